@@ -1,0 +1,161 @@
+#include "Dispatch.h"
+
+#include "NSRunLoop.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class MainQueue final : public DispatchQueue {
+public:
+    MainQueue() : DispatchQueue("com.apple.main-thread") {}
+    void async(std::function<void()> block) override { NSRunLoop::mainRunLoop().post(std::move(block)); }
+    bool isMain() const override { return true; }
+};
+
+// A small fixed pool of worker threads shared by every background queue.
+class ThreadPool {
+public:
+    static ThreadPool& shared()
+    {
+        static ThreadPool* pool = new ThreadPool(4); // lives for the process; workers are detached
+        return *pool;
+    }
+
+    void submit(std::function<void()> block)
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(block));
+        ++m_pending;
+        m_wake.notify_one();
+    }
+
+    void waitIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_pending == 0; });
+    }
+
+private:
+    explicit ThreadPool(int threads)
+    {
+        for (int i = 0; i < threads; ++i)
+            std::thread([this] { work(); }).detach();
+    }
+
+    void work()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+            job = nullptr;
+            std::lock_guard lock(m_mutex);
+            if (--m_pending == 0)
+                m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::function<void()>> m_jobs;
+    long m_pending = 0;
+};
+
+class ConcurrentQueue final : public DispatchQueue {
+public:
+    explicit ConcurrentQueue(std::string label) : DispatchQueue(std::move(label)) {}
+    void async(std::function<void()> block) override { ThreadPool::shared().submit(std::move(block)); }
+};
+
+// Runs its blocks one at a time, in order, on the shared pool.
+class SerialQueue final : public DispatchQueue, public std::enable_shared_from_this<SerialQueue> {
+public:
+    explicit SerialQueue(std::string label) : DispatchQueue(std::move(label)) {}
+
+    void async(std::function<void()> block) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_blocks.push_back(std::move(block));
+        if (!m_running) {
+            m_running = true;
+            ThreadPool::shared().submit([self = shared_from_this()] { self->drain(); });
+        }
+    }
+
+private:
+    void drain()
+    {
+        for (;;) {
+            std::function<void()> block;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_blocks.empty()) {
+                    m_running = false;
+                    return;
+                }
+                block = std::move(m_blocks.front());
+                m_blocks.pop_front();
+            }
+            block();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_blocks;
+    bool m_running = false;
+};
+
+} // namespace
+
+dispatch_queue_t dispatch_get_main_queue()
+{
+    static dispatch_queue_t queue = std::make_shared<MainQueue>();
+    return queue;
+}
+
+dispatch_queue_t dispatch_get_global_queue(long, unsigned long)
+{
+    static dispatch_queue_t queue = std::make_shared<ConcurrentQueue>("com.apple.root.default-qos");
+    return queue;
+}
+
+dispatch_queue_t dispatch_queue_create(const std::string& label, dispatch_queue_attr_t attr)
+{
+    if (attr == DISPATCH_QUEUE_CONCURRENT)
+        return std::make_shared<ConcurrentQueue>(label);
+    return std::make_shared<SerialQueue>(label);
+}
+
+void dispatch_async(const dispatch_queue_t& queue, std::function<void()> block)
+{
+    if (queue && block)
+        queue->async(std::move(block));
+}
+
+void dispatch_after(double seconds, const dispatch_queue_t& queue, std::function<void()> block)
+{
+    if (!queue || !block)
+        return;
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    if (queue->isMain()) {
+        loop.schedule(loop.now() + seconds, std::move(block));
+        return;
+    }
+    loop.schedule(loop.now() + seconds, [queue, block = std::move(block)]() mutable { queue->async(std::move(block)); });
+}
+
+void dispatch_background_wait_idle()
+{
+    ThreadPool::shared().waitIdle();
+}

@@ -1,0 +1,186 @@
+#include "NSRunLoop.h"
+
+#include <chrono>
+
+NSRunLoop& NSRunLoop::mainRunLoop()
+{
+    static NSRunLoop* loop = new NSRunLoop(); // never destroyed: background threads may post at exit
+    return *loop;
+}
+
+NSRunLoop::NSRunLoop() : m_clock(std::make_shared<RealClock>()), m_mainThread(std::this_thread::get_id()) {}
+
+void NSRunLoop::setClock(std::shared_ptr<Clock> clock)
+{
+    std::lock_guard lock(m_mutex);
+    m_clock = clock ? std::move(clock) : std::make_shared<RealClock>();
+    m_wake.notify_all();
+}
+
+Clock& NSRunLoop::clock() const
+{
+    std::lock_guard lock(m_mutex);
+    return *m_clock;
+}
+
+void NSRunLoop::post(Block block)
+{
+    if (!block)
+        return;
+    std::lock_guard lock(m_mutex);
+    m_posted.push_back(std::move(block));
+    m_wake.notify_all();
+}
+
+NSRunLoop::TimerId NSRunLoop::schedule(double fireTime, Block block)
+{
+    std::lock_guard lock(m_mutex);
+    const TimerId id = m_nextTimerId++;
+    m_timers.emplace(std::make_pair(fireTime, id), std::move(block));
+    m_timerTimes.emplace(id, fireTime);
+    m_wake.notify_all();
+    return id;
+}
+
+void NSRunLoop::cancel(TimerId id)
+{
+    Block dropped; // destroyed after the lock is released: its captures may post or cancel
+    std::lock_guard lock(m_mutex);
+    auto it = m_timerTimes.find(id);
+    if (it == m_timerTimes.end())
+        return;
+    auto timer = m_timers.find({it->second, id});
+    dropped = std::move(timer->second);
+    m_timers.erase(timer);
+    m_timerTimes.erase(it);
+}
+
+std::optional<double> NSRunLoop::nextFireTime() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_timers.empty())
+        return std::nullopt;
+    return m_timers.begin()->first.first;
+}
+
+bool NSRunLoop::runPosted()
+{
+    std::deque<Block> batch;
+    {
+        std::lock_guard lock(m_mutex);
+        batch.swap(m_posted);
+    }
+    for (auto& block : batch)
+        block();
+    return !batch.empty();
+}
+
+bool NSRunLoop::fireDueTimers()
+{
+    bool ran = false;
+    for (;;) {
+        Block block;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_timers.empty())
+                break;
+            auto first = m_timers.begin();
+            if (first->first.first > m_clock->now())
+                break;
+            block = std::move(first->second);
+            m_timerTimes.erase(first->first.second);
+            m_timers.erase(first);
+        }
+        block();
+        ran = true;
+    }
+    return ran;
+}
+
+bool NSRunLoop::runOnce(double maxWaitSeconds)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_posted.empty() && maxWaitSeconds > 0) {
+            double wait = maxWaitSeconds;
+            if (!m_timers.empty() && !m_clock->isManual())
+                wait = std::min(wait, std::max(0.0, m_timers.begin()->first.first - m_clock->now()));
+            const bool timerDue = !m_timers.empty() && m_timers.begin()->first.first <= m_clock->now();
+            if (!timerDue)
+                m_wake.wait_for(lock, std::chrono::duration<double>(wait),
+                                [this] { return !m_posted.empty() || m_stopped; });
+        }
+    }
+    bool ran = runPosted();
+    ran = fireDueTimers() || ran;
+    if (ran && m_turnObserver)
+        m_turnObserver();
+    return ran;
+}
+
+void NSRunLoop::drain(int maxTurns)
+{
+    for (int i = 0; i < maxTurns; ++i) {
+        if (!runPosted())
+            break;
+    }
+    if (m_turnObserver)
+        m_turnObserver();
+}
+
+bool NSRunLoop::runUntil(const std::function<bool()>& condition, double realTimeLimit)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + duration<double>(realTimeLimit);
+    while (!condition()) {
+        const double left = duration<double>(deadline - steady_clock::now()).count();
+        if (left <= 0)
+            return condition();
+        runOnce(std::min(left, 0.01));
+    }
+    return true;
+}
+
+void NSRunLoop::run()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = false;
+    }
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopped)
+                break;
+        }
+        runOnce(0.05);
+    }
+}
+
+void NSRunLoop::stop()
+{
+    std::lock_guard lock(m_mutex);
+    m_stopped = true;
+    m_wake.notify_all();
+}
+
+void NSRunLoop::setTurnObserver(Block observer)
+{
+    m_turnObserver = std::move(observer);
+}
+
+void NSRunLoop::reset()
+{
+    std::deque<Block> posted;
+    std::map<std::pair<double, TimerId>, Block> timers;
+    {
+        std::lock_guard lock(m_mutex);
+        posted.swap(m_posted);
+        timers.swap(m_timers);
+        m_timerTimes.clear();
+        m_clock = std::make_shared<RealClock>();
+        m_stopped = false;
+    }
+    m_turnObserver = nullptr;
+    // The dropped blocks are destroyed here, outside the lock, since their captures may post.
+}

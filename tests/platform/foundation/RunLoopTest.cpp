@@ -1,0 +1,97 @@
+#include "PlatformTest.h"
+
+#include "Dispatch.h"
+#include "NSTimer.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using RunLoopTest = PlatformTest;
+
+TEST_F(RunLoopTest, MainQueueRunsOnALaterTurnEvenFromTheMainThread)
+{
+    std::vector<std::string> order;
+    dispatch_async(dispatch_get_main_queue(), [&] {
+        order.push_back("first");
+        dispatch_async(dispatch_get_main_queue(), [&] { order.push_back("nested"); });
+        order.push_back("first-end");
+    });
+    EXPECT_TRUE(order.empty());
+    NSRunLoop::mainRunLoop().runOnce();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "first-end"}));
+    NSRunLoop::mainRunLoop().runOnce();
+    EXPECT_EQ(order.back(), "nested");
+}
+
+TEST_F(RunLoopTest, ManualClockFiresTimersAndDelayedBlocksInTimeOrder)
+{
+    std::vector<std::string> fired;
+    dispatch_after(2.0, dispatch_get_main_queue(), [&] { fired.push_back("after2"); });
+    auto timer = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [&](NSTimer&) { fired.push_back("tick"); });
+    dispatch_after(0.5, dispatch_get_main_queue(), [&] {
+        fired.push_back("after0.5");
+        dispatch_async(dispatch_get_main_queue(), [&] { fired.push_back("posted"); });
+    });
+
+    clock->advance(0.4);
+    EXPECT_TRUE(fired.empty());
+    clock->advance(2.0);
+    // At 2.0 both are due; the block scheduled first runs first.
+    EXPECT_EQ(fired, (std::vector<std::string>{"after0.5", "posted", "tick", "after2", "tick"}));
+    timer->invalidate();
+    clock->advance(5.0);
+    EXPECT_EQ(fired.size(), 5u);
+}
+
+TEST_F(RunLoopTest, TimerFireAndInvalidateFromItsOwnBlock)
+{
+    int count = 0;
+    auto timer = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [&](NSTimer& t) {
+        if (++count == 3)
+            t.invalidate();
+    });
+    timer->fire(); // fires at once, keeps its schedule
+    EXPECT_EQ(count, 1);
+    clock->advance(10.0);
+    EXPECT_EQ(count, 3);
+    EXPECT_FALSE(timer->isValid());
+
+    int once = 0;
+    auto single = NSTimer::scheduledTimerWithTimeInterval(1.0, false, [&](NSTimer&) { ++once; });
+    single->fire();
+    clock->advance(5.0);
+    EXPECT_EQ(once, 1);
+    EXPECT_FALSE(single->isValid());
+}
+
+TEST_F(RunLoopTest, BackgroundWorkPostsBackToTheMainThread)
+{
+    std::atomic<bool> ranInBackground{false};
+    bool ranOnMain = false;
+    auto queue = dispatch_queue_create("cameraQueue");
+    dispatch_async(queue, [&] {
+        ranInBackground = !NSRunLoop::mainRunLoop().isMainThread();
+        dispatch_async(dispatch_get_main_queue(), [&] { ranOnMain = NSRunLoop::mainRunLoop().isMainThread(); });
+    });
+    ASSERT_TRUE(waitFor([&] { return ranOnMain; }));
+    EXPECT_TRUE(ranInBackground);
+}
+
+TEST_F(RunLoopTest, SerialQueueKeepsOrder)
+{
+    auto queue = dispatch_queue_create("serial");
+    std::vector<int> seen;
+    std::mutex mutex;
+    for (int i = 0; i < 50; ++i)
+        dispatch_async(queue, [&, i] {
+            std::lock_guard lock(mutex);
+            seen.push_back(i);
+        });
+    dispatch_background_wait_idle();
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(seen.size(), 50u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(seen[i], i);
+}

@@ -1,0 +1,22 @@
+// Runs the GoogleTest suites of one binary with a fresh application home in a temporary folder.
+#include <gtest/gtest.h>
+
+#include "NSRunLoop.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "travonix-test-XXXXXX").string();
+    if (char* dir = mkdtemp(pattern.data()))
+        setenv("TRAVONIX_HOME", dir, 1);
+    NSRunLoop::mainRunLoop().setMainThread();
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
+    return result;
+}
