@@ -1,0 +1,32 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+// The application bundle: the `resources/` folder found through $TRAVONIX_RESOURCES, next to the
+// executable (or one or two folders up), or in the source tree.
+class NSBundle {
+public:
+    static NSBundle& mainBundle();
+    explicit NSBundle(std::string path);
+
+    const std::string& bundlePath() const { return m_path; }
+    // "name.type" in the bundle (also "name@2x.type" for pictures), or nullopt when missing.
+    std::optional<std::string> pathForResource(const std::string& name, const std::string& type) const;
+
+    std::optional<nlohmann::json> plistResource(const std::string& name) const; // name of type "plist"
+    std::optional<nlohmann::json> jsonResource(const std::string& name) const;  // name of type "json"
+    std::optional<std::string> textResource(const std::string& name, const std::string& type) const;
+
+    // Info.plist: CFBundleShortVersionString, CFBundleName, CFBundleIdentifier, ...
+    nlohmann::json infoDictionary() const;
+    std::string objectForInfoDictionaryKey(const std::string& key) const;
+
+    // Points the main bundle at another folder (tests).
+    static void setMainBundlePath(const std::string& path);
+
+private:
+    std::string m_path;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+// Keyed archives: a record of named values (a JSON object) written to a file as a binary property
+// list, atomically (a temporary file, then rename), readable and writable by the owner only.
+class NSKeyedArchiver {
+public:
+    static bool archiveRootObject(const nlohmann::json& record, const std::string& path);
+};
+
+class NSKeyedUnarchiver {
+public:
+    // A missing or corrupt file unarchives to nothing.
+    static std::optional<nlohmann::json> unarchiveObjectWithFile(const std::string& path);
+};
