@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,8 @@ public:
     explicit NSBundle(std::string path);
 
     const std::string& bundlePath() const { return m_path; }
-    // "name.type" in the bundle (also "name@2x.type" for pictures), or nullopt when missing.
+    // "name.type" in the bundle (also "name@2x.type" for pictures), or nullopt when missing. A file
+    // in a subfolder is found by its name too, as resources are one flat set on the phone.
     std::optional<std::string> pathForResource(const std::string& name, const std::string& type) const;
 
     std::optional<nlohmann::json> plistResource(const std::string& name) const; // name of type "plist"
@@ -28,5 +30,9 @@ public:
     static void setMainBundlePath(const std::string& path);
 
 private:
+    struct Cache;
+    std::optional<std::string> findFile(const std::string& fileName) const;
+
     std::string m_path;
+    std::shared_ptr<Cache> m_cache; // file index of subfolders and the info dictionary, read once
 };

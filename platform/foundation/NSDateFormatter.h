@@ -28,9 +28,14 @@ public:
     std::optional<NSTimeInterval> dateFromString(const std::string& text) const;
 
 private:
+    // The ICU formatter, made on first use after a change; formats and parses from any thread.
+    struct Impl;
+    void invalidate();
+
     std::string m_pattern;
     std::string m_locale = "en_US_POSIX";
     std::string m_timeZone;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // Calendar arithmetic in the device's time zone with the Gregorian calendar.

@@ -43,6 +43,9 @@ private:
         const void* object;
         std::shared_ptr<Block> block;
     };
+    std::vector<Observer>::iterator findLocked(ObserverToken token);
+    bool isRegistered(ObserverToken token);
+
     std::mutex m_mutex;
     std::vector<Observer> m_observers;
     ObserverToken m_nextToken = 1;

@@ -41,6 +41,9 @@ public:
     static void resetStandardUserDefaults();
 
 private:
+    void store(const std::string& key, const nlohmann::json& value, bool isDate);
+    bool writeLocked();
+
     std::string m_path;
     mutable std::mutex m_mutex;
     nlohmann::json m_values = nlohmann::json::object();

@@ -1,0 +1,27 @@
+#include "NSKeyedArchiver.h"
+
+#include "NSFileManager.h"
+#include "PropertyList.h"
+
+#include <iostream>
+
+bool NSKeyedArchiver::archiveRootObject(const nlohmann::json& record, const std::string& path)
+{
+    if (record.is_null() || record.is_discarded())
+        return false;
+    const std::string bytes = PropertyList::toBinary(record);
+    if (bytes.empty())
+        return false;
+    return NSFileManager::defaultManager().createFileAtPath(path, bytes, true);
+}
+
+std::optional<nlohmann::json> NSKeyedUnarchiver::unarchiveObjectWithFile(const std::string& path)
+{
+    auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
+    if (!bytes)
+        return std::nullopt;
+    auto record = PropertyList::parse(*bytes);
+    if (!record)
+        std::cerr << "NSKeyedUnarchiver: cannot read the archive " << path << "\n";
+    return record;
+}
