@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-// A key-value cache in memory and on disk: JSON values under text keys; the disk part is an SQLite
-// file in "Library/Caches/<name>". Reads look in memory first.
+// A key-value cache in memory and on disk: JSON values under text keys; the disk part is the SQLite
+// file "<name>.sqlite" in the caches folder. Reads look in memory first. Safe from any thread.
 class KeyValueCache {
 public:
     static std::shared_ptr<KeyValueCache> cacheWithName(const std::string& name);

@@ -1,0 +1,483 @@
+#include "NSURLSession.h"
+
+#include "NSBundle.h"
+#include "NSRunLoop.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr long NSURLErrorCannotFindHost = -1003;
+constexpr long NSURLErrorNetworkConnectionLost = -1005;
+constexpr int DefaultMaxConcurrentOperationCount = 3;
+
+class DataTask;
+
+// What a session's tasks share with its worker thread. The worker owns the curl handles; other
+// threads only queue tasks and wake it.
+struct SessionState {
+    std::mutex mutex;
+    std::deque<std::shared_ptr<DataTask>> waiting; // resumed tasks in FIFO order
+    int maxConcurrentOperationCount = DefaultMaxConcurrentOperationCount;
+    bool stopped = false;
+    CURLM* multi = nullptr; // set by the worker while it runs; used here only to wake it
+
+    // Call with `mutex` held.
+    void wakeWorker()
+    {
+        if (multi)
+            curl_multi_wakeup(multi);
+    }
+};
+
+// A task's result, built on the worker and handed to the main queue.
+struct Outcome {
+    std::string body;
+    std::optional<NSHTTPURLResponse> response;
+    std::optional<NSError> error;
+};
+
+NSError makeError(long code, const std::string& description, const std::string& url)
+{
+    NSError error = NSError::make(NSURLErrorDomain, code, description);
+    error.userInfo["NSErrorFailingURLStringKey"] = url;
+    return error;
+}
+
+Outcome cancelledOutcome(const std::string& url)
+{
+    return Outcome{{}, std::nullopt, makeError(NSURLErrorCancelled, "已取消", url)};
+}
+
+class DataTask : public NSURLSessionDataTask, public std::enable_shared_from_this<DataTask> {
+public:
+    DataTask(NSURLRequest request, NSURLSession::Completion completion, std::weak_ptr<SessionState> session)
+        : m_request(std::move(request)), m_completion(std::move(completion)), m_session(std::move(session))
+    {
+    }
+
+    void resume() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_state != State::Suspended || m_claimed)
+                return;
+            m_state = State::Running;
+        }
+        auto session = m_session.lock();
+        if (!session) {
+            finish(cancelledOutcome(m_request.url));
+            return;
+        }
+        std::unique_lock lock(session->mutex);
+        if (session->stopped) {
+            lock.unlock();
+            finish(cancelledOutcome(m_request.url));
+            return;
+        }
+        session->waiting.push_back(shared_from_this());
+        session->wakeWorker();
+    }
+
+    void cancel() override
+    {
+        if (!finish(cancelledOutcome(m_request.url), State::Canceling))
+            return;
+        // The worker drops the transfer on its next turn.
+        if (auto session = m_session.lock()) {
+            std::lock_guard lock(session->mutex);
+            session->wakeWorker();
+        }
+    }
+
+    State state() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_state;
+    }
+
+    const NSURLRequest& originalRequest() const override { return m_request; }
+
+    // Whether the task's completion has already been taken (finished or cancelled).
+    bool isClaimed() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_claimed;
+    }
+
+    // Posts the completion with `outcome` to the main queue, unless it was already posted.
+    // Returns whether this call posted it.
+    bool finish(Outcome outcome, std::optional<State> state = std::nullopt)
+    {
+        NSURLSession::Completion completion;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_claimed)
+                return false;
+            m_claimed = true;
+            if (state)
+                m_state = *state;
+            completion = std::move(m_completion);
+            m_completion = nullptr;
+        }
+        auto self = shared_from_this();
+        NSRunLoop::mainRunLoop().post(
+            [self, completion = std::move(completion), outcome = std::move(outcome)]() mutable {
+                {
+                    std::lock_guard lock(self->m_mutex);
+                    self->m_state = State::Completed;
+                }
+                if (completion)
+                    completion(outcome.body, outcome.response ? &*outcome.response : nullptr, outcome.error);
+                completion = nullptr; // the caller's captures go now, on the main thread
+            });
+        return true;
+    }
+
+private:
+    const NSURLRequest m_request;
+    mutable std::mutex m_mutex;
+    State m_state = State::Suspended;
+    bool m_claimed = false;
+    NSURLSession::Completion m_completion;
+    std::weak_ptr<SessionState> m_session;
+};
+
+// One running transfer: the task, its curl handle and what has arrived so far. Lives on the worker.
+struct Transfer {
+    std::shared_ptr<DataTask> task;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> responseHeaders;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer()
+    {
+        if (easy)
+            curl_easy_cleanup(easy);
+        if (headerList)
+            curl_slist_free_all(headerList);
+    }
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* context)
+{
+    static_cast<Transfer*>(context)->body.append(data, size * count);
+    return size * count;
+}
+
+std::string trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* context)
+{
+    auto* transfer = static_cast<Transfer*>(context);
+    const std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        transfer->responseHeaders.clear(); // a new status line (redirect, 100 Continue) starts over
+    } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
+        transfer->responseHeaders.emplace_back(trimmed(line.substr(0, colon)),
+                                               trimmed(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+// Header lines cannot carry line breaks: a value with one would smuggle in another header.
+std::string headerLine(const std::string& name, const std::string& value)
+{
+    std::string line;
+    for (const char c : name + (value.empty() ? ";" : ": " + value)) {
+        if (c != '\r' && c != '\n')
+            line += c;
+    }
+    return line;
+}
+
+void configure(Transfer& transfer, const std::vector<std::pair<std::string, std::string>>& defaultHeaders)
+{
+    const NSURLRequest& request = transfer.task->originalRequest();
+    CURL* easy = transfer.easy;
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    if (request.timeoutInterval > 0) {
+        const long milliseconds = std::lround(std::min(request.timeoutInterval, 1e6) * 1000.0);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, milliseconds));
+    }
+
+    const std::string& method = request.method;
+    // POST and PUT always carry a body (perhaps empty); other methods only when they have one.
+    const bool sendsBody = method == "POST" || method == "PUT" || method == "PATCH" ||
+                           (!request.body.empty() && method != "GET" && method != "HEAD");
+    if (method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        if (sendsBody)
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        if (method != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+    if (sendsBody) {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
+    }
+
+    for (const auto& [name, value] : request.headers)
+        transfer.headerList = curl_slist_append(transfer.headerList, headerLine(name, value).c_str());
+    for (const auto& [name, value] : defaultHeaders) {
+        if (!request.valueForHTTPHeaderField(name))
+            transfer.headerList = curl_slist_append(transfer.headerList, headerLine(name, value).c_str());
+    }
+    transfer.headerList = curl_slist_append(transfer.headerList, "Expect:"); // no 100-continue round trip
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+}
+
+// Transport failures carry the system's texts for the device language (Simplified Chinese).
+NSError transportError(CURLcode code, const Transfer& transfer)
+{
+    const std::string& url = transfer.task->originalRequest().url;
+    NSError error;
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        error = makeError(NSURLErrorTimedOut, "请求超时。", url);
+        break;
+    case CURLE_COULDNT_CONNECT:
+        error = makeError(NSURLErrorCannotConnectToHost, "未能连接到服务器。", url);
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        error = makeError(NSURLErrorCannotFindHost, "未能找到使用指定主机名的服务器。", url);
+        break;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        error = makeError(NSURLErrorBadURL, "不支持的URL", url);
+        break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        error = makeError(NSURLErrorNetworkConnectionLost, "网络连接已中断。", url);
+        break;
+    default:
+        error = makeError(NSURLErrorUnknown, "未知错误", url);
+        break;
+    }
+    // What libcurl said, for logs.
+    error.userInfo["curlCode"] = static_cast<int>(code);
+    error.userInfo["curlMessage"] = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
+    return error;
+}
+
+Outcome outcomeOf(CURLcode code, Transfer& transfer)
+{
+    Outcome outcome;
+    if (code != CURLE_OK) {
+        outcome.error = transportError(code, transfer);
+        return outcome;
+    }
+    NSHTTPURLResponse response;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+    char* effectiveURL = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effectiveURL);
+    response.url = effectiveURL ? effectiveURL : transfer.task->originalRequest().url;
+    response.headers = std::move(transfer.responseHeaders);
+    if (response.statusCode < 200 || response.statusCode > 299) {
+        NSError error = makeError(
+            NSURLErrorBadServerResponse,
+            "Request failed: " + NSHTTPURLResponse::localizedStringForStatusCode(response.statusCode) + " (" +
+                std::to_string(response.statusCode) + ")",
+            response.url);
+        error.userInfo["statusCode"] = response.statusCode;
+        outcome.error = std::move(error);
+    }
+    outcome.response = std::move(response);
+    outcome.body = std::move(transfer.body);
+    return outcome;
+}
+
+std::string userAgent()
+{
+    std::string version = NSBundle::mainBundle().objectForInfoDictionaryKey("CFBundleShortVersionString");
+    if (version.empty())
+        version = "1.0";
+    return "Travonix/" + version + " (Linux)";
+}
+
+} // namespace
+
+// The worker thread and the state it shares with the tasks.
+class NSURLSession::Impl {
+public:
+    Impl() : m_defaultHeaders{{"Accept-Language", "zh-Hans-CN;q=1"}, {"User-Agent", userAgent()}}
+    {
+        static std::once_flag curlReady;
+        std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        m_worker = std::thread([this] { run(); });
+    }
+
+    ~Impl()
+    {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->stopped = true;
+            m_state->wakeWorker();
+        }
+        m_worker.join();
+    }
+
+    std::shared_ptr<SessionState> m_state = std::make_shared<SessionState>();
+    const std::vector<std::pair<std::string, std::string>> m_defaultHeaders;
+
+private:
+    void run();
+    std::vector<std::shared_ptr<DataTask>> takeStartable(size_t running, bool& stopped);
+
+    std::thread m_worker;
+};
+
+std::vector<std::shared_ptr<DataTask>> NSURLSession::Impl::takeStartable(size_t running, bool& stopped)
+{
+    std::vector<std::shared_ptr<DataTask>> starting;
+    std::lock_guard lock(m_state->mutex);
+    stopped = m_state->stopped;
+    if (stopped)
+        return starting;
+    const size_t limit = static_cast<size_t>(std::max(1, m_state->maxConcurrentOperationCount));
+    while (!m_state->waiting.empty() && running + starting.size() < limit) {
+        auto task = std::move(m_state->waiting.front());
+        m_state->waiting.pop_front();
+        if (!task->isClaimed()) // cancelled while it waited
+            starting.push_back(std::move(task));
+    }
+    return starting;
+}
+
+void NSURLSession::Impl::run()
+{
+    CURLM* multi = curl_multi_init();
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->multi = multi;
+    }
+    std::map<CURL*, std::unique_ptr<Transfer>> running;
+    auto drop = [&](std::map<CURL*, std::unique_ptr<Transfer>>::iterator it) {
+        curl_multi_remove_handle(multi, it->first);
+        return running.erase(it);
+    };
+
+    for (;;) {
+        bool stopped = false;
+        auto starting = takeStartable(running.size(), stopped);
+        if (stopped)
+            break;
+        for (auto it = running.begin(); it != running.end();)
+            it = it->second->task->isClaimed() ? drop(it) : std::next(it);
+        for (auto& task : starting) {
+            auto transfer = std::make_unique<Transfer>();
+            transfer->task = std::move(task);
+            transfer->easy = curl_easy_init();
+            configure(*transfer, m_defaultHeaders);
+            if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+                transfer->task->finish(
+                    Outcome{{}, std::nullopt, transportError(CURLE_FAILED_INIT, *transfer)});
+                continue;
+            }
+            CURL* easy = transfer->easy;
+            running.emplace(easy, std::move(transfer));
+        }
+
+        int active = 0;
+        curl_multi_perform(multi, &active);
+        int queued = 0;
+        bool finishedAny = false;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            auto it = running.find(message->easy_handle);
+            if (it == running.end())
+                continue;
+            it->second->task->finish(outcomeOf(message->data.result, *it->second));
+            drop(it);
+            finishedAny = true;
+        }
+        if (finishedAny)
+            continue; // room for waiting tasks: start them before sleeping
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+
+    // Stopping: whatever has not completed completes as cancelled.
+    std::deque<std::shared_ptr<DataTask>> waiting;
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->multi = nullptr;
+        waiting.swap(m_state->waiting);
+    }
+    for (auto& [easy, transfer] : running) {
+        curl_multi_remove_handle(multi, easy);
+        transfer->task->finish(cancelledOutcome(transfer->task->originalRequest().url));
+    }
+    running.clear();
+    for (auto& task : waiting)
+        task->finish(cancelledOutcome(task->originalRequest().url));
+    curl_multi_cleanup(multi);
+}
+
+NSURLSession& NSURLSession::sharedSession()
+{
+    static NSURLSession* session = new NSURLSession(); // lives for the process
+    return *session;
+}
+
+NSURLSession::NSURLSession() : m_impl(std::make_unique<Impl>()) {}
+
+NSURLSession::~NSURLSession() = default;
+
+std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(NSURLRequest request,
+                                                                        Completion completion)
+{
+    return std::make_shared<DataTask>(std::move(request), std::move(completion), m_impl->m_state);
+}
+
+int NSURLSession::maxConcurrentOperationCount() const
+{
+    std::lock_guard lock(m_impl->m_state->mutex);
+    return m_impl->m_state->maxConcurrentOperationCount;
+}
+
+void NSURLSession::setMaxConcurrentOperationCount(int count)
+{
+    std::lock_guard lock(m_impl->m_state->mutex);
+    m_impl->m_state->maxConcurrentOperationCount = std::max(1, count);
+    m_impl->m_state->wakeWorker();
+}
+
+std::vector<std::pair<std::string, std::string>> NSURLSession::defaultHeaders() const
+{
+    return m_impl->m_defaultHeaders;
+}

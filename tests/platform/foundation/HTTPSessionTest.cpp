@@ -1,0 +1,442 @@
+#include "PlatformTest.h"
+
+#include "NSURLSession.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// What a session's completion received, copied out of the call.
+struct Reply {
+    int calls = 0;
+    std::string body;
+    std::optional<NSHTTPURLResponse> response;
+    std::optional<NSError> error;
+    bool onMainThread = false;
+
+    NSURLSession::Completion completion()
+    {
+        return [this](const std::string& replyBody, const NSHTTPURLResponse* replyResponse,
+                      const std::optional<NSError>& replyError) {
+            ++calls;
+            body = replyBody;
+            response = replyResponse ? std::optional<NSHTTPURLResponse>(*replyResponse) : std::nullopt;
+            error = replyError;
+            onMainThread = NSRunLoop::mainRunLoop().isMainThread();
+        };
+    }
+};
+
+// Holds handlers back until the test opens it (or five seconds pass).
+class Gate {
+public:
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait_for(lock, std::chrono::seconds(5), [this] { return m_open; });
+    }
+    void open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_wake.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_open = false;
+};
+
+class HTTPSessionTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        port = server.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port, 0);
+        serverThread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::yield();
+        session = std::make_unique<NSURLSession>();
+    }
+
+    void TearDown() override
+    {
+        session.reset();
+        gate.open();
+        server.stop();
+        serverThread.join();
+        PlatformTest::TearDown();
+    }
+
+    std::string url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+
+    NSURLRequest request(const std::string& method, const std::string& path, double timeout = 5.0) const
+    {
+        NSURLRequest request;
+        request.method = method;
+        request.url = url(path);
+        request.timeoutInterval = timeout;
+        return request;
+    }
+
+    httplib::Server server;
+    int port = 0;
+    std::thread serverThread;
+    Gate gate;
+    std::unique_ptr<NSURLSession> session;
+};
+
+int closedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd); // nothing listens there now
+    return ntohs(address.sin_port);
+}
+
+} // namespace
+
+TEST_F(HTTPSessionTest, FormBodyAndHeadersArriveAsSent)
+{
+    httplib::Params received;
+    httplib::Headers headers;
+    server.Post("/form", [&](const httplib::Request& req, httplib::Response& res) {
+        received = req.params;
+        headers = req.headers;
+        res.set_header("X-Travonix-Res", "0/12/abc/def/1");
+        res.set_content("{\"ok\":true}", "application/json");
+    });
+
+    auto form = request("POST", "/form");
+    form.setValue("application/x-www-form-urlencoded; charset=utf-8", "Content-Type");
+    form.setValue("200/1/1/1/0/401/uuid/", "x-travonix-req");
+    form.body =
+        URLEncoding::formEncode({{"city", "北京 上海"}, {"note", "a&b=c+d%"}, {"count", 5}, {"rate", 2.5}});
+    Reply reply;
+    session->dataTaskWithRequest(form, reply.completion())->resume();
+    ASSERT_TRUE(waitFor([&] { return reply.calls > 0; }));
+
+    EXPECT_FALSE(reply.error);
+    EXPECT_EQ(reply.body, "{\"ok\":true}");
+    ASSERT_TRUE(reply.response);
+    EXPECT_EQ(reply.response->statusCode, 200);
+    EXPECT_EQ(reply.response->valueForHTTPHeaderField("x-travonix-res"), "0/12/abc/def/1");
+    auto param = [&](const std::string& key) {
+        auto it = received.find(key);
+        return it == received.end() ? std::string("<missing>") : it->second;
+    };
+    EXPECT_EQ(param("city"), "北京 上海");
+    EXPECT_EQ(param("note"), "a&b=c+d%");
+    EXPECT_EQ(param("count"), "5");
+    EXPECT_EQ(param("rate"), "2.5");
+    auto header = [&](const std::string& name) {
+        auto it = headers.find(name); // httplib compares header names without regard to case
+        return it == headers.end() ? std::string("<missing>") : it->second;
+    };
+    EXPECT_EQ(header("x-travonix-req"), "200/1/1/1/0/401/uuid/");
+    EXPECT_EQ(header("Accept-Language"), "zh-Hans-CN;q=1");
+    EXPECT_EQ(header("User-Agent").rfind("Travonix/", 0), 0u);
+    EXPECT_NE(header("User-Agent").find("(Linux)"), std::string::npos);
+}
+
+TEST_F(HTTPSessionTest, GetCarriesItsQueryAndARequestHeaderOverridesADefault)
+{
+    std::string keyword, agent, method;
+    server.Get("/search", [&](const httplib::Request& req, httplib::Response& res) {
+        keyword = req.get_param_value("q");
+        agent = req.get_header_value("User-Agent");
+        method = req.method;
+        res.set_content("found", "text/plain");
+    });
+    auto get = request("GET", "/search?" + URLEncoding::formEncode({{"q", "成都 & 重庆=+"}}));
+    get.setValue("Custom/2", "User-Agent");
+    Reply reply;
+    session->dataTaskWithRequest(get, reply.completion())->resume();
+    ASSERT_TRUE(waitFor([&] { return reply.calls > 0; }));
+    EXPECT_FALSE(reply.error);
+    EXPECT_EQ(reply.body, "found");
+    EXPECT_EQ(method, "GET");
+    EXPECT_EQ(keyword, "成都 & 重庆=+");
+    EXPECT_EQ(agent, "Custom/2");
+}
+
+TEST_F(HTTPSessionTest, MethodsReachTheServerWithTheirBodies)
+{
+    std::vector<std::string> seen;
+    std::mutex seenMutex;
+    auto record = [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(seenMutex);
+        seen.push_back(req.method + " " + req.body);
+        res.set_content("body", "text/plain");
+    };
+    server.Delete("/item", record);
+    server.Put("/item", record);
+    server.Get("/item", record); // the server answers HEAD through its GET handler
+
+    for (const std::string method : {"DELETE", "PUT", "HEAD"}) {
+        auto req = request(method, "/item");
+        if (method == "PUT")
+            req.body = "x=1";
+        Reply reply;
+        session->dataTaskWithRequest(req, reply.completion())->resume();
+        ASSERT_TRUE(waitFor([&] { return reply.calls > 0; })) << method;
+        EXPECT_FALSE(reply.error) << method;
+        EXPECT_EQ(reply.body, method == "HEAD" ? "" : "body") << method;
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"DELETE ", "PUT x=1", "HEAD "}));
+}
+
+TEST_F(HTTPSessionTest, MultipartUploadArrivesAsFieldsAndFiles)
+{
+    std::string field, fileName, fileType, fileContent;
+    server.Post("/upload", [&](const httplib::Request& req, httplib::Response&) {
+        field = req.get_file_value("userId").content;
+        const auto file = req.get_file_value("file");
+        fileName = file.filename;
+        fileType = file.content_type;
+        fileContent = file.content;
+    });
+    MultipartFormData form;
+    form.appendField("userId", "42");
+    const std::string bytes("\x89PNG\r\n\x1a\n\0binary--", 17);
+    form.appendFile("file", "头像.png", "image/png", bytes);
+    auto upload = request("POST", "/upload");
+    upload.setValue(form.contentType(), "Content-Type");
+    upload.body = form.body();
+    Reply reply;
+    session->dataTaskWithRequest(upload, reply.completion())->resume();
+    ASSERT_TRUE(waitFor([&] { return reply.calls > 0; }));
+    EXPECT_FALSE(reply.error);
+    EXPECT_EQ(field, "42");
+    EXPECT_EQ(fileName, "头像.png");
+    EXPECT_EQ(fileType, "image/png");
+    EXPECT_EQ(fileContent, bytes);
+}
+
+TEST_F(HTTPSessionTest, StatusOutside2xxIsAnErrorThatStillHandsOverTheReply)
+{
+    server.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_header("x-travonix-res", "0/0//0/0");
+        res.set_content("{\"resultCode\":500}", "application/json");
+    });
+    server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+
+    Reply broken, missing;
+    session->dataTaskWithRequest(request("GET", "/broken"), broken.completion())->resume();
+    session->dataTaskWithRequest(request("GET", "/missing"), missing.completion())->resume();
+    ASSERT_TRUE(waitFor([&] { return broken.calls > 0 && missing.calls > 0; }));
+
+    ASSERT_TRUE(broken.error);
+    EXPECT_EQ(broken.error->domain, NSURLErrorDomain);
+    EXPECT_EQ(broken.error->code, NSURLErrorBadServerResponse);
+    EXPECT_EQ(broken.error->localizedDescription, "Request failed: internal server error (500)");
+    ASSERT_TRUE(broken.response);
+    EXPECT_EQ(broken.response->statusCode, 500);
+    EXPECT_EQ(broken.response->valueForHTTPHeaderField("X-TRAVONIX-RES"), "0/0//0/0");
+    EXPECT_EQ(broken.body, "{\"resultCode\":500}");
+    ASSERT_TRUE(missing.error);
+    EXPECT_EQ(missing.error->localizedDescription, "Request failed: not found (404)");
+}
+
+TEST_F(HTTPSessionTest, TransportFailuresAreErrorsWithoutAResponse)
+{
+    server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        gate.wait();
+        res.set_content("late", "text/plain");
+    });
+    Reply slow, refused, notHTTP;
+    session->dataTaskWithRequest(request("GET", "/slow", 0.3), slow.completion())->resume();
+    NSURLRequest toClosedPort;
+    toClosedPort.url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/x";
+    session->dataTaskWithRequest(toClosedPort, refused.completion())->resume();
+    NSURLRequest file;
+    file.url = "file:///etc/passwd";
+    session->dataTaskWithRequest(file, notHTTP.completion())->resume();
+
+    ASSERT_TRUE(waitFor([&] { return slow.calls > 0 && refused.calls > 0 && notHTTP.calls > 0; }));
+    ASSERT_TRUE(slow.error);
+    EXPECT_EQ(slow.error->code, NSURLErrorTimedOut);
+    EXPECT_EQ(slow.error->localizedDescription, "请求超时。"); // the text callers recognise
+    EXPECT_FALSE(slow.response);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->code, NSURLErrorCannotConnectToHost);
+    EXPECT_FALSE(refused.response);
+    ASSERT_TRUE(notHTTP.error);
+    EXPECT_EQ(notHTTP.error->code, NSURLErrorBadURL);
+    EXPECT_TRUE(notHTTP.body.empty());
+}
+
+TEST_F(HTTPSessionTest, AtMostThreeTransfersRunAtOnce)
+{
+    std::atomic<int> running{0}, peak{0}, served{0};
+    server.Get("/busy", [&](const httplib::Request&, httplib::Response& res) {
+        const int now = ++running;
+        int seen = peak.load();
+        while (now > seen && !peak.compare_exchange_weak(seen, now)) {}
+        // Stay until three are in, then a little longer so that a fourth would show.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (running < 3 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        --running;
+        ++served;
+        res.set_content("ok", "text/plain");
+    });
+    EXPECT_EQ(NSURLSession::sharedSession().maxConcurrentOperationCount(), 3);
+    EXPECT_EQ(session->maxConcurrentOperationCount(), 3);
+
+    std::vector<Reply> replies(6);
+    for (auto& reply : replies)
+        session->dataTaskWithRequest(request("GET", "/busy"), reply.completion())->resume();
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(replies.begin(), replies.end(), [](const Reply& r) { return r.calls == 1; });
+    }));
+    EXPECT_EQ(served.load(), 6);
+    EXPECT_EQ(peak.load(), 3);
+    for (const auto& reply : replies)
+        EXPECT_FALSE(reply.error);
+}
+
+TEST_F(HTTPSessionTest, WaitingTasksStartInTheOrderTheyWereResumed)
+{
+    std::vector<std::string> order;
+    std::mutex orderMutex;
+    server.Get(R"(/n/(\d+))", [&](const httplib::Request& req, httplib::Response&) {
+        std::lock_guard lock(orderMutex);
+        order.push_back(req.matches[1]);
+    });
+    session->setMaxConcurrentOperationCount(1);
+    std::vector<Reply> replies(5);
+    std::vector<std::shared_ptr<NSURLSessionDataTask>> tasks;
+    for (size_t i = 0; i < replies.size(); ++i)
+        tasks.push_back(
+            session->dataTaskWithRequest(request("GET", "/n/" + std::to_string(i)), replies[i].completion()));
+    for (size_t i : {3, 0, 4, 1, 2})
+        tasks[i]->resume();
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(replies.begin(), replies.end(), [](const Reply& r) { return r.calls == 1; });
+    }));
+    EXPECT_EQ(order, (std::vector<std::string>{"3", "0", "4", "1", "2"}));
+}
+
+TEST_F(HTTPSessionTest, CompletionRunsOnTheMainThreadOnlyWhenTheLoopTurns)
+{
+    std::atomic<bool> handled{false};
+    server.Get("/ping", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content("pong", "text/plain");
+        handled = true;
+    });
+    Reply reply;
+    auto task = session->dataTaskWithRequest(request("GET", "/ping"), reply.completion());
+    EXPECT_EQ(task->state(), NSURLSessionDataTask::State::Suspended);
+    task->resume();
+    EXPECT_EQ(task->state(), NSURLSessionDataTask::State::Running);
+    while (!handled)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the reply is posted by now
+    EXPECT_EQ(reply.calls, 0);
+
+    ASSERT_TRUE(waitFor([&] { return reply.calls > 0; }));
+    EXPECT_TRUE(reply.onMainThread);
+    EXPECT_EQ(reply.body, "pong");
+    EXPECT_EQ(task->state(), NSURLSessionDataTask::State::Completed);
+    task->cancel(); // too late: nothing more happens
+    NSRunLoop::mainRunLoop().drain();
+    EXPECT_EQ(reply.calls, 1);
+    EXPECT_FALSE(reply.error);
+}
+
+TEST_F(HTTPSessionTest, ATaskThatIsNeverResumedSendsNothing)
+{
+    std::atomic<int> hits{0};
+    server.Get("/never", [&](const httplib::Request&, httplib::Response&) { ++hits; });
+    Reply reply;
+    auto task = session->dataTaskWithRequest(request("GET", "/never"), reply.completion());
+    EXPECT_FALSE(waitFor([&] { return reply.calls > 0; }, 0.3));
+    EXPECT_EQ(hits.load(), 0);
+    EXPECT_EQ(task->state(), NSURLSessionDataTask::State::Suspended);
+    EXPECT_EQ(task->originalRequest().url, url("/never"));
+}
+
+TEST_F(HTTPSessionTest, CancelCompletesOnceWithCancelled)
+{
+    std::atomic<int> hits{0};
+    server.Get("/hang", [&](const httplib::Request&, httplib::Response& res) {
+        ++hits;
+        gate.wait();
+        res.set_content("too late", "text/plain");
+    });
+    Reply running, suspended;
+    auto runningTask = session->dataTaskWithRequest(request("GET", "/hang"), running.completion());
+    auto suspendedTask = session->dataTaskWithRequest(request("GET", "/hang"), suspended.completion());
+    runningTask->resume();
+    while (hits == 0)
+        std::this_thread::yield();
+
+    runningTask->cancel();
+    runningTask->cancel();
+    suspendedTask->cancel();
+    EXPECT_EQ(runningTask->state(), NSURLSessionDataTask::State::Canceling);
+    EXPECT_EQ(running.calls, 0); // not before the main loop turns
+    ASSERT_TRUE(waitFor([&] { return running.calls > 0 && suspended.calls > 0; }));
+    gate.open();
+    suspendedTask->resume(); // a cancelled task does not start
+    EXPECT_FALSE(waitFor([&] { return running.calls > 1 || suspended.calls > 1; }, 0.3));
+
+    for (const Reply* reply : {&running, &suspended}) {
+        EXPECT_EQ(reply->calls, 1);
+        ASSERT_TRUE(reply->error);
+        EXPECT_EQ(reply->error->code, NSURLErrorCancelled);
+        EXPECT_FALSE(reply->response);
+    }
+    EXPECT_EQ(hits.load(), 1);
+    EXPECT_EQ(runningTask->state(), NSURLSessionDataTask::State::Completed);
+}
+
+TEST_F(HTTPSessionTest, DestroyingASessionCancelsWhatItStillHolds)
+{
+    std::atomic<int> hits{0};
+    server.Get("/hang", [&](const httplib::Request&, httplib::Response&) {
+        ++hits;
+        gate.wait();
+    });
+    session->setMaxConcurrentOperationCount(1);
+    Reply inFlight, queued;
+    session->dataTaskWithRequest(request("GET", "/hang"), inFlight.completion())->resume();
+    session->dataTaskWithRequest(request("GET", "/hang"), queued.completion())->resume();
+    while (hits == 0)
+        std::this_thread::yield();
+
+    const auto started = std::chrono::steady_clock::now();
+    session.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    ASSERT_TRUE(waitFor([&] { return inFlight.calls > 0 && queued.calls > 0; }));
+    for (const Reply* reply : {&inFlight, &queued}) {
+        ASSERT_TRUE(reply->error);
+        EXPECT_EQ(reply->error->code, NSURLErrorCancelled);
+    }
+    EXPECT_EQ(hits.load(), 1);
+}
