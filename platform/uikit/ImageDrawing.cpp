@@ -1,0 +1,145 @@
+#include "ImageDrawing.h"
+
+#include "UIImage.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+namespace ImageDrawing {
+
+CGRect rectForContentMode(CGSize s, CGRect box, UIViewContentMode mode)
+{
+    const double bx = box.origin.x, by = box.origin.y, bw = box.size.width, bh = box.size.height;
+    switch (mode) {
+    case UIViewContentMode::ScaleToFill:
+    case UIViewContentMode::Redraw:
+        return box;
+    case UIViewContentMode::ScaleAspectFit:
+    case UIViewContentMode::ScaleAspectFill: {
+        if (s.width <= 0 || s.height <= 0)
+            return box;
+        const double fx = bw / s.width, fy = bh / s.height;
+        const double f = mode == UIViewContentMode::ScaleAspectFit ? std::min(fx, fy) : std::max(fx, fy);
+        const double w = s.width * f, h = s.height * f;
+        return CGRectMake(bx + (bw - w) / 2, by + (bh - h) / 2, w, h);
+    }
+    case UIViewContentMode::Center:
+        return CGRectMake(bx + (bw - s.width) / 2, by + (bh - s.height) / 2, s.width, s.height);
+    case UIViewContentMode::Top:
+        return CGRectMake(bx + (bw - s.width) / 2, by, s.width, s.height);
+    case UIViewContentMode::Bottom:
+        return CGRectMake(bx + (bw - s.width) / 2, by + bh - s.height, s.width, s.height);
+    case UIViewContentMode::Left:
+        return CGRectMake(bx, by + (bh - s.height) / 2, s.width, s.height);
+    case UIViewContentMode::Right:
+        return CGRectMake(bx + bw - s.width, by + (bh - s.height) / 2, s.width, s.height);
+    case UIViewContentMode::TopLeft:
+        return CGRectMake(bx, by, s.width, s.height);
+    case UIViewContentMode::TopRight:
+        return CGRectMake(bx + bw - s.width, by, s.width, s.height);
+    case UIViewContentMode::BottomLeft:
+        return CGRectMake(bx, by + bh - s.height, s.width, s.height);
+    case UIViewContentMode::BottomRight:
+        return CGRectMake(bx + bw - s.width, by + bh - s.height, s.width, s.height);
+    }
+    return box;
+}
+
+namespace {
+
+// Paints the source rectangle `src` (pixels) of the picture into `dst` (points), scaled.
+void paintPart(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, double alpha, bool tile, double scale)
+{
+    if (src.size.width <= 0 || src.size.height <= 0 || dst.size.width <= 0 || dst.size.height <= 0)
+        return;
+    cairo_save(cr);
+    cairo_rectangle(cr, dst.origin.x, dst.origin.y, dst.size.width, dst.size.height);
+    cairo_clip(cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_matrix_t m;
+    const double sx = tile ? scale : src.size.width / dst.size.width;
+    const double sy = tile ? scale : src.size.height / dst.size.height;
+    // Pattern space = pixels; user space = points.
+    cairo_matrix_init_scale(&m, sx, sy);
+    cairo_matrix_translate(&m, -dst.origin.x + src.origin.x / sx, -dst.origin.y + src.origin.y / sy);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(pattern, tile ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+    if (tile) {
+        // Repeat only the middle part: paint from a sub-surface of it.
+        cairo_surface_t* sub =
+            cairo_surface_create_for_rectangle(surface, src.origin.x, src.origin.y, src.size.width, src.size.height);
+        cairo_pattern_destroy(pattern);
+        pattern = cairo_pattern_create_for_surface(sub);
+        cairo_matrix_init_scale(&m, scale, scale);
+        cairo_matrix_translate(&m, -dst.origin.x, -dst.origin.y);
+        cairo_pattern_set_matrix(pattern, &m);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+        cairo_surface_destroy(sub);
+    }
+    cairo_set_source(cr, pattern);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
+}
+
+void drawResizable(cairo_t* cr, const UIImage& image, CGRect box, double alpha)
+{
+    const double scale = image.scale();
+    const UIEdgeInsets caps = image.capInsets();
+    const double pw = image.pixelWidth(), ph = image.pixelHeight();
+    // Caps in points, shrunk when the box is smaller than both caps together.
+    double l = caps.left, r = caps.right, t = caps.top, b = caps.bottom;
+    if (l + r > box.size.width && l + r > 0) {
+        const double f = box.size.width / (l + r);
+        l *= f;
+        r *= f;
+    }
+    if (t + b > box.size.height && t + b > 0) {
+        const double f = box.size.height / (t + b);
+        t *= f;
+        b *= f;
+    }
+    const double srcX[4] = {0, caps.left * scale, pw - caps.right * scale, pw};
+    const double srcY[4] = {0, caps.top * scale, ph - caps.bottom * scale, ph};
+    const double dstX[4] = {box.origin.x, box.origin.x + l, box.origin.x + box.size.width - r,
+                            box.origin.x + box.size.width};
+    const double dstY[4] = {box.origin.y, box.origin.y + t, box.origin.y + box.size.height - b,
+                            box.origin.y + box.size.height};
+    const bool tileMiddle = image.resizingMode() == UIImageResizingMode::Tile;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const CGRect src = CGRectMake(srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]);
+            const CGRect dst = CGRectMake(dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]);
+            const bool stretches = row == 1 || col == 1;
+            paintPart(cr, image.surface(), src, dst, alpha, stretches && tileMiddle, scale);
+        }
+    }
+}
+
+} // namespace
+
+void draw(cairo_t* cr, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha, const UIColor* tint)
+{
+    if (!image.surface() || image.pixelWidth() == 0 || image.pixelHeight() == 0)
+        return;
+    const bool templated = tint && image.renderingMode() == UIImageRenderingMode::AlwaysTemplate;
+    if (templated)
+        cairo_push_group(cr);
+    if (image.isResizable()) {
+        drawResizable(cr, image, box, templated ? 1.0 : alpha);
+    } else {
+        const CGRect r = rectForContentMode(image.size(), box, mode);
+        const CGRect src = CGRectMake(0, 0, image.pixelWidth(), image.pixelHeight());
+        paintPart(cr, image.surface(), src, r, templated ? 1.0 : alpha, false, image.scale());
+    }
+    if (templated) {
+        cairo_pattern_t* mask = cairo_pop_group(cr);
+        cairo_set_source_rgba(cr, tint->red(), tint->green(), tint->blue(), tint->alpha() * alpha);
+        cairo_mask(cr, mask);
+        cairo_pattern_destroy(mask);
+    }
+}
+
+} // namespace ImageDrawing

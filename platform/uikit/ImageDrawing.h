@@ -1,0 +1,22 @@
+#pragma once
+
+#include "UIGeometry.h"
+#include "UIView.h"
+
+#include <memory>
+
+typedef struct _cairo cairo_t;
+class UIImage;
+
+// Draws pictures into Cairo contexts: placed in a box by a content mode, resizable pictures
+// with their caps kept, template pictures in a tint colour.
+namespace ImageDrawing {
+
+// Where a picture of `imageSize` goes in `box` for `mode`.
+CGRect rectForContentMode(CGSize imageSize, CGRect box, UIViewContentMode mode);
+
+// Draws `image` into `box` by `mode` (resizable pictures always fill the box by their caps).
+void draw(cairo_t* cr, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha = 1.0,
+          const UIColor* tint = nullptr);
+
+} // namespace ImageDrawing

@@ -1,0 +1,263 @@
+#include "Renderer.h"
+
+#include "CGContext.h"
+#include "ImageDrawing.h"
+#include "UIImage.h"
+#include "UIView.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+size_t g_drawnViews = 0;
+
+void roundedRectPath(cairo_t* cr, CGRect r, double radius)
+{
+    cairo_new_path(cr);
+    radius = std::min({radius, r.size.width / 2, r.size.height / 2});
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
+        return;
+    }
+    const double x0 = r.origin.x, y0 = r.origin.y, x1 = x0 + r.size.width, y1 = y0 + r.size.height;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void setColor(cairo_t* cr, const UIColor& c)
+{
+    cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
+}
+
+void applyTransform(cairo_t* cr, const CGAffineTransform& t)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(cr, &m);
+}
+
+void fillBackground(cairo_t* cr, const UIColor& color, CGRect r, double radius)
+{
+    if (color.isClear())
+        return;
+    roundedRectPath(cr, r, radius);
+    if (const auto& pattern = color.patternImage(); pattern && pattern->surface()) {
+        cairo_save(cr);
+        cairo_clip(cr);
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(pattern->surface());
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, pattern->scale(), pattern->scale());
+        cairo_pattern_set_matrix(p, &m);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+        cairo_set_source(cr, p);
+        cairo_paint(cr);
+        cairo_pattern_destroy(p);
+        cairo_restore(cr);
+        return;
+    }
+    setColor(cr, color);
+    cairo_fill(cr);
+}
+
+void strokeBorder(cairo_t* cr, const CALayer& layer, CGRect r)
+{
+    if (layer.borderWidth() <= 0 || layer.borderColor().isClear())
+        return;
+    const double w = layer.borderWidth();
+    roundedRectPath(cr, CGRectInset(r, w / 2, w / 2), std::max(0.0, layer.cornerRadius() - w / 2));
+    cairo_set_line_width(cr, w);
+    setColor(cr, layer.borderColor());
+    cairo_stroke(cr);
+}
+
+// A soft shadow: the shape repeated a few times, growing and fading, under the layer.
+void drawShadow(cairo_t* cr, const CALayer& layer, CGRect r)
+{
+    if (layer.shadowOpacity() <= 0 || layer.shadowColor().isClear())
+        return;
+    const UIColor c = layer.shadowColor();
+    const int steps = std::max(1, static_cast<int>(std::ceil(layer.shadowRadius())));
+    const double a = c.alpha() * layer.shadowOpacity() / (steps + 1);
+    const CGRect base = CGRectOffset(r, layer.shadowOffset().width, layer.shadowOffset().height);
+    for (int i = steps; i >= 0; --i) {
+        roundedRectPath(cr, CGRectInset(base, -i, -i), layer.cornerRadius() + i);
+        cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), a);
+        cairo_fill(cr);
+    }
+}
+
+void drawLayerTree(cairo_t* cr, const CALayer& layer)
+{
+    if (layer.isHidden() || layer.opacity() < 0.01)
+        return;
+    cairo_save(cr);
+    cairo_translate(cr, layer.frame().origin.x, layer.frame().origin.y);
+    const bool group = layer.opacity() < 1;
+    if (group)
+        cairo_push_group(cr);
+    const CGRect b = layer.bounds();
+    drawShadow(cr, layer, b);
+    if (layer.masksToBounds()) {
+        roundedRectPath(cr, b, layer.cornerRadius());
+        cairo_clip(cr);
+    }
+    layer.drawInContext(cr);
+    for (const auto& sublayer : layer.sublayers())
+        drawLayerTree(cr, *sublayer);
+    strokeBorder(cr, layer, b);
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, layer.opacity());
+    }
+    cairo_restore(cr);
+}
+
+bool visibleInClip(cairo_t* cr, CGRect r)
+{
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const CGRect clip = CGRectMake(x0, y0, x1 - x0, y1 - y0);
+    // Strokes and shadows reach a little outside the bounds.
+    return CGRectIntersectsRect(CGRectInset(r, -8, -8), clip);
+}
+
+void drawContent(cairo_t* cr, UIView& view);
+
+// Draws a subview: in the parent's bounds coordinates, the subview's own transform applied.
+void drawSubview(cairo_t* cr, UIView& view)
+{
+    if (view.isHidden() || view.layer()->isHidden() || view.alpha() * view.layer()->opacity() < 0.01)
+        return;
+    cairo_save(cr);
+    applyTransform(cr, view.transformToSuperview());
+    drawContent(cr, view);
+    cairo_restore(cr);
+}
+
+// Draws a view in its own bounds coordinates.
+void drawContent(cairo_t* cr, UIView& view)
+{
+    const CALayer& layer = *view.layer();
+    const CGRect b = view.bounds();
+    const bool clips = layer.masksToBounds();
+    const bool visible = visibleInClip(cr, b);
+    if (!visible && (clips || view.subviews().empty()))
+        return;
+    const double alpha = view.alpha() * layer.opacity();
+    const auto& mask = view.maskView();
+    const bool group = alpha < 1 || mask;
+    if (group)
+        cairo_push_group(cr);
+    if (visible) {
+        ++g_drawnViews;
+        drawShadow(cr, layer, b);
+    }
+    cairo_save(cr);
+    if (clips) {
+        roundedRectPath(cr, b, layer.cornerRadius());
+        cairo_clip(cr);
+    }
+    if (visible) {
+        fillBackground(cr, layer.backgroundColor(), b, layer.cornerRadius());
+        if (const auto& contents = layer.contents())
+            ImageDrawing::draw(cr, *contents, b, view.contentMode());
+        for (const auto& sublayer : layer.sublayers())
+            drawLayerTree(cr, *sublayer);
+        cairo_save(cr);
+        UIGraphicsPushContext(cr);
+        CGContextSaveGState(cr);
+        view.drawRect(b);
+        CGContextRestoreGState(cr);
+        UIGraphicsPopContext();
+        cairo_restore(cr);
+        view.clearNeedsDisplay();
+    }
+    const auto subviews = view.subviews();
+    for (const auto& subview : subviews)
+        drawSubview(cr, *subview);
+    cairo_restore(cr);
+    if (visible)
+        strokeBorder(cr, layer, b);
+    if (group) {
+        cairo_pattern_t* content = cairo_pop_group(cr);
+        cairo_set_source(cr, content);
+        if (mask) {
+            cairo_push_group(cr);
+            drawSubview(cr, *mask);
+            cairo_pattern_t* maskPattern = cairo_pop_group(cr);
+            if (alpha < 1) {
+                cairo_push_group(cr);
+                cairo_set_source(cr, content);
+                cairo_mask(cr, maskPattern);
+                cairo_pop_group_to_source(cr);
+                cairo_paint_with_alpha(cr, alpha);
+            } else {
+                cairo_mask(cr, maskPattern);
+            }
+            cairo_pattern_destroy(maskPattern);
+        } else {
+            cairo_paint_with_alpha(cr, alpha);
+        }
+        cairo_pattern_destroy(content);
+    }
+}
+
+} // namespace
+
+void UIRenderer::drawViewHierarchy(UIView& view, cairo_t* cr)
+{
+    g_drawnViews = 0;
+    view.layoutIfNeeded();
+    if (view.isHidden())
+        return;
+    cairo_save(cr);
+    drawContent(cr, view);
+    cairo_restore(cr);
+}
+
+void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface)
+{
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    const CGRect b = view.bounds();
+    const int width = cairo_image_surface_get_width(surface);
+    const double scale = b.size.width > 0 ? width / b.size.width : 1.0;
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -b.origin.x, -b.origin.y);
+    drawViewHierarchy(view, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+}
+
+std::shared_ptr<UIImage> UIRenderer::renderToImage(UIView& view, double scale)
+{
+    view.layoutIfNeeded();
+    const CGRect b = view.bounds();
+    const int w = std::max(1, static_cast<int>(std::lround(b.size.width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(b.size.height * scale)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    renderToSurface(view, surface);
+    auto image = UIImage::imageWithSurface(surface, scale);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+bool UIRenderer::snapshot(UIView& view, const std::string& path, double scale)
+{
+    auto image = renderToImage(view, scale);
+    return image && cairo_surface_write_to_png(image->surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+size_t UIRenderer::lastDrawnViewCount()
+{
+    return g_drawnViews;
+}

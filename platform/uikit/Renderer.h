@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+class UIImage;
+class UIView;
+
+// Draws view trees with Cairo and Pango: backgrounds, alpha, corner radii, borders, shadows,
+// clipping, transforms, shape layers and contents pictures, each view's drawRect (labels, images,
+// buttons, text fields and the other controls draw themselves there), subviews offset by their
+// parent's bounds origin, and mask views. Each render first lays out what needs layout. Views
+// wholly outside the area a clipping ancestor leaves visible are skipped.
+class UIRenderer {
+public:
+    // Writes a PNG of `view`'s bounds at `scale` (a 375 x 667 window at 2 gives 750 x 1334).
+    static bool snapshot(UIView& view, const std::string& path, double scale = 2.0);
+    // The same picture in memory.
+    static std::shared_ptr<UIImage> renderToImage(UIView& view, double scale = 2.0);
+    // Draws into an existing image surface (cleared first): the view's bounds fill it, scaled by
+    // surface width / bounds width (the shell's window).
+    static void renderToSurface(UIView& view, cairo_surface_t* surface);
+    // Draws `view` and its subviews into `cr`, whose user space is the view's bounds coordinates.
+    static void drawViewHierarchy(UIView& view, cairo_t* cr);
+
+    // How many views drew themselves in the last render (for tests of the culling).
+    static size_t lastDrawnViewCount();
+};

@@ -1,0 +1,365 @@
+#include "UIImage.h"
+
+#include "NSBundle.h"
+#include "UIColor.h"
+
+#include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace {
+
+struct PixbufUnref {
+    void operator()(GdkPixbuf* p) const
+    {
+        if (p)
+            g_object_unref(p);
+    }
+};
+using PixbufPtr = std::unique_ptr<GdkPixbuf, PixbufUnref>;
+
+// Copies a pixbuf (RGB or RGBA, straight alpha) into a new premultiplied ARGB32 surface.
+cairo_surface_t* surfaceFromPixbuf(GdkPixbuf* pixbuf)
+{
+    const int w = gdk_pixbuf_get_width(pixbuf);
+    const int h = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        return surface;
+    cairo_surface_flush(surface);
+    unsigned char* dst = cairo_image_surface_get_data(surface);
+    const int dstStride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        const guchar* s = src + static_cast<ptrdiff_t>(y) * stride;
+        auto* d = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride);
+        for (int x = 0; x < w; ++x, s += channels) {
+            const uint32_t a = channels == 4 ? s[3] : 255;
+            const uint32_t r = (s[0] * a + 127) / 255, g = (s[1] * a + 127) / 255, b = (s[2] * a + 127) / 255;
+            d[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+// Copies a surface into a new RGBA pixbuf with straight alpha (for encoding).
+PixbufPtr pixbufFromSurface(cairo_surface_t* surface)
+{
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const bool hasAlpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+    PixbufPtr pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, w, h));
+    if (!pixbuf)
+        return nullptr;
+    const unsigned char* src = cairo_image_surface_get_data(surface);
+    const int srcStride = cairo_image_surface_get_stride(surface);
+    guchar* dst = gdk_pixbuf_get_pixels(pixbuf.get());
+    const int dstStride = gdk_pixbuf_get_rowstride(pixbuf.get());
+    for (int y = 0; y < h; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(src + static_cast<ptrdiff_t>(y) * srcStride);
+        guchar* d = dst + static_cast<ptrdiff_t>(y) * dstStride;
+        for (int x = 0; x < w; ++x, d += 4) {
+            const uint32_t p = s[x];
+            const uint32_t a = hasAlpha ? (p >> 24) : 255;
+            auto un = [a](uint32_t c) {
+                return static_cast<guchar>(a == 0 ? 0 : std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+            };
+            d[0] = un((p >> 16) & 0xff);
+            d[1] = un((p >> 8) & 0xff);
+            d[2] = un(p & 0xff);
+            d[3] = static_cast<guchar>(a);
+        }
+    }
+    return pixbuf;
+}
+
+double scaleForPath(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (file.find("@3x.") != std::string::npos)
+        return 3;
+    if (file.find("@2x.") != std::string::npos)
+        return 2;
+    return 1;
+}
+
+std::map<std::string, std::shared_ptr<UIImage>>& namedCache()
+{
+    static std::map<std::string, std::shared_ptr<UIImage>> cache;
+    return cache;
+}
+
+std::string lowercase(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+} // namespace
+
+UIImage::UIImage(cairo_surface_t* surface, double scale) : m_surface(surface), m_scale(scale > 0 ? scale : 1) {}
+
+UIImage::~UIImage()
+{
+    if (m_surface)
+        cairo_surface_destroy(m_surface);
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithSurface(cairo_surface_t* surface, double scale)
+{
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return nullptr;
+    cairo_surface_reference(surface);
+    return std::shared_ptr<UIImage>(new UIImage(surface, scale));
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithPixbuf(GdkPixbuf* pixbuf, double scale)
+{
+    if (!pixbuf)
+        return nullptr;
+    return std::shared_ptr<UIImage>(new UIImage(surfaceFromPixbuf(pixbuf), scale));
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path)
+{
+    GError* error = nullptr;
+    PixbufPtr pixbuf(gdk_pixbuf_new_from_file(path.c_str(), &error));
+    if (error)
+        g_error_free(error);
+    if (!pixbuf)
+        return nullptr;
+    PixbufPtr oriented(gdk_pixbuf_apply_embedded_orientation(pixbuf.get()));
+    cairo_surface_t* surface = surfaceFromPixbuf(oriented ? oriented.get() : pixbuf.get());
+    auto image = std::shared_ptr<UIImage>(new UIImage(surface, scaleForPath(path)));
+    image->m_name = path;
+    return image;
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithData(const std::string& bytes, double scale)
+{
+    if (bytes.empty())
+        return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GError* error = nullptr;
+    const bool written =
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
+    if (error) {
+        g_error_free(error);
+        error = nullptr;
+    }
+    const bool closed = gdk_pixbuf_loader_close(loader, &error);
+    if (error)
+        g_error_free(error);
+    std::shared_ptr<UIImage> image;
+    if (written && closed) {
+        if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
+            PixbufPtr oriented(gdk_pixbuf_apply_embedded_orientation(pixbuf));
+            image = std::shared_ptr<UIImage>(new UIImage(surfaceFromPixbuf(oriented ? oriented.get() : pixbuf), scale));
+        }
+    }
+    g_object_unref(loader);
+    return image;
+}
+
+std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    auto& cache = namedCache();
+    if (auto found = cache.find(name); found != cache.end())
+        return found->second;
+
+    std::string base = name;
+    std::vector<std::string> types = {"png", "jpg", "jpeg", "gif"};
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) {
+        const std::string ext = lowercase(name.substr(dot + 1));
+        if (ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "gif") {
+            base = name.substr(0, dot);
+            types = {name.substr(dot + 1)};
+        }
+    }
+    const NSBundle& bundle = NSBundle::mainBundle();
+    for (const std::string& type : types) {
+        // The double-resolution picture is preferred, as on a scale-2 phone.
+        std::optional<std::string> path = bundle.pathForResource(base + "@2x", type);
+        if (!path)
+            path = bundle.pathForResource(base, type);
+        if (!path)
+            continue;
+        // "icon" and "icon.png" name the same file: one picture for both.
+        if (auto found = cache.find(*path); found != cache.end()) {
+            cache[name] = found->second;
+            return found->second;
+        }
+        if (auto image = imageWithContentsOfFile(*path)) {
+            image->m_name = name;
+            cache[name] = image;
+            cache[*path] = image;
+            return image;
+        }
+    }
+    return nullptr;
+}
+
+void UIImage::clearNamedCache()
+{
+    namedCache().clear();
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithColor(const UIColor& color, CGSize size, double scale)
+{
+    if (scale <= 0)
+        scale = 1;
+    const int w = std::max(1, static_cast<int>(std::ceil(size.width * scale)));
+    const int h = std::max(1, static_cast<int>(std::ceil(size.height * scale)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, color.red(), color.green(), color.blue(), color.alpha());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return std::shared_ptr<UIImage>(new UIImage(surface, scale));
+}
+
+CGSize UIImage::size() const
+{
+    return {pixelWidth() / m_scale, pixelHeight() / m_scale};
+}
+int UIImage::pixelWidth() const
+{
+    return m_surface ? cairo_image_surface_get_width(m_surface) : 0;
+}
+int UIImage::pixelHeight() const
+{
+    return m_surface ? cairo_image_surface_get_height(m_surface) : 0;
+}
+
+uint32_t UIImage::pixelAt(int x, int y) const
+{
+    if (!m_surface || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight())
+        return 0;
+    cairo_surface_flush(m_surface);
+    const unsigned char* data = cairo_image_surface_get_data(m_surface);
+    const int stride = cairo_image_surface_get_stride(m_surface);
+    const uint32_t p = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x];
+    const bool hasAlpha = cairo_image_surface_get_format(m_surface) == CAIRO_FORMAT_ARGB32;
+    const uint32_t a = hasAlpha ? (p >> 24) : 255;
+    auto un = [a](uint32_t c) { return a == 0 ? 0u : std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (un((p >> 16) & 0xff) << 24) | (un((p >> 8) & 0xff) << 16) | (un(p & 0xff) << 8) | a;
+}
+
+std::shared_ptr<UIImage> UIImage::copyWithSameSurface() const
+{
+    cairo_surface_reference(m_surface);
+    auto copy = std::shared_ptr<UIImage>(new UIImage(m_surface, m_scale));
+    copy->m_name = m_name;
+    copy->m_capInsets = m_capInsets;
+    copy->m_resizingMode = m_resizingMode;
+    copy->m_resizable = m_resizable;
+    copy->m_renderingMode = m_renderingMode;
+    return copy;
+}
+
+std::shared_ptr<UIImage> UIImage::resizableImageWithCapInsets(UIEdgeInsets capInsets, UIImageResizingMode mode) const
+{
+    auto copy = copyWithSameSurface();
+    copy->m_capInsets = capInsets;
+    copy->m_resizingMode = mode;
+    copy->m_resizable = true;
+    return copy;
+}
+
+std::shared_ptr<UIImage> UIImage::stretchableImageWithLeftCapWidth(long leftCapWidth, long topCapHeight) const
+{
+    // The phone's older form: the middle is one point wide/high and stretches.
+    const CGSize s = size();
+    const double right = leftCapWidth > 0 ? std::max(0.0, s.width - static_cast<double>(leftCapWidth) - 1) : 0;
+    const double bottom = topCapHeight > 0 ? std::max(0.0, s.height - static_cast<double>(topCapHeight) - 1) : 0;
+    return resizableImageWithCapInsets(
+        UIEdgeInsetsMake(static_cast<double>(topCapHeight), static_cast<double>(leftCapWidth), bottom, right),
+        UIImageResizingMode::Stretch);
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithRenderingMode(UIImageRenderingMode mode) const
+{
+    auto copy = copyWithSameSurface();
+    copy->m_renderingMode = mode;
+    return copy;
+}
+
+std::shared_ptr<UIImage> UIImage::imageByScalingToSize(CGSize size, double scale) const
+{
+    if (scale <= 0)
+        scale = 1;
+    const int w = std::max(1, static_cast<int>(std::lround(size.width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(size.height * scale)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    if (m_surface && pixelWidth() > 0 && pixelHeight() > 0) {
+        cairo_scale(cr, static_cast<double>(w) / pixelWidth(), static_cast<double>(h) / pixelHeight());
+        cairo_set_source_surface(cr, m_surface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    return std::shared_ptr<UIImage>(new UIImage(surface, scale));
+}
+
+std::string UIImageJPEGRepresentation(const std::shared_ptr<UIImage>& image, double compressionQuality)
+{
+    if (!image || !image->surface())
+        return {};
+    PixbufPtr rgba = pixbufFromSurface(image->surface());
+    if (!rgba)
+        return {};
+    // JPEG has no alpha: drop it (transparent parts come out black, as on the phone).
+    PixbufPtr rgb(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, gdk_pixbuf_get_width(rgba.get()),
+                                 gdk_pixbuf_get_height(rgba.get())));
+    gdk_pixbuf_fill(rgb.get(), 0x000000ff);
+    gdk_pixbuf_composite(rgba.get(), rgb.get(), 0, 0, gdk_pixbuf_get_width(rgba.get()),
+                         gdk_pixbuf_get_height(rgba.get()), 0, 0, 1, 1, GDK_INTERP_NEAREST, 255);
+    const int quality = std::clamp(static_cast<int>(std::lround(compressionQuality * 100)), 1, 100);
+    const std::string qualityText = std::to_string(quality);
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    GError* error = nullptr;
+    const bool ok = gdk_pixbuf_save_to_buffer(rgb.get(), &buffer, &size, "jpeg", &error, "quality", qualityText.c_str(),
+                                              static_cast<char*>(nullptr));
+    if (error)
+        g_error_free(error);
+    std::string bytes;
+    if (ok && buffer)
+        bytes.assign(buffer, size);
+    g_free(buffer);
+    return bytes;
+}
+
+std::string UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image)
+{
+    if (!image || !image->surface())
+        return {};
+    std::string bytes;
+    cairo_surface_flush(image->surface());
+    const cairo_status_t status = cairo_surface_write_to_png_stream(
+        image->surface(),
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    if (status != CAIRO_STATUS_SUCCESS)
+        return {};
+    return bytes;
+}

@@ -1,0 +1,147 @@
+#include "UIImageView.h"
+
+#include "CGContext.h"
+#include "ImageDrawing.h"
+#include "NSTimer.h"
+#include "UIImage.h"
+
+std::shared_ptr<UIImageView> UIImageView::create(CGRect frame)
+{
+    return std::make_shared<UIImageView>(frame);
+}
+
+std::shared_ptr<UIImageView> UIImageView::createWithImage(std::shared_ptr<UIImage> image,
+                                                          std::shared_ptr<UIImage> highlightedImage)
+{
+    const CGSize size = image ? image->size() : CGSizeZero;
+    auto view = std::make_shared<UIImageView>(CGRectMake(0, 0, size.width, size.height));
+    view->setImage(std::move(image));
+    view->setHighlightedImage(std::move(highlightedImage));
+    return view;
+}
+
+UIImageView::UIImageView(CGRect frame) : UIView(frame)
+{
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+}
+
+UIImageView::~UIImageView()
+{
+    if (m_timer)
+        m_timer->invalidate();
+}
+
+void UIImageView::setImage(std::shared_ptr<UIImage> image)
+{
+    if (m_image == image)
+        return;
+    m_image = std::move(image);
+    setNeedsDisplay();
+}
+
+void UIImageView::setHighlightedImage(std::shared_ptr<UIImage> image)
+{
+    m_highlightedImage = std::move(image);
+    setNeedsDisplay();
+}
+
+void UIImageView::setHighlighted(bool highlighted)
+{
+    if (m_highlighted == highlighted)
+        return;
+    m_highlighted = highlighted;
+    setNeedsDisplay();
+}
+
+void UIImageView::setAnimationImages(std::vector<std::shared_ptr<UIImage>> images)
+{
+    m_animationImages = std::move(images);
+    if (m_animationImages.empty())
+        stopAnimating();
+    m_frameIndex = 0;
+    setNeedsDisplay();
+}
+
+void UIImageView::startAnimating()
+{
+    if (m_animationImages.empty())
+        return;
+    if (m_timer)
+        m_timer->invalidate();
+    const double count = static_cast<double>(m_animationImages.size());
+    const double cycle = m_animationDuration > 0 ? m_animationDuration : count / 30.0;
+    m_animating = true;
+    m_frameIndex = 0;
+    m_cyclesDone = 0;
+    std::weak_ptr<UIView> weakSelf = std::static_pointer_cast<UIView>(weak_from_this().lock());
+    m_timer = NSTimer::scheduledTimerWithTimeInterval(cycle / count, true, [weakSelf](NSTimer& timer) {
+        auto self = std::static_pointer_cast<UIImageView>(weakSelf.lock());
+        if (!self) {
+            timer.invalidate();
+            return;
+        }
+        self->advanceFrame();
+    });
+    setNeedsDisplay();
+}
+
+void UIImageView::advanceFrame()
+{
+    if (!m_animating || m_animationImages.empty())
+        return;
+    ++m_frameIndex;
+    if (m_frameIndex >= m_animationImages.size()) {
+        m_frameIndex = 0;
+        ++m_cyclesDone;
+        if (m_animationRepeatCount > 0 && m_cyclesDone >= m_animationRepeatCount) {
+            stopAnimating();
+            return;
+        }
+    }
+    setNeedsDisplay();
+}
+
+void UIImageView::stopAnimating()
+{
+    if (m_timer) {
+        m_timer->invalidate();
+        m_timer.reset();
+    }
+    m_animating = false;
+    m_frameIndex = 0;
+    setNeedsDisplay();
+}
+
+std::shared_ptr<UIImage> UIImageView::displayedImage() const
+{
+    if (m_animating && m_frameIndex < m_animationImages.size())
+        return m_animationImages[m_frameIndex];
+    if (m_highlighted && m_highlightedImage)
+        return m_highlightedImage;
+    return m_image;
+}
+
+CGSize UIImageView::sizeThatFits(CGSize size) const
+{
+    (void)size;
+    auto image = displayedImage();
+    return image ? image->size() : CGSizeZero;
+}
+
+CGSize UIImageView::intrinsicContentSize() const
+{
+    auto image = displayedImage();
+    return image ? image->size() : CGSize{-1, -1};
+}
+
+void UIImageView::drawRect(CGRect rect)
+{
+    (void)rect;
+    CGContextRef c = UIGraphicsGetCurrentContext();
+    auto image = displayedImage();
+    if (!c || !image)
+        return;
+    const UIColor tint = tintColor();
+    ImageDrawing::draw(c, *image, bounds(), contentMode(), 1.0, &tint);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "UITouch.h"
+
+#include <memory>
+
+class UIEvent;
+
+// Base of views, controllers and the application: the responder chain, the first responder
+// (one at a time, the view that takes typing) and the touch handlers. Touches a responder does
+// not handle travel up the chain to nextResponder(), as on the phone.
+class UIResponder : public std::enable_shared_from_this<UIResponder> {
+public:
+    virtual ~UIResponder() = default;
+
+    virtual std::shared_ptr<UIResponder> nextResponder() const { return nullptr; }
+
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool canResignFirstResponder() const { return true; }
+    // Becomes the first responder after the current one resigns; false when either refuses.
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+    static std::shared_ptr<UIResponder> currentFirstResponder();
+
+    virtual void touchesBegan(const UITouchSet& touches, UIEvent* event);
+    virtual void touchesMoved(const UITouchSet& touches, UIEvent* event);
+    virtual void touchesEnded(const UITouchSet& touches, UIEvent* event);
+    virtual void touchesCancelled(const UITouchSet& touches, UIEvent* event);
+
+protected:
+    UIResponder() = default;
+    // While one is alive, a resignation cannot be refused (endEditing(true), a view leaving its
+    // window): text inputs skip their delegate's "should end editing" question.
+    struct ForcedResign {
+        ForcedResign();
+        ~ForcedResign();
+        ForcedResign(const ForcedResign&) = delete;
+        ForcedResign& operator=(const ForcedResign&) = delete;
+    };
+    static bool isForcingResign();
+    // Ends first-responder status without asking.
+    static void dropFirstResponder(UIResponder& responder);
+};

@@ -1,0 +1,534 @@
+#include "UITextField.h"
+
+#include "CGContext.h"
+#include "NSNotificationCenter.h"
+#include "TextLayout.h"
+#include "UIKeyboard.h"
+#include "UTF16.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kClearButtonSize = 19;
+
+std::string bullets(size_t count)
+{
+    std::string s;
+    for (size_t i = 0; i < count; ++i)
+        s += "\u2022";
+    return s;
+}
+
+} // namespace
+
+std::shared_ptr<UITextField> UITextField::create(CGRect frame)
+{
+    return std::make_shared<UITextField>(frame);
+}
+
+UITextField::UITextField(CGRect frame) : UIControl(frame)
+{
+    setOpaque(false);
+    setContentVerticalAlignment(UIControlContentVerticalAlignment::Center);
+}
+
+void UITextField::setText(const std::string& text)
+{
+    if (m_text == text && !hasMarkedText())
+        return;
+    m_text = text;
+    m_markedRange = {};
+    const size_t end = UTF16::length(m_text);
+    m_selectedRange = {end, 0};
+    setNeedsDisplay();
+}
+
+void UITextField::setPlaceholder(const std::string& placeholder)
+{
+    m_placeholder = placeholder;
+    m_attributedPlaceholder.reset();
+    setNeedsDisplay();
+}
+
+void UITextField::setAttributedPlaceholder(std::optional<NSAttributedString> placeholder)
+{
+    m_attributedPlaceholder = std::move(placeholder);
+    m_placeholder = m_attributedPlaceholder ? m_attributedPlaceholder->string() : std::string();
+    setNeedsDisplay();
+}
+
+void UITextField::setFont(const UIFont& font)
+{
+    m_font = font;
+    setNeedsDisplay();
+}
+
+void UITextField::setTextColor(const UIColor& color)
+{
+    m_textColor = color;
+    setNeedsDisplay();
+}
+
+void UITextField::setTextAlignment(NSTextAlignment alignment)
+{
+    m_alignment = alignment;
+    setNeedsDisplay();
+}
+
+void UITextField::setBorderStyle(UITextBorderStyle style)
+{
+    m_borderStyle = style;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void UITextField::setLeftView(std::shared_ptr<UIView> view)
+{
+    if (m_leftView)
+        m_leftView->removeFromSuperview();
+    m_leftView = std::move(view);
+    if (m_leftView)
+        addSubview(m_leftView);
+    setNeedsLayout();
+}
+
+void UITextField::setLeftViewMode(UITextFieldViewMode mode)
+{
+    m_leftViewMode = mode;
+    setNeedsLayout();
+}
+
+void UITextField::setRightView(std::shared_ptr<UIView> view)
+{
+    if (m_rightView)
+        m_rightView->removeFromSuperview();
+    m_rightView = std::move(view);
+    if (m_rightView)
+        addSubview(m_rightView);
+    setNeedsLayout();
+}
+
+void UITextField::setRightViewMode(UITextFieldViewMode mode)
+{
+    m_rightViewMode = mode;
+    setNeedsLayout();
+}
+
+void UITextField::setClearButtonMode(UITextFieldViewMode mode)
+{
+    m_clearButtonMode = mode;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void UITextField::setSecureTextEntry(bool secure)
+{
+    m_secure = secure;
+    setNeedsDisplay();
+}
+
+std::string UITextField::markedText() const
+{
+    return UTF16::substring(m_text, m_markedRange.location, m_markedRange.length);
+}
+
+void UITextField::setSelectedRange(NSRange range)
+{
+    const size_t length = UTF16::length(m_text);
+    range.location = std::min(range.location, length);
+    range.length = std::min(range.length, length - range.location);
+    m_selectedRange = range;
+    setNeedsDisplay();
+}
+
+// Editing
+
+bool UITextField::canBecomeFirstResponder() const
+{
+    return isEnabled();
+}
+
+bool UITextField::becomeFirstResponder()
+{
+    if (isFirstResponder())
+        return true;
+    if (!canBecomeFirstResponder())
+        return false;
+    auto keepAlive = weak_from_this().lock();
+    if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(this))
+        return false;
+    {
+        UIKeyboard::Handover handover;
+        if (!UIResponder::becomeFirstResponder())
+            return false;
+    }
+    m_editing = true;
+    if (m_clearsOnBeginEditing && !m_text.empty())
+        setText("");
+    m_selectedRange = {UTF16::length(m_text), 0};
+    setNeedsLayout();
+    setNeedsDisplay();
+    UIKeyboard::inputDidBecomeFirstResponder();
+    if (auto d = delegate())
+        d->textFieldDidBeginEditing(this);
+    sendActionsForControlEvents(UIControlEventEditingDidBegin);
+    NSNotificationCenter::defaultCenter().postNotificationName(UITextFieldTextDidBeginEditingNotification, this);
+    return true;
+}
+
+bool UITextField::resignFirstResponder()
+{
+    if (!isFirstResponder())
+        return UIControl::resignFirstResponder();
+    auto keepAlive = weak_from_this().lock();
+    if (!isForcingResign()) {
+        if (auto d = delegate(); d && !d->textFieldShouldEndEditing(this))
+            return false;
+    }
+    if (!UIControl::resignFirstResponder())
+        return false;
+    m_markedRange = {}; // an open composition is committed as it stands
+    m_editing = false;
+    setNeedsLayout();
+    setNeedsDisplay();
+    UIKeyboard::inputDidResignFirstResponder();
+    if (auto d = delegate())
+        d->textFieldDidEndEditing(this);
+    sendActionsForControlEvents(UIControlEventEditingDidEnd);
+    NSNotificationCenter::defaultCenter().postNotificationName(UITextFieldTextDidEndEditingNotification, this);
+    return true;
+}
+
+bool UITextField::replaceRange(NSRange range, const std::string& replacement, bool askDelegate)
+{
+    if (askDelegate) {
+        if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(this, range, replacement))
+            return false;
+    }
+    m_text = UTF16::replace(m_text, range.location, range.length, replacement);
+    m_selectedRange = {range.location + UTF16::length(replacement), 0};
+    m_markedRange = {};
+    return true;
+}
+
+void UITextField::textDidChangeByTyping()
+{
+    setNeedsDisplay();
+    auto keepAlive = weak_from_this().lock();
+    sendActionsForControlEvents(UIControlEventEditingChanged);
+    NSNotificationCenter::defaultCenter().postNotificationName(UITextFieldTextDidChangeNotification, this);
+}
+
+void UITextField::insertText(const std::string& text)
+{
+    auto keepAlive = weak_from_this().lock();
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t newline = text.find('\n', start);
+        const std::string piece =
+            text.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
+        if (!piece.empty()) {
+            const NSRange range = hasMarkedText() ? m_markedRange : m_selectedRange;
+            if (replaceRange(range, piece, true))
+                textDidChangeByTyping();
+        }
+        if (newline == std::string::npos)
+            break;
+        returnKeyPressed();
+        start = newline + 1;
+    }
+}
+
+void UITextField::deleteBackward()
+{
+    if (hasMarkedText()) {
+        const std::string marked = markedText();
+        const size_t units = UTF16::length(marked);
+        setMarkedText(UTF16::substring(marked, 0, units - UTF16::unitsOfCharacterBefore(marked, units)));
+        return;
+    }
+    NSRange range = m_selectedRange;
+    if (range.length == 0) {
+        const size_t back = UTF16::unitsOfCharacterBefore(m_text, range.location);
+        if (back == 0)
+            return;
+        range = {range.location - back, back};
+    }
+    if (replaceRange(range, "", true))
+        textDidChangeByTyping();
+}
+
+void UITextField::setMarkedText(const std::string& markedText)
+{
+    const NSRange range = hasMarkedText() ? m_markedRange : m_selectedRange;
+    m_text = UTF16::replace(m_text, range.location, range.length, markedText);
+    const size_t length = UTF16::length(markedText);
+    m_markedRange = {range.location, length};
+    m_selectedRange = {range.location + length, 0};
+    textDidChangeByTyping();
+}
+
+void UITextField::unmarkText()
+{
+    if (!hasMarkedText())
+        return;
+    m_markedRange = {};
+    textDidChangeByTyping();
+}
+
+void UITextField::returnKeyPressed()
+{
+    auto keepAlive = weak_from_this().lock();
+    if (hasMarkedText())
+        unmarkText();
+    auto d = delegate();
+    if (d && !d->textFieldShouldReturn(this))
+        return;
+    const bool resigns = hasActionsForControlEvents(UIControlEventEditingDidEndOnExit);
+    sendActionsForControlEvents(UIControlEventEditingDidEndOnExit);
+    if (resigns)
+        resignFirstResponder();
+}
+
+bool UITextField::viewModeShows(UITextFieldViewMode mode) const
+{
+    switch (mode) {
+    case UITextFieldViewMode::Never:
+        return false;
+    case UITextFieldViewMode::WhileEditing:
+        return m_editing;
+    case UITextFieldViewMode::UnlessEditing:
+        return !m_editing;
+    case UITextFieldViewMode::Always:
+        return true;
+    }
+    return false;
+}
+
+bool UITextField::isClearButtonVisible() const
+{
+    // The clear button only shows over some text, and gives way to a right view.
+    return !m_text.empty() && viewModeShows(m_clearButtonMode) && !(m_rightView && viewModeShows(m_rightViewMode));
+}
+
+void UITextField::clearButtonPressed()
+{
+    auto keepAlive = weak_from_this().lock();
+    if (auto d = delegate(); d && !d->textFieldShouldClear(this))
+        return;
+    if (!m_editing)
+        becomeFirstResponder();
+    if (m_text.empty())
+        return;
+    replaceRange({0, UTF16::length(m_text)}, "", false);
+    textDidChangeByTyping();
+}
+
+void UITextField::touchesEnded(const UITouchSet& touches, UIEvent* event)
+{
+    auto touch = anyObject(touches);
+    const bool enabled = isEnabled();
+    auto keepAlive = weak_from_this().lock();
+    UIControl::touchesEnded(touches, event);
+    if (!enabled || !touch)
+        return;
+    const CGPoint p = touch->locationInView(this);
+    if (!pointInside(p, event))
+        return;
+    if (isClearButtonVisible() && CGRectContainsPoint(CGRectInset(clearButtonRectForBounds(bounds()), -6, -6), p)) {
+        clearButtonPressed();
+        return;
+    }
+    becomeFirstResponder();
+}
+
+// Geometry
+
+CGRect UITextField::leftViewRectForBounds(CGRect b) const
+{
+    if (!m_leftView)
+        return CGRectZero;
+    const CGSize s = m_leftView->frame().size;
+    return CGRectMake(b.origin.x, b.origin.y + (b.size.height - s.height) / 2, s.width, s.height);
+}
+
+CGRect UITextField::rightViewRectForBounds(CGRect b) const
+{
+    if (!m_rightView)
+        return CGRectZero;
+    const CGSize s = m_rightView->frame().size;
+    return CGRectMake(CGRectGetMaxX(b) - s.width, b.origin.y + (b.size.height - s.height) / 2, s.width, s.height);
+}
+
+CGRect UITextField::clearButtonRectForBounds(CGRect b) const
+{
+    return CGRectMake(CGRectGetMaxX(b) - kClearButtonSize - 5, b.origin.y + (b.size.height - kClearButtonSize) / 2,
+                      kClearButtonSize, kClearButtonSize);
+}
+
+CGRect UITextField::textRectForBounds(CGRect b) const
+{
+    double left = b.origin.x, right = CGRectGetMaxX(b);
+    const double padding = m_borderStyle == UITextBorderStyle::RoundedRect ? 7
+                           : m_borderStyle == UITextBorderStyle::None      ? 0
+                                                                           : 2;
+    left += padding;
+    right -= padding;
+    if (m_leftView && viewModeShows(m_leftViewMode))
+        left = std::max(left, CGRectGetMaxX(leftViewRectForBounds(b)));
+    if (m_rightView && viewModeShows(m_rightViewMode))
+        right = std::min(right, CGRectGetMinX(rightViewRectForBounds(b)));
+    else if (isClearButtonVisible())
+        right = std::min(right, CGRectGetMinX(clearButtonRectForBounds(b)) - 4);
+    return CGRectMake(left, b.origin.y, std::max(0.0, right - left), b.size.height);
+}
+
+void UITextField::layoutSubviews()
+{
+    const CGRect b = bounds();
+    if (m_leftView) {
+        m_leftView->setFrame(leftViewRectForBounds(b));
+        m_leftView->setHidden(!viewModeShows(m_leftViewMode));
+    }
+    if (m_rightView) {
+        m_rightView->setFrame(rightViewRectForBounds(b));
+        m_rightView->setHidden(!viewModeShows(m_rightViewMode));
+    }
+}
+
+CGSize UITextField::sizeThatFits(CGSize size) const
+{
+    (void)size;
+    const std::string shown = m_text.empty() ? m_placeholder : displayedText();
+    NSAttributes attributes;
+    attributes.font = m_font;
+    const CGSize text = NSStringDrawing::sizeWithAttributes(shown.empty() ? " " : shown, attributes);
+    const CGRect b = bounds();
+    const CGRect inner = textRectForBounds(CGRectMake(0, 0, 1000, b.size.height));
+    return {std::ceil(text.width + (1000 - inner.size.width)), std::ceil(std::max(text.height, m_font.lineHeight()))};
+}
+
+// Drawing
+
+std::string UITextField::displayedText() const
+{
+    if (!m_secure)
+        return m_text;
+    // Secure entry shows a dot per character; marked text (composition) stays readable.
+    const size_t characters = UTF16::length(m_text);
+    return bullets(characters);
+}
+
+void UITextField::drawTextInRect(CGRect rect)
+{
+    CGContextRef c = UIGraphicsGetCurrentContext();
+    if (!c)
+        return;
+    TextLayout::Options options;
+    options.width = rect.size.width;
+    options.numberOfLines = 1;
+    options.lineBreakMode = NSLineBreakMode::ByClipping;
+    options.alignment = m_alignment;
+    options.font = m_font;
+    options.color = m_textColor;
+    const std::string shown = displayedText();
+    NSAttributes marked;
+    marked.underlineStyle = NSUnderlineStyleSingle;
+    NSAttributedString text(shown);
+    if (hasMarkedText() && !m_secure)
+        text.addAttributes(marked, m_markedRange);
+    TextLayout layout(text, options);
+    CGPoint origin{rect.origin.x, rect.origin.y + (rect.size.height - m_font.lineHeight()) / 2};
+    const CGSize size = layout.size();
+    // While editing, a text longer than the field shows its end, where the caret is.
+    cairo_save(c);
+    cairo_rectangle(c, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_clip(c);
+    if (m_editing && size.width > rect.size.width) {
+        options.width = 0;
+        TextLayout unbounded(text, options);
+        unbounded.draw(c, {CGRectGetMaxX(rect) - unbounded.size().width - 2, origin.y});
+    } else {
+        layout.draw(c, origin);
+    }
+    cairo_restore(c);
+}
+
+void UITextField::drawPlaceholderInRect(CGRect rect)
+{
+    CGContextRef c = UIGraphicsGetCurrentContext();
+    if (!c)
+        return;
+    TextLayout::Options options;
+    options.width = rect.size.width;
+    options.numberOfLines = 1;
+    options.lineBreakMode = NSLineBreakMode::ByTruncatingTail;
+    options.alignment = m_alignment;
+    options.font = m_font;
+    options.color = UIColor::colorWithWhite(0.7);
+    TextLayout layout(m_attributedPlaceholder ? *m_attributedPlaceholder : NSAttributedString(m_placeholder), options);
+    layout.draw(c, {rect.origin.x, rect.origin.y + (rect.size.height - m_font.lineHeight()) / 2});
+}
+
+void UITextField::drawRect(CGRect rect)
+{
+    (void)rect;
+    CGContextRef c = UIGraphicsGetCurrentContext();
+    if (!c)
+        return;
+    const CGRect b = bounds();
+    switch (m_borderStyle) {
+    case UITextBorderStyle::None:
+        break;
+    case UITextBorderStyle::Line:
+        CGContextSetStrokeColorWithColor(c, UIColor::blackColor());
+        CGContextSetLineWidth(c, 1);
+        CGContextStrokeRect(c, CGRectInset(b, 0.5, 0.5));
+        break;
+    case UITextBorderStyle::Bezel:
+        CGContextSetStrokeColorWithColor(c, UIColor::grayColor());
+        CGContextSetLineWidth(c, 1);
+        CGContextStrokeRect(c, CGRectInset(b, 0.5, 0.5));
+        break;
+    case UITextBorderStyle::RoundedRect: {
+        const auto path = UIBezierPath::bezierPathWithRoundedRect(CGRectInset(b, 0.5, 0.5), 5);
+        CGContextSetFillColorWithColor(c, UIColor::whiteColor());
+        path.fill();
+        CGContextSetStrokeColorWithColor(c, UIColor::colorWithWhite(0.8));
+        path.stroke();
+        break;
+    }
+    }
+    const CGRect textRect = m_editing ? editingRectForBounds(b) : textRectForBounds(b);
+    if (m_text.empty()) {
+        if (!m_placeholder.empty())
+            drawPlaceholderInRect(placeholderRectForBounds(b));
+    } else {
+        drawTextInRect(textRect);
+    }
+    if (isClearButtonVisible()) {
+        // A grey disc with a white cross.
+        const CGRect r = clearButtonRectForBounds(b);
+        CGContextSetFillColorWithColor(c, UIColor::colorWithWhite(0.7));
+        UIBezierPath::bezierPathWithOvalInRect(r).fill();
+        CGContextSetStrokeColorWithColor(c, UIColor::whiteColor());
+        CGContextSetLineWidth(c, 1.5);
+        const CGRect x = CGRectInset(r, 6, 6);
+        CGContextBeginPath(c);
+        CGContextMoveToPoint(c, CGRectGetMinX(x), CGRectGetMinY(x));
+        CGContextAddLineToPoint(c, CGRectGetMaxX(x), CGRectGetMaxY(x));
+        CGContextMoveToPoint(c, CGRectGetMaxX(x), CGRectGetMinY(x));
+        CGContextAddLineToPoint(c, CGRectGetMinX(x), CGRectGetMaxY(x));
+        CGContextStrokePath(c);
+    }
+    if (m_editing && m_text.empty()) {
+        // The caret at the start of an empty field.
+        CGContextSetFillColorWithColor(c, tintColor());
+        const double h = m_font.lineHeight();
+        CGContextFillRect(c, CGRectMake(textRect.origin.x, textRect.origin.y + (textRect.size.height - h) / 2, 2, h));
+    }
+}

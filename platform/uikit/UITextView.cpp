@@ -1,0 +1,266 @@
+#include "UITextView.h"
+
+#include "CGContext.h"
+#include "NSNotificationCenter.h"
+#include "TextLayout.h"
+#include "UIKeyboard.h"
+#include "UTF16.h"
+
+#include <cmath>
+
+namespace {
+// Space between the text container's edges and the text, as the phone's line fragment padding.
+constexpr double kLinePadding = 5;
+} // namespace
+
+std::shared_ptr<UITextView> UITextView::create(CGRect frame)
+{
+    return std::make_shared<UITextView>(frame);
+}
+
+UITextView::UITextView(CGRect frame) : UIView(frame)
+{
+    setBackgroundColor(UIColor::whiteColor());
+}
+
+void UITextView::setText(const std::string& text)
+{
+    m_text = text;
+    m_attributedText.reset();
+    m_markedRange = {};
+    m_selectedRange = {UTF16::length(m_text), 0};
+    setNeedsDisplay();
+}
+
+NSAttributedString UITextView::attributedText() const
+{
+    if (m_attributedText)
+        return *m_attributedText;
+    NSAttributes attributes;
+    attributes.font = m_font;
+    attributes.foregroundColor = m_textColor;
+    return NSAttributedString(m_text, attributes);
+}
+
+void UITextView::setAttributedText(const NSAttributedString& text)
+{
+    m_attributedText = text;
+    m_text = text.string();
+    m_markedRange = {};
+    m_selectedRange = {UTF16::length(m_text), 0};
+    setNeedsDisplay();
+}
+
+void UITextView::setFont(const UIFont& font)
+{
+    m_font = font;
+    setNeedsDisplay();
+}
+
+void UITextView::setTextColor(const UIColor& color)
+{
+    m_textColor = color;
+    setNeedsDisplay();
+}
+
+void UITextView::setTextAlignment(NSTextAlignment alignment)
+{
+    m_alignment = alignment;
+    setNeedsDisplay();
+}
+
+void UITextView::setEditable(bool editable)
+{
+    m_editable = editable;
+    if (!editable && isFirstResponder())
+        resignFirstResponder();
+}
+
+void UITextView::setTextContainerInset(UIEdgeInsets inset)
+{
+    m_inset = inset;
+    setNeedsDisplay();
+}
+
+void UITextView::setSelectedRange(NSRange range)
+{
+    const size_t length = UTF16::length(m_text);
+    range.location = std::min(range.location, length);
+    range.length = std::min(range.length, length - range.location);
+    m_selectedRange = range;
+    if (auto d = delegate())
+        d->textViewDidChangeSelection(this);
+}
+
+bool UITextView::becomeFirstResponder()
+{
+    if (isFirstResponder())
+        return true;
+    if (!canBecomeFirstResponder())
+        return false;
+    auto keepAlive = weak_from_this().lock();
+    if (auto d = delegate(); d && !d->textViewShouldBeginEditing(this))
+        return false;
+    {
+        UIKeyboard::Handover handover;
+        if (!UIView::becomeFirstResponder())
+            return false;
+    }
+    m_editing = true;
+    setNeedsDisplay();
+    UIKeyboard::inputDidBecomeFirstResponder();
+    if (auto d = delegate())
+        d->textViewDidBeginEditing(this);
+    NSNotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidBeginEditingNotification, this);
+    return true;
+}
+
+bool UITextView::resignFirstResponder()
+{
+    if (!isFirstResponder())
+        return UIView::resignFirstResponder();
+    auto keepAlive = weak_from_this().lock();
+    if (!isForcingResign()) {
+        if (auto d = delegate(); d && !d->textViewShouldEndEditing(this))
+            return false;
+    }
+    if (!UIView::resignFirstResponder())
+        return false;
+    m_markedRange = {};
+    m_editing = false;
+    setNeedsDisplay();
+    UIKeyboard::inputDidResignFirstResponder();
+    if (auto d = delegate())
+        d->textViewDidEndEditing(this);
+    NSNotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidEndEditingNotification, this);
+    return true;
+}
+
+bool UITextView::replaceRange(NSRange range, const std::string& replacement, bool askDelegate)
+{
+    if (askDelegate) {
+        if (auto d = delegate(); d && !d->shouldChangeTextInRange(this, range, replacement))
+            return false;
+    }
+    if (m_attributedText)
+        m_attributedText->replaceCharactersInRange(range, replacement);
+    m_text = UTF16::replace(m_text, range.location, range.length, replacement);
+    m_selectedRange = {range.location + UTF16::length(replacement), 0};
+    m_markedRange = {};
+    return true;
+}
+
+void UITextView::textDidChangeByTyping()
+{
+    setNeedsDisplay();
+    auto keepAlive = weak_from_this().lock();
+    if (auto d = delegate())
+        d->textViewDidChange(this);
+    NSNotificationCenter::defaultCenter().postNotificationName(UITextViewTextDidChangeNotification, this);
+}
+
+void UITextView::insertText(const std::string& text)
+{
+    if (text.empty())
+        return;
+    const NSRange range = hasMarkedText() ? m_markedRange : m_selectedRange;
+    if (replaceRange(range, text, true))
+        textDidChangeByTyping();
+}
+
+void UITextView::deleteBackward()
+{
+    if (hasMarkedText()) {
+        const std::string marked = UTF16::substring(m_text, m_markedRange.location, m_markedRange.length);
+        const size_t units = UTF16::length(marked);
+        setMarkedText(UTF16::substring(marked, 0, units - UTF16::unitsOfCharacterBefore(marked, units)));
+        return;
+    }
+    NSRange range = m_selectedRange;
+    if (range.length == 0) {
+        const size_t back = UTF16::unitsOfCharacterBefore(m_text, range.location);
+        if (back == 0)
+            return;
+        range = {range.location - back, back};
+    }
+    if (replaceRange(range, "", true))
+        textDidChangeByTyping();
+}
+
+void UITextView::setMarkedText(const std::string& markedText)
+{
+    const NSRange range = hasMarkedText() ? m_markedRange : m_selectedRange;
+    if (m_attributedText)
+        m_attributedText->replaceCharactersInRange(range, markedText);
+    m_text = UTF16::replace(m_text, range.location, range.length, markedText);
+    const size_t length = UTF16::length(markedText);
+    m_markedRange = {range.location, length};
+    m_selectedRange = {range.location + length, 0};
+    textDidChangeByTyping();
+}
+
+void UITextView::unmarkText()
+{
+    if (!hasMarkedText())
+        return;
+    m_markedRange = {};
+    textDidChangeByTyping();
+}
+
+void UITextView::touchesBegan(const UITouchSet& touches, UIEvent* event)
+{
+    if (!m_editable)
+        UIView::touchesBegan(touches, event);
+}
+
+void UITextView::touchesEnded(const UITouchSet& touches, UIEvent* event)
+{
+    if (!m_editable) {
+        UIView::touchesEnded(touches, event);
+        return;
+    }
+    auto touch = anyObject(touches);
+    if (touch && pointInside(touch->locationInView(this), event))
+        becomeFirstResponder();
+}
+
+CGSize UITextView::sizeThatFits(CGSize size) const
+{
+    const double width = size.width > 0 ? size.width : bounds().size.width;
+    TextLayout::Options options;
+    options.width = std::max(1.0, width - m_inset.left - m_inset.right - 2 * kLinePadding);
+    options.numberOfLines = 0;
+    options.font = m_font;
+    options.color = m_textColor;
+    options.alignment = m_alignment;
+    const CGSize text = TextLayout::measure(attributedText(), options);
+    const double height = std::max(text.height, m_font.lineHeight());
+    return {width, std::ceil(height + m_inset.top + m_inset.bottom)};
+}
+
+void UITextView::drawRect(CGRect rect)
+{
+    (void)rect;
+    CGContextRef c = UIGraphicsGetCurrentContext();
+    if (!c)
+        return;
+    const CGRect box = UIEdgeInsetsInsetRect(bounds(), m_inset);
+    TextLayout::Options options;
+    options.width = std::max(1.0, box.size.width - 2 * kLinePadding);
+    options.numberOfLines = 0;
+    options.font = m_font;
+    options.color = m_textColor;
+    options.alignment = m_alignment;
+    NSAttributedString text = attributedText();
+    if (hasMarkedText()) {
+        NSAttributes marked;
+        marked.underlineStyle = NSUnderlineStyleSingle;
+        text.addAttributes(marked, m_markedRange);
+    }
+    TextLayout layout(text, options);
+    layout.draw(c, {box.origin.x + kLinePadding, box.origin.y});
+    if (m_editing && m_text.empty()) {
+        CGContextSetFillColorWithColor(c, tintColor());
+        CGContextFillRect(c, CGRectMake(box.origin.x + kLinePadding, box.origin.y, 2, m_font.lineHeight()));
+    }
+}

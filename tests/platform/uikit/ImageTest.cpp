@@ -1,0 +1,144 @@
+#include "PlatformTest.h"
+
+#include "CGContext.h"
+#include "CGImageSource.h"
+#include "NSBundle.h"
+#include "NSFileManager.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UIImageTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        savedBundle = NSBundle::mainBundle().bundlePath();
+        folder = fs::path(NSFileManager::temporaryDirectory()) / "image-bundle";
+        fs::create_directories(folder);
+        NSBundle::setMainBundlePath(folder.string());
+        UIImage::clearNamedCache();
+    }
+    void TearDown() override
+    {
+        NSBundle::setMainBundlePath(savedBundle);
+        UIImage::clearNamedCache();
+        fs::remove_all(folder);
+        PlatformTest::TearDown();
+    }
+    void write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+    }
+    std::string savedBundle;
+    fs::path folder;
+};
+
+// Two 1 x 1 frames (black, then white), 0.1 s each, looping for ever.
+std::string twoFrameGif()
+{
+    const unsigned char bytes[] = {
+        'G',  'I',  'F', '8', '9',  'a',  1,    0,   1,    0,   0x80, 0,   0, // screen: 1 x 1, 2-colour table
+        0,    0,    0,   255, 255,  255,                                      // black, white
+        0x21, 0xFF, 11,  'N', 'E',  'T',  'S',  'C', 'A',  'P', 'E',  '2', '.',  '0',  3,
+        1,    0,    0,   0,   0x21, 0xF9, 4,    0,   10,   0,   0,    0,                  // 10/100 s
+        0x2C, 0,    0,   0,   0,    1,    0,    1,   0,    0,   2,    2,   0x44, 0x01, 0, // pixel 0
+        0x21, 0xF9, 4,   0,   10,   0,    0,    0,   0x2C, 0,   0,    0,   0,    1,    0,
+        1,    0,    0,   2,   2,    0x4C, 0x01, 0, // pixel 1
+        0x3B};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+TEST_F(UIImageTest, NamedPicturesPreferDoubleResolutionAndAreCached)
+{
+    write("arrow@2x.png", UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::redColor(), {20, 10}, 2)));
+    write("photo.jpg", UIImageJPEGRepresentation(UIImage::imageWithColor(UIColor::blueColor(), {8, 8}, 1), 0.9));
+
+    auto arrow = UIImage::imageNamed("arrow");
+    ASSERT_TRUE(arrow);
+    EXPECT_DOUBLE_EQ(arrow->scale(), 2);
+    EXPECT_EQ(arrow->size(), CGSizeMake(20, 10));
+    EXPECT_EQ(arrow->pixelWidth(), 40);
+    EXPECT_EQ(UIImage::imageNamed("arrow"), arrow) << "cached";
+    EXPECT_EQ(UIImage::imageNamed("arrow.png"), UIImage::imageNamed("arrow"));
+
+    auto photo = UIImage::imageNamed("photo");
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->size(), CGSizeMake(8, 8));
+    EXPECT_NEAR(static_cast<int>((photo->pixelAt(4, 4) >> 8) & 0xff), 255, 3);
+    EXPECT_EQ(UIImage::imageNamed("missing"), nullptr);
+}
+
+TEST_F(UIImageTest, EncodingRoundTripsAndQualityChangesJpegSize)
+{
+    auto image = UIImage::imageWithColor(UIColor::rgb(50, 169, 225), {64, 64}, 1);
+    auto png = UIImage::imageWithData(UIImagePNGRepresentation(image));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->pixelAt(10, 10), 0x32A9E1FFu);
+
+    // A noisy picture so that quality matters.
+    UIGraphicsBeginImageContextWithOptions({64, 64}, true, 1);
+    CGContextRef c = UIGraphicsGetCurrentContext();
+    for (int i = 0; i < 64; ++i) {
+        CGContextSetFillColorWithColor(c, UIColor::rgb((i * 37) % 256, (i * 91) % 256, (i * 13) % 256));
+        CGContextFillRect(c, CGRectMake(i, (i * 7) % 64, 1, 64));
+    }
+    auto noisy = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    const std::string high = UIImageJPEGRepresentation(noisy, 1.0);
+    const std::string low = UIImageJPEGRepresentation(noisy, 0.1);
+    EXPECT_FALSE(low.empty());
+    EXPECT_GT(high.size(), low.size());
+    EXPECT_TRUE(UIImage::imageWithData(low));
+    EXPECT_EQ(UIImage::imageWithData("not a picture"), nullptr);
+
+    auto half = noisy->imageByScalingToSize({32, 16}, 1);
+    EXPECT_EQ(half->size(), CGSizeMake(32, 16));
+}
+
+TEST_F(UIImageTest, AnimatedGifFramesDecodeOneByOne)
+{
+    auto source = CGImageSource::createWithData(twoFrameGif());
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->count(), 2u);
+    EXPECT_DOUBLE_EQ(source->delayAtIndex(1), 0.1);
+    EXPECT_EQ(source->loopCount(), 0);
+    auto first = source->imageAtIndex(0);
+    auto second = source->imageAtIndex(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->pixelAt(0, 0), 0x000000FFu);
+    EXPECT_EQ(second->pixelAt(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(source->imageAtIndex(2), nullptr);
+
+    write("feiji.gif", twoFrameGif());
+    auto path = NSBundle::mainBundle().pathForResource("feiji", "gif");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(CGImageSource::createWithFile(*path)->count(), 2u);
+}
+
+TEST_F(UIImageTest, ImageViewPlaysItsFramesOverTheClock)
+{
+    auto view = UIImageView::create(CGRectMake(0, 0, 10, 10));
+    auto a = UIImage::imageWithColor(UIColor::redColor());
+    auto b = UIImage::imageWithColor(UIColor::greenColor());
+    view->setImage(a);
+    view->setAnimationImages({a, b});
+    view->setAnimationDuration(1.0);
+    view->setAnimationRepeatCount(1);
+    view->startAnimating();
+    EXPECT_TRUE(view->isAnimating());
+    EXPECT_EQ(view->displayedImage(), a);
+    clock->advance(0.5);
+    EXPECT_EQ(view->displayedImage(), b);
+    clock->advance(0.5);
+    EXPECT_FALSE(view->isAnimating()) << "one cycle, then it stops";
+    EXPECT_EQ(view->displayedImage(), a);
+}
+
+} // namespace

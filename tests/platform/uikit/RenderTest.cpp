@@ -1,0 +1,255 @@
+#include "PlatformTest.h"
+
+#include "CAShapeLayer.h"
+#include "CGContext.h"
+#include "NSFileManager.h"
+#include "Renderer.h"
+#include "UIButton.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UILabel.h"
+#include "UIPageControl.h"
+#include "UISegmentedControl.h"
+#include "UISwitch.h"
+#include "UITextField.h"
+
+#include <filesystem>
+
+namespace {
+
+class RenderTest : public PlatformTest {
+protected:
+    // The colour at a point (in points) of a scale-2 picture, as 0xRRGGBBAA.
+    static uint32_t at(const UIImage& image, double x, double y)
+    {
+        return image.pixelAt(static_cast<int>(x * image.scale()), static_cast<int>(y * image.scale()));
+    }
+    // How many pixels of a rectangle (in points of a scale-2 picture) are darker than mid-grey.
+    static int darkPixels(const UIImage& image, CGRect r)
+    {
+        int dark = 0;
+        const double s = 2;
+        for (int y = static_cast<int>(r.origin.y * s); y < static_cast<int>(CGRectGetMaxY(r) * s); ++y) {
+            for (int x = static_cast<int>(r.origin.x * s); x < static_cast<int>(CGRectGetMaxX(r) * s); ++x) {
+                const uint32_t p = image.pixelAt(x, y);
+                if (((p >> 24) & 0xff) < 128 && ((p >> 16) & 0xff) < 128 && ((p >> 8) & 0xff) < 128)
+                    ++dark;
+            }
+        }
+        return dark;
+    }
+};
+
+TEST_F(RenderTest, SnapshotShowsBackgroundsTextAndPicturesWhereTheyAre)
+{
+    auto window = UIView::create(CGRectMake(0, 0, 375, 667));
+    window->setBackgroundColor(UIColor::whiteColor());
+    auto banner = UIView::create(CGRectMake(0, 0, 375, 100));
+    banner->setBackgroundColor(UIColor::rgb(50, 169, 225));
+    auto label = UILabel::create(CGRectMake(20, 150, 200, 30));
+    label->setText("保险 Travonix");
+    label->setFont(UIFont::boldSystemFontOfSize(20));
+    auto button = UIButton::create(CGRectMake(20, 300, 100, 60));
+    button->setImage(UIImage::imageWithColor(UIColor::redColor(), {30, 30}, 2), UIControlStateNormal);
+    window->addSubview(banner);
+    window->addSubview(label);
+    window->addSubview(button);
+
+    const auto path = (std::filesystem::path(NSFileManager::temporaryDirectory()) / "render-snapshot.png").string();
+    ASSERT_TRUE(UIRenderer::snapshot(*window, path, 2));
+    auto picture = UIImage::imageWithContentsOfFile(path);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), 750);
+    EXPECT_EQ(picture->pixelHeight(), 1334);
+
+    EXPECT_EQ(picture->pixelAt(100, 100), 0x32A9E1FFu) << "banner colour";
+    EXPECT_EQ(picture->pixelAt(100, 400), 0xFFFFFFFFu) << "window white below it";
+    EXPECT_GT(darkPixels(*picture, CGRectMake(20, 150, 200, 30)), 200) << "the label's glyphs";
+    EXPECT_EQ(darkPixels(*picture, CGRectMake(230, 150, 100, 30)), 0) << "nothing right of the label";
+    // The picture is centred in the button: 30 x 30 at (55, 315) in the window.
+    EXPECT_EQ(picture->pixelAt(140, 660), 0xFF0000FFu);
+    EXPECT_EQ(picture->pixelAt(2 * 50, 2 * 330), 0xFFFFFFFFu) << "left of the picture";
+}
+
+TEST_F(RenderTest, BoundsOriginClippingAlphaAndTransformsShapeThePicture)
+{
+    auto window = UIView::create(CGRectMake(0, 0, 100, 100));
+    window->setBackgroundColor(UIColor::whiteColor());
+    auto scroller = UIView::create(CGRectMake(0, 0, 100, 50));
+    scroller->setClipsToBounds(true);
+    scroller->setBounds(CGRectMake(0, 40, 100, 50)); // shows content y 40...90
+    auto content = UIView::create(CGRectMake(0, 60, 50, 100));
+    content->setBackgroundColor(UIColor::blackColor());
+    scroller->addSubview(content);
+    window->addSubview(scroller);
+
+    auto faint = UIView::create(CGRectMake(50, 60, 40, 30));
+    faint->setBackgroundColor(UIColor::blackColor());
+    faint->setAlpha(0.5);
+    window->addSubview(faint);
+
+    auto image = UIRenderer::renderToImage(*window, 2);
+    EXPECT_EQ(at(*image, 10, 10), 0xFFFFFFFFu) << "content above the visible part";
+    EXPECT_EQ(at(*image, 10, 30), 0x000000FFu) << "content y 70 shows at 30";
+    EXPECT_EQ(at(*image, 10, 55), 0xFFFFFFFFu) << "clipped below the scroller";
+    const uint32_t grey = at(*image, 60, 70);
+    EXPECT_NEAR(static_cast<int>(grey >> 24), 128, 2) << "half-transparent black over white";
+
+    // Scaled to half about its centre: a 40 x 30 view covers 20 x 15 in the middle.
+    faint->setAlpha(1);
+    faint->setTransform(CGAffineTransformMakeScale(0.5, 0.5));
+    image = UIRenderer::renderToImage(*window, 2);
+    EXPECT_EQ(at(*image, 70, 75), 0x000000FFu);
+    EXPECT_EQ(at(*image, 52, 75), 0xFFFFFFFFu);
+}
+
+TEST_F(RenderTest, ShapeLayersCornerRadiiAndBordersDraw)
+{
+    auto view = UIView::create(CGRectMake(0, 0, 100, 100));
+    view->setBackgroundColor(UIColor::whiteColor());
+    auto veil = CAShapeLayer::layer();
+    auto path = UIBezierPath::bezierPathWithRect(view->bounds());
+    path.appendPath(UIBezierPath::bezierPathWithRect(CGRectMake(25, 25, 50, 50)));
+    veil->setPath(path);
+    veil->setFillRule(kCAFillRuleEvenOdd);
+    veil->setFillColor(UIColor::blackColor());
+    view->layer()->addSublayer(veil);
+
+    auto card = UIView::create(CGRectMake(30, 30, 40, 40));
+    card->setBackgroundColor(UIColor::redColor());
+    card->layer()->setCornerRadius(20);
+    card->layer()->setBorderWidth(2);
+    card->layer()->setBorderColor(UIColor::blueColor());
+    view->addSubview(card);
+
+    auto image = UIRenderer::renderToImage(*view, 2);
+    EXPECT_EQ(at(*image, 5, 5), 0x000000FFu) << "outside the hole: filled";
+    EXPECT_EQ(at(*image, 27, 27), 0xFFFFFFFFu) << "inside the hole: even-odd leaves it";
+    EXPECT_EQ(at(*image, 31, 31), 0xFFFFFFFFu) << "the rounded corner is cut";
+    EXPECT_EQ(at(*image, 50, 50), 0xFF0000FFu);
+    EXPECT_EQ(at(*image, 50, 30.5), 0x0000FFFFu) << "border at the top edge";
+}
+
+TEST_F(RenderTest, ViewsOutsideAClippingParentAreNotDrawn)
+{
+    auto window = UIView::create(CGRectMake(0, 0, 100, 100));
+    auto list = UIView::create(CGRectMake(0, 0, 100, 100));
+    list->setClipsToBounds(true);
+    window->addSubview(list);
+    for (int i = 0; i < 50; ++i) {
+        auto row = UIView::create(CGRectMake(0, i * 20, 100, 20));
+        row->setBackgroundColor(UIColor::grayColor());
+        list->addSubview(row);
+    }
+    UIRenderer::renderToImage(*window, 1);
+    EXPECT_LE(UIRenderer::lastDrawnViewCount(), 2u + 6u) << "window, list and the rows that show";
+}
+
+TEST_F(RenderTest, MeasuredTextAndDrawnTextAgree)
+{
+    auto window = UIView::create(CGRectMake(0, 0, 200, 300));
+    window->setBackgroundColor(UIColor::whiteColor());
+    auto label = UILabel::create(CGRectMake(10, 10, 120, 0));
+    label->setNumberOfLines(0);
+    label->setFont(UIFont::systemFontOfSize(15));
+    label->setText("出行安心保障 Travel insurance that follows you everywhere");
+    label->setFrame(CGRectMake(10, 10, 120, label->sizeThatFits({120, 1000}).height));
+    window->addSubview(label);
+    ASSERT_GT(label->frame().size.height, 60) << "several lines";
+
+    auto image = UIRenderer::renderToImage(*window, 2);
+    // Every dark pixel lies inside the label's frame, and the last line reaches its lower part.
+    double lowest = 0;
+    for (int y = 0; y < image->pixelHeight(); ++y) {
+        for (int x = 0; x < image->pixelWidth(); ++x) {
+            if ((image->pixelAt(x, y) >> 24) < 100) {
+                EXPECT_TRUE(CGRectContainsPoint(CGRectInset(label->frame(), -1, -1), {x / 2.0, y / 2.0}))
+                    << x / 2.0 << "," << y / 2.0;
+                lowest = std::max(lowest, y / 2.0);
+            }
+        }
+    }
+    EXPECT_GT(lowest, CGRectGetMaxY(label->frame()) - 15);
+}
+
+// Draws its text twice: a white outline first, then the fill.
+class OutlinedLabel : public UILabel {
+public:
+    using UILabel::UILabel;
+    void drawTextInRect(CGRect rect) override
+    {
+        CGContextRef c = UIGraphicsGetCurrentContext();
+        const UIColor color = textColor();
+        CGContextSetLineWidth(c, 2);
+        CGContextSetLineJoin(c, CGLineJoin::Round);
+        CGContextSetTextDrawingMode(c, CGTextDrawingMode::Stroke);
+        setTextColor(UIColor::whiteColor());
+        UILabel::drawTextInRect(rect);
+        CGContextSetTextDrawingMode(c, CGTextDrawingMode::Fill);
+        setTextColor(color);
+        UILabel::drawTextInRect(rect);
+    }
+};
+
+TEST_F(RenderTest, LabelSubclassesDrawOutlinedTextThroughTheContext)
+{
+    auto window = UIView::create(CGRectMake(0, 0, 100, 40));
+    window->setBackgroundColor(UIColor::blackColor());
+    auto label = std::make_shared<OutlinedLabel>(CGRectMake(0, 0, 100, 40));
+    label->setFont(UIFont::boldSystemFontOfSize(30));
+    label->setTextColor(UIColor::redColor());
+    label->setText("88");
+    window->addSubview(label);
+    auto image = UIRenderer::renderToImage(*window, 2);
+    int white = 0, red = 0;
+    for (int y = 0; y < image->pixelHeight(); ++y) {
+        for (int x = 0; x < image->pixelWidth(); ++x) {
+            const uint32_t p = image->pixelAt(x, y);
+            white += p == 0xFFFFFFFFu;
+            red += p == 0xFF0000FFu;
+        }
+    }
+    EXPECT_GT(white, 50) << "the outline";
+    EXPECT_GT(red, 50) << "the fill";
+    EXPECT_EQ(label->textColor(), UIColor::redColor());
+}
+
+TEST_F(RenderTest, ControlsDrawTheirState)
+{
+    auto window = UIView::create(CGRectMake(0, 0, 300, 200));
+    window->setBackgroundColor(UIColor::blackColor());
+    auto toggle = UISwitch::create(CGRectMake(10, 10, 0, 0));
+    toggle->setOn(true);
+    auto segments = UISegmentedControl::create({"A", "B"}, CGRectMake(100, 10, 100, 30));
+    segments->setTintColor(UIColor::rgb(50, 169, 225));
+    segments->setSelectedSegmentIndex(1);
+    auto pages = UIPageControl::create(CGRectMake(0, 60, 300, 37));
+    pages->setNumberOfPages(3);
+    pages->setCurrentPage(0);
+    auto field = UITextField::create(CGRectMake(10, 120, 200, 30));
+    field->setBackgroundColor(UIColor::whiteColor());
+    field->setPlaceholder("请输入密码");
+    for (auto v : std::vector<std::shared_ptr<UIView>>{toggle, segments, pages, field})
+        window->addSubview(v);
+
+    auto image = UIRenderer::renderToImage(*window, 2);
+    EXPECT_EQ(at(*image, 20, 25), 0x4CD964FFu) << "the switch's track is green when on";
+    EXPECT_EQ(at(*image, 185, 15), 0x32A9E1FFu) << "the selected segment is filled";
+    EXPECT_EQ(at(*image, 115, 15), 0x000000FFu) << "the other segment is not";
+    const CGRect current = pages->convertRectToView(pages->rectForPage(0), window.get());
+    const CGRect other = pages->convertRectToView(pages->rectForPage(1), window.get());
+    EXPECT_EQ(at(*image, CGRectGetMidX(current), CGRectGetMidY(current)), 0xFFFFFFFFu);
+    EXPECT_LT(at(*image, CGRectGetMidX(other), CGRectGetMidY(other)) >> 24, 0x80u) << "a dim dot";
+
+    auto darkIn = [&](const UIImage& picture) { return darkPixels(picture, CGRectMake(10, 120, 200, 30)); };
+    EXPECT_EQ(darkIn(*image), 0) << "the placeholder is light grey";
+    field->setText("secret");
+    EXPECT_GT(darkIn(*UIRenderer::renderToImage(*window, 2)), 100) << "typed text is dark";
+    const int plain = darkIn(*UIRenderer::renderToImage(*window, 2));
+    field->setSecureTextEntry(true);
+    const int dots = darkIn(*UIRenderer::renderToImage(*window, 2));
+    EXPECT_GT(dots, 20);
+    EXPECT_NE(dots, plain) << "secure entry draws dots instead of the letters";
+}
+
+} // namespace
