@@ -1,8 +1,64 @@
-// The stand-in server's entry point.
-#include <cstdio>
+// The stand-in server on its own: travonix-sandbox [--host H] [--port N] [--resources DIR] [--data DIR]
+#include "SandboxModules.h"
+#include "SandboxServer.h"
 
-int main(int, char**)
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void usage()
 {
-    std::puts("travonix-sandbox: not serving yet");
+    std::fprintf(stderr, "usage: travonix-sandbox [--host 127.0.0.1] [--port N] [--resources DIR] [--data DIR]\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SandboxServer::Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (i + 1 >= argc) {
+            usage();
+            return 2;
+        }
+        const std::string value = argv[++i];
+        if (argument == "--host")
+            options.host = value;
+        else if (argument == "--port")
+            options.port = std::atoi(value.c_str());
+        else if (argument == "--resources")
+            options.resourcesDir = value;
+        else if (argument == "--data")
+            options.dataDir = value;
+        else {
+            usage();
+            return 2;
+        }
+    }
+
+    // Block the stop signals before any thread starts, then wait for one of them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    SandboxServer server(options);
+    registerAllModules(server);
+    if (!server.start()) {
+        std::fprintf(stderr, "travonix-sandbox: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+        return 1;
+    }
+    std::printf("travonix-sandbox listening on %s\n", server.baseURL().c_str());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    server.stop();
     return 0;
 }

@@ -1,0 +1,16 @@
+// The application's own calls: the version check at start-up.
+#include "SandboxModules.h"
+#include "SandboxServer.h"
+
+void registerApplicationRoutes(SandboxServer& server)
+{
+    // "versionno" and "clientType" arrive; the reply's "msg" is the version record of the sample data.
+    server.addSignedEndpoint("/application/retrieveVersion", [](const SandboxRequest& request, SandboxState& state) {
+        nlohmann::json version = state.data("application/version");
+        if (!version.is_object())
+            return SandboxReply::failure("600", "暂无数据");
+        if (version.contains("url") && version["url"].is_string())
+            version["url"] = request.withBaseURL(version["url"].get<std::string>());
+        return SandboxReply::ok(version);
+    });
+}

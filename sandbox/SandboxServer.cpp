@@ -1,0 +1,378 @@
+#include "SandboxServer.h"
+
+#include "Digest.h"
+#include "NSBundle.h"
+#include "PropertyList.h"
+#include "TextUtils.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#ifndef TRAVONIX_SANDBOX_DATA
+#define TRAVONIX_SANDBOX_DATA "sandbox/data"
+#endif
+
+namespace {
+
+constexpr const char* kRoot = "/travonix";
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+// The signing text of the caller's parameters: non-empty values, keys in UTF-16 order, "k=v" joined by "&".
+std::string signingText(const nlohmann::json& parameters)
+{
+    std::vector<std::string> keys;
+    for (auto it = parameters.begin(); it != parameters.end(); ++it)
+        if (it->is_string() && !it->get<std::string>().empty())
+            keys.push_back(it.key());
+    std::sort(keys.begin(), keys.end(),
+              [](const std::string& a, const std::string& b) { return TextUtils::utf16Compare(a, b) < 0; });
+    std::string text;
+    for (const auto& key : keys) {
+        if (!text.empty())
+            text += '&';
+        text += key + "=" + parameters[key].get<std::string>();
+    }
+    return text;
+}
+
+bool allDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string mimeTypeForPath(const std::string& path)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    if (extension == ".png")
+        return "image/png";
+    if (extension == ".jpg" || extension == ".jpeg")
+        return "image/jpeg";
+    if (extension == ".gif")
+        return "image/gif";
+    if (extension == ".pdf")
+        return "application/pdf";
+    if (extension == ".html")
+        return "text/html; charset=utf-8";
+    return "application/octet-stream";
+}
+
+} // namespace
+
+std::string SandboxRequest::param(const std::string& key, const std::string& fallback) const
+{
+    auto it = parameters.find(key);
+    return it != parameters.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+std::string SandboxRequest::withBaseURL(const std::string& text) const
+{
+    std::string result = text;
+    const std::string marker = "{base}";
+    for (size_t at = result.find(marker); at != std::string::npos; at = result.find(marker, at + baseURL.size()))
+        result.replace(at, marker.size(), baseURL);
+    return result;
+}
+
+bool SandboxRequest::hasParam(const std::string& key) const
+{
+    return parameters.contains(key);
+}
+
+std::optional<std::string> SandboxRequest::header(const std::string& name) const
+{
+    auto it = headers.find(name);
+    if (it == headers.end())
+        return std::nullopt;
+    return it->second;
+}
+
+SandboxReply SandboxReply::ok(nlohmann::json msg, std::string message)
+{
+    SandboxReply reply;
+    reply.msg = std::move(msg);
+    reply.resultMsg = std::move(message);
+    return reply;
+}
+
+SandboxReply SandboxReply::failure(std::string code, std::string message, nlohmann::json msg)
+{
+    SandboxReply reply;
+    reply.resultCode = std::move(code);
+    reply.resultMsg = std::move(message);
+    reply.msg = std::move(msg);
+    return reply;
+}
+
+SandboxServer::SandboxServer() : SandboxServer(Options{}) {}
+
+SandboxServer::SandboxServer(Options options)
+    : m_options(std::move(options)),
+      m_state(m_options.dataDir.empty() ? std::string(TRAVONIX_SANDBOX_DATA) : m_options.dataDir)
+{
+    if (m_options.dataDir.empty())
+        m_options.dataDir = TRAVONIX_SANDBOX_DATA;
+    if (m_options.resourcesDir.empty())
+        m_options.resourcesDir = NSBundle::mainBundle().bundlePath();
+    m_secrets = PropertyList::readFile(m_options.resourcesDir + "/secrets.plist").value_or(nlohmann::json::object());
+    m_urlKeys =
+        PropertyList::readFile(m_options.resourcesDir + "/api_address.plist").value_or(nlohmann::json::object());
+    if (!m_secrets.is_object() || m_secrets.empty())
+        std::fprintf(stderr, "travonix-sandbox: no secrets.plist in %s; every signed request will be refused\n",
+                     m_options.resourcesDir.c_str());
+    installRoutes();
+}
+
+SandboxServer::~SandboxServer()
+{
+    stop();
+}
+
+std::string SandboxServer::secret(const char* key) const
+{
+    auto it = m_secrets.find(key);
+    return m_secrets.is_object() && it != m_secrets.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string SandboxServer::pathForKey(const std::string& urlKey) const
+{
+    auto it = m_urlKeys.find(urlKey);
+    return m_urlKeys.is_object() && it != m_urlKeys.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+void SandboxServer::addSignedEndpoint(const std::string& path, SignedHandler handler)
+{
+    std::lock_guard lock(m_endpointMutex);
+    m_endpoints[path] = std::move(handler);
+}
+
+void SandboxServer::addSignedEndpointForKey(const std::string& urlKey, SignedHandler handler)
+{
+    const std::string path = pathForKey(urlKey);
+    if (path.empty()) {
+        std::fprintf(stderr, "travonix-sandbox: the URL-key table has no path for %s\n", urlKey.c_str());
+        return;
+    }
+    addSignedEndpoint(path, std::move(handler));
+}
+
+void SandboxServer::installRoutes()
+{
+    const std::string pictures = m_options.dataDir + "/pictures";
+    const std::string web = m_options.dataDir + "/web";
+    if (std::filesystem::is_directory(pictures))
+        m_http.set_mount_point("/travonixweb", pictures);
+    if (std::filesystem::is_directory(web))
+        m_http.set_mount_point("/travonixweb", web);
+    m_http.Post("/travonix/UploadServlet", [this](const httplib::Request& request, httplib::Response& response) {
+        handleUpload(request, response);
+    });
+    m_http.Get("/travonix/.*", [this](const httplib::Request& request, httplib::Response& response) {
+        handleTravonix(request, response);
+    });
+    m_http.Post("/travonix/.*", [this](const httplib::Request& request, httplib::Response& response) {
+        handleTravonix(request, response);
+    });
+    // One request per connection: a kept-alive idle connection would hold up stop() for seconds.
+    m_http.set_keep_alive_max_count(1);
+    m_http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        response.status = 500;
+        response.set_content("sandbox handler failed", "text/plain");
+    });
+}
+
+bool SandboxServer::start()
+{
+    if (isRunning())
+        return true;
+    if (m_options.port == 0) {
+        m_port = m_http.bind_to_any_port(m_options.host);
+        if (m_port <= 0)
+            return false;
+    } else {
+        if (!m_http.bind_to_port(m_options.host, m_options.port))
+            return false;
+        m_port = m_options.port;
+    }
+    m_thread = std::thread([this] { m_http.listen_after_bind(); });
+    // stop() only works on a running server, so do not hand it out before it runs.
+    while (!m_http.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void SandboxServer::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_http.stop();
+    m_thread.join();
+}
+
+std::string SandboxServer::baseURL() const
+{
+    return "http://" + m_options.host + ":" + std::to_string(m_port);
+}
+
+std::vector<SandboxRecord> SandboxServer::receivedRequests() const
+{
+    std::lock_guard lock(m_recordMutex);
+    return m_records;
+}
+
+void SandboxServer::clearReceivedRequests()
+{
+    std::lock_guard lock(m_recordMutex);
+    m_records.clear();
+}
+
+void SandboxServer::record(SandboxRecord entry)
+{
+    std::lock_guard lock(m_recordMutex);
+    m_records.push_back(std::move(entry));
+}
+
+std::optional<SandboxRequest::Core> SandboxServer::verifySignature(const nlohmann::json& parameters,
+                                                                   const httplib::Request& request) const
+{
+    auto textParam = [&parameters](const char* key) -> std::string {
+        auto it = parameters.find(key);
+        return it != parameters.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const std::string sign = textParam("sign");
+    const std::string time = textParam("requestTime");
+    if (sign.size() != 32 || !allDigits(time))
+        return std::nullopt;
+    nlohmann::json callerParameters = parameters;
+    callerParameters.erase("sign");
+    callerParameters.erase("requestTime");
+    const std::string text = signingText(callerParameters);
+    auto signatureWith = [&](const std::string& appSecret) {
+        return md5Hex((text.empty() ? std::string() : text + "&") + "appsecret=" + appSecret + "&ntime=" + time);
+    };
+
+    std::optional<SandboxRequest::Core> core;
+    const std::string newer = secret("NewerCoreAppSecret");
+    const std::string older = secret("OlderCoreAppSecret");
+    if (!newer.empty() && signatureWith(newer) == sign)
+        core = SandboxRequest::Core::Newer;
+    else if (!request.has_header("x-travonix-req") && !older.empty() && signatureWith(older) == sign)
+        core = SandboxRequest::Core::Older;
+    if (!core)
+        return std::nullopt;
+
+    // The security header, when sent: "0", a time T, and the MD5 of T, the security word and the text.
+    if (request.has_header("x-travonix-sec")) {
+        const std::string value = request.get_header_value("x-travonix-sec");
+        const std::string word = secret("SecurityWord");
+        if (value.size() <= 33 || value[0] != '0' || word.empty())
+            return std::nullopt;
+        const std::string secTime = value.substr(1, value.size() - 33);
+        const std::string digest = value.substr(value.size() - 32);
+        if (!allDigits(secTime) || md5Hex(secTime + word + text) != digest)
+            return std::nullopt;
+    }
+    return core;
+}
+
+void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Response& response)
+{
+    const std::string subPath = request.path.substr(std::char_traits<char>::length(kRoot));
+
+    if (request.method == "GET" && subPath.rfind("/upload/", 0) == 0) {
+        auto file = withState([&](SandboxState& state) { return state.upload(subPath.substr(1)); });
+        if (file) {
+            response.set_content(file->bytes, file->contentType.empty() ? mimeTypeForPath(subPath) : file->contentType);
+            return;
+        }
+    }
+
+    nlohmann::json parameters = nlohmann::json::object();
+    for (const auto& [key, value] : request.params)
+        if (!parameters.contains(key))
+            parameters[key] = value;
+
+    SignedHandler handler;
+    {
+        std::lock_guard lock(m_endpointMutex);
+        auto it = m_endpoints.find(subPath);
+        if (it != m_endpoints.end())
+            handler = it->second;
+    }
+    const auto core = verifySignature(parameters, request);
+    record(SandboxRecord{request.method, request.path, parameters, request.headers, request.body, core.has_value()});
+    if (!handler) {
+        response.status = 404;
+        response.set_content("no such endpoint", "text/plain");
+        return;
+    }
+
+    // The identity header: "200/1/1/1/<uid>/<model>/<uuid>/<sid>".
+    const auto identity = split(request.get_header_value("x-travonix-req"), '/');
+    const std::string userId = identity.size() > 4 && !identity[4].empty() ? identity[4] : "0";
+    const std::string deviceId = identity.size() > 5 ? identity[5] : "";
+    const std::string sessionId = identity.size() > 7 ? identity[7] : "";
+
+    SandboxReply reply;
+    if (!core) {
+        reply = SandboxReply::failure(std::to_string(kBadSignatureCode), kBadSignatureText);
+        reply.headerCode = kBadSignatureCode;
+    } else {
+        SandboxRequest signedRequest;
+        signedRequest.method = request.method;
+        signedRequest.path = subPath;
+        signedRequest.parameters = parameters;
+        signedRequest.parameters.erase("sign");
+        signedRequest.parameters.erase("requestTime");
+        signedRequest.headers = request.headers;
+        signedRequest.core = *core;
+        signedRequest.userId = userId;
+        signedRequest.baseURL = "http://" + (request.has_header("Host") ? request.get_header_value("Host")
+                                                                        : host() + ":" + std::to_string(m_port));
+        reply = withState([&](SandboxState& state) { return handler(signedRequest, state); });
+    }
+
+    response.status = reply.status;
+    response.set_header("x-travonix-res", std::to_string(reply.headerCode) + "/" +
+                                              std::to_string(std::atoll(userId.c_str())) + "/" + deviceId + "/" +
+                                              sessionId + "/1");
+    if (reply.rawBody) {
+        response.set_content(*reply.rawBody, "application/json;charset=UTF-8");
+        return;
+    }
+    nlohmann::json envelope = {{"resultCode", reply.resultCode}, {"resultMsg", reply.resultMsg}};
+    if (!reply.msg.is_null())
+        envelope["msg"] = reply.msg;
+    response.set_content(envelope.dump(), "application/json;charset=UTF-8");
+}
+
+void SandboxServer::handleUpload(const httplib::Request& request, httplib::Response& response)
+{
+    SandboxRecord entry{request.method, request.path, nlohmann::json::object(), request.headers, request.body, false};
+    record(std::move(entry));
+    if (!request.is_multipart_form_data() || !request.has_file("uploadFile")) {
+        response.set_content("upload failed", "text/plain; charset=utf-8");
+        return;
+    }
+    const httplib::MultipartFormData file = request.get_file_value("uploadFile");
+    if (file.content.empty()) {
+        response.set_content("upload failed", "text/plain; charset=utf-8");
+        return;
+    }
+    const std::string path = withState(
+        [&](SandboxState& state) { return state.storeUpload(file.filename, file.content, file.content_type); });
+    response.set_content(path, "text/plain; charset=utf-8");
+}

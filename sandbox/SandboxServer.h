@@ -1,0 +1,137 @@
+#pragma once
+
+#include "SandboxState.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// One signed request as a handler sees it, after its signature was checked.
+struct SandboxRequest {
+    enum class Core { Newer, Older };
+
+    std::string method;
+    std::string path;          // below "/travonix", e.g. "/application/retrieveVersion"
+    nlohmann::json parameters; // the caller's parameters as texts, without "sign" and "requestTime"
+    httplib::Headers headers;
+    Core core = Core::Newer;  // whose secret signed it
+    std::string userId = "0"; // from the identity header, "0" without one
+    std::string baseURL;      // "http://<host>:<port>" as the client addressed the server
+
+    // A text of the sample data with "{base}" replaced by the base URL (web page addresses).
+    std::string withBaseURL(const std::string& text) const;
+
+    // A parameter's text, or `fallback` when it was not sent.
+    std::string param(const std::string& key, const std::string& fallback = {}) const;
+    bool hasParam(const std::string& key) const;
+    std::optional<std::string> header(const std::string& name) const;
+};
+
+// What a handler answers: the reply envelope ("resultCode", "resultMsg", "msg") and the result code
+// of the reply header "x-travonix-res".
+struct SandboxReply {
+    std::string resultCode = "0";
+    std::string resultMsg = "成功";
+    nlohmann::json msg;                 // the payload; null leaves "msg" out
+    long headerCode = 0;                // non-zero fails the call in the newer core
+    int status = 200;                   // HTTP status
+    std::optional<std::string> rawBody; // sent as it is in place of the envelope
+
+    static SandboxReply ok(nlohmann::json msg = nullptr, std::string message = "成功");
+    static SandboxReply failure(std::string code, std::string message, nlohmann::json msg = nullptr);
+};
+
+// A request as it reached the server, for tests that look at what was sent.
+struct SandboxRecord {
+    std::string method;
+    std::string path;          // full server path, e.g. "/travonix/application/retrieveVersion"
+    nlohmann::json parameters; // every parameter as sent, "sign" and "requestTime" included
+    httplib::Headers headers;
+    std::string body;
+    bool signatureValid = false;
+};
+
+// The stand-in server on cpp-httplib. Modules add signed endpoints (checked against the shared secrets
+// of both request cores, answered in the reply envelope) and plain routes; uploads go to
+// "/travonix/UploadServlet", uploaded files are served under "/travonix/upload/...", pictures from the
+// data folder's "pictures" (and web pages from its "web") under "/travonixweb/...".
+class SandboxServer {
+public:
+    struct Options {
+        std::string host = "127.0.0.1";
+        int port = 0;             // 0 picks a free port
+        std::string resourcesDir; // the application bundle (secrets, URL-key table); empty: the main bundle
+        std::string dataDir;      // sample data; empty: the sandbox's own data folder
+    };
+    using SignedHandler = std::function<SandboxReply(const SandboxRequest&, SandboxState&)>;
+
+    SandboxServer();
+    explicit SandboxServer(Options options);
+    ~SandboxServer();
+    SandboxServer(const SandboxServer&) = delete;
+    SandboxServer& operator=(const SandboxServer&) = delete;
+
+    // A signed endpoint at a path below "/travonix" (for POST and GET). May be added at any time.
+    void addSignedEndpoint(const std::string& path, SignedHandler handler);
+    // The same at the path that the bundle's URL-key table gives for `urlKey`.
+    void addSignedEndpointForKey(const std::string& urlKey, SignedHandler handler);
+    // The path of a URL key in the bundle's URL-key table (empty when it has none).
+    std::string pathForKey(const std::string& urlKey) const;
+    // A plain route of the HTTP server itself (web pages, downloads). Add it before start().
+    httplib::Server& http() { return m_http; }
+
+    // Binds and serves on a background thread; false when the address cannot be bound.
+    bool start();
+    void stop();
+    bool isRunning() const { return m_thread.joinable(); }
+    int port() const { return m_port; }
+    const std::string& host() const { return m_options.host; }
+    std::string baseURL() const; // "http://<host>:<port>"
+
+    // Runs `block` with the state while no handler runs.
+    template <class F> auto withState(F&& block)
+    {
+        std::lock_guard lock(m_stateMutex);
+        return block(m_state);
+    }
+
+    std::vector<SandboxRecord> receivedRequests() const;
+    void clearReceivedRequests();
+
+    // The reply-header result code and text of a request whose signature does not hold.
+    static constexpr long kBadSignatureCode = 1001;
+    static constexpr const char* kBadSignatureText = "签名校验失败";
+
+private:
+    void installRoutes();
+    void handleTravonix(const httplib::Request& request, httplib::Response& response);
+    void handleUpload(const httplib::Request& request, httplib::Response& response);
+    std::optional<SandboxRequest::Core> verifySignature(const nlohmann::json& parameters,
+                                                        const httplib::Request& request) const;
+    void record(SandboxRecord entry);
+    std::string secret(const char* key) const;
+
+    Options m_options;
+    httplib::Server m_http;
+    std::thread m_thread;
+    int m_port = 0;
+    nlohmann::json m_secrets;
+    nlohmann::json m_urlKeys;
+
+    mutable std::mutex m_endpointMutex;
+    std::map<std::string, SignedHandler> m_endpoints;
+
+    std::mutex m_stateMutex;
+    SandboxState m_state;
+
+    mutable std::mutex m_recordMutex;
+    std::vector<SandboxRecord> m_records;
+};

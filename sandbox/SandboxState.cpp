@@ -1,0 +1,67 @@
+#include "SandboxState.h"
+
+#include "Digest.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+SandboxState::SandboxState(std::string dataDirectory) : m_dataDirectory(std::move(dataDirectory)) {}
+
+nlohmann::json& SandboxState::table(const std::string& name)
+{
+    auto [it, inserted] = m_tables.try_emplace(name, nlohmann::json::array());
+    return it->second;
+}
+
+std::string SandboxState::nextId()
+{
+    return std::to_string(m_nextId++);
+}
+
+const nlohmann::json& SandboxState::data(const std::string& name)
+{
+    auto it = m_data.find(name);
+    if (it != m_data.end())
+        return it->second;
+    nlohmann::json value;
+    std::ifstream file(m_dataDirectory + "/" + name + ".json", std::ios::binary);
+    if (file) {
+        std::stringstream text;
+        text << file.rdbuf();
+        value = nlohmann::json::parse(text.str(), nullptr, false);
+        if (value.is_discarded())
+            value = nullptr;
+    }
+    return m_data.emplace(name, std::move(value)).first->second;
+}
+
+std::string SandboxState::storeUpload(const std::string& fileName, std::string bytes, std::string contentType)
+{
+    std::string extension;
+    const size_t dot = fileName.rfind('.');
+    if (dot != std::string::npos && fileName.size() - dot <= 6) {
+        extension = fileName.substr(dot);
+        for (size_t i = 1; i < extension.size(); ++i)
+            if (!std::isalnum(static_cast<unsigned char>(extension[i])))
+                extension.clear();
+    }
+    const std::string path = "upload/" + randomUUIDString() + extension;
+    m_uploads[path] = UploadedFile{std::move(bytes), std::move(contentType)};
+    return path;
+}
+
+std::optional<SandboxState::UploadedFile> SandboxState::upload(const std::string& path) const
+{
+    auto it = m_uploads.find(path);
+    if (it == m_uploads.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void SandboxState::reset()
+{
+    m_tables.clear();
+    m_uploads.clear();
+    m_nextId = 1001;
+}

@@ -1,0 +1,126 @@
+#include "catalogue/FavoriteCore.h"
+
+#include "common/AccountManager.h"
+#include "common/NXCommon.h"
+#include "net/NXNetworkCore.h"
+
+#include "Dispatch.h"
+
+namespace {
+
+std::shared_ptr<NSURLSessionDataTask> notSignedIn(FavoriteCore::FailedBlock failed)
+{
+    if (failed)
+        dispatch_async(dispatch_get_main_queue(), [failed = std::move(failed)] {
+            failed(FavoriteCore::kNotSentCode, FavoriteCore::kNotSignedInText);
+        });
+    return nullptr;
+}
+
+std::shared_ptr<NSURLSessionDataTask> send(const std::string& urlString, const nlohmann::json& parameters,
+                                           std::function<void(const nlohmann::json& payload)> onSuccess,
+                                           FavoriteCore::FailedBlock failed)
+{
+    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
+        "POST", urlString, parameters,
+        [onSuccess = std::move(onSuccess)](const std::string&, const nlohmann::json& payload) { onSuccess(payload); },
+        [failed = std::move(failed)](long code, const std::string& message) {
+            if (failed)
+                failed(code, message);
+        });
+    task->resume();
+    return task;
+}
+
+// The signed-in user's id and role as the favourite calls send them; nothing without a user.
+std::optional<nlohmann::json> userParameters()
+{
+    auto profile = AccountManager::unarchiverUserModel();
+    if (!profile || NXCommon::isBlankString(profile->userId))
+        return std::nullopt;
+    nlohmann::json parameters = {{"userId", *profile->userId}};
+    if (profile->role)
+        parameters["type"] = *profile->role;
+    return parameters;
+}
+
+} // namespace
+
+std::shared_ptr<NSURLSessionDataTask>
+FavoriteCore::queryFavoriteListWithSuccess(std::function<void(const std::vector<FavoriteModel>&)> success,
+                                           FailedBlock failed)
+{
+    auto parameters = userParameters();
+    if (!parameters)
+        return notSignedIn(std::move(failed));
+    return send(
+        NXNetworkCore::getURLStringByKey("selectAllCollection"), *parameters,
+        [success = std::move(success)](const nlohmann::json& payload) {
+            const auto favorites = FavoriteModel::fieldTable().mapListSkippingInvalid(payload);
+            if (success)
+                success(favorites);
+        },
+        std::move(failed));
+}
+
+std::shared_ptr<NSURLSessionDataTask>
+FavoriteCore::addToFavorite(const std::string& productId, std::function<void(const nlohmann::json& msg)> success,
+                            FailedBlock failed)
+{
+    auto parameters = userParameters();
+    if (!parameters)
+        return notSignedIn(std::move(failed));
+    (*parameters)["productId"] = productId;
+    return send(
+        NXNetworkCore::getURLStringByKey("addCollection"), *parameters,
+        [success = std::move(success)](const nlohmann::json& payload) {
+            if (success)
+                success(payload);
+        },
+        std::move(failed));
+}
+
+std::shared_ptr<NSURLSessionDataTask> FavoriteCore::deleteFavorite(const std::string& productId,
+                                                                   std::function<void()> success, FailedBlock failed)
+{
+    const auto uid = AccountManager::readUID();
+    if (NXCommon::isBlankString(uid))
+        return notSignedIn(std::move(failed));
+    const nlohmann::json parameters = {{"productId", productId}, {"userId", *uid}};
+    return send(
+        NXNetworkCore::getURLStringByKey("deleteCollection"), parameters,
+        [success = std::move(success)](const nlohmann::json&) {
+            if (success)
+                success();
+        },
+        std::move(failed));
+}
+
+std::shared_ptr<NSURLSessionDataTask> FavoriteCore::batchDeleteFavorite(const std::vector<std::string>& ids,
+                                                                        std::function<void()> success,
+                                                                        FailedBlock failed)
+{
+    std::string joined;
+    for (size_t i = 0; i < ids.size(); ++i)
+        joined += (i ? "," : "") + ids[i];
+    const nlohmann::json parameters = {{"ids", joined}};
+    return send(
+        NXNetworkCore::baseURLString() + "/userCenter/deleteAllCollections.do", parameters,
+        [success = std::move(success)](const nlohmann::json&) {
+            if (success)
+                success();
+        },
+        std::move(failed));
+}
+
+std::optional<std::string> FavoriteCore::userId()
+{
+    auto profile = AccountManager::unarchiverUserModel();
+    return profile ? profile->userId : std::nullopt;
+}
+
+std::optional<std::string> FavoriteCore::role()
+{
+    auto profile = AccountManager::unarchiverUserModel();
+    return profile ? profile->role : std::nullopt;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "catalogue/FavoriteModel.h"
+
+#include "NSURLSession.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The signed-in user's favourite products on the server: list, add, remove one or several. All calls
+// go through the older core; class operations only, each returns its started task (null when the
+// call was not sent because nobody is signed in; the failure block then answers on a later turn).
+class FavoriteCore {
+public:
+    using FailedBlock = std::function<void(long code, const std::string& message)>;
+
+    // The favourites in reply order; records without "collectionId" or "productId" are left out and a
+    // reply without a list gives an empty list.
+    static std::shared_ptr<NSURLSessionDataTask>
+    queryFavoriteListWithSuccess(std::function<void(const std::vector<FavoriteModel>&)> success, FailedBlock failed);
+    // The success block gets the reply's "msg": the new favourite record's id.
+    static std::shared_ptr<NSURLSessionDataTask> addToFavorite(const std::string& productId,
+                                                               std::function<void(const nlohmann::json& msg)> success,
+                                                               FailedBlock failed);
+    static std::shared_ptr<NSURLSessionDataTask> deleteFavorite(const std::string& productId,
+                                                                std::function<void()> success, FailedBlock failed);
+    // Removes favourite records by their ids, sent joined with ",".
+    static std::shared_ptr<NSURLSessionDataTask> batchDeleteFavorite(const std::vector<std::string>& ids,
+                                                                     std::function<void()> success, FailedBlock failed);
+
+    // The stored profile's user id and role (read anew each time).
+    static std::optional<std::string> userId();
+    static std::optional<std::string> role();
+
+    static constexpr const char* kNotSignedInText = "请先登录";
+    static constexpr long kNotSentCode = -1;
+};

@@ -1,0 +1,42 @@
+#include "catalogue/FavoriteModel.h"
+
+using ModelMapping::Presence;
+
+const ModelMapping::FieldTable<FavoriteModel>& FavoriteModel::fieldTable()
+{
+    static const auto table = ModelMapping::FieldTable<FavoriteModel>()
+                                  .text("collectionId", &FavoriteModel::collectionId, Presence::Required)
+                                  .text("description1", &FavoriteModel::description1, Presence::Optional, "description")
+                                  .text("price", &FavoriteModel::price)
+                                  .text("productId", &FavoriteModel::productId, Presence::Required)
+                                  .text("productimage", &FavoriteModel::productimage)
+                                  .text("productname", &FavoriteModel::productname)
+                                  .text("productspecialty", &FavoriteModel::productspecialty)
+                                  .text("producttypename", &FavoriteModel::producttypename)
+                                  .text("virtualsales", &FavoriteModel::virtualsales)
+                                  .boolean("userSelectFlag", &FavoriteModel::userSelectFlag, Presence::Ignored);
+    return table;
+}
+
+const std::vector<std::pair<std::string, std::string>>& FavoriteModel::keyMapper()
+{
+    static const auto renamings = [] {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const auto& field : fieldTable().fields())
+            if (field.key != field.name)
+                pairs.emplace_back(field.key, field.name);
+        return pairs;
+    }();
+    return renamings;
+}
+
+bool FavoriteModel::propertyIsIgnored(const std::string& propertyName)
+{
+    const auto* field = fieldTable().fieldNamed(propertyName);
+    return field && field->presence == Presence::Ignored;
+}
+
+std::optional<FavoriteModel> FavoriteModel::modelWithDictionary(const nlohmann::json& dictionary)
+{
+    return fieldTable().map(dictionary);
+}

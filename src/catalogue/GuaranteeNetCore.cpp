@@ -1,0 +1,367 @@
+#include "catalogue/GuaranteeNetCore.h"
+
+#include "catalogue/ProductRoleFilter.h"
+#include "common/ModelMapping.h"
+#include "common/NXCommon.h"
+#include "net/AFNetworkCore.h"
+#include "net/NXNetworkCore.h"
+
+#include "Dispatch.h"
+
+#include <utility>
+#include <variant>
+
+namespace {
+
+using Text = GuaranteeNetCore::Text;
+
+constexpr const char* kBadReplyText = "服务器返回的数据格式不正确";
+constexpr const char* kFailedWithoutMessageText = "请求失败";
+
+// Reads the reply envelope of the newer core: the payload ("msg", null when absent) when "resultCode"
+// is the integer 0, else the text for the failure block. A body that does not parse, is not an object
+// or has no readable "resultCode" is a failure.
+std::variant<nlohmann::json, std::string> readEnvelope(const std::string& body)
+{
+    nlohmann::json envelope;
+    try {
+        envelope = nlohmann::json::parse(body);
+    } catch (const nlohmann::json::parse_error& error) {
+        return std::string(error.what());
+    }
+    if (!envelope.is_object())
+        return std::string(kBadReplyText);
+    const auto code = envelope.find("resultCode");
+    const std::optional<int64_t> value =
+        code == envelope.end() || code->is_boolean() ? std::nullopt : ModelMapping::integerOf(*code);
+    if (!value)
+        return std::string(kBadReplyText);
+    if (*value != 0) {
+        const auto message = envelope.find("resultMsg");
+        std::optional<std::string> text;
+        if (message != envelope.end())
+            text = ModelMapping::textOf(*message);
+        return text.value_or(kFailedWithoutMessageText);
+    }
+    const auto payload = envelope.find("msg");
+    return payload == envelope.end() ? nlohmann::json() : *payload;
+}
+
+// Sends one call through the newer core (request header on, security header off) and hands the
+// payload of a successful envelope to `onPayload`; every failure reaches `failedBlock` as one text.
+void send(const std::string& urlString, const nlohmann::json& parameters,
+          std::function<void(const nlohmann::json& payload)> onPayload, GuaranteeNetCore::FailedBlock failedBlock)
+{
+    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
+        "POST", urlString, parameters, true, false,
+        [onPayload = std::move(onPayload), failedBlock](const std::string& body, const NXResponseHeaderInfo&) {
+            auto outcome = readEnvelope(body);
+            if (auto* message = std::get_if<std::string>(&outcome)) {
+                if (failedBlock)
+                    failedBlock(*message);
+                return;
+            }
+            onPayload(std::get<nlohmann::json>(outcome));
+        },
+        [failedBlock](const NSError& error) {
+            if (failedBlock)
+                failedBlock(error.localizedDescription);
+        });
+    task->resume();
+}
+
+// Answers a call that cannot be sent through its failure block, on a later turn like a reply would.
+void failLater(GuaranteeNetCore::FailedBlock failedBlock, std::string message)
+{
+    if (!failedBlock)
+        return;
+    dispatch_async(dispatch_get_main_queue(),
+                   [failedBlock = std::move(failedBlock), message = std::move(message)] { failedBlock(message); });
+}
+
+bool isBlank(const Text& text)
+{
+    return NXCommon::isBlankString(text);
+}
+bool isBlank(const std::string& text)
+{
+    return NXCommon::isBlankString(text);
+}
+
+void putIfPresent(nlohmann::json& parameters, const char* key, const Text& value)
+{
+    if (value)
+        parameters[key] = *value;
+}
+
+// The insured property's seven keys go out together, only when a province is given.
+void putProperty(nlohmann::json& parameters, const Text& provinceCode, const Text& provinceName, const Text& cityCode,
+                 const Text& cityName, const Text& districtCode, const Text& districtName, const Text& situation)
+{
+    if (isBlank(provinceCode))
+        return;
+    putIfPresent(parameters, "itemProvinceCode", provinceCode);
+    putIfPresent(parameters, "itemProvinceCname", provinceName);
+    putIfPresent(parameters, "itemCityCode", cityCode);
+    putIfPresent(parameters, "itemCityCname", cityName);
+    putIfPresent(parameters, "itemDistrictCode", districtCode);
+    putIfPresent(parameters, "itemDistrictCname", districtName);
+    putIfPresent(parameters, "situation", situation);
+}
+
+std::vector<InsuredModel> insuredList(const nlohmann::json& payload)
+{
+    std::vector<InsuredModel> people;
+    if (!payload.is_array())
+        return people;
+    for (const auto& element : payload) {
+        InsuredModel person = InsuredModel::modelWithDictionary(element);
+        person.isShow = false;
+        people.push_back(std::move(person));
+    }
+    return people;
+}
+
+} // namespace
+
+void GuaranteeNetCore::requestGuaranteeListWithType(
+    long type, long orderBy, std::function<void(const std::vector<GuaranteeModel>&)> successBlock,
+    FailedBlock failedBlock)
+{
+    const nlohmann::json parameters = {{"type", std::to_string(type)}, {"orderBy", std::to_string(orderBy)}};
+    send(
+        AFNetworkCore::getURLStringByKey("getProductList"), parameters,
+        [successBlock = std::move(successBlock)](const nlohmann::json& payload) {
+            auto products = ProductRoleFilter::productsForSignedInUser(payload);
+            if (successBlock)
+                successBlock(products);
+        },
+        std::move(failedBlock));
+}
+
+void GuaranteeNetCore::requestGuaranteeInsuranceWithProductId(
+    const std::string& productId, const std::string& userId,
+    std::function<void(const InsuranceDetailModel&)> succeeBlock, FailedBlock failedBlock)
+{
+    const nlohmann::json parameters = {{"productId", productId}, {"userId", userId}};
+    send(
+        AFNetworkCore::getURLStringByKey("getProductDetial"), parameters,
+        [succeeBlock = std::move(succeeBlock)](const nlohmann::json& payload) {
+            const InsuranceDetailModel product = InsuranceDetailModel::modelWithDictionary(payload);
+            if (succeeBlock)
+                succeeBlock(product);
+        },
+        std::move(failedBlock));
+}
+
+void GuaranteeNetCore::requestPolicyHolderListWithUserid(const std::string& userid,
+                                                         std::function<void(const nlohmann::json& holder)> successBlock,
+                                                         FailedBlock failedBlock)
+{
+    if (isBlank(userid))
+        return failLater(std::move(failedBlock), kNotSignedInText);
+    const nlohmann::json parameters = {{"userid", userid}};
+    send(
+        AFNetworkCore::baseURLString() + "/policy/getPolicyone", parameters,
+        [successBlock = std::move(successBlock)](const nlohmann::json& payload) {
+            const nlohmann::json holder = payload.is_array() && !payload.empty() ? payload.front() : nlohmann::json();
+            if (successBlock)
+                successBlock(holder);
+        },
+        std::move(failedBlock));
+}
+
+void GuaranteeNetCore::requestAcciInsuredListWithUserid(
+    const std::string& userid, std::function<void(const std::vector<InsuredModel>&)> successBlock,
+    FailedBlock failedBlock)
+{
+    if (isBlank(userid))
+        return failLater(std::move(failedBlock), kNotSignedInText);
+    const nlohmann::json parameters = {{"userid", userid}};
+    send(
+        AFNetworkCore::getURLStringByKey("getAcciInsuredList"), parameters,
+        [successBlock = std::move(successBlock)](const nlohmann::json& payload) {
+            auto people = insuredList(payload);
+            if (successBlock)
+                successBlock(people);
+        },
+        std::move(failedBlock));
+}
+
+void GuaranteeNetCore::requestAddInsuredWithUserid(const std::string& userid, const std::string& name,
+                                                   const std::string& docType, const std::string& docNo,
+                                                   const std::string& birthDate, const std::string& appliRelation,
+                                                   const std::string& passportcode, const std::string& phoneNo,
+                                                   std::function<void(const InsuredModel&)> successBlock,
+                                                   FailedBlock failedBlock)
+{
+    if (isBlank(userid))
+        return failLater(std::move(failedBlock), kNotSignedInText);
+    const nlohmann::json parameters = {{"userid", userid},       {"name", name},
+                                       {"docType", docType},     {"docNo", docNo},
+                                       {"birthDate", birthDate}, {"appliRelation", appliRelation},
+                                       {"phoneNo", phoneNo},     {"passportcode", passportcode}};
+    send(
+        AFNetworkCore::getURLStringByKey("addPolicyUserTegether"), parameters,
+        [successBlock = std::move(successBlock)](const nlohmann::json& payload) {
+            const InsuredModel person = InsuredModel::modelWithDictionary(payload);
+            if (successBlock)
+                successBlock(person);
+        },
+        std::move(failedBlock));
+}
+
+void GuaranteeNetCore::requestDelInsuredWithUserid(const std::string& userid, const std::string& acciInsuredid,
+                                                   const std::string& type, const Text& policyNo,
+                                                   std::function<void()> successBlock, FailedBlock failedBlock)
+{
+    if (isBlank(userid))
+        return failLater(std::move(failedBlock), kNotSignedInText);
+    if (isBlank(acciInsuredid))
+        return failLater(std::move(failedBlock), kMissingInsuredText);
+    nlohmann::json parameters = {{"userid", userid}, {"acciInsuredid", acciInsuredid}, {"type", type}};
+    putIfPresent(parameters, "policyNo", policyNo);
+    send(
+        AFNetworkCore::getURLStringByKey("deleteAcciInsured"), parameters,
+        [successBlock = std::move(successBlock)](const nlohmann::json&) {
+            if (successBlock)
+                successBlock();
+        },
+        std::move(failedBlock));
+}
+
+void GuaranteeNetCore::requestEditInsuredWithPolicyUserId(
+    const std::string& policyUserId, const std::string& userid, const std::string& name, const std::string& docType,
+    const std::string& docNo, const Text& policyNo, const std::string& birthDate, const std::string& appliRelation,
+    const std::string& passportcode, const std::string& phoneNo, std::function<void(const InsuredModel&)> successBlock,
+    FailedBlock failedBlock)
+{
+    if (isBlank(userid))
+        return failLater(std::move(failedBlock), kNotSignedInText);
+    if (isBlank(policyUserId))
+        return failLater(std::move(failedBlock), kMissingInsuredText);
+    nlohmann::json parameters = {{"policyUserId", policyUserId},
+                                 {"userid", userid},
+                                 {"name", name},
+                                 {"docType", docType},
+                                 {"docNo", docNo},
+                                 {"birthDate", birthDate},
+                                 {"appliRelation", appliRelation},
+                                 {"phoneNo", phoneNo},
+                                 {"passportcode", passportcode}};
+    putIfPresent(parameters, "policyNo", policyNo);
+    send(
+        AFNetworkCore::getURLStringByKey("updatePolicyUser"), parameters,
+        [successBlock = std::move(successBlock)](const nlohmann::json& payload) {
+            const InsuredModel person = InsuredModel::modelWithDictionary(payload);
+            if (successBlock)
+                successBlock(person);
+        },
+        std::move(failedBlock));
+}
+
+void GuaranteeNetCore::requestAddOrderWithStartDate(
+    const Text& startDate, const Text& endDate, const Text& premium, const Text& saleType, const Text& trainNo,
+    const Text& userId, const Text& docType, const Text& docNo, const Text& email, const Text& name,
+    const Text& birthDate, const Text& phoneNo, const Text& customType, const Text& productPlanId,
+    const Text& noticePhone, const Text& policyUserIdJson, const Text& reserved1, const Text& count,
+    const Text& itemProvinceCode, const Text& itemProvinceCname, const Text& itemCityCode, const Text& itemCityCname,
+    const Text& itemDistrictCode, const Text& itemDistrictCname, const Text& situation, const Text& /*flyTime*/,
+    const Text& trivalline, const Text& trivalno, const Text& random,
+    std::function<void(const nlohmann::json& order)> successBlock, FailedBlock failedBlock)
+{
+    if (isBlank(userId))
+        return failLater(std::move(failedBlock), kNotSignedInText);
+    nlohmann::json parameters = nlohmann::json::object();
+    putIfPresent(parameters, "startDate", startDate);
+    putIfPresent(parameters, "endDate", endDate);
+    putIfPresent(parameters, "premium", premium);
+    putIfPresent(parameters, "saleType", saleType);
+    putIfPresent(parameters, "userId", userId);
+    putIfPresent(parameters, "docType", docType);
+    putIfPresent(parameters, "docNo", docNo);
+    putIfPresent(parameters, "name", name);
+    putIfPresent(parameters, "email", email);
+    putIfPresent(parameters, "customType", customType);
+    putIfPresent(parameters, "productPlanId", productPlanId);
+    putIfPresent(parameters, "noticePhone", noticePhone);
+    putIfPresent(parameters, "policyUserIdJson", policyUserIdJson);
+    putIfPresent(parameters, "reserved1", reserved1);
+    putIfPresent(parameters, "count", count);
+    putIfPresent(parameters, "trivalline", trivalline);
+    putIfPresent(parameters, "trivalno", trivalno);
+    putIfPresent(parameters, "random", random);
+    if (saleType == "1")
+        putIfPresent(parameters, "trainNo", trainNo);
+    if (customType == "1") {
+        putIfPresent(parameters, "birthDate", birthDate);
+        putIfPresent(parameters, "phoneNo", phoneNo);
+    }
+    putProperty(parameters, itemProvinceCode, itemProvinceCname, itemCityCode, itemCityCname, itemDistrictCode,
+                itemDistrictCname, situation);
+    send(
+        AFNetworkCore::getURLStringByKey("createLocalOrder"), parameters,
+        [successBlock = std::move(successBlock)](const nlohmann::json& payload) {
+            if (successBlock)
+                successBlock(payload);
+        },
+        std::move(failedBlock));
+}
+
+std::shared_ptr<NSURLSessionDataTask> GuaranteeNetCore::updateOrderWithUserid(
+    const Text& userid, const Text& policyNo, const Text& startDate, const Text& endDate, const Text& premium,
+    const Text& saleType, const Text& /*trainNo*/, const Text& docType, const Text& docNo, const Text& email,
+    const Text& name, const Text& birthDate, const Text& customerType, const Text& noticePhone,
+    const Text& policyUserIdsJson, const Text& count, const Text& itemProvinceCode, const Text& itemProvinceCname,
+    const Text& itemCityCode, const Text& itemCityCname, const Text& itemDistrictCode, const Text& itemDistrictCname,
+    const Text& situation, const Text& /*flyTime*/, const Text& trivalline, const Text& trivalno, const Text& random,
+    std::function<void()> success, std::function<void(long code, const std::string& message)> failed)
+{
+    const bool personalHolder = customerType == "1";
+    const char* missing = isBlank(policyNo)                                                ? kMissingPolicyNoText
+                          : personalHolder && (isBlank(birthDate) || isBlank(noticePhone)) ? kMissingHolderDetailsText
+                                                                                           : nullptr;
+    if (missing) {
+        if (failed)
+            dispatch_async(dispatch_get_main_queue(),
+                           [failed = std::move(failed), missing] { failed(kNotSentCode, missing); });
+        return nullptr;
+    }
+
+    nlohmann::json parameters = nlohmann::json::object();
+    putIfPresent(parameters, "userid", userid);
+    putIfPresent(parameters, "policyNo", policyNo);
+    putIfPresent(parameters, "startDate", startDate);
+    putIfPresent(parameters, "endDate", endDate);
+    putIfPresent(parameters, "premium", premium);
+    putIfPresent(parameters, "saleType", saleType);
+    putIfPresent(parameters, "docType", docType);
+    putIfPresent(parameters, "docNo", docNo);
+    putIfPresent(parameters, "name", name);
+    putIfPresent(parameters, "email", email);
+    putIfPresent(parameters, "customType", customerType);
+    putIfPresent(parameters, "policyUserIdsJson", policyUserIdsJson);
+    putIfPresent(parameters, "count", count);
+    putIfPresent(parameters, "trivalline", trivalline);
+    putIfPresent(parameters, "trivalno", trivalno);
+    putIfPresent(parameters, "random", random);
+    if (personalHolder) {
+        putIfPresent(parameters, "birthDate", birthDate);
+        putIfPresent(parameters, "noticePhone", noticePhone);
+    }
+    putProperty(parameters, itemProvinceCode, itemProvinceCname, itemCityCode, itemCityCname, itemDistrictCode,
+                itemDistrictCname, situation);
+
+    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
+        "POST", NXNetworkCore::baseURLString() + "/policy/updateOrder", parameters,
+        [success = std::move(success)](const std::string&, const nlohmann::json&) {
+            if (success)
+                success();
+        },
+        [failed = std::move(failed)](long code, const std::string& message) {
+            if (failed)
+                failed(code, message);
+        });
+    task->resume();
+    return task;
+}

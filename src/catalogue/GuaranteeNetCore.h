@@ -1,0 +1,100 @@
+#pragma once
+
+#include "catalogue/GuaranteeModel.h"
+#include "catalogue/InsuranceDetailModel.h"
+#include "catalogue/InsuredModel.h"
+
+#include "NSURLSession.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The server calls for insurance products and for the order form: the product list and detail, the
+// stored policy holder, the insured persons a user keeps, and the creation and change of an order.
+// Class operations only; every call goes out as "POST" and answers on the main queue.
+class GuaranteeNetCore {
+public:
+    using Text = std::optional<std::string>; // an argument that may be absent
+    using FailedBlock = std::function<void(const std::string& message)>;
+
+    // "type" and "orderBy" as decimal text; the products the signed-in user's role may see.
+    static void requestGuaranteeListWithType(long type, long orderBy,
+                                             std::function<void(const std::vector<GuaranteeModel>&)> successBlock,
+                                             FailedBlock failedBlock);
+
+    // One product with its plans; userId is the signed-in user's id, or "0" for a guest.
+    static void requestGuaranteeInsuranceWithProductId(const std::string& productId, const std::string& userId,
+                                                       std::function<void(const InsuranceDetailModel&)> succeeBlock,
+                                                       FailedBlock failedBlock);
+
+    // The stored policy holder (a reply object handed on as it is), or null when the user has none.
+    static void requestPolicyHolderListWithUserid(const std::string& userid,
+                                                  std::function<void(const nlohmann::json& holder)> successBlock,
+                                                  FailedBlock failedBlock);
+
+    // The insured persons the user keeps, in reply order, each with `isShow` false.
+    static void requestAcciInsuredListWithUserid(const std::string& userid,
+                                                 std::function<void(const std::vector<InsuredModel>&)> successBlock,
+                                                 FailedBlock failedBlock);
+
+    static void requestAddInsuredWithUserid(const std::string& userid, const std::string& name,
+                                            const std::string& docType, const std::string& docNo,
+                                            const std::string& birthDate, const std::string& appliRelation,
+                                            const std::string& passportcode, const std::string& phoneNo,
+                                            std::function<void(const InsuredModel&)> successBlock,
+                                            FailedBlock failedBlock);
+
+    // "policyNo" goes out only when given.
+    static void requestDelInsuredWithUserid(const std::string& userid, const std::string& acciInsuredid,
+                                            const std::string& type, const Text& policyNo,
+                                            std::function<void()> successBlock, FailedBlock failedBlock);
+
+    static void requestEditInsuredWithPolicyUserId(const std::string& policyUserId, const std::string& userid,
+                                                   const std::string& name, const std::string& docType,
+                                                   const std::string& docNo, const Text& policyNo,
+                                                   const std::string& birthDate, const std::string& appliRelation,
+                                                   const std::string& passportcode, const std::string& phoneNo,
+                                                   std::function<void(const InsuredModel&)> successBlock,
+                                                   FailedBlock failedBlock);
+
+    // Creates an order; the success block receives the new order object ("policyNo", "price", ...).
+    // Absent arguments are left out; "trainNo" goes only with saleType "1", "birthDate" and "phoneNo"
+    // only with customType "1", the property keys only with a non-blank itemProvinceCode; flyTime is
+    // taken and not sent.
+    static void requestAddOrderWithStartDate(
+        const Text& startDate, const Text& endDate, const Text& premium, const Text& saleType, const Text& trainNo,
+        const Text& userId, const Text& docType, const Text& docNo, const Text& email, const Text& name,
+        const Text& birthDate, const Text& phoneNo, const Text& customType, const Text& productPlanId,
+        const Text& noticePhone, const Text& policyUserIdJson, const Text& reserved1, const Text& count,
+        const Text& itemProvinceCode, const Text& itemProvinceCname, const Text& itemCityCode,
+        const Text& itemCityCname, const Text& itemDistrictCode, const Text& itemDistrictCname, const Text& situation,
+        const Text& flyTime, const Text& trivalline, const Text& trivalno, const Text& random,
+        std::function<void(const nlohmann::json& order)> successBlock, FailedBlock failedBlock);
+
+    // Changes an existing order through the older core and returns the started task (null when the
+    // call could not be made: no policy number, or a personal holder without birth date or telephone;
+    // the failure block then answers on the next turn of the main loop). trainNo and flyTime are taken
+    // and not sent.
+    static std::shared_ptr<NSURLSessionDataTask> updateOrderWithUserid(
+        const Text& userid, const Text& policyNo, const Text& startDate, const Text& endDate, const Text& premium,
+        const Text& saleType, const Text& trainNo, const Text& docType, const Text& docNo, const Text& email,
+        const Text& name, const Text& birthDate, const Text& customerType, const Text& noticePhone,
+        const Text& policyUserIdsJson, const Text& count, const Text& itemProvinceCode, const Text& itemProvinceCname,
+        const Text& itemCityCode, const Text& itemCityCname, const Text& itemDistrictCode,
+        const Text& itemDistrictCname, const Text& situation, const Text& flyTime, const Text& trivalline,
+        const Text& trivalno, const Text& random, std::function<void()> success,
+        std::function<void(long code, const std::string& message)> failed);
+
+    // Failure texts of calls that are not sent because something they need is missing.
+    static constexpr const char* kNotSignedInText = "请先登录";
+    static constexpr const char* kMissingPolicyNoText = "缺少保单号，无法修改订单";
+    static constexpr const char* kMissingHolderDetailsText = "请填写投保人的出生日期和联系电话";
+    static constexpr const char* kMissingInsuredText = "缺少被保险人信息";
+    // Code given to the older core's failure block for a call that was not sent.
+    static constexpr long kNotSentCode = -1;
+};

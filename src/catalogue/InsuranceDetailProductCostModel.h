@@ -1,0 +1,27 @@
+#pragma once
+
+#include "common/ModelMapping.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// One day-range fee tier of a plan: a cover of insurancemindays to insurancemaxdays days costs insurancefee.
+struct InsuranceDetailProductCostModel {
+    std::optional<std::string> ID;
+    std::optional<std::string> productplan;
+    int64_t insurancemindays = 0;
+    int64_t insurancemaxdays = 0;
+    double insurancefee = 0.0;
+    int64_t feetype = 0;
+
+    // "id" sets `ID` as text; the day bounds and `feetype` take the integer of a number or numeric text,
+    // `insurancefee` its decimal value; other keys are dropped.
+    void setValue(const nlohmann::json& value, const std::string& key);
+    void setValuesForKeysWithDictionary(const nlohmann::json& dictionary);
+
+    static InsuranceDetailProductCostModel modelWithDictionary(const nlohmann::json& dictionary);
+    static const ModelMapping::FieldTable<InsuranceDetailProductCostModel>& fieldTable();
+};

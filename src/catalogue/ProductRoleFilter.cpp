@@ -1,0 +1,29 @@
+#include "catalogue/ProductRoleFilter.h"
+
+#include "common/AccountManager.h"
+
+bool ProductRoleFilter::isListed(const GuaranteeModel& product, bool signedIn, const std::optional<std::string>& role)
+{
+    if (product.producttypename == kIndividualTypeName)
+        return true;
+    return signedIn && role != "1";
+}
+
+std::vector<GuaranteeModel> ProductRoleFilter::productsForSignedInUser(const nlohmann::json& list)
+{
+    std::vector<GuaranteeModel> products;
+    if (!list.is_array())
+        return products;
+    const bool signedIn = AccountManager::loginStatus();
+    std::optional<std::string> role;
+    if (signedIn) {
+        if (auto profile = AccountManager::unarchiverUserModel())
+            role = profile->role;
+    }
+    for (const auto& element : list) {
+        GuaranteeModel product = GuaranteeModel::modelWithDictionary(element);
+        if (isListed(product, signedIn, role))
+            products.push_back(std::move(product));
+    }
+    return products;
+}

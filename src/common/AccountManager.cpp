@@ -1,0 +1,78 @@
+#include "common/AccountManager.h"
+
+#include "NSFileManager.h"
+#include "NSKeyedArchiver.h"
+#include "NSUserDefaults.h"
+
+namespace {
+constexpr const char* kLoginStatusKey = "LoginStatus";
+} // namespace
+
+void AccountManager::saveLoginStatus(bool loggedIn)
+{
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setBool(loggedIn, kLoginStatusKey);
+    defaults.synchronize();
+}
+
+bool AccountManager::loginStatus()
+{
+    return NSUserDefaults::standardUserDefaults().boolForKey(kLoginStatusKey) && unarchiverUserModel().has_value();
+}
+
+bool AccountManager::archiverUserModel(const TouristModel& model)
+{
+    return NSKeyedArchiver::archiveRootObject(model.encodeWithCoder(), userInfoPath());
+}
+
+std::optional<TouristModel> AccountManager::unarchiverUserModel()
+{
+    auto record = NSKeyedUnarchiver::unarchiveObjectWithFile(userInfoPath());
+    if (!record || !record->is_object())
+        return std::nullopt;
+    return TouristModel::decodeWithCoder(*record);
+}
+
+bool AccountManager::saveLoginUser(const TouristModel& model)
+{
+    if (!archiverUserModel(model))
+        return false;
+    saveLoginStatus(true);
+    return true;
+}
+
+std::optional<std::string> AccountManager::getLoginUserId()
+{
+    auto model = unarchiverUserModel();
+    return model ? model->userId : std::nullopt;
+}
+
+std::optional<std::string> AccountManager::readUID()
+{
+    return getLoginUserId();
+}
+
+bool AccountManager::accountPass()
+{
+    auto model = unarchiverUserModel();
+    return model && model->status == "1";
+}
+
+void AccountManager::saveAccountPass(bool pass)
+{
+    auto model = unarchiverUserModel();
+    if (!model)
+        return;
+    model->status = pass ? "1" : "2";
+    archiverUserModel(*model);
+}
+
+void AccountManager::clearUserInfo()
+{
+    NSFileManager::defaultManager().removeItemAtPath(userInfoPath());
+}
+
+std::string AccountManager::userInfoPath()
+{
+    return NSFileManager::documentsDirectory() + "/user.dat";
+}

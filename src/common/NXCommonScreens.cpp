@@ -1,0 +1,60 @@
+// The screen helpers of NXCommon: the login gate and the controller of a view.
+#include "common/NXCommon.h"
+
+#include "UIAlertController.h"
+#include "UINavigationController.h"
+#include "UIView.h"
+#include "UIViewController.h"
+#include "accounts/LoginViewController.h"
+#include "common/AccountManager.h"
+
+namespace {
+
+// The first controller met following next responders from `responder` on.
+std::shared_ptr<UIViewController> controllerFrom(std::shared_ptr<UIResponder> responder)
+{
+    while (responder) {
+        if (auto controller = std::dynamic_pointer_cast<UIViewController>(responder))
+            return controller;
+        responder = responder->nextResponder();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool NXCommon::loginStateHandlingWithView(const std::shared_ptr<UIView>& view)
+{
+    if (AccountManager::loginStatus())
+        return true;
+    auto presenter = view ? controllerFrom(view->nextResponder()) : nullptr;
+    if (presenter) {
+        auto login = LoginViewController::create();
+        login->setModalTransitionStyle(UIModalTransitionStyle::FlipHorizontal);
+        presenter->presentViewController(UINavigationController::initWithRootViewController(login), true);
+    }
+    return false;
+}
+
+std::shared_ptr<UIViewController> NXCommon::viewControllerOfView(const std::shared_ptr<UIView>& view)
+{
+    for (UIView* ancestor = view ? view->superview() : nullptr; ancestor; ancestor = ancestor->superview())
+        if (auto controller = std::dynamic_pointer_cast<UIViewController>(ancestor->nextResponder()))
+            return controller;
+    return nullptr;
+}
+
+void NXCommon::showSystemAlertViewWithController(const std::shared_ptr<UIViewController>& controller,
+                                                 const std::optional<std::string>& alertTitle,
+                                                 const std::optional<std::string>& message,
+                                                 const std::optional<std::string>& actionTitle,
+                                                 std::function<void(UIAlertAction* action)> handler)
+{
+    if (!controller)
+        return;
+    auto alert = UIAlertController::alertControllerWithTitle(alertTitle.value_or("温馨提示"), message.value_or(""),
+                                                             UIAlertControllerStyle::Alert);
+    alert->addAction(
+        UIAlertAction::actionWithTitle(actionTitle.value_or("确定"), UIAlertActionStyle::Default, std::move(handler)));
+    controller->presentViewController(alert, true);
+}

@@ -1,0 +1,102 @@
+// The input validators of NXCommon: whole-text regular expressions (ICU syntax) and length rules.
+#include "common/NXCommon.h"
+
+#include "TextUtils.h"
+
+namespace {
+
+bool matches(const std::string& text, const char* pattern)
+{
+    return !text.empty() && TextUtils::matchesRegex(text, pattern);
+}
+
+bool lengthWithin(const std::string& text, size_t minimum, size_t maximum)
+{
+    const size_t length = TextUtils::utf16Length(text);
+    return length >= minimum && length <= maximum;
+}
+
+constexpr const char* kIssuingWords =
+    "南字第|沈字第|兰字第|成字第|济字第|广字第|海字第|空字第|参字第|政字第|后字第|装字第";
+
+} // namespace
+
+bool NXCommon::checkTelephone(const std::string& text)
+{
+    return matches(text, "^1[345789][0-9]{9}$");
+}
+
+bool NXCommon::checkStaicPhoneNum(const std::string& text)
+{
+    return matches(text, "^[0-9]{3,6}-[0-9]{4,10}$");
+}
+
+bool NXCommon::isValidateEmail(const std::string& text)
+{
+    return matches(text, "[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}");
+}
+
+bool NXCommon::checkPassWord(const std::string& text)
+{
+    return lengthWithin(text, 6, 16) && text.find(' ') == std::string::npos;
+}
+
+bool NXCommon::checkUserNickname(const std::string& text)
+{
+    return lengthWithin(text, 1, 15) && text.find(' ') == std::string::npos;
+}
+
+bool NXCommon::checkUerRealName(const std::string& text)
+{
+    return matches(text, "^[a-zA-Z]{2,16}") || matches(text, "^[一-龥]{1,8}");
+}
+
+bool NXCommon::checkCompanyName(const std::string& text)
+{
+    return matches(text, "^[一-龥_a-zA-Z_]{1,100}");
+}
+
+bool NXCommon::checkCompanyCreditCardNum(const std::string& text)
+{
+    return matches(text, "^[1-9A-GY][1239][0-9A-Z]{16}$");
+}
+
+bool NXCommon::checkGuideCardNum(const std::string& text)
+{
+    return matches(text, "^[DL]-[0-9]{4}-[0-9]{6}$");
+}
+
+bool NXCommon::checkidentityCardNum(const std::string& text)
+{
+    return matches(text, "^[1-9][0-9]{5}[1-9][0-9]{3}((0[0-9])|(1[0-2]))(([0-2][0-9])|(3[0-1]))[0-9]{3}[0-9Xx]$");
+}
+
+bool NXCommon::checkPassPortNum(const std::string& text)
+{
+    return matches(text, "^(1[45][0-9]{7})|(G[0-9]{8})|(P[0-9]{7})|(S[0-9]{7,8})|(D[0-9]+)|(E[0-9]{7,8})$");
+}
+
+bool NXCommon::checkHongKongorMacauPassPortNum(const std::string& text)
+{
+    return matches(text, "^[HMhm]{1}([0-9]{10}|[0-9]{8})");
+}
+
+bool NXCommon::checkTaiWanPassPortNum(const std::string& text)
+{
+    return matches(text, "^([0-9]{8})|([0-9]{10})$");
+}
+
+bool NXCommon::checkOfficerCard(const std::string& text)
+{
+    return matches(text, (std::string("^(") + kIssuingWords + ")([0-9]{8})号$").c_str());
+}
+
+bool NXCommon::checkSoldierCardNum(const std::string& text)
+{
+    return matches(text, (std::string("^(") + kIssuingWords + "|京消字)([0-9]{7,8})号$").c_str());
+}
+
+bool NXCommon::checkDetailAddress(const std::string& text)
+{
+    return lengthWithin(text, 10, 120);
+}

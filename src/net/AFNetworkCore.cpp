@@ -1,0 +1,177 @@
+#include "net/AFNetworkCore.h"
+
+#include "Digest.h"
+#include "NSBundle.h"
+#include "net/AppSecrets.h"
+#include "net/NXAccountManager.h"
+#include "net/NXServerConfig.h"
+#include "net/RequestSigning.h"
+#include "net/UIDeviceIdentifierAddition.h"
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+bool sendsParametersInQuery(const std::string& method)
+{
+    return method == "GET" || method == "HEAD" || method == "DELETE";
+}
+
+} // namespace
+
+AFNetworkCore& AFNetworkCore::sharedCore()
+{
+    // Lives for the whole process (never destroyed, so its session's worker outlives static teardown).
+    static AFNetworkCore* core = new AFNetworkCore();
+    return *core;
+}
+
+AFNetworkCore::AFNetworkCore() : m_sessionManager(std::make_unique<NSURLSession>())
+{
+    m_sessionManager->setMaxConcurrentOperationCount(3);
+}
+
+int AFNetworkCore::maxConcurrentOperationCount() const
+{
+    return m_sessionManager->maxConcurrentOperationCount();
+}
+
+void AFNetworkCore::setMaxConcurrentOperationCount(int count)
+{
+    m_sessionManager->setMaxConcurrentOperationCount(count);
+}
+
+std::string AFNetworkCore::baseURLString()
+{
+    return "http://" + NXServerConfig::HTTPServerAddress() + ":" + NXServerConfig::HTTPServerPort() + "/travonix";
+}
+
+std::string AFNetworkCore::getURLStringByKey(const std::string& key)
+{
+    std::string path;
+    auto table = NSBundle::mainBundle().plistResource("api_address");
+    if (table && table->is_object()) {
+        auto it = table->find(key);
+        if (it != table->end() && it->is_string())
+            path = it->get<std::string>();
+    }
+    if (path.empty())
+        std::fprintf(stderr, "api_address has no path for the URL key %s\n", key.c_str());
+    return baseURLString() + path;
+}
+
+std::optional<std::string> AFNetworkCore::resCodeMeaning(long code)
+{
+    auto table = NSBundle::mainBundle().plistResource("resCode");
+    if (!table || !table->is_object())
+        return std::nullopt;
+    auto it = table->find(std::to_string(code));
+    if (it == table->end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::string AFNetworkCore::paramString(const nlohmann::json& parameters)
+{
+    return RequestSigning::paramString(parameters);
+}
+
+std::string AFNetworkCore::timestamp()
+{
+    return RequestSigning::timestamp();
+}
+
+std::string AFNetworkCore::sign(const nlohmann::json& parameters, const std::string& time)
+{
+    return RequestSigning::sign(parameters, time, AppSecrets::newerCoreAppSecret());
+}
+
+nlohmann::json AFNetworkCore::handleParamsForSign(const nlohmann::json& parameters)
+{
+    return RequestSigning::handleParamsForSign(parameters, AppSecrets::newerCoreAppSecret());
+}
+
+std::string AFNetworkCore::generateXOxbelReq(const std::string& urlString)
+{
+    std::string sid = NXAccountManager::readSID().value_or("");
+    std::string uid = NXAccountManager::readUID();
+    static constexpr std::array<const char*, 4> kAnonymousCalls = {"login.action", "register.action", "getCheckCode",
+                                                                   "regUserByPhone"};
+    bool anonymous = false;
+    for (const char* marker : kAnonymousCalls)
+        anonymous = anonymous || urlString.find(marker) != std::string::npos;
+    if (anonymous) {
+        sid.clear();
+        uid = "0";
+    } else if (uid.empty()) {
+        uid = "0";
+    }
+    return "200/1/1/1/" + uid + "/" + UIDeviceIdentifierAddition::machineType() + "/" + GUID() + "/" + sid;
+}
+
+std::string AFNetworkCore::securityCode(const nlohmann::json& parameters)
+{
+    return RequestSigning::securityCode(parameters);
+}
+
+std::string AFNetworkCore::md5(const std::string& text)
+{
+    return md5Hex(text);
+}
+
+std::string AFNetworkCore::GUID()
+{
+    return randomUUIDString();
+}
+
+std::string AFNetworkCore::parameterStringFromDictionary(const nlohmann::json& parameters)
+{
+    return RequestSigning::parameterStringFromDictionary(parameters);
+}
+
+std::shared_ptr<NSURLSessionDataTask>
+AFNetworkCore::dataTaskWithMethod(const std::string& method, const std::string& urlString,
+                                  const nlohmann::json& parameters, bool needReqHeader, bool needSecHeader,
+                                  SuccessHandler successHandler, FailedHandler failedHandler)
+{
+    const nlohmann::json signedParameters = handleParamsForSign(parameters);
+    NSURLRequest request;
+    request.method = method;
+    request.url = urlString;
+    const std::string form = URLEncoding::formEncode(signedParameters);
+    if (sendsParametersInQuery(method)) {
+        request.url += (urlString.find('?') == std::string::npos ? "?" : "&") + form;
+    } else {
+        request.setValue("application/x-www-form-urlencoded", "Content-Type");
+        request.body = form;
+    }
+    if (needReqHeader)
+        request.setValue(generateXOxbelReq(urlString), "x-travonix-req");
+    if (needSecHeader)
+        request.setValue(securityCode(parameters), "x-travonix-sec");
+
+    return m_sessionManager->dataTaskWithRequest(
+        std::move(request),
+        [successHandler = std::move(successHandler), failedHandler = std::move(failedHandler)](
+            const std::string& body, const NSHTTPURLResponse* response, const std::optional<NSError>& error) {
+            if (error) {
+                if (failedHandler)
+                    failedHandler(*error);
+                return;
+            }
+            if (!response) {
+                if (failedHandler)
+                    failedHandler(NSError::make(kErrorDomain, 99999, "only http/https allowed"));
+                return;
+            }
+            const NXResponseHeaderInfo header(response->valueForHTTPHeaderField("x-travonix-res").value_or(""));
+            if (header.resCode() != 0) {
+                if (failedHandler)
+                    failedHandler(NSError::make(kErrorDomain, static_cast<long>(header.resCode()), "请求失败"));
+                return;
+            }
+            if (successHandler)
+                successHandler(body, header);
+        });
+}

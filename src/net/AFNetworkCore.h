@@ -1,0 +1,56 @@
+#pragma once
+
+#include "NSError.h"
+#include "NSURLSession.h"
+#include "net/NXResponseHeaderInfo.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The newer request core: signs every request, can add the identity and security headers, and turns
+// a non-zero result code of the reply header "x-travonix-res" into a failure. Hands the raw body over.
+class AFNetworkCore {
+public:
+    using SuccessHandler = std::function<void(const std::string& body, const NXResponseHeaderInfo& header)>;
+    using FailedHandler = std::function<void(const NSError& error)>;
+
+    static AFNetworkCore& sharedCore();
+
+    // The task, not yet started. Exactly one handler runs per task, on the main queue.
+    std::shared_ptr<NSURLSessionDataTask> dataTaskWithMethod(const std::string& method, const std::string& urlString,
+                                                             const nlohmann::json& parameters, bool needReqHeader,
+                                                             bool needSecHeader, SuccessHandler successHandler,
+                                                             FailedHandler failedHandler);
+
+    // "http://<host>:<port>/travonix" from the server configuration.
+    static std::string baseURLString();
+    // The base URL followed by the key's path from "api_address.plist" (the base alone for an unknown key).
+    static std::string getURLStringByKey(const std::string& key);
+    // The text of "resCode.plist" for a reply-header code; nothing when the file or entry is missing.
+    static std::optional<std::string> resCodeMeaning(long code);
+
+    static std::string paramString(const nlohmann::json& parameters);
+    static std::string timestamp();
+    static std::string sign(const nlohmann::json& parameters, const std::string& time);
+    static nlohmann::json handleParamsForSign(const nlohmann::json& parameters);
+    static std::string generateXOxbelReq(const std::string& urlString);
+    static std::string securityCode(const nlohmann::json& parameters);
+    static std::string md5(const std::string& text);
+    static std::string GUID();
+    static std::string parameterStringFromDictionary(const nlohmann::json& parameters);
+
+    int maxConcurrentOperationCount() const;
+    void setMaxConcurrentOperationCount(int count);
+    NSURLSession& sessionManager() { return *m_sessionManager; }
+
+    // The error domain of the core's own errors.
+    static constexpr const char* kErrorDomain = "com.nxsoft.error";
+
+private:
+    AFNetworkCore();
+    std::unique_ptr<NSURLSession> m_sessionManager;
+};

@@ -1,0 +1,61 @@
+#include "net/FlightCore.h"
+
+#include "common/ModelMapping.h"
+#include "net/AFNetworkCore.h"
+
+namespace {
+
+// Unwraps the envelope: the "msg" payload when "resultCode" is "0", else the failure text.
+template <class Model>
+void handleListReply(const std::string& body, const ModelMapping::FieldTable<Model>& table,
+                     const std::function<void(const std::optional<std::vector<Model>>&)>& success,
+                     const FlightCore::Failed& failed)
+{
+    const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
+    if (envelope.is_discarded() || !envelope.is_object()) {
+        if (failed)
+            failed(FlightCore::kBadReplyText);
+        return;
+    }
+    const auto code = envelope.contains("resultCode") ? ModelMapping::textOf(envelope["resultCode"]) : std::nullopt;
+    if (code != "0") {
+        if (failed)
+            failed(envelope.contains("resultMsg") ? ModelMapping::textOf(envelope["resultMsg"]).value_or("") : "");
+        return;
+    }
+    if (success)
+        success(table.mapList(envelope.value("msg", nlohmann::json())));
+}
+
+} // namespace
+
+void FlightCore::getCircleImageWithType(const std::string& type, const std::string& pictureType,
+                                        CircleImageSuccess success, Failed failed)
+{
+    const nlohmann::json parameters = {{"paramType", type}, {"pictureType", pictureType}};
+    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
+        "POST", AFNetworkCore::getURLStringByKey("getCircleImage"), parameters, true, true,
+        [success, failed](const std::string& body, const NXResponseHeaderInfo&) {
+            handleListReply<CircleImageModel>(body, CircleImageModel::fieldTable(), success, failed);
+        },
+        [failed](const NSError& error) {
+            if (failed)
+                failed(error.localizedDescription);
+        });
+    task->resume();
+}
+
+void FlightCore::getFlightLocationPortSuccess(FlightCitySuccess success, Failed failed)
+{
+    const nlohmann::json parameters = {{"name", ""}};
+    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
+        "POST", AFNetworkCore::getURLStringByKey("getFlightLocationPort"), parameters, true, true,
+        [success, failed](const std::string& body, const NXResponseHeaderInfo&) {
+            handleListReply<FlightCityModel>(body, FlightCityModel::fieldTable(), success, failed);
+        },
+        [failed](const NSError& error) {
+            if (failed)
+                failed(error.localizedDescription);
+        });
+    task->resume();
+}

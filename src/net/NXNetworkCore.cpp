@@ -1,0 +1,158 @@
+#include "net/NXNetworkCore.h"
+
+#include "common/ModelMapping.h"
+#include "net/AFNetworkCore.h"
+#include "net/AppSecrets.h"
+#include "net/RequestSigning.h"
+
+NXNetworkCore& NXNetworkCore::sharedCore()
+{
+    // Lives for the whole process (never destroyed, so its session's worker outlives static teardown).
+    static NXNetworkCore* core = new NXNetworkCore();
+    return *core;
+}
+
+NXNetworkCore::NXNetworkCore() : m_sessionManager(std::make_unique<NSURLSession>())
+{
+    m_sessionManager->setMaxConcurrentOperationCount(3);
+}
+
+int NXNetworkCore::maxConcurrentOperationCount() const
+{
+    return m_sessionManager->maxConcurrentOperationCount();
+}
+
+void NXNetworkCore::setMaxConcurrentOperationCount(int count)
+{
+    m_sessionManager->setMaxConcurrentOperationCount(count);
+}
+
+std::string NXNetworkCore::baseURLString()
+{
+    return AFNetworkCore::baseURLString();
+}
+
+std::string NXNetworkCore::getURLStringByKey(const std::string& key)
+{
+    return AFNetworkCore::getURLStringByKey(key);
+}
+
+std::optional<std::string> NXNetworkCore::resCodeMeaning(long code)
+{
+    return AFNetworkCore::resCodeMeaning(code);
+}
+
+std::string NXNetworkCore::paramString(const nlohmann::json& parameters)
+{
+    return RequestSigning::paramString(parameters);
+}
+
+std::string NXNetworkCore::timestamp()
+{
+    return RequestSigning::timestamp();
+}
+
+std::string NXNetworkCore::sign(const nlohmann::json& parameters, const std::string& time)
+{
+    return RequestSigning::sign(parameters, time, AppSecrets::olderCoreAppSecret());
+}
+
+nlohmann::json NXNetworkCore::handleParamsForSign(const nlohmann::json& parameters)
+{
+    return RequestSigning::handleParamsForSign(parameters, AppSecrets::olderCoreAppSecret());
+}
+
+std::string NXNetworkCore::securityCode(const nlohmann::json& parameters)
+{
+    return RequestSigning::securityCode(parameters);
+}
+
+std::string NXNetworkCore::md5(const std::string& text)
+{
+    return AFNetworkCore::md5(text);
+}
+
+std::string NXNetworkCore::GUID()
+{
+    return AFNetworkCore::GUID();
+}
+
+std::string NXNetworkCore::parameterStringFromDictionary(const nlohmann::json& parameters)
+{
+    return RequestSigning::parameterStringFromDictionary(parameters);
+}
+
+std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::dataTaskWithMethod(const std::string& method,
+                                                                        const std::string& urlString,
+                                                                        const nlohmann::json& parameters,
+                                                                        SuccessHandler successHandler,
+                                                                        FailedHandler failedHandler)
+{
+    return makeTask(*m_sessionManager, method, urlString, parameters, kTimeoutInterval, false,
+                    std::move(successHandler), std::move(failedHandler));
+}
+
+std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::dataTaskWithMethod(const std::string& method,
+                                                                        const std::string& urlString,
+                                                                        const nlohmann::json& parameters, long timeout,
+                                                                        SuccessHandler successHandler,
+                                                                        FailedHandler failedHandler)
+{
+    // The shared session serves this form too: the time-out is a property of each request here.
+    return makeTask(*m_sessionManager, method, urlString, parameters, static_cast<double>(timeout), true,
+                    std::move(successHandler), std::move(failedHandler));
+}
+
+std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::makeTask(NSURLSession& session, const std::string& method,
+                                                              const std::string& urlString,
+                                                              const nlohmann::json& parameters, double timeout,
+                                                              bool emptyResultIsSuccess, SuccessHandler successHandler,
+                                                              FailedHandler failedHandler)
+{
+    const nlohmann::json signedParameters = handleParamsForSign(parameters);
+    NSURLRequest request;
+    request.method = method;
+    request.url = urlString;
+    request.timeoutInterval = timeout;
+    const std::string form = URLEncoding::formEncode(signedParameters);
+    if (method == "GET" || method == "HEAD" || method == "DELETE") {
+        request.url += (urlString.find('?') == std::string::npos ? "?" : "&") + form;
+    } else {
+        request.setValue("application/x-www-form-urlencoded", "Content-Type");
+        request.body = form;
+    }
+
+    return session.dataTaskWithRequest(
+        std::move(request),
+        [emptyResultIsSuccess, successHandler = std::move(successHandler), failedHandler = std::move(failedHandler)](
+            const std::string& body, const NSHTTPURLResponse* response, const std::optional<NSError>& error) {
+            auto fail = [&failedHandler](long code, const std::string& message) {
+                if (failedHandler)
+                    failedHandler(code, message);
+            };
+            if (error)
+                return fail(error->code, error->localizedDescription);
+            if (!response)
+                return fail(99999, "only http/https allowed.");
+            const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
+            // A body that is not an envelope object is a failure, never a success without payload.
+            if (envelope.is_discarded() || !envelope.is_object())
+                return fail(kBadEnvelopeCode, kBadEnvelopeText);
+            const auto text = [&envelope](const char* key) -> std::string {
+                auto it = envelope.find(key);
+                return it == envelope.end() ? std::string() : ModelMapping::textOf(*it).value_or("");
+            };
+            // An envelope without a readable result code says nothing of success: treat it as a bad reply.
+            const auto codeIt = envelope.find("resultCode");
+            const std::optional<int64_t> readCode =
+                codeIt == envelope.end() ? std::nullopt : ModelMapping::integerOf(*codeIt);
+            if (!readCode)
+                return fail(kBadEnvelopeCode, kBadEnvelopeText);
+            const long code = static_cast<long>(*readCode);
+            if (code != 0 && !(emptyResultIsSuccess && code == 600))
+                return fail(code, text("resultMsg"));
+            const auto payload = envelope.find("msg");
+            if (successHandler)
+                successHandler(text("resultMsg"), payload == envelope.end() ? nlohmann::json() : *payload);
+        });
+}

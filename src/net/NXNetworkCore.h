@@ -1,0 +1,61 @@
+#pragma once
+
+#include "NSURLSession.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The older request core: signs with its own secret, adds no headers, ends each request after
+// 10 seconds, and unwraps the reply envelope ("resultCode", "resultMsg", "msg") itself.
+class NXNetworkCore {
+public:
+    using SuccessHandler = std::function<void(const std::string& message, const nlohmann::json& payload)>;
+    using FailedHandler = std::function<void(long code, const std::string& message)>;
+
+    static NXNetworkCore& sharedCore();
+
+    // The task, not yet started. Exactly one handler runs per task, on the main queue.
+    std::shared_ptr<NSURLSessionDataTask> dataTaskWithMethod(const std::string& method, const std::string& urlString,
+                                                             const nlohmann::json& parameters,
+                                                             SuccessHandler successHandler,
+                                                             FailedHandler failedHandler);
+    // The same with a time-out of its own (whole seconds); a result code of 600 counts as success too.
+    std::shared_ptr<NSURLSessionDataTask> dataTaskWithMethod(const std::string& method, const std::string& urlString,
+                                                             const nlohmann::json& parameters, long timeout,
+                                                             SuccessHandler successHandler,
+                                                             FailedHandler failedHandler);
+
+    static std::string baseURLString();
+    static std::string getURLStringByKey(const std::string& key);
+    static std::optional<std::string> resCodeMeaning(long code);
+
+    static std::string paramString(const nlohmann::json& parameters);
+    static std::string timestamp();
+    static std::string sign(const nlohmann::json& parameters, const std::string& time);
+    static nlohmann::json handleParamsForSign(const nlohmann::json& parameters);
+    static std::string securityCode(const nlohmann::json& parameters);
+    static std::string md5(const std::string& text);
+    static std::string GUID();
+    static std::string parameterStringFromDictionary(const nlohmann::json& parameters);
+
+    int maxConcurrentOperationCount() const;
+    void setMaxConcurrentOperationCount(int count);
+    NSURLSession& sessionManager() { return *m_sessionManager; }
+
+    static constexpr double kTimeoutInterval = 10.0;
+    // Code and text of a reply body that is not a JSON envelope object.
+    static constexpr long kBadEnvelopeCode = -1011;
+    static constexpr const char* kBadEnvelopeText = "服务器返回的数据格式不正确";
+
+private:
+    NXNetworkCore();
+    std::shared_ptr<NSURLSessionDataTask> makeTask(NSURLSession& session, const std::string& method,
+                                                   const std::string& urlString, const nlohmann::json& parameters,
+                                                   double timeout, bool emptyResultIsSuccess,
+                                                   SuccessHandler successHandler, FailedHandler failedHandler);
+    std::unique_ptr<NSURLSession> m_sessionManager;
+};

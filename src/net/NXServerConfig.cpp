@@ -1,0 +1,76 @@
+#include "net/NXServerConfig.h"
+
+#include "NSBundle.h"
+
+#include <mutex>
+
+namespace {
+
+struct ServerOverride {
+    std::mutex mutex;
+    std::optional<std::pair<std::string, std::string>> hostAndPort;
+};
+
+ServerOverride& serverOverride()
+{
+    static ServerOverride instance;
+    return instance;
+}
+
+std::string valueForKey(const char* key)
+{
+    auto info = NXServerConfig::serverConfigInfo();
+    if (!info || !info->is_object())
+        return {};
+    auto it = info->find(key);
+    if (it == info->end() || !it->is_string())
+        return {};
+    return it->get<std::string>();
+}
+
+} // namespace
+
+std::optional<nlohmann::json> NXServerConfig::serverConfigInfo()
+{
+    auto info = NSBundle::mainBundle().plistResource("serverConfig");
+    auto& state = serverOverride();
+    std::lock_guard lock(state.mutex);
+    if (state.hostAndPort) {
+        if (!info || !info->is_object())
+            info = nlohmann::json::object();
+        (*info)["HTTPServerAddress_PRODUCT"] = state.hostAndPort->first;
+        (*info)["HTTPServerPort_PRODUCT"] = state.hostAndPort->second;
+    }
+    return info;
+}
+
+std::string NXServerConfig::HTTPServerAddress()
+{
+    return valueForKey("HTTPServerAddress_PRODUCT");
+}
+std::string NXServerConfig::HTTPServerPort()
+{
+    return valueForKey("HTTPServerPort_PRODUCT");
+}
+std::string NXServerConfig::OpenFireServerAddress()
+{
+    return valueForKey("OpenFireServerAddress");
+}
+std::string NXServerConfig::OpenFireServerPort()
+{
+    return valueForKey("OpenFireServerPort");
+}
+
+void NXServerConfig::setOverride(const std::string& host, const std::string& port)
+{
+    auto& state = serverOverride();
+    std::lock_guard lock(state.mutex);
+    state.hostAndPort = std::make_pair(host, port);
+}
+
+void NXServerConfig::clearOverride()
+{
+    auto& state = serverOverride();
+    std::lock_guard lock(state.mutex);
+    state.hostAndPort.reset();
+}

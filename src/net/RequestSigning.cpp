@@ -1,0 +1,95 @@
+#include "net/RequestSigning.h"
+
+#include "Digest.h"
+#include "NSRunLoop.h"
+#include "NSURLSession.h"
+#include "TextUtils.h"
+#include "net/AppSecrets.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace RequestSigning {
+
+std::string valueText(const nlohmann::json& value)
+{
+    return URLEncoding::valueText(value);
+}
+
+std::string paramString(const nlohmann::json& parameters)
+{
+    if (!parameters.is_object())
+        return {};
+    std::vector<std::string> keys;
+    keys.reserve(parameters.size());
+    for (auto it = parameters.begin(); it != parameters.end(); ++it)
+        keys.push_back(it.key());
+    std::sort(keys.begin(), keys.end(),
+              [](const std::string& a, const std::string& b) { return TextUtils::utf16Compare(a, b) < 0; });
+    std::string text;
+    for (const auto& key : keys) {
+        const nlohmann::json& value = parameters.at(key);
+        if (value.is_null())
+            continue;
+        const std::string valueString = valueText(value);
+        if (valueString.empty())
+            continue;
+        if (!text.empty())
+            text += '&';
+        text += key;
+        text += '=';
+        text += valueString;
+    }
+    return text;
+}
+
+std::string timestamp()
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6f", NSRunLoop::mainRunLoop().now() * 1000.0);
+    std::string text = buffer;
+    return text.substr(0, text.find('.'));
+}
+
+std::string sign(const nlohmann::json& parameters, const std::string& time, const std::string& appSecret)
+{
+    std::string text = paramString(parameters);
+    if (!text.empty())
+        text += '&';
+    text += "appsecret=";
+    text += appSecret;
+    text += "&ntime=";
+    text += time;
+    return md5Hex(text);
+}
+
+nlohmann::json handleParamsForSign(const nlohmann::json& parameters, const std::string& appSecret)
+{
+    const std::string time = timestamp();
+    nlohmann::json signedParameters = parameters.is_object() ? parameters : nlohmann::json::object();
+    signedParameters["sign"] = sign(parameters, time, appSecret);
+    signedParameters["requestTime"] = time;
+    return signedParameters;
+}
+
+std::string securityCode(const nlohmann::json& parameters)
+{
+    const std::string time = timestamp();
+    return "0" + time + md5Hex(time + AppSecrets::securityWord() + paramString(parameters));
+}
+
+std::string parameterStringFromDictionary(const nlohmann::json& parameters)
+{
+    std::string text;
+    if (!parameters.is_object())
+        return text;
+    for (auto it = parameters.begin(); it != parameters.end(); ++it) {
+        if (!text.empty())
+            text += '&';
+        text += it.key() + "=" + valueText(it.value());
+    }
+    return text;
+}
+
+} // namespace RequestSigning

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// The signing rules both request cores share; each core passes its own application secret.
+namespace RequestSigning {
+// Pairs whose value text is not empty, keys in UTF-16 code-unit order, "key=value" joined by "&".
+std::string paramString(const nlohmann::json& parameters);
+// The integer part of the milliseconds since 1970 of the main run loop's clock.
+std::string timestamp();
+// MD5 of the signing text, "&" when it is not empty, "appsecret=" secret, "&ntime=" time.
+std::string sign(const nlohmann::json& parameters, const std::string& time, const std::string& appSecret);
+// A copy of the parameters with "sign" and "requestTime" set, signed at one time reading.
+nlohmann::json handleParamsForSign(const nlohmann::json& parameters, const std::string& appSecret);
+// "0", a time text T, and the MD5 of T, the security word and the signing text.
+std::string securityCode(const nlohmann::json& parameters);
+// "key=value" in the dictionary's own order joined by "&", nothing skipped.
+std::string parameterStringFromDictionary(const nlohmann::json& parameters);
+// The value text a JSON value stands for (texts unchanged, numbers in decimal).
+std::string valueText(const nlohmann::json& value);
+} // namespace RequestSigning

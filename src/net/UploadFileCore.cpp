@@ -1,0 +1,112 @@
+#include "net/UploadFileCore.h"
+
+#include "Dispatch.h"
+#include "common/NXCommon.h"
+
+#include <cstdio>
+
+// What a list upload keeps while its items are under way.
+struct UploadListState {
+    size_t pending = 0;
+    std::vector<std::string> answers;
+};
+
+std::shared_ptr<UploadFileCore> UploadFileCore::create()
+{
+    return std::shared_ptr<UploadFileCore>(new UploadFileCore());
+}
+
+UploadFileCore::FileKind UploadFileCore::kindForType(const std::string& fileType)
+{
+    if (fileType == "audio")
+        return {"audio/amr", "1.amr"};
+    if (fileType == "video")
+        return {"video/mp4", "1.mp4"};
+    return {"image/png", "头像1.png"};
+}
+
+NSURLRequest UploadFileCore::requestForFile(const std::string& bytes, const std::string& fileType, double timeout)
+{
+    const FileKind kind = kindForType(fileType);
+    MultipartFormData form;
+    form.appendFile(kFieldName, kind.fileName, kind.contentType, bytes);
+    form.appendField("submit", "Submit");
+
+    NSURLRequest request;
+    request.method = "POST";
+    request.url = NXCommon::fileUploadPath();
+    request.timeoutInterval = timeout;
+    request.body = form.body();
+    request.setValue(std::to_string(request.body.size()), "Content-Length");
+    request.setValue(form.contentType(), "Content-Type");
+    return request;
+}
+
+void UploadFileCore::uploadFile(const std::string& bytes)
+{
+    uploadFile(bytes, "image");
+}
+
+void UploadFileCore::uploadFile(const std::string& bytes, const std::string& fileType)
+{
+    NSURLRequest request = requestForFile(bytes, fileType, kTimeoutInterval);
+    const FileKind kind = kindForType(fileType);
+    std::fprintf(stderr, "upload %s as %s (%zu bytes)\n", kind.fileName.c_str(), kind.contentType.c_str(),
+                 bytes.size());
+    auto self = shared_from_this();
+    auto task = NSURLSession::sharedSession().dataTaskWithRequest(
+        std::move(request),
+        [self](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
+            auto delegate = self->m_delegate.lock();
+            if (!delegate)
+                return;
+            if (error)
+                delegate->uploadFailed(*error, self->m_fileType);
+            else
+                delegate->uploadResult(body, self->m_fileType);
+        });
+    task->resume();
+}
+
+void UploadFileCore::uploadFileArray(const std::vector<std::string>& files, bool lastIsAudio)
+{
+    auto state = std::make_shared<UploadListState>();
+    state->pending = files.size();
+    if (files.empty()) {
+        auto self = shared_from_this();
+        dispatch_async(dispatch_get_main_queue(), [self, state] {
+            if (auto delegate = self->m_delegate.lock())
+                delegate->uploadResultByArray(state->answers);
+        });
+        return;
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        const bool audio = lastIsAudio && i + 1 == files.size();
+        sendListItem(i, files[i], audio ? "audio" : "image", 1, state);
+    }
+}
+
+void UploadFileCore::sendListItem(size_t index, const std::string& bytes, const std::string& fileType, int attempt,
+                                  std::shared_ptr<UploadListState> state)
+{
+    auto self = shared_from_this();
+    auto task = NSURLSession::sharedSession().dataTaskWithRequest(
+        requestForFile(bytes, fileType, kListTimeoutInterval),
+        [self, index, bytes, fileType, attempt, state](const std::string& body, const NSHTTPURLResponse*,
+                                                       const std::optional<NSError>& error) {
+            if (error || body.empty()) {
+                std::fprintf(stderr, "uploadFileError--%d  %s\n", attempt,
+                             error ? error->localizedDescription.c_str() : "empty reply");
+                if (attempt < 3) {
+                    self->sendListItem(index, bytes, fileType, attempt + 1, state);
+                    return;
+                }
+            } else {
+                state->answers.push_back(body);
+            }
+            if (--state->pending == 0)
+                if (auto delegate = self->m_delegate.lock())
+                    delegate->uploadResultByArray(state->answers);
+        });
+    task->resume();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "NSURLSession.h"
+#include "net/UploadDelegate.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Uploads one picture (or a list of files) as a multipart form to the server's upload servlet and
+// hands the answer, the stored path, to its delegate on the main queue. Made for each upload; it stays
+// alive until its answer has been delivered.
+class UploadFileCore : public std::enable_shared_from_this<UploadFileCore> {
+public:
+    static std::shared_ptr<UploadFileCore> create();
+
+    void uploadFile(const std::string& bytes);
+    // Kind "audio" or "video", any other text an image.
+    void uploadFile(const std::string& bytes, const std::string& fileType);
+    // Every item at once; an item without an answer is sent again, up to 3 attempts in all.
+    void uploadFileArray(const std::vector<std::string>& files, bool lastIsAudio);
+
+    std::weak_ptr<UploadDelegate> delegate() const { return m_delegate; }
+    void setDelegate(std::weak_ptr<UploadDelegate> delegate) { m_delegate = std::move(delegate); }
+    long fileType() const { return m_fileType; }
+
+    // The form's field name and the server's text for a refused file.
+    static constexpr const char* kFieldName = "uploadFile";
+    static constexpr const char* kUploadFailedText = "upload failed";
+    static constexpr double kTimeoutInterval = 10.0;
+    static constexpr double kListTimeoutInterval = 2.0;
+
+    // Content type and file name for a kind of file.
+    struct FileKind {
+        std::string contentType;
+        std::string fileName;
+    };
+    static FileKind kindForType(const std::string& fileType);
+    // The upload request for one file (multipart body with CRLF line ends and a random boundary).
+    static NSURLRequest requestForFile(const std::string& bytes, const std::string& fileType, double timeout);
+
+private:
+    UploadFileCore() = default;
+    void sendListItem(size_t index, const std::string& bytes, const std::string& fileType, int attempt,
+                      std::shared_ptr<struct UploadListState> state);
+
+    std::weak_ptr<UploadDelegate> m_delegate;
+    long m_fileType = 0;
+};

@@ -1,0 +1,191 @@
+// The sandbox server: signature checks with both cores' secrets, the envelope and header, uploads and pictures.
+#include "SandboxFixture.h"
+
+#include "Digest.h"
+#include "NSBundle.h"
+#include "PropertyList.h"
+#include "net/AFNetworkCore.h"
+#include "net/NXNetworkCore.h"
+#include "net/UploadFileCore.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+namespace {
+
+class SandboxServerTest : public SandboxFixture {
+protected:
+    httplib::Client client() const { return httplib::Client("127.0.0.1", sandbox->port()); }
+
+    // Posts a form with the given parameters (no signing of our own) to a path below "/travonix".
+    httplib::Result postForm(const std::string& path, const httplib::Params& form, const httplib::Headers& headers = {})
+    {
+        auto http = client();
+        return http.Post(("/travonix" + path).c_str(), headers, form);
+    }
+
+    static std::string secret(const char* key)
+    {
+        auto secrets = PropertyList::readFile(NSBundle::mainBundle().bundlePath() + "/secrets.plist");
+        return secrets ? secrets->value(key, std::string()) : std::string();
+    }
+};
+
+TEST_F(SandboxServerTest, RefusesAWrongOrMissingSignature)
+{
+    const std::string time = "1800000000000";
+    const std::string good = md5Hex("versionno=1.0.0&appsecret=" + secret("NewerCoreAppSecret") + "&ntime=" + time);
+    struct Case {
+        const char* name;
+        httplib::Params form;
+    };
+    const std::vector<Case> cases = {
+        {"no sign at all", {{"versionno", "1.0.0"}}},
+        {"sign of other parameters", {{"versionno", "2.0.0"}, {"sign", good}, {"requestTime", time}}},
+        {"sign of another time", {{"versionno", "1.0.0"}, {"sign", good}, {"requestTime", "1800000000001"}}},
+        {"time not digits", {{"versionno", "1.0.0"}, {"sign", good}, {"requestTime", "soon"}}},
+        {"a made-up secret",
+         {{"versionno", "1.0.0"},
+          {"sign", md5Hex("versionno=1.0.0&appsecret=guess&ntime=" + time)},
+          {"requestTime", time}}},
+    };
+    for (const auto& c : cases) {
+        auto result = postForm("/application/retrieveVersion", c.form);
+        ASSERT_TRUE(result) << c.name;
+        EXPECT_EQ(result->status, 200) << c.name;
+        EXPECT_EQ(result->get_header_value("x-travonix-res").substr(0, 5), "1001/") << c.name;
+        const auto envelope = nlohmann::json::parse(result->body);
+        EXPECT_EQ(envelope["resultCode"], "1001") << c.name;
+    }
+    auto accepted =
+        postForm("/application/retrieveVersion", {{"versionno", "1.0.0"}, {"sign", good}, {"requestTime", time}});
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(accepted->get_header_value("x-travonix-res"), "0/0///1");
+    EXPECT_EQ(nlohmann::json::parse(accepted->body)["resultCode"], "0");
+}
+
+TEST_F(SandboxServerTest, NewerCoreCallsAreAcceptedWithTheirHeaders)
+{
+    bool done = false;
+    std::optional<NXResponseHeaderInfo> header;
+    std::string body;
+    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
+        "POST", AFNetworkCore::baseURLString() + "/application/retrieveVersion",
+        {{"versionno", "1.0.0"}, {"clientType", "1"}}, true, true,
+        [&](const std::string& reply, const NXResponseHeaderInfo& info) {
+            body = reply;
+            header = info;
+            done = true;
+        },
+        [&](const NSError&) { done = true; });
+    task->resume();
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->resCode(), 0);
+    EXPECT_EQ(header->format(), 1);
+    const auto envelope = nlohmann::json::parse(body);
+    EXPECT_EQ(envelope["resultCode"], "0");
+    EXPECT_EQ(envelope["msg"]["status"], "0");
+    // Sample data addresses point at this very server.
+    EXPECT_EQ(envelope["msg"]["url"].get<std::string>().rfind(sandbox->baseURL(), 0), 0u);
+    const auto record = sandbox->receivedRequests().back();
+    EXPECT_TRUE(record.signatureValid);
+    EXPECT_EQ(record.parameters["clientType"], "1");
+}
+
+TEST_F(SandboxServerTest, OlderCoreCallsAreAcceptedAndAForgedSecurityHeaderIsNot)
+{
+    bool done = false;
+    long code = -1;
+    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
+        "POST", NXNetworkCore::baseURLString() + "/application/retrieveVersion", {{"versionno", "1.0.0"}},
+        [&](const std::string&, const nlohmann::json&) {
+            code = 0;
+            done = true;
+        },
+        [&](long failure, const std::string&) {
+            code = failure;
+            done = true;
+        });
+    task->resume();
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(code, 0);
+
+    const std::string time = "1800000000000";
+    const httplib::Params form = {
+        {"versionno", "1"},
+        {"sign", md5Hex("versionno=1&appsecret=" + secret("NewerCoreAppSecret") + "&ntime=" + time)},
+        {"requestTime", time}};
+    auto forged =
+        postForm("/application/retrieveVersion", form, {{"x-travonix-sec", "0" + time + std::string(32, 'a')}});
+    ASSERT_TRUE(forged);
+    EXPECT_EQ(forged->get_header_value("x-travonix-res").substr(0, 5), "1001/");
+    // The older core's secret with the newer core's identity header is refused.
+    const httplib::Params older = {
+        {"versionno", "1"},
+        {"sign", md5Hex("versionno=1&appsecret=" + secret("OlderCoreAppSecret") + "&ntime=" + time)},
+        {"requestTime", time}};
+    auto mixed = postForm("/application/retrieveVersion", older, {{"x-travonix-req", "200/1/1/1/0/401/u/"}});
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(mixed->get_header_value("x-travonix-res").substr(0, 5), "1001/");
+}
+
+TEST_F(SandboxServerTest, UnknownEndpointIsNotFound)
+{
+    auto result = postForm("/no/such/call", {});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 404);
+}
+
+class Answers : public UploadDelegate {
+public:
+    void uploadResult(const std::string& result, long) override { results.push_back(result); }
+    std::vector<std::string> results;
+};
+
+TEST_F(SandboxServerTest, UploadsAreStoredAndServed)
+{
+    auto delegate = std::make_shared<Answers>();
+    auto uploader = UploadFileCore::create();
+    uploader->setDelegate(delegate);
+    const std::string bytes("\xFF\xD8\xFF\xE0 picture", 12);
+    uploader->uploadFile(bytes);
+    ASSERT_TRUE(waitFor([&] { return !delegate->results.empty(); }));
+    const std::string path = delegate->results.front();
+    EXPECT_EQ(path.rfind("upload/", 0), 0u) << path;
+    EXPECT_EQ(path.substr(path.size() - 4), ".png");
+
+    auto http = client();
+    auto served = http.Get(("/travonix/" + path).c_str());
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(served->body, bytes);
+
+    auto refused = http.Post("/travonix/UploadServlet", "not a form", "text/plain");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->body, UploadFileCore::kUploadFailedText);
+}
+
+TEST_F(SandboxServerTest, PicturesAreServedFromTheDataFolder)
+{
+    auto http = client();
+    auto picture = http.Get("/travonixweb/circle/banner-1.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->body.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    auto escape = http.Get("/travonixweb/../picturelists/circleImages.json");
+    ASSERT_TRUE(escape);
+    EXPECT_NE(escape->status, 200);
+}
+
+TEST_F(SandboxServerTest, PortZeroPicksAFreePortAndStopsCleanly)
+{
+    SandboxServer second;
+    ASSERT_TRUE(second.start());
+    EXPECT_GT(second.port(), 0);
+    EXPECT_NE(second.port(), sandbox->port());
+    second.stop();
+    EXPECT_FALSE(second.isRunning());
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+// Every catalogue call's parameters and headers as they reached the sandbox.
+#include "CatalogueSandboxTest.h"
+
+#include "catalogue/FavoriteCore.h"
+#include "catalogue/GuaranteeNetCore.h"
+#include "catalogue/InsuranceCore.h"
+
+#include <functional>
+
+using nlohmann::json;
+
+namespace {
+
+enum class Headers { None, RequestOnly, Both };
+
+struct CallCase {
+    const char* name;
+    // Sends the call; `done` runs when either block answers.
+    std::function<void(std::function<void()> done)> send;
+    const char* path;
+    json parameters;
+    Headers headers;
+};
+
+using G = GuaranteeNetCore;
+auto none = std::nullopt;
+
+// Both blocks of a newer-core call, reporting completion.
+auto text(std::function<void()> done)
+{
+    return [done](const std::string&) { done(); };
+}
+auto coded(std::function<void()> done)
+{
+    return [done](long, const std::string&) { done(); };
+}
+
+std::vector<CallCase> calls()
+{
+    return {
+        {"GuaranteeList",
+         [](auto done) {
+             G::requestGuaranteeListWithType(
+                 2, 1, [done](const auto&) { done(); }, text(done));
+         },
+         "/guaranteeProduct/getProductList",
+         {{"type", "2"}, {"orderBy", "1"}},
+         Headers::RequestOnly},
+        {"ProductDetail",
+         [](auto done) {
+             G::requestGuaranteeInsuranceWithProductId(
+                 "7", "0", [done](const auto&) { done(); }, text(done));
+         },
+         "/guaranteeProduct/getProductDetial",
+         {{"productId", "7"}, {"userId", "0"}},
+         Headers::RequestOnly},
+        {"PolicyHolder",
+         [](auto done) {
+             G::requestPolicyHolderListWithUserid(
+                 "1", [done](const auto&) { done(); }, text(done));
+         },
+         "/policy/getPolicyone",
+         {{"userid", "1"}},
+         Headers::RequestOnly},
+        {"InsuredList",
+         [](auto done) {
+             G::requestAcciInsuredListWithUserid(
+                 "1", [done](const auto&) { done(); }, text(done));
+         },
+         "/policyUser/getAcciInsuredList",
+         {{"userid", "1"}},
+         Headers::RequestOnly},
+        {"AddInsured",
+         [](auto done) {
+             G::requestAddInsuredWithUserid(
+                 "1", "赵六", "01", "110101200001011234", "2000-01-01", "99", "", "13600000000",
+                 [done](const auto&) { done(); }, text(done));
+         },
+         "/policyUser/addPolicyUserTegether",
+         {{"userid", "1"},
+          {"name", "赵六"},
+          {"docType", "01"},
+          {"docNo", "110101200001011234"},
+          {"birthDate", "2000-01-01"},
+          {"appliRelation", "99"},
+          {"passportcode", ""},
+          {"phoneNo", "13600000000"}},
+         Headers::RequestOnly},
+        {"DeleteInsuredWithoutPolicyNo",
+         [](auto done) { G::requestDelInsuredWithUserid("1", "302", "0", none, done, text(done)); },
+         "/policyUser/deleteAcciInsured",
+         {{"userid", "1"}, {"acciInsuredid", "302"}, {"type", "0"}},
+         Headers::RequestOnly},
+        {"DeleteInsuredWithPolicyNo",
+         [](auto done) { G::requestDelInsuredWithUserid("1", "303", "0", "TRX1", done, text(done)); },
+         "/policyUser/deleteAcciInsured",
+         {{"userid", "1"}, {"acciInsuredid", "303"}, {"type", "0"}, {"policyNo", "TRX1"}},
+         Headers::RequestOnly},
+        {"EditInsured",
+         [](auto done) {
+             G::requestEditInsuredWithPolicyUserId(
+                 "301", "1", "张伟", "01", "110101199003071234", "TRX2", "1990-03-07", "99", "ZHANG WEI", "13800138000",
+                 [done](const auto&) { done(); }, text(done));
+         },
+         "/policyUser/updatePolicyUser",
+         {{"policyUserId", "301"},
+          {"userid", "1"},
+          {"name", "张伟"},
+          {"docType", "01"},
+          {"docNo", "110101199003071234"},
+          {"policyNo", "TRX2"},
+          {"birthDate", "1990-03-07"},
+          {"appliRelation", "99"},
+          {"passportcode", "ZHANG WEI"},
+          {"phoneNo", "13800138000"}},
+         Headers::RequestOnly},
+        {"OrderForACompanyByPlane",
+         // saleType "1" sends the flight number; a company holder sends no birth date or telephone;
+         // a blank province sends none of the property keys; flyTime never goes out.
+         [](auto done) {
+             G::requestAddOrderWithStartDate(
+                 "2024-05-01 00:00:00", "2024-05-01 23:59:59", "20.00", "1", "MU5101", "1", "03", "91310000X",
+                 "co@example.com", "远航公司", "1990-01-01", "13800000000", "2", "121", "13900000000", R"(["301"])",
+                 "电子保单", "1", " ", "上海", "3101", "上海市", "310101", "黄浦区", "中山东一路", "2024-05-01 08:00",
+                 none, none, none, [done](const auto&) { done(); }, text(done));
+         },
+         "/policy/createLocalOrder",
+         {{"startDate", "2024-05-01 00:00:00"},
+          {"endDate", "2024-05-01 23:59:59"},
+          {"premium", "20.00"},
+          {"saleType", "1"},
+          {"trainNo", "MU5101"},
+          {"userId", "1"},
+          {"docType", "03"},
+          {"docNo", "91310000X"},
+          {"email", "co@example.com"},
+          {"name", "远航公司"},
+          {"customType", "2"},
+          {"productPlanId", "121"},
+          {"noticePhone", "13900000000"},
+          {"policyUserIdJson", R"(["301"])"},
+          {"reserved1", "电子保单"},
+          {"count", "1"}},
+         Headers::RequestOnly},
+        {"OrderForAPersonWithProperty",
+         // saleType "2" never sends trainNo; a personal holder sends birth date and telephone; a province
+         // sends all seven property keys.
+         [](auto done) {
+             G::requestAddOrderWithStartDate(
+                 "2024-05-01 00:00:00", "2024-05-07 23:59:59", "35.00", "2", "G101", "1", "01", "110101199003071234",
+                 none, "张伟", "1990-03-07", "13800138000", "1", "191", "13800138000", R"(["301","302"])", "电子保单",
+                 "2", "31", "上海", "3101", "上海市", "310101", "黄浦区", "中山东一路1号", none, "上海三日游", "T-88",
+                 "R123", [done](const auto&) { done(); }, text(done));
+         },
+         "/policy/createLocalOrder",
+         {{"startDate", "2024-05-01 00:00:00"},
+          {"endDate", "2024-05-07 23:59:59"},
+          {"premium", "35.00"},
+          {"saleType", "2"},
+          {"userId", "1"},
+          {"docType", "01"},
+          {"docNo", "110101199003071234"},
+          {"name", "张伟"},
+          {"birthDate", "1990-03-07"},
+          {"phoneNo", "13800138000"},
+          {"customType", "1"},
+          {"productPlanId", "191"},
+          {"noticePhone", "13800138000"},
+          {"policyUserIdJson", R"(["301","302"])"},
+          {"reserved1", "电子保单"},
+          {"count", "2"},
+          {"itemProvinceCode", "31"},
+          {"itemProvinceCname", "上海"},
+          {"itemCityCode", "3101"},
+          {"itemCityCname", "上海市"},
+          {"itemDistrictCode", "310101"},
+          {"itemDistrictCname", "黄浦区"},
+          {"situation", "中山东一路1号"},
+          {"trivalline", "上海三日游"},
+          {"trivalno", "T-88"},
+          {"random", "R123"}},
+         Headers::RequestOnly},
+        {"OrderChangeForAPerson",
+         [](auto done) {
+             G::updateOrderWithUserid("1", "TRX9", "2024-06-01 00:00:00", "2024-06-03 23:59:59", "12.00", "2", "G1",
+                                      "01", "110101199003071234", "a@b.cn", "张伟", "1990-03-07", "1", "13800138000",
+                                      R"(["301"])", "1", "", "x", "x", "x", "x", "x", "x", "2024-06-01", none, none,
+                                      none, done, coded(done));
+         },
+         "/policy/updateOrder",
+         {{"userid", "1"},
+          {"policyNo", "TRX9"},
+          {"startDate", "2024-06-01 00:00:00"},
+          {"endDate", "2024-06-03 23:59:59"},
+          {"premium", "12.00"},
+          {"saleType", "2"},
+          {"docType", "01"},
+          {"docNo", "110101199003071234"},
+          {"email", "a@b.cn"},
+          {"name", "张伟"},
+          {"customType", "1"},
+          {"birthDate", "1990-03-07"},
+          {"noticePhone", "13800138000"},
+          {"policyUserIdsJson", R"(["301"])"},
+          {"count", "1"}},
+         Headers::None},
+        {"OrderChangeForACompanyWithProperty",
+         [](auto done) {
+             G::updateOrderWithUserid(none, "TRX9", none, none, none, none, none, none, none, none, none, "1990-03-07",
+                                      "2", "139", none, none, "31", "上海", "3101", "上海市", "310101", "黄浦区",
+                                      "外滩", none, "线路", "团号", "R1", done, coded(done));
+         },
+         "/policy/updateOrder",
+         {{"policyNo", "TRX9"},
+          {"customType", "2"},
+          {"itemProvinceCode", "31"},
+          {"itemProvinceCname", "上海"},
+          {"itemCityCode", "3101"},
+          {"itemCityCname", "上海市"},
+          {"itemDistrictCode", "310101"},
+          {"itemDistrictCname", "黄浦区"},
+          {"situation", "外滩"},
+          {"trivalline", "线路"},
+          {"trivalno", "团号"},
+          {"random", "R1"}},
+         Headers::None},
+        {"ProductPage",
+         [](auto done) {
+             InsuranceCore::queryProductListWithType(
+                 1, 2, 3, [done](const auto&) { done(); }, coded(done));
+         },
+         "/guaranteeProduct/getProductList",
+         {{"type", "1"}, {"orderBy", "2"}, {"pageIndex", "3"}},
+         Headers::None},
+        {"SpecialThemes",
+         [](auto done) {
+             InsuranceCore::querySpecialthemeListWithTitle(
+                 "", "0", [done](const auto&) { done(); }, text(done));
+         },
+         "/specialtheme/specialthemeList",
+         {{"title", ""}, {"isreleased", "0"}},
+         Headers::Both},
+        {"FavoriteList",
+         [](auto done) { FavoriteCore::queryFavoriteListWithSuccess([done](const auto&) { done(); }, coded(done)); },
+         "/collection/selectAllCollection.do",
+         {{"userId", "1"}, {"type", "2"}},
+         Headers::None},
+        {"AddFavorite",
+         [](auto done) {
+             FavoriteCore::addToFavorite(
+                 "9", [done](const auto&) { done(); }, coded(done));
+         },
+         "/collection/addCollection.do",
+         {{"userId", "1"}, {"type", "2"}, {"productId", "9"}},
+         Headers::None},
+        {"DeleteFavorite",
+         [](auto done) { FavoriteCore::deleteFavorite("7", done, coded(done)); },
+         "/collection/deleteCollection.do",
+         {{"productId", "7"}, {"userId", "1"}},
+         Headers::None},
+        {"DeleteTwoFavorites",
+         [](auto done) {
+             FavoriteCore::batchDeleteFavorite({"7", "9"}, done, coded(done));
+         },
+         "/userCenter/deleteAllCollections.do",
+         {{"ids", "7,9"}},
+         Headers::None},
+        {"DeleteOneFavorite",
+         [](auto done) { FavoriteCore::batchDeleteFavorite({"7"}, done, coded(done)); },
+         "/userCenter/deleteAllCollections.do",
+         {{"ids", "7"}},
+         Headers::None},
+    };
+}
+
+class CatalogueCallParameters : public CatalogueSandboxTest, public ::testing::WithParamInterface<CallCase> {};
+
+TEST_P(CatalogueCallParameters, ReachTheServerSignedAndExact)
+{
+    const auto& c = GetParam();
+    signIn("1", "2");
+    bool answered = false;
+    c.send([&answered] { answered = true; });
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+
+    auto record = lastRequest(c.path);
+    ASSERT_TRUE(record) << c.path;
+    EXPECT_EQ(record->method, "POST");
+    EXPECT_TRUE(record->signatureValid);
+    EXPECT_EQ(lastParameters(c.path), c.parameters);
+    EXPECT_EQ(record->parameters.value("sign", "").size(), 32u);
+    EXPECT_EQ(record->headers.count("x-travonix-req"), c.headers == Headers::None ? 0u : 1u);
+    EXPECT_EQ(record->headers.count("x-travonix-sec"), c.headers == Headers::Both ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CatalogueCallParameters, ::testing::ValuesIn(calls()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

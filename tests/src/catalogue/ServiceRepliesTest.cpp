@@ -1,0 +1,463 @@
+// What the catalogue services hand their callers: sandbox data, role-filtered lists, and failures.
+#include "CatalogueSandboxTest.h"
+
+#include "catalogue/FavoriteCore.h"
+#include "catalogue/GuaranteeNetCore.h"
+#include "catalogue/InsuranceCore.h"
+#include "catalogue/ProductRoleFilter.h"
+
+#include <set>
+
+using nlohmann::json;
+
+namespace {
+
+using G = GuaranteeNetCore;
+
+// ---------------------------------------------------------------- role filter
+
+struct Viewer {
+    const char* name;
+    bool signedIn;
+    const char* role;
+    bool seesGroupProducts;
+};
+
+const Viewer kViewers[] = {
+    {"Guest", false, "", false},
+    {"Traveller", true, "1", false},
+    {"TourGuide", true, "2", true},
+    {"Company", true, "3", true},
+};
+
+class RoleFilter : public CatalogueSandboxTest, public ::testing::WithParamInterface<Viewer> {
+protected:
+    void becomeViewer()
+    {
+        if (GetParam().signedIn)
+            signIn("2", GetParam().role);
+    }
+
+    std::set<std::string> typeNames(const std::vector<GuaranteeModel>& products)
+    {
+        std::set<std::string> names;
+        for (const auto& product : products)
+            names.insert(product.producttypename.value_or(""));
+        return names;
+    }
+};
+
+TEST_P(RoleFilter, DecidesOneProductByTypeName)
+{
+    const auto& viewer = GetParam();
+    GuaranteeModel individual;
+    individual.producttypename = "个险";
+    GuaranteeModel group;
+    group.producttypename = "团险";
+    const std::optional<std::string> role = viewer.signedIn ? std::optional<std::string>(viewer.role) : std::nullopt;
+    EXPECT_TRUE(ProductRoleFilter::isListed(individual, viewer.signedIn, role));
+    EXPECT_EQ(ProductRoleFilter::isListed(group, viewer.signedIn, role), viewer.seesGroupProducts);
+}
+
+TEST_P(RoleFilter, GuaranteeListShowsGroupProductsOnlyToGuidesAndCompanies)
+{
+    becomeViewer();
+    std::optional<std::vector<GuaranteeModel>> products;
+    G::requestGuaranteeListWithType(
+        0, 0, [&](const auto& list) { products = list; }, [](const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return products.has_value(); }));
+    const std::set<std::string> expected =
+        GetParam().seesGroupProducts ? std::set<std::string>{"个险", "团险"} : std::set<std::string>{"个险"};
+    EXPECT_EQ(typeNames(*products), expected);
+    EXPECT_EQ(products->size(), GetParam().seesGroupProducts ? 33u : 22u);
+}
+
+TEST_P(RoleFilter, GroupPageIsEmptyForGuestsAndTravellers)
+{
+    becomeViewer();
+    std::optional<std::vector<GuaranteeModel>> products;
+    InsuranceCore::queryProductListWithType(
+        1, 3, 1, [&](const auto& list) { products = list; },
+        [](long, const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return products.has_value(); }));
+    if (GetParam().seesGroupProducts) {
+        ASSERT_EQ(products->size(), 10u); // one full page of group products in overall order
+        EXPECT_EQ(typeNames(*products), std::set<std::string>{"团险"});
+        EXPECT_EQ(products->front().ID, "23");
+    } else {
+        EXPECT_TRUE(products->empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewers, RoleFilter, ::testing::ValuesIn(kViewers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- sandbox data through the services
+
+using CatalogueServices = CatalogueSandboxTest;
+
+TEST_F(CatalogueServices, ProductDetailCarriesPlansRulesTiersAndPages)
+{
+    std::optional<InsuranceDetailModel> product;
+    G::requestGuaranteeInsuranceWithProductId(
+        "5", "0", [&](const auto& detail) { product = detail; }, [](const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return product.has_value(); }));
+    EXPECT_EQ(product->ID, "5");
+    EXPECT_EQ(product->productimage, "catalogue/product-05.png");
+    EXPECT_EQ(product->havaplantype, "1");
+    EXPECT_EQ(product->iscollect, "0");
+    EXPECT_NE(product->productclause.value_or("").find("<html>"), std::string::npos);
+    EXPECT_NE(product->notice.value_or("").find("投保须知"), std::string::npos);
+    ASSERT_TRUE(product->productplans);
+    ASSERT_FALSE(product->productplans->empty());
+    const auto& plan = product->productplans->front();
+    ASSERT_TRUE(plan.agerange);
+    EXPECT_EQ(plan.agerange->size(), 3u);
+    ASSERT_TRUE(plan.timecosts);
+    ASSERT_EQ(plan.timecosts->size(), 6u);
+    EXPECT_EQ(plan.timecosts->at(1).insurancemindays, 4); // sent as text
+    EXPECT_EQ(plan.timecosts->at(1).insurancemaxdays, 7);
+    EXPECT_GT(plan.timecosts->at(1).insurancefee, plan.timecosts->at(0).insurancefee);
+}
+
+TEST_F(CatalogueServices, ProductAndThemePicturesAndThemePagesAreServed)
+{
+    std::optional<std::vector<SpecialThemeModel>> themes;
+    bool answered = false;
+    InsuranceCore::querySpecialthemeListWithTitle(
+        "", "0",
+        [&](const auto& list) {
+            themes = list;
+            answered = true;
+        },
+        [](const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+    ASSERT_TRUE(themes);
+    ASSERT_GE(themes->size(), 3u);
+
+    httplib::Client client("127.0.0.1", sandbox->port());
+    for (const std::string& picture : {std::string("catalogue/product-01.png"), themes->front().image}) {
+        auto reply = client.Get("/travonixweb/" + picture);
+        ASSERT_TRUE(reply) << picture;
+        EXPECT_EQ(reply->status, 200) << picture;
+        EXPECT_EQ(reply->body.substr(1, 3), "PNG") << picture;
+    }
+    const std::string prefix = "http://127.0.0.1:" + std::to_string(sandbox->port());
+    ASSERT_EQ(themes->front().url.rfind(prefix, 0), 0u) << themes->front().url;
+    auto page = client.Get(themes->front().url.substr(prefix.size()));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find(themes->front().title), std::string::npos);
+}
+
+TEST_F(CatalogueServices, FavoriteAddShowsInDetailAndListAndBatchRemovalDropsIt)
+{
+    signIn("2", "2");
+    json collectionId;
+    FavoriteCore::addToFavorite(
+        "9", [&](const json& msg) { collectionId = msg; }, [](long, const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return !collectionId.is_null(); }));
+
+    std::optional<InsuranceDetailModel> product;
+    G::requestGuaranteeInsuranceWithProductId(
+        "9", "2", [&](const auto& detail) { product = detail; }, [](const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return product.has_value(); }));
+    EXPECT_EQ(product->iscollect, "1");
+    EXPECT_EQ(product->collectionId, collectionId.get<std::string>());
+
+    auto favorites = [this] {
+        std::optional<std::vector<FavoriteModel>> list;
+        FavoriteCore::queryFavoriteListWithSuccess([&](const auto& items) { list = items; },
+                                                   [](long, const std::string& message) { FAIL() << message; });
+        EXPECT_TRUE(waitFor([&] { return list.has_value(); }));
+        std::vector<std::string> products;
+        for (const auto& favorite : list.value_or(std::vector<FavoriteModel>{}))
+            products.push_back(favorite.productId);
+        return products;
+    };
+    EXPECT_EQ(favorites(), (std::vector<std::string>{"23", "26", "9"}));
+
+    bool removed = false;
+    FavoriteCore::batchDeleteFavorite(
+        {collectionId.get<std::string>()}, [&] { removed = true; },
+        [](long, const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return removed; }));
+    EXPECT_EQ(favorites(), (std::vector<std::string>{"23", "26"}));
+}
+
+TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
+{
+    std::optional<InsuredModel> added;
+    G::requestAddInsuredWithUserid(
+        "2", "周杰", "01", "110101199501012345", "1995-01-01", "99", "", "13500000000",
+        [&](const InsuredModel& person) { added = person; }, [](const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return added.has_value(); }));
+    ASSERT_TRUE(added->ID);
+    EXPECT_EQ(added->name, "周杰");
+
+    std::optional<InsuredModel> changed;
+    G::requestEditInsuredWithPolicyUserId(
+        *added->ID, "2", "周洁", "01", "110101199501012345", std::nullopt, "1995-01-01", "99", "", "13500000001",
+        [&](const InsuredModel& person) { changed = person; }, [](const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return changed.has_value(); }));
+    EXPECT_EQ(changed->name, "周洁");
+    EXPECT_EQ(changed->phoneNo, "13500000001");
+
+    auto names = [this] {
+        std::optional<std::vector<InsuredModel>> people;
+        G::requestAcciInsuredListWithUserid(
+            "2", [&](const auto& list) { people = list; }, [](const std::string& message) { FAIL() << message; });
+        EXPECT_TRUE(waitFor([&] { return people.has_value(); }));
+        std::vector<std::string> result;
+        for (const auto& person : people.value_or(std::vector<InsuredModel>{})) {
+            EXPECT_FALSE(person.isShow);
+            result.push_back(person.name.value_or(""));
+        }
+        return result;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"李娜", "周洁"}));
+
+    bool deleted = false;
+    G::requestDelInsuredWithUserid(
+        "2", *added->ID, "0", std::nullopt, [&] { deleted = true; },
+        [](const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return deleted; }));
+    EXPECT_EQ(names(), (std::vector<std::string>{"李娜"}));
+}
+
+TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
+{
+    json order;
+    G::requestAddOrderWithStartDate(
+        "2024-05-01 00:00:00", "2024-05-03 23:59:59", "18.60", "2", std::nullopt, "3", "01", "440101198001011234",
+        "w@example.com", "王五", "1980-01-01", "13300000000", "1", "11", "13300000000", R"(["301"])", "电子保单", "1",
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        std::nullopt, std::nullopt, std::nullopt, [&](const json& created) { order = created; },
+        [](const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return !order.is_null(); }));
+    ASSERT_TRUE(order.contains("policyNo"));
+    EXPECT_EQ(order.value("price", ""), "18.60");
+
+    json holder = "unset";
+    G::requestPolicyHolderListWithUserid(
+        "3", [&](const json& stored) { holder = stored; }, [](const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return holder != "unset"; }));
+    EXPECT_EQ(holder.value("policyholder", ""), "王五");
+    EXPECT_EQ(holder.value("credentialsno", ""), "440101198001011234");
+    EXPECT_EQ(holder.value("customtype", ""), "1");
+
+    bool changed = false;
+    auto task = G::updateOrderWithUserid(
+        "3", order["policyNo"].get<std::string>(), std::nullopt, std::nullopt, "25.00", std::nullopt, std::nullopt,
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        "2", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt, [&] { changed = true; },
+        [](long, const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(task);
+    ASSERT_TRUE(waitFor([&] { return changed; }));
+}
+
+TEST_F(CatalogueServices, HolderOfAUserWithoutOneIsNull)
+{
+    json holder = "unset";
+    G::requestPolicyHolderListWithUserid(
+        "77", [&](const json& stored) { holder = stored; }, [](const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return holder != "unset"; }));
+    EXPECT_TRUE(holder.is_null());
+}
+
+// ---------------------------------------------------------------- failures
+
+TEST_F(CatalogueServices, ServerRefusalReachesTheFailureBlockWithItsMessage)
+{
+    std::string failure;
+    G::requestGuaranteeInsuranceWithProductId(
+        "999", "0", [](const auto&) { FAIL() << "no such product"; },
+        [&](const std::string& message) { failure = message; });
+    ASSERT_TRUE(waitFor([&] { return !failure.empty(); }));
+    EXPECT_EQ(failure, "产品不存在");
+
+    long code = 0;
+    std::string text;
+    InsuranceCore::queryProductListWithType(
+        0, 3, 9, [](const auto&) { FAIL() << "page past the end"; },
+        [&](long c, const std::string& message) { code = c, text = message; });
+    ASSERT_TRUE(waitFor([&] { return code != 0; }));
+    EXPECT_EQ(code, 600);
+    EXPECT_EQ(text, "没有更多产品了");
+}
+
+// Calls that need a signed-in user or a policy number answer through the failure block unsent.
+TEST_F(CatalogueServices, CallsMissingWhatTheyNeedFailWithoutSending)
+{
+    std::vector<std::string> texts;
+    auto collect = [&texts](const std::string& message) { texts.push_back(message); };
+    auto collectCoded = [&texts](long code, const std::string& message) {
+        EXPECT_EQ(code, -1);
+        texts.push_back(message);
+    };
+    EXPECT_FALSE(FavoriteCore::queryFavoriteListWithSuccess([](const auto&) { FAIL(); }, collectCoded));
+    EXPECT_FALSE(FavoriteCore::addToFavorite(
+        "1", [](const auto&) { FAIL(); }, collectCoded));
+    EXPECT_FALSE(FavoriteCore::deleteFavorite(
+        "1", [] { FAIL(); }, collectCoded));
+    G::requestPolicyHolderListWithUserid(
+        "", [](const auto&) { FAIL(); }, collect);
+    G::requestAcciInsuredListWithUserid(
+        " ", [](const auto&) { FAIL(); }, collect);
+    const auto none = std::nullopt;
+    G::requestAddOrderWithStartDate(
+        "a", "b", "1.00", "2", none, none, none, none, none, none, none, none, "1", "11", none, R"(["1"])", none, "1",
+        none, none, none, none, none, none, none, none, none, none, none, [](const auto&) { FAIL(); }, collect);
+    EXPECT_FALSE(G::updateOrderWithUserid(
+        "1", none, none, none, none, none, none, none, none, none, none, none, none, none, none, none, none, none, none,
+        none, none, none, none, none, none, none, none, [] { FAIL(); }, collectCoded));
+    EXPECT_FALSE(G::updateOrderWithUserid(
+        "1", "TRX1", none, none, none, none, none, none, none, none, none, "1990-01-01", "1", none, none, none, none,
+        none, none, none, none, none, none, none, none, none, none, [] { FAIL(); }, collectCoded));
+    EXPECT_TRUE(texts.empty()); // answered on a later turn, like a reply
+
+    ASSERT_TRUE(waitFor([&] { return texts.size() == 8; }));
+    EXPECT_EQ(texts[0], FavoriteCore::kNotSignedInText);
+    EXPECT_EQ(texts[3], G::kNotSignedInText);
+    EXPECT_EQ(texts[5], G::kNotSignedInText);
+    EXPECT_EQ(texts[6], G::kMissingPolicyNoText);
+    EXPECT_EQ(texts[7], G::kMissingHolderDetailsText);
+    EXPECT_TRUE(sandbox->receivedRequests().empty());
+}
+
+TEST_F(CatalogueServices, ClosedPortFailsEveryKindOfCallWithTheTransportError)
+{
+    pointAtClosedPort();
+    std::string newer;
+    long olderCode = 0;
+    std::string older;
+    std::string themes;
+    G::requestGuaranteeListWithType(
+        0, 0, [](const auto&) { FAIL(); }, [&](const std::string& m) { newer = m; });
+    InsuranceCore::queryProductListWithType(
+        0, 0, 1, [](const auto&) { FAIL(); }, [&](long code, const std::string& m) { olderCode = code, older = m; });
+    InsuranceCore::querySpecialthemeListWithTitle(
+        "", "0", [](const auto&) { FAIL(); }, [&](const std::string& m) { themes = m; });
+    ASSERT_TRUE(waitFor([&] { return !newer.empty() && !older.empty() && !themes.empty(); }));
+    EXPECT_EQ(themes, newer); // the session's own text for a refused connection
+    EXPECT_EQ(older, newer);
+    EXPECT_EQ(olderCode, NSURLErrorCannotConnectToHost);
+}
+
+// ---------------------------------------------------------------- reply reading (stub server)
+
+struct ReplyCase {
+    const char* name;
+    std::string body;
+    std::string resultHeader;
+    bool succeeds;
+    std::string failure; // empty: any text
+};
+
+class GuaranteeReplyReading : public CatalogueSandboxTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(GuaranteeReplyReading, ResultCodeIsReadAsAnInteger)
+{
+    const auto& c = GetParam();
+    answerWith(c.body, c.resultHeader);
+    std::optional<InsuranceDetailModel> product;
+    std::optional<std::string> failure;
+    G::requestGuaranteeInsuranceWithProductId(
+        "1", "0", [&](const auto& detail) { product = detail; },
+        [&](const std::string& message) { failure = message; });
+    ASSERT_TRUE(waitFor([&] { return product || failure; }));
+    EXPECT_EQ(product.has_value(), c.succeeds) << failure.value_or("");
+    if (!c.succeeds) {
+        EXPECT_FALSE(failure.value_or("").empty());
+        if (!c.failure.empty()) {
+            EXPECT_EQ(failure, c.failure);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, GuaranteeReplyReading,
+    ::testing::Values(ReplyCase{"TextZero", R"({"resultCode":"0","msg":{"id":1}})", "", true, ""},
+                      ReplyCase{"NumberZero", R"({"resultCode":0,"msg":{"id":1}})", "", true, ""},
+                      ReplyCase{"NoRecords", R"({"resultCode":"600","resultMsg":"暂无数据"})", "", false, "暂无数据"},
+                      ReplyCase{"NumberFive", R"({"resultCode":5,"resultMsg":"参数错误"})", "", false, "参数错误"},
+                      ReplyCase{"CodeWithoutMessage", R"({"resultCode":"7"})", "", false, "请求失败"},
+                      ReplyCase{"MissingResultCode", R"({"resultMsg":"ok","msg":{"id":1}})", "", false, ""},
+                      ReplyCase{"UnreadableResultCode", R"({"resultCode":"ok","msg":{"id":1}})", "", false, ""},
+                      ReplyCase{"NotJSON", "<html>busy</html>", "", false, ""},
+                      ReplyCase{"NotAnObject", R"([{"resultCode":"0"}])", "", false, ""},
+                      ReplyCase{"ReplyHeaderCode", R"({"resultCode":"0","msg":{"id":1}})", "5/0/x/y/0", false,
+                                "请求失败"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ThemeReplyReading : public CatalogueSandboxTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(ThemeReplyReading, ResultCodeMustBeTheTextZero)
+{
+    const auto& c = GetParam();
+    answerWith(c.body, c.resultHeader);
+    bool succeeded = false;
+    std::optional<std::vector<SpecialThemeModel>> themes;
+    std::optional<std::string> failure;
+    InsuranceCore::querySpecialthemeListWithTitle(
+        "", "0", [&](const auto& list) { succeeded = true, themes = list; },
+        [&](const std::string& message) { failure = message; });
+    ASSERT_TRUE(waitFor([&] { return succeeded || failure; }));
+    EXPECT_EQ(succeeded, c.succeeds);
+    if (c.succeeds) {
+        EXPECT_EQ(themes.has_value(), c.failure.empty()) << "a theme without a required key gives no list";
+    } else if (!c.failure.empty()) {
+        EXPECT_EQ(failure, c.failure);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, ThemeReplyReading,
+    ::testing::Values(
+        ReplyCase{
+            "TextZero",
+            R"({"resultCode":"0","msg":[{"id":1,"releasetime":"t","title":"a","image":"i","url":"u","description":"d","isreleased":1}]})",
+            "", true, ""},
+        ReplyCase{
+            "ThemeWithoutImage",
+            R"({"resultCode":"0","msg":[{"id":1,"releasetime":"t","title":"a","url":"u","description":"d","isreleased":1}]})",
+            "", true, "no list"},
+        ReplyCase{"NumberZeroIsNotTheText", R"({"resultCode":0,"resultMsg":"x","msg":[]})", "", false, "x"},
+        ReplyCase{"Refused", R"({"resultCode":"9","resultMsg":"无专题"})", "", false, "无专题"},
+        ReplyCase{"NotJSON", "oops", "", false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CatalogueServices, FavoriteListDropsBadRecordsAndTakesAMissingListAsEmpty)
+{
+    signIn("1", "1");
+    answerWith(R"({"resultCode":"0","msg":[{"collectionId":1,"productId":"4"},{"collectionId":2},)"
+               R"({"collectionId":3,"productId":6,"description":"d"}]})");
+    std::optional<std::vector<FavoriteModel>> favorites;
+    FavoriteCore::queryFavoriteListWithSuccess([&](const auto& list) { favorites = list; },
+                                               [](long, const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return favorites.has_value(); }));
+    ASSERT_EQ(favorites->size(), 2u);
+    EXPECT_EQ(favorites->at(0).productId, "4");
+    EXPECT_EQ(favorites->at(1).collectionId, "3");
+    EXPECT_EQ(favorites->at(1).description1, "d");
+
+    answerWith(R"({"resultCode":"0","resultMsg":"ok"})");
+    favorites.reset();
+    FavoriteCore::queryFavoriteListWithSuccess([&](const auto& list) { favorites = list; },
+                                               [](long, const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return favorites.has_value(); }));
+    EXPECT_TRUE(favorites->empty());
+}
+
+TEST_F(CatalogueServices, ProductPageWithoutListCallsNeitherBlock)
+{
+    answerWith(R"({"resultCode":"0","resultMsg":"ok"})");
+    bool called = false;
+    InsuranceCore::queryProductListWithType(
+        0, 3, 1, [&](const auto&) { called = true; }, [&](long, const std::string&) { called = true; });
+    settle();
+    EXPECT_FALSE(called);
+}
+
+} // namespace

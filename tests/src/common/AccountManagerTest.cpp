@@ -1,0 +1,151 @@
+// The account store: the login flag, the archived profile, and the profile built from a reply.
+#include "PlatformTest.h"
+
+#include "NSFileManager.h"
+#include "NSUserDefaults.h"
+#include "common/AccountManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include <sys/stat.h>
+
+namespace {
+
+class AccountManagerTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        AccountManager::saveLoginStatus(false);
+        AccountManager::clearUserInfo();
+    }
+    void TearDown() override
+    {
+        AccountManager::saveLoginStatus(false);
+        AccountManager::clearUserInfo();
+        PlatformTest::TearDown();
+    }
+
+    // A reply object with every one of the 38 fields set to a distinct text.
+    static nlohmann::json fullReply()
+    {
+        nlohmann::json reply = nlohmann::json::object();
+        for (const auto& field : TouristModel::fieldTable().fields())
+            reply[field.key] = "value of " + field.name;
+        reply["id"] = 1024;
+        return reply;
+    }
+};
+
+TEST_F(AccountManagerTest, FreshInstallationIsSignedOut)
+{
+    EXPECT_FALSE(AccountManager::loginStatus());
+    EXPECT_FALSE(AccountManager::unarchiverUserModel());
+    EXPECT_FALSE(AccountManager::getLoginUserId());
+    EXPECT_FALSE(AccountManager::accountPass());
+}
+
+TEST_F(AccountManagerTest, ProfileNeedsAnIdAndNothingElse)
+{
+    EXPECT_FALSE(TouristModel::modelWithJSON({{"nickname", "小王"}, {"role", "1"}}));
+    auto model = TouristModel::modelWithJSON({{"id", 1024}, {"unknown", "x"}});
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->userId, "1024");
+    EXPECT_FALSE(model->nickname);
+    EXPECT_EQ(TouristModel::fieldTable().fields().size(), 38u);
+}
+
+TEST_F(AccountManagerTest, ArchiveRoundTripKeepsEveryStoredField)
+{
+    auto model = TouristModel::modelWithJSON(fullReply());
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(AccountManager::archiverUserModel(*model));
+    auto stored = AccountManager::unarchiverUserModel();
+    ASSERT_TRUE(stored);
+
+    const std::set<std::string> notStored = {"random", "password", "paypassword"};
+    EXPECT_EQ(TouristModel::archivedFieldNames().size(), 38u - notStored.size());
+    for (const auto& field : TouristModel::fieldTable().fields()) {
+        if (notStored.count(field.name))
+            EXPECT_TRUE(field.get(*stored).is_null()) << field.name << " must not be archived";
+        else
+            EXPECT_EQ(field.get(*stored), field.get(*model)) << field.name;
+    }
+    EXPECT_EQ(stored->userId, "1024");
+    // No password reaches the file, and only its owner may read it.
+    const auto bytes = NSFileManager::defaultManager().contentsAtPath(AccountManager::userInfoPath());
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->find("value of password"), std::string::npos);
+    EXPECT_EQ(bytes->find("value of paypassword"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(stat(AccountManager::userInfoPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+}
+
+TEST_F(AccountManagerTest, ApprovalFlagRewritesTheArchive)
+{
+    TouristModel model;
+    model.userId = "9";
+    model.status = "1";
+    AccountManager::archiverUserModel(model);
+    EXPECT_TRUE(AccountManager::accountPass());
+    AccountManager::saveAccountPass(false);
+    EXPECT_EQ(AccountManager::unarchiverUserModel()->status, "2");
+    EXPECT_FALSE(AccountManager::accountPass());
+    AccountManager::saveAccountPass(true);
+    EXPECT_EQ(AccountManager::unarchiverUserModel()->status, "1");
+
+    AccountManager::clearUserInfo();
+    AccountManager::saveAccountPass(true);
+    EXPECT_FALSE(AccountManager::unarchiverUserModel()) << "no profile is made from nothing";
+}
+
+TEST_F(AccountManagerTest, FlagCountsOnlyWithAReadableProfile)
+{
+    TouristModel model;
+    model.userId = "5";
+    struct Case {
+        const char* name;
+        bool flag;
+        const char* archive; // nullptr: no file; "model": a good archive; else raw bytes
+        bool signedIn;
+    };
+    const std::vector<Case> cases = {
+        {"flag and profile", true, "model", true},
+        {"flag without profile", true, nullptr, false},
+        {"flag with a corrupt archive", true, "garbage bytes", false},
+        {"profile without flag", false, "model", false},
+    };
+    for (const auto& c : cases) {
+        AccountManager::clearUserInfo();
+        if (c.archive && std::string(c.archive) == "model")
+            AccountManager::archiverUserModel(model);
+        else if (c.archive)
+            NSFileManager::defaultManager().createFileAtPath(AccountManager::userInfoPath(), c.archive, true);
+        AccountManager::saveLoginStatus(c.flag);
+        EXPECT_EQ(AccountManager::loginStatus(), c.signedIn) << c.name;
+    }
+}
+
+TEST_F(AccountManagerTest, SignInWritesTheProfileBeforeTheFlag)
+{
+    TouristModel model;
+    model.userId = "77";
+    model.role = "2";
+    ASSERT_TRUE(AccountManager::saveLoginUser(model));
+    EXPECT_TRUE(AccountManager::loginStatus());
+    EXPECT_EQ(AccountManager::readUID(), "77");
+
+    // When the profile cannot be written, the flag stays down.
+    AccountManager::saveLoginStatus(false);
+    AccountManager::clearUserInfo();
+    std::filesystem::create_directories(AccountManager::userInfoPath() + "/blocked"); // a folder in the way
+    EXPECT_FALSE(AccountManager::saveLoginUser(model));
+    EXPECT_FALSE(NSUserDefaults::standardUserDefaults().boolForKey("LoginStatus"));
+    std::filesystem::remove_all(AccountManager::userInfoPath());
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// The picture-list and flight-city service against the sandbox and against replies a stub shapes.
+#include "SandboxFixture.h"
+#include "StubServer.h"
+
+#include "net/FlightCore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ListOutcome {
+    bool done = false;
+    std::optional<std::optional<std::vector<CircleImageModel>>> list;
+    std::optional<std::string> failure;
+};
+
+class FlightCoreTest : public SandboxFixture {
+protected:
+    std::shared_ptr<ListOutcome> circleImages(const std::string& pictureType)
+    {
+        auto outcome = std::make_shared<ListOutcome>();
+        FlightCore::getCircleImageWithType(
+            "1", pictureType,
+            [outcome](const std::optional<std::vector<CircleImageModel>>& list) {
+                outcome->list = list;
+                outcome->done = true;
+            },
+            [outcome](const std::string& message) {
+                outcome->failure = message;
+                outcome->done = true;
+            });
+        EXPECT_TRUE(waitFor([outcome] { return outcome->done; }));
+        return outcome;
+    }
+
+    void pointAt(StubServer& stub) { NXServerConfig::setOverride("127.0.0.1", std::to_string(stub.port())); }
+
+    static std::string envelope(const nlohmann::json& msg, const std::string& code = "0")
+    {
+        return nlohmann::json{{"resultCode", code}, {"resultMsg", "暂无数据"}, {"msg", msg}}.dump();
+    }
+};
+
+nlohmann::json item(const std::string& id)
+{
+    return {{"id", id},
+            {"picturepath", "pictures/" + id + ".png"},
+            {"pictureurl", "http://x/" + id},
+            {"isdisplay", 1},
+            {"displayposition", 2},
+            {"releasetime", 1.5e12},
+            {"type", "2"},
+            {"productId", "77"}};
+}
+
+TEST_F(FlightCoreTest, BannerListFromTheSandbox)
+{
+    auto outcome = circleImages("4");
+    ASSERT_FALSE(outcome->failure) << *outcome->failure;
+    ASSERT_TRUE(outcome->list && *outcome->list);
+    EXPECT_FALSE((*outcome->list)->empty());
+    for (const auto& model : **outcome->list)
+        EXPECT_FALSE(model.picturepath.empty());
+    const auto request = sandbox->receivedRequests().back();
+    EXPECT_TRUE(request.signatureValid);
+    EXPECT_EQ(request.parameters["paramType"], "1");
+    EXPECT_EQ(request.parameters["pictureType"], "4");
+}
+
+TEST_F(FlightCoreTest, FlightCitiesFromTheSandbox)
+{
+    bool done = false;
+    std::optional<std::vector<FlightCityModel>> cities;
+    FlightCore::getFlightLocationPortSuccess(
+        [&](const std::optional<std::vector<FlightCityModel>>& list) {
+            cities = list;
+            done = true;
+        },
+        [&](const std::string&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    ASSERT_TRUE(cities);
+    ASSERT_FALSE(cities->empty());
+    EXPECT_FALSE(cities->front().szm.empty());
+    // The empty "name" is sent but left out of the signature, which the sandbox accepted.
+    const auto request = sandbox->receivedRequests().back();
+    EXPECT_TRUE(request.signatureValid);
+    EXPECT_EQ(request.parameters["name"], "");
+}
+
+TEST_F(FlightCoreTest, ListsAreBuiltAllOrNothing)
+{
+    StubServer stub;
+    pointAt(stub);
+    nlohmann::json incomplete = item("2");
+    incomplete.erase("releasetime");
+    struct Case {
+        const char* name;
+        std::string body;
+        bool success;
+        size_t count;
+    };
+    const std::vector<Case> cases = {
+        {"two complete items in order", envelope({item("1"), item("2")}), true, 2},
+        {"one item lacks releasetime", envelope({item("1"), incomplete}), true, 0},
+        {"600 is a failure", envelope(nullptr, "600"), false, 0},
+        {"not an envelope", "oops", false, 0},
+    };
+    for (const auto& c : cases) {
+        stub.setResponder([&c](const httplib::Request&, httplib::Response& response) {
+            response.set_content(c.body, "application/json");
+        });
+        auto outcome = circleImages("1");
+        EXPECT_EQ(outcome->list.has_value(), c.success) << c.name;
+        if (!c.success) {
+            ASSERT_TRUE(outcome->failure) << c.name;
+            EXPECT_EQ(*outcome->failure, c.body == "oops" ? FlightCore::kBadReplyText : "暂无数据") << c.name;
+            continue;
+        }
+        const auto& list = *outcome->list;
+        EXPECT_EQ(list.has_value(), c.count > 0) << c.name;
+        if (list) {
+            ASSERT_EQ(list->size(), c.count);
+            EXPECT_EQ((*list)[0].imageId, "1");
+            EXPECT_EQ((*list)[1].imageId, "2");
+            EXPECT_EQ((*list)[1].releasetime, 1.5e12);
+            // type "2" with a product id is still a web page item.
+            EXPECT_FALSE((*list)[1].isProduct());
+        }
+    }
+}
+
+TEST_F(FlightCoreTest, HeaderRefusalIsTheCoresText)
+{
+    StubServer stub([](const httplib::Request&, httplib::Response& response) {
+        response.set_header("x-travonix-res", "1003/0///1");
+        response.set_content(envelope(nlohmann::json::array()), "application/json");
+    });
+    pointAt(stub);
+    EXPECT_EQ(circleImages("4")->failure, "请求失败");
+}
+
+} // namespace

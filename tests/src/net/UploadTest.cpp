@@ -1,0 +1,146 @@
+// Picture upload: the multipart request, the answer, and a failed transfer.
+#include "PlatformTest.h"
+#include "StubServer.h"
+
+#include "net/NXServerConfig.h"
+#include "net/UploadFileCore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+class RecordingDelegate : public UploadDelegate {
+public:
+    void uploadResult(const std::string& result, long type) override
+    {
+        results.push_back(result);
+        types.push_back(type);
+    }
+    std::vector<std::string> results;
+    std::vector<long> types;
+    std::vector<std::vector<std::string>> lists;
+    void uploadResultByArray(const std::vector<std::string>& answers) override { lists.push_back(answers); }
+};
+
+class FailureAwareDelegate : public RecordingDelegate {
+public:
+    void uploadFailed(const NSError& error, long) override { errors.push_back(error); }
+    std::vector<NSError> errors;
+};
+
+class UploadTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        NXServerConfig::setOverride("127.0.0.1", std::to_string(stub.port()));
+    }
+    void TearDown() override
+    {
+        NXServerConfig::clearOverride();
+        PlatformTest::TearDown();
+    }
+    StubServer stub;
+};
+
+TEST_F(UploadTest, KindsChooseContentTypeAndFileName)
+{
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"image", "image/png", "头像1.png"},
+        {"audio", "audio/amr", "1.amr"},
+        {"video", "video/mp4", "1.mp4"},
+        {"document", "image/png", "头像1.png"},
+    };
+    for (const auto& [kind, contentType, fileName] : cases) {
+        const auto chosen = UploadFileCore::kindForType(kind);
+        EXPECT_EQ(chosen.contentType, contentType) << kind;
+        EXPECT_EQ(chosen.fileName, fileName) << kind;
+    }
+}
+
+TEST_F(UploadTest, RequestIsAMultipartFormWithCRLFAndARandomBoundary)
+{
+    const NSURLRequest first = UploadFileCore::requestForFile("abc", "image", 10);
+    const NSURLRequest second = UploadFileCore::requestForFile("abc", "image", 10);
+    EXPECT_EQ(first.method, "POST");
+    EXPECT_EQ(first.url, "http://127.0.0.1:" + std::to_string(stub.port()) + "/travonix/UploadServlet");
+    EXPECT_EQ(first.timeoutInterval, 10.0);
+    EXPECT_EQ(first.valueForHTTPHeaderField("Content-Length"), std::to_string(first.body.size()));
+    EXPECT_NE(first.valueForHTTPHeaderField("Content-Type"), second.valueForHTTPHeaderField("Content-Type"));
+    EXPECT_NE(first.body.find("\r\n\r\nabc\r\n"), std::string::npos);
+    // Every line feed ends a CRLF pair.
+    for (size_t at = first.body.find('\n'); at != std::string::npos; at = first.body.find('\n', at + 1))
+        ASSERT_EQ(first.body[at - 1], '\r');
+}
+
+TEST_F(UploadTest, AnswerTextReachesTheDelegate)
+{
+    stub.setResponder([](const httplib::Request&, httplib::Response& response) {
+        response.set_content("upload/2027/avatar.png", "text/plain");
+    });
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto uploader = UploadFileCore::create();
+    uploader->uploadFile(std::string("\x89PNG\0\1", 6));
+    uploader->setDelegate(delegate); // late, but before the answer
+    uploader.reset();                // the upload keeps itself alive
+    ASSERT_TRUE(waitFor([&] { return !delegate->results.empty(); }));
+    EXPECT_EQ(delegate->results, std::vector<std::string>{"upload/2027/avatar.png"});
+    EXPECT_EQ(delegate->types, std::vector<long>{0});
+
+    const auto request = stub.last();
+    ASSERT_EQ(request.files.count("uploadFile"), 1u);
+    const auto file = request.files.find("uploadFile")->second;
+    EXPECT_EQ(file.filename, "头像1.png");
+    EXPECT_EQ(file.content_type, "image/png");
+    EXPECT_EQ(file.content, std::string("\x89PNG\0\1", 6));
+    ASSERT_EQ(request.files.count("submit"), 1u);
+    EXPECT_EQ(request.files.find("submit")->second.content, "Submit");
+    EXPECT_FALSE(request.hasHeader("x-travonix-req"));
+}
+
+TEST_F(UploadTest, FailedTransferIsAFailureNeverAnEmptyPath)
+{
+    stub.setResponder([](const httplib::Request&, httplib::Response& response) { response.status = 500; });
+    auto plain = std::make_shared<RecordingDelegate>();
+    auto aware = std::make_shared<FailureAwareDelegate>();
+    for (const std::shared_ptr<RecordingDelegate>& delegate :
+         {plain, std::static_pointer_cast<RecordingDelegate>(aware)}) {
+        auto uploader = UploadFileCore::create();
+        uploader->setDelegate(delegate);
+        uploader->uploadFile("bytes", "video");
+    }
+    ASSERT_TRUE(waitFor([&] { return !plain->results.empty() && !aware->errors.empty(); }));
+    EXPECT_EQ(plain->results, std::vector<std::string>{UploadFileCore::kUploadFailedText});
+    EXPECT_TRUE(aware->results.empty());
+    EXPECT_EQ(stub.last().files.find("uploadFile")->second.filename, "1.mp4");
+}
+
+TEST_F(UploadTest, ListUploadRetriesAndReportsOnce)
+{
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    stub.setResponder([calls](const httplib::Request& request, httplib::Response& response) {
+        const auto file = request.get_file_value("uploadFile");
+        if (file.content == "second" && ++*calls < 3) {
+            response.status = 500;
+            return;
+        }
+        response.set_content("stored/" + file.content + "/" + file.filename, "text/plain");
+    });
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto uploader = UploadFileCore::create();
+    uploader->setDelegate(delegate);
+    uploader->uploadFileArray({"first", "second", "voice"}, true);
+    ASSERT_TRUE(waitFor([&] { return !delegate->lists.empty(); }));
+    NSRunLoop::mainRunLoop().drain();
+    ASSERT_EQ(delegate->lists.size(), 1u);
+    auto answers = delegate->lists.front();
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers,
+              (std::vector<std::string>{"stored/first/头像1.png", "stored/second/头像1.png", "stored/voice/1.amr"}));
+    EXPECT_EQ(stub.received().size(), 5u);
+}
+
+} // namespace
