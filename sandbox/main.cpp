@@ -15,6 +15,15 @@ void usage()
     std::fprintf(stderr, "usage: travonix-sandbox [--host 127.0.0.1] [--port N] [--resources DIR] [--data DIR]\n");
 }
 
+// A port number 0 to 65535 in decimal digits; -1 for anything else.
+int parsePort(const std::string& text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    const int port = std::atoi(text.c_str());
+    return port <= 65535 ? port : -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -29,8 +38,13 @@ int main(int argc, char** argv)
         const std::string value = argv[++i];
         if (argument == "--host")
             options.host = value;
-        else if (argument == "--port")
-            options.port = std::atoi(value.c_str());
+        else if (argument == "--port") {
+            options.port = parsePort(value);
+            if (options.port < 0) {
+                usage();
+                return 2;
+            }
+        }
         else if (argument == "--resources")
             options.resourcesDir = value;
         else if (argument == "--data")

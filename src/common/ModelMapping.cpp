@@ -66,10 +66,11 @@ std::optional<int64_t> integerOf(const json& value)
     if (value.is_number_integer())
         return value.get<int64_t>();
     if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (!std::isfinite(number))
+        const double number = std::trunc(value.get<double>());
+        // Outside the 64-bit range the conversion is undefined: such a value is no usable integer.
+        if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0))
             return std::nullopt;
-        return static_cast<int64_t>(std::trunc(number));
+        return static_cast<int64_t>(number);
     }
     if (value.is_string())
         return leadingInteger(value.get<std::string>());

@@ -13,9 +13,12 @@
 #include <netinet/in.h>
 
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -88,24 +91,40 @@ std::string capitalizeWords(const std::string& text)
     return result;
 }
 
-// Runs a GET and waits for its body; the main loop keeps turning when called on the main thread.
+// Runs a GET and waits for its body. The completion arrives on the main queue: on the main thread the
+// loop keeps turning until it has run; any other thread waits for the main thread to run it.
 std::optional<std::string> fetchBlocking(const std::string& url)
 {
     struct Result {
+        std::mutex mutex;
+        std::condition_variable changed;
         bool done = false;
         std::optional<std::string> body;
     };
     auto result = std::make_shared<Result>();
     NSURLRequest request;
     request.url = url;
+    const double limit = request.timeoutInterval + 5;
     auto task = NSURLSession::sharedSession().dataTaskWithRequest(
         request, [result](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
+            std::lock_guard lock(result->mutex);
             if (!error)
                 result->body = body;
             result->done = true;
+            result->changed.notify_all();
         });
     task->resume();
-    NSRunLoop::mainRunLoop().runUntil([result] { return result->done; }, request.timeoutInterval + 5);
+    auto finished = [result] {
+        std::lock_guard lock(result->mutex);
+        return result->done;
+    };
+    if (NSRunLoop::mainRunLoop().isMainThread()) {
+        NSRunLoop::mainRunLoop().runUntil(finished, limit);
+    } else {
+        std::unique_lock lock(result->mutex);
+        result->changed.wait_for(lock, std::chrono::duration<double>(limit), [&result] { return result->done; });
+    }
+    std::lock_guard lock(result->mutex);
     return result->done ? result->body : std::nullopt;
 }
 

@@ -17,8 +17,9 @@ void handleListReply(const std::string& body, const ModelMapping::FieldTable<Mod
             failed(FlightCore::kBadReplyText);
         return;
     }
-    const auto code = envelope.contains("resultCode") ? ModelMapping::textOf(envelope["resultCode"]) : std::nullopt;
-    if (code != "0") {
+    // Only the text "0" means success here; a number 0 is not the server's success answer.
+    const auto codeIt = envelope.find("resultCode");
+    if (codeIt == envelope.end() || !codeIt->is_string() || codeIt->get<std::string>() != "0") {
         if (failed)
             failed(envelope.contains("resultMsg") ? ModelMapping::textOf(envelope["resultMsg"]).value_or("") : "");
         return;

@@ -1,5 +1,6 @@
 #include "net/UploadFileCore.h"
 
+#include "Digest.h"
 #include "Dispatch.h"
 #include "common/NXCommon.h"
 
@@ -16,6 +17,9 @@ std::shared_ptr<UploadFileCore> UploadFileCore::create()
     return std::shared_ptr<UploadFileCore>(new UploadFileCore());
 }
 
+// A random boundary, unlike a fixed word, is practically never found inside a file's bytes.
+UploadFileCore::UploadFileCore() : m_boundary("TravonixBoundary-" + randomUUIDString()) {}
+
 UploadFileCore::FileKind UploadFileCore::kindForType(const std::string& fileType)
 {
     if (fileType == "audio")
@@ -25,20 +29,30 @@ UploadFileCore::FileKind UploadFileCore::kindForType(const std::string& fileType
     return {"image/png", "头像1.png"};
 }
 
-NSURLRequest UploadFileCore::requestForFile(const std::string& bytes, const std::string& fileType, double timeout)
+std::string UploadFileCore::topStringWithMimeType(const std::string& mimeType, const std::string& fileName) const
+{
+    return "--" + m_boundary + "\r\n" + "Content-Disposition: form-data; name=\"" + kFieldName + "\"; filename=\"" +
+           fileName + "\"\r\n" + "Content-Type: " + mimeType + "\r\n\r\n";
+}
+
+std::string UploadFileCore::bottomString() const
+{
+    // The CRLF before a boundary line belongs to the delimiter, so the file's bytes stay unchanged.
+    return "\r\n--" + m_boundary + "\r\n" + "Content-Disposition: form-data; name=\"submit\"\r\n\r\n" + "Submit\r\n" +
+           "--" + m_boundary + "--\r\n";
+}
+
+NSURLRequest UploadFileCore::requestForFile(const std::string& bytes, const std::string& fileType,
+                                            double timeout) const
 {
     const FileKind kind = kindForType(fileType);
-    MultipartFormData form;
-    form.appendFile(kFieldName, kind.fileName, kind.contentType, bytes);
-    form.appendField("submit", "Submit");
-
     NSURLRequest request;
     request.method = "POST";
     request.url = NXCommon::fileUploadPath();
     request.timeoutInterval = timeout;
-    request.body = form.body();
+    request.body = topStringWithMimeType(kind.contentType, kind.fileName) + bytes + bottomString();
     request.setValue(std::to_string(request.body.size()), "Content-Length");
-    request.setValue(form.contentType(), "Content-Type");
+    request.setValue("multipart/form-data; boundary=" + m_boundary, "Content-Type");
     return request;
 }
 
@@ -51,8 +65,8 @@ void UploadFileCore::uploadFile(const std::string& bytes, const std::string& fil
 {
     NSURLRequest request = requestForFile(bytes, fileType, kTimeoutInterval);
     const FileKind kind = kindForType(fileType);
-    std::fprintf(stderr, "upload %s as %s (%zu bytes)\n", kind.fileName.c_str(), kind.contentType.c_str(),
-                 bytes.size());
+    std::fprintf(stderr, "%s\n%s\n", topStringWithMimeType(kind.contentType, kind.fileName).c_str(),
+                 bottomString().c_str());
     auto self = shared_from_this();
     auto task = NSURLSession::sharedSession().dataTaskWithRequest(
         std::move(request),

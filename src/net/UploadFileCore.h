@@ -36,14 +36,23 @@ public:
         std::string fileName;
     };
     static FileKind kindForType(const std::string& fileType);
-    // The upload request for one file (multipart body with CRLF line ends and a random boundary).
-    static NSURLRequest requestForFile(const std::string& bytes, const std::string& fileType, double timeout);
+
+    // The form before the file's bytes: the boundary line, the disposition of the field "uploadFile"
+    // with the file name, and the content type, each line ended by CRLF, then an empty line.
+    std::string topStringWithMimeType(const std::string& mimeType, const std::string& fileName) const;
+    // The form after the file's bytes: the field "submit" holding "Submit", then the closing boundary.
+    std::string bottomString() const;
+    // This uploader's boundary, chosen at random when it is created.
+    const std::string& boundary() const { return m_boundary; }
+    // The upload request for one file: the top text, the bytes and the bottom text.
+    NSURLRequest requestForFile(const std::string& bytes, const std::string& fileType, double timeout) const;
 
 private:
-    UploadFileCore() = default;
+    UploadFileCore();
     void sendListItem(size_t index, const std::string& bytes, const std::string& fileType, int attempt,
                       std::shared_ptr<struct UploadListState> state);
 
     std::weak_ptr<UploadDelegate> m_delegate;
     long m_fileType = 0;
+    std::string m_boundary;
 };

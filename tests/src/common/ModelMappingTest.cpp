@@ -115,6 +115,8 @@ TEST(ModelMappingTest, ScalarTexts)
     EXPECT_EQ(ModelMapping::integerOf("  42abc"), 42);
     EXPECT_EQ(ModelMapping::integerOf("-7"), -7);
     EXPECT_FALSE(ModelMapping::integerOf("abc"));
+    EXPECT_EQ(ModelMapping::integerOf(-2.9), -2);
+    EXPECT_FALSE(ModelMapping::integerOf(1e30)) << "beyond 64 bits is no integer";
     EXPECT_EQ(ModelMapping::realOf("1.25"), 1.25);
 }
 

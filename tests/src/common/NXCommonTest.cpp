@@ -192,6 +192,7 @@ TEST_F(NXCommonTest, MD5OfTextsAndFiles)
     NSFileManager::defaultManager().createFileAtPath(path, "abc");
     EXPECT_EQ(MD5Tool::md5FromData(path), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(MD5Tool::md5FromData("/nonexistent/file"), "ERROR GETTING FILE MD5");
+    EXPECT_EQ(MD5Tool::md5FromData(NXCommon::systemDocumentFolder()), "ERROR GETTING FILE MD5");
 }
 
 } // namespace

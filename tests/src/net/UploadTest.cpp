@@ -61,19 +61,24 @@ TEST_F(UploadTest, KindsChooseContentTypeAndFileName)
     }
 }
 
-TEST_F(UploadTest, RequestIsAMultipartFormWithCRLFAndARandomBoundary)
+TEST_F(UploadTest, RequestIsTopTextBytesAndBottomTextWithCRLFAndARandomBoundary)
 {
-    const NSURLRequest first = UploadFileCore::requestForFile("abc", "image", 10);
-    const NSURLRequest second = UploadFileCore::requestForFile("abc", "image", 10);
-    EXPECT_EQ(first.method, "POST");
-    EXPECT_EQ(first.url, "http://127.0.0.1:" + std::to_string(stub.port()) + "/travonix/UploadServlet");
-    EXPECT_EQ(first.timeoutInterval, 10.0);
-    EXPECT_EQ(first.valueForHTTPHeaderField("Content-Length"), std::to_string(first.body.size()));
-    EXPECT_NE(first.valueForHTTPHeaderField("Content-Type"), second.valueForHTTPHeaderField("Content-Type"));
-    EXPECT_NE(first.body.find("\r\n\r\nabc\r\n"), std::string::npos);
-    // Every line feed ends a CRLF pair.
-    for (size_t at = first.body.find('\n'); at != std::string::npos; at = first.body.find('\n', at + 1))
-        ASSERT_EQ(first.body[at - 1], '\r');
+    const auto uploader = UploadFileCore::create();
+    const std::string b = uploader->boundary();
+    EXPECT_EQ(uploader->topStringWithMimeType("image/png", "头像1.png"),
+              "--" + b + "\r\nContent-Disposition: form-data; name=\"uploadFile\"; filename=\"头像1.png\"\r\n" +
+                  "Content-Type: image/png\r\n\r\n");
+    EXPECT_EQ(uploader->bottomString(),
+              "\r\n--" + b + "\r\nContent-Disposition: form-data; name=\"submit\"\r\n\r\nSubmit\r\n--" + b + "--\r\n");
+
+    const NSURLRequest request = uploader->requestForFile("abc", "image", 10);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.url, "http://127.0.0.1:" + std::to_string(stub.port()) + "/travonix/UploadServlet");
+    EXPECT_EQ(request.timeoutInterval, 10.0);
+    EXPECT_EQ(request.body, uploader->topStringWithMimeType("image/png", "头像1.png") + "abc" + uploader->bottomString());
+    EXPECT_EQ(request.valueForHTTPHeaderField("Content-Length"), std::to_string(request.body.size()));
+    EXPECT_EQ(request.valueForHTTPHeaderField("Content-Type"), "multipart/form-data; boundary=" + b);
+    EXPECT_NE(UploadFileCore::create()->boundary(), b);
 }
 
 TEST_F(UploadTest, AnswerTextReachesTheDelegate)
