@@ -1,8 +1,10 @@
-// The Travonix application's entry point.
-#include <cstdio>
+// The Travonix application's entry point: the desktop shell runs the application delegate.
+#include "AppShell.h"
+#include "app/DemoAppDelegate.h"
 
-int main(int, char**)
+#include <memory>
+
+int main(int argc, char** argv)
 {
-    std::puts("Travonix started");
-    return 0;
+    return AppShell::run(argc, argv, [](const AppShellOptions&) { return std::make_shared<DemoAppDelegate>(); });
 }

@@ -1,6 +1,5 @@
 #include "PlatformTest.h"
 
-#include "Renderer.h"
 #include "UIApplication.h"
 #include "UIButton.h"
 #include "UIGestureDelivery.h"
@@ -15,8 +14,6 @@
 #include "UIWindow.h"
 #include "app/DemoAppDelegate.h"
 #include "app/DemoViewController.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -82,8 +79,6 @@ TEST_F(DemoAppTest, TheButtonPushesAScreenThatHidesTheTabBarAndTheBackButtonRetu
     auto back = stack->navigationBar()->backButton();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->titleForState(UIControlStateNormal), "保障");
-    if (const char* dump = std::getenv("UICTL_DUMP"))
-        UIRenderer::snapshot(*window, std::string(dump) + "-pushed.png", 2);
     EXPECT_TRUE(UITouchSimulator::tap(back));
     clock->advance(1);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
@@ -98,8 +93,6 @@ TEST_F(DemoAppTest, TheAlertButtonAsksAndTheAnswerShows)
     EXPECT_TRUE(UITouchSimulator::typeText(root->cityField(), "北京"));
     EXPECT_TRUE(UITouchSimulator::tap(buttonTitled(*root->view(), "显示提示框")));
     clock->advance(1);
-    if (const char* dump = std::getenv("UICTL_DUMP"))
-        UIRenderer::snapshot(*window, std::string(dump) + "-alert.png", 2);
     auto alertView = root->presentedViewController();
     ASSERT_NE(alertView, nullptr);
     EXPECT_TRUE(UITouchSimulator::tap(buttonTitled(*alertView->view(), "确定")));

@@ -1,0 +1,162 @@
+#include "DesktopWindow.h"
+
+#include "NSRunLoop.h"
+#include "Renderer.h"
+#include "UIApplication.h"
+#include "UITouchSimulator.h"
+#include "UIView.h"
+#include "UIWindow.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <cmath>
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(CGSize points, double scale, std::string& error)
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (scale <= 0) {
+        // Twice the points when the display has room for it, so that small text stays readable.
+        scale = 1;
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h >= points.height * 2 + 80)
+            scale = 2;
+    }
+    std::unique_ptr<DesktopWindow> window(new DesktopWindow());
+    window->m_points = points;
+    window->m_scale = scale;
+    window->m_pixelWidth = static_cast<int>(std::lround(points.width * scale));
+    window->m_pixelHeight = static_cast<int>(std::lround(points.height * scale));
+    window->m_window = SDL_CreateWindow("Travonix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        window->m_pixelWidth, window->m_pixelHeight, SDL_WINDOW_SHOWN);
+    if (!window->m_window) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    window->m_renderer = SDL_CreateRenderer(window->m_window, -1, 0);
+    if (!window->m_renderer) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    window->m_texture = SDL_CreateTexture(window->m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          window->m_pixelWidth, window->m_pixelHeight);
+    if (!window->m_texture) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(window->m_texture, SDL_BLENDMODE_NONE);
+    window->m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, window->m_pixelWidth, window->m_pixelHeight);
+    return window;
+}
+
+DesktopWindow::~DesktopWindow()
+{
+    if (m_surface)
+        cairo_surface_destroy(m_surface);
+    if (m_texture)
+        SDL_DestroyTexture(m_texture);
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    SDL_Quit();
+}
+
+CGPoint DesktopWindow::pointFromPixels(int x, int y) const
+{
+    return CGPointMake(static_cast<double>(x) / m_scale, static_cast<double>(y) / m_scale);
+}
+
+void DesktopWindow::redraw()
+{
+    m_dirty = false;
+    m_drawnGeneration = UIView::displayGeneration();
+    if (auto key = UIApplication::sharedApplication().keyWindow()) {
+        UIRenderer::renderToSurface(*key, m_surface);
+    } else {
+        cairo_t* cr = cairo_create(m_surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    // Rendering may lay views out, which counts as a change: what was drawn is current.
+    m_drawnGeneration = UIView::displayGeneration();
+    cairo_surface_flush(m_surface);
+    SDL_UpdateTexture(m_texture, nullptr, cairo_image_surface_get_data(m_surface),
+                      cairo_image_surface_get_stride(m_surface));
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+    SDL_RenderPresent(m_renderer);
+}
+
+void DesktopWindow::handle(const SDL_Event& event)
+{
+    auto key = UIApplication::sharedApplication().keyWindow();
+    switch (event.type) {
+    case SDL_QUIT:
+        m_closed = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            m_closed = true;
+        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            m_dirty = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && key)
+            UITouchSimulator::touchDown(*key, pointFromPixels(event.button.x, event.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if ((event.motion.state & SDL_BUTTON_LMASK) && UITouchSimulator::isTouching())
+            UITouchSimulator::touchMove(pointFromPixels(event.motion.x, event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            UITouchSimulator::touchUp(pointFromPixels(event.button.x, event.button.y));
+        break;
+    case SDL_TEXTINPUT:
+        if (auto input = UITouchSimulator::firstResponderInput())
+            UITouchSimulator::typeText(input, event.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        if (auto input = UITouchSimulator::firstResponderInput())
+            UITouchSimulator::compose(input, event.edit.text);
+        break;
+    case SDL_KEYDOWN:
+        if (auto input = UITouchSimulator::firstResponderInput()) {
+            const SDL_Keycode code = event.key.keysym.sym;
+            if (code == SDLK_BACKSPACE)
+                UITouchSimulator::deleteBackward(input);
+            else if (code == SDLK_RETURN || code == SDLK_KP_ENTER)
+                UITouchSimulator::pressReturn(input);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void DesktopWindow::run(const std::atomic<bool>& quit)
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    loop.setTurnObserver([this] {
+        if (UIView::displayGeneration() != m_drawnGeneration)
+            m_dirty = true;
+    });
+    SDL_StartTextInput();
+    redraw();
+    while (!quit && !m_closed) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            handle(event);
+        // Short waits keep the window responsive: SDL events do not wake the run loop.
+        loop.runOnce(0.01);
+        if (m_dirty || UIView::displayGeneration() != m_drawnGeneration)
+            redraw();
+    }
+    SDL_StopTextInput();
+    loop.setTurnObserver(nullptr);
+}

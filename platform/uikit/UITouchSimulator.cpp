@@ -1,0 +1,287 @@
+#include "UITouchSimulator.h"
+
+#include "Clock.h"
+#include "NSRunLoop.h"
+#include "UIEvent.h"
+#include "UITextField.h"
+#include "UITextView.h"
+#include "UITouch.h"
+#include "UIWindow.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kRepeatTapInterval = 0.35;
+constexpr double kRepeatTapDistance = 10;
+constexpr int kSwipeSteps = 5;
+
+struct FingerState {
+    std::shared_ptr<UITouch> touch;
+    std::weak_ptr<UIView> window;
+    double lastTapTime = -1;
+    CGPoint lastTapPoint;
+    long tapCount = 0;
+};
+
+FingerState& finger()
+{
+    static FingerState state;
+    return state;
+}
+
+double now()
+{
+    return NSRunLoop::mainRunLoop().now();
+}
+
+ManualClock* manualClock()
+{
+    return dynamic_cast<ManualClock*>(&NSRunLoop::mainRunLoop().clock());
+}
+
+void deliver(UITouchPhase phase)
+{
+    auto& f = finger();
+    auto touch = f.touch;
+    auto window = std::static_pointer_cast<UIWindow>(f.window.lock());
+    if (!touch || !window)
+        return;
+    touch->setPhase(phase);
+    touch->setTimestamp(now());
+    UIEvent event({touch}, touch->timestamp());
+    window->sendEvent(event);
+}
+
+// The characters of a UTF-8 text, one code point each.
+std::vector<std::string> characters(const std::string& text)
+{
+    std::vector<std::string> result;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = 1;
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        result.push_back(text.substr(i, length));
+        i += length;
+    }
+    return result;
+}
+
+struct TextInput {
+    UITextField* field = nullptr;
+    UITextView* textView = nullptr;
+    explicit operator bool() const { return field || textView; }
+    UIResponder* responder() const
+    {
+        return field ? static_cast<UIResponder*>(field) : static_cast<UIResponder*>(textView);
+    }
+    void insert(const std::string& text) const
+    {
+        if (field)
+            field->insertText(text);
+        else
+            textView->insertText(text);
+    }
+};
+
+TextInput inputOf(const std::shared_ptr<UIView>& view)
+{
+    TextInput input;
+    input.field = dynamic_cast<UITextField*>(view.get());
+    if (!input.field)
+        input.textView = dynamic_cast<UITextView*>(view.get());
+    return input;
+}
+
+bool focus(const TextInput& input)
+{
+    UIResponder* responder = input.responder();
+    return responder->isFirstResponder() || responder->becomeFirstResponder();
+}
+
+} // namespace
+
+bool UITouchSimulator::tap(const std::shared_ptr<UIView>& view)
+{
+    if (!view)
+        return false;
+    UIWindow* window = view->window();
+    if (!window) {
+        std::fprintf(stderr, "tap: the %s is not in a window\n", view->typeName());
+        return false;
+    }
+    window->layoutIfNeeded();
+    const CGRect b = view->bounds();
+    const CGPoint centre = view->convertPointToView(CGPointMake(CGRectGetMidX(b), CGRectGetMidY(b)), window);
+    auto hit = tapAt(*window, centre);
+    return hit && hit->isDescendantOfView(view.get());
+}
+
+std::shared_ptr<UIView> UITouchSimulator::tapAt(UIWindow& window, CGPoint point)
+{
+    touchDown(window, point);
+    auto touch = finger().touch;
+    auto hit = touch ? touch->view() : nullptr;
+    touchUp(point);
+    return hit;
+}
+
+void UITouchSimulator::swipe(UIWindow& window, CGPoint from, CGPoint to)
+{
+    touchDown(window, from);
+    for (int i = 1; i <= kSwipeSteps; ++i) {
+        const double t = static_cast<double>(i) / kSwipeSteps;
+        touchMove(CGPointMake(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+    }
+    touchUp(to);
+}
+
+void UITouchSimulator::drag(UIWindow& window, CGPoint from, CGPoint to, int steps)
+{
+    steps = std::max(1, steps);
+    touchDown(window, from);
+    for (int i = 1; i <= steps; ++i) {
+        if (auto* clock = manualClock())
+            clock->advance(1.0 / 60.0);
+        const double t = static_cast<double>(i) / steps;
+        touchMove(CGPointMake(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
+    }
+    touchUp(to);
+}
+
+void UITouchSimulator::longPress(UIWindow& window, CGPoint point, double seconds)
+{
+    touchDown(window, point);
+    if (auto* clock = manualClock()) {
+        clock->advance(seconds);
+    } else {
+        const double end = now() + seconds;
+        NSRunLoop::mainRunLoop().runUntil([end] { return now() >= end; }, seconds + 1);
+    }
+    touchUp(point);
+}
+
+void UITouchSimulator::touchDown(UIWindow& window, CGPoint point)
+{
+    auto& f = finger();
+    if (f.touch)
+        touchCancel();
+    const double time = now();
+    const bool repeat = f.lastTapTime >= 0 && time - f.lastTapTime <= kRepeatTapInterval &&
+                        std::hypot(point.x - f.lastTapPoint.x, point.y - f.lastTapPoint.y) <= kRepeatTapDistance;
+    f.tapCount = repeat ? f.tapCount + 1 : 1;
+    auto windowView = window.sharedView();
+    f.window = windowView;
+    f.touch = UITouch::create(windowView, point, time);
+    f.touch->setTapCount(f.tapCount);
+    deliver(UITouchPhase::Began);
+}
+
+void UITouchSimulator::touchMove(CGPoint point)
+{
+    auto& f = finger();
+    if (!f.touch)
+        return;
+    f.touch->moveTo(point);
+    deliver(UITouchPhase::Moved);
+}
+
+void UITouchSimulator::touchUp(CGPoint point)
+{
+    auto& f = finger();
+    if (!f.touch)
+        return;
+    if (point != f.touch->locationInWindow())
+        touchMove(point);
+    deliver(UITouchPhase::Ended);
+    f.lastTapTime = now();
+    f.lastTapPoint = point;
+    f.touch.reset();
+}
+
+void UITouchSimulator::touchCancel()
+{
+    auto& f = finger();
+    if (!f.touch)
+        return;
+    deliver(UITouchPhase::Cancelled);
+    f.touch.reset();
+}
+
+bool UITouchSimulator::isTouching()
+{
+    return finger().touch != nullptr;
+}
+
+bool UITouchSimulator::typeText(const std::shared_ptr<UIView>& view, const std::string& text)
+{
+    TextInput input = inputOf(view);
+    if (!input || !focus(input))
+        return false;
+    for (const auto& character : characters(text))
+        input.insert(character);
+    return true;
+}
+
+bool UITouchSimulator::compose(const std::shared_ptr<UIView>& view, const std::string& markedText)
+{
+    TextInput input = inputOf(view);
+    if (!input || !focus(input))
+        return false;
+    if (input.field)
+        input.field->setMarkedText(markedText);
+    else
+        input.textView->setMarkedText(markedText);
+    return true;
+}
+
+void UITouchSimulator::commit(const std::shared_ptr<UIView>& view, const std::string& chosen)
+{
+    TextInput input = inputOf(view);
+    if (!input)
+        return;
+    if (!chosen.empty())
+        input.insert(chosen);
+    else if (input.field)
+        input.field->unmarkText();
+    else
+        input.textView->unmarkText();
+}
+
+void UITouchSimulator::pressReturn(const std::shared_ptr<UIView>& view)
+{
+    TextInput input = inputOf(view);
+    if (input.field)
+        input.field->returnKeyPressed();
+    else if (input.textView)
+        input.textView->insertText("\n");
+}
+
+void UITouchSimulator::deleteBackward(const std::shared_ptr<UIView>& view)
+{
+    TextInput input = inputOf(view);
+    if (input.field)
+        input.field->deleteBackward();
+    else if (input.textView)
+        input.textView->deleteBackward();
+}
+
+std::shared_ptr<UIView> UITouchSimulator::firstResponderInput()
+{
+    auto responder = UIResponder::currentFirstResponder();
+    auto view = std::dynamic_pointer_cast<UIView>(responder);
+    return inputOf(view) ? view : nullptr;
+}
+
+void UITouchSimulator::reset()
+{
+    finger() = FingerState{};
+}

@@ -1,0 +1,125 @@
+#include "PlatformTest.h"
+
+#include "AppShell.h"
+#include "UIApplication.h"
+#include "UIColor.h"
+#include "UIImage.h"
+#include "UIScreen.h"
+#include "UIView.h"
+#include "UIViewController.h"
+#include "UIWindow.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(AppShellArguments, ParsesTheShellsFlagsAndKeepsTheRestForTheApplication)
+{
+    std::string error;
+    auto options =
+        AppShell::parseArguments({"--sandbox", "--headless", "--snapshot", "out.png", "--screen=320x568", "-v"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->snapshotPath, "out.png");
+    EXPECT_EQ(options->screenSize, CGSizeMake(320, 568));
+    EXPECT_EQ(options->applicationArguments, (std::vector<std::string>{"--sandbox", "-v"}));
+    EXPECT_TRUE(options->hasApplicationArgument("--sandbox"));
+
+    auto defaults = AppShell::parseArguments({}, error);
+    ASSERT_TRUE(defaults);
+    EXPECT_FALSE(defaults->headless);
+    EXPECT_EQ(defaults->screenSize, CGSizeMake(375, 667));
+
+    struct Bad {
+        std::vector<std::string> arguments;
+        const char* mentions;
+    };
+    const Bad bad[] = {
+        {{"--snapshot"}, "--snapshot"},          {{"--screen"}, "--screen"},
+        {{"--screen", "big"}, "WIDTHxHEIGHT"},   {{"--screen", "375x"}, "WIDTHxHEIGHT"},
+        {{"--screen", "10x10"}, "WIDTHxHEIGHT"},
+    };
+    for (const Bad& b : bad) {
+        error.clear();
+        EXPECT_FALSE(AppShell::parseArguments(b.arguments, error)) << b.arguments.back();
+        EXPECT_NE(error.find(b.mentions), std::string::npos) << error;
+    }
+}
+
+// A delegate whose window shows a red screen with a blue square after start-up work posted to
+// the main queue.
+class SquareDelegate : public UIApplicationDelegate {
+public:
+    std::shared_ptr<UIWindow> window() const override { return m_window; }
+    bool didFinishLaunchingWithOptions(UIApplication&, const nlohmann::json&) override
+    {
+        m_window = UIWindow::create();
+        auto root = UIViewController::create();
+        root->view()->setBackgroundColor(UIColor::redColor());
+        m_window->setRootViewController(root);
+        m_window->makeKeyAndVisible();
+        // Work that arrives after launching (a reply) must be in the picture.
+        NSRunLoop::mainRunLoop().post([root] {
+            auto square = UIView::create(CGRectMake(0, 0, 50, 50));
+            square->setBackgroundColor(UIColor::blueColor());
+            root->view()->addSubview(square);
+        });
+        return true;
+    }
+
+private:
+    std::shared_ptr<UIWindow> m_window;
+};
+
+class AppShellRun : public PlatformTest {
+protected:
+    void TearDown() override
+    {
+        UIApplication::sharedApplication().reset();
+        UIScreen::mainScreen().reset();
+        PlatformTest::TearDown();
+    }
+};
+
+TEST_F(AppShellRun, ASnapshotRunWritesTheSettledScreenAtTwiceItsSize)
+{
+    const auto path = std::filesystem::path(std::getenv("TRAVONIX_HOME")) / "shot.png";
+    AppShellOptions options;
+    options.snapshotPath = path.string();
+    options.screenSize = CGSizeMake(320, 568);
+    int made = 0;
+    const int result = AppShell::run(options, [&](const AppShellOptions& given) {
+        ++made;
+        EXPECT_EQ(given.snapshotPath, path.string());
+        return std::make_shared<SquareDelegate>();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(made, 1);
+    auto picture = UIImage::imageWithContentsOfFile(path.string());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixelWidth(), 640);
+    EXPECT_EQ(picture->pixelHeight(), 1136);
+    EXPECT_EQ(picture->pixelAt(20, 20), 0x0000FFFFu);
+    EXPECT_EQ(picture->pixelAt(300, 600), 0xFF0000FFu);
+    EXPECT_TRUE(UIApplication::sharedApplication().openedURLs().empty());
+}
+
+TEST_F(AppShellRun, WithoutADisplayThereIsNoWindow)
+{
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string savedWayland = wayland ? wayland : "";
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_FALSE(AppShell::hasDisplay());
+    if (!saved.empty())
+        setenv("DISPLAY", saved.c_str(), 1);
+    if (!savedWayland.empty())
+        setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "PlatformTest.h"
+
+#include "DesktopWindow.h"
+#include "UIApplication.h"
+#include "UIButton.h"
+#include "UIGestureDelivery.h"
+#include "UITextField.h"
+#include "UITouchSimulator.h"
+#include "UIWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The window with SDL's dummy video driver: events pushed into SDL's queue reach the views the
+// way a person's mouse and keyboard would.
+class DesktopWindowTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        window = UIWindow::create();
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        UIGestureDelivery::reset();
+        UITouchSimulator::reset();
+        UIApplication::sharedApplication().reset();
+        PlatformTest::TearDown();
+    }
+
+    static void pushMouse(Uint32 type, CGPoint pixels)
+    {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = static_cast<int>(pixels.x);
+        event.button.y = static_cast<int>(pixels.y);
+        SDL_PushEvent(&event);
+    }
+    static void pushText(const char* text)
+    {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = SDL_TEXTINPUT;
+        std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+        SDL_PushEvent(&event);
+    }
+    static void pushKey(SDL_Keycode key)
+    {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        SDL_PushEvent(&event);
+    }
+    static void pushQuit()
+    {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+    }
+
+    std::shared_ptr<UIWindow> window;
+};
+
+TEST_F(DesktopWindowTest, MouseClicksTapAndKeysTypeIntoTheFirstResponder)
+{
+    int taps = 0;
+    auto button = UIButton::create(CGRectMake(100, 100, 100, 40));
+    button->addTarget([&](UIControl*) { ++taps; }, UIControlEventTouchUpInside);
+    window->addSubview(button);
+    auto field = UITextField::create(CGRectMake(20, 300, 300, 40));
+    window->addSubview(field);
+
+    std::string error;
+    auto desktop = DesktopWindow::open(CGSizeMake(375, 667), 2, error);
+    ASSERT_NE(desktop, nullptr) << error;
+    // Window pixels are twice the points.
+    pushMouse(SDL_MOUSEBUTTONDOWN, {300, 240});
+    pushMouse(SDL_MOUSEBUTTONUP, {300, 240});
+    pushMouse(SDL_MOUSEBUTTONDOWN, {100, 640});
+    pushMouse(SDL_MOUSEBUTTONUP, {100, 640});
+    pushText("北京");
+    pushKey(SDLK_BACKSPACE);
+    pushText("京市");
+    pushQuit();
+    std::atomic<bool> quit{false};
+    desktop->run(quit);
+
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(field->text(), "北京市");
+}
+
+} // namespace
