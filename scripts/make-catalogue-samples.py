@@ -116,25 +116,32 @@ PRODUCTS = [
     ("房车营地团体险", "团险", "户外运动", "4,14", 3.6, "营地活动与营地财产保障"),
 ]
 
-AGE_RULES_ADULT = [
+# Children from 30 days, adults, and seniors up to 80. "periodType" "0": the tier fee is the premium of
+# the whole period; any other value: the tier fee is a daily rate that the order form multiplies by days.
+AGE_RULES = [
     {"minAge": "30", "minAgeUnitd": "d", "minAgeIncluded": "1", "maxAge": "17", "maxAgeUnit": "y",
-     "maxAgeIncluded": "1", "ratio": "0.8", "purchaseAmount": "1", "periodType": "1"},
+     "maxAgeIncluded": "1", "ratio": "0.8", "purchaseAmount": "1"},
     {"minAge": "18", "minAgeUnitd": "y", "minAgeIncluded": "1", "maxAge": "65", "maxAgeUnit": "y",
-     "maxAgeIncluded": "1", "ratio": "1", "purchaseAmount": "3", "periodType": "1"},
+     "maxAgeIncluded": "1", "ratio": "1", "purchaseAmount": "3"},
     {"minAge": "65", "minAgeUnitd": "y", "minAgeIncluded": "0", "maxAge": "80", "maxAgeUnit": "y",
-     "maxAgeIncluded": "1", "ratio": "1.5", "purchaseAmount": "1", "periodType": "1"},
+     "maxAgeIncluded": "1", "ratio": "1.5", "purchaseAmount": "1"},
 ]
+
+
+def age_rules(per_day):
+    return [dict(rule, periodType="1" if per_day else "0") for rule in AGE_RULES]
 
 DAY_RANGES = [(1, 3), (4, 7), (8, 15), (16, 30), (31, 90), (91, 180)]
 
 
-def tiers(product_no, plan_no, base, flight):
+def tiers(product_no, plan_no, base, flight, per_day):
     if flight:  # a flight product is priced per trip
         return [{"id": product_no * 1000 + plan_no * 10 + 1, "productplan": str(plan_no), "insurancemindays": 1,
                  "insurancemaxdays": "1", "insurancefee": round(base, 2), "feetype": 2}]
     result = []
     for index, (low, high) in enumerate(DAY_RANGES):
-        fee = round(base * high * (1.0 - 0.06 * index), 2)
+        # a daily rate, or the premium of a cover up to the tier's last day; longer covers cost less a day
+        fee = round(base * (1 if per_day else high) * (1.0 - 0.06 * index), 2)
         result.append({"id": product_no * 1000 + plan_no * 10 + index + 1, "productplan": str(plan_no),
                        # both forms of a number occur in replies
                        "insurancemindays": low if index % 2 == 0 else str(low),
@@ -154,7 +161,9 @@ def plans_for(product_no, name, base, flight, with_medical):
     plan_names = ["基础计划", "标准计划", "尊享计划"][: 1 + product_no % 3]
     for index, plan_name in enumerate(plan_names):
         plan_no = product_no * 10 + index + 1
-        rules = AGE_RULES_ADULT if product_no % 4 else AGE_RULES_ADULT[1]  # a single object now and then
+        per_day = not flight and product_no % 6 == 0  # a few products are priced by the day
+        rules = age_rules(per_day)
+        rules = rules if product_no % 4 else rules[1]  # a single object now and then
         factor = 1 + 0.6 * index
         plan = {
             "id": plan_no,
@@ -171,7 +180,7 @@ def plans_for(product_no, name, base, flight, with_medical):
             "purchasetype": "1" if product_no % 2 else "0",
             "srartdateisoptional": "0" if flight else "1",
             "agerange": json.dumps(rules, ensure_ascii=False),
-            "timecosts": tiers(product_no, plan_no, base * factor, flight),
+            "timecosts": tiers(product_no, plan_no, base * factor, flight, per_day),
         }
         plans.append(plan)
         if with_medical:  # the same plan with social medical insurance, a little cheaper
@@ -179,13 +188,13 @@ def plans_for(product_no, name, base, flight, with_medical):
             twin["id"] = plan_no + 500
             twin["plantype"] = "1"
             twin["planname"] = plan_name + "（有医保）"
-            twin["timecosts"] = tiers(product_no, plan_no + 500, base * factor * 0.85, flight)
+            twin["timecosts"] = tiers(product_no, plan_no + 500, base * factor * 0.85, flight, per_day)
             plans.append(twin)
     return plans
 
 
-def product(number, spec):
-    name, type_name, category, subtype, base, feature = spec
+def product(number, entry):
+    name, type_name, category, subtype, base, feature = entry
     company_id, company = COMPANIES[number % len(COMPANIES)]
     flight = "15" in subtype.split(",")
     with_medical = number % 5 == 0
@@ -246,8 +255,8 @@ THEMES = [
 ]
 
 
-def theme(number, spec):
-    title, description, product_ids = spec
+def theme(number, entry):
+    title, description, product_ids = entry
     return {
         "id": number,
         "releasetime": "2016-0%d-1%d 10:00:00" % (1 + number % 9, number % 10),
@@ -261,8 +270,8 @@ def theme(number, spec):
     }
 
 
-def theme_page(spec, products):
-    title, description, product_ids = spec
+def theme_page(entry, products):
+    title, description, product_ids = entry
     items = "".join(
         "<li><a href=\"javascript:AndroidView.FromJs('product','%d','')\">%s</a> · %s</li>"
         % (pid, products[pid - 1]["productname"], products[pid - 1]["productspecialty"]) for pid in product_ids)
@@ -287,7 +296,7 @@ PEOPLE = {
              "birthDate": "1990-03-07", "passportcode": ""},
             {"id": 302, "docType": "01", "docNo": "110101201205061221", "name": "张小雨", "phoneNo": "",
              "birthDate": "2012-05-06", "passportcode": ""},
-            {"id": 303, "docType": "02", "docNo": "E12345678", "name": "王芳", "phoneNo": "13700137000",
+            {"id": 303, "docType": "03", "docNo": "E12345678", "name": "王芳", "phoneNo": "13700137000",
              "birthDate": "1962-08-15", "passportcode": "WANG FANG"},
         ],
         "2": [
@@ -306,8 +315,8 @@ def main():
     os.makedirs(DATA, exist_ok=True)
     os.makedirs(PAGES, exist_ok=True)
     os.makedirs(PICTURES, exist_ok=True)
-    products = [product(i + 1, spec) for i, spec in enumerate(PRODUCTS)]
-    themes = [theme(i + 1, spec) for i, spec in enumerate(THEMES)]
+    products = [product(i + 1, entry) for i, entry in enumerate(PRODUCTS)]
+    themes = [theme(i + 1, entry) for i, entry in enumerate(THEMES)]
     with open(os.path.join(DATA, "products.json"), "w", encoding="utf-8") as out:
         json.dump(products, out, ensure_ascii=False, indent=1)
         out.write("\n")
@@ -317,9 +326,9 @@ def main():
     with open(os.path.join(DATA, "people.json"), "w", encoding="utf-8") as out:
         json.dump(PEOPLE, out, ensure_ascii=False, indent=1)
         out.write("\n")
-    for i, spec in enumerate(THEMES):
+    for i, entry in enumerate(THEMES):
         with open(os.path.join(PAGES, os.path.basename(themes[i]["page"])), "w", encoding="utf-8") as out:
-            out.write(theme_page(spec, products) + "\n")
+            out.write(theme_page(entry, products) + "\n")
     for i in range(len(products)):
         number = i + 1
         with open(os.path.join(PICTURES, "product-%02d.png" % number), "wb") as out:

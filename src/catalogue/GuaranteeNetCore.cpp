@@ -20,16 +20,11 @@ constexpr const char* kFailedWithoutMessageText = "请求失败";
 
 // Reads the reply envelope of the newer core: the payload ("msg", null when absent) when "resultCode"
 // is the integer 0, else the text for the failure block. A body that does not parse, is not an object
-// or has no readable "resultCode" is a failure.
+// or has no readable "resultCode" is a failure with a text fit for the user (never the parser's trace).
 std::variant<nlohmann::json, std::string> readEnvelope(const std::string& body)
 {
-    nlohmann::json envelope;
-    try {
-        envelope = nlohmann::json::parse(body);
-    } catch (const nlohmann::json::parse_error& error) {
-        return std::string(error.what());
-    }
-    if (!envelope.is_object())
+    const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
+    if (envelope.is_discarded() || !envelope.is_object())
         return std::string(kBadReplyText);
     const auto code = envelope.find("resultCode");
     const std::optional<int64_t> value =

@@ -112,7 +112,8 @@ TEST_F(CatalogueServices, ProductDetailCarriesPlansRulesTiersAndPages)
     ASSERT_FALSE(product->productplans->empty());
     const auto& plan = product->productplans->front();
     ASSERT_TRUE(plan.agerange);
-    EXPECT_EQ(plan.agerange->size(), 3u);
+    ASSERT_EQ(plan.agerange->size(), 3u);
+    EXPECT_EQ(plan.agerange->front().periodType, "0"); // its tier fees are premiums of the whole period
     ASSERT_TRUE(plan.timecosts);
     ASSERT_EQ(plan.timecosts->size(), 6u);
     EXPECT_EQ(plan.timecosts->at(1).insurancemindays, 4); // sent as text
@@ -385,8 +386,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"CodeWithoutMessage", R"({"resultCode":"7"})", "", false, "请求失败"},
                       ReplyCase{"MissingResultCode", R"({"resultMsg":"ok","msg":{"id":1}})", "", false, ""},
                       ReplyCase{"UnreadableResultCode", R"({"resultCode":"ok","msg":{"id":1}})", "", false, ""},
-                      ReplyCase{"NotJSON", "<html>busy</html>", "", false, ""},
-                      ReplyCase{"NotAnObject", R"([{"resultCode":"0"}])", "", false, ""},
+                      ReplyCase{"NotJSON", "<html>busy</html>", "", false, "服务器返回的数据格式不正确"},
+                      ReplyCase{"NotAnObject", R"([{"resultCode":"0"}])", "", false, "服务器返回的数据格式不正确"},
                       ReplyCase{"ReplyHeaderCode", R"({"resultCode":"0","msg":{"id":1}})", "5/0/x/y/0", false,
                                 "请求失败"}),
     [](const auto& info) { return std::string(info.param.name); });
