@@ -1,0 +1,128 @@
+#include "WebImageManager.h"
+
+#include "NSURLSession.h"
+#include "UIImage.h"
+#include "WebImageCache.h"
+
+namespace {
+double scaleForURL(const std::string& url)
+{
+    return url.find("@3x.") != std::string::npos ? 3 : url.find("@2x.") != std::string::npos ? 2 : 1;
+}
+} // namespace
+
+void WebImageOperation::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    if (m_manager)
+        m_manager->operationCancelled(*this);
+}
+
+WebImageManager& WebImageManager::sharedManager()
+{
+    static WebImageManager* manager = new WebImageManager(WebImageCache::sharedImageCache()); // lives for the process
+    return *manager;
+}
+
+WebImageManager::WebImageManager(WebImageCache& cache) : m_cache(cache), m_session(std::make_unique<NSURLSession>())
+{
+    m_session->setMaxConcurrentOperationCount(6);
+}
+
+WebImageManager::~WebImageManager()
+{
+    cancelAll();
+}
+
+std::shared_ptr<WebImageOperation> WebImageManager::downloadImageWithURL(const std::string& url, Completion completed)
+{
+    auto operation = std::make_shared<WebImageOperation>();
+    operation->m_url = url;
+    operation->m_manager = this;
+    if (url.empty()) {
+        if (completed)
+            completed(nullptr, NSError::make(WebImageErrorDomain, -1, "Trying to load a nil url"),
+                      WebImageCacheType::None, url);
+        return operation;
+    }
+    const std::string key = cacheKeyForURL(url);
+    if (auto image = m_cache.imageFromMemoryCacheForKey(key)) {
+        if (completed)
+            completed(image, std::nullopt, WebImageCacheType::Memory, url);
+        return operation;
+    }
+    if (auto image = m_cache.imageFromDiskCacheForKey(key)) {
+        if (completed)
+            completed(image, std::nullopt, WebImageCacheType::Disk, url);
+        return operation;
+    }
+    auto& pending = m_pending[url];
+    pending.waiters.push_back({operation, std::move(completed)});
+    if (!pending.task) {
+        ++m_downloads;
+        NSURLRequest request;
+        request.url = url;
+        request.timeoutInterval = 15;
+        std::weak_ptr<int> alive = m_lifetime;
+        pending.task = m_session->dataTaskWithRequest(
+            request,
+            [this, alive, url](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
+                if (!alive.expired())
+                    finished(url, body, error);
+            });
+        pending.task->resume();
+    }
+    return operation;
+}
+
+void WebImageManager::finished(const std::string& url, const std::string& body, const std::optional<NSError>& error)
+{
+    auto it = m_pending.find(url);
+    if (it == m_pending.end())
+        return;
+    std::vector<Waiter> waiters = std::move(it->second.waiters);
+    m_pending.erase(it);
+    std::shared_ptr<UIImage> image;
+    std::optional<NSError> failure = error;
+    if (!failure) {
+        image = UIImage::imageWithData(body, scaleForURL(url));
+        if (image)
+            m_cache.storeImage(image, body, cacheKeyForURL(url));
+        else
+            failure = NSError::make(WebImageErrorDomain, 0, "Downloaded image could not be decoded");
+    }
+    for (auto& waiter : waiters) {
+        if (waiter.operation->isCancelled() || !waiter.completion)
+            continue;
+        waiter.completion(image, failure, WebImageCacheType::None, url);
+    }
+}
+
+void WebImageManager::operationCancelled(WebImageOperation& operation)
+{
+    auto it = m_pending.find(operation.m_url);
+    if (it == m_pending.end())
+        return;
+    auto& waiters = it->second.waiters;
+    std::erase_if(waiters, [&](const Waiter& w) { return w.operation.get() == &operation; });
+    if (waiters.empty()) {
+        auto task = it->second.task;
+        m_pending.erase(it);
+        if (task)
+            task->cancel();
+    }
+}
+
+void WebImageManager::cancelAll()
+{
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    for (auto& [url, entry] : pending) {
+        for (auto& waiter : entry.waiters)
+            waiter.operation->m_cancelled = true;
+        if (entry.task)
+            entry.task->cancel();
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "NSError.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class NSURLSession;
+class NSURLSessionDataTask;
+class UIImage;
+class WebImageCache;
+class WebImageManager;
+
+enum class WebImageCacheType { None, Disk, Memory };
+
+inline constexpr const char* WebImageErrorDomain = "WebImageErrorDomain";
+
+// One request for a picture; cancelling it keeps its completion from running (the download
+// itself stops when no one else waits for the same picture).
+class WebImageOperation {
+public:
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+
+private:
+    friend class WebImageManager;
+    WebImageManager* m_manager = nullptr;
+    std::string m_url;
+    bool m_cancelled = false;
+};
+
+// Fetches pictures by URL: from the memory cache or the disk cache at once, else over HTTP on its
+// own session (one transfer per URL however many wait for it), decoded and stored in both caches.
+// Completions run on the main queue; a failure (transport error, status outside 2xx, bytes that
+// are not a picture) answers no image and the error.
+class WebImageManager {
+public:
+    using Completion = std::function<void(std::shared_ptr<UIImage> image, const std::optional<NSError>& error,
+                                          WebImageCacheType cacheType, const std::string& imageURL)>;
+
+    static WebImageManager& sharedManager();
+    explicit WebImageManager(WebImageCache& cache);
+    ~WebImageManager();
+    WebImageManager(const WebImageManager&) = delete;
+    WebImageManager& operator=(const WebImageManager&) = delete;
+
+    WebImageCache& imageCache() { return m_cache; }
+    std::string cacheKeyForURL(const std::string& url) const { return url; }
+
+    // A cached picture answers before this returns; a download answers on a later turn.
+    std::shared_ptr<WebImageOperation> downloadImageWithURL(const std::string& url, Completion completed);
+    void cancelAll();
+    bool isRunning() const { return !m_pending.empty(); }
+    // How many downloads went out (tests).
+    size_t downloadCount() const { return m_downloads; }
+
+private:
+    friend class WebImageOperation;
+    struct Waiter {
+        std::shared_ptr<WebImageOperation> operation;
+        Completion completion;
+    };
+    struct Pending {
+        std::shared_ptr<NSURLSessionDataTask> task;
+        std::vector<Waiter> waiters;
+    };
+    void finished(const std::string& url, const std::string& body, const std::optional<NSError>& error);
+    void operationCancelled(WebImageOperation& operation);
+
+    WebImageCache& m_cache;
+    std::unique_ptr<NSURLSession> m_session;
+    std::map<std::string, Pending> m_pending;
+    size_t m_downloads = 0;
+    // Transfers answering after the manager is gone find this expired.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "JSExport.h"
+#include "JSValue.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct duk_hthread;
+
+// A page's script context (one Duktape heap): it evaluates scripts, holds the objects the
+// application installs under global names (their methods run native code when a script calls
+// them) and keeps the last uncaught exception. The context holds its installed objects strongly.
+// Main thread only.
+class JSContext : public std::enable_shared_from_this<JSContext> {
+public:
+    static std::shared_ptr<JSContext> create();
+    JSContext();
+    ~JSContext();
+    JSContext(const JSContext&) = delete;
+    JSContext& operator=(const JSContext&) = delete;
+
+    // Runs a script and answers its completion value (undefined after an exception, which is
+    // kept in exception() and handed to the exception handler).
+    JSValue evaluateScript(const std::string& script);
+
+    // context[name] = object: the object's methods become callable as name.method(...).
+    void setObject(std::shared_ptr<JSExport> object, const std::string& name);
+    std::shared_ptr<JSExport> objectForKeyedSubscript(const std::string& name) const;
+    const std::map<std::string, std::shared_ptr<JSExport>>& installedObjects() const { return m_objects; }
+
+    // A plain global value (document data and the like).
+    void setValue(const JSValue& value, const std::string& name);
+    JSValue valueForKey(const std::string& name);
+
+    const std::optional<std::string>& exception() const { return m_exception; }
+    void clearException() { m_exception.reset(); }
+    using ExceptionHandler = std::function<void(JSContext& context, const std::string& message)>;
+    void setExceptionHandler(ExceptionHandler handler) { m_exceptionHandler = std::move(handler); }
+
+    // Used by the native trampoline.
+    JSValue invoke(const std::string& objectName, const std::string& method, const JSArguments& arguments);
+
+private:
+    duk_hthread* m_ctx = nullptr;
+    std::map<std::string, std::shared_ptr<JSExport>> m_objects;
+    std::map<std::string, std::map<std::string, JSExport::Method>> m_methods;
+    std::optional<std::string> m_exception;
+    ExceptionHandler m_exceptionHandler;
+};

@@ -1,0 +1,468 @@
+#include "UIWebView.h"
+
+#include "Dispatch.h"
+#include "HTMLDocument.h"
+#include "JSContext.h"
+#include "NSFileManager.h"
+#include "NSURLSession.h"
+#include "PDFDocument.h"
+#include "UIApplication.h"
+#include "UIScrollView.h"
+#include "URLEncoding.h"
+#include "WebDocumentView.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// The little of a browser's document that page scripts lean on: the title, the body with its
+// style, element lookups, load listeners and a few globals.
+constexpr const char* kPrelude = R"JS(
+var window = this;
+var self = this;
+var __travonixListeners = {};
+var document = {
+  title: '',
+  readyState: 'loading',
+  body: { style: {}, innerText: '', textContent: '', innerHTML: '' },
+  documentElement: { style: {} },
+  getElementsByTagName: function (name) {
+    name = String(name).toLowerCase();
+    if (name === 'body') return [document.body];
+    if (name === 'title') return [{ text: document.title, innerText: document.title }];
+    return [];
+  },
+  getElementById: function () { return null; },
+  querySelector: function () { return null; },
+  querySelectorAll: function () { return []; },
+  addEventListener: function (type, listener) {
+    (__travonixListeners[type] = __travonixListeners[type] || []).push(listener);
+  },
+  removeEventListener: function () {}
+};
+window.addEventListener = document.addEventListener;
+window.removeEventListener = function () {};
+var location = { href: '' };
+var navigator = { userAgent: 'Mozilla/5.0 (iPhone; CPU iPhone OS 8_0 like Mac OS X) AppleWebKit/600.1.4 (KHTML, like Gecko) Mobile/12A365' };
+var console = { log: function () {}, info: function () {}, warn: function () {}, error: function () {} };
+function alert() {}
+// Timers do not run here: a page that sets one goes on without it rather than stopping.
+var __travonixTimerId = 0;
+function setTimeout() { return ++__travonixTimerId; }
+function setInterval() { return ++__travonixTimerId; }
+function clearTimeout() {}
+function clearInterval() {}
+function __travonixBegin(title, href) { document.title = title; location.href = href; }
+function __travonixSetDocument(title, text) {
+  document.title = title;
+  document.body.innerText = text;
+  document.body.textContent = text;
+}
+function __travonixFinish() {
+  document.readyState = 'complete';
+  var fire = function (type) {
+    var list = __travonixListeners[type] || [];
+    for (var i = 0; i < list.length; i++) { try { list[i]({ type: type }); } catch (e) {} }
+  };
+  fire('DOMContentLoaded');
+  if (typeof window.onload === 'function') { try { window.onload({ type: 'load' }); } catch (e) {} }
+  fire('load');
+}
+function __travonixState() {
+  var style = (document.body && document.body.style) || {};
+  return JSON.stringify({
+    title: document.title == null ? '' : String(document.title),
+    background: String(style.background || style.backgroundColor || '')
+  });
+}
+)JS";
+
+std::string schemeOf(const std::string& url)
+{
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos)
+        return {};
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return scheme;
+}
+
+std::string lowerCase(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// The file system path of a "file://" URL.
+std::string filePath(const std::string& url)
+{
+    std::string path = url.substr(url.find(':') + 1);
+    if (path.rfind("//", 0) == 0) {
+        path.erase(0, 2);
+        const size_t slash = path.find('/');
+        path = slash == std::string::npos ? std::string() : path.substr(slash); // drop "localhost"
+    }
+    const size_t query = path.find_first_of("?#");
+    if (query != std::string::npos)
+        path.erase(query);
+    return URLEncoding::percentUnescape(path);
+}
+
+std::string mimeTypeForPath(const std::string& path)
+{
+    const std::string lower = lowerCase(path);
+    auto endsWith = [&](const char* suffix) {
+        const std::string s(suffix);
+        return lower.size() >= s.size() && lower.compare(lower.size() - s.size(), s.size(), s) == 0;
+    };
+    if (endsWith(".pdf"))
+        return "application/pdf";
+    if (endsWith(".txt"))
+        return "text/plain";
+    if (endsWith(".html") || endsWith(".htm"))
+        return "text/html";
+    return "application/octet-stream";
+}
+
+// "#003e62" or "#fff" as a colour.
+std::optional<UIColor> cssColor(const std::string& text)
+{
+    std::string value = text;
+    value.erase(std::remove_if(value.begin(), value.end(), [](unsigned char c) { return std::isspace(c); }),
+                value.end());
+    if (value.size() == 4 && value[0] == '#')
+        value = std::string("#") + value[1] + value[1] + value[2] + value[2] + value[3] + value[3];
+    if (value.size() != 7 || value[0] != '#')
+        return std::nullopt;
+    return UIColor::colorWithHexString(value);
+}
+
+} // namespace
+
+std::shared_ptr<UIWebView> UIWebView::create(CGRect frame)
+{
+    return std::make_shared<UIWebView>(frame);
+}
+
+UIWebView::UIWebView(CGRect frame) : UIView(frame)
+{
+    setBackgroundColor(UIColor::whiteColor());
+    m_scrollView = UIScrollView::create(bounds());
+    m_scrollView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    m_scrollView->setBackgroundColor(UIColor::clearColor());
+    addSubview(m_scrollView);
+    m_documentView = std::make_shared<WebDocumentView>(CGRectMake(0, 0, frame.size.width, 0));
+    m_scrollView->addSubview(m_documentView);
+    m_request.url = "about:blank";
+    m_context = makeContext("", "about:blank");
+}
+
+UIWebView::~UIWebView()
+{
+    if (m_task)
+        m_task->cancel();
+}
+
+void UIWebView::setScalesPageToFit(bool scales)
+{
+    if (scales == m_scalesPageToFit)
+        return;
+    m_scalesPageToFit = scales;
+    if (auto pdf = m_documentView->pdf()) {
+        const double width = pdf->pageCount() ? pdf->pageSize(0).width : 0;
+        m_documentView->showPDF(pdf, scales && width > 0 ? bounds().size.width / width : 1);
+        updateContentSize();
+    }
+}
+
+std::shared_ptr<JSContext> UIWebView::makeContext(const std::string& title, const std::string& href)
+{
+    auto context = JSContext::create();
+    context->evaluateScript(kPrelude);
+    context->setValue(JSValue::string(title), "__travonixArg0");
+    context->setValue(JSValue::string(href), "__travonixArg1");
+    context->evaluateScript("__travonixBegin(__travonixArg0, __travonixArg1)");
+    context->clearException();
+    return context;
+}
+
+// MARK: - Loading
+
+bool UIWebView::askToStart(const NSURLRequest& request, UIWebViewNavigationType type)
+{
+    auto keepAlive = weak_from_this().lock();
+    auto d = delegate();
+    return !d || d->shouldStartLoadWithRequest(this, request, type);
+}
+
+void UIWebView::loadRequest(const NSURLRequest& request)
+{
+    if (!askToStart(request, UIWebViewNavigationType::Other))
+        return;
+    const std::string scheme = schemeOf(request.url);
+    if (scheme != "http" && scheme != "https" && scheme != "file" && scheme != "about") {
+        // Not a page: the system offers it (a call for "tel:", mail for "mailto:", another application).
+        stopLoading();
+        UIApplication::sharedApplication().openURL(request.url);
+        return;
+    }
+    beginLoad(request, Source::Request);
+}
+
+void UIWebView::loadHTMLString(const std::string& html, const std::string& baseURL)
+{
+    NSURLRequest request;
+    request.url = baseURL.empty() ? "about:blank" : baseURL;
+    if (!askToStart(request, UIWebViewNavigationType::Other))
+        return;
+    m_sourceText = html;
+    m_sourceMIMEType = "text/html";
+    beginLoad(request, Source::HTMLString);
+}
+
+void UIWebView::loadData(const std::string& data, const std::string& MIMEType, const std::string& textEncodingName,
+                         const std::string& baseURL)
+{
+    (void)textEncodingName;
+    NSURLRequest request;
+    request.url = baseURL.empty() ? "about:blank" : baseURL;
+    if (!askToStart(request, UIWebViewNavigationType::Other))
+        return;
+    m_sourceText = data;
+    m_sourceMIMEType = MIMEType;
+    beginLoad(request, Source::Data);
+}
+
+void UIWebView::reload()
+{
+    if (m_source == Source::None)
+        return;
+    if (!askToStart(m_request, UIWebViewNavigationType::Reload))
+        return;
+    beginLoad(m_request, m_source);
+}
+
+void UIWebView::stopLoading()
+{
+    ++m_generation;
+    m_loading = false;
+    if (m_task) {
+        auto task = std::move(m_task);
+        task->cancel();
+    }
+}
+
+void UIWebView::beginLoad(const NSURLRequest& request, Source source)
+{
+    stopLoading();
+    m_request = request;
+    m_source = source;
+    m_loading = true;
+    const uint64_t generation = m_generation;
+    std::weak_ptr<UIResponder> weakSelf = weak_from_this();
+    dispatch_async(dispatch_get_main_queue(), [weakSelf, generation] {
+        if (auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock()))
+            self->startPhase(generation);
+    });
+}
+
+void UIWebView::startPhase(uint64_t generation)
+{
+    if (generation != m_generation)
+        return;
+    auto keepAlive = weak_from_this().lock();
+    // The new page's context: the document still reads as the page being left until the new
+    // content arrives, and the application's objects are carried over.
+    auto previous = m_context;
+    auto context = makeContext(previous ? pageTitle() : std::string(), m_request.url);
+    if (previous) {
+        for (const auto& [name, object] : previous->installedObjects())
+            context->setObject(object, name);
+    }
+    m_context = context;
+    if (auto d = delegate())
+        d->webViewDidStartLoad(this);
+    if (generation != m_generation)
+        return;
+    fetch(generation);
+}
+
+void UIWebView::fetch(uint64_t generation)
+{
+    std::weak_ptr<UIResponder> weakSelf = weak_from_this();
+    auto deliver = [weakSelf, generation](Content content) {
+        dispatch_async(dispatch_get_main_queue(), [weakSelf, generation, content = std::move(content)] {
+            if (auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock()))
+                self->finishLoad(generation, content);
+        });
+    };
+    if (m_source == Source::HTMLString || m_source == Source::Data) {
+        deliver({m_sourceText, m_sourceMIMEType});
+        return;
+    }
+    const std::string scheme = schemeOf(m_request.url);
+    if (scheme == "about") {
+        deliver({"", "text/html"});
+        return;
+    }
+    if (scheme == "file") {
+        const std::string path = filePath(m_request.url);
+        auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
+        if (!bytes) {
+            const NSError error =
+                NSError::make(NSURLErrorDomain, -1100, "The requested URL was not found on this server.");
+            dispatch_async(dispatch_get_main_queue(), [weakSelf, generation, error] {
+                if (auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock()))
+                    self->failLoad(generation, error);
+            });
+            return;
+        }
+        deliver({*bytes, mimeTypeForPath(path)});
+        return;
+    }
+    m_task = NSURLSession::sharedSession().dataTaskWithRequest(
+        m_request, [weakSelf, generation](const std::string& body, const NSHTTPURLResponse* response,
+                                          const std::optional<NSError>& error) {
+            auto self = std::static_pointer_cast<UIWebView>(weakSelf.lock());
+            if (!self)
+                return;
+            if (error) {
+                self->failLoad(generation, *error);
+                return;
+            }
+            std::string type;
+            if (response) {
+                if (auto header = response->valueForHTTPHeaderField("Content-Type"))
+                    type = lowerCase(header->substr(0, header->find(';')));
+            }
+            self->finishLoad(generation, {body, type.empty() ? mimeTypeForPath(self->m_request.url) : type});
+        });
+    m_task->resume();
+}
+
+void UIWebView::finishLoad(uint64_t generation, const Content& content)
+{
+    if (generation != m_generation)
+        return;
+    auto keepAlive = weak_from_this().lock();
+    m_task.reset();
+    const std::string type = lowerCase(content.mimeType);
+    if (type == "application/pdf" || PDFDocument::looksLikePDF(content.bytes)) {
+        auto pdf = PDFDocument::documentWithData(content.bytes);
+        const double pageWidth = pdf && pdf->pageCount() ? pdf->pageSize(0).width : 0;
+        if (pdf)
+            m_documentView->showPDF(pdf, m_scalesPageToFit && pageWidth > 0 ? bounds().size.width / pageWidth : 1);
+        else
+            m_documentView->clear();
+        m_context->setValue(JSValue::string(""), "__travonixArg0");
+        m_context->setValue(JSValue::string(""), "__travonixArg1");
+        m_context->evaluateScript("__travonixSetDocument(__travonixArg0, __travonixArg1)");
+    } else {
+        HTMLDocument document;
+        if (type == "text/plain")
+            document = HTMLDocument::plainText(content.bytes);
+        else if (type.empty() || type.find("html") != std::string::npos || type.rfind("text/", 0) == 0)
+            document = HTMLDocument::parse(content.bytes);
+        m_context->setValue(JSValue::string(document.title()), "__travonixArg0");
+        m_context->setValue(JSValue::string(document.text()), "__travonixArg1");
+        m_context->evaluateScript("__travonixSetDocument(__travonixArg0, __travonixArg1)");
+        m_documentView->showText(document.title(), document.text());
+        // The page's scripts, in order; one that throws does not stop the others.
+        auto context = m_context;
+        for (const auto& script : document.scripts()) {
+            context->evaluateScript(script);
+            if (generation != m_generation)
+                return; // a script started another load
+        }
+        context->evaluateScript("__travonixFinish()");
+        if (generation != m_generation)
+            return;
+    }
+    m_hasDocument = true;
+    refreshFromDocument();
+    updateContentSize();
+    m_loading = false;
+    if (auto d = delegate())
+        d->webViewDidFinishLoad(this);
+}
+
+void UIWebView::failLoad(uint64_t generation, const NSError& error)
+{
+    if (generation != m_generation)
+        return;
+    auto keepAlive = weak_from_this().lock();
+    m_task.reset();
+    m_loading = false;
+    if (auto d = delegate())
+        d->didFailLoadWithError(this, error);
+}
+
+// MARK: - Scripts and what is shown
+
+std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string& script)
+{
+    auto keepAlive = weak_from_this().lock();
+    auto context = m_context;
+    const JSValue result = context->evaluateScript(script);
+    if (context == m_context)
+        refreshFromDocument();
+    switch (result.type()) {
+    case JSValue::Type::Undefined:
+    case JSValue::Type::Null:
+    case JSValue::Type::Object:
+        return {};
+    default:
+        return result.toString();
+    }
+}
+
+void UIWebView::refreshFromDocument()
+{
+    const JSValue state = m_context->evaluateScript("__travonixState()");
+    const auto parsed = nlohmann::json::parse(state.toString(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return;
+    const std::string title = parsed.value("title", "");
+    if (!m_documentView->pdf() && title != m_documentView->title())
+        m_documentView->showText(title, m_documentView->text());
+    if (auto color = cssColor(parsed.value("background", "")))
+        m_documentView->setBackgroundColor(*color);
+}
+
+std::string UIWebView::pageTitle() const
+{
+    const JSValue title = m_context->evaluateScript("document.title");
+    return title.isPresent() ? title.toString() : std::string();
+}
+
+const std::string& UIWebView::pageText() const
+{
+    return m_documentView->text();
+}
+
+std::shared_ptr<PDFDocument> UIWebView::pdfDocument() const
+{
+    return m_documentView->pdf();
+}
+
+void UIWebView::updateContentSize()
+{
+    const CGSize size = bounds().size;
+    const double documentHeight = m_documentView->contentHeightForWidth(size.width);
+    const double documentWidth = m_documentView->contentWidthForWidth(size.width);
+    m_documentView->setFrame(CGRectMake(0, 0, documentWidth, documentHeight));
+    // A page is at least as tall as the web view, as on the phone.
+    const CGSize content{documentWidth, std::max(documentHeight, size.height)};
+    m_scrollView->setContentSize(content);
+    m_contentSizeSet = content;
+}
+
+void UIWebView::layoutSubviews()
+{
+    m_scrollView->setFrame(bounds());
+    // Follow the size only while the content size is still the page's (a screen may set its own).
+    if (m_hasDocument && m_scrollView->contentSize() == m_contentSizeSet)
+        updateContentSize();
+}

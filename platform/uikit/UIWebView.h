@@ -1,0 +1,109 @@
+#pragma once
+
+#include "NSURLRequest.h"
+#include "UIView.h"
+#include "UIWebViewDelegate.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class JSContext;
+class NSURLSessionDataTask;
+class PDFDocument;
+class UIScrollView;
+class WebDocumentView;
+
+enum UIDataDetectorTypes : unsigned {
+    UIDataDetectorTypeNone = 0,
+    UIDataDetectorTypePhoneNumber = 1u << 0,
+    UIDataDetectorTypeLink = 1u << 1,
+    UIDataDetectorTypeAddress = 1u << 2,
+    UIDataDetectorTypeCalendarEvent = 1u << 3,
+    UIDataDetectorTypeAll = ~0u,
+};
+
+// A web page in a scroll view, without an HTML layout engine: it loads a URL (HTTP through the
+// shared session, or a file), an HTML text or data, shows the page's title and readable text
+// plainly (a PDF as its pages), and runs the page's inline scripts in a Duktape context made for
+// each load. The objects the application installs in a page's context are carried into the next
+// page's context when its load starts, so they are in place before its scripts run. Loads report
+// to the delegate on later turns of the main loop: start, then finish or failure. Other schemes
+// ("tel:", "mailto:") go to the application's openURL.
+class UIWebView : public UIView {
+public:
+    static std::shared_ptr<UIWebView> create(CGRect frame = CGRectZero);
+    explicit UIWebView(CGRect frame = CGRectZero);
+    ~UIWebView() override;
+
+    std::shared_ptr<UIWebViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<UIWebViewDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    void loadRequest(const NSURLRequest& request);
+    // `baseURL` empty: the page's address is "about:blank".
+    void loadHTMLString(const std::string& html, const std::string& baseURL = "");
+    void loadData(const std::string& data, const std::string& MIMEType, const std::string& textEncodingName,
+                  const std::string& baseURL = "");
+    void reload();
+    // Drops the load in progress without telling the delegate.
+    void stopLoading();
+    bool isLoading() const { return m_loading; }
+    // The last request asked to load.
+    const NSURLRequest& request() const { return m_request; }
+
+    // Runs a script in the page and answers its value as text ("" for undefined, null and
+    // objects), as stringByEvaluatingJavaScriptFromString does: "document.title" answers the title.
+    std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+    // The page's script context (what the key path "documentView.webView.mainFrame.javaScriptContext"
+    // reaches on the phone). A new one is made when each load starts.
+    const std::shared_ptr<JSContext>& javaScriptContext() const { return m_context; }
+
+    bool scalesPageToFit() const { return m_scalesPageToFit; }
+    void setScalesPageToFit(bool scales);
+    unsigned dataDetectorTypes() const { return m_dataDetectorTypes; }
+    void setDataDetectorTypes(unsigned types) { m_dataDetectorTypes = types; }
+
+    // The page's scroll view: its content size follows the loaded page (at least the web view's
+    // height); screens may add views to it and set their own content size.
+    const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
+    // What is shown: the document's current title, its text, the PDF when one loaded.
+    std::string pageTitle() const;
+    const std::string& pageText() const;
+    std::shared_ptr<PDFDocument> pdfDocument() const;
+
+    void layoutSubviews() override;
+    const char* typeName() const override { return "UIWebView"; }
+
+private:
+    enum class Source { None, Request, HTMLString, Data };
+    struct Content {
+        std::string bytes;
+        std::string mimeType;
+    };
+
+    bool askToStart(const NSURLRequest& request, UIWebViewNavigationType type);
+    void beginLoad(const NSURLRequest& request, Source source);
+    void startPhase(uint64_t generation);
+    void fetch(uint64_t generation);
+    void finishLoad(uint64_t generation, const Content& content);
+    void failLoad(uint64_t generation, const NSError& error);
+    std::shared_ptr<JSContext> makeContext(const std::string& title, const std::string& href);
+    void refreshFromDocument();
+    void updateContentSize();
+
+    std::weak_ptr<UIWebViewDelegate> m_delegate;
+    std::shared_ptr<UIScrollView> m_scrollView;
+    std::shared_ptr<WebDocumentView> m_documentView;
+    std::shared_ptr<JSContext> m_context;
+    std::shared_ptr<NSURLSessionDataTask> m_task;
+    NSURLRequest m_request;
+    Source m_source = Source::None;
+    std::string m_sourceText; // the HTML text or data of the last such load
+    std::string m_sourceMIMEType;
+    uint64_t m_generation = 0;
+    bool m_loading = false;
+    bool m_scalesPageToFit = false;
+    unsigned m_dataDetectorTypes = UIDataDetectorTypePhoneNumber;
+    bool m_hasDocument = false;
+    CGSize m_contentSizeSet;
+};

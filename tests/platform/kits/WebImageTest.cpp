@@ -1,0 +1,135 @@
+#include "PlatformTest.h"
+#include "StubServer.h"
+
+#include "Digest.h"
+#include "NSFileManager.h"
+#include "UIButton.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "WebImage.h"
+#include "WebImageCache.h"
+
+#include <atomic>
+
+namespace {
+
+class WebImageTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        auto& cache = WebImageCache::sharedImageCache();
+        cache.clearMemory();
+        bool cleared = false;
+        cache.clearDiskOnCompletion([&] { cleared = true; });
+        ASSERT_TRUE(waitFor([&] { return cleared; }));
+    }
+    std::string png = UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::redColor(), {6, 4}));
+    std::atomic<int> hits{0};
+    StubServer server{[this](const httplib::Request& request, httplib::Response& response) {
+        ++hits;
+        if (request.path == "/pic/a.png" || request.path == "/pic/b.png")
+            response.set_content(png, "image/png");
+        else if (request.path == "/pic/text.png")
+            response.set_content("not a picture", "image/png");
+        else
+            response.status = 404;
+    }};
+    std::shared_ptr<UIImage> placeholder = UIImage::imageWithColor(UIColor::grayColor(), {2, 2});
+};
+
+TEST_F(WebImageTest, APlaceholderStaysWhenThePictureIsMissing)
+{
+    for (const char* path : {"/pic/missing.png", "/pic/text.png"}) {
+        auto view = UIImageView::create(CGRectMake(0, 0, 60, 60));
+        bool answered = false;
+        std::optional<NSError> failure;
+        WebImage::setImageWithURL(view, server.url(path), placeholder,
+                                  [&](std::shared_ptr<UIImage> image, const std::optional<NSError>& error,
+                                      WebImageCacheType, const std::string&) {
+                                      answered = true;
+                                      failure = error;
+                                      EXPECT_EQ(image, nullptr);
+                                  });
+        EXPECT_EQ(view->image(), placeholder) << "the placeholder shows at once";
+        ASSERT_TRUE(waitFor([&] { return answered; })) << path;
+        EXPECT_TRUE(failure.has_value()) << path;
+        EXPECT_EQ(view->image(), placeholder) << path;
+    }
+}
+
+TEST_F(WebImageTest, TheSecondLoadComesFromTheCacheWithoutARequest)
+{
+    const std::string url = server.url("/pic/a.png");
+    auto first = UIImageView::create(CGRectMake(0, 0, 60, 60));
+    WebImageCacheType firstType = WebImageCacheType::Memory;
+    bool loaded = false;
+    WebImage::setImageWithURL(
+        first, url, placeholder,
+        [&](std::shared_ptr<UIImage>, const std::optional<NSError>&, WebImageCacheType type, const std::string&) {
+            firstType = type;
+            loaded = true;
+        });
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
+    EXPECT_EQ(firstType, WebImageCacheType::None);
+    ASSERT_NE(first->image(), placeholder);
+    EXPECT_EQ(first->image()->size(), CGSizeMake(6, 4));
+    EXPECT_EQ(hits.load(), 1);
+
+    // Memory: answered before the call returns.
+    auto second = UIImageView::create(CGRectMake(0, 0, 60, 60));
+    WebImageCacheType secondType = WebImageCacheType::None;
+    WebImage::setImageWithURL(second, url, placeholder,
+                              [&](std::shared_ptr<UIImage>, const std::optional<NSError>&, WebImageCacheType type,
+                                  const std::string&) { secondType = type; });
+    EXPECT_EQ(secondType, WebImageCacheType::Memory);
+    EXPECT_EQ(second->image(), first->image());
+
+    // Disk: the file is named by the MD5 of the address, under Library/Caches.
+    auto& cache = WebImageCache::sharedImageCache();
+    cache.waitForDiskWrites();
+    const std::string file = cache.defaultCachePathForKey(url);
+    EXPECT_EQ(file, NSFileManager::cachesDirectory() + "/WebImageCache/" + md5Hex(url));
+    EXPECT_EQ(NSFileManager::defaultManager().contentsAtPath(file), png);
+    cache.clearMemory();
+    auto button = UIButton::create(CGRectMake(0, 0, 40, 40));
+    WebImageCacheType buttonType = WebImageCacheType::None;
+    WebImage::setImageWithURL(button, url, UIControlStateNormal, placeholder,
+                              [&](std::shared_ptr<UIImage>, const std::optional<NSError>&, WebImageCacheType type,
+                                  const std::string&) { buttonType = type; });
+    EXPECT_EQ(buttonType, WebImageCacheType::Disk);
+    EXPECT_EQ(button->imageForState(UIControlStateNormal)->size(), CGSizeMake(6, 4));
+    EXPECT_EQ(hits.load(), 1);
+
+    // Size and clearing, each with a completion on the main queue.
+    std::optional<std::pair<unsigned long, unsigned long long>> size;
+    cache.calculateSizeWithCompletionBlock([&](unsigned long count, unsigned long long total) {
+        size = {count, total};
+    });
+    ASSERT_TRUE(waitFor([&] { return size.has_value(); }));
+    EXPECT_EQ(size->first, 1u);
+    EXPECT_EQ(size->second, png.size());
+    bool cleared = false;
+    cache.clearDiskOnCompletion([&] { cleared = true; });
+    ASSERT_TRUE(waitFor([&] { return cleared; }));
+    EXPECT_EQ(cache.getSize(), 0u);
+}
+
+TEST_F(WebImageTest, AReusedViewShowsOnlyItsLatestPicture)
+{
+    auto view = UIImageView::create(CGRectMake(0, 0, 60, 60));
+    int answers = 0;
+    auto count = [&](std::shared_ptr<UIImage>, const std::optional<NSError>&, WebImageCacheType, const std::string&) {
+        ++answers;
+    };
+    WebImage::setImageWithURL(view, server.url("/pic/a.png"), placeholder, count);
+    WebImage::setImageWithURL(view, server.url("/pic/missing.png"), placeholder, count);
+    EXPECT_EQ(WebImage::imageURL(view), server.url("/pic/missing.png"));
+    ASSERT_TRUE(waitFor([&] { return answers == 1; }));
+    dispatch_background_wait_idle();
+    NSRunLoop::mainRunLoop().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(answers, 1) << "the first load was cancelled";
+    EXPECT_EQ(view->image(), placeholder) << "the earlier picture never lands on the reused view";
+}
+
+} // namespace

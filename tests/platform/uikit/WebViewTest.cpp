@@ -1,0 +1,236 @@
+#include "PlatformTest.h"
+#include "StubServer.h"
+
+#include "JSContext.h"
+#include "NSFileManager.h"
+#include "PDFDocument.h"
+#include "UIApplication.h"
+#include "UIScrollView.h"
+#include "UIWebView.h"
+
+#include <cairo-pdf.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The bridge a page talks to: "FromJs" with a product id as second argument, and "backToAPP".
+class Bridge : public JSExport {
+public:
+    std::vector<std::string> products;
+    int backs = 0;
+    std::function<void()> onBack;
+
+    std::map<std::string, Method> exportedMethods() override
+    {
+        return {
+            {"FromJs",
+             [this](const JSArguments& args) {
+                 if (args[1].isPresent())
+                     products.push_back(args[1].toString() + "|" + args[2].toString());
+                 return JSValue();
+             }},
+            {"backToAPP",
+             [this](const JSArguments&) {
+                 ++backs;
+                 if (onBack)
+                     onBack();
+                 return JSValue::boolean(true);
+             }},
+        };
+    }
+};
+
+// A screen hosting a web view: it installs the bridge at the start of every load (or only at
+// the finish) and notes the titles and events.
+class PageScreen : public UIWebViewDelegate {
+public:
+    std::shared_ptr<Bridge> bridge = std::make_shared<Bridge>();
+    bool installAtStart = true;
+    std::vector<std::string> events;
+    std::vector<std::string> titles;
+    std::vector<std::string> refused;
+
+    bool shouldStartLoadWithRequest(UIWebView*, const NSURLRequest& request, UIWebViewNavigationType) override
+    {
+        events.push_back("should:" + request.url);
+        return std::find(refused.begin(), refused.end(), request.url) == refused.end();
+    }
+    void webViewDidStartLoad(UIWebView* web) override
+    {
+        events.push_back("start");
+        titles.push_back(web->stringByEvaluatingJavaScriptFromString("document.title"));
+        if (installAtStart)
+            web->javaScriptContext()->setObject(bridge, "AndroidView");
+    }
+    void webViewDidFinishLoad(UIWebView* web) override
+    {
+        events.push_back("finish");
+        titles.push_back(web->stringByEvaluatingJavaScriptFromString("document.title"));
+        web->javaScriptContext()->setObject(bridge, "AndroidView");
+    }
+    void didFailLoadWithError(UIWebView*, const NSError& error) override
+    {
+        events.push_back("fail:" + std::to_string(error.code));
+    }
+};
+
+class UIWebViewTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        UIApplication::sharedApplication().reset();
+        web = UIWebView::create(CGRectMake(0, 0, 375, 603));
+        web->setDelegate(screen);
+    }
+    bool loaded()
+    {
+        return waitFor([&] { return !web->isLoading(); });
+    }
+
+    std::shared_ptr<UIWebView> web;
+    std::shared_ptr<PageScreen> screen = std::make_shared<PageScreen>();
+};
+
+TEST_F(UIWebViewTest, PageScriptsCallTheObjectsTheApplicationInstalledAtTheStart)
+{
+    web->loadHTMLString("<html><head><title>活动详情</title></head><body><p>春季出行</p>"
+                        "<script>AndroidView.FromJs('a', '1024', 'c'); AndroidView.FromJs('a');"
+                        "AndroidView.FromJs('a', undefined, 'c');</script></body></html>");
+    EXPECT_TRUE(web->isLoading());
+    EXPECT_EQ(screen->events, std::vector<std::string>{"should:about:blank"}) << "the load starts on a later turn";
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"should:about:blank", "start", "finish"}));
+    EXPECT_EQ(screen->bridge->products, std::vector<std::string>{"1024|c"});
+    EXPECT_EQ(screen->titles, (std::vector<std::string>{"", "活动详情"}))
+        << "at the start the title is the document being left";
+    EXPECT_EQ(web->pageTitle(), "活动详情");
+    EXPECT_EQ(web->pageText(), "春季出行");
+
+    // A second page: the title at its start is the first page's.
+    web->loadHTMLString("<title>第二页</title><script>document.title = '改过的标题';</script>");
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(screen->titles, (std::vector<std::string>{"", "活动详情", "活动详情", "改过的标题"}));
+
+    // What a page's link does on a tap: scripts evaluated in the page reach the bridge too.
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("AndroidView.backToAPP()"), "true");
+    EXPECT_EQ(screen->bridge->backs, 1);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("1 + 1"), "2");
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("undefinedName.call()"), "");
+    EXPECT_TRUE(web->javaScriptContext()->exception().has_value());
+}
+
+TEST_F(UIWebViewTest, ObjectsInstalledAfterALoadAreInPlaceFromTheStartOfTheNext)
+{
+    screen->installAtStart = false; // the document viewer installs its bridge only when a load finishes
+    web->loadHTMLString("<script>if (typeof AndroidView !== 'undefined') AndroidView.FromJs(0, 'early');</script>");
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(screen->bridge->products.empty()) << "the first page ran before anything was installed";
+
+    web->loadHTMLString("<script>throw new Error('broken');</script>"
+                        "<script>AndroidView.FromJs(0, 'p-7', 'x');</script>");
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(screen->bridge->products, std::vector<std::string>{"p-7|x"})
+        << "carried into the new page's context; a failing script does not stop the next";
+}
+
+TEST_F(UIWebViewTest, PagesLoadOverHTTPAndTheContentHeightFollowsTheirText)
+{
+    std::string longPage = "<html><head><title>保险条款</title></head><body>";
+    for (int i = 0; i < 80; ++i)
+        longPage += "<p>第" + std::to_string(i + 1) + "条 保险责任与责任免除的说明。</p>";
+    longPage += "</body></html>";
+    StubServer server([&](const httplib::Request& request, httplib::Response& response) {
+        if (request.path == "/clause.html")
+            response.set_content(longPage, "text/html; charset=utf-8");
+        else
+            response.status = 404;
+    });
+
+    NSURLRequest request;
+    request.url = server.url("/clause.html");
+    web->loadRequest(request);
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(screen->events.back(), "finish");
+    EXPECT_EQ(web->pageTitle(), "保险条款");
+    EXPECT_EQ(web->request().url, request.url);
+    const double height = web->scrollView()->contentSize().height;
+    EXPECT_GT(height, 80 * 20);
+    EXPECT_EQ(web->scrollView()->contentSize().width, 375);
+
+    // A short page is still as tall as the web view.
+    web->loadHTMLString("<p>短</p>");
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(web->scrollView()->contentSize().height, 603);
+
+    request.url = server.url("/missing.html");
+    web->loadRequest(request);
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(screen->events.back().rfind("fail:", 0), 0u);
+    EXPECT_EQ(web->pageTitle(), "") << "the failed page's context stays empty";
+
+    // A refused request changes nothing.
+    screen->refused = {server.url("/clause.html")};
+    request.url = server.url("/clause.html");
+    web->loadRequest(request);
+    EXPECT_FALSE(web->isLoading());
+}
+
+TEST_F(UIWebViewTest, APDFFileLoadsAsItsPagesAndOtherSchemesGoToTheApplication)
+{
+    const std::string path = NSFileManager::documentsDirectory() + "/dianzibaodan.pdf";
+    NSFileManager::defaultManager().createDirectoryAtPath(NSFileManager::documentsDirectory());
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 595, 842);
+    cairo_t* cr = cairo_create(surface);
+    for (int page = 0; page < 3; ++page) {
+        cairo_move_to(cr, 50, 50);
+        cairo_show_text(cr, "policy");
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+
+    web->setScalesPageToFit(true);
+    NSURLRequest request;
+    request.url = "file://" + path;
+    web->loadRequest(request);
+    ASSERT_TRUE(loaded());
+    ASSERT_NE(web->pdfDocument(), nullptr);
+    EXPECT_EQ(web->pdfDocument()->pageCount(), 3);
+    const double pageHeight = std::ceil(842 * 375.0 / 595);
+    EXPECT_EQ(web->scrollView()->contentSize().height, 3 * pageHeight);
+
+    request.url = "file:///nowhere/missing.pdf";
+    web->loadRequest(request);
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(screen->events.back(), "fail:-1100");
+
+    request.url = "tel://400-888-1234";
+    const size_t before = screen->events.size();
+    web->loadRequest(request);
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(UIApplication::sharedApplication().openedURLs(), std::vector<std::string>{"tel://400-888-1234"});
+    EXPECT_EQ(screen->events.size(), before + 1) << "only asked, never started";
+}
+
+TEST_F(UIWebViewTest, APageThatClosesItsScreenFromAScriptLeavesNothingDangling)
+{
+    screen->bridge->onBack = [&] { web.reset(); }; // the screen pops and drops its web view
+    web->loadHTMLString("<script>AndroidView.backToAPP(); AndroidView.FromJs(0, 'after');</script>");
+    ASSERT_TRUE(waitFor([&] { return screen->bridge->backs == 1; }));
+    NSRunLoop::mainRunLoop().drain();
+    EXPECT_EQ(web, nullptr);
+    EXPECT_EQ(screen->bridge->products, std::vector<std::string>{"after|undefined"});
+}
+
+TEST_F(UIWebViewTest, ScriptsCanRestyleTheBody)
+{
+    web->loadHTMLString("<body>通知</body>");
+    ASSERT_TRUE(loaded());
+    web->stringByEvaluatingJavaScriptFromString("document.getElementsByTagName('body')[0].style.background='#003e62'");
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.style.background"), "#003e62");
+}
+
+} // namespace
