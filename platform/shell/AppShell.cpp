@@ -1,9 +1,13 @@
 #include "AppShell.h"
 
+#include "UIDocumentInteractionController.h"
+#include <filesystem>
+
 #include "DesktopWindow.h"
 #include "NSRunLoop.h"
 #include "Renderer.h"
 #include "UIApplication.h"
+#include "UIDocumentInteractionController.h"
 #include "UIScreen.h"
 #include "UIWindow.h"
 
@@ -12,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -153,8 +158,10 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     }
 
     auto& application = UIApplication::sharedApplication();
-    if (desktop)
+    if (desktop) {
         application.setURLOpener(&AppShell::openOnDesktop);
+        UIDocumentInteractionController::setOpener(&AppShell::openFileOnDesktop);
+    }
     auto delegate = factory ? factory(options) : nullptr;
     if (!delegate) {
         std::fprintf(stderr, "travonix: no application delegate\n");
@@ -217,12 +224,28 @@ void AppShell::openOnDesktop(const std::string& url)
         std::fprintf(stderr, "travonix: not opening %s on the desktop\n", url.c_str());
         return;
     }
+    runDesktopOpener(url);
+}
+
+void AppShell::openFileOnDesktop(const std::string& path)
+{
+    // A document handed to other applications: only an existing regular file, as one argument.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        std::fprintf(stderr, "travonix: not opening %s: no such file\n", path.c_str());
+        return;
+    }
+    runDesktopOpener(path);
+}
+
+void AppShell::runDesktopOpener(const std::string& argument)
+{
     std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
+    std::string value = argument;
+    char* argv[] = {program.data(), value.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        std::fprintf(stderr, "travonix: could not run xdg-open for %s\n", url.c_str());
+        std::fprintf(stderr, "travonix: could not run xdg-open for %s\n", argument.c_str());
         return;
     }
     // Collect the child when it ends, without holding up the loop.

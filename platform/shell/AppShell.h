@@ -48,4 +48,9 @@ public:
     static bool writeSnapshot(const std::string& path);
     // Hands a web or mail address to the desktop's opener (xdg-open); other schemes are ignored.
     static void openOnDesktop(const std::string& url);
+    // Hands a document to the desktop's opener (the Open-In menu's answer when a window is shown).
+    static void openFileOnDesktop(const std::string& path);
+
+private:
+    static void runDesktopOpener(const std::string& argument);
 };
