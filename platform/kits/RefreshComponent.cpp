@@ -1,6 +1,7 @@
 #include "RefreshComponent.h"
 
 #include "Dispatch.h"
+#include "UIActivityIndicatorView.h"
 #include "UILabel.h"
 
 RefreshComponent::RefreshComponent(CGRect frame) : UIView(frame)
@@ -12,6 +13,8 @@ RefreshComponent::RefreshComponent(CGRect frame) : UIView(frame)
     m_stateLabel->setTextColor(UIColor::rgb(90, 90, 90));
     m_stateLabel->setTextAlignment(NSTextAlignment::Center);
     addSubview(m_stateLabel);
+    m_indicator = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray);
+    addSubview(m_indicator);
 }
 
 // A component outliving its scroll view finds no superview: the observers went with it.
@@ -39,7 +42,19 @@ void RefreshComponent::setState(RefreshState state)
 {
     m_state = state;
     m_stateLabel->setText(titleForState(state));
+    if (state == RefreshState::Refreshing)
+        m_indicator->startAnimating();
+    else
+        m_indicator->stopAnimating();
     setNeedsLayout();
+}
+
+void RefreshComponent::layoutIndicator()
+{
+    const CGSize size = bounds().size;
+    const CGSize spinner = m_indicator->sizeThatFits(CGSizeZero);
+    m_indicator->setFrame(
+        CGRectMake(size.width / 2 - 100, (size.height - spinner.height) / 2, spinner.width, spinner.height));
 }
 
 void RefreshComponent::willMoveToSuperview(UIView* newSuperview)

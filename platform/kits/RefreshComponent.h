@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+class UIActivityIndicatorView;
 class UILabel;
 
 enum class RefreshState { Idle, Pulling, Refreshing, NoMoreData };
@@ -49,6 +50,8 @@ protected:
     virtual void attachedToScrollView() {}
     virtual void detachingFromScrollView() {}
     void executeRefreshingCallback();
+    // Places the spinner left of the centred titles; it turns while refreshing.
+    void layoutIndicator();
 
     std::map<RefreshState, std::string> m_titles;
 
@@ -56,6 +59,7 @@ private:
     RefreshState m_state = RefreshState::Idle;
     RefreshingBlock m_refreshingBlock;
     std::shared_ptr<UILabel> m_stateLabel;
+    std::shared_ptr<UIActivityIndicatorView> m_indicator;
     std::vector<UIScrollView::ObservationToken> m_tokens;
     UIScrollView* m_observed = nullptr;
 };

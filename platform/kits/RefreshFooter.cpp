@@ -1,6 +1,5 @@
 #include "RefreshFooter.h"
 
-#include "UIActivityIndicatorView.h"
 #include "UILabel.h"
 
 std::shared_ptr<RefreshFooter> RefreshFooter::footerWithRefreshingBlock(RefreshingBlock block)
@@ -15,8 +14,6 @@ RefreshFooter::RefreshFooter() : RefreshComponent(CGRectMake(0, 0, 320, kHeight)
     m_titles = {{RefreshState::Idle, "点击或上拉加载更多"},
                 {RefreshState::Refreshing, "正在加载更多的数据..."},
                 {RefreshState::NoMoreData, "已经全部加载完毕"}};
-    m_indicator = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray);
-    addSubview(m_indicator);
     setState(RefreshState::Idle);
 }
 
@@ -132,17 +129,6 @@ void RefreshFooter::resetNoMoreData()
         setState(RefreshState::Idle);
 }
 
-void RefreshFooter::setState(RefreshState state)
-{
-    RefreshComponent::setState(state);
-    if (!m_indicator)
-        return;
-    if (state == RefreshState::Refreshing)
-        m_indicator->startAnimating();
-    else
-        m_indicator->stopAnimating();
-}
-
 void RefreshFooter::touchesEnded(const UITouchSet& touches, UIEvent* event)
 {
     (void)touches;
@@ -153,9 +139,6 @@ void RefreshFooter::touchesEnded(const UITouchSet& touches, UIEvent* event)
 
 void RefreshFooter::layoutSubviews()
 {
-    const CGSize size = bounds().size;
     stateLabel()->setFrame(bounds());
-    const CGSize spinner = m_indicator->sizeThatFits(CGSizeZero);
-    m_indicator->setFrame(
-        CGRectMake(size.width / 2 - 100, (size.height - spinner.height) / 2, spinner.width, spinner.height));
+    layoutIndicator();
 }

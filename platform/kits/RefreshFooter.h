@@ -4,8 +4,6 @@
 
 #include <memory>
 
-class UIActivityIndicatorView;
-
 // The load-more footer: a strip under the content of its scroll view (the bottom inset grows by
 // its height while it shows). It begins refreshing by itself when a drag or the coasting after
 // one brings it fully into view, when a drag pulls up content shorter than the scroll view, or
@@ -31,7 +29,6 @@ public:
     const char* typeName() const override { return "RefreshFooter"; }
 
 protected:
-    void setState(RefreshState state) override;
     void scrollViewContentOffsetDidChange() override;
     void scrollViewContentSizeDidChange() override;
     void scrollViewDraggingDidChange() override;
@@ -44,5 +41,4 @@ private:
 
     bool m_automaticallyRefresh = true;
     bool m_insetAdded = false;
-    std::shared_ptr<UIActivityIndicatorView> m_indicator;
 };

@@ -3,7 +3,6 @@
 #include "CGContext.h"
 #include "NSDateFormatter.h"
 #include "NSRunLoop.h"
-#include "UIActivityIndicatorView.h"
 #include "UILabel.h"
 
 #include <cmath>
@@ -30,8 +29,6 @@ RefreshHeader::RefreshHeader() : RefreshComponent(CGRectMake(0, -kHeight, 320, k
     m_timeLabel->setTextColor(UIColor::rgb(90, 90, 90));
     m_timeLabel->setTextAlignment(NSTextAlignment::Center);
     addSubview(m_timeLabel);
-    m_indicator = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray);
-    addSubview(m_indicator);
     setState(RefreshState::Idle);
 }
 
@@ -118,12 +115,6 @@ void RefreshHeader::endRefreshing()
 void RefreshHeader::setState(RefreshState state)
 {
     RefreshComponent::setState(state);
-    if (!m_indicator)
-        return;
-    if (state == RefreshState::Refreshing)
-        m_indicator->startAnimating();
-    else
-        m_indicator->stopAnimating();
     updateTimeLabel();
     setNeedsDisplay();
 }
@@ -149,9 +140,7 @@ void RefreshHeader::layoutSubviews()
     const CGSize size = bounds().size;
     stateLabel()->setFrame(CGRectMake(0, 0, size.width, size.height / 2));
     m_timeLabel->setFrame(CGRectMake(0, size.height / 2, size.width, size.height / 2));
-    const CGSize spinner = m_indicator->sizeThatFits(CGSizeZero);
-    m_indicator->setFrame(
-        CGRectMake(size.width / 2 - 100, (size.height - spinner.height) / 2, spinner.width, spinner.height));
+    layoutIndicator();
 }
 
 void RefreshHeader::drawRect(CGRect rect)

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 
-class UIActivityIndicatorView;
 class UILabel;
 
 // The pull-to-refresh header: a strip above the content of its scroll view. Dragged down past
@@ -43,5 +42,4 @@ private:
     double m_originalInsetTop = 0;
     std::optional<double> m_lastUpdatedTime;
     std::shared_ptr<UILabel> m_timeLabel;
-    std::shared_ptr<UIActivityIndicatorView> m_indicator;
 };

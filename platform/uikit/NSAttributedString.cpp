@@ -3,31 +3,40 @@
 #include "TextLayout.h"
 #include "UTF16.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+namespace {
+
+template <typename T> void takeIfSet(std::optional<T>& to, const std::optional<T>& from)
+{
+    if (from)
+        to = from;
+}
+
+// `range` cut to a text of `length` units.
+NSRange clamped(NSRange range, size_t length)
+{
+    range.location = std::min(range.location, length);
+    range.length = std::min(range.length, length - range.location);
+    return range;
+}
+
+} // namespace
+
 void NSAttributes::merge(const NSAttributes& o)
 {
-    if (o.font)
-        font = o.font;
-    if (o.foregroundColor)
-        foregroundColor = o.foregroundColor;
-    if (o.backgroundColor)
-        backgroundColor = o.backgroundColor;
-    if (o.underlineStyle)
-        underlineStyle = o.underlineStyle;
-    if (o.underlineColor)
-        underlineColor = o.underlineColor;
-    if (o.strikethroughStyle)
-        strikethroughStyle = o.strikethroughStyle;
-    if (o.strikethroughColor)
-        strikethroughColor = o.strikethroughColor;
-    if (o.paragraphStyle)
-        paragraphStyle = o.paragraphStyle;
-    if (o.kern)
-        kern = o.kern;
-    if (o.link)
-        link = o.link;
+    takeIfSet(font, o.font);
+    takeIfSet(foregroundColor, o.foregroundColor);
+    takeIfSet(backgroundColor, o.backgroundColor);
+    takeIfSet(underlineStyle, o.underlineStyle);
+    takeIfSet(underlineColor, o.underlineColor);
+    takeIfSet(strikethroughStyle, o.strikethroughStyle);
+    takeIfSet(strikethroughColor, o.strikethroughColor);
+    takeIfSet(paragraphStyle, o.paragraphStyle);
+    takeIfSet(kern, o.kern);
+    takeIfSet(link, o.link);
 }
 
 bool NSAttributes::empty() const
@@ -75,34 +84,29 @@ static void splitAt(std::vector<NSAttributedString::Run>& runs, size_t at)
     }
 }
 
-void NSAttributedString::setAttributes(const NSAttributes& attributes, NSRange range)
+void NSAttributedString::changeAttributes(NSRange range, const std::function<void(NSAttributes&)>& change)
 {
     const size_t n = length();
     if (range.location >= n)
         return;
-    range.length = std::min(range.length, n - range.location);
+    range = clamped(range, n);
     splitAt(m_runs, range.location);
     splitAt(m_runs, NSMaxRange(range));
     for (auto& run : m_runs) {
         if (run.range.location >= range.location && NSMaxRange(run.range) <= NSMaxRange(range))
-            run.attributes = attributes;
+            change(run.attributes);
     }
     normalize();
 }
 
+void NSAttributedString::setAttributes(const NSAttributes& attributes, NSRange range)
+{
+    changeAttributes(range, [&](NSAttributes& run) { run = attributes; });
+}
+
 void NSAttributedString::addAttributes(const NSAttributes& attributes, NSRange range)
 {
-    const size_t n = length();
-    if (range.location >= n)
-        return;
-    range.length = std::min(range.length, n - range.location);
-    splitAt(m_runs, range.location);
-    splitAt(m_runs, NSMaxRange(range));
-    for (auto& run : m_runs) {
-        if (run.range.location >= range.location && NSMaxRange(run.range) <= NSMaxRange(range))
-            run.attributes.merge(attributes);
-    }
-    normalize();
+    changeAttributes(range, [&](NSAttributes& run) { run.merge(attributes); });
 }
 
 void NSAttributedString::appendAttributedString(const NSAttributedString& other)
@@ -124,8 +128,7 @@ void NSAttributedString::appendString(const std::string& text, const NSAttribute
 void NSAttributedString::replaceCharactersInRange(NSRange range, const std::string& text)
 {
     const size_t n = length();
-    range.location = std::min(range.location, n);
-    range.length = std::min(range.length, n - range.location);
+    range = clamped(range, n);
     // The new text takes the attributes of the first replaced character (or the one before).
     NSAttributes inherited;
     if (range.location < n)
@@ -159,8 +162,7 @@ void NSAttributedString::replaceCharactersInRange(NSRange range, const std::stri
 NSAttributedString NSAttributedString::attributedSubstringFromRange(NSRange range) const
 {
     const size_t n = length();
-    range.location = std::min(range.location, n);
-    range.length = std::min(range.length, n - range.location);
+    range = clamped(range, n);
     NSAttributedString result;
     result.m_text = UTF16::substring(m_text, range.location, range.length);
     for (const Run& run : m_runs) {

@@ -6,6 +6,7 @@
 #include "UIFont.h"
 #include "UIGeometry.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ public:
     bool operator==(const NSAttributedString&) const = default;
 
 private:
+    // Splits the runs at the ends of `range` (cut to the text) and changes those inside it.
+    void changeAttributes(NSRange range, const std::function<void(NSAttributes&)>& change);
     void normalize();
     std::string m_text;
     std::vector<Run> m_runs;

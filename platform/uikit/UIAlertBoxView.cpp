@@ -175,15 +175,11 @@ void UIAlertBoxView::layoutSubviews()
         layoutSheet();
 }
 
-void UIAlertBoxView::layoutAlert()
+double UIAlertBoxView::layoutText(double inner, double margin)
 {
-    const CGSize area = bounds().size;
-    const double width = std::min(kAlertWidth, area.width - 2 * kPadding);
-    const double inner = width - 2 * kPadding;
-    double y = 0;
-    const bool hasText = !m_title.empty() || !m_message.empty();
-    if (hasText)
-        y = 20;
+    if (m_title.empty() && m_message.empty())
+        return 0;
+    double y = margin;
     if (!m_title.empty()) {
         const double h = std::ceil(m_titleLabel->sizeThatFits(CGSizeMake(inner, 1000)).height);
         m_titleLabel->setFrame(CGRectMake(kPadding, y, inner, h));
@@ -194,8 +190,15 @@ void UIAlertBoxView::layoutAlert()
         m_messageLabel->setFrame(CGRectMake(kPadding, y, inner, h));
         y += h;
     }
-    if (hasText)
-        y += 20;
+    return y + margin;
+}
+
+void UIAlertBoxView::layoutAlert()
+{
+    const CGSize area = bounds().size;
+    const double width = std::min(kAlertWidth, area.width - 2 * kPadding);
+    const double inner = width - 2 * kPadding;
+    double y = layoutText(inner, 20);
     if (!m_textFields.empty()) {
         y = std::max(y, kPadding);
         for (auto& field : m_textFields) {
@@ -227,22 +230,8 @@ void UIAlertBoxView::layoutSheet()
     const CGSize area = bounds().size;
     const double width = area.width - 2 * kSheetMargin;
     const double inner = width - 2 * kPadding;
-    double y = 0;
     const bool hasText = !m_title.empty() || !m_message.empty();
-    if (hasText)
-        y = 14;
-    if (!m_title.empty()) {
-        const double h = std::ceil(m_titleLabel->sizeThatFits(CGSizeMake(inner, 1000)).height);
-        m_titleLabel->setFrame(CGRectMake(kPadding, y, inner, h));
-        y += h + (m_message.empty() ? 0 : 4);
-    }
-    if (!m_message.empty()) {
-        const double h = std::ceil(m_messageLabel->sizeThatFits(CGSizeMake(inner, 1000)).height);
-        m_messageLabel->setFrame(CGRectMake(kPadding, y, inner, h));
-        y += h;
-    }
-    if (hasText)
-        y += 14;
+    double y = layoutText(inner, 14);
     double cancelY = 0;
     bool first = true;
     for (size_t i = 0; i < m_buttonViews.size(); ++i) {

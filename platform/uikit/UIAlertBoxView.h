@@ -52,6 +52,9 @@ public:
 
 private:
     void rebuild();
+    // Lays out the title and message `inner` wide from the top, with `margin` above and below
+    // them; returns the height they take (0 with neither).
+    double layoutText(double inner, double margin);
     void layoutAlert();
     void layoutSheet();
     std::shared_ptr<UIButton> makeButton(const Button& button, bool sheet);

@@ -50,14 +50,8 @@ void UICollectionView::setDelegate(std::weak_ptr<UICollectionViewDelegate> deleg
 
 void UICollectionView::setBackgroundView(std::shared_ptr<UIView> view)
 {
-    if (view == m_backgroundView)
-        return;
-    if (m_backgroundView)
-        m_backgroundView->removeFromSuperview();
-    m_backgroundView = std::move(view);
-    if (m_backgroundView)
-        insertSubviewAtIndex(m_backgroundView, 0);
-    setNeedsLayout();
+    if (replaceSlotView(m_backgroundView, std::move(view), SlotPlacement::Back))
+        setNeedsLayout();
 }
 
 // MARK: - Reuse
@@ -77,13 +71,8 @@ void UICollectionView::registerClassForSupplementaryViewOfKind(SupplementaryFact
 std::shared_ptr<UICollectionViewCell>
 UICollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& identifier, const NSIndexPath& indexPath)
 {
-    auto queue = m_cellQueues.find(identifier);
-    if (queue != m_cellQueues.end() && !queue->second.empty()) {
-        auto cell = std::move(queue->second.back());
-        queue->second.pop_back();
-        cell->prepareForReuse();
+    if (auto cell = m_cellQueues.dequeue(identifier))
         return cell;
-    }
     CGRect frame = CGRectZero;
     if (m_layout) {
         if (auto attributes = m_layout->layoutAttributesForItemAtIndexPath(indexPath))
@@ -105,13 +94,8 @@ std::shared_ptr<UICollectionReusableView>
 UICollectionView::dequeueReusableSupplementaryViewOfKind(const std::string& elementKind, const std::string& identifier,
                                                          const NSIndexPath& indexPath)
 {
-    auto queue = m_supplementaryQueues.find({elementKind, identifier});
-    if (queue != m_supplementaryQueues.end() && !queue->second.empty()) {
-        auto view = std::move(queue->second.back());
-        queue->second.pop_back();
-        view->prepareForReuse();
+    if (auto view = m_supplementaryQueues.dequeue({elementKind, identifier}))
         return view;
-    }
     CGRect frame = CGRectZero;
     if (m_layout) {
         if (auto attributes = m_layout->layoutAttributesForSupplementaryViewOfKind(elementKind, indexPath))
@@ -132,12 +116,7 @@ UICollectionView::dequeueReusableSupplementaryViewOfKind(const std::string& elem
 
 size_t UICollectionView::reusableViewCount() const
 {
-    size_t count = 0;
-    for (const auto& [identifier, queue] : m_cellQueues)
-        count += queue.size();
-    for (const auto& [key, queue] : m_supplementaryQueues)
-        count += queue.size();
-    return count;
+    return m_cellQueues.count() + m_supplementaryQueues.count();
 }
 
 void UICollectionView::removeCell(const NSIndexPath& indexPath)
@@ -152,7 +131,7 @@ void UICollectionView::removeCell(const NSIndexPath& indexPath)
     if (m_pressed == indexPath)
         m_pressed.reset();
     if (!cell->reuseIdentifier().empty())
-        m_cellQueues[cell->reuseIdentifier()].push_back(cell);
+        m_cellQueues.enqueue(cell->reuseIdentifier(), cell);
     if (auto d = delegate())
         d->didEndDisplayingCell(this, cell, indexPath);
 }
@@ -166,7 +145,7 @@ void UICollectionView::removeSupplementary(const SupplementaryKey& key)
     m_visibleSupplementaries.erase(it);
     view->removeFromSuperview();
     if (!view->reuseIdentifier().empty())
-        m_supplementaryQueues[{key.first, view->reuseIdentifier()}].push_back(view);
+        m_supplementaryQueues.enqueue({key.first, view->reuseIdentifier()}, view);
 }
 
 void UICollectionView::dropAllVisible()
@@ -368,8 +347,7 @@ void UICollectionView::layoutSubviews()
             auto cell = ds ? ds->cellForItemAtIndexPath(this, path) : nullptr;
             if (!cell)
                 continue;
-            if (auto queue = m_cellQueues.find(cell->reuseIdentifier()); queue != m_cellQueues.end())
-                std::erase(queue->second, cell);
+            m_cellQueues.remove(cell->reuseIdentifier(), cell);
             cell->applyLayoutAttributes(*attributes);
             cell->setSelected(m_selected.count(path) > 0);
             m_visibleCells[path] = cell;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NSIndexPath.h"
+#include "ReuseQueue.h"
 #include "UICollectionReusableView.h"
 #include "UICollectionViewCell.h"
 #include "UICollectionViewDataSource.h"
@@ -134,9 +135,9 @@ private:
 
     std::map<NSIndexPath, std::shared_ptr<UICollectionViewCell>> m_visibleCells;
     std::map<SupplementaryKey, std::shared_ptr<UICollectionReusableView>> m_visibleSupplementaries;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<UICollectionViewCell>>> m_cellQueues;
-    std::map<std::pair<std::string, std::string>, std::vector<std::shared_ptr<UICollectionReusableView>>>
-        m_supplementaryQueues;
+    ReuseQueue<UICollectionViewCell, std::string> m_cellQueues;
+    // By element kind and identifier.
+    ReuseQueue<UICollectionReusableView, std::pair<std::string, std::string>> m_supplementaryQueues;
     std::unordered_map<std::string, CellFactory> m_cellClasses;
     std::map<std::pair<std::string, std::string>, SupplementaryFactory> m_supplementaryClasses;
 

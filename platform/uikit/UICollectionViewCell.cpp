@@ -15,25 +15,15 @@ UICollectionViewCell::UICollectionViewCell(CGRect frame) : UICollectionReusableV
 
 void UICollectionViewCell::setBackgroundView(std::shared_ptr<UIView> view)
 {
-    if (view == m_backgroundView)
-        return;
-    if (m_backgroundView)
-        m_backgroundView->removeFromSuperview();
-    m_backgroundView = std::move(view);
-    if (m_backgroundView) {
-        m_backgroundView->setFrame(bounds());
-        insertSubviewAtIndex(m_backgroundView, 0);
-    }
+    if (view)
+        view->setFrame(bounds());
+    replaceSlotView(m_backgroundView, std::move(view), SlotPlacement::Back);
 }
 
 void UICollectionViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> view)
 {
-    if (view == m_selectedBackgroundView)
-        return;
-    if (m_selectedBackgroundView)
-        m_selectedBackgroundView->removeFromSuperview();
-    m_selectedBackgroundView = std::move(view);
-    updateSelectionBackground();
+    if (replaceSlotView(m_selectedBackgroundView, std::move(view), SlotPlacement::Detached))
+        updateSelectionBackground();
 }
 
 void UICollectionViewCell::setSelected(bool selected)

@@ -113,42 +113,20 @@ void UIGestureDelivery::touchesBegan(const UITouchSet& touches, UIEvent& event)
 
 void UIGestureDelivery::touchesMoved(const UITouchSet& touches, UIEvent& event)
 {
-    CurrentEvent current(event);
-    auto participants = state().participants;
-    for (auto& recognizer : participants) {
-        UITouchSet mine;
-        for (const auto& touch : touches) {
-            if (tracks(recognizer->m_touches, touch.get()))
-                mine.push_back(touch);
-        }
-        if (mine.empty())
-            continue;
-        recognizer->m_lastLocation = recognizer->locationInView(nullptr);
-        if (isLive(recognizer->state()))
-            recognizer->touchesMoved(mine, &event);
-    }
+    deliverTrackedTouches(touches, event, TrackedPhase::Moved);
 }
 
 void UIGestureDelivery::touchesEnded(const UITouchSet& touches, UIEvent& event)
 {
-    CurrentEvent current(event);
-    auto participants = state().participants;
-    for (auto& recognizer : participants) {
-        UITouchSet mine;
-        for (const auto& touch : touches) {
-            if (tracks(recognizer->m_touches, touch.get()))
-                mine.push_back(touch);
-        }
-        if (mine.empty())
-            continue;
-        recognizer->m_lastLocation = recognizer->locationInView(nullptr);
-        if (isLive(recognizer->state()))
-            recognizer->touchesEnded(mine, &event);
-        std::erase_if(recognizer->m_touches, [&](const auto& t) { return tracks(mine, t.get()); });
-    }
+    deliverTrackedTouches(touches, event, TrackedPhase::Ended);
 }
 
 void UIGestureDelivery::touchesCancelled(const UITouchSet& touches, UIEvent& event)
+{
+    deliverTrackedTouches(touches, event, TrackedPhase::Cancelled);
+}
+
+void UIGestureDelivery::deliverTrackedTouches(const UITouchSet& touches, UIEvent& event, TrackedPhase phase)
 {
     CurrentEvent current(event);
     auto participants = state().participants;
@@ -160,9 +138,24 @@ void UIGestureDelivery::touchesCancelled(const UITouchSet& touches, UIEvent& eve
         }
         if (mine.empty())
             continue;
-        if (isLive(recognizer->state()))
-            recognizer->touchesCancelled(mine, &event);
-        std::erase_if(recognizer->m_touches, [&](const auto& t) { return tracks(mine, t.get()); });
+        // A cancelled touch did not move: the last location stays where it was.
+        if (phase != TrackedPhase::Cancelled)
+            recognizer->m_lastLocation = recognizer->locationInView(nullptr);
+        if (isLive(recognizer->state())) {
+            switch (phase) {
+            case TrackedPhase::Moved:
+                recognizer->touchesMoved(mine, &event);
+                break;
+            case TrackedPhase::Ended:
+                recognizer->touchesEnded(mine, &event);
+                break;
+            case TrackedPhase::Cancelled:
+                recognizer->touchesCancelled(mine, &event);
+                break;
+            }
+        }
+        if (phase != TrackedPhase::Moved)
+            std::erase_if(recognizer->m_touches, [&](const auto& t) { return tracks(mine, t.get()); });
     }
 }
 

@@ -37,6 +37,10 @@ public:
 
 private:
     friend class UIGestureRecognizer;
+    enum class TrackedPhase { Moved, Ended, Cancelled };
+    // Hands each participant the touches it tracks; ended and cancelled touches are then
+    // forgotten by it.
+    static void deliverTrackedTouches(const UITouchSet& touches, UIEvent& event, TrackedPhase phase);
     // Asked by a recognizer about to leave the possible state.
     static bool mayBegin(UIGestureRecognizer& recognizer);
     // Told when a recognizer began or recognized: others that may not run with it fail, and its

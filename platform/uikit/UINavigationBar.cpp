@@ -61,14 +61,8 @@ std::shared_ptr<UINavigationBar> UINavigationBar::create(CGRect frame)
     return std::make_shared<UINavigationBar>(frame);
 }
 
-UINavigationBar::UINavigationBar(CGRect frame) : UIView(frame)
+UINavigationBar::UINavigationBar(CGRect frame) : UIView(frame), m_backdrop(*this)
 {
-    m_backgroundView = UIImageView::create();
-    m_backgroundView->setUserInteractionEnabled(false);
-    addSubview(m_backgroundView);
-    m_shadowView = UIImageView::create();
-    m_shadowView->setUserInteractionEnabled(false);
-    addSubview(m_shadowView);
     m_titleLabel = UILabel::create();
     m_titleLabel->setTextAlignment(NSTextAlignment::Center);
     m_titleLabel->setLineBreakMode(NSLineBreakMode::ByTruncatingTail);
@@ -327,26 +321,9 @@ void UINavigationBar::updateBackground()
     // The background reaches up under the status bar above the bar.
     const double above = std::max(0.0, frame().origin.y);
     const CGSize size = bounds().size;
-    m_backgroundView->setFrame(CGRectMake(0, -above, size.width, size.height + above));
-    if (m_backgroundImage) {
-        m_backgroundView->setImage(m_backgroundImage);
-        m_backgroundView->setBackgroundColor(UIColor::clearColor());
-    } else {
-        m_backgroundView->setImage(nullptr);
-        UIColor color = effectiveBarColor();
-        if (m_translucent && color.alpha() >= 1)
-            color = color.colorWithAlphaComponent(kTranslucentAlpha);
-        m_backgroundView->setBackgroundColor(color);
-    }
-    if (m_shadowImage) {
-        m_shadowView->setImage(m_shadowImage);
-        m_shadowView->setBackgroundColor(UIColor::clearColor());
-        m_shadowView->setFrame(CGRectMake(0, size.height, size.width, m_shadowImage->size().height));
-    } else {
-        m_shadowView->setImage(nullptr);
-        m_shadowView->setBackgroundColor(UIColor::colorWithWhite(0, 0.3));
-        m_shadowView->setFrame(CGRectMake(0, size.height, size.width, 0.5));
-    }
+    m_backdrop.updateBackground(CGRectMake(0, -above, size.width, size.height + above), m_backgroundImage,
+                                effectiveBarColor(), m_translucent, kTranslucentAlpha);
+    m_backdrop.updateShadow(size.width, size.height, BarBackdrop::ShadowSide::Below, m_shadowImage);
 }
 
 void UINavigationBar::layoutSubviews()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BarBackdrop.h"
 #include "NSAttributedString.h"
 #include "UIColor.h"
 #include "UIView.h"
@@ -89,8 +90,7 @@ private:
     std::function<void()> m_backAction;
     uint64_t m_appearanceVersion = 1;
 
-    std::shared_ptr<UIImageView> m_backgroundView;
-    std::shared_ptr<UIImageView> m_shadowView;
+    BarBackdrop m_backdrop;
     std::shared_ptr<UILabel> m_titleLabel;
     std::shared_ptr<UIView> m_titleView;
     std::shared_ptr<UIButton> m_backButton;

@@ -347,14 +347,35 @@ void UIScrollView::touchesBegan(const UITouchSet& touches, UIEvent* event)
         touchDown(*touch);
 }
 
-void UIScrollView::touchesMoved(const UITouchSet& touches, UIEvent* event)
+std::shared_ptr<UITouch> UIScrollView::trackedTouch(const UITouchSet& touches) const
 {
     auto touch = anyObject(touches);
-    if (!touch || touch != m_touch.lock())
+    return touch && touch == m_touch.lock() ? touch : nullptr;
+}
+
+CGPoint UIScrollView::translationOf(const UITouch& touch) const
+{
+    const CGPoint location = touch.locationInWindow();
+    return {location.x - m_touchStart.x, location.y - m_touchStart.y};
+}
+
+UIScrollView::TouchRole UIScrollView::stopTracking()
+{
+    const TouchRole role = m_role;
+    m_role = TouchRole::None;
+    m_tracking = false;
+    m_touch.reset();
+    return role;
+}
+
+void UIScrollView::touchesMoved(const UITouchSet& touches, UIEvent* event)
+{
+    auto touch = trackedTouch(touches);
+    if (!touch)
         return;
     auto keepAlive = weak_from_this().lock();
     const CGPoint location = touch->locationInWindow();
-    const CGPoint translation{location.x - m_touchStart.x, location.y - m_touchStart.y};
+    const CGPoint translation = translationOf(*touch);
 
     const double now = touchTime(*touch);
     const double dt = std::max(now - m_lastMoveTime, kFrameInterval);
@@ -404,16 +425,12 @@ void UIScrollView::touchesMoved(const UITouchSet& touches, UIEvent* event)
 
 void UIScrollView::touchesEnded(const UITouchSet& touches, UIEvent* event)
 {
-    auto touch = anyObject(touches);
-    if (!touch || touch != m_touch.lock())
+    auto touch = trackedTouch(touches);
+    if (!touch)
         return;
     auto keepAlive = weak_from_this().lock();
-    const TouchRole role = m_role;
-    m_role = TouchRole::None;
-    m_tracking = false;
-    m_touch.reset();
-    const CGPoint location = touch->locationInWindow();
-    const CGPoint translation{location.x - m_touchStart.x, location.y - m_touchStart.y};
+    const CGPoint translation = translationOf(*touch);
+    const TouchRole role = stopTracking();
     switch (role) {
     case TouchRole::Pending:
         touchTapped(touches, event);
@@ -438,16 +455,12 @@ void UIScrollView::touchesEnded(const UITouchSet& touches, UIEvent* event)
 
 void UIScrollView::touchesCancelled(const UITouchSet& touches, UIEvent* event)
 {
-    auto touch = anyObject(touches);
-    if (!touch || touch != m_touch.lock())
+    auto touch = trackedTouch(touches);
+    if (!touch)
         return;
     auto keepAlive = weak_from_this().lock();
-    const TouchRole role = m_role;
-    m_role = TouchRole::None;
-    m_tracking = false;
-    m_touch.reset();
-    const CGPoint location = touch->locationInWindow();
-    const CGPoint translation{location.x - m_touchStart.x, location.y - m_touchStart.y};
+    const CGPoint translation = translationOf(*touch);
+    const TouchRole role = stopTracking();
     switch (role) {
     case TouchRole::Pending:
         touchAbandoned(*touch);

@@ -138,6 +138,12 @@ protected:
 
 private:
     enum class TouchRole { None, Pending, Dragging, Claimed, Forwarded, Stopper };
+    // The touch of `touches` this view follows, or nullptr.
+    std::shared_ptr<UITouch> trackedTouch(const UITouchSet& touches) const;
+    // How far the touch has moved since it began, in window coordinates.
+    CGPoint translationOf(const UITouch& touch) const;
+    // Stops following the touch (it ended or was cancelled); returns the role it had.
+    TouchRole stopTracking();
     enum class AnimationKind { Programmatic, Deceleration };
     struct ScrollAnimation {
         bool active = false;

@@ -40,15 +40,7 @@ std::shared_ptr<UITabBar> UITabBar::create(CGRect frame)
     return std::make_shared<UITabBar>(frame);
 }
 
-UITabBar::UITabBar(CGRect frame) : UIView(frame)
-{
-    m_backgroundView = UIImageView::create();
-    m_backgroundView->setUserInteractionEnabled(false);
-    addSubview(m_backgroundView);
-    m_shadowView = UIImageView::create();
-    m_shadowView->setUserInteractionEnabled(false);
-    addSubview(m_shadowView);
-}
+UITabBar::UITabBar(CGRect frame) : UIView(frame), m_backdrop(*this) {}
 
 UITabBar::~UITabBar() = default;
 
@@ -247,27 +239,10 @@ void UITabBar::updateSlot(Slot& slot, size_t index)
 void UITabBar::updateBackground()
 {
     const CGSize size = bounds().size;
-    m_backgroundView->setFrame(CGRectMake(0, 0, size.width, size.height));
-    if (m_backgroundImage) {
-        m_backgroundView->setImage(m_backgroundImage);
-        m_backgroundView->setBackgroundColor(UIColor::clearColor());
-    } else {
-        m_backgroundView->setImage(nullptr);
-        UIColor color = m_barTintColor ? *m_barTintColor : UIColor::rgb(247, 247, 247);
-        if (m_translucent && color.alpha() >= 1)
-            color = color.colorWithAlphaComponent(kTranslucentAlpha);
-        m_backgroundView->setBackgroundColor(color);
-    }
-    if (m_shadowImage) {
-        const double height = m_shadowImage->size().height;
-        m_shadowView->setImage(m_shadowImage);
-        m_shadowView->setBackgroundColor(UIColor::clearColor());
-        m_shadowView->setFrame(CGRectMake(0, -height, size.width, height));
-    } else {
-        m_shadowView->setImage(nullptr);
-        m_shadowView->setBackgroundColor(UIColor::colorWithWhite(0, 0.3));
-        m_shadowView->setFrame(CGRectMake(0, -0.5, size.width, 0.5));
-    }
+    m_backdrop.updateBackground(CGRectMake(0, 0, size.width, size.height), m_backgroundImage,
+                                m_barTintColor ? *m_barTintColor : UIColor::rgb(247, 247, 247), m_translucent,
+                                kTranslucentAlpha);
+    m_backdrop.updateShadow(size.width, 0, BarBackdrop::ShadowSide::Above, m_shadowImage);
 }
 
 void UITabBar::layoutSubviews()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BarBackdrop.h"
 #include "UIColor.h"
 #include "UIView.h"
 
@@ -82,8 +83,7 @@ private:
     std::function<void(long)> m_tapHandler;
     uint64_t m_appearanceVersion = 1;
 
-    std::shared_ptr<UIImageView> m_backgroundView;
-    std::shared_ptr<UIImageView> m_shadowView;
+    BarBackdrop m_backdrop;
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::vector<uint64_t> m_builtSignature;
 };

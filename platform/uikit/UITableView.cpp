@@ -122,13 +122,8 @@ void UITableView::setSeparatorInset(UIEdgeInsets insets)
 
 void UITableView::setTableHeaderView(std::shared_ptr<UIView> view)
 {
-    if (view == m_tableHeaderView)
+    if (!replaceSlotView(m_tableHeaderView, std::move(view), SlotPlacement::Front))
         return;
-    if (m_tableHeaderView)
-        m_tableHeaderView->removeFromSuperview();
-    m_tableHeaderView = std::move(view);
-    if (m_tableHeaderView)
-        addSubview(m_tableHeaderView);
     if (!m_needsReload)
         computeGeometry();
     setNeedsLayout();
@@ -136,13 +131,8 @@ void UITableView::setTableHeaderView(std::shared_ptr<UIView> view)
 
 void UITableView::setTableFooterView(std::shared_ptr<UIView> view)
 {
-    if (view == m_tableFooterView)
+    if (!replaceSlotView(m_tableFooterView, std::move(view), SlotPlacement::Front))
         return;
-    if (m_tableFooterView)
-        m_tableFooterView->removeFromSuperview();
-    m_tableFooterView = std::move(view);
-    if (m_tableFooterView)
-        addSubview(m_tableFooterView);
     if (!m_needsReload)
         computeGeometry();
     setNeedsLayout();
@@ -151,14 +141,8 @@ void UITableView::setTableFooterView(std::shared_ptr<UIView> view)
 
 void UITableView::setBackgroundView(std::shared_ptr<UIView> view)
 {
-    if (view == m_backgroundView)
-        return;
-    if (m_backgroundView)
-        m_backgroundView->removeFromSuperview();
-    m_backgroundView = std::move(view);
-    if (m_backgroundView)
-        insertSubviewAtIndex(m_backgroundView, 0);
-    setNeedsLayout();
+    if (replaceSlotView(m_backgroundView, std::move(view), SlotPlacement::Back))
+        setNeedsLayout();
 }
 
 void UITableView::setAllowsSelection(bool allows)
@@ -208,13 +192,8 @@ void UITableView::registerClassForCellReuseIdentifier(CellFactory factory, const
 
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier)
 {
-    auto queue = m_reuseQueues.find(identifier);
-    if (queue != m_reuseQueues.end() && !queue->second.empty()) {
-        auto cell = std::move(queue->second.back());
-        queue->second.pop_back();
-        cell->prepareForReuse();
+    if (auto cell = m_reuseQueues.dequeue(identifier))
         return cell;
-    }
     auto registered = m_registeredClasses.find(identifier);
     if (registered != m_registeredClasses.end())
         return registered->second(identifier);
@@ -233,10 +212,7 @@ std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(
 
 size_t UITableView::reusableCellCount() const
 {
-    size_t count = 0;
-    for (const auto& [identifier, queue] : m_reuseQueues)
-        count += queue.size();
-    return count;
+    return m_reuseQueues.count();
 }
 
 void UITableView::enqueueCell(const std::shared_ptr<UITableViewCell>& cell)
@@ -244,7 +220,7 @@ void UITableView::enqueueCell(const std::shared_ptr<UITableViewCell>& cell)
     cell->removeFromSuperview();
     cell->setHighlighted(false, false);
     if (!cell->reuseIdentifier().empty())
-        m_reuseQueues[cell->reuseIdentifier()].push_back(cell);
+        m_reuseQueues.enqueue(cell->reuseIdentifier(), cell);
 }
 
 void UITableView::removeVisibleCell(const NSIndexPath& indexPath)
@@ -1171,8 +1147,7 @@ void UITableView::layoutCells(CGRect visible)
         if (!cell)
             cell = UITableViewCell::create();
         // A screen that keeps its own cells may hand back one that waits in a queue: it is in use now.
-        if (auto queue = m_reuseQueues.find(cell->reuseIdentifier()); queue != m_reuseQueues.end())
-            std::erase(queue->second, cell);
+        m_reuseQueues.remove(cell->reuseIdentifier(), cell);
         cell->setFrame(frame);
         configureSeparator(cell, path);
         cell->setSelected(m_selectedRow == path, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NSIndexPath.h"
+#include "ReuseQueue.h"
 #include "UIScrollView.h"
 #include "UITableViewCell.h"
 #include "UITableViewDataSource.h"
@@ -257,7 +258,7 @@ private:
     std::map<NSIndexPath, std::shared_ptr<UITableViewCell>> m_visibleCells;
     std::map<long, Supplementary> m_headers;
     std::map<long, Supplementary> m_footers;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> m_reuseQueues;
+    ReuseQueue<UITableViewCell, std::string> m_reuseQueues;
     std::unordered_map<std::string, CellFactory> m_registeredClasses;
 
     std::optional<NSIndexPath> m_selectedRow;

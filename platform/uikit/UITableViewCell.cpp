@@ -210,13 +210,8 @@ void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type)
 
 void UITableViewCell::setAccessoryView(std::shared_ptr<UIView> view)
 {
-    if (view == m_accessoryView)
+    if (!replaceSlotView(m_accessoryView, std::move(view), SlotPlacement::Front))
         return;
-    if (m_accessoryView)
-        m_accessoryView->removeFromSuperview();
-    m_accessoryView = std::move(view);
-    if (m_accessoryView)
-        addSubview(m_accessoryView);
     if (m_standardAccessory)
         m_standardAccessory->setHidden(m_accessoryView != nullptr);
     setNeedsLayout();
@@ -230,14 +225,8 @@ void UITableViewCell::setSelectionStyle(UITableViewCellSelectionStyle style)
 
 void UITableViewCell::setBackgroundView(std::shared_ptr<UIView> view)
 {
-    if (view == m_backgroundView)
-        return;
-    if (m_backgroundView)
-        m_backgroundView->removeFromSuperview();
-    m_backgroundView = std::move(view);
-    if (m_backgroundView)
-        insertSubviewAtIndex(m_backgroundView, 0);
-    setNeedsLayout();
+    if (replaceSlotView(m_backgroundView, std::move(view), SlotPlacement::Back))
+        setNeedsLayout();
 }
 
 std::shared_ptr<UIView> UITableViewCell::selectedBackgroundView()
@@ -251,12 +240,8 @@ std::shared_ptr<UIView> UITableViewCell::selectedBackgroundView()
 
 void UITableViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> view)
 {
-    if (view == m_selectedBackgroundView)
-        return;
-    if (m_selectedBackgroundView)
-        m_selectedBackgroundView->removeFromSuperview();
-    m_selectedBackgroundView = std::move(view);
-    updateSelectionBackground();
+    if (replaceSlotView(m_selectedBackgroundView, std::move(view), SlotPlacement::Detached))
+        updateSelectionBackground();
 }
 
 void UITableViewCell::setSelected(bool selected, bool animated)

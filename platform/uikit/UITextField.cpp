@@ -30,7 +30,11 @@ std::shared_ptr<UITextField> UITextField::create(CGRect frame)
     return std::make_shared<UITextField>(frame);
 }
 
-UITextField::UITextField(CGRect frame) : UIControl(frame)
+UITextField::UITextField(CGRect frame)
+    : UIControl(frame),
+      m_buffer(
+          [this](NSRange range, const std::string& replacement) { return shouldChangeCharacters(range, replacement); },
+          [this] { textDidChangeByTyping(); })
 {
     setOpaque(false);
     setContentVerticalAlignment(UIControlContentVerticalAlignment::Center);
@@ -38,12 +42,9 @@ UITextField::UITextField(CGRect frame) : UIControl(frame)
 
 void UITextField::setText(const std::string& text)
 {
-    if (m_text == text && !hasMarkedText())
+    if (m_buffer.text() == text && !hasMarkedText())
         return;
-    m_text = text;
-    m_markedRange = {};
-    const size_t end = UTF16::length(m_text);
-    m_selectedRange = {end, 0};
+    m_buffer.setText(text);
     setNeedsDisplay();
 }
 
@@ -88,11 +89,7 @@ void UITextField::setBorderStyle(UITextBorderStyle style)
 
 void UITextField::setLeftView(std::shared_ptr<UIView> view)
 {
-    if (m_leftView)
-        m_leftView->removeFromSuperview();
-    m_leftView = std::move(view);
-    if (m_leftView)
-        addSubview(m_leftView);
+    replaceSlotView(m_leftView, std::move(view), SlotPlacement::Front);
     setNeedsLayout();
 }
 
@@ -104,11 +101,7 @@ void UITextField::setLeftViewMode(UITextFieldViewMode mode)
 
 void UITextField::setRightView(std::shared_ptr<UIView> view)
 {
-    if (m_rightView)
-        m_rightView->removeFromSuperview();
-    m_rightView = std::move(view);
-    if (m_rightView)
-        addSubview(m_rightView);
+    replaceSlotView(m_rightView, std::move(view), SlotPlacement::Front);
     setNeedsLayout();
 }
 
@@ -131,17 +124,9 @@ void UITextField::setSecureTextEntry(bool secure)
     setNeedsDisplay();
 }
 
-std::string UITextField::markedText() const
-{
-    return UTF16::substring(m_text, m_markedRange.location, m_markedRange.length);
-}
-
 void UITextField::setSelectedRange(NSRange range)
 {
-    const size_t length = UTF16::length(m_text);
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
-    m_selectedRange = range;
+    m_buffer.setSelectedRange(range);
     setNeedsDisplay();
 }
 
@@ -167,9 +152,9 @@ bool UITextField::becomeFirstResponder()
             return false;
     }
     m_editing = true;
-    if (m_clearsOnBeginEditing && !m_text.empty())
+    if (m_clearsOnBeginEditing && !text().empty())
         setText("");
-    m_selectedRange = {UTF16::length(m_text), 0};
+    m_buffer.moveCaretToEnd();
     setNeedsLayout();
     setNeedsDisplay();
     UIKeyboard::inputDidBecomeFirstResponder();
@@ -191,7 +176,7 @@ bool UITextField::resignFirstResponder()
     }
     if (!UIControl::resignFirstResponder())
         return false;
-    m_markedRange = {}; // an open composition is committed as it stands
+    m_buffer.dropMarkedRange(); // an open composition is committed as it stands
     m_editing = false;
     setNeedsLayout();
     setNeedsDisplay();
@@ -203,16 +188,10 @@ bool UITextField::resignFirstResponder()
     return true;
 }
 
-bool UITextField::replaceRange(NSRange range, const std::string& replacement, bool askDelegate)
+bool UITextField::shouldChangeCharacters(NSRange range, const std::string& replacement)
 {
-    if (askDelegate) {
-        if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(this, range, replacement))
-            return false;
-    }
-    m_text = UTF16::replace(m_text, range.location, range.length, replacement);
-    m_selectedRange = {range.location + UTF16::length(replacement), 0};
-    m_markedRange = {};
-    return true;
+    auto d = delegate();
+    return !d || d->shouldChangeCharactersInRange(this, range, replacement);
 }
 
 void UITextField::textDidChangeByTyping()
@@ -231,11 +210,7 @@ void UITextField::insertText(const std::string& text)
         const size_t newline = text.find('\n', start);
         const std::string piece =
             text.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
-        if (!piece.empty()) {
-            const NSRange range = hasMarkedText() ? m_markedRange : m_selectedRange;
-            if (replaceRange(range, piece, true))
-                textDidChangeByTyping();
-        }
+        m_buffer.insertText(piece);
         if (newline == std::string::npos)
             break;
         returnKeyPressed();
@@ -245,39 +220,17 @@ void UITextField::insertText(const std::string& text)
 
 void UITextField::deleteBackward()
 {
-    if (hasMarkedText()) {
-        const std::string marked = markedText();
-        const size_t units = UTF16::length(marked);
-        setMarkedText(UTF16::substring(marked, 0, units - UTF16::unitsOfCharacterBefore(marked, units)));
-        return;
-    }
-    NSRange range = m_selectedRange;
-    if (range.length == 0) {
-        const size_t back = UTF16::unitsOfCharacterBefore(m_text, range.location);
-        if (back == 0)
-            return;
-        range = {range.location - back, back};
-    }
-    if (replaceRange(range, "", true))
-        textDidChangeByTyping();
+    m_buffer.deleteBackward();
 }
 
 void UITextField::setMarkedText(const std::string& markedText)
 {
-    const NSRange range = hasMarkedText() ? m_markedRange : m_selectedRange;
-    m_text = UTF16::replace(m_text, range.location, range.length, markedText);
-    const size_t length = UTF16::length(markedText);
-    m_markedRange = {range.location, length};
-    m_selectedRange = {range.location + length, 0};
-    textDidChangeByTyping();
+    m_buffer.setMarkedText(markedText);
 }
 
 void UITextField::unmarkText()
 {
-    if (!hasMarkedText())
-        return;
-    m_markedRange = {};
-    textDidChangeByTyping();
+    m_buffer.unmarkText();
 }
 
 void UITextField::returnKeyPressed()
@@ -312,7 +265,7 @@ bool UITextField::viewModeShows(UITextFieldViewMode mode) const
 bool UITextField::isClearButtonVisible() const
 {
     // The clear button only shows over some text, and gives way to a right view.
-    return !m_text.empty() && viewModeShows(m_clearButtonMode) && !(m_rightView && viewModeShows(m_rightViewMode));
+    return !text().empty() && viewModeShows(m_clearButtonMode) && !(m_rightView && viewModeShows(m_rightViewMode));
 }
 
 void UITextField::clearButtonPressed()
@@ -322,10 +275,9 @@ void UITextField::clearButtonPressed()
         return;
     if (!m_editing)
         becomeFirstResponder();
-    if (m_text.empty())
+    if (text().empty())
         return;
-    replaceRange({0, UTF16::length(m_text)}, "", false);
-    textDidChangeByTyping();
+    m_buffer.replace({0, UTF16::length(text())}, "", false);
 }
 
 void UITextField::touchesEnded(const UITouchSet& touches, UIEvent* event)
@@ -403,7 +355,7 @@ void UITextField::layoutSubviews()
 CGSize UITextField::sizeThatFits(CGSize size) const
 {
     (void)size;
-    const std::string shown = m_text.empty() ? m_placeholder : displayedText();
+    const std::string shown = text().empty() ? m_placeholder : displayedText();
     NSAttributes attributes;
     attributes.font = m_font;
     const CGSize text = NSStringDrawing::sizeWithAttributes(shown.empty() ? " " : shown, attributes);
@@ -417,9 +369,9 @@ CGSize UITextField::sizeThatFits(CGSize size) const
 std::string UITextField::displayedText() const
 {
     if (!m_secure)
-        return m_text;
+        return text();
     // Secure entry shows a dot per character; marked text (composition) stays readable.
-    const size_t characters = UTF16::length(m_text);
+    const size_t characters = UTF16::length(text());
     return bullets(characters);
 }
 
@@ -440,7 +392,7 @@ void UITextField::drawTextInRect(CGRect rect)
     marked.underlineStyle = NSUnderlineStyleSingle;
     NSAttributedString text(shown);
     if (hasMarkedText() && !m_secure)
-        text.addAttributes(marked, m_markedRange);
+        text.addAttributes(marked, markedTextRange());
     TextLayout layout(text, options);
     CGPoint origin{rect.origin.x, rect.origin.y + (rect.size.height - m_font.lineHeight()) / 2};
     const CGSize size = layout.size();
@@ -504,7 +456,7 @@ void UITextField::drawRect(CGRect rect)
     }
     }
     const CGRect textRect = m_editing ? editingRectForBounds(b) : textRectForBounds(b);
-    if (m_text.empty()) {
+    if (text().empty()) {
         if (!m_placeholder.empty())
             drawPlaceholderInRect(placeholderRectForBounds(b));
     } else {
@@ -525,7 +477,7 @@ void UITextField::drawRect(CGRect rect)
         CGContextAddLineToPoint(c, CGRectGetMinX(x), CGRectGetMaxY(x));
         CGContextStrokePath(c);
     }
-    if (m_editing && m_text.empty()) {
+    if (m_editing && text().empty()) {
         // The caret at the start of an empty field.
         CGContextSetFillColorWithColor(c, tintColor());
         const double h = m_font.lineHeight();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NSAttributedString.h"
+#include "TextEditingBuffer.h"
 #include "UIControl.h"
 #include "UITextFieldDelegate.h"
 #include "UITextInputTraits.h"
@@ -25,7 +26,7 @@ public:
     static std::shared_ptr<UITextField> create(CGRect frame = CGRectZero);
     explicit UITextField(CGRect frame = CGRectZero);
 
-    const std::string& text() const { return m_text; }
+    const std::string& text() const { return m_buffer.text(); }
     void setText(const std::string& text);
     const std::string& placeholder() const { return m_placeholder; }
     void setPlaceholder(const std::string& placeholder);
@@ -78,12 +79,12 @@ public:
     // replaces it with the chosen characters, unmarkText commits it as it is.
     void setMarkedText(const std::string& markedText);
     void unmarkText();
-    bool hasMarkedText() const { return m_markedRange.length > 0; }
+    bool hasMarkedText() const { return m_buffer.hasMarkedText(); }
     // Empty (length 0) when nothing is being composed.
-    NSRange markedTextRange() const { return m_markedRange; }
-    std::string markedText() const;
+    NSRange markedTextRange() const { return m_buffer.markedRange(); }
+    std::string markedText() const { return m_buffer.markedText(); }
     // The caret or selection, in UTF-16 units.
-    NSRange selectedRange() const { return m_selectedRange; }
+    NSRange selectedRange() const { return m_buffer.selectedRange(); }
     void setSelectedRange(NSRange range);
     // The return key and the clear button, as a person presses them.
     void returnKeyPressed();
@@ -113,12 +114,12 @@ public:
     const char* typeName() const override { return "UITextField"; }
 
 private:
-    bool replaceRange(NSRange range, const std::string& replacement, bool askDelegate);
+    bool shouldChangeCharacters(NSRange range, const std::string& replacement);
     void textDidChangeByTyping();
     bool viewModeShows(UITextFieldViewMode mode) const;
     std::string displayedText() const;
 
-    std::string m_text;
+    TextEditingBuffer m_buffer;
     std::string m_placeholder;
     std::optional<NSAttributedString> m_attributedPlaceholder;
     UIFont m_font = UIFont::systemFontOfSize(17);
@@ -138,6 +139,4 @@ private:
     UITextAutocapitalizationType m_autocapitalization = UITextAutocapitalizationType::Sentences;
     std::weak_ptr<UITextFieldDelegate> m_delegate;
     bool m_editing = false;
-    NSRange m_markedRange;
-    NSRange m_selectedRange;
 };

@@ -4,7 +4,6 @@
 #include "NSNotificationCenter.h"
 #include "TextLayout.h"
 #include "UIKeyboard.h"
-#include "UTF16.h"
 
 #include <cmath>
 
@@ -18,36 +17,33 @@ std::shared_ptr<UITextView> UITextView::create(CGRect frame)
     return std::make_shared<UITextView>(frame);
 }
 
-UITextView::UITextView(CGRect frame) : UIView(frame)
+UITextView::UITextView(CGRect frame)
+    : UIView(frame),
+      m_buffer([this](NSRange range, const std::string& replacement) { return shouldChangeText(range, replacement); },
+               [this] { textDidChangeByTyping(); })
 {
     setBackgroundColor(UIColor::whiteColor());
 }
 
 void UITextView::setText(const std::string& text)
 {
-    m_text = text;
-    m_attributedText.reset();
-    m_markedRange = {};
-    m_selectedRange = {UTF16::length(m_text), 0};
+    m_buffer.setText(text);
     setNeedsDisplay();
 }
 
 NSAttributedString UITextView::attributedText() const
 {
-    if (m_attributedText)
-        return *m_attributedText;
+    if (const auto& attributed = m_buffer.attributedText())
+        return *attributed;
     NSAttributes attributes;
     attributes.font = m_font;
     attributes.foregroundColor = m_textColor;
-    return NSAttributedString(m_text, attributes);
+    return NSAttributedString(text(), attributes);
 }
 
 void UITextView::setAttributedText(const NSAttributedString& text)
 {
-    m_attributedText = text;
-    m_text = text.string();
-    m_markedRange = {};
-    m_selectedRange = {UTF16::length(m_text), 0};
+    m_buffer.setAttributedText(text);
     setNeedsDisplay();
 }
 
@@ -84,10 +80,7 @@ void UITextView::setTextContainerInset(UIEdgeInsets inset)
 
 void UITextView::setSelectedRange(NSRange range)
 {
-    const size_t length = UTF16::length(m_text);
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
-    m_selectedRange = range;
+    m_buffer.setSelectedRange(range);
     if (auto d = delegate())
         d->textViewDidChangeSelection(this);
 }
@@ -126,7 +119,7 @@ bool UITextView::resignFirstResponder()
     }
     if (!UIView::resignFirstResponder())
         return false;
-    m_markedRange = {};
+    m_buffer.dropMarkedRange();
     m_editing = false;
     setNeedsDisplay();
     UIKeyboard::inputDidResignFirstResponder();
@@ -136,18 +129,10 @@ bool UITextView::resignFirstResponder()
     return true;
 }
 
-bool UITextView::replaceRange(NSRange range, const std::string& replacement, bool askDelegate)
+bool UITextView::shouldChangeText(NSRange range, const std::string& replacement)
 {
-    if (askDelegate) {
-        if (auto d = delegate(); d && !d->shouldChangeTextInRange(this, range, replacement))
-            return false;
-    }
-    if (m_attributedText)
-        m_attributedText->replaceCharactersInRange(range, replacement);
-    m_text = UTF16::replace(m_text, range.location, range.length, replacement);
-    m_selectedRange = {range.location + UTF16::length(replacement), 0};
-    m_markedRange = {};
-    return true;
+    auto d = delegate();
+    return !d || d->shouldChangeTextInRange(this, range, replacement);
 }
 
 void UITextView::textDidChangeByTyping()
@@ -161,50 +146,22 @@ void UITextView::textDidChangeByTyping()
 
 void UITextView::insertText(const std::string& text)
 {
-    if (text.empty())
-        return;
-    const NSRange range = hasMarkedText() ? m_markedRange : m_selectedRange;
-    if (replaceRange(range, text, true))
-        textDidChangeByTyping();
+    m_buffer.insertText(text);
 }
 
 void UITextView::deleteBackward()
 {
-    if (hasMarkedText()) {
-        const std::string marked = UTF16::substring(m_text, m_markedRange.location, m_markedRange.length);
-        const size_t units = UTF16::length(marked);
-        setMarkedText(UTF16::substring(marked, 0, units - UTF16::unitsOfCharacterBefore(marked, units)));
-        return;
-    }
-    NSRange range = m_selectedRange;
-    if (range.length == 0) {
-        const size_t back = UTF16::unitsOfCharacterBefore(m_text, range.location);
-        if (back == 0)
-            return;
-        range = {range.location - back, back};
-    }
-    if (replaceRange(range, "", true))
-        textDidChangeByTyping();
+    m_buffer.deleteBackward();
 }
 
 void UITextView::setMarkedText(const std::string& markedText)
 {
-    const NSRange range = hasMarkedText() ? m_markedRange : m_selectedRange;
-    if (m_attributedText)
-        m_attributedText->replaceCharactersInRange(range, markedText);
-    m_text = UTF16::replace(m_text, range.location, range.length, markedText);
-    const size_t length = UTF16::length(markedText);
-    m_markedRange = {range.location, length};
-    m_selectedRange = {range.location + length, 0};
-    textDidChangeByTyping();
+    m_buffer.setMarkedText(markedText);
 }
 
 void UITextView::unmarkText()
 {
-    if (!hasMarkedText())
-        return;
-    m_markedRange = {};
-    textDidChangeByTyping();
+    m_buffer.unmarkText();
 }
 
 void UITextView::touchesBegan(const UITouchSet& touches, UIEvent* event)
@@ -255,11 +212,11 @@ void UITextView::drawRect(CGRect rect)
     if (hasMarkedText()) {
         NSAttributes marked;
         marked.underlineStyle = NSUnderlineStyleSingle;
-        text.addAttributes(marked, m_markedRange);
+        text.addAttributes(marked, markedTextRange());
     }
     TextLayout layout(text, options);
     layout.draw(c, {box.origin.x + kLinePadding, box.origin.y});
-    if (m_editing && m_text.empty()) {
+    if (m_editing && this->text().empty()) {
         CGContextSetFillColorWithColor(c, tintColor());
         CGContextFillRect(c, CGRectMake(box.origin.x + kLinePadding, box.origin.y, 2, m_font.lineHeight()));
     }

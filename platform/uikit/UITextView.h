@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NSAttributedString.h"
+#include "TextEditingBuffer.h"
 #include "UITextInputTraits.h"
 #include "UITextViewDelegate.h"
 #include "UIView.h"
@@ -21,10 +22,10 @@ public:
     static std::shared_ptr<UITextView> create(CGRect frame = CGRectZero);
     explicit UITextView(CGRect frame = CGRectZero);
 
-    const std::string& text() const { return m_text; }
+    const std::string& text() const { return m_buffer.text(); }
     void setText(const std::string& text); // drops attributed text
     NSAttributedString attributedText() const;
-    bool hasAttributedText() const { return m_attributedText.has_value(); }
+    bool hasAttributedText() const { return m_buffer.attributedText().has_value(); }
     void setAttributedText(const NSAttributedString& text);
 
     UIFont font() const { return m_font; }
@@ -55,9 +56,9 @@ public:
     void deleteBackward();
     void setMarkedText(const std::string& markedText);
     void unmarkText();
-    bool hasMarkedText() const { return m_markedRange.length > 0; }
-    NSRange markedTextRange() const { return m_markedRange; }
-    NSRange selectedRange() const { return m_selectedRange; }
+    bool hasMarkedText() const { return m_buffer.hasMarkedText(); }
+    NSRange markedTextRange() const { return m_buffer.markedRange(); }
+    NSRange selectedRange() const { return m_buffer.selectedRange(); }
     void setSelectedRange(NSRange range);
 
     bool canBecomeFirstResponder() const override { return m_editable; }
@@ -72,11 +73,10 @@ public:
     const char* typeName() const override { return "UITextView"; }
 
 private:
-    bool replaceRange(NSRange range, const std::string& replacement, bool askDelegate);
+    bool shouldChangeText(NSRange range, const std::string& replacement);
     void textDidChangeByTyping();
 
-    std::string m_text;
-    std::optional<NSAttributedString> m_attributedText;
+    TextEditingBuffer m_buffer;
     UIFont m_font = UIFont::systemFontOfSize(12);
     UIColor m_textColor = UIColor::blackColor();
     NSTextAlignment m_alignment = NSTextAlignment::Left;
@@ -88,6 +88,4 @@ private:
     UIReturnKeyType m_returnKeyType = UIReturnKeyType::Default;
     std::weak_ptr<UITextViewDelegate> m_delegate;
     bool m_editing = false;
-    NSRange m_markedRange;
-    NSRange m_selectedRange;
 };

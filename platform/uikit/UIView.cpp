@@ -237,6 +237,20 @@ void UIView::addSubview(std::shared_ptr<UIView> view)
     attachSubview(view, m_subviews.size());
 }
 
+bool UIView::replaceSlotView(std::shared_ptr<UIView>& slot, std::shared_ptr<UIView> view, SlotPlacement placement)
+{
+    if (view == slot)
+        return false;
+    if (slot)
+        slot->removeFromSuperview();
+    slot = std::move(view);
+    if (slot && placement == SlotPlacement::Front)
+        addSubview(slot);
+    else if (slot && placement == SlotPlacement::Back)
+        insertSubviewAtIndex(slot, 0);
+    return true;
+}
+
 void UIView::insertSubviewAtIndex(std::shared_ptr<UIView> view, long index)
 {
     if (!view || view.get() == this)

@@ -256,6 +256,12 @@ public:
     virtual const char* typeName() const { return "UIView"; }
 
 protected:
+    // Where a view put in a slot (a background, accessory or side view) goes among the subviews:
+    // in front, at the back, or nowhere yet (the owner adds it when it shows).
+    enum class SlotPlacement { Front, Back, Detached };
+    // Puts `view` in `slot` in place of the view there, which leaves this view. False (and
+    // nothing changes) when it is already there.
+    bool replaceSlotView(std::shared_ptr<UIView>& slot, std::shared_ptr<UIView> view, SlotPlacement placement);
     // Records the view in the animation that is running its block (animatable property changed).
     void noteAnimatedChange();
     void boundsSizeChanged(CGSize oldSize);
