@@ -27,6 +27,7 @@
 #include "UISegmentedControl.h"
 #include "UISwitch.h"
 #include "UITextField.h"
+#include "UITextInputMode.h"
 #include "UITextView.h"
 #include "UITouch.h"
 #include "UIView.h"

@@ -1110,8 +1110,11 @@ void UITableView::layoutSubviews()
     m_inLayout = false;
 }
 
+// What a cell takes from the table: its separator and, when it preserves them, the layout margins.
 void UITableView::configureSeparator(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& indexPath)
 {
+    if (cell->preservesSuperviewLayoutMargins())
+        cell->setLayoutMargins(m_layoutMargins);
     const bool visible = m_separatorStyle != UITableViewCellSeparatorStyle::None;
     const auto& info = m_sections[static_cast<size_t>(indexPath.section())];
     const bool lastInGroup = m_style == UITableViewStyle::Grouped && indexPath.row() == info.rows - 1;

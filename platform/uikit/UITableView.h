@@ -76,8 +76,13 @@ public:
     void setSeparatorColor(const UIColor& color);
     UIEdgeInsets separatorInset() const { return m_separatorInset; }
     void setSeparatorInset(UIEdgeInsets insets);
+    // Cells that preserve their superview's layout margins take these.
     UIEdgeInsets layoutMargins() const { return m_layoutMargins; }
-    void setLayoutMargins(UIEdgeInsets margins) { m_layoutMargins = margins; }
+    void setLayoutMargins(UIEdgeInsets margins)
+    {
+        m_layoutMargins = margins;
+        setNeedsLayout();
+    }
 
     const std::shared_ptr<UIView>& tableHeaderView() const { return m_tableHeaderView; }
     void setTableHeaderView(std::shared_ptr<UIView> view);

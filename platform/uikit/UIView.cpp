@@ -319,6 +319,15 @@ void UIView::removeFromSuperview()
         detachFromSuperview(true);
 }
 
+void UIView::removeAllSubviews()
+{
+    // A copy: each removal edits m_subviews, and a removed view may remove others as it goes.
+    const auto children = m_subviews;
+    for (const auto& child : children)
+        if (child->m_superview == this)
+            child->removeFromSuperview();
+}
+
 void UIView::detachFromSuperview(bool notify)
 {
     auto keepAlive = weak_from_this().lock();

@@ -148,6 +148,8 @@ public:
     void sendSubviewToBack(const UIView* view);
     void exchangeSubviewAtIndex(long index1, long index2);
     void removeFromSuperview();
+    // Removes every subview (a rebuilt header or list starts from an empty view).
+    void removeAllSubviews();
     bool isDescendantOfView(const UIView* view) const; // true for the view itself
     // This view or the first descendant (depth first) with the tag.
     std::shared_ptr<UIView> viewWithTag(long tag);

@@ -3,6 +3,7 @@
 #include "NSNotificationCenter.h"
 #include "UIButton.h"
 #include "UITextField.h"
+#include "UITextInputMode.h"
 #include "UITextView.h"
 
 #include <gmock/gmock.h>
@@ -131,6 +132,46 @@ TEST_F(TouchTest, ComposingShowsMarkedTextUntilItIsCommitted)
     UITouchSimulator::compose(field, "ok");
     UITouchSimulator::commit(field);
     EXPECT_EQ(field->text(), "去北京ok");
+}
+
+TEST_F(TouchTest, TheInputModeTellsAnOpenPinyinCompositionFromPlainTyping)
+{
+    // A field that cuts typed text to three characters, but leaves an open pinyin composition alone.
+    auto field = UITextField::create(CGRectMake(20, 200, 300, 30));
+    window->addSubview(field);
+    int cuts = 0;
+    auto token = NSNotificationCenter::defaultCenter().addObserverForName(
+        UITextFieldTextDidChangeNotification, field.get(), [&](const NSNotification&) {
+            const bool chinese = UITextInputMode::currentInputMode().primaryLanguage() == "zh-Hans";
+            if (chinese && field->hasMarkedText())
+                return;
+            std::vector<size_t> starts; // byte offset of each character (one UTF-16 unit each here)
+            for (size_t i = 0; i < field->text().size(); ++i)
+                if ((static_cast<unsigned char>(field->text()[i]) & 0xC0) != 0x80)
+                    starts.push_back(i);
+            if (starts.size() > 3) {
+                field->setText(field->text().substr(0, starts[3]));
+                ++cuts;
+            }
+        });
+
+    EXPECT_EQ(UITextInputMode::currentInputMode().primaryLanguage(), "en-US");
+    UITextInputMode::setCurrentPrimaryLanguage("zh-Hans");
+    UITouchSimulator::compose(field, "beijingshi");
+    EXPECT_EQ(field->text(), "beijingshi") << "not cut while the composition is open";
+    EXPECT_EQ(cuts, 0);
+    UITouchSimulator::commit(field, "北京市区");
+    EXPECT_EQ(field->text(), "北京市");
+    EXPECT_EQ(cuts, 1);
+
+    field->setText("");
+    UITextInputMode::setCurrentPrimaryLanguage("en-US");
+    UITouchSimulator::compose(field, "beijing");
+    EXPECT_EQ(field->text(), "bei") << "other keyboards cut at once";
+    EXPECT_EQ(cuts, 2);
+
+    UITextInputMode::reset();
+    NSNotificationCenter::defaultCenter().removeObserver(token);
 }
 
 TEST_F(TouchTest, ATapFocusesATextFieldAndTheShellTypesIntoTheFirstResponder)

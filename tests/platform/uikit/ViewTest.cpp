@@ -172,6 +172,36 @@ TEST_F(UIViewTest, HierarchyOrderRemovalAndTags)
     EXPECT_EQ(grandchild->superview(), nullptr) << "the back pointer is cleared when the parent goes";
 }
 
+TEST_F(UIViewTest, RemoveAllSubviewsEmptiesTheViewEvenWhenARemovalRemovesASibling)
+{
+    // A child that takes its sibling along when it leaves, as a view tearing down its parts may.
+    class TakesSiblingAlong : public UIView {
+    public:
+        std::shared_ptr<UIView> sibling;
+        void willMoveToSuperview(UIView* newSuperview) override
+        {
+            if (!newSuperview && sibling)
+                sibling->removeFromSuperview();
+        }
+    };
+    auto root = UIView::create();
+    auto first = std::make_shared<TakesSiblingAlong>();
+    auto second = UIView::create(), third = UIView::create();
+    first->sibling = third;
+    root->addSubview(first);
+    root->addSubview(second);
+    root->addSubview(third);
+    second->addSubview(UIView::create()); // grandchildren stay with their parent
+
+    root->removeAllSubviews();
+    EXPECT_TRUE(root->subviews().empty());
+    for (const auto& child : std::vector<std::shared_ptr<UIView>>{first, second, third})
+        EXPECT_EQ(child->superview(), nullptr);
+    EXPECT_EQ(second->subviews().size(), 1u);
+    root->removeAllSubviews(); // nothing left: no effect
+    EXPECT_TRUE(root->subviews().empty());
+}
+
 TEST_F(UIViewTest, AnimationsApplyAtOnceAndCompleteOverTheClock)
 {
     auto view = UIView::create(CGRectMake(0, 0, 10, 10));
