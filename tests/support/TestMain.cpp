@@ -1,6 +1,7 @@
 // Runs the GoogleTest suites of one binary with a fresh application home in a temporary folder.
 #include <gtest/gtest.h>
 
+#include "NSLog.h"
 #include "NSRunLoop.h"
 
 #include <cstdlib>
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
         setenv("TRAVONIX_HOME", dir, 1);
     NSRunLoop::mainRunLoop().setMainThread();
     ::testing::InitGoogleTest(&argc, argv);
+    // A programmer error the platform detects fails the test that caused it.
+    NSSetProgrammerErrorHandler([](const std::string& message) { ADD_FAILURE() << "programmer error: " << message; });
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
     std::filesystem::remove_all(pattern, ignored);

@@ -1,0 +1,62 @@
+#include "ScreenTest.h"
+
+#include "NSLog.h"
+#include "UINavigationController.h"
+#include "WeakSelf.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A screen with one button wired to a member function in one line.
+class CountingController : public UIViewController {
+public:
+    void viewDidLoad() override
+    {
+        button = UIButton::create(CGRectMake(20, 100, 120, 44));
+        button->setTitle("计数", UIControlStateNormal);
+        button->addTarget(weakAction(this, &CountingController::count), UIControlEventTouchUpInside);
+        button->addTarget(weakAction(this, &CountingController::countFrom), UIControlEventTouchUpInside);
+        view()->addSubview(button);
+    }
+    void count() { ++taps; }
+    void countFrom(UIButton* sender) { senders += sender == button.get() ? 1 : 0; }
+
+    std::shared_ptr<UIButton> button;
+    int taps = 0;
+    int senders = 0;
+};
+
+class WeakSelfTest : public ScreenTest {};
+
+TEST_F(WeakSelfTest, ActionReachesTheMethodWithTheTypedSender)
+{
+    auto screen = std::make_shared<CountingController>();
+    show(screen);
+    EXPECT_TRUE(tap("计数"));
+    EXPECT_EQ(screen->taps, 1);
+    EXPECT_EQ(screen->senders, 1);
+}
+
+TEST_F(WeakSelfTest, ActionIsDroppedOnceTheObjectIsGone)
+{
+    auto screen = std::make_shared<CountingController>();
+    screen->view();
+    auto button = screen->button;
+    std::weak_ptr<CountingController> weak = weakSelf(screen.get());
+    screen.reset();
+    EXPECT_TRUE(weak.expired()); // the button's action did not keep its screen alive
+    button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+}
+
+TEST_F(WeakSelfTest, WeakSelfWithoutAnOwnerIsAProgrammerError)
+{
+    std::string reported;
+    auto previous = NSSetProgrammerErrorHandler([&](const std::string& message) { reported = message; });
+    CountingController unowned;
+    EXPECT_TRUE(weakSelf(&unowned).expired());
+    NSSetProgrammerErrorHandler(previous);
+    EXPECT_NE(reported.find("shared owner"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "PlatformTest.h"
+
+#include "NSUserDefaults.h"
+#include "UIAlertView.h"
+#include "UIApplication.h"
+#include "UIButton.h"
+#include "UIGestureDelivery.h"
+#include "UIKeyboard.h"
+#include "UILabel.h"
+#include "UIScreen.h"
+#include "UITextField.h"
+#include "UITextInputMode.h"
+#include "UITextView.h"
+#include "UITouchSimulator.h"
+#include "UIView.h"
+#include "UIViewController.h"
+#include "UIWindow.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#ifndef TRAVONIX_GEOMETRY_PRINTERS
+#define TRAVONIX_GEOMETRY_PRINTERS
+// Readable geometry in test failures.
+inline void PrintTo(const CGPoint& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+inline void PrintTo(const CGSize& s, std::ostream* os)
+{
+    *os << s.width << " x " << s.height;
+}
+inline void PrintTo(const CGRect& r, std::ostream* os)
+{
+    *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ")";
+}
+#endif
+
+// The one fixture for screen tests: a manual clock, a fresh platform (every singleton reset,
+// the keyboard language included), a key window of the chosen screen size, and finders and
+// touches that go the way a person's hand does (through the touch simulator).
+//
+//   class LoginScreenTest : public ScreenTest {};
+//   TEST_F(LoginScreenTest, ...) { show(navigationWith(controller)); tap(button("登录")); ... }
+class ScreenTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        resetPlatform();
+        NSUserDefaults::resetStandardUserDefaults();
+        window = UIWindow::create();
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->setRootViewController(nullptr);
+        window.reset();
+        clock->advance(0);
+        resetPlatform();
+        PlatformTest::TearDown();
+    }
+
+    // Every platform singleton back to its launch state.
+    static void resetPlatform()
+    {
+        UIGestureDelivery::reset();
+        UITouchSimulator::reset();
+        UIApplication::sharedApplication().reset();
+        UIScreen::mainScreen().reset();
+        UIKeyboard::reset();
+        UITextInputMode::reset();
+        UIView::clearAnimationLog();
+    }
+
+    // A screen of another size (320 x 568, 414 x 736): call before show().
+    void useScreenSize(CGSize size)
+    {
+        UIScreen::mainScreen().setSize(size);
+        window = UIWindow::create();
+    }
+
+    // Makes `root` the key window's root controller, shows the window and lays it out.
+    void show(const std::shared_ptr<UIViewController>& root)
+    {
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        settle();
+    }
+
+    // Runs what is due now (posted blocks) and lays the window out.
+    void settle()
+    {
+        clock->advance(0);
+        window->layoutIfNeeded();
+    }
+    // Lets `seconds` of the manual clock pass (timers, delayed blocks, animations) and lays out.
+    void advance(double seconds)
+    {
+        clock->advance(seconds);
+        window->layoutIfNeeded();
+    }
+
+    // --- Finders: the visible views of the key window (and of what it presents), depth first.
+    template <class T = UIView>
+    std::vector<std::shared_ptr<T>> findAll(const std::function<bool(T&)>& match = nullptr) const
+    {
+        std::vector<std::shared_ptr<T>> found;
+        std::function<void(const std::shared_ptr<UIView>&)> walk = [&](const std::shared_ptr<UIView>& view) {
+            if (view->isHidden() || view->alpha() < 0.01)
+                return;
+            if (auto typed = std::dynamic_pointer_cast<T>(view); typed && (!match || match(*typed)))
+                found.push_back(typed);
+            for (const auto& sub : view->subviews())
+                walk(sub);
+        };
+        if (window) {
+            window->layoutIfNeeded();
+            walk(window);
+        }
+        return found;
+    }
+    template <class T = UIView>
+    std::shared_ptr<T> find(const std::function<bool(T&)>& match = nullptr) const
+    {
+        auto all = findAll<T>(match);
+        return all.empty() ? nullptr : all.front();
+    }
+    // The last match is the topmost one (an alert over a screen with the same title).
+    std::shared_ptr<UIButton> button(const std::string& title) const
+    {
+        auto all = findAll<UIButton>([&](UIButton& b) { return b.currentTitle() == title; });
+        return all.empty() ? nullptr : all.back();
+    }
+    std::shared_ptr<UILabel> label(const std::string& text) const
+    {
+        auto all = findAll<UILabel>([&](UILabel& l) { return l.text() == text; });
+        return all.empty() ? nullptr : all.back();
+    }
+    bool showsText(const std::string& text) const
+    {
+        return !findAll<UIView>([&](UIView& v) {
+                    if (auto* l = dynamic_cast<UILabel*>(&v))
+                        return l->text() == text;
+                    if (auto* b = dynamic_cast<UIButton*>(&v))
+                        return b->currentTitle() == text;
+                    if (auto* f = dynamic_cast<UITextField*>(&v))
+                        return f->text() == text;
+                    if (auto* t = dynamic_cast<UITextView*>(&v))
+                        return t->text() == text;
+                    return false;
+                }).empty();
+    }
+    std::shared_ptr<UITextField> textFieldWithPlaceholder(const std::string& placeholder) const
+    {
+        return find<UITextField>([&](UITextField& f) { return f.placeholder() == placeholder; });
+    }
+
+    // --- A person's hand: taps land through hit-testing, so a covered view is not tapped.
+    bool tap(const std::shared_ptr<UIView>& view)
+    {
+        if (!view) {
+            ADD_FAILURE() << "tap: no such view";
+            return false;
+        }
+        window->layoutIfNeeded();
+        const bool landed = UITouchSimulator::tap(view);
+        clock->advance(0);
+        return landed;
+    }
+    bool tap(const std::string& title) { return tap(button(title)); }
+    std::shared_ptr<UIView> tapAt(CGPoint point)
+    {
+        window->layoutIfNeeded();
+        auto hit = UITouchSimulator::tapAt(*window, point);
+        clock->advance(0);
+        return hit;
+    }
+    // A drag over `seconds` of the manual clock (0: a quick swipe).
+    void drag(CGPoint from, CGPoint to, double seconds = 0)
+    {
+        window->layoutIfNeeded();
+        if (seconds <= 0) {
+            UITouchSimulator::swipe(*window, from, to);
+        } else {
+            const int steps = std::max(2, static_cast<int>(seconds * 60));
+            UITouchSimulator::drag(*window, from, to, steps);
+        }
+        clock->advance(0);
+    }
+    bool type(const std::shared_ptr<UIView>& input, const std::string& text)
+    {
+        const bool typed = UITouchSimulator::typeText(input, text);
+        clock->advance(0);
+        return typed;
+    }
+
+    std::shared_ptr<UIWindow> window;
+};
