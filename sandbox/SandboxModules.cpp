@@ -1,5 +1,6 @@
 #include "SandboxModules.h"
 
+#include "AccountRoutes.h"
 #include "CatalogueRoutes.h"
 
 void registerAllModules(SandboxServer& server)
@@ -7,4 +8,5 @@ void registerAllModules(SandboxServer& server)
     registerApplicationRoutes(server);
     registerPictureRoutes(server);
     registerCatalogueRoutes(server);
+    registerAccountRoutes(server);
 }

@@ -2,11 +2,9 @@
 
 #include "UIViewController.h"
 
-#include <memory>
+#include "accounts/LoginNotifications.h"
 
-// Posted on the default centre after a password, e-mail or verification-code login has stored the
-// signed-in user.
-inline constexpr const char* kLoginSuccessNotification = "kLoginSuccessNotification";
+#include <memory>
 
 // The login screen, shown as the root of a navigation controller presented modally.
 // FIXME: an empty screen until the accounts subsystem brings the login form.

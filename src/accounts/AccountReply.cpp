@@ -1,0 +1,34 @@
+#include "accounts/AccountReply.h"
+
+#include "common/ModelMapping.h"
+
+AccountReply AccountReply::read(const std::string& body)
+{
+    AccountReply reply;
+    const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
+    if (envelope.is_discarded() || !envelope.is_object())
+        return reply;
+    if (auto code = envelope.find("resultCode"); code != envelope.end())
+        reply.resultCode = ModelMapping::textOf(*code);
+    if (auto message = envelope.find("resultMsg"); message != envelope.end())
+        reply.resultMsg = ModelMapping::textOf(*message).value_or("");
+    if (auto payload = envelope.find("msg"); payload != envelope.end())
+        reply.msg = *payload;
+    reply.succeeded = reply.resultCode == "0";
+    return reply;
+}
+
+void sendAccountCall(const std::string& urlKey, const nlohmann::json& parameters, bool needSecHeader,
+                     std::function<void(const AccountReply& reply)> replied,
+                     std::function<void(const std::string& message)> transportFailed)
+{
+    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
+        "POST", AFNetworkCore::getURLStringByKey(urlKey), parameters, true, needSecHeader,
+        [replied = std::move(replied)](const std::string& body, const NXResponseHeaderInfo&) {
+            replied(AccountReply::read(body));
+        },
+        [transportFailed = std::move(transportFailed)](const NSError& error) {
+            transportFailed(error.localizedDescription);
+        });
+    task->resume();
+}

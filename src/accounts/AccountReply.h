@@ -1,0 +1,27 @@
+#pragma once
+
+#include "net/AFNetworkCore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// The reply envelope of the account and registration calls, read once: whether "resultCode" is the
+// text "0", the payload "msg" (null when absent) and the texts "resultCode" and "resultMsg" (empty
+// when absent). A body that is not a JSON object reads as a failure without texts.
+struct AccountReply {
+    bool succeeded = false;
+    nlohmann::json msg;
+    std::optional<std::string> resultCode;
+    std::string resultMsg;
+
+    static AccountReply read(const std::string& body);
+};
+
+// Sends one account call through the newer core and hands the read reply, or a transport failure's
+// text, to exactly one of the two blocks on the main queue.
+void sendAccountCall(const std::string& urlKey, const nlohmann::json& parameters, bool needSecHeader,
+                     std::function<void(const AccountReply& reply)> replied,
+                     std::function<void(const std::string& message)> transportFailed);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// What the four company registration screens collect, shared between them by reference.
+class CompanyRegistModel {
+public:
+    std::string enterprisename;
+    std::string enterprisenickname;
+    std::string telephone;
+    std::string corporategender;
+    std::string enterprisetype;
+    std::string travelagenttype;
+    std::string province;
+    std::string city;
+    std::string region;
+    std::string address;
+    std::string creditcode;
+    std::string creditcodepicture;
+    std::string corporatename;
+    std::string birthday;
+    std::string phone;
+    std::string password;
+    std::string email;
+};

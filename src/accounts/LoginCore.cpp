@@ -1,0 +1,164 @@
+#include "accounts/LoginCore.h"
+
+#include "accounts/AccountReply.h"
+#include "accounts/LoginNotifications.h"
+#include "accounts/PushRegistration.h"
+#include "common/AccountManager.h"
+#include "common/MD5Tool.h"
+#include "common/TouristModel.h"
+
+#include "NSNotificationCenter.h"
+
+#include <set>
+#include <utility>
+
+namespace {
+
+// Which steps of the sign-in record a successful reply performs.
+enum class SignInKind {
+    Standard,     // flag, profile, push tags and alias, notification
+    Company,      // the same, with the push alias first and the joined detail address
+    PhoneBinding, // flag, profile and notification; the push registration stays as it was
+};
+
+constexpr const char* kArchiveFailedText = "登录失败：无法保存用户信息";
+
+// Stores the signed-in user from a reply's "msg" and tells the application. The profile is read and
+// archived before the login flag is set, so a reply without a usable profile leaves the user signed
+// out; answers the failure text then.
+std::optional<std::string> recordSignIn(const nlohmann::json& msg, SignInKind kind)
+{
+    auto model = TouristModel::modelWithJSON(msg);
+    if (!model)
+        return std::string(LoginCore::kNoProfileText);
+    if (kind == SignInKind::Company) {
+        PushRegistration::setAlias(model->userId.value_or(""));
+        model->detailAddress = model->province.value_or("") + model->city.value_or("") +
+                               model->region.value_or("") + model->address.value_or("");
+    }
+    if (!AccountManager::saveLoginUser(*model))
+        return std::string(kArchiveFailedText);
+    if (kind != SignInKind::PhoneBinding)
+        PushRegistration::setTagsAndAlias({model->role.value_or("")}, model->userId.value_or(""));
+    NSNotificationCenter::defaultCenter().postNotificationName(kLoginSuccessNotification, LoginNotifications::sender());
+    return std::nullopt;
+}
+
+void signIn(const std::string& urlKey, const nlohmann::json& parameters, bool needSecHeader, SignInKind kind,
+            LoginCore::SuccessBlock success, LoginCore::FailedBlock failed)
+{
+    sendAccountCall(
+        urlKey, parameters, needSecHeader,
+        [kind, success, failed](const AccountReply& reply) {
+            if (!reply.succeeded)
+                return failed ? failed(reply.resultMsg) : void();
+            if (auto refusal = recordSignIn(reply.msg, kind))
+                return failed ? failed(*refusal) : void();
+            if (success)
+                success();
+        },
+        [failed](const std::string& message) {
+            if (failed)
+                failed(message);
+        });
+}
+
+// A call that stores nothing: success on result code "0", else the reply's text.
+void plainCall(const std::string& urlKey, const nlohmann::json& parameters, bool needSecHeader,
+               LoginCore::SuccessBlock success, LoginCore::FailedBlock failed)
+{
+    sendAccountCall(
+        urlKey, parameters, needSecHeader,
+        [success, failed](const AccountReply& reply) {
+            if (reply.succeeded) {
+                if (success)
+                    success();
+            } else if (failed) {
+                failed(reply.resultMsg);
+            }
+        },
+        [failed](const std::string& message) {
+            if (failed)
+                failed(message);
+        });
+}
+
+} // namespace
+
+void LoginCore::loginAppWithAccount(const std::string& account, const std::string& password, const std::string& type,
+                                    SuccessBlock success, FailedBlock failed)
+{
+    signIn("loginAccount", {{"phone", account}, {"password", MD5Tool::md5(password)}, {"type", type}}, true,
+           SignInKind::Standard, std::move(success), std::move(failed));
+}
+
+void LoginCore::loginAppWithEmail(const std::string& email, const std::string& password, SuccessBlock success,
+                                  FailedBlock failed)
+{
+    signIn("loginOfCompany", {{"email", email}, {"password", MD5Tool::md5(password)}}, true, SignInKind::Company,
+           std::move(success), std::move(failed));
+}
+
+void LoginCore::loginAppWithCode(const std::string& code, const std::string& phone, const std::string& type,
+                                 SuccessBlock success, FailedBlock failed)
+{
+    signIn("loginByCode", {{"code", code}, {"phone", phone}, {"type", type}}, true, SignInKind::Standard,
+           std::move(success), std::move(failed));
+}
+
+void LoginCore::wechatLoginWithAccount(const std::string& account, const std::string& type, SuccessBlock success,
+                                       SocialFailedBlock failed)
+{
+    sendAccountCall(
+        "wechatLogin", {{"openid", account}, {"type", type}}, false,
+        [success, failed](const AccountReply& reply) {
+            if (!reply.succeeded)
+                return failed ? failed(reply.resultMsg, reply.resultCode) : void();
+            if (auto refusal = recordSignIn(reply.msg, SignInKind::Standard))
+                return failed ? failed(*refusal, std::nullopt) : void();
+            if (success)
+                success();
+        },
+        [failed](const std::string& message) {
+            if (failed)
+                failed(message, std::nullopt);
+        });
+}
+
+void LoginCore::wechatRegisterWithAccount(const std::string& account, const std::string& telephone,
+                                          const std::string& phoneCode, const std::string& nickname,
+                                          const std::string& headImage, const std::string& gender,
+                                          const std::string& userType, const std::string& idType,
+                                          const std::string& guidemun, SuccessBlock success, FailedBlock failed)
+{
+    nlohmann::json parameters = {{"openid", account},  {"phone", telephone},        {"code", phoneCode},
+                                 {"nickname", nickname}, {"headImageUrl", headImage}, {"gender", gender},
+                                 {"type", userType},   {"idtype", idType}};
+    if (userType != "1")
+        parameters["guidemun"] = guidemun;
+    signIn("wechatRegister", parameters, true, SignInKind::PhoneBinding, std::move(success), std::move(failed));
+}
+
+void LoginCore::setNewPasswordWithAccount(const std::string& account, const std::string& checkcode,
+                                          const std::string& newpassword, const std::string& userType,
+                                          SuccessBlock success, FailedBlock failed)
+{
+    plainCall("forgetPassword",
+              {{"phone", account}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}, {"type", userType}},
+              false, std::move(success), std::move(failed));
+}
+
+void LoginCore::setNewPasswordWithEmail(const std::string& email, const std::string& checkcode,
+                                        const std::string& newpassword, SuccessBlock success, FailedBlock failed)
+{
+    plainCall("conmanyForgetPassword",
+              {{"email", email}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}}, false,
+              std::move(success), std::move(failed));
+}
+
+void LoginCore::blindWechatWithAccount(const std::string& account, const std::string& userid, const std::string& type,
+                                       SuccessBlock success, FailedBlock failed)
+{
+    plainCall("blindWechat", {{"openid", account}, {"id", userid}, {"type", type}}, true, std::move(success),
+              std::move(failed));
+}

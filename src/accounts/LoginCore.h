@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// The account service: sign-in by telephone, e-mail, SMS code and social account, the phone-binding
+// sign-up after a first social sign-in, password resets and social-account binding. Every successful
+// sign-in records the user on the device (profile archive, login flag, push alias and tags) and posts
+// "kLoginSuccessNotification" before the caller's success block runs.
+class LoginCore {
+public:
+    using SuccessBlock = std::function<void()>;
+    // The text to show; empty when the reply had none.
+    using FailedBlock = std::function<void(const std::string& message)>;
+    // The social sign-in's failure also gets the reply's result code ("101": no account tied yet);
+    // none when the call failed before a reply was read.
+    using SocialFailedBlock = std::function<void(const std::string& message, const std::optional<std::string>& code)>;
+
+    static void loginAppWithAccount(const std::string& account, const std::string& password, const std::string& type,
+                                    SuccessBlock success, FailedBlock failed);
+    static void loginAppWithEmail(const std::string& email, const std::string& password, SuccessBlock success,
+                                  FailedBlock failed);
+    static void loginAppWithCode(const std::string& code, const std::string& phone, const std::string& type,
+                                 SuccessBlock success, FailedBlock failed);
+    static void wechatLoginWithAccount(const std::string& account, const std::string& type, SuccessBlock success,
+                                       SocialFailedBlock failed);
+    static void wechatRegisterWithAccount(const std::string& account, const std::string& telephone,
+                                          const std::string& phoneCode, const std::string& nickname,
+                                          const std::string& headImage, const std::string& gender,
+                                          const std::string& userType, const std::string& idType,
+                                          const std::string& guidemun, SuccessBlock success, FailedBlock failed);
+    static void setNewPasswordWithAccount(const std::string& account, const std::string& checkcode,
+                                          const std::string& newpassword, const std::string& userType,
+                                          SuccessBlock success, FailedBlock failed);
+    static void setNewPasswordWithEmail(const std::string& email, const std::string& checkcode,
+                                        const std::string& newpassword, SuccessBlock success, FailedBlock failed);
+    static void blindWechatWithAccount(const std::string& account, const std::string& userid, const std::string& type,
+                                       SuccessBlock success, FailedBlock failed);
+
+    // The failure text of a success reply whose "msg" holds no usable profile: nothing is stored.
+    static constexpr const char* kNoProfileText = "登录失败：服务器未返回用户信息";
+};

@@ -1,0 +1,260 @@
+#include "AccountServiceTest.h"
+
+#include "accounts/LoginCore.h"
+#include "accounts/LoginNotifications.h"
+#include "accounts/RegisterCore.h"
+#include "common/AccountManager.h"
+
+#include "NSNotificationCenter.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What one call answered.
+struct Outcome {
+    bool done = false;
+    bool succeeded = false;
+    std::string message;
+    std::optional<std::string> code;
+
+    LoginCore::SuccessBlock success()
+    {
+        return [this] { done = succeeded = true; };
+    }
+    LoginCore::FailedBlock failed()
+    {
+        return [this](const std::string& text) {
+            done = true;
+            message = text;
+        };
+    }
+};
+
+class LoginCoreTest : public AccountServiceTest {
+protected:
+    bool wait(const Outcome& outcome)
+    {
+        return waitFor([&] { return outcome.done; });
+    }
+    std::string requestCode(const std::string& phone, const std::string& type, const std::string& role)
+    {
+        Outcome sent;
+        RegisterCore::getCheckCodeWithTelephone(phone, type, role, "", sent.success(), sent.failed());
+        EXPECT_TRUE(wait(sent));
+        EXPECT_TRUE(sent.succeeded) << sent.message;
+        return sentCode(phone);
+    }
+};
+
+TEST_F(LoginCoreTest, PasswordSignInRecordsTheUserAndTellsObserversFirst)
+{
+    std::vector<std::string> order;
+    NotificationObservation observation(NSNotificationCenter::defaultCenter().addObserverForName(
+        kLoginSuccessNotification, nullptr, [&](const NSNotification& note) {
+            EXPECT_EQ(note.object, LoginNotifications::sender());
+            EXPECT_TRUE(AccountManager::loginStatus());
+            order.push_back("notification");
+        }));
+    Outcome outcome;
+    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", [&] { order.push_back("success"); outcome.done = true; },
+                                   outcome.failed());
+    ASSERT_TRUE(wait(outcome));
+    EXPECT_EQ(order, (std::vector<std::string>{"notification", "success"}));
+    auto profile = AccountManager::unarchiverUserModel();
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->userId, "1");
+    EXPECT_EQ(profile->role, "1");
+    // The password leaves the device only as its digest.
+    EXPECT_EQ(lastParameters("/user/login.action")["password"], "d6b0ab7f1c8ab8f514db9a6d85de160a");
+}
+
+TEST_F(LoginCoreTest, RefusedOrFailedSignInsLeaveTheUserSignedOut)
+{
+    struct Case {
+        const char* account;
+        const char* password;
+        const char* type;
+        const char* message;
+    } cases[] = {
+        {"13800138001", "wrong-password", "1", "密码错误"},
+        {"13900000000", kPassword, "1", "该账号不存在"},
+        {"13800138001", kPassword, "2", "该账号不存在"}, // a traveller's number is no tour guide's account
+    };
+    for (const auto& c : cases) {
+        Outcome outcome;
+        LoginCore::loginAppWithAccount(c.account, c.password, c.type, outcome.success(), outcome.failed());
+        ASSERT_TRUE(wait(outcome));
+        EXPECT_FALSE(outcome.succeeded) << c.account;
+        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_FALSE(AccountManager::loginStatus());
+    }
+    pointAtClosedPort();
+    Outcome offline;
+    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", offline.success(), offline.failed());
+    ASSERT_TRUE(wait(offline));
+    EXPECT_FALSE(offline.succeeded);
+    EXPECT_FALSE(offline.message.empty());
+    EXPECT_FALSE(AccountManager::loginStatus());
+}
+
+TEST_F(LoginCoreTest, CompanySignInJoinsTheDetailAddress)
+{
+    Outcome outcome;
+    LoginCore::loginAppWithEmail("company@travonix.test", kPassword, outcome.success(), outcome.failed());
+    ASSERT_TRUE(wait(outcome));
+    ASSERT_TRUE(outcome.succeeded) << outcome.message;
+    auto profile = AccountManager::unarchiverUserModel();
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->role, "3");
+    EXPECT_EQ(profile->detailAddress, "北京市北京市朝阳区建国路88号");
+}
+
+TEST_F(LoginCoreTest, SuccessWithoutAProfileIsAFailureAndStoresNothing)
+{
+    answerWith(R"({"resultCode":"0","resultMsg":"成功","msg":{"nickname":"无编号"}})");
+    Outcome outcome;
+    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", outcome.success(), outcome.failed());
+    ASSERT_TRUE(wait(outcome));
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_EQ(outcome.message, LoginCore::kNoProfileText);
+    EXPECT_FALSE(AccountManager::loginStatus());
+    EXPECT_FALSE(AccountManager::unarchiverUserModel());
+}
+
+TEST_F(LoginCoreTest, CodeSignInWithTheCodeTheServerSent)
+{
+    const std::string code = requestCode("13800138002", "2", "2");
+    ASSERT_EQ(code.size(), 6u);
+    Outcome wrong;
+    LoginCore::loginAppWithCode(code == "123456" ? "654321" : "123456", "13800138002", "2", wrong.success(),
+                                wrong.failed());
+    ASSERT_TRUE(wait(wrong));
+    EXPECT_EQ(wrong.message, "验证码错误");
+    Outcome right;
+    LoginCore::loginAppWithCode(code, "13800138002", "2", right.success(), right.failed());
+    ASSERT_TRUE(wait(right));
+    EXPECT_TRUE(right.succeeded) << right.message;
+    EXPECT_EQ(AccountManager::unarchiverUserModel()->role, "2");
+}
+
+TEST_F(LoginCoreTest, ExpiredCodeIsRefused)
+{
+    const std::string code = requestCode("13800138001", "2", "1");
+    setVerificationCodeLifetime(0);
+    settle(0.05);
+    Outcome outcome;
+    LoginCore::loginAppWithCode(code, "13800138001", "1", outcome.success(), outcome.failed());
+    ASSERT_TRUE(wait(outcome));
+    EXPECT_EQ(outcome.message, "验证码已过期，请重新获取");
+    EXPECT_FALSE(AccountManager::loginStatus());
+}
+
+TEST_F(LoginCoreTest, SocialSignInAnswersTheCodeOrSignsIn)
+{
+    Outcome unknown;
+    LoginCore::wechatLoginWithAccount("wx-never-seen", "1", unknown.success(),
+                                      [&](const std::string& text, const std::optional<std::string>& code) {
+                                          unknown.done = true;
+                                          unknown.message = text;
+                                          unknown.code = code;
+                                      });
+    ASSERT_TRUE(wait(unknown));
+    EXPECT_EQ(unknown.code, "101");
+    EXPECT_EQ(unknown.message, "该账号尚未绑定手机号");
+
+    Outcome known;
+    LoginCore::wechatLoginWithAccount("wx-openid-1001", "1", known.success(),
+                                      [&](const std::string& text, const std::optional<std::string>&) {
+                                          known.done = true;
+                                          known.message = text;
+                                      });
+    ASSERT_TRUE(wait(known));
+    EXPECT_TRUE(known.succeeded) << known.message;
+    EXPECT_EQ(AccountManager::unarchiverUserModel()->userId, "1");
+
+    pointAtClosedPort();
+    Outcome offline;
+    LoginCore::wechatLoginWithAccount("wx-openid-1001", "1", offline.success(),
+                                      [&](const std::string&, const std::optional<std::string>& code) {
+                                          offline.done = true;
+                                          offline.code = code;
+                                      });
+    ASSERT_TRUE(wait(offline));
+    EXPECT_FALSE(offline.code);
+}
+
+TEST_F(LoginCoreTest, PhoneBindingSendsTheGuideNumberOnlyForGuides)
+{
+    const std::string code = requestCode("13912345678", "1", "");
+    Outcome traveller;
+    LoginCore::wechatRegisterWithAccount("qq-open-1", "13912345678", code, "小周", "", "2", "1", "1", "",
+                                         traveller.success(), traveller.failed());
+    ASSERT_TRUE(wait(traveller));
+    ASSERT_TRUE(traveller.succeeded) << traveller.message;
+    auto sent = lastParameters("/user/wechat/regUserByPhone");
+    EXPECT_EQ(sent.size(), 8u);
+    EXPECT_FALSE(sent.contains("guidemun"));
+    EXPECT_EQ(sent["gender"], "2");
+    EXPECT_EQ(AccountManager::unarchiverUserModel()->qq, "qq-open-1");
+
+    const std::string guideCode = requestCode("13912345679", "1", "");
+    Outcome guide;
+    LoginCore::wechatRegisterWithAccount("wb-open-2", "13912345679", guideCode, "小吴", "", "1", "2", "2", "",
+                                         guide.success(), guide.failed());
+    ASSERT_TRUE(wait(guide));
+    ASSERT_TRUE(guide.succeeded) << guide.message;
+    sent = lastParameters("/user/wechat/regUserByPhone");
+    EXPECT_EQ(sent.size(), 9u);
+    EXPECT_EQ(sent["guidemun"], "");
+}
+
+TEST_F(LoginCoreTest, PasswordResetChangesThePasswordAndSignsNobodyIn)
+{
+    const std::string code = requestCode("13800138001", "2", "1");
+    Outcome reset;
+    LoginCore::setNewPasswordWithAccount("13800138001", code, "newpass99", "1", reset.success(), reset.failed());
+    ASSERT_TRUE(wait(reset));
+    ASSERT_TRUE(reset.succeeded) << reset.message;
+    EXPECT_FALSE(AccountManager::loginStatus());
+    Outcome old;
+    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", old.success(), old.failed());
+    ASSERT_TRUE(wait(old));
+    EXPECT_EQ(old.message, "密码错误");
+    Outcome fresh;
+    LoginCore::loginAppWithAccount("13800138001", "newpass99", "1", fresh.success(), fresh.failed());
+    ASSERT_TRUE(wait(fresh));
+    EXPECT_TRUE(fresh.succeeded);
+
+    Outcome codeSent;
+    RegisterCore::getCheckCodeWithEmail("company@travonix.test", "2", codeSent.success(), codeSent.failed());
+    ASSERT_TRUE(wait(codeSent));
+    Outcome companyReset;
+    LoginCore::setNewPasswordWithEmail("company@travonix.test", sentCode("company@travonix.test"), "company77",
+                                       companyReset.success(), companyReset.failed());
+    ASSERT_TRUE(wait(companyReset));
+    EXPECT_TRUE(companyReset.succeeded) << companyReset.message;
+}
+
+TEST_F(LoginCoreTest, BindingAndUnbindingEachPlatform)
+{
+    for (const std::string platform : {"0", "1", "2"}) {
+        Outcome bind;
+        LoginCore::blindWechatWithAccount("open-" + platform, "2", platform, bind.success(), bind.failed());
+        ASSERT_TRUE(wait(bind));
+        EXPECT_TRUE(bind.succeeded) << bind.message;
+        Outcome unbind;
+        LoginCore::blindWechatWithAccount("QXBD", "2", platform, unbind.success(), unbind.failed());
+        ASSERT_TRUE(wait(unbind));
+        EXPECT_TRUE(unbind.succeeded) << unbind.message;
+    }
+    // An identity already tied to another account is refused.
+    Outcome taken;
+    LoginCore::blindWechatWithAccount("wx-openid-1001", "2", "0", taken.success(), taken.failed());
+    ASSERT_TRUE(wait(taken));
+    EXPECT_EQ(taken.message, "该账号已被其他用户绑定");
+}
+
+} // namespace

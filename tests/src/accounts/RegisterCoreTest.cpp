@@ -1,0 +1,134 @@
+#include "AccountServiceTest.h"
+
+#include "accounts/CompanyRegistModel.h"
+#include "accounts/LoginCore.h"
+#include "accounts/RegisterCore.h"
+#include "common/AccountManager.h"
+
+#include <string>
+
+namespace {
+
+struct Answer {
+    bool done = false;
+    bool succeeded = false;
+    std::string message;
+
+    RegisterCore::SuccessBlock success()
+    {
+        return [this] { done = succeeded = true; };
+    }
+    RegisterCore::FailedBlock failed()
+    {
+        return [this](const std::string& text) {
+            done = true;
+            message = text;
+        };
+    }
+};
+
+class RegisterCoreTest : public AccountServiceTest {
+protected:
+    Answer run(const std::function<void(Answer&)>& call)
+    {
+        Answer answer;
+        call(answer);
+        EXPECT_TRUE(waitFor([&] { return answer.done; }));
+        return answer;
+    }
+    std::string codeFor(const std::string& phone)
+    {
+        auto sent = run([&](Answer& a) { RegisterCore::getCheckCodeWithTelephone(phone, "1", "1", "", a.success(), a.failed()); });
+        EXPECT_TRUE(sent.succeeded) << sent.message;
+        return sentCode(phone);
+    }
+};
+
+TEST_F(RegisterCoreTest, TravellerRegistersWithTheSentCodeAndCanThenSignIn)
+{
+    const std::string code = codeFor("13700000001");
+    auto wrong = run([&](Answer& a) {
+        RegisterCore::touristRegisterWithTelephone("13700000001", "000000" == code ? "111111" : "000000", "pass1234",
+                                                   "新旅客", "1", a.success(), a.failed());
+    });
+    EXPECT_EQ(wrong.message, "验证码错误");
+    auto done = run([&](Answer& a) {
+        RegisterCore::touristRegisterWithTelephone("13700000001", code, "pass1234", "新旅客", "1", a.success(),
+                                                   a.failed());
+    });
+    ASSERT_TRUE(done.succeeded) << done.message;
+    auto sent = lastParameters("/user/register.action");
+    EXPECT_EQ(sent.size(), 5u);
+    EXPECT_NE(sent["password"], "pass1234");
+    EXPECT_FALSE(AccountManager::loginStatus()); // registering signs nobody in
+
+    bool signedIn = false;
+    LoginCore::loginAppWithAccount("13700000001", "pass1234", "1", [&] { signedIn = true; }, nullptr);
+    EXPECT_TRUE(waitFor([&] { return signedIn; }));
+}
+
+TEST_F(RegisterCoreTest, GuideRegistrationSendsTheCardNumberAndDuplicatesAreRefused)
+{
+    auto duplicate = run([&](Answer& a) {
+        RegisterCore::getCheckCodeWithTelephone("13800138001", "1", "1", "", a.success(), a.failed());
+    });
+    EXPECT_EQ(duplicate.message, "该手机号已注册");
+
+    const std::string code = codeFor("13700000002");
+    auto done = run([&](Answer& a) {
+        RegisterCore::guideRegisterWithTelephone("13700000002", code, "pass1234", "王导", "2", "D-1111-222222",
+                                                 a.success(), a.failed());
+    });
+    ASSERT_TRUE(done.succeeded) << done.message;
+    auto sent = lastParameters("/user/register.action");
+    EXPECT_EQ(sent.size(), 6u);
+    EXPECT_EQ(sent["guidenum"], "D-1111-222222");
+}
+
+TEST_F(RegisterCoreTest, EmailCodeCheckNeedsTheSuccessTextAndTheResultCode)
+{
+    struct Case {
+        const char* body;
+        bool accepted;
+    } cases[] = {
+        {R"({"resultCode":"0","resultMsg":"验证成功","msg":"success"})", true},
+        {R"({"resultCode":"0","resultMsg":"验证码错误","msg":"fail"})", false},
+        {R"({"resultCode":"1","resultMsg":"验证码错误","msg":"success"})", false},
+        {R"(not json)", false},
+    };
+    for (const auto& c : cases) {
+        answerWith(c.body);
+        auto answer = run([](Answer& a) { RegisterCore::checkCodeWithEmail("a@b.cn", "123456", a.success(), a.failed()); });
+        EXPECT_EQ(answer.succeeded, c.accepted) << c.body;
+    }
+}
+
+TEST_F(RegisterCoreTest, CompanyRegistrationSendsTheModelWithoutNicknameOrPlainPassword)
+{
+    auto sent = run([](Answer& a) { RegisterCore::getCheckCodeWithEmail("newco@travonix.test", "1", a.success(), a.failed()); });
+    ASSERT_TRUE(sent.succeeded) << sent.message;
+    auto checked = run([&](Answer& a) {
+        RegisterCore::checkCodeWithEmail("newco@travonix.test", sentCode("newco@travonix.test"), a.success(), a.failed());
+    });
+    ASSERT_TRUE(checked.succeeded) << checked.message;
+
+    CompanyRegistModel model;
+    model.enterprisename = "新创旅行社";
+    model.enterprisenickname = "新创";
+    model.email = "newco@travonix.test";
+    model.password = "company1";
+    model.creditcode = "91440300MA5FXXXX1X";
+    auto done = run([&](Answer& a) { RegisterCore::companyRegisterWithModel(model, a.success(), a.failed()); });
+    ASSERT_TRUE(done.succeeded) << done.message;
+    auto parameters = lastParameters("/company/register.action");
+    EXPECT_EQ(parameters.size(), 17u);
+    EXPECT_EQ(parameters["enterprisenickname"], "");
+    EXPECT_EQ(parameters["password"].get<std::string>().size(), 32u);
+    EXPECT_NE(parameters["password"], "company1");
+
+    // The new company waits for approval; a second registration of the address is refused.
+    auto again = run([&](Answer& a) { RegisterCore::companyRegisterWithModel(model, a.success(), a.failed()); });
+    EXPECT_EQ(again.message, "该邮箱已注册");
+}
+
+} // namespace
