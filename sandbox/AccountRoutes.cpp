@@ -1,6 +1,7 @@
 #include "AccountRoutes.h"
 
 #include "SandboxServer.h"
+#include "SandboxText.h"
 
 #include "NSLog.h"
 
@@ -27,8 +28,7 @@ double nowSeconds()
 
 std::string text(const json& record, const char* key)
 {
-    auto it = record.find(key);
-    return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+    return sandboxText(record, key);
 }
 
 void ensureSeeded(SandboxState& state)

@@ -2,6 +2,7 @@
 
 #include "AccountRoutes.h"
 #include "CatalogueRoutes.h"
+#include "OrderRoutes.h"
 
 void registerAllModules(SandboxServer& server)
 {
@@ -9,4 +10,5 @@ void registerAllModules(SandboxServer& server)
     registerPictureRoutes(server);
     registerCatalogueRoutes(server);
     registerAccountRoutes(server);
+    registerOrderRoutes(server);
 }

@@ -1,0 +1,352 @@
+#include "OrderRoutes.h"
+
+#include "SandboxServer.h"
+#include "SandboxText.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+// Every order lives in the table "insuranceOrders" as the detail record that "/policy/policyDetial"
+// answers ("policyNo", "state", "customer", "productplan", "users", ...) plus the owner "userId".
+// Orders that the order form created hold its request parameters and "status"; they are completed
+// into a detail record when first read.
+
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kPageSize = 10;
+
+std::string text(const json& record, const char* key)
+{
+    return sandboxText(record, key);
+}
+
+std::string dateText(int daysFromToday)
+{
+    std::time_t when = std::time(nullptr) + static_cast<std::time_t>(daysFromToday) * 86400;
+    std::tm local{};
+    localtime_r(&when, &local);
+    char buffer[16];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
+    return buffer;
+}
+
+// The states of each list tab: unpaid, paid (being issued, issued, in force, ended), surrendered.
+bool inTab(const std::string& state, const std::string& tab)
+{
+    if (tab == "0")
+        return state == "0";
+    if (tab == "1")
+        return state == "1" || state == "2" || state == "3" || state == "5" || state == "6";
+    if (tab == "2")
+        return state == "4" || state == "7";
+    return false;
+}
+
+json planRecord(const json& plan)
+{
+    json record = {{"id", text(plan, "id")},
+                   {"productid", text(plan, "productid")},
+                   {"sort", text(plan, "sort")},
+                   {"declaration", text(plan, "declaration")},
+                   {"rationtype", text(plan, "rationtype")},
+                   {"productplan", text(plan, "productplan")},
+                   {"srartdateisoptional", text(plan, "srartdateisoptional")},
+                   {"purchasetype", text(plan, "purchasetype")},
+                   {"agerange", text(plan, "agerange")},
+                   {"timecosts", plan.value("timecosts", json::array())}};
+    return record;
+}
+
+const json* productWithId(SandboxState& state, const std::string& id)
+{
+    for (const auto& product : state.data("catalogue/products"))
+        if (text(product, "id") == id)
+            return &product;
+    return nullptr;
+}
+
+// The product's part of a detail record.
+void fillProduct(json& order, const json& product)
+{
+    for (const char* key : {"productspecialty", "producttypeid", "productsubtypeid", "producttypename",
+                            "productimage", "productclause", "notice", "reserved1", "reserved3"})
+        order[key] = text(product, key);
+    order["productId"] = text(product, "id");
+    order["productName"] = text(product, "productname");
+    order["sales"] = text(product, "productsales");
+}
+
+// Whether a person's policy exists yet (paid and issued states).
+bool issued(const std::string& state)
+{
+    return state != "0" && state != "1" && state != "6";
+}
+
+json insuredRecord(const json& person, const std::string& policyNo, size_t index, const std::string& state,
+                   const std::string& price, const std::string& baseURL)
+{
+    const std::string epolicyno = issued(state) ? "EP" + policyNo + "-" + std::to_string(index + 1) : "";
+    return {{"id", text(person, "id")},
+            {"name", text(person, "name")},
+            {"docType", text(person, "docType")},
+            {"docNo", text(person, "docNo")},
+            {"birthDate", text(person, "birthDate")},
+            {"phoneNo", text(person, "phoneNo")},
+            {"passportcode", text(person, "passportcode")},
+            {"price", price},
+            {"epolicyno", epolicyno},
+            {"epolicyurl", epolicyno.empty() ? "" : baseURL + "/travonixweb/policies/" + epolicyno + ".pdf"},
+            {"policystatus", state},
+            {"surrenderby", ""}};
+}
+
+json customerRecord(const json& holder)
+{
+    return {{"customerType", text(holder, "customtype").empty() ? "1" : text(holder, "customtype")},
+            {"customerName", text(holder, "policyholder")},
+            {"docType", text(holder, "credentialstype")},
+            {"docNo", text(holder, "credentialsno")},
+            {"email", text(holder, "email")},
+            {"birthDate", text(holder, "birthdate")},
+            {"phoneNo", text(holder, "policyholderphone")},
+            {"customerFlag", ""},
+            {"postCode", ""},
+            {"sex", ""}};
+}
+
+std::string money(double yuan)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", yuan);
+    return buffer;
+}
+
+// Sample orders for the sample users: every state, both product types, enough for several pages.
+void ensureSeeded(SandboxState& state, const std::string& baseURL)
+{
+    json& marker = state.table("orders.seeded");
+    if (!marker.empty())
+        return;
+    marker.push_back(true);
+    const json& products = state.data("catalogue/products");
+    const json& people = state.data("catalogue/people");
+    if (!products.is_array() || products.empty() || !people.is_object())
+        return;
+    const std::vector<std::pair<std::string, int>> perState = {{"0", 14}, {"1", 3}, {"2", 4}, {"3", 6},
+                                                               {"4", 6},  {"5", 4}, {"6", 3}, {"7", 6}};
+    int serial = 0;
+    for (const std::string userId : {"1", "2"}) {
+        const json holder = people["holders"].value(userId, json::object());
+        const json insured = people["insured"].value(userId, json::array());
+        for (const auto& [orderState, count] : perState) {
+            for (int i = 0; i < count; ++i, ++serial) {
+                const json& product = products[static_cast<size_t>(serial * 7) % products.size()];
+                const json plans = product.value("productplans", json::array());
+                if (plans.empty() || insured.empty())
+                    continue;
+                char number[32];
+                std::snprintf(number, sizeof number, "TRXS%02d%04d", std::stoi(userId), serial);
+                const size_t persons = 1 + static_cast<size_t>(serial) % std::min<size_t>(3, insured.size());
+                const double unit = 9.0 + (serial % 5) * 4.5;
+                json order;
+                order["policyNo"] = number;
+                order["userId"] = userId;
+                fillProduct(order, product);
+                order["productplan"] = planRecord(plans[0]);
+                order["count"] = "1";
+                order["state"] = orderState;
+                const int start = orderState == "0" ? 3 + i : -30 * (i + 1);
+                order["startDate"] = dateText(start);
+                order["endDate"] = dateText(start + 6);
+                order["buyDate"] = dateText(std::min(start, 0) - 2);
+                order["customer"] = customerRecord(holder);
+                order["noticePhone"] = text(holder, "policyholderphone");
+                order["email"] = text(holder, "email");
+                order["users"] = json::array();
+                for (size_t p = 0; p < persons; ++p)
+                    order["users"].push_back(insuredRecord(insured[p], number, p, orderState, money(unit), baseURL));
+                order["usersCount"] = std::to_string(persons);
+                order["price"] = money(unit * static_cast<double>(persons));
+                order["epolicyno"] = issued(orderState) ? text(order["users"][0], "epolicyno") : "";
+                order["epolicyurl"] = issued(orderState) ? text(order["users"][0], "epolicyurl") : "";
+                order["reserved4"] = "退保后保障即时终止，保费将在3个工作日内原路退回。";
+                order["trivalline"] = "";
+                order["trivalno"] = "";
+                order["random"] = "";
+                state.table("insuranceOrders").push_back(std::move(order));
+            }
+        }
+    }
+}
+
+// Completes an order that the order form created (its request parameters) into a detail record.
+void complete(json& order, SandboxState& state)
+{
+    if (order.contains("state"))
+        return;
+    order["state"] = text(order, "status").empty() ? "0" : text(order, "status");
+    if (const json* product = productWithId(state, text(order, "productId"))) {
+        fillProduct(order, *product);
+        for (const auto& plan : product->value("productplans", json::array()))
+            if (text(plan, "id") == text(order, "productPlanId"))
+                order["productplan"] = planRecord(plan);
+    }
+    order["customer"] = {{"customerType", text(order, "customType").empty() ? "1" : text(order, "customType")},
+                         {"customerName", text(order, "name")},
+                         {"docType", text(order, "docType")},
+                         {"docNo", text(order, "docNo")},
+                         {"email", text(order, "email")},
+                         {"birthDate", text(order, "birthDate")},
+                         {"phoneNo", text(order, "phoneNo")}};
+    order["users"] = json::array();
+    const json ids = json::parse(text(order, "policyUserIdJson"), nullptr, false);
+    const json& people = state.table("catalogue.insured");
+    if (ids.is_array())
+        for (const auto& id : ids)
+            for (const auto& person : people)
+                if (text(person, "id") == (id.is_string() ? id.get<std::string>() : id.dump()))
+                    order["users"].push_back(insuredRecord(person, text(order, "policyNo"), order["users"].size(),
+                                                           "0", "", ""));
+    order["usersCount"] = std::to_string(order["users"].size());
+    order["buyDate"] = dateText(0);
+    order["epolicyno"] = "";
+    order["epolicyurl"] = "";
+}
+
+json* orderWithNumber(SandboxState& state, const std::string& policyNo, const std::string& baseURL)
+{
+    ensureSeeded(state, baseURL);
+    for (auto& order : state.table("insuranceOrders"))
+        if (text(order, "policyNo") == policyNo) {
+            complete(order, state);
+            return &order;
+        }
+    return nullptr;
+}
+
+SandboxReply myPolicy(const SandboxRequest& request, SandboxState& state)
+{
+    ensureSeeded(state, request.baseURL);
+    const std::string userId = request.param("userId");
+    const std::string tab = request.param("type");
+    const long page = std::strtol(request.param("pageIndex", "1").c_str(), nullptr, 10);
+    if (userId.empty() || userId == "0")
+        return SandboxReply::failure("1", "请先登录");
+    if (page < 1 || page > 100000)
+        return SandboxReply::failure("1", "页码不正确");
+    std::vector<json> mine;
+    for (auto& order : state.table("insuranceOrders")) {
+        if (text(order, "userId") != userId)
+            continue;
+        complete(order, state);
+        if (inTab(text(order, "state"), tab))
+            mine.push_back(order);
+    }
+    const size_t first = static_cast<size_t>(page - 1) * kPageSize;
+    if (first >= mine.size())
+        return SandboxReply::failure("600", "暂无数据");
+    json list = json::array();
+    for (size_t i = first; i < std::min(mine.size(), first + kPageSize); ++i)
+        list.push_back(mine[i]);
+    return SandboxReply::ok(list);
+}
+
+SandboxReply policyDetail(const SandboxRequest& request, SandboxState& state)
+{
+    json* order = orderWithNumber(state, request.param("policyNo"), request.baseURL);
+    if (!order)
+        return SandboxReply::failure("1", "订单不存在");
+    json record = *order;
+    record.erase("userId");
+    return SandboxReply::ok(record);
+}
+
+SandboxReply surrender(const SandboxRequest& request, SandboxState& state)
+{
+    const std::string type = request.param("type");
+    if (type == "2") {
+        const json numbers = json::parse(request.param("policyNo"), nullptr, false);
+        if (!numbers.is_array() || numbers.empty())
+            return SandboxReply::failure("1", "请选择要退保的被保险人");
+        size_t surrendered = 0;
+        ensureSeeded(state, request.baseURL);
+        for (auto& order : state.table("insuranceOrders")) {
+            if (!order.contains("users") || !order["users"].is_array())
+                continue;
+            for (auto& person : order["users"])
+                for (const auto& number : numbers)
+                    if (number.is_string() && !text(person, "epolicyno").empty() &&
+                        text(person, "epolicyno") == number.get<std::string>()) {
+                        person["policystatus"] = "4";
+                        ++surrendered;
+                    }
+        }
+        return surrendered ? SandboxReply::ok(nullptr, "退保成功") : SandboxReply::failure("1", "未找到可退保的保单");
+    }
+    json* order = orderWithNumber(state, request.param("policyNo"), request.baseURL);
+    if (!order)
+        return SandboxReply::failure("1", "订单不存在");
+    const std::string current = text(*order, "state");
+    if (current != "2" && current != "3")
+        return SandboxReply::failure("1", "该订单当前状态不可退保");
+    (*order)["state"] = "4";
+    for (auto& person : (*order)["users"])
+        person["policystatus"] = "4";
+    return SandboxReply::ok(nullptr, "退保成功");
+}
+
+SandboxReply deletePolicy(const SandboxRequest& request, SandboxState& state)
+{
+    const json numbers = json::parse(request.param("policyNosJson"), nullptr, false);
+    if (!numbers.is_array() || numbers.empty())
+        return SandboxReply::failure("1", "请选择要删除的订单");
+    ensureSeeded(state, request.baseURL);
+    json& orders = state.table("insuranceOrders");
+    const size_t before = orders.size();
+    for (const auto& number : numbers) {
+        if (!number.is_string())
+            continue;
+        for (auto it = orders.begin(); it != orders.end(); ++it)
+            if (text(*it, "policyNo") == number.get<std::string>()) {
+                orders.erase(it);
+                break;
+            }
+    }
+    if (orders.size() == before)
+        return SandboxReply::failure("1", "订单不存在");
+    return SandboxReply::ok(nullptr, "删除成功");
+}
+
+SandboxReply checkByQRcode(const SandboxRequest& request, SandboxState& state)
+{
+    ensureSeeded(state, request.baseURL);
+    const std::string content = request.param("content");
+    for (const auto& order : state.table("insuranceOrders"))
+        for (const auto& person : order.value("users", json::array()))
+            if (!content.empty() && text(person, "epolicyno") == content)
+                return SandboxReply::ok({{"resultCode", "0"},
+                                         {"resultMsg", "保单真实有效"},
+                                         {"policyNo", text(order, "policyNo")},
+                                         {"epolicyno", content},
+                                         {"productName", text(order, "productName")},
+                                         {"name", text(person, "name")},
+                                         {"startDate", text(order, "startDate")},
+                                         {"endDate", text(order, "endDate")}});
+    return SandboxReply::ok({{"resultCode", "3"}, {"resultMsg", "未查询到该保单信息"}});
+}
+
+} // namespace
+
+void registerOrderRoutes(SandboxServer& server)
+{
+    server.addSignedEndpoint("/policy/myPolicy", myPolicy);
+    server.addSignedEndpoint("/policy/policyDetial", policyDetail);
+    server.addSignedEndpoint("/policy/surrender", surrender);
+    server.addSignedEndpoint("/policy/deletePolicy", deletePolicy);
+    server.addSignedEndpoint("/policyCheck/checkByQRcode", checkByQRcode);
+}

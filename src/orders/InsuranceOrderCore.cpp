@@ -1,0 +1,133 @@
+#include "orders/InsuranceOrderCore.h"
+
+#include "common/AccountManager.h"
+#include "common/ModelMapping.h"
+#include "net/NXNetworkCore.h"
+
+#include "Dispatch.h"
+#include "NSError.h"
+
+#include <utility>
+
+namespace {
+
+using Task = std::shared_ptr<NSURLSessionDataTask>;
+
+Task post(const std::string& path, const nlohmann::json& parameters, NXNetworkCore::SuccessHandler success,
+          InsuranceOrderCore::FailedBlock failed)
+{
+    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
+        "POST", NXNetworkCore::baseURLString() + path, parameters, std::move(success),
+        [failed = std::move(failed)](long code, const std::string& message) {
+            if (failed)
+                failed(code, message);
+        });
+    task->resume();
+    return task;
+}
+
+// The policy numbers as compact JSON array text, in the given order.
+std::string policyNumberList(const std::vector<std::string>& policyNos)
+{
+    return nlohmann::json(policyNos).dump();
+}
+
+} // namespace
+
+Task InsuranceOrderCore::queryInsuranceOrderWithType(int type, int pageIndex, ListBlock success, FailedBlock failed)
+{
+    const auto userId = AccountManager::readUID();
+    if (!userId || userId->empty()) {
+        if (failed)
+            dispatch_async(dispatch_get_main_queue(), [failed] { failed(kNotSentCode, kNotSignedInText); });
+        return nullptr;
+    }
+    const nlohmann::json parameters = {
+        {"userId", *userId}, {"type", std::to_string(type)}, {"pageIndex", std::to_string(pageIndex)}};
+    return post(
+        "/policy/myPolicy", parameters,
+        [success = std::move(success)](const std::string&, const nlohmann::json& payload) {
+            if (!success)
+                return;
+            if (!payload.is_array())
+                return success(std::vector<InsuranceOrderModel>{});
+            success(InsuranceOrderModel::fieldTable().mapList(payload));
+        },
+        std::move(failed));
+}
+
+Task InsuranceOrderCore::queryInsuranceOrderDetail(const std::string& policyNo, DetailBlock success, FailedBlock failed)
+{
+    return post(
+        "/policy/policyDetial", {{"policyNo", policyNo}},
+        [success = std::move(success)](const std::string&, const nlohmann::json& payload) {
+            if (!success)
+                return;
+            auto model = InsuranceOrderDetailModel::modelWithJSON(payload);
+            if (!model)
+                return success(std::nullopt, std::nullopt);
+            success(model, payload);
+        },
+        std::move(failed));
+}
+
+Task InsuranceOrderCore::returnOrder(const std::string& policyNo, const std::string& type, DoneBlock success,
+                                     FailedBlock failed)
+{
+    return post(
+        "/policy/surrender", {{"policyNo", policyNo}, {"type", type}},
+        [success = std::move(success)](const std::string&, const nlohmann::json&) {
+            if (success)
+                success();
+        },
+        [failed = std::move(failed)](long code, const std::string& message) {
+            if (!failed)
+                return;
+            // Told by the error code, not its text, so that it holds in every language.
+            failed(code, code == NSURLErrorTimedOut ? std::string(kSurrenderSubmittedText) : message);
+        });
+}
+
+Task InsuranceOrderCore::batchDelteOrderIDs(const std::vector<std::string>& policyNos, DoneBlock success,
+                                            FailedBlock failed)
+{
+    return post(
+        "/policy/deletePolicy", {{"policyNosJson", policyNumberList(policyNos)}},
+        [success = std::move(success)](const std::string&, const nlohmann::json&) {
+            if (success)
+                success();
+        },
+        std::move(failed));
+}
+
+void InsuranceOrderCore::requestpolicyCheckTrueContent(const std::string& content,
+                                                       std::function<void(const nlohmann::json& payload)> success,
+                                                       FailedBlock failed)
+{
+    post(
+        "/policyCheck/checkByQRcode", {{"content", content}},
+        [success = std::move(success), failed](const std::string&, const nlohmann::json& payload) {
+            // The payload carries a verdict of its own.
+            const auto code = payload.is_object() && payload.contains("resultCode")
+                                  ? ModelMapping::textOf(payload["resultCode"])
+                                  : std::nullopt;
+            if (code == "0") {
+                if (success)
+                    success(payload);
+                return;
+            }
+            if (!failed)
+                return;
+            const auto message = payload.is_object() && payload.contains("resultMsg")
+                                     ? ModelMapping::textOf(payload["resultMsg"])
+                                     : std::nullopt;
+            failed(code ? ModelMapping::integerOf(*code).value_or(0) : 0, message.value_or(""));
+        },
+        failed);
+}
+
+Task InsuranceOrderCore::deleteInsuranceOrders(const std::vector<std::string>& policyNos, DoneBlock, FailedBlock)
+{
+    return post("/policy/deletePolicy", {{"policyNos", nlohmann::json(policyNos).dump(2)}},
+                [](const std::string&, const nlohmann::json&) {}, [](long, const std::string&) {});
+}

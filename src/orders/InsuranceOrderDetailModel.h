@@ -1,0 +1,42 @@
+#pragma once
+
+#include "orders/InsuranceOrderCustomer.h"
+#include "orders/InsuranceOrderInsured.h"
+#include "orders/InsuranceOrderProductPlan.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The detail of one insurance order as "/policy/policyDetial" returns it. A holder or plan that breaks
+// its own rules is left out; the screens read everything else from the raw record.
+class InsuranceOrderDetailModel {
+public:
+    using Text = std::optional<std::string>;
+
+    Text buyDate;
+    std::optional<InsuranceOrderCustomer> customer;
+    Text email;
+    Text endDate;
+    Text notice;
+    Text noticePhone;
+    Text policyNo;
+    Text price;
+    Text productId;
+    Text productName;
+    Text productclause;
+    Text productimage;
+    std::optional<InsuranceOrderProductPlan> productplan;
+    Text productspecialty;
+    Text producttypename;
+    Text startDate;
+    Text state;
+    Text sales;
+    std::vector<InsuranceOrderInsured> users;
+
+    // Nothing when the record is not a JSON object.
+    static std::optional<InsuranceOrderDetailModel> modelWithJSON(const nlohmann::json& record);
+    static const ModelMapping::FieldTable<InsuranceOrderDetailModel>& fieldTable();
+};

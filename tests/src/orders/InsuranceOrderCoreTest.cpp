@@ -1,0 +1,174 @@
+#include "SandboxFixture.h"
+
+#include "orders/InsuranceOrderCore.h"
+
+#include "common/TouristModel.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class InsuranceOrderCoreTest : public SandboxFixture {
+protected:
+    void SetUp() override
+    {
+        SandboxFixture::SetUp();
+        auto profile = TouristModel::modelWithJSON({{"id", "1"}, {"role", "1"}, {"status", "1"}});
+        ASSERT_TRUE(profile);
+        ASSERT_TRUE(AccountManager::saveLoginUser(*profile));
+    }
+
+    struct Failure {
+        long code = 0;
+        std::string message;
+    };
+
+    std::optional<std::vector<InsuranceOrderModel>> page(int type, int index, std::optional<Failure>* failure = nullptr)
+    {
+        bool done = false;
+        std::optional<std::vector<InsuranceOrderModel>> orders;
+        InsuranceOrderCore::queryInsuranceOrderWithType(
+            type, index,
+            [&](const std::optional<std::vector<InsuranceOrderModel>>& list) {
+                orders = list;
+                done = true;
+            },
+            [&](long code, const std::string& message) {
+                if (failure)
+                    *failure = Failure{code, message};
+                done = true;
+            });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        return orders;
+    }
+};
+
+TEST_F(InsuranceOrderCoreTest, ListsEachTabPageByPage)
+{
+    struct Case {
+        int type;
+        std::vector<std::string> states;
+    } cases[] = {{0, {"0"}}, {1, {"1", "2", "3", "5", "6"}}, {2, {"4", "7"}}};
+    for (const auto& c : cases) {
+        auto first = page(c.type, 1);
+        ASSERT_TRUE(first && first->size() == 10) << c.type;
+        auto second = page(c.type, 2);
+        ASSERT_TRUE(second && !second->empty()) << c.type;
+        for (const auto& order : *first)
+            EXPECT_NE(std::find(c.states.begin(), c.states.end(), *order.status), c.states.end()) << *order.status;
+        EXPECT_NE(first->front().policyNo, second->front().policyNo);
+    }
+    auto sent = lastParameters("/policy/myPolicy");
+    EXPECT_EQ(sent, (nlohmann::json{{"userId", "1"}, {"type", "2"}, {"pageIndex", "2"}}));
+
+    std::optional<Failure> failure;
+    EXPECT_FALSE(page(0, 50, &failure));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, 600);
+}
+
+TEST_F(InsuranceOrderCoreTest, PageRepliesOfOtherShapes)
+{
+    answerWith(R"({"resultCode":"0","resultMsg":"成功","msg":{"not":"a list"}})");
+    auto empty = page(0, 1);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+
+    // One element without "state" makes the whole page unreadable.
+    answerWith(R"({"resultCode":"0","msg":[{"policyNo":"A","productName":"p","price":"1","productspecialty":"s",
+        "producttypename":"个险","startDate":"2026-01-01","endDate":"2026-01-02","buyDate":"2025-12-30",
+        "productId":"1"}]})");
+    EXPECT_FALSE(page(0, 1));
+}
+
+TEST_F(InsuranceOrderCoreTest, DetailMapsTheRecordAndLeavesOutBrokenParts)
+{
+    auto first = page(1, 1);
+    ASSERT_TRUE(first && !first->empty());
+    bool done = false;
+    std::optional<InsuranceOrderDetailModel> model;
+    std::optional<nlohmann::json> record;
+    InsuranceOrderCore::queryInsuranceOrderDetail(
+        *first->front().policyNo,
+        [&](const auto& m, const auto& r) {
+            model = m;
+            record = r;
+            done = true;
+        },
+        nullptr);
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    ASSERT_TRUE(model && record);
+    EXPECT_EQ(model->policyNo, first->front().policyNo);
+    EXPECT_EQ(model->users.size(), (*record)["users"].size());
+    EXPECT_TRUE(model->customer);
+    ASSERT_TRUE(model->productplan && model->productplan->timecosts);
+
+    struct Case {
+        const char* body;
+        bool model, customer, plan;
+    } cases[] = {
+        {R"({"resultCode":"0","msg":{"policyNo":"X","price":12.5,"customer":{"customerName":"张"},
+            "productplan":{"id":"1","timecosts":[{"insurancemindays":1,"insurancemaxdays":3,"insurancefee":9}]}}})",
+         true, false, false},
+        {R"({"resultCode":"0","msg":null})", false, false, false},
+    };
+    for (const auto& c : cases) {
+        answerWith(c.body);
+        done = false;
+        InsuranceOrderCore::queryInsuranceOrderDetail(
+            "X",
+            [&](const auto& m, const auto& r) {
+                model = m;
+                record = r;
+                done = true;
+            },
+            nullptr);
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        EXPECT_EQ(model.has_value(), c.model);
+        EXPECT_EQ(record.has_value(), c.model);
+        if (model) {
+            EXPECT_EQ(model->price, "12.5");
+            EXPECT_EQ(model->customer.has_value(), c.customer);
+            EXPECT_EQ(model->productplan.has_value(), c.plan);
+        }
+    }
+}
+
+TEST_F(InsuranceOrderCoreTest, SurrenderDeleteAndPolicyCheck)
+{
+    auto paid = page(1, 1);
+    ASSERT_TRUE(paid);
+    std::string inForce;
+    for (const auto& order : *paid)
+        if (order.status == "3" && order.epolicyno)
+            inForce = *order.policyNo;
+    ASSERT_FALSE(inForce.empty());
+
+    bool surrendered = false;
+    InsuranceOrderCore::returnOrder(inForce, "1", [&] { surrendered = true; }, nullptr);
+    ASSERT_TRUE(waitFor([&] { return surrendered; }));
+
+    auto unpaid = page(0, 1);
+    ASSERT_TRUE(unpaid && unpaid->size() >= 2);
+    const std::vector<std::string> numbers = {*(*unpaid)[0].policyNo, *(*unpaid)[1].policyNo};
+    bool deleted = false;
+    InsuranceOrderCore::batchDelteOrderIDs(numbers, [&] { deleted = true; }, nullptr);
+    ASSERT_TRUE(waitFor([&] { return deleted; }));
+    EXPECT_EQ(lastParameters("/policy/deletePolicy")["policyNosJson"], nlohmann::json(numbers).dump());
+    auto after = page(0, 1);
+    ASSERT_TRUE(after);
+    for (const auto& order : *after)
+        EXPECT_TRUE(order.policyNo != numbers[0] && order.policyNo != numbers[1]);
+
+    std::optional<Failure> refused;
+    InsuranceOrderCore::requestpolicyCheckTrueContent("NO-SUCH-POLICY", nullptr, [&](long code, const std::string& m) {
+        refused = Failure{code, m};
+    });
+    ASSERT_TRUE(waitFor([&] { return refused.has_value(); }));
+    EXPECT_EQ(refused->code, 3);
+    EXPECT_EQ(refused->message, "未查询到该保单信息");
+}
+
+} // namespace
