@@ -43,6 +43,22 @@ protected:
         EXPECT_TRUE(waitFor([&] { return done; }));
         return orders;
     }
+
+    // The model and the raw record of one order's detail.
+    std::pair<std::optional<InsuranceOrderDetailModel>, std::optional<nlohmann::json>> detail(const std::string& policyNo)
+    {
+        bool done = false;
+        std::pair<std::optional<InsuranceOrderDetailModel>, std::optional<nlohmann::json>> answer;
+        InsuranceOrderCore::queryInsuranceOrderDetail(
+            policyNo,
+            [&](const auto& model, const auto& record) {
+                answer = {model, record};
+                done = true;
+            },
+            nullptr);
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        return answer;
+    }
 };
 
 TEST_F(InsuranceOrderCoreTest, ListsEachTabPageByPage)
@@ -87,18 +103,7 @@ TEST_F(InsuranceOrderCoreTest, DetailMapsTheRecordAndLeavesOutBrokenParts)
 {
     auto first = page(1, 1);
     ASSERT_TRUE(first && !first->empty());
-    bool done = false;
-    std::optional<InsuranceOrderDetailModel> model;
-    std::optional<nlohmann::json> record;
-    InsuranceOrderCore::queryInsuranceOrderDetail(
-        *first->front().policyNo,
-        [&](const auto& m, const auto& r) {
-            model = m;
-            record = r;
-            done = true;
-        },
-        nullptr);
-    ASSERT_TRUE(waitFor([&] { return done; }));
+    auto [model, record] = detail(*first->front().policyNo);
     ASSERT_TRUE(model && record);
     EXPECT_EQ(model->policyNo, first->front().policyNo);
     EXPECT_EQ(model->users.size(), (*record)["users"].size());
@@ -116,16 +121,7 @@ TEST_F(InsuranceOrderCoreTest, DetailMapsTheRecordAndLeavesOutBrokenParts)
     };
     for (const auto& c : cases) {
         answerWith(c.body);
-        done = false;
-        InsuranceOrderCore::queryInsuranceOrderDetail(
-            "X",
-            [&](const auto& m, const auto& r) {
-                model = m;
-                record = r;
-                done = true;
-            },
-            nullptr);
-        ASSERT_TRUE(waitFor([&] { return done; }));
+        std::tie(model, record) = detail("X");
         EXPECT_EQ(model.has_value(), c.model);
         EXPECT_EQ(record.has_value(), c.model);
         if (model) {
