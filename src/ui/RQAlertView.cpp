@@ -13,6 +13,9 @@
 #include "ui/DesignSpace.h"
 #include "ui/OverlayWindow.h"
 #include "ui/UILabelCustom.h"
+#include "ui/UIViewQOR.h"
+
+#include <cmath>
 
 using DesignSpace::RGB;
 using DesignSpace::x;
@@ -150,6 +153,11 @@ void RQAlertView::showAlertHealthtoldClickBtn(SelectBlock selectBlock)
         auto label = UILabelCustom::createLabelWithFrame(CGRectMake(x(20), s.labelY, x(260), s.labelHeight),
                                                          kStatementColour, 13);
         label->setText(s.text);
+        // The frames leave room below each statement: let a statement whose lines are taller in
+        // this font grow into it rather than be cut.
+        const double needed = std::ceil(label->sizeThatFits({x(260), 1000}).height);
+        if (needed > s.labelHeight)
+            UIViewQOR::setHeight(*label, needed);
         card->addSubview(label);
         auto tick = UIButton::create(CGRectMake(x(290), s.tickY, x(20), x(20)));
         tick->setImage(UIImage::imageNamed("guarantee_healthNoSel"), UIControlStateNormal);
