@@ -4,7 +4,9 @@
 //   node make-regions.js city OUT.json   {"citylist": [{"p": province, "c": [{"n": city, "a": [{"s": county}]}]}]}
 //   node make-regions.js area OUT.json   [{"n", "code", "c": [{"n", "code", "a": [{"n", "code"}]}]}]
 // Codes are the six-digit standard codes (province 110000, city 110100, county 110101). The cities
-// of the four municipalities, "市辖区" in the standard, take the municipality's name. "city" also
+// of the four municipalities, "市辖区" in the standard, take the municipality's name. The few
+// cities without counties (东莞市, 中山市, 儋州市, 嘉峪关市) list their towns instead, whose
+// codes have nine digits. "city" also
 // lists Hong Kong, Macao and Taiwan (names only: the source gives them no codes), "area" does not.
 "use strict";
 const fs = require("fs");

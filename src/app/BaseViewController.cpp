@@ -51,7 +51,6 @@ void BaseViewController::viewDidLoad()
     m_gifPlayView = UIView::create(CGRectMake(DesignSpace::x(135), DesignSpace::y(125), side, side));
     m_gifPlayView->setBackgroundColor(UIColor::clearColor());
     m_gifPlayView->setHidden(true);
-    m_gifPlayView->setUserInteractionEnabled(false);
     view()->addSubview(m_gifPlayView);
 
     if (auto path = NSBundle::mainBundle().pathForResource("feiji", "gif"))

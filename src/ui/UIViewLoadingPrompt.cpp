@@ -50,6 +50,7 @@ void showPromptWithMessage(UIView& view, const std::string& message)
         prompt = ProgressHUD::create(view.sharedView());
         view.setAssociatedObject(kPromptViewKey, prompt);
     }
+    prompt->setFrame(view.bounds());
     view.addSubview(prompt);
     view.bringSubviewToFront(prompt.get());
     prompt->setDetailsLabelText(message);
