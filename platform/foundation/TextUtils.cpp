@@ -1,5 +1,6 @@
 #include "TextUtils.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/regex.h>
 #include <unicode/translit.h>
@@ -98,6 +99,25 @@ std::string prefixOfUTF16Length(const std::string& text, size_t units)
     auto end = static_cast<int32_t>(units);
     if (end > 0 && U16_IS_LEAD(unicode[end - 1]) && U16_IS_TRAIL(unicode[end]))
         --end;
+    return toUTF8(unicode.tempSubString(0, end));
+}
+
+std::string prefixOfComposedCharacters(const std::string& text, size_t units)
+{
+    const icu::UnicodeString unicode = toUnicode(text);
+    if (static_cast<size_t>(unicode.length()) <= units)
+        return text;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !characters)
+        return prefixOfUTF16Length(text, units);
+    characters->setText(unicode);
+    // The last boundary at or before the limit.
+    int32_t end = 0;
+    for (int32_t b = characters->first(); b != icu::BreakIterator::DONE && b <= static_cast<int32_t>(units);
+         b = characters->next())
+        end = b;
     return toUTF8(unicode.tempSubString(0, end));
 }
 

@@ -9,6 +9,9 @@ size_t utf16Length(const std::string& text);
 int utf16Compare(const std::string& a, const std::string& b);
 // The longest prefix of at most `units` UTF-16 code units that does not split a character.
 std::string prefixOfUTF16Length(const std::string& text, size_t units);
+// The same, ending on a user-perceived character boundary: an emoji with its modifiers or joiners,
+// a flag, or a letter with its accents stays whole or goes whole.
+std::string prefixOfComposedCharacters(const std::string& text, size_t units);
 // UTF-16 ranges to UTF-8 pieces (an out-of-range location clamps to the end).
 std::string substringWithUTF16Range(const std::string& text, size_t location, size_t length);
 std::string replaceUTF16Range(const std::string& text, size_t location, size_t length, const std::string& replacement);

@@ -2,7 +2,9 @@
 
 #include "UITouch.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 class UIEvent;
 
@@ -28,6 +30,21 @@ public:
     virtual void touchesEnded(const UITouchSet& touches, UIEvent* event);
     virtual void touchesCancelled(const UITouchSet& touches, UIEvent* event);
 
+    // Values kept with the object under a key and released with it (the phone's associated
+    // objects): extensions of views and controllers keep their state here.
+    std::shared_ptr<void> associatedObject(const std::string& key) const
+    {
+        auto found = m_associatedObjects.find(key);
+        return found == m_associatedObjects.end() ? nullptr : found->second;
+    }
+    void setAssociatedObject(const std::string& key, std::shared_ptr<void> value)
+    {
+        if (value)
+            m_associatedObjects[key] = std::move(value);
+        else
+            m_associatedObjects.erase(key);
+    }
+
 protected:
     UIResponder() = default;
     // While one is alive, a resignation cannot be refused (endEditing(true), a view leaving its
@@ -41,4 +58,7 @@ protected:
     static bool isForcingResign();
     // Ends first-responder status without asking.
     static void dropFirstResponder(UIResponder& responder);
+
+private:
+    std::map<std::string, std::shared_ptr<void>> m_associatedObjects;
 };

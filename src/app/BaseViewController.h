@@ -1,9 +1,95 @@
 #pragma once
 
+#include "UIControl.h"
 #include "UIViewController.h"
 
-// The base of the application's screens: back button, loading prompts, toasts and tab swipes.
+#include <memory>
+#include <string>
+
+class CGImageSource;
+class NSTimer;
+class ProgressHUD;
+class UIBarButtonItem;
+class UIButton;
+class UIView;
+
+// The base of the application's screens: white background, opaque navigation bar, light status
+// bar, the back button, the animated "feiji" loader, the text loader, the two-second toast, swipes
+// to the neighbouring tab on a tab's root screen, and the change-and-refund overlays.
+//
+// A screen derives from it and calls BaseViewController::viewDidLoad() first in its own:
+//
+//   void OrderListViewController::viewDidLoad()
+//   {
+//       BaseViewController::viewDidLoad();
+//       addBackButton();
+//       showLoading();
+//       OrderCore::fetch(..., [weak = weakSelf(this)](...) { if (auto self = weak.lock()) self->hideLoading(); });
+//   }
 class BaseViewController : public UIViewController {
 public:
+    static constexpr double kLoadingFrameInterval = 0.1;
+
+    static std::shared_ptr<BaseViewController> create();
+    BaseViewController();
+    ~BaseViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    UIStatusBarStyle preferredStatusBarStyle() const override { return UIStatusBarStyle::LightContent; }
+
+    // Navigation bar.
+    // Left item: the "air_back_book" arrow calling backButtonClicked.
+    void addBackButton();
+    // Pops this screen (animated); override to go elsewhere.
+    virtual void backButtonClicked(UIButton* sender);
+    // A bar item with a 24 x 40 button showing the named picture, calling `action` on touch-up inside.
+    std::shared_ptr<UIBarButtonItem> barButtonItemWithImageName(const std::string& imageName, UIControl::Action action);
+    // The back item that the next screen on the stack shows: a plain item with this title.
+    void setBackBarButtonWithTitle(const std::string& title);
+
+    // The animated loader: acts at once. hideLoading also hides the text loader on the next turn.
+    void showLoading();
+    void hideLoading();
+    // The text loader, shown on the next turn of the main loop (callable from any queue).
+    void showLoading(const std::string& text);
+    void showLoadingInView(const std::shared_ptr<UIView>& view);
+    void showLoading(const std::string& text, const std::shared_ptr<UIView>& view);
+    // The two-second toast, shown on the next turn of the main loop (callable from any queue).
+    void promptMessage(const std::string& text);
+    void promptMessage(const std::string& text, const std::shared_ptr<UIView>& view);
+
+    // The flight change-and-refund overlays over this screen's view.
+    void showChangeBackSignView();
+    void showChildChangeBackSignView();
+
+    // A progress overlay with a spinner and an optional title, until hideLodingHUB.
+    void showLightGrayLoading();
+    void showLightGrayLoadingPrompt(const std::string& text);
+    void hideLodingHUB();
+
+    // Swipes between the tabs of the tab frame (left swipe: next tab; right swipe: previous tab),
+    // only on a tab's root screen.
+    void tappedRightButton();
+    void tappedLeftButton();
+
+    // What the loader shows (tests and subclasses).
+    const std::shared_ptr<UIView>& gifPlayView() const { return m_gifPlayView; }
+    size_t loadingFrameIndex() const { return m_frameIndex; }
+    size_t loadingFrameCount() const { return m_frameCount; }
+    bool isLoadingAnimating() const { return m_frameTimer != nullptr; }
+    const std::shared_ptr<ProgressHUD>& baseLodingMB() const { return m_baseLodingMB; }
+
     const char* typeName() const override { return "BaseViewController"; }
+
+private:
+    void loadingTick();
+    void swipeToTab(long offset);
+
+    std::shared_ptr<UIView> m_gifPlayView;
+    std::shared_ptr<CGImageSource> m_loadingPicture;
+    size_t m_frameCount = 0;
+    size_t m_frameIndex = 0;
+    std::shared_ptr<NSTimer> m_frameTimer;
+    std::shared_ptr<ProgressHUD> m_baseLodingMB;
 };

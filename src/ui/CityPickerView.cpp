@@ -1,0 +1,172 @@
+#include "ui/CityPickerView.h"
+
+#include "NSBundle.h"
+#include "UIFont.h"
+#include "UILabel.h"
+#include "UIPickerView.h"
+#include "ui/DesignSpace.h"
+
+#include <algorithm>
+
+namespace {
+
+// The array under `key`, or an empty one (missing, null or not a list).
+const nlohmann::json& emptyList()
+{
+    static const nlohmann::json empty = nlohmann::json::array();
+    return empty;
+}
+
+const nlohmann::json& listAt(const nlohmann::json& object, const char* key)
+{
+    if (object.is_object()) {
+        auto found = object.find(key);
+        if (found != object.end() && found->is_array())
+            return *found;
+    }
+    return emptyList();
+}
+
+const nlohmann::json& entryAt(const nlohmann::json& list, long row)
+{
+    static const nlohmann::json none = nlohmann::json::object();
+    if (!list.is_array() || row < 0 || static_cast<size_t>(row) >= list.size())
+        return none;
+    return list[static_cast<size_t>(row)];
+}
+
+// The text under `key`, or "" (missing or not a text).
+std::string textAt(const nlohmann::json& object, const char* key)
+{
+    if (object.is_object()) {
+        auto found = object.find(key);
+        if (found != object.end() && found->is_string())
+            return found->get<std::string>();
+    }
+    return {};
+}
+
+const char* const kNameKeys[] = {"p", "n", "s"};
+
+} // namespace
+
+std::shared_ptr<CityPickerView> CityPickerView::create(CGRect frame)
+{
+    auto picker = std::make_shared<CityPickerView>(frame);
+    picker->getCityList();
+    picker->setupSubViews();
+    return picker;
+}
+
+CityPickerView::CityPickerView(CGRect frame) : PickerSheetView(frame) {}
+
+void CityPickerView::getCityList()
+{
+    m_cityList = nlohmann::json::array();
+    if (auto document = NSBundle::mainBundle().jsonResource("city"))
+        m_cityList = listAt(*document, "citylist");
+    m_row1 = m_row2 = m_row3 = 0;
+    setSelectedCityString();
+}
+
+void CityPickerView::setupSubViews()
+{
+    buildSheet();
+    m_cityPicker = UIPickerView::create(contentFrame());
+    m_cityPicker->setBackgroundColor(DesignSpace::RGB(244, 244, 244));
+    auto self = std::static_pointer_cast<CityPickerView>(sharedView());
+    m_cityPicker->setDataSource(self);
+    m_cityPicker->setDelegate(self);
+    bottomView()->addSubview(m_cityPicker);
+}
+
+const nlohmann::json& CityPickerView::provinces() const
+{
+    return m_cityList;
+}
+const nlohmann::json& CityPickerView::cities() const
+{
+    return listAt(entryAt(m_cityList, m_row1), "c");
+}
+const nlohmann::json& CityPickerView::counties() const
+{
+    return listAt(entryAt(cities(), m_row2), "a");
+}
+
+const nlohmann::json& CityPickerView::wheel(long component) const
+{
+    return component == 0 ? provinces() : component == 1 ? cities() : counties();
+}
+
+std::string CityPickerView::nameAt(long component, long row) const
+{
+    return textAt(entryAt(wheel(component), row), kNameKeys[std::clamp(component, 0L, 2L)]);
+}
+
+void CityPickerView::setSelectedCityString()
+{
+    m_provincestring = nameAt(0, m_row1);
+    m_cityString = nameAt(1, m_row2);
+    m_countString = nameAt(2, m_row3);
+}
+
+void CityPickerView::selectedPickerResult()
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->cityPickerView(this, m_provincestring, m_cityString, m_countString);
+    removeFromSuperview();
+}
+
+long CityPickerView::numberOfComponentsInPickerView(UIPickerView*)
+{
+    return 3;
+}
+
+long CityPickerView::numberOfRowsInComponent(UIPickerView*, long component)
+{
+    return static_cast<long>(wheel(component).size());
+}
+
+CGFloat CityPickerView::widthForComponent(UIPickerView*, long)
+{
+    return DesignSpace::screenWidth() / 3;
+}
+
+CGFloat CityPickerView::rowHeightForComponent(UIPickerView*, long)
+{
+    return DesignSpace::y(36);
+}
+
+std::shared_ptr<UIView> CityPickerView::viewForRow(UIPickerView*, long row, long component,
+                                                   const std::shared_ptr<UIView>& reusingView)
+{
+    auto label = std::dynamic_pointer_cast<UILabel>(reusingView);
+    if (!label) {
+        label = UILabel::create(CGRectMake(0, 0, DesignSpace::screenWidth() / 3, DesignSpace::y(36)));
+        label->setTextAlignment(NSTextAlignment::Center);
+        label->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(14)));
+    }
+    label->setText(nameAt(component, row));
+    return label;
+}
+
+void CityPickerView::didSelectRow(UIPickerView* pickerView, long row, long component)
+{
+    if (component == 0) {
+        m_row1 = row;
+        m_row2 = 0;
+        m_row3 = 0;
+        pickerView->reloadComponent(1);
+        pickerView->reloadComponent(2);
+        pickerView->selectRow(0, 1, false);
+        pickerView->selectRow(0, 2, false);
+    } else if (component == 1) {
+        m_row2 = row;
+        m_row3 = 0;
+        pickerView->reloadComponent(2);
+        pickerView->selectRow(0, 2, false);
+    } else {
+        m_row3 = row;
+    }
+    setSelectedCityString();
+}

@@ -1,0 +1,75 @@
+#include "ScreenTest.h"
+
+#include "UIImage.h"
+#include "catalogue/GuaranteeSiftView.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SortLog : GuaranteeSiftViewDelegate {
+    void saleVolumeSort() override { calls.push_back("sales"); }
+    void priceSort(bool ascending) override { calls.push_back(ascending ? "price up" : "price down"); }
+    void siftGuarantee() override { calls.push_back("sift"); }
+    std::vector<std::string> calls;
+};
+struct SilentSort : GuaranteeSiftViewDelegate {};
+
+class GuaranteeSiftViewTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        auto root = UIViewController::create();
+        show(root);
+        bar = GuaranteeSiftView::create(CGRectMake(0, 0, 375, 64));
+        bar->setDelegate(log);
+        root->view()->addSubview(bar);
+        settle();
+    }
+    std::string arrow() const { return bar->priceButton()->currentImage()->name(); }
+
+    std::shared_ptr<GuaranteeSiftView> bar;
+    std::shared_ptr<SortLog> log = std::make_shared<SortLog>();
+};
+
+TEST_F(GuaranteeSiftViewTest, PriceTapsFlipTheDirectionFromTheSecondTapOn)
+{
+    EXPECT_EQ(bar->priceButton()->alpha(), 0.7);
+    tap("价格");
+    EXPECT_EQ(bar->priceButton()->alpha(), 1.0);
+    EXPECT_EQ(bar->saleVolumeButton()->alpha(), 0.7);
+    EXPECT_EQ(bar->selectedView()->frame().origin.x, 160);
+    EXPECT_NE(arrow().find("descend"), std::string::npos);
+    tap("价格");
+    EXPECT_NE(arrow().find("ascend"), std::string::npos);
+    EXPECT_EQ(arrow().find("descend"), std::string::npos);
+    tap("价格");
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"price down", "price up", "price down"}));
+}
+
+TEST_F(GuaranteeSiftViewTest, SalesThenPriceKeepsTheDirection)
+{
+    tap("价格");
+    tap("价格"); // ascending now
+    tap("销量优先");
+    EXPECT_EQ(bar->selectedView()->frame().origin.x, 50);
+    tap("价格");
+    tap(bar->siftButton());
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"price down", "price up", "sales", "price up", "sift"}));
+}
+
+TEST_F(GuaranteeSiftViewTest, LayoutAndASilentDelegate)
+{
+    EXPECT_EQ(bar->priceButton()->imageEdgeInsets(), (UIEdgeInsets{15.5, 63, 15.5, 15}));
+    EXPECT_EQ(bar->siftButton()->frame(), CGRectMake(325, 20, 50, 44));
+    EXPECT_EQ(bar->selectedView()->frame(), CGRectMake(50, 62, 90, 2));
+    auto silent = std::make_shared<SilentSort>();
+    bar->setDelegate(silent);
+    tap("价格");
+    tap(bar->siftButton());
+    EXPECT_TRUE(log->calls.empty());
+}
+
+} // namespace

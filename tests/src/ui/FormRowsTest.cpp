@@ -1,0 +1,151 @@
+#include "ScreenTest.h"
+
+#include "TextUtils.h"
+#include "UIImageView.h"
+#include "UITextInputMode.h"
+#include "ui/EditingPassengersInfoView.h"
+#include "ui/PYLTextField.h"
+#include "ui/PickPassengersInfoView.h"
+
+#include <string>
+
+namespace {
+
+class FormRowsTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        root = UIViewController::create();
+        show(root);
+    }
+    std::shared_ptr<PYLTextField> addField(long limit)
+    {
+        auto field = PYLTextField::create(CGRectMake(10, 100, 300, 40));
+        field->setLimitCount(limit);
+        root->view()->addSubview(field);
+        return field;
+    }
+    static std::string repeat(const std::string& piece, int times)
+    {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    }
+
+    std::shared_ptr<UIViewController> root;
+};
+
+TEST_F(FormRowsTest, UnsetLimitIsOneHundred)
+{
+    auto field = addField(0);
+    type(field, repeat("a", 100));
+    EXPECT_EQ(field->text().size(), 100u);
+    EXPECT_EQ(field->limitCount(), 100);
+    type(field, "b");
+    EXPECT_EQ(field->text(), repeat("a", 100));
+}
+
+TEST_F(FormRowsTest, ACutNeverSplitsACharacter)
+{
+    struct Case {
+        const char* typed;
+        long limit;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"abc😀", 4, "abc"},              // a surrogate pair straddling the limit goes whole
+        {"ab😀c", 4, "ab😀"},              // and stays whole when it fits
+        {"a👍🏽", 3, "a"},           // an emoji with its skin tone is one character
+        {"a🇨🇳", 4, "a"},                 // a flag is two regional indicators
+        {"中文名字测试", 4, "中文名字"}, // Chinese characters are one unit each
+    };
+    for (const auto& c : cases) {
+        auto field = addField(c.limit);
+        type(field, c.typed);
+        EXPECT_EQ(field->text(), c.kept) << c.typed;
+        field->removeFromSuperview();
+    }
+}
+
+TEST_F(FormRowsTest, ChineseCompositionIsCutOnlyAfterItIsCommitted)
+{
+    UITextInputMode::setCurrentPrimaryLanguage("zh-Hans");
+    auto field = addField(4);
+    type(field, "北京");
+    UITouchSimulator::compose(field, "shanghaishi");
+    settle();
+    EXPECT_TRUE(field->hasMarkedText());
+    EXPECT_EQ(field->text(), "北京shanghaishi") << "the open composition is not cut";
+    UITouchSimulator::commit(field, "上海市");
+    settle();
+    EXPECT_EQ(field->text(), "北京上海");
+}
+
+TEST_F(FormRowsTest, PasteOverTheLimitIsCutAtOnceWithAnEnglishKeyboard)
+{
+    auto field = addField(6);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->insertText("13800138000");
+    EXPECT_EQ(field->text(), "138001");
+    field->setText("a text set in code is not cut");
+    EXPECT_EQ(field->text(), "a text set in code is not cut");
+}
+
+TEST_F(FormRowsTest, StyledFieldHasItsIconOnlyWhenNamed)
+{
+    auto plain =
+        PYLTextField::create(CGRectMake(0, 0, 200, 40), 14, UIColor::blackColor(), "手机号", UIColor::grayColor(), "");
+    EXPECT_EQ(plain->leftView(), nullptr);
+    EXPECT_EQ(plain->font().pointSize(), 14);
+    auto withIcon = PYLTextField::create(CGRectMake(0, 0, 200, 40), 14, UIColor::blackColor(), "手机号",
+                                         UIColor::grayColor(), "userCenter_rightIcon");
+    ASSERT_NE(withIcon->leftView(), nullptr);
+    EXPECT_EQ(withIcon->leftView()->frame(), CGRectMake(0, 0, 57, 20));
+    EXPECT_EQ(withIcon->leftViewMode(), UITextFieldViewMode::Always);
+    auto icon = std::dynamic_pointer_cast<UIImageView>(withIcon->leftView()->subviews().front());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->center(), (CGPoint{21.5, 10}));
+}
+
+struct RowTaps : PickPassengersInfoViewDelegate {
+    void pickPassengersInfoView(PickPassengersInfoView* row) override { tapped = row; }
+    PickPassengersInfoView* tapped = nullptr;
+};
+struct SilentRow : PickPassengersInfoViewDelegate {};
+
+TEST_F(FormRowsTest, TappableRowTellsItsDelegateAnywhere)
+{
+    auto row = PickPassengersInfoView::create(CGRectMake(0, 100, 375, 44));
+    root->view()->addSubview(row);
+    row->title()->setText("证件类型");
+    row->contentLabel()->setText("身份证");
+    tap(row); // without a delegate nothing happens
+    auto delegate = std::make_shared<RowTaps>();
+    row->setDelegate(delegate);
+    tapAt({5, 140});
+    EXPECT_EQ(delegate->tapped, row.get());
+    auto silent = std::make_shared<SilentRow>();
+    row->setDelegate(silent);
+    tap(row->contentLabel());
+
+    settle();
+    EXPECT_EQ(row->title()->frame(), CGRectMake(19, 13, 81, 18));
+    EXPECT_EQ(row->arrowImage()->frame(), CGRectMake(349, 16, 7, 12));
+    EXPECT_EQ(row->contentLabel()->frame(), CGRectMake(109, 13, 230, 18));
+    EXPECT_EQ(row->line()->frame(), CGRectMake(0, 43.5, 375, 0.5));
+}
+
+TEST_F(FormRowsTest, EditableRowLimitsItsField)
+{
+    auto row = EditingPassengersInfoView::create(CGRectMake(0, 100, 375, 44));
+    root->view()->addSubview(row);
+    settle();
+    EXPECT_EQ(row->textField()->frame(), CGRectMake(375 - 230 - 36, 13, 230, 18));
+    row->textField()->setLimitCount(3);
+    type(row->textField(), "张三丰啊");
+    EXPECT_EQ(row->textField()->text(), "张三丰");
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "ScreenTest.h"
+
+#include "UITableView.h"
+#include "ui/CommonSheetTableViewCell.h"
+#include "ui/CommonSheetView.h"
+#include "ui/PersonInfoShadeTableViewCell.h"
+#include "ui/PersonInfoShadeView.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct SheetAnswers : CommonSheetViewDelegate {
+    void commonSheetView(CommonSheetView*, long selectedResult) override { rows.push_back(selectedResult); }
+    std::vector<long> rows;
+};
+struct SilentSheetDelegate : CommonSheetViewDelegate {};
+
+class SheetsTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        show(UIViewController::create());
+    }
+    std::shared_ptr<CommonSheetView> showSheet(std::vector<std::string> rows, std::string highlight = "")
+    {
+        auto sheet = CommonSheetView::create(UIScreen::mainScreen().bounds(), std::move(rows), std::move(highlight));
+        sheet->setDelegate(answers);
+        window->addSubview(sheet);
+        settle();
+        return sheet;
+    }
+    std::shared_ptr<CommonSheetTableViewCell> sheetCell(CommonSheetView& sheet, long row)
+    {
+        return std::dynamic_pointer_cast<CommonSheetTableViewCell>(
+            sheet.tableView()->cellForRowAtIndexPath(NSIndexPath(0, row)));
+    }
+
+    std::shared_ptr<SheetAnswers> answers = std::make_shared<SheetAnswers>();
+};
+
+TEST_F(SheetsTest, BottomSheetAnswersTheTappedRowAndCloses)
+{
+    auto sheet = showSheet({"身份证", "护照", "港澳通行证"});
+    EXPECT_EQ(sheet->tableView()->frame(), CGRectMake(0, 667 - 120, 375, 120));
+    tap(label("护照"));
+    EXPECT_EQ(answers->rows, std::vector<long>{1});
+    EXPECT_EQ(find<CommonSheetView>(), nullptr);
+}
+
+TEST_F(SheetsTest, BottomSheetClosesWithoutAnswerOnTheVeilOrForASilentDelegate)
+{
+    showSheet({"男", "女"});
+    tapAt({187, 100});
+    EXPECT_EQ(find<CommonSheetView>(), nullptr);
+    EXPECT_TRUE(answers->rows.empty());
+
+    auto silent = std::make_shared<SilentSheetDelegate>();
+    auto sheet = showSheet({"男", "女"});
+    sheet->setDelegate(silent);
+    tap(label("女"));
+    EXPECT_EQ(find<CommonSheetView>(), nullptr);
+
+    sheet = showSheet({"男", "女"});
+    sheet->setDelegate({});
+    tap(label("男"));
+    EXPECT_EQ(find<CommonSheetView>(), nullptr);
+}
+
+TEST_F(SheetsTest, BottomSheetHighlightsTheCurrentValueAndDropsTheLastLine)
+{
+    auto sheet = showSheet({"身份证", "护照", "身份证"}, "身份证");
+    const UIColor blue = UIColor::rgb(50, 169, 225);
+    EXPECT_EQ(sheetCell(*sheet, 0)->contentLabel()->textColor(), blue);
+    EXPECT_NE(sheetCell(*sheet, 1)->contentLabel()->textColor(), blue);
+    EXPECT_EQ(sheetCell(*sheet, 2)->contentLabel()->textColor(), blue) << "a text in two rows is blue in both";
+    EXPECT_FALSE(sheetCell(*sheet, 0)->lineView()->isHidden());
+    EXPECT_TRUE(sheetCell(*sheet, 2)->lineView()->isHidden());
+    sheet->removeFromSuperview();
+
+    sheet = showSheet({"身份证", "护照"}, "军官证");
+    EXPECT_NE(sheetCell(*sheet, 0)->contentLabel()->textColor(), blue);
+}
+
+TEST_F(SheetsTest, PopUpListAnswersThreeTenthsOfASecondAfterTheTap)
+{
+    std::optional<long> chosen;
+    auto list = PersonInfoShadeView::showShadeViewWithTitleArray({"拍照", "本地相册"}, [&](long i) { chosen = i; });
+    settle();
+    EXPECT_EQ(list->tableViewHeaderHeight(), 587);
+    EXPECT_EQ(list->rectForRowAtIndexPath(NSIndexPath(0, 0)).origin.y, 587);
+    auto row = label("本地相册");
+    ASSERT_NE(row, nullptr);
+    tap(row);
+    EXPECT_EQ(row->textColor(), UIColor::rgb(50, 169, 225)) << "blue at once";
+    EXPECT_FALSE(chosen.has_value());
+    advance(0.29);
+    EXPECT_FALSE(chosen.has_value());
+    advance(0.01);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(find<PersonInfoShadeView>(), nullptr);
+}
+
+TEST_F(SheetsTest, PopUpListClosesOnTheDimmedAreaWithoutAnswer)
+{
+    std::optional<long> chosen;
+    PersonInfoShadeView::showShadeViewWithTitleArray({"男", "女"}, [&](long i) { chosen = i; });
+    settle();
+    tapAt({187, 200});
+    advance(0.5);
+    EXPECT_EQ(find<PersonInfoShadeView>(), nullptr);
+    EXPECT_FALSE(chosen.has_value());
+}
+
+TEST_F(SheetsTest, RowHeightsScaleOnASmallScreen)
+{
+    useScreenSize({320, 568});
+    show(UIViewController::create());
+    auto sheet = showSheet({"一", "二"});
+    EXPECT_EQ(sheet->tableView()->frame(), CGRectMake(0, 568 - 68, 320, 68));
+    sheet->removeFromSuperview();
+    auto list = PersonInfoShadeView::showShadeViewWithTitleArray({"一", "二"}, [](long) {});
+    EXPECT_EQ(list->tableViewHeaderHeight(), 568 - 68);
+}
+
+} // namespace
