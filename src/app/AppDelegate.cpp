@@ -133,15 +133,15 @@ void AppDelegate::requestCurrentVersion()
     const std::string url = AFNetworkCore::baseURLString() + "/application/retrieveVersion";
     const nlohmann::json parameters = {{"versionno", currentVersion()}, {"clientType", "1"}};
     auto weak = weakSelf(this);
-    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
+    m_versionTask = AFNetworkCore::sharedCore().dataTaskWithMethod(
         "POST", url, parameters, true, true,
         [weak](const std::string& body, const NXResponseHeaderInfo&) {
             if (auto self = weak.lock())
                 self->handleVersionReply(body);
         },
         [](const NSError& error) { NSLog("error == " + error.localizedDescription); });
-    if (task)
-        task->resume();
+    if (m_versionTask)
+        m_versionTask->resume();
 }
 
 void AppDelegate::handleVersionReply(const std::string& body)

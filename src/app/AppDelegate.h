@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+class NSURLSessionDataTask;
 class UIWindow;
 
 // The event posted for every remote notification (the messages screen reloads on it).
@@ -38,9 +39,13 @@ public:
     // ("1.10.0" > "1.9.0"); a missing stored version counts as older.
     static bool isVersionGreater(const std::string& current, const std::optional<std::string>& stored);
 
+    // This launch's version check (nullptr before it is sent).
+    const std::shared_ptr<NSURLSessionDataTask>& versionTask() const { return m_versionTask; }
+
 private:
     void handleVersionReply(const std::string& body);
     static void openUpdateAddress(const std::string& url);
 
     std::shared_ptr<UIWindow> m_window;
+    std::shared_ptr<NSURLSessionDataTask> m_versionTask;
 };
