@@ -2,6 +2,7 @@
 
 #include "ScreenTest.h"
 
+#include "NSUserDefaults.h"
 #include "PushKit.h"
 #include "SandboxModules.h"
 #include "SandboxServer.h"
@@ -24,6 +25,11 @@ protected:
         resetKits();
         AccountManager::saveLoginStatus(false);
         AccountManager::clearUserInfo();
+        // The defaults file outlives a test: start each one as a fresh install.
+        auto& defaults = NSUserDefaults::standardUserDefaults();
+        defaults.removeObjectForKey("appVersion");
+        defaults.removeObjectForKey("uploadDay");
+        defaults.synchronize();
     }
     void TearDown() override
     {
