@@ -8,9 +8,9 @@ class UIButton;
 class UIView;
 class UIViewController;
 
-// Small stand-ins for shared pieces that the base screen and the shared views provide once they
-// are merged: the two-second toast, the custom back button and the application's alert view.
-// Each is one function, so that switching to the shared piece touches one place.
+// Small stand-ins for what the base screen and the shared views provide once they are merged:
+// the two-second toast, the custom back button and the application's alert view. Each is one
+// function, so that switching to the shared version touches one place.
 namespace ScreenSupport {
 
 // The two-second toast over `view`, queued on the main queue.
