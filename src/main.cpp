@@ -1,14 +1,46 @@
 // The Travonix application's entry point: the desktop shell runs the application delegate.
 // With --sandbox the stand-in server starts in this process on a free loopback port and the
-// application is pointed at it.
+// application is pointed at it. --installed=wechat,qq marks those client applications as
+// installed on this desktop (share and payment kits check for them).
 #include "AppShell.h"
 #include "SandboxModules.h"
 #include "SandboxServer.h"
-#include "app/DemoAppDelegate.h"
+#include "UIApplication.h"
+#include "app/AppDelegate.h"
 #include "net/NXServerConfig.h"
 
 #include <cstdio>
 #include <memory>
+#include <sstream>
+
+namespace {
+
+// The URL schemes by which the kits recognise an installed client application.
+void markInstalledApplications(const AppShellOptions& options)
+{
+    const std::string prefix = "--installed=";
+    for (const std::string& argument : options.applicationArguments) {
+        if (argument.rfind(prefix, 0) != 0)
+            continue;
+        std::istringstream names(argument.substr(prefix.size()));
+        std::string name;
+        auto& application = UIApplication::sharedApplication();
+        while (std::getline(names, name, ',')) {
+            if (name == "wechat")
+                application.setURLSchemeAvailable("weixin", true);
+            else if (name == "qq")
+                application.setURLSchemeAvailable("mqqapi", true);
+            else if (name == "weibo")
+                application.setURLSchemeAvailable("sinaweibo", true);
+            else if (name == "alipay")
+                application.setURLSchemeAvailable("alipay", true);
+            else
+                std::fprintf(stderr, "travonix: unknown application \"%s\" in --installed\n", name.c_str());
+        }
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -25,7 +57,8 @@ int main(int argc, char** argv)
                 sandbox.reset();
             }
         }
-        return std::make_shared<DemoAppDelegate>();
+        markInstalledApplications(options);
+        return std::make_shared<AppDelegate>();
     });
     if (sandbox)
         sandbox->stop();

@@ -1,0 +1,8 @@
+#include "QQKit.h"
+
+#include "UIApplication.h"
+
+bool QQKit::isQQInstalled()
+{
+    return UIApplication::sharedApplication().canOpenURL("mqqapi://");
+}

@@ -1,0 +1,225 @@
+#include "app/AppDelegate.h"
+
+#include "Dispatch.h"
+#include "NSBundle.h"
+#include "NSLog.h"
+#include "NSNotificationCenter.h"
+#include "NSRunLoop.h"
+#include "NSUserDefaults.h"
+#include "PushKit.h"
+#include "SocialShareKit.h"
+#include "UIApplication.h"
+#include "UIColor.h"
+#include "UIScreen.h"
+#include "UIWindow.h"
+#include "WeakSelf.h"
+#include "app/AppKitSettings.h"
+#include "app/AppScreens.h"
+#include "app/GuidePageController.h"
+#include "app/RootViewController.h"
+#include "app/ScreenSupport.h"
+#include "common/AccountManager.h"
+#include "common/NXCommon.h"
+#include "net/AFNetworkCore.h"
+#include "orders/payment/PayManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace {
+
+constexpr const char* kAppVersionKey = "appVersion";
+constexpr const char* kUploadDayKey = "uploadDay";
+
+// The text form of a reply value: texts as they are, numbers as their decimal text.
+std::string textOf(const nlohmann::json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_number_integer())
+        return std::to_string(value.get<int64_t>());
+    if (value.is_number())
+        return value.dump();
+    return {};
+}
+
+std::vector<long> numericParts(const std::string& version)
+{
+    std::vector<long> parts;
+    long value = 0;
+    bool inNumber = false;
+    for (char c : version + ".") {
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            value = std::min(value * 10 + (c - '0'), 1'000'000'000L);
+            inNumber = true;
+        } else if (c == '.') {
+            parts.push_back(inNumber ? value : 0);
+            value = 0;
+            inNumber = false;
+        }
+    }
+    return parts;
+}
+
+std::string currentVersion()
+{
+    return NSBundle::mainBundle().objectForInfoDictionaryKey("CFBundleShortVersionString");
+}
+
+} // namespace
+
+bool AppDelegate::isVersionGreater(const std::string& current, const std::optional<std::string>& stored)
+{
+    if (!stored)
+        return true;
+    std::vector<long> a = numericParts(current);
+    std::vector<long> b = numericParts(*stored);
+    const size_t length = std::max(a.size(), b.size());
+    a.resize(length, 0);
+    b.resize(length, 0);
+    return a > b;
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const nlohmann::json& launchOptions)
+{
+    (void)application;
+    AppScreens::registerAll();
+
+    auto& share = SocialShareKit::sharedManager();
+    share.setAppKey(AppKitSettings::socialShareAppKey());
+    const std::string landingPage = AppKitSettings::shareLandingPage();
+    share.setPlatform("wechat", {AppKitSettings::weChatAppId(), AppKitSettings::weChatAppSecret(), landingPage});
+    share.setPlatform("qq", {AppKitSettings::qqAppId(), AppKitSettings::qqAppKey(), landingPage});
+    share.setPlatform(
+        "sina", {AppKitSettings::weiboAppKey(), AppKitSettings::weiboAppSecret(), AppKitSettings::weiboRedirectURL()});
+    PayManager::registerApp();
+
+    m_window = UIWindow::create(UIScreen::mainScreen().bounds());
+    m_window->setBackgroundColor(UIColor::whiteColor());
+    m_window->makeKeyAndVisible();
+    creatRootViewController();
+
+    auto& push = PushKit::shared();
+    push.registerForRemoteNotificationTypes(UIUserNotificationTypeBadge | UIUserNotificationTypeSound |
+                                            UIUserNotificationTypeAlert);
+    push.setupWithOption(launchOptions, AppKitSettings::pushAppKey(), "iOS", false);
+
+    auto weak = weakSelf(this);
+    dispatch_async(dispatch_get_main_queue(), [weak] {
+        if (auto self = weak.lock())
+            self->requestCurrentVersion();
+    });
+    return true;
+}
+
+void AppDelegate::creatRootViewController()
+{
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    const std::string version = currentVersion();
+    std::shared_ptr<UIViewController> root;
+    if (isVersionGreater(version, defaults.stringForKey(kAppVersionKey)))
+        root = std::make_shared<GuidePageController>();
+    else
+        root = std::make_shared<RootViewController>();
+    // Stored before the guide pages are seen: a process that ends during them shows the tab frame next.
+    defaults.setObject(version, kAppVersionKey);
+    defaults.synchronize();
+    m_window->setRootViewController(root);
+}
+
+void AppDelegate::requestCurrentVersion()
+{
+    const std::string url = AFNetworkCore::baseURLString() + "/application/retrieveVersion";
+    const nlohmann::json parameters = {{"versionno", currentVersion()}, {"clientType", "1"}};
+    auto weak = weakSelf(this);
+    m_versionTask = AFNetworkCore::sharedCore().dataTaskWithMethod(
+        "POST", url, parameters, true, true,
+        [weak](const std::string& body, const NXResponseHeaderInfo&) {
+            if (auto self = weak.lock())
+                self->handleVersionReply(body);
+        },
+        [](const NSError& error) { NSLog("error == " + error.localizedDescription); });
+    if (m_versionTask)
+        m_versionTask->resume();
+}
+
+void AppDelegate::handleVersionReply(const std::string& body)
+{
+    const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    if (!reply.is_object() || reply.value("resultCode", nlohmann::json()) != "0")
+        return;
+    const nlohmann::json msg = reply.value("msg", nlohmann::json::object());
+    if (!msg.is_object())
+        return;
+    const std::string status = textOf(msg.value("status", nlohmann::json()));
+    const std::string content = textOf(msg.value("updateinfo", nlohmann::json()));
+    const std::string title = textOf(msg.value("reserved1", nlohmann::json()));
+    const std::string url = textOf(msg.value("url", nlohmann::json()));
+    if (status == "1") {
+        ScreenSupport::showAlertView(content, title, "立即更新", "", [url](long) { openUpdateAddress(url); });
+    } else if (status == "2" && judgeTodayIsCanRemind()) {
+        ScreenSupport::showAlertView(content, title, "立即更新", "暂不提醒", [url](long index) {
+            if (index == 0)
+                openUpdateAddress(url);
+        });
+    }
+}
+
+void AppDelegate::openUpdateAddress(const std::string& url)
+{
+    // Only web addresses leave the application; anything else in the reply is ignored.
+    std::string scheme = url.substr(0, url.find(':'));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (url.find("://") == std::string::npos || (scheme != "http" && scheme != "https"))
+        return;
+    UIApplication::sharedApplication().openURL(url);
+}
+
+bool AppDelegate::judgeTodayIsCanRemind()
+{
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    const std::string today = NXCommon::dateToString(NSRunLoop::mainRunLoop().now(), "yyyy-MM-dd");
+    if (defaults.stringForKey(kUploadDayKey) == today)
+        return false;
+    defaults.setObject(today, kUploadDayKey);
+    defaults.synchronize();
+    return true;
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication& application,
+                                                                   const std::string& deviceToken)
+{
+    (void)application;
+    PushKit::shared().registerDeviceToken(deviceToken);
+}
+
+void AppDelegate::didReceiveRemoteNotification(UIApplication& application, const nlohmann::json& userInfo,
+                                               std::function<void(UIBackgroundFetchResult)> completionHandler)
+{
+    (void)application;
+    NSNotificationCenter::defaultCenter().postNotificationName(KReceivesMessageNotification);
+    // FIXME: a notification alone should not approve an account; refresh the profile from the
+    // server here once the user-information call exists.
+    if (userInfo.is_object() && textOf(userInfo.value("type", nlohmann::json())) == "2")
+        AccountManager::saveAccountPass(true);
+    PushKit::shared().handleRemoteNotification(userInfo);
+    if (completionHandler)
+        completionHandler(UIBackgroundFetchResult::NewData);
+}
+
+bool AppDelegate::openURL(UIApplication& application, const std::string& url, const nlohmann::json& options)
+{
+    (void)application;
+    (void)options;
+    const bool taken = SocialShareKit::sharedManager().handleOpenURL(url);
+    if (!taken)
+        PayManager::handleOpenURL(url);
+    return taken;
+}
+
+void AppDelegate::applicationDidBecomeActive(UIApplication& application)
+{
+    (void)application;
+    SocialShareKit::sharedManager().applicationDidBecomeActive();
+}

@@ -1,0 +1,195 @@
+#include "app/BannerDetailViewController.h"
+
+#include "JSContext.h"
+#include "UIApplication.h"
+#include "UIBarButtonItem.h"
+#include "UIButton.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
+#include "UIScreen.h"
+#include "UIScrollView.h"
+#include "UIWebView.h"
+#include "UIWindow.h"
+#include "WeakSelf.h"
+#include "app/AppScreens.h"
+#include "app/GuaranteeShareView.h"
+#include "app/KEMJsBridgeModel.h"
+#include "app/ScreenSupport.h"
+#include "app/ShareRecipe.h"
+#include "catalogue/GuaranteeDetailViewController.h"
+
+namespace {
+
+const UIColor kThemeBlue = UIColor::rgb(50, 169, 225);
+
+CGRect screenBounds()
+{
+    return UIScreen::mainScreen().bounds();
+}
+
+} // namespace
+
+void BannerDetailViewController::setUrl(const std::string& url)
+{
+    m_url = url;
+    NSURLRequest request;
+    request.url = url;
+    webView()->loadRequest(request);
+}
+
+const std::shared_ptr<UIWebView>& BannerDetailViewController::webView()
+{
+    if (!m_webView) {
+        const CGRect screen = screenBounds();
+        m_webView = UIWebView::create(CGRectMake(0, 0, screen.size.width, screen.size.height - 64));
+        m_webView->setDelegate(weakSelf(this));
+    }
+    return m_webView;
+}
+
+void BannerDetailViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setupNav();
+    setupUI();
+}
+
+void BannerDetailViewController::setupNav()
+{
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false);
+        const auto& bar = navigation->navigationBar();
+        bar->setBarTintColor(kThemeBlue);
+        NSAttributes attributes;
+        attributes.foregroundColor = UIColor::whiteColor();
+        attributes.font = UIFont::systemFontOfSize(ScreenSupport::scaleX(18));
+        bar->setTitleTextAttributes(attributes);
+    }
+    if (m_isSepecial) {
+        auto share = UIButton::create(CGRectMake(0, 0, 24, 40));
+        share->setImage(UIImage::imageNamed("guarantee_detail_share"), UIControlStateNormal);
+        share->addTarget(weakAction(this, &BannerDetailViewController::handleShareAction), UIControlEventTouchUpInside);
+        navigationItem()->setRightBarButtonItem(UIBarButtonItem::initWithCustomView(share));
+    }
+    ScreenSupport::addBackButton(*this, [weak = weakSelf(this)] {
+        if (auto self = weak.lock())
+            self->backButtonClicked(nullptr);
+    });
+}
+
+void BannerDetailViewController::setupUI()
+{
+    view()->addSubview(webView());
+    if (!m_url.empty() && m_url.find("pushType=1") != std::string::npos)
+        enterFullScreen();
+}
+
+void BannerDetailViewController::enterFullScreen()
+{
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true);
+    const CGRect screen = screenBounds();
+    m_webView->scrollView()->setBounces(false);
+    m_webView->setFrame(CGRectMake(0, 0, screen.size.width, screen.size.height));
+    auto statusBackground = UIView::create(CGRectMake(0, 0, screen.size.width, 20));
+    statusBackground->setBackgroundColor(kThemeBlue);
+    view()->addSubview(statusBackground);
+}
+
+void BannerDetailViewController::backButtonClicked(UIButton* sender)
+{
+    (void)sender;
+    if (auto navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+}
+
+void BannerDetailViewController::webViewDidStartLoad(UIWebView* webView)
+{
+    (void)webView;
+    installBridge();
+}
+
+void BannerDetailViewController::webViewDidFinishLoad(UIWebView* webView)
+{
+    (void)webView;
+    installBridge();
+}
+
+// At the start and the end of every load: the page's title, and a fresh bridge in its context.
+void BannerDetailViewController::installBridge()
+{
+    setTitle(m_webView->stringByEvaluatingJavaScriptFromString("document.title"));
+    m_jsContext = m_webView->javaScriptContext();
+    if (!m_jsContext)
+        return;
+    auto bridge = std::make_shared<KEMJsBridgeModel>();
+    m_jsContext->setObject(bridge, "AndroidView");
+    bridge->jsContext = m_jsContext;
+    auto weak = weakSelf(this);
+    bridge->pushInsurance = [weak](const JSValue& productId, const JSValue&) {
+        if (auto self = weak.lock())
+            self->pushProductDetail(productId.toString());
+    };
+    bridge->backTolast = [weak] {
+        if (auto self = weak.lock()) {
+            if (auto navigation = self->navigationController())
+                navigation->popViewControllerAnimated(true);
+        }
+    };
+    bridge->webView = m_webView;
+}
+
+void BannerDetailViewController::pushProductDetail(const std::string& productId)
+{
+    auto detail = AppScreens::makeAs<GuaranteeDetailViewController>("GuaranteeDetailViewController");
+    auto navigation = navigationController();
+    if (!detail || !navigation)
+        return;
+    detail->setHidesBottomBarWhenPushed(true);
+    GuaranteeModel model;
+    model.ID = productId;
+    detail->setModel(model);
+    navigation->pushViewController(detail, true);
+}
+
+void BannerDetailViewController::handleShareAction(UIButton* sender)
+{
+    (void)sender;
+    auto window = UIApplication::sharedApplication().delegate()
+                      ? UIApplication::sharedApplication().delegate()->window()
+                      : nullptr;
+    if (!window)
+        return;
+    m_shareView = GuaranteeShareView::initWithFrame(screenBounds());
+    m_shareView->setDelegate(weakSelf(this));
+    m_shareView->setModel(m_model);
+    window->addSubview(m_shareView);
+}
+
+void BannerDetailViewController::shareWithTypeAndModel(long type, const std::optional<SpecialThemeModel>& model)
+{
+    if (m_shareView) {
+        m_shareView->removeFromSuperview();
+        m_shareView = nullptr;
+    }
+    const SpecialThemeModel theme = model.value_or(SpecialThemeModel{});
+    ShareRecipe::Content content;
+    content.link = theme.reserved1.value_or("");
+    content.title = theme.title;
+    content.sinaResourceType = SocialShareKit::URLResourceType::WebPage;
+    if (type == GuaranteeShareTypeWechatTimeline)
+        content.text = theme.title;
+    else if (type == GuaranteeShareTypeSina)
+        content.text = theme.detailDescription + content.link;
+    else
+        content.text = theme.detailDescription;
+    auto weak = weakSelf(this);
+    ShareRecipe::share(type, content, sharedController(), [weak](const std::string& text) {
+        if (auto self = weak.lock())
+            ScreenSupport::promptMessage(self->view(), text);
+    });
+}

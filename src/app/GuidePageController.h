@@ -1,0 +1,24 @@
+#pragma once
+
+#include "UIViewController.h"
+#include "app/GuidePageScrollViewDelegate.h"
+
+#include <memory>
+
+class GuidePageScrollView;
+
+// The three guide pages shown after an install or update; entering installs the tab frame.
+class GuidePageController : public UIViewController, public GuidePageScrollViewDelegate {
+public:
+    void viewDidLoad() override;
+    const char* typeName() const override { return "GuidePageController"; }
+
+    void setupUI();
+    // GuidePageScrollViewDelegate
+    void enterbuttonDidClick() override;
+
+    const std::shared_ptr<GuidePageScrollView>& scrollView() const { return m_scrollView; }
+
+private:
+    std::shared_ptr<GuidePageScrollView> m_scrollView;
+};

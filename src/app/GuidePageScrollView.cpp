@@ -1,0 +1,103 @@
+#include "app/GuidePageScrollView.h"
+
+#include "UIButton.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UILabel.h"
+#include "UIPageControl.h"
+#include "UIScrollView.h"
+#include "WeakSelf.h"
+#include "app/ScreenSupport.h"
+
+#include <cmath>
+
+using ScreenSupport::scaleX;
+using ScreenSupport::scaleY;
+
+std::shared_ptr<GuidePageScrollView> GuidePageScrollView::initWithFrame(CGRect frame,
+                                                                        const std::vector<std::string>& imageArray)
+{
+    auto view = std::make_shared<GuidePageScrollView>(frame);
+    view->setupUIwithImages(imageArray);
+    return view;
+}
+
+GuidePageScrollView::GuidePageScrollView(CGRect frame) : UIView(frame) {}
+
+void GuidePageScrollView::setupUIwithImages(const std::vector<std::string>& images)
+{
+    count = static_cast<long>(images.size());
+    scrollerView = UIScrollView::create(bounds());
+    scrollerView->setPagingEnabled(true);
+    scrollerView->setBounces(false);
+    scrollerView->setShowsHorizontalScrollIndicator(false);
+    scrollerView->setDelegate(weakSelf(this));
+    addSubview(scrollerView);
+
+    for (long i = 0; i < count; ++i) {
+        auto page = UIImageView::createWithImage(UIImage::imageNamed(images[static_cast<size_t>(i)]));
+        page->setTag(100 + i);
+        const double c = static_cast<double>(i);
+        page->setBackgroundColor(UIColor::colorWithRed(25.5 * c / 255.0, 76.5 * c / 255.0, 51 * c / 255.0, 1));
+        scrollerView->addSubview(page);
+        if (i != count - 1)
+            continue;
+        page->setUserInteractionEnabled(true);
+        enterBtn = UIButton::create();
+        enterBtn->setTitle("立即体验", UIControlStateNormal);
+        enterBtn->setBackgroundColor(UIColor::whiteColor());
+        enterBtn->setTitleColor(UIColor::rgb(50, 169, 225), UIControlStateNormal);
+        enterBtn->titleLabel()->setFont(UIFont::systemFontOfSize(scaleY(15)));
+        enterBtn->layer()->setCornerRadius(scaleX(4));
+        enterBtn->setClipsToBounds(true);
+        enterBtn->addTarget(weakAction(this, &GuidePageScrollView::enterRootView), UIControlEventTouchUpInside);
+        page->addSubview(enterBtn);
+    }
+
+    pageControl = UIPageControl::create();
+    pageControl->setNumberOfPages(count);
+    pageControl->setCurrentPage(0);
+    pageControl->setPageIndicatorTintColor(UIColor::whiteColor());
+    pageControl->setCurrentPageIndicatorTintColor(UIColor::rgb(0, 122, 255));
+    addSubview(pageControl);
+    setNeedsLayout();
+}
+
+void GuidePageScrollView::layoutSubviews()
+{
+    UIView::layoutSubviews();
+    const double w = bounds().size.width;
+    const double h = bounds().size.height;
+    scrollerView->setFrame(bounds());
+    scrollerView->setContentSize(CGSizeMake(w * static_cast<double>(count), h));
+    for (long i = 0; i < count; ++i) {
+        if (auto page = scrollerView->viewWithTag(100 + i))
+            page->setFrame(CGRectMake(w * static_cast<double>(i), 0, w, h));
+    }
+    const double dotsWidth = scaleY(32);
+    const double dotsHeight = scaleY(20);
+    pageControl->setFrame(
+        CGRectMake((w - dotsWidth) / 2, h - scaleY(85) - scaleY(9) - dotsHeight / 2, dotsWidth, dotsHeight));
+    if (enterBtn) {
+        const double buttonWidth = scaleX(150);
+        const double buttonHeight = scaleY(40);
+        enterBtn->setFrame(CGRectMake((w - buttonWidth) / 2, h - scaleY(12) - scaleY(40) - buttonHeight / 2,
+                                      buttonWidth, buttonHeight));
+    }
+}
+
+void GuidePageScrollView::scrollViewDidScroll(UIScrollView* scrollView)
+{
+    const double w = bounds().size.width;
+    if (w <= 0 || !pageControl)
+        return;
+    pageControl->setCurrentPage(static_cast<long>(std::floor((scrollView->contentOffset().x + w / 2) / w)));
+}
+
+void GuidePageScrollView::enterRootView()
+{
+    if (auto delegate = btnDelegate.lock())
+        delegate->enterbuttonDidClick();
+}

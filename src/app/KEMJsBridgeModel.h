@@ -1,0 +1,29 @@
+#pragma once
+
+#include "JSExport.h"
+
+#include <functional>
+#include <memory>
+
+class JSContext;
+class UIWebView;
+
+// The object web pages see as "AndroidView": `FromJs(a, productId, c)` runs `pushInsurance` with the
+// product id and the third argument when a product id is given, `backToAPP()` runs `backTolast`.
+// It holds nothing strongly but its two blocks; the page's context holds it.
+class KEMJsBridgeModel : public JSExport {
+public:
+    using PushInsuranceBlock = std::function<void(const JSValue& productId, const JSValue& extra)>;
+    using BackBlock = std::function<void()>;
+
+    void FromJs(const JSValue& first, const JSValue& productId, const JSValue& extra);
+    void backToAPP();
+
+    // JSExport
+    std::map<std::string, Method> exportedMethods() override;
+
+    std::weak_ptr<JSContext> jsContext;
+    std::weak_ptr<UIWebView> webView;
+    PushInsuranceBlock pushInsurance;
+    BackBlock backTolast;
+};

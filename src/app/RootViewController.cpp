@@ -1,0 +1,60 @@
+#include "app/RootViewController.h"
+
+#include "UIColor.h"
+#include "UIImage.h"
+#include "UINavigationController.h"
+#include "UITabBar.h"
+#include "UITabBarItem.h"
+#include "app/AppScreens.h"
+
+namespace {
+
+struct TabRow {
+    const char* rootClass;
+    const char* title;
+    const char* image;
+    const char* selectedImage;
+};
+
+const TabRow kTabs[] = {
+    {"HomeViewController", "首页", "tabbarHomeN", "tabbarHome"},
+    {"GuaranteeTableViewController", "保障", "tabbarGuaranteeN", "tabbarGuarantee"},
+    {"NewShopViewController", "商城", "tabbarShopN", "tabbarShop"},
+    {"MessageViewController", "消息", "tabbarmessageN", "tabbarmessage"},
+    {"UserCenterViewController", "个人中心", "tabbaruserN", "tabbaruser"},
+};
+
+// Tab pictures keep their own colours instead of taking the bar's tint.
+std::shared_ptr<UIImage> originalImage(const char* name)
+{
+    auto image = UIImage::imageNamed(name);
+    return image ? image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal) : nullptr;
+}
+
+} // namespace
+
+void RootViewController::viewDidLoad()
+{
+    UITabBarController::viewDidLoad();
+    const auto& bar = tabBar();
+    bar->setTintColor(UIColor::rgb(50, 169, 225));
+    auto white = UIView::create(CGRectMake(0, 0, bar->bounds().size.width, UITabBar::kHeight));
+    white->setBackgroundColor(UIColor::whiteColor());
+    white->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    bar->insertSubviewAtIndex(white, 0);
+    bar->setTranslucent(false);
+    layoutAllSubViewController();
+}
+
+void RootViewController::layoutAllSubViewController()
+{
+    std::vector<std::shared_ptr<UIViewController>> stacks;
+    for (const TabRow& row : kTabs) {
+        auto stack = UINavigationController::initWithRootViewController(AppScreens::make(row.rootClass));
+        stack->tabBarItem()->setImage(originalImage(row.image));
+        stack->tabBarItem()->setSelectedImage(originalImage(row.selectedImage));
+        stack->setTitle(row.title);
+        stacks.push_back(stack);
+    }
+    setViewControllers(std::move(stacks));
+}

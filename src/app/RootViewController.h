@@ -1,0 +1,15 @@
+#pragma once
+
+#include "UITabBarController.h"
+
+// The application's main frame: five navigation stacks in a fixed order that other screens use as
+// indexes (0 Home, 1 Guarantee, 2 Mall, 3 Messages, 4 User centre).
+class RootViewController : public UITabBarController {
+public:
+    enum TabIndex : long { TabHome = 0, TabGuarantee = 1, TabShop = 2, TabMessage = 3, TabUserCenter = 4 };
+
+    void viewDidLoad() override;
+    const char* typeName() const override { return "RootViewController"; }
+
+    void layoutAllSubViewController();
+};

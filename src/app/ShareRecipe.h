@@ -1,0 +1,33 @@
+#pragma once
+
+#include "SocialShareKit.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class UIViewController;
+
+// The one way every share screen posts the chosen share type through the social share kit: the
+// installed check (QQ for types 0 and 1, WeChat for 2 and 3), the platform's share settings, and
+// the post with the application icon; a response code 200 is logged as success.
+namespace ShareRecipe {
+
+struct Content {
+    std::string link;
+    std::string title;
+    std::string text;
+    // The Weibo post's URL resource kind (types 0 to 3 carry none).
+    SocialShareKit::URLResourceType sinaResourceType = SocialShareKit::URLResourceType::WebPage;
+};
+
+// The kit's platform name of a share type ("qq", "qzone", "wxsession", "wxtimeline", "sina"), or
+// nothing for the dismiss type and unknown numbers.
+std::optional<std::string> platformName(long type);
+
+// Posts, or shows `toast` with the reason when the application is missing; answers whether it posted.
+bool share(long type, const Content& content, const std::shared_ptr<UIViewController>& presenter,
+           const std::function<void(const std::string&)>& toast);
+
+} // namespace ShareRecipe

@@ -1,0 +1,3 @@
+#include "catalogue/GuaranteeTableViewController.h"
+
+GuaranteeTableViewController::GuaranteeTableViewController() : PlaceholderViewController("保障") {}

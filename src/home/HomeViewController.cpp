@@ -1,0 +1,3 @@
+#include "home/HomeViewController.h"
+
+HomeViewController::HomeViewController() : PlaceholderViewController("首页") {}

@@ -1,0 +1,3 @@
+#include "home/MessageViewController.h"
+
+MessageViewController::MessageViewController() : PlaceholderViewController("消息") {}

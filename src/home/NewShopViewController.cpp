@@ -1,0 +1,3 @@
+#include "home/NewShopViewController.h"
+
+NewShopViewController::NewShopViewController() : PlaceholderViewController("商城") {}

@@ -1,0 +1,3 @@
+#include "rewards/IntegralViewController.h"
+
+IntegralViewController::IntegralViewController() : PlaceholderViewController("我的积分") {}

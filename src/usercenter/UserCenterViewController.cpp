@@ -1,0 +1,3 @@
+#include "usercenter/UserCenterViewController.h"
+
+UserCenterViewController::UserCenterViewController() : PlaceholderViewController("个人中心") {}

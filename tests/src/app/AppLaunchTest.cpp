@@ -1,0 +1,215 @@
+#include "AppTestSupport.h"
+
+#include "NSNotificationCenter.h"
+#include "NSURLSession.h"
+#include "NSUserDefaults.h"
+#include "UIAlertView.h"
+#include "UIApplication.h"
+#include "UITabBarController.h"
+#include "app/AppDelegate.h"
+#include "app/AppKitSettings.h"
+#include "app/GuidePageController.h"
+#include "app/RootViewController.h"
+
+namespace {
+
+class AppLaunchTest : public AppScreenTest {
+protected:
+    // Answers the version check with `status` (and a fixed text, title and address).
+    void answerVersion(const std::string& status, const std::string& url = "https://update.travonix.example/app")
+    {
+        sandbox->addSignedEndpoint("/application/retrieveVersion", [status, url](const SandboxRequest&, SandboxState&) {
+            return SandboxReply::ok(
+                {{"status", status}, {"updateinfo", "修复了已知问题"}, {"reserved1", "发现新版本"}, {"url", url}});
+        });
+    }
+
+    // A launch as the platform does it: a fresh application running a new delegate.
+    void launch()
+    {
+        if (window)
+            window->setRootViewController(nullptr);
+        UIApplication::sharedApplication().reset();
+        delegate = std::make_shared<AppDelegate>();
+        UIApplication::sharedApplication().launchWithDelegate(delegate);
+        window = delegate->window();
+        settle();
+    }
+
+    // Launches and waits until the version check's reply has been handled.
+    void launchAndCheckVersion()
+    {
+        launch();
+        ASSERT_NE(delegate->versionTask(), nullptr);
+        ASSERT_TRUE(
+            waitFor([&] { return delegate->versionTask()->state() == NSURLSessionDataTask::State::Completed; }));
+        settle();
+    }
+
+    std::shared_ptr<UIViewController> root() const { return window->rootViewController(); }
+
+    std::shared_ptr<AppDelegate> delegate;
+};
+
+TEST_F(AppLaunchTest, FirstLaunchShowsTheGuidePagesAndTheNextOneTheTabFrame)
+{
+    launch();
+    EXPECT_NE(std::dynamic_pointer_cast<GuidePageController>(root()), nullptr);
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey("appVersion"), "1.0.0");
+    EXPECT_EQ(window, UIApplication::sharedApplication().keyWindow());
+
+    launch();
+    EXPECT_NE(std::dynamic_pointer_cast<RootViewController>(root()), nullptr);
+}
+
+TEST_F(AppLaunchTest, AnUpdateShowsTheGuidePagesComparingVersionsByNumber)
+{
+    NSUserDefaults::standardUserDefaults().setObject("0.9.5", "appVersion");
+    launch();
+    EXPECT_NE(std::dynamic_pointer_cast<GuidePageController>(root()), nullptr);
+
+    struct Case {
+        const char* current;
+        std::optional<std::string> stored;
+        bool greater;
+    };
+    const Case cases[] = {
+        {"1.3.0", "1.2.0", true}, {"1.10.0", "1.9.0", true}, {"1.9.0", "1.10.0", false},  {"1.3.0", "1.3.0", false},
+        {"1.3", "1.3.0", false},  {"1.3.1", "1.3", true},    {"2.0", std::nullopt, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppDelegate::isVersionGreater(c.current, c.stored), c.greater)
+            << c.current << " vs " << c.stored.value_or("none");
+}
+
+TEST_F(AppLaunchTest, TheLaunchConfiguresTheKitsFromTheSettingsFile)
+{
+    launch();
+    const auto& share = SocialShareKit::sharedManager();
+    EXPECT_EQ(share.appKey(), AppKitSettings::socialShareAppKey());
+    EXPECT_FALSE(share.appKey().empty());
+    ASSERT_TRUE(share.platformConfig("wechat"));
+    EXPECT_EQ(share.platformConfig("wechat")->appKey, AppKitSettings::weChatAppId());
+    EXPECT_EQ(share.platformConfig("qq")->appSecret, AppKitSettings::qqAppKey());
+    EXPECT_EQ(share.platformConfig("sina")->redirectURL, AppKitSettings::weiboRedirectURL());
+    EXPECT_EQ(WeChatKit::registeredAppId(), AppKitSettings::weChatAppId());
+
+    const auto& push = PushKit::shared();
+    EXPECT_EQ(push.registeredTypes(),
+              UIUserNotificationTypeBadge | UIUserNotificationTypeSound | UIUserNotificationTypeAlert);
+    ASSERT_TRUE(push.setup());
+    EXPECT_EQ(push.setup()->channel, "iOS");
+    EXPECT_FALSE(push.setup()->apsForProduction);
+    EXPECT_EQ(push.setup()->appKey, AppKitSettings::pushAppKey());
+    EXPECT_EQ(push.deviceToken(), UIApplication::standInDeviceToken());
+    EXPECT_EQ(share.becameActiveCount(), 1);
+}
+
+TEST_F(AppLaunchTest, TheForcedUpdateAlertComesOnEveryLaunchAndOpensOnlyWebAddresses)
+{
+    startSandbox();
+    answerVersion("1");
+    launchAndCheckVersion();
+    auto alert = find<UIAlertView>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "发现新版本");
+    EXPECT_EQ(alert->message(), "修复了已知问题");
+    ASSERT_EQ(alert->numberOfButtons(), 1);
+    tap(alert->buttonAtIndex(0));
+    EXPECT_EQ(UIApplication::sharedApplication().openedURLs(),
+              std::vector<std::string>{"https://update.travonix.example/app"});
+    const auto request = sandbox->receivedRequests().back();
+    EXPECT_EQ(request.parameters.value("versionno", ""), "1.0.0");
+    EXPECT_EQ(request.parameters.value("clientType", ""), "1");
+
+    launchAndCheckVersion();
+    EXPECT_NE(find<UIAlertView>(), nullptr);
+
+    answerVersion("1", "javascript:alert(1)");
+    launchAndCheckVersion();
+    ASSERT_NE(find<UIAlertView>(), nullptr);
+    tap(find<UIAlertView>()->buttonAtIndex(0));
+    EXPECT_TRUE(UIApplication::sharedApplication().openedURLs().empty());
+}
+
+TEST_F(AppLaunchTest, TheOptionalUpdateAlertComesOnceACalendarDay)
+{
+    startSandbox();
+    answerVersion("2");
+    launchAndCheckVersion();
+    auto alert = find<UIAlertView>();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_EQ(alert->numberOfButtons(), 2);
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "立即更新");
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "暂不提醒");
+    tap(alert->buttonAtIndex(1));
+    EXPECT_EQ(find<UIAlertView>(), nullptr);
+    EXPECT_TRUE(UIApplication::sharedApplication().openedURLs().empty());
+    EXPECT_TRUE(NSUserDefaults::standardUserDefaults().stringForKey("uploadDay").has_value());
+
+    launchAndCheckVersion();
+    EXPECT_EQ(find<UIAlertView>(), nullptr);
+
+    clock->advance(24 * 60 * 60);
+    launchAndCheckVersion();
+    ASSERT_NE(find<UIAlertView>(), nullptr);
+    tap(find<UIAlertView>()->buttonAtIndex(0));
+    EXPECT_EQ(UIApplication::sharedApplication().openedURLs().size(), 1u);
+}
+
+TEST_F(AppLaunchTest, OtherStatusesAndFailuresShowNothing)
+{
+    startSandbox();
+    answerVersion("0");
+    launchAndCheckVersion();
+    EXPECT_EQ(find<UIAlertView>(), nullptr);
+    sandbox->addSignedEndpoint("/application/retrieveVersion", [](const SandboxRequest&, SandboxState&) {
+        return SandboxReply::failure("600", "暂无数据", {{"status", "1"}});
+    });
+    launchAndCheckVersion();
+    EXPECT_EQ(find<UIAlertView>(), nullptr);
+}
+
+TEST_F(AppLaunchTest, ARemoteNotificationPostsTheEventAndTypeTwoApprovesTheStoredAccount)
+{
+    launch();
+    int events = 0;
+    NotificationObservation observation(NSNotificationCenter::defaultCenter().addObserverForName(
+        KReceivesMessageNotification, nullptr, [&](const NSNotification&) { ++events; }));
+    auto& application = UIApplication::sharedApplication();
+
+    EXPECT_EQ(application.receiveRemoteNotification({{"type", "2"}}), UIBackgroundFetchResult::NewData);
+    EXPECT_EQ(events, 1);
+    EXPECT_FALSE(AccountManager::unarchiverUserModel().has_value());
+
+    TouristModel user;
+    user.userId = "42";
+    user.status = "2";
+    ASSERT_TRUE(AccountManager::archiverUserModel(user));
+    application.receiveRemoteNotification({{"aps", {{"alert", "你好"}}}});
+    EXPECT_EQ(AccountManager::unarchiverUserModel()->status, "2");
+    application.receiveRemoteNotification({{"type", 2}});
+    EXPECT_EQ(AccountManager::unarchiverUserModel()->status, "1");
+    EXPECT_EQ(events, 3);
+    ASSERT_EQ(PushKit::shared().handledPayloads().size(), 3u);
+    EXPECT_EQ(PushKit::shared().handledPayloads()[1]["aps"]["alert"], "你好");
+}
+
+TEST_F(AppLaunchTest, ReturningURLsGoToTheShareKitFirstThenToPayment)
+{
+    launch();
+    auto& application = UIApplication::sharedApplication();
+    const std::string wechat = "wx" + AppKitSettings::weChatAppId();
+
+    EXPECT_TRUE(application.handleOpenURL(wechat + "://oauth?code=abc&state=login"));
+    EXPECT_TRUE(application.handleOpenURL("tencent" + AppKitSettings::qqAppId() + "://response_from_qq?source=qq"));
+    EXPECT_TRUE(PayManager::offeredURLs().empty());
+
+    EXPECT_FALSE(application.handleOpenURL(wechat + "://pay/?returnKey=&ret=0"));
+    EXPECT_FALSE(application.handleOpenURL("travonixalipay://safepay/?memo=ok"));
+    EXPECT_EQ(PayManager::offeredURLs(),
+              (std::vector<std::string>{wechat + "://pay/?returnKey=&ret=0", "travonixalipay://safepay/?memo=ok"}));
+    EXPECT_EQ(SocialShareKit::sharedManager().offeredURLs().size(), 4u);
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include "AppTestSupport.h"
+
+#include "ProgressHUD.h"
+#include "UIBarButtonItem.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
+#include "UITabBarController.h"
+#include "UITableView.h"
+#include "UITableViewCell.h"
+#include "UITextView.h"
+#include "app/ExchangeResultViewController.h"
+#include "app/RootViewController.h"
+#include "catalogue/GuaranteeDetailViewController.h"
+#include "flights/TripOrderViewController.h"
+#include "orders/MyOrderViewController.h"
+#include "rewards/IntegralViewController.h"
+
+namespace {
+
+class ResultPageTest : public AppScreenTest {
+protected:
+    void SetUp() override
+    {
+        AppScreenTest::SetUp();
+        startSandbox();
+        frame = std::make_shared<RootViewController>();
+        show(frame);
+    }
+
+    std::shared_ptr<UINavigationController> stack(long index) const
+    {
+        return std::dynamic_pointer_cast<UINavigationController>(frame->viewControllers()[static_cast<size_t>(index)]);
+    }
+
+    // Opens tab `tab`, pushes `screens` and then a result page with `route`.
+    std::shared_ptr<ExchangeResultViewController>
+    openResult(long tab, int64_t route, std::vector<std::shared_ptr<UIViewController>> screens, bool success = true)
+    {
+        frame->setSelectedIndex(tab);
+        for (auto& screen : screens) {
+            stack(tab)->pushViewController(screen, false);
+        }
+        auto page = std::make_shared<ExchangeResultViewController>();
+        page->pageTitle = "支付结果";
+        page->isSuccess = success;
+        page->resultAlert = "支付成功";
+        page->returenType = route;
+        stack(tab)->pushViewController(page, false);
+        settle();
+        return page;
+    }
+
+    void tapBack(long tab)
+    {
+        auto back = stack(tab)->navigationBar()->topItem()->leftBarButtonItem();
+        ASSERT_NE(back, nullptr);
+        tap(back->customView());
+        advance(1);
+    }
+
+    std::vector<std::string> classesOn(long tab) const
+    {
+        std::vector<std::string> names;
+        for (const auto& controller : stack(tab)->viewControllers())
+            names.push_back(controller->typeName());
+        return names;
+    }
+
+    std::shared_ptr<RootViewController> frame;
+};
+
+TEST_F(ResultPageTest, ReturnRoutesPopToTheScreenSoughtAndHandOverTheOutcome)
+{
+    auto trips = std::make_shared<TripOrderViewController>();
+    openResult(4, ExchangeResultReturnTripOrders,
+               {trips, std::make_shared<BaseViewController>(), std::make_shared<TripOrderViewController>()});
+    tapBack(4);
+    EXPECT_EQ(stack(4)->topViewController(), trips);
+    EXPECT_TRUE(trips->isPaid);
+
+    auto orders = std::make_shared<MyOrderViewController>();
+    openResult(4, ExchangeResultReturnInsuranceOrders, {orders, std::make_shared<BaseViewController>()}, false);
+    orders->isPaid = true;
+    tapBack(4);
+    EXPECT_EQ(stack(4)->topViewController(), orders);
+    EXPECT_FALSE(orders->isPaid);
+    EXPECT_TRUE(orders->hidesBottomBarWhenPushed());
+
+    auto points = std::make_shared<IntegralViewController>();
+    openResult(4, ExchangeResultReturnPoints, {points, std::make_shared<BaseViewController>()});
+    tapBack(4);
+    EXPECT_EQ(stack(4)->topViewController(), points);
+}
+
+TEST_F(ResultPageTest, AReturnRouteWithoutItsScreenPopsOneScreen)
+{
+    for (int64_t route :
+         {ExchangeResultReturnTripOrders, ExchangeResultReturnPoints, ExchangeResultReturnInsuranceOrders}) {
+        stack(1)->popToRootViewControllerAnimated(false);
+        auto before = std::make_shared<BaseViewController>();
+        openResult(1, route, {before});
+        tapBack(1);
+        EXPECT_EQ(stack(1)->topViewController(), before) << "route " << route;
+    }
+}
+
+TEST_F(ResultPageTest, ShowRoutesLeaveTheTabAtItsRootAndPushANewListOnTheUserCentreLater)
+{
+    struct Case {
+        int64_t route;
+        const char* list;
+    };
+    for (const Case& c : {Case{ExchangeResultShowTripOrders, "TripOrderViewController"},
+                          Case{ExchangeResultShowInsuranceOrders, "MyOrderViewController"}}) {
+        stack(4)->popToRootViewControllerAnimated(false);
+        openResult(1, c.route, {std::make_shared<BaseViewController>()});
+        auto back = stack(1)->navigationBar()->topItem()->leftBarButtonItem();
+        tap(back->customView());
+        EXPECT_EQ(stack(1)->viewControllers().size(), 1u);
+        EXPECT_EQ(frame->selectedIndex(), 4);
+        EXPECT_EQ(stack(4)->viewControllers().size(), 1u) << "the list arrives half a second later";
+        advance(0.5);
+        ASSERT_EQ(classesOn(4), (std::vector<std::string>{"UserCenterViewController", c.list}));
+        auto list = stack(4)->topViewController();
+        EXPECT_TRUE(list->hidesBottomBarWhenPushed());
+        if (auto* trips = dynamic_cast<TripOrderViewController*>(list.get())) {
+            EXPECT_TRUE(trips->isPaid);
+        }
+    }
+    // The insurance list reads the flag when it appears and switches to its paid tab.
+    auto orders = std::dynamic_pointer_cast<MyOrderViewController>(stack(4)->topViewController());
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->shownTab(), 1);
+    EXPECT_FALSE(orders->isPaid);
+}
+
+TEST_F(ResultPageTest, HomeAndRootRoutesAndUnknownOnes)
+{
+    openResult(2, ExchangeResultReturnHome, {std::make_shared<BaseViewController>()});
+    tapBack(2);
+    EXPECT_EQ(stack(2)->viewControllers().size(), 1u);
+    EXPECT_EQ(frame->selectedIndex(), 0);
+
+    openResult(3, ExchangeResultReturnRoot, {std::make_shared<BaseViewController>()});
+    tapBack(3);
+    EXPECT_EQ(stack(3)->viewControllers().size(), 1u);
+    EXPECT_EQ(frame->selectedIndex(), 3);
+
+    auto page = openResult(3, 7, {});
+    tapBack(3);
+    EXPECT_EQ(stack(3)->topViewController(), page);
+}
+
+TEST_F(ResultPageTest, HeaderPlacesTheHeadlineByTheDescription)
+{
+    auto page = openResult(1, ExchangeResultReturnRoot, {}, false);
+    auto headline = label("支付成功");
+    ASSERT_NE(headline, nullptr);
+    EXPECT_EQ(headline->frame(), CGRectMake(91 + 34 + 18, 41 + 17 - 8.5, 200, 17));
+    auto picture = find<UIImageView>([](UIImageView& v) { return v.frame() == CGRectMake(91, 41, 34, 34); });
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->image(), UIImage::imageNamed("userCenter_exchangeFailed"));
+    EXPECT_EQ(find<UITextView>(), nullptr);
+
+    auto described = std::make_shared<ExchangeResultViewController>();
+    described->resultAlert = "兑换成功";
+    described->resultDescrip = NSAttributedString("积分将在三个工作日内到账，请留意消息通知。");
+    described->isSuccess = true;
+    stack(1)->pushViewController(described, false);
+    settle();
+    ASSERT_NE(label("兑换成功"), nullptr);
+    EXPECT_EQ(label("兑换成功")->frame().origin.y, 39);
+    auto text = find<UITextView>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->frame().origin, CGPointMake(143, 56));
+    EXPECT_GT(text->frame().size.height, 8);
+    EXPECT_EQ(described->title(), "");
+}
+
+TEST_F(ResultPageTest, RecommendationsListProductsAndOpenTheirDetail)
+{
+    auto page = openResult(1, ExchangeResultReturnRoot, {});
+    EXPECT_EQ(page->title(), "支付结果");
+    ASSERT_TRUE(waitFor([&] { return !page->insuranceArray.empty(); }));
+    settle();
+    EXPECT_TRUE(showsText("保险产品推荐"));
+    auto cells = findAll<UITableViewCell>();
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.front()->frame().size.height, 128);
+
+    auto purchasable = std::find_if(page->insuranceArray.begin(), page->insuranceArray.end(),
+                                    [](const GuaranteeModel& m) { return m.ispurchasable.value_or("1") != "0"; });
+    ASSERT_NE(purchasable, page->insuranceArray.end());
+    const long row = static_cast<long>(purchasable - page->insuranceArray.begin());
+    page->tableview()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0), UITableViewScrollPosition::Top,
+                                              false);
+    settle();
+    tap(page->tableview()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+    advance(1);
+    auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(stack(1)->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->model()->ID, purchasable->ID);
+}
+
+TEST_F(ResultPageTest, AProductNotYetOnSaleOnlyShowsTheToast)
+{
+    auto page = openResult(1, ExchangeResultReturnRoot, {});
+    GuaranteeModel soon;
+    soon.ID = "77";
+    soon.productname = "即将上线的产品";
+    soon.ispurchasable = "0";
+    page->insuranceArray = {soon};
+    page->tableview()->reloadData();
+    settle();
+    tap(page->tableview()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    settle();
+    EXPECT_EQ(stack(1)->topViewController(), page);
+    EXPECT_TRUE(find<ProgressHUD>([](ProgressHUD& hud) { return hud.labelText() == "正在努力上线中，敬请期待"; }));
+    advance(2.5);
+    EXPECT_FALSE(find<ProgressHUD>());
+}
+
+} // namespace
