@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CalendarLogic.h"
-#include "NSDateZVCalendarLogic.h"
+#include "calendar/CalendarLogic.h"
+#include "calendar/NSDateZVCalendarLogic.h"
 #include "PlatformTest.h"
 
 #include <cstdlib>
@@ -122,7 +122,7 @@ TEST_F(CalendarLogicTest, LunarNamesAndFestivalsOnKnownDates)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.m) + "-" + std::to_string(c.d));
         EXPECT_EQ(CalendarLogic::LunarForSolarYear(c.y, c.m, c.d), c.lunar);
-        build(date(c.y, c.m, 1));
+        build(ZVCalendarLogic::dayInTheFollowingDay(date(c.y, c.m, c.d), -10)); // ten days before: no today labels
         EXPECT_EQ(day(c.y, c.m, c.d)->holiday, c.label);
     }
 

@@ -1,13 +1,14 @@
 #include "ScreenTest.h"
 
-#include "CalendarDayCell.h"
-#include "CalendarMonthHeaderView.h"
+#include "calendar/CalendarDayCell.h"
+#include "calendar/CalendarMonthHeaderView.h"
 #include "calendar/CalendarViewController.h"
-#include "NSDateZVCalendarLogic.h"
+#include "calendar/NSDateZVCalendarLogic.h"
 #include "Renderer.h"
 #include "UICollectionViewLayoutAttributes.h"
 #include "UINavigationController.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -83,8 +84,10 @@ TEST_F(CalendarScreenTest, ATappedDayIsAnsweredOnceAndTheScreenClosesAfterAFifth
     ASSERT_TRUE(day);
     tap(day);
     ASSERT_EQ(answers, std::vector<std::string>{"2027-02-03"});
+    day = cellFor(2027, 2, 3); // the grid was reloaded
     EXPECT_EQ(day->model()->style, CalendarDayModel::StyleSelected);
     EXPECT_FALSE(day->selectionView()->isHidden());
+    EXPECT_TRUE(cellFor(2027, 1, 15)->selectionView()->isHidden());
     tap(cellFor(2027, 2, 4)); // a second tap before the close answers nothing more
     EXPECT_EQ(answers.size(), 1u);
     advance(0.19);
@@ -182,7 +185,7 @@ TEST_F(CalendarScreenTest, RendersAtBothPhoneSizes)
         calendar->collectionView()->setContentOffset(CGPointMake(0, 0));
         const auto path = std::filesystem::temp_directory_path() /
                           ("calendar-" + std::to_string(static_cast<int>(size.width)) + ".png");
-        ASSERT_TRUE(Renderer::snapshot(*window, path.string()));
+        ASSERT_TRUE(UIRenderer::snapshot(*window, path.string()));
         EXPECT_GT(std::filesystem::file_size(path), 1000u);
     }
 }

@@ -227,7 +227,7 @@ TEST_F(CameraScreenTest, TheCardFrameMatchesTheScreenAndRenders)
         EXPECT_TRUE(scanner->preview()->picture());
         const auto path = std::filesystem::temp_directory_path() /
                           ("scan-" + std::to_string(static_cast<int>(sizes[i].width)) + ".png");
-        ASSERT_TRUE(Renderer::snapshot(*window, path.string()));
+        ASSERT_TRUE(UIRenderer::snapshot(*window, path.string()));
         tap(scanner->backButton());
         settle();
     }
