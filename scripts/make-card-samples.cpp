@@ -194,7 +194,7 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const auto& c : cards)
         ok &= write(dir, &c, 0, c.file);
-    ok &= write(dir, &cards[0], 2, "idcard-blurred.png");
+    ok &= write(dir, &cards[0], 1, "idcard-blurred.png"); // still readable, but soft
     ok &= write(dir, nullptr, 0, "nocard.png");
     return ok ? 0 : 1;
 }
