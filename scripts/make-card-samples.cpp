@@ -1,6 +1,7 @@
 // Draws the sample card pictures of resources/cards/: an identity card, a passport and a Hong Kong
 // and Macao travel permit lying on a desk as the back camera sees them (1280 x 720), each carrying
-// its fields in a QR code, a slightly blurred identity card, and a desk with no card on it.
+// its fields in a QR code, a slightly blurred identity card, and a desk with no card on it; and
+// the scanning screen's back button picture (resources/air_back_book@2x.png).
 // Built and run by scripts/make-card-samples.sh.
 #define ZX_USE_UTF8
 #include <ZXing/BitMatrix.h>
@@ -169,6 +170,26 @@ bool write(const std::string& dir, const Card* c, int blurRadius, const char* fi
     return ok;
 }
 
+// The scanning screen's back button: a white chevron, 48 x 17 points at scale 2.
+bool writeBackButton(const std::string& path)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 96, 34);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, 22, 4);
+    cairo_line_to(cr, 8, 17);
+    cairo_line_to(cr, 22, 30);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -196,5 +217,6 @@ int main(int argc, char** argv)
         ok &= write(dir, &c, 0, c.file);
     ok &= write(dir, &cards[0], 1, "idcard-blurred.png"); // still readable, but soft
     ok &= write(dir, nullptr, 0, "nocard.png");
+    ok &= writeBackButton(dir + "/../air_back_book@2x.png");
     return ok ? 0 : 1;
 }
