@@ -36,7 +36,8 @@ struct Card {
 void text(cairo_t* cr, const std::string& line, double x, double y, double size, bool bold = false)
 {
     PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string(bold ? "Noto Sans CJK SC Bold" : "Noto Sans CJK SC");
+    PangoFontDescription* font =
+        pango_font_description_from_string(bold ? "Noto Sans CJK SC Bold" : "Noto Sans CJK SC");
     pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
     pango_layout_set_font_description(layout, font);
     pango_layout_set_text(layout, line.c_str(), -1);
@@ -65,7 +66,8 @@ void desk(cairo_t* cr)
 
 void qr(cairo_t* cr, const std::string& payload, double x, double y, double side)
 {
-    auto writer = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setEncoding(ZXing::CharacterSet::UTF8).setMargin(2);
+    auto writer =
+        ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setEncoding(ZXing::CharacterSet::UTF8).setMargin(2);
     const ZXing::BitMatrix matrix = writer.encode(payload, 0, 0);
     const double module = std::floor(side / matrix.width());
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -196,19 +198,46 @@ int main(int argc, char** argv)
 {
     const std::string dir = argc > 1 ? argv[1] : "resources/cards";
     const std::vector<Card> cards{
-        {"idcard.png", 2, "居民身份证", 0.80, 0.90, 0.96,
-         {{1, "王晓明"}, {2, "男"}, {3, "汉"}, {4, "1990-03-07"}, {5, "北京市东城区景山前街4号"},
+        {"idcard.png",
+         2,
+         "居民身份证",
+         0.80,
+         0.90,
+         0.96,
+         {{1, "王晓明"},
+          {2, "男"},
+          {3, "汉"},
+          {4, "1990-03-07"},
+          {5, "北京市东城区景山前街4号"},
           {6, "110101199003071234"}},
          {"姓名  王晓明", "性别  男    民族  汉", "出生  1990年3月7日", "住址  北京市东城区景山前街4号",
           "公民身份号码  110101199003071234"}},
-        {"passport.png", 13, "中华人民共和国护照 PASSPORT", 0.93, 0.90, 0.82,
-         {{1, "P"}, {2, "李婷"}, {3, "LI, TING"}, {4, "女"}, {5, "1988-11-21"}, {6, "2031-05-09"},
-          {7, "CHN"}, {8, "LI"}, {9, "TING"}, {12, "CHN"}, {13, "E12345678"}},
+        {"passport.png",
+         13,
+         "中华人民共和国护照 PASSPORT",
+         0.93,
+         0.90,
+         0.82,
+         {{1, "P"},
+          {2, "李婷"},
+          {3, "LI, TING"},
+          {4, "女"},
+          {5, "1988-11-21"},
+          {6, "2031-05-09"},
+          {7, "CHN"},
+          {8, "LI"},
+          {9, "TING"},
+          {12, "CHN"},
+          {13, "E12345678"}},
          {"姓名  李婷  LI, TING", "性别  女", "出生日期  1988年11月21日", "有效期至  2031年5月9日",
           "护照号  E12345678"}},
-        {"hkmacao.png", 22, "往来港澳通行证", 0.82, 0.93, 0.84,
-         {{1, "C98765432"}, {2, "陈志强"}, {3, "CHEN, ZHIQIANG"}, {4, "男"}, {5, "1979-06-30"},
-          {6, "2029-08-15"}},
+        {"hkmacao.png",
+         22,
+         "往来港澳通行证",
+         0.82,
+         0.93,
+         0.84,
+         {{1, "C98765432"}, {2, "陈志强"}, {3, "CHEN, ZHIQIANG"}, {4, "男"}, {5, "1979-06-30"}, {6, "2029-08-15"}},
          {"姓名  陈志强  CHEN, ZHIQIANG", "性别  男", "出生日期  1979年6月30日", "有效期限  2029年8月15日",
           "证件号码  C98765432"}},
     };

@@ -15,7 +15,8 @@ inline constexpr const char* AVLayerVideoGravityResizeAspectFill = "AVLayerVideo
 // landscape frame turned a quarter clockwise, as the phone shows its back camera.
 class AVCaptureVideoPreviewLayer : public CALayer {
 public:
-    static std::shared_ptr<AVCaptureVideoPreviewLayer> layerWithSession(const std::shared_ptr<AVCaptureSession>& session);
+    static std::shared_ptr<AVCaptureVideoPreviewLayer>
+    layerWithSession(const std::shared_ptr<AVCaptureSession>& session);
 
     const std::string& videoGravity() const { return m_gravity; }
     void setVideoGravity(const std::string& gravity);

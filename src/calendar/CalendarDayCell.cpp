@@ -28,8 +28,8 @@ CalendarDayCell::CalendarDayCell(CGRect frame) : UICollectionViewCell(frame)
     m_priceLabel = UILabel::create();
     m_priceLabel->setTextAlignment(NSTextAlignment::Center);
     m_priceLabel->setFont(UIFont::boldSystemFontOfSize(CalendarScale::width(12)));
-    for (const auto& view : {m_backView, m_selectionView, std::shared_ptr<UIView>(m_dayLabel),
-                             std::shared_ptr<UIView>(m_priceLabel)})
+    for (const auto& view :
+         {m_backView, m_selectionView, std::shared_ptr<UIView>(m_dayLabel), std::shared_ptr<UIView>(m_priceLabel)})
         contentView()->addSubview(view);
 }
 
@@ -49,7 +49,7 @@ void CalendarDayCell::applyStyle()
     m_priceLabel->setHidden(blank);
     m_selectionView->setHidden(style != CalendarDayModel::StyleSelected);
     m_backView->setBackgroundColor(blank ? kBlankBackground : UIColor::whiteColor());
-    const UIColor text = style == CalendarDayModel::StyleSelected   ? UIColor::whiteColor()
+    const UIColor text = style == CalendarDayModel::StyleSelected     ? UIColor::whiteColor()
                          : style == CalendarDayModel::StyleOutOfRange ? kBorderGrey
                                                                       : kDayText;
     m_dayLabel->setTextColor(text);

@@ -10,7 +10,7 @@
 class CalendarDayModel {
 public:
     enum Style : long {
-        StyleBlank = 0,     // a day of the neighbouring month completing a week row
+        StyleBlank = 0,      // a day of the neighbouring month completing a week row
         StyleOutOfRange = 1, // not bookable
         StyleWeekday = 2,
         StyleWeekend = 3,

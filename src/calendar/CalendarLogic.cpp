@@ -84,8 +84,8 @@ std::vector<CalendarMonth> CalendarLogic::reloadCalendarView(std::optional<NSTim
 void CalendarLogic::calculateDaysInPreviousMonthWithDate(NSTimeInterval date, CalendarMonth& array)
 {
     const long position = ZVCalendarLogic::weeklyOrdinality(ZVCalendarLogic::firstDayOfCurrentMonth(date));
-    const auto previous = NSCalendar::components(ZVCalendarLogic::dayInThePreviousMonth(
-        ZVCalendarLogic::firstDayOfCurrentMonth(date)));
+    const auto previous =
+        NSCalendar::components(ZVCalendarLogic::dayInThePreviousMonth(ZVCalendarLogic::firstDayOfCurrentMonth(date)));
     const long daysInPrevious = NSCalendar::daysInMonth(previous.year, previous.month);
     for (long day = daysInPrevious - (position - 2); day <= daysInPrevious; ++day)
         array.push_back(CalendarDayModel::calendarDayWithYear(previous.year, previous.month, day));
@@ -170,14 +170,14 @@ void CalendarLogic::LunarForSolarYear(CalendarDayModel& day)
 
 std::string CalendarLogic::LunarForSolarYear(unsigned long year, unsigned long month, unsigned long day)
 {
-    static const std::array<const char*, 13> monthNames{"*",  "正", "二", "三",   "四",   "五", "六",
+    static const std::array<const char*, 13> monthNames{"*",  "正", "二", "三", "四",   "五", "六",
                                                         "七", "八", "九", "十", "十一", "腊"};
-    static const std::array<const char*, 31> dayNames{
-        "*",    "初一", "初二", "初三", "初四", "初五", "初六", "初七", "初八", "初九", "初十",
-        "十一", "十二", "十三", "十四", "十五", "十六", "十七", "十八", "十九", "二十", "廿一",
-        "廿二", "廿三", "廿四", "廿五", "廿六", "廿七", "廿八", "廿九", "三十"};
-    const auto date = NSCalendar::dateFromComponents(static_cast<int>(year), static_cast<int>(month),
-                                                     static_cast<int>(day), 12);
+    static const std::array<const char*, 31> dayNames{"*",    "初一", "初二", "初三", "初四", "初五", "初六", "初七",
+                                                      "初八", "初九", "初十", "十一", "十二", "十三", "十四", "十五",
+                                                      "十六", "十七", "十八", "十九", "二十", "廿一", "廿二", "廿三",
+                                                      "廿四", "廿五", "廿六", "廿七", "廿八", "廿九", "三十"};
+    const auto date =
+        NSCalendar::dateFromComponents(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), 12);
     if (!date)
         return "";
     const auto lunar = NSCalendar::chineseDate(*date);

@@ -35,7 +35,6 @@ void CalendarMonthHeaderView::layoutSubviews()
     m_masterLabel->setFrame(CGRectMake(0, 20, width, CalendarScale::width(28)));
     const double rowTop = 20 + CalendarScale::width(28);
     for (size_t i = 0; i < m_weekLabels.size(); ++i)
-        m_weekLabels[i]->setFrame(
-            CGRectMake(CalendarScale::cellSide() * static_cast<double>(i), rowTop, CalendarScale::cellSide(),
-                       CalendarScale::width(40)));
+        m_weekLabels[i]->setFrame(CGRectMake(CalendarScale::cellSide() * static_cast<double>(i), rowTop,
+                                             CalendarScale::cellSide(), CalendarScale::width(40)));
 }

@@ -146,8 +146,7 @@ CalendarViewController::viewForSupplementaryElementOfKind(UICollectionView* coll
     return header;
 }
 
-bool CalendarViewController::shouldSelectItemAtIndexPath(UICollectionView* collectionView,
-                                                         const NSIndexPath& indexPath)
+bool CalendarViewController::shouldSelectItemAtIndexPath(UICollectionView* collectionView, const NSIndexPath& indexPath)
 {
     (void)collectionView;
     (void)indexPath;

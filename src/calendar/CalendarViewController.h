@@ -1,10 +1,10 @@
 #pragma once
 
 #include "CalendarLogic.h"
-#include "app/BaseViewController.h"
 #include "UICollectionView.h"
 #include "UICollectionViewDataSource.h"
 #include "UICollectionViewDelegate.h"
+#include "app/BaseViewController.h"
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -21,9 +21,9 @@ public:
     static std::shared_ptr<CalendarViewController> create() { return std::make_shared<CalendarViewController>(); }
 
     CalendarBlock calendarblock;
-    long calendarType = 0;           // 1: air mode (prices); anything else: lunar mode
-    nlohmann::json airPriceArray;     // air mode: [{"date": "2017-3-5", "price": "¥520"}, ...]
-    std::string selectedDateString;  // "yyyy-MM-dd"; today when unset or unreadable
+    long calendarType = 0;          // 1: air mode (prices); anything else: lunar mode
+    nlohmann::json airPriceArray;   // air mode: [{"date": "2017-3-5", "price": "¥520"}, ...]
+    std::string selectedDateString; // "yyyy-MM-dd"; today when unset or unreadable
 
     const std::shared_ptr<UICollectionView>& collectionView() const { return m_collectionView; }
     const std::vector<CalendarMonth>& calendarMonth() const { return m_calendarMonth; }

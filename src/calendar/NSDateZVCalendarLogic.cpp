@@ -103,8 +103,8 @@ std::string compareIfTodayWithDate(NSTimeInterval date)
     const auto today = NSCalendar::chineseDate(now);
     // Lunar months repeat every year: the Gregorian distance keeps the comparison within today's lunar year.
     const long distance = NSCalendar::daysBetween(now, date);
-    const bool sameMonth = lunar.month == today.month && lunar.isLeapMonth == today.isLeapMonth && distance >= 0 &&
-                           distance < 30;
+    const bool sameMonth =
+        lunar.month == today.month && lunar.isLeapMonth == today.isLeapMonth && distance >= 0 && distance < 30;
     if (sameMonth && lunar.day == today.day)
         return "今天";
     if (sameMonth && lunar.day == today.day + 1)

@@ -161,8 +161,8 @@ void CameraViewController::createCameraView()
 void CameraViewController::drawShapeLayer()
 {
     const CGRect bounds = view()->bounds();
-    CGRect clear = m_typeCode == CertificateType::kMachineReadableZone ? m_overlay->mrzSmallRect()
-                                                                        : m_overlay->smallrect();
+    CGRect clear =
+        m_typeCode == CertificateType::kMachineReadableZone ? m_overlay->mrzSmallRect() : m_overlay->smallrect();
     const double grow = UIScreen::mainScreen().scale() >= 2 ? 0.5 : 1;
     clear = CGRectInset(clear, -grow, -grow);
     UIBezierPath path = UIBezierPath::bezierPathWithRect(bounds);
@@ -183,7 +183,8 @@ void CameraViewController::viewWillAppear(bool animated)
     if (!m_session)
         return;
     if (!m_phaseFocus && !m_timer)
-        m_timer = NSTimer::scheduledTimerWithTimeInterval(1.3, true, weakAction(this, &CameraViewController::fouceMode));
+        m_timer =
+            NSTimer::scheduledTimerWithTimeInterval(1.3, true, weakAction(this, &CameraViewController::fouceMode));
     startObserving();
     m_session->startRunning();
 }
@@ -215,8 +216,8 @@ void CameraViewController::startObserving()
     m_observers.push_back(m_device->addObserver("adjustingFocus", [](const std::string&, double) {}));
     if (m_phaseFocus) {
         // Heard on whatever thread moved the lens; only the shared number is touched.
-        m_observers.push_back(m_device->addObserver(
-            "lensPosition", [lens = m_lensPosition](const std::string&, double value) {
+        m_observers.push_back(
+            m_device->addObserver("lensPosition", [lens = m_lensPosition](const std::string&, double value) {
                 lens->store(static_cast<float>(value));
             }));
     }
@@ -371,8 +372,7 @@ void CameraViewController::readyToRecog()
     }
     // Only a successful recognition with both texts is an answer; anything else scans on.
     const bool complete = status == CardRecognizer::kOK && answer.contains("姓名") &&
-                          !answer["姓名"].get<std::string>().empty() &&
-                          !answer["证件号"].get<std::string>().empty();
+                          !answer["姓名"].get<std::string>().empty() && !answer["证件号"].get<std::string>().empty();
     if (!complete) {
         if (m_session)
             m_session->startRunning();

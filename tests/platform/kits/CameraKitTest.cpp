@@ -76,8 +76,8 @@ TEST_F(CameraKitTest, EachSampleCardIsFoundSharpAndReadInsideTheRegionOfInterest
         EXPECT_TRUE(kit->findEdgeLines(frame->data(), 1280, 720).allFound());
         EXPECT_NE(kit->checkSharpness(frame->data(), 1280, 720), 0);
         ASSERT_EQ(kit->loadImage(frame->data(), 1280, 720), CardRecognizer::kOK);
-        const int status = c.type == CardRecognizer::kTypeIDCard ? kit->recognizeChineseIDCard()
-                                                                 : kit->recognizeByMainType(c.type);
+        const int status =
+            c.type == CardRecognizer::kTypeIDCard ? kit->recognizeChineseIDCard() : kit->recognizeByMainType(c.type);
         EXPECT_EQ(status, CardRecognizer::kOK);
         EXPECT_EQ(kit->getFieldValue(c.nameField), c.name);
         EXPECT_EQ(kit->getFieldValue(c.numberField), c.number);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "PlatformTest.h"
 #include "calendar/CalendarLogic.h"
 #include "calendar/NSDateZVCalendarLogic.h"
-#include "PlatformTest.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,12 +1,12 @@
 #include "ScreenTest.h"
 
+#include "Renderer.h"
+#include "UICollectionViewLayoutAttributes.h"
+#include "UINavigationController.h"
 #include "calendar/CalendarDayCell.h"
 #include "calendar/CalendarMonthHeaderView.h"
 #include "calendar/CalendarViewController.h"
 #include "calendar/NSDateZVCalendarLogic.h"
-#include "Renderer.h"
-#include "UICollectionViewLayoutAttributes.h"
-#include "UINavigationController.h"
 
 #include <cmath>
 #include <cstdlib>
