@@ -2,6 +2,8 @@
 
 #include "Renderer.h"
 #include "UICollectionViewLayoutAttributes.h"
+#include "UIColor.h"
+#include "UINavigationBar.h"
 #include "UINavigationController.h"
 #include "calendar/CalendarDayCell.h"
 #include "calendar/CalendarMonthHeaderView.h"
@@ -132,6 +134,25 @@ TEST_F(CalendarScreenTest, TodayIsSelectedWithoutAReadableDateAndATapWithoutABlo
     EXPECT_TRUE(calendarShown());
     EXPECT_EQ(cellFor(2027, 1, 16)->model()->style, CalendarDayModel::StyleSelected);
     EXPECT_EQ(cellFor(2027, 1, 15)->model()->style, CalendarDayModel::StyleWeekday);
+}
+
+TEST_F(CalendarScreenTest, AirModeShowsThePriceListAndLunarModeOnlyDayNumbers)
+{
+    root = UIViewController::create();
+    navigation = UINavigationController::initWithRootViewController(root);
+    show(navigation);
+    calendar = CalendarViewController::create();
+    calendar->calendarType = 1;
+    calendar->airPriceArray = nlohmann::json::array({{{"date", "2027-1-20"}, {"price", "¥520"}}});
+    navigation->pushViewController(calendar, false);
+    settle();
+    EXPECT_EQ(cellFor(2027, 1, 20)->priceLabel()->text(), "¥520");
+    EXPECT_EQ(cellFor(2027, 1, 21)->priceLabel()->text(), "");
+    EXPECT_EQ(navigation->navigationBar()->barTintColor(), UIColor::rgb(50, 169, 225));
+
+    open();
+    EXPECT_EQ(cellFor(2027, 1, 20)->priceLabel()->text(), "");
+    EXPECT_EQ(cellFor(2027, 1, 20)->model()->Chinese_calendar, "十三");
 }
 
 TEST_F(CalendarScreenTest, MonthHeadersStayPinnedUntilTheNextMonthPushesThemUp)
