@@ -3,6 +3,7 @@
 #include "UIDocumentInteractionController.h"
 #include <filesystem>
 
+#include "AVCaptureDevice.h"
 #include "DesktopWindow.h"
 #include "NSRunLoop.h"
 #include "Renderer.h"
@@ -103,6 +104,13 @@ std::optional<AppShellOptions> AppShell::parseArguments(const std::vector<std::s
                 return std::nullopt;
             }
             options.screenSize = *size;
+        } else if (argument == "--camera" || argument.rfind("--camera=", 0) == 0) {
+            options.cameraPath = valueOf("--camera").value_or("");
+            if (options.cameraPath.empty()) {
+                if (error.empty())
+                    error = "--camera needs a picture or a folder";
+                return std::nullopt;
+            }
         } else {
             options.applicationArguments.push_back(argument);
         }
@@ -113,10 +121,11 @@ std::optional<AppShellOptions> AppShell::parseArguments(const std::vector<std::s
 std::string AppShell::usage(const std::string& program)
 {
     return "usage: " + program +
-           " [--headless] [--snapshot FILE.png] [--screen WIDTHxHEIGHT] [application options]\n"
+           " [--headless] [--snapshot FILE.png] [--screen WIDTHxHEIGHT] [--camera PATH] [application options]\n"
            "  --headless            run without a window\n"
            "  --snapshot FILE.png   write the screen once start-up settles, then exit\n"
-           "  --screen 320x568      the phone screen's size in points (375x667 by default)\n";
+           "  --screen 320x568      the phone screen's size in points (375x667 by default)\n"
+           "  --camera PATH         the picture, or folder of pictures, the back camera sees\n";
 }
 
 int AppShell::run(int argc, char** argv, const DelegateFactory& factory)
@@ -147,6 +156,10 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
 {
     UIScreen::mainScreen().setSize(options.screenSize);
     NSRunLoop::mainRunLoop().setMainThread();
+    if (std::filesystem::is_directory(options.cameraPath))
+        AVCaptureDevice::setSceneFolder(options.cameraPath);
+    else if (!options.cameraPath.empty())
+        AVCaptureDevice::setScenePictures({options.cameraPath});
 
     std::unique_ptr<DesktopWindow> desktop;
     if (!options.headless && options.snapshotPath.empty()) {

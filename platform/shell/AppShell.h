@@ -16,6 +16,7 @@ struct AppShellOptions {
     std::string snapshotPath;    // --snapshot FILE.png: write the screen once start-up settles, then exit
     CGSize screenSize{375, 667}; // --screen WIDTHxHEIGHT, in points
     bool showHelp = false;       // --help
+    std::string cameraPath;      // --camera PATH: the picture, or folder of pictures, the back camera sees
     // Arguments the shell does not know (such as --sandbox), in order, for the application.
     std::vector<std::string> applicationArguments;
 

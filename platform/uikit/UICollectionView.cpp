@@ -150,10 +150,15 @@ void UICollectionView::removeSupplementary(const SupplementaryKey& key)
 
 void UICollectionView::dropAllVisible()
 {
-    while (!m_visibleCells.empty())
-        removeCell(m_visibleCells.begin()->first);
-    while (!m_visibleSupplementaries.empty())
-        removeSupplementary(m_visibleSupplementaries.begin()->first);
+    // Copies of the keys: removing erases the map entries they live in.
+    while (!m_visibleCells.empty()) {
+        const NSIndexPath path = m_visibleCells.begin()->first;
+        removeCell(path);
+    }
+    while (!m_visibleSupplementaries.empty()) {
+        const SupplementaryKey key = m_visibleSupplementaries.begin()->first;
+        removeSupplementary(key);
+    }
 }
 
 // MARK: - Data

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "CalendarDayModel.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using CalendarMonth = std::vector<std::shared_ptr<CalendarDayModel>>;
+
+// Builds the booking calendar's months: each a list of day records in display order (the blanks
+// completing the first week row, the month's days, the blanks completing the last row), styled,
+// labelled, and carrying the lunar day name or the air price. It also holds the selection.
+class CalendarLogic {
+public:
+    enum : long { CalendarTypeAir = 1 };
+
+    // A missing start means now, a missing selected date means the start. Bookable are the start
+    // day and the `needDays` - 1 days after it.
+    std::vector<CalendarMonth> reloadCalendarView(std::optional<NSTimeInterval> start,
+                                                  std::optional<NSTimeInterval> selectDate, long needDays, long type);
+
+    void calculateDaysInPreviousMonthWithDate(NSTimeInterval date, CalendarMonth& array);
+    void calculateDaysInCurrentMonthWithDate(NSTimeInterval date, CalendarMonth& array);
+    void calculateDaysInFollowingMonthWithDate(NSTimeInterval date, CalendarMonth& array);
+
+    // The style by the day's place in the range and the selection, and the today/tomorrow/solar
+    // festival label.
+    void changStyle(CalendarDayModel& day);
+    // The lunar day name and the lunar festival.
+    void LunarForSolarYear(CalendarDayModel& day);
+    // The lunar date as "月-日" ("正-初一", "闰六-初一"); empty for a date the calendar cannot read.
+    static std::string LunarForSolarYear(unsigned long year, unsigned long month, unsigned long day);
+    // Moves the selection to `day`; the day selected before gets back the style of its place.
+    void selectLogic(const std::shared_ptr<CalendarDayModel>& day);
+    // Whether the day lies within the bookable range (the start day and the days after it).
+    bool isBookable(const CalendarDayModel& day) const;
+
+    const nlohmann::json& priceArray() const { return m_priceArray; }
+    void setPriceArray(nlohmann::json prices) { m_priceArray = std::move(prices); }
+    long calendarType() const { return m_calendarType; }
+    void setCalendarType(long type) { m_calendarType = type; }
+
+    NSTimeInterval today() const { return m_today; }
+    NSTimeInterval before() const { return m_before; }
+    NSTimeInterval select() const { return m_select; }
+    const std::shared_ptr<CalendarDayModel>& selectcalendarDay() const { return m_selectcalendarDay; }
+
+private:
+    long rangeStyle(const CalendarDayModel& day) const;
+
+    NSTimeInterval m_today = 0;
+    NSTimeInterval m_before = 0;
+    NSTimeInterval m_select = 0;
+    std::shared_ptr<CalendarDayModel> m_selectcalendarDay;
+    nlohmann::json m_priceArray = nlohmann::json::array();
+    long m_calendarType = 0;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "CalendarLogic.h"
+#include "UICollectionView.h"
+#include "UICollectionViewDataSource.h"
+#include "UICollectionViewDelegate.h"
+#include "app/BaseViewController.h"
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+// The booking calendar: the months from this one to the month 365 days ahead as a grid with
+// pinned month headers. A tap on a bookable day answers it through `calendarblock` and closes the
+// screen 0.2 seconds later.
+class CalendarViewController : public BaseViewController,
+                               public UICollectionViewDataSource,
+                               public UICollectionViewDelegate {
+public:
+    using CalendarBlock = std::function<void(const std::shared_ptr<CalendarDayModel>& day)>;
+
+    static std::shared_ptr<CalendarViewController> create() { return std::make_shared<CalendarViewController>(); }
+
+    CalendarBlock calendarblock;
+    long calendarType = 0;          // 1: air mode (prices); anything else: lunar mode
+    nlohmann::json airPriceArray;   // air mode: [{"date": "2017-3-5", "price": "¥520"}, ...]
+    std::string selectedDateString; // "yyyy-MM-dd"; today when unset or unreadable
+
+    const std::shared_ptr<UICollectionView>& collectionView() const { return m_collectionView; }
+    const std::vector<CalendarMonth>& calendarMonth() const { return m_calendarMonth; }
+    const std::shared_ptr<CalendarLogic>& Logic() const { return m_logic; }
+
+    std::vector<CalendarMonth> getMonthArrayOfDayNumber(long days, const std::string& toDate = "");
+    void setCalendartitle(const std::string& title) { setTitle(title); }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    const char* typeName() const override { return "CalendarViewController"; }
+
+    // UICollectionViewDataSource
+    long numberOfSectionsInCollectionView(UICollectionView* collectionView) override;
+    long numberOfItemsInSection(UICollectionView* collectionView, long section) override;
+    std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView* collectionView,
+                                                                 const NSIndexPath& indexPath) override;
+    std::shared_ptr<UICollectionReusableView> viewForSupplementaryElementOfKind(UICollectionView* collectionView,
+                                                                                const std::string& kind,
+                                                                                const NSIndexPath& indexPath) override;
+
+    // UICollectionViewDelegate
+    bool shouldSelectItemAtIndexPath(UICollectionView* collectionView, const NSIndexPath& indexPath) override;
+    void didSelectItemAtIndexPath(UICollectionView* collectionView, const NSIndexPath& indexPath) override;
+
+private:
+    void setSubViews();
+    void setNavigation();
+    void getDateFromService();
+    std::shared_ptr<CalendarDayModel> dayAt(const NSIndexPath& indexPath) const;
+
+    std::shared_ptr<UICollectionView> m_collectionView;
+    std::vector<CalendarMonth> m_calendarMonth;
+    std::shared_ptr<CalendarLogic> m_logic;
+    bool m_answered = false;
+};
