@@ -276,6 +276,9 @@ int AppShell::runScript(const ShellScript& script, DesktopWindow* desktop)
             runFor(seconds);
     };
     environment.settle = [desktop] {
+        // In a window the animations are drawn while they run.
+        for (int frames = 0; desktop && UIView::hasDrawnAnimations(false) && frames < 600; ++frames)
+            desktop->runFor(1.0 / 60);
         runUntilIdle(0.2, 10);
         if (desktop)
             desktop->runFor(0);

@@ -239,12 +239,12 @@ bool ShellScript::runCommand(const Command& command, const Environment& environm
 std::string ShellScript::help()
 {
     return "script lines (one per line; blank lines and lines starting with # are skipped):\n"
-           "  tap X Y                   tap the point X Y (points from the screen's top left)\n"
+           "  tap X Y                     tap the point X Y (points from the screen's top left)\n"
            "  drag X1 Y1 X2 Y2 [SECONDS]  drag a finger from one point to another (0.3 s by default)\n"
-           "  type TEXT                 type TEXT into the text field being edited (\"TEXT\" keeps end spaces)\n"
-           "  key NAME                  press return, backspace or escape (escape ends editing)\n"
-           "  wait SECONDS              let the application and the sandbox work for SECONDS\n"
-           "  snapshot FILE.png         write a PNG of the screen\n"
+           "  type TEXT                   type TEXT into the text field being edited (\"TEXT\" keeps end spaces)\n"
+           "  key NAME                    press return, backspace or escape (escape ends editing)\n"
+           "  wait SECONDS                let the application and the sandbox work for SECONDS\n"
+           "  snapshot FILE.png           write a PNG of the screen\n"
            "  After each tap, drag, type and key the shell waits until animations end and the\n"
            "  application is quiet. A bad line stops the script with its line number (exit code 2).\n";
 }

@@ -433,6 +433,12 @@ CGRect UITextField::caretRect() const
     return placeText(editingRectForBounds(b)).caret;
 }
 
+double UITextField::textScrollOffset() const
+{
+    caretRect(); // brings the scrolling up to date with the caret
+    return m_scrollX;
+}
+
 bool UITextField::isCaretVisible() const
 {
     return m_editing && TextCaret::isOn(m_caretRestTime);

@@ -92,7 +92,7 @@ public:
     // Whether the blinking caret is drawn now (the run loop's clock).
     bool isCaretVisible() const;
     // How far the text is scrolled to the left to keep the caret in view.
-    double textScrollOffset() const { return m_scrollX; }
+    double textScrollOffset() const;
     // The return key and the clear button, as a person presses them.
     void returnKeyPressed();
     void clearButtonPressed();

@@ -255,6 +255,12 @@ CGRect UITextView::caretRect() const
     return CGRectOffset(caret, box.origin.x, box.origin.y - m_scrollY);
 }
 
+double UITextView::textScrollOffset() const
+{
+    scrollToCaret(*layoutText());
+    return m_scrollY;
+}
+
 bool UITextView::isCaretVisible() const
 {
     return m_editing && TextCaret::isOn(m_caretRestTime);

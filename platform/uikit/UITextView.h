@@ -68,7 +68,7 @@ public:
     CGRect caretRect() const;
     bool isCaretVisible() const;
     // How far the text is scrolled up to keep the caret in view.
-    double textScrollOffset() const { return m_scrollY; }
+    double textScrollOffset() const;
 
     bool canBecomeFirstResponder() const override { return m_editable; }
     bool becomeFirstResponder() override;

@@ -258,6 +258,9 @@ public:
     // Every animation begun since the last clear (tests).
     static const std::vector<std::shared_ptr<UIViewAnimationRecord>>& animationLog();
     static void clearAnimationLog();
+    // Forgets every animation, running or not, without completions (between tests, whose run
+    // loop is reset under them).
+    static void resetAnimations();
     // Animations of this view whose completion is still due.
     std::vector<std::shared_ptr<UIViewAnimationRecord>> runningAnimations() const;
     // Ends this view's running animations now; their completions run with finished = false.

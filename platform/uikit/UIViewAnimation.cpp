@@ -159,7 +159,8 @@ bool UIView::hasDrawnAnimations(bool countEndless)
 {
     const double now = NSRunLoop::mainRunLoop().now();
     return std::any_of(state().flights.begin(), state().flights.end(), [&](const Flight& f) {
-        return !f.view.expired() && (countEndless || !f.endless) && remaining(f, now) > 0;
+        auto view = f.view.lock();
+        return view && view->window() && (countEndless || !f.endless) && remaining(f, now) > 0;
     });
 }
 
@@ -359,6 +360,16 @@ const std::vector<std::shared_ptr<UIViewAnimationRecord>>& UIView::animationLog(
 void UIView::clearAnimationLog()
 {
     state().log.clear();
+}
+
+void UIView::resetAnimations()
+{
+    auto& s = state();
+    s.log.clear();
+    s.pending.clear();
+    s.flights.clear();
+    s.enabled = true;
+    s.disabledDepth = 0;
 }
 
 std::vector<std::shared_ptr<UIViewAnimationRecord>> UIView::runningAnimations() const
