@@ -58,6 +58,14 @@ std::string describe(CGPoint point)
     return out.str();
 }
 
+// Why keys have nowhere to go.
+std::string noKeyboardInput()
+{
+    if (UITouchSimulator::firstResponderInput())
+        return "the text field being edited is covered by an alert or another screen";
+    return "no text field is being edited (tap one first)";
+}
+
 // Parses one line that is not blank or a comment into `command`; the reason when it is malformed.
 std::string parseLine(const std::string& line, ShellScript::Command& command)
 {
@@ -207,7 +215,7 @@ bool ShellScript::runCommand(const Command& command, const Environment& environm
     }
     case Kind::Type:
         if (!UITouchSimulator::typeOnKeyboard(command.text)) {
-            reason = "no text field is being edited (tap one first)";
+            reason = noKeyboardInput();
             return false;
         }
         break;
@@ -216,7 +224,7 @@ bool ShellScript::runCommand(const Command& command, const Environment& environm
                          : command.text == "backspace" ? UITouchSimulator::Key::Backspace
                                                        : UITouchSimulator::Key::Escape;
         if (!UITouchSimulator::pressKey(key)) {
-            reason = "key " + command.text + ": no text field is being edited (tap one first)";
+            reason = "key " + command.text + ": " + noKeyboardInput();
             return false;
         }
         break;

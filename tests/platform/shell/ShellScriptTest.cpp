@@ -3,6 +3,7 @@
 #include "AppShell.h"
 #include "NSRunLoop.h"
 #include "ShellScript.h"
+#include "UIAlertView.h"
 #include "UIApplication.h"
 #include "UIButton.h"
 #include "UIColor.h"
@@ -23,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A small application: a field at the top, a button that counts its taps below it, and a
-// label-free blue square that a drag moves (to see drags arrive).
+// A small application: a field at the top, a blue button that counts its taps below it, and a
+// button that shows an alert.
 class FormDelegate : public UIApplicationDelegate {
 public:
     std::shared_ptr<UIWindow> window() const override { return m_window; }
@@ -39,6 +40,10 @@ public:
         button->setBackgroundColor(UIColor::blueColor());
         button->addTarget([this](UIControl*) { ++taps; }, UIControlEventTouchUpInside);
         root->view()->addSubview(button);
+        auto warn = UIButton::create(CGRectMake(20, 300, 300, 44));
+        warn->addTarget([](UIControl*) { UIAlertView::create("提示", "请稍候", {}, "好", {})->show(); },
+                        UIControlEventTouchUpInside);
+        root->view()->addSubview(warn);
         m_window->setRootViewController(root);
         m_window->makeKeyAndVisible();
         return true;
@@ -165,6 +170,7 @@ TEST_F(ShellScriptTest, ALineThatCannotBeDoneStopsTheRunWithItsNumber)
     const Case cases[] = {
         {"tap 100 222\ntype 北京\n", "walk.txt:2: no text field is being edited"},
         {"key return\n", "walk.txt:1: key return: no text field is being edited"},
+        {"tap 100 120\ntap 100 322\ntype 北京\n", "walk.txt:3: the text field being edited is covered by an alert"},
         {"tap 500 100\n", "walk.txt:1: tap 500 100 is outside the screen"},
         {"drag 10 10 10 900\n", "walk.txt:1: drag from 10 10 to 10 900 leaves the screen"},
         {"snapshot /no/such/folder/x.png\n", "walk.txt:1: could not write the snapshot"},
