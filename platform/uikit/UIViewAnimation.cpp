@@ -59,6 +59,7 @@ struct Flight {
     unsigned options = 0;
     bool reverses = false;
     bool endless = false;
+    double passes = 1; // one-way runs before it ends: the repeats, doubled by autoreverse
 };
 
 struct AnimationState {
@@ -102,8 +103,8 @@ double remaining(const Flight& flight, double now)
         return 1;
     if (flight.duration <= 0)
         return 0;
-    double cycles = elapsed / flight.duration;
-    if (!flight.endless && !flight.reverses && cycles >= 1)
+    const double cycles = elapsed / flight.duration;
+    if (!flight.endless && cycles >= flight.passes)
         return 0;
     double progress = cycles - std::floor(cycles);
     if (flight.reverses && static_cast<long>(std::floor(cycles)) % 2 == 1)
@@ -278,6 +279,7 @@ void UIView::animateWithDuration(double duration, double delay, unsigned options
         flight.options = options;
         flight.reverses = reverses;
         flight.endless = total == std::numeric_limits<double>::infinity();
+        flight.passes = (record->repeatCount > 0 ? record->repeatCount : 1) * (reverses ? 2 : 1);
         if (!isZero(flight.offset))
             s.flights.push_back(flight);
     }

@@ -174,6 +174,35 @@ TEST_F(TransitionTest, APresentationRisesAndAnAlertFades)
     EXPECT_EQ(alert->view()->superview(), nullptr);
 }
 
+TEST_F(TransitionTest, AnyAnimationIsDrawnAlongItsCurveWithItsDelayRepeatsAndReversals)
+{
+    auto dot = UIView::create(CGRectMake(0, 100, 20, 20));
+    root->view()->addSubview(dot);
+    settle();
+    UIView::animateWithDuration(1, 0.5, UIViewAnimationOptionCurveLinear | UIViewAnimationOptionAutoreverse, [&] {
+        UIView::setAnimationRepeatCount(2);
+        dot->setCenter(CGPointMake(110, 110));
+    });
+    // The model is at its end at once; the drawing waits out the delay at the start.
+    EXPECT_EQ(dot->center(), CGPointMake(110, 110));
+    advance(0.25);
+    EXPECT_NEAR(dot->presentationCenter().x, 10, 1e-9);
+    advance(0.5); // a quarter of the way out
+    EXPECT_NEAR(dot->presentationCenter().x, 35, 1e-9);
+    advance(1); // a quarter of the way back
+    EXPECT_NEAR(dot->presentationCenter().x, 85, 1e-9);
+    advance(3); // back, then out and back once more: it ends where the model is
+    EXPECT_EQ(dot->presentationCenter(), CGPointMake(110, 110));
+    EXPECT_FALSE(UIView::hasDrawnAnimations());
+
+    // Removed early, a view is drawn at its model values at once.
+    UIView::animateWithDuration(1, [&] { dot->setAlpha(0); });
+    advance(0.5);
+    EXPECT_NEAR(dot->presentationAlpha(), 0.5, 1e-9);
+    dot->removeAllAnimations();
+    EXPECT_EQ(dot->presentationAlpha(), 0);
+}
+
 TEST_F(TransitionTest, AlertButtonsShowTheirPressedState)
 {
     auto alert = UIAlertController::alertControllerWithTitle("提示", "", UIAlertControllerStyle::Alert);
