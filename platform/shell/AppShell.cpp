@@ -1,17 +1,18 @@
 #include "AppShell.h"
 
-#include "UIDocumentInteractionController.h"
-#include <filesystem>
-
 #include "AVCaptureDevice.h"
+#include "Clock.h"
 #include "DesktopWindow.h"
 #include "NSRunLoop.h"
 #include "Renderer.h"
+#include "ShellScript.h"
 #include "UIApplication.h"
 #include "UIDocumentInteractionController.h"
 #include "UIScreen.h"
+#include "UIView.h"
 #include "UIWindow.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -66,53 +67,100 @@ bool AppShellOptions::hasApplicationArgument(const std::string& argument) const
     return false;
 }
 
+const std::vector<AppShell::ApplicationOption>& AppShell::applicationOptions()
+{
+    static const std::vector<ApplicationOption> options{
+        {"--sandbox", "start the stand-in server in this process on a free loopback port and use it"},
+        {"--installed", "client applications that count as installed (wechat,qq,weibo,alipay)", true},
+    };
+    return options;
+}
+
 std::optional<AppShellOptions> AppShell::parseArguments(const std::vector<std::string>& arguments, std::string& error)
 {
     AppShellOptions options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        // "--name value" or "--name=value".
-        auto valueOf = [&](const std::string& name) -> std::optional<std::string> {
-            if (argument.rfind(name + "=", 0) == 0)
-                return argument.substr(name.size() + 1);
-            if (argument != name)
-                return std::nullopt;
-            if (i + 1 >= arguments.size()) {
-                error = name + " needs a value";
-                return std::string();
+        const size_t equals = argument.find('=');
+        const std::string name = argument.rfind("--", 0) == 0 ? argument.substr(0, equals) : argument;
+        // "--name value" or "--name=value"; nullopt (with the error set) when it is missing.
+        auto value = [&]() -> std::optional<std::string> {
+            if (equals != std::string::npos && name.size() == equals) {
+                if (equals + 1 < argument.size())
+                    return argument.substr(equals + 1);
+            } else if (i + 1 < arguments.size()) {
+                return arguments[++i];
             }
-            return arguments[++i];
+            error = name + " needs a value";
+            return std::nullopt;
         };
-        if (argument == "--headless") {
+        const bool hasValue = equals != std::string::npos && name.size() == equals;
+        auto flag = [&] {
+            if (hasValue)
+                error = name + " takes no value";
+            return !hasValue;
+        };
+        if (name == "--headless") {
+            if (!flag())
+                return std::nullopt;
             options.headless = true;
-        } else if (argument == "--help" || argument == "-h") {
+        } else if (name == "--help" || name == "-h") {
             options.showHelp = true;
-        } else if (argument == "--snapshot" || argument.rfind("--snapshot=", 0) == 0) {
-            options.snapshotPath = valueOf("--snapshot").value_or("");
-            if (options.snapshotPath.empty()) {
-                if (error.empty())
-                    error = "--snapshot needs a file name";
+        } else if (name == "--snapshot" || name == "--script") {
+            auto path = value();
+            if (!path)
+                return std::nullopt;
+            if (path->empty()) {
+                error = name + " needs a file name";
                 return std::nullopt;
             }
-        } else if (argument == "--screen" || argument.rfind("--screen=", 0) == 0) {
-            const std::string value = valueOf("--screen").value_or("");
-            if (!error.empty())
+            (name == "--snapshot" ? options.snapshotPath : options.scriptPath) = *path;
+        } else if (name == "--screen") {
+            auto text = value();
+            if (!text)
                 return std::nullopt;
-            auto size = parseSize(value);
+            auto size = parseSize(*text);
             if (!size) {
-                error = "--screen wants WIDTHxHEIGHT in points, such as 320x568, not \"" + value + "\"";
+                error = "--screen wants WIDTHxHEIGHT in points, such as 320x568, not \"" + *text + "\"";
                 return std::nullopt;
             }
             options.screenSize = *size;
-        } else if (argument == "--camera" || argument.rfind("--camera=", 0) == 0) {
-            options.cameraPath = valueOf("--camera").value_or("");
-            if (options.cameraPath.empty()) {
-                if (error.empty())
-                    error = "--camera needs a picture or a folder";
+        } else if (name == "--camera") {
+            auto path = value();
+            if (!path)
+                return std::nullopt;
+            if (path->empty()) {
+                error = "--camera needs a picture or a folder";
                 return std::nullopt;
             }
+            options.cameraPath = *path;
+        } else if (name == "--scale") {
+            auto text = value();
+            if (!text)
+                return std::nullopt;
+            if (*text != "1" && *text != "2") {
+                error = "--scale wants 1 or 2, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            options.scale = *text == "1" ? 1 : 2;
+        } else if (auto option = std::find_if(applicationOptions().begin(), applicationOptions().end(),
+                                              [&](const ApplicationOption& o) { return o.name == name; });
+                   option != applicationOptions().end()) {
+            // The application reads its options as given; one with a value keeps the "--name=value" form.
+            if (option->takesValue) {
+                auto text = value();
+                if (!text)
+                    return std::nullopt;
+                options.applicationArguments.push_back(name + "=" + *text);
+            } else {
+                if (!flag())
+                    return std::nullopt;
+                options.applicationArguments.push_back(argument);
+            }
         } else {
-            options.applicationArguments.push_back(argument);
+            error =
+                argument.rfind("-", 0) == 0 ? "unknown option " + argument : "unexpected argument \"" + argument + "\"";
+            return std::nullopt;
         }
     }
     return options;
@@ -120,12 +168,32 @@ std::optional<AppShellOptions> AppShell::parseArguments(const std::vector<std::s
 
 std::string AppShell::usage(const std::string& program)
 {
-    return "usage: " + program +
-           " [--headless] [--snapshot FILE.png] [--screen WIDTHxHEIGHT] [--camera PATH] [application options]\n"
-           "  --headless            run without a window\n"
-           "  --snapshot FILE.png   write the screen once start-up settles, then exit\n"
-           "  --screen 320x568      the phone screen's size in points (375x667 by default)\n"
-           "  --camera PATH         the picture, or folder of pictures, the back camera sees\n";
+    std::string text = "usage: " + program +
+                       " [--headless] [--sandbox] [--snapshot FILE.png] [--script FILE] [--screen WxH] [--scale 1|2] [--camera PATH]\n"
+                       "options:\n"
+                       "  --headless            run without a window (also when there is no display)\n"
+                       "  --snapshot FILE.png   write the screen once start-up settles, then exit\n"
+                       "  --script FILE         run the input lines of FILE (below), then exit\n"
+                       "  --screen 320x568      the phone screen's size in points (375x667 by default)\n"
+                       "  --scale 1|2           window pixels per point (2 when the display is large enough)\n"
+                       "  --camera PATH         the picture, or folder of pictures, the back camera sees\n";
+    for (const auto& option : applicationOptions()) {
+        std::string name = option.name + (option.takesValue ? "=LIST" : "");
+        name.resize(std::max<size_t>(name.size() + 1, 22), ' ');
+        text += "  " + name + option.description + "\n";
+    }
+    text += "  -h, --help            show this help\n"
+            "An unknown option is an error (exit code 2).\n\n";
+    text += ShellScript::help();
+    text += "\nenvironment:\n"
+            "  TRAVONIX_RESOURCES    the application's bundle folder (found next to the program otherwise)\n"
+            "  TRAVONIX_HOME         where the application keeps its data ($XDG_DATA_HOME/travonix,\n"
+            "                        else ~/.local/share/travonix)\n"
+            "  TRAVONIX_PICTURES     a folder of pictures the photo picker and camera offer\n"
+            "  TRAVONIX_CAMERA       the picture, or folder of pictures, the back camera sees (as --camera)\n"
+            "  TZ                    the time zone for dates\n"
+            "  DISPLAY, WAYLAND_DISPLAY  the desktop display for the window (none: headless)\n";
+    return text;
 }
 
 int AppShell::run(int argc, char** argv, const DelegateFactory& factory)
@@ -133,7 +201,7 @@ int AppShell::run(int argc, char** argv, const DelegateFactory& factory)
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
     auto options = parseArguments(arguments, error);
-    const std::string program = argc > 0 ? argv[0] : "travonix";
+    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "travonix";
     if (!options) {
         std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(), usage(program).c_str());
         return 2;
@@ -154,6 +222,17 @@ bool AppShell::hasDisplay()
 
 int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory)
 {
+    // A script is read whole first: a bad line stops the run before the application starts.
+    std::optional<ShellScript> script;
+    if (!options.scriptPath.empty()) {
+        std::string error;
+        script = ShellScript::load(options.scriptPath, error);
+        if (!script) {
+            std::fprintf(stderr, "travonix: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     UIScreen::mainScreen().setSize(options.screenSize);
     NSRunLoop::mainRunLoop().setMainThread();
     if (std::filesystem::is_directory(options.cameraPath))
@@ -166,7 +245,7 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
         std::string error;
         if (!hasDisplay())
             std::fprintf(stderr, "travonix: no display (DISPLAY is not set); running headless\n");
-        else if (!(desktop = DesktopWindow::open(options.screenSize, 0, error)))
+        else if (!(desktop = DesktopWindow::open(options.screenSize, options.scale, error)))
             std::fprintf(stderr, "travonix: cannot open a window (%s); running headless\n", error.c_str());
     }
 
@@ -182,6 +261,13 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     }
     application.launchWithDelegate(delegate);
 
+    if (script) {
+        const int status = runScript(*script, desktop.get());
+        if (status != 0 || options.snapshotPath.empty()) {
+            application.terminate();
+            return status;
+        }
+    }
     if (!options.snapshotPath.empty()) {
         runUntilIdle();
         if (!writeSnapshot(options.snapshotPath)) {
@@ -206,19 +292,66 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     return 0;
 }
 
+int AppShell::runScript(const ShellScript& script, DesktopWindow* desktop)
+{
+    ShellScript::Environment environment;
+    environment.wait = [desktop](double seconds) {
+        if (desktop)
+            desktop->runFor(seconds);
+        else
+            runFor(seconds);
+    };
+    environment.settle = [desktop] {
+        // In a window the animations are drawn while they run.
+        for (int frames = 0; desktop && UIView::hasDrawnAnimations(false) && frames < 600; ++frames)
+            desktop->runFor(1.0 / 60);
+        runUntilIdle(0.2, 10);
+        if (desktop)
+            desktop->runFor(0);
+    };
+    environment.snapshot = [](const std::string& path) { return writeSnapshot(path); };
+    // Start-up settles before the first line, as for a snapshot.
+    runUntilIdle();
+    std::string error;
+    if (!script.run(environment, error)) {
+        std::fprintf(stderr, "travonix: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
 void AppShell::runUntilIdle(double quiet, double limit)
 {
     using namespace std::chrono;
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    if (loop.clock().isManual()) {
+        // Nothing moves on a manual clock unless it is advanced: run what is due now.
+        static_cast<ManualClock&>(loop.clock()).advance(0);
+        return;
+    }
     const auto start = steady_clock::now();
     auto lastWork = start;
     for (;;) {
-        if (loop.runOnce(0.02))
+        if (loop.runOnce(0.02) || UIView::hasDrawnAnimations(false))
             lastWork = steady_clock::now();
         const auto now = steady_clock::now();
         if (duration<double>(now - lastWork).count() >= quiet || duration<double>(now - start).count() >= limit)
             break;
     }
+}
+
+void AppShell::runFor(double seconds)
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    if (loop.clock().isManual()) {
+        static_cast<ManualClock&>(loop.clock()).advance(seconds);
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+        loop.runOnce(std::clamp(left, 0.0, 0.01));
+    } while (std::chrono::steady_clock::now() < end);
 }
 
 bool AppShell::writeSnapshot(const std::string& path)

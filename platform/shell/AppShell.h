@@ -8,16 +8,20 @@
 #include <string>
 #include <vector>
 
+class DesktopWindow;
+class ShellScript;
 class UIApplicationDelegate;
 
 // What the command line asks of the shell.
 struct AppShellOptions {
     bool headless = false;
     std::string snapshotPath;    // --snapshot FILE.png: write the screen once start-up settles, then exit
+    std::string scriptPath;      // --script FILE: run its lines of input, then exit
     CGSize screenSize{375, 667}; // --screen WIDTHxHEIGHT, in points
+    double scale = 0;            // --scale 1|2: window pixels per point (0: 2 on a display large enough)
     bool showHelp = false;       // --help
     std::string cameraPath;      // --camera PATH: the picture, or folder of pictures, the back camera sees
-    // Arguments the shell does not know (such as --sandbox), in order, for the application.
+    // The application's own options (such as --sandbox), in order.
     std::vector<std::string> applicationArguments;
 
     bool hasApplicationArgument(const std::string& argument) const;
@@ -26,12 +30,22 @@ struct AppShellOptions {
 // Runs the application on the desktop: sets the main screen's size, launches the application
 // delegate, and then either shows the key window in an SDL window (mouse as touches, keyboard
 // as typing into the first responder, redrawn after each turn of the main loop that changed
-// something, closing the window quits), or runs headless, or writes a snapshot PNG of the
-// screen at scale 2 once start-up has settled and exits. Without a display a window request
-// runs headless. URLs the application opens go to the desktop only when a window is shown.
+// something or while something moves, closing the window quits), or runs headless, or writes a
+// snapshot PNG of the screen at scale 2 once start-up has settled and exits, or runs a script
+// of input lines (ShellScript) and exits. Without a display a window request runs headless.
+// URLs the application opens go to the desktop only when a window is shown. An option it does
+// not know is an error (exit code 2), so a typo never leaves a headless run going.
 class AppShell {
 public:
     using DelegateFactory = std::function<std::shared_ptr<UIApplicationDelegate>(const AppShellOptions& options)>;
+
+    // The application's own flags: taken on the command line and listed by --help.
+    struct ApplicationOption {
+        std::string name;
+        std::string description;
+        bool takesValue = false; // "--name=value"
+    };
+    static const std::vector<ApplicationOption>& applicationOptions();
 
     // nullopt for a malformed command line, with the reason in `error`.
     static std::optional<AppShellOptions> parseArguments(const std::vector<std::string>& arguments, std::string& error);
@@ -43,8 +57,11 @@ public:
 
     // Whether a desktop display is there to open a window on.
     static bool hasDisplay();
-    // Turns the main loop until nothing has run for `quiet` seconds, at most `limit` seconds.
+    // Turns the main loop until nothing has run for `quiet` seconds and no animation is running,
+    // at most `limit` seconds.
     static void runUntilIdle(double quiet = 0.5, double limit = 10);
+    // Lets `seconds` pass on the main loop's clock (a manual clock is advanced), doing the work due.
+    static void runFor(double seconds);
     // A PNG of the key window at the screen's scale.
     static bool writeSnapshot(const std::string& path);
     // Hands a web or mail address to the desktop's opener (xdg-open); other schemes are ignored.
@@ -53,5 +70,6 @@ public:
     static void openFileOnDesktop(const std::string& path);
 
 private:
+    static int runScript(const ShellScript& script, DesktopWindow* desktop);
     static void runDesktopOpener(const std::string& argument);
 };

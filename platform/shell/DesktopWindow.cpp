@@ -3,6 +3,8 @@
 #include "NSRunLoop.h"
 #include "Renderer.h"
 #include "UIApplication.h"
+#include "UITextField.h"
+#include "UITextView.h"
 #include "UITouchSimulator.h"
 #include "UIView.h"
 #include "UIWindow.h"
@@ -10,6 +12,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <chrono>
 #include <cmath>
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(CGSize points, double scale, std::string& error)
@@ -54,6 +57,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(CGSize points, double scale, 
 
 DesktopWindow::~DesktopWindow()
 {
+    end();
     if (m_surface)
         cairo_surface_destroy(m_surface);
     if (m_texture)
@@ -67,7 +71,26 @@ DesktopWindow::~DesktopWindow()
 
 CGPoint DesktopWindow::pointFromPixels(int x, int y) const
 {
-    return CGPointMake(static_cast<double>(x) / m_scale, static_cast<double>(y) / m_scale);
+    // Through the window's actual size, in case the desktop gave it another than it asked for.
+    int width = m_pixelWidth, height = m_pixelHeight;
+    SDL_GetWindowSize(m_window, &width, &height);
+    const double sx = width > 0 ? m_points.width / width : 1 / m_scale;
+    const double sy = height > 0 ? m_points.height / height : 1 / m_scale;
+    return CGPointMake(x * sx, y * sy);
+}
+
+bool DesktopWindow::caretBlinkChanged()
+{
+    // The caret blinks on the clock: redraw when it turns on or off.
+    auto input = UITouchSimulator::firstResponderInput();
+    bool on = false;
+    if (auto* field = dynamic_cast<UITextField*>(input.get()))
+        on = field->isCaretVisible();
+    else if (auto* textView = dynamic_cast<UITextView*>(input.get()))
+        on = textView->isCaretVisible();
+    const bool changed = on != m_caretOn;
+    m_caretOn = on;
+    return changed;
 }
 
 void DesktopWindow::redraw()
@@ -117,46 +140,90 @@ void DesktopWindow::handle(const SDL_Event& event)
         if (event.button.button == SDL_BUTTON_LEFT)
             UITouchSimulator::touchUp(pointFromPixels(event.button.x, event.button.y));
         break;
-    case SDL_TEXTINPUT:
-        if (auto input = UITouchSimulator::firstResponderInput())
-            UITouchSimulator::typeText(input, event.text.text);
-        break;
-    case SDL_TEXTEDITING:
-        if (auto input = UITouchSimulator::firstResponderInput())
-            UITouchSimulator::compose(input, event.edit.text);
-        break;
-    case SDL_KEYDOWN:
-        if (auto input = UITouchSimulator::firstResponderInput()) {
-            const SDL_Keycode code = event.key.keysym.sym;
-            if (code == SDLK_BACKSPACE)
-                UITouchSimulator::deleteBackward(input);
-            else if (code == SDLK_RETURN || code == SDLK_KP_ENTER)
-                UITouchSimulator::pressReturn(input);
+    case SDL_MOUSEWHEEL:
+        if (key) {
+            // About three lines of a list per notch; positive y is away from the user.
+            const double notch = 40;
+            const double dy =
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? event.wheel.preciseY : -event.wheel.preciseY;
+            const double dx =
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseX : event.wheel.preciseX;
+            UITouchSimulator::scrollWheel(*key, pointFromPixels(event.wheel.mouseX, event.wheel.mouseY),
+                                          CGPointMake(dx * notch, dy * notch));
         }
         break;
+    case SDL_TEXTINPUT:
+        UITouchSimulator::typeOnKeyboard(event.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        if (auto input = UITouchSimulator::keyboardInput())
+            UITouchSimulator::compose(input, event.edit.text);
+        break;
+    case SDL_KEYDOWN: {
+        const SDL_Keycode code = event.key.keysym.sym;
+        if (code == SDLK_BACKSPACE)
+            UITouchSimulator::pressKey(UITouchSimulator::Key::Backspace);
+        else if (code == SDLK_RETURN || code == SDLK_KP_ENTER)
+            UITouchSimulator::pressKey(UITouchSimulator::Key::Return);
+        else if (code == SDLK_ESCAPE)
+            UITouchSimulator::pressKey(UITouchSimulator::Key::Escape);
+        break;
+    }
     default:
         break;
     }
 }
 
-void DesktopWindow::run(const std::atomic<bool>& quit)
+void DesktopWindow::turn(double wait)
 {
-    NSRunLoop& loop = NSRunLoop::mainRunLoop();
-    loop.setTurnObserver([this] {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handle(event);
+    // Short waits keep the window responsive: SDL events do not wake the run loop.
+    NSRunLoop::mainRunLoop().runOnce(wait);
+    // While something moves every turn draws a frame, and one more once it has stopped.
+    const bool moving = UIView::hasDrawnAnimations();
+    const bool blinked = caretBlinkChanged();
+    if (m_dirty || UIView::displayGeneration() != m_drawnGeneration || blinked || moving || m_wasMoving)
+        redraw();
+    m_wasMoving = moving;
+}
+
+void DesktopWindow::begin()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    NSRunLoop::mainRunLoop().setTurnObserver([this] {
         if (UIView::displayGeneration() != m_drawnGeneration)
             m_dirty = true;
     });
     SDL_StartTextInput();
     redraw();
-    while (!quit && !m_closed) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            handle(event);
-        // Short waits keep the window responsive: SDL events do not wake the run loop.
-        loop.runOnce(0.01);
-        if (m_dirty || UIView::displayGeneration() != m_drawnGeneration)
-            redraw();
-    }
+}
+
+void DesktopWindow::end()
+{
+    if (!m_running)
+        return;
+    m_running = false;
     SDL_StopTextInput();
-    loop.setTurnObserver(nullptr);
+    NSRunLoop::mainRunLoop().setTurnObserver(nullptr);
+}
+
+void DesktopWindow::run(const std::atomic<bool>& quit)
+{
+    begin();
+    while (!quit && !m_closed)
+        turn(0.01);
+    end();
+}
+
+void DesktopWindow::runFor(double seconds)
+{
+    begin();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        turn(0.005);
+    } while (!m_closed && std::chrono::steady_clock::now() < end);
 }

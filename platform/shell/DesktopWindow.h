@@ -13,10 +13,12 @@ struct SDL_Texture;
 union SDL_Event;
 typedef struct _cairo_surface cairo_surface_t;
 
-// The SDL2 window that shows the application's key window: it draws the key window with the
-// renderer whenever the views changed, turns the left mouse button into one finger and
-// keyboard input into typing (text, composition, Backspace, Return) into the first responder,
-// all through the touch simulator, and runs the main loop between events.
+// The SDL2 window that shows the application's key window, at a fixed size (the phone's points
+// times the scale): it draws the key window with the renderer whenever the views changed and
+// while animations run or the caret blinks, turns the left mouse button into one finger, the
+// wheel into scrolling the scroll view under the pointer, and keyboard input into typing (text,
+// composition, Backspace, Return, Escape) into the first responder that no alert or presented
+// screen covers, all through the touch simulator, and runs the main loop between events.
 class DesktopWindow {
 public:
     // nullptr (with the reason in `error`) when SDL cannot open a window. `scale` 0 picks 2 on
@@ -28,11 +30,19 @@ public:
 
     // Runs until the window is closed or `quit` turns true.
     void run(const std::atomic<bool>& quit);
+    // Runs for `seconds` of real time (a script's pauses), or until the window is closed.
+    void runFor(double seconds);
+    bool isClosed() const { return m_closed; }
+    double scale() const { return m_scale; }
 
 private:
     DesktopWindow() = default;
+    void begin();
+    void end();
+    void turn(double wait);
     void redraw();
     void handle(const SDL_Event& event);
+    bool caretBlinkChanged();
     CGPoint pointFromPixels(int x, int y) const;
 
     SDL_Window* m_window = nullptr;
@@ -46,4 +56,7 @@ private:
     uint64_t m_drawnGeneration = 0;
     bool m_dirty = true;
     bool m_closed = false;
+    bool m_running = false;
+    bool m_wasMoving = false;
+    bool m_caretOn = false;
 };

@@ -133,10 +133,10 @@ void drawContent(cairo_t* cr, UIView& view);
 // Draws a subview: in the parent's bounds coordinates, the subview's own transform applied.
 void drawSubview(cairo_t* cr, UIView& view)
 {
-    if (view.isHidden() || view.layer()->isHidden() || view.alpha() * view.layer()->opacity() < 0.01)
+    if (view.isHidden() || view.layer()->isHidden() || view.presentationAlpha() * view.layer()->opacity() < 0.01)
         return;
     cairo_save(cr);
-    applyTransform(cr, view.transformToSuperview());
+    applyTransform(cr, view.presentationTransformToSuperview());
     drawContent(cr, view);
     cairo_restore(cr);
 }
@@ -150,7 +150,7 @@ void drawContent(cairo_t* cr, UIView& view)
     const bool visible = visibleInClip(cr, b);
     if (!visible && (clips || view.subviews().empty()))
         return;
-    const double alpha = view.alpha() * layer.opacity();
+    const double alpha = view.presentationAlpha() * layer.opacity();
     const auto& mask = view.maskView();
     const bool group = alpha < 1 || mask;
     if (group)

@@ -4,6 +4,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <cmath>
@@ -235,6 +236,19 @@ bool TextLayout::isTruncated() const
 {
     return m_visibleLines < totalLineCount() || pango_layout_is_ellipsized(m_layout) ||
            (!m_unboundedWidth && m_size.width > m_options.width);
+}
+
+CGRect TextLayout::caretRect(size_t index) const
+{
+    const std::string& s = m_text.string();
+    const auto byte = static_cast<int>(UTF16::byteOffset(s, std::min(index, UTF16::length(s))));
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(m_layout, byte, &strong, nullptr);
+    double height = static_cast<double>(strong.height) / PANGO_SCALE;
+    if (height <= 0)
+        height = m_options.font.lineHeight();
+    return CGRectMake(static_cast<double>(strong.x) / PANGO_SCALE, static_cast<double>(strong.y) / PANGO_SCALE, 2,
+                      height);
 }
 
 void TextLayout::draw(cairo_t* cr, CGPoint origin, CGTextDrawingMode mode, std::optional<UIColor> strokeColor) const

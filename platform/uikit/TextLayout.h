@@ -42,6 +42,11 @@ public:
     void draw(cairo_t* cr, CGPoint origin, CGTextDrawingMode mode = CGTextDrawingMode::Fill,
               std::optional<UIColor> strokeColor = std::nullopt) const;
 
+    // The caret before the character at `index` (UTF-16 units, clamped to the text): its
+    // rectangle in the layout's coordinates (the box's top-left is 0,0), 2 points wide and a
+    // line high.
+    CGRect caretRect(size_t index) const;
+
     // The shared Pango context used to lay out text (hinting off, so sizes do not depend on the
     // scale a picture is drawn at).
     static PangoContext* measuringContext();

@@ -2,6 +2,7 @@
 
 #include "UIButton.h"
 #include "UIFont.h"
+#include "UIImage.h"
 #include "UILabel.h"
 #include "UITapGestureRecognizer.h"
 #include "UITextField.h"
@@ -89,6 +90,8 @@ std::shared_ptr<UIButton> UIAlertBoxView::makeButton(const Button& button, bool 
     view->titleLabel()->setFont(button.kind == ButtonKind::Cancel ? UIFont::boldSystemFontOfSize(size)
                                                                   : UIFont::systemFontOfSize(size));
     view->setEnabled(button.enabled);
+    // Pressed, the button greys as the phone's do.
+    view->setBackgroundImage(UIImage::imageWithColor(UIColor::colorWithWhite(0, 0.1)), UIControlStateHighlighted);
     std::weak_ptr<UIView> weakSelf = std::static_pointer_cast<UIView>(weak_from_this().lock());
     const long answer = button.answer;
     view->addTarget(

@@ -17,6 +17,7 @@ UIAlertController::UIAlertController(std::string title, std::string message, UIA
 {
     UIViewController::setTitle(title);
     setModalPresentationStyle(UIModalPresentationStyle::OverFullScreen);
+    setModalTransitionStyle(UIModalTransitionStyle::CrossDissolve);
 }
 
 UIAlertController::~UIAlertController() = default;
@@ -123,7 +124,7 @@ void UIAlertController::actionTapped(long index)
     if (!action->isEnabled())
         return;
     m_answered = true;
-    dismissViewControllerAnimated(false);
+    dismissViewControllerAnimated(true);
     if (auto handler = action->handler())
         handler(action.get());
 }

@@ -14,8 +14,9 @@ class UITextField;
 
 enum class UIAlertControllerStyle { ActionSheet, Alert };
 
-// An alert or an action sheet, presented modally over the screen (which stays on screen). A
-// tap on an action's button dismisses the alert at once and then runs the action's handler;
+// An alert or an action sheet, presented modally over the screen (which stays on screen), fading
+// in and out. A tap on an action's button dismisses the alert at once (it no longer takes
+// touches or keys and fades away) and then runs the action's handler;
 // a tap beside an action sheet does what its cancel action does. Alerts may carry text fields.
 class UIAlertController : public UIViewController {
 public:

@@ -6,6 +6,10 @@
 #include "UIScreen.h"
 #include "UIWindow.h"
 
+namespace {
+constexpr double kFadeDuration = 0.25;
+} // namespace
+
 std::shared_ptr<UIAlertView> UIAlertView::create(const std::string& title, const std::string& message,
                                                  std::weak_ptr<UIAlertViewDelegate> delegate,
                                                  const std::string& cancelButtonTitle,
@@ -106,9 +110,14 @@ void UIAlertView::show()
         addSubview(m_box);
         updateContent();
     }
+    removeAllAnimations();
+    m_dismissing = false;
+    setUserInteractionEnabled(true);
     setFrame(window->bounds());
     window->addSubview(sharedView());
     window->layoutIfNeeded();
+    UIView::performWithoutAnimation([this] { setAlpha(0); });
+    UIView::animateWithDuration(kFadeDuration, [this] { setAlpha(1); });
 }
 
 void UIAlertView::layoutSubviews()
@@ -127,11 +136,26 @@ void UIAlertView::buttonTapped(long index)
 
 void UIAlertView::dismissWithClickedButtonIndex(long buttonIndex, bool animated)
 {
-    (void)animated;
-    if (!superview())
+    if (!superview() || m_dismissing)
         return;
     auto keepAlive = sharedView();
-    removeFromSuperview();
+    if (animated) {
+        // It takes no touches or keys at once, and leaves the window once it has faded.
+        m_dismissing = true;
+        setUserInteractionEnabled(false);
+        std::weak_ptr<UIView> weakSelf = sharedView();
+        UIView::animateWithDuration(
+            kFadeDuration, [this] { setAlpha(0); },
+            [weakSelf](bool finished) {
+                auto self = std::static_pointer_cast<UIAlertView>(weakSelf.lock());
+                if (self && finished && self->m_dismissing) {
+                    self->m_dismissing = false;
+                    self->removeFromSuperview();
+                }
+            });
+    } else {
+        removeFromSuperview();
+    }
     if (auto d = delegate())
         d->didDismissWithButtonIndex(this, buttonIndex);
 }

@@ -42,7 +42,7 @@ public:
 
     // Shows the alert over everything in the key window (nothing without one).
     void show();
-    bool isVisible() const { return superview() != nullptr; }
+    bool isVisible() const { return superview() != nullptr && !m_dismissing; }
     // Leaves the window without telling clickedButtonAtIndex (didDismiss is told).
     void dismissWithClickedButtonIndex(long buttonIndex, bool animated);
 
@@ -62,4 +62,5 @@ private:
     std::vector<std::string> m_buttonTitles;
     long m_cancelIndex = -1;
     std::shared_ptr<UIAlertBoxView> m_box;
+    bool m_dismissing = false; // fading out after a dismissal
 };

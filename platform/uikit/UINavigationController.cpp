@@ -21,6 +21,8 @@ constexpr double kBarHideDuration = 0.2;
 // A back swipe pops when it has gone a quarter of the width, or ends moving right quickly.
 constexpr double kPopDistanceFraction = 0.25;
 constexpr double kPopVelocity = 500;
+// How far the screen beneath a pushed one moves left, as a share of the width.
+constexpr double kUnderlapFraction = 0.3;
 
 uint64_t nextTransitionId()
 {
@@ -55,6 +57,7 @@ struct UINavigationController::Transition {
     Controllers added;
     Controllers removed;
     bool appearance = false;
+    bool slides = false;
 };
 
 std::shared_ptr<UINavigationController>
@@ -170,12 +173,21 @@ void UINavigationController::changeStack(Controllers stack, bool animated)
 
     const bool topChanged = from != to;
     const bool appearance = topChanged && isViewLoaded() && isVisible();
+    // A push slides the new screen in from the right over the old one, which moves a third of
+    // the way left; a pop slides the old screen off to the right over the one beneath.
+    const bool slides = animated && appearance && from && to && from->isViewLoaded() &&
+                        from->view()->superview() == view().get();
+    const bool push = slides && contains(added, to.get());
     if (isViewLoaded() && topChanged) {
         const auto& container = view();
-        if (from && from->isViewLoaded() && from->view()->superview() == container.get())
+        if (from && from->isViewLoaded() && from->view()->superview() == container.get() && !slides)
             from->view()->removeFromSuperview();
-        if (to)
-            container->insertSubviewBelowSubview(to->view(), navigationBar().get());
+        if (to) {
+            if (slides && !push)
+                container->insertSubviewBelowSubview(to->view(), from->view().get());
+            else
+                container->insertSubviewBelowSubview(to->view(), navigationBar().get());
+        }
         container->setNeedsLayout();
         container->layoutIfNeeded();
     }
@@ -195,20 +207,55 @@ void UINavigationController::changeStack(Controllers stack, bool animated)
     transition->added = std::move(added);
     transition->removed = std::move(removed);
     transition->appearance = appearance;
+    transition->slides = slides;
     const uint64_t id = transition->id;
     m_pending = std::move(transition);
-    if (animated && appearance && to) {
+    if (slides) {
+        slide(id, push, from->view(), to->view());
+    } else if (animated && appearance && to) {
         std::weak_ptr<UIResponder> weakSelf = weak_from_this();
-        auto toView = to->view();
-        UIView::animateWithDuration(
-            kTransitionDuration, [&] { toView->setFrame(toView->frame()); },
-            [weakSelf, id](bool) {
-                if (auto self = std::static_pointer_cast<UINavigationController>(weakSelf.lock()))
-                    self->finishTransition(id);
-            });
+        UIView::animateWithDuration(kTransitionDuration, nullptr, [weakSelf, id](bool) {
+            if (auto self = std::static_pointer_cast<UINavigationController>(weakSelf.lock()))
+                self->finishTransition(id);
+        });
     } else {
         finishTransition(id);
     }
+}
+
+void UINavigationController::slide(uint64_t id, bool push, const std::shared_ptr<UIView>& fromView,
+                                   const std::shared_ptr<UIView>& toView)
+{
+    const double width = view()->bounds().size.width;
+    // Touches wait until the screens have settled: a second tap does not push a second screen.
+    view()->setUserInteractionEnabled(false);
+    double duration = kTransitionDuration;
+    if (push) {
+        UIView::performWithoutAnimation([&] {
+            toView->setTransform(CGAffineTransformMakeTranslation(width, 0));
+            fromView->setTransform(CGAffineTransformIdentity);
+        });
+    } else if (m_interactiveOffset > 0) {
+        // A back swipe let go past its mark: the screens go on from where the finger left them.
+        duration = std::max(0.15, kTransitionDuration * (1 - m_interactiveOffset / width));
+    } else {
+        UIView::performWithoutAnimation([&] {
+            toView->setTransform(CGAffineTransformMakeTranslation(-width * kUnderlapFraction, 0));
+            fromView->setTransform(CGAffineTransformIdentity);
+        });
+    }
+    m_interactiveOffset = 0;
+    std::weak_ptr<UIResponder> weakSelf = weak_from_this();
+    UIView::animateWithDuration(
+        duration, 0, UIViewAnimationOptionCurveEaseOut,
+        [&] {
+            toView->setTransform(CGAffineTransformIdentity);
+            fromView->setTransform(CGAffineTransformMakeTranslation(push ? -width * kUnderlapFraction : width, 0));
+        },
+        [weakSelf, id](bool) {
+            if (auto self = std::static_pointer_cast<UINavigationController>(weakSelf.lock()))
+                self->finishTransition(id);
+        });
 }
 
 void UINavigationController::finishTransition(uint64_t id)
@@ -217,6 +264,18 @@ void UINavigationController::finishTransition(uint64_t id)
         return;
     auto keepAlive = weak_from_this().lock();
     auto transition = std::move(m_pending);
+    if (transition->slides && isViewLoaded()) {
+        view()->setUserInteractionEnabled(true);
+        // The screen that slid away leaves the container, at rest.
+        if (transition->from && transition->from->isViewLoaded()) {
+            const auto& fromView = transition->from->view();
+            fromView->setTransform(CGAffineTransformIdentity);
+            if (fromView->superview() == view().get() && transition->from != topViewController())
+                fromView->removeFromSuperview();
+        }
+        if (transition->to && transition->to->isViewLoaded())
+            transition->to->view()->setTransform(CGAffineTransformIdentity);
+    }
     if (transition->appearance) {
         if (transition->from)
             transition->from->endAppearanceTransition();
@@ -323,13 +382,22 @@ void UINavigationController::layoutContent()
     auto top = topViewController();
     if (!top || !top->isViewLoaded() || top->view()->superview() != container.get())
         return;
-    const unsigned edges = top->edgesForExtendedLayout();
-    const bool underBar = (edges & UIRectEdgeTop) && (bar->isTranslucent() || top->extendedLayoutIncludesOpaqueBars());
+    top->view()->setFrame(contentFrame(*top));
+}
+
+CGRect UINavigationController::contentFrame(UIViewController& top)
+{
+    const auto& container = view();
+    const CGRect area = container->bounds();
+    const double status = UIApplication::sharedApplication().isStatusBarHidden() ? 0 : UIStatusBarHeight;
+    const auto& bar = navigationBar();
+    const unsigned edges = top.edgesForExtendedLayout();
+    const bool underBar = (edges & UIRectEdgeTop) && (bar->isTranslucent() || top.extendedLayoutIncludesOpaqueBars());
     const double y = (m_barHidden || underBar) ? 0 : status + UINavigationBar::kHeight;
     double bottom = area.size.height;
     if (auto tabs = tabBarController(); tabs && !(edges & UIRectEdgeBottom))
         bottom -= tabs->obscuredBottomHeight();
-    top->view()->setFrame(CGRectMake(0, y, area.size.width, std::max(0.0, bottom - y)));
+    return CGRectMake(0, y, area.size.width, std::max(0.0, bottom - y));
 }
 
 // Back gestures
@@ -388,12 +456,88 @@ void UINavigationController::attachGestures()
 
 void UINavigationController::handlePopGesture(UIGestureRecognizer* recognizer)
 {
-    if (recognizer->state() != UIGestureRecognizerState::Ended || viewControllers().size() < 2 || !isViewLoaded())
+    if (!isViewLoaded())
         return;
     auto* pan = static_cast<UIPanGestureRecognizer*>(recognizer);
-    const CGPoint translation = pan->translationInView(view().get());
-    const CGPoint velocity = pan->velocityInView(view().get());
+    const UIGestureRecognizerState state = recognizer->state();
+    if (state == UIGestureRecognizerState::Began) {
+        beginInteractivePop();
+        return;
+    }
+    if (!m_interactiveBelow)
+        return;
     const double width = view()->bounds().size.width;
-    if (translation.x > 0 && (translation.x >= width * kPopDistanceFraction || velocity.x >= kPopVelocity))
+    const CGPoint translation = pan->translationInView(view().get());
+    if (state == UIGestureRecognizerState::Changed) {
+        moveInteractivePop(std::clamp(translation.x, 0.0, width));
+        return;
+    }
+    const CGPoint velocity = pan->velocityInView(view().get());
+    const bool pops = state == UIGestureRecognizerState::Ended && translation.x > 0 &&
+                      (translation.x >= width * kPopDistanceFraction || velocity.x >= kPopVelocity);
+    endInteractivePop(pops);
+}
+
+void UINavigationController::beginInteractivePop()
+{
+    const Controllers& stack = viewControllers();
+    if (stack.size() < 2 || isTransitioning() || m_interactiveBelow)
+        return;
+    auto top = stack.back();
+    auto below = stack[stack.size() - 2];
+    if (!top->isViewLoaded())
+        return;
+    // The screen beneath shows under the finger, a little to the left, until the swipe ends.
+    m_interactiveBelow = below;
+    const auto& belowView = below->view();
+    belowView->setFrame(contentFrame(*below));
+    belowView->setTransform(CGAffineTransformMakeTranslation(-view()->bounds().size.width * kUnderlapFraction, 0));
+    view()->insertSubviewBelowSubview(belowView, top->view().get());
+}
+
+void UINavigationController::moveInteractivePop(double offset)
+{
+    auto top = topViewController();
+    if (!top || !m_interactiveBelow)
+        return;
+    const double width = view()->bounds().size.width;
+    m_interactiveOffset = offset;
+    top->view()->setTransform(CGAffineTransformMakeTranslation(offset, 0));
+    m_interactiveBelow->view()->setTransform(
+        CGAffineTransformMakeTranslation(-width * kUnderlapFraction * (1 - offset / width), 0));
+}
+
+void UINavigationController::endInteractivePop(bool pops)
+{
+    auto below = std::move(m_interactiveBelow);
+    auto top = topViewController();
+    if (!below || !top)
+        return;
+    if (pops) {
         popViewControllerAnimated(true);
+        return;
+    }
+    // Let go too early: the screen slides back, and the one beneath leaves again.
+    const double width = view()->bounds().size.width;
+    const double duration = std::max(0.15, kTransitionDuration * m_interactiveOffset / width);
+    m_interactiveOffset = 0;
+    auto topView = top->view();
+    auto belowView = below->view();
+    view()->setUserInteractionEnabled(false);
+    std::weak_ptr<UIResponder> weakSelf = weak_from_this();
+    UIView::animateWithDuration(
+        duration, 0, UIViewAnimationOptionCurveEaseOut,
+        [&] {
+            topView->setTransform(CGAffineTransformIdentity);
+            belowView->setTransform(CGAffineTransformMakeTranslation(-width * kUnderlapFraction, 0));
+        },
+        [weakSelf, below](bool) {
+            auto self = std::static_pointer_cast<UINavigationController>(weakSelf.lock());
+            below->view()->setTransform(CGAffineTransformIdentity);
+            if (!self)
+                return;
+            self->view()->setUserInteractionEnabled(true);
+            if (below != self->topViewController() && below->view()->superview() == self->view().get())
+                below->view()->removeFromSuperview();
+        });
 }

@@ -17,7 +17,9 @@ class UIScreenEdgePanGestureRecognizer;
 // (disappearing screen's will, appearing screen's will, then the two did-calls), the did-calls
 // after the 0.35 s of an animated transition on the run loop's clock. Every stack gets the
 // left-edge interactive pop gesture and a full-screen back swipe (a rightward drag anywhere on
-// the content pops when the stack holds more than one screen).
+// the content pops when the stack holds more than one screen). Animated pushes and pops slide
+// the screens across on the run loop's clock, and touches are ignored until they settle; a back
+// swipe moves the screen with the finger, with the one beneath showing under it.
 class UINavigationController : public UIViewController {
 public:
     using Controllers = std::vector<std::shared_ptr<UIViewController>>;
@@ -69,6 +71,12 @@ private:
     void updateBarItems();
     void attachGestures();
     void handlePopGesture(UIGestureRecognizer* recognizer);
+    void beginInteractivePop();
+    void moveInteractivePop(double offset);
+    void endInteractivePop(bool pops);
+    void slide(uint64_t id, bool push, const std::shared_ptr<UIView>& fromView, const std::shared_ptr<UIView>& toView);
+    // Where a screen's view goes in the container (under or below the bar, above a tab bar).
+    CGRect contentFrame(UIViewController& top);
     bool canPopInteractively() const;
 
     std::shared_ptr<UINavigationBar> m_bar;
@@ -78,4 +86,6 @@ private:
     std::shared_ptr<UIGestureRecognizerDelegate> m_edgePopDelegate;
     std::shared_ptr<UIGestureRecognizerDelegate> m_fullscreenPopDelegate;
     std::unique_ptr<Transition> m_pending;
+    std::shared_ptr<UIViewController> m_interactiveBelow; // shown under a back swipe
+    double m_interactiveOffset = 0;                       // how far the swipe has moved the screen
 };

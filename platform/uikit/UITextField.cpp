@@ -2,6 +2,7 @@
 
 #include "CGContext.h"
 #include "NSNotificationCenter.h"
+#include "TextCaret.h"
 #include "TextLayout.h"
 #include "UIKeyboard.h"
 #include "UTF16.h"
@@ -127,6 +128,7 @@ void UITextField::setSecureTextEntry(bool secure)
 void UITextField::setSelectedRange(NSRange range)
 {
     m_buffer.setSelectedRange(range);
+    m_caretRestTime = TextCaret::restTimeNow();
     setNeedsDisplay();
 }
 
@@ -152,6 +154,7 @@ bool UITextField::becomeFirstResponder()
             return false;
     }
     m_editing = true;
+    m_caretRestTime = TextCaret::restTimeNow();
     if (m_clearsOnBeginEditing && !text().empty())
         setText("");
     m_buffer.moveCaretToEnd();
@@ -178,6 +181,7 @@ bool UITextField::resignFirstResponder()
         return false;
     m_buffer.dropMarkedRange(); // an open composition is committed as it stands
     m_editing = false;
+    m_scrollX = 0;
     setNeedsLayout();
     setNeedsDisplay();
     UIKeyboard::inputDidResignFirstResponder();
@@ -196,6 +200,7 @@ bool UITextField::shouldChangeCharacters(NSRange range, const std::string& repla
 
 void UITextField::textDidChangeByTyping()
 {
+    m_caretRestTime = TextCaret::restTimeNow();
     setNeedsDisplay();
     auto keepAlive = weak_from_this().lock();
     sendActionsForControlEvents(UIControlEventEditingChanged);
@@ -375,39 +380,85 @@ std::string UITextField::displayedText() const
     return bullets(characters);
 }
 
+NSAttributedString UITextField::shownText() const
+{
+    NSAttributedString shown(displayedText());
+    if (hasMarkedText() && !m_secure) {
+        NSAttributes marked;
+        marked.underlineStyle = NSUnderlineStyleSingle;
+        shown.addAttributes(marked, markedTextRange());
+    }
+    return shown;
+}
+
+UITextField::TextPlacement UITextField::placeText(CGRect rect) const
+{
+    TextLayout::Options options;
+    options.numberOfLines = 1;
+    options.font = m_font;
+    options.color = m_textColor;
+    // Unbounded: the whole line, however long, so that it can scroll under the caret.
+    const TextLayout line(shownText(), options);
+    const double width = line.size().width;
+    const double room = rect.size.width;
+    const CGRect caret = line.caretRect(NSMaxRange(selectedRange()));
+    TextPlacement placement;
+    if (!m_editing || width + caret.size.width <= room) {
+        m_scrollX = 0;
+        const double free = std::max(0.0, room - width);
+        const double shift = m_alignment == NSTextAlignment::Center  ? free / 2
+                             : m_alignment == NSTextAlignment::Right ? free
+                                                                     : 0;
+        placement.textX = rect.origin.x + shift;
+    } else {
+        // Scroll the least that keeps the caret inside, and never past the text's end.
+        if (caret.origin.x - m_scrollX > room - caret.size.width)
+            m_scrollX = caret.origin.x - room + caret.size.width;
+        if (caret.origin.x - m_scrollX < 0)
+            m_scrollX = caret.origin.x;
+        m_scrollX = std::clamp(m_scrollX, 0.0, std::max(0.0, width + caret.size.width - room));
+        placement.textX = rect.origin.x - m_scrollX;
+    }
+    const double top = rect.origin.y + (rect.size.height - m_font.lineHeight()) / 2;
+    placement.caret = CGRectMake(std::min(placement.textX + caret.origin.x, CGRectGetMaxX(rect) - caret.size.width),
+                                 top, caret.size.width, m_font.lineHeight());
+    return placement;
+}
+
+CGRect UITextField::caretRect() const
+{
+    if (!m_editing)
+        return CGRectZero;
+    const CGRect b = bounds();
+    return placeText(editingRectForBounds(b)).caret;
+}
+
+double UITextField::textScrollOffset() const
+{
+    caretRect(); // brings the scrolling up to date with the caret
+    return m_scrollX;
+}
+
+bool UITextField::isCaretVisible() const
+{
+    return m_editing && TextCaret::isOn(m_caretRestTime);
+}
+
 void UITextField::drawTextInRect(CGRect rect)
 {
     CGContextRef c = UIGraphicsGetCurrentContext();
     if (!c)
         return;
     TextLayout::Options options;
-    options.width = rect.size.width;
     options.numberOfLines = 1;
-    options.lineBreakMode = NSLineBreakMode::ByClipping;
-    options.alignment = m_alignment;
     options.font = m_font;
     options.color = m_textColor;
-    const std::string shown = displayedText();
-    NSAttributes marked;
-    marked.underlineStyle = NSUnderlineStyleSingle;
-    NSAttributedString text(shown);
-    if (hasMarkedText() && !m_secure)
-        text.addAttributes(marked, markedTextRange());
-    TextLayout layout(text, options);
-    CGPoint origin{rect.origin.x, rect.origin.y + (rect.size.height - m_font.lineHeight()) / 2};
-    const CGSize size = layout.size();
-    // While editing, a text longer than the field shows its end, where the caret is.
-    cairo_save(c);
-    cairo_rectangle(c, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-    cairo_clip(c);
-    if (m_editing && size.width > rect.size.width) {
-        options.width = 0;
-        TextLayout unbounded(text, options);
-        unbounded.draw(c, {CGRectGetMaxX(rect) - unbounded.size().width - 2, origin.y});
-    } else {
-        layout.draw(c, origin);
-    }
-    cairo_restore(c);
+    const TextLayout line(shownText(), options);
+    const TextPlacement placement = placeText(rect);
+    CGContextSaveGState(c);
+    CGContextClipToRect(c, rect);
+    line.draw(c, {placement.textX, rect.origin.y + (rect.size.height - m_font.lineHeight()) / 2});
+    CGContextRestoreGState(c);
 }
 
 void UITextField::drawPlaceholderInRect(CGRect rect)
@@ -477,10 +528,8 @@ void UITextField::drawRect(CGRect rect)
         CGContextAddLineToPoint(c, CGRectGetMinX(x), CGRectGetMaxY(x));
         CGContextStrokePath(c);
     }
-    if (m_editing && text().empty()) {
-        // The caret at the start of an empty field.
+    if (isCaretVisible()) {
         CGContextSetFillColorWithColor(c, tintColor());
-        const double h = m_font.lineHeight();
-        CGContextFillRect(c, CGRectMake(textRect.origin.x, textRect.origin.y + (textRect.size.height - h) / 2, 2, h));
+        CGContextFillRect(c, placeText(textRect).caret);
     }
 }

@@ -86,6 +86,13 @@ public:
     // The caret or selection, in UTF-16 units.
     NSRange selectedRange() const { return m_buffer.selectedRange(); }
     void setSelectedRange(NSRange range);
+    // The caret while editing, in the field's bounds coordinates (CGRectZero when not editing);
+    // a text longer than the field scrolls so that the caret stays inside it.
+    CGRect caretRect() const;
+    // Whether the blinking caret is drawn now (the run loop's clock).
+    bool isCaretVisible() const;
+    // How far the text is scrolled to the left to keep the caret in view.
+    double textScrollOffset() const;
     // The return key and the clear button, as a person presses them.
     void returnKeyPressed();
     void clearButtonPressed();
@@ -118,6 +125,14 @@ private:
     void textDidChangeByTyping();
     bool viewModeShows(UITextFieldViewMode mode) const;
     std::string displayedText() const;
+    NSAttributedString shownText() const;
+    // Lays the text out on one unbounded line and scrolls it to keep the caret in `rect`;
+    // answers the x where the text starts and the caret's rectangle, both in bounds coordinates.
+    struct TextPlacement {
+        double textX = 0;
+        CGRect caret;
+    };
+    TextPlacement placeText(CGRect rect) const;
 
     TextEditingBuffer m_buffer;
     std::string m_placeholder;
@@ -139,4 +154,6 @@ private:
     UITextAutocapitalizationType m_autocapitalization = UITextAutocapitalizationType::Sentences;
     std::weak_ptr<UITextFieldDelegate> m_delegate;
     bool m_editing = false;
+    mutable double m_scrollX = 0;
+    double m_caretRestTime = 0;
 };

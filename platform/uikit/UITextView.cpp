@@ -2,9 +2,11 @@
 
 #include "CGContext.h"
 #include "NSNotificationCenter.h"
+#include "TextCaret.h"
 #include "TextLayout.h"
 #include "UIKeyboard.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -81,6 +83,8 @@ void UITextView::setTextContainerInset(UIEdgeInsets inset)
 void UITextView::setSelectedRange(NSRange range)
 {
     m_buffer.setSelectedRange(range);
+    m_caretRestTime = TextCaret::restTimeNow();
+    setNeedsDisplay();
     if (auto d = delegate())
         d->textViewDidChangeSelection(this);
 }
@@ -100,6 +104,7 @@ bool UITextView::becomeFirstResponder()
             return false;
     }
     m_editing = true;
+    m_caretRestTime = TextCaret::restTimeNow();
     setNeedsDisplay();
     UIKeyboard::inputDidBecomeFirstResponder();
     if (auto d = delegate())
@@ -137,6 +142,7 @@ bool UITextView::shouldChangeText(NSRange range, const std::string& replacement)
 
 void UITextView::textDidChangeByTyping()
 {
+    m_caretRestTime = TextCaret::restTimeNow();
     setNeedsDisplay();
     auto keepAlive = weak_from_this().lock();
     if (auto d = delegate())
@@ -195,29 +201,88 @@ CGSize UITextView::sizeThatFits(CGSize size) const
     return {width, std::ceil(height + m_inset.top + m_inset.bottom)};
 }
 
-void UITextView::drawRect(CGRect rect)
+NSAttributedString UITextView::shownText() const
 {
-    (void)rect;
-    CGContextRef c = UIGraphicsGetCurrentContext();
-    if (!c)
-        return;
-    const CGRect box = UIEdgeInsetsInsetRect(bounds(), m_inset);
-    TextLayout::Options options;
-    options.width = std::max(1.0, box.size.width - 2 * kLinePadding);
-    options.numberOfLines = 0;
-    options.font = m_font;
-    options.color = m_textColor;
-    options.alignment = m_alignment;
     NSAttributedString text = attributedText();
     if (hasMarkedText()) {
         NSAttributes marked;
         marked.underlineStyle = NSUnderlineStyleSingle;
         text.addAttributes(marked, markedTextRange());
     }
-    TextLayout layout(text, options);
-    layout.draw(c, {box.origin.x + kLinePadding, box.origin.y});
-    if (m_editing && this->text().empty()) {
-        CGContextSetFillColorWithColor(c, tintColor());
-        CGContextFillRect(c, CGRectMake(box.origin.x + kLinePadding, box.origin.y, 2, m_font.lineHeight()));
+    return text;
+}
+
+CGRect UITextView::textBox() const
+{
+    const CGRect box = UIEdgeInsetsInsetRect(bounds(), m_inset);
+    return CGRectMake(box.origin.x + kLinePadding, box.origin.y, std::max(1.0, box.size.width - 2 * kLinePadding),
+                      std::max(0.0, box.size.height));
+}
+
+std::unique_ptr<TextLayout> UITextView::layoutText() const
+{
+    TextLayout::Options options;
+    options.width = textBox().size.width;
+    options.numberOfLines = 0;
+    options.font = m_font;
+    options.color = m_textColor;
+    options.alignment = m_alignment;
+    return std::make_unique<TextLayout>(shownText(), options);
+}
+
+CGRect UITextView::scrollToCaret(const TextLayout& layout) const
+{
+    const CGRect box = textBox();
+    CGRect caret = layout.caretRect(NSMaxRange(selectedRange()));
+    caret.size.height = std::max(caret.size.height, m_font.lineHeight());
+    if (m_editing) {
+        if (CGRectGetMaxY(caret) - m_scrollY > box.size.height)
+            m_scrollY = CGRectGetMaxY(caret) - box.size.height;
+        if (caret.origin.y - m_scrollY < 0)
+            m_scrollY = caret.origin.y;
     }
+    m_scrollY = std::clamp(m_scrollY, 0.0, std::max(0.0, layout.size().height - box.size.height));
+    return caret;
+}
+
+CGRect UITextView::caretRect() const
+{
+    if (!m_editing)
+        return CGRectZero;
+    const auto layout = layoutText();
+    const CGRect caret = scrollToCaret(*layout);
+    const CGRect box = textBox();
+    return CGRectOffset(caret, box.origin.x, box.origin.y - m_scrollY);
+}
+
+double UITextView::textScrollOffset() const
+{
+    scrollToCaret(*layoutText());
+    return m_scrollY;
+}
+
+bool UITextView::isCaretVisible() const
+{
+    return m_editing && TextCaret::isOn(m_caretRestTime);
+}
+
+void UITextView::drawRect(CGRect rect)
+{
+    (void)rect;
+    CGContextRef c = UIGraphicsGetCurrentContext();
+    if (!c)
+        return;
+    const CGRect box = textBox();
+    const auto layout = layoutText();
+    const CGRect caret = scrollToCaret(*layout);
+    // The insets stay clear: the text scrolls under them.
+    const CGRect visible = UIEdgeInsetsInsetRect(bounds(), m_inset);
+    CGContextSaveGState(c);
+    CGContextClipToRect(c, visible);
+    layout->draw(c, {box.origin.x, box.origin.y - m_scrollY});
+    if (isCaretVisible()) {
+        CGContextSetFillColorWithColor(c, tintColor());
+        CGContextFillRect(c, CGRectOffset(caret, box.origin.x, box.origin.y - m_scrollY));
+    }
+    CGContextRestoreGState(c);
 }

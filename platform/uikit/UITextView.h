@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+class TextLayout;
+
 inline constexpr const char* UITextViewTextDidBeginEditingNotification = "UITextViewTextDidBeginEditingNotification";
 inline constexpr const char* UITextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
 inline constexpr const char* UITextViewTextDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
@@ -61,6 +63,13 @@ public:
     NSRange selectedRange() const { return m_buffer.selectedRange(); }
     void setSelectedRange(NSRange range);
 
+    // The caret while editing, in the view's bounds coordinates (CGRectZero when not editing); a
+    // text taller than the view scrolls so that the caret's line stays inside it.
+    CGRect caretRect() const;
+    bool isCaretVisible() const;
+    // How far the text is scrolled up to keep the caret in view.
+    double textScrollOffset() const;
+
     bool canBecomeFirstResponder() const override { return m_editable; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
@@ -75,6 +84,12 @@ public:
 private:
     bool shouldChangeText(NSRange range, const std::string& replacement);
     void textDidChangeByTyping();
+    NSAttributedString shownText() const;
+    // The text's box inside the insets, and the text laid out in it.
+    CGRect textBox() const;
+    std::unique_ptr<TextLayout> layoutText() const;
+    // Scrolls to keep the caret's line inside the box; answers the caret in layout coordinates.
+    CGRect scrollToCaret(const TextLayout& layout) const;
 
     TextEditingBuffer m_buffer;
     UIFont m_font = UIFont::systemFontOfSize(12);
@@ -88,4 +103,6 @@ private:
     UIReturnKeyType m_returnKeyType = UIReturnKeyType::Default;
     std::weak_ptr<UITextViewDelegate> m_delegate;
     bool m_editing = false;
+    mutable double m_scrollY = 0;
+    double m_caretRestTime = 0;
 };

@@ -3,11 +3,13 @@
 #include "Clock.h"
 #include "NSRunLoop.h"
 #include "UIEvent.h"
+#include "UIScrollView.h"
 #include "UITextField.h"
 #include "UITextView.h"
 #include "UITouch.h"
 #include "UIWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -99,6 +101,28 @@ TextInput inputOf(const std::shared_ptr<UIView>& view)
     if (!input.field)
         input.textView = dynamic_cast<UITextView*>(view.get());
     return input;
+}
+
+// Whether a view above `view`'s branch of the window covers the whole window and takes touches
+// (an alert, a presented screen): what it covers does not get the keyboard either.
+bool coveredInWindow(const UIView& view)
+{
+    const UIView* branch = &view;
+    while (branch->superview() && branch->superview()->superview())
+        branch = branch->superview();
+    const UIView* window = branch->superview();
+    if (!window)
+        return false;
+    const auto& layers = window->subviews();
+    auto it = std::find_if(layers.begin(), layers.end(), [&](const auto& v) { return v.get() == branch; });
+    for (++it; it < layers.end(); ++it) {
+        const UIView& above = **it;
+        if (above.isHidden() || above.alpha() < 0.01 || !above.isUserInteractionEnabled())
+            continue;
+        if (CGRectContainsRect(above.frame(), window->bounds()))
+            return true;
+    }
+    return false;
 }
 
 bool focus(const TextInput& input)
@@ -279,6 +303,60 @@ std::shared_ptr<UIView> UITouchSimulator::firstResponderInput()
     auto responder = UIResponder::currentFirstResponder();
     auto view = std::dynamic_pointer_cast<UIView>(responder);
     return inputOf(view) ? view : nullptr;
+}
+
+std::shared_ptr<UIView> UITouchSimulator::keyboardInput()
+{
+    auto input = firstResponderInput();
+    return input && input->window() && !coveredInWindow(*input) ? input : nullptr;
+}
+
+bool UITouchSimulator::typeOnKeyboard(const std::string& text)
+{
+    auto input = keyboardInput();
+    return input && typeText(input, text);
+}
+
+bool UITouchSimulator::pressKey(Key key)
+{
+    auto input = keyboardInput();
+    if (!input)
+        return false;
+    switch (key) {
+    case Key::Return:
+        pressReturn(input);
+        break;
+    case Key::Backspace:
+        deleteBackward(input);
+        break;
+    case Key::Escape:
+        // The keyboard goes down, as when the screen ends editing.
+        input->resignFirstResponder();
+        break;
+    }
+    return true;
+}
+
+std::shared_ptr<UIView> UITouchSimulator::scrollWheel(UIWindow& window, CGPoint point, CGPoint delta)
+{
+    window.layoutIfNeeded();
+    for (auto view = window.hitTest(point, nullptr); view;
+         view = view->superview() ? view->superview()->sharedView() : nullptr) {
+        auto* scroll = dynamic_cast<UIScrollView*>(view.get());
+        if (!scroll || !scroll->isScrollEnabled())
+            continue;
+        const CGPoint low = scroll->minimumContentOffset();
+        const CGPoint high = scroll->maximumContentOffset();
+        const CGPoint now = scroll->contentOffset();
+        const CGPoint next = CGPointMake(std::clamp(now.x + delta.x, low.x, std::max(low.x, high.x)),
+                                         std::clamp(now.y + delta.y, low.y, std::max(low.y, high.y)));
+        if (next == now)
+            continue; // at its end that way: the one around it may scroll
+        scroll->stopScrolling();
+        scroll->setContentOffset(next);
+        return view;
+    }
+    return nullptr;
 }
 
 void UITouchSimulator::reset()

@@ -47,8 +47,21 @@ public:
     static void pressReturn(const std::shared_ptr<UIView>& input);
     static void deleteBackward(const std::shared_ptr<UIView>& input);
 
-    // The text input that is first responder, if any (the shell's keyboard types into it).
+    // The text input that is first responder, if any.
     static std::shared_ptr<UIView> firstResponderInput();
+
+    // The keyboard of the shell and of scripts: keys reach the first responder only when no
+    // alert or presented screen covers it (a view above it that covers the window and takes
+    // touches); otherwise they are dropped. False when no input took them.
+    enum class Key { Return, Backspace, Escape };
+    static std::shared_ptr<UIView> keyboardInput();
+    static bool typeOnKeyboard(const std::string& text);
+    static bool pressKey(Key key);
+
+    // The mouse wheel over `point`: scrolls the innermost scroll view under it that can move that
+    // way, by `delta` points (positive: towards the content's end), within its content. Returns
+    // the view that scrolled.
+    static std::shared_ptr<UIView> scrollWheel(UIWindow& window, CGPoint point, CGPoint delta);
 
     // Forgets a finger left down (between tests).
     static void reset();

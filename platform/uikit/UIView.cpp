@@ -63,6 +63,7 @@ CGRect UIView::frame() const
 void UIView::setFrame(CGRect frame)
 {
     frame = CGRectStandardize(frame);
+    noteAnimatedChange();
     const CGSize oldSize = m_bounds.size;
     m_center = CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame));
     if (CGAffineTransformIsIdentity(m_transform)) {
@@ -73,7 +74,6 @@ void UIView::setFrame(CGRect frame)
                                                                 CGAffineTransformInvert(m_transform));
         m_bounds.size = untransformed.size;
     }
-    noteAnimatedChange();
     bumpDisplay();
     if (m_bounds.size != oldSize)
         boundsSizeChanged(oldSize);
@@ -84,9 +84,9 @@ void UIView::setBounds(CGRect bounds)
     bounds = CGRectStandardize(bounds);
     if (bounds == m_bounds)
         return;
+    noteAnimatedChange();
     const CGSize oldSize = m_bounds.size;
     m_bounds = bounds;
-    noteAnimatedChange();
     bumpDisplay();
     if (m_bounds.size != oldSize)
         boundsSizeChanged(oldSize);
@@ -94,15 +94,15 @@ void UIView::setBounds(CGRect bounds)
 
 void UIView::setCenter(CGPoint center)
 {
-    m_center = center;
     noteAnimatedChange();
+    m_center = center;
     bumpDisplay();
 }
 
 void UIView::setTransform(const CGAffineTransform& transform)
 {
-    m_transform = transform;
     noteAnimatedChange();
+    m_transform = transform;
     bumpDisplay();
 }
 
@@ -162,15 +162,15 @@ void UIView::setHidden(bool hidden)
 void UIView::setAlpha(double alpha)
 {
     alpha = std::clamp(alpha, 0.0, 1.0);
-    m_alpha = alpha;
     noteAnimatedChange();
+    m_alpha = alpha;
     bumpDisplay();
 }
 
 void UIView::setBackgroundColor(const UIColor& color)
 {
-    m_layer->setBackgroundColor(color);
     noteAnimatedChange();
+    m_layer->setBackgroundColor(color);
 }
 
 UIColor UIView::tintColor() const

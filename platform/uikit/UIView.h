@@ -246,9 +246,21 @@ public:
                                    double duration, unsigned options, CompletionBlock completion = nullptr);
     static void transitionWithView(const std::shared_ptr<UIView>& view, double duration, unsigned options,
                                    AnimationBlock animations, CompletionBlock completion = nullptr);
+    // What is drawn while animations run: the model values (which change at once) plus what the
+    // running animations still add along their curves, computed from the run loop's clock, so
+    // that a manual clock shows any frame in between.
+    double presentationAlpha() const;
+    CGPoint presentationCenter() const;
+    CGAffineTransform presentationTransformToSuperview() const;
+    // Whether some view is drawn between values now (the shell redraws every frame then).
+    // Endless (repeating) animations count unless `countEndless` is false.
+    static bool hasDrawnAnimations(bool countEndless = true);
     // Every animation begun since the last clear (tests).
     static const std::vector<std::shared_ptr<UIViewAnimationRecord>>& animationLog();
     static void clearAnimationLog();
+    // Forgets every animation, running or not, without completions (between tests, whose run
+    // loop is reset under them).
+    static void resetAnimations();
     // Animations of this view whose completion is still due.
     std::vector<std::shared_ptr<UIViewAnimationRecord>> runningAnimations() const;
     // Ends this view's running animations now; their completions run with finished = false.

@@ -314,7 +314,8 @@ void UIViewController::presentViewController(std::shared_ptr<UIViewController> c
         presenter->beginAppearanceTransition(false, animated);
     if (onScreen)
         controller->beginAppearanceTransition(true, animated);
-    if (covers)
+    // A covered presenter hides once the new screen has risen over it.
+    if (covers && !animated)
         presenter->m_view->setHidden(true);
 
     auto transition = std::make_unique<PresentationTransition>();
@@ -326,8 +327,22 @@ void UIViewController::presentViewController(std::shared_ptr<UIViewController> c
     const uint64_t id = transition->id;
     presenter->m_pendingPresentation = std::move(transition);
     std::weak_ptr<UIViewController> weakPresenter = presenter;
+    // A screen rises from the bottom edge; a cross-dissolving one (an alert) fades in.
+    const bool fades = controller->m_modalTransitionStyle == UIModalTransitionStyle::CrossDissolve;
+    if (animated) {
+        UIView::performWithoutAnimation([&] {
+            if (fades)
+                view->setAlpha(0);
+            else
+                view->setTransform(CGAffineTransformMakeTranslation(0, area.size.height));
+        });
+    }
     runTransition(
-        animated, kPresentationDuration, [&] { view->setFrame(area); },
+        animated, kPresentationDuration,
+        [&] {
+            view->setAlpha(1);
+            view->setTransform(CGAffineTransformIdentity);
+        },
         [weakPresenter, id] {
             if (auto p = weakPresenter.lock())
                 p->finishPresentation(id);
@@ -340,6 +355,8 @@ void UIViewController::finishPresentation(uint64_t id)
         return;
     auto keepAlive = weak_from_this().lock();
     auto transition = std::move(m_pendingPresentation);
+    if (transition->coversPresenter && m_view && m_presented == transition->top)
+        m_view->setHidden(true);
     if (transition->presenterAppearance) {
         if (transition->coversPresenter)
             endAppearanceTransition();
@@ -385,7 +402,8 @@ void UIViewController::dismissPresented(bool animated, Completion completion)
             beginAppearanceTransition(true, animated);
     }
     for (auto& controller : chain) {
-        if (controller->m_view) {
+        // Animated, the top screen stays in the window while it goes (the dismissal's end takes it).
+        if (controller->m_view && !(animated && controller == top)) {
             controller->m_view->removeFromSuperview();
             controller->m_view->setHidden(false);
         }
@@ -407,12 +425,22 @@ void UIViewController::dismissPresented(bool animated, Completion completion)
     m_pendingPresentation = std::move(transition);
     std::weak_ptr<UIViewController> weakSelf = std::static_pointer_cast<UIViewController>(shared_from_this());
     auto topView = top->m_view;
+    if (topView && animated) {
+        // It takes no touches and is not found while it goes: drawn fading (and sinking to the
+        // bottom edge unless it cross-dissolves).
+        const bool fades = top->m_modalTransitionStyle == UIModalTransitionStyle::CrossDissolve;
+        const double height = topView->bounds().size.height;
+        topView->setUserInteractionEnabled(false);
+        UIView::animateWithDuration(kPresentationDuration, 0,
+                                    fades ? UIViewAnimationOptionCurveEaseInOut : UIViewAnimationOptionCurveEaseIn,
+                                    [&] {
+                                        topView->setAlpha(0);
+                                        if (!fades)
+                                            topView->setTransform(CGAffineTransformMakeTranslation(0, height));
+                                    });
+    }
     runTransition(
-        animated, kPresentationDuration,
-        [&] {
-            if (topView)
-                topView->setAlpha(topView->alpha());
-        },
+        animated, kPresentationDuration, [] {},
         [weakSelf, id] {
             if (auto self = weakSelf.lock())
                 self->finishDismissal(id);
@@ -425,6 +453,16 @@ void UIViewController::finishDismissal(uint64_t id)
         return;
     auto keepAlive = weak_from_this().lock();
     auto transition = std::move(m_pendingPresentation);
+    if (const auto& topView = transition->top->m_view;
+        topView && topView->superview() && !transition->top->m_presenting.lock()) {
+        // The screen that went leaves the window, at rest for its next showing.
+        if (topView->superview())
+            topView->removeFromSuperview();
+        topView->setAlpha(1);
+        topView->setTransform(CGAffineTransformIdentity);
+        topView->setUserInteractionEnabled(true);
+        topView->setHidden(false);
+    }
     if (transition->presenterAppearance) {
         transition->top->endAppearanceTransition();
         if (transition->coversPresenter)

@@ -119,7 +119,8 @@ public:
     virtual void didMoveToParentViewController(UIViewController* parent) { (void)parent; }
 
     // Modal presentation. The topmost ancestor presents: the new screen's view covers the
-    // window at once and the presenter gets viewWillDisappear (not for the "over" styles and
+    // window at once (drawn rising or fading in over the animation; a covered presenter hides at
+    // its end) and the presenter gets viewWillDisappear (not for the "over" styles and
     // alerts, which leave it on screen); the did-calls and the completion come after the
     // animation's 0.4 s on the run loop's clock, or at once without animation. A controller
     // that already presents, or that is not in a window, does not present.
@@ -128,7 +129,7 @@ public:
     // Dismisses what this controller's family presents or, when it presents nothing, its own
     // presentation (with everything presented above it).
     void dismissViewControllerAnimated(bool animated, Completion completion = nullptr);
-    // Kept as set (the flip and the cross dissolve are not drawn).
+    // Cross dissolve fades; the others rise from the bottom edge (the flip and curl are not drawn).
     UIModalTransitionStyle modalTransitionStyle() const { return m_modalTransitionStyle; }
     void setModalTransitionStyle(UIModalTransitionStyle style) { m_modalTransitionStyle = style; }
     UIModalPresentationStyle modalPresentationStyle() const { return m_modalPresentationStyle; }

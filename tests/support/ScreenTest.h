@@ -76,7 +76,7 @@ protected:
         UIScreen::mainScreen().reset();
         UIKeyboard::reset();
         UITextInputMode::reset();
-        UIView::clearAnimationLog();
+        UIView::resetAnimations();
     }
 
     // A screen of another size (320 x 568, 414 x 736): call before show().

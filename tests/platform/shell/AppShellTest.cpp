@@ -19,34 +19,68 @@ namespace {
 TEST(AppShellArguments, ParsesTheShellsFlagsAndKeepsTheRestForTheApplication)
 {
     std::string error;
-    auto options =
-        AppShell::parseArguments({"--sandbox", "--headless", "--snapshot", "out.png", "--screen=320x568", "-v"}, error);
+    auto options = AppShell::parseArguments(
+        {"--sandbox", "--headless", "--snapshot", "out.png", "--screen=320x568", "--script", "walk.txt", "--scale=1"},
+        error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
     EXPECT_EQ(options->snapshotPath, "out.png");
+    EXPECT_EQ(options->scriptPath, "walk.txt");
+    EXPECT_EQ(options->scale, 1);
     EXPECT_EQ(options->screenSize, CGSizeMake(320, 568));
-    EXPECT_EQ(options->applicationArguments, (std::vector<std::string>{"--sandbox", "-v"}));
+    EXPECT_EQ(options->applicationArguments, (std::vector<std::string>{"--sandbox"}));
     EXPECT_TRUE(options->hasApplicationArgument("--sandbox"));
 
     auto defaults = AppShell::parseArguments({}, error);
     ASSERT_TRUE(defaults);
     EXPECT_FALSE(defaults->headless);
     EXPECT_EQ(defaults->screenSize, CGSizeMake(375, 667));
+    EXPECT_EQ(defaults->scale, 0);
 
     struct Bad {
         std::vector<std::string> arguments;
         const char* mentions;
     };
     const Bad bad[] = {
-        {{"--snapshot"}, "--snapshot"},          {{"--screen"}, "--screen"},
-        {{"--screen", "big"}, "WIDTHxHEIGHT"},   {{"--screen", "375x"}, "WIDTHxHEIGHT"},
+        {{"--snapshot"}, "--snapshot"},
+        {{"--screen"}, "--screen"},
+        {{"--screen", "big"}, "WIDTHxHEIGHT"},
+        {{"--screen", "375x"}, "WIDTHxHEIGHT"},
         {{"--screen", "10x10"}, "WIDTHxHEIGHT"},
+        {{"--headles"}, "unknown option --headles"},
+        {{"--sandbox", "-v"}, "unknown option -v"},
+        {{"--snapshot="}, "--snapshot"},
+        {{"--script"}, "--script needs a value"},
+        {{"--scale", "3"}, "--scale wants 1 or 2"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"picture.png"}, "unexpected argument"},
     };
     for (const Bad& b : bad) {
         error.clear();
         EXPECT_FALSE(AppShell::parseArguments(b.arguments, error)) << b.arguments.back();
         EXPECT_NE(error.find(b.mentions), std::string::npos) << error;
     }
+}
+
+TEST(AppShellArguments, AnUnknownOptionStopsWithTheUsageAndHelpListsEverything)
+{
+    std::vector<std::string> arguments{"travonix", "--headles"};
+    std::vector<char*> argv;
+    for (auto& a : arguments)
+        argv.push_back(a.data());
+    testing::internal::CaptureStderr();
+    const int status = AppShell::run(static_cast<int>(argv.size()), argv.data(), nullptr);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(printed.find("unknown option --headles"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("usage: travonix"), std::string::npos) << printed;
+
+    const std::string help = AppShell::usage("travonix");
+    for (const char* listed :
+         {"--headless", "--sandbox", "--snapshot", "--script", "--screen", "--scale", "--help", "tap X Y",
+          "drag X1 Y1 X2 Y2", "type TEXT", "key NAME", "wait SECONDS", "snapshot FILE.png", "TRAVONIX_RESOURCES",
+          "TRAVONIX_HOME", "TRAVONIX_PICTURES", "XDG_DATA_HOME", "TZ", "DISPLAY"})
+        EXPECT_NE(help.find(listed), std::string::npos) << listed;
 }
 
 // A delegate whose window shows a red screen with a blue square after start-up work posted to

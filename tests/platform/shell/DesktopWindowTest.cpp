@@ -4,6 +4,7 @@
 #include "UIApplication.h"
 #include "UIButton.h"
 #include "UIGestureDelivery.h"
+#include "UIScrollView.h"
 #include "UITextField.h"
 #include "UITouchSimulator.h"
 #include "UIWindow.h"
@@ -60,6 +61,17 @@ protected:
         event.key.keysym.sym = key;
         SDL_PushEvent(&event);
     }
+    static void pushWheel(CGPoint pixels, float notches)
+    {
+        SDL_Event event;
+        std::memset(&event, 0, sizeof event);
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.preciseY = notches;
+        event.wheel.y = static_cast<Sint32>(notches);
+        event.wheel.mouseX = static_cast<Sint32>(pixels.x);
+        event.wheel.mouseY = static_cast<Sint32>(pixels.y);
+        SDL_PushEvent(&event);
+    }
     static void pushQuit()
     {
         SDL_Event event;
@@ -79,6 +91,9 @@ TEST_F(DesktopWindowTest, MouseClicksTapAndKeysTypeIntoTheFirstResponder)
     window->addSubview(button);
     auto field = UITextField::create(CGRectMake(20, 300, 300, 40));
     window->addSubview(field);
+    auto list = UIScrollView::create(CGRectMake(0, 400, 375, 200));
+    list->setContentSize(CGSizeMake(375, 1000));
+    window->addSubview(list);
 
     std::string error;
     auto desktop = DesktopWindow::open(CGSizeMake(375, 667), 2, error);
@@ -91,13 +106,18 @@ TEST_F(DesktopWindowTest, MouseClicksTapAndKeysTypeIntoTheFirstResponder)
     pushText("北京");
     pushKey(SDLK_BACKSPACE);
     pushText("京市");
+    // The wheel turned towards the user over the list scrolls it down by two notches.
+    pushWheel({100, 1000}, -2);
+    pushKey(SDLK_ESCAPE);
+    pushText("不再输入");
     pushQuit();
     std::atomic<bool> quit{false};
     desktop->run(quit);
 
     EXPECT_EQ(taps, 1);
-    EXPECT_TRUE(field->isFirstResponder());
     EXPECT_EQ(field->text(), "北京市");
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(list->contentOffset().y, 80);
 }
 
 } // namespace

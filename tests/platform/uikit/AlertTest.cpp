@@ -54,9 +54,10 @@ TEST_F(AlertTest, TappingAnActionDismissesTheAlertAndRunsThatActionsHandler)
 
     EXPECT_TRUE(UITouchSimulator::tap(clearButton));
     EXPECT_THAT(answered, ElementsAre("清除"));
-    EXPECT_EQ(alert->view()->window(), nullptr);
-    EXPECT_FALSE(UITouchSimulator::tap(cancelButton)) << "no longer on screen";
+    EXPECT_FALSE(UITouchSimulator::tap(cancelButton)) << "no longer taking touches while it fades";
     EXPECT_THAT(answered, ElementsAre("清除"));
+    clock->advance(0.5);
+    EXPECT_EQ(alert->view()->window(), nullptr);
 }
 
 TEST_F(AlertTest, TheAlertCoversEverythingAndShowsItsTexts)

@@ -56,7 +56,7 @@ protected:
         UIApplication::sharedApplication().reset();
         UIScreen::mainScreen().reset();
         UIKeyboard::reset();
-        UIView::clearAnimationLog();
+        UIView::resetAnimations();
     }
 
     // Makes `root` the window's root and shows the window.

@@ -1,0 +1,187 @@
+#include "PlatformTest.h"
+
+#include "AppShell.h"
+#include "NSRunLoop.h"
+#include "ShellScript.h"
+#include "UIAlertView.h"
+#include "UIApplication.h"
+#include "UIButton.h"
+#include "UIColor.h"
+#include "UIGestureDelivery.h"
+#include "UIImage.h"
+#include "UIScreen.h"
+#include "UITextField.h"
+#include "UITouchSimulator.h"
+#include "UIViewController.h"
+#include "UIWindow.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small application: a field at the top, a blue button that counts its taps below it, and a
+// button that shows an alert.
+class FormDelegate : public UIApplicationDelegate {
+public:
+    std::shared_ptr<UIWindow> window() const override { return m_window; }
+    bool didFinishLaunchingWithOptions(UIApplication&, const nlohmann::json&) override
+    {
+        m_window = UIWindow::create();
+        auto root = UIViewController::create();
+        root->view()->setBackgroundColor(UIColor::whiteColor());
+        field = UITextField::create(CGRectMake(20, 100, 300, 40));
+        root->view()->addSubview(field);
+        auto button = UIButton::create(CGRectMake(20, 200, 300, 44));
+        button->setBackgroundColor(UIColor::blueColor());
+        button->addTarget([this](UIControl*) { ++taps; }, UIControlEventTouchUpInside);
+        root->view()->addSubview(button);
+        auto warn = UIButton::create(CGRectMake(20, 300, 300, 44));
+        warn->addTarget([](UIControl*) { UIAlertView::create("提示", "请稍候", {}, "好", {})->show(); },
+                        UIControlEventTouchUpInside);
+        root->view()->addSubview(warn);
+        m_window->setRootViewController(root);
+        m_window->makeKeyAndVisible();
+        return true;
+    }
+
+    std::shared_ptr<UITextField> field;
+    int taps = 0;
+
+private:
+    std::shared_ptr<UIWindow> m_window;
+};
+
+class ShellScriptTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        folder = fs::path(std::getenv("TRAVONIX_HOME")) / "scripts";
+        fs::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        UIGestureDelivery::reset();
+        UITouchSimulator::reset();
+        UIApplication::sharedApplication().reset();
+        UIScreen::mainScreen().reset();
+        PlatformTest::TearDown();
+    }
+
+    std::string write(const std::string& name, const std::string& lines)
+    {
+        const fs::path path = folder / name;
+        std::ofstream(path) << lines;
+        return path.string();
+    }
+
+    // Runs the shell headless with the script; what it printed to stderr goes to `printed`.
+    int runScript(const std::string& path)
+    {
+        AppShellOptions options;
+        options.headless = true;
+        options.scriptPath = path;
+        delegate = std::make_shared<FormDelegate>();
+        testing::internal::CaptureStderr();
+        const int status = AppShell::run(options, [this](const AppShellOptions&) { return delegate; });
+        printed = testing::internal::GetCapturedStderr();
+        return status;
+    }
+
+    fs::path folder;
+    std::shared_ptr<FormDelegate> delegate;
+    std::string printed;
+};
+
+TEST_F(ShellScriptTest, AScriptTapsTypesAndWritesItsSnapshotsThroughTheTouchPath)
+{
+    const std::string before = (folder / "before.png").string();
+    const std::string after = (folder / "after.png").string();
+    const std::string path = write("walk.txt", "# fill the form\n"
+                                               "\n"
+                                               "snapshot " +
+                                                   before +
+                                                   "\n"
+                                                   "tap 100 120\n"
+                                                   "type 北京 上海\n"
+                                                   "key backspace\n"
+                                                   "type \" 市 \"\n"
+                                                   "key return\n"
+                                                   "  tap 100 222  \n"
+                                                   "drag 100 300 100 400 0.2\n"
+                                                   "wait 1.5\n"
+                                                   "tap 100 222\n"
+                                                   "key escape\n"
+                                                   "snapshot " +
+                                                   after + "\n");
+    const double start = NSRunLoop::mainRunLoop().now();
+    EXPECT_EQ(runScript(path), 0) << printed;
+    EXPECT_EQ(delegate->field->text(), "北京 上 市 ");
+    EXPECT_FALSE(delegate->field->isFirstResponder());
+    EXPECT_EQ(delegate->taps, 2);
+    // The waits and the drag's moves passed on the manual clock.
+    EXPECT_NEAR(NSRunLoop::mainRunLoop().now() - start, 1.7, 0.01);
+    for (const auto& picture : {before, after}) {
+        auto image = UIImage::imageWithContentsOfFile(picture);
+        ASSERT_NE(image, nullptr) << picture;
+        EXPECT_EQ(image->pixelWidth(), 750);
+        EXPECT_EQ(image->pixelAt(100, 440), 0x0000FFFFu);
+    }
+}
+
+TEST_F(ShellScriptTest, ABadLineStopsTheScriptWithItsNumberBeforeAnythingRuns)
+{
+    struct Bad {
+        const char* line;
+        const char* says;
+    };
+    const Bad bad[] = {
+        {"tapp 10 10", "unknown command \"tapp\""}, {"tap 10", "tap wants two numbers"},
+        {"tap ten 10", "tap wants two numbers"},    {"drag 1 2 3", "drag wants four or five numbers"},
+        {"drag 1 2 3 4 -1", "more than 0"},         {"type", "type wants the text"},
+        {"key enter", "return, backspace, escape"}, {"wait soon", "wait wants a number"},
+        {"wait 9999", "0 to 600 seconds"},          {"snapshot", "snapshot wants one file name"},
+        {"snapshot out.jpg", "ends in .png"},
+    };
+    for (const Bad& b : bad) {
+        const std::string path = write("bad.txt", std::string("wait 0\n# comment\n") + b.line + "\ntap 10 10\n");
+        EXPECT_EQ(runScript(path), 2) << b.line;
+        EXPECT_NE(printed.find("bad.txt:3: "), std::string::npos) << printed;
+        EXPECT_NE(printed.find(b.says), std::string::npos) << printed;
+        // Parsed before launching: the application never started.
+        EXPECT_EQ(delegate->field, nullptr) << b.line;
+    }
+
+    EXPECT_EQ(runScript((folder / "missing.txt").string()), 2);
+    EXPECT_NE(printed.find("cannot read the script"), std::string::npos) << printed;
+}
+
+TEST_F(ShellScriptTest, ALineThatCannotBeDoneStopsTheRunWithItsNumber)
+{
+    struct Case {
+        const char* lines;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"tap 100 222\ntype 北京\n", "walk.txt:2: no text field is being edited"},
+        {"key return\n", "walk.txt:1: key return: no text field is being edited"},
+        {"tap 100 120\ntap 100 322\ntype 北京\n", "walk.txt:3: the text field being edited is covered by an alert"},
+        {"tap 500 100\n", "walk.txt:1: tap 500 100 is outside the screen"},
+        {"drag 10 10 10 900\n", "walk.txt:1: drag from 10 10 to 10 900 leaves the screen"},
+        {"snapshot /no/such/folder/x.png\n", "walk.txt:1: could not write the snapshot"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = write("walk.txt", std::string(c.lines) + "tap 100 222\n");
+        EXPECT_EQ(runScript(path), 2) << c.lines;
+        EXPECT_NE(printed.find(c.says), std::string::npos) << printed;
+        // It stopped there: the last tap never came.
+        EXPECT_LE(delegate->taps, 1) << c.lines;
+    }
+}
+
+} // namespace
