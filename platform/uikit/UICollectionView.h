@@ -1,7 +1,7 @@
 #pragma once
 
 #include "NSIndexPath.h"
-#include "ReuseQueue.h"
+#include "internal/ReuseQueue.h"
 #include "UICollectionReusableView.h"
 #include "UICollectionViewCell.h"
 #include "UICollectionViewDataSource.h"

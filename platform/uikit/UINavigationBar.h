@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BarBackdrop.h"
+#include "internal/BarBackdrop.h"
 #include "NSAttributedString.h"
 #include "UIColor.h"
 #include "UIView.h"

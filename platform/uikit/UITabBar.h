@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BarBackdrop.h"
+#include "internal/BarBackdrop.h"
 #include "UIColor.h"
 #include "UIView.h"
 

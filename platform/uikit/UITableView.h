@@ -1,7 +1,7 @@
 #pragma once
 
 #include "NSIndexPath.h"
-#include "ReuseQueue.h"
+#include "internal/ReuseQueue.h"
 #include "UIScrollView.h"
 #include "UITableViewCell.h"
 #include "UITableViewDataSource.h"

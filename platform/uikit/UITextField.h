@@ -1,7 +1,7 @@
 #pragma once
 
 #include "NSAttributedString.h"
-#include "TextEditingBuffer.h"
+#include "internal/TextEditingBuffer.h"
 #include "UIControl.h"
 #include "UITextFieldDelegate.h"
 #include "UITextInputTraits.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "NSAttributedString.h"
-#include "TextEditingBuffer.h"
+#include "internal/TextEditingBuffer.h"
 #include "UITextInputTraits.h"
 #include "UITextViewDelegate.h"
 #include "UIView.h"
