@@ -1,5 +1,6 @@
 #include "NSLog.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -32,7 +33,9 @@ void NSLog(const std::string& message)
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     std::lock_guard lock(logMutex());
-    std::fprintf(stderr, "%s.%03d travonix: %s\n", stamp, static_cast<int>(millis), message.c_str());
+    // The process name leads the line, as the phone's console shows it.
+    std::fprintf(stderr, "%s.%03d %s: %s\n", stamp, static_cast<int>(millis), program_invocation_short_name,
+                 message.c_str());
 }
 
 void NSProgrammerError(const std::string& message)

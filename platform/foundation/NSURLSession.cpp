@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -84,6 +85,8 @@ public:
         }
         session->waiting.push_back(shared_from_this());
         session->wakeWorker();
+        lock.unlock();
+        scheduleTimeOut();
     }
 
     void cancel() override
@@ -142,6 +145,28 @@ public:
     }
 
 private:
+    // The time-out runs on the main run loop's clock (a manual clock in tests), from the start.
+    void scheduleTimeOut()
+    {
+        const double interval = m_request.timeoutInterval;
+        if (interval <= 0)
+            return;
+        NSRunLoop& loop = NSRunLoop::mainRunLoop();
+        std::weak_ptr<DataTask> weak = shared_from_this();
+        loop.schedule(loop.now() + std::min(interval, 1e6), [weak] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            const std::string& url = self->m_request.url;
+            if (!self->finish(Outcome{{}, std::nullopt, makeError(NSURLErrorTimedOut, "请求超时。", url)}))
+                return;
+            if (auto session = self->m_session.lock()) { // the worker drops the transfer
+                std::lock_guard lock(session->mutex);
+                session->wakeWorker();
+            }
+        });
+    }
+
     const NSURLRequest m_request;
     mutable std::mutex m_mutex;
     State m_state = State::Suspended;
@@ -224,10 +249,6 @@ void configure(Transfer& transfer, const std::vector<std::pair<std::string, std:
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    if (request.timeoutInterval > 0) {
-        const long milliseconds = std::lround(std::min(request.timeoutInterval, 1e6) * 1000.0);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, milliseconds));
-    }
 
     const std::string& method = request.method;
     // POST and PUT always carry a body (perhaps empty); other methods only when they have one.
@@ -321,12 +342,17 @@ Outcome outcomeOf(CURLcode code, Transfer& transfer)
     return outcome;
 }
 
+// "Name/version (Linux)" from the bundle's Info.plist, as the phone names an application's requests.
 std::string userAgent()
 {
-    std::string version = NSBundle::mainBundle().objectForInfoDictionaryKey("CFBundleShortVersionString");
+    const NSBundle& bundle = NSBundle::mainBundle();
+    std::string name = bundle.objectForInfoDictionaryKey("CFBundleName");
+    if (name.empty())
+        name = program_invocation_short_name;
+    std::string version = bundle.objectForInfoDictionaryKey("CFBundleShortVersionString");
     if (version.empty())
-        version = "1.0";
-    return "Travonix/" + version + " (Linux)";
+        version = bundle.objectForInfoDictionaryKey("CFBundleVersion");
+    return version.empty() ? name + " (Linux)" : name + "/" + version + " (Linux)";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "AppShell.h"
 
+#include "NSLog.h"
 #include "UIDocumentInteractionController.h"
 #include <filesystem>
 
@@ -152,9 +153,9 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     if (!options.headless && options.snapshotPath.empty()) {
         std::string error;
         if (!hasDisplay())
-            std::fprintf(stderr, "travonix: no display (DISPLAY is not set); running headless\n");
+            NSLog("no display (DISPLAY is not set); running headless");
         else if (!(desktop = DesktopWindow::open(options.screenSize, 0, error)))
-            std::fprintf(stderr, "travonix: cannot open a window (%s); running headless\n", error.c_str());
+            NSLog("cannot open a window (" + error + "); running headless");
     }
 
     auto& application = UIApplication::sharedApplication();
@@ -164,7 +165,7 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     }
     auto delegate = factory ? factory(options) : nullptr;
     if (!delegate) {
-        std::fprintf(stderr, "travonix: no application delegate\n");
+        NSLog("no application delegate");
         return 1;
     }
     application.launchWithDelegate(delegate);
@@ -172,7 +173,7 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     if (!options.snapshotPath.empty()) {
         runUntilIdle();
         if (!writeSnapshot(options.snapshotPath)) {
-            std::fprintf(stderr, "travonix: could not write the snapshot %s\n", options.snapshotPath.c_str());
+            NSLog("could not write the snapshot " + options.snapshotPath);
             return 1;
         }
         return 0;
@@ -221,7 +222,7 @@ void AppShell::openOnDesktop(const std::string& url)
     // Only addresses a browser or mail program takes; the URL is one argument, never a command.
     const bool allowed = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 || url.rfind("mailto:", 0) == 0;
     if (!allowed) {
-        std::fprintf(stderr, "travonix: not opening %s on the desktop\n", url.c_str());
+        NSLog("not opening " + url + " on the desktop");
         return;
     }
     runDesktopOpener(url);
@@ -232,7 +233,7 @@ void AppShell::openFileOnDesktop(const std::string& path)
     // A document handed to other applications: only an existing regular file, as one argument.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        std::fprintf(stderr, "travonix: not opening %s: no such file\n", path.c_str());
+        NSLog("not opening " + path + ": no such file");
         return;
     }
     runDesktopOpener(path);
@@ -245,7 +246,7 @@ void AppShell::runDesktopOpener(const std::string& argument)
     char* argv[] = {program.data(), value.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        std::fprintf(stderr, "travonix: could not run xdg-open for %s\n", argument.c_str());
+        NSLog("could not run xdg-open for " + argument);
         return;
     }
     // Collect the child when it ends, without holding up the loop.

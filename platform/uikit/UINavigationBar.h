@@ -73,6 +73,7 @@ public:
     static constexpr double kHeight = 44;
 
 private:
+    void backButtonTapped();
     std::vector<uint64_t> contentSignature() const;
     void rebuildItemViews();
     void updateBackground();

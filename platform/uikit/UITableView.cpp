@@ -1,6 +1,7 @@
 #include "UITableView.h"
 
 #include "CGContext.h"
+#include "NSLog.h"
 #include "UITableViewHeaderFooterView.h"
 #include "UITableViewIndex.h"
 
@@ -101,6 +102,8 @@ void UITableView::setSectionFooterHeight(CGFloat height)
 
 void UITableView::setSeparatorStyle(UITableViewCellSeparatorStyle style)
 {
+    if (m_separatorStyle == style)
+        return;
     m_separatorStyle = style;
     setNeedsLayout();
     setNeedsDisplay();
@@ -108,6 +111,8 @@ void UITableView::setSeparatorStyle(UITableViewCellSeparatorStyle style)
 
 void UITableView::setSeparatorColor(const UIColor& color)
 {
+    if (m_separatorColor == color)
+        return;
     m_separatorColor = color;
     setNeedsLayout();
     setNeedsDisplay();
@@ -115,6 +120,8 @@ void UITableView::setSeparatorColor(const UIColor& color)
 
 void UITableView::setSeparatorInset(UIEdgeInsets insets)
 {
+    if (m_separatorInset == insets)
+        return;
     m_separatorInset = insets;
     setNeedsLayout();
     setNeedsDisplay();
@@ -206,7 +213,7 @@ std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(
     (void)indexPath;
     if (auto cell = dequeueReusableCellWithIdentifier(identifier))
         return cell;
-    std::fprintf(stderr, "UITableView: no class registered for the reuse identifier \"%s\"\n", identifier.c_str());
+    NSProgrammerError("UITableView: no class registered for the reuse identifier \"" + identifier + "\"");
     return UITableViewCell::create(UITableViewCellStyle::Default, identifier);
 }
 
@@ -581,7 +588,7 @@ void UITableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
             break;
     }
     if (!consistent) {
-        std::fprintf(stderr, "UITableView: the rows inserted do not match the data source; reloading all\n");
+        NSProgrammerError("UITableView: the rows inserted do not match the data source; reloading all");
         loadAll();
     } else {
         remapAfterUpdate([&](const NSIndexPath& path) -> std::optional<NSIndexPath> {
@@ -620,7 +627,7 @@ void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPa
             break;
     }
     if (!consistent) {
-        std::fprintf(stderr, "UITableView: the rows deleted do not match the data source; reloading all\n");
+        NSProgrammerError("UITableView: the rows deleted do not match the data source; reloading all");
         loadAll();
     } else {
         remapAfterUpdate([&](const NSIndexPath& path) -> std::optional<NSIndexPath> {

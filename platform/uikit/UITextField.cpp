@@ -6,7 +6,6 @@
 #include "UIKeyboard.h"
 #include "UTF16.h"
 
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,24 +63,32 @@ void UITextField::setAttributedPlaceholder(std::optional<NSAttributedString> pla
 
 void UITextField::setFont(const UIFont& font)
 {
+    if (m_font == font)
+        return;
     m_font = font;
     setNeedsDisplay();
 }
 
 void UITextField::setTextColor(const UIColor& color)
 {
+    if (m_textColor == color)
+        return;
     m_textColor = color;
     setNeedsDisplay();
 }
 
 void UITextField::setTextAlignment(NSTextAlignment alignment)
 {
+    if (m_alignment == alignment)
+        return;
     m_alignment = alignment;
     setNeedsDisplay();
 }
 
 void UITextField::setBorderStyle(UITextBorderStyle style)
 {
+    if (m_borderStyle == style)
+        return;
     m_borderStyle = style;
     setNeedsLayout();
     setNeedsDisplay();
@@ -95,6 +102,8 @@ void UITextField::setLeftView(std::shared_ptr<UIView> view)
 
 void UITextField::setLeftViewMode(UITextFieldViewMode mode)
 {
+    if (m_leftViewMode == mode)
+        return;
     m_leftViewMode = mode;
     setNeedsLayout();
 }
@@ -107,12 +116,16 @@ void UITextField::setRightView(std::shared_ptr<UIView> view)
 
 void UITextField::setRightViewMode(UITextFieldViewMode mode)
 {
+    if (m_rightViewMode == mode)
+        return;
     m_rightViewMode = mode;
     setNeedsLayout();
 }
 
 void UITextField::setClearButtonMode(UITextFieldViewMode mode)
 {
+    if (m_clearButtonMode == mode)
+        return;
     m_clearButtonMode = mode;
     setNeedsLayout();
     setNeedsDisplay();
@@ -120,6 +133,8 @@ void UITextField::setClearButtonMode(UITextFieldViewMode mode)
 
 void UITextField::setSecureTextEntry(bool secure)
 {
+    if (m_secure == secure)
+        return;
     m_secure = secure;
     setNeedsDisplay();
 }
@@ -397,9 +412,8 @@ void UITextField::drawTextInRect(CGRect rect)
     CGPoint origin{rect.origin.x, rect.origin.y + (rect.size.height - m_font.lineHeight()) / 2};
     const CGSize size = layout.size();
     // While editing, a text longer than the field shows its end, where the caret is.
-    cairo_save(c);
-    cairo_rectangle(c, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-    cairo_clip(c);
+    CGContextSaveGState(c);
+    CGContextClipToRect(c, rect);
     if (m_editing && size.width > rect.size.width) {
         options.width = 0;
         TextLayout unbounded(text, options);
@@ -407,7 +421,7 @@ void UITextField::drawTextInRect(CGRect rect)
     } else {
         layout.draw(c, origin);
     }
-    cairo_restore(c);
+    CGContextRestoreGState(c);
 }
 
 void UITextField::drawPlaceholderInRect(CGRect rect)

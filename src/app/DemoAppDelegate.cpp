@@ -12,6 +12,8 @@
 #include "UIWindow.h"
 #include "app/DemoViewController.h"
 
+#include "CairoBridge.h"
+
 #include <cairo.h>
 
 #include <numbers>
@@ -92,7 +94,7 @@ std::shared_ptr<UIImage> tabIcon(Icon icon, const UIColor& colour)
         break;
     }
     cairo_destroy(cr);
-    auto image = UIImage::imageWithSurface(surface, scale);
+    auto image = UIImageWithSurface(surface, scale);
     cairo_surface_destroy(surface);
     return image ? image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal) : nullptr;
 }

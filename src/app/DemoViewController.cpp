@@ -10,6 +10,8 @@
 #include "UINavigationController.h"
 #include "UITextField.h"
 
+#include "CairoBridge.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -55,7 +57,7 @@ std::shared_ptr<UIImage> bannerPicture(double width, double height)
     cairo_curve_to(cr, width * 0.3, height * 0.2, width * 0.5, height * 0.15, width * 0.62, height * 0.3);
     cairo_stroke(cr);
     cairo_destroy(cr);
-    auto image = UIImage::imageWithSurface(surface, scale);
+    auto image = UIImageWithSurface(surface, scale);
     cairo_surface_destroy(surface);
     return image;
 }

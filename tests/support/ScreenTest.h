@@ -6,7 +6,6 @@
 #include "UIAlertView.h"
 #include "UIApplication.h"
 #include "UIButton.h"
-#include "UIGestureDelivery.h"
 #include "UIKeyboard.h"
 #include "UILabel.h"
 #include "UIScreen.h"
@@ -70,7 +69,6 @@ protected:
     // Every platform singleton back to its launch state.
     static void resetPlatform()
     {
-        UIGestureDelivery::reset();
         UITouchSimulator::reset();
         UIApplication::sharedApplication().reset();
         UIScreen::mainScreen().reset();
@@ -182,15 +180,17 @@ protected:
         clock->advance(0);
         return hit;
     }
-    // A drag over `seconds` of the manual clock (0: a quick swipe).
-    void drag(CGPoint from, CGPoint to, double seconds = 0)
+    // A drag over `seconds` of the manual clock (0: a quick swipe), in `steps` moves (0: one a
+    // 60th of a second).
+    void drag(CGPoint from, CGPoint to, double seconds = 0, int steps = 0)
     {
         window->layoutIfNeeded();
-        if (seconds <= 0) {
+        if (seconds <= 0 && steps <= 0) {
             UITouchSimulator::swipe(*window, from, to);
         } else {
-            const int steps = std::max(2, static_cast<int>(seconds * 60));
-            UITouchSimulator::drag(*window, from, to, steps);
+            if (steps <= 0)
+                steps = std::max(2, static_cast<int>(seconds * 60));
+            UITouchSimulator::drag(*window, from, to, steps, std::max(0.0, seconds));
         }
         clock->advance(0);
     }

@@ -276,7 +276,12 @@ TEST_F(HTTPSessionTest, TransportFailuresAreErrorsWithoutAResponse)
     file.url = "file:///etc/passwd";
     session->dataTaskWithRequest(file, notHTTP.completion())->resume();
 
-    ASSERT_TRUE(waitFor([&] { return slow.calls > 0 && refused.calls > 0 && notHTTP.calls > 0; }));
+    ASSERT_TRUE(waitFor([&] { return refused.calls > 0 && notHTTP.calls > 0; }));
+    // The time-out runs on the run loop's clock: no real seconds pass, and it comes when due.
+    clock->advance(0.29);
+    EXPECT_EQ(slow.calls, 0);
+    clock->advance(0.01);
+    ASSERT_EQ(slow.calls, 1);
     ASSERT_TRUE(slow.error);
     EXPECT_EQ(slow.error->code, NSURLErrorTimedOut);
     EXPECT_EQ(slow.error->localizedDescription, "请求超时。"); // the text callers recognise

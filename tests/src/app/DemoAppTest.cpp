@@ -2,7 +2,6 @@
 
 #include "UIApplication.h"
 #include "UIButton.h"
-#include "UIGestureDelivery.h"
 #include "UINavigationBar.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
@@ -29,7 +28,6 @@ protected:
     }
     void TearDown() override
     {
-        UIGestureDelivery::reset();
         UITouchSimulator::reset();
         UIApplication::sharedApplication().reset();
         PlatformTest::TearDown();
