@@ -1,5 +1,4 @@
 #include "PlatformTest.h"
-#include "TouchHelpers.h"
 
 #include "UIView.h"
 
