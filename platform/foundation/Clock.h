@@ -34,5 +34,4 @@ public:
 
 private:
     std::atomic<double> m_now; // read by the network thread for its time-outs
-
 };

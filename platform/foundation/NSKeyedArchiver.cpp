@@ -4,7 +4,6 @@
 #include "NSLog.h"
 #include "PropertyList.h"
 
-
 bool NSKeyedArchiver::archiveRootObject(const nlohmann::json& record, const std::string& path)
 {
     if (record.is_null() || record.is_discarded())

@@ -215,8 +215,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* context)
     if (line.rfind("HTTP/", 0) == 0) {
         transfer->responseHeaders.clear(); // a new status line (redirect, 100 Continue) starts over
     } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
-        transfer->responseHeaders.emplace_back(trimmed(line.substr(0, colon)),
-                                               trimmed(line.substr(colon + 1)));
+        transfer->responseHeaders.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
     }
     return size * count;
 }
@@ -329,11 +328,11 @@ Outcome outcomeOf(CURLcode code, Transfer& transfer)
     response.url = effectiveURL ? effectiveURL : transfer.task->originalRequest().url;
     response.headers = std::move(transfer.responseHeaders);
     if (response.statusCode < 200 || response.statusCode > 299) {
-        NSError error = makeError(
-            NSURLErrorBadServerResponse,
-            "Request failed: " + NSHTTPURLResponse::localizedStringForStatusCode(response.statusCode) + " (" +
-                std::to_string(response.statusCode) + ")",
-            response.url);
+        NSError error =
+            makeError(NSURLErrorBadServerResponse,
+                      "Request failed: " + NSHTTPURLResponse::localizedStringForStatusCode(response.statusCode) + " (" +
+                          std::to_string(response.statusCode) + ")",
+                      response.url);
         error.userInfo["statusCode"] = response.statusCode;
         outcome.error = std::move(error);
     }
@@ -430,8 +429,7 @@ void NSURLSession::Impl::run()
             transfer->easy = curl_easy_init();
             configure(*transfer, m_defaultHeaders);
             if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
-                transfer->task->finish(
-                    Outcome{{}, std::nullopt, transportError(CURLE_FAILED_INIT, *transfer)});
+                transfer->task->finish(Outcome{{}, std::nullopt, transportError(CURLE_FAILED_INIT, *transfer)});
                 continue;
             }
             CURL* easy = transfer->easy;
@@ -484,8 +482,7 @@ NSURLSession::NSURLSession() : m_impl(std::make_unique<Impl>()) {}
 
 NSURLSession::~NSURLSession() = default;
 
-std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(NSURLRequest request,
-                                                                        Completion completion)
+std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(NSURLRequest request, Completion completion)
 {
     return std::make_shared<DataTask>(std::move(request), std::move(completion), m_impl->m_state);
 }

@@ -80,7 +80,10 @@ void NSUserDefaults::resetStandardUserDefaults()
     defaults.reload();
 }
 
-NSUserDefaults::NSUserDefaults(std::string path) : m_path(std::move(path)) { reload(); }
+NSUserDefaults::NSUserDefaults(std::string path) : m_path(std::move(path))
+{
+    reload();
+}
 
 void NSUserDefaults::reload()
 {
@@ -222,9 +225,27 @@ void NSUserDefaults::store(const std::string& key, const nlohmann::json& value, 
     writeLocked();
 }
 
-void NSUserDefaults::setObject(const nlohmann::json& value, const std::string& key) { store(key, value, false); }
-void NSUserDefaults::setBool(bool value, const std::string& key) { store(key, value, false); }
-void NSUserDefaults::setInteger(long value, const std::string& key) { store(key, value, false); }
-void NSUserDefaults::setDouble(double value, const std::string& key) { store(key, value, false); }
-void NSUserDefaults::setDate(double secondsSince1970, const std::string& key) { store(key, secondsSince1970, true); }
-void NSUserDefaults::removeObjectForKey(const std::string& key) { store(key, nullptr, false); }
+void NSUserDefaults::setObject(const nlohmann::json& value, const std::string& key)
+{
+    store(key, value, false);
+}
+void NSUserDefaults::setBool(bool value, const std::string& key)
+{
+    store(key, value, false);
+}
+void NSUserDefaults::setInteger(long value, const std::string& key)
+{
+    store(key, value, false);
+}
+void NSUserDefaults::setDouble(double value, const std::string& key)
+{
+    store(key, value, false);
+}
+void NSUserDefaults::setDate(double secondsSince1970, const std::string& key)
+{
+    store(key, secondsSince1970, true);
+}
+void NSUserDefaults::removeObjectForKey(const std::string& key)
+{
+    store(key, nullptr, false);
+}

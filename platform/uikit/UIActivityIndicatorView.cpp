@@ -3,7 +3,6 @@
 #include "CGContext.h"
 #include "NSRunLoop.h"
 
-
 #include <cmath>
 
 namespace {

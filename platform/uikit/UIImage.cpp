@@ -1,9 +1,9 @@
 #include "UIImage.h"
 
-#include "NSBundle.h"
-#include "UIColor.h"
 #include "CairoBridge.h"
 #include "ImageDrawing.h"
+#include "NSBundle.h"
+#include "UIColor.h"
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -172,7 +172,8 @@ std::shared_ptr<UIImage> UIImage::imageWithData(const std::string& bytes, double
     if (written && closed) {
         if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
             PixbufPtr oriented(gdk_pixbuf_apply_embedded_orientation(pixbuf));
-            image = std::shared_ptr<UIImage>(new UIImage(CGImageFromSurface(surfaceFromPixbuf(oriented ? oriented.get() : pixbuf)), scale));
+            image = std::shared_ptr<UIImage>(
+                new UIImage(CGImageFromSurface(surfaceFromPixbuf(oriented ? oriented.get() : pixbuf)), scale));
         }
     }
     g_object_unref(loader);

@@ -15,7 +15,8 @@ using CGImageRef = CGImage*;
 enum class UIImageResizingMode { Tile, Stretch };
 enum class UIImageRenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
 
-// A decoded picture: premultiplied ARGB pixels and a scale (pixels per point), so that "name@2x.png" is as large in points as "name.png". Immutable once made; shared.
+// A decoded picture: premultiplied ARGB pixels and a scale (pixels per point), so that "name@2x.png" is as large in
+// points as "name.png". Immutable once made; shared.
 class UIImage {
 public:
     // A picture of the bundle by name ("icon", "icon.png", "photo.jpg"): tries "name@2x.png",

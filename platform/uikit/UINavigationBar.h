@@ -1,9 +1,9 @@
 #pragma once
 
-#include "internal/BarBackdrop.h"
 #include "NSAttributedString.h"
 #include "UIColor.h"
 #include "UIView.h"
+#include "internal/BarBackdrop.h"
 
 #include <cstdint>
 #include <functional>

@@ -103,7 +103,8 @@ void UINavigationController::pushViewController(std::shared_ptr<UIViewController
     if (!controller || controller.get() == this)
         return;
     if (contains(viewControllers(), controller.get()) || controller->parentViewController()) {
-        NSProgrammerError(std::string("Pushing ") + controller->typeName() + ", which is already on a stack, is not supported");
+        NSProgrammerError(std::string("Pushing ") + controller->typeName() +
+                          ", which is already on a stack, is not supported");
         return;
     }
     Controllers stack = viewControllers();
@@ -345,7 +346,8 @@ std::shared_ptr<UIScreenEdgePanGestureRecognizer> UINavigationController::intera
 {
     if (!m_edgePop) {
         std::weak_ptr<UINavigationController> weakSelf = ::weakSelf(this);
-        m_edgePop = UIScreenEdgePanGestureRecognizer::create(weakAction(this, &UINavigationController::handlePopGesture));
+        m_edgePop =
+            UIScreenEdgePanGestureRecognizer::create(weakAction(this, &UINavigationController::handlePopGesture));
         m_edgePop->setEdges(UIRectEdgeLeft);
         m_edgePopDelegate = std::make_shared<PopGestureDelegate>([weakSelf](UIGestureRecognizer*) {
             auto self = weakSelf.lock();

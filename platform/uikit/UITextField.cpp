@@ -6,7 +6,6 @@
 #include "UIKeyboard.h"
 #include "UTF16.h"
 
-
 #include <algorithm>
 #include <cmath>
 

@@ -184,6 +184,8 @@ UIColor UIView::tintColor() const
 
 void UIView::setTintColor(const UIColor& color)
 {
+    if (m_hasTintColor && m_tintColor == color)
+        return;
     m_tintColor = color;
     m_hasTintColor = true;
     setNeedsDisplay();
@@ -342,8 +344,8 @@ void UIView::detachFromSuperview(bool notify)
     endEditing(true);
     parent->willRemoveSubview(this);
     // Searched from the end: the topmost views leave most often (and removeAllSubviews goes that way).
-    auto it = std::find_if(parent->m_subviews.rbegin(), parent->m_subviews.rend(),
-                           [&](auto& s) { return s.get() == this; });
+    auto it =
+        std::find_if(parent->m_subviews.rbegin(), parent->m_subviews.rend(), [&](auto& s) { return s.get() == this; });
     if (it != parent->m_subviews.rend())
         parent->m_subviews.erase(std::next(it).base());
     m_superview = nullptr;

@@ -4,7 +4,6 @@
 #include "NSFileManager.h"
 #include "NSLog.h"
 
-
 QORDatabaseManager& QORDatabaseManager::sharedManager()
 {
     static QORDatabaseManager manager(NSFileManager::documentsDirectory() + "/" +

@@ -5,7 +5,6 @@
 #include "NSLog.h"
 #include "common/NXCommon.h"
 
-
 // What a list upload keeps while its items are under way.
 struct UploadListState {
     size_t pending = 0;
@@ -42,8 +41,7 @@ std::string UploadFileCore::bottomString() const
            "--" + m_boundary + "--\r\n";
 }
 
-NSURLRequest UploadFileCore::requestForFile(const std::string& bytes, const std::string& fileType,
-                                            double timeout) const
+NSURLRequest UploadFileCore::requestForFile(const std::string& bytes, const std::string& fileType, double timeout) const
 {
     const FileKind kind = kindForType(fileType);
     NSURLRequest request;

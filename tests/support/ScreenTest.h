@@ -124,8 +124,7 @@ protected:
         }
         return found;
     }
-    template <class T = UIView>
-    std::shared_ptr<T> find(const std::function<bool(T&)>& match = nullptr) const
+    template <class T = UIView> std::shared_ptr<T> find(const std::function<bool(T&)>& match = nullptr) const
     {
         auto all = findAll<T>(match);
         return all.empty() ? nullptr : all.front();

@@ -186,15 +186,15 @@ void CGContextSetLineWidth(CGContextRef c, double width)
 void CGContextSetLineJoin(CGContextRef c, CGLineJoin join)
 {
     cairo_set_line_join(cr(c), join == CGLineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
-                           : join == CGLineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
-                                                       : CAIRO_LINE_JOIN_MITER);
+                               : join == CGLineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                           : CAIRO_LINE_JOIN_MITER);
 }
 
 void CGContextSetLineCap(CGContextRef c, CGLineCap cap)
 {
     cairo_set_line_cap(cr(c), cap == CGLineCap::Round    ? CAIRO_LINE_CAP_ROUND
-                          : cap == CGLineCap::Square ? CAIRO_LINE_CAP_SQUARE
-                                                     : CAIRO_LINE_CAP_BUTT);
+                              : cap == CGLineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                         : CAIRO_LINE_CAP_BUTT);
 }
 
 void CGContextSetLineDash(CGContextRef c, double phase, const double* lengths, size_t count)
@@ -407,7 +407,8 @@ CGGradientRef CGGradientCreateWithColors(std::vector<UIColor> colors, std::vecto
     if (locations.size() != colors.size()) {
         locations.clear();
         for (size_t i = 0; i < colors.size(); ++i)
-            locations.push_back(colors.size() > 1 ? static_cast<double>(i) / static_cast<double>(colors.size() - 1) : 0);
+            locations.push_back(colors.size() > 1 ? static_cast<double>(i) / static_cast<double>(colors.size() - 1)
+                                                  : 0);
     }
     return std::make_shared<const CGGradient>(CGGradient{std::move(colors), std::move(locations)});
 }
@@ -443,15 +444,14 @@ void CGContextDrawLinearGradient(CGContextRef c, const CGGradientRef& gradient, 
                   options);
 }
 
-void CGContextDrawRadialGradient(CGContextRef c, const CGGradientRef& gradient, CGPoint startCenter,
-                                 double startRadius, CGPoint endCenter, double endRadius, unsigned options)
+void CGContextDrawRadialGradient(CGContextRef c, const CGGradientRef& gradient, CGPoint startCenter, double startRadius,
+                                 CGPoint endCenter, double endRadius, unsigned options)
 {
     if (!c || !gradient || gradient->colors.empty())
         return;
-    paintGradient(c,
-                  cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y,
-                                              endRadius),
-                  *gradient, options);
+    paintGradient(
+        c, cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius),
+        *gradient, options);
 }
 
 void CGContextDrawImage(CGContextRef c, CGRect rect, const UIImage& image)

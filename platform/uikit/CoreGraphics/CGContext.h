@@ -89,8 +89,8 @@ enum CGGradientDrawingOptions : unsigned {
 };
 void CGContextDrawLinearGradient(CGContextRef c, const CGGradientRef& gradient, CGPoint startPoint, CGPoint endPoint,
                                  unsigned options);
-void CGContextDrawRadialGradient(CGContextRef c, const CGGradientRef& gradient, CGPoint startCenter,
-                                 double startRadius, CGPoint endCenter, double endRadius, unsigned options);
+void CGContextDrawRadialGradient(CGContextRef c, const CGGradientRef& gradient, CGPoint startCenter, double startRadius,
+                                 CGPoint endCenter, double endRadius, unsigned options);
 
 // Pictures: `image` scaled to fill `rect`, upright in view coordinates.
 void CGContextDrawImage(CGContextRef c, CGRect rect, const UIImage& image);

@@ -121,7 +121,8 @@ void drawResizable(cairo_t* cr, const UIImage& image, CGRect box, double alpha)
 
 } // namespace
 
-void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha, const UIColor* tint)
+void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha,
+          const UIColor* tint)
 {
     cairo_t* cr = CGContextGetCairo(context);
     if (!UIImageSurface(image) || image.pixelWidth() == 0 || image.pixelHeight() == 0)

@@ -1,7 +1,7 @@
 #include "Renderer.h"
 
-#include "CairoBridge.h"
 #include "CGContext.h"
+#include "CairoBridge.h"
 #include "ImageDrawing.h"
 #include "UIImage.h"
 #include "UIView.h"

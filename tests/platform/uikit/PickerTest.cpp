@@ -92,10 +92,7 @@ std::string titleOf(UIPickerView& picker, long row, long component)
 
 class PickerTest : public ScreenTest {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-    }
+    void SetUp() override { ScreenTest::SetUp(); }
 };
 
 TEST_F(PickerTest, ChoosingAProvinceCascadesAReloadOfTheOtherWheels)
