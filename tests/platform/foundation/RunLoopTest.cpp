@@ -108,10 +108,13 @@ TEST_F(RunLoopTest, ReadingTheClockIsSafeWhileAnotherClockIsInstalled)
                 ++reads;
         }
     });
+    while (reads == 0)
+        std::this_thread::yield();
+    const long before = reads;
     for (int i = 0; i < 2000; ++i)
         ManualClock::install(1'800'000'000.0 + i);
     stop = true;
     reader.join();
-    EXPECT_GT(reads.load(), 0);
+    EXPECT_GT(reads.load(), before) << "the reader read while the clocks changed";
     EXPECT_EQ(NSRunLoop::mainRunLoop().now(), 1'800'000'000.0 + 1999);
 }

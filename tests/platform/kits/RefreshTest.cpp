@@ -36,8 +36,10 @@ protected:
         ScrollViewRefresh::setFooter(table, footer);
         window->layoutIfNeeded();
     }
-    void pullDown(double distance) { drag({180, 200}, {180, 200 + distance}, 1.0, 10); }
-    void pushUp(double distance) { drag({180, 500}, {180, 500 - distance}, 1.0, 10); }
+    // Straight through the touch simulator (not drag(), which then runs the loop): the tests look
+    // at what happens before the next turn.
+    void pullDown(double distance) { UITouchSimulator::drag(*window, {180, 200}, {180, 200 + distance}, 10, 1.0); }
+    void pushUp(double distance) { UITouchSimulator::drag(*window, {180, 500}, {180, 500 - distance}, 10, 1.0); }
     std::shared_ptr<PagedList> list = std::make_shared<PagedList>();
     std::shared_ptr<UITableView> table;
     std::shared_ptr<RefreshHeader> header;

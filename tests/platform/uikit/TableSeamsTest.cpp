@@ -176,8 +176,8 @@ TEST_F(ViewConversionTest, PointsAndRectanglesConvertThroughTransformsAndBoundsO
         const CGPoint to = c.from->convertPointToView(c.point, c.to);
         EXPECT_NEAR(to.x, c.expected.x, 1e-9) << c.name;
         EXPECT_NEAR(to.y, c.expected.y, 1e-9) << c.name;
-        if (c.to) { // and back, from the other side
-            const CGPoint back = c.to->convertPointFromView(c.expected, c.from);
+        if (c.to) { // and back
+            const CGPoint back = c.from->convertPointFromView(c.expected, c.to);
             EXPECT_NEAR(back.x, c.point.x, 1e-9) << c.name;
             EXPECT_NEAR(back.y, c.point.y, 1e-9) << c.name;
         }
