@@ -71,13 +71,13 @@ public:
 void BM_LayoutAndRenderScreen(benchmark::State& state)
 {
     auto screen = std::make_shared<CardScreen>();
-    UIFrameBuffer frame(750, 1334);
+    UIFrameBuffer buffer(750, 1334);
     for (auto _ : state) {
         screen->setNeedsLayout();
         for (auto& row : screen->rows)
             row.button->setNeedsLayout();
-        frame.render(*screen);
-        benchmark::DoNotOptimize(frame.pixels());
+        buffer.render(*screen);
+        benchmark::DoNotOptimize(buffer.pixels());
     }
     state.counters["budget_ms"] = 16.7;
 }
@@ -87,7 +87,7 @@ BENCHMARK(BM_LayoutAndRenderScreen)->Unit(benchmark::kMillisecond);
 void BM_LayoutAndRenderScreenWithNewTexts(benchmark::State& state)
 {
     auto screen = std::make_shared<CardScreen>();
-    UIFrameBuffer frame(750, 1334);
+    UIFrameBuffer buffer(750, 1334);
     long frame = 0;
     for (auto _ : state) {
         ++frame;
@@ -96,8 +96,8 @@ void BM_LayoutAndRenderScreenWithNewTexts(benchmark::State& state)
             row.detail->setText("医疗费用与紧急救援保障 第" + std::to_string(frame) + "版，适合商务与休闲出行");
         }
         screen->setNeedsLayout();
-        frame.render(*screen);
-        benchmark::DoNotOptimize(frame.pixels());
+        buffer.render(*screen);
+        benchmark::DoNotOptimize(buffer.pixels());
     }
     state.counters["budget_ms"] = 16.7;
 }
