@@ -12,8 +12,6 @@
 #include "UITableView.h"
 #include "UIWindow.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -85,10 +83,10 @@ void BM_ScrollThousandImageRowsByTenScreens(benchmark::State& state)
     table->setDataSource(list);
     table->setDelegate(list);
     window->addSubview(table);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
+    UIFrameBuffer buffer(750, 1334);
     // The first frame loads fonts and fills the queues: not part of scrolling.
     window->layoutIfNeeded();
-    UIRenderer::renderToSurface(*window, surface);
+    buffer.render(*window);
 
     constexpr int kFramesPerScreen = 20; // a brisk fling: a screen in a third of a second
     constexpr int kScreens = 10;
@@ -101,7 +99,7 @@ void BM_ScrollThousandImageRowsByTenScreens(benchmark::State& state)
             const auto start = std::chrono::steady_clock::now();
             table->setContentOffset({0, frame * step});
             window->layoutIfNeeded();
-            UIRenderer::renderToSurface(*window, surface);
+            buffer.render(*window);
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             totalFrameSeconds += seconds;
             worstFrame = std::max(worstFrame, seconds);
@@ -111,7 +109,6 @@ void BM_ScrollThousandImageRowsByTenScreens(benchmark::State& state)
         table->setContentOffset({0, 0});
         window->layoutIfNeeded();
     }
-    cairo_surface_destroy(surface);
     state.counters["ms_per_frame"] = frames ? 1000 * totalFrameSeconds / static_cast<double>(frames) : 0;
     state.counters["worst_frame_ms"] = 1000 * worstFrame;
     state.counters["frame_budget_ms"] = 16.7;

@@ -8,8 +8,6 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 
-#include <cairo.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,15 +71,14 @@ public:
 void BM_LayoutAndRenderScreen(benchmark::State& state)
 {
     auto screen = std::make_shared<CardScreen>();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
+    UIFrameBuffer buffer(750, 1334);
     for (auto _ : state) {
         screen->setNeedsLayout();
         for (auto& row : screen->rows)
             row.button->setNeedsLayout();
-        UIRenderer::renderToSurface(*screen, surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+        buffer.render(*screen);
+        benchmark::DoNotOptimize(buffer.pixels());
     }
-    cairo_surface_destroy(surface);
     state.counters["budget_ms"] = 16.7;
 }
 BENCHMARK(BM_LayoutAndRenderScreen)->Unit(benchmark::kMillisecond);
@@ -90,7 +87,7 @@ BENCHMARK(BM_LayoutAndRenderScreen)->Unit(benchmark::kMillisecond);
 void BM_LayoutAndRenderScreenWithNewTexts(benchmark::State& state)
 {
     auto screen = std::make_shared<CardScreen>();
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
+    UIFrameBuffer buffer(750, 1334);
     long frame = 0;
     for (auto _ : state) {
         ++frame;
@@ -99,10 +96,9 @@ void BM_LayoutAndRenderScreenWithNewTexts(benchmark::State& state)
             row.detail->setText("医疗费用与紧急救援保障 第" + std::to_string(frame) + "版，适合商务与休闲出行");
         }
         screen->setNeedsLayout();
-        UIRenderer::renderToSurface(*screen, surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+        buffer.render(*screen);
+        benchmark::DoNotOptimize(buffer.pixels());
     }
-    cairo_surface_destroy(surface);
     state.counters["budget_ms"] = 16.7;
 }
 BENCHMARK(BM_LayoutAndRenderScreenWithNewTexts)->Unit(benchmark::kMillisecond);

@@ -19,7 +19,7 @@ void ManualClock::advance(double seconds)
     while (auto next = loop.nextFireTime()) {
         if (*next > target)
             break;
-        m_now = std::max(m_now, *next);
+        m_now = std::max(m_now.load(), *next);
         loop.fireDueTimers();
         loop.drain();
     }

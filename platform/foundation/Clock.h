@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 // Source of the current time, in seconds since 1970. The application runs on the real clock;
@@ -22,7 +23,7 @@ public:
 class ManualClock : public Clock {
 public:
     explicit ManualClock(double start = 1'800'000'000.0) : m_now(start) {}
-    double now() const override { return m_now; }
+    double now() const override { return m_now.load(); }
     bool isManual() const override { return true; }
 
     void advance(double seconds);
@@ -32,5 +33,5 @@ public:
     static std::shared_ptr<ManualClock> install(double start = 1'800'000'000.0);
 
 private:
-    double m_now;
+    std::atomic<double> m_now; // read by the network thread for its time-outs
 };

@@ -1,9 +1,8 @@
 #include "NSKeyedArchiver.h"
 
 #include "NSFileManager.h"
+#include "NSLog.h"
 #include "PropertyList.h"
-
-#include <iostream>
 
 bool NSKeyedArchiver::archiveRootObject(const nlohmann::json& record, const std::string& path)
 {
@@ -22,6 +21,6 @@ std::optional<nlohmann::json> NSKeyedUnarchiver::unarchiveObjectWithFile(const s
         return std::nullopt;
     auto record = PropertyList::parse(*bytes);
     if (!record)
-        std::cerr << "NSKeyedUnarchiver: cannot read the archive " << path << "\n";
+        NSLog("NSKeyedUnarchiver: cannot read the archive " + path);
     return record;
 }

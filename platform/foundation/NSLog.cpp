@@ -1,5 +1,6 @@
 #include "NSLog.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -25,14 +26,15 @@ void NSLog(const std::string& message)
 {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};
     localtime_r(&seconds, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     std::lock_guard lock(logMutex());
-    std::fprintf(stderr, "%s.%03d travonix: %s\n", stamp, static_cast<int>(millis), message.c_str());
+    // The process name leads the line, as the phone's console shows it.
+    std::fprintf(stderr, "%s.%03d %s: %s\n", stamp, static_cast<int>(millis), program_invocation_short_name,
+                 message.c_str());
 }
 
 void NSProgrammerError(const std::string& message)

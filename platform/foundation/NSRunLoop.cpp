@@ -17,10 +17,10 @@ void NSRunLoop::setClock(std::shared_ptr<Clock> clock)
     m_wake.notify_all();
 }
 
-Clock& NSRunLoop::clock() const
+std::shared_ptr<Clock> NSRunLoop::clock() const
 {
     std::lock_guard lock(m_mutex);
-    return *m_clock;
+    return m_clock;
 }
 
 void NSRunLoop::post(Block block)

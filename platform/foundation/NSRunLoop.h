@@ -25,8 +25,10 @@ public:
     static NSRunLoop& mainRunLoop();
 
     void setClock(std::shared_ptr<Clock> clock);
-    Clock& clock() const;
-    double now() const { return clock().now(); }
+    // The clock is shared with the caller: a clock installed meanwhile (from another thread) does
+    // not end the life of the one the caller is reading.
+    std::shared_ptr<Clock> clock() const;
+    double now() const { return clock()->now(); }
 
     // Main queue: safe from any thread; the block runs on a later turn of the loop.
     void post(Block block);

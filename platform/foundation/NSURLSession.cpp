@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -84,6 +85,8 @@ public:
         }
         session->waiting.push_back(shared_from_this());
         session->wakeWorker();
+        lock.unlock();
+        scheduleTimeOut();
     }
 
     void cancel() override
@@ -142,6 +145,28 @@ public:
     }
 
 private:
+    // The time-out runs on the main run loop's clock (a manual clock in tests), from the start.
+    void scheduleTimeOut()
+    {
+        const double interval = m_request.timeoutInterval;
+        if (interval <= 0)
+            return;
+        NSRunLoop& loop = NSRunLoop::mainRunLoop();
+        std::weak_ptr<DataTask> weak = shared_from_this();
+        loop.schedule(loop.now() + std::min(interval, 1e6), [weak] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            const std::string& url = self->m_request.url;
+            if (!self->finish(Outcome{{}, std::nullopt, makeError(NSURLErrorTimedOut, "请求超时。", url)}))
+                return;
+            if (auto session = self->m_session.lock()) { // the worker drops the transfer
+                std::lock_guard lock(session->mutex);
+                session->wakeWorker();
+            }
+        });
+    }
+
     const NSURLRequest m_request;
     mutable std::mutex m_mutex;
     State m_state = State::Suspended;
@@ -190,8 +215,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* context)
     if (line.rfind("HTTP/", 0) == 0) {
         transfer->responseHeaders.clear(); // a new status line (redirect, 100 Continue) starts over
     } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
-        transfer->responseHeaders.emplace_back(trimmed(line.substr(0, colon)),
-                                               trimmed(line.substr(colon + 1)));
+        transfer->responseHeaders.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
     }
     return size * count;
 }
@@ -224,10 +248,6 @@ void configure(Transfer& transfer, const std::vector<std::pair<std::string, std:
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    if (request.timeoutInterval > 0) {
-        const long milliseconds = std::lround(std::min(request.timeoutInterval, 1e6) * 1000.0);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, milliseconds));
-    }
 
     const std::string& method = request.method;
     // POST and PUT always carry a body (perhaps empty); other methods only when they have one.
@@ -308,11 +328,11 @@ Outcome outcomeOf(CURLcode code, Transfer& transfer)
     response.url = effectiveURL ? effectiveURL : transfer.task->originalRequest().url;
     response.headers = std::move(transfer.responseHeaders);
     if (response.statusCode < 200 || response.statusCode > 299) {
-        NSError error = makeError(
-            NSURLErrorBadServerResponse,
-            "Request failed: " + NSHTTPURLResponse::localizedStringForStatusCode(response.statusCode) + " (" +
-                std::to_string(response.statusCode) + ")",
-            response.url);
+        NSError error =
+            makeError(NSURLErrorBadServerResponse,
+                      "Request failed: " + NSHTTPURLResponse::localizedStringForStatusCode(response.statusCode) + " (" +
+                          std::to_string(response.statusCode) + ")",
+                      response.url);
         error.userInfo["statusCode"] = response.statusCode;
         outcome.error = std::move(error);
     }
@@ -321,12 +341,17 @@ Outcome outcomeOf(CURLcode code, Transfer& transfer)
     return outcome;
 }
 
+// "Name/version (Linux)" from the bundle's Info.plist, as the phone names an application's requests.
 std::string userAgent()
 {
-    std::string version = NSBundle::mainBundle().objectForInfoDictionaryKey("CFBundleShortVersionString");
+    const NSBundle& bundle = NSBundle::mainBundle();
+    std::string name = bundle.objectForInfoDictionaryKey("CFBundleName");
+    if (name.empty())
+        name = program_invocation_short_name;
+    std::string version = bundle.objectForInfoDictionaryKey("CFBundleShortVersionString");
     if (version.empty())
-        version = "1.0";
-    return "Travonix/" + version + " (Linux)";
+        version = bundle.objectForInfoDictionaryKey("CFBundleVersion");
+    return version.empty() ? name + " (Linux)" : name + "/" + version + " (Linux)";
 }
 
 } // namespace
@@ -404,8 +429,7 @@ void NSURLSession::Impl::run()
             transfer->easy = curl_easy_init();
             configure(*transfer, m_defaultHeaders);
             if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
-                transfer->task->finish(
-                    Outcome{{}, std::nullopt, transportError(CURLE_FAILED_INIT, *transfer)});
+                transfer->task->finish(Outcome{{}, std::nullopt, transportError(CURLE_FAILED_INIT, *transfer)});
                 continue;
             }
             CURL* easy = transfer->easy;
@@ -458,8 +482,7 @@ NSURLSession::NSURLSession() : m_impl(std::make_unique<Impl>()) {}
 
 NSURLSession::~NSURLSession() = default;
 
-std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(NSURLRequest request,
-                                                                        Completion completion)
+std::shared_ptr<NSURLSessionDataTask> NSURLSession::dataTaskWithRequest(NSURLRequest request, Completion completion)
 {
     return std::make_shared<DataTask>(std::move(request), std::move(completion), m_impl->m_state);
 }

@@ -2,13 +2,14 @@
 
 #include "NSBundle.h"
 #include "NSFileManager.h"
+#include "NSLog.h"
 #include "PropertyList.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 #include <limits>
 #include <strings.h>
 
@@ -17,8 +18,9 @@ namespace {
 std::string standardPath()
 {
     std::string identifier = NSBundle::mainBundle().objectForInfoDictionaryKey("CFBundleIdentifier");
-    if (identifier.empty() || identifier.find('/') != std::string::npos)
-        identifier = "com.travonix.app";
+    // Without an identifier in the Info.plist the defaults are named after the program.
+    if (identifier.empty() || identifier.find('/') != std::string::npos || identifier[0] == '.')
+        identifier = program_invocation_short_name;
     return NSFileManager::preferencesDirectory() + "/" + identifier + ".plist";
 }
 
@@ -78,7 +80,10 @@ void NSUserDefaults::resetStandardUserDefaults()
     defaults.reload();
 }
 
-NSUserDefaults::NSUserDefaults(std::string path) : m_path(std::move(path)) { reload(); }
+NSUserDefaults::NSUserDefaults(std::string path) : m_path(std::move(path))
+{
+    reload();
+}
 
 void NSUserDefaults::reload()
 {
@@ -91,7 +96,7 @@ void NSUserDefaults::reload()
     nlohmann::json dates;
     auto values = PropertyList::parseDictionary(*bytes, dates);
     if (!values) {
-        std::cerr << "NSUserDefaults: " << m_path << " is not a readable property list; starting empty\n";
+        NSLog("NSUserDefaults: " + m_path + " is not a readable property list; starting empty");
         return;
     }
     m_values = std::move(*values);
@@ -111,7 +116,7 @@ bool NSUserDefaults::writeLocked()
     if (const auto slash = m_path.rfind('/'); slash != std::string::npos && slash > 0)
         files.createDirectoryAtPath(m_path.substr(0, slash));
     if (bytes.empty() || !files.createFileAtPath(m_path, bytes, true)) {
-        std::cerr << "NSUserDefaults: cannot write " << m_path << "\n";
+        NSLog("NSUserDefaults: cannot write " + m_path);
         return false;
     }
     return true;
@@ -220,9 +225,27 @@ void NSUserDefaults::store(const std::string& key, const nlohmann::json& value, 
     writeLocked();
 }
 
-void NSUserDefaults::setObject(const nlohmann::json& value, const std::string& key) { store(key, value, false); }
-void NSUserDefaults::setBool(bool value, const std::string& key) { store(key, value, false); }
-void NSUserDefaults::setInteger(long value, const std::string& key) { store(key, value, false); }
-void NSUserDefaults::setDouble(double value, const std::string& key) { store(key, value, false); }
-void NSUserDefaults::setDate(double secondsSince1970, const std::string& key) { store(key, secondsSince1970, true); }
-void NSUserDefaults::removeObjectForKey(const std::string& key) { store(key, nullptr, false); }
+void NSUserDefaults::setObject(const nlohmann::json& value, const std::string& key)
+{
+    store(key, value, false);
+}
+void NSUserDefaults::setBool(bool value, const std::string& key)
+{
+    store(key, value, false);
+}
+void NSUserDefaults::setInteger(long value, const std::string& key)
+{
+    store(key, value, false);
+}
+void NSUserDefaults::setDouble(double value, const std::string& key)
+{
+    store(key, value, false);
+}
+void NSUserDefaults::setDate(double secondsSince1970, const std::string& key)
+{
+    store(key, secondsSince1970, true);
+}
+void NSUserDefaults::removeObjectForKey(const std::string& key)
+{
+    store(key, nullptr, false);
+}

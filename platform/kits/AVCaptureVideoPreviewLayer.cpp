@@ -5,6 +5,8 @@
 #include "UIImage.h"
 #include "UIView.h"
 
+#include "internal/CairoBridge.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -43,9 +45,10 @@ void AVCaptureVideoPreviewLayer::showPicture(const std::shared_ptr<UIImage>& pic
     changed();
 }
 
-void AVCaptureVideoPreviewLayer::drawInContext(cairo_t* cr) const
+void AVCaptureVideoPreviewLayer::drawInContext(CGContextRef context) const
 {
-    CALayer::drawInContext(cr);
+    CALayer::drawInContext(context);
+    cairo_t* cr = CGContextGetCairo(context);
     if (!m_picture)
         return;
     const CGSize size = bounds().size;
@@ -57,6 +60,6 @@ void AVCaptureVideoPreviewLayer::drawInContext(cairo_t* cr) const
     cairo_rotate(cr, M_PI / 2);
     const auto mode = m_gravity == AVLayerVideoGravityResizeAspectFill ? UIViewContentMode::ScaleAspectFill
                                                                        : UIViewContentMode::ScaleAspectFit;
-    ImageDrawing::draw(cr, *m_picture, CGRectMake(0, 0, size.height, size.width), mode);
+    ImageDrawing::draw(context, *m_picture, CGRectMake(0, 0, size.height, size.width), mode);
     cairo_restore(cr);
 }

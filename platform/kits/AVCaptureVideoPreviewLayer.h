@@ -28,7 +28,7 @@ public:
     void showPicture(const std::shared_ptr<UIImage>& picture);
     const std::shared_ptr<UIImage>& picture() const { return m_picture; }
 
-    void drawInContext(cairo_t* cr) const override;
+    void drawInContext(CGContextRef context) const override;
 
 private:
     std::string m_gravity = AVLayerVideoGravityResizeAspect;

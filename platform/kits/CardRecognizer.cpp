@@ -3,6 +3,8 @@
 #include "NSLog.h"
 #include "UIImage.h"
 
+#include "internal/CairoBridge.h"
+
 #include <cairo.h>
 
 #ifdef TRAVONIX_HAVE_ZXING
@@ -216,7 +218,7 @@ int CardRecognizer::writeJPEG(const std::string& path, int left, int top, int wi
         std::copy_n(m_image.data() + (static_cast<size_t>(top + y) * m_imageWidth + left) * 4,
                     static_cast<size_t>(width) * 4, data + static_cast<size_t>(y) * stride);
     cairo_surface_mark_dirty(surface);
-    auto picture = UIImage::imageWithSurface(surface);
+    auto picture = UIImageWithSurface(surface);
     cairo_surface_destroy(surface);
     const std::string jpeg = UIImageJPEGRepresentation(picture, 0.9);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -1,5 +1,6 @@
 #include "LinkLabel.h"
 
+#include "CairoBridge.h"
 #include "TextLayout.h"
 #include "UTF16.h"
 
@@ -137,7 +138,7 @@ std::optional<size_t> LinkLabel::characterIndexAtPoint(CGPoint point) const
     // The same layout the label draws: its font, width, wrapping and line spacing.
     PangoLayout* layout = pango_layout_new(TextLayout::measuringContext());
     pango_layout_set_text(layout, s.c_str(), static_cast<int>(s.size()));
-    pango_layout_set_font_description(layout, font().pangoDescription());
+    pango_layout_set_font_description(layout, UIFontPangoDescription(font()));
     if (numberOfLines() != 1)
         pango_layout_set_width(layout, static_cast<int>(box.size.width * PANGO_SCALE));
     pango_layout_set_wrap(layout,

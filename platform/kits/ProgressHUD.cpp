@@ -79,6 +79,8 @@ ProgressHUD::~ProgressHUD()
 
 void ProgressHUD::setMode(ProgressHUDMode mode)
 {
+    if (m_mode == mode)
+        return;
     m_mode = mode;
     setNeedsLayout();
     setNeedsDisplay();
@@ -128,6 +130,8 @@ void ProgressHUD::setDetailsLabelColor(const UIColor& color)
 
 void ProgressHUD::setMargin(double margin)
 {
+    if (m_margin == margin)
+        return;
     m_margin = margin;
     setNeedsLayout();
     setNeedsDisplay();
@@ -135,18 +139,24 @@ void ProgressHUD::setMargin(double margin)
 
 void ProgressHUD::setOpacity(double opacity)
 {
+    if (m_opacity == opacity)
+        return;
     m_opacity = opacity;
     setNeedsDisplay();
 }
 
 void ProgressHUD::setColor(const UIColor& color)
 {
+    if (m_color == color)
+        return;
     m_color = color;
     setNeedsDisplay();
 }
 
 void ProgressHUD::setCornerRadius(double radius)
 {
+    if (m_cornerRadius == radius)
+        return;
     m_cornerRadius = radius;
     setNeedsDisplay();
 }

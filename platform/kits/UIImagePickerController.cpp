@@ -1,5 +1,6 @@
 #include "UIImagePickerController.h"
 
+#include "CairoBridge.h"
 #include "ImagePickerListController.h"
 #include "UIImage.h"
 
@@ -44,10 +45,10 @@ std::shared_ptr<UIImage> squared(const std::shared_ptr<UIImage>& image, CGRect& 
     cropPixels = CGRectMake(x, y, side, side);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_surface(cr, image->surface(), -x, -y);
+    cairo_set_source_surface(cr, UIImageSurface(*image), -x, -y);
     cairo_paint(cr);
     cairo_destroy(cr);
-    auto result = UIImage::imageWithSurface(surface, image->scale());
+    auto result = UIImageWithSurface(surface, image->scale());
     cairo_surface_destroy(surface);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "AVCaptureDevice.h"
 #include "Clock.h"
+#include "NSLog.h"
 #include "DesktopWindow.h"
 #include "NSRunLoop.h"
 #include "Renderer.h"
@@ -244,9 +245,9 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     if (!options.headless && options.snapshotPath.empty()) {
         std::string error;
         if (!hasDisplay())
-            std::fprintf(stderr, "travonix: no display (DISPLAY is not set); running headless\n");
+            NSLog("no display (DISPLAY is not set); running headless");
         else if (!(desktop = DesktopWindow::open(options.screenSize, options.scale, error)))
-            std::fprintf(stderr, "travonix: cannot open a window (%s); running headless\n", error.c_str());
+            NSLog("cannot open a window (" + error + "); running headless");
     }
 
     auto& application = UIApplication::sharedApplication();
@@ -256,7 +257,7 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     }
     auto delegate = factory ? factory(options) : nullptr;
     if (!delegate) {
-        std::fprintf(stderr, "travonix: no application delegate\n");
+        NSLog("no application delegate");
         return 1;
     }
     application.launchWithDelegate(delegate);
@@ -271,7 +272,7 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     if (!options.snapshotPath.empty()) {
         runUntilIdle();
         if (!writeSnapshot(options.snapshotPath)) {
-            std::fprintf(stderr, "travonix: could not write the snapshot %s\n", options.snapshotPath.c_str());
+            NSLog("could not write the snapshot " + options.snapshotPath);
             return 1;
         }
         return 0;
@@ -324,9 +325,9 @@ void AppShell::runUntilIdle(double quiet, double limit)
 {
     using namespace std::chrono;
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
-    if (loop.clock().isManual()) {
+    if (auto clock = loop.clock(); clock->isManual()) {
         // Nothing moves on a manual clock unless it is advanced: run what is due now.
-        static_cast<ManualClock&>(loop.clock()).advance(0);
+        static_cast<ManualClock&>(*clock).advance(0);
         return;
     }
     const auto start = steady_clock::now();
@@ -343,8 +344,8 @@ void AppShell::runUntilIdle(double quiet, double limit)
 void AppShell::runFor(double seconds)
 {
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
-    if (loop.clock().isManual()) {
-        static_cast<ManualClock&>(loop.clock()).advance(seconds);
+    if (auto clock = loop.clock(); clock->isManual()) {
+        static_cast<ManualClock&>(*clock).advance(seconds);
         return;
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -367,7 +368,7 @@ void AppShell::openOnDesktop(const std::string& url)
     // Only addresses a browser or mail program takes; the URL is one argument, never a command.
     const bool allowed = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 || url.rfind("mailto:", 0) == 0;
     if (!allowed) {
-        std::fprintf(stderr, "travonix: not opening %s on the desktop\n", url.c_str());
+        NSLog("not opening " + url + " on the desktop");
         return;
     }
     runDesktopOpener(url);
@@ -378,7 +379,7 @@ void AppShell::openFileOnDesktop(const std::string& path)
     // A document handed to other applications: only an existing regular file, as one argument.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        std::fprintf(stderr, "travonix: not opening %s: no such file\n", path.c_str());
+        NSLog("not opening " + path + ": no such file");
         return;
     }
     runDesktopOpener(path);
@@ -391,7 +392,7 @@ void AppShell::runDesktopOpener(const std::string& argument)
     char* argv[] = {program.data(), value.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        std::fprintf(stderr, "travonix: could not run xdg-open for %s\n", argument.c_str());
+        NSLog("could not run xdg-open for " + argument);
         return;
     }
     // Collect the child when it ends, without holding up the loop.

@@ -254,3 +254,31 @@ CGSize NSStringDrawing::sizeWithAttributes(const std::string& text, const NSAttr
 {
     return NSAttributedString(text, attributes).size();
 }
+
+void NSAttributedString::drawInRect(CGRect rect) const
+{
+    CGContextRef c = UIGraphicsGetCurrentContext();
+    if (!c)
+        return;
+    TextLayout::Options options = drawingOptions(rect.size, NSStringDrawingUsesLineFragmentOrigin);
+    CGContextSaveGState(c);
+    CGContextClipToRect(c, rect);
+    TextLayout(*this, options).draw(c, rect.origin, CGContextGetTextDrawingMode(c));
+    CGContextRestoreGState(c);
+}
+
+void NSAttributedString::drawAtPoint(CGPoint point) const
+{
+    if (CGContextRef c = UIGraphicsGetCurrentContext())
+        TextLayout(*this, drawingOptions({0, 0}, 0)).draw(c, point, CGContextGetTextDrawingMode(c));
+}
+
+void NSStringDrawing::drawInRect(const std::string& text, CGRect rect, const NSAttributes& attributes)
+{
+    NSAttributedString(text, attributes).drawInRect(rect);
+}
+
+void NSStringDrawing::drawAtPoint(const std::string& text, CGPoint point, const NSAttributes& attributes)
+{
+    NSAttributedString(text, attributes).drawAtPoint(point);
+}

@@ -77,9 +77,14 @@ public:
     NSRange rangeOfString(const std::string& text) const;
 
     // The size the text takes laid out within `size` (width 0 or huge: one unbounded line per
-    // paragraph), measured with the same Pango layout that draws it.
+    // paragraph), measured with the same layout that draws it.
     CGRect boundingRectWithSize(CGSize size, unsigned options = NSStringDrawingUsesLineFragmentOrigin) const;
     CGSize size() const; // one line per paragraph, unbounded
+
+    // Draws into the current graphics context: wrapped within `rect`, or one line per paragraph
+    // from `point` (the top left corner).
+    void drawInRect(CGRect rect) const;
+    void drawAtPoint(CGPoint point) const;
 
     bool operator==(const NSAttributedString&) const = default;
 
@@ -97,4 +102,6 @@ using NSMutableAttributedString = NSAttributedString;
 namespace NSStringDrawing {
 CGRect boundingRectWithSize(const std::string& text, CGSize size, unsigned options, const NSAttributes& attributes);
 CGSize sizeWithAttributes(const std::string& text, const NSAttributes& attributes);
+void drawInRect(const std::string& text, CGRect rect, const NSAttributes& attributes);
+void drawAtPoint(const std::string& text, CGPoint point, const NSAttributes& attributes);
 } // namespace NSStringDrawing

@@ -3,8 +3,6 @@
 #include "CGContext.h"
 #include "NSRunLoop.h"
 
-#include <cairo.h>
-
 #include <cmath>
 
 namespace {
@@ -42,6 +40,8 @@ void UIActivityIndicatorView::setActivityIndicatorViewStyle(UIActivityIndicatorV
 
 void UIActivityIndicatorView::setColor(const UIColor& color)
 {
+    if (m_color == color)
+        return;
     m_color = color;
     setNeedsDisplay();
 }
@@ -90,17 +90,18 @@ void UIActivityIndicatorView::drawRect(CGRect rect)
     // One turn a second, in twelve steps; the leading spoke is the darkest.
     const double elapsed = m_animating ? NSRunLoop::mainRunLoop().now() - m_startTime : 0;
     const int lead = static_cast<int>(std::floor(elapsed * 12)) % 12;
-    cairo_save(c);
-    cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(c, side / 10);
+    CGContextSaveGState(c);
+    CGContextSetLineCap(c, CGLineCap::Round);
+    CGContextSetLineWidth(c, side / 10);
     for (int i = 0; i < 12; ++i) {
         const double angle = (i * 30 - 90) * M_PI / 180;
         const int age = (lead - i + 12) % 12;
         const double alpha = m_color.alpha() * (1.0 - age / 13.0);
-        cairo_set_source_rgba(c, m_color.red(), m_color.green(), m_color.blue(), alpha);
-        cairo_move_to(c, cx + std::cos(angle) * side * 0.25, cy + std::sin(angle) * side * 0.25);
-        cairo_line_to(c, cx + std::cos(angle) * side * 0.45, cy + std::sin(angle) * side * 0.45);
-        cairo_stroke(c);
+        CGContextSetStrokeColorWithColor(c, m_color.colorWithAlphaComponent(alpha));
+        CGContextBeginPath(c);
+        CGContextMoveToPoint(c, cx + std::cos(angle) * side * 0.25, cy + std::sin(angle) * side * 0.25);
+        CGContextAddLineToPoint(c, cx + std::cos(angle) * side * 0.45, cy + std::sin(angle) * side * 0.45);
+        CGContextStrokePath(c);
     }
-    cairo_restore(c);
+    CGContextRestoreGState(c);
 }

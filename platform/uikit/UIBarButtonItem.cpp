@@ -58,6 +58,8 @@ void UIBarButtonItem::setCustomView(std::shared_ptr<UIView> view)
 
 void UIBarButtonItem::setTintColor(std::optional<UIColor> color)
 {
+    if (m_tintColor == color)
+        return;
     m_tintColor = std::move(color);
     changed();
 }

@@ -1,6 +1,7 @@
 #include "UIBezierPath.h"
 
 #include "CGContext.h"
+#include "CairoBridge.h"
 
 #include <cairo.h>
 
@@ -148,8 +149,9 @@ void UIBezierPath::removeAllPoints()
     m_current = {};
 }
 
-void UIBezierPath::addToContext(cairo_t* cr) const
+void UIBezierPath::addToContext(CGContextRef context) const
 {
+    cairo_t* cr = CGContextGetCairo(context);
     for (const Element& e : m_elements) {
         switch (e.kind) {
         case Element::Kind::Move:
@@ -191,7 +193,7 @@ CGRect UIBezierPath::bounds() const
         return CGRectZero;
     cairo_t* cr = scratchContext();
     cairo_new_path(cr);
-    addToContext(cr);
+    addToContext(CGContextFromCairo(cr));
     double x0, y0, x1, y1;
     cairo_path_extents(cr, &x0, &y0, &x1, &y1);
     cairo_new_path(cr);
@@ -202,7 +204,7 @@ bool UIBezierPath::containsPoint(CGPoint point) const
 {
     cairo_t* cr = scratchContext();
     cairo_new_path(cr);
-    addToContext(cr);
+    addToContext(CGContextFromCairo(cr));
     cairo_set_fill_rule(cr, m_evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     const bool inside = cairo_in_fill(cr, point.x, point.y);
     cairo_new_path(cr);
@@ -214,7 +216,7 @@ void UIBezierPath::fill() const
     CGContextRef c = UIGraphicsGetCurrentContext();
     if (!c)
         return;
-    cairo_new_path(c);
+    cairo_new_path(CGContextGetCairo(c));
     addToContext(c);
     if (m_evenOdd)
         CGContextEOFillPath(c);
@@ -227,14 +229,14 @@ void UIBezierPath::stroke() const
     CGContextRef c = UIGraphicsGetCurrentContext();
     if (!c)
         return;
-    cairo_save(c);
-    cairo_new_path(c);
+    cairo_save(CGContextGetCairo(c));
+    cairo_new_path(CGContextGetCairo(c));
     addToContext(c);
-    cairo_set_line_width(c, m_lineWidth);
+    cairo_set_line_width(CGContextGetCairo(c), m_lineWidth);
     CGContextSetLineCap(c, m_lineCap);
     CGContextSetLineJoin(c, m_lineJoin);
     CGContextStrokePath(c);
-    cairo_restore(c);
+    cairo_restore(CGContextGetCairo(c));
 }
 
 void UIBezierPath::addClip() const
@@ -242,8 +244,8 @@ void UIBezierPath::addClip() const
     CGContextRef c = UIGraphicsGetCurrentContext();
     if (!c)
         return;
-    cairo_new_path(c);
+    cairo_new_path(CGContextGetCairo(c));
     addToContext(c);
-    cairo_set_fill_rule(c, m_evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    cairo_clip(c);
+    cairo_set_fill_rule(CGContextGetCairo(c), m_evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(CGContextGetCairo(c));
 }

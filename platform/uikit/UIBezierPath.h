@@ -4,7 +4,8 @@
 
 #include <vector>
 
-typedef struct _cairo cairo_t;
+struct CGContext;
+using CGContextRef = CGContext*;
 
 enum UIRectCorner : unsigned {
     UIRectCornerTopLeft = 1u << 0,
@@ -64,8 +65,8 @@ public:
     bool usesEvenOddFillRule() const { return m_evenOdd; }
     void setUsesEvenOddFillRule(bool evenOdd) { m_evenOdd = evenOdd; }
 
-    // Adds the path to a Cairo context (replacing nothing: the caller begins a new path).
-    void addToContext(cairo_t* cr) const;
+    // Adds the path to a graphics context (replacing nothing: the caller begins a new path).
+    void addToContext(CGContextRef context) const;
     // Fill or stroke in the current graphics context (inside drawRect) with its current colours.
     void fill() const;
     void stroke() const;

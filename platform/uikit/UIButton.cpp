@@ -152,18 +152,24 @@ std::optional<NSAttributedString> UIButton::attributedTitleForState(uint32_t sta
 
 void UIButton::setContentEdgeInsets(UIEdgeInsets insets)
 {
+    if (m_contentEdgeInsets == insets)
+        return;
     m_contentEdgeInsets = insets;
     setNeedsLayout();
 }
 
 void UIButton::setTitleEdgeInsets(UIEdgeInsets insets)
 {
+    if (m_titleEdgeInsets == insets)
+        return;
     m_titleEdgeInsets = insets;
     setNeedsLayout();
 }
 
 void UIButton::setImageEdgeInsets(UIEdgeInsets insets)
 {
+    if (m_imageEdgeInsets == insets)
+        return;
     m_imageEdgeInsets = insets;
     setNeedsLayout();
 }

@@ -1,7 +1,8 @@
 #include "UICollectionView.h"
 
+#include "NSLog.h"
+
 #include <algorithm>
-#include <cstdio>
 
 std::shared_ptr<UICollectionView> UICollectionView::create(CGRect frame, std::shared_ptr<UICollectionViewLayout> layout)
 {
@@ -83,7 +84,7 @@ UICollectionView::dequeueReusableCellWithReuseIdentifier(const std::string& iden
     if (registered != m_cellClasses.end() && registered->second) {
         cell = registered->second(frame);
     } else {
-        std::fprintf(stderr, "UICollectionView: no cell class registered for \"%s\"\n", identifier.c_str());
+        NSProgrammerError("UICollectionView: no cell class registered for \"" + identifier + "\"");
         cell = UICollectionViewCell::create(frame);
     }
     cell->setReuseIdentifier(identifier);
@@ -106,8 +107,7 @@ UICollectionView::dequeueReusableSupplementaryViewOfKind(const std::string& elem
     if (registered != m_supplementaryClasses.end() && registered->second) {
         view = registered->second(frame);
     } else {
-        std::fprintf(stderr, "UICollectionView: no %s class registered for \"%s\"\n", elementKind.c_str(),
-                     identifier.c_str());
+        NSProgrammerError("UICollectionView: no " + elementKind + " class registered for \"" + identifier + "\"");
         view = UICollectionReusableView::create(frame);
     }
     view->setReuseIdentifier(identifier);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "NSIndexPath.h"
-#include "ReuseQueue.h"
 #include "UICollectionReusableView.h"
 #include "UICollectionViewCell.h"
 #include "UICollectionViewDataSource.h"
 #include "UICollectionViewDelegate.h"
 #include "UICollectionViewLayout.h"
 #include "UIScrollView.h"
+#include "internal/ReuseQueue.h"
 
 #include <functional>
 #include <map>

@@ -107,12 +107,16 @@ uint32_t UIControl::state() const
 
 void UIControl::setContentHorizontalAlignment(UIControlContentHorizontalAlignment alignment)
 {
+    if (m_horizontalAlignment == alignment)
+        return;
     m_horizontalAlignment = alignment;
     setNeedsLayout();
 }
 
 void UIControl::setContentVerticalAlignment(UIControlContentVerticalAlignment alignment)
 {
+    if (m_verticalAlignment == alignment)
+        return;
     m_verticalAlignment = alignment;
     setNeedsLayout();
 }

@@ -1,5 +1,6 @@
 #include "UIFont.h"
 
+#include "CairoBridge.h"
 #include "TextLayout.h"
 
 #include <pango/pangocairo.h>
@@ -70,17 +71,17 @@ UIFont UIFont::fontWithSize(double pointSize) const
     return UIFont(m_name, m_family, pointSize, m_bold);
 }
 
-PangoFontDescription* UIFont::pangoDescription() const
+PangoFontDescription* UIFontPangoDescription(const UIFont& font)
 {
     auto& cache = descriptionCache();
-    const FontKey key{m_family, m_pointSize, m_bold};
+    const FontKey key{font.familyName(), font.pointSize(), font.isBold()};
     auto found = cache.find(key);
     if (found != cache.end())
         return found->second.get();
     PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, m_family.c_str());
-    pango_font_description_set_weight(description, m_bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(description, m_pointSize * PANGO_SCALE);
+    pango_font_description_set_family(description, font.familyName().c_str());
+    pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
     cache.emplace(key, std::unique_ptr<PangoFontDescription, DescriptionDeleter>(description));
     return description;
 }
@@ -93,7 +94,7 @@ static FontMetrics metricsFor(const UIFont& font)
     if (found != cache.end())
         return found->second;
     PangoContext* context = TextLayout::measuringContext();
-    PangoFontMetrics* metrics = pango_context_get_metrics(context, font.pangoDescription(), nullptr);
+    PangoFontMetrics* metrics = pango_context_get_metrics(context, UIFontPangoDescription(font), nullptr);
     FontMetrics result;
     result.ascent = static_cast<double>(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
     result.descent = static_cast<double>(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;

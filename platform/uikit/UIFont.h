@@ -2,10 +2,7 @@
 
 #include <string>
 
-typedef struct _PangoFontDescription PangoFontDescription;
-
-// A font: family, size in points and weight, backed by a Pango font description ("Noto Sans CJK SC"
-// for the system font). A plain value: copy it freely.
+// A font: family, size in points and weight ("Noto Sans CJK SC" for the system font). A plain value: copy it freely.
 class UIFont {
 public:
     UIFont(); // the system font at 17 points
@@ -24,13 +21,10 @@ public:
     double pointSize() const { return m_pointSize; }
     bool isBold() const { return m_bold; }
 
-    // Metrics from Pango, in points.
+    // Metrics of the face, in points.
     double lineHeight() const;
     double ascender() const;
     double descender() const; // negative, as on the phone
-
-    // Owned by a cache that lives as long as the process; do not free.
-    PangoFontDescription* pangoDescription() const;
 
     bool operator==(const UIFont& other) const;
     bool operator!=(const UIFont& other) const { return !(*this == other); }

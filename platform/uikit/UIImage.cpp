@@ -1,14 +1,18 @@
 #include "UIImage.h"
 
+#include "CairoBridge.h"
+#include "ImageDrawing.h"
 #include "NSBundle.h"
 #include "UIColor.h"
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -106,28 +110,32 @@ std::string lowercase(std::string s)
 
 } // namespace
 
-UIImage::UIImage(cairo_surface_t* surface, double scale) : m_surface(surface), m_scale(scale > 0 ? scale : 1) {}
+UIImage::UIImage(CGImageRef image, double scale) : m_image(image), m_scale(scale > 0 ? scale : 1) {}
 
 UIImage::~UIImage()
 {
-    if (m_surface)
-        cairo_surface_destroy(m_surface);
+    if (m_image)
+        cairo_surface_destroy(CGImageGetSurface(m_image));
 }
 
-std::shared_ptr<UIImage> UIImage::imageWithSurface(cairo_surface_t* surface, double scale)
+std::shared_ptr<UIImage> UIImage::imageWithCGImage(CGImageRef image, double scale)
 {
+    cairo_surface_t* surface = CGImageGetSurface(image);
     if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
         return nullptr;
     cairo_surface_reference(surface);
-    return std::shared_ptr<UIImage>(new UIImage(surface, scale));
+    return std::shared_ptr<UIImage>(new UIImage(CGImageFromSurface(surface), scale));
 }
 
-std::shared_ptr<UIImage> UIImage::imageWithPixbuf(GdkPixbuf* pixbuf, double scale)
+std::shared_ptr<UIImage> UIImageWithPixbuf(GdkPixbuf* pixbuf, double scale)
 {
     if (!pixbuf)
         return nullptr;
-    return std::shared_ptr<UIImage>(new UIImage(surfaceFromPixbuf(pixbuf), scale));
+    cairo_surface_t* surface = surfaceFromPixbuf(pixbuf);
+    auto image = UIImageWithSurface(surface, scale);
+    cairo_surface_destroy(surface);
+    return image;
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path)
@@ -140,7 +148,7 @@ std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& pat
         return nullptr;
     PixbufPtr oriented(gdk_pixbuf_apply_embedded_orientation(pixbuf.get()));
     cairo_surface_t* surface = surfaceFromPixbuf(oriented ? oriented.get() : pixbuf.get());
-    auto image = std::shared_ptr<UIImage>(new UIImage(surface, scaleForPath(path)));
+    auto image = std::shared_ptr<UIImage>(new UIImage(CGImageFromSurface(surface), scaleForPath(path)));
     image->m_name = path;
     return image;
 }
@@ -164,7 +172,8 @@ std::shared_ptr<UIImage> UIImage::imageWithData(const std::string& bytes, double
     if (written && closed) {
         if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
             PixbufPtr oriented(gdk_pixbuf_apply_embedded_orientation(pixbuf));
-            image = std::shared_ptr<UIImage>(new UIImage(surfaceFromPixbuf(oriented ? oriented.get() : pixbuf), scale));
+            image = std::shared_ptr<UIImage>(
+                new UIImage(CGImageFromSurface(surfaceFromPixbuf(oriented ? oriented.get() : pixbuf)), scale));
         }
     }
     g_object_unref(loader);
@@ -229,7 +238,7 @@ std::shared_ptr<UIImage> UIImage::imageWithColor(const UIColor& color, CGSize si
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
-    return std::shared_ptr<UIImage>(new UIImage(surface, scale));
+    return std::shared_ptr<UIImage>(new UIImage(CGImageFromSurface(surface), scale));
 }
 
 CGSize UIImage::size() const
@@ -238,22 +247,22 @@ CGSize UIImage::size() const
 }
 int UIImage::pixelWidth() const
 {
-    return m_surface ? cairo_image_surface_get_width(m_surface) : 0;
+    return UIImageSurface(*this) ? cairo_image_surface_get_width(UIImageSurface(*this)) : 0;
 }
 int UIImage::pixelHeight() const
 {
-    return m_surface ? cairo_image_surface_get_height(m_surface) : 0;
+    return UIImageSurface(*this) ? cairo_image_surface_get_height(UIImageSurface(*this)) : 0;
 }
 
 uint32_t UIImage::pixelAt(int x, int y) const
 {
-    if (!m_surface || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight())
+    if (!UIImageSurface(*this) || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight())
         return 0;
-    cairo_surface_flush(m_surface);
-    const unsigned char* data = cairo_image_surface_get_data(m_surface);
-    const int stride = cairo_image_surface_get_stride(m_surface);
+    cairo_surface_flush(UIImageSurface(*this));
+    const unsigned char* data = cairo_image_surface_get_data(UIImageSurface(*this));
+    const int stride = cairo_image_surface_get_stride(UIImageSurface(*this));
     const uint32_t p = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x];
-    const bool hasAlpha = cairo_image_surface_get_format(m_surface) == CAIRO_FORMAT_ARGB32;
+    const bool hasAlpha = cairo_image_surface_get_format(UIImageSurface(*this)) == CAIRO_FORMAT_ARGB32;
     const uint32_t a = hasAlpha ? (p >> 24) : 255;
     auto un = [a](uint32_t c) { return a == 0 ? 0u : std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
     return (un((p >> 16) & 0xff) << 24) | (un((p >> 8) & 0xff) << 16) | (un(p & 0xff) << 8) | a;
@@ -261,8 +270,8 @@ uint32_t UIImage::pixelAt(int x, int y) const
 
 std::shared_ptr<UIImage> UIImage::copyWithSameSurface() const
 {
-    cairo_surface_reference(m_surface);
-    auto copy = std::shared_ptr<UIImage>(new UIImage(m_surface, m_scale));
+    cairo_surface_reference(CGImageGetSurface(m_image));
+    auto copy = std::shared_ptr<UIImage>(new UIImage(m_image, m_scale));
     copy->m_name = m_name;
     copy->m_capInsets = m_capInsets;
     copy->m_resizingMode = m_resizingMode;
@@ -306,22 +315,22 @@ std::shared_ptr<UIImage> UIImage::imageByScalingToSize(CGSize size, double scale
     const int h = std::max(1, static_cast<int>(std::lround(size.height * scale)));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
-    if (m_surface && pixelWidth() > 0 && pixelHeight() > 0) {
+    if (UIImageSurface(*this) && pixelWidth() > 0 && pixelHeight() > 0) {
         cairo_scale(cr, static_cast<double>(w) / pixelWidth(), static_cast<double>(h) / pixelHeight());
-        cairo_set_source_surface(cr, m_surface, 0, 0);
+        cairo_set_source_surface(cr, UIImageSurface(*this), 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
         cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_paint(cr);
     }
     cairo_destroy(cr);
-    return std::shared_ptr<UIImage>(new UIImage(surface, scale));
+    return std::shared_ptr<UIImage>(new UIImage(CGImageFromSurface(surface), scale));
 }
 
 std::string UIImageJPEGRepresentation(const std::shared_ptr<UIImage>& image, double compressionQuality)
 {
-    if (!image || !image->surface())
+    if (!image || !UIImageSurface(*image))
         return {};
-    PixbufPtr rgba = pixbufFromSurface(image->surface());
+    PixbufPtr rgba = pixbufFromSurface(UIImageSurface(*image));
     if (!rgba)
         return {};
     // JPEG has no alpha: drop it (transparent parts come out black, as on the phone).
@@ -348,12 +357,12 @@ std::string UIImageJPEGRepresentation(const std::shared_ptr<UIImage>& image, dou
 
 std::string UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image)
 {
-    if (!image || !image->surface())
+    if (!image || !UIImageSurface(*image))
         return {};
     std::string bytes;
-    cairo_surface_flush(image->surface());
+    cairo_surface_flush(UIImageSurface(*image));
     const cairo_status_t status = cairo_surface_write_to_png_stream(
-        image->surface(),
+        UIImageSurface(*image),
         [](void* closure, const unsigned char* data, unsigned int length) {
             static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
             return CAIRO_STATUS_SUCCESS;
@@ -362,4 +371,65 @@ std::string UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image)
     if (status != CAIRO_STATUS_SUCCESS)
         return {};
     return bytes;
+}
+
+std::shared_ptr<UIImage> UIImage::imageByApplyingGaussianBlur(double radius) const
+{
+    cairo_surface_t* source = UIImageSurface(*this);
+    if (!source)
+        return nullptr;
+    const int width = pixelWidth();
+    const int height = pixelHeight();
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(target);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+
+    // One pass across and one down: the Gaussian kernel is separable.
+    const double sigma = std::max(radius, 0.0);
+    const int reach = static_cast<int>(std::ceil(sigma * 3));
+    if (reach > 0 && width > 0 && height > 0) {
+        std::vector<double> kernel(2 * reach + 1);
+        double sum = 0;
+        for (int i = -reach; i <= reach; ++i)
+            sum += kernel[i + reach] = std::exp(-(i * i) / (2 * sigma * sigma));
+        for (double& weight : kernel)
+            weight /= sum;
+
+        unsigned char* data = cairo_image_surface_get_data(target);
+        const int stride = cairo_image_surface_get_stride(target);
+        std::vector<double> line;
+        auto pass = [&](int count, int length, auto pixel) {
+            for (int n = 0; n < count; ++n)
+                for (int channel = 0; channel < 4; ++channel) {
+                    line.assign(length, 0);
+                    for (int i = 0; i < length; ++i)
+                        for (int k = -reach; k <= reach; ++k)
+                            line[i] += kernel[k + reach] * *pixel(n, std::clamp(i + k, 0, length - 1), channel);
+                    for (int i = 0; i < length; ++i)
+                        *pixel(n, i, channel) = static_cast<unsigned char>(std::clamp(std::lround(line[i]), 0L, 255L));
+                }
+        };
+        pass(height, width,
+             [&](int row, int column, int channel) { return data + row * stride + column * 4 + channel; });
+        pass(width, height,
+             [&](int column, int row, int channel) { return data + row * stride + column * 4 + channel; });
+        cairo_surface_mark_dirty(target);
+    }
+    auto image = UIImageWithSurface(target, m_scale);
+    cairo_surface_destroy(target);
+    return image;
+}
+
+void UIImage::drawInRect(CGRect rect, double alpha) const
+{
+    if (CGContextRef c = UIGraphicsGetCurrentContext())
+        ImageDrawing::draw(c, *this, rect, UIViewContentMode::ScaleToFill, alpha);
+}
+
+void UIImage::drawAtPoint(CGPoint point) const
+{
+    drawInRect(CGRect{point, size()});
 }

@@ -6,15 +6,17 @@
 #include <memory>
 #include <string>
 
-typedef struct _cairo_surface cairo_surface_t;
-typedef struct _GdkPixbuf GdkPixbuf;
 class UIColor;
+
+// The pixels of a picture, opaque outside the platform.
+struct CGImage;
+using CGImageRef = CGImage*;
 
 enum class UIImageResizingMode { Tile, Stretch };
 enum class UIImageRenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
 
-// A decoded picture: premultiplied ARGB pixels in a Cairo image surface and a scale (pixels per
-// point), so that "name@2x.png" is as large in points as "name.png". Immutable once made; shared.
+// A decoded picture: premultiplied ARGB pixels and a scale (pixels per point), so that "name@2x.png" is as large in
+// points as "name.png". Immutable once made; shared.
 class UIImage {
 public:
     // A picture of the bundle by name ("icon", "icon.png", "photo.jpg"): tries "name@2x.png",
@@ -23,10 +25,8 @@ public:
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // PNG, JPEG or GIF (first frame) bytes; nullptr when they are not a picture.
     static std::shared_ptr<UIImage> imageWithData(const std::string& bytes, double scale = 1.0);
-    // Takes a reference on `surface` (an ARGB32 or RGB24 image surface).
-    static std::shared_ptr<UIImage> imageWithSurface(cairo_surface_t* surface, double scale = 1.0);
-    // Copies the pixels of a gdk-pixbuf picture (RGB or RGBA).
-    static std::shared_ptr<UIImage> imageWithPixbuf(GdkPixbuf* pixbuf, double scale = 1.0);
+    // Shares the pixels of `image` (of another picture, or of a picture context).
+    static std::shared_ptr<UIImage> imageWithCGImage(CGImageRef image, double scale = 1.0);
     // A picture of `size` points at `scale` filled with one colour.
     static std::shared_ptr<UIImage> imageWithColor(const UIColor& color, CGSize size = {1, 1}, double scale = 1.0);
     // Drops the imageNamed cache (tests that point the bundle elsewhere).
@@ -40,7 +40,7 @@ public:
     double scale() const { return m_scale; }
     int pixelWidth() const;
     int pixelHeight() const;
-    cairo_surface_t* surface() const { return m_surface; }
+    CGImageRef CGImage() const { return m_image; }
     // The bundle name or file path it came from ("" when made in memory).
     const std::string& name() const { return m_name; }
 
@@ -60,12 +60,19 @@ public:
 
     // The picture redrawn at `size` points and `scale` (smooth filtering).
     std::shared_ptr<UIImage> imageByScalingToSize(CGSize size, double scale = 1.0) const;
+    // The picture blurred by a Gaussian of standard deviation `radius` pixels (the phone's
+    // Gaussian blur filter); the edges extend outwards.
+    std::shared_ptr<UIImage> imageByApplyingGaussianBlur(double radius) const;
+
+    // Draws into the current graphics context: scaled to fill `rect`, or at its size in points.
+    void drawInRect(CGRect rect, double alpha = 1.0) const;
+    void drawAtPoint(CGPoint point) const;
 
 private:
-    UIImage(cairo_surface_t* surface, double scale);
+    UIImage(CGImageRef image, double scale);
     std::shared_ptr<UIImage> copyWithSameSurface() const;
 
-    cairo_surface_t* m_surface = nullptr;
+    CGImageRef m_image = nullptr;
     double m_scale = 1.0;
     std::string m_name;
     UIEdgeInsets m_capInsets;

@@ -42,6 +42,8 @@ void UIImageView::setImage(std::shared_ptr<UIImage> image)
 
 void UIImageView::setHighlightedImage(std::shared_ptr<UIImage> image)
 {
+    if (m_highlightedImage == image)
+        return;
     m_highlightedImage = std::move(image);
     setNeedsDisplay();
 }

@@ -8,7 +8,6 @@
 #include "NSAttributedString.h"
 #include "NSParagraphStyle.h"
 #include "NSRange.h"
-#include "Renderer.h"
 #include "UIActivityIndicatorView.h"
 #include "UIBezierPath.h"
 #include "UIButton.h"

@@ -1,5 +1,6 @@
 #include "UINavigationBar.h"
 
+#include "CairoBridge.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
 #include "UIControl.h"
@@ -8,6 +9,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "UINavigationItem.h"
+#include "WeakSelf.h"
 
 #include <cairo.h>
 
@@ -42,7 +44,7 @@ std::shared_ptr<UIImage> backChevron()
         cairo_line_to(cr, 10.5, 19);
         cairo_stroke(cr);
         cairo_destroy(cr);
-        auto image = UIImage::imageWithSurface(surface, scale);
+        auto image = UIImageWithSurface(surface, scale);
         cairo_surface_destroy(surface);
         return image ? image->imageWithRenderingMode(UIImageRenderingMode::AlwaysTemplate) : nullptr;
     }();
@@ -146,6 +148,8 @@ std::shared_ptr<UIImage> UINavigationBar::backgroundImageForBarMetrics(UIBarMetr
 
 void UINavigationBar::setShadowImage(std::shared_ptr<UIImage> image)
 {
+    if (m_shadowImage == image)
+        return;
     m_shadowImage = std::move(image);
     ++m_appearanceVersion;
     setNeedsLayout();
@@ -290,16 +294,7 @@ void UINavigationBar::rebuildItemViews()
         m_backButton->setTitle(backButtonTitle(), UIControlStateNormal);
         m_backButton->titleLabel()->setFont(UIFont::systemFontOfSize(17));
         m_backButton->setTitleEdgeInsets(UIEdgeInsetsMake(0, 6, 0, -6));
-        std::weak_ptr<UIView> weakSelf = std::static_pointer_cast<UIView>(weak_from_this().lock());
-        m_backButton->addTarget(
-            [weakSelf](UIControl*) {
-                auto self = std::static_pointer_cast<UINavigationBar>(weakSelf.lock());
-                if (self && self->m_backAction) {
-                    auto action = self->m_backAction;
-                    action();
-                }
-            },
-            UIControlEventTouchUpInside);
+        m_backButton->addTarget(weakAction(this, &UINavigationBar::backButtonTapped), UIControlEventTouchUpInside);
         CGSize fit = m_backButton->sizeThatFits(CGSizeMake(300, kHeight));
         m_backButton->setFrame(CGRectMake(0, 0, fit.width + 6, kHeight));
         addSubview(m_backButton);
@@ -396,4 +391,12 @@ std::shared_ptr<UIView> UINavigationBar::viewForItem(const UIBarButtonItem* item
         }
     }
     return nullptr;
+}
+
+void UINavigationBar::backButtonTapped()
+{
+    if (m_backAction) {
+        auto action = m_backAction; // the action may replace the bar's action as it pops
+        action();
+    }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BarBackdrop.h"
 #include "NSAttributedString.h"
 #include "UIColor.h"
 #include "UIView.h"
+#include "internal/BarBackdrop.h"
 
 #include <cstdint>
 #include <functional>
@@ -73,6 +73,7 @@ public:
     static constexpr double kHeight = 44;
 
 private:
+    void backButtonTapped();
     std::vector<uint64_t> contentSignature() const;
     void rebuildItemViews();
     void updateBackground();

@@ -1,5 +1,6 @@
 #include "UINavigationController.h"
 
+#include "NSLog.h"
 #include "UIApplication.h"
 #include "UIGestureRecognizerDelegate.h"
 #include "UILayoutContainerView.h"
@@ -9,6 +10,7 @@
 #include "UIScreen.h"
 #include "UIScreenEdgePanGestureRecognizer.h"
 #include "UITabBarController.h"
+#include "WeakSelf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +106,8 @@ void UINavigationController::pushViewController(std::shared_ptr<UIViewController
     if (!controller || controller.get() == this)
         return;
     if (contains(viewControllers(), controller.get()) || controller->parentViewController()) {
-        std::fprintf(stderr, "Pushing %s, which is already on a stack, is not supported\n", controller->typeName());
+        NSProgrammerError(std::string("Pushing ") + controller->typeName() +
+                          ", which is already on a stack, is not supported");
         return;
     }
     Controllers stack = viewControllers();
@@ -410,14 +413,12 @@ bool UINavigationController::canPopInteractively() const
 std::shared_ptr<UIScreenEdgePanGestureRecognizer> UINavigationController::interactivePopGestureRecognizer()
 {
     if (!m_edgePop) {
-        std::weak_ptr<UIResponder> weakSelf = weak_from_this();
-        m_edgePop = UIScreenEdgePanGestureRecognizer::create([weakSelf](UIGestureRecognizer* recognizer) {
-            if (auto self = std::static_pointer_cast<UINavigationController>(weakSelf.lock()))
-                self->handlePopGesture(recognizer);
-        });
+        std::weak_ptr<UINavigationController> weakSelf = ::weakSelf(this);
+        m_edgePop =
+            UIScreenEdgePanGestureRecognizer::create(weakAction(this, &UINavigationController::handlePopGesture));
         m_edgePop->setEdges(UIRectEdgeLeft);
         m_edgePopDelegate = std::make_shared<PopGestureDelegate>([weakSelf](UIGestureRecognizer*) {
-            auto self = std::static_pointer_cast<UINavigationController>(weakSelf.lock());
+            auto self = weakSelf.lock();
             return self && self->canPopInteractively();
         });
         m_edgePop->setDelegate(m_edgePopDelegate);
@@ -428,14 +429,11 @@ std::shared_ptr<UIScreenEdgePanGestureRecognizer> UINavigationController::intera
 std::shared_ptr<UIPanGestureRecognizer> UINavigationController::fullscreenPopGestureRecognizer()
 {
     if (!m_fullscreenPop) {
-        std::weak_ptr<UIResponder> weakSelf = weak_from_this();
-        m_fullscreenPop = UIPanGestureRecognizer::create([weakSelf](UIGestureRecognizer* recognizer) {
-            if (auto self = std::static_pointer_cast<UINavigationController>(weakSelf.lock()))
-                self->handlePopGesture(recognizer);
-        });
+        std::weak_ptr<UINavigationController> weakSelf = ::weakSelf(this);
+        m_fullscreenPop = UIPanGestureRecognizer::create(weakAction(this, &UINavigationController::handlePopGesture));
         m_fullscreenPop->setMaximumNumberOfTouches(1);
         m_fullscreenPopDelegate = std::make_shared<PopGestureDelegate>([weakSelf](UIGestureRecognizer* recognizer) {
-            auto self = std::static_pointer_cast<UINavigationController>(weakSelf.lock());
+            auto self = weakSelf.lock();
             if (!self || !self->canPopInteractively())
                 return false;
             // Only a drag to the right, more across than down.

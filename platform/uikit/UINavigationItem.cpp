@@ -63,6 +63,8 @@ void UINavigationItem::setRightBarButtonItems(Items items, bool animated)
 
 void UINavigationItem::setBackBarButtonItem(std::shared_ptr<UIBarButtonItem> item)
 {
+    if (m_backItem == item)
+        return;
     m_backItem = std::move(item);
     changed();
 }

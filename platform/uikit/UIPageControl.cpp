@@ -35,18 +35,24 @@ void UIPageControl::setCurrentPage(long page)
 
 void UIPageControl::setHidesForSinglePage(bool hides)
 {
+    if (m_hidesForSinglePage == hides)
+        return;
     m_hidesForSinglePage = hides;
     setNeedsDisplay();
 }
 
 void UIPageControl::setPageIndicatorTintColor(std::optional<UIColor> color)
 {
+    if (m_pageColor == color)
+        return;
     m_pageColor = std::move(color);
     setNeedsDisplay();
 }
 
 void UIPageControl::setCurrentPageIndicatorTintColor(std::optional<UIColor> color)
 {
+    if (m_currentColor == color)
+        return;
     m_currentColor = std::move(color);
     setNeedsDisplay();
 }

@@ -42,6 +42,8 @@ void UIPickerView::setDelegate(std::weak_ptr<UIPickerViewDelegate> delegate)
 
 void UIPickerView::setShowsSelectionIndicator(bool shows)
 {
+    if (m_showsSelectionIndicator == shows)
+        return;
     m_showsSelectionIndicator = shows;
     setNeedsDisplay();
 }

@@ -6,6 +6,7 @@
 #include "UIImage.h"
 #include "UILabel.h"
 #include "UITextField.h"
+#include "WeakSelf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,13 +154,8 @@ void UISearchBar::setShowsCancelButton(bool shows, bool animated)
             m_cancelButton->setTitle("取消", UIControlStateNormal);
             m_cancelButton->setTitleColor(tintColor(), UIControlStateNormal);
             m_cancelButton->titleLabel()->setFont(UIFont::systemFontOfSize(16));
-            m_cancelToken = m_cancelButton->addTarget(
-                [this](UIControl*) {
-                    auto keepAlive = weak_from_this().lock();
-                    if (auto d = delegate())
-                        d->searchBarCancelButtonClicked(this);
-                },
-                UIControlEventTouchUpInside);
+            m_cancelToken = m_cancelButton->addTarget(weakAction(this, &UISearchBar::cancelButtonTapped),
+                                                      UIControlEventTouchUpInside);
         }
         addSubview(m_cancelButton);
     } else if (m_cancelButton) {
@@ -175,12 +171,16 @@ std::shared_ptr<UIButton> UISearchBar::cancelButton() const
 
 void UISearchBar::setSearchBarStyle(UISearchBarStyle style)
 {
+    if (m_style == style)
+        return;
     m_style = style;
     setNeedsDisplay();
 }
 
 void UISearchBar::setBarTintColor(const UIColor& color)
 {
+    if (m_barTintColor == color)
+        return;
     m_barTintColor = color;
     setNeedsDisplay();
 }
@@ -236,4 +236,10 @@ void UISearchBar::drawRect(CGRect rect)
 CGSize UISearchBar::sizeThatFits(CGSize size) const
 {
     return {size.width > 0 ? size.width : bounds().size.width, kBarHeight};
+}
+
+void UISearchBar::cancelButtonTapped()
+{
+    if (auto d = delegate())
+        d->searchBarCancelButtonClicked(this);
 }

@@ -60,6 +60,7 @@ public:
 
 private:
     class FieldDelegate;
+    void cancelButtonTapped();
 
     std::shared_ptr<UITextField> m_field;
     std::shared_ptr<FieldDelegate> m_fieldDelegate;

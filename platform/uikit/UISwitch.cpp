@@ -40,18 +40,24 @@ void UISwitch::setOn(bool on, bool animated)
 
 void UISwitch::setOnTintColor(const UIColor& color)
 {
+    if (m_onTintColor == color)
+        return;
     m_onTintColor = color;
     setNeedsDisplay();
 }
 
 void UISwitch::setThumbTintColor(const UIColor& color)
 {
+    if (m_thumbTintColor == color)
+        return;
     m_thumbTintColor = color;
     setNeedsDisplay();
 }
 
 void UISwitch::setOffTintColor(const UIColor& color)
 {
+    if (m_offTintColor == color)
+        return;
     m_offTintColor = color;
     setNeedsDisplay();
 }

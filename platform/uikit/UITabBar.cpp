@@ -97,6 +97,8 @@ void UITabBar::setHidden(bool hidden)
 
 void UITabBar::setBarTintColor(std::optional<UIColor> color)
 {
+    if (m_barTintColor == color)
+        return;
     m_barTintColor = std::move(color);
     ++m_appearanceVersion;
     setNeedsLayout();
@@ -104,6 +106,8 @@ void UITabBar::setBarTintColor(std::optional<UIColor> color)
 
 void UITabBar::setUnselectedItemTintColor(std::optional<UIColor> color)
 {
+    if (m_unselectedTint == color)
+        return;
     m_unselectedTint = std::move(color);
     ++m_appearanceVersion;
     setNeedsLayout();
@@ -111,6 +115,8 @@ void UITabBar::setUnselectedItemTintColor(std::optional<UIColor> color)
 
 void UITabBar::setBackgroundImage(std::shared_ptr<UIImage> image)
 {
+    if (m_backgroundImage == image)
+        return;
     m_backgroundImage = std::move(image);
     ++m_appearanceVersion;
     setNeedsLayout();
@@ -118,6 +124,8 @@ void UITabBar::setBackgroundImage(std::shared_ptr<UIImage> image)
 
 void UITabBar::setShadowImage(std::shared_ptr<UIImage> image)
 {
+    if (m_shadowImage == image)
+        return;
     m_shadowImage = std::move(image);
     ++m_appearanceVersion;
     setNeedsLayout();

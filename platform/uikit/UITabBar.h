@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BarBackdrop.h"
 #include "UIColor.h"
 #include "UIView.h"
+#include "internal/BarBackdrop.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,6 +5,7 @@
 #include "UIScreen.h"
 #include "UITabBar.h"
 #include "UITabBarItem.h"
+#include "WeakSelf.h"
 
 #include <algorithm>
 
@@ -123,11 +124,7 @@ const std::shared_ptr<UITabBar>& UITabBarController::tabBar()
         const CGRect screen = UIScreen::mainScreen().bounds();
         m_tabBar = UITabBar::create(
             CGRectMake(0, screen.size.height - UITabBar::kHeight, screen.size.width, UITabBar::kHeight));
-        std::weak_ptr<UIResponder> weakSelf = weak_from_this();
-        m_tabBar->setItemTapHandler([weakSelf](long index) {
-            if (auto self = std::static_pointer_cast<UITabBarController>(weakSelf.lock()))
-                self->tabTapped(index);
-        });
+        m_tabBar->setItemTapHandler(weakAction(this, &UITabBarController::tabTapped));
         updateTabBarItems();
     }
     return m_tabBar;

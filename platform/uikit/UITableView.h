@@ -1,11 +1,11 @@
 #pragma once
 
 #include "NSIndexPath.h"
-#include "ReuseQueue.h"
 #include "UIScrollView.h"
 #include "UITableViewCell.h"
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
+#include "internal/ReuseQueue.h"
 
 #include <functional>
 #include <map>

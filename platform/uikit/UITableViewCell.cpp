@@ -290,6 +290,8 @@ UIEdgeInsets UITableViewCell::separatorInset() const
 
 void UITableViewCell::setSeparatorInset(UIEdgeInsets insets)
 {
+    if (m_separatorInset == insets)
+        return;
     m_separatorInset = insets;
     setNeedsLayout();
 }

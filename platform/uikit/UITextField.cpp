@@ -7,8 +7,6 @@
 #include "UIKeyboard.h"
 #include "UTF16.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -65,24 +63,32 @@ void UITextField::setAttributedPlaceholder(std::optional<NSAttributedString> pla
 
 void UITextField::setFont(const UIFont& font)
 {
+    if (m_font == font)
+        return;
     m_font = font;
     setNeedsDisplay();
 }
 
 void UITextField::setTextColor(const UIColor& color)
 {
+    if (m_textColor == color)
+        return;
     m_textColor = color;
     setNeedsDisplay();
 }
 
 void UITextField::setTextAlignment(NSTextAlignment alignment)
 {
+    if (m_alignment == alignment)
+        return;
     m_alignment = alignment;
     setNeedsDisplay();
 }
 
 void UITextField::setBorderStyle(UITextBorderStyle style)
 {
+    if (m_borderStyle == style)
+        return;
     m_borderStyle = style;
     setNeedsLayout();
     setNeedsDisplay();
@@ -96,6 +102,8 @@ void UITextField::setLeftView(std::shared_ptr<UIView> view)
 
 void UITextField::setLeftViewMode(UITextFieldViewMode mode)
 {
+    if (m_leftViewMode == mode)
+        return;
     m_leftViewMode = mode;
     setNeedsLayout();
 }
@@ -108,12 +116,16 @@ void UITextField::setRightView(std::shared_ptr<UIView> view)
 
 void UITextField::setRightViewMode(UITextFieldViewMode mode)
 {
+    if (m_rightViewMode == mode)
+        return;
     m_rightViewMode = mode;
     setNeedsLayout();
 }
 
 void UITextField::setClearButtonMode(UITextFieldViewMode mode)
 {
+    if (m_clearButtonMode == mode)
+        return;
     m_clearButtonMode = mode;
     setNeedsLayout();
     setNeedsDisplay();
@@ -121,6 +133,8 @@ void UITextField::setClearButtonMode(UITextFieldViewMode mode)
 
 void UITextField::setSecureTextEntry(bool secure)
 {
+    if (m_secure == secure)
+        return;
     m_secure = secure;
     setNeedsDisplay();
 }

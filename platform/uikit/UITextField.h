@@ -1,10 +1,10 @@
 #pragma once
 
 #include "NSAttributedString.h"
-#include "TextEditingBuffer.h"
 #include "UIControl.h"
 #include "UITextFieldDelegate.h"
 #include "UITextInputTraits.h"
+#include "internal/TextEditingBuffer.h"
 
 #include <memory>
 #include <optional>

@@ -51,18 +51,24 @@ void UITextView::setAttributedText(const NSAttributedString& text)
 
 void UITextView::setFont(const UIFont& font)
 {
+    if (m_font == font)
+        return;
     m_font = font;
     setNeedsDisplay();
 }
 
 void UITextView::setTextColor(const UIColor& color)
 {
+    if (m_textColor == color)
+        return;
     m_textColor = color;
     setNeedsDisplay();
 }
 
 void UITextView::setTextAlignment(NSTextAlignment alignment)
 {
+    if (m_alignment == alignment)
+        return;
     m_alignment = alignment;
     setNeedsDisplay();
 }
@@ -76,6 +82,8 @@ void UITextView::setEditable(bool editable)
 
 void UITextView::setTextContainerInset(UIEdgeInsets inset)
 {
+    if (m_inset == inset)
+        return;
     m_inset = inset;
     setNeedsDisplay();
 }

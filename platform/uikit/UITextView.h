@@ -1,10 +1,10 @@
 #pragma once
 
 #include "NSAttributedString.h"
-#include "TextEditingBuffer.h"
 #include "UITextInputTraits.h"
 #include "UITextViewDelegate.h"
 #include "UIView.h"
+#include "internal/TextEditingBuffer.h"
 
 #include <memory>
 #include <optional>

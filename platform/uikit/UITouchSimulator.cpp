@@ -1,9 +1,11 @@
 #include "UITouchSimulator.h"
 
 #include "Clock.h"
+#include "NSLog.h"
 #include "NSRunLoop.h"
 #include "UIEvent.h"
 #include "UIScrollView.h"
+#include "UIGestureDelivery.h"
 #include "UITextField.h"
 #include "UITextView.h"
 #include "UITouch.h"
@@ -11,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -39,9 +40,9 @@ double now()
     return NSRunLoop::mainRunLoop().now();
 }
 
-ManualClock* manualClock()
+std::shared_ptr<ManualClock> manualClock()
 {
-    return dynamic_cast<ManualClock*>(&NSRunLoop::mainRunLoop().clock());
+    return std::dynamic_pointer_cast<ManualClock>(NSRunLoop::mainRunLoop().clock());
 }
 
 void deliver(UITouchPhase phase)
@@ -139,7 +140,7 @@ bool UITouchSimulator::tap(const std::shared_ptr<UIView>& view)
         return false;
     UIWindow* window = view->window();
     if (!window) {
-        std::fprintf(stderr, "tap: the %s is not in a window\n", view->typeName());
+        NSLog(std::string("tap: the ") + view->typeName() + " is not in a window");
         return false;
     }
     window->layoutIfNeeded();
@@ -168,13 +169,14 @@ void UITouchSimulator::swipe(UIWindow& window, CGPoint from, CGPoint to)
     touchUp(to);
 }
 
-void UITouchSimulator::drag(UIWindow& window, CGPoint from, CGPoint to, int steps)
+void UITouchSimulator::drag(UIWindow& window, CGPoint from, CGPoint to, int steps, double seconds)
 {
     steps = std::max(1, steps);
+    const double perMove = seconds < 0 ? 1.0 / 60.0 : seconds / steps;
     touchDown(window, from);
     for (int i = 1; i <= steps; ++i) {
-        if (auto* clock = manualClock())
-            clock->advance(1.0 / 60.0);
+        if (auto clock = manualClock(); clock && perMove > 0)
+            clock->advance(perMove);
         const double t = static_cast<double>(i) / steps;
         touchMove(CGPointMake(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t));
     }
@@ -184,7 +186,7 @@ void UITouchSimulator::drag(UIWindow& window, CGPoint from, CGPoint to, int step
 void UITouchSimulator::longPress(UIWindow& window, CGPoint point, double seconds)
 {
     touchDown(window, point);
-    if (auto* clock = manualClock()) {
+    if (auto clock = manualClock()) {
         clock->advance(seconds);
     } else {
         const double end = now() + seconds;
@@ -361,5 +363,6 @@ std::shared_ptr<UIView> UITouchSimulator::scrollWheel(UIWindow& window, CGPoint 
 
 void UITouchSimulator::reset()
 {
+    UIGestureDelivery::reset();
     finger() = FingerState{};
 }

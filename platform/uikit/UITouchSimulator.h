@@ -23,8 +23,9 @@ public:
     static std::shared_ptr<UIView> tapAt(UIWindow& window, CGPoint point);
     // A quick stroke from `from` to `to` in a few moves (no time passes).
     static void swipe(UIWindow& window, CGPoint from, CGPoint to);
-    // A drag in `steps` moves; on a manual clock each move is a 60th of a second later.
-    static void drag(UIWindow& window, CGPoint from, CGPoint to, int steps = 10);
+    // A drag in `steps` moves over `seconds` of a manual clock (a negative time: a 60th of a
+    // second per move), so a slow drag does not flick.
+    static void drag(UIWindow& window, CGPoint from, CGPoint to, int steps = 10, double seconds = -1);
     // Holds a finger at `point` for `seconds` (advancing a manual clock; running the loop on the
     // real one), then lifts it.
     static void longPress(UIWindow& window, CGPoint point, double seconds);
@@ -63,6 +64,6 @@ public:
     // the view that scrolled.
     static std::shared_ptr<UIView> scrollWheel(UIWindow& window, CGPoint point, CGPoint delta);
 
-    // Forgets a finger left down (between tests).
+    // Forgets a finger left down and the gestures it was in (between tests).
     static void reset();
 };

@@ -26,7 +26,7 @@ std::shared_ptr<UIView> UIView::create(CGRect frame)
 
 UIView::UIView(CGRect frame) : m_layer(std::make_shared<CALayer>())
 {
-    m_layer->m_view = this;
+    m_layer->setDelegate(this);
     frame = CGRectStandardize(frame);
     m_bounds = CGRectMake(0, 0, frame.size.width, frame.size.height);
     m_center = CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame));
@@ -34,7 +34,7 @@ UIView::UIView(CGRect frame) : m_layer(std::make_shared<CALayer>())
 
 UIView::~UIView()
 {
-    m_layer->m_view = nullptr;
+    m_layer->setDelegate(nullptr);
     for (auto& subview : m_subviews)
         subview->m_superview = nullptr;
 }
@@ -184,6 +184,8 @@ UIColor UIView::tintColor() const
 
 void UIView::setTintColor(const UIColor& color)
 {
+    if (m_hasTintColor && m_tintColor == color)
+        return;
     m_tintColor = color;
     m_hasTintColor = true;
     setNeedsDisplay();
@@ -322,10 +324,11 @@ void UIView::removeFromSuperview()
 void UIView::removeAllSubviews()
 {
     // A copy: each removal edits m_subviews, and a removed view may remove others as it goes.
+    // Last to first, so that each removal finds its view at the end and erases it there: linear.
     const auto children = m_subviews;
-    for (const auto& child : children)
-        if (child->m_superview == this)
-            child->removeFromSuperview();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if ((*it)->m_superview == this)
+            (*it)->removeFromSuperview();
 }
 
 void UIView::detachFromSuperview(bool notify)
@@ -340,10 +343,11 @@ void UIView::detachFromSuperview(bool notify)
     }
     endEditing(true);
     parent->willRemoveSubview(this);
+    // Searched from the end: the topmost views leave most often (and removeAllSubviews goes that way).
     auto it =
-        std::find_if(parent->m_subviews.begin(), parent->m_subviews.end(), [&](auto& s) { return s.get() == this; });
-    if (it != parent->m_subviews.end())
-        parent->m_subviews.erase(it);
+        std::find_if(parent->m_subviews.rbegin(), parent->m_subviews.rend(), [&](auto& s) { return s.get() == this; });
+    if (it != parent->m_subviews.rend())
+        parent->m_subviews.erase(std::next(it).base());
     m_superview = nullptr;
     bumpDisplay();
     if (notify) {

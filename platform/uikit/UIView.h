@@ -75,7 +75,7 @@ struct UIViewAnimationRecord {
 // subviews, which is how a scroll view shows its visible part), transform, colours, layer
 // properties, subviews in z-order (last on top), gesture recognizers and the responder chain.
 // Views live in std::shared_ptr; the superview is a plain back pointer cleared on removal.
-class UIView : public UIResponder {
+class UIView : public UIResponder, public CALayerDelegate {
 public:
     static std::shared_ptr<UIView> create(CGRect frame = CGRectZero);
     explicit UIView(CGRect frame = CGRectZero);
@@ -172,6 +172,9 @@ public:
     // subtree (and only those), calling layoutSubviews. A change of bounds size marks the view.
     void setNeedsLayout();
     void layoutIfNeeded();
+    // Draws the view and its subviews, as they are now, into the current graphics context, with the
+    // view's bounds filling `rect` (an image context made with UIGraphicsBeginImageContextWithOptions).
+    bool drawViewHierarchyInRect(CGRect rect, bool afterScreenUpdates = true);
     bool needsLayout() const { return m_needsLayout; }
     virtual void layoutSubviews() {}
     virtual CGSize sizeThatFits(CGSize size) const;
@@ -179,7 +182,7 @@ public:
     virtual CGSize intrinsicContentSize() const { return {-1, -1}; }
 
     // Drawing: views that draw themselves override drawRect and draw into
-    // UIGraphicsGetCurrentContext() (a Cairo context in the view's bounds coordinates).
+    // UIGraphicsGetCurrentContext() (a graphics context in the view's bounds coordinates).
     virtual void drawRect(CGRect rect) { (void)rect; }
     void setNeedsDisplay();
     bool needsDisplay() const { return m_needsDisplay; }
@@ -226,7 +229,8 @@ public:
 
     // Animations. Model values change at once (what the block sets is what the view holds); the
     // completion runs when the main run loop's clock reaches the end (delay + duration, times the
-    // repeats and doubled by autoreverse), or on the next turn when the total is 0.
+    // repeats and doubled by autoreverse), or before animateWithDuration returns when the total is
+    // 0 (or animations are disabled), so that what follows the call sees the animation finished.
     using AnimationBlock = std::function<void()>;
     using CompletionBlock = std::function<void(bool finished)>;
     static void animateWithDuration(double duration, AnimationBlock animations, CompletionBlock completion = nullptr);
@@ -265,6 +269,18 @@ public:
     std::vector<std::shared_ptr<UIViewAnimationRecord>> runningAnimations() const;
     // Ends this view's running animations now; their completions run with finished = false.
     void removeAllAnimations();
+
+    // CALayerDelegate (the view's own layer)
+    void layerNeedsDisplay(CALayer& layer) override
+    {
+        (void)layer;
+        setNeedsDisplay();
+    }
+    void removeAllAnimationsForLayer(CALayer& layer) override
+    {
+        (void)layer;
+        removeAllAnimations();
+    }
 
     // A short description for logs and test failures: class-like name, frame, tag.
     virtual const char* typeName() const { return "UIView"; }

@@ -1,5 +1,6 @@
 #include "UIViewController.h"
 
+#include "NSLog.h"
 #include "UINavigationController.h"
 #include "UINavigationItem.h"
 #include "UIScreen.h"
@@ -9,7 +10,6 @@
 #include "UIWindow.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 namespace {
@@ -286,18 +286,19 @@ void UIViewController::presentViewController(std::shared_ptr<UIViewController> c
     auto presenter = presentationRoot();
     presenter->completePendingPresentation();
     if (presenter->m_presented) {
-        std::fprintf(stderr, "Attempt to present %s on %s, which is already presenting %s\n", controller->typeName(),
-                     presenter->typeName(), presenter->m_presented->typeName());
+        NSLog(std::string("Attempt to present ") + controller->typeName() + " on " + presenter->typeName() +
+              ", which is already presenting " + presenter->m_presented->typeName());
         return;
     }
     if (controller->m_presenting.lock() || controller->parentViewController()) {
-        std::fprintf(stderr, "Attempt to present %s, which is already shown elsewhere\n", controller->typeName());
+        NSProgrammerError(std::string("Attempt to present ") + controller->typeName() +
+                          ", which is already shown elsewhere");
         return;
     }
     UIWindow* window = presenter->m_view ? presenter->m_view->window() : nullptr;
     if (!window) {
-        std::fprintf(stderr, "Attempt to present %s on %s, whose view is not in the window hierarchy\n",
-                     controller->typeName(), presenter->typeName());
+        NSLog(std::string("Attempt to present ") + controller->typeName() + " on " + presenter->typeName() +
+              ", whose view is not in the window hierarchy");
         return;
     }
     presenter->m_presented = controller;

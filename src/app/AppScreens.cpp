@@ -2,6 +2,7 @@
 
 #include "NSLog.h"
 #include "UIViewController.h"
+#include "accounts/LoginViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeTableViewController.h"
 #include "flights/TripOrderViewController.h"
@@ -34,6 +35,7 @@ void registerAll()
     add<TripOrderViewController>("TripOrderViewController");
     add<IntegralViewController>("IntegralViewController");
     add<GuaranteeDetailViewController>("GuaranteeDetailViewController");
+    add<LoginViewController>("LoginViewController");
 }
 
 std::shared_ptr<UIViewController> make(const std::string& className)

@@ -1,11 +1,11 @@
 // The screen helpers of NXCommon: the login gate and the controller of a view.
 #include "common/NXCommon.h"
 
+#include "NSLog.h"
 #include "UIAlertController.h"
 #include "UINavigationController.h"
 #include "UIView.h"
 #include "UIViewController.h"
-#include "accounts/LoginViewController.h"
 #include "common/AccountManager.h"
 
 namespace {
@@ -29,7 +29,12 @@ bool NXCommon::loginStateHandlingWithView(const std::shared_ptr<UIView>& view)
         return true;
     auto presenter = view ? controllerFrom(view->nextResponder()) : nullptr;
     if (presenter) {
-        auto login = LoginViewController::create();
+        // Opened by class name: the login screen belongs to the accounts subsystem, which depends on this one.
+        auto login = UIViewController::controllerFromClassName("LoginViewController");
+        if (!login) {
+            NSProgrammerError("NXCommon: the login screen class \"LoginViewController\" is not registered");
+            return false;
+        }
         login->setModalTransitionStyle(UIModalTransitionStyle::FlipHorizontal);
         presenter->presentViewController(UINavigationController::initWithRootViewController(login), true);
     }

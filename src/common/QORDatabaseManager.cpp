@@ -2,8 +2,7 @@
 
 #include "NSBundle.h"
 #include "NSFileManager.h"
-
-#include <cstdio>
+#include "NSLog.h"
 
 QORDatabaseManager& QORDatabaseManager::sharedManager()
 {
@@ -17,7 +16,7 @@ QORDatabaseManager::QORDatabaseManager(const std::string& path) : m_queue(Databa
 void QORDatabaseManager::logWithName(const std::string& name, const std::string& description) const
 {
     if (m_debugModeEnabled)
-        std::fprintf(stderr, "%s:%s\n", name.c_str(), description.c_str());
+        NSLog(name + ":" + description);
 }
 
 bool QORDatabaseManager::run(const char* failureName, const std::string& sql,

@@ -2,6 +2,7 @@
 
 #include "Digest.h"
 #include "NSBundle.h"
+#include "NSLog.h"
 #include "net/AppSecrets.h"
 #include "net/NXAccountManager.h"
 #include "net/NXServerConfig.h"
@@ -9,7 +10,6 @@
 #include "net/UIDeviceIdentifierAddition.h"
 
 #include <array>
-#include <cstdio>
 
 namespace {
 
@@ -57,7 +57,7 @@ std::string AFNetworkCore::getURLStringByKey(const std::string& key)
             path = it->get<std::string>();
     }
     if (path.empty())
-        std::fprintf(stderr, "api_address has no path for the URL key %s\n", key.c_str());
+        NSLog("api_address has no path for the URL key " + key);
     return baseURLString() + path;
 }
 

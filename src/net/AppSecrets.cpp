@@ -1,8 +1,8 @@
 #include "net/AppSecrets.h"
 
 #include "NSBundle.h"
+#include "NSLog.h"
 
-#include <cstdio>
 #include <mutex>
 #include <optional>
 
@@ -26,7 +26,7 @@ std::string secretForKey(const char* key)
     if (!secrets.values) {
         secrets.values = NSBundle::mainBundle().plistResource("secrets").value_or(nlohmann::json::object());
         if (!secrets.values->is_object() || secrets.values->empty())
-            std::fprintf(stderr, "secrets.plist is missing from the bundle; requests will not be accepted\n");
+            NSLog("secrets.plist is missing from the bundle; requests will not be accepted");
     }
     if (!secrets.values->is_object())
         return {};

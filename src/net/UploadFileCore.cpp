@@ -2,9 +2,8 @@
 
 #include "Digest.h"
 #include "Dispatch.h"
+#include "NSLog.h"
 #include "common/NXCommon.h"
-
-#include <cstdio>
 
 // What a list upload keeps while its items are under way.
 struct UploadListState {
@@ -42,8 +41,7 @@ std::string UploadFileCore::bottomString() const
            "--" + m_boundary + "--\r\n";
 }
 
-NSURLRequest UploadFileCore::requestForFile(const std::string& bytes, const std::string& fileType,
-                                            double timeout) const
+NSURLRequest UploadFileCore::requestForFile(const std::string& bytes, const std::string& fileType, double timeout) const
 {
     const FileKind kind = kindForType(fileType);
     NSURLRequest request;
@@ -65,8 +63,7 @@ void UploadFileCore::uploadFile(const std::string& bytes, const std::string& fil
 {
     NSURLRequest request = requestForFile(bytes, fileType, kTimeoutInterval);
     const FileKind kind = kindForType(fileType);
-    std::fprintf(stderr, "%s\n%s\n", topStringWithMimeType(kind.contentType, kind.fileName).c_str(),
-                 bottomString().c_str());
+    NSLog(topStringWithMimeType(kind.contentType, kind.fileName) + "\n" + bottomString());
     auto self = shared_from_this();
     auto task = NSURLSession::sharedSession().dataTaskWithRequest(
         std::move(request),
@@ -109,8 +106,8 @@ void UploadFileCore::sendListItem(size_t index, const std::string& bytes, const 
         [self, index, bytes, fileType, attempt, state](const std::string& body, const NSHTTPURLResponse*,
                                                        const std::optional<NSError>& error) {
             if (error || body.empty()) {
-                std::fprintf(stderr, "uploadFileError--%d  %s\n", attempt,
-                             error ? error->localizedDescription.c_str() : "empty reply");
+                NSLog("uploadFileError--" + std::to_string(attempt) + "  " +
+                      (error ? error->localizedDescription : std::string("empty reply")));
                 if (attempt < 3) {
                     self->sendListItem(index, bytes, fileType, attempt + 1, state);
                     return;

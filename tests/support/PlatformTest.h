@@ -3,9 +3,32 @@
 #include <gtest/gtest.h>
 
 #include "Clock.h"
+#include "NSLog.h"
 #include "NSRunLoop.h"
 
 #include <memory>
+#include <string>
+#include <vector>
+
+// Collects the programmer errors reported while it lives, instead of failing the test: for tests
+// that check the platform refuses a misuse loudly.
+//   CaughtProgrammerErrors caught; navigation->pushViewController(same, false); EXPECT_EQ(caught.count(), 1u);
+class CaughtProgrammerErrors {
+public:
+    CaughtProgrammerErrors()
+        : m_previous(NSSetProgrammerErrorHandler([this](const std::string& message) { messages.push_back(message); }))
+    {
+    }
+    ~CaughtProgrammerErrors() { NSSetProgrammerErrorHandler(m_previous); }
+    CaughtProgrammerErrors(const CaughtProgrammerErrors&) = delete;
+    CaughtProgrammerErrors& operator=(const CaughtProgrammerErrors&) = delete;
+
+    size_t count() const { return messages.size(); }
+    std::vector<std::string> messages;
+
+private:
+    NSProgrammerErrorHandler m_previous;
+};
 
 // Base fixture: an empty main run loop driven by a manual clock.
 class PlatformTest : public ::testing::Test {

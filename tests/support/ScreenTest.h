@@ -2,11 +2,12 @@
 
 #include "PlatformTest.h"
 
+#include "CGContext.h"
 #include "NSUserDefaults.h"
 #include "UIAlertView.h"
 #include "UIApplication.h"
 #include "UIButton.h"
-#include "UIGestureDelivery.h"
+#include "UIImage.h"
 #include "UIKeyboard.h"
 #include "UILabel.h"
 #include "UIScreen.h"
@@ -19,6 +20,7 @@
 #include "UIWindow.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -70,7 +72,6 @@ protected:
     // Every platform singleton back to its launch state.
     static void resetPlatform()
     {
-        UIGestureDelivery::reset();
         UITouchSimulator::reset();
         UIApplication::sharedApplication().reset();
         UIScreen::mainScreen().reset();
@@ -126,8 +127,7 @@ protected:
         }
         return found;
     }
-    template <class T = UIView>
-    std::shared_ptr<T> find(const std::function<bool(T&)>& match = nullptr) const
+    template <class T = UIView> std::shared_ptr<T> find(const std::function<bool(T&)>& match = nullptr) const
     {
         auto all = findAll<T>(match);
         return all.empty() ? nullptr : all.front();
@@ -182,15 +182,17 @@ protected:
         clock->advance(0);
         return hit;
     }
-    // A drag over `seconds` of the manual clock (0: a quick swipe).
-    void drag(CGPoint from, CGPoint to, double seconds = 0)
+    // A drag over `seconds` of the manual clock (0: a quick swipe), in `steps` moves (0: one a
+    // 60th of a second).
+    void drag(CGPoint from, CGPoint to, double seconds = 0, int steps = 0)
     {
         window->layoutIfNeeded();
-        if (seconds <= 0) {
+        if (seconds <= 0 && steps <= 0) {
             UITouchSimulator::swipe(*window, from, to);
         } else {
-            const int steps = std::max(2, static_cast<int>(seconds * 60));
-            UITouchSimulator::drag(*window, from, to, steps);
+            if (steps <= 0)
+                steps = std::max(2, static_cast<int>(seconds * 60));
+            UITouchSimulator::drag(*window, from, to, steps, std::max(0.0, seconds));
         }
         clock->advance(0);
     }
@@ -199,6 +201,25 @@ protected:
         const bool typed = UITouchSimulator::typeText(input, text);
         clock->advance(0);
         return typed;
+    }
+
+    // The key window as a person sees it, at `scale` pixels per point (for looking at a screen).
+    std::shared_ptr<UIImage> picture(double scale = 2.0)
+    {
+        window->layoutIfNeeded();
+        const CGRect b = window->bounds();
+        UIGraphicsBeginImageContextWithOptions(b.size, true, scale);
+        window->drawViewHierarchyInRect(CGRectMake(0, 0, b.size.width, b.size.height));
+        auto image = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        return image;
+    }
+    // Writes picture() as a PNG file; whether it was written.
+    bool snapshot(const std::string& path, double scale = 2.0)
+    {
+        const std::string png = UIImagePNGRepresentation(picture(scale));
+        std::ofstream file(path, std::ios::binary);
+        return !png.empty() && file.write(png.data(), static_cast<std::streamsize>(png.size())).good();
     }
 
     std::shared_ptr<UIWindow> window;

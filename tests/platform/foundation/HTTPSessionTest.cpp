@@ -82,10 +82,7 @@ protected:
         PlatformTest::TearDown();
     }
 
-    std::string url(const std::string& path) const
-    {
-        return "http://127.0.0.1:" + std::to_string(port) + path;
-    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
     NSURLRequest request(const std::string& method, const std::string& path, double timeout = 5.0) const
     {
@@ -132,8 +129,7 @@ TEST_F(HTTPSessionTest, FormBodyAndHeadersArriveAsSent)
     auto form = request("POST", "/form");
     form.setValue("application/x-www-form-urlencoded; charset=utf-8", "Content-Type");
     form.setValue("200/1/1/1/0/401/uuid/", "x-travonix-req");
-    form.body =
-        URLEncoding::formEncode({{"city", "北京 上海"}, {"note", "a&b=c+d%"}, {"count", 5}, {"rate", 2.5}});
+    form.body = URLEncoding::formEncode({{"city", "北京 上海"}, {"note", "a&b=c+d%"}, {"count", 5}, {"rate", 2.5}});
     Reply reply;
     session->dataTaskWithRequest(form, reply.completion())->resume();
     ASSERT_TRUE(waitFor([&] { return reply.calls > 0; }));
@@ -276,7 +272,12 @@ TEST_F(HTTPSessionTest, TransportFailuresAreErrorsWithoutAResponse)
     file.url = "file:///etc/passwd";
     session->dataTaskWithRequest(file, notHTTP.completion())->resume();
 
-    ASSERT_TRUE(waitFor([&] { return slow.calls > 0 && refused.calls > 0 && notHTTP.calls > 0; }));
+    ASSERT_TRUE(waitFor([&] { return refused.calls > 0 && notHTTP.calls > 0; }));
+    // The time-out runs on the run loop's clock: no real seconds pass, and it comes when due.
+    clock->advance(0.29);
+    EXPECT_EQ(slow.calls, 0);
+    clock->advance(0.01);
+    ASSERT_EQ(slow.calls, 1);
     ASSERT_TRUE(slow.error);
     EXPECT_EQ(slow.error->code, NSURLErrorTimedOut);
     EXPECT_EQ(slow.error->localizedDescription, "请求超时。"); // the text callers recognise
@@ -295,7 +296,8 @@ TEST_F(HTTPSessionTest, AtMostThreeTransfersRunAtOnce)
     server.Get("/busy", [&](const httplib::Request&, httplib::Response& res) {
         const int now = ++running;
         int seen = peak.load();
-        while (now > seen && !peak.compare_exchange_weak(seen, now)) {}
+        while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+        }
         // Stay until three are in, then a little longer so that a fourth would show.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (running < 3 && std::chrono::steady_clock::now() < until)
@@ -311,9 +313,8 @@ TEST_F(HTTPSessionTest, AtMostThreeTransfersRunAtOnce)
     std::vector<Reply> replies(6);
     for (auto& reply : replies)
         session->dataTaskWithRequest(request("GET", "/busy"), reply.completion())->resume();
-    ASSERT_TRUE(waitFor([&] {
-        return std::all_of(replies.begin(), replies.end(), [](const Reply& r) { return r.calls == 1; });
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return std::all_of(replies.begin(), replies.end(), [](const Reply& r) { return r.calls == 1; }); }));
     EXPECT_EQ(served.load(), 6);
     EXPECT_EQ(peak.load(), 3);
     for (const auto& reply : replies)
@@ -336,9 +337,8 @@ TEST_F(HTTPSessionTest, WaitingTasksStartInTheOrderTheyWereResumed)
             session->dataTaskWithRequest(request("GET", "/n/" + std::to_string(i)), replies[i].completion()));
     for (size_t i : {3, 0, 4, 1, 2})
         tasks[i]->resume();
-    ASSERT_TRUE(waitFor([&] {
-        return std::all_of(replies.begin(), replies.end(), [](const Reply& r) { return r.calls == 1; });
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return std::all_of(replies.begin(), replies.end(), [](const Reply& r) { return r.calls == 1; }); }));
     EXPECT_EQ(order, (std::vector<std::string>{"3", "0", "4", "1", "2"}));
 }
 

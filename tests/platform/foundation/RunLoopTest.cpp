@@ -95,3 +95,26 @@ TEST_F(RunLoopTest, SerialQueueKeepsOrder)
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(seen[i], i);
 }
+
+TEST_F(RunLoopTest, ReadingTheClockIsSafeWhileAnotherClockIsInstalled)
+{
+    // A background thread reads the time (the network's time-outs do) while tests install clocks:
+    // the clock being read must outlive the install.
+    std::atomic<bool> stop{false};
+    std::atomic<long> reads{0};
+    std::thread reader([&] {
+        while (!stop) {
+            if (NSRunLoop::mainRunLoop().now() > 0)
+                ++reads;
+        }
+    });
+    while (reads == 0)
+        std::this_thread::yield();
+    const long before = reads;
+    for (int i = 0; i < 2000; ++i)
+        ManualClock::install(1'800'000'000.0 + i);
+    stop = true;
+    reader.join();
+    EXPECT_GT(reads.load(), before) << "the reader read while the clocks changed";
+    EXPECT_EQ(NSRunLoop::mainRunLoop().now(), 1'800'000'000.0 + 1999);
+}

@@ -1,5 +1,4 @@
-#include "../uikit/FingerHelpers.h"
-#include "PlatformTest.h"
+#include "ScreenTest.h"
 
 #include "ImagePickerListController.h"
 #include "NSFileManager.h"
@@ -53,11 +52,11 @@ public:
     }
 };
 
-class ImagePickerTest : public PlatformTest {
+class ImagePickerTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        PlatformTest::SetUp();
+        ScreenTest::SetUp();
         UIApplication::sharedApplication().reset();
         folder = NSFileManager::temporaryDirectory() + "/pictures";
         std::filesystem::create_directories(folder);
@@ -66,17 +65,15 @@ protected:
         NSFileManager::defaultManager().createFileAtPath(
             folder + "/b.jpg", UIImageJPEGRepresentation(UIImage::imageWithColor(UIColor::blueColor(), {6, 10}), 0.9));
         NSFileManager::defaultManager().createFileAtPath(folder + "/notes.txt", "not a picture");
-        window = UIWindow::create(CGRectMake(0, 0, 375, 667));
         window->setRootViewController(screen);
         window->makeKeyAndVisible();
     }
     void TearDown() override
     {
         UIImagePickerController::setPictureFolder("");
-        PlatformTest::TearDown();
+        ScreenTest::TearDown();
     }
     std::string folder;
-    std::shared_ptr<UIWindow> window;
     std::shared_ptr<ProfileScreen> screen = std::make_shared<ProfileScreen>();
 };
 
@@ -105,7 +102,7 @@ TEST_F(ImagePickerTest, ThePickerOffersTheFolderAndAnswersTheEditedPicture)
     window->layoutIfNeeded();
     auto table = list->tableView();
     const CGRect row = table->convertRectToView(table->rectForRowAtIndexPath({0, 1}), window.get());
-    Finger{window, clock}.tap({CGRectGetMidX(row), CGRectGetMidY(row)});
+    tapAt({CGRectGetMidX(row), CGRectGetMidY(row)});
     ASSERT_NE(screen->original, nullptr);
     EXPECT_EQ(screen->original->size(), CGSizeMake(6, 10));
     ASSERT_NE(screen->edited, nullptr);

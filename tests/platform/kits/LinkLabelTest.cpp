@@ -1,5 +1,4 @@
-#include "../uikit/FingerHelpers.h"
-#include "PlatformTest.h"
+#include "ScreenTest.h"
 
 #include "LinkLabel.h"
 #include "TextLayout.h"
@@ -25,12 +24,11 @@ public:
     int taps = 0;
 };
 
-class LinkLabelTest : public PlatformTest {
+class LinkLabelTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        PlatformTest::SetUp();
-        window = UIWindow::create(CGRectMake(0, 0, 375, 667));
+        ScreenTest::SetUp();
         row = std::make_shared<Row>(CGRectMake(0, 100, 375, 38));
         window->addSubview(row);
         label = LinkLabel::create(CGRectMake(0, 0, 375, 38));
@@ -38,7 +36,6 @@ protected:
         label->setNumberOfLines(0);
         label->setDelegate(delegate);
         row->addSubview(label);
-        finger = Finger{window, clock};
     }
     // The window point over the middle of a stretch of the label's (one-line) text.
     CGPoint pointOver(const std::string& fragment)
@@ -51,12 +48,9 @@ protected:
         const double width = TextLayout::measure(NSAttributedString(fragment), options).width;
         return {before + width / 2, 100 + 19};
     }
-
-    std::shared_ptr<UIWindow> window;
     std::shared_ptr<Row> row;
     std::shared_ptr<LinkLabel> label;
     std::shared_ptr<DeclarationRow> delegate = std::make_shared<DeclarationRow>();
-    Finger finger;
 };
 
 TEST_F(LinkLabelTest, ATapOnALinkTellsTheDelegateItsAddress)
@@ -77,9 +71,9 @@ TEST_F(LinkLabelTest, ATapOnALinkTellsTheDelegateItsAddress)
         label->addLinkToURL(url, shown.rangeOfString(text));
     ASSERT_EQ(label->links().size(), 4u);
 
-    finger.tap(pointOver("<产品条款>"));
+    tapAt(pointOver("<产品条款>"));
     EXPECT_EQ(delegate->tapped, std::vector<std::string>{"http://3"});
-    finger.tap(pointOver("阅读"));
+    tapAt(pointOver("阅读"));
     EXPECT_EQ(delegate->tapped.size(), 1u) << "the plain part of the sentence is no link";
     EXPECT_EQ(row->taps, 1) << "and its tap travels on";
 
@@ -94,7 +88,7 @@ TEST_F(LinkLabelTest, ATapOnALinkTellsTheDelegateItsAddress)
     EXPECT_FALSE(drawn.attributesAtIndex(0).foregroundColor.has_value());
 
     // A finger that slides off the link before lifting opens nothing.
-    finger.drag(pointOver("<投保声明>"), {pointOver("<投保声明>").x, 300}, 4, 0.2);
+    drag(pointOver("<投保声明>"), {pointOver("<投保声明>").x, 300}, 0.2, 4);
     EXPECT_EQ(delegate->tapped.size(), 1u);
 }
 
@@ -106,7 +100,7 @@ TEST_F(LinkLabelTest, WebAddressesInTheTextBecomeLinksWhenDetectionIsOn)
     ASSERT_EQ(label->links().size(), 1u);
     EXPECT_EQ(label->links()[0].url, "http://www.travonix.cn/help");
     EXPECT_EQ(label->links()[0].range, NSAttributedString(label->text()).rangeOfString("www.travonix.cn/help"));
-    finger.tap(pointOver("travonix"));
+    tapAt(pointOver("travonix"));
     EXPECT_EQ(delegate->tapped, std::vector<std::string>{"http://www.travonix.cn/help"});
 }
 

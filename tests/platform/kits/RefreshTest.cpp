@@ -1,5 +1,4 @@
-#include "../uikit/FingerHelpers.h"
-#include "PlatformTest.h"
+#include "ScreenTest.h"
 
 #include "ScrollViewRefresh.h"
 #include "UILabel.h"
@@ -23,12 +22,11 @@ public:
     }
 };
 
-class RefreshTest : public PlatformTest {
+class RefreshTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        PlatformTest::SetUp();
-        window = UIWindow::create(CGRectMake(0, 0, 375, 667));
+        ScreenTest::SetUp();
         table = UITableView::create(CGRectMake(0, 64, 375, 554));
         table->setDataSource(list);
         window->addSubview(table);
@@ -37,19 +35,17 @@ protected:
         ScrollViewRefresh::setHeader(table, header);
         ScrollViewRefresh::setFooter(table, footer);
         window->layoutIfNeeded();
-        finger = Finger{window, clock};
     }
-    void pullDown(double distance) { finger.drag({180, 200}, {180, 200 + distance}, 10, 1.0); }
-    void pushUp(double distance) { finger.drag({180, 500}, {180, 500 - distance}, 10, 1.0); }
-
-    std::shared_ptr<UIWindow> window;
+    // Straight through the touch simulator (not drag(), which then runs the loop): the tests look
+    // at what happens before the next turn.
+    void pullDown(double distance) { UITouchSimulator::drag(*window, {180, 200}, {180, 200 + distance}, 10, 1.0); }
+    void pushUp(double distance) { UITouchSimulator::drag(*window, {180, 500}, {180, 500 - distance}, 10, 1.0); }
     std::shared_ptr<PagedList> list = std::make_shared<PagedList>();
     std::shared_ptr<UITableView> table;
     std::shared_ptr<RefreshHeader> header;
     std::shared_ptr<RefreshFooter> footer;
     int reloads = 0;
     int loads = 0;
-    Finger finger;
 };
 
 TEST_F(RefreshTest, PullingPastTheHeaderStartsARefreshThatEndsOnRequest)
@@ -149,7 +145,7 @@ TEST_F(RefreshTest, TheFooterLoadsMoreAtTheEndUntilThereIsNoMoreData)
     clock->advance(2);
     window->layoutIfNeeded();
     const CGRect f = footer->convertRectToView(footer->bounds(), window.get());
-    finger.tap({CGRectGetMidX(f), CGRectGetMidY(f)});
+    tapAt({CGRectGetMidX(f), CGRectGetMidY(f)});
     NSRunLoop::mainRunLoop().drain();
     EXPECT_EQ(loads, 3);
     footer->endRefreshing();

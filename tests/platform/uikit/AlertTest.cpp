@@ -14,11 +14,11 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class AlertTest : public UIKitAppTest {
+class AlertTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        UIKitAppTest::SetUp();
+        ScreenTest::SetUp();
         log = makeLog();
         presenter = screen("screen", log);
         show(presenter);

@@ -49,7 +49,7 @@ private:
     std::shared_ptr<UIWindow> m_window;
 };
 
-class ApplicationTest : public UIKitAppTest {
+class ApplicationTest : public ScreenTest {
 protected:
     UIApplication& app = UIApplication::sharedApplication();
 };

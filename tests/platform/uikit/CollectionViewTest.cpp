@@ -1,5 +1,4 @@
-#include "FingerHelpers.h"
-#include "PlatformTest.h"
+#include "ScreenTest.h"
 
 #include "UICollectionView.h"
 #include "UICollectionViewDelegateFlowLayout.h"
@@ -114,13 +113,11 @@ public:
     }
 };
 
-class UICollectionViewTest : public PlatformTest {
+class UICollectionViewTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        PlatformTest::SetUp();
-        window = UIWindow::create(CGRectMake(0, 0, 375, 667));
-        finger = Finger{window, clock};
+        ScreenTest::SetUp();
         Card::made = 0;
         SectionTitle::made = 0;
     }
@@ -140,10 +137,7 @@ protected:
         const CGRect f = grid.convertRectToView(grid.layoutAttributesForItemAtIndexPath(path)->frame(), window.get());
         return {CGRectGetMidX(f), CGRectGetMidY(f)};
     }
-
-    std::shared_ptr<UIWindow> window;
     std::shared_ptr<GridScreen> screen = std::make_shared<GridScreen>();
-    Finger finger;
 };
 
 TEST_F(UICollectionViewTest, ACustomLayoutPlacesItemsAndOnlyVisibleItemsExist)
@@ -244,19 +238,19 @@ TEST_F(UICollectionViewTest, TapsSelectItemsTheDelegateAllows)
     screen->unselectable = {1};
     auto grid = makeGrid(flow, CGRectMake(0, 0, 375, 667));
 
-    finger.tap(centreOf(*grid, {0, 0}));
+    tapAt(centreOf(*grid, {0, 0}));
     EXPECT_EQ(screen->selected, std::vector<NSIndexPath>{NSIndexPath(0, 0)});
     EXPECT_TRUE(grid->cellForItemAtIndexPath({0, 0})->isSelected());
-    finger.tap(centreOf(*grid, {0, 1}));
+    tapAt(centreOf(*grid, {0, 1}));
     EXPECT_EQ(screen->selected.size(), 1u) << "should-select refused";
     EXPECT_TRUE(grid->cellForItemAtIndexPath({0, 0})->isSelected());
-    finger.tap(centreOf(*grid, {0, 2}));
+    tapAt(centreOf(*grid, {0, 2}));
     EXPECT_EQ(grid->indexPathsForSelectedItems(), std::vector<NSIndexPath>{NSIndexPath(0, 2)});
     EXPECT_EQ(screen->deselected, std::vector<NSIndexPath>{NSIndexPath(0, 0)});
 
     grid->setAllowsMultipleSelection(true);
-    finger.tap(centreOf(*grid, {0, 3}));
-    finger.tap(centreOf(*grid, {0, 2}));
+    tapAt(centreOf(*grid, {0, 3}));
+    tapAt(centreOf(*grid, {0, 2}));
     EXPECT_EQ(grid->indexPathsForSelectedItems(), std::vector<NSIndexPath>{NSIndexPath(0, 3)});
 
     grid->reloadData();

@@ -1,5 +1,4 @@
-#include "PlatformTest.h"
-#include "TouchHelpers.h"
+#include "ScreenTest.h"
 
 #include "UIButton.h"
 #include "UIImage.h"
@@ -11,12 +10,13 @@
 
 namespace {
 
-class UIControlTest : public PlatformTest {
+class UIControlTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        PlatformTest::SetUp();
+        ScreenTest::SetUp();
         root = UIView::create(CGRectMake(0, 0, 375, 667));
+        window->addSubview(root);
     }
     std::shared_ptr<UIView> root;
 };
@@ -35,17 +35,17 @@ TEST_F(UIControlTest, TouchUpInsideFiresOnceForATouchThatEndsInside)
     button->addTarget([&](UIControl*) { ++outside; }, UIControlEventTouchUpOutside);
     button->addTarget([&](UIControl*) { ++down; }, UIControlEventTouchDown);
 
-    EXPECT_EQ(tapInRoot(*root, {120, 110}), button);
+    EXPECT_EQ(tapAt({120, 110}), button);
     EXPECT_EQ(inside, 1);
     EXPECT_EQ(down, 1);
     EXPECT_FALSE(button->isHighlighted());
 
-    touchInRoot(*root, {120, 110}, {300, 400}); // dragged off before lifting
+    drag({120, 110}, {300, 400}, 0, 1); // dragged off before lifting
     EXPECT_EQ(inside, 1);
     EXPECT_EQ(outside, 1);
     EXPECT_EQ(down, 2);
 
-    tapInRoot(*root, {10, 10}); // elsewhere
+    tapAt({10, 10}); // elsewhere
     EXPECT_EQ(inside, 1);
 }
 
@@ -65,13 +65,13 @@ TEST_F(UIControlTest, ADisabledButtonIgnoresTouchesAndPassesThemOn)
     int taps = 0;
     button->addTarget([&](UIControl*) { ++taps; }, UIControlEventTouchUpInside | UIControlEventTouchDown);
     button->setEnabled(false);
-    tapInRoot(*root, {120, 110});
+    tapAt({120, 110});
     EXPECT_EQ(taps, 0);
     EXPECT_FALSE(button->isHighlighted());
     EXPECT_EQ(parent->ended, 1);
 
     button->setEnabled(true);
-    tapInRoot(*root, {120, 110});
+    tapAt({120, 110});
     EXPECT_EQ(taps, 2);
     EXPECT_EQ(parent->ended, 1);
 }
@@ -85,7 +85,7 @@ TEST_F(UIControlTest, AnActionMayRemoveItsOwnButton)
     button->addTarget([&](UIControl* sender) { sender->removeFromSuperview(); }, UIControlEventTouchUpInside);
     button->addTarget([&](UIControl*) { ++later; }, UIControlEventTouchUpInside);
     button.reset();
-    tapInRoot(*root, {10, 10});
+    tapAt({10, 10});
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(later, 1) << "the second action still ran on the living button";
 }
@@ -181,17 +181,17 @@ TEST_F(UIControlTest, SwitchSegmentsAndPagesSendValueChangedOnTapsOnly)
     pages->setCurrentPage(1);
     EXPECT_EQ(switchChanges + segmentChanges + pageChanges, 0) << "values set in code send nothing";
 
-    tapInRoot(*root, {30, 20});
+    tapAt({30, 20});
     EXPECT_FALSE(toggle->isOn());
     EXPECT_EQ(switchChanges, 1);
 
-    tapInRoot(*root, {250, 110});
+    tapAt({250, 110});
     EXPECT_EQ(segments->selectedSegmentIndex(), 2);
-    tapInRoot(*root, {250, 110});
+    tapAt({250, 110});
     EXPECT_EQ(segmentChanges, 1) << "the selected segment again changes nothing";
 
     const CGRect dot2 = pages->rectForPage(2);
-    tapInRoot(*root, {CGRectGetMidX(dot2), 218});
+    tapAt({CGRectGetMidX(dot2), 218});
     EXPECT_EQ(pages->currentPage(), 2);
     EXPECT_EQ(pageChanges, 1);
 }

@@ -12,7 +12,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class ControllerTest : public UIKitAppTest {
+class ControllerTest : public ScreenTest {
 protected:
     Log log = makeLog();
 };

@@ -27,11 +27,11 @@ public:
     int cancelled = 0;
 };
 
-class GestureTest : public UIKitAppTest {
+class GestureTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        UIKitAppTest::SetUp();
+        ScreenTest::SetUp();
         window->makeKeyAndVisible();
         area = std::make_shared<TouchCounter>(CGRectMake(0, 100, 375, 400));
         window->addSubview(area);

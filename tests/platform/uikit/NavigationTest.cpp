@@ -17,11 +17,11 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class NavigationTest : public UIKitAppTest {
+class NavigationTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        UIKitAppTest::SetUp();
+        ScreenTest::SetUp();
         log = makeLog();
         root = screen("root", log);
         navigation = UINavigationController::initWithRootViewController(root);
@@ -121,13 +121,15 @@ TEST_F(NavigationTest, PopToAControllerTakesOffTheScreensAboveItAndOnlyTheTopOne
                 ElementsAre("a:viewWillDisappear", "root:viewWillAppear", "a:viewDidDisappear", "root:viewDidAppear"));
 }
 
-TEST_F(NavigationTest, PushingAScreenThatIsAlreadyOnAStackIsRefused)
+TEST_F(NavigationTest, PushingAScreenThatIsAlreadyOnAStackIsRefusedAsAProgrammerError)
 {
+    CaughtProgrammerErrors caught;
     navigation->pushViewController(root, false);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     auto other = UINavigationController::initWithRootViewController(screen("other", log));
     navigation->pushViewController(other->topViewController(), false);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_EQ(caught.count(), 2u);
 }
 
 TEST_F(NavigationTest, TheBarShowsTheTitleAndABackButtonWithThePreviousTitle)

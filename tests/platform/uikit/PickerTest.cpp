@@ -1,5 +1,4 @@
-#include "FingerHelpers.h"
-#include "PlatformTest.h"
+#include "ScreenTest.h"
 
 #include "NSDateFormatter.h"
 #include "UIDatePicker.h"
@@ -91,16 +90,9 @@ std::string titleOf(UIPickerView& picker, long row, long component)
     return label ? label->text() : "(none)";
 }
 
-class PickerTest : public PlatformTest {
+class PickerTest : public ScreenTest {
 protected:
-    void SetUp() override
-    {
-        PlatformTest::SetUp();
-        window = UIWindow::create(CGRectMake(0, 0, 375, 667));
-        finger = Finger{window, clock};
-    }
-    std::shared_ptr<UIWindow> window;
-    Finger finger;
+    void SetUp() override { ScreenTest::SetUp(); }
 };
 
 TEST_F(PickerTest, ChoosingAProvinceCascadesAReloadOfTheOtherWheels)
@@ -118,7 +110,7 @@ TEST_F(PickerTest, ChoosingAProvinceCascadesAReloadOfTheOtherWheels)
     EXPECT_EQ(titleOf(*picker, 2, 2), "朝阳区");
 
     // The user turns the province wheel up by one row (the wheel's middle is at y 567).
-    finger.drag({60, 567}, {60, 531}, 6, 0.5);
+    drag({60, 567}, {60, 531}, 0.5, 6);
     EXPECT_EQ(sheet->chosen, (std::vector<std::pair<long, long>>{{1, 0}}));
     EXPECT_EQ(picker->selectedRowInComponent(0), 1);
     EXPECT_EQ(picker->numberOfRowsInComponent(1), 2);
@@ -130,7 +122,7 @@ TEST_F(PickerTest, ChoosingAProvinceCascadesAReloadOfTheOtherWheels)
     EXPECT_GT(sheet->reusedViews, 0) << "row views come back to the delegate for reuse";
 
     // A tap on the row under the middle of the city wheel chooses it.
-    finger.tap({187, 567 + 36});
+    tapAt({187, 567 + 36});
     EXPECT_EQ(picker->selectedRowInComponent(1), 1);
     EXPECT_EQ(picker->numberOfRowsInComponent(2), 4);
     clock->advance(0.5);
@@ -170,14 +162,13 @@ TEST_F(PickerTest, DatePickerShowsSetsAndKeepsItsDateWithinLimits)
     picker->addTarget([&](UIControl*) { ++changes; }, UIControlEventValueChanged);
     // The user moves the day wheel two rows down: 19 May.
     const CGRect dayWheel = wheels->rectForComponent(2);
-    finger.drag({CGRectGetMidX(dayWheel), 100}, {CGRectGetMidX(dayWheel), 100 - 2 * UIPickerView::kDefaultRowHeight}, 6,
-                0.5);
+    drag({CGRectGetMidX(dayWheel), 100}, {CGRectGetMidX(dayWheel), 100 - 2 * UIPickerView::kDefaultRowHeight}, 0.5, 6);
     EXPECT_EQ(day.stringFromDate(picker->date()), "1990-05-19");
     EXPECT_EQ(changes, 1);
 
     // 31 January, then February: the day becomes the month's last.
     picker->setDate(*day.dateFromString("2021-01-31"));
-    finger.tap({CGRectGetMidX(wheels->rectForComponent(1)), 100 + UIPickerView::kDefaultRowHeight});
+    tapAt({CGRectGetMidX(wheels->rectForComponent(1)), 100 + UIPickerView::kDefaultRowHeight});
     EXPECT_EQ(day.stringFromDate(picker->date()), "2021-02-28");
     EXPECT_EQ(wheels->numberOfRowsInComponent(2), 28);
 
@@ -217,7 +208,7 @@ TEST_F(PickerTest, SearchBarPassesTypingToItsDelegate)
     EXPECT_EQ(bar->searchField()->placeholder(), "城市/拼音");
 
     const CGRect field = bar->searchField()->convertRectToView(bar->searchField()->bounds(), window.get());
-    finger.tap({CGRectGetMidX(field), CGRectGetMidY(field)});
+    tapAt({CGRectGetMidX(field), CGRectGetMidY(field)});
     ASSERT_TRUE(bar->searchField()->isFirstResponder());
     bar->searchField()->insertText("上");
     bar->searchField()->insertText("!");

@@ -1,5 +1,4 @@
-#include "FingerHelpers.h"
-#include "PlatformTest.h"
+#include "ScreenTest.h"
 
 #include "Renderer.h"
 #include "UIButton.h"
@@ -38,15 +37,13 @@ public:
     int ended = 0;
 };
 
-class UIScrollViewTest : public PlatformTest {
+class UIScrollViewTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        PlatformTest::SetUp();
-        window = UIWindow::create(CGRectMake(0, 0, 375, 667));
+        ScreenTest::SetUp();
         screen = std::make_shared<TouchCountingView>(window->bounds());
         window->addSubview(screen);
-        finger = Finger{window, clock};
     }
     std::shared_ptr<UIScrollView> pager()
     {
@@ -57,11 +54,8 @@ protected:
         screen->addSubview(scroll);
         return scroll;
     }
-
-    std::shared_ptr<UIWindow> window;
     std::shared_ptr<TouchCountingView> screen;
     std::shared_ptr<ScrollRecorder> recorder = std::make_shared<ScrollRecorder>();
-    Finger finger;
 };
 
 TEST_F(UIScrollViewTest, PagingLandsOnWholePagesAfterSwipesAndDrags)
@@ -85,7 +79,7 @@ TEST_F(UIScrollViewTest, PagingLandsOnWholePagesAfterSwipesAndDrags)
     for (const auto& c : cases) {
         scroll->setContentOffset({c.startPage * 300, 0});
         recorder->calls.clear();
-        finger.drag({200, 200}, {200 + c.dx, 200}, 8, c.seconds);
+        drag({200, 200}, {200 + c.dx, 200}, c.seconds, 8);
         clock->advance(1.0);
         EXPECT_EQ(scroll->contentOffset(), CGPointMake(c.landsOn * 300, 0)) << c.name;
         EXPECT_FALSE(scroll->isDecelerating()) << c.name;
@@ -114,7 +108,7 @@ TEST_F(UIScrollViewTest, ADragMovesTheOffsetWithTheFingerAndRubberBandsPastTheEd
     scroll->setDelegate(recorder);
     screen->addSubview(scroll);
 
-    finger.drag({100, 300}, {100, 150}, 10, 2.0); // slow: no momentum
+    drag({100, 300}, {100, 150}, 2.0, 10); // slow: no momentum
     EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 150));
     EXPECT_EQ((std::vector<std::string>{"willBeginDragging", "didEndDragging"}), recorder->calls);
     EXPECT_FALSE(scroll->isDragging());
@@ -122,7 +116,7 @@ TEST_F(UIScrollViewTest, ADragMovesTheOffsetWithTheFingerAndRubberBandsPastTheEd
     // Pulled 100 points past the top: the content follows at half the rate, then springs back.
     scroll->setContentOffset({0, 0});
     recorder->calls.clear();
-    finger.drag({100, 100}, {100, 200}, 10, 2.0);
+    drag({100, 100}, {100, 200}, 2.0, 10);
     EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, -50));
     EXPECT_EQ(recorder->calls.back(), "didEndDragging(decelerate)");
     clock->advance(1.0);
@@ -136,7 +130,7 @@ TEST_F(UIScrollViewTest, ADragMovesTheOffsetWithTheFingerAndRubberBandsPastTheEd
         if (!indicatorWhileDragging)
             indicatorWhileDragging = s.verticalScrollIndicator();
     });
-    finger.drag({100, 300}, {100, 250}, 5, 1.0);
+    drag({100, 300}, {100, 250}, 1.0, 5);
     scroll->removeObserver(token);
     ASSERT_NE(indicatorWhileDragging, nullptr);
     EXPECT_EQ(indicatorWhileDragging->frame().size.width, 2.5);
@@ -144,12 +138,12 @@ TEST_F(UIScrollViewTest, ADragMovesTheOffsetWithTheFingerAndRubberBandsPastTheEd
     scroll->setContentOffset({0, 0});
 
     scroll->setBounces(false);
-    finger.drag({100, 100}, {100, 200}, 10, 2.0);
+    drag({100, 100}, {100, 200}, 2.0, 10);
     EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 0)) << "without bouncing the offset stops at the edge";
 
     // A quick flick coasts on and stops within the content.
     scroll->setBounces(true);
-    finger.drag({100, 350}, {100, 250}, 5, 0);
+    drag({100, 350}, {100, 250}, 0, 5);
     EXPECT_TRUE(scroll->isDecelerating());
     clock->advance(3.0);
     EXPECT_GT(scroll->contentOffset().y, 100);
@@ -163,12 +157,12 @@ TEST_F(UIScrollViewTest, TapsAndDragsItCannotTakeTravelUpTheResponderChain)
     scroll->setContentSize({375, 1000});
     screen->addSubview(scroll);
 
-    finger.tap({50, 50});
+    tapAt({50, 50});
     EXPECT_EQ(screen->began, 1);
     EXPECT_EQ(screen->ended, 1);
 
     scroll->setScrollEnabled(false);
-    finger.drag({100, 300}, {100, 100}, 10, 1.0);
+    drag({100, 300}, {100, 100}, 1.0, 10);
     EXPECT_EQ(scroll->contentOffset(), CGPointZero);
     EXPECT_EQ(screen->began, 2) << "a scroll view that may not scroll passes the drag on";
     scroll->setScrollEnabled(true);
@@ -177,10 +171,10 @@ TEST_F(UIScrollViewTest, TapsAndDragsItCannotTakeTravelUpTheResponderChain)
     auto strip = UIScrollView::create(CGRectMake(0, 0, 375, 100));
     strip->setContentSize({1500, 100});
     scroll->addSubview(strip);
-    finger.drag({100, 50}, {100, 10}, 8, 1.0);
+    drag({100, 50}, {100, 10}, 1.0, 8);
     EXPECT_EQ(strip->contentOffset(), CGPointZero);
     EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 40));
-    finger.drag({300, 50}, {100, 50}, 8, 1.0);
+    drag({300, 50}, {100, 50}, 1.0, 8);
     EXPECT_EQ(strip->contentOffset(), CGPointMake(200, 0));
     EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 40));
 }
@@ -195,14 +189,14 @@ TEST_F(UIScrollViewTest, ADragThatBeginsOnAButtonScrollsInsteadOfPressingIt)
     int presses = 0;
     button->addTarget([&](UIControl*) { ++presses; }, UIControlEventTouchUpInside);
 
-    finger.drag({100, 250}, {100, 100}, 10, 2.0);
+    drag({100, 250}, {100, 100}, 2.0, 10);
     EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 150));
     EXPECT_EQ(presses, 0);
     EXPECT_FALSE(button->isHighlighted());
-    finger.tap({100, 100});
+    tapAt({100, 100});
     EXPECT_EQ(presses, 1) << "a tap still presses it";
     // Sideways, where the list cannot scroll, the button keeps the touch.
-    finger.drag({100, 100}, {140, 100}, 4, 0.5);
+    drag({100, 100}, {140, 100}, 0.5, 4);
     EXPECT_EQ(scroll->contentOffset(), CGPointMake(0, 150));
 }
 

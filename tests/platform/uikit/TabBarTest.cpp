@@ -18,11 +18,11 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class TabBarTest : public UIKitAppTest {
+class TabBarTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        UIKitAppTest::SetUp();
+        ScreenTest::SetUp();
         log = makeLog();
         tabs = UITabBarController::create();
         for (const char* name : {"home", "guarantee", "shop", "messages", "me"}) {

@@ -1,5 +1,4 @@
-#include "FingerHelpers.h"
-#include "PlatformTest.h"
+#include "ScreenTest.h"
 
 #include "UIButton.h"
 #include "UIImage.h"
@@ -115,13 +114,11 @@ std::vector<std::string> numbered(int count, const std::string& prefix = "row ")
     return names;
 }
 
-class UITableViewTest : public PlatformTest {
+class UITableViewTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        PlatformTest::SetUp();
-        window = UIWindow::create(CGRectMake(0, 0, 375, 667));
-        finger = Finger{window, clock};
+        ScreenTest::SetUp();
         CountedCell::alive = 0;
     }
     std::shared_ptr<UITableView> makeTable(UITableViewStyle style = UITableViewStyle::Plain)
@@ -140,10 +137,7 @@ protected:
         const CGRect r = table.convertRectToView(table.rectForRowAtIndexPath(path), window.get());
         return {CGRectGetMidX(r), CGRectGetMidY(r)};
     }
-
-    std::shared_ptr<UIWindow> window;
     std::shared_ptr<ListScreen> screen = std::make_shared<ListScreen>();
-    Finger finger;
 };
 
 TEST_F(UITableViewTest, ScrollingAThousandRowsReusesAboutOneScreenOfCells)
@@ -239,7 +233,7 @@ TEST_F(UITableViewTest, SwipeToDeleteReachesTheDataSource)
     auto table = makeTable();
 
     const CGPoint row2 = centreOf(*table, {0, 2});
-    finger.drag(row2, {row2.x - 120, row2.y}, 6, 0.1);
+    drag(row2, {row2.x - 120, row2.y}, 0.1, 6);
     ASSERT_EQ(table->indexPathForDeleteConfirmation(), NSIndexPath(0, 2));
     auto cell = table->cellForRowAtIndexPath({0, 2});
     auto button = cell->deleteConfirmationButton();
@@ -250,7 +244,7 @@ TEST_F(UITableViewTest, SwipeToDeleteReachesTheDataSource)
 
     window->layoutIfNeeded();
     const CGRect b = button->convertRectToView(button->bounds(), window.get());
-    finger.tap({CGRectGetMidX(b), CGRectGetMidY(b)});
+    tapAt({CGRectGetMidX(b), CGRectGetMidY(b)});
     EXPECT_EQ(screen->committed, std::vector<NSIndexPath>{NSIndexPath(0, 2)});
     EXPECT_EQ(table->numberOfRowsInSection(0), 3);
     EXPECT_EQ(screen->rows[0], (std::vector<std::string>{"北京", "上海", "深圳"}));
@@ -261,17 +255,17 @@ TEST_F(UITableViewTest, SwipeToDeleteReachesTheDataSource)
     EXPECT_FALSE(table->indexPathForDeleteConfirmation());
 
     // A tap elsewhere while the button shows only closes it.
-    finger.drag(centreOf(*table, {0, 0}), {centreOf(*table, {0, 0}).x - 100, centreOf(*table, {0, 0}).y}, 6, 0.1);
+    drag(centreOf(*table, {0, 0}), {centreOf(*table, {0, 0}).x - 100, centreOf(*table, {0, 0}).y}, 0.1, 6);
     EXPECT_EQ(table->indexPathForDeleteConfirmation(), NSIndexPath(0, 0));
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->deleteConfirmationButton()->titleForState(UIControlStateNormal),
               "移除");
-    finger.tap(centreOf(*table, {0, 1}));
+    tapAt(centreOf(*table, {0, 1}));
     EXPECT_FALSE(table->indexPathForDeleteConfirmation());
     EXPECT_TRUE(screen->selected.empty());
 
     // Without a data source that takes deletions nothing shows.
     screen->takesDeletions = false;
-    finger.drag(centreOf(*table, {0, 1}), {centreOf(*table, {0, 1}).x - 120, centreOf(*table, {0, 1}).y}, 6, 0.1);
+    drag(centreOf(*table, {0, 1}), {centreOf(*table, {0, 1}).x - 120, centreOf(*table, {0, 1}).y}, 0.1, 6);
     EXPECT_FALSE(table->indexPathForDeleteConfirmation());
 }
 
@@ -289,7 +283,7 @@ TEST_F(UITableViewTest, TheSectionIndexJumpsToTheSectionOfTheTouchedTitle)
 
     const long m = 'M' - 'A';
     const CGRect title = index->convertRectToView(index->rectForTitleAtIndex(m), window.get());
-    finger.tap({CGRectGetMidX(title), CGRectGetMidY(title)});
+    tapAt({CGRectGetMidX(title), CGRectGetMidY(title)});
     EXPECT_EQ(table->contentOffset().y, table->rectForSection(m).origin.y);
     EXPECT_TRUE(screen->selected.empty()) << "the index takes its touches";
     window->layoutIfNeeded();
@@ -298,7 +292,7 @@ TEST_F(UITableViewTest, TheSectionIndexJumpsToTheSectionOfTheTouchedTitle)
 
     // Sliding down the index passes the titles on the way; near the end the offset stops at the bottom.
     const CGRect z = index->convertRectToView(index->rectForTitleAtIndex(25), window.get());
-    finger.drag({CGRectGetMidX(title), CGRectGetMidY(title)}, {CGRectGetMidX(z), CGRectGetMidY(z)}, 5, 0.1);
+    drag({CGRectGetMidX(title), CGRectGetMidY(title)}, {CGRectGetMidX(z), CGRectGetMidY(z)}, 0.1, 5);
     EXPECT_EQ(table->contentOffset().y, table->maximumContentOffset().y);
 }
 
@@ -306,23 +300,23 @@ TEST_F(UITableViewTest, TapsSelectRowsAsTheDelegateAllows)
 {
     screen->rows = {numbered(5)};
     auto table = makeTable();
-    finger.tap(centreOf(*table, {0, 1}));
+    tapAt(centreOf(*table, {0, 1}));
     EXPECT_EQ(screen->selected, std::vector<NSIndexPath>{NSIndexPath(0, 1)});
     EXPECT_EQ(table->indexPathForSelectedRow(), NSIndexPath(0, 1));
     EXPECT_TRUE(table->cellForRowAtIndexPath({0, 1})->isSelected());
 
-    finger.tap(centreOf(*table, {0, 3}));
+    tapAt(centreOf(*table, {0, 3}));
     EXPECT_EQ(screen->deselected, std::vector<NSIndexPath>{NSIndexPath(0, 1)});
     EXPECT_FALSE(table->cellForRowAtIndexPath({0, 1})->isSelected());
     table->deselectRowAtIndexPath({0, 3}, true);
     EXPECT_FALSE(table->indexPathForSelectedRow());
 
     screen->refuseSelection = true;
-    finger.tap(centreOf(*table, {0, 2}));
+    tapAt(centreOf(*table, {0, 2}));
     EXPECT_EQ(screen->selected.size(), 2u);
     screen->refuseSelection = false;
     table->setAllowsSelection(false);
-    finger.tap(centreOf(*table, {0, 2}));
+    tapAt(centreOf(*table, {0, 2}));
     EXPECT_EQ(screen->selected.size(), 2u);
 
     // A drag that starts on a row scrolls and selects nothing.
@@ -331,7 +325,7 @@ TEST_F(UITableViewTest, TapsSelectRowsAsTheDelegateAllows)
     EXPECT_TRUE(UITouchSimulator::tap(table->cellForRowAtIndexPath({0, 4})));
     EXPECT_EQ(screen->selected.back(), NSIndexPath(0, 4));
     screen->selected.pop_back();
-    finger.drag(centreOf(*table, {0, 0}), {100, 10}, 5, 1.0);
+    drag(centreOf(*table, {0, 0}), {100, 10}, 1.0, 5);
     EXPECT_EQ(screen->selected.size(), 2u);
 }
 
@@ -352,8 +346,12 @@ TEST_F(UITableViewTest, ReloadsInsertionsAndScrollingToARow)
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 1}), oldFirst) << "rows below keep their cells";
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->textLabel()->text(), "new first");
 
-    // An update that does not match the data source reloads everything instead.
-    table->insertRowsAtIndexPaths({{0, 3}}, UITableViewRowAnimation::Fade);
+    // An update that does not match the data source is a programmer error; it reloads everything instead.
+    {
+        CaughtProgrammerErrors caught;
+        table->insertRowsAtIndexPaths({{0, 3}}, UITableViewRowAnimation::Fade);
+        EXPECT_EQ(caught.count(), 1u);
+    }
     EXPECT_EQ(table->numberOfRowsInSection(0), 31);
 
     table->scrollToRowAtIndexPath({0, 10}, UITableViewScrollPosition::Top, false);

@@ -1,5 +1,4 @@
-#include "PlatformTest.h"
-#include "TouchHelpers.h"
+#include "ScreenTest.h"
 
 #include "NSNotificationCenter.h"
 #include "UIKeyboard.h"
@@ -41,11 +40,11 @@ public:
     int ended = 0;
 };
 
-class UITextInputTest : public PlatformTest {
+class UITextInputTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        PlatformTest::SetUp();
+        ScreenTest::SetUp();
         UIKeyboard::reset();
         NSNotificationCenter::defaultCenter().removeAllObservers();
         field = UITextField::create(CGRectMake(10, 10, 200, 30));
@@ -56,7 +55,7 @@ protected:
     void TearDown() override
     {
         NSNotificationCenter::defaultCenter().removeAllObservers();
-        PlatformTest::TearDown();
+        ScreenTest::TearDown();
     }
     std::shared_ptr<UITextField> field;
     NSNotificationCenter::ObserverToken changeToken = 0;
@@ -136,13 +135,14 @@ TEST_F(UITextInputTest, BeginningAndEndingEditingMovesTheKeyboardStandIn)
         });
     }
     auto root = UIView::create(CGRectMake(0, 0, 375, 667));
+    window->addSubview(root);
     auto second = UITextField::create(CGRectMake(10, 60, 200, 30));
     root->addSubview(field);
     root->addSubview(second);
     int began = 0;
     field->addTarget([&](UIControl*) { ++began; }, UIControlEventEditingDidBegin);
 
-    tapInRoot(*root, {20, 20});
+    tapAt({20, 20});
     EXPECT_TRUE(field->isFirstResponder());
     EXPECT_TRUE(field->isEditing());
     EXPECT_EQ(began, 1);
@@ -151,7 +151,7 @@ TEST_F(UITextInputTest, BeginningAndEndingEditingMovesTheKeyboardStandIn)
     EXPECT_DOUBLE_EQ(duration, 0.25);
 
     seen.clear();
-    tapInRoot(*root, {20, 70}); // to the next field: the keyboard stays up
+    tapAt({20, 70}); // to the next field: the keyboard stays up
     EXPECT_TRUE(second->isFirstResponder());
     EXPECT_FALSE(field->isEditing());
     EXPECT_EQ(seen, (std::vector<std::string>{UIKeyboardWillShowNotification, UIKeyboardDidShowNotification}));
@@ -168,6 +168,7 @@ TEST_F(UITextInputTest, ReturnKeyAsksTheDelegateAndRemovalEndsEditing)
     auto delegate = std::make_shared<LimitDelegate>(100);
     field->setDelegate(delegate);
     auto root = UIView::create(CGRectMake(0, 0, 375, 667));
+    window->addSubview(root);
     root->addSubview(field);
     ASSERT_TRUE(field->becomeFirstResponder());
     field->insertText("ab\n");
@@ -188,9 +189,10 @@ TEST_F(UITextInputTest, ClearButtonEmptiesTheFieldAsTyping)
     field->setText("abc");
     ASSERT_TRUE(field->isClearButtonVisible());
     auto root = UIView::create(CGRectMake(0, 0, 375, 667));
+    window->addSubview(root);
     root->addSubview(field);
     const CGRect clear = field->clearButtonRectForBounds(field->bounds());
-    tapInRoot(*root, {10 + CGRectGetMidX(clear), 10 + CGRectGetMidY(clear)});
+    tapAt({10 + CGRectGetMidX(clear), 10 + CGRectGetMidY(clear)});
     EXPECT_EQ(field->text(), "");
     EXPECT_EQ(notifications, 1);
     EXPECT_FALSE(field->isClearButtonVisible());

@@ -12,11 +12,11 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class TouchTest : public UIKitAppTest {
+class TouchTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        UIKitAppTest::SetUp();
+        ScreenTest::SetUp();
         window->makeKeyAndVisible();
         button = UIButton::create(CGRectMake(100, 100, 120, 44));
         button->addTarget([this](UIControl*) { ++taps; }, UIControlEventTouchUpInside);

@@ -1,8 +1,12 @@
 #include "PlatformTest.h"
-#include "TouchHelpers.h"
 
+#include "CAShapeLayer.h"
+#include "UIButton.h"
+#include "UIColor.h"
+#include "UISwitch.h"
 #include "UIView.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -282,3 +286,33 @@ TEST_F(UIViewTest, TransitionReplacesTheViewAndCompletesAfterItsDuration)
 }
 
 } // namespace
+
+TEST_F(UIViewTest, SettersThatRedrawDoNothingWhenTheValueDoesNotChange)
+{
+    auto button = UIButton::create(CGRectMake(0, 0, 100, 40));
+    auto toggle = UISwitch::create(CGRectMake(0, 0, 51, 31));
+    auto plain = UIView::create(CGRectMake(0, 0, 10, 10));
+    auto shape = CAShapeLayer::layer();
+    button->layer()->addSublayer(shape);
+    struct Case {
+        const char* name;
+        UIView* view;
+        std::function<void()> set;
+    };
+    const std::vector<Case> cases = {
+        {"button content insets", button.get(), [&] { button->setContentEdgeInsets(UIEdgeInsetsMake(1, 2, 3, 4)); }},
+        {"switch tint", toggle.get(), [&] { toggle->setOnTintColor(UIColor::redColor()); }},
+        {"view tint", plain.get(), [&] { plain->setTintColor(UIColor::blueColor()); }},
+        {"shape line width", button.get(), [&] { shape->setLineWidth(3); }},
+        {"shape stroke colour", button.get(), [&] { shape->setStrokeColor(UIColor::greenColor()); }},
+    };
+    for (const auto& c : cases) {
+        c.set();
+        c.view->layoutIfNeeded();
+        c.view->clearNeedsDisplay();
+        const bool layoutBefore = c.view->needsLayout();
+        c.set(); // the same value again
+        EXPECT_FALSE(c.view->needsDisplay()) << c.name;
+        EXPECT_EQ(c.view->needsLayout(), layoutBefore) << c.name;
+    }
+}

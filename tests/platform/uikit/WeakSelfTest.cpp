@@ -51,12 +51,11 @@ TEST_F(WeakSelfTest, ActionIsDroppedOnceTheObjectIsGone)
 
 TEST_F(WeakSelfTest, WeakSelfWithoutAnOwnerIsAProgrammerError)
 {
-    std::string reported;
-    auto previous = NSSetProgrammerErrorHandler([&](const std::string& message) { reported = message; });
+    CaughtProgrammerErrors caught;
     CountingController unowned;
     EXPECT_TRUE(weakSelf(&unowned).expired());
-    NSSetProgrammerErrorHandler(previous);
-    EXPECT_NE(reported.find("shared owner"), std::string::npos);
+    ASSERT_EQ(caught.count(), 1u);
+    EXPECT_NE(caught.messages[0].find("shared owner"), std::string::npos);
 }
 
 } // namespace

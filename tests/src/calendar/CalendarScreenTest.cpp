@@ -1,6 +1,5 @@
 #include "ScreenTest.h"
 
-#include "Renderer.h"
 #include "UICollectionViewLayoutAttributes.h"
 #include "UIColor.h"
 #include "UINavigationBar.h"
@@ -206,7 +205,7 @@ TEST_F(CalendarScreenTest, RendersAtBothPhoneSizes)
         calendar->collectionView()->setContentOffset(CGPointMake(0, 0));
         const auto path = std::filesystem::temp_directory_path() /
                           ("calendar-" + std::to_string(static_cast<int>(size.width)) + ".png");
-        ASSERT_TRUE(UIRenderer::snapshot(*window, path.string()));
+        ASSERT_TRUE(snapshot(path.string()));
         EXPECT_GT(std::filesystem::file_size(path), 1000u);
     }
 }

@@ -1,6 +1,7 @@
 // The login gate, the one-button system alert, text sizing and the picture helpers.
 #include "PlatformTest.h"
 
+#include "CGContext.h"
 #include "UIAlertController.h"
 #include "UIButton.h"
 #include "UIColor.h"
@@ -9,11 +10,11 @@
 #include "UINavigationController.h"
 #include "UITouchSimulator.h"
 #include "UIWindow.h"
+#include "app/AppScreens.h"
 #include "accounts/LoginViewController.h"
 #include "common/AccountManager.h"
 #include "common/NXCommon.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +24,7 @@ protected:
     void SetUp() override
     {
         PlatformTest::SetUp();
+        AppScreens::registerAll();
         AccountManager::saveLoginStatus(false);
         AccountManager::clearUserInfo();
         window = UIWindow::create();
@@ -119,16 +121,14 @@ TEST_F(NXCommonScreensTest, PictureHelpers)
     EXPECT_EQ(small->pixelWidth(), 8);
 
     // A sharp edge between white and black softens under the blur; far from it nothing changes.
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 10);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_rectangle(cr, 20, 0, 20, 10);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    auto edge = UIImage::imageWithSurface(surface);
-    cairo_surface_destroy(surface);
+    UIGraphicsBeginImageContextWithOptions({40, 10}, false, 1.0);
+    CGContextRef c = UIGraphicsGetCurrentContext();
+    CGContextSetFillColorWithColor(c, UIColor::whiteColor());
+    CGContextFillRect(c, CGRectMake(0, 0, 40, 10));
+    CGContextSetFillColorWithColor(c, UIColor::blackColor());
+    CGContextFillRect(c, CGRectMake(20, 0, 20, 10));
+    auto edge = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
     std::shared_ptr<UIImage> result;
     NXCommon::GaussianBlur(edge, 2.0, [&result](std::shared_ptr<UIImage> image) { result = std::move(image); });
     ASSERT_TRUE(waitFor([&] { return result != nullptr; }));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -138,12 +139,28 @@ TEST_F(OlderCoreTest, RequestsEndAfterTenSeconds)
 
 TEST_F(OlderCoreTest, ASlowServerTimesOut)
 {
-    // The same path as the 10-second limit, with a one-second limit so the test stays quick.
-    stub.setResponder([](const httplib::Request&, httplib::Response& response) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    // The same path as the 10-second limit, with a one-second limit; the limit runs on the run
+    // loop's clock, so the manual clock ends the request without real waiting.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    stub.setResponder([release](const httplib::Request&, httplib::Response& response) {
+        while (!*release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         response.set_content(R"({"resultCode":"0"})", "application/json");
     });
-    auto outcome = send({}, 1);
+    auto outcome = std::make_shared<Outcome>();
+    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
+        "POST", stub.url("/travonix/old"), {}, 1,
+        [outcome](const std::string&, const nlohmann::json&) { outcome->success = true; },
+        [outcome](long code, const std::string&) {
+            outcome->code = code;
+            outcome->calls++;
+        });
+    task->resume();
+    clock->advance(0.99);
+    EXPECT_EQ(outcome->calls, 0);
+    clock->advance(0.01);
+    *release = true;
+    EXPECT_EQ(outcome->calls, 1);
     EXPECT_FALSE(outcome->success);
     EXPECT_EQ(outcome->code, NSURLErrorTimedOut);
 }

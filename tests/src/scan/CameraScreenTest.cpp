@@ -8,7 +8,6 @@
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "NSTimer.h"
-#include "Renderer.h"
 #include "UINavigationController.h"
 #include "scan/CameraViewController.h"
 #include "scan/ScanCardOverView.h"
@@ -227,7 +226,7 @@ TEST_F(CameraScreenTest, TheCardFrameMatchesTheScreenAndRenders)
         EXPECT_TRUE(scanner->preview()->picture());
         const auto path = std::filesystem::temp_directory_path() /
                           ("scan-" + std::to_string(static_cast<int>(sizes[i].width)) + ".png");
-        ASSERT_TRUE(UIRenderer::snapshot(*window, path.string()));
+        ASSERT_TRUE(snapshot(path.string()));
         tap(scanner->backButton());
         settle();
     }

@@ -2,7 +2,6 @@
 // unset), so that a person can look at them.
 #include "ScreenTest.h"
 
-#include "Renderer.h"
 #include "UICollectionView.h"
 #include "UICollectionViewDataSource.h"
 #include "UINavigationBar.h"
@@ -65,7 +64,7 @@ protected:
         settle();
         const std::string path =
             folder + "/" + name + "-" + std::to_string(static_cast<int>(GetParam().width)) + ".png";
-        EXPECT_TRUE(UIRenderer::snapshot(*window, path)) << path;
+        EXPECT_TRUE(snapshot(path)) << path;
     }
     void withView(const std::string& name, const std::function<std::shared_ptr<UIView>()>& make)
     {

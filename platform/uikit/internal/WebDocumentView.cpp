@@ -1,6 +1,7 @@
 #include "WebDocumentView.h"
 
 #include "CGContext.h"
+#include "CairoBridge.h"
 #include "NSAttributedString.h"
 #include "PDFDocument.h"
 #include "TextLayout.h"
@@ -100,16 +101,16 @@ void WebDocumentView::drawRect(CGRect rect)
         return;
     if (m_pdf) {
         double x0, y0, x1, y1;
-        cairo_clip_extents(c, &x0, &y0, &x1, &y1);
+        cairo_clip_extents(CGContextGetCairo(c), &x0, &y0, &x1, &y1);
         double y = 0;
         for (long i = 0; i < m_pdf->pageCount(); ++i) {
             const double height = m_pdf->pageSize(i).height * m_pdfScale;
             if (y < y1 && y + height > y0) {
-                cairo_save(c);
-                cairo_translate(c, 0, y);
-                cairo_scale(c, m_pdfScale, m_pdfScale);
+                cairo_save(CGContextGetCairo(c));
+                cairo_translate(CGContextGetCairo(c), 0, y);
+                cairo_scale(CGContextGetCairo(c), m_pdfScale, m_pdfScale);
                 m_pdf->renderPage(i, c);
-                cairo_restore(c);
+                cairo_restore(CGContextGetCairo(c));
             }
             y += std::ceil(height) + kPageGap;
         }

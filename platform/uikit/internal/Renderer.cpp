@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "CGContext.h"
+#include "CairoBridge.h"
 #include "ImageDrawing.h"
 #include "UIImage.h"
 #include "UIView.h"
@@ -48,10 +49,10 @@ void fillBackground(cairo_t* cr, const UIColor& color, CGRect r, double radius)
     if (color.isClear())
         return;
     roundedRectPath(cr, r, radius);
-    if (const auto& pattern = color.patternImage(); pattern && pattern->surface()) {
+    if (const auto& pattern = color.patternImage(); pattern && UIImageSurface(*pattern)) {
         cairo_save(cr);
         cairo_clip(cr);
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(pattern->surface());
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(UIImageSurface(*pattern));
         cairo_matrix_t m;
         cairo_matrix_init_scale(&m, pattern->scale(), pattern->scale());
         cairo_pattern_set_matrix(p, &m);
@@ -108,7 +109,7 @@ void drawLayerTree(cairo_t* cr, const CALayer& layer)
         roundedRectPath(cr, b, layer.cornerRadius());
         cairo_clip(cr);
     }
-    layer.drawInContext(cr);
+    layer.drawInContext(CGContextFromCairo(cr));
     for (const auto& sublayer : layer.sublayers())
         drawLayerTree(cr, *sublayer);
     strokeBorder(cr, layer, b);
@@ -167,14 +168,14 @@ void drawContent(cairo_t* cr, UIView& view)
     if (visible) {
         fillBackground(cr, layer.backgroundColor(), b, layer.cornerRadius());
         if (const auto& contents = layer.contents())
-            ImageDrawing::draw(cr, *contents, b, view.contentMode());
+            ImageDrawing::draw(CGContextFromCairo(cr), *contents, b, view.contentMode());
         for (const auto& sublayer : layer.sublayers())
             drawLayerTree(cr, *sublayer);
         cairo_save(cr);
-        UIGraphicsPushContext(cr);
-        CGContextSaveGState(cr);
+        UIGraphicsPushContext(CGContextFromCairo(cr));
+        CGContextSaveGState(CGContextFromCairo(cr));
         view.drawRect(b);
-        CGContextRestoreGState(cr);
+        CGContextRestoreGState(CGContextFromCairo(cr));
         UIGraphicsPopContext();
         cairo_restore(cr);
         view.clearNeedsDisplay();
@@ -246,7 +247,7 @@ std::shared_ptr<UIImage> UIRenderer::renderToImage(UIView& view, double scale)
     const int h = std::max(1, static_cast<int>(std::lround(b.size.height * scale)));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     renderToSurface(view, surface);
-    auto image = UIImage::imageWithSurface(surface, scale);
+    auto image = UIImageWithSurface(surface, scale);
     cairo_surface_destroy(surface);
     return image;
 }
@@ -254,10 +255,30 @@ std::shared_ptr<UIImage> UIRenderer::renderToImage(UIView& view, double scale)
 bool UIRenderer::snapshot(UIView& view, const std::string& path, double scale)
 {
     auto image = renderToImage(view, scale);
-    return image && cairo_surface_write_to_png(image->surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+    return image && cairo_surface_write_to_png(UIImageSurface(*image), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 size_t UIRenderer::lastDrawnViewCount()
 {
     return g_drawnViews;
+}
+
+UIFrameBuffer::UIFrameBuffer(int pixelWidth, int pixelHeight)
+    : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, pixelWidth), std::max(1, pixelHeight)))
+{
+}
+
+UIFrameBuffer::~UIFrameBuffer()
+{
+    cairo_surface_destroy(m_surface);
+}
+
+void UIFrameBuffer::render(UIView& view)
+{
+    UIRenderer::renderToSurface(view, m_surface);
+}
+
+const unsigned char* UIFrameBuffer::pixels() const
+{
+    return cairo_image_surface_get_data(m_surface);
 }

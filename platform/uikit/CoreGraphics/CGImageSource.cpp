@@ -1,5 +1,6 @@
 #include "CGImageSource.h"
 
+#include "CairoBridge.h"
 #include "NSFileManager.h"
 #include "UIImage.h"
 
@@ -137,7 +138,7 @@ std::shared_ptr<UIImage> CGImageSource::imageAtIndex(size_t index) const
         G_GNUC_END_IGNORE_DEPRECATIONS
         pixbuf = gdk_pixbuf_animation_iter_get_pixbuf(iter);
     }
-    auto image = UIImage::imageWithPixbuf(pixbuf);
+    auto image = UIImageWithPixbuf(pixbuf);
     if (iter)
         g_object_unref(iter);
     return image;

@@ -39,7 +39,7 @@ public:
 
     // Draws the layout with its box's top-left at `origin` (the box is `options().width` wide,
     // alignment applies within it). Stroke modes outline the glyphs in `strokeColor`.
-    void draw(cairo_t* cr, CGPoint origin, CGTextDrawingMode mode = CGTextDrawingMode::Fill,
+    void draw(CGContextRef context, CGPoint origin, CGTextDrawingMode mode = CGTextDrawingMode::Fill,
               std::optional<UIColor> strokeColor = std::nullopt) const;
 
     // The caret before the character at `index` (UTF-16 units, clamped to the text): its

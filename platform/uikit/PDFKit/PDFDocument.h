@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-typedef struct _cairo cairo_t;
+struct CGContext;
+using CGContextRef = CGContext*;
 
 // A PDF file a web view shows: its pages' sizes in points, drawn with poppler. Built without
 // poppler, the pages are counted from the file's page objects and drawn blank.
@@ -23,7 +24,7 @@ public:
     long pageCount() const { return static_cast<long>(m_pageSizes.size()); }
     CGSize pageSize(long index) const;
     // Draws page `index` at its own size in points into `cr` (whose user space is points).
-    void renderPage(long index, cairo_t* cr) const;
+    void renderPage(long index, CGContextRef context) const;
 
 private:
     PDFDocument() = default;

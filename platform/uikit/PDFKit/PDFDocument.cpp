@@ -1,5 +1,7 @@
 #include "PDFDocument.h"
 
+#include "CairoBridge.h"
+
 #include <cairo.h>
 
 #include <regex>
@@ -74,8 +76,9 @@ CGSize PDFDocument::pageSize(long index) const
     return m_pageSizes[static_cast<size_t>(index)];
 }
 
-void PDFDocument::renderPage(long index, cairo_t* cr) const
+void PDFDocument::renderPage(long index, CGContextRef context) const
 {
+    cairo_t* cr = CGContextGetCairo(context);
     if (index < 0 || index >= pageCount() || !cr)
         return;
     const CGSize size = pageSize(index);

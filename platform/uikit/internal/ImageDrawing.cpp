@@ -1,5 +1,6 @@
 #include "ImageDrawing.h"
 
+#include "CairoBridge.h"
 #include "UIImage.h"
 
 #include <cairo.h>
@@ -113,16 +114,18 @@ void drawResizable(cairo_t* cr, const UIImage& image, CGRect box, double alpha)
             const CGRect src = CGRectMake(srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]);
             const CGRect dst = CGRectMake(dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]);
             const bool stretches = row == 1 || col == 1;
-            paintPart(cr, image.surface(), src, dst, alpha, stretches && tileMiddle, scale);
+            paintPart(cr, UIImageSurface(image), src, dst, alpha, stretches && tileMiddle, scale);
         }
     }
 }
 
 } // namespace
 
-void draw(cairo_t* cr, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha, const UIColor* tint)
+void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha,
+          const UIColor* tint)
 {
-    if (!image.surface() || image.pixelWidth() == 0 || image.pixelHeight() == 0)
+    cairo_t* cr = CGContextGetCairo(context);
+    if (!UIImageSurface(image) || image.pixelWidth() == 0 || image.pixelHeight() == 0)
         return;
     const bool templated = tint && image.renderingMode() == UIImageRenderingMode::AlwaysTemplate;
     if (templated)
@@ -132,7 +135,7 @@ void draw(cairo_t* cr, const UIImage& image, CGRect box, UIViewContentMode mode,
     } else {
         const CGRect r = rectForContentMode(image.size(), box, mode);
         const CGRect src = CGRectMake(0, 0, image.pixelWidth(), image.pixelHeight());
-        paintPart(cr, image.surface(), src, r, templated ? 1.0 : alpha, false, image.scale());
+        paintPart(cr, UIImageSurface(image), src, r, templated ? 1.0 : alpha, false, image.scale());
     }
     if (templated) {
         cairo_pattern_t* mask = cairo_pop_group(cr);

@@ -28,3 +28,20 @@ public:
     // How many views drew themselves in the last render (for tests of the culling).
     static size_t lastDrawnViewCount();
 };
+
+// A picture that frames are drawn into again and again (benchmarks of scrolling and layout), so
+// that no frame allocates its own.
+class UIFrameBuffer {
+public:
+    UIFrameBuffer(int pixelWidth, int pixelHeight);
+    ~UIFrameBuffer();
+    UIFrameBuffer(const UIFrameBuffer&) = delete;
+    UIFrameBuffer& operator=(const UIFrameBuffer&) = delete;
+
+    // Draws `view`'s bounds over the whole picture (as renderToSurface).
+    void render(UIView& view);
+    const unsigned char* pixels() const;
+
+private:
+    cairo_surface_t* m_surface = nullptr;
+};

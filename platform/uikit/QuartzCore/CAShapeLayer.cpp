@@ -1,5 +1,7 @@
 #include "CAShapeLayer.h"
 
+#include "CairoBridge.h"
+
 #include <cairo.h>
 
 std::shared_ptr<CAShapeLayer> CAShapeLayer::layer()
@@ -15,18 +17,24 @@ void CAShapeLayer::setPath(const UIBezierPath& path)
 
 void CAShapeLayer::setFillColor(std::optional<UIColor> color)
 {
+    if (m_fillColor == color)
+        return;
     m_fillColor = std::move(color);
     changed();
 }
 
 void CAShapeLayer::setStrokeColor(std::optional<UIColor> color)
 {
+    if (m_strokeColor == color)
+        return;
     m_strokeColor = std::move(color);
     changed();
 }
 
 void CAShapeLayer::setLineWidth(double width)
 {
+    if (m_lineWidth == width)
+        return;
     m_lineWidth = width;
     changed();
 }
@@ -39,30 +47,37 @@ void CAShapeLayer::setFillRule(const std::string& rule)
 
 void CAShapeLayer::setLineDashPattern(std::vector<double> dashes)
 {
+    if (m_dashes == dashes)
+        return;
     m_dashes = std::move(dashes);
     changed();
 }
 
 void CAShapeLayer::setLineCap(CGLineCap cap)
 {
+    if (m_lineCap == cap)
+        return;
     m_lineCap = cap;
     changed();
 }
 
 void CAShapeLayer::setLineJoin(CGLineJoin join)
 {
+    if (m_lineJoin == join)
+        return;
     m_lineJoin = join;
     changed();
 }
 
-void CAShapeLayer::drawInContext(cairo_t* cr) const
+void CAShapeLayer::drawInContext(CGContextRef context) const
 {
-    CALayer::drawInContext(cr);
+    CALayer::drawInContext(context);
+    cairo_t* cr = CGContextGetCairo(context);
     if (m_path.isEmpty())
         return;
     cairo_save(cr);
     cairo_new_path(cr);
-    m_path.addToContext(cr);
+    m_path.addToContext(context);
     if (m_fillColor && !m_fillColor->isClear()) {
         cairo_set_fill_rule(cr, m_evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         cairo_set_source_rgba(cr, m_fillColor->red(), m_fillColor->green(), m_fillColor->blue(), m_fillColor->alpha());

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "CGContext.h"
 #include "UIGeometry.h"
 #include "UIView.h"
 
 #include <memory>
 
-typedef struct _cairo cairo_t;
 class UIImage;
 
-// Draws pictures into Cairo contexts: placed in a box by a content mode, resizable pictures
+// Draws pictures into graphics contexts: placed in a box by a content mode, resizable pictures
 // with their caps kept, template pictures in a tint colour.
 namespace ImageDrawing {
 
@@ -16,7 +16,7 @@ namespace ImageDrawing {
 CGRect rectForContentMode(CGSize imageSize, CGRect box, UIViewContentMode mode);
 
 // Draws `image` into `box` by `mode` (resizable pictures always fill the box by their caps).
-void draw(cairo_t* cr, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha = 1.0,
+void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha = 1.0,
           const UIColor* tint = nullptr);
 
 } // namespace ImageDrawing

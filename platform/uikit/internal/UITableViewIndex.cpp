@@ -27,6 +27,8 @@ void UITableViewIndex::setTitles(std::vector<std::string> titles)
 
 void UITableViewIndex::setTitleColor(const UIColor& color)
 {
+    if (m_titleColor == color)
+        return;
     m_titleColor = color;
     setNeedsDisplay();
 }

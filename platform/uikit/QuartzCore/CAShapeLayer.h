@@ -31,7 +31,7 @@ public:
     CGLineJoin lineJoin() const { return m_lineJoin; }
     void setLineJoin(CGLineJoin join);
 
-    void drawInContext(cairo_t* cr) const override;
+    void drawInContext(CGContextRef context) const override;
 
 private:
     UIBezierPath m_path;

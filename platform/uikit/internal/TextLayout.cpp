@@ -1,5 +1,6 @@
 #include "TextLayout.h"
 
+#include "CairoBridge.h"
 #include "UTF16.h"
 
 #include <pango/pangocairo.h>
@@ -106,7 +107,7 @@ void TextLayout::build()
     const std::string& s = m_text.string();
     m_layout = pango_layout_new(measuringContext());
     pango_layout_set_text(m_layout, s.c_str(), static_cast<int>(s.size()));
-    pango_layout_set_font_description(m_layout, m_options.font.pangoDescription());
+    pango_layout_set_font_description(m_layout, UIFontPangoDescription(m_options.font));
 
     // Paragraph settings: the first paragraph style in the text wins over the view's defaults.
     NSTextAlignment alignment = m_options.alignment;
@@ -119,7 +120,7 @@ void TextLayout::build()
         const guint end = static_cast<guint>(UTF16::byteOffset(s, NSMaxRange(run.range)));
         const NSAttributes& a = run.attributes;
         if (a.font)
-            insert(list, pango_attr_font_desc_new(a.font->pangoDescription()), start, end);
+            insert(list, pango_attr_font_desc_new(UIFontPangoDescription(*a.font)), start, end);
         insertColor(list, a.foregroundColor.value_or(m_options.color), start, end, false);
         if (a.backgroundColor && !a.backgroundColor->isClear())
             insertColor(list, *a.backgroundColor, start, end, true);
@@ -251,10 +252,12 @@ CGRect TextLayout::caretRect(size_t index) const
                       height);
 }
 
-void TextLayout::draw(cairo_t* cr, CGPoint origin, CGTextDrawingMode mode, std::optional<UIColor> strokeColor) const
+void TextLayout::draw(CGContextRef context, CGPoint origin, CGTextDrawingMode mode,
+                      std::optional<UIColor> strokeColor) const
 {
-    if (m_text.empty() || mode == CGTextDrawingMode::Invisible)
+    if (!context || m_text.empty() || mode == CGTextDrawingMode::Invisible)
         return;
+    cairo_t* cr = CGContextGetCairo(context);
     cairo_save(cr);
     double x = origin.x;
     const bool laidOutInBox = pango_layout_get_width(m_layout) > 0;

@@ -7,9 +7,21 @@
 #include <string>
 #include <vector>
 
-typedef struct _cairo cairo_t;
+struct CGContext;
+using CGContextRef = CGContext*;
+class CALayer;
 class UIImage;
-class UIView;
+
+// What a layer asks of the object it draws for (a view is its own layer's delegate): the layer
+// does not know the view, it tells its delegate.
+class CALayerDelegate {
+public:
+    virtual ~CALayerDelegate() = default;
+    // The layer (or one of its sublayers) changed: its owner redraws.
+    virtual void layerNeedsDisplay(CALayer& layer) { (void)layer; }
+    // The layer's animations are to end (their completions run with false).
+    virtual void removeAllAnimationsForLayer(CALayer& layer) { (void)layer; }
+};
 
 // Drawing properties of a view (corner radius, clipping, border, shadow, contents picture) and
 // the sublayers drawn above its background and below its subviews. A view's own layer has no
@@ -78,21 +90,22 @@ public:
     void removeFromSuperlayer();
     CALayer* superlayer() const { return m_superlayer; }
 
-    // The view whose layer this is (nullptr for a sublayer).
-    UIView* delegateView() const;
-    // Ends every animation of the view this layer belongs to; their completions run with false.
+    // The delegate (the view whose layer this is; nullptr for a sublayer). Not owned: the view
+    // owns its layer and clears this when it goes.
+    CALayerDelegate* delegate() const { return m_delegate; }
+    void setDelegate(CALayerDelegate* delegate) { m_delegate = delegate; }
+    // Ends every animation of the layer's delegate; their completions run with false.
     void removeAllAnimations();
 
     std::string name;
 
     // Draws the layer's own content (not sublayers) into `cr`, in the layer's bounds coordinates.
-    virtual void drawInContext(cairo_t* cr) const;
+    virtual void drawInContext(CGContextRef context) const;
 
 protected:
     void changed();
 
 private:
-    friend class UIView;
     CGRect m_frame;
     UIColor m_backgroundColor;
     double m_cornerRadius = 0;
@@ -108,5 +121,5 @@ private:
     std::shared_ptr<UIImage> m_contents;
     std::vector<std::shared_ptr<CALayer>> m_sublayers;
     CALayer* m_superlayer = nullptr;
-    UIView* m_view = nullptr; // set for a view's own layer
+    CALayerDelegate* m_delegate = nullptr;
 };

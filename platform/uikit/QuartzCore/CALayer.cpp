@@ -1,7 +1,7 @@
 #include "CALayer.h"
 
+#include "CairoBridge.h"
 #include "UIImage.h"
-#include "UIView.h"
 
 #include <cairo.h>
 
@@ -14,13 +14,9 @@ std::shared_ptr<CALayer> CALayer::layer()
 
 void CALayer::changed()
 {
-    if (m_view) {
-        m_view->setNeedsDisplay();
-        return;
-    }
-    for (CALayer* l = m_superlayer; l; l = l->m_superlayer) {
-        if (l->m_view) {
-            l->m_view->setNeedsDisplay();
+    for (CALayer* l = this; l; l = l->m_superlayer) {
+        if (l->m_delegate) {
+            l->m_delegate->layerNeedsDisplay(*this);
             return;
         }
     }
@@ -59,6 +55,8 @@ void CALayer::setCornerRadius(double radius)
 
 void CALayer::setMasksToBounds(bool masks)
 {
+    if (m_masksToBounds == masks)
+        return;
     m_masksToBounds = masks;
     changed();
 }
@@ -71,6 +69,8 @@ void CALayer::setBorderWidth(double width)
 
 void CALayer::setBorderColor(const UIColor& color)
 {
+    if (m_borderColor == color)
+        return;
     m_borderColor = color;
     changed();
 }
@@ -83,12 +83,16 @@ void CALayer::setOpacity(double opacity)
 
 void CALayer::setHidden(bool hidden)
 {
+    if (m_hidden == hidden)
+        return;
     m_hidden = hidden;
     changed();
 }
 
 void CALayer::setContents(std::shared_ptr<UIImage> image)
 {
+    if (m_contents == image)
+        return;
     m_contents = std::move(image);
     changed();
 }
@@ -124,21 +128,17 @@ void CALayer::removeFromSuperlayer()
     parent->changed();
 }
 
-UIView* CALayer::delegateView() const
-{
-    return m_view;
-}
-
 void CALayer::removeAllAnimations()
 {
-    if (m_view)
-        m_view->removeAllAnimations();
+    if (m_delegate)
+        m_delegate->removeAllAnimationsForLayer(*this);
 }
 
 // A sublayer's own content: its background (rounded) and contents picture stretched over it.
 // The renderer draws borders, clipping and sublayers around this.
-void CALayer::drawInContext(cairo_t* cr) const
+void CALayer::drawInContext(CGContextRef context) const
 {
+    cairo_t* cr = CGContextGetCairo(context);
     const CGRect r = bounds();
     if (!m_backgroundColor.isClear()) {
         cairo_new_path(cr);
@@ -157,13 +157,13 @@ void CALayer::drawInContext(cairo_t* cr) const
                               m_backgroundColor.alpha());
         cairo_fill(cr);
     }
-    if (m_contents && m_contents->surface() && r.size.width > 0 && r.size.height > 0) {
+    if (m_contents && UIImageSurface(*m_contents) && r.size.width > 0 && r.size.height > 0) {
         const CGSize s = m_contents->size();
         if (s.width > 0 && s.height > 0) {
             cairo_save(cr);
             cairo_scale(cr, r.size.width / s.width / m_contents->scale(),
                         r.size.height / s.height / m_contents->scale());
-            cairo_set_source_surface(cr, m_contents->surface(), 0, 0);
+            cairo_set_source_surface(cr, UIImageSurface(*m_contents), 0, 0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
             cairo_paint(cr);
             cairo_restore(cr);
