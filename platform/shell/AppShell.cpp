@@ -4,8 +4,11 @@
 #include <filesystem>
 
 #include "DesktopWindow.h"
+#include "NSAttributedString.h"
 #include "NSRunLoop.h"
+#include "NSURLSession.h"
 #include "Renderer.h"
+#include "TextLayout.h"
 #include "UIApplication.h"
 #include "UIDocumentInteractionController.h"
 #include "UIScreen.h"
@@ -148,6 +151,8 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     UIScreen::mainScreen().setSize(options.screenSize);
     NSRunLoop::mainRunLoop().setMainThread();
 
+    // Fonts load while the window opens; nothing measures text before both are done.
+    std::thread fonts(&AppShell::prepareFonts);
     std::unique_ptr<DesktopWindow> desktop;
     if (!options.headless && options.snapshotPath.empty()) {
         std::string error;
@@ -157,6 +162,7 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
             std::fprintf(stderr, "travonix: cannot open a window (%s); running headless\n", error.c_str());
     }
 
+    fonts.join();
     auto& application = UIApplication::sharedApplication();
     if (desktop) {
         application.setURLOpener(&AppShell::openOnDesktop);
@@ -170,7 +176,7 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     application.launchWithDelegate(delegate);
 
     if (!options.snapshotPath.empty()) {
-        runUntilIdle();
+        runUntilSettled();
         if (!writeSnapshot(options.snapshotPath)) {
             std::fprintf(stderr, "travonix: could not write the snapshot %s\n", options.snapshotPath.c_str());
             return 1;
@@ -206,6 +212,29 @@ void AppShell::runUntilIdle(double quiet, double limit)
         if (duration<double>(now - lastWork).count() >= quiet || duration<double>(now - start).count() >= limit)
             break;
     }
+}
+
+void AppShell::runUntilSettled(double limit)
+{
+    using namespace std::chrono;
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    const auto start = steady_clock::now();
+    while (duration<double>(steady_clock::now() - start).count() < limit) {
+        if (loop.runOnce(0))
+            continue;
+        if (NSURLSession::transfersInFlight() == 0)
+            return;
+        loop.runOnce(0.002); // a transfer's completion is on its way
+    }
+}
+
+void AppShell::prepareFonts()
+{
+    TextLayout::Options options;
+    options.font = UIFont::systemFontOfSize(17);
+    TextLayout::measure(NSAttributedString("旅行 Travonix"), options);
+    options.font = UIFont::boldSystemFontOfSize(17);
+    TextLayout::measure(NSAttributedString("旅行 Travonix"), options);
 }
 
 bool AppShell::writeSnapshot(const std::string& path)

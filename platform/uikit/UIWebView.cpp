@@ -181,7 +181,8 @@ std::shared_ptr<UIWebView> UIWebView::create(CGRect frame)
     auto web = std::make_shared<UIWebView>(frame);
     // A tap on a link follows it; the page's own view takes the taps, so views a screen adds to
     // the scroll view keep theirs.
-    web->m_documentView->addGestureRecognizer(UITapGestureRecognizer::create(weakAction(web.get(), &UIWebView::documentTapped)));
+    web->m_documentView->addGestureRecognizer(
+        UITapGestureRecognizer::create(weakAction(web.get(), &UIWebView::documentTapped)));
     web->m_documentView->onContentChange = [weak = weakSelf(web.get())] {
         if (auto self = weak.lock())
             self->updateContentSize();

@@ -69,10 +69,9 @@ void WebPage::draw(cairo_t* cr, CGRect clip)
 {
     if (!m_document || !cr)
         return;
-    const litehtml::position area(static_cast<int>(std::floor(clip.origin.x)),
-                                  static_cast<int>(std::floor(clip.origin.y)),
-                                  static_cast<int>(std::ceil(clip.size.width)) + 1,
-                                  static_cast<int>(std::ceil(clip.size.height)) + 1);
+    const litehtml::position area(
+        static_cast<int>(std::floor(clip.origin.x)), static_cast<int>(std::floor(clip.origin.y)),
+        static_cast<int>(std::ceil(clip.size.width)) + 1, static_cast<int>(std::ceil(clip.size.height)) + 1);
     m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
 }
 

@@ -440,7 +440,7 @@ void WebPageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::b
         cairo_matrix_translate(&m, -x, -y);
         cairo_pattern_set_matrix(pattern, &m);
         cairo_pattern_set_extend(pattern, bg.repeat == litehtml::background_repeat_no_repeat ? CAIRO_EXTEND_NONE
-                                                                                               : CAIRO_EXTEND_REPEAT);
+                                                                                             : CAIRO_EXTEND_REPEAT);
         cairo_set_source(cr, pattern);
         // Repeating along one axis only: the other axis is limited to one tile.
         const auto& box = bg.clip_box;

@@ -1,0 +1,56 @@
+// Start-up to the first rendered frame: the application is started as a new process, headless,
+// with its sandbox, and writes its first frame as a picture; the time from the process's start
+// to the picture on disk is compared with 100 ms.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+void BM_StartupToFirstFrame(benchmark::State& state)
+{
+    const std::string snapshot = "/tmp/travonix-startup-bench-" + std::to_string(::getpid()) + ".png";
+    std::vector<std::string> arguments = {TRAVONIX_APP_PATH, "--headless", "--snapshot", snapshot, "--sandbox"};
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", 0x1 /* O_WRONLY */, 0);
+    double total = 0;
+    long runs = 0, failures = 0;
+    for (auto _ : state) {
+        std::remove(snapshot.c_str());
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        int status = 1;
+        if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0)
+            waitpid(pid, &status, 0);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++runs;
+        if (status != 0 || ::access(snapshot.c_str(), F_OK) != 0)
+            ++failures;
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+    std::remove(snapshot.c_str());
+    state.counters["first_frame_ms"] = runs ? 1000 * total / static_cast<double>(runs) : 0;
+    state.counters["vs_100ms"] = runs ? total / static_cast<double>(runs) / 0.1 : 0;
+    state.counters["failed_runs"] = static_cast<double>(failures);
+}
+BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+BENCHMARK_MAIN();
