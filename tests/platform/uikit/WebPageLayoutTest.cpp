@@ -122,8 +122,9 @@ TEST_F(WebPageLayoutTest, HeadingsParagraphsListsTablesPicturesAndLinksLandWhere
     EXPECT_GT(p[0].origin.y, CGRectGetMaxY(h1[0]));
     for (size_t i = 0; i < li.size(); ++i) {
         EXPECT_EQ(li[i].origin.x, 48) << "lists are indented";
-        if (i)
+        if (i) {
             EXPECT_GE(li[i].origin.y, CGRectGetMaxY(li[i - 1])) << "items stack";
+        }
     }
     EXPECT_GT(li[0].origin.y, CGRectGetMaxY(p[0]));
     EXPECT_EQ(heads[0].origin.y, heads[1].origin.y) << "a row's cells side by side";
@@ -133,6 +134,7 @@ TEST_F(WebPageLayoutTest, HeadingsParagraphsListsTablesPicturesAndLinksLandWhere
     EXPECT_EQ(img[0].size, CGSizeMake(40, 30)) << "a picture from the page's folder, at its own size";
     EXPECT_GT(img[0].origin.y, CGRectGetMaxY(cells[0]));
     EXPECT_GT(link[0].origin.y, CGRectGetMaxY(img[0]));
+    EXPECT_GT(link[0].size.width, 60) << "an inline link covers its text";
 
     keep(*web, "clause-page");
     auto picture = UIRenderer::renderToImage(*web, 2.0);

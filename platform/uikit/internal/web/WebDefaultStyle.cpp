@@ -9,7 +9,7 @@ html { display: block; position: relative; }
 head, script, style, title, meta, link, base, noscript, template, datalist, param { display: none; }
 [hidden] { display: none; }
 
-body { display: block; margin: 8px; line-height: 1.5; color: #000000; }
+body { display: block; margin: 8px; }
 
 address, article, aside, blockquote, center, details, dialog, dd, dir, div, dl, dt, fieldset,
 figcaption, figure, footer, form, header, hgroup, hr, legend, listing, main, menu, nav, ol, p,

@@ -20,6 +20,21 @@ litehtml::context& sharedContext()
     return *context;
 }
 
+// The box an element covers: its own, or for an inline element (which has none of its own) the
+// union of what its content covers.
+std::optional<CGRect> extent(const litehtml::element::ptr& el)
+{
+    const litehtml::position p = el->get_placement();
+    if (p.width > 0 && p.height > 0)
+        return CGRectMake(p.x, p.y, p.width, p.height);
+    std::optional<CGRect> box;
+    for (size_t i = 0; i < el->get_children_count(); ++i) {
+        if (const auto child = extent(el->get_child(static_cast<int>(i))))
+            box = box ? CGRectUnion(*box, *child) : *child;
+    }
+    return box;
+}
+
 } // namespace
 
 std::shared_ptr<WebPage> WebPage::create(const std::string& html, const std::string& baseURL)
@@ -86,6 +101,12 @@ std::optional<std::string> WebPage::linkAt(CGPoint point)
         if (tag && std::string(tag) == "a" && href)
             return m_container->resolve(href);
     }
+    // The area a link's content covers, when the hit test found only its surroundings.
+    for (const auto& el : m_document->root()->select_all("a[href]")) {
+        const auto box = extent(el);
+        if (box && CGRectContainsPoint(*box, point))
+            return m_container->resolve(el->get_attr("href"));
+    }
     return std::nullopt;
 }
 
@@ -96,7 +117,7 @@ std::vector<CGRect> WebPage::boxes(const std::string& selector) const
         return result;
     for (const auto& el : m_document->root()->select_all(selector)) {
         const litehtml::position p = el->get_placement();
-        result.push_back(CGRectMake(p.x, p.y, p.width, p.height));
+        result.push_back(extent(el).value_or(CGRectMake(p.x, p.y, 0, 0)));
     }
     return result;
 }
