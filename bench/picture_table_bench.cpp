@@ -112,7 +112,8 @@ void BM_ScrolledPictureTableAgainstStaticScreen(benchmark::State& state)
     window->layoutIfNeeded();
     UIRenderer::renderToSurface(*window, surface);
 
-    double staticTotal = 0, scrollTotal = 0, worst = 0;
+    double staticTotal = 0, scrollTotal = 0, worst = 0, steadyWorst = 0;
+    bool firstPass = true;
     long staticFrames = 0, scrollFrames = 0;
     for (auto _ : state) {
         for (int i = 0; i < 20; ++i) {
@@ -130,8 +131,11 @@ void BM_ScrolledPictureTableAgainstStaticScreen(benchmark::State& state)
             const double s = seconds(start);
             scrollTotal += s;
             worst = std::max(worst, s);
+            if (!firstPass || frame > 20)
+                steadyWorst = std::max(steadyWorst, s); // after the first screen made the cells and copies
             ++scrollFrames;
         }
+        firstPass = false;
         table->setContentOffset({0, 0});
         window->layoutIfNeeded();
     }
@@ -143,6 +147,8 @@ void BM_ScrolledPictureTableAgainstStaticScreen(benchmark::State& state)
     state.counters["scroll_worst_ms"] = 1000 * worst;
     state.counters["mean_vs_static"] = scrollMean / staticMean;
     state.counters["worst_vs_static"] = worst / staticMean;
+    state.counters["steady_worst_ms"] = 1000 * steadyWorst;
+    state.counters["steady_worst_vs_static"] = steadyWorst / staticMean;
 }
 BENCHMARK(BM_ScrolledPictureTableAgainstStaticScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 

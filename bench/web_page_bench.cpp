@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -44,8 +45,9 @@ void BM_ClausePageFirstFrame(benchmark::State& state)
     const std::string html = clausePage();
     state.counters["chinese_characters"] = chineseCharacters(html);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
-    double height = 0;
+    double height = 0, total = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         auto page = WebPage::create(html, "about:blank");
         page->layout(375, 667);
         cairo_t* cr = cairo_create(surface);
@@ -53,11 +55,11 @@ void BM_ClausePageFirstFrame(benchmark::State& state)
         page->draw(cr, CGRectMake(0, 0, 375, 667));
         cairo_destroy(cr);
         height = page->contentSize().height;
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     cairo_surface_destroy(surface);
     state.counters["page_height_pt"] = height;
-    state.counters["frames_of_16_7ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * 0.0167,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["vs_16_7ms_frame"] = total / static_cast<double>(state.iterations()) / 0.0167;
 }
 BENCHMARK(BM_ClausePageFirstFrame)->Unit(benchmark::kMillisecond);
 
@@ -66,8 +68,9 @@ void BM_ClausePageScrolledFrame(benchmark::State& state)
     auto page = WebPage::create(clausePage(), "about:blank");
     page->layout(375, 667);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
-    double offset = 0;
+    double offset = 0, total = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         cairo_t* cr = cairo_create(surface);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
@@ -76,10 +79,10 @@ void BM_ClausePageScrolledFrame(benchmark::State& state)
         page->draw(cr, CGRectMake(0, offset, 375, 667));
         cairo_destroy(cr);
         offset = offset + 33 > page->contentSize().height - 667 ? 0 : offset + 33;
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     cairo_surface_destroy(surface);
-    state.counters["frames_of_16_7ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * 0.0167,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["vs_16_7ms_frame"] = total / static_cast<double>(state.iterations()) / 0.0167;
 }
 BENCHMARK(BM_ClausePageScrolledFrame)->Unit(benchmark::kMillisecond);
 

@@ -21,6 +21,8 @@ template <ServeSocket Member> struct ServeSocketAccess {
 };
 template struct ServeSocketAccess<&httplib::Server::process_and_close_socket>;
 
+constexpr size_t kFirstWorkers = 4;
+
 // The connection the current worker thread serves.
 thread_local void* t_connection = nullptr;
 
@@ -82,7 +84,8 @@ void SandboxConnections::start()
         return;
     m_running = true;
     m_stopping = false;
-    for (size_t i = 0; i < m_settings.threads; ++i)
+    // A few workers at first; the acceptor adds more as connections wait, up to the limit.
+    for (size_t i = 0; i < std::min<size_t>(kFirstWorkers, m_settings.threads); ++i)
         m_workers.emplace_back([this] { workerLoop(); });
     m_watchdog = std::thread([this] { watchLoop(); });
     m_acceptor = std::thread([this] { acceptLoop(); });
@@ -141,6 +144,8 @@ void SandboxConnections::acceptLoop()
             return;
         }
         m_queue.push_back(socket);
+        if (m_queue.size() > m_idle && m_workers.size() < m_settings.threads)
+            m_workers.emplace_back([this] { workerLoop(); });
         m_work.notify_one();
     }
 }
@@ -151,7 +156,9 @@ void SandboxConnections::workerLoop()
         int socket = -1;
         {
             std::unique_lock lock(m_mutex);
+            ++m_idle;
             m_work.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            --m_idle;
             if (m_stopping)
                 return;
             socket = m_queue.front();

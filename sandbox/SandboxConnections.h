@@ -18,7 +18,7 @@ class SandboxConnections {
 public:
     struct Settings {
         int backlog = 1024;
-        size_t threads = 80;
+        size_t threads = 80;                             // at most; started as connections need them
         std::chrono::milliseconds readTimeout{5000};     // for each read of a request
         std::chrono::milliseconds headerDeadline{10000}; // for all of a request's headers
         size_t keepAliveRequests = 1000;                 // per connection
@@ -59,13 +59,14 @@ private:
 
     std::thread m_acceptor;
     std::thread m_watchdog;
-    std::vector<std::thread> m_workers;
+    std::vector<std::thread> m_workers; // grown by the acceptor only, joined after it
 
     mutable std::mutex m_mutex;
     std::condition_variable m_work;  // a socket is queued, or stopping
     std::condition_variable m_watch; // stopping
     bool m_stopping = false;
     std::deque<int> m_queue;
+    size_t m_idle = 0; // workers waiting for a socket
     std::map<Connection*, Connection*> m_connections;
     size_t m_expired = 0;
 };
