@@ -202,4 +202,24 @@ TEST_F(WebPageLayoutTest, TheContentHeightFollowsThePageAndItsRemotePictures)
     EXPECT_EQ(green.g, 128) << "the picture scrolled into view";
 }
 
+TEST_F(WebPageLayoutTest, AWordDocumentSavedAsAWebPageIsLaidOutAndABinaryOneShowsNothing)
+{
+    NSFileManager::defaultManager().createFileAtPath(
+        folder + "/agreement.doc", "\xEF\xBB\xBF<html><body><h2>用户注册协议</h2><p>第一条</p></body></html>");
+    NSFileManager::defaultManager().createFileAtPath(folder + "/binary.doc", std::string("\xD0\xCF\x11\xE0\0\0\1", 7));
+    NSURLRequest request;
+    request.url = "file://" + folder + "/agreement.doc";
+    web->loadRequest(request);
+    ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }));
+    ASSERT_NE(web->page(), nullptr);
+    EXPECT_EQ(web->page()->boxes("h2").size(), 1u);
+    EXPECT_EQ(web->pageText(), "用户注册协议\n\n第一条");
+
+    request.url = "file://" + folder + "/binary.doc";
+    web->loadRequest(request);
+    ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }));
+    EXPECT_EQ(web->pageText(), "");
+    EXPECT_EQ(web->scrollView()->contentSize().height, web->bounds().size.height);
+}
+
 } // namespace
