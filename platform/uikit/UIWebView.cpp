@@ -430,6 +430,8 @@ void UIWebView::finishLoad(uint64_t generation, const Content& content)
     }
     m_hasDocument = true;
     refreshFromDocument();
+    // A new page starts at its top.
+    m_scrollView->setContentOffset(CGPointMake(0, 0));
     updateContentSize();
     m_loading = false;
     if (auto d = delegate())

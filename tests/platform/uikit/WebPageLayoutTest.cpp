@@ -176,6 +176,16 @@ TEST_F(WebPageLayoutTest, ATappedLinkAsksTheDelegateAndLoadsTheNextPage)
     recorder->asked.clear();
     tapAt(web->documentView()->convertPoint(CGPointMake(300, 300), window.get()));
     EXPECT_TRUE(recorder->asked.empty());
+
+    // A script link runs in the page (a page's way back to the application) without a load; a
+    // new page starts at its top.
+    load("<p><a href=\"javascript:window.back%20=%20'yes'\">返回</a></p>", "about:blank");
+    EXPECT_EQ(web->scrollView()->contentOffset(), CGPointMake(0, 0));
+    recorder->asked.clear();
+    tapAt(web->documentView()->convertPoint(centre(web->page()->boxes("a").at(0)), window.get()));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("window.back"), "yes");
+    EXPECT_TRUE(recorder->asked.empty());
+    EXPECT_FALSE(web->isLoading());
 }
 
 TEST_F(WebPageLayoutTest, TheContentHeightFollowsThePageAndItsRemotePictures)
