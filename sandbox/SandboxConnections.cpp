@@ -85,8 +85,11 @@ void SandboxConnections::start()
     m_running = true;
     m_stopping = false;
     // A few workers at first; the acceptor adds more as connections wait, up to the limit.
-    for (size_t i = 0; i < std::min<size_t>(kFirstWorkers, m_settings.threads); ++i)
+    std::lock_guard lock(m_mutex);
+    for (size_t i = 0; i < std::min<size_t>(kFirstWorkers, m_settings.threads); ++i) {
+        ++m_idle;
         m_workers.emplace_back([this] { workerLoop(); });
+    }
     m_watchdog = std::thread([this] { watchLoop(); });
     m_acceptor = std::thread([this] { acceptLoop(); });
 }
@@ -144,8 +147,10 @@ void SandboxConnections::acceptLoop()
             return;
         }
         m_queue.push_back(socket);
-        if (m_queue.size() > m_idle && m_workers.size() < m_settings.threads)
+        if (m_queue.size() > m_idle && m_workers.size() < m_settings.threads) {
+            ++m_idle; // counted from its start, so that one waiting socket starts one worker
             m_workers.emplace_back([this] { workerLoop(); });
+        }
         m_work.notify_one();
     }
 }
@@ -156,15 +161,16 @@ void SandboxConnections::workerLoop()
         int socket = -1;
         {
             std::unique_lock lock(m_mutex);
-            ++m_idle;
             m_work.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
-            --m_idle;
             if (m_stopping)
                 return;
+            --m_idle;
             socket = m_queue.front();
             m_queue.pop_front();
         }
         serve(socket);
+        std::lock_guard lock(m_mutex);
+        ++m_idle;
     }
 }
 

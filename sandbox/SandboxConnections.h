@@ -66,7 +66,7 @@ private:
     std::condition_variable m_watch; // stopping
     bool m_stopping = false;
     std::deque<int> m_queue;
-    size_t m_idle = 0; // workers waiting for a socket
+    size_t m_idle = 0; // workers not serving a connection (waiting, or not started yet)
     std::map<Connection*, Connection*> m_connections;
     size_t m_expired = 0;
 };
