@@ -186,8 +186,6 @@ void SandboxServer::installRoutes()
     m_http.Post("/travonix/.*", [this](const httplib::Request& request, httplib::Response& response) {
         handleTravonix(request, response);
     });
-    // One request per connection: a kept-alive idle connection would hold up stop() for seconds.
-    m_http.set_keep_alive_max_count(1);
     m_http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         response.status = 500;
         response.set_content("sandbox handler failed", "text/plain");
@@ -198,28 +196,24 @@ bool SandboxServer::start()
 {
     if (isRunning())
         return true;
-    if (m_options.port == 0) {
-        m_port = m_http.bind_to_any_port(m_options.host);
-        if (m_port <= 0)
-            return false;
-    } else {
-        if (!m_http.bind_to_port(m_options.host, m_options.port))
-            return false;
-        m_port = m_options.port;
+    m_connections = std::make_unique<SandboxConnections>(m_http, m_options.connections);
+    const int port = m_connections->bind(m_options.host, m_options.port);
+    if (port <= 0) {
+        m_connections.reset();
+        return false;
     }
-    m_thread = std::thread([this] { m_http.listen_after_bind(); });
-    // stop() only works on a running server, so do not hand it out before it runs.
-    while (!m_http.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_port = port;
+    m_connections->start();
+    m_running = true;
     return true;
 }
 
 void SandboxServer::stop()
 {
-    if (!m_thread.joinable())
+    if (!m_running)
         return;
-    m_http.stop();
-    m_thread.join();
+    m_connections->stop();
+    m_running = false;
 }
 
 std::string SandboxServer::baseURL() const

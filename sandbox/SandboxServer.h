@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SandboxConnections.h"
 #include "SandboxState.h"
 
 #include <httplib.h>
@@ -70,6 +71,7 @@ public:
         int port = 0;             // 0 picks a free port
         std::string resourcesDir; // the application bundle (secrets, URL-key table); empty: the main bundle
         std::string dataDir;      // sample data; empty: the sandbox's own data folder
+        SandboxConnections::Settings connections; // backlog, worker threads, time-outs
     };
     using SignedHandler = std::function<SandboxReply(const SandboxRequest&, SandboxState&)>;
 
@@ -91,7 +93,7 @@ public:
     // Binds and serves on a background thread; false when the address cannot be bound.
     bool start();
     void stop();
-    bool isRunning() const { return m_thread.joinable(); }
+    bool isRunning() const { return m_running; }
     int port() const { return m_port; }
     const std::string& host() const { return m_options.host; }
     std::string baseURL() const; // "http://<host>:<port>"
@@ -109,6 +111,8 @@ public:
     // The reply-header result code and text of a request whose signature does not hold.
     static constexpr long kBadSignatureCode = 1001;
     static constexpr const char* kBadSignatureText = "签名校验失败";
+    // Connections closed because their request headers came too slowly.
+    size_t expiredConnections() const { return m_connections ? m_connections->expiredConnections() : 0; }
 
 private:
     void installRoutes();
@@ -121,7 +125,8 @@ private:
 
     Options m_options;
     httplib::Server m_http;
-    std::thread m_thread;
+    std::unique_ptr<SandboxConnections> m_connections;
+    bool m_running = false;
     int m_port = 0;
     nlohmann::json m_secrets;
     nlohmann::json m_urlKeys;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -57,6 +58,9 @@ Outcome cancelledOutcome(const std::string& url)
     return Outcome{{}, std::nullopt, makeError(NSURLErrorCancelled, "已取消", url)};
 }
 
+// Transfers of every session resumed and not yet finished.
+std::atomic<int> g_transfersInFlight{0};
+
 class DataTask : public NSURLSessionDataTask, public std::enable_shared_from_this<DataTask> {
 public:
     DataTask(NSURLRequest request, NSURLSession::Completion completion, std::weak_ptr<SessionState> session)
@@ -71,6 +75,8 @@ public:
             if (m_state != State::Suspended || m_claimed)
                 return;
             m_state = State::Running;
+            m_counted = true;
+            ++g_transfersInFlight;
         }
         auto session = m_session.lock();
         if (!session) {
@@ -125,6 +131,8 @@ public:
             if (m_claimed)
                 return false;
             m_claimed = true;
+            if (m_counted)
+                --g_transfersInFlight;
             if (state)
                 m_state = *state;
             completion = std::move(m_completion);
@@ -171,6 +179,7 @@ private:
     mutable std::mutex m_mutex;
     State m_state = State::Suspended;
     bool m_claimed = false;
+    bool m_counted = false; // resumed, so counted in flight until its completion is posted
     NSURLSession::Completion m_completion;
     std::weak_ptr<SessionState> m_session;
 };
@@ -498,6 +507,11 @@ void NSURLSession::setMaxConcurrentOperationCount(int count)
     std::lock_guard lock(m_impl->m_state->mutex);
     m_impl->m_state->maxConcurrentOperationCount = std::max(1, count);
     m_impl->m_state->wakeWorker();
+}
+
+int NSURLSession::transfersInFlight()
+{
+    return g_transfersInFlight;
 }
 
 std::vector<std::pair<std::string, std::string>> NSURLSession::defaultHeaders() const

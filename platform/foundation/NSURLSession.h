@@ -47,6 +47,9 @@ public:
     int maxConcurrentOperationCount() const;
     void setMaxConcurrentOperationCount(int count);
 
+    // Transfers of all sessions that were resumed and whose completion is not yet posted.
+    static int transfersInFlight();
+
     // Every header the session adds to each request (language and user agent by default).
     std::vector<std::pair<std::string, std::string>> defaultHeaders() const;
 

@@ -4,9 +4,12 @@
 #include "Clock.h"
 #include "NSLog.h"
 #include "DesktopWindow.h"
+#include "NSAttributedString.h"
 #include "NSRunLoop.h"
+#include "NSURLSession.h"
 #include "Renderer.h"
 #include "ShellScript.h"
+#include "TextLayout.h"
 #include "UIApplication.h"
 #include "UIDocumentInteractionController.h"
 #include "UIScreen.h"
@@ -241,6 +244,8 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     else if (!options.cameraPath.empty())
         AVCaptureDevice::setScenePictures({options.cameraPath});
 
+    // Fonts load while the window opens; nothing measures text before both are done.
+    std::thread fonts(&AppShell::prepareFonts);
     std::unique_ptr<DesktopWindow> desktop;
     if (!options.headless && options.snapshotPath.empty()) {
         std::string error;
@@ -250,6 +255,7 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
             NSLog("cannot open a window (" + error + "); running headless");
     }
 
+    fonts.join();
     auto& application = UIApplication::sharedApplication();
     if (desktop) {
         application.setURLOpener(&AppShell::openOnDesktop);
@@ -270,7 +276,7 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
         }
     }
     if (!options.snapshotPath.empty()) {
-        runUntilIdle();
+        runUntilSettled();
         if (!writeSnapshot(options.snapshotPath)) {
             NSLog("could not write the snapshot " + options.snapshotPath);
             return 1;
@@ -353,6 +359,29 @@ void AppShell::runFor(double seconds)
         const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
         loop.runOnce(std::clamp(left, 0.0, 0.01));
     } while (std::chrono::steady_clock::now() < end);
+}
+
+void AppShell::runUntilSettled(double limit)
+{
+    using namespace std::chrono;
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    const auto start = steady_clock::now();
+    while (duration<double>(steady_clock::now() - start).count() < limit) {
+        if (loop.runOnce(0))
+            continue;
+        if (NSURLSession::transfersInFlight() == 0)
+            return;
+        loop.runOnce(0.002); // a transfer's completion is on its way
+    }
+}
+
+void AppShell::prepareFonts()
+{
+    TextLayout::Options options;
+    options.font = UIFont::systemFontOfSize(17);
+    TextLayout::measure(NSAttributedString("旅行 Travonix"), options);
+    options.font = UIFont::boldSystemFontOfSize(17);
+    TextLayout::measure(NSAttributedString("旅行 Travonix"), options);
 }
 
 bool AppShell::writeSnapshot(const std::string& path)

@@ -62,6 +62,11 @@ public:
     static void runUntilIdle(double quiet = 0.5, double limit = 10);
     // Lets `seconds` pass on the main loop's clock (a manual clock is advanced), doing the work due.
     static void runFor(double seconds);
+    // Turns the main loop until start-up settles: a turn finds nothing posted or due and no
+    // transfer is in flight (timers due later do not hold it); at most `limit` seconds.
+    static void runUntilSettled(double limit = 10);
+    // Loads the font configuration and the interface face once, before anything is drawn.
+    static void prepareFonts();
     // A PNG of the key window at the screen's scale.
     static bool writeSnapshot(const std::string& path);
     // Hands a web or mail address to the desktop's opener (xdg-open); other schemes are ignored.

@@ -8,8 +8,11 @@
 #include "PDFDocument.h"
 #include "UIApplication.h"
 #include "UIScrollView.h"
+#include "UITapGestureRecognizer.h"
 #include "URLEncoding.h"
+#include "WeakSelf.h"
 #include "WebDocumentView.h"
+#include "internal/web/WebPage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -123,6 +126,8 @@ std::string mimeTypeForPath(const std::string& path)
         return "text/plain";
     if (endsWith(".html") || endsWith(".htm"))
         return "text/html";
+    if (endsWith(".doc") || endsWith(".docx"))
+        return "application/msword";
     return "application/octet-stream";
 }
 
@@ -139,11 +144,50 @@ std::optional<UIColor> cssColor(const std::string& text)
     return UIColor::colorWithHexString(value);
 }
 
+std::string escapeHTML(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Bytes of a type the view has no reader for (a document saved by a word processor as a web page
+// or as text): HTML when they start as markup, text when they are text, otherwise nothing to show.
+std::string sniffedHTML(const std::string& bytes)
+{
+    size_t start = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    while (start < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[start])))
+        ++start;
+    if (start < bytes.size() && bytes[start] == '<')
+        return bytes.substr(start);
+    const bool binary = bytes.find('\0') != std::string::npos || bytes.rfind("{\\rtf", 0) == 0;
+    return binary ? std::string() : "<pre style=\"white-space: pre-wrap\">" + escapeHTML(bytes) + "</pre>";
+}
+
 } // namespace
 
 std::shared_ptr<UIWebView> UIWebView::create(CGRect frame)
 {
-    return std::make_shared<UIWebView>(frame);
+    auto web = std::make_shared<UIWebView>(frame);
+    // A tap on a link follows it; the page's own view takes the taps, so views a screen adds to
+    // the scroll view keep theirs.
+    web->m_documentView->addGestureRecognizer(
+        UITapGestureRecognizer::create(weakAction(web.get(), &UIWebView::documentTapped)));
+    web->m_documentView->onContentChange = [weak = weakSelf(web.get())] {
+        if (auto self = weak.lock())
+            self->updateContentSize();
+    };
+    return web;
 }
 
 UIWebView::UIWebView(CGRect frame) : UIView(frame)
@@ -360,15 +404,19 @@ void UIWebView::finishLoad(uint64_t generation, const Content& content)
         m_context->setValue(JSValue::string(""), "__travonixArg1");
         m_context->evaluateScript("__travonixSetDocument(__travonixArg0, __travonixArg1)");
     } else {
-        HTMLDocument document;
+        std::string html;
         if (type == "text/plain")
-            document = HTMLDocument::plainText(content.bytes);
+            html = "<pre style=\"white-space: pre-wrap\">" + escapeHTML(content.bytes) + "</pre>";
         else if (type.empty() || type.find("html") != std::string::npos || type.rfind("text/", 0) == 0)
-            document = HTMLDocument::parse(content.bytes);
+            html = content.bytes;
+        else
+            html = sniffedHTML(content.bytes);
+        const HTMLDocument document = HTMLDocument::parse(html);
         m_context->setValue(JSValue::string(document.title()), "__travonixArg0");
         m_context->setValue(JSValue::string(document.text()), "__travonixArg1");
         m_context->evaluateScript("__travonixSetDocument(__travonixArg0, __travonixArg1)");
-        m_documentView->showText(document.title(), document.text());
+        m_documentView->setViewportHeight(bounds().size.height);
+        m_documentView->showPage(WebPage::create(html, m_request.url), document.title(), document.text());
         // The page's scripts, in order; one that throws does not stop the others.
         auto context = m_context;
         for (const auto& script : document.scripts()) {
@@ -382,6 +430,8 @@ void UIWebView::finishLoad(uint64_t generation, const Content& content)
     }
     m_hasDocument = true;
     refreshFromDocument();
+    // A new page starts at its top.
+    m_scrollView->setContentOffset(CGPointMake(0, 0));
     updateContentSize();
     m_loading = false;
     if (auto d = delegate())
@@ -425,8 +475,8 @@ void UIWebView::refreshFromDocument()
     if (parsed.is_discarded() || !parsed.is_object())
         return;
     const std::string title = parsed.value("title", "");
-    if (!m_documentView->pdf() && title != m_documentView->title())
-        m_documentView->showText(title, m_documentView->text());
+    if (!m_documentView->pdf())
+        m_documentView->setTitle(title);
     if (auto color = cssColor(parsed.value("background", "")))
         m_documentView->setBackgroundColor(*color);
 }
@@ -440,6 +490,11 @@ std::string UIWebView::pageTitle() const
 const std::string& UIWebView::pageText() const
 {
     return m_documentView->text();
+}
+
+std::shared_ptr<WebPage> UIWebView::page() const
+{
+    return m_documentView->page();
 }
 
 std::shared_ptr<PDFDocument> UIWebView::pdfDocument() const
@@ -457,6 +512,36 @@ void UIWebView::updateContentSize()
     const CGSize content{documentWidth, std::max(documentHeight, size.height)};
     m_scrollView->setContentSize(content);
     m_contentSizeSet = content;
+}
+
+// MARK: - Links
+
+void UIWebView::documentTapped(UIGestureRecognizer* recognizer)
+{
+    auto page = m_documentView->page();
+    if (!page)
+        return;
+    if (auto url = page->linkAt(recognizer->locationInView(m_documentView.get())))
+        followLink(*url);
+}
+
+void UIWebView::followLink(const std::string& url)
+{
+    auto keepAlive = weak_from_this().lock();
+    if (schemeOf(url) == "javascript") {
+        stringByEvaluatingJavaScriptFromString(URLEncoding::percentUnescape(url.substr(url.find(':') + 1)));
+        return;
+    }
+    NSURLRequest request;
+    request.url = url;
+    if (!askToStart(request, UIWebViewNavigationType::LinkClicked))
+        return;
+    const std::string scheme = schemeOf(url);
+    if (scheme != "http" && scheme != "https" && scheme != "file" && scheme != "about") {
+        UIApplication::sharedApplication().openURL(url);
+        return;
+    }
+    beginLoad(request, Source::Request);
 }
 
 void UIWebView::layoutSubviews()

@@ -11,7 +11,9 @@
 class JSContext;
 class NSURLSessionDataTask;
 class PDFDocument;
+class UIGestureRecognizer;
 class UIScrollView;
+class WebPage;
 class WebDocumentView;
 
 enum UIDataDetectorTypes : unsigned {
@@ -23,9 +25,9 @@ enum UIDataDetectorTypes : unsigned {
     UIDataDetectorTypeAll = ~0u,
 };
 
-// A web page in a scroll view, without an HTML layout engine: it loads a URL (HTTP through the
-// shared session, or a file), an HTML text or data, shows the page's title and readable text
-// plainly (a PDF as its pages), and runs the page's inline scripts in a Duktape context made for
+// A web page in a scroll view: it loads a URL (HTTP through the shared session, or a file), an
+// HTML text or data, lays the page out with its styles (a PDF as its pages), follows a tapped
+// link after asking the delegate, and runs the page's inline scripts in a Duktape context made for
 // each load. The objects the application installs in a page's context are carried into the next
 // page's context when its load starts, so they are in place before its scripts run. Loads report
 // to the delegate on later turns of the main loop: start, then finish or failure. Other schemes
@@ -66,10 +68,13 @@ public:
     // The page's scroll view: its content size follows the loaded page (at least the web view's
     // height); screens may add views to it and set their own content size.
     const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
-    // What is shown: the document's current title, its text, the PDF when one loaded.
+    // What is shown: the document's current title, its text, the laid-out page or the PDF.
     std::string pageTitle() const;
     const std::string& pageText() const;
+    std::shared_ptr<WebPage> page() const;
     std::shared_ptr<PDFDocument> pdfDocument() const;
+    // The view inside the scroll view that draws the page (page coordinates).
+    const std::shared_ptr<WebDocumentView>& documentView() const { return m_documentView; }
 
     void layoutSubviews() override;
     const char* typeName() const override { return "UIWebView"; }
@@ -90,6 +95,9 @@ private:
     std::shared_ptr<JSContext> makeContext(const std::string& title, const std::string& href);
     void refreshFromDocument();
     void updateContentSize();
+    void showHTML(const std::string& html);
+    void documentTapped(UIGestureRecognizer* recognizer);
+    void followLink(const std::string& url);
 
     std::weak_ptr<UIWebViewDelegate> m_delegate;
     std::shared_ptr<UIScrollView> m_scrollView;

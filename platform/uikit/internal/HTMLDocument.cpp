@@ -125,13 +125,6 @@ std::string HTMLDocument::decodeEntities(const std::string& text)
     return out;
 }
 
-HTMLDocument HTMLDocument::plainText(const std::string& text)
-{
-    HTMLDocument doc;
-    doc.m_text = tidy(text);
-    return doc;
-}
-
 HTMLDocument HTMLDocument::parse(const std::string& html)
 {
     HTMLDocument doc;

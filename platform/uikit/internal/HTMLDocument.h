@@ -9,8 +9,6 @@
 class HTMLDocument {
 public:
     static HTMLDocument parse(const std::string& html);
-    // A plain text document (text/plain).
-    static HTMLDocument plainText(const std::string& text);
 
     const std::string& title() const { return m_title; }
     const std::string& text() const { return m_text; }

@@ -6,6 +6,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace ImageDrawing {
 
@@ -49,10 +51,103 @@ CGRect rectForContentMode(CGSize s, CGRect box, UIViewContentMode mode)
 
 namespace {
 
+ScaledPictureStats g_scaledStats;
+
+// Copies of a picture's part scaled down to device pixels, kept on the picture's surface (and
+// freed with it): filtering a large picture down is done once per size, not on every frame.
+struct ScaledCopies {
+    struct Entry {
+        CGRect src;
+        int width;
+        int height;
+        cairo_surface_t* surface;
+    };
+    std::vector<Entry> entries;
+
+    ~ScaledCopies()
+    {
+        for (auto& entry : entries)
+            cairo_surface_destroy(entry.surface);
+    }
+};
+
+const cairo_user_data_key_t kScaledCopiesKey{};
+constexpr size_t kScaledCopiesPerPicture = 4;
+
+cairo_surface_t* scaledCopy(cairo_surface_t* surface, CGRect src, int width, int height)
+{
+    auto* copies = static_cast<ScaledCopies*>(cairo_surface_get_user_data(surface, &kScaledCopiesKey));
+    if (!copies) {
+        copies = new ScaledCopies;
+        cairo_surface_set_user_data(surface, &kScaledCopiesKey, copies,
+                                    [](void* data) { delete static_cast<ScaledCopies*>(data); });
+    }
+    for (const auto& entry : copies->entries) {
+        if (entry.width == width && entry.height == height && CGRectEqualToRect(entry.src, src)) {
+            ++g_scaledStats.hits;
+            return entry.surface;
+        }
+    }
+    ++g_scaledStats.misses;
+    cairo_surface_t* scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* c = cairo_create(scaled);
+    cairo_scale(c, width / src.size.width, height / src.size.height);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, src.origin.x, src.origin.y);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(c, pattern);
+    cairo_paint(c);
+    cairo_pattern_destroy(pattern);
+    cairo_destroy(c);
+    if (copies->entries.size() >= kScaledCopiesPerPicture) {
+        cairo_surface_destroy(copies->entries.front().surface);
+        copies->entries.erase(copies->entries.begin());
+    }
+    copies->entries.push_back({src, width, height, scaled});
+    return scaled;
+}
+
+// Paints a part drawn smaller than its pixels from a copy scaled once to the device pixels it
+// covers; false when the part is not scaled down or the drawing is rotated.
+bool paintScaledDown(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, double alpha)
+{
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    if (ctm.xy != 0 || ctm.yx != 0)
+        return false;
+    const int width = static_cast<int>(std::lround(std::abs(dst.size.width * ctm.xx)));
+    const int height = static_cast<int>(std::lround(std::abs(dst.size.height * ctm.yy)));
+    if (width <= 0 || height <= 0 || (width >= src.size.width && height >= src.size.height))
+        return false;
+    if (width > src.size.width || height > src.size.height)
+        return false; // smaller one way, larger the other: filtered as it is
+    cairo_surface_t* scaled = scaledCopy(surface, src, width, height);
+    cairo_save(cr);
+    cairo_rectangle(cr, dst.origin.x, dst.origin.y, dst.size.width, dst.size.height);
+    cairo_clip(cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(scaled);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, width / dst.size.width, height / dst.size.height);
+    cairo_matrix_translate(&m, -dst.origin.x, -dst.origin.y);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, pattern);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
+    return true;
+}
+
 // Paints the source rectangle `src` (pixels) of the picture into `dst` (points), scaled.
 void paintPart(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, double alpha, bool tile, double scale)
 {
     if (src.size.width <= 0 || src.size.height <= 0 || dst.size.width <= 0 || dst.size.height <= 0)
+        return;
+    if (!tile && paintScaledDown(cr, surface, src, dst, alpha))
         return;
     cairo_save(cr);
     cairo_rectangle(cr, dst.origin.x, dst.origin.y, dst.size.width, dst.size.height);
@@ -120,6 +215,11 @@ void drawResizable(cairo_t* cr, const UIImage& image, CGRect box, double alpha)
 }
 
 } // namespace
+
+ScaledPictureStats scaledPictureStats()
+{
+    return g_scaledStats;
+}
 
 void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha,
           const UIColor* tint)

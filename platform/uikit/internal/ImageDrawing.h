@@ -4,6 +4,7 @@
 #include "UIGeometry.h"
 #include "UIView.h"
 
+#include <cstddef>
 #include <memory>
 
 class UIImage;
@@ -14,6 +15,14 @@ namespace ImageDrawing {
 
 // Where a picture of `imageSize` goes in `box` for `mode`.
 CGRect rectForContentMode(CGSize imageSize, CGRect box, UIViewContentMode mode);
+
+// Pictures drawn smaller than their pixels come from a copy scaled once per picture and size:
+// how often such a copy was reused (hits) or made (misses) since the process started.
+struct ScaledPictureStats {
+    size_t hits = 0;
+    size_t misses = 0;
+};
+ScaledPictureStats scaledPictureStats();
 
 // Draws `image` into `box` by `mode` (resizable pictures always fill the box by their caps).
 void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha = 1.0,

@@ -2,9 +2,8 @@
 
 #include "CGContext.h"
 #include "CairoBridge.h"
-#include "NSAttributedString.h"
 #include "PDFDocument.h"
-#include "TextLayout.h"
+#include "internal/web/WebPage.h"
 
 #include <cairo.h>
 
@@ -12,25 +11,33 @@
 #include <cmath>
 
 namespace {
-constexpr double kTitleGap = 8;
 constexpr double kPageGap = 0;
 } // namespace
 
 WebDocumentView::WebDocumentView(CGRect frame) : UIView(frame)
 {
     setBackgroundColor(UIColor::clearColor());
-    setUserInteractionEnabled(false);
 }
 
 WebDocumentView::~WebDocumentView() = default;
 
-void WebDocumentView::showText(const std::string& title, const std::string& text)
+void WebDocumentView::showPage(std::shared_ptr<WebPage> page, const std::string& title, const std::string& text)
 {
     m_title = title;
     m_text = text;
     m_pdf.reset();
-    m_titleLayout.reset();
-    m_textLayout.reset();
+    m_page = std::move(page);
+    if (m_page) {
+        std::weak_ptr<UIResponder> weak = weak_from_this();
+        m_page->onChange = [weak] {
+            auto self = std::static_pointer_cast<WebDocumentView>(weak.lock());
+            if (!self)
+                return;
+            self->setNeedsDisplay();
+            if (self->onContentChange)
+                self->onContentChange();
+        };
+    }
     setNeedsDisplay();
 }
 
@@ -38,8 +45,7 @@ void WebDocumentView::showPDF(std::shared_ptr<PDFDocument> document, double scal
 {
     m_title.clear();
     m_text.clear();
-    m_titleLayout.reset();
-    m_textLayout.reset();
+    m_page.reset();
     m_pdf = std::move(document);
     m_pdfScale = scale > 0 ? scale : 1;
     setNeedsDisplay();
@@ -47,21 +53,7 @@ void WebDocumentView::showPDF(std::shared_ptr<PDFDocument> document, double scal
 
 void WebDocumentView::clear()
 {
-    showText("", "");
-}
-
-std::shared_ptr<TextLayout> WebDocumentView::layout(const std::string& text, bool isTitle, double width) const
-{
-    auto& cache = isTitle ? m_titleLayout : m_textLayout;
-    if (cache && cache->options().width == width)
-        return cache;
-    TextLayout::Options options;
-    options.width = width;
-    options.font = isTitle ? UIFont::boldSystemFontOfSize(20) : UIFont::systemFontOfSize(16);
-    options.color = UIColor::blackColor();
-    options.lineBreakMode = NSLineBreakMode::ByWordWrapping;
-    cache = std::make_shared<TextLayout>(NSAttributedString(text), options);
-    return cache;
+    showPage(nullptr, "", "");
 }
 
 double WebDocumentView::contentHeightForWidth(double width) const
@@ -72,15 +64,10 @@ double WebDocumentView::contentHeightForWidth(double width) const
             height += std::ceil(m_pdf->pageSize(i).height * m_pdfScale) + (i ? kPageGap : 0);
         return height;
     }
-    if (m_title.empty() && m_text.empty())
+    if (!m_page)
         return 0;
-    const double inner = std::max(1.0, width - 2 * kMargin);
-    double height = kMargin;
-    if (!m_title.empty())
-        height += std::ceil(layout(m_title, true, inner)->size().height) + (m_text.empty() ? 0 : kTitleGap);
-    if (!m_text.empty())
-        height += std::ceil(layout(m_text, false, inner)->size().height);
-    return height + kMargin;
+    m_page->layout(width, m_viewportHeight);
+    return std::ceil(m_page->contentSize().height);
 }
 
 double WebDocumentView::contentWidthForWidth(double width) const
@@ -89,6 +76,9 @@ double WebDocumentView::contentWidthForWidth(double width) const
     if (m_pdf) {
         for (long i = 0; i < m_pdf->pageCount(); ++i)
             widest = std::max(widest, std::ceil(m_pdf->pageSize(i).width * m_pdfScale));
+    } else if (m_page) {
+        m_page->layout(width, m_viewportHeight);
+        widest = std::max(widest, std::ceil(m_page->contentSize().width));
     }
     return widest;
 }
@@ -99,9 +89,9 @@ void WebDocumentView::drawRect(CGRect rect)
     CGContextRef c = UIGraphicsGetCurrentContext();
     if (!c)
         return;
+    double x0, y0, x1, y1;
+    cairo_clip_extents(CGContextGetCairo(c), &x0, &y0, &x1, &y1);
     if (m_pdf) {
-        double x0, y0, x1, y1;
-        cairo_clip_extents(CGContextGetCairo(c), &x0, &y0, &x1, &y1);
         double y = 0;
         for (long i = 0; i < m_pdf->pageCount(); ++i) {
             const double height = m_pdf->pageSize(i).height * m_pdfScale;
@@ -116,13 +106,8 @@ void WebDocumentView::drawRect(CGRect rect)
         }
         return;
     }
-    const double inner = std::max(1.0, bounds().size.width - 2 * kMargin);
-    double y = kMargin;
-    if (!m_title.empty()) {
-        auto title = layout(m_title, true, inner);
-        title->draw(c, CGPointMake(kMargin, y));
-        y += std::ceil(title->size().height) + kTitleGap;
+    if (m_page) {
+        // Laid out at the width the web view gave the page (wider pages keep their own width).
+        m_page->draw(CGContextGetCairo(c), CGRectMake(x0, y0, x1 - x0, y1 - y0));
     }
-    if (!m_text.empty())
-        layout(m_text, false, inner)->draw(c, CGPointMake(kMargin, y));
 }

@@ -2,33 +2,39 @@
 
 #include "UIView.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class PDFDocument;
-class TextLayout;
+class WebPage;
 
-// What a web view's scroll view shows of a loaded page: the title and the readable text laid
-// out plainly (no HTML layout), or the pages of a PDF one under another.
+// What a web view's scroll view shows of a loaded page: the HTML page laid out with its styles,
+// or the pages of a PDF one under another.
 class WebDocumentView : public UIView {
 public:
-    static constexpr double kMargin = 8;
-
     explicit WebDocumentView(CGRect frame = CGRectZero);
     ~WebDocumentView() override;
 
-    void showText(const std::string& title, const std::string& text);
+    // `title` and `text`: the page's title and readable text, as its script context sees them.
+    void showPage(std::shared_ptr<WebPage> page, const std::string& title, const std::string& text);
+    void setTitle(const std::string& title) { m_title = title; }
     // `scale`: points of the view per point of the PDF page.
     void showPDF(std::shared_ptr<PDFDocument> document, double scale);
     void clear();
 
     const std::string& title() const { return m_title; }
     const std::string& text() const { return m_text; }
+    const std::shared_ptr<WebPage>& page() const { return m_page; }
     const std::shared_ptr<PDFDocument>& pdf() const { return m_pdf; }
     double pdfScale() const { return m_pdfScale; }
+    // The height of the visible area, for the page's media queries.
+    void setViewportHeight(double height) { m_viewportHeight = height; }
+    // Runs when the page changed its size by itself (a remote picture arrived).
+    std::function<void()> onContentChange;
 
     // The height the content takes at `width`, and its width (wider than `width` for PDF pages
-    // that are not scaled to fit).
+    // that are not scaled to fit, and for pages wider than the view).
     double contentHeightForWidth(double width) const;
     double contentWidthForWidth(double width) const;
 
@@ -36,12 +42,10 @@ public:
     const char* typeName() const override { return "UIWebDocumentView"; }
 
 private:
-    std::shared_ptr<TextLayout> layout(const std::string& text, bool isTitle, double width) const;
-
     std::string m_title;
     std::string m_text;
+    std::shared_ptr<WebPage> m_page;
     std::shared_ptr<PDFDocument> m_pdf;
     double m_pdfScale = 1;
-    mutable std::shared_ptr<TextLayout> m_titleLayout;
-    mutable std::shared_ptr<TextLayout> m_textLayout;
+    double m_viewportHeight = 0;
 };

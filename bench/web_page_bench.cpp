@@ -1,0 +1,91 @@
+// A product-clause page of about 5,000 Chinese characters with headings, lists and a table, laid
+// out and drawn by the web view's page into a 750 x 1334 surface (375 points at scale 2). The
+// ratio to the 16.7 ms of one frame is reported for a fresh page (parse, lay out, draw) and for
+// a frame of a page already laid out.
+#include <benchmark/benchmark.h>
+
+#include "internal/web/WebPage.h"
+
+#include <cairo.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+std::string clausePage()
+{
+    const std::string sentence =
+        "被保险人在保险期间内因遭受意外伤害事故，并自事故发生之日起一百八十日内因该事故身故的，"
+        "保险人按保险单所载该被保险人意外身故保险金额给付身故保险金。";
+    std::string html = "<html><head><title>境内旅行保险条款</title></head><body><h1>境内旅行保险条款</h1>";
+    size_t characters = 0;
+    for (int article = 1; characters < 5000; ++article) {
+        html += "<h2>第" + std::to_string(article) + "条 保险责任</h2><p>" + sentence + sentence + "</p>";
+        html += "<ul><li>意外身故保险金</li><li>意外伤残保险金</li><li>意外医疗费用</li></ul>";
+        if (article % 3 == 0)
+            html += "<table border=\"1\"><tr><th>保障项目</th><th>保险金额</th></tr><tr><td>意外身故</td>"
+                    "<td>100000元</td></tr><tr><td>医疗费用</td><td>20000元</td></tr></table>";
+        characters += 2 * 60 + 28 + (article % 3 == 0 ? 24 : 0) + 10;
+    }
+    return html + "</body></html>";
+}
+
+// Characters of three bytes and more in UTF-8: the Chinese text.
+double chineseCharacters(const std::string& text)
+{
+    double count = 0;
+    for (unsigned char c : text)
+        count += c >= 0xE0 ? 1 : 0;
+    return count;
+}
+
+void BM_ClausePageFirstFrame(benchmark::State& state)
+{
+    const std::string html = clausePage();
+    state.counters["chinese_characters"] = chineseCharacters(html);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
+    double height = 0, total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto page = WebPage::create(html, "about:blank");
+        page->layout(375, 667);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, 2, 2);
+        page->draw(cr, CGRectMake(0, 0, 375, 667));
+        cairo_destroy(cr);
+        height = page->contentSize().height;
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    cairo_surface_destroy(surface);
+    state.counters["page_height_pt"] = height;
+    state.counters["vs_16_7ms_frame"] = total / static_cast<double>(state.iterations()) / 0.0167;
+}
+BENCHMARK(BM_ClausePageFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ClausePageScrolledFrame(benchmark::State& state)
+{
+    auto page = WebPage::create(clausePage(), "about:blank");
+    page->layout(375, 667);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
+    double offset = 0, total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_scale(cr, 2, 2);
+        cairo_translate(cr, 0, -offset);
+        page->draw(cr, CGRectMake(0, offset, 375, 667));
+        cairo_destroy(cr);
+        offset = offset + 33 > page->contentSize().height - 667 ? 0 : offset + 33;
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    cairo_surface_destroy(surface);
+    state.counters["vs_16_7ms_frame"] = total / static_cast<double>(state.iterations()) / 0.0167;
+}
+BENCHMARK(BM_ClausePageScrolledFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

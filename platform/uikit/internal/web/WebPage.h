@@ -1,0 +1,56 @@
+#pragma once
+
+#include "UIGeometry.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+class UIImage;
+class WebPageContainer;
+namespace litehtml {
+class document;
+}
+
+// An HTML page laid out with CSS: parsed once, laid out at a width, drawn into Cairo, asked for
+// the link under a point and for the boxes of its elements. Main thread only.
+class WebPage {
+public:
+    // `baseURL`: the page's address, against which pictures, style sheets and links resolve.
+    static std::shared_ptr<WebPage> create(const std::string& html, const std::string& baseURL);
+    // How every page loads its remote pictures (answering on the main queue, nullptr on failure);
+    // by default straight over the shared session.
+    using RemoteImageLoader =
+        std::function<void(const std::string& url, std::function<void(std::shared_ptr<UIImage>)> completion)>;
+    static void setRemoteImageLoader(RemoteImageLoader loader);
+    ~WebPage();
+    WebPage(const WebPage&) = delete;
+    WebPage& operator=(const WebPage&) = delete;
+
+    // Lays the page out `width` points wide (again only when the width changed or a picture came).
+    void layout(double width, double viewportHeight = 0);
+    CGSize contentSize() const { return m_contentSize; }
+    void draw(cairo_t* cr, CGRect clip);
+
+    // The absolute address of the link at `point` (page coordinates), if any.
+    std::optional<std::string> linkAt(CGPoint point);
+    // The boxes of the elements matching a CSS selector ("h1", "li", "table td"), in page coordinates.
+    std::vector<CGRect> boxes(const std::string& selector) const;
+    // The title from the page's <title>.
+    std::string title() const;
+
+    // Runs when a remote picture of the page arrived and the page's size may have changed.
+    std::function<void()> onChange;
+
+private:
+    WebPage() = default;
+
+    std::unique_ptr<WebPageContainer> m_container;
+    std::shared_ptr<litehtml::document> m_document;
+    double m_layoutWidth = -1;
+    bool m_needsLayout = true;
+    CGSize m_contentSize{};
+};

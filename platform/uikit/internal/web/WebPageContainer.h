@@ -1,0 +1,101 @@
+#pragma once
+
+#include "UIGeometry.h"
+
+#include <litehtml/litehtml.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+class UIImage;
+
+// What a laid-out web page asks of its surroundings, on Pango and Cairo: fonts and text (measured
+// and drawn from the same Pango layouts), pictures (a page's address resolves relative sources;
+// files load at once, remote pictures through the web pictures loader and then re-lay the page),
+// backgrounds, borders, list markers, clipping, link taps and the page's title. Main thread only.
+class WebPageContainer : public litehtml::document_container {
+public:
+    // Loads a remote picture and answers on the main queue (nullptr when it failed).
+    using RemoteLoader =
+        std::function<void(const std::string& url, std::function<void(std::shared_ptr<UIImage>)> completion)>;
+    // The loader of remote pictures for every page; the remote-image cache installs itself here.
+    static void setRemoteLoader(RemoteLoader loader);
+
+    explicit WebPageContainer(std::string baseURL);
+    ~WebPageContainer();
+    WebPageContainer(const WebPageContainer&) = delete;
+    WebPageContainer& operator=(const WebPageContainer&) = delete;
+
+    // The page's address joined with `url` ("a.png", "/b.png", "//host/c.png", "http://...").
+    std::string resolve(const std::string& url, const std::string& base = "") const;
+
+    void setViewportSize(CGSize size) { m_viewport = size; }
+    const std::string& caption() const { return m_caption; }
+    const std::string& clickedURL() const { return m_clickedURL; }
+    void clearClickedURL() { m_clickedURL.clear(); }
+    // Runs when a remote picture arrived: the page must be laid out again.
+    std::function<void()> onImageLoaded;
+
+    // litehtml::document_container
+    litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
+                                   unsigned int decoration, litehtml::font_metrics* fm) override;
+    void delete_font(litehtml::uint_ptr hFont) override;
+    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) override;
+    void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
+                   litehtml::web_color color, const litehtml::position& pos) override;
+    int pt_to_px(int pt) const override;
+    int get_default_font_size() const override;
+    const litehtml::tchar_t* get_default_font_name() const override;
+    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
+    void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool redraw_on_ready) override;
+    void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override;
+    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
+    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& draw_pos,
+                      bool root) override;
+    void set_caption(const litehtml::tchar_t* caption) override;
+    void set_base_url(const litehtml::tchar_t* base_url) override;
+    void link(const std::shared_ptr<litehtml::document>& doc, const litehtml::element::ptr& el) override;
+    void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr& el) override;
+    void set_cursor(const litehtml::tchar_t* cursor) override;
+    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
+    void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override;
+    void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius, bool valid_x,
+                  bool valid_y) override;
+    void del_clip() override;
+    void get_client_rect(litehtml::position& client) const override;
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag_name,
+                                                      const litehtml::string_map& attributes,
+                                                      const std::shared_ptr<litehtml::document>& doc) override;
+    void get_media_features(litehtml::media_features& media) const override;
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
+    void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+                    const std::function<void(const litehtml::tchar_t*)>& on_space) override;
+
+private:
+    struct Font;
+    struct Clip {
+        litehtml::position box;
+        litehtml::border_radiuses radius;
+    };
+
+    void applyClips(cairo_t* cr) const;
+    std::shared_ptr<UIImage> image(const std::string& url) const;
+    // The bytes of a "file:" or bundle-relative address; empty when it is neither or missing.
+    std::string readLocal(const std::string& url) const;
+
+    std::string m_baseURL;
+    std::string m_caption;
+    std::string m_clickedURL;
+    CGSize m_viewport{};
+    std::vector<std::unique_ptr<Font>> m_fonts;
+    std::vector<Clip> m_clips;
+    // Pictures by resolved address; a null entry is one that is loading or failed.
+    std::map<std::string, std::shared_ptr<UIImage>> m_images;
+    // Remote loads answering after the page is gone find this expired.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+};

@@ -1,0 +1,146 @@
+// The sandbox's connection handling: many parallel clients on kept-alive connections, and slow
+// clients that neither stall the others nor hold their connection past the header deadline.
+#include "PlatformTest.h"
+#include "SandboxServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class SandboxConnectionsTest : public PlatformTest {
+protected:
+    void startServer(SandboxConnections::Settings settings = {})
+    {
+        SandboxServer::Options options;
+        options.connections = settings;
+        sandbox = std::make_unique<SandboxServer>(options);
+        sandbox->http().Get("/ping", [this](const httplib::Request&, httplib::Response& response) {
+            ++answered;
+            response.set_content("pong", "text/plain");
+        });
+        ASSERT_TRUE(sandbox->start());
+    }
+    void TearDown() override
+    {
+        if (sandbox)
+            sandbox->stop();
+        PlatformTest::TearDown();
+    }
+
+    // A raw connection to the server, or -1.
+    int connectRaw() const
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(sandbox->port()));
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    std::unique_ptr<SandboxServer> sandbox;
+    std::atomic<int> answered{0};
+};
+
+TEST_F(SandboxConnectionsTest, SixtyFourParallelClientsOnKeptAliveConnectionsAreAllAnswered)
+{
+    startServer();
+    constexpr int kClients = 64, kRequests = 20;
+    std::atomic<int> ok{0}, failed{0};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.emplace_back([&] {
+            httplib::Client client("127.0.0.1", sandbox->port());
+            client.set_keep_alive(true);
+            client.set_connection_timeout(0, 500000); // a refused or dropped connect shows as a failure
+            ++ready;
+            while (ready < kClients)
+                std::this_thread::yield(); // every client connects at the same moment
+            for (int r = 0; r < kRequests; ++r) {
+                auto result = client.Get("/ping");
+                (result && result->status == 200 && result->body == "pong" ? ok : failed)++;
+            }
+        });
+    }
+    for (auto& client : clients)
+        client.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(ok, kClients * kRequests);
+    EXPECT_EQ(answered, kClients * kRequests);
+}
+
+TEST_F(SandboxConnectionsTest, SlowClientsDoNotStallOthersAndAreClosedAtTheHeaderDeadline)
+{
+    SandboxConnections::Settings settings;
+    settings.threads = 12; // fewer workers than slow clients plus the fast ones below would need
+    settings.readTimeout = std::chrono::milliseconds(2000);
+    settings.headerDeadline = std::chrono::milliseconds(400);
+    startServer(settings);
+
+    // Eight clients that send their headers a line at a time and never finish them.
+    std::vector<int> slow;
+    for (int i = 0; i < 8; ++i) {
+        const int fd = connectRaw();
+        ASSERT_GE(fd, 0);
+        const std::string start = "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        ASSERT_EQ(::send(fd, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
+        slow.push_back(fd);
+    }
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        while (trickling) {
+            for (int fd : slow)
+                ::send(fd, "X", 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50)); // well inside the read time-out
+        }
+    });
+
+    // Meanwhile other clients are served at once, each on its own connection.
+    const auto began = std::chrono::steady_clock::now();
+    for (int i = 0; i < 16; ++i) {
+        httplib::Client client("127.0.0.1", sandbox->port());
+        auto result = client.Get("/ping");
+        ASSERT_TRUE(result) << "request " << i;
+        EXPECT_EQ(result->body, "pong");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(300));
+
+    // The slow ones are closed by the server once the deadline passed, though they kept sending.
+    for (int fd : slow) {
+        pollfd p{fd, POLLIN, 0};
+        bool closed = false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!closed && std::chrono::steady_clock::now() < until) {
+            if (::poll(&p, 1, 100) > 0) {
+                char buffer[256];
+                closed = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT) <= 0;
+            }
+        }
+        EXPECT_TRUE(closed);
+    }
+    trickling = false;
+    trickle.join();
+    for (int fd : slow)
+        ::close(fd);
+    EXPECT_EQ(sandbox->expiredConnections(), 8u);
+    EXPECT_EQ(answered, 16);
+}
+
+} // namespace
