@@ -309,8 +309,12 @@ std::optional<nlohmann::json> parse(const std::string& bytes)
 {
     PlistPtr root = parseNode(bytes);
     nlohmann::json value;
-    if (!root || !fromNode(root.get(), 0, value))
+    if (!root)
         return std::nullopt;
+    if (!fromNode(root.get(), 0, value)) {
+        NSLog("PropertyList: refused a property list holding a text that is not UTF-8");
+        return std::nullopt;
+    }
     return value;
 }
 
@@ -331,8 +335,10 @@ std::optional<nlohmann::json> parseDictionary(const std::string& bytes, nlohmann
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
         return std::nullopt;
     nlohmann::json values;
-    if (!fromNode(root.get(), 0, values))
+    if (!fromNode(root.get(), 0, values)) {
+        NSLog("PropertyList: refused a property list holding a text that is not UTF-8");
         return std::nullopt;
+    }
     for (const auto& [key, value] : values.items()) {
         plist_t item = plist_dict_get_item(root.get(), key.c_str());
         if (item && plist_get_node_type(item) == PLIST_DATE)
