@@ -5,6 +5,7 @@
 
 #include "Database.h"
 #include "JSONParsing.h"
+#include "NSBundle.h"
 #include "NSFileManager.h"
 #include "NSKeyedArchiver.h"
 #include "NSUserDefaults.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -223,6 +225,22 @@ TEST_F(DamagedFileTest, ADamagedArchiveCountsAsAbsentAndIsNotOverwritten)
     ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(path, damaged));
     EXPECT_EQ(NSKeyedUnarchiver::unarchiveObjectWithFile(path), std::nullopt);
     EXPECT_EQ(NSFileManager::defaultManager().contentsAtPath(path), damaged);
+}
+
+TEST_F(DamagedFileTest, ADamagedBundleFileIsAConfigurationErrorNamingIt)
+{
+    ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(folder + "/serverConfig.plist", nestedXML(100000)));
+    ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(folder + "/city.json", "[" + std::string(9999, '[')));
+    const NSBundle bundle(folder);
+    for (const auto& [name, read] :
+         {std::pair{"serverConfig.plist", std::function([&] { return bundle.plistResource("serverConfig"); })},
+          std::pair{"city.json", std::function([&] { return bundle.jsonResource("city"); })}}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(read(), std::nullopt) << name;
+        const std::string report = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(report.find("Configuration error"), std::string::npos) << report;
+        EXPECT_NE(report.find(folder + "/" + name), std::string::npos) << report;
+    }
 }
 
 TEST_F(DamagedFileTest, DatabasesAndHomeFoldersArePrivate)
