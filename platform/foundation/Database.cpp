@@ -71,6 +71,7 @@ nlohmann::json columnValue(sqlite3_stmt* statement, int column)
         return nullptr;
     }
 }
+
 // Creates the database file readable by its owner only (SQLite would create it 0644), and takes
 // group and other access from one left by an earlier version. SQLite gives its journal files the
 // database file's mode. In-memory and URI names are left alone.
