@@ -1,5 +1,6 @@
 #include "CatalogueRoutes.h"
 
+#include "JSONParsing.h"
 #include "SandboxServer.h"
 
 #include <algorithm>
@@ -151,7 +152,9 @@ SandboxReply productList(const SandboxRequest& request, SandboxState& state)
     size_t count = matches.size();
     if (request.hasParam("pageIndex")) {
         const long page = std::max(1L, std::strtol(request.param("pageIndex").c_str(), nullptr, 10));
-        first = static_cast<size_t>(page - 1) * kPageSize;
+        // A page past the end (however large the number) is past the end, never a wrapped-around page.
+        const size_t pagesBefore = static_cast<size_t>(page - 1);
+        first = pagesBefore > matches.size() / kPageSize ? matches.size() : pagesBefore * kPageSize;
         count = kPageSize;
     }
     json list = json::array();
@@ -433,7 +436,7 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
                 product = &candidate;
     if (!product)
         return SandboxReply::failure("1", "保险计划不存在");
-    const json insured = json::parse(request.param("policyUserIdJson"), nullptr, false);
+    const json insured = JSONParsing::parse(request.param("policyUserIdJson"));
     if (!insured.is_array() || insured.empty())
         return SandboxReply::failure("1", "请选择被保险人");
 
@@ -448,19 +451,31 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(order, "下单成功");
 }
 
+// The fields an order change may set; the owner, number, status and product stay as they are.
+constexpr const char* kChangeableOrderKeys[] = {
+    "startDate",         "endDate",      "premium",       "saleType",
+    "docType",           "docNo",        "email",         "name",
+    "birthDate",         "customType",   "noticePhone",   "count",
+    "trivalline",        "trivalno",     "random",        "itemProvinceCode",
+    "itemProvinceCname", "itemCityCode", "itemCityCname", "itemDistrictCode",
+    "itemDistrictCname", "situation"};
+
 SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
 {
     const std::string policyNo = request.param("policyNo");
     if (policyNo.empty())
         return SandboxReply::failure("1", "缺少保单号");
+    const std::string userId = request.param("userid");
+    if (!signedIn(userId))
+        return notSignedIn();
     for (auto& order : state.table("insuranceOrders")) {
         if (order["policyNo"] != policyNo)
             continue;
-        if (request.hasParam("userid") && order.value("userId", "") != request.param("userid"))
+        if (order.value("userId", "") != userId)
             return SandboxReply::failure("1", "无权修改该订单");
-        for (const auto& [key, value] : request.parameters.items())
-            if (key != "userid" && key != "policyNo")
-                order[key] = value;
+        for (const char* key : kChangeableOrderKeys)
+            if (request.hasParam(key))
+                order[key] = request.param(key);
         if (request.hasParam("premium"))
             order["price"] = request.param("premium");
         if (request.hasParam("policyUserIdsJson"))

@@ -28,7 +28,8 @@ thread_local void* t_connection = nullptr;
 
 } // namespace
 
-SandboxConnections::SandboxConnections(httplib::Server& server, Settings settings)
+SandboxConnections::SandboxConnections(httplib::Server& server, Settings settings,
+                                       httplib::Server::HandlerWithResponse preRouting)
     : m_server(server), m_settings(settings)
 {
     const auto read = m_settings.readTimeout;
@@ -42,12 +43,13 @@ SandboxConnections::SandboxConnections(httplib::Server& server, Settings setting
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
     // The headers are in once routing starts; the deadline starts again after each reply.
-    m_server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+    m_server.set_pre_routing_handler([this, preRouting = std::move(preRouting)](const httplib::Request& request,
+                                                                                 httplib::Response& response) {
         if (auto* connection = static_cast<Connection*>(t_connection)) {
             std::lock_guard lock(m_mutex);
             connection->handling = true;
         }
-        return httplib::Server::HandlerResponse::Unhandled;
+        return preRouting ? preRouting(request, response) : httplib::Server::HandlerResponse::Unhandled;
     });
     m_server.set_logger([this](const httplib::Request&, const httplib::Response&) {
         if (auto* connection = static_cast<Connection*>(t_connection)) {

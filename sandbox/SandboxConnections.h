@@ -24,7 +24,9 @@ public:
         size_t keepAliveRequests = 1000;                 // per connection
     };
 
-    SandboxConnections(httplib::Server& server, Settings settings);
+    // `preRouting`, when given, sees each request before routing (the server's own checks).
+    SandboxConnections(httplib::Server& server, Settings settings,
+                       httplib::Server::HandlerWithResponse preRouting = nullptr);
     ~SandboxConnections();
     SandboxConnections(const SandboxConnections&) = delete;
     SandboxConnections& operator=(const SandboxConnections&) = delete;

@@ -54,20 +54,42 @@ bool allDigits(const std::string& text)
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-std::string mimeTypeForPath(const std::string& path)
+// The type of an uploaded file from its first bytes, never from what the uploader claimed: the kinds
+// the application uploads (pictures, AMR audio, MP4 video); anything else is plain bytes, so that an
+// uploaded page or script is never served as one.
+std::string uploadedContentType(const std::string& bytes)
 {
-    const std::string extension = std::filesystem::path(path).extension().string();
-    if (extension == ".png")
+    if (bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0)
         return "image/png";
-    if (extension == ".jpg" || extension == ".jpeg")
+    if (bytes.rfind("\xFF\xD8\xFF", 0) == 0)
         return "image/jpeg";
-    if (extension == ".gif")
+    if (bytes.rfind("GIF87a", 0) == 0 || bytes.rfind("GIF89a", 0) == 0)
         return "image/gif";
-    if (extension == ".pdf")
-        return "application/pdf";
-    if (extension == ".html")
-        return "text/html; charset=utf-8";
+    if (bytes.rfind("#!AMR", 0) == 0)
+        return "audio/amr";
+    if (bytes.size() > 8 && bytes.compare(4, 4, "ftyp") == 0)
+        return "video/mp4";
     return "application/octet-stream";
+}
+
+// A path with a NUL or a byte sequence that is not UTF-8 names no file: such a path could be read
+// by the file system and the type lookup as two different names.
+bool isUsablePath(const std::string& path)
+{
+    return path.find('\0') == std::string::npos && TextUtils::isValidUTF8(path);
+}
+
+bool allTextsAreUTF8(const httplib::Params& params)
+{
+    return std::all_of(params.begin(), params.end(), [](const auto& pair) {
+        return TextUtils::isValidUTF8(pair.first) && TextUtils::isValidUTF8(pair.second);
+    });
+}
+
+// The envelope text of a reply; a text that is not UTF-8 (from sample data) is replaced, never thrown.
+std::string envelopeText(const nlohmann::json& envelope)
+{
+    return envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace
@@ -186,7 +208,11 @@ void SandboxServer::installRoutes()
     m_http.Post("/travonix/.*", [this](const httplib::Request& request, httplib::Response& response) {
         handleTravonix(request, response);
     });
+    m_http.set_payload_max_length(kMaxBodyBytes);
     m_http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        // Whatever the handler set before it failed, the reply says failure, never success.
+        response.headers.erase("x-travonix-res");
+        response.set_header("x-travonix-res", "500/0///1");
         response.status = 500;
         response.set_content("sandbox handler failed", "text/plain");
     });
@@ -196,7 +222,15 @@ bool SandboxServer::start()
 {
     if (isRunning())
         return true;
-    m_connections = std::make_unique<SandboxConnections>(m_http, m_options.connections);
+    // Paths with a NUL or bytes that are not UTF-8 are refused before routing.
+    m_connections = std::make_unique<SandboxConnections>(
+        m_http, m_options.connections, [](const httplib::Request& request, httplib::Response& response) {
+            if (isUsablePath(request.path))
+                return httplib::Server::HandlerResponse::Unhandled;
+            response.status = 400;
+            response.set_content("bad request: the path holds a NUL or is not UTF-8", "text/plain; charset=utf-8");
+            return httplib::Server::HandlerResponse::Handled;
+        });
     const int port = m_connections->bind(m_options.host, m_options.port);
     if (port <= 0) {
         m_connections.reset();
@@ -224,7 +258,7 @@ std::string SandboxServer::baseURL() const
 std::vector<SandboxRecord> SandboxServer::receivedRequests() const
 {
     std::lock_guard lock(m_recordMutex);
-    return m_records;
+    return {m_records.begin(), m_records.end()};
 }
 
 void SandboxServer::clearReceivedRequests()
@@ -235,8 +269,12 @@ void SandboxServer::clearReceivedRequests()
 
 void SandboxServer::record(SandboxRecord entry)
 {
+    if (entry.body.size() > kMaxRecordedBodyBytes)
+        entry.body.resize(kMaxRecordedBodyBytes);
     std::lock_guard lock(m_recordMutex);
     m_records.push_back(std::move(entry));
+    while (m_records.size() > kMaxRecords)
+        m_records.pop_front();
 }
 
 std::optional<SandboxRequest::Core> SandboxServer::verifySignature(const nlohmann::json& parameters,
@@ -289,7 +327,11 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
     if (request.method == "GET" && subPath.rfind("/upload/", 0) == 0) {
         auto file = withState([&](SandboxState& state) { return state.upload(subPath.substr(1)); });
         if (file) {
-            response.set_content(file->bytes, file->contentType.empty() ? mimeTypeForPath(subPath) : file->contentType);
+            const std::string type = uploadedContentType(file->bytes);
+            response.set_header("X-Content-Type-Options", "nosniff");
+            if (type == "application/octet-stream")
+                response.set_header("Content-Disposition", "attachment");
+            response.set_content(file->bytes, type);
             return;
         }
     }
@@ -311,6 +353,15 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
     if (!handler) {
         response.status = 404;
         response.set_content("no such endpoint", "text/plain");
+        return;
+    }
+    // Texts that are not UTF-8 are refused before a handler can store or echo them.
+    if (!allTextsAreUTF8(request.params) || !TextUtils::isValidUTF8(request.get_header_value("x-travonix-req"))) {
+        response.status = static_cast<int>(kBadRequestCode);
+        response.set_header("x-travonix-res", std::to_string(kBadRequestCode) + "/0///1");
+        response.set_content(
+            envelopeText({{"resultCode", std::to_string(kBadRequestCode)}, {"resultMsg", kBadTextText}}),
+            "application/json;charset=UTF-8");
         return;
     }
 
@@ -349,8 +400,8 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
     }
     nlohmann::json envelope = {{"resultCode", reply.resultCode}, {"resultMsg", reply.resultMsg}};
     if (!reply.msg.is_null())
-        envelope["msg"] = reply.msg;
-    response.set_content(envelope.dump(), "application/json;charset=UTF-8");
+        envelope["msg"] = std::move(reply.msg);
+    response.set_content(envelopeText(envelope), "application/json;charset=UTF-8");
 }
 
 void SandboxServer::handleUpload(const httplib::Request& request, httplib::Response& response)

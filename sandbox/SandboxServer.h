@@ -6,6 +6,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,7 +52,8 @@ struct SandboxReply {
     static SandboxReply failure(std::string code, std::string message, nlohmann::json msg = nullptr);
 };
 
-// A request as it reached the server, for tests that look at what was sent.
+// A request as it reached the server, for tests that look at what was sent. The server keeps the
+// latest kMaxRecords of them, each body cut to kMaxRecordedBodyBytes.
 struct SandboxRecord {
     std::string method;
     std::string path;          // full server path, e.g. "/travonix/application/retrieveVersion"
@@ -114,6 +117,15 @@ public:
     // Connections closed because their request headers came too slowly.
     size_t expiredConnections() const { return m_connections ? m_connections->expiredConnections() : 0; }
 
+    // Code (HTTP status and reply header) and text of a request whose texts are not valid UTF-8.
+    static constexpr long kBadRequestCode = 400;
+    static constexpr const char* kBadTextText = "请求参数不是有效的 UTF-8 文本";
+
+    // A body longer than this is refused (413) from its Content-Length, before it is read.
+    static constexpr size_t kMaxBodyBytes = 32 * 1024 * 1024;
+    static constexpr size_t kMaxRecords = 1000;
+    static constexpr size_t kMaxRecordedBodyBytes = 64 * 1024;
+
 private:
     void installRoutes();
     void handleTravonix(const httplib::Request& request, httplib::Response& response);
@@ -138,5 +150,5 @@ private:
     SandboxState m_state;
 
     mutable std::mutex m_recordMutex;
-    std::vector<SandboxRecord> m_records;
+    std::deque<SandboxRecord> m_records; // oldest first
 };

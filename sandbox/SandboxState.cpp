@@ -1,6 +1,7 @@
 #include "SandboxState.h"
 
 #include "Digest.h"
+#include "JSONParsing.h"
 
 #include <cctype>
 #include <fstream>
@@ -29,7 +30,7 @@ const nlohmann::json& SandboxState::data(const std::string& name)
     if (file) {
         std::stringstream text;
         text << file.rdbuf();
-        value = nlohmann::json::parse(text.str(), nullptr, false);
+        value = JSONParsing::parse(text.str());
         if (value.is_discarded())
             value = nullptr;
     }
@@ -47,6 +48,14 @@ std::string SandboxState::storeUpload(const std::string& fileName, std::string b
                 extension.clear();
     }
     const std::string path = "upload/" + randomUUIDString() + extension;
+    while (!m_uploadOrder.empty() && m_uploadBytes + bytes.size() > kMaxUploadBytes) {
+        auto oldest = m_uploads.find(m_uploadOrder.front());
+        m_uploadBytes -= oldest->second.bytes.size();
+        m_uploads.erase(oldest);
+        m_uploadOrder.pop_front();
+    }
+    m_uploadBytes += bytes.size();
+    m_uploadOrder.push_back(path);
     m_uploads[path] = UploadedFile{std::move(bytes), std::move(contentType)};
     return path;
 }
@@ -63,5 +72,7 @@ void SandboxState::reset()
 {
     m_tables.clear();
     m_uploads.clear();
+    m_uploadOrder.clear();
+    m_uploadBytes = 0;
     m_nextId = 1001;
 }

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,7 +31,9 @@ public:
     const std::string& dataDirectory() const { return m_dataDirectory; }
 
     // Keeps an uploaded file and answers its stored path, relative to the server ("upload/...").
+    // Uploads are kept up to kMaxUploadBytes in all; older ones are dropped to make room.
     std::string storeUpload(const std::string& fileName, std::string bytes, std::string contentType);
+    static constexpr size_t kMaxUploadBytes = 64 * 1024 * 1024;
     std::optional<UploadedFile> upload(const std::string& path) const;
 
     // Empties every table and upload (sample data stays).
@@ -40,5 +44,7 @@ private:
     std::map<std::string, nlohmann::json> m_tables;
     std::map<std::string, nlohmann::json> m_data;
     std::map<std::string, UploadedFile> m_uploads;
+    std::deque<std::string> m_uploadOrder; // oldest first
+    size_t m_uploadBytes = 0;
     int64_t m_nextId = 1001;
 };

@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr int BusyTimeoutMilliseconds = 2000;
@@ -68,6 +71,23 @@ nlohmann::json columnValue(sqlite3_stmt* statement, int column)
         return nullptr;
     }
 }
+
+// Creates the database file readable by its owner only (SQLite would create it 0644), and takes
+// group and other access from one left by an earlier version. SQLite gives its journal files the
+// database file's mode. In-memory and URI names are left alone.
+void makePrivate(const std::string& path)
+{
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0)
+        return;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)
+        ::fchmod(fd, info.st_mode & 0700);
+    ::close(fd);
+}
+
 } // namespace
 
 Database::Database(std::string path) : m_path(std::move(path)) {}
@@ -81,6 +101,7 @@ bool Database::open()
 {
     if (m_db)
         return true;
+    makePrivate(m_path);
     const int code =
         sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {

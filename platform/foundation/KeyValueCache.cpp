@@ -1,6 +1,7 @@
 #include "KeyValueCache.h"
 
 #include "DatabaseQueue.h"
+#include "JSONParsing.h"
 #include "NSFileManager.h"
 
 namespace {
@@ -59,7 +60,7 @@ std::optional<nlohmann::json> KeyValueCache::objectForKey(const std::string& key
         const auto rows = db.executeQuery("SELECT value FROM cache WHERE key = ?", {key});
         if (!rows || rows->empty() || !rows->front()["value"].is_string())
             return;
-        auto parsed = nlohmann::json::parse(rows->front()["value"].get<std::string>(), nullptr, false);
+        auto parsed = JSONParsing::parse(rows->front()["value"].get<std::string>());
         if (!parsed.is_discarded())
             value = std::move(parsed);
     });

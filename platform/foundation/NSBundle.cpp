@@ -1,6 +1,8 @@
 #include "NSBundle.h"
 
+#include "JSONParsing.h"
 #include "NSFileManager.h"
+#include "NSLog.h"
 #include "PropertyList.h"
 
 #include <cstdlib>
@@ -125,7 +127,10 @@ std::optional<nlohmann::json> NSBundle::plistResource(const std::string& name) c
     auto path = pathForResource(name, "plist");
     if (!path)
         return std::nullopt;
-    return PropertyList::readFile(*path);
+    auto value = PropertyList::readFile(*path);
+    if (!value)
+        NSLog("Configuration error: the bundle file " + *path + " is damaged or not a property list");
+    return value;
 }
 
 std::optional<nlohmann::json> NSBundle::jsonResource(const std::string& name) const
@@ -133,9 +138,12 @@ std::optional<nlohmann::json> NSBundle::jsonResource(const std::string& name) co
     auto text = textResource(name, "json");
     if (!text)
         return std::nullopt;
-    nlohmann::json value = nlohmann::json::parse(*text, nullptr, false);
-    if (value.is_discarded())
+    nlohmann::json value = JSONParsing::parse(*text);
+    if (value.is_discarded()) {
+        NSLog("Configuration error: the bundle file " + pathForResource(name, "json").value_or(name) +
+              " is damaged or not JSON");
         return std::nullopt;
+    }
     return value;
 }
 
@@ -154,9 +162,13 @@ nlohmann::json NSBundle::infoDictionary() const
         if (m_cache->info)
             return *m_cache->info;
     }
-    std::optional<nlohmann::json> info = PropertyList::readFile((fs::path(m_path) / "Info.plist").string());
-    if (!info || !info->is_object())
+    const std::string infoPath = (fs::path(m_path) / "Info.plist").string();
+    std::optional<nlohmann::json> info = PropertyList::readFile(infoPath);
+    if (!info || !info->is_object()) {
+        if (NSFileManager::defaultManager().fileExistsAtPath(infoPath))
+            NSLog("Configuration error: the bundle file " + infoPath + " is damaged or not a dictionary");
         info = nlohmann::json::object();
+    }
     std::lock_guard lock(m_cache->mutex);
     m_cache->info = *info;
     return *info;

@@ -43,10 +43,28 @@ std::string homeFromEnvironment()
     return data + "/travonix";
 }
 
+// Creates the folder and any missing parents readable by the owner only (0700).
 void ensureDirectory(const std::string& path)
 {
     std::error_code error;
-    fs::create_directories(path, error);
+    if (path.empty() || fs::is_directory(path, error))
+        return;
+    const fs::path target(path);
+    fs::path partial;
+    for (const auto& part : target) {
+        partial /= part;
+        if (!fs::exists(partial, error))
+            ::mkdir(partial.c_str(), 0700);
+    }
+}
+
+// Takes group and other access from a folder of the home made by an earlier version.
+void makePrivate(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+        (info.st_mode & 077) != 0)
+        ::chmod(path.c_str(), info.st_mode & 0700);
 }
 
 std::string ensured(const std::string& relative)
@@ -95,6 +113,8 @@ std::string NSFileManager::homeDirectory()
     const std::string home = homeFromEnvironment();
     for (const char* folder : {"Documents", "Library/Caches", "Library/Preferences", "tmp"})
         ensureDirectory(home + "/" + folder);
+    for (const char* folder : {"", "/Documents", "/Library", "/Library/Caches", "/Library/Preferences", "/tmp"})
+        makePrivate(home + folder);
     return home;
 }
 
@@ -122,8 +142,8 @@ bool NSFileManager::createDirectoryAtPath(const std::string& path) const
 {
     if (path.empty())
         return false;
+    ensureDirectory(path);
     std::error_code error;
-    fs::create_directories(path, error);
     return fs::is_directory(path, error);
 }
 

@@ -1,9 +1,11 @@
 #include "NSUserDefaults.h"
 
+#include "JSONParsing.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "NSLog.h"
 #include "PropertyList.h"
+#include "TextUtils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -204,6 +206,11 @@ std::optional<double> NSUserDefaults::dateForKey(const std::string& key) const
 
 void NSUserDefaults::store(const std::string& key, const nlohmann::json& value, bool isDate)
 {
+    // The file could not hold such a key or value faithfully: refuse it rather than store it damaged.
+    if (!TextUtils::isValidUTF8(key) || key.find('\0') != std::string::npos || !JSONParsing::isWellFormed(value)) {
+        NSLog("NSUserDefaults: refused a value for a key or text that is not valid UTF-8 (or nests too deeply)");
+        return;
+    }
     std::lock_guard lock(m_mutex);
     if (value.is_null() || value.is_discarded()) {
         if (!m_values.contains(key))

@@ -22,7 +22,8 @@ public:
     double doubleForKey(const std::string& key) const;
     std::optional<double> dateForKey(const std::string& key) const;        // seconds since 1970
 
-    void setObject(const nlohmann::json& value, const std::string& key); // null removes the key
+    // Null removes the key. A key or text that is not valid UTF-8 is refused (logged, nothing changes).
+    void setObject(const nlohmann::json& value, const std::string& key);
     void setBool(bool value, const std::string& key);
     void setInteger(long value, const std::string& key);
     void setDouble(double value, const std::string& key);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // UTF-8 texts measured and compared the way the phone's strings are: in UTF-16 code units (ICU).
 namespace TextUtils {
@@ -23,4 +24,7 @@ std::string transliterateToLatin(const std::string& text);
 std::string trim(const std::string& text); // white space and new lines at both ends
 std::string toLower(const std::string& text);
 std::string toUpper(const std::string& text);
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates, nothing
+// past U+10FFFF.
+bool isValidUTF8(std::string_view text);
 } // namespace TextUtils

@@ -5,6 +5,7 @@
 #include "common/NXCommon.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXNetworkCore.h"
+#include "net/ReplyEnvelope.h"
 
 #include "Dispatch.h"
 
@@ -23,23 +24,16 @@ constexpr const char* kFailedWithoutMessageText = "请求失败";
 // or has no readable "resultCode" is a failure with a text fit for the user (never the parser's trace).
 std::variant<nlohmann::json, std::string> readEnvelope(const std::string& body)
 {
-    const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
-    if (envelope.is_discarded() || !envelope.is_object())
+    auto envelope = ReplyEnvelope::read(body);
+    if (!envelope)
         return std::string(kBadReplyText);
-    const auto code = envelope.find("resultCode");
-    const std::optional<int64_t> value =
-        code == envelope.end() || code->is_boolean() ? std::nullopt : ModelMapping::integerOf(*code);
+    const auto& code = envelope->resultCode;
+    const std::optional<int64_t> value = !code || code->is_boolean() ? std::nullopt : ModelMapping::integerOf(*code);
     if (!value)
         return std::string(kBadReplyText);
-    if (*value != 0) {
-        const auto message = envelope.find("resultMsg");
-        std::optional<std::string> text;
-        if (message != envelope.end())
-            text = ModelMapping::textOf(*message);
-        return text.value_or(kFailedWithoutMessageText);
-    }
-    const auto payload = envelope.find("msg");
-    return payload == envelope.end() ? nlohmann::json() : *payload;
+    if (*value != 0)
+        return envelope->messageText().value_or(kFailedWithoutMessageText);
+    return envelope->msg ? std::move(*envelope->msg) : nlohmann::json();
 }
 
 // Sends one call through the newer core (request header on, security header off) and hands the
@@ -255,45 +249,40 @@ void GuaranteeNetCore::requestEditInsuredWithPolicyUserId(
         std::move(failedBlock));
 }
 
-void GuaranteeNetCore::requestAddOrderWithStartDate(
-    const Text& startDate, const Text& endDate, const Text& premium, const Text& saleType, const Text& trainNo,
-    const Text& userId, const Text& docType, const Text& docNo, const Text& email, const Text& name,
-    const Text& birthDate, const Text& phoneNo, const Text& customType, const Text& productPlanId,
-    const Text& noticePhone, const Text& policyUserIdJson, const Text& reserved1, const Text& count,
-    const Text& itemProvinceCode, const Text& itemProvinceCname, const Text& itemCityCode, const Text& itemCityCname,
-    const Text& itemDistrictCode, const Text& itemDistrictCname, const Text& situation, const Text& /*flyTime*/,
-    const Text& trivalline, const Text& trivalno, const Text& random,
-    std::function<void(const nlohmann::json& order)> successBlock, FailedBlock failedBlock)
+void GuaranteeNetCore::requestAddOrderWithStartDate(const AddOrderRequest& request,
+                                                    std::function<void(const nlohmann::json& order)> successBlock,
+                                                    FailedBlock failedBlock)
 {
-    if (isBlank(userId))
+    const AddOrderRequest& r = request;
+    if (isBlank(r.userId))
         return failLater(std::move(failedBlock), kNotSignedInText);
     nlohmann::json parameters = nlohmann::json::object();
-    putIfPresent(parameters, "startDate", startDate);
-    putIfPresent(parameters, "endDate", endDate);
-    putIfPresent(parameters, "premium", premium);
-    putIfPresent(parameters, "saleType", saleType);
-    putIfPresent(parameters, "userId", userId);
-    putIfPresent(parameters, "docType", docType);
-    putIfPresent(parameters, "docNo", docNo);
-    putIfPresent(parameters, "name", name);
-    putIfPresent(parameters, "email", email);
-    putIfPresent(parameters, "customType", customType);
-    putIfPresent(parameters, "productPlanId", productPlanId);
-    putIfPresent(parameters, "noticePhone", noticePhone);
-    putIfPresent(parameters, "policyUserIdJson", policyUserIdJson);
-    putIfPresent(parameters, "reserved1", reserved1);
-    putIfPresent(parameters, "count", count);
-    putIfPresent(parameters, "trivalline", trivalline);
-    putIfPresent(parameters, "trivalno", trivalno);
-    putIfPresent(parameters, "random", random);
-    if (saleType == "1")
-        putIfPresent(parameters, "trainNo", trainNo);
-    if (customType == "1") {
-        putIfPresent(parameters, "birthDate", birthDate);
-        putIfPresent(parameters, "phoneNo", phoneNo);
+    putIfPresent(parameters, "startDate", r.startDate);
+    putIfPresent(parameters, "endDate", r.endDate);
+    putIfPresent(parameters, "premium", r.premium);
+    putIfPresent(parameters, "saleType", r.saleType);
+    putIfPresent(parameters, "userId", r.userId);
+    putIfPresent(parameters, "docType", r.docType);
+    putIfPresent(parameters, "docNo", r.docNo);
+    putIfPresent(parameters, "name", r.name);
+    putIfPresent(parameters, "email", r.email);
+    putIfPresent(parameters, "customType", r.customType);
+    putIfPresent(parameters, "productPlanId", r.productPlanId);
+    putIfPresent(parameters, "noticePhone", r.noticePhone);
+    putIfPresent(parameters, "policyUserIdJson", r.policyUserIdJson);
+    putIfPresent(parameters, "reserved1", r.reserved1);
+    putIfPresent(parameters, "count", r.count);
+    putIfPresent(parameters, "trivalline", r.trivalline);
+    putIfPresent(parameters, "trivalno", r.trivalno);
+    putIfPresent(parameters, "random", r.random);
+    if (r.saleType == "1")
+        putIfPresent(parameters, "trainNo", r.trainNo);
+    if (r.customType == "1") {
+        putIfPresent(parameters, "birthDate", r.birthDate);
+        putIfPresent(parameters, "phoneNo", r.phoneNo);
     }
-    putProperty(parameters, itemProvinceCode, itemProvinceCname, itemCityCode, itemCityCname, itemDistrictCode,
-                itemDistrictCname, situation);
+    putProperty(parameters, r.itemProvinceCode, r.itemProvinceCname, r.itemCityCode, r.itemCityCname,
+                r.itemDistrictCode, r.itemDistrictCname, r.situation);
     send(
         AFNetworkCore::getURLStringByKey("createLocalOrder"), parameters,
         [successBlock = std::move(successBlock)](const nlohmann::json& payload) {
@@ -303,19 +292,16 @@ void GuaranteeNetCore::requestAddOrderWithStartDate(
         std::move(failedBlock));
 }
 
-std::shared_ptr<NSURLSessionDataTask> GuaranteeNetCore::updateOrderWithUserid(
-    const Text& userid, const Text& policyNo, const Text& startDate, const Text& endDate, const Text& premium,
-    const Text& saleType, const Text& /*trainNo*/, const Text& docType, const Text& docNo, const Text& email,
-    const Text& name, const Text& birthDate, const Text& customerType, const Text& noticePhone,
-    const Text& policyUserIdsJson, const Text& count, const Text& itemProvinceCode, const Text& itemProvinceCname,
-    const Text& itemCityCode, const Text& itemCityCname, const Text& itemDistrictCode, const Text& itemDistrictCname,
-    const Text& situation, const Text& /*flyTime*/, const Text& trivalline, const Text& trivalno, const Text& random,
-    std::function<void()> success, std::function<void(long code, const std::string& message)> failed)
+std::shared_ptr<NSURLSessionDataTask>
+GuaranteeNetCore::updateOrderWithUserid(const UpdateOrderRequest& request, std::function<void()> success,
+                                        std::function<void(long code, const std::string& message)> failed)
 {
-    const bool personalHolder = customerType == "1";
-    const char* missing = isBlank(policyNo)                                                ? kMissingPolicyNoText
-                          : personalHolder && (isBlank(birthDate) || isBlank(noticePhone)) ? kMissingHolderDetailsText
-                                                                                           : nullptr;
+    const UpdateOrderRequest& r = request;
+    const bool personalHolder = r.customerType == "1";
+    const char* missing = isBlank(r.policyNo) ? kMissingPolicyNoText
+                          : personalHolder && (isBlank(r.birthDate) || isBlank(r.noticePhone))
+                              ? kMissingHolderDetailsText
+                              : nullptr;
     if (missing) {
         if (failed)
             dispatch_async(dispatch_get_main_queue(),
@@ -324,28 +310,28 @@ std::shared_ptr<NSURLSessionDataTask> GuaranteeNetCore::updateOrderWithUserid(
     }
 
     nlohmann::json parameters = nlohmann::json::object();
-    putIfPresent(parameters, "userid", userid);
-    putIfPresent(parameters, "policyNo", policyNo);
-    putIfPresent(parameters, "startDate", startDate);
-    putIfPresent(parameters, "endDate", endDate);
-    putIfPresent(parameters, "premium", premium);
-    putIfPresent(parameters, "saleType", saleType);
-    putIfPresent(parameters, "docType", docType);
-    putIfPresent(parameters, "docNo", docNo);
-    putIfPresent(parameters, "name", name);
-    putIfPresent(parameters, "email", email);
-    putIfPresent(parameters, "customType", customerType);
-    putIfPresent(parameters, "policyUserIdsJson", policyUserIdsJson);
-    putIfPresent(parameters, "count", count);
-    putIfPresent(parameters, "trivalline", trivalline);
-    putIfPresent(parameters, "trivalno", trivalno);
-    putIfPresent(parameters, "random", random);
+    putIfPresent(parameters, "userid", r.userid);
+    putIfPresent(parameters, "policyNo", r.policyNo);
+    putIfPresent(parameters, "startDate", r.startDate);
+    putIfPresent(parameters, "endDate", r.endDate);
+    putIfPresent(parameters, "premium", r.premium);
+    putIfPresent(parameters, "saleType", r.saleType);
+    putIfPresent(parameters, "docType", r.docType);
+    putIfPresent(parameters, "docNo", r.docNo);
+    putIfPresent(parameters, "name", r.name);
+    putIfPresent(parameters, "email", r.email);
+    putIfPresent(parameters, "customType", r.customerType);
+    putIfPresent(parameters, "policyUserIdsJson", r.policyUserIdsJson);
+    putIfPresent(parameters, "count", r.count);
+    putIfPresent(parameters, "trivalline", r.trivalline);
+    putIfPresent(parameters, "trivalno", r.trivalno);
+    putIfPresent(parameters, "random", r.random);
     if (personalHolder) {
-        putIfPresent(parameters, "birthDate", birthDate);
-        putIfPresent(parameters, "noticePhone", noticePhone);
+        putIfPresent(parameters, "birthDate", r.birthDate);
+        putIfPresent(parameters, "noticePhone", r.noticePhone);
     }
-    putProperty(parameters, itemProvinceCode, itemProvinceCname, itemCityCode, itemCityCname, itemDistrictCode,
-                itemDistrictCname, situation);
+    putProperty(parameters, r.itemProvinceCode, r.itemProvinceCname, r.itemCityCode, r.itemCityCname,
+                r.itemDistrictCode, r.itemDistrictCname, r.situation);
 
     auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
         "POST", NXNetworkCore::baseURLString() + "/policy/updateOrder", parameters,

@@ -62,33 +62,86 @@ public:
                                                    std::function<void(const InsuredModel&)> successBlock,
                                                    FailedBlock failedBlock);
 
+    // The fields of an order creation, in the order of the call's keywords. Callers name each field
+    // (designated initialisers), so that two texts cannot change places unnoticed; a field not named
+    // is absent and left out of the request.
+    struct AddOrderRequest {
+        Text startDate = {};
+        Text endDate = {};
+        Text premium = {};
+        Text saleType = {};
+        Text trainNo = {};
+        Text userId = {};
+        Text docType = {};
+        Text docNo = {};
+        Text email = {};
+        Text name = {};
+        Text birthDate = {};
+        Text phoneNo = {};
+        Text customType = {};
+        Text productPlanId = {};
+        Text noticePhone = {};
+        Text policyUserIdJson = {};
+        Text reserved1 = {};
+        Text count = {};
+        Text itemProvinceCode = {};
+        Text itemProvinceCname = {};
+        Text itemCityCode = {};
+        Text itemCityCname = {};
+        Text itemDistrictCode = {};
+        Text itemDistrictCname = {};
+        Text situation = {};
+        Text flyTime = {};
+        Text trivalline = {};
+        Text trivalno = {};
+        Text random = {};
+    };
+
     // Creates an order; the success block receives the new order object ("policyNo", "price", ...).
-    // Absent arguments are left out; "trainNo" goes only with saleType "1", "birthDate" and "phoneNo"
-    // only with customType "1", the property keys only with a non-blank itemProvinceCode; flyTime is
-    // taken and not sent.
-    static void requestAddOrderWithStartDate(
-        const Text& startDate, const Text& endDate, const Text& premium, const Text& saleType, const Text& trainNo,
-        const Text& userId, const Text& docType, const Text& docNo, const Text& email, const Text& name,
-        const Text& birthDate, const Text& phoneNo, const Text& customType, const Text& productPlanId,
-        const Text& noticePhone, const Text& policyUserIdJson, const Text& reserved1, const Text& count,
-        const Text& itemProvinceCode, const Text& itemProvinceCname, const Text& itemCityCode,
-        const Text& itemCityCname, const Text& itemDistrictCode, const Text& itemDistrictCname, const Text& situation,
-        const Text& flyTime, const Text& trivalline, const Text& trivalno, const Text& random,
-        std::function<void(const nlohmann::json& order)> successBlock, FailedBlock failedBlock);
+    // "trainNo" goes only with saleType "1", "birthDate" and "phoneNo" only with customType "1", the
+    // property keys only with a non-blank itemProvinceCode; flyTime is taken and not sent.
+    static void requestAddOrderWithStartDate(const AddOrderRequest& request,
+                                             std::function<void(const nlohmann::json& order)> successBlock,
+                                             FailedBlock failedBlock);
+
+    // The fields of an order change, in the order of the call's keywords (see AddOrderRequest).
+    struct UpdateOrderRequest {
+        Text userid = {};
+        Text policyNo = {};
+        Text startDate = {};
+        Text endDate = {};
+        Text premium = {};
+        Text saleType = {};
+        Text trainNo = {};
+        Text docType = {};
+        Text docNo = {};
+        Text email = {};
+        Text name = {};
+        Text birthDate = {};
+        Text customerType = {};
+        Text noticePhone = {};
+        Text policyUserIdsJson = {};
+        Text count = {};
+        Text itemProvinceCode = {};
+        Text itemProvinceCname = {};
+        Text itemCityCode = {};
+        Text itemCityCname = {};
+        Text itemDistrictCode = {};
+        Text itemDistrictCname = {};
+        Text situation = {};
+        Text flyTime = {};
+        Text trivalline = {};
+        Text trivalno = {};
+        Text random = {};
+    };
 
     // Changes an existing order through the older core and returns the started task (null when the
     // call could not be made: no policy number, or a personal holder without birth date or telephone;
     // the failure block then answers on the next turn of the main loop). trainNo and flyTime are taken
     // and not sent.
-    static std::shared_ptr<NSURLSessionDataTask> updateOrderWithUserid(
-        const Text& userid, const Text& policyNo, const Text& startDate, const Text& endDate, const Text& premium,
-        const Text& saleType, const Text& trainNo, const Text& docType, const Text& docNo, const Text& email,
-        const Text& name, const Text& birthDate, const Text& customerType, const Text& noticePhone,
-        const Text& policyUserIdsJson, const Text& count, const Text& itemProvinceCode, const Text& itemProvinceCname,
-        const Text& itemCityCode, const Text& itemCityCname, const Text& itemDistrictCode,
-        const Text& itemDistrictCname, const Text& situation, const Text& flyTime, const Text& trivalline,
-        const Text& trivalno, const Text& random, std::function<void()> success,
-        std::function<void(long code, const std::string& message)> failed);
+    static std::shared_ptr<NSURLSessionDataTask>
+    updateOrderWithUserid(const UpdateOrderRequest& request, std::function<void()> success,
+                          std::function<void(long code, const std::string& message)> failed);
 
     // Failure texts of calls that are not sent because something they need is missing.
     static constexpr const char* kNotSignedInText = "请先登录";

@@ -4,6 +4,7 @@
 #include "common/ModelMapping.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXNetworkCore.h"
+#include "net/ReplyEnvelope.h"
 
 namespace {
 
@@ -49,23 +50,18 @@ std::shared_ptr<NSURLSessionDataTask> InsuranceCore::querySpecialthemeListWithTi
     auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
         "POST", AFNetworkCore::getURLStringByKey("specialthemeList"), parameters, true, true,
         [success = std::move(success), fail](const std::string& body, const NXResponseHeaderInfo&) {
-            const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
-            if (envelope.is_discarded() || !envelope.is_object())
+            const auto envelope = ReplyEnvelope::read(body);
+            if (!envelope)
                 return fail(kBadReplyText);
-            const auto code = envelope.find("resultCode");
-            if (code != envelope.end() && code->is_string() && code->get_ref<const std::string&>() == "0") {
-                const auto list = envelope.find("msg");
+            const auto& code = envelope->resultCode;
+            if (code && code->is_string() && code->get_ref<const std::string&>() == "0") {
                 const auto themes =
-                    list == envelope.end() ? std::nullopt : SpecialThemeModel::arrayOfModelsFromDictionaries(*list);
+                    envelope->msg ? SpecialThemeModel::arrayOfModelsFromDictionaries(*envelope->msg) : std::nullopt;
                 if (success)
                     success(themes);
                 return;
             }
-            const auto message = envelope.find("resultMsg");
-            std::optional<std::string> text;
-            if (message != envelope.end())
-                text = ModelMapping::textOf(*message);
-            fail(text.value_or(code == envelope.end() ? kBadReplyText : kFailedWithoutMessageText));
+            fail(envelope->messageText().value_or(!code ? kBadReplyText : kFailedWithoutMessageText));
         },
         [fail](const NSError& error) { fail(error.localizedDescription); });
     task->resume();

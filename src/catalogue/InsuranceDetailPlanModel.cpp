@@ -1,5 +1,7 @@
 #include "catalogue/InsuranceDetailPlanModel.h"
 
+#include "JSONParsing.h"
+
 #include <iostream>
 
 using ModelMapping::Presence;
@@ -13,7 +15,7 @@ bool setAgeRange(InsuranceDetailPlanModel& plan, const nlohmann::json& value)
 {
     nlohmann::json parsed;
     if (value.is_string()) {
-        parsed = nlohmann::json::parse(value.get_ref<const std::string&>(), nullptr, false);
+        parsed = JSONParsing::parse(value.get_ref<const std::string&>());
         if (parsed.is_discarded())
             std::clog << "解析错误" << std::endl;
     } else if (value.is_object() || value.is_array()) {

@@ -1,6 +1,7 @@
 #include "common/NXCommon.h"
 
 #include "Digest.h"
+#include "JSONParsing.h"
 #include "NSFileManager.h"
 #include "NSRunLoop.h"
 #include "NSURLSession.h"
@@ -398,7 +399,7 @@ std::optional<std::string> NXCommon::valueFromLookupPage(const std::string& page
     const size_t open = page.find('{');
     if (open == std::string::npos || page.size() < 1 || open >= page.size() - 1)
         return std::nullopt;
-    const nlohmann::json object = nlohmann::json::parse(page.substr(open, page.size() - 1 - open), nullptr, false);
+    const nlohmann::json object = JSONParsing::parse(page.substr(open, page.size() - 1 - open));
     if (object.is_discarded() || !object.is_object() || !object.contains(key))
         return std::nullopt;
     return ModelMapping::textOf(object.at(key));

@@ -11,15 +11,6 @@
 
 #include <array>
 
-namespace {
-
-bool sendsParametersInQuery(const std::string& method)
-{
-    return method == "GET" || method == "HEAD" || method == "DELETE";
-}
-
-} // namespace
-
 AFNetworkCore& AFNetworkCore::sharedCore()
 {
     // Lives for the whole process (never destroyed, so its session's worker outlives static teardown).
@@ -135,17 +126,8 @@ AFNetworkCore::dataTaskWithMethod(const std::string& method, const std::string& 
                                   const nlohmann::json& parameters, bool needReqHeader, bool needSecHeader,
                                   SuccessHandler successHandler, FailedHandler failedHandler)
 {
-    const nlohmann::json signedParameters = handleParamsForSign(parameters);
-    NSURLRequest request;
-    request.method = method;
-    request.url = urlString;
-    const std::string form = URLEncoding::formEncode(signedParameters);
-    if (sendsParametersInQuery(method)) {
-        request.url += (urlString.find('?') == std::string::npos ? "?" : "&") + form;
-    } else {
-        request.setValue("application/x-www-form-urlencoded", "Content-Type");
-        request.body = form;
-    }
+    NSURLRequest request =
+        RequestSigning::signedRequest(method, urlString, parameters, AppSecrets::newerCoreAppSecret());
     if (needReqHeader)
         request.setValue(generateXOxbelReq(urlString), "x-travonix-req");
     if (needSecHeader)

@@ -2,6 +2,7 @@
 
 #include "common/ModelMapping.h"
 #include "net/AFNetworkCore.h"
+#include "net/ReplyEnvelope.h"
 
 namespace {
 
@@ -11,21 +12,21 @@ void handleListReply(const std::string& body, const ModelMapping::FieldTable<Mod
                      const std::function<void(const std::optional<std::vector<Model>>&)>& success,
                      const FlightCore::Failed& failed)
 {
-    const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
-    if (envelope.is_discarded() || !envelope.is_object()) {
+    auto envelope = ReplyEnvelope::read(body);
+    if (!envelope) {
         if (failed)
             failed(FlightCore::kBadReplyText);
         return;
     }
     // Only the text "0" means success here; a number 0 is not the server's success answer.
-    const auto codeIt = envelope.find("resultCode");
-    if (codeIt == envelope.end() || !codeIt->is_string() || codeIt->get<std::string>() != "0") {
+    const auto& code = envelope->resultCode;
+    if (!code || !code->is_string() || code->get_ref<const std::string&>() != "0") {
         if (failed)
-            failed(envelope.contains("resultMsg") ? ModelMapping::textOf(envelope["resultMsg"]).value_or("") : "");
+            failed(envelope->messageText().value_or(""));
         return;
     }
     if (success)
-        success(table.mapList(envelope.value("msg", nlohmann::json())));
+        success(table.mapList(envelope->msg ? *envelope->msg : nlohmann::json()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/ModelMapping.h"
 #include "net/AFNetworkCore.h"
 #include "net/AppSecrets.h"
+#include "net/ReplyEnvelope.h"
 #include "net/RequestSigning.h"
 
 NXNetworkCore& NXNetworkCore::sharedCore()
@@ -109,18 +110,9 @@ std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::makeTask(NSURLSession& sess
                                                               bool emptyResultIsSuccess, SuccessHandler successHandler,
                                                               FailedHandler failedHandler)
 {
-    const nlohmann::json signedParameters = handleParamsForSign(parameters);
-    NSURLRequest request;
-    request.method = method;
-    request.url = urlString;
+    NSURLRequest request =
+        RequestSigning::signedRequest(method, urlString, parameters, AppSecrets::olderCoreAppSecret());
     request.timeoutInterval = timeout;
-    const std::string form = URLEncoding::formEncode(signedParameters);
-    if (method == "GET" || method == "HEAD" || method == "DELETE") {
-        request.url += (urlString.find('?') == std::string::npos ? "?" : "&") + form;
-    } else {
-        request.setValue("application/x-www-form-urlencoded", "Content-Type");
-        request.body = form;
-    }
 
     return session.dataTaskWithRequest(
         std::move(request),
@@ -134,25 +126,21 @@ std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::makeTask(NSURLSession& sess
                 return fail(error->code, error->localizedDescription);
             if (!response)
                 return fail(99999, "only http/https allowed.");
-            const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
+            auto envelope = ReplyEnvelope::read(body);
             // A body that is not an envelope object is a failure, never a success without payload.
-            if (envelope.is_discarded() || !envelope.is_object())
+            if (!envelope)
                 return fail(kBadEnvelopeCode, kBadEnvelopeText);
-            const auto text = [&envelope](const char* key) -> std::string {
-                auto it = envelope.find(key);
-                return it == envelope.end() ? std::string() : ModelMapping::textOf(*it).value_or("");
-            };
             // An envelope without a readable result code says nothing of success: treat it as a bad reply.
-            const auto codeIt = envelope.find("resultCode");
             const std::optional<int64_t> readCode =
-                codeIt == envelope.end() ? std::nullopt : ModelMapping::integerOf(*codeIt);
+                envelope->resultCode ? ModelMapping::integerOf(*envelope->resultCode) : std::nullopt;
             if (!readCode)
                 return fail(kBadEnvelopeCode, kBadEnvelopeText);
             const long code = static_cast<long>(*readCode);
+            const std::string message = envelope->messageText().value_or("");
             if (code != 0 && !(emptyResultIsSuccess && code == 600))
-                return fail(code, text("resultMsg"));
-            const auto payload = envelope.find("msg");
+                return fail(code, message);
+            const nlohmann::json payload = envelope->msg ? std::move(*envelope->msg) : nlohmann::json();
             if (successHandler)
-                successHandler(text("resultMsg"), payload == envelope.end() ? nlohmann::json() : *payload);
+                successHandler(message, payload);
         });
 }

@@ -73,6 +73,22 @@ nlohmann::json handleParamsForSign(const nlohmann::json& parameters, const std::
     return signedParameters;
 }
 
+NSURLRequest signedRequest(const std::string& method, const std::string& urlString, const nlohmann::json& parameters,
+                           const std::string& appSecret)
+{
+    NSURLRequest request;
+    request.method = method;
+    request.url = urlString;
+    const std::string form = URLEncoding::formEncode(handleParamsForSign(parameters, appSecret));
+    if (method == "GET" || method == "HEAD" || method == "DELETE") {
+        request.url += (urlString.find('?') == std::string::npos ? "?" : "&") + form;
+    } else {
+        request.setValue("application/x-www-form-urlencoded", "Content-Type");
+        request.body = form;
+    }
+    return request;
+}
+
 std::string securityCode(const nlohmann::json& parameters)
 {
     const std::string time = timestamp();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NSURLRequest.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -14,6 +16,10 @@ std::string timestamp();
 std::string sign(const nlohmann::json& parameters, const std::string& time, const std::string& appSecret);
 // A copy of the parameters with "sign" and "requestTime" set, signed at one time reading.
 nlohmann::json handleParamsForSign(const nlohmann::json& parameters, const std::string& appSecret);
+// The request both cores send, built in one place: the parameters signed with `appSecret` and
+// form-encoded into the query (GET, HEAD, DELETE) or into the body (every other method).
+NSURLRequest signedRequest(const std::string& method, const std::string& urlString, const nlohmann::json& parameters,
+                           const std::string& appSecret);
 // "0", a time text T, and the MD5 of T, the security word and the signing text.
 std::string securityCode(const nlohmann::json& parameters);
 // "key=value" in the dictionary's own order joined by "&", nothing skipped.

@@ -230,11 +230,24 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
 {
     json order;
     G::requestAddOrderWithStartDate(
-        "2024-05-01 00:00:00", "2024-05-03 23:59:59", "18.60", "2", std::nullopt, "3", "01", "440101198001011234",
-        "w@example.com", "王五", "1980-01-01", "13300000000", "1", "11", "13300000000", R"(["301"])", "电子保单", "1",
-        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-        std::nullopt, std::nullopt, std::nullopt, [&](const json& created) { order = created; },
-        [](const std::string& message) { FAIL() << message; });
+        {.startDate = "2024-05-01 00:00:00",
+         .endDate = "2024-05-03 23:59:59",
+         .premium = "18.60",
+         .saleType = "2",
+         .userId = "3",
+         .docType = "01",
+         .docNo = "440101198001011234",
+         .email = "w@example.com",
+         .name = "王五",
+         .birthDate = "1980-01-01",
+         .phoneNo = "13300000000",
+         .customType = "1",
+         .productPlanId = "11",
+         .noticePhone = "13300000000",
+         .policyUserIdJson = R"(["301"])",
+         .reserved1 = "电子保单",
+         .count = "1"},
+        [&](const json& created) { order = created; }, [](const std::string& message) { FAIL() << message; });
     ASSERT_TRUE(waitFor([&] { return !order.is_null(); }));
     ASSERT_TRUE(order.contains("policyNo"));
     EXPECT_EQ(order.value("price", ""), "18.60");
@@ -249,11 +262,8 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
 
     bool changed = false;
     auto task = G::updateOrderWithUserid(
-        "3", order["policyNo"].get<std::string>(), std::nullopt, std::nullopt, "25.00", std::nullopt, std::nullopt,
-        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-        "2", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-        std::nullopt, std::nullopt, std::nullopt, std::nullopt, [&] { changed = true; },
-        [](long, const std::string& message) { FAIL() << message; });
+        {.userid = "3", .policyNo = order["policyNo"].get<std::string>(), .premium = "25.00", .count = "2"},
+        [&] { changed = true; }, [](long, const std::string& message) { FAIL() << message; });
     ASSERT_TRUE(task);
     ASSERT_TRUE(waitFor([&] { return changed; }));
 }
@@ -306,16 +316,21 @@ TEST_F(CatalogueServices, CallsMissingWhatTheyNeedFailWithoutSending)
         "", [](const auto&) { FAIL(); }, collect);
     G::requestAcciInsuredListWithUserid(
         " ", [](const auto&) { FAIL(); }, collect);
-    const auto none = std::nullopt;
     G::requestAddOrderWithStartDate(
-        "a", "b", "1.00", "2", none, none, none, none, none, none, none, none, "1", "11", none, R"(["1"])", none, "1",
-        none, none, none, none, none, none, none, none, none, none, none, [](const auto&) { FAIL(); }, collect);
+        {.startDate = "a",
+         .endDate = "b",
+         .premium = "1.00",
+         .saleType = "2",
+         .customType = "1",
+         .productPlanId = "11",
+         .policyUserIdJson = R"(["1"])",
+         .count = "1"},
+        [](const auto&) { FAIL(); }, collect);
     EXPECT_FALSE(G::updateOrderWithUserid(
-        "1", none, none, none, none, none, none, none, none, none, none, none, none, none, none, none, none, none, none,
-        none, none, none, none, none, none, none, none, [] { FAIL(); }, collectCoded));
+        {.userid = "1"}, [] { FAIL(); }, collectCoded));
     EXPECT_FALSE(G::updateOrderWithUserid(
-        "1", "TRX1", none, none, none, none, none, none, none, none, none, "1990-01-01", "1", none, none, none, none,
-        none, none, none, none, none, none, none, none, none, none, [] { FAIL(); }, collectCoded));
+        {.userid = "1", .policyNo = "TRX1", .birthDate = "1990-01-01", .customerType = "1"}, [] { FAIL(); },
+        collectCoded));
     EXPECT_TRUE(texts.empty()); // answered on a later turn, like a reply
 
     ASSERT_TRUE(waitFor([&] { return texts.size() == 8; }));
@@ -379,17 +394,21 @@ TEST_P(GuaranteeReplyReading, ResultCodeIsReadAsAnInteger)
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, GuaranteeReplyReading,
-    ::testing::Values(ReplyCase{"TextZero", R"({"resultCode":"0","msg":{"id":1}})", "", true, ""},
-                      ReplyCase{"NumberZero", R"({"resultCode":0,"msg":{"id":1}})", "", true, ""},
-                      ReplyCase{"NoRecords", R"({"resultCode":"600","resultMsg":"暂无数据"})", "", false, "暂无数据"},
-                      ReplyCase{"NumberFive", R"({"resultCode":5,"resultMsg":"参数错误"})", "", false, "参数错误"},
-                      ReplyCase{"CodeWithoutMessage", R"({"resultCode":"7"})", "", false, "请求失败"},
-                      ReplyCase{"MissingResultCode", R"({"resultMsg":"ok","msg":{"id":1}})", "", false, ""},
-                      ReplyCase{"UnreadableResultCode", R"({"resultCode":"ok","msg":{"id":1}})", "", false, ""},
-                      ReplyCase{"NotJSON", "<html>busy</html>", "", false, "服务器返回的数据格式不正确"},
-                      ReplyCase{"NotAnObject", R"([{"resultCode":"0"}])", "", false, "服务器返回的数据格式不正确"},
-                      ReplyCase{"ReplyHeaderCode", R"({"resultCode":"0","msg":{"id":1}})", "5/0/x/y/0", false,
-                                "请求失败"}),
+    ::testing::Values(
+        ReplyCase{"TextZero", R"({"resultCode":"0","msg":{"id":1}})", "", true, ""},
+        ReplyCase{"NumberZero", R"({"resultCode":0,"msg":{"id":1}})", "", true, ""},
+        ReplyCase{"NoRecords", R"({"resultCode":"600","resultMsg":"暂无数据"})", "", false, "暂无数据"},
+        ReplyCase{"NumberFive", R"({"resultCode":5,"resultMsg":"参数错误"})", "", false, "参数错误"},
+        ReplyCase{"CodeWithoutMessage", R"({"resultCode":"7"})", "", false, "请求失败"},
+        ReplyCase{"MissingResultCode", R"({"resultMsg":"ok","msg":{"id":1}})", "", false, ""},
+        ReplyCase{"UnreadableResultCode", R"({"resultCode":"ok","msg":{"id":1}})", "", false, ""},
+        ReplyCase{"NotJSON", "<html>busy</html>", "", false, "服务器返回的数据格式不正确"},
+        ReplyCase{"NotAnObject", R"([{"resultCode":"0"}])", "", false, "服务器返回的数据格式不正确"},
+        // Anyone on the plain-HTTP path can send this: refused, not a stack overflow.
+        ReplyCase{"NestedAHundredThousandLevels",
+                  R"({"resultCode":"0","msg":)" + std::string(100000, '[') + std::string(100000, ']') + "}", "", false,
+                  "服务器返回的数据格式不正确"},
+        ReplyCase{"ReplyHeaderCode", R"({"resultCode":"0","msg":{"id":1}})", "5/0/x/y/0", false, "请求失败"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ThemeReplyReading : public CatalogueSandboxTest, public ::testing::WithParamInterface<ReplyCase> {};

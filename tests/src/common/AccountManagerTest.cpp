@@ -130,6 +130,36 @@ TEST_F(AccountManagerTest, FlagCountsOnlyWithAReadableProfile)
     }
 }
 
+// One damaged file in the home once stopped the application at every start: a binary property list
+// whose dictionary key holds a NUL (in UTF-16), as user defaults and as the archived profile.
+TEST_F(AccountManagerTest, DamagedFilesInTheHomeLeaveTheUserSignedOutAndSignInStillWorks)
+{
+    const std::string nulKey("bplist00"
+                             "\xD1\x01\x02"
+                             "\x63\x00\x61\x00\x00\x00\x62"
+                             "\x51v"
+                             "\x08\x0B\x12"
+                             "\x00\x00\x00\x00\x00\x00\x01\x01"
+                             "\x00\x00\x00\x00\x00\x00\x00\x03"
+                             "\x00\x00\x00\x00\x00\x00\x00\x00"
+                             "\x00\x00\x00\x00\x00\x00\x00\x14",
+                             55);
+    const std::string defaultsPath = NSUserDefaults::standardUserDefaults().path();
+    ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(defaultsPath, nulKey));
+    ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(AccountManager::userInfoPath(), nulKey, true));
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_FALSE(AccountManager::loginStatus());
+    EXPECT_FALSE(AccountManager::unarchiverUserModel());
+    EXPECT_FALSE(AccountManager::getLoginUserId());
+
+    TouristModel model;
+    model.userId = "8";
+    ASSERT_TRUE(AccountManager::saveLoginUser(model));
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_TRUE(AccountManager::loginStatus());
+    EXPECT_EQ(AccountManager::getLoginUserId(), "8");
+}
+
 TEST_F(AccountManagerTest, SignInWritesTheProfileBeforeTheFlag)
 {
     TouristModel model;

@@ -85,6 +85,9 @@ TEST_F(OlderCoreTest, EnvelopeDecidesTheHandler)
         {"not JSON", "<html>oops</html>", false, NXNetworkCore::kBadEnvelopeCode, NXNetworkCore::kBadEnvelopeText},
         {"JSON but not an object", "[1,2,3]", false, NXNetworkCore::kBadEnvelopeCode, NXNetworkCore::kBadEnvelopeText},
         {"empty body", "", false, NXNetworkCore::kBadEnvelopeCode, NXNetworkCore::kBadEnvelopeText},
+        {"payload nested 100,000 levels",
+         R"({"resultCode":"0","msg":)" + std::string(100000, '[') + std::string(100000, ']') + "}", false,
+         NXNetworkCore::kBadEnvelopeCode, NXNetworkCore::kBadEnvelopeText},
     };
     for (const auto& c : cases) {
         answer(c.body);

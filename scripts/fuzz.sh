@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer and the sanitizers, then fuzzes each one, several at
+# once, starting from the seed corpus in tests/fuzz/corpus. Not part of the test command.
+#   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 600 s, every target)
+#   FUZZ_JOBS=3 runs that many targets at a time.
+# Findings (crash-*, leak-*, timeout-*, oom-*) land in build-fuzz/findings/<target>/; a summary line
+# per target is printed at the end. Exits non-zero when any target found something.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-600}"
+shift || true
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(PropertyList UserDefaults Archive ReplyEnvelope ReplyHeader JSONModels)
+fi
+jobs="${FUZZ_JOBS:-3}"
+
+bash scripts/setup.sh
+if ! command -v clang++ >/dev/null 2>&1; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends clang
+fi
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAVONIX_FUZZ=ON \
+  -DTRAVONIX_TESTS=OFF -DTRAVONIX_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
+
+mkdir -p build-fuzz/logs
+run_one() {
+  local name="$1"
+  local corpus="build-fuzz/corpus/$name" findings="build-fuzz/findings/$name"
+  mkdir -p "$corpus" "$findings"
+  cp -n tests/fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
+  # The user-defaults and archive targets write files of up to this size to the fuzzing home.
+  ./build-fuzz/fuzz/fuzz_"$name" "$corpus" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix="$findings/" -print_final_stats=1 >"build-fuzz/logs/$name.log" 2>&1
+}
+
+status=0
+running=0
+for name in "${targets[@]}"; do
+  run_one "$name" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
+done
+
+for name in "${targets[@]}"; do
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/logs/$name.log" | grep -o '[0-9]*$' || echo "?")
+  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "build-fuzz/logs/$name.log" | grep -o '[0-9]*$' || echo "?")
+  cov=$(grep -o 'cov: [0-9]*' "build-fuzz/logs/$name.log" | tail -1 || echo "cov: ?")
+  found=$(find "build-fuzz/findings/$name" -type f | wc -l)
+  echo "$name: ${seconds}s, $runs inputs, $rate/s, $cov, findings: $found"
+  [ "$found" -eq 0 ] || status=1
+done
+exit "$status"

@@ -1,0 +1,35 @@
+#include "net/ReplyEnvelope.h"
+
+#include "JSONParsing.h"
+#include "common/ModelMapping.h"
+
+#include <utility>
+
+namespace {
+
+std::optional<nlohmann::json> take(nlohmann::json& object, const char* key)
+{
+    auto it = object.find(key);
+    if (it == object.end())
+        return std::nullopt;
+    return std::move(*it);
+}
+
+} // namespace
+
+std::optional<ReplyEnvelope> ReplyEnvelope::read(const std::string& body)
+{
+    nlohmann::json object = JSONParsing::parse(body);
+    if (object.is_discarded() || !object.is_object())
+        return std::nullopt;
+    ReplyEnvelope envelope;
+    envelope.resultCode = take(object, "resultCode");
+    envelope.resultMsg = take(object, "resultMsg");
+    envelope.msg = take(object, "msg");
+    return envelope;
+}
+
+std::optional<std::string> ReplyEnvelope::messageText() const
+{
+    return resultMsg ? ModelMapping::textOf(*resultMsg) : std::nullopt;
+}

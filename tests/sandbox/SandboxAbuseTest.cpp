@@ -1,0 +1,201 @@
+// The sandbox under abuse: huge bodies, long loads, texts that are not UTF-8, orders changed by
+// strangers, absurd page numbers, uploaded pages and NUL bytes in paths.
+#include "SandboxFixture.h"
+
+#include "Digest.h"
+#include "NSBundle.h"
+#include "PropertyList.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+class SandboxAbuseTest : public SandboxFixture {
+protected:
+    httplib::Client client() const { return httplib::Client("127.0.0.1", sandbox->port()); }
+
+    static std::string secret(const char* key)
+    {
+        auto secrets = PropertyList::readFile(NSBundle::mainBundle().bundlePath() + "/secrets.plist");
+        return secrets ? secrets->value(key, std::string()) : std::string();
+    }
+
+    // Posts the parameters signed as a request core would sign them (keys here are ASCII, so byte
+    // order is the signing order), with the newer or the older core's secret.
+    httplib::Result postSigned(const std::string& path, httplib::Params params, bool olderCore = false)
+    {
+        std::vector<std::pair<std::string, std::string>> pairs(params.begin(), params.end());
+        std::sort(pairs.begin(), pairs.end());
+        std::string text;
+        for (const auto& [key, value] : pairs)
+            if (!value.empty())
+                text += (text.empty() ? "" : "&") + key + "=" + value;
+        const std::string time = "1800000000000";
+        const std::string appSecret = secret(olderCore ? "OlderCoreAppSecret" : "NewerCoreAppSecret");
+        params.emplace("sign", md5Hex((text.empty() ? "" : text + "&") + "appsecret=" + appSecret + "&ntime=" + time));
+        params.emplace("requestTime", time);
+        auto http = client();
+        return http.Post(("/travonix" + path).c_str(), params);
+    }
+
+    // Sends raw bytes on a fresh connection and answers the first line of the reply.
+    std::string rawStatusLine(const std::string& bytes) const
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(sandbox->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval timeout{5, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        std::string reply;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
+            char buffer[512];
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n > 0)
+                reply.assign(buffer, static_cast<size_t>(n));
+        }
+        ::close(fd);
+        return reply.substr(0, reply.find("\r\n"));
+    }
+
+    static nlohmann::json envelope(const httplib::Result& result)
+    {
+        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+    }
+};
+
+TEST_F(SandboxAbuseTest, ABodyOverTheLimitIsRefusedFromItsLengthAlone)
+{
+    // Only the headers are sent: the answer comes without the server waiting for 100 MB.
+    const std::string status = rawStatusLine("POST /travonix/application/retrieveVersion HTTP/1.1\r\n"
+                                             "Host: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                             "Content-Length: 100000000\r\n\r\n");
+    EXPECT_EQ(status, "HTTP/1.1 413 Payload Too Large");
+}
+
+TEST_F(SandboxAbuseTest, WhatTheServerKeepsOfRequestsAndUploadsIsBounded)
+{
+    for (size_t i = 0; i < SandboxServer::kMaxRecords + 20; ++i)
+        ASSERT_TRUE(postSigned("/application/retrieveVersion", {{"versionno", std::to_string(i)}}));
+    auto records = sandbox->receivedRequests();
+    ASSERT_EQ(records.size(), SandboxServer::kMaxRecords);
+    EXPECT_EQ(records.back().parameters["versionno"], std::to_string(SandboxServer::kMaxRecords + 19));
+
+    auto http = client();
+    ASSERT_TRUE(http.Post("/travonix/application/retrieveVersion", std::string(200000, 'x'), "text/plain"));
+    EXPECT_EQ(sandbox->receivedRequests().back().body.size(), SandboxServer::kMaxRecordedBodyBytes);
+
+    const size_t third = SandboxState::kMaxUploadBytes / 3 + 1;
+    const auto paths = sandbox->withState([&](SandboxState& state) {
+        std::vector<std::string> stored;
+        for (char fill : {'a', 'b', 'c'})
+            stored.push_back(state.storeUpload("x.png", std::string(third, fill), "image/png"));
+        return stored;
+    });
+    sandbox->withState([&](SandboxState& state) {
+        EXPECT_FALSE(state.upload(paths[0])) << "the oldest upload makes room";
+        EXPECT_TRUE(state.upload(paths[1]));
+        EXPECT_TRUE(state.upload(paths[2]));
+    });
+}
+
+TEST_F(SandboxAbuseTest, TextsThatAreNotUTF8GetAClear400AndAreNotStored)
+{
+    const std::string addPath = sandbox->pathForKey("addPolicyUserTegether");
+    const std::string listPath = sandbox->pathForKey("getAcciInsuredList");
+    ASSERT_FALSE(addPath.empty());
+    auto refused =
+        postSigned(addPath, {{"userid", "77"}, {"name", "\xD5\xC5\xCE\xB0"}, {"docType", "01"}, {"docNo", "X1"}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_EQ(refused->get_header_value("x-travonix-res").substr(0, 4), "400/");
+    EXPECT_EQ(envelope(refused)["resultMsg"], SandboxServer::kBadTextText);
+
+    auto list = postSigned(listPath, {{"userid", "77"}});
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->status, 200);
+    EXPECT_EQ(envelope(list)["resultCode"], "0");
+    EXPECT_EQ(envelope(list)["msg"], nlohmann::json::array());
+}
+
+TEST_F(SandboxAbuseTest, OnlyTheOwnerChangesAnOrderAndOnlyItsChangeableFields)
+{
+    sandbox->withState([](SandboxState& state) {
+        state.table("insuranceOrders")
+            .push_back({{"policyNo", "TRX1"}, {"userId", "5"}, {"status", "0"}, {"price", "10.00"}, {"name", "旧"}});
+    });
+    const auto order = [&] {
+        return sandbox->withState([](SandboxState& state) { return state.table("insuranceOrders")[0]; });
+    };
+
+    auto anonymous = postSigned("/policy/updateOrder", {{"policyNo", "TRX1"}, {"userId", "6"}}, true);
+    ASSERT_TRUE(anonymous);
+    EXPECT_NE(envelope(anonymous)["resultCode"], "0");
+    auto stranger = postSigned("/policy/updateOrder", {{"policyNo", "TRX1"}, {"userid", "6"}, {"name", "x"}}, true);
+    ASSERT_TRUE(stranger);
+    EXPECT_NE(envelope(stranger)["resultCode"], "0");
+    EXPECT_EQ(order()["userId"], "5");
+    EXPECT_EQ(order()["name"], "旧");
+
+    auto owner = postSigned("/policy/updateOrder",
+                            {{"policyNo", "TRX1"},
+                             {"userid", "5"},
+                             {"userId", "6"},
+                             {"status", "1"},
+                             {"price", "0.01"},
+                             {"premium", "12.00"},
+                             {"name", "新"}},
+                            true);
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(envelope(owner)["resultCode"], "0");
+    EXPECT_EQ(order()["userId"], "5");
+    EXPECT_EQ(order()["status"], "0");
+    EXPECT_EQ(order()["price"], "12.00");
+    EXPECT_EQ(order()["name"], "新");
+}
+
+TEST_F(SandboxAbuseTest, AHugePageNumberIsPastTheEnd)
+{
+    for (const char* page : {"99999999999999999999", "9223372036854775807", "1844674407370955163"}) {
+        auto result =
+            postSigned("/guaranteeProduct/getProductList", {{"type", "0"}, {"orderBy", "0"}, {"pageIndex", page}});
+        ASSERT_TRUE(result) << page;
+        EXPECT_EQ(envelope(result)["resultCode"], "600") << page;
+    }
+    auto first = postSigned("/guaranteeProduct/getProductList", {{"type", "0"}, {"orderBy", "0"}, {"pageIndex", "1"}});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(envelope(first)["resultCode"], "0");
+}
+
+TEST_F(SandboxAbuseTest, UploadsAreNeverServedAsPagesAndNULPathsAreRefused)
+{
+    auto http = client();
+    const httplib::MultipartFormDataItems form = {
+        {"uploadFile", "<html><script>alert(1)</script></html>", "page.html", "text/html"}};
+    auto stored = http.Post("/travonix/UploadServlet", form);
+    ASSERT_TRUE(stored);
+    auto served = http.Get(("/travonix/" + stored->body).c_str());
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(served->get_header_value("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(served->get_header_value("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(served->get_header_value("Content-Disposition"), "attachment");
+
+    EXPECT_EQ(rawStatusLine("GET /travonixweb/activity/spring.html%00.png HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"),
+              "HTTP/1.1 400 Bad Request");
+    EXPECT_EQ(rawStatusLine("GET /travonixweb/activity/spring.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"),
+              "HTTP/1.1 200 OK");
+}
+
+} // namespace
