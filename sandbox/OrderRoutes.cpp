@@ -2,6 +2,7 @@
 
 #include "SandboxServer.h"
 #include "SandboxText.h"
+#include "JSONParsing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -204,7 +205,7 @@ void complete(json& order, SandboxState& state)
                          {"birthDate", text(order, "birthDate")},
                          {"phoneNo", text(order, "phoneNo")}};
     order["users"] = json::array();
-    const json ids = json::parse(text(order, "policyUserIdJson"), nullptr, false);
+    const json ids = JSONParsing::parse(text(order, "policyUserIdJson"));
     const json& people = state.table("catalogue.insured");
     if (ids.is_array())
         for (const auto& id : ids)
@@ -270,7 +271,7 @@ SandboxReply surrender(const SandboxRequest& request, SandboxState& state)
 {
     const std::string type = request.param("type");
     if (type == "2") {
-        const json numbers = json::parse(request.param("policyNo"), nullptr, false);
+        const json numbers = JSONParsing::parse(request.param("policyNo"));
         if (!numbers.is_array() || numbers.empty())
             return SandboxReply::failure("1", "请选择要退保的被保险人");
         size_t surrendered = 0;
@@ -302,7 +303,7 @@ SandboxReply surrender(const SandboxRequest& request, SandboxState& state)
 
 SandboxReply deletePolicy(const SandboxRequest& request, SandboxState& state)
 {
-    const json numbers = json::parse(request.param("policyNosJson"), nullptr, false);
+    const json numbers = JSONParsing::parse(request.param("policyNosJson"));
     if (!numbers.is_array() || numbers.empty())
         return SandboxReply::failure("1", "请选择要删除的订单");
     ensureSeeded(state, request.baseURL);

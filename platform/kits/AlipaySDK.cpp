@@ -3,6 +3,7 @@
 #include "Dispatch.h"
 #include "UIApplication.h"
 #include "URLEncoding.h"
+#include "JSONParsing.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ void AlipaySDK::processOrderWithPaymentResult(const std::string& resultUrl, Comp
     const auto marker = resultUrl.find("://safepay/?");
     if (marker == std::string::npos || !standbyCallback)
         return;
-    const nlohmann::json result =
-        nlohmann::json::parse(URLEncoding::percentUnescape(resultUrl.substr(marker + 12)), nullptr, false);
+    const nlohmann::json result = JSONParsing::parse(URLEncoding::percentUnescape(resultUrl.substr(marker + 12)));
     if (!result.is_object())
         return;
     standbyCallback(result);

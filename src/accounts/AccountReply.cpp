@@ -1,11 +1,12 @@
 #include "accounts/AccountReply.h"
 
 #include "common/ModelMapping.h"
+#include "JSONParsing.h"
 
 AccountReply AccountReply::read(const std::string& body)
 {
     AccountReply reply;
-    const nlohmann::json envelope = nlohmann::json::parse(body, nullptr, false);
+    const nlohmann::json envelope = JSONParsing::parse(body);
     if (envelope.is_discarded() || !envelope.is_object())
         return reply;
     if (auto code = envelope.find("resultCode"); code != envelope.end())

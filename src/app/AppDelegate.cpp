@@ -22,6 +22,7 @@
 #include "common/NXCommon.h"
 #include "net/AFNetworkCore.h"
 #include "orders/payment/PayManager.h"
+#include "JSONParsing.h"
 
 #include <algorithm>
 #include <cctype>
@@ -146,7 +147,7 @@ void AppDelegate::requestCurrentVersion()
 
 void AppDelegate::handleVersionReply(const std::string& body)
 {
-    const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    const nlohmann::json reply = JSONParsing::parse(body);
     if (!reply.is_object() || reply.value("resultCode", nlohmann::json()) != "0")
         return;
     const nlohmann::json msg = reply.value("msg", nlohmann::json::object());
