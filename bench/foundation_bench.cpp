@@ -79,8 +79,7 @@ void BM_signature30Fields(benchmark::State& state)
 {
     const auto parameters = requestParameters();
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            md5Hex(signingText(parameters) + "&appsecret=0123456789abcde&ntime=1800000000000"));
+        benchmark::DoNotOptimize(md5Hex(signingText(parameters) + "&appsecret=0123456789abcde&ntime=1800000000000"));
 }
 BENCHMARK(BM_signature30Fields);
 

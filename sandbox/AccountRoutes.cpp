@@ -223,12 +223,21 @@ SandboxReply wechatRegister(const SandboxRequest& request, SandboxState& state)
     if (user && socialTakenByOther(state, openid, text(*user, "id")))
         return SandboxReply::failure("1", "该账号已被其他用户绑定");
     if (!user) {
-        json account = {{"id", state.nextId()}, {"role", role},          {"telephone", phone},
-                        {"password", ""},       {"nickname", request.param("nickname")},
-                        {"gender", request.param("gender")},              {"headimage", request.param("headImageUrl")},
-                        {"status", "1"},        {"email", ""},            {"wechat", ""},
-                        {"qq", ""},             {"weibo", ""},            {"availableintegral", "0"},
-                        {"allintegral", "0"},   {"balance", "0.00"}};
+        json account = {{"id", state.nextId()},
+                        {"role", role},
+                        {"telephone", phone},
+                        {"password", ""},
+                        {"nickname", request.param("nickname")},
+                        {"gender", request.param("gender")},
+                        {"headimage", request.param("headImageUrl")},
+                        {"status", "1"},
+                        {"email", ""},
+                        {"wechat", ""},
+                        {"qq", ""},
+                        {"weibo", ""},
+                        {"availableintegral", "0"},
+                        {"allintegral", "0"},
+                        {"balance", "0.00"}};
         if (role == "2")
             account["guidenum"] = request.param("guidemun");
         state.table("accounts.users").push_back(std::move(account));
@@ -304,14 +313,21 @@ SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "该手机号已注册");
     if (auto refusal = useCode(state, phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
-    json account = {{"id", state.nextId()},  {"role", role},
-                    {"telephone", phone},    {"password", request.param("password")},
+    json account = {{"id", state.nextId()},
+                    {"role", role},
+                    {"telephone", phone},
+                    {"password", request.param("password")},
                     {"nickname", request.param("nickname")},
-                    {"gender", ""},          {"status", "1"},
-                    {"email", ""},           {"wechat", ""},
-                    {"qq", ""},              {"weibo", ""},
-                    {"availableintegral", "0"}, {"allintegral", "0"},
-                    {"balance", "0.00"},     {"headimage", ""}};
+                    {"gender", ""},
+                    {"status", "1"},
+                    {"email", ""},
+                    {"wechat", ""},
+                    {"qq", ""},
+                    {"weibo", ""},
+                    {"availableintegral", "0"},
+                    {"allintegral", "0"},
+                    {"balance", "0.00"},
+                    {"headimage", ""}};
     if (role == "2")
         account["guidenum"] = request.param("guidenum");
     state.table("accounts.users").push_back(std::move(account));
@@ -325,11 +341,19 @@ SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& stat
         return SandboxReply::failure("1", "邮箱格式不正确");
     if (companyWithEmail(state, email))
         return SandboxReply::failure("1", "该邮箱已注册");
-    json account = {{"id", state.nextId()}, {"role", "3"}, {"status", "2"}, {"wechat", ""}, {"qq", ""}, {"weibo", ""},
-                    {"availableintegral", "0"}, {"allintegral", "0"}, {"balance", "0.00"}, {"headimage", ""}};
+    json account = {{"id", state.nextId()},
+                    {"role", "3"},
+                    {"status", "2"},
+                    {"wechat", ""},
+                    {"qq", ""},
+                    {"weibo", ""},
+                    {"availableintegral", "0"},
+                    {"allintegral", "0"},
+                    {"balance", "0.00"},
+                    {"headimage", ""}};
     for (const char* key : {"enterprisename", "telephone", "corporategender", "enterprisetype", "travelagenttype",
-                            "province", "city", "region", "address", "creditcode", "creditcodepicture",
-                            "corporatename", "birthday", "phone", "password", "email"})
+                            "province", "city", "region", "address", "creditcode", "creditcodepicture", "corporatename",
+                            "birthday", "phone", "password", "email"})
         account[key] = request.param(key);
     account["nickname"] = request.param("enterprisename");
     state.table("accounts.users").push_back(std::move(account));

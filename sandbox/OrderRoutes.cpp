@@ -1,8 +1,8 @@
 #include "OrderRoutes.h"
 
+#include "JSONParsing.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
-#include "JSONParsing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,8 +74,8 @@ const json* productWithId(SandboxState& state, const std::string& id)
 // The product's part of a detail record.
 void fillProduct(json& order, const json& product)
 {
-    for (const char* key : {"productspecialty", "producttypeid", "productsubtypeid", "producttypename",
-                            "productimage", "productclause", "notice", "reserved1", "reserved3"})
+    for (const char* key : {"productspecialty", "producttypeid", "productsubtypeid", "producttypename", "productimage",
+                            "productclause", "notice", "reserved1", "reserved3"})
         order[key] = text(product, key);
     order["productId"] = text(product, "id");
     order["productName"] = text(product, "productname");
@@ -211,8 +211,8 @@ void complete(json& order, SandboxState& state)
         for (const auto& id : ids)
             for (const auto& person : people)
                 if (text(person, "id") == (id.is_string() ? id.get<std::string>() : id.dump()))
-                    order["users"].push_back(insuredRecord(person, text(order, "policyNo"), order["users"].size(),
-                                                           "0", "", ""));
+                    order["users"].push_back(
+                        insuredRecord(person, text(order, "policyNo"), order["users"].size(), "0", "", ""));
     order["usersCount"] = std::to_string(order["users"].size());
     order["buyDate"] = dateText(0);
     order["epolicyno"] = "";

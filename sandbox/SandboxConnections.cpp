@@ -43,14 +43,14 @@ SandboxConnections::SandboxConnections(httplib::Server& server, Settings setting
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
     // The headers are in once routing starts; the deadline starts again after each reply.
-    m_server.set_pre_routing_handler([this, preRouting = std::move(preRouting)](const httplib::Request& request,
-                                                                                 httplib::Response& response) {
-        if (auto* connection = static_cast<Connection*>(t_connection)) {
-            std::lock_guard lock(m_mutex);
-            connection->handling = true;
-        }
-        return preRouting ? preRouting(request, response) : httplib::Server::HandlerResponse::Unhandled;
-    });
+    m_server.set_pre_routing_handler(
+        [this, preRouting = std::move(preRouting)](const httplib::Request& request, httplib::Response& response) {
+            if (auto* connection = static_cast<Connection*>(t_connection)) {
+                std::lock_guard lock(m_mutex);
+                connection->handling = true;
+            }
+            return preRouting ? preRouting(request, response) : httplib::Server::HandlerResponse::Unhandled;
+        });
     m_server.set_logger([this](const httplib::Request&, const httplib::Response&) {
         if (auto* connection = static_cast<Connection*>(t_connection)) {
             std::lock_guard lock(m_mutex);

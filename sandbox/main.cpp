@@ -44,8 +44,7 @@ int main(int argc, char** argv)
                 usage();
                 return 2;
             }
-        }
-        else if (argument == "--resources")
+        } else if (argument == "--resources")
             options.resourcesDir = value;
         else if (argument == "--data")
             options.dataDir = value;

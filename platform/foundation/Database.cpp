@@ -102,8 +102,7 @@ bool Database::open()
     if (m_db)
         return true;
     makePrivate(m_path);
-    const int code =
-        sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int code = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
         fail(code, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
         sqlite3_close_v2(m_db);
@@ -141,15 +140,13 @@ void Database::succeed()
     m_lastErrorMessage.clear();
 }
 
-bool Database::prepareNext(const std::string& sql, size_t& offset,
-                           const std::vector<nlohmann::json>& arguments, size_t& nextArgument,
-                           sqlite3_stmt*& statement)
+bool Database::prepareNext(const std::string& sql, size_t& offset, const std::vector<nlohmann::json>& arguments,
+                           size_t& nextArgument, sqlite3_stmt*& statement)
 {
     statement = nullptr;
     const char* start = sql.c_str() + offset;
     const char* tail = nullptr;
-    const int code =
-        sqlite3_prepare_v2(m_db, start, static_cast<int>(sql.size() - offset), &statement, &tail);
+    const int code = sqlite3_prepare_v2(m_db, start, static_cast<int>(sql.size() - offset), &statement, &tail);
     if (code != SQLITE_OK)
         return failFromConnection();
     offset = tail ? static_cast<size_t>(tail - sql.c_str()) : sql.size();
@@ -182,7 +179,8 @@ bool Database::executeUpdate(const std::string& sql, const std::vector<nlohmann:
         if (!guard.statement)
             break;
         int code;
-        while ((code = sqlite3_step(guard.statement)) == SQLITE_ROW) {}
+        while ((code = sqlite3_step(guard.statement)) == SQLITE_ROW) {
+        }
         if (code != SQLITE_DONE)
             return failFromConnection();
     }
@@ -192,8 +190,8 @@ bool Database::executeUpdate(const std::string& sql, const std::vector<nlohmann:
     return true;
 }
 
-std::optional<std::vector<nlohmann::json>>
-Database::executeQuery(const std::string& sql, const std::vector<nlohmann::json>& arguments)
+std::optional<std::vector<nlohmann::json>> Database::executeQuery(const std::string& sql,
+                                                                  const std::vector<nlohmann::json>& arguments)
 {
     if (!m_db) {
         fail(SQLITE_MISUSE, "the database is not open");

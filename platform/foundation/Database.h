@@ -27,8 +27,8 @@ public:
     // Runs every statement in `sql` in turn; the arguments fill their "?" places in order.
     bool executeUpdate(const std::string& sql, const std::vector<nlohmann::json>& arguments = {});
     // One statement. nullopt on error (see lastErrorMessage); an empty array when no row matched.
-    std::optional<std::vector<nlohmann::json>>
-    executeQuery(const std::string& sql, const std::vector<nlohmann::json>& arguments = {});
+    std::optional<std::vector<nlohmann::json>> executeQuery(const std::string& sql,
+                                                            const std::vector<nlohmann::json>& arguments = {});
     bool beginTransaction();
     bool commit();
     bool rollback();

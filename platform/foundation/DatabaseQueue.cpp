@@ -5,8 +5,7 @@ std::shared_ptr<DatabaseQueue> DatabaseQueue::databaseQueueWithPath(const std::s
     return std::make_shared<DatabaseQueue>(path);
 }
 
-DatabaseQueue::DatabaseQueue(std::string path)
-    : m_path(std::move(path)), m_db(std::make_unique<Database>(m_path))
+DatabaseQueue::DatabaseQueue(std::string path) : m_path(std::move(path)), m_db(std::make_unique<Database>(m_path))
 {
     m_db->open();
 }

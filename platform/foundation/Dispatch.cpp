@@ -152,7 +152,8 @@ void dispatch_after(double seconds, const dispatch_queue_t& queue, std::function
         loop.schedule(loop.now() + seconds, std::move(block));
         return;
     }
-    loop.schedule(loop.now() + seconds, [queue, block = std::move(block)]() mutable { queue->async(std::move(block)); });
+    loop.schedule(loop.now() + seconds,
+                  [queue, block = std::move(block)]() mutable { queue->async(std::move(block)); });
 }
 
 void dispatch_background_wait_idle()

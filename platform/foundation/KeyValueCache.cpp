@@ -30,8 +30,7 @@ KeyValueCache::KeyValueCache(const std::string& name)
     : m_name(name), m_disk(DatabaseQueue::databaseQueueWithPath(diskPath(name)))
 {
     m_disk->inDatabase([](Database& db) {
-        db.executeUpdate(
-            "CREATE TABLE IF NOT EXISTS cache (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
+        db.executeUpdate("CREATE TABLE IF NOT EXISTS cache (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)");
     });
 }
 

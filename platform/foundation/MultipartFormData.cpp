@@ -50,8 +50,8 @@ void MultipartFormData::appendField(const std::string& name, const std::string& 
     m_body += "\r\n";
 }
 
-void MultipartFormData::appendFile(const std::string& name, const std::string& fileName,
-                                   const std::string& mimeType, const std::string& bytes)
+void MultipartFormData::appendFile(const std::string& name, const std::string& fileName, const std::string& mimeType,
+                                   const std::string& bytes)
 {
     m_body += "--" + m_boundary + "\r\n";
     m_body += "Content-Disposition: form-data; name=\"" + quotedParameter(name) + "\"; filename=\"" +

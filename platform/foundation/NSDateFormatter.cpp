@@ -283,9 +283,18 @@ NSTimeInterval startOfDay(NSTimeInterval date)
     return dateFromComponents(parts.year, parts.month, parts.day).value_or(date);
 }
 
-NSTimeInterval dateByAddingDays(NSTimeInterval date, int days) { return added(date, UCAL_DATE, days); }
-NSTimeInterval dateByAddingMonths(NSTimeInterval date, int months) { return added(date, UCAL_MONTH, months); }
-NSTimeInterval dateByAddingYears(NSTimeInterval date, int years) { return added(date, UCAL_YEAR, years); }
+NSTimeInterval dateByAddingDays(NSTimeInterval date, int days)
+{
+    return added(date, UCAL_DATE, days);
+}
+NSTimeInterval dateByAddingMonths(NSTimeInterval date, int months)
+{
+    return added(date, UCAL_MONTH, months);
+}
+NSTimeInterval dateByAddingYears(NSTimeInterval date, int years)
+{
+    return added(date, UCAL_YEAR, years);
+}
 
 int daysBetween(NSTimeInterval from, NSTimeInterval to)
 {
@@ -298,7 +307,10 @@ int daysBetween(NSTimeInterval from, NSTimeInterval to)
     return field(calendar, UCAL_JULIAN_DAY) - first;
 }
 
-int weekday(NSTimeInterval date) { return components(date).weekday; }
+int weekday(NSTimeInterval date)
+{
+    return components(date).weekday;
+}
 
 int daysInMonth(int year, int month)
 {

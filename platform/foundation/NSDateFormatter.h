@@ -45,13 +45,14 @@ struct DateComponents {
     int weekday = 0; // 1 Sunday ... 7 Saturday
 };
 DateComponents components(NSTimeInterval date);
-std::optional<NSTimeInterval> dateFromComponents(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+std::optional<NSTimeInterval> dateFromComponents(int year, int month, int day, int hour = 0, int minute = 0,
+                                                 int second = 0);
 NSTimeInterval startOfDay(NSTimeInterval date);
-NSTimeInterval dateByAddingDays(NSTimeInterval date, int days);     // calendar days: keeps the wall time across DST
+NSTimeInterval dateByAddingDays(NSTimeInterval date, int days); // calendar days: keeps the wall time across DST
 NSTimeInterval dateByAddingMonths(NSTimeInterval date, int months);
 NSTimeInterval dateByAddingYears(NSTimeInterval date, int years);
-int daysBetween(NSTimeInterval from, NSTimeInterval to);          // whole calendar days from `from`'s day to `to`'s
-int weekday(NSTimeInterval date);                                  // 1 Sunday ... 7 Saturday
+int daysBetween(NSTimeInterval from, NSTimeInterval to); // whole calendar days from `from`'s day to `to`'s
+int weekday(NSTimeInterval date);                        // 1 Sunday ... 7 Saturday
 int daysInMonth(int year, int month);
 
 // The Chinese (lunar) calendar: month 1-12, day 1-30, and whether the month is a leap month.

@@ -118,10 +118,22 @@ std::string NSFileManager::homeDirectory()
     return home;
 }
 
-std::string NSFileManager::documentsDirectory() { return ensured("Documents"); }
-std::string NSFileManager::cachesDirectory() { return ensured("Library/Caches"); }
-std::string NSFileManager::preferencesDirectory() { return ensured("Library/Preferences"); }
-std::string NSFileManager::temporaryDirectory() { return ensured("tmp"); }
+std::string NSFileManager::documentsDirectory()
+{
+    return ensured("Documents");
+}
+std::string NSFileManager::cachesDirectory()
+{
+    return ensured("Library/Caches");
+}
+std::string NSFileManager::preferencesDirectory()
+{
+    return ensured("Library/Preferences");
+}
+std::string NSFileManager::temporaryDirectory()
+{
+    return ensured("tmp");
+}
 
 bool NSFileManager::fileExistsAtPath(const std::string& path) const
 {

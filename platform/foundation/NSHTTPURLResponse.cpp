@@ -60,8 +60,7 @@ std::string NSHTTPURLResponse::localizedStringForStatusCode(long statusCode)
     };
     if (auto it = phrases.find(statusCode); it != phrases.end())
         return it->second;
-    static const char* const classes[] = {"informational", "success", "redirected", "client error",
-                                          "server error"};
+    static const char* const classes[] = {"informational", "success", "redirected", "client error", "server error"};
     if (statusCode >= 100 && statusCode < 600)
         return classes[statusCode / 100 - 1];
     return "unknown";

@@ -97,7 +97,8 @@ NotificationObservation::~NotificationObservation()
 
 NotificationObservation::NotificationObservation(NotificationObservation&& other) noexcept
     : m_token(std::exchange(other.m_token, 0))
-{}
+{
+}
 
 NotificationObservation& NotificationObservation::operator=(NotificationObservation&& other) noexcept
 {

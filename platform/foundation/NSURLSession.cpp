@@ -6,9 +6,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>

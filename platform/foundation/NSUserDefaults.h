@@ -20,7 +20,7 @@ public:
     bool boolForKey(const std::string& key) const;                         // absent reads false
     long integerForKey(const std::string& key) const;                      // absent reads 0
     double doubleForKey(const std::string& key) const;
-    std::optional<double> dateForKey(const std::string& key) const;        // seconds since 1970
+    std::optional<double> dateForKey(const std::string& key) const; // seconds since 1970
 
     // Null removes the key. A key or text that is not valid UTF-8 is refused (logged, nothing changes).
     void setObject(const nlohmann::json& value, const std::string& key);

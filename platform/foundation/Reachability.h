@@ -13,10 +13,7 @@ public:
     void startMonitoring();
     void stopMonitoring();
     Status networkReachabilityStatus() const { return m_status; }
-    bool isReachable() const
-    {
-        return m_status == Status::ReachableViaWWAN || m_status == Status::ReachableViaWiFi;
-    }
+    bool isReachable() const { return m_status == Status::ReachableViaWWAN || m_status == Status::ReachableViaWiFi; }
     void setReachabilityStatusChangeBlock(std::function<void(Status)> block);
 
     // The status source: the shell and tests set it; the default is "reachable via Wi-Fi".

@@ -16,7 +16,10 @@
 
 namespace {
 
-icu::UnicodeString toUnicode(const std::string& text) { return icu::UnicodeString::fromUTF8(text); }
+icu::UnicodeString toUnicode(const std::string& text)
+{
+    return icu::UnicodeString::fromUTF8(text);
+}
 
 std::string toUTF8(const icu::UnicodeString& text)
 {
@@ -39,7 +42,10 @@ void snapToCharacters(const icu::UnicodeString& text, size_t& start, size_t& end
         ++end;
 }
 
-bool isWhiteSpaceOrNewline(UChar32 c) { return (c >= 0x09 && c <= 0x0d) || c == 0x85 || u_isUWhiteSpace(c); }
+bool isWhiteSpaceOrNewline(UChar32 c)
+{
+    return (c >= 0x09 && c <= 0x0d) || c == 0x85 || u_isUWhiteSpace(c);
+}
 
 // A key that orders code points as their UTF-16 code units do: characters beyond the basic plane
 // (lead surrogates 0xD800-0xDBFF) come before U+E000-U+FFFF. Malformed bytes count as U+FFFD.

@@ -15,8 +15,7 @@
 //
 // `T` must derive (through any base) from std::enable_shared_from_this and already be owned by a
 // shared_ptr; using it from a constructor is a programmer error.
-template <class T>
-std::weak_ptr<T> weakSelf(T* self)
+template <class T> std::weak_ptr<T> weakSelf(T* self)
 {
     auto owner = self ? self->weak_from_this().lock() : nullptr;
     if (!owner) {
@@ -29,27 +28,23 @@ std::weak_ptr<T> weakSelf(T* self)
 
 namespace weak_detail {
 
-template <class M>
-struct MemberTraits;
-template <class C, class R, class... A>
-struct MemberTraits<R (C::*)(A...)> {
+template <class M> struct MemberTraits;
+template <class C, class R, class... A> struct MemberTraits<R (C::*)(A...)> {
     using Class = C;
     static constexpr std::size_t arity = sizeof...(A);
     using First = std::tuple_element_t<0, std::tuple<A..., void>>;
 };
-template <class C, class R, class... A>
-struct MemberTraits<R (C::*)(A...) const> : MemberTraits<R (C::*)(A...)> {};
+template <class C, class R, class... A> struct MemberTraits<R (C::*)(A...) const> : MemberTraits<R (C::*)(A...)> {
+};
 
 // Calls `method` on the object while holding it alive; does nothing once it is gone. A method that
 // takes no arguments ignores the sender; one that takes a more derived sender (UIButton* for a
 // UIControl* action) gets it cast, or nullptr when the sender is of another type.
-template <class T, class M>
-struct WeakAction {
+template <class T, class M> struct WeakAction {
     std::weak_ptr<T> self;
     M method;
 
-    template <class... A>
-    void operator()(A&&... args) const
+    template <class... A> void operator()(A&&... args) const
     {
         auto strong = self.lock();
         if (!strong)
@@ -72,8 +67,7 @@ struct WeakAction {
 
 // A callable for target-actions, blocks and notifications bound to a member function of `self`,
 // dropped when `self` is gone. Works wherever a std::function of any signature is expected.
-template <class T, class M>
-auto weakAction(T* self, M method)
+template <class T, class M> auto weakAction(T* self, M method)
 {
     return weak_detail::WeakAction<T, M>{weakSelf(self), method};
 }

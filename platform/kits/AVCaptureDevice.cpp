@@ -81,7 +81,8 @@ CVPixelBufferRef frameOfPicture(const std::shared_ptr<UIImage>& picture)
     cairo_set_source_rgb(cr, 0.16, 0.16, 0.16);
     cairo_paint(cr);
     if (picture)
-        ImageDrawing::draw(CGContextFromCairo(cr), *picture, CGRectMake(0, 0, width, height), UIViewContentMode::ScaleAspectFill);
+        ImageDrawing::draw(CGContextFromCairo(cr), *picture, CGRectMake(0, 0, width, height),
+                           UIViewContentMode::ScaleAspectFill);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);

@@ -1,9 +1,9 @@
 #include "AlipaySDK.h"
 
 #include "Dispatch.h"
+#include "JSONParsing.h"
 #include "UIApplication.h"
 #include "URLEncoding.h"
-#include "JSONParsing.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "AVCaptureDevice.h"
 #include "Clock.h"
-#include "NSLog.h"
 #include "DesktopWindow.h"
 #include "NSAttributedString.h"
+#include "NSLog.h"
 #include "NSRunLoop.h"
 #include "NSURLSession.h"
 #include "Renderer.h"
@@ -172,15 +172,16 @@ std::optional<AppShellOptions> AppShell::parseArguments(const std::vector<std::s
 
 std::string AppShell::usage(const std::string& program)
 {
-    std::string text = "usage: " + program +
-                       " [--headless] [--sandbox] [--snapshot FILE.png] [--script FILE] [--screen WxH] [--scale 1|2] [--camera PATH]\n"
-                       "options:\n"
-                       "  --headless            run without a window (also when there is no display)\n"
-                       "  --snapshot FILE.png   write the screen once start-up settles, then exit\n"
-                       "  --script FILE         run the input lines of FILE (below), then exit\n"
-                       "  --screen 320x568      the phone screen's size in points (375x667 by default)\n"
-                       "  --scale 1|2           window pixels per point (2 when the display is large enough)\n"
-                       "  --camera PATH         the picture, or folder of pictures, the back camera sees\n";
+    std::string text =
+        "usage: " + program +
+        " [--headless] [--sandbox] [--snapshot FILE.png] [--script FILE] [--screen WxH] [--scale 1|2] [--camera PATH]\n"
+        "options:\n"
+        "  --headless            run without a window (also when there is no display)\n"
+        "  --snapshot FILE.png   write the screen once start-up settles, then exit\n"
+        "  --script FILE         run the input lines of FILE (below), then exit\n"
+        "  --screen 320x568      the phone screen's size in points (375x667 by default)\n"
+        "  --scale 1|2           window pixels per point (2 when the display is large enough)\n"
+        "  --camera PATH         the picture, or folder of pictures, the back camera sees\n";
     for (const auto& option : applicationOptions()) {
         std::string name = option.name + (option.takesValue ? "=LIST" : "");
         name.resize(std::max<size_t>(name.size() + 1, 22), ' ');

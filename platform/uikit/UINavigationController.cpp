@@ -178,8 +178,8 @@ void UINavigationController::changeStack(Controllers stack, bool animated)
     const bool appearance = topChanged && isViewLoaded() && isVisible();
     // A push slides the new screen in from the right over the old one, which moves a third of
     // the way left; a pop slides the old screen off to the right over the one beneath.
-    const bool slides = animated && appearance && from && to && from->isViewLoaded() &&
-                        from->view()->superview() == view().get();
+    const bool slides =
+        animated && appearance && from && to && from->isViewLoaded() && from->view()->superview() == view().get();
     const bool push = slides && contains(added, to.get());
     if (isViewLoaded() && topChanged) {
         const auto& container = view();

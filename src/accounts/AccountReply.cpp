@@ -1,7 +1,7 @@
 #include "accounts/AccountReply.h"
 
-#include "common/ModelMapping.h"
 #include "JSONParsing.h"
+#include "common/ModelMapping.h"
 
 AccountReply AccountReply::read(const std::string& body)
 {

@@ -33,8 +33,8 @@ std::optional<std::string> recordSignIn(const nlohmann::json& msg, SignInKind ki
         return std::string(LoginCore::kNoProfileText);
     if (kind == SignInKind::Company) {
         PushRegistration::setAlias(model->userId.value_or(""));
-        model->detailAddress = model->province.value_or("") + model->city.value_or("") +
-                               model->region.value_or("") + model->address.value_or("");
+        model->detailAddress = model->province.value_or("") + model->city.value_or("") + model->region.value_or("") +
+                               model->address.value_or("");
     }
     if (!AccountManager::saveLoginUser(*model))
         return std::string(kArchiveFailedText);
@@ -131,9 +131,9 @@ void LoginCore::wechatRegisterWithAccount(const std::string& account, const std:
                                           const std::string& userType, const std::string& idType,
                                           const std::string& guidemun, SuccessBlock success, FailedBlock failed)
 {
-    nlohmann::json parameters = {{"openid", account},  {"phone", telephone},        {"code", phoneCode},
+    nlohmann::json parameters = {{"openid", account},    {"phone", telephone},        {"code", phoneCode},
                                  {"nickname", nickname}, {"headImageUrl", headImage}, {"gender", gender},
-                                 {"type", userType},   {"idtype", idType}};
+                                 {"type", userType},     {"idtype", idType}};
     if (userType != "1")
         parameters["guidemun"] = guidemun;
     signIn("wechatRegister", parameters, true, SignInKind::PhoneBinding, std::move(success), std::move(failed));
@@ -151,9 +151,8 @@ void LoginCore::setNewPasswordWithAccount(const std::string& account, const std:
 void LoginCore::setNewPasswordWithEmail(const std::string& email, const std::string& checkcode,
                                         const std::string& newpassword, SuccessBlock success, FailedBlock failed)
 {
-    plainCall("conmanyForgetPassword",
-              {{"email", email}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}}, false,
-              std::move(success), std::move(failed));
+    plainCall("conmanyForgetPassword", {{"email", email}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}},
+              false, std::move(success), std::move(failed));
 }
 
 void LoginCore::blindWechatWithAccount(const std::string& account, const std::string& userid, const std::string& type,

@@ -44,8 +44,8 @@ bool emailCodeAccepted(const AccountReply& reply)
 } // namespace
 
 void RegisterCore::getCheckCodeWithTelephone(const std::string& telephone, const std::string& type,
-                                              const std::string& role, const std::string& eid, SuccessBlock success,
-                                              FailedBlock failed)
+                                             const std::string& role, const std::string& eid, SuccessBlock success,
+                                             FailedBlock failed)
 {
     call("getCheckCode", {{"phone", telephone}, {"type", type}, {"role", role}, {"eid", eid}}, false, resultCodeZero,
          std::move(success), std::move(failed));

@@ -23,8 +23,7 @@ public:
                                    FailedBlock failed);
     static void touristRegisterWithTelephone(const std::string& telephone, const std::string& registerCode,
                                              const std::string& registerPassword, const std::string& registerNickname,
-                                             const std::string& registerType, SuccessBlock success,
-                                             FailedBlock failed);
+                                             const std::string& registerType, SuccessBlock success, FailedBlock failed);
     static void guideRegisterWithTelephone(const std::string& telephone, const std::string& registerCode,
                                            const std::string& gisterPassword, const std::string& registerNickname,
                                            const std::string& registerType, const std::string& egisterGuideum,

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "Dispatch.h"
+#include "JSONParsing.h"
 #include "NSBundle.h"
 #include "NSLog.h"
 #include "NSNotificationCenter.h"
@@ -22,7 +23,6 @@
 #include "common/NXCommon.h"
 #include "net/AFNetworkCore.h"
 #include "orders/payment/PayManager.h"
-#include "JSONParsing.h"
 
 #include <algorithm>
 #include <cctype>

@@ -128,6 +128,7 @@ void InsuranceOrderCore::requestpolicyCheckTrueContent(const std::string& conten
 
 Task InsuranceOrderCore::deleteInsuranceOrders(const std::vector<std::string>& policyNos, DoneBlock, FailedBlock)
 {
-    return post("/policy/deletePolicy", {{"policyNos", nlohmann::json(policyNos).dump(2)}},
-                [](const std::string&, const nlohmann::json&) {}, [](long, const std::string&) {});
+    return post(
+        "/policy/deletePolicy", {{"policyNos", nlohmann::json(policyNos).dump(2)}},
+        [](const std::string&, const nlohmann::json&) {}, [](long, const std::string&) {});
 }

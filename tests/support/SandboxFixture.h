@@ -1,9 +1,9 @@
 #pragma once
 
 #include "PlatformTest.h"
-#include "StubServer.h"
 #include "SandboxModules.h"
 #include "SandboxServer.h"
+#include "StubServer.h"
 #include "common/AccountManager.h"
 #include "net/NXServerConfig.h"
 

@@ -19,8 +19,7 @@ protected:
         NSFileManager::defaultManager().removeItemAtPath(path);
         queue = DatabaseQueue::databaseQueueWithPath(path);
         queue->inDatabase([](Database& db) {
-            ASSERT_TRUE(
-                db.executeUpdate("CREATE TABLE person (id INTEGER PRIMARY KEY, name TEXT, age INTEGER)"));
+            ASSERT_TRUE(db.executeUpdate("CREATE TABLE person (id INTEGER PRIMARY KEY, name TEXT, age INTEGER)"));
         });
     }
 
@@ -143,12 +142,10 @@ TEST_F(DatabaseQueueTest, UpdatesRunEveryStatementWithTheirArgumentsInOrder)
 {
     queue->inDatabase([](Database& db) {
         ASSERT_TRUE(db.executeUpdate(
-            "INSERT INTO person (name) VALUES (?); INSERT INTO person (name, age) VALUES (?, ?);",
-            {"a", "b", 7}));
+            "INSERT INTO person (name) VALUES (?); INSERT INTO person (name, age) VALUES (?, ?);", {"a", "b", 7}));
         auto rows = db.executeQuery("SELECT name, age FROM person ORDER BY id");
         ASSERT_TRUE(rows);
-        EXPECT_EQ(*rows, (std::vector<nlohmann::json>{{{"name", "a"}, {"age", nullptr}},
-                                                      {{"name", "b"}, {"age", 7}}}));
+        EXPECT_EQ(*rows, (std::vector<nlohmann::json>{{{"name", "a"}, {"age", nullptr}}, {{"name", "b"}, {"age", 7}}}));
         EXPECT_FALSE(db.executeQuery("SELECT 1; SELECT 2")); // a query is one statement
     });
 }
@@ -173,7 +170,6 @@ TEST_F(DatabaseQueueTest, BlocksFromManyThreadsRunOneAtATime)
     }
     for (auto& thread : threads)
         thread.join();
-    queue->inDatabase([](Database& db) {
-        EXPECT_EQ(db.executeQuery("SELECT age FROM person WHERE id = 1")->at(0)["age"], 100);
-    });
+    queue->inDatabase(
+        [](Database& db) { EXPECT_EQ(db.executeQuery("SELECT age FROM person WHERE id = 1")->at(0)["age"], 100); });
 }

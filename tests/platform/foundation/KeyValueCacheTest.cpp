@@ -7,8 +7,7 @@ using KeyValueCacheTest = PlatformTest;
 
 TEST_F(KeyValueCacheTest, ValuesSurviveANewInstance)
 {
-    const nlohmann::json order = {
-        {"orderNo", "A1"}, {"amount", 12.5}, {"items", {1, 2, 3}}, {"city", "杭州"}};
+    const nlohmann::json order = {{"orderNo", "A1"}, {"amount", 12.5}, {"items", {1, 2, 3}}, {"city", "杭州"}};
     {
         auto cache = KeyValueCache::cacheWithName("persist");
         cache->removeAllObjects();
@@ -17,8 +16,7 @@ TEST_F(KeyValueCacheTest, ValuesSurviveANewInstance)
         cache->setObject(7, "number");
         EXPECT_EQ(cache->objectForKey("order"), order);
     }
-    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(NSFileManager::cachesDirectory() +
-                                                                 "/persist.sqlite"));
+    EXPECT_TRUE(NSFileManager::defaultManager().fileExistsAtPath(NSFileManager::cachesDirectory() + "/persist.sqlite"));
 
     auto reopened = KeyValueCache::cacheWithName("persist");
     EXPECT_EQ(reopened->name(), "persist");

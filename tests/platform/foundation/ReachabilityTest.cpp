@@ -10,8 +10,7 @@ TEST_F(ReachabilityTest, MonitoringReportsTheStatusAndEachChangeOnTheMainQueue)
 {
     Reachability& reachability = Reachability::sharedManager();
     std::vector<Reachability::Status> reported;
-    reachability.setReachabilityStatusChangeBlock(
-        [&](Reachability::Status status) { reported.push_back(status); });
+    reachability.setReachabilityStatusChangeBlock([&](Reachability::Status status) { reported.push_back(status); });
 
     reachability.setStatus(Reachability::Status::NotReachable); // not monitoring yet: nothing reported
     reachability.setStatus(Reachability::Status::ReachableViaWiFi);
@@ -29,9 +28,8 @@ TEST_F(ReachabilityTest, MonitoringReportsTheStatusAndEachChangeOnTheMainQueue)
     reachability.setStatus(Reachability::Status::NotReachable); // no change, no report
     reachability.setStatus(Reachability::Status::ReachableViaWWAN);
     NSRunLoop::mainRunLoop().drain();
-    EXPECT_EQ(reported,
-              (std::vector{Reachability::Status::ReachableViaWiFi, Reachability::Status::NotReachable,
-                           Reachability::Status::ReachableViaWWAN}));
+    EXPECT_EQ(reported, (std::vector{Reachability::Status::ReachableViaWiFi, Reachability::Status::NotReachable,
+                                     Reachability::Status::ReachableViaWWAN}));
     EXPECT_TRUE(reachability.isReachable());
 
     reachability.stopMonitoring();

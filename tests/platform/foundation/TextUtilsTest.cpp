@@ -39,10 +39,10 @@ TEST(TextUtilsTest, ComparesByUTF16CodeUnits)
         // (and its UTF-8 bytes sort after).
         {kGrin, "\xEF\xBC\x81", -1},
         {"\xEF\xBF\xBD", kGrin, 1},
-        {"\xED\x9F\xBF", "\xEE\x80\x80", -1}, // U+D7FF before U+E000
-        {kGrin, "\xF0\x9F\x98\x81", -1},      // U+1F600 before U+1F601
+        {"\xED\x9F\xBF", "\xEE\x80\x80", -1},     // U+D7FF before U+E000
+        {kGrin, "\xF0\x9F\x98\x81", -1},          // U+1F600 before U+1F601
         {"\xF4\x8F\xBF\xBF", "\xEE\x80\x80", -1}, // U+10FFFF before U+E000
-        {"a\xFF", "a\xEF\xBF\xBD", 0},       // a malformed byte reads as U+FFFD
+        {"a\xFF", "a\xEF\xBF\xBD", 0},            // a malformed byte reads as U+FFFD
         {"北京", "北京", 0},
     };
     for (const auto& c : cases)
@@ -52,8 +52,9 @@ TEST(TextUtilsTest, ComparesByUTF16CodeUnits)
 TEST(TextUtilsTest, OrderAndLengthAgreeWithICUStrings)
 {
     // Random texts over characters near the boundaries that matter, checked against ICU's own strings.
-    const std::string pieces[] = {"a", "Z", "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBC\x81", "\xEF\xBF\xBF",
-                                  kGrin, "\xF4\x8F\xBF\xBF", "北", "\xFF", "\xE5\x8C"};
+    const std::string pieces[] = {
+        "a",  "Z",    "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBC\x81", "\xEF\xBF\xBF", kGrin, "\xF4\x8F\xBF\xBF",
+        "北", "\xFF", "\xE5\x8C"};
     std::mt19937 random(7);
     auto text = [&] {
         std::string out;

@@ -39,17 +39,13 @@ TEST(URLEncodingTest, FormEncodeAndDecodeRoundTrip)
     const nlohmann::json parameters = {{"name", "张三 & 李四"}, {"sum", "1+1=2"},  {"count", 3},
                                        {"empty", ""},           {"none", nullptr}, {"flag", true}};
     const std::string form = URLEncoding::formEncode(parameters);
-    EXPECT_EQ(form,
-              "count=3&empty=&flag=1&name=%E5%BC%A0%E4%B8%89%20%26%20%E6%9D%8E%E5%9B%9B&none=&sum=1%2B1%3D2");
-    EXPECT_EQ(URLEncoding::formDecode(form), (nlohmann::json{{"count", "3"},
-                                                             {"empty", ""},
-                                                             {"flag", "1"},
-                                                             {"name", "张三 & 李四"},
-                                                             {"none", ""},
-                                                             {"sum", "1+1=2"}}));
+    EXPECT_EQ(form, "count=3&empty=&flag=1&name=%E5%BC%A0%E4%B8%89%20%26%20%E6%9D%8E%E5%9B%9B&none=&sum=1%2B1%3D2");
+    EXPECT_EQ(
+        URLEncoding::formDecode(form),
+        (nlohmann::json{
+            {"count", "3"}, {"empty", ""}, {"flag", "1"}, {"name", "张三 & 李四"}, {"none", ""}, {"sum", "1+1=2"}}));
     EXPECT_EQ(URLEncoding::formEncode(nlohmann::json::object()), "");
-    EXPECT_EQ(URLEncoding::formDecode("a=x+y&&b&c=%3D"),
-              (nlohmann::json{{"a", "x y"}, {"b", ""}, {"c", "="}}));
+    EXPECT_EQ(URLEncoding::formDecode("a=x+y&&b&c=%3D"), (nlohmann::json{{"a", "x y"}, {"b", ""}, {"c", "="}}));
 }
 
 TEST(MultipartFormDataTest, PartsUseCRLFAndARandomBoundary)
@@ -59,8 +55,7 @@ TEST(MultipartFormDataTest, PartsUseCRLFAndARandomBoundary)
     form.appendFile("f", "a.txt", "text/plain", "bytes");
     const std::string b = form.boundary();
     EXPECT_EQ(form.contentType(), "multipart/form-data; boundary=" + b);
-    EXPECT_EQ(form.body(), "--" + b + "\r\nContent-Disposition: form-data; name=\"na%22me\"\r\n\r\nv\r\n" +
-                               "--" + b +
+    EXPECT_EQ(form.body(), "--" + b + "\r\nContent-Disposition: form-data; name=\"na%22me\"\r\n\r\nv\r\n" + "--" + b +
                                "\r\nContent-Disposition: form-data; name=\"f\"; filename=\"a.txt\"\r\n" +
                                "Content-Type: text/plain\r\n\r\nbytes\r\n--" + b + "--\r\n");
     std::set<std::string> boundaries;
@@ -75,8 +70,7 @@ TEST(URLRequestTest, HeadersKeepTheirOrderAndMatchWithoutCase)
     request.setValue("1", "X-First");
     request.setValue("2", "x-second");
     request.setValue("3", "x-FIRST");
-    EXPECT_EQ(request.headers,
-              (std::vector<std::pair<std::string, std::string>>{{"X-First", "3"}, {"x-second", "2"}}));
+    EXPECT_EQ(request.headers, (std::vector<std::pair<std::string, std::string>>{{"X-First", "3"}, {"x-second", "2"}}));
     EXPECT_EQ(request.valueForHTTPHeaderField("X-SECOND"), "2");
     EXPECT_FALSE(request.valueForHTTPHeaderField("x-third"));
     EXPECT_EQ(request.timeoutInterval, 60.0);

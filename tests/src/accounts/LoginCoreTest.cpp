@@ -59,8 +59,13 @@ TEST_F(LoginCoreTest, PasswordSignInRecordsTheUserAndTellsObserversFirst)
             order.push_back("notification");
         }));
     Outcome outcome;
-    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", [&] { order.push_back("success"); outcome.done = true; },
-                                   outcome.failed());
+    LoginCore::loginAppWithAccount(
+        "13800138001", kPassword, "1",
+        [&] {
+            order.push_back("success");
+            outcome.done = true;
+        },
+        outcome.failed());
     ASSERT_TRUE(wait(outcome));
     EXPECT_EQ(order, (std::vector<std::string>{"notification", "success"}));
     auto profile = AccountManager::unarchiverUserModel();

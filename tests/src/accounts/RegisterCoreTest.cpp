@@ -38,7 +38,8 @@ protected:
     }
     std::string codeFor(const std::string& phone)
     {
-        auto sent = run([&](Answer& a) { RegisterCore::getCheckCodeWithTelephone(phone, "1", "1", "", a.success(), a.failed()); });
+        auto sent = run(
+            [&](Answer& a) { RegisterCore::getCheckCodeWithTelephone(phone, "1", "1", "", a.success(), a.failed()); });
         EXPECT_TRUE(sent.succeeded) << sent.message;
         return sentCode(phone);
     }
@@ -63,7 +64,8 @@ TEST_F(RegisterCoreTest, TravellerRegistersWithTheSentCodeAndCanThenSignIn)
     EXPECT_FALSE(AccountManager::loginStatus()); // registering signs nobody in
 
     bool signedIn = false;
-    LoginCore::loginAppWithAccount("13700000001", "pass1234", "1", [&] { signedIn = true; }, nullptr);
+    LoginCore::loginAppWithAccount(
+        "13700000001", "pass1234", "1", [&] { signedIn = true; }, nullptr);
     EXPECT_TRUE(waitFor([&] { return signedIn; }));
 }
 
@@ -98,17 +100,20 @@ TEST_F(RegisterCoreTest, EmailCodeCheckNeedsTheSuccessTextAndTheResultCode)
     };
     for (const auto& c : cases) {
         answerWith(c.body);
-        auto answer = run([](Answer& a) { RegisterCore::checkCodeWithEmail("a@b.cn", "123456", a.success(), a.failed()); });
+        auto answer =
+            run([](Answer& a) { RegisterCore::checkCodeWithEmail("a@b.cn", "123456", a.success(), a.failed()); });
         EXPECT_EQ(answer.succeeded, c.accepted) << c.body;
     }
 }
 
 TEST_F(RegisterCoreTest, CompanyRegistrationSendsTheModelWithoutNicknameOrPlainPassword)
 {
-    auto sent = run([](Answer& a) { RegisterCore::getCheckCodeWithEmail("newco@travonix.test", "1", a.success(), a.failed()); });
+    auto sent = run(
+        [](Answer& a) { RegisterCore::getCheckCodeWithEmail("newco@travonix.test", "1", a.success(), a.failed()); });
     ASSERT_TRUE(sent.succeeded) << sent.message;
     auto checked = run([&](Answer& a) {
-        RegisterCore::checkCodeWithEmail("newco@travonix.test", sentCode("newco@travonix.test"), a.success(), a.failed());
+        RegisterCore::checkCodeWithEmail("newco@travonix.test", sentCode("newco@travonix.test"), a.success(),
+                                         a.failed());
     });
     ASSERT_TRUE(checked.succeeded) << checked.message;
 

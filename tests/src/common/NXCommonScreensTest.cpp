@@ -10,8 +10,8 @@
 #include "UINavigationController.h"
 #include "UITouchSimulator.h"
 #include "UIWindow.h"
-#include "app/AppScreens.h"
 #include "accounts/LoginViewController.h"
+#include "app/AppScreens.h"
 #include "common/AccountManager.h"
 #include "common/NXCommon.h"
 

@@ -104,7 +104,8 @@ TEST_F(FlightCoreTest, ListsAreBuiltAllOrNothing)
         {"one item lacks releasetime", envelope({item("1"), incomplete}), true, 0},
         {"600 is a failure", envelope(nullptr, "600"), false, 0},
         {"a number 0 is not the text 0",
-         nlohmann::json{{"resultCode", 0}, {"resultMsg", "暂无数据"}, {"msg", nlohmann::json::array()}}.dump(), false, 0},
+         nlohmann::json{{"resultCode", 0}, {"resultMsg", "暂无数据"}, {"msg", nlohmann::json::array()}}.dump(), false,
+         0},
         {"not an envelope", "oops", false, 0},
     };
     for (const auto& c : cases) {

@@ -75,7 +75,8 @@ TEST_F(UploadTest, RequestIsTopTextBytesAndBottomTextWithCRLFAndARandomBoundary)
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.url, "http://127.0.0.1:" + std::to_string(stub.port()) + "/travonix/UploadServlet");
     EXPECT_EQ(request.timeoutInterval, 10.0);
-    EXPECT_EQ(request.body, uploader->topStringWithMimeType("image/png", "头像1.png") + "abc" + uploader->bottomString());
+    EXPECT_EQ(request.body,
+              uploader->topStringWithMimeType("image/png", "头像1.png") + "abc" + uploader->bottomString());
     EXPECT_EQ(request.valueForHTTPHeaderField("Content-Length"), std::to_string(request.body.size()));
     EXPECT_EQ(request.valueForHTTPHeaderField("Content-Type"), "multipart/form-data; boundary=" + b);
     EXPECT_NE(UploadFileCore::create()->boundary(), b);

@@ -45,7 +45,8 @@ protected:
     }
 
     // The model and the raw record of one order's detail.
-    std::pair<std::optional<InsuranceOrderDetailModel>, std::optional<nlohmann::json>> detail(const std::string& policyNo)
+    std::pair<std::optional<InsuranceOrderDetailModel>, std::optional<nlohmann::json>>
+    detail(const std::string& policyNo)
     {
         bool done = false;
         std::pair<std::optional<InsuranceOrderDetailModel>, std::optional<nlohmann::json>> answer;
@@ -143,14 +144,16 @@ TEST_F(InsuranceOrderCoreTest, SurrenderDeleteAndPolicyCheck)
     ASSERT_FALSE(inForce.empty());
 
     bool surrendered = false;
-    InsuranceOrderCore::returnOrder(inForce, "1", [&] { surrendered = true; }, nullptr);
+    InsuranceOrderCore::returnOrder(
+        inForce, "1", [&] { surrendered = true; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return surrendered; }));
 
     auto unpaid = page(0, 1);
     ASSERT_TRUE(unpaid && unpaid->size() >= 2);
     const std::vector<std::string> numbers = {*(*unpaid)[0].policyNo, *(*unpaid)[1].policyNo};
     bool deleted = false;
-    InsuranceOrderCore::batchDelteOrderIDs(numbers, [&] { deleted = true; }, nullptr);
+    InsuranceOrderCore::batchDelteOrderIDs(
+        numbers, [&] { deleted = true; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return deleted; }));
     EXPECT_EQ(lastParameters("/policy/deletePolicy")["policyNosJson"], nlohmann::json(numbers).dump());
     auto after = page(0, 1);
