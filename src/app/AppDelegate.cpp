@@ -18,11 +18,12 @@
 #include "app/AppScreens.h"
 #include "app/GuidePageController.h"
 #include "app/RootViewController.h"
-#include "app/ScreenSupport.h"
 #include "common/AccountManager.h"
 #include "common/NXCommon.h"
 #include "net/AFNetworkCore.h"
 #include "orders/payment/PayManager.h"
+#include "ui/DesignSpace.h"
+#include "ui/RQAlertView.h"
 
 #include <algorithm>
 #include <cctype>
@@ -158,12 +159,14 @@ void AppDelegate::handleVersionReply(const std::string& body)
     const std::string title = textOf(msg.value("reserved1", nlohmann::json()));
     const std::string url = textOf(msg.value("url", nlohmann::json()));
     if (status == "1") {
-        ScreenSupport::showAlertView(content, title, "立即更新", "", [url](long) { openUpdateAddress(url); });
+        RQAlertView::create()->showAlertViewWithContent(content, title, "立即更新", "", false,
+                                                        [url](long) { openUpdateAddress(url); });
     } else if (status == "2" && judgeTodayIsCanRemind()) {
-        ScreenSupport::showAlertView(content, title, "立即更新", "暂不提醒", [url](long index) {
-            if (index == 0)
-                openUpdateAddress(url);
-        });
+        RQAlertView::create()->showAlertViewWithContent(content, title, "立即更新", "暂不提醒", false,
+                                                        [url](long index) {
+                                                            if (index == 0)
+                                                                openUpdateAddress(url);
+                                                        });
     }
 }
 

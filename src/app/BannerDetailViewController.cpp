@@ -18,9 +18,9 @@
 #include "app/AppScreens.h"
 #include "app/GuaranteeShareView.h"
 #include "app/KEMJsBridgeModel.h"
-#include "app/ScreenSupport.h"
 #include "app/ShareRecipe.h"
 #include "catalogue/GuaranteeDetailViewController.h"
+#include "ui/DesignSpace.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void BannerDetailViewController::setupNav()
         bar->setBarTintColor(kThemeBlue);
         NSAttributes attributes;
         attributes.foregroundColor = UIColor::whiteColor();
-        attributes.font = UIFont::systemFontOfSize(ScreenSupport::scaleX(18));
+        attributes.font = UIFont::systemFontOfSize(DesignSpace::fontSize(18));
         bar->setTitleTextAttributes(attributes);
     }
     if (m_isSepecial) {
@@ -75,10 +75,7 @@ void BannerDetailViewController::setupNav()
         share->addTarget(weakAction(this, &BannerDetailViewController::handleShareAction), UIControlEventTouchUpInside);
         navigationItem()->setRightBarButtonItem(UIBarButtonItem::initWithCustomView(share));
     }
-    ScreenSupport::addBackButton(*this, [weak = weakSelf(this)] {
-        if (auto self = weak.lock())
-            self->backButtonClicked(nullptr);
-    });
+    addBackButton();
 }
 
 void BannerDetailViewController::setupUI()
@@ -190,6 +187,6 @@ void BannerDetailViewController::shareWithTypeAndModel(long type, const std::opt
     auto weak = weakSelf(this);
     ShareRecipe::share(type, content, sharedController(), [weak](const std::string& text) {
         if (auto self = weak.lock())
-            ScreenSupport::promptMessage(self->view(), text);
+            self->promptMessage(text);
     });
 }

@@ -16,17 +16,15 @@
 #include "UIWindow.h"
 #include "WeakSelf.h"
 #include "app/AppScreens.h"
-#include "app/ScreenSupport.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeNetCore.h"
 #include "catalogue/GuaranteeTableViewCell.h"
 #include "common/NXCommon.h"
 #include "flights/TripOrderViewController.h"
 #include "orders/MyOrderViewController.h"
+#include "ui/DesignSpace.h"
 
 #include <limits>
-
-using ScreenSupport::scaleX;
 
 namespace {
 
@@ -46,10 +44,7 @@ void ExchangeResultViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     setTitle(pageTitle);
-    ScreenSupport::addBackButton(*this, [weak = weakSelf(this)] {
-        if (auto self = weak.lock())
-            self->backButtonClicked(nullptr);
-    });
+    addBackButton();
     buildTable();
     requestRecommendations();
     auto pan = UIScreenEdgePanGestureRecognizer::create(weakAction(this, &ExchangeResultViewController::edgePan));
@@ -80,17 +75,19 @@ void ExchangeResultViewController::buildTable()
 std::shared_ptr<UIView> ExchangeResultViewController::makeHeader() const
 {
     const double width = UIScreen::mainScreen().bounds().size.width;
-    auto header = UIView::create(CGRectMake(0, 0, width, scaleX(116)));
-    auto picture = UIImageView::create(CGRectMake(scaleX(91), scaleX(41), scaleX(34), scaleX(34)));
+    auto header = UIView::create(CGRectMake(0, 0, width, DesignSpace::x(116)));
+    auto picture =
+        UIImageView::create(CGRectMake(DesignSpace::x(91), DesignSpace::x(41), DesignSpace::x(34), DesignSpace::x(34)));
     picture->setImage(UIImage::imageNamed(isSuccess ? "userCenter_exchangeSuccess" : "userCenter_exchangeFailed"));
-    picture->layer()->setCornerRadius(scaleX(34) / 2);
+    picture->layer()->setCornerRadius(DesignSpace::x(34) / 2);
     picture->setClipsToBounds(true);
     header->addSubview(picture);
 
     const CGRect pictureFrame = picture->frame();
-    auto headline = UILabel::create(CGRectMake(CGRectGetMaxX(pictureFrame) + scaleX(18), scaleX(39), 200, 17));
+    auto headline =
+        UILabel::create(CGRectMake(CGRectGetMaxX(pictureFrame) + DesignSpace::x(18), DesignSpace::x(39), 200, 17));
     headline->setTextColor(kDarkText);
-    headline->setFont(UIFont::systemFontOfSize(scaleX(17)));
+    headline->setFont(UIFont::systemFontOfSize(DesignSpace::x(17)));
     headline->setText(resultAlert);
     header->addSubview(headline);
 
@@ -110,7 +107,7 @@ std::shared_ptr<UIView> ExchangeResultViewController::makeHeader() const
     text->setSelectable(false);
     text->setUserInteractionEnabled(false);
     text->setTextColor(UIColor::rgb(119, 119, 119));
-    text->setFont(UIFont::systemFontOfSize(scaleX(14)));
+    text->setFont(UIFont::systemFontOfSize(DesignSpace::x(14)));
     text->setAttributedText(*resultDescrip);
     header->addSubview(text);
     return header;
@@ -129,7 +126,7 @@ void ExchangeResultViewController::requestRecommendations()
         },
         [weak](const std::string& message) {
             if (auto self = weak.lock())
-                ScreenSupport::promptMessage(self->view(), message);
+                self->promptMessage(message);
         });
 }
 
@@ -151,12 +148,12 @@ std::shared_ptr<UITableViewCell> ExchangeResultViewController::cellForRowAtIndex
 
 CGFloat ExchangeResultViewController::heightForRowAtIndexPath(UITableView*, const NSIndexPath&)
 {
-    return scaleX(128);
+    return DesignSpace::x(128);
 }
 
 CGFloat ExchangeResultViewController::heightForHeaderInSection(UITableView*, long)
 {
-    return scaleX(50);
+    return DesignSpace::x(50);
 }
 
 CGFloat ExchangeResultViewController::heightForFooterInSection(UITableView*, long)
@@ -167,18 +164,19 @@ CGFloat ExchangeResultViewController::heightForFooterInSection(UITableView*, lon
 std::shared_ptr<UIView> ExchangeResultViewController::viewForHeaderInSection(UITableView*, long)
 {
     const double width = UIScreen::mainScreen().bounds().size.width;
-    auto header = UIView::create(CGRectMake(0, 0, width, scaleX(50)));
+    auto header = UIView::create(CGRectMake(0, 0, width, DesignSpace::x(50)));
     header->setBackgroundColor(UIColor::rgb(225, 225, 225));
-    auto strip = UIView::create(CGRectMake(0, scaleX(10), width, scaleX(40)));
+    auto strip = UIView::create(CGRectMake(0, DesignSpace::x(10), width, DesignSpace::x(40)));
     strip->setBackgroundColor(UIColor::whiteColor());
     header->addSubview(strip);
-    auto label = UILabel::create(CGRectMake(scaleX(10), 0, 200, scaleX(40)));
+    auto label = UILabel::create(CGRectMake(DesignSpace::x(10), 0, 200, DesignSpace::x(40)));
     label->setTextAlignment(NSTextAlignment::Left);
     label->setTextColor(kDarkText);
-    label->setFont(UIFont::systemFontOfSize(scaleX(14)));
+    label->setFont(UIFont::systemFontOfSize(DesignSpace::x(14)));
     label->setText("保险产品推荐");
     strip->addSubview(label);
-    auto line = UIView::create(CGRectMake(scaleX(10), scaleX(40) - 1, width - 2 * scaleX(10), 1));
+    auto line =
+        UIView::create(CGRectMake(DesignSpace::x(10), DesignSpace::x(40) - 1, width - 2 * DesignSpace::x(10), 1));
     line->setBackgroundColor(UIColor::rgb(238, 238, 238));
     strip->addSubview(line);
     return header;
@@ -194,7 +192,7 @@ void ExchangeResultViewController::didSelectRowAtIndexPath(UITableView*, const N
         return;
     detail->setModel(insuranceArray[row]);
     if (insuranceArray[row].ispurchasable.value_or("") == "0") {
-        ScreenSupport::promptMessage(view(), "正在努力上线中，敬请期待");
+        promptMessage("正在努力上线中，敬请期待");
         return;
     }
     if (auto navigation = navigationController())

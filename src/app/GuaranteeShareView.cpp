@@ -7,10 +7,7 @@
 #include "UILabel.h"
 #include "UITapGestureRecognizer.h"
 #include "WeakSelf.h"
-#include "app/ScreenSupport.h"
-
-using ScreenSupport::scaleX;
-using ScreenSupport::scaleY;
+#include "ui/DesignSpace.h"
 
 namespace {
 
@@ -49,22 +46,24 @@ void GuaranteeShareView::setupSubviews()
     backdrop->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     addSubview(backdrop);
 
-    const double stripHeight = scaleY(120);
+    const double stripHeight = DesignSpace::y(120);
     auto strip = UIView::create(CGRectMake(0, frame().size.height - stripHeight, frame().size.width, stripHeight));
     strip->setBackgroundColor(UIColor::whiteColor());
     addSubview(strip);
 
-    const double side = scaleX(50);
+    const double side = DesignSpace::x(50);
     for (long i = 0; i < 5; ++i) {
         const ShareButtonRow& row = kButtons[i];
-        auto button = UIButton::create(CGRectMake(scaleX(33 + 66 * static_cast<double>(i)), 0, side, stripHeight));
+        auto button =
+            UIButton::create(CGRectMake(DesignSpace::x(33 + 66 * static_cast<double>(i)), 0, side, stripHeight));
         button->setTitle(row.title, UIControlStateNormal);
         button->setTitleColor(UIColor::rgb(63, 63, 63), UIControlStateNormal);
-        button->titleLabel()->setFont(UIFont::systemFontOfSize(scaleX(12)));
+        button->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::x(12)));
         button->setImage(UIImage::imageNamed(row.image), UIControlStateNormal);
         button->setTag(kButtonTagBase + i);
-        button->setImageEdgeInsets(UIEdgeInsetsMake(scaleY(26), 0, stripHeight - side - scaleY(26), 0));
-        button->setTitleEdgeInsets(UIEdgeInsetsMake(side + scaleY(26) + scaleY(10), -side, scaleY(25), 0));
+        button->setImageEdgeInsets(UIEdgeInsetsMake(DesignSpace::y(26), 0, stripHeight - side - DesignSpace::y(26), 0));
+        button->setTitleEdgeInsets(
+            UIEdgeInsetsMake(side + DesignSpace::y(26) + DesignSpace::y(10), -side, DesignSpace::y(25), 0));
         button->addTarget(weakAction(this, &GuaranteeShareView::handleFriendButAction), UIControlEventTouchUpInside);
         strip->addSubview(button);
     }

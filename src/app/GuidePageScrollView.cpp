@@ -9,12 +9,9 @@
 #include "UIPageControl.h"
 #include "UIScrollView.h"
 #include "WeakSelf.h"
-#include "app/ScreenSupport.h"
+#include "ui/DesignSpace.h"
 
 #include <cmath>
-
-using ScreenSupport::scaleX;
-using ScreenSupport::scaleY;
 
 std::shared_ptr<GuidePageScrollView> GuidePageScrollView::initWithFrame(CGRect frame,
                                                                         const std::vector<std::string>& imageArray)
@@ -49,8 +46,8 @@ void GuidePageScrollView::setupUIwithImages(const std::vector<std::string>& imag
         enterBtn->setTitle("立即体验", UIControlStateNormal);
         enterBtn->setBackgroundColor(UIColor::whiteColor());
         enterBtn->setTitleColor(UIColor::rgb(50, 169, 225), UIControlStateNormal);
-        enterBtn->titleLabel()->setFont(UIFont::systemFontOfSize(scaleY(15)));
-        enterBtn->layer()->setCornerRadius(scaleX(4));
+        enterBtn->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::y(15)));
+        enterBtn->layer()->setCornerRadius(DesignSpace::x(4));
         enterBtn->setClipsToBounds(true);
         enterBtn->addTarget(weakAction(this, &GuidePageScrollView::enterRootView), UIControlEventTouchUpInside);
         page->addSubview(enterBtn);
@@ -76,15 +73,16 @@ void GuidePageScrollView::layoutSubviews()
         if (auto page = scrollerView->viewWithTag(100 + i))
             page->setFrame(CGRectMake(w * static_cast<double>(i), 0, w, h));
     }
-    const double dotsWidth = scaleY(32);
-    const double dotsHeight = scaleY(20);
-    pageControl->setFrame(
-        CGRectMake((w - dotsWidth) / 2, h - scaleY(85) - scaleY(9) - dotsHeight / 2, dotsWidth, dotsHeight));
+    const double dotsWidth = DesignSpace::y(32);
+    const double dotsHeight = DesignSpace::y(20);
+    pageControl->setFrame(CGRectMake((w - dotsWidth) / 2, h - DesignSpace::y(85) - DesignSpace::y(9) - dotsHeight / 2,
+                                     dotsWidth, dotsHeight));
     if (enterBtn) {
-        const double buttonWidth = scaleX(150);
-        const double buttonHeight = scaleY(40);
-        enterBtn->setFrame(CGRectMake((w - buttonWidth) / 2, h - scaleY(12) - scaleY(40) - buttonHeight / 2,
-                                      buttonWidth, buttonHeight));
+        const double buttonWidth = DesignSpace::x(150);
+        const double buttonHeight = DesignSpace::y(40);
+        enterBtn->setFrame(CGRectMake((w - buttonWidth) / 2,
+                                      h - DesignSpace::y(12) - DesignSpace::y(40) - buttonHeight / 2, buttonWidth,
+                                      buttonHeight));
     }
 }
 

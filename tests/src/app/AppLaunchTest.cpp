@@ -3,13 +3,13 @@
 #include "NSNotificationCenter.h"
 #include "NSURLSession.h"
 #include "NSUserDefaults.h"
-#include "UIAlertView.h"
 #include "UIApplication.h"
 #include "UITabBarController.h"
 #include "app/AppDelegate.h"
 #include "app/AppKitSettings.h"
 #include "app/GuidePageController.h"
 #include "app/RootViewController.h"
+#include "ui/RQAlertView.h"
 
 namespace {
 
@@ -110,12 +110,11 @@ TEST_F(AppLaunchTest, TheForcedUpdateAlertComesOnEveryLaunchAndOpensOnlyWebAddre
     startSandbox();
     answerVersion("1");
     launchAndCheckVersion();
-    auto alert = find<UIAlertView>();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->title(), "发现新版本");
-    EXPECT_EQ(alert->message(), "修复了已知问题");
-    ASSERT_EQ(alert->numberOfButtons(), 1);
-    tap(alert->buttonAtIndex(0));
+    ASSERT_NE(find<RQAlertView>(), nullptr);
+    EXPECT_TRUE(showsText("发现新版本"));
+    EXPECT_TRUE(showsText("修复了已知问题"));
+    EXPECT_EQ(button("暂不提醒"), nullptr);
+    tap("立即更新");
     EXPECT_EQ(UIApplication::sharedApplication().openedURLs(),
               std::vector<std::string>{"https://update.travonix.example/app"});
     const auto request = sandbox->receivedRequests().back();
@@ -123,12 +122,12 @@ TEST_F(AppLaunchTest, TheForcedUpdateAlertComesOnEveryLaunchAndOpensOnlyWebAddre
     EXPECT_EQ(request.parameters.value("clientType", ""), "1");
 
     launchAndCheckVersion();
-    EXPECT_NE(find<UIAlertView>(), nullptr);
+    EXPECT_NE(find<RQAlertView>(), nullptr);
 
     answerVersion("1", "javascript:alert(1)");
     launchAndCheckVersion();
-    ASSERT_NE(find<UIAlertView>(), nullptr);
-    tap(find<UIAlertView>()->buttonAtIndex(0));
+    ASSERT_NE(find<RQAlertView>(), nullptr);
+    tap("立即更新");
     EXPECT_TRUE(UIApplication::sharedApplication().openedURLs().empty());
 }
 
@@ -137,23 +136,20 @@ TEST_F(AppLaunchTest, TheOptionalUpdateAlertComesOnceACalendarDay)
     startSandbox();
     answerVersion("2");
     launchAndCheckVersion();
-    auto alert = find<UIAlertView>();
-    ASSERT_NE(alert, nullptr);
-    ASSERT_EQ(alert->numberOfButtons(), 2);
-    EXPECT_EQ(alert->buttonTitleAtIndex(0), "立即更新");
-    EXPECT_EQ(alert->buttonTitleAtIndex(1), "暂不提醒");
-    tap(alert->buttonAtIndex(1));
-    EXPECT_EQ(find<UIAlertView>(), nullptr);
+    ASSERT_NE(find<RQAlertView>(), nullptr);
+    ASSERT_NE(button("立即更新"), nullptr);
+    tap("暂不提醒");
+    EXPECT_EQ(find<RQAlertView>(), nullptr);
     EXPECT_TRUE(UIApplication::sharedApplication().openedURLs().empty());
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults().stringForKey("uploadDay").has_value());
 
     launchAndCheckVersion();
-    EXPECT_EQ(find<UIAlertView>(), nullptr);
+    EXPECT_EQ(find<RQAlertView>(), nullptr);
 
     clock->advance(24 * 60 * 60);
     launchAndCheckVersion();
-    ASSERT_NE(find<UIAlertView>(), nullptr);
-    tap(find<UIAlertView>()->buttonAtIndex(0));
+    ASSERT_NE(find<RQAlertView>(), nullptr);
+    tap("立即更新");
     EXPECT_EQ(UIApplication::sharedApplication().openedURLs().size(), 1u);
 }
 
@@ -162,12 +158,12 @@ TEST_F(AppLaunchTest, OtherStatusesAndFailuresShowNothing)
     startSandbox();
     answerVersion("0");
     launchAndCheckVersion();
-    EXPECT_EQ(find<UIAlertView>(), nullptr);
+    EXPECT_EQ(find<RQAlertView>(), nullptr);
     sandbox->addSignedEndpoint("/application/retrieveVersion", [](const SandboxRequest&, SandboxState&) {
         return SandboxReply::failure("600", "暂无数据", {{"status", "1"}});
     });
     launchAndCheckVersion();
-    EXPECT_EQ(find<UIAlertView>(), nullptr);
+    EXPECT_EQ(find<RQAlertView>(), nullptr);
 }
 
 TEST_F(AppLaunchTest, ARemoteNotificationPostsTheEventAndTypeTwoApprovesTheStoredAccount)

@@ -1,6 +1,5 @@
 #include "AppTestSupport.h"
 
-#include "ProgressHUD.h"
 #include "UIBarButtonItem.h"
 #include "UIImage.h"
 #include "UIImageView.h"
@@ -218,9 +217,9 @@ TEST_F(ResultPageTest, AProductNotYetOnSaleOnlyShowsTheToast)
     tap(page->tableview()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
     settle();
     EXPECT_EQ(stack(1)->topViewController(), page);
-    EXPECT_TRUE(find<ProgressHUD>([](ProgressHUD& hud) { return hud.labelText() == "正在努力上线中，敬请期待"; }));
+    EXPECT_TRUE(showsText("正在努力上线中，敬请期待"));
     advance(2.5);
-    EXPECT_FALSE(find<ProgressHUD>());
+    EXPECT_FALSE(showsText("正在努力上线中，敬请期待"));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "AppTestSupport.h"
 
 #include "JSContext.h"
-#include "ProgressHUD.h"
 #include "UIApplication.h"
 #include "UIBarButtonItem.h"
 #include "UIImage.h"
@@ -173,7 +172,7 @@ TEST_F(ShareTest, EachTypeChecksItsApplicationAndPostsThroughTheShareKit)
             EXPECT_EQ(screen->shareView(), nullptr);
             if (!installed) {
                 EXPECT_EQ(kit.posts().size(), posts) << c.button;
-                EXPECT_NE(find<ProgressHUD>([&](ProgressHUD& hud) { return hud.labelText() == c.missing; }), nullptr);
+                EXPECT_TRUE(showsText(c.missing)) << c.button;
                 advance(3);
                 continue;
             }
