@@ -2,10 +2,13 @@
 // With --sandbox the stand-in server starts in this process on a free loopback port and the
 // application is pointed at it. --installed=wechat,qq marks those client applications as
 // installed on this desktop (share and payment kits check for them).
+#include "AlipaySDK.h"
 #include "AppShell.h"
+#include "PaymentRoutes.h"
 #include "SandboxModules.h"
 #include "SandboxServer.h"
 #include "UIApplication.h"
+#include "WeChatKit.h"
 #include "app/AppDelegate.h"
 #include "net/NXServerConfig.h"
 
@@ -40,6 +43,21 @@ void markInstalledApplications(const AppShellOptions& options)
     }
 }
 
+// The payment kits stand in for the providers' servers too: a payment that went through is
+// reported to the in-process sandbox, which then counts the order as paid.
+void settlePaymentsIn(SandboxServer& sandbox)
+{
+    SandboxServer* server = &sandbox;
+    WeChatKit::setPaymentObserver([server](const WeChatKit::PayReq& request, int code) {
+        if (code == 0)
+            server->withState([&](SandboxState& state) { return settleSandboxPayment(state, request.prepayId); });
+    });
+    AlipaySDK::defaultService().setPaymentObserver([server](const std::string& order, const std::string& status) {
+        if (status == "9000")
+            server->withState([&](SandboxState& state) { return settleSandboxPayment(state, order); });
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,6 +70,7 @@ int main(int argc, char** argv)
             if (sandbox->start()) {
                 NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port()));
                 std::fprintf(stderr, "travonix: sandbox serving on %s\n", sandbox->baseURL().c_str());
+                settlePaymentsIn(*sandbox);
             } else {
                 std::fprintf(stderr, "travonix: the sandbox could not start; using the configured server\n");
                 sandbox.reset();
