@@ -1,7 +1,8 @@
 // The Travonix application's entry point: the desktop shell runs the application delegate.
 // With --sandbox the stand-in server starts in this process on a free loopback port and the
 // application is pointed at it. --installed=wechat,qq marks those client applications as
-// installed on this desktop (share and payment kits check for them).
+// installed on this desktop (share and payment kits check for them). --pay=paid|cancel|fail|none
+// chooses how payments in WeChat and Alipay end (paid when not given).
 #include "AlipaySDK.h"
 #include "AppShell.h"
 #include "PaymentRoutes.h"
@@ -58,6 +59,32 @@ void settlePaymentsIn(SandboxServer& sandbox)
     });
 }
 
+// How the payment kits end the payments of this run.
+void choosePaymentOutcome(const AppShellOptions& options)
+{
+    for (const std::string& argument : options.applicationArguments) {
+        if (argument.rfind("--pay=", 0) != 0)
+            continue;
+        const std::string outcome = argument.substr(6);
+        WeChatKit::PayOutcome weChat;
+        AlipaySDK::Outcome alipay;
+        if (outcome == "cancel") {
+            weChat.code = -2;
+            alipay.resultStatus = "6001";
+        } else if (outcome == "fail") {
+            weChat.code = -1;
+            alipay.resultStatus = "4000";
+        } else if (outcome == "none") {
+            weChat.answers = false;
+            alipay.road = AlipaySDK::Outcome::Road::NoAnswer;
+        } else if (outcome != "paid") {
+            std::fprintf(stderr, "travonix: unknown payment outcome \"%s\" in --pay\n", outcome.c_str());
+        }
+        WeChatKit::setNextPayOutcome(weChat);
+        AlipaySDK::defaultService().setNextOutcome(alipay);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,6 +104,7 @@ int main(int argc, char** argv)
             }
         }
         markInstalledApplications(options);
+        choosePaymentOutcome(options);
         return std::make_shared<AppDelegate>();
     });
     if (sandbox)
