@@ -9,6 +9,8 @@
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
 
+#include <cmath>
+
 using DesignSpace::RGB;
 
 namespace {
@@ -43,6 +45,7 @@ InsuranceProductInfoView::InsuranceProductInfoView(CGRect frame) : UIView(frame)
     setBackgroundColor(UIColor::whiteColor());
     m_imageView = UIImageView::create(CGRectMake(10, 0, kPictureWidth, kPictureHeight));
     m_imageView->setClipsToBounds(true);
+    m_imageView->setBackgroundColor(RGB(238, 238, 238));
     addSubview(m_imageView);
     // The caption strip naming the product type, along the picture's bottom.
     m_typeLabel = UILabel::create(CGRectMake(0, kPictureHeight - 20, kPictureWidth, 20));
@@ -54,8 +57,9 @@ InsuranceProductInfoView::InsuranceProductInfoView(CGRect frame) : UIView(frame)
 
     const double left = 10 + kPictureWidth + 5;
     const double width = DesignSpace::screenWidth() - left - 10;
-    const double lineHeight = UIFont::systemFontOfSize(DesignSpace::fontSize(13)).lineHeight();
-    const double nameHeight = UIFont::systemFontOfSize(DesignSpace::fontSize(14)).lineHeight();
+    // The phone's system font is about 1.2 em high; the card's five lines are spaced by that.
+    const double lineHeight = std::ceil(DesignSpace::fontSize(13) * 1.2);
+    const double nameHeight = std::ceil(DesignSpace::fontSize(14) * 1.2);
     m_nameLabel = UILabel::create(CGRectMake(left, DesignSpace::y(10), width, nameHeight));
     m_nameLabel->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(14)));
     m_nameLabel->setTextColor(RGB(63, 63, 63));
