@@ -343,6 +343,16 @@ SandboxReply checkByQRcode(const SandboxRequest& request, SandboxState& state)
 
 } // namespace
 
+void ensureOrdersSeeded(SandboxState& state, const std::string& baseURL)
+{
+    ensureSeeded(state, baseURL);
+}
+
+void completeOrderRecord(nlohmann::json& order, SandboxState& state)
+{
+    complete(order, state);
+}
+
 void registerOrderRoutes(SandboxServer& server)
 {
     server.addSignedEndpoint("/policy/myPolicy", myPolicy);

@@ -1,9 +1,19 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
+#include <string>
+
 class SandboxServer;
+class SandboxState;
 
 // The insurance order endpoints of the older core: the signed-in user's orders by payment state page by
 // page, one order's detail record, surrender, deletion and the policy check by scanned code. Sample
 // orders in every state are made for the sample users from the catalogue's products; orders created by
 // the order form (table "insuranceOrders") are listed too.
 void registerOrderRoutes(SandboxServer& server);
+
+// Makes the sample orders once (the payment routes look orders up before any list was asked for).
+void ensureOrdersSeeded(SandboxState& state, const std::string& baseURL);
+// Completes an order that the order form created into a detail record (no-op for others).
+void completeOrderRecord(nlohmann::json& order, SandboxState& state);

@@ -3,6 +3,7 @@
 #include "AccountRoutes.h"
 #include "CatalogueRoutes.h"
 #include "OrderRoutes.h"
+#include "PaymentRoutes.h"
 
 void registerAllModules(SandboxServer& server)
 {
@@ -11,4 +12,5 @@ void registerAllModules(SandboxServer& server)
     registerCatalogueRoutes(server);
     registerAccountRoutes(server);
     registerOrderRoutes(server);
+    registerPaymentRoutes(server);
 }

@@ -1,11 +1,15 @@
 // The Travonix application's entry point: the desktop shell runs the application delegate.
 // With --sandbox the stand-in server starts in this process on a free loopback port and the
 // application is pointed at it. --installed=wechat,qq marks those client applications as
-// installed on this desktop (share and payment kits check for them).
+// installed on this desktop (share and payment kits check for them). --pay=paid|cancel|fail|none
+// chooses how payments in WeChat and Alipay end (paid when not given).
+#include "AlipaySDK.h"
 #include "AppShell.h"
+#include "PaymentRoutes.h"
 #include "SandboxModules.h"
 #include "SandboxServer.h"
 #include "UIApplication.h"
+#include "WeChatKit.h"
 #include "app/AppDelegate.h"
 #include "net/NXServerConfig.h"
 
@@ -40,6 +44,47 @@ void markInstalledApplications(const AppShellOptions& options)
     }
 }
 
+// The payment kits stand in for the providers' servers too: a payment that went through is
+// reported to the in-process sandbox, which then counts the order as paid.
+void settlePaymentsIn(SandboxServer& sandbox)
+{
+    SandboxServer* server = &sandbox;
+    WeChatKit::setPaymentObserver([server](const WeChatKit::PayReq& request, int code) {
+        if (code == 0)
+            server->withState([&](SandboxState& state) { return settleSandboxPayment(state, request.prepayId); });
+    });
+    AlipaySDK::defaultService().setPaymentObserver([server](const std::string& order, const std::string& status) {
+        if (status == "9000")
+            server->withState([&](SandboxState& state) { return settleSandboxPayment(state, order); });
+    });
+}
+
+// How the payment kits end the payments of this run.
+void choosePaymentOutcome(const AppShellOptions& options)
+{
+    for (const std::string& argument : options.applicationArguments) {
+        if (argument.rfind("--pay=", 0) != 0)
+            continue;
+        const std::string outcome = argument.substr(6);
+        WeChatKit::PayOutcome weChat;
+        AlipaySDK::Outcome alipay;
+        if (outcome == "cancel") {
+            weChat.code = -2;
+            alipay.resultStatus = "6001";
+        } else if (outcome == "fail") {
+            weChat.code = -1;
+            alipay.resultStatus = "4000";
+        } else if (outcome == "none") {
+            weChat.answers = false;
+            alipay.road = AlipaySDK::Outcome::Road::NoAnswer;
+        } else if (outcome != "paid") {
+            std::fprintf(stderr, "travonix: unknown payment outcome \"%s\" in --pay\n", outcome.c_str());
+        }
+        WeChatKit::setNextPayOutcome(weChat);
+        AlipaySDK::defaultService().setNextOutcome(alipay);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,12 +97,14 @@ int main(int argc, char** argv)
             if (sandbox->start()) {
                 NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port()));
                 std::fprintf(stderr, "travonix: sandbox serving on %s\n", sandbox->baseURL().c_str());
+                settlePaymentsIn(*sandbox);
             } else {
                 std::fprintf(stderr, "travonix: the sandbox could not start; using the configured server\n");
                 sandbox.reset();
             }
         }
         markInstalledApplications(options);
+        choosePaymentOutcome(options);
         return std::make_shared<AppDelegate>();
     });
     if (sandbox)

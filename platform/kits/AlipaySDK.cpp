@@ -31,20 +31,23 @@ void AlipaySDK::payOrder(const std::string& orderString, const std::string& from
 {
     m_paidOrders.push_back({orderString, fromScheme});
     const Outcome outcome = m_chooser ? m_chooser(orderString) : m_nextOutcome;
-    dispatch_async(dispatch_get_main_queue(), [outcome, fromScheme, completionBlock = std::move(completionBlock)] {
-        const nlohmann::json result = resultDictionary(outcome.resultStatus);
-        switch (outcome.road) {
-        case Outcome::Road::Direct:
-            if (completionBlock)
-                completionBlock(result);
-            break;
-        case Outcome::Road::ReturningURL:
-            UIApplication::sharedApplication().handleOpenURL(resultURL(fromScheme, result), kAlipaySource);
-            break;
-        case Outcome::Road::NoAnswer:
-            break;
-        }
-    });
+    dispatch_async(
+        dispatch_get_main_queue(), [outcome, orderString, fromScheme, completionBlock = std::move(completionBlock)] {
+            if (auto& observer = defaultService().m_observer)
+                observer(orderString, outcome.resultStatus);
+            const nlohmann::json result = resultDictionary(outcome.resultStatus);
+            switch (outcome.road) {
+            case Outcome::Road::Direct:
+                if (completionBlock)
+                    completionBlock(result);
+                break;
+            case Outcome::Road::ReturningURL:
+                UIApplication::sharedApplication().handleOpenURL(resultURL(fromScheme, result), kAlipaySource);
+                break;
+            case Outcome::Road::NoAnswer:
+                break;
+            }
+        });
 }
 
 void AlipaySDK::processOrderWithPaymentResult(const std::string& resultUrl, CompletionBlock standbyCallback)
@@ -62,5 +65,6 @@ void AlipaySDK::reset()
 {
     m_nextOutcome = Outcome();
     m_chooser = nullptr;
+    m_observer = nullptr;
     m_paidOrders.clear();
 }

@@ -39,6 +39,10 @@ public:
     // Lets the desktop shell ask the person how a payment ends; answers the outcome to use.
     using OutcomeChooser = std::function<Outcome(const std::string& orderString)>;
     void setOutcomeChooser(OutcomeChooser chooser) { m_chooser = std::move(chooser); }
+    // Stands for Alipay's own server telling the merchant's server how a payment ended; called before
+    // the answer reaches the application.
+    using PaymentObserver = std::function<void(const std::string& orderString, const std::string& resultStatus)>;
+    void setPaymentObserver(PaymentObserver observer) { m_observer = std::move(observer); }
     const std::vector<PaidOrder>& paidOrders() const { return m_paidOrders; }
     // The returning URL the kit hands the application for a result.
     static std::string resultURL(const std::string& scheme, const nlohmann::json& resultDic);
@@ -50,5 +54,6 @@ private:
 
     Outcome m_nextOutcome;
     OutcomeChooser m_chooser;
+    PaymentObserver m_observer;
     std::vector<PaidOrder> m_paidOrders;
 };

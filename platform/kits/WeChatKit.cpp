@@ -1,5 +1,6 @@
 #include "WeChatKit.h"
 
+#include "Dispatch.h"
 #include "UIApplication.h"
 
 #include <cstdlib>
@@ -9,7 +10,13 @@ namespace {
 struct WeChatState {
     std::string appId;
     std::vector<WeChatKit::SendMessageRequest> sent;
+    std::vector<WeChatKit::PayReq> payRequests;
+    WeChatKit::PayOutcome nextOutcome;
+    WeChatKit::PayOutcomeChooser chooser;
+    WeChatKit::PaymentObserver observer;
 };
+
+constexpr const char* kWeChatSource = "com.tencent.xin";
 
 WeChatState& state()
 {
@@ -44,6 +51,46 @@ bool WeChatKit::sendReq(const SendMessageRequest& request)
 const std::vector<WeChatKit::SendMessageRequest>& WeChatKit::sentRequests()
 {
     return state().sent;
+}
+
+bool WeChatKit::sendPayReq(const PayReq& request)
+{
+    state().payRequests.push_back(request);
+    if (state().appId.empty() || !isWXAppInstalled())
+        return false;
+    const PayOutcome outcome = state().chooser ? state().chooser(request) : state().nextOutcome;
+    dispatch_async(dispatch_get_main_queue(), [request, outcome] {
+        if (state().observer)
+            state().observer(request, outcome.code);
+        if (outcome.answers)
+            UIApplication::sharedApplication().handleOpenURL(payResultURL(outcome.code), kWeChatSource);
+    });
+    return true;
+}
+
+const std::vector<WeChatKit::PayReq>& WeChatKit::payRequests()
+{
+    return state().payRequests;
+}
+
+void WeChatKit::setNextPayOutcome(PayOutcome outcome)
+{
+    state().nextOutcome = outcome;
+}
+
+void WeChatKit::setPayOutcomeChooser(PayOutcomeChooser chooser)
+{
+    state().chooser = std::move(chooser);
+}
+
+void WeChatKit::setPaymentObserver(PaymentObserver observer)
+{
+    state().observer = std::move(observer);
+}
+
+std::string WeChatKit::payResultURL(int code)
+{
+    return "wx" + state().appId + "://pay/?returnKey=&ret=" + std::to_string(code);
 }
 
 bool WeChatKit::handleOpenURL(const std::string& url, const PayResponseHandler& handler)

@@ -76,6 +76,7 @@ const std::vector<AppShell::ApplicationOption>& AppShell::applicationOptions()
     static const std::vector<ApplicationOption> options{
         {"--sandbox", "start the stand-in server in this process on a free loopback port and use it"},
         {"--installed", "client applications that count as installed (wechat,qq,weibo,alipay)", true},
+        {"--pay", "how WeChat and Alipay payments end: paid (default), cancel, fail or none", true},
     };
     return options;
 }

@@ -18,6 +18,9 @@ public:
     static bool handleOpenURL(const std::string& url);
     static std::optional<std::string> getResultStatusWith(const std::string& resultStatus);
 
+    // Forgets the pending completion without calling it (between tests).
+    void reset() { m_payCompleteBlock = nullptr; }
+
     // The URL scheme registered for Alipay in the bundle's URL types.
     static std::string applicationScheme();
 

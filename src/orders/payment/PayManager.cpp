@@ -1,7 +1,12 @@
 #include "orders/payment/PayManager.h"
 
-#include "WeChatKit.h"
-#include "app/AppKitSettings.h"
+#include "orders/payment/AlipayManager.h"
+#include "orders/payment/WXPayManager.h"
+
+#include "net/AFNetworkCore.h"
+#include "net/ReplyEnvelope.h"
+
+#include <utility>
 
 namespace {
 
@@ -11,17 +16,140 @@ std::vector<std::string>& offered()
     return urls;
 }
 
+std::string textOf(const std::optional<nlohmann::json>& value)
+{
+    if (!value)
+        return {};
+    if (value->is_string())
+        return value->get<std::string>();
+    if (value->is_number_integer())
+        return std::to_string(value->get<int64_t>());
+    return {};
+}
+
+// Posts a signed payment request; success gets the "msg" payload of a "0" reply, failed the reply's
+// code and text ("" and the transport's text when no envelope came).
+void postPaymentRequest(const std::string& urlKey, const nlohmann::json& parameters, PayManager::ParamsSuccess success,
+                        PayManager::ParamsFailed failed)
+{
+    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
+        "POST", AFNetworkCore::getURLStringByKey(urlKey), parameters, true, true,
+        [success, failed](const std::string& body, const NXResponseHeaderInfo&) {
+            auto envelope = ReplyEnvelope::read(body);
+            if (!envelope) {
+                if (failed)
+                    failed({}, {});
+                return;
+            }
+            const std::string code = textOf(envelope->resultCode);
+            if (code == "0") {
+                if (success)
+                    success(envelope->msg.value_or(nlohmann::json()));
+            } else if (failed) {
+                failed(code, envelope->messageText().value_or(""));
+            }
+        },
+        [failed](const NSError& error) {
+            if (failed)
+                failed({}, error.localizedDescription);
+        });
+    task->resume();
+}
+
+nlohmann::json paymentParameters(const std::string& orderId, const std::string& totalPrice, const std::string& payType)
+{
+    return {{"policyNo", orderId}, {"price", totalPrice}, {"payType", payType}};
+}
+
 } // namespace
 
 void PayManager::registerApp()
 {
-    WeChatKit::registerApp(AppKitSettings::weChatAppId());
+    WXPayManager::registerApp();
 }
 
 bool PayManager::handleOpenURL(const std::string& url)
 {
     offered().push_back(url);
-    return false;
+    if (WXPayManager::handleOpenURL(url))
+        return true;
+    return AlipayManager::handleOpenURL(url);
+}
+
+void PayManager::getWeixinPayParamsWithOrderId(const std::string& orderId, const std::string& totalPrice,
+                                               const std::string& payType, ParamsSuccess success, ParamsFailed failed)
+{
+    postPaymentRequest("doWeChatRequest", paymentParameters(orderId, totalPrice, payType), std::move(success),
+                       std::move(failed));
+}
+
+void PayManager::getAlipayParamsWithOrderId(const std::string& orderId, const std::string& totalPrice,
+                                            const std::string& payType, ParamsSuccess success, ParamsFailed failed)
+{
+    postPaymentRequest("doalipayRequest", paymentParameters(orderId, totalPrice, payType), std::move(success),
+                       std::move(failed));
+}
+
+void PayManager::confirmPaidWithOrderId(const std::string& orderId, const std::string& payType,
+                                        std::function<void(bool paid)> done)
+{
+    postPaymentRequest(
+        "queryPayResult", {{"policyNo", orderId}, {"payType", payType}},
+        [done](const nlohmann::json& payload) {
+            const bool paid = payload.is_object() && payload.value("paid", false) == true;
+            if (done)
+                done(paid);
+        },
+        [done](const std::string&, const std::string&) {
+            if (done)
+                done(false);
+        });
+}
+
+void PayManager::doPayWithOrderId(const std::string& orderId, const std::string& totalPrice, int payType,
+                                  const std::string& newPayType, std::function<void()> hidden,
+                                  PayCompletion completeCallBlack)
+{
+    if (payType != 0 && payType != 1)
+        return;
+    auto complete = [completeCallBlack](const std::optional<std::string>& result, const std::string& message,
+                                        bool success) {
+        if (completeCallBlack)
+            completeCallBlack(result, message, success);
+    };
+    // A channel's "paid" counts once the server confirms it.
+    auto channelDone = [complete, orderId, newPayType](const std::optional<std::string>& result, bool success) {
+        if (!success) {
+            complete(result, "", false);
+            return;
+        }
+        confirmPaidWithOrderId(orderId, newPayType, [complete, result](bool paid) {
+            if (paid)
+                complete(result, "", true);
+            else
+                complete(std::string(kUnconfirmedText), "", false);
+        });
+    };
+    auto signedRequest = [payType, hidden, channelDone](const nlohmann::json& payload) {
+        if (hidden)
+            hidden();
+        if (payType == 0)
+            WXPayManager::sendWxpayWithParams(payload, channelDone);
+        else
+            AlipayManager::payOrder(payload.is_string() ? payload.get<std::string>() : std::string(), channelDone);
+    };
+    auto refused = [complete](const std::string& code, const std::string& message) {
+        if (code == "701")
+            complete(std::string("701"), "", false);
+        else if (code == "702")
+            complete(std::string("702"), message, false);
+        else
+            complete(std::string(kServerErrorText), "", false);
+    };
+    if (payType == 0)
+        getWeixinPayParamsWithOrderId(orderId, totalPrice, newPayType, signedRequest, refused);
+    else
+        getAlipayParamsWithOrderId(orderId, totalPrice, newPayType, signedRequest, refused);
 }
 
 const std::vector<std::string>& PayManager::offeredURLs()
@@ -32,4 +160,6 @@ const std::vector<std::string>& PayManager::offeredURLs()
 void PayManager::reset()
 {
     offered().clear();
+    WXPayManager::sharedManager().reset();
+    AlipayManager::sharedManager().reset();
 }

@@ -1,15 +1,51 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-// The payment manager's two start-up hooks; a placeholder until the payment subsystem builds the
-// channels. It registers the WeChat application id and records the returning URLs offered to it.
+// The one entry point for paying an order: asks the server to sign a payment request for the chosen
+// channel (0 WeChat Pay, 1 Alipay), hands it to the channel, and reports the outcome once. A channel
+// that reports the order paid is not taken at its word: the server is asked for the order's state
+// first, because any application can open the returning URL scheme.
 class PayManager {
 public:
+    // result: the channel's result text (none for a code the channel does not know), "701" (the order
+    // has expired), "702" (the order is abnormal; `message` holds the server's text), or kServerErrorText.
+    using PayCompletion =
+        std::function<void(const std::optional<std::string>& result, const std::string& message, bool success)>;
+    using ParamsSuccess = std::function<void(const nlohmann::json& payload)>;
+    using ParamsFailed = std::function<void(const std::string& code, const std::string& message)>;
+
     static void registerApp();
-    // Answers whether the URL was taken; the placeholder takes none.
+    // WeChat first, then Alipay; whether one of them took the URL.
     static bool handleOpenURL(const std::string& url);
+
+    // orderId is sent as "policyNo", totalPrice as "price", newPayType as "payType" ("0" one order,
+    // "1" several orders as a JSON array text). `hidden` is called once, only when the server signed
+    // the request, before the channel starts; `complete` once per payment. Other channels do nothing.
+    static void doPayWithOrderId(const std::string& orderId, const std::string& totalPrice, int payType,
+                                 const std::string& newPayType, std::function<void()> hidden,
+                                 PayCompletion completeCallBlack);
+
+    static void getWeixinPayParamsWithOrderId(const std::string& orderId, const std::string& totalPrice,
+                                              const std::string& payType, ParamsSuccess success, ParamsFailed failed);
+    static void getAlipayParamsWithOrderId(const std::string& orderId, const std::string& totalPrice,
+                                           const std::string& payType, ParamsSuccess success, ParamsFailed failed);
+    // Asks the server whether every order of `orderId` is paid; `done` gets false when it is not or
+    // when the answer did not come.
+    static void confirmPaidWithOrderId(const std::string& orderId, const std::string& payType,
+                                       std::function<void(bool paid)> done);
+
+    // The returning URLs offered so far (tests of the application delegate).
     static const std::vector<std::string>& offeredURLs();
+    // Forgets the offered URLs and the channels' pending completions.
     static void reset();
+
+    static constexpr const char* kServerErrorText = "服务器异常,请稍后再试";
+    // A channel said "paid" but the server does not know of the payment (yet).
+    static constexpr const char* kUnconfirmedText = "未能确认支付结果,请稍后在订单中查看";
 };

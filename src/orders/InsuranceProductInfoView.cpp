@@ -1,0 +1,86 @@
+#include "orders/InsuranceProductInfoView.h"
+
+#include "NSAttributedString.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UILabel.h"
+#include "WebImage.h"
+#include "common/NXCommon.h"
+#include "ui/DesignSpace.h"
+
+#include <cmath>
+
+using DesignSpace::RGB;
+
+namespace {
+
+constexpr double kPictureWidth = 140;
+constexpr double kPictureHeight = 116;
+
+// "caption value" with the caption in grey and the rest in the price colour.
+NSAttributedString captioned(const std::string& caption, const std::string& value)
+{
+    const UIFont font = UIFont::systemFontOfSize(DesignSpace::fontSize(13));
+    NSAttributes grey;
+    grey.font = font;
+    grey.foregroundColor = RGB(119, 119, 119);
+    NSAttributes red;
+    red.font = font;
+    red.foregroundColor = RGB(254, 111, 95);
+    NSAttributedString text(caption, grey);
+    text.appendString(" " + value, red);
+    return text;
+}
+
+} // namespace
+
+std::shared_ptr<InsuranceProductInfoView> InsuranceProductInfoView::create(CGRect frame)
+{
+    return std::make_shared<InsuranceProductInfoView>(frame);
+}
+
+InsuranceProductInfoView::InsuranceProductInfoView(CGRect frame) : UIView(frame)
+{
+    setBackgroundColor(UIColor::whiteColor());
+    m_imageView = UIImageView::create(CGRectMake(10, 0, kPictureWidth, kPictureHeight));
+    m_imageView->setClipsToBounds(true);
+    m_imageView->setBackgroundColor(RGB(238, 238, 238));
+    addSubview(m_imageView);
+    // The caption strip naming the product type, along the picture's bottom.
+    m_typeLabel = UILabel::create(CGRectMake(0, kPictureHeight - 20, kPictureWidth, 20));
+    m_typeLabel->setBackgroundColor(RGB(0, 0, 0, 0.4));
+    m_typeLabel->setTextColor(UIColor::whiteColor());
+    m_typeLabel->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(12)));
+    m_typeLabel->setTextAlignment(NSTextAlignment::Center);
+    m_imageView->addSubview(m_typeLabel);
+
+    const double left = 10 + kPictureWidth + 5;
+    const double width = DesignSpace::screenWidth() - left - 10;
+    // The phone's system font is about 1.2 em high; the card's five lines are spaced by that.
+    const double lineHeight = std::ceil(DesignSpace::fontSize(13) * 1.2);
+    const double nameHeight = std::ceil(DesignSpace::fontSize(14) * 1.2);
+    m_nameLabel = UILabel::create(CGRectMake(left, DesignSpace::y(10), width, nameHeight));
+    m_nameLabel->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(14)));
+    m_nameLabel->setTextColor(RGB(63, 63, 63));
+    addSubview(m_nameLabel);
+    double top = DesignSpace::y(10) + nameHeight;
+    for (auto* line : {&m_formLabel, &m_peopleAmountLabel, &m_orderNumLabel, &m_priceLabel}) {
+        top += DesignSpace::y(5);
+        *line = UILabel::create(CGRectMake(left, top, width, lineHeight));
+        addSubview(*line);
+        top += lineHeight;
+    }
+}
+
+void InsuranceProductInfoView::setDetailModel(const PaymentDetailModel& model)
+{
+    WebImage::setImageWithURL(m_imageView, NXCommon::getImageFullPath(model.insuranceImage),
+                              UIImage::imageNamed("default_vertical"));
+    m_typeLabel->setText(model.insuranceType);
+    m_nameLabel->setText(model.insuranceName);
+    m_formLabel->setAttributedText(captioned("保单形式:", "电子保单"));
+    m_peopleAmountLabel->setAttributedText(captioned("投保人数:", model.insuranceCount + "人"));
+    m_orderNumLabel->setAttributedText(captioned("购买份数:", model.num + "份"));
+    m_priceLabel->setAttributedText(captioned("合计:", model.insuranceAmountPrice + "元"));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "UIView.h"
+
+#include <memory>
+
+class PayChannelView;
+class UIButton;
+
+// Told which payment channel the person chose: 0 WeChat Pay, 1 Alipay.
+class PayChannelViewDelegate {
+public:
+    virtual ~PayChannelViewDelegate() = default;
+    virtual void payChannelView(PayChannelView* view, long channel) = 0;
+};
+
+// The channel chooser: a "支付方式" header over a WeChat Pay row and an Alipay row.
+class PayChannelView : public UIView {
+public:
+    static std::shared_ptr<PayChannelView> create(CGRect frame);
+    explicit PayChannelView(CGRect frame);
+
+    void setDelegate(std::weak_ptr<PayChannelViewDelegate> delegate) { m_delegate = std::move(delegate); }
+    const std::shared_ptr<UIButton>& wechatRow() const { return m_wechatRow; }
+    const std::shared_ptr<UIButton>& alipayRow() const { return m_alipayRow; }
+
+    void wechatPay();
+    void alipayPay();
+    const char* typeName() const override { return "PayChannelView"; }
+
+private:
+    std::shared_ptr<UIButton> makeRow(double top, const char* icon, const char* title);
+
+    std::weak_ptr<PayChannelViewDelegate> m_delegate;
+    std::shared_ptr<UIButton> m_wechatRow;
+    std::shared_ptr<UIButton> m_alipayRow;
+};

@@ -1,0 +1,173 @@
+#include "orders/PayForInsuranceOrderViewController.h"
+
+#include "NSAttributedString.h"
+#include "UIFont.h"
+#include "UILabel.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UIScrollView.h"
+#include "WeakSelf.h"
+#include "app/ExchangeResultViewController.h"
+#include "orders/InsuranceOrderCore.h"
+#include "orders/InsuranceProductInfoView.h"
+#include "orders/PayFooterView.h"
+#include "orders/payment/PayManager.h"
+#include "ui/DesignSpace.h"
+
+#include <nlohmann/json.hpp>
+
+using DesignSpace::RGB;
+
+namespace {
+
+constexpr double kBarHeight = 64;
+constexpr double kChannelHeight = 153;
+
+} // namespace
+
+void PayForInsuranceOrderViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    buildViews();
+    setNavigation();
+}
+
+void PayForInsuranceOrderViewController::setNavigation()
+{
+    setTitle("支付详情");
+    addBackButton();
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    auto bar = navigation->navigationBar();
+    bar->setTranslucent(false);
+    bar->setBarTintColor(DesignSpace::themeBlue());
+    NSAttributes title;
+    title.foregroundColor = UIColor::whiteColor();
+    title.font = UIFont::systemFontOfSize(19);
+    bar->setTitleTextAttributes(title);
+}
+
+void PayForInsuranceOrderViewController::buildViews()
+{
+    const double W = DesignSpace::screenWidth();
+    const double H = DesignSpace::screenHeight();
+    m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - kBarHeight));
+    m_scrollView->setContentSize(CGSizeMake(W, 600));
+    m_scrollView->setBackgroundColor(RGB(238, 238, 238));
+    view()->addSubview(m_scrollView);
+
+    double bottom = 0;
+    if (severalOrders()) {
+        auto bar = UIView::create(CGRectMake(0, 5, W, 30));
+        bar->setBackgroundColor(UIColor::whiteColor());
+        auto caption = UILabel::create(CGRectMake(10, 0, W / 2, 30));
+        caption->setText("订单总金额");
+        caption->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(15)));
+        caption->setTextColor(RGB(119, 119, 119));
+        bar->addSubview(caption);
+        m_priceLab = UILabel::create(CGRectMake(W / 2, 0, W / 2 - 10, 30));
+        m_priceLab->setText(priceStr + "元");
+        m_priceLab->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(15)));
+        m_priceLab->setTextColor(RGB(254, 111, 95));
+        m_priceLab->setTextAlignment(NSTextAlignment::Right);
+        bar->addSubview(m_priceLab);
+        m_scrollView->addSubview(bar);
+        bottom = 35;
+    } else {
+        auto card = InsuranceProductInfoView::create(CGRectMake(0, 10, W, 116));
+        if (detailModel)
+            card->setDetailModel(*detailModel);
+        m_scrollView->addSubview(card);
+        bottom = 126;
+    }
+    m_channelView = PayChannelView::create(CGRectMake(0, bottom + 10, W, kChannelHeight));
+    m_channelView->setDelegate(weakSelf(this));
+    m_scrollView->addSubview(m_channelView);
+    const double channelBottom = bottom + 10 + kChannelHeight;
+    m_scrollView->addSubview(
+        PayFooterView::create(CGRectMake(0, channelBottom + 10, W, H - channelBottom - 10 - kBarHeight)));
+}
+
+std::vector<std::string> PayForInsuranceOrderViewController::selectedPolicyNumbers() const
+{
+    std::vector<std::string> numbers;
+    for (const auto& order : orderArr)
+        if (order.userSelectFlag)
+            numbers.push_back(order.policyNo.value_or(""));
+    return numbers;
+}
+
+void PayForInsuranceOrderViewController::payChannelView(PayChannelView* view, long channel)
+{
+    (void)view;
+    std::string orderId;
+    std::string price;
+    std::string type;
+    std::vector<std::string> numbers;
+    if (severalOrders()) {
+        numbers = selectedPolicyNumbers();
+        orderId = nlohmann::json(numbers).dump(2);
+        price = priceStr;
+        type = "1";
+    } else {
+        if (!detailModel)
+            return;
+        numbers = {detailModel->orderNum};
+        orderId = detailModel->orderNum;
+        price = detailModel->insuranceAmountPrice;
+        type = "0";
+    }
+    showLoading();
+    auto weak = weakSelf(this);
+    PayManager::doPayWithOrderId(
+        orderId, price, static_cast<int>(channel), type,
+        [weak] {
+            if (auto self = weak.lock())
+                self->hideLoading();
+        },
+        [weak, numbers](const std::optional<std::string>& result, const std::string& message, bool success) {
+            if (auto self = weak.lock())
+                self->payCompleted(result, message, success, numbers);
+        });
+}
+
+void PayForInsuranceOrderViewController::payCompleted(const std::optional<std::string>& result,
+                                                      const std::string& message, bool success,
+                                                      const std::vector<std::string>& policyNumbers)
+{
+    hideLoading();
+    std::string alert;
+    std::string description;
+    const std::string code = result.value_or("");
+    if (success) {
+        alert = kSuccessAlert;
+        description = kSuccessDescription;
+    } else if (code == "701") {
+        alert = kFailureAlert;
+        description = kExpiredDescription;
+        // The expired order is of no use any more; the outcome of its deletion does not matter.
+        InsuranceOrderCore::batchDelteOrderIDs(policyNumbers, nullptr, nullptr);
+    } else if (code == "702") {
+        alert = kAbnormalAlert;
+        description = message;
+    } else {
+        alert = kFailureAlert;
+        description = code;
+    }
+    auto page = std::make_shared<ExchangeResultViewController>();
+    page->isSuccess = success;
+    page->pageTitle = "支付结果";
+    page->resultAlert = alert;
+    page->resultDescrip = NSAttributedString(description);
+    if (isFromOrder())
+        page->returenType = ExchangeResultShowInsuranceOrders;
+    else if (!success && code == "701")
+        page->returenType = ExchangeResultReturnHome;
+    else if (!success && code == "702")
+        page->returenType = ExchangeResultShowInsuranceOrders;
+    else
+        page->returenType = ExchangeResultReturnInsuranceOrders;
+    if (auto navigation = navigationController())
+        navigation->pushViewController(page, true);
+}

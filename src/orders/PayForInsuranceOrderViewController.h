@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/BaseViewController.h"
+#include "orderform/PaymentDetailModel.h"
+#include "orders/InsuranceOrderModel.h"
+#include "orders/PayChannelView.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class UILabel;
+class UIScrollView;
+
+// The insurance payment screen ("支付详情"): what is about to be paid (one order's product card, or
+// the total of several orders chosen in the order list), the two channels and the claims-service
+// footer. A channel tap pays through the payment manager and opens the result page with the outcome.
+class PayForInsuranceOrderViewController : public BaseViewController, public PayChannelViewDelegate {
+public:
+    // Set before the screen is shown. Several-orders mode when orderArr is not empty.
+    std::shared_ptr<PaymentDetailModel> detailModel;
+    std::vector<InsuranceOrderModel> orderArr;
+    std::string priceStr;
+
+    void viewDidLoad() override;
+    void payChannelView(PayChannelView* view, long channel) override;
+    const char* typeName() const override { return "PayForInsuranceOrderViewController"; }
+
+    const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
+    const std::shared_ptr<UILabel>& priceLab() const { return m_priceLab; }
+    const std::shared_ptr<PayChannelView>& channelView() const { return m_channelView; }
+
+    static constexpr const char* kSuccessAlert = "恭喜您支付成功啦!";
+    static constexpr const char* kSuccessDescription = "您本次消费所获得的保险积分将于保单生效次日转入会员积分账户";
+    static constexpr const char* kFailureAlert = "不好意思您的支付失败了";
+    static constexpr const char* kExpiredDescription = "订单已失效,请重新下单";
+    static constexpr const char* kAbnormalAlert = "订单异常";
+
+private:
+    bool severalOrders() const { return !orderArr.empty(); }
+    bool isFromOrder() const { return !severalOrders() && detailModel && detailModel->isFromOrder; }
+    std::vector<std::string> selectedPolicyNumbers() const;
+    void setNavigation();
+    void buildViews();
+    void payCompleted(const std::optional<std::string>& result, const std::string& message, bool success,
+                      const std::vector<std::string>& policyNumbers);
+
+    std::shared_ptr<UIScrollView> m_scrollView;
+    std::shared_ptr<UILabel> m_priceLab;
+    std::shared_ptr<PayChannelView> m_channelView;
+};

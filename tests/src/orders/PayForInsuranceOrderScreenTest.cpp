@@ -1,0 +1,207 @@
+#include "PaymentWorld.h"
+#include "ScreenTest.h"
+
+#include "SandboxModules.h"
+#include "UINavigationController.h"
+#include "UIScrollView.h"
+#include "app/AppKitSettings.h"
+#include "app/ExchangeResultViewController.h"
+#include "common/AccountManager.h"
+#include "common/TouristModel.h"
+#include "net/NXServerConfig.h"
+#include "orders/InsuranceProductInfoView.h"
+#include "orders/PayForInsuranceOrderViewController.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+class PayForInsuranceOrderScreenTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        sandbox = std::make_unique<SandboxServer>();
+        registerAllModules(*sandbox);
+        ASSERT_TRUE(sandbox->start());
+        NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port()));
+        auto profile = TouristModel::modelWithJSON({{"id", "1"}, {"role", "1"}, {"status", "1"}});
+        ASSERT_TRUE(profile);
+        ASSERT_TRUE(AccountManager::saveLoginUser(*profile));
+        PaymentWorld::setUp(*sandbox);
+    }
+    void TearDown() override
+    {
+        PaymentWorld::tearDown();
+        if (window)
+            window->setRootViewController(nullptr);
+        sandbox->stop();
+        NXServerConfig::clearOverride();
+        AccountManager::saveLoginStatus(false);
+        AccountManager::clearUserInfo();
+        ScreenTest::TearDown();
+    }
+
+    // One order's payment screen in a navigation stack.
+    std::shared_ptr<PayForInsuranceOrderViewController> showOneOrder(const std::string& policyNo,
+                                                                     const std::string& price, bool fromOrder = false)
+    {
+        auto screen = std::make_shared<PayForInsuranceOrderViewController>();
+        screen->detailModel = std::make_shared<PaymentDetailModel>(
+            PaymentDetailModel{"", "个险", "境外旅行保险", "1", "1", price, policyNo, fromOrder});
+        showScreen(screen);
+        return screen;
+    }
+    void showScreen(const std::shared_ptr<PayForInsuranceOrderViewController>& screen)
+    {
+        navigation = UINavigationController::initWithRootViewController(screen);
+        show(navigation);
+    }
+
+    // Taps a channel and waits for the result page.
+    std::shared_ptr<ExchangeResultViewController> payWith(const std::string& channelTitle)
+    {
+        tap(label(channelTitle));
+        std::shared_ptr<ExchangeResultViewController> page;
+        waitFor([&] {
+            page = std::dynamic_pointer_cast<ExchangeResultViewController>(navigation->topViewController());
+            return page != nullptr;
+        });
+        advance(1);
+        return page;
+    }
+
+    std::unique_ptr<SandboxServer> sandbox;
+    std::shared_ptr<UINavigationController> navigation;
+};
+
+TEST_F(PayForInsuranceOrderScreenTest, OneOrderShowsItsCardChannelsAndFooter)
+{
+    for (CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        useScreenSize(size);
+        showOneOrder("TRX1", "45.00");
+        EXPECT_EQ(navigation->topViewController()->title(), "支付详情");
+        auto card = find<InsuranceProductInfoView>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->typeLabel()->text(), "个险");
+        EXPECT_EQ(card->nameLabel()->text(), "境外旅行保险");
+        EXPECT_EQ(card->formLabel()->text(), "保单形式: 电子保单");
+        EXPECT_EQ(card->peopleAmountLabel()->text(), "投保人数: 1人");
+        EXPECT_EQ(card->orderNumLabel()->text(), "购买份数: 1份");
+        EXPECT_EQ(card->priceLabel()->text(), "合计: 45.00元");
+        for (const char* text : {"支付方式", "微信支付", "支付宝支付", "理赔服务"})
+            EXPECT_TRUE(showsText(text)) << text;
+        EXPECT_TRUE(showsText("全国咨询电话:" + AppKitSettings::valueForKey("ServiceTelephone")));
+        EXPECT_FALSE(showsText("订单总金额"));
+        if (const char* dir = std::getenv("TRAVONIX_SNAPSHOTS"))
+            snapshot(std::string(dir) + "/pay_one_" + std::to_string(int(size.width)) + ".png");
+    }
+    // The telephone line asks the platform to call the service number.
+    tap(find<UILabel>([](UILabel& l) { return l.text().rfind("全国咨询电话:", 0) == 0; }));
+    ASSERT_FALSE(UIApplication::sharedApplication().openedURLs().empty());
+    EXPECT_EQ(UIApplication::sharedApplication().openedURLs().back(), "tel://400-820-6688");
+}
+
+TEST_F(PayForInsuranceOrderScreenTest, SeveralOrdersArePaidTogetherUnderTheirTotal)
+{
+    const auto [first, firstPrice] = PaymentWorld::unpaidOrder(*sandbox, 0);
+    const auto [second, secondPrice] = PaymentWorld::unpaidOrder(*sandbox, 1);
+    const long cents = std::lround(std::stod(firstPrice) * 100) + std::lround(std::stod(secondPrice) * 100);
+    char total[32];
+    std::snprintf(total, sizeof total, "%ld.%02ld", cents / 100, cents % 100);
+    auto screen = std::make_shared<PayForInsuranceOrderViewController>();
+    for (const auto& [number, selected] :
+         {std::pair{first, true}, std::pair{std::string("TRXNOTSELECTED"), false}, std::pair{second, true}}) {
+        InsuranceOrderModel order;
+        order.policyNo = number;
+        order.userSelectFlag = selected;
+        screen->orderArr.push_back(order);
+    }
+    screen->priceStr = total;
+    showScreen(screen);
+    EXPECT_TRUE(showsText("订单总金额"));
+    EXPECT_TRUE(showsText(std::string(total) + "元"));
+    EXPECT_EQ(find<InsuranceProductInfoView>(), nullptr);
+    if (const char* dir = std::getenv("TRAVONIX_SNAPSHOTS"))
+        snapshot(std::string(dir) + "/pay_several_375.png");
+
+    auto page = payWith("微信支付");
+    ASSERT_NE(page, nullptr);
+    std::string sent;
+    for (const auto& record : sandbox->receivedRequests())
+        if (record.path == "/travonix/pay/doWeChatRequest") {
+            sent = record.parameters.value("policyNo", "");
+            EXPECT_EQ(record.parameters.value("price", ""), total);
+            EXPECT_EQ(record.parameters.value("payType", ""), "1");
+        }
+    EXPECT_EQ(sent, "[\n  \"" + first + "\",\n  \"" + second + "\"\n]");
+    EXPECT_TRUE(page->isSuccess);
+    EXPECT_EQ(page->resultAlert, PayForInsuranceOrderViewController::kSuccessAlert);
+    EXPECT_EQ(page->returenType, ExchangeResultReturnInsuranceOrders);
+    EXPECT_EQ(PaymentWorld::stateOf(*sandbox, first), "2");
+    EXPECT_EQ(PaymentWorld::stateOf(*sandbox, second), "2");
+}
+
+TEST_F(PayForInsuranceOrderScreenTest, EachOutcomeLeadsToItsResultPage)
+{
+    struct Case {
+        const char* name;
+        const char* channel;
+        int weChatCode;
+        std::string alipayStatus;
+        bool expire;
+        bool pricePaidTwice;
+        bool fromOrder;
+        bool success;
+        std::string alert;
+        std::string description;
+        int64_t route;
+    } cases[] = {
+        {"paid", "微信支付", 0, "", false, false, false, true, PayForInsuranceOrderViewController::kSuccessAlert,
+         PayForInsuranceOrderViewController::kSuccessDescription, ExchangeResultReturnInsuranceOrders},
+        {"cancelled", "微信支付", -2, "", false, false, false, false, PayForInsuranceOrderViewController::kFailureAlert,
+         "您取消了支付", ExchangeResultReturnInsuranceOrders},
+        {"unknown status", "支付宝支付", 0, "5000", false, false, false, false,
+         PayForInsuranceOrderViewController::kFailureAlert, "", ExchangeResultReturnInsuranceOrders},
+        {"expired", "支付宝支付", 0, "9000", true, false, false, false,
+         PayForInsuranceOrderViewController::kFailureAlert, PayForInsuranceOrderViewController::kExpiredDescription,
+         ExchangeResultReturnHome},
+        {"expired new order", "微信支付", 0, "", true, false, true, false,
+         PayForInsuranceOrderViewController::kFailureAlert, PayForInsuranceOrderViewController::kExpiredDescription,
+         ExchangeResultShowInsuranceOrders},
+        {"abnormal", "微信支付", 0, "", false, true, false, false, PayForInsuranceOrderViewController::kAbnormalAlert,
+         "支付金额与订单金额不符", ExchangeResultShowInsuranceOrders},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [policyNo, price] = PaymentWorld::unpaidOrder(*sandbox);
+        if (c.expire)
+            PaymentWorld::setStartDate(*sandbox, policyNo, "2001-01-01");
+        if (c.pricePaidTwice)
+            price = "0.01";
+        WeChatKit::setNextPayOutcome({c.weChatCode, true});
+        AlipaySDK::defaultService().setNextOutcome({c.alipayStatus, AlipaySDK::Outcome::Road::ReturningURL});
+        auto screen = showOneOrder(policyNo, price, c.fromOrder);
+        auto page = payWith(c.channel);
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(screen->isLoadingAnimating());
+        EXPECT_EQ(page->pageTitle, "支付结果");
+        EXPECT_EQ(page->isSuccess, c.success);
+        EXPECT_EQ(page->resultAlert, c.alert);
+        ASSERT_TRUE(page->resultDescrip);
+        EXPECT_EQ(page->resultDescrip->string(), c.description);
+        EXPECT_EQ(page->returenType, c.route);
+        if (c.expire) {
+            waitFor([&] { return PaymentWorld::stateOf(*sandbox, policyNo) == "gone"; });
+            EXPECT_EQ(PaymentWorld::stateOf(*sandbox, policyNo), "gone");
+        } else {
+            EXPECT_EQ(PaymentWorld::stateOf(*sandbox, policyNo), c.success ? "2" : "0");
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+#include "PaymentWorld.h"
+#include "SandboxFixture.h"
+
+#include "orders/payment/AlipayManager.h"
+#include "orders/payment/WXPayManager.h"
+
+#include "app/AppKitSettings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PayManagerTest : public SandboxFixture {
+protected:
+    void SetUp() override
+    {
+        SandboxFixture::SetUp();
+        PaymentWorld::setUp(*sandbox);
+    }
+    void TearDown() override
+    {
+        PaymentWorld::tearDown();
+        SandboxFixture::TearDown();
+    }
+
+    struct Completion {
+        std::optional<std::string> result;
+        std::string message;
+        bool success = false;
+        int hiddenBefore = 0;
+    };
+    struct Payment {
+        int hidden = 0;
+        std::vector<Completion> completions;
+    };
+
+    // Starts a payment and turns the main loop until it completed (or `wait` seconds passed).
+    std::shared_ptr<Payment> pay(const std::string& orderId, const std::string& price, int channel,
+                                 const std::string& type = "0", double wait = 10.0)
+    {
+        auto payment = std::make_shared<Payment>();
+        PayManager::doPayWithOrderId(
+            orderId, price, channel, type, [payment] { ++payment->hidden; },
+            [payment](const std::optional<std::string>& result, const std::string& message, bool success) {
+                payment->completions.push_back({result, message, success, payment->hidden});
+            });
+        waitFor([&] { return !payment->completions.empty(); }, wait);
+        settle(0.2); // a second completion would arrive here
+        return payment;
+    }
+
+    static std::string weChatURL(int code)
+    {
+        return "wx" + AppKitSettings::weChatAppId() + "://pay/?returnKey=&ret=" + std::to_string(code);
+    }
+};
+
+TEST_F(PayManagerTest, WeChatOutcomesCompleteOnceAfterHiddenAndOnlyAConfirmedPaymentCounts)
+{
+    struct Case {
+        int code;
+        std::optional<std::string> text;
+        bool success;
+    } cases[] = {
+        {0, "支付成功", true}, {-2, "您取消了支付", false}, {1, std::nullopt, false}, {-1, "普通错误类型", false}};
+    for (const auto& c : cases) {
+        const auto [policyNo, price] = PaymentWorld::unpaidOrder(*sandbox);
+        WeChatKit::setNextPayOutcome({c.code, true});
+        auto payment = pay(policyNo, price, 0);
+        ASSERT_EQ(payment->completions.size(), 1u) << c.code;
+        const auto& done = payment->completions[0];
+        EXPECT_EQ(done.result, c.text) << c.code;
+        EXPECT_EQ(done.message, "");
+        EXPECT_EQ(done.success, c.success);
+        EXPECT_EQ(done.hiddenBefore, 1);
+        EXPECT_EQ(payment->hidden, 1);
+        EXPECT_EQ(lastParameters("/pay/doWeChatRequest"),
+                  (nlohmann::json{{"policyNo", policyNo}, {"price", price}, {"payType", "0"}}));
+        EXPECT_EQ(PaymentWorld::stateOf(*sandbox, policyNo), c.success ? "2" : "0");
+    }
+    // The kit got the six fields of the signed payload.
+    const auto& request = WeChatKit::payRequests().front();
+    EXPECT_EQ(request.partnerId, "1900000109");
+    EXPECT_EQ(request.package, "Sign=WXPay");
+    EXPECT_FALSE(request.prepayId.empty() || request.nonceStr.empty() || request.sign.empty());
+    EXPECT_GT(request.timeStamp, 1700000000u);
+}
+
+TEST_F(PayManagerTest, AlipayOutcomesByBothRoads)
+{
+    struct Case {
+        std::string status;
+        AlipaySDK::Outcome::Road road;
+        std::optional<std::string> text;
+        bool success;
+    } cases[] = {{"9000", AlipaySDK::Outcome::Road::ReturningURL, "订单支付成功", true},
+                 {"9000", AlipaySDK::Outcome::Road::Direct, "订单支付成功", true},
+                 {"6004", AlipaySDK::Outcome::Road::ReturningURL, "网络异常", false},
+                 {"8000", AlipaySDK::Outcome::Road::Direct, "网络异常", false},
+                 {"6001", AlipaySDK::Outcome::Road::ReturningURL, "您取消了支付", false},
+                 {"5000", AlipaySDK::Outcome::Road::ReturningURL, std::nullopt, false}};
+    for (const auto& c : cases) {
+        const auto [policyNo, price] = PaymentWorld::unpaidOrder(*sandbox);
+        AlipaySDK::defaultService().setNextOutcome({c.status, c.road});
+        auto payment = pay(policyNo, price, 1);
+        ASSERT_EQ(payment->completions.size(), 1u) << c.status;
+        EXPECT_EQ(payment->completions[0].result, c.text) << c.status;
+        EXPECT_EQ(payment->completions[0].success, c.success) << c.status;
+        EXPECT_EQ(payment->completions[0].hiddenBefore, 1);
+        EXPECT_EQ(PaymentWorld::stateOf(*sandbox, policyNo), c.success ? "2" : "0");
+    }
+    // The order text went to the kit unchanged, with the application's scheme.
+    const auto& paid = AlipaySDK::defaultService().paidOrders().front();
+    EXPECT_NE(paid.orderString.find("out_trade_no=\""), std::string::npos);
+    EXPECT_EQ(paid.fromScheme, "travonixalipay");
+}
+
+TEST_F(PayManagerTest, ServerRefusalsCompleteWithoutHidden)
+{
+    const auto [expired, expiredPrice] = PaymentWorld::unpaidOrder(*sandbox, 0);
+    PaymentWorld::setStartDate(*sandbox, expired, "2001-01-01");
+    auto payment = pay(expired, expiredPrice, 0);
+    ASSERT_EQ(payment->completions.size(), 1u);
+    EXPECT_EQ(payment->completions[0].result, "701");
+    EXPECT_EQ(payment->completions[0].message, "");
+    EXPECT_FALSE(payment->completions[0].success);
+    EXPECT_EQ(payment->hidden, 0);
+
+    // A price that is not the order's own, and an order already paid: "702" with the server's text.
+    const auto [order, price] = PaymentWorld::unpaidOrder(*sandbox, 1);
+    payment = pay(order, "0.01", 1);
+    ASSERT_EQ(payment->completions.size(), 1u);
+    EXPECT_EQ(payment->completions[0].result, "702");
+    EXPECT_EQ(payment->completions[0].message, "支付金额与订单金额不符");
+    EXPECT_EQ(payment->hidden, 0);
+    pay(order, price, 0);
+    payment = pay(order, price, 0);
+    ASSERT_EQ(payment->completions.size(), 1u);
+    EXPECT_EQ(payment->completions[0].result, "702");
+    EXPECT_NE(payment->completions[0].message.find("已支付"), std::string::npos);
+
+    // Any other code, and a transport failure: the one server text, no message.
+    answerWith(R"({"resultCode":"500","resultMsg":"内部错误"})");
+    payment = pay(order, price, 0);
+    ASSERT_EQ(payment->completions.size(), 1u);
+    EXPECT_EQ(payment->completions[0].result, PayManager::kServerErrorText);
+    EXPECT_EQ(payment->completions[0].message, "");
+    answerWith("not json");
+    EXPECT_EQ(pay(order, price, 1)->completions.at(0).result, PayManager::kServerErrorText);
+    pointAtClosedPort();
+    payment = pay(order, price, 1);
+    ASSERT_EQ(payment->completions.size(), 1u);
+    EXPECT_EQ(payment->completions[0].result, PayManager::kServerErrorText);
+    EXPECT_EQ(payment->hidden, 0);
+}
+
+TEST_F(PayManagerTest, AnUnknownChannelSendsNothing)
+{
+    const auto [order, price] = PaymentWorld::unpaidOrder(*sandbox);
+    auto payment = pay(order, price, 2, "0", 0.3);
+    EXPECT_TRUE(payment->completions.empty());
+    EXPECT_EQ(payment->hidden, 0);
+    EXPECT_TRUE(sandbox->receivedRequests().empty());
+}
+
+TEST_F(PayManagerTest, AForgedReturningURLDoesNotMarkAnOrderPaid)
+{
+    auto& application = UIApplication::sharedApplication();
+    const auto [order, price] = PaymentWorld::unpaidOrder(*sandbox);
+    WeChatKit::setNextPayOutcome({-2, false}); // cancelled in WeChat, which never answers; another application does
+    auto payment = std::make_shared<Payment>();
+    PayManager::doPayWithOrderId(order, price, 0, "0", nullptr,
+                                 [payment](const std::optional<std::string>& result, const std::string&, bool ok) {
+                                     payment->completions.push_back({result, "", ok, 0});
+                                 });
+    waitFor([] { return !WeChatKit::payRequests().empty(); });
+    settle(0.2);
+    application.handleOpenURL(weChatURL(0));
+    waitFor([&] { return !payment->completions.empty(); });
+    ASSERT_EQ(payment->completions.size(), 1u);
+    EXPECT_EQ(payment->completions[0].result, PayManager::kUnconfirmedText);
+    EXPECT_FALSE(payment->completions[0].success);
+    EXPECT_EQ(PaymentWorld::stateOf(*sandbox, order), "0");
+
+    // The same with Alipay's returning URL.
+    AlipaySDK::defaultService().setNextOutcome({"9000", AlipaySDK::Outcome::Road::NoAnswer});
+    AlipaySDK::defaultService().setPaymentObserver(nullptr);
+    payment = std::make_shared<Payment>();
+    PayManager::doPayWithOrderId(order, price, 1, "0", nullptr,
+                                 [payment](const std::optional<std::string>& result, const std::string&, bool ok) {
+                                     payment->completions.push_back({result, "", ok, 0});
+                                 });
+    waitFor([] { return !AlipaySDK::defaultService().paidOrders().empty(); });
+    settle(0.2);
+    application.handleOpenURL(AlipaySDK::resultURL("travonixalipay", {{"resultStatus", "9000"}}));
+    waitFor([&] { return !payment->completions.empty(); });
+    ASSERT_EQ(payment->completions.size(), 1u);
+    EXPECT_FALSE(payment->completions[0].success);
+    EXPECT_EQ(PaymentWorld::stateOf(*sandbox, order), "0");
+}
+
+TEST_F(PayManagerTest, ReturningURLsReachOnlyTheirChannelAndOnlyOnce)
+{
+    const auto [order, price] = PaymentWorld::unpaidOrder(*sandbox);
+    WeChatKit::setNextPayOutcome({-2, true});
+    auto payment = pay(order, price, 0);
+    ASSERT_EQ(payment->completions.size(), 1u);
+
+    // A stray answer later calls nothing; a URL of neither channel is declined and changes nothing.
+    EXPECT_TRUE(PayManager::handleOpenURL(weChatURL(0)));
+    EXPECT_TRUE(PayManager::handleOpenURL(AlipaySDK::resultURL("travonixalipay", {{"resultStatus", "9000"}})));
+    EXPECT_FALSE(PayManager::handleOpenURL("travonixalipay://other/?resultStatus=9000"));
+    EXPECT_FALSE(PayManager::handleOpenURL("https://example.test/pay"));
+    settle();
+    EXPECT_EQ(payment->completions.size(), 1u);
+    EXPECT_EQ(PaymentWorld::stateOf(*sandbox, order), "0");
+}
+
+TEST_F(PayManagerTest, ALateAnswerOfAnEarlierWeChatPaymentReachesTheLatestOne)
+{
+    const auto [first, firstPrice] = PaymentWorld::unpaidOrder(*sandbox, 0);
+    const auto [second, secondPrice] = PaymentWorld::unpaidOrder(*sandbox, 1);
+    WeChatKit::setNextPayOutcome({-2, false});
+    auto one = pay(first, firstPrice, 0, "0", 0.5);
+    auto two = pay(second, secondPrice, 0, "0", 0.5);
+    EXPECT_TRUE(one->completions.empty() && two->completions.empty());
+    UIApplication::sharedApplication().handleOpenURL(weChatURL(-2));
+    settle();
+    EXPECT_TRUE(one->completions.empty());
+    ASSERT_EQ(two->completions.size(), 1u);
+    EXPECT_EQ(two->completions[0].result, "您取消了支付");
+}
+
+TEST_F(PayManagerTest, AWeChatPaymentThatCannotBeSentFailsWithAText)
+{
+    UIApplication::sharedApplication().setURLSchemeAvailable("weixin", false);
+    const auto [order, price] = PaymentWorld::unpaidOrder(*sandbox);
+    auto payment = pay(order, price, 0);
+    ASSERT_EQ(payment->completions.size(), 1u);
+    EXPECT_EQ(payment->completions[0].result, WXPayManager::kNotSentText);
+    EXPECT_FALSE(payment->completions[0].success);
+    EXPECT_EQ(payment->hidden, 1);
+}
+
+TEST_F(PayManagerTest, SeveralOrdersArePaidTogether)
+{
+    const auto [first, firstPrice] = PaymentWorld::unpaidOrder(*sandbox, 0);
+    const auto [second, secondPrice] = PaymentWorld::unpaidOrder(*sandbox, 1);
+    const long cents = std::lround(std::stod(firstPrice) * 100) + std::lround(std::stod(secondPrice) * 100);
+    char total[32];
+    std::snprintf(total, sizeof total, "%ld.%02ld", cents / 100, cents % 100);
+    const std::string numbers = nlohmann::json::array({first, second}).dump(2);
+    auto payment = pay(numbers, total, 1, "1");
+    ASSERT_EQ(payment->completions.size(), 1u);
+    EXPECT_TRUE(payment->completions[0].success);
+    EXPECT_EQ(lastParameters("/pay/doalipayRequest")["policyNo"], numbers);
+    EXPECT_EQ(PaymentWorld::stateOf(*sandbox, first), "2");
+    EXPECT_EQ(PaymentWorld::stateOf(*sandbox, second), "2");
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "AlipaySDK.h"
+#include "SandboxServer.h"
+#include "UIApplication.h"
+#include "WeChatKit.h"
+#include "app/AppDelegate.h"
+#include "orders/payment/PayManager.h"
+
+#include "OrderRoutes.h"
+#include "PaymentRoutes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// The payment side of the world around a test: the application delegate taking returning URLs,
+// WeChat installed and registered, and the two kits telling the sandbox when a payment went through
+// (as the providers' servers tell the merchant's server).
+struct PaymentWorld {
+    static void setUp(SandboxServer& sandbox)
+    {
+        tearDown();
+        auto& application = UIApplication::sharedApplication();
+        application.setDelegate(std::make_shared<AppDelegate>());
+        application.setURLSchemeAvailable("weixin", true);
+        PayManager::registerApp();
+        SandboxServer* server = &sandbox;
+        WeChatKit::setPaymentObserver([server](const WeChatKit::PayReq& request, int code) {
+            if (code == 0)
+                server->withState([&](SandboxState& state) { return settleSandboxPayment(state, request.prepayId); });
+        });
+        AlipaySDK::defaultService().setPaymentObserver([server](const std::string& order, const std::string& status) {
+            if (status == "9000")
+                server->withState([&](SandboxState& state) { return settleSandboxPayment(state, order); });
+        });
+    }
+    static void tearDown()
+    {
+        WeChatKit::reset();
+        AlipaySDK::defaultService().reset();
+        PayManager::reset();
+        UIApplication::sharedApplication().setDelegate(nullptr);
+    }
+
+    // An unpaid order of user 1 (policy number, price), the `skip`-th one.
+    static std::pair<std::string, std::string> unpaidOrder(SandboxServer& sandbox, size_t skip = 0)
+    {
+        return sandbox.withState([&](SandboxState& state) {
+            ensureOrdersSeeded(state, sandbox.baseURL());
+            for (auto& order : state.table("insuranceOrders"))
+                if (order.value("userId", "") == "1" && order.value("state", "") == "0" && skip-- == 0)
+                    return std::make_pair(order.value("policyNo", ""), order.value("price", ""));
+            return std::make_pair(std::string(), std::string());
+        });
+    }
+    static std::string stateOf(SandboxServer& sandbox, const std::string& policyNo)
+    {
+        return sandbox.withState([&](SandboxState& state) {
+            for (auto& order : state.table("insuranceOrders"))
+                if (order.value("policyNo", "") == policyNo)
+                    return order.value("state", order.value("status", std::string("0")));
+            return std::string("gone");
+        });
+    }
+    static void setStartDate(SandboxServer& sandbox, const std::string& policyNo, const std::string& date)
+    {
+        sandbox.withState([&](SandboxState& state) {
+            for (auto& order : state.table("insuranceOrders"))
+                if (order.value("policyNo", "") == policyNo)
+                    order["startDate"] = date;
+            return 0;
+        });
+    }
+};
