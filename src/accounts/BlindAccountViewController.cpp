@@ -133,13 +133,14 @@ void BlindAccountViewController::changeSwichBtnStatus(long indexRow, UISwitch* s
         return;
     const bool wantsBinding = swichBtn->isOn();
     swichBtn->setOn(!wantsBinding);
-    using Operation = void (BlindAccountViewController::*)(UISwitch*);
-    const Operation binds[] = {&BlindAccountViewController::blindWeChat, &BlindAccountViewController::blindQQ,
-                               &BlindAccountViewController::blindsina};
-    const Operation unties[] = {&BlindAccountViewController::cancleBlindWechat,
-                                &BlindAccountViewController::cancleBlindQQ,
-                                &BlindAccountViewController::cancleBlindSina};
-    (this->*(wantsBinding ? binds : unties)[indexRow])(swichBtn);
+    switch (indexRow) {
+    case 0:
+        return wantsBinding ? blindWeChat(swichBtn) : cancleBlindWechat(swichBtn);
+    case 1:
+        return wantsBinding ? blindQQ(swichBtn) : cancleBlindQQ(swichBtn);
+    default:
+        return wantsBinding ? blindsina(swichBtn) : cancleBlindSina(swichBtn);
+    }
 }
 
 void BlindAccountViewController::blindWeChat(UISwitch*)

@@ -29,6 +29,7 @@ protected:
         ASSERT_TRUE(navigation);
         login = std::dynamic_pointer_cast<LoginViewController>(navigation->topViewController());
         ASSERT_TRUE(login);
+        advance(1);
     }
     void chooseSegment(long index)
     {
@@ -87,13 +88,14 @@ TEST_F(LoginViewControllerTest, PasswordSignInForEachPersonKindRecordsTheUserAnd
 TEST_F(LoginViewControllerTest, ChecksRunInOrderAndFailuresLeaveTheUserSignedOut)
 {
     open();
-    // Blank account first, whatever the second field holds.
-    tap(login->loginBtn());
-    type(login->passwordFiled(), "abc12345");
+    // A blank account first, whatever the second field holds.
+    fill("  ", "abc12345");
+    ASSERT_TRUE(login->loginBtn()->isEnabled());
     tap(login->loginBtn());
     EXPECT_TRUE(showsText("请输入正确的手机号码"));
     advance(2.5);
 
+    login->telephoneFiled()->setText("");
     type(login->telephoneFiled(), "13800138001");
     login->passwordFiled()->setText("");
     tap(login->loginBtn());
@@ -137,7 +139,7 @@ TEST_F(LoginViewControllerTest, ChecksRunInOrderAndFailuresLeaveTheUserSignedOut
 TEST_F(LoginViewControllerTest, CompanySignsInByEmailWithoutTheSocialArea)
 {
     open();
-    type(login->telephoneFiled(), "138");
+    fill("138", "x");
     chooseSegment(1);
     EXPECT_EQ(login->loginType(), 2);
     EXPECT_TRUE(login->thirdLoginView()->isHidden());
