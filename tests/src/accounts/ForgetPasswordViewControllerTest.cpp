@@ -85,13 +85,15 @@ TEST_F(ForgetPasswordViewControllerTest, PersonResetsWithTheSmsCodeAndSignsInWit
     tap(screen->codeBtn());
     EXPECT_EQ(screen->codeBtn()->currentTitle(), "59s");
     ASSERT_TRUE(waitForText("验证码已发送"));
+    // The toast covers the lower buttons while it shows.
+    advance(2.5);
     EXPECT_EQ(lastParameters("/user/getCheckCode")["type"], "2");
 
     // A wrong code: the countdown ends at once so a new code can be asked for.
     type(field(11), "000000");
     type(field(12), "newpass1");
     type(field(13), "newpass1");
-    tap(screen->sureBtn());
+    EXPECT_TRUE(tap(screen->sureBtn()));
     ASSERT_TRUE(waitFor([&] { return !screen->isCountingDown(); }));
     EXPECT_EQ(screen->codeBtn()->currentTitle(), "重新获取");
     EXPECT_TRUE(screen->codeBtn()->isEnabled());
@@ -120,10 +122,12 @@ TEST_F(ForgetPasswordViewControllerTest, CompanyResetsWithTheEmailCode)
     type(field(10), "company@travonix.test");
     tap(screen->codeBtn());
     ASSERT_TRUE(waitForText("验证码已发送"));
+    // The toast covers the lower buttons while it shows.
+    advance(2.5);
     type(field(11), sentCode("company@travonix.test"));
     type(field(12), "company99");
     type(field(13), "company99");
-    tap(screen->sureBtn());
+    EXPECT_TRUE(tap(screen->sureBtn()));
     ASSERT_TRUE(waitForText("设置成功"));
     EXPECT_TRUE(signsIn("company@travonix.test", "company99", true));
 }

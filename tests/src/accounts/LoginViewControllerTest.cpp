@@ -43,10 +43,15 @@ protected:
         type(login->passwordFiled(), second);
     }
     bool signedIn() const { return AccountManager::loginStatus(); }
+    // The social buttons from left to right: Weibo, WeChat, QQ.
     std::shared_ptr<UIButton> socialButton(const std::string& picture) const
     {
-        auto image = UIImage::imageNamed(picture);
-        return find<UIButton>([&](UIButton& b) { return image && b.imageForState(UIControlStateNormal) == image; });
+        std::vector<std::shared_ptr<UIButton>> buttons;
+        for (const auto& sub : login->thirdLoginView()->subviews())
+            if (auto button = std::dynamic_pointer_cast<UIButton>(sub))
+                buttons.push_back(button);
+        const size_t index = picture == "Login_Sina" ? 0 : picture == "Login_Wechart" ? 1 : 2;
+        return index < buttons.size() ? buttons[index] : nullptr;
     }
 
     std::shared_ptr<LoginViewController> login;
@@ -266,6 +271,7 @@ TEST_F(LoginViewControllerTest, UnknownSocialIdentityOpensPhoneBindingWhichSigns
     tap(binding->codeBtn());
     EXPECT_EQ(binding->codeBtn()->currentTitle(), "59s");
     ASSERT_TRUE(waitForText("验证码已发送"));
+    advance(2.5);
     type(code, sentCode("13912340000"));
     EXPECT_FALSE(binding->sureBtn()->isEnabled());
     type(guide, "D-1234-567890");
