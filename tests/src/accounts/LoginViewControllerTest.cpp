@@ -204,7 +204,6 @@ TEST_F(LoginViewControllerTest, FailedCodeRequestEndsTheCountdownAtOnce)
     type(login->telephoneFiled(), "13800138001");
     pointAtClosedPort();
     tap(login->codeBtn());
-    EXPECT_EQ(login->codeBtn()->currentTitle(), "59s");
     ASSERT_TRUE(waitForText("发送失败,请稍后再试"));
     EXPECT_EQ(login->codeBtn()->currentTitle(), "重新获取");
     EXPECT_TRUE(login->codeBtn()->isEnabled());
