@@ -9,8 +9,10 @@
 #include "accounts/LoginViewController.h"
 #include "accounts/WeChatLoginViewController.h"
 #include "common/NXCommon.h"
+#include "ui/DesignSpace.h"
 #include "ui/PYLTextField.h"
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -287,6 +289,30 @@ TEST_F(LoginViewControllerTest, UnknownSocialIdentityOpensPhoneBindingWhichSigns
     EXPECT_EQ(sent["idtype"], "2");
     EXPECT_EQ(sent["type"], "2");
     EXPECT_EQ(sent["guidemun"], "D-1234-567890");
+}
+
+TEST_F(LoginViewControllerTest, FitsSmallAndLargeScreens)
+{
+    for (CGSize size : {CGSize{375, 667}, CGSize{320, 568}}) {
+        SCOPED_TRACE(size.width);
+        useScreenSize(size);
+        open();
+        tap(login->dynamicLoginBtn());
+        for (const auto& view : {std::static_pointer_cast<UIView>(login->telephoneFiled()),
+                                 std::static_pointer_cast<UIView>(login->codeBtn()),
+                                 std::static_pointer_cast<UIView>(login->loginBtn())}) {
+            const CGRect frame = view->convertRectToView(view->bounds(), nullptr);
+            EXPECT_GE(frame.origin.x, 0);
+            EXPECT_LE(CGRectGetMaxX(frame), size.width);
+        }
+        // The code button ends where the full line would.
+        EXPECT_DOUBLE_EQ(CGRectGetMaxX(login->codeBtn()->frame()),
+                         CGRectGetMaxX(login->telephoneFiled()->frame()) + DesignSpace::x(73));
+        if (const char* folder = std::getenv("TRAVONIX_SNAPSHOT_DIR"))
+            snapshot(std::string(folder) + "/login-" + std::to_string(static_cast<int>(size.width)) + ".png");
+        root->dismissViewControllerAnimated(false);
+        settle();
+    }
 }
 
 } // namespace
