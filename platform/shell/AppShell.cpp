@@ -76,6 +76,7 @@ const std::vector<AppShell::ApplicationOption>& AppShell::applicationOptions()
     static const std::vector<ApplicationOption> options{
         {"--sandbox", "start the stand-in server in this process on a free loopback port and use it"},
         {"--installed", "client applications that count as installed (wechat,qq,weibo,alipay)", true},
+        {"--social-login", "what WeChat, QQ and Weibo logins answer (authorise, refuse, cancel)", true},
     };
     return options;
 }
