@@ -60,8 +60,9 @@ TEST_F(BlindAccountViewControllerTest, BindsAndUntiesEachPlatform)
     EXPECT_EQ(row(0)->contentLabel()->textColor(), UIColor::rgb(63, 63, 63));
     EXPECT_EQ(row(1)->contentLabel()->textColor(), UIColor::rgb(119, 119, 119));
 
-    flip(1);
-    // Not on before the server agrees.
+    // Not on before the server agrees (checked before the main loop turns).
+    window->layoutIfNeeded();
+    UITouchSimulator::tap(row(1)->swichBtn());
     EXPECT_FALSE(isOn(1));
     ASSERT_TRUE(waitForText("绑定成功"));
     EXPECT_TRUE(isOn(1));
@@ -75,7 +76,8 @@ TEST_F(BlindAccountViewControllerTest, BindsAndUntiesEachPlatform)
     EXPECT_EQ(AccountManager::unarchiverUserModel()->weibo, "wb-usid-77");
     advance(2.5);
 
-    flip(0);
+    window->layoutIfNeeded();
+    UITouchSimulator::tap(row(0)->swichBtn());
     EXPECT_TRUE(isOn(0));
     ASSERT_TRUE(waitForText("成功解除绑定"));
     EXPECT_FALSE(isOn(0));
