@@ -2,12 +2,14 @@
 // With --sandbox the stand-in server starts in this process on a free loopback port and the
 // application is pointed at it. --installed=wechat,qq marks those client applications as
 // installed on this desktop (share and payment kits check for them). --pay=paid|cancel|fail|none
-// chooses how payments in WeChat and Alipay end (paid when not given).
+// chooses how payments in WeChat and Alipay end (paid when not given). --social-login=refuse or
+// =cancel makes the social kit's WeChat, QQ and Weibo logins answer that way (default: authorised).
 #include "AlipaySDK.h"
 #include "AppShell.h"
 #include "PaymentRoutes.h"
 #include "SandboxModules.h"
 #include "SandboxServer.h"
+#include "SocialShareKit.h"
 #include "UIApplication.h"
 #include "WeChatKit.h"
 #include "app/AppDelegate.h"
@@ -85,6 +87,26 @@ void choosePaymentOutcome(const AppShellOptions& options)
     }
 }
 
+// What the social kit's logins answer on this desktop.
+void chooseSocialLoginAnswer(const AppShellOptions& options)
+{
+    const std::string prefix = "--social-login=";
+    for (const std::string& argument : options.applicationArguments) {
+        if (argument.rfind(prefix, 0) != 0)
+            continue;
+        const std::string answer = argument.substr(prefix.size());
+        SocialShareKit::LoginAnswer chosen = SocialShareKit::LoginAnswer::Authorised;
+        if (answer == "refuse")
+            chosen = SocialShareKit::LoginAnswer::Refused;
+        else if (answer == "cancel")
+            chosen = SocialShareKit::LoginAnswer::Cancelled;
+        else if (answer != "authorise")
+            std::fprintf(stderr, "travonix: unknown answer \"%s\" in --social-login\n", answer.c_str());
+        for (const char* platform : {"wxsession", "qq", "sina"})
+            SocialShareKit::sharedManager().setLoginAnswer(platform, chosen);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,6 +127,7 @@ int main(int argc, char** argv)
         }
         markInstalledApplications(options);
         choosePaymentOutcome(options);
+        chooseSocialLoginAnswer(options);
         return std::make_shared<AppDelegate>();
     });
     if (sandbox)

@@ -84,3 +84,61 @@ void SocialShareKit::reset()
 {
     *this = SocialShareKit();
 }
+
+// --- Login
+
+std::optional<SocialShareKit::SnsPlatform> SocialShareKit::getSocialPlatformWithName(const std::string& name) const
+{
+    if (name == "wxsession" || name == "qq" || name == "sina")
+        return SnsPlatform{name};
+    return std::nullopt;
+}
+
+SocialShareKit::SnsAccount SocialShareKit::sampleAccount(const std::string& platformName)
+{
+    if (platformName == "sina")
+        return {"wb-open-sample", "wb-usid-sample", "微博旅行者", "http://127.0.0.1/icons/weibo.png"};
+    if (platformName == "qq")
+        return {"qq-open-sample", "qq-usid-sample", "QQ旅行者", "http://127.0.0.1/icons/qq.png"};
+    return {"wx-openid-1001", "wx-usid-1001", "微信旅行者", "http://127.0.0.1/icons/wechat.png"};
+}
+
+void SocialShareKit::setLoginAnswer(const std::string& platformName, LoginAnswer answer,
+                                    std::optional<SnsAccount> account)
+{
+    m_loginAnswers[platformName] = LoginAnswerSetting{answer, std::move(account)};
+}
+
+void SocialShareKit::loginClickHandler(const SnsPlatform& platform, std::weak_ptr<UIViewController> presenter,
+                                       Completion completion)
+{
+    m_loginRequests.push_back({platform.platformName, presenter});
+    LoginAnswerSetting setting;
+    if (auto it = m_loginAnswers.find(platform.platformName); it != m_loginAnswers.end())
+        setting = it->second;
+    int code = 200;
+    switch (setting.answer) {
+    case LoginAnswer::Authorised:
+        m_accounts[platform.platformName] = setting.account.value_or(sampleAccount(platform.platformName));
+        break;
+    case LoginAnswer::AuthorisedWithoutAccount:
+        m_accounts.erase(platform.platformName);
+        break;
+    case LoginAnswer::Refused:
+        code = kRefusedCode;
+        break;
+    case LoginAnswer::Cancelled:
+        code = kCancelledCode;
+        break;
+    }
+    dispatch_async(dispatch_get_main_queue(), [completion = std::move(completion), code] {
+        if (completion)
+            completion(code);
+    });
+}
+
+std::optional<SocialShareKit::SnsAccount> SocialShareKit::getSnsAccount(const std::string& platformName) const
+{
+    auto it = m_accounts.find(platformName);
+    return it == m_accounts.end() ? std::nullopt : std::optional<SnsAccount>(it->second);
+}

@@ -13,8 +13,10 @@ class UIViewController;
 // Stand-in for the social share kit that carries WeChat, QQ and Weibo sharing: it keeps the
 // application key and each platform's configuration, answers returning URLs yes or no, hears that
 // the application became active, keeps per-platform share settings and posts shares, answering
-// each with a response code on a later turn of the main loop (200 is success). Everything asked of
-// it is recorded; tests choose the answers. Main thread only.
+// each with a response code on a later turn of the main loop (200 is success). Its login side finds
+// a login platform by name ("wxsession", "qq", "sina"), runs its authorisation over a presenting
+// screen, answers once with a response code and keeps the authorised account by platform name.
+// Everything asked of it is recorded; tests and the shell choose the answers. Main thread only.
 class SocialShareKit {
 public:
     // The configured platforms: "wechat", "qq", "sina".
@@ -44,6 +46,36 @@ public:
         std::optional<ShareSettings> settings; // the platform's share settings when it was posted
     };
     using Completion = std::function<void(int responseCode)>;
+
+    // The login side. Response codes of a login: 200 authorised, kRefusedCode, kCancelledCode.
+    static constexpr int kRefusedCode = 500;
+    static constexpr int kCancelledCode = 5010;
+    struct SnsPlatform {
+        std::string platformName;
+    };
+    // An authorised account: open identifier (WeChat, QQ), user identifier (Weibo), name and icon.
+    struct SnsAccount {
+        std::string openId;
+        std::string usid;
+        std::string userName;
+        std::string iconURL;
+    };
+    enum class LoginAnswer { Authorised, AuthorisedWithoutAccount, Refused, Cancelled };
+    struct LoginRequest {
+        std::string platformName;
+        std::weak_ptr<UIViewController> presenter;
+    };
+    // The login platform of that name, none for an unknown name.
+    std::optional<SnsPlatform> getSocialPlatformWithName(const std::string& name) const;
+    // Runs the platform's authorisation over `presenter`; the completion runs once, on the main queue.
+    void loginClickHandler(const SnsPlatform& platform, std::weak_ptr<UIViewController> presenter,
+                           Completion completion);
+    // The account the kit holds for a platform name after an authorisation.
+    std::optional<SnsAccount> getSnsAccount(const std::string& platformName) const;
+    // What the next logins of a platform answer (default: authorised with a sample account).
+    void setLoginAnswer(const std::string& platformName, LoginAnswer answer, std::optional<SnsAccount> account = {});
+    static SnsAccount sampleAccount(const std::string& platformName);
+    const std::vector<LoginRequest>& loginRequests() const { return m_loginRequests; }
 
     static SocialShareKit& sharedManager();
 
@@ -84,4 +116,11 @@ private:
     int m_becameActive = 0;
     std::vector<Post> m_posts;
     int m_responseCode = 200;
+    struct LoginAnswerSetting {
+        LoginAnswer answer = LoginAnswer::Authorised;
+        std::optional<SnsAccount> account;
+    };
+    std::map<std::string, LoginAnswerSetting> m_loginAnswers;
+    std::map<std::string, SnsAccount> m_accounts;
+    std::vector<LoginRequest> m_loginRequests;
 };

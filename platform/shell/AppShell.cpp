@@ -77,6 +77,7 @@ const std::vector<AppShell::ApplicationOption>& AppShell::applicationOptions()
         {"--sandbox", "start the stand-in server in this process on a free loopback port and use it"},
         {"--installed", "client applications that count as installed (wechat,qq,weibo,alipay)", true},
         {"--pay", "how WeChat and Alipay payments end: paid (default), cancel, fail or none", true},
+        {"--social-login", "what WeChat, QQ and Weibo logins answer (authorise, refuse, cancel)", true},
     };
     return options;
 }

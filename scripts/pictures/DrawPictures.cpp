@@ -11,6 +11,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -283,6 +284,81 @@ bool writeLoader(const std::string& folder)
 
 } // namespace
 
+// The sign-in flow's background: a deep blue to light blue gradient.
+void loginBack(cairo_t* cr, double w, double h)
+{
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, w * 0.3, h);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, 18 / 255.0, 92 / 255.0, 178 / 255.0);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, 64 / 255.0, 178 / 255.0, 235 / 255.0);
+    cairo_set_source(cr, gradient);
+    cairo_paint(cr);
+    cairo_pattern_destroy(gradient);
+}
+
+// White line icons of the sign-in fields, drawn in a 16 x 16 box.
+void fieldIcon(cairo_t* cr, double w, double h, char kind)
+{
+    setColour(cr, kWhite);
+    cairo_set_line_width(cr, 1.4);
+    switch (kind) {
+    case 't': // telephone
+        cairo_rectangle(cr, w * 0.3, 1, w * 0.4, h - 2);
+        cairo_stroke(cr);
+        cairo_arc(cr, w / 2, h - 3.5, 0.9, 0, 2 * kPi);
+        cairo_fill(cr);
+        break;
+    case 'p': // padlock
+        cairo_rectangle(cr, 2.5, h * 0.45, w - 5, h * 0.5);
+        cairo_stroke(cr);
+        cairo_arc(cr, w / 2, h * 0.45, w * 0.25, kPi, 2 * kPi);
+        cairo_stroke(cr);
+        break;
+    case 'c': // shield with a tick
+        cairo_move_to(cr, w / 2, 1);
+        cairo_line_to(cr, w - 2, 3.5);
+        cairo_line_to(cr, w - 3, h * 0.7);
+        cairo_line_to(cr, w / 2, h - 1);
+        cairo_line_to(cr, 3, h * 0.7);
+        cairo_line_to(cr, 2, 3.5);
+        cairo_close_path(cr);
+        cairo_move_to(cr, w * 0.32, h * 0.5);
+        cairo_line_to(cr, w * 0.46, h * 0.64);
+        cairo_line_to(cr, w * 0.7, h * 0.36);
+        cairo_stroke(cr);
+        break;
+    case 'e': // envelope
+        cairo_rectangle(cr, 1.5, h * 0.2, w - 3, h * 0.6);
+        cairo_move_to(cr, 1.5, h * 0.2);
+        cairo_line_to(cr, w / 2, h * 0.55);
+        cairo_line_to(cr, w - 1.5, h * 0.2);
+        cairo_stroke(cr);
+        break;
+    default: // card
+        cairo_rectangle(cr, 1.5, h * 0.2, w - 3, h * 0.6);
+        cairo_stroke(cr);
+        cairo_arc(cr, w * 0.32, h * 0.45, 1.6, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_move_to(cr, w * 0.5, h * 0.4);
+        cairo_line_to(cr, w * 0.8, h * 0.4);
+        cairo_move_to(cr, w * 0.5, h * 0.6);
+        cairo_line_to(cr, w * 0.8, h * 0.6);
+        cairo_stroke(cr);
+        break;
+    }
+}
+
+// A social platform's round badge: its colour with two white speech dots.
+void socialBadge(cairo_t* cr, double w, double h, RGB colour)
+{
+    setColour(cr, colour);
+    cairo_paint(cr);
+    setColour(cr, kWhite);
+    cairo_arc(cr, w * 0.42, h * 0.46, w * 0.2, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_arc(cr, w * 0.6, h * 0.56, w * 0.16, 0, 2 * kPi);
+    cairo_fill(cr);
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -302,5 +378,23 @@ int main(int argc, char** argv)
                    [](cairo_t* cr, double w, double h) { sortArrows(cr, w, h, false); });
     ok &= writePNG(out, "guarantee_homepage_sift", 22, 22, funnel);
     ok &= writeLoader(out);
+    ok &= writePNG(out, "Login_Back", 375, 667, loginBack);
+    ok &= writePNG(out, "txback_button", 10, 17, backArrow);
+    const std::pair<const char*, char> icons[] = {
+        {"Login_Tel", 't'}, {"Login_Pass", 'p'}, {"Login_Code", 'c'}, {"Login_Email", 'e'}, {"Login_Gcard", 'g'}};
+    for (const auto& [name, kind] : icons)
+        ok &= writePNG(out, name, 16, 16, [kind](cairo_t* cr, double w, double h) { fieldIcon(cr, w, h, kind); });
+    ok &= writePNG(out, "Login_Wechart", 45, 45, [](cairo_t* cr, double w, double h) {
+        socialBadge(cr, w, h, {26 / 255.0, 173 / 255.0, 25 / 255.0});
+    });
+    ok &= writePNG(out, "Login_QQ", 45, 45, [](cairo_t* cr, double w, double h) {
+        socialBadge(cr, w, h, {18 / 255.0, 150 / 255.0, 219 / 255.0});
+    });
+    ok &= writePNG(out, "Login_Sina", 45, 45, [](cairo_t* cr, double w, double h) {
+        socialBadge(cr, w, h, {230 / 255.0, 22 / 255.0, 45 / 255.0});
+    });
+    ok &= writePNG(out, "Login_Unselected", 15, 15, tickBoxEmpty);
+    ok &= writePNG(out, "Login_Selected", 15, 15, tickBoxTicked);
+    ok &= writePNG(out, "Login_Arrow", 7, 12, rightChevron);
     return ok ? 0 : 1;
 }

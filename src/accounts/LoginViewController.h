@@ -1,16 +1,85 @@
 #pragma once
 
-#include "UIViewController.h"
-
+#include "UITextFieldDelegate.h"
+#include "accounts/LoginBaseViewController.h"
 #include "accounts/LoginNotifications.h"
 
 #include <memory>
+#include <string>
 
-// The login screen, shown as the root of a navigation controller presented modally.
-// FIXME: an empty screen until the accounts subsystem brings the login form.
-class LoginViewController : public UIViewController {
+class NSTimer;
+class PYLTextField;
+class UIButton;
+class UISegmentedControl;
+class UIView;
+
+// The login screen: a personal user or a tour guide by telephone and password or SMS code, a company
+// by e-mail (or account name) and password, and WeChat, QQ or Weibo sign-in. Shown as the root of a
+// navigation controller presented modally; closing dismisses the whole flow.
+class LoginViewController : public LoginBaseViewController, public UITextFieldDelegate {
 public:
+    static constexpr long kAccountTag = 1000;
+    static constexpr long kPasswordTag = 1001;
+
     static std::shared_ptr<LoginViewController> create();
+    ~LoginViewController() override;
+
+    void viewDidLoad() override;
+    void backTolistView() override;
+    void textFieldDidChange(const NSNotification& notification) override;
+
+    // 0 personal user, 1 tour guide, 2 company.
+    long loginType() const { return m_loginType; }
+    // Code mode: the second field takes an SMS code.
+    bool isDalamic() const { return m_isDalamic; }
+    long codeTime() const { return m_codeTime; }
+    bool isCountingDown() const { return m_timer != nullptr; }
+
+    const std::shared_ptr<PYLTextField>& telephoneFiled() const { return m_telephoneFiled; }
+    const std::shared_ptr<PYLTextField>& passwordFiled() const { return m_passwordFiled; }
+    const std::shared_ptr<UISegmentedControl>& loginTypeSegment() const { return m_loginTypeSegment; }
+    const std::shared_ptr<UIButton>& dynamicLoginBtn() const { return m_dynamicLoginBtn; }
+    const std::shared_ptr<UIButton>& codeBtn() const { return m_codeBtn; }
+    const std::shared_ptr<UIButton>& loginBtn() const { return m_loginBtn; }
+    const std::shared_ptr<UIView>& thirdLoginView() const { return m_thirdLoginView; }
+    const std::shared_ptr<UIView>& firstLine() const { return m_firstLine; }
+
+    void loginTypeChoose(UISegmentedControl* segment);
+    void dynamicLoginBtnDidClick(UIButton* sender);
+    void loginBtnClicked();
+    void getCode(UIButton* sender);
+    void weChatLogin();
+    void sinaBtnLogin();
+    void QQBtnLogin();
+    void registerBtnClicked();
+    void forgetPassWord();
+    void backButtonClicked(UIButton* sender) override;
+    void setNavLeftButtonWithTitle(const std::string& title);
+    void changeTextLeftViewWithImage(const std::string& imageName);
 
     const char* typeName() const override { return "LoginViewController"; }
+
+private:
+    void setSubViews();
+    void addSocialArea();
+    void applyCodeMode(bool codeMode);
+    void setAccountWidth(double width);
+    void socialLogin(const std::string& platformName);
+    void onTimer();
+    void deleteTimer();
+    void resetCodeBtn();
+    std::string typeText() const;
+
+    long m_loginType = 0;
+    bool m_isDalamic = false;
+    long m_codeTime = 60;
+    std::shared_ptr<NSTimer> m_timer;
+    std::shared_ptr<PYLTextField> m_telephoneFiled;
+    std::shared_ptr<PYLTextField> m_passwordFiled;
+    std::shared_ptr<UISegmentedControl> m_loginTypeSegment;
+    std::shared_ptr<UIButton> m_dynamicLoginBtn;
+    std::shared_ptr<UIButton> m_codeBtn;
+    std::shared_ptr<UIButton> m_loginBtn;
+    std::shared_ptr<UIView> m_thirdLoginView;
+    std::shared_ptr<UIView> m_firstLine;
 };

@@ -1,9 +1,18 @@
 #include "accounts/PushRegistration.h"
 
-// FIXME: hand these to the push kit's stand-in once it lands.
+#include "PushKit.h"
+
+// The push kit answers each change later with a code; sign-in does not wait for it.
 namespace PushRegistration {
 
-void setTagsAndAlias(const std::set<std::string>&, const std::string&) {}
-void setAlias(const std::string&) {}
+void setTagsAndAlias(const std::set<std::string>& tags, const std::string& alias)
+{
+    PushKit::shared().setTags(tags, alias, nullptr);
+}
+
+void setAlias(const std::string& alias)
+{
+    PushKit::shared().setAlias(alias, nullptr);
+}
 
 } // namespace PushRegistration

@@ -2,6 +2,8 @@
 
 #include "NSLog.h"
 #include "UIViewController.h"
+#include "accounts/AdciceViewController.h"
+#include "accounts/BlindAccountViewController.h"
 #include "accounts/LoginViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeTableViewController.h"
@@ -36,6 +38,8 @@ void registerAll()
     add<IntegralViewController>("IntegralViewController");
     add<GuaranteeDetailViewController>("GuaranteeDetailViewController");
     add<LoginViewController>("LoginViewController");
+    add<BlindAccountViewController>("BlindAccountViewController");
+    add<AdciceViewController>("AdciceViewController");
 }
 
 std::shared_ptr<UIViewController> make(const std::string& className)

@@ -118,3 +118,32 @@ TEST_F(ClientKitsTest, PushRegistersThroughTheApplicationAndKeepsAliasAndTags)
 }
 
 } // namespace
+
+TEST_F(ClientKitsTest, SocialLoginAnswersOnceAndKeepsTheAuthorisedAccount)
+{
+    auto& kit = SocialShareKit::sharedManager();
+    EXPECT_FALSE(kit.getSocialPlatformWithName("wechat"));
+    auto qq = kit.getSocialPlatformWithName("qq");
+    ASSERT_TRUE(qq);
+    struct Case {
+        SocialShareKit::LoginAnswer answer;
+        int code;
+        bool holdsAccount;
+    };
+    for (const Case& c : {Case{SocialShareKit::LoginAnswer::Cancelled, SocialShareKit::kCancelledCode, false},
+                          Case{SocialShareKit::LoginAnswer::Refused, SocialShareKit::kRefusedCode, false},
+                          Case{SocialShareKit::LoginAnswer::Authorised, 200, true},
+                          Case{SocialShareKit::LoginAnswer::AuthorisedWithoutAccount, 200, false}}) {
+        kit.setLoginAnswer("qq", c.answer, SocialShareKit::SnsAccount{"open-1", "usid-1", "name", "icon"});
+        std::vector<int> codes;
+        kit.loginClickHandler(*qq, {}, [&](int code) { codes.push_back(code); });
+        EXPECT_TRUE(codes.empty()); // answered on a later turn
+        clock->advance(0);
+        EXPECT_EQ(codes, std::vector<int>{c.code});
+        EXPECT_EQ(kit.getSnsAccount("qq").has_value(), c.holdsAccount);
+        if (c.holdsAccount) {
+            EXPECT_EQ(kit.getSnsAccount("qq")->openId, "open-1");
+        }
+    }
+    EXPECT_EQ(kit.loginRequests().size(), 4u);
+}

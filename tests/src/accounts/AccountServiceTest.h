@@ -3,6 +3,7 @@
 #include "SandboxFixture.h"
 
 #include "AccountRoutes.h"
+#include "PushKit.h"
 
 #include <string>
 
@@ -10,8 +11,14 @@
 // it "sends".
 class AccountServiceTest : public SandboxFixture {
 protected:
+    void SetUp() override
+    {
+        SandboxFixture::SetUp();
+        PushKit::shared().reset();
+    }
     void TearDown() override
     {
+        PushKit::shared().reset();
         setVerificationCodeLifetime(300);
         SandboxFixture::TearDown();
     }

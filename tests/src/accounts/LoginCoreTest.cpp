@@ -6,8 +6,10 @@
 #include "common/AccountManager.h"
 
 #include "NSNotificationCenter.h"
+#include "PushKit.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,8 @@ TEST_F(LoginCoreTest, PasswordSignInRecordsTheUserAndTellsObserversFirst)
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->userId, "1");
     EXPECT_EQ(profile->role, "1");
+    EXPECT_EQ(PushKit::shared().alias(), "1");
+    EXPECT_EQ(PushKit::shared().tags(), (std::set<std::string>{"1"}));
     // The password leaves the device only as its digest.
     EXPECT_EQ(lastParameters("/user/login.action")["password"], "d6b0ab7f1c8ab8f514db9a6d85de160a");
 }
@@ -115,6 +119,8 @@ TEST_F(LoginCoreTest, CompanySignInJoinsTheDetailAddress)
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->role, "3");
     EXPECT_EQ(profile->detailAddress, "北京市北京市朝阳区建国路88号");
+    EXPECT_EQ(PushKit::shared().alias(), profile->userId.value_or(""));
+    EXPECT_EQ(PushKit::shared().tags(), (std::set<std::string>{"3"}));
 }
 
 TEST_F(LoginCoreTest, SuccessWithoutAProfileIsAFailureAndStoresNothing)
@@ -193,6 +199,7 @@ TEST_F(LoginCoreTest, SocialSignInAnswersTheCodeOrSignsIn)
 
 TEST_F(LoginCoreTest, PhoneBindingSendsTheGuideNumberOnlyForGuides)
 {
+    PushKit::shared().setTags({"keep"}, "kept", nullptr);
     const std::string code = requestCode("13912345678", "1", "");
     Outcome traveller;
     LoginCore::wechatRegisterWithAccount("qq-open-1", "13912345678", code, "小周", "", "2", "1", "1", "",
@@ -204,6 +211,9 @@ TEST_F(LoginCoreTest, PhoneBindingSendsTheGuideNumberOnlyForGuides)
     EXPECT_FALSE(sent.contains("guidemun"));
     EXPECT_EQ(sent["gender"], "2");
     EXPECT_EQ(AccountManager::unarchiverUserModel()->qq, "qq-open-1");
+    // The sign-up leaves the push registration as it was.
+    EXPECT_EQ(PushKit::shared().alias(), "kept");
+    EXPECT_EQ(PushKit::shared().tags(), (std::set<std::string>{"keep"}));
 
     const std::string guideCode = requestCode("13912345679", "1", "");
     Outcome guide;

@@ -1,0 +1,60 @@
+#include "accounts/AdciceViewController.h"
+
+#include "NSBundle.h"
+#include "NSURLRequest.h"
+#include "UIFont.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UIWebView.h"
+#include "WeakSelf.h"
+#include "ui/DesignSpace.h"
+
+std::shared_ptr<AdciceViewController> AdciceViewController::create()
+{
+    return std::make_shared<AdciceViewController>();
+}
+
+void AdciceViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setTitle("用户注册协议");
+    addBackButton();
+    setsubViews();
+    loadAdviceInfo();
+}
+
+void AdciceViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    navigation->setNavigationBarHidden(false, false);
+    auto bar = navigation->navigationBar();
+    bar->setTranslucent(false);
+    bar->setBarTintColor(DesignSpace::themeBlue());
+    NSAttributes title;
+    title.foregroundColor = UIColor::whiteColor();
+    title.font = UIFont::systemFontOfSize(18);
+    bar->setTitleTextAttributes(title);
+}
+
+void AdciceViewController::setsubViews()
+{
+    // The page fits the screen's width, so no text is cut off at the sides.
+    m_webView = UIWebView::create(CGRectMake(0, 0, DesignSpace::screenWidth(), DesignSpace::screenHeight() - 64));
+    m_webView->setScalesPageToFit(true);
+    m_webView->setBackgroundColor(UIColor::whiteColor());
+    m_webView->setDelegate(std::weak_ptr<UIWebViewDelegate>(weakSelf(this)));
+    view()->addSubview(m_webView);
+}
+
+void AdciceViewController::loadAdviceInfo()
+{
+    auto path = NSBundle::mainBundle().pathForResource("用户注册协议", "doc");
+    if (!path)
+        return;
+    NSURLRequest request;
+    request.url = "file://" + *path;
+    m_webView->loadRequest(request);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "UIWebViewDelegate.h"
+#include "app/BaseViewController.h"
+
+#include <memory>
+
+class UIWebView;
+
+// The user registration agreement, a document of the bundle shown in a web view.
+class AdciceViewController : public BaseViewController, public UIWebViewDelegate {
+public:
+    static std::shared_ptr<AdciceViewController> create();
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    const std::shared_ptr<UIWebView>& webView() const { return m_webView; }
+
+    const char* typeName() const override { return "AdciceViewController"; }
+
+private:
+    void setsubViews();
+    void loadAdviceInfo();
+
+    std::shared_ptr<UIWebView> m_webView;
+};

@@ -1,0 +1,240 @@
+#include "accounts/BlindAccountViewController.h"
+
+#include "NSIndexPath.h"
+#include "SocialShareKit.h"
+#include "UILabel.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UISwitch.h"
+#include "UITableView.h"
+#include "WeakSelf.h"
+#include "accounts/BlindAccountTableViewCell.h"
+#include "accounts/LoginCore.h"
+#include "common/AccountManager.h"
+#include "common/NXCommon.h"
+#include "common/TouristModel.h"
+#include "ui/DesignSpace.h"
+
+namespace {
+
+constexpr const char* kCellIdentifier = "blindAccountCellIdentifier";
+
+struct Platform {
+    const char* label;
+    const char* kitName;
+    const char* serverType;
+};
+const Platform kPlatforms[] = {{"微信", "wxsession", "0"}, {"QQ", "qq", "1"}, {"微博", "sina", "2"}};
+
+TouristModel::Text& profileField(TouristModel& profile, long row)
+{
+    return row == 0 ? profile.wechat : row == 1 ? profile.qq : profile.weibo;
+}
+
+std::string signedInUserId()
+{
+    auto profile = AccountManager::unarchiverUserModel();
+    return profile ? profile->userId.value_or("") : std::string();
+}
+
+// Rewrites the archived profile's field for the row.
+void storeIdentifier(long row, const std::string& identifier)
+{
+    auto profile = AccountManager::unarchiverUserModel();
+    if (!profile)
+        return;
+    profileField(*profile, row) = identifier;
+    AccountManager::archiverUserModel(*profile);
+}
+
+} // namespace
+
+std::shared_ptr<BlindAccountViewController> BlindAccountViewController::create()
+{
+    return std::make_shared<BlindAccountViewController>();
+}
+
+void BlindAccountViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setTitle("其他账号绑定");
+    const UIColor grey = UIColor::rgb(225, 225, 225);
+    view()->setBackgroundColor(grey);
+    if (auto profile = AccountManager::unarchiverUserModel()) {
+        wechatBlind = !NXCommon::isBlankString(profile->wechat);
+        QQBlind = !NXCommon::isBlankString(profile->qq);
+        sinaBlind = !NXCommon::isBlankString(profile->weibo);
+    }
+    m_tableview = UITableView::create(CGRectMake(0, 0, DesignSpace::screenWidth(), DesignSpace::screenHeight() - 64),
+                                      UITableViewStyle::Plain);
+    m_tableview->setBackgroundColor(grey);
+    m_tableview->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
+    m_tableview->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
+    m_tableview->setShowsVerticalScrollIndicator(false);
+    m_tableview->setShowsHorizontalScrollIndicator(false);
+    m_tableview->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    m_tableview->setScrollEnabled(false);
+    m_tableview->setEstimatedRowHeight(DesignSpace::x(40));
+    m_tableview->registerClass<BlindAccountTableViewCell>(kCellIdentifier);
+    view()->addSubview(m_tableview);
+}
+
+void BlindAccountViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false, false);
+        auto bar = navigation->navigationBar();
+        bar->setTranslucent(false);
+        bar->setBarTintColor(UIColor::rgb(21, 156, 235));
+        bar->setTintColor(UIColor::whiteColor());
+        NSAttributes title;
+        title.foregroundColor = UIColor::whiteColor();
+        bar->setTitleTextAttributes(title);
+    }
+    addBackButton();
+}
+
+long BlindAccountViewController::numberOfSectionsInTableView(UITableView*)
+{
+    return 1;
+}
+
+long BlindAccountViewController::numberOfRowsInSection(UITableView*, long)
+{
+    return 3;
+}
+
+std::shared_ptr<UITableViewCell> BlindAccountViewController::cellForRowAtIndexPath(UITableView* tableView,
+                                                                                   const NSIndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<BlindAccountTableViewCell>(
+        tableView->dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+    if (!cell)
+        cell = std::make_shared<BlindAccountTableViewCell>(UITableViewCellStyle::Default, kCellIdentifier);
+    const long row = indexPath.row();
+    cell->setBackgroundColor(UIColor::whiteColor());
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    cell->delegate = std::weak_ptr<BlindAccountTableViewCellDelegate>(weakSelf(this));
+    cell->indexRow = row;
+    cell->contentLabel()->setText(kPlatforms[row].label);
+    cell->setSwichBtnState(flag(row));
+    return cell;
+}
+
+bool& BlindAccountViewController::flag(long row)
+{
+    return row == 0 ? wechatBlind : row == 1 ? QQBlind : sinaBlind;
+}
+
+void BlindAccountViewController::changeSwichBtnStatus(long indexRow, UISwitch* swichBtn)
+{
+    if (indexRow < 0 || indexRow > 2 || !swichBtn)
+        return;
+    const bool wantsBinding = swichBtn->isOn();
+    swichBtn->setOn(!wantsBinding);
+    switch (indexRow) {
+    case 0:
+        return wantsBinding ? blindWeChat(swichBtn) : cancleBlindWechat(swichBtn);
+    case 1:
+        return wantsBinding ? blindQQ(swichBtn) : cancleBlindQQ(swichBtn);
+    default:
+        return wantsBinding ? blindsina(swichBtn) : cancleBlindSina(swichBtn);
+    }
+}
+
+void BlindAccountViewController::blindWeChat(UISwitch*)
+{
+    bind(0);
+}
+
+void BlindAccountViewController::blindQQ(UISwitch*)
+{
+    bind(1);
+}
+
+void BlindAccountViewController::blindsina(UISwitch*)
+{
+    bind(2);
+}
+
+void BlindAccountViewController::cancleBlindWechat(UISwitch*)
+{
+    untie(0);
+}
+
+void BlindAccountViewController::cancleBlindQQ(UISwitch*)
+{
+    untie(1);
+}
+
+void BlindAccountViewController::cancleBlindSina(UISwitch*)
+{
+    untie(2);
+}
+
+// The switch of a row, found anew: the table may have reused its cells while the server answered.
+void BlindAccountViewController::setSwitch(long row, bool on)
+{
+    flag(row) = on;
+    if (auto cell = std::dynamic_pointer_cast<BlindAccountTableViewCell>(
+            m_tableview->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0))))
+        cell->setSwichBtnState(on);
+}
+
+void BlindAccountViewController::bind(long row)
+{
+    auto& kit = SocialShareKit::sharedManager();
+    auto platform = kit.getSocialPlatformWithName(kPlatforms[row].kitName);
+    if (!platform)
+        return;
+    auto weak = weakSelf(this);
+    kit.loginClickHandler(*platform, weak, [weak, row](int responseCode) {
+        auto self = weak.lock();
+        if (!self || responseCode != 200)
+            return;
+        auto account = SocialShareKit::sharedManager().getSnsAccount(kPlatforms[row].kitName);
+        const std::string identifier = !account ? std::string() : row == 2 ? account->usid : account->openId;
+        if (identifier.empty()) {
+            self->promptMessage("授权失败，未取得第三方账号信息");
+            return;
+        }
+        LoginCore::blindWechatWithAccount(
+            identifier, signedInUserId(), kPlatforms[row].serverType,
+            [weak, row, identifier] {
+                if (auto done = weak.lock()) {
+                    done->promptMessage("绑定成功");
+                    done->setSwitch(row, true);
+                    storeIdentifier(row, identifier);
+                    done->m_tableview->reloadData();
+                }
+            },
+            [weak, row](const std::string& message) {
+                if (auto done = weak.lock()) {
+                    done->promptMessage(message);
+                    done->setSwitch(row, false);
+                }
+            });
+    });
+}
+
+void BlindAccountViewController::untie(long row)
+{
+    auto weak = weakSelf(this);
+    LoginCore::blindWechatWithAccount(
+        "QXBD", signedInUserId(), kPlatforms[row].serverType,
+        [weak, row] {
+            if (auto self = weak.lock()) {
+                self->promptMessage("成功解除绑定");
+                self->setSwitch(row, false);
+                storeIdentifier(row, "");
+                self->m_tableview->reloadData();
+            }
+        },
+        [weak, row](const std::string& message) {
+            if (auto self = weak.lock()) {
+                self->promptMessage(message);
+                self->setSwitch(row, true);
+            }
+        });
+}

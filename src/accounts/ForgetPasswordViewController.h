@@ -1,0 +1,47 @@
+#pragma once
+
+#include "UITextFieldDelegate.h"
+#include "accounts/LoginBaseViewController.h"
+
+#include <memory>
+
+class NSTimer;
+class UIButton;
+
+// The password reset: an SMS code (personal traveller, tour guide) or an e-mail code (company)
+// and the new password typed twice; on success it returns to the login screen.
+class ForgetPasswordViewController : public LoginBaseViewController, public UITextFieldDelegate {
+public:
+    static std::shared_ptr<ForgetPasswordViewController> create();
+    ~ForgetPasswordViewController() override;
+
+    // 1 personal traveller, 2 tour guide (by telephone), 3 company (by e-mail); set by the opener.
+    long userType = 1;
+
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+    void textFieldDidChange(const NSNotification& notification) override;
+
+    void getCode(UIButton* sender);
+    void setNewPassword();
+
+    const std::shared_ptr<UIButton>& codeBtn() const { return m_codeBtn; }
+    const std::shared_ptr<UIButton>& sureBtn() const { return m_sureBtn; }
+    long codeTime() const { return m_codeTime; }
+    bool isCountingDown() const { return m_timer != nullptr; }
+
+    const char* typeName() const override { return "ForgetPasswordViewController"; }
+
+private:
+    void creatSubviews();
+    std::string fieldText(long tag);
+    bool checkAccount(const std::string& account);
+    void onTimer();
+    void deleteTimer();
+    void resetCodeBtn();
+
+    std::shared_ptr<UIButton> m_codeBtn;
+    std::shared_ptr<UIButton> m_sureBtn;
+    std::shared_ptr<NSTimer> m_timer;
+    long m_codeTime = 60;
+};

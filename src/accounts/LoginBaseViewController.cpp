@@ -1,0 +1,287 @@
+#include "accounts/LoginBaseViewController.h"
+
+#include "Dispatch.h"
+#include "NSLog.h"
+#include "UIAlertView.h"
+#include "UIBarButtonItem.h"
+#include "UIButton.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UIKeyboard.h"
+#include "UILabel.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
+#include "UIScreen.h"
+#include "UITapGestureRecognizer.h"
+#include "UITextField.h"
+#include "WeakSelf.h"
+#include "ui/DesignSpace.h"
+#include "ui/UIButtonCustom.h"
+#include "ui/UIViewControllerLoadingPrompt.h"
+
+#include "QuartzCore/CALayer.h"
+
+namespace {
+
+const UIColor kLoginBlue = UIColor::rgb(21, 156, 235);
+
+CGRect screenBounds()
+{
+    return CGRectMake(0, 0, DesignSpace::screenWidth(), DesignSpace::screenHeight());
+}
+
+} // namespace
+
+void LoginBaseViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setBackBarButtonWithTitle("返回");
+    view()->setBackgroundColor(UIColor::blueColor());
+    auto back = UIImageView::createWithImage(UIImage::imageNamed("Login_Back"));
+    back->setFrame(screenBounds());
+    view()->addSubview(back);
+    auto tap = UITapGestureRecognizer::create(weakAction(this, &LoginBaseViewController::cancelKeyboard));
+    tap->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(tap);
+
+    auto& center = NSNotificationCenter::defaultCenter();
+    auto weak = weakSelf(this);
+    m_keyboardShow = NotificationObservation(
+        center.addObserverForName(UIKeyboardWillShowNotification, nullptr, [weak](const NSNotification& note) {
+            if (auto self = weak.lock())
+                self->keyboardWillShow(note);
+        }));
+    m_keyboardHide = NotificationObservation(
+        center.addObserverForName(UIKeyboardWillHideNotification, nullptr, [weak](const NSNotification& note) {
+            if (auto self = weak.lock())
+                self->keyboardWillHide(note);
+        }));
+    m_textChange = NotificationObservation(
+        center.addObserverForName(UITextFieldTextDidChangeNotification, nullptr, [weak](const NSNotification& note) {
+            if (auto self = weak.lock())
+                self->textFieldDidChange(note);
+        }));
+}
+
+void LoginBaseViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    navigation->setNavigationBarHidden(false, false);
+    auto bar = navigation->navigationBar();
+    bar->setTintColor(UIColor::whiteColor());
+    NSAttributes title;
+    title.foregroundColor = UIColor::whiteColor();
+    title.font = UIFont::systemFontOfSize(18);
+    bar->setTitleTextAttributes(title);
+    bar->setBackgroundImage(UIImage::imageWithColor(UIColor::clearColor()));
+    bar->setShadowImage(UIImage::imageWithColor(UIColor::clearColor()));
+    bar->setTranslucent(true);
+    bar->setBarTintColor(std::nullopt);
+    bar->setBackgroundColor(UIColor::clearColor());
+}
+
+void LoginBaseViewController::setBackBarButtonWithTitle(const std::string& title)
+{
+    auto item = UIBarButtonItem::initWithTitle(title, UIBarButtonItemStyle::Plain, nullptr);
+    NSAttributes attributes;
+    attributes.font = UIFont::systemFontOfSize(16);
+    item->setTitleTextAttributes(attributes, UIControlStateNormal);
+    navigationItem()->setBackBarButtonItem(item);
+}
+
+void LoginBaseViewController::addBackButton()
+{
+    if (!navigationController())
+        return;
+    navigationItem()->setLeftBarButtonItem(
+        barButtonItemWithImageName("txback_button", weakAction(this, &LoginBaseViewController::backButtonClicked)));
+}
+
+std::shared_ptr<UIBarButtonItem> LoginBaseViewController::barButtonItemWithImageName(const std::string& imageName,
+                                                                                     UIControl::Action action)
+{
+    auto button = UIButton::create(CGRectMake(0, 0, 24, 40));
+    button->setImage(UIImage::imageNamed(imageName), UIControlStateNormal);
+    button->setImageEdgeInsets({0, -12, 0, 12});
+    auto label = UILabel::create(CGRectMake(12, 0, 40, 40));
+    label->setText("返回");
+    label->setTextColor(UIColor::whiteColor());
+    label->setFont(UIFont::systemFontOfSize(16));
+    label->setUserInteractionEnabled(false);
+    button->addSubview(label);
+    if (action)
+        button->addTarget(std::move(action), UIControlEventTouchUpInside);
+    return UIBarButtonItem::initWithCustomView(button);
+}
+
+void LoginBaseViewController::backButtonClicked(UIButton*)
+{
+    backTolistView();
+}
+
+void LoginBaseViewController::backTolistView()
+{
+    if (auto navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+}
+
+void LoginBaseViewController::cancelKeyboard()
+{
+    view()->endEditing(true);
+}
+
+// --- Keyboard avoidance: only the first direct text field counts.
+
+void LoginBaseViewController::keyboardWillShow(const NSNotification& notification)
+{
+    const double keyboardHeight = UIKeyboard::frameFromUserInfo(notification.userInfo).size.height;
+    for (const auto& sub : view()->subviews()) {
+        if (!dynamic_cast<UITextField*>(sub.get()))
+            continue;
+        const double gap = DesignSpace::screenHeight() - CGRectGetMaxY(sub->frame()) - keyboardHeight;
+        if (gap < 0) {
+            auto weak = weakSelf(this);
+            UIView::animateWithDuration(0.25, [weak, gap] {
+                if (auto self = weak.lock())
+                    self->view()->setFrame(CGRectMake(0, gap, DesignSpace::screenWidth(), DesignSpace::screenHeight()));
+            });
+        }
+        return;
+    }
+}
+
+void LoginBaseViewController::keyboardWillHide(const NSNotification&)
+{
+    auto weak = weakSelf(this);
+    UIView::animateWithDuration(0.25, [weak] {
+        if (auto self = weak.lock())
+            self->view()->setFrame(screenBounds());
+    });
+}
+
+void LoginBaseViewController::textFieldDidChange(const NSNotification&)
+{
+    NSLog("增加textfiled改变的监听");
+}
+
+bool LoginBaseViewController::checkLoginBtnStatus() const
+{
+    for (const auto& sub : const_cast<LoginBaseViewController*>(this)->view()->subviews())
+        if (auto* field = dynamic_cast<UITextField*>(sub.get()); field && field->text().empty())
+            return false;
+    return true;
+}
+
+// --- Factories
+
+std::shared_ptr<UIButton> LoginBaseViewController::creatLoginStyleBtnWithFrame(CGRect frame, const std::string& title)
+{
+    auto button = UIButton::create(frame);
+    button->setTitle(title, UIControlStateNormal);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(16));
+    button->setTitleColor(kLoginBlue, UIControlStateNormal);
+    button->setTitleColor(UIColor::rgb(21, 156, 235, 0.5), UIControlStateDisabled);
+    button->layer()->setCornerRadius(8);
+    setMainButtonEnabled(*button, false);
+    return button;
+}
+
+void LoginBaseViewController::setMainButtonEnabled(UIButton& button, bool enabled)
+{
+    setMainButtonEnabled(button, enabled, UIColor::rgb(237, 237, 237));
+}
+
+void LoginBaseViewController::setMainButtonEnabled(UIButton& button, bool enabled, const UIColor& disabledFill)
+{
+    button.setEnabled(enabled);
+    button.setBackgroundColor(enabled ? UIColor::whiteColor() : disabledFill);
+}
+
+std::shared_ptr<UIButton> LoginBaseViewController::creatAdviceAgreenBtnWithFrame(CGRect frame)
+{
+    auto button = UIButton::create(frame);
+    button->layer()->setCornerRadius(7.5);
+    button->setClipsToBounds(true);
+    button->setBackgroundImage(UIImage::imageNamed("Login_Unselected"), UIControlStateNormal);
+    button->setBackgroundImage(UIImage::imageNamed("Login_Selected"), UIControlStateSelected);
+    button->setSelected(true);
+    return button;
+}
+
+std::shared_ptr<UIButton> LoginBaseViewController::creatAdviceScanBtnWithFrame(CGRect frame)
+{
+    return UIButtonCustom::creatBtnWithFrame(frame, "我已经阅读和同意使用条款和隐私政策", UIColor::whiteColor(), 12);
+}
+
+std::shared_ptr<UIView> LoginBaseViewController::setTextFieldRightView()
+{
+    auto image = UIImage::imageNamed("Login_Arrow");
+    const CGSize size = image ? image->size() : CGSizeZero;
+    auto holder = UIView::create(CGRectMake(0, 0, 25, size.height));
+    auto arrow = UIImageView::createWithImage(image);
+    arrow->setFrame(holder->frame());
+    arrow->setBounds(CGRectMake(0, 0, size.width, size.height));
+    holder->addSubview(arrow);
+    return holder;
+}
+
+void LoginBaseViewController::creatAlertViewWithAlertHeader(const std::string& title, const std::string& message,
+                                                            const std::string& cancelTitle)
+{
+    auto alert = UIAlertView::create(title, message, {}, cancelTitle);
+    alert->show();
+}
+
+// --- Loader and toast
+
+void LoginBaseViewController::showLoading()
+{
+    showLoading("", view());
+}
+
+void LoginBaseViewController::showLoading(const std::string& text)
+{
+    showLoading(text, view());
+}
+
+void LoginBaseViewController::showLoadingInView(const std::shared_ptr<UIView>& view)
+{
+    showLoading("", view);
+}
+
+void LoginBaseViewController::showLoading(const std::string& text, const std::shared_ptr<UIView>& inView)
+{
+    auto weak = weakSelf(this);
+    dispatch_async(dispatch_get_main_queue(), [weak, text, inView] {
+        if (auto self = weak.lock())
+            UIViewControllerLoadingPrompt::showLoadingWithText(*self, text, inView);
+    });
+}
+
+void LoginBaseViewController::hideLoading()
+{
+    auto weak = weakSelf(this);
+    dispatch_async(dispatch_get_main_queue(), [weak] {
+        if (auto self = weak.lock())
+            UIViewControllerLoadingPrompt::hideLoadingView(*self);
+    });
+}
+
+void LoginBaseViewController::promptMessage(const std::string& text)
+{
+    promptMessage(text, view());
+}
+
+void LoginBaseViewController::promptMessage(const std::string& text, const std::shared_ptr<UIView>& inView)
+{
+    auto weak = weakSelf(this);
+    dispatch_async(dispatch_get_main_queue(), [weak, text, inView] {
+        if (auto self = weak.lock())
+            UIViewControllerLoadingPrompt::showPromptView(*self, text, inView);
+    });
+}

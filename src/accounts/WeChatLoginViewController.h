@@ -1,0 +1,60 @@
+#pragma once
+
+#include "UITextFieldDelegate.h"
+#include "accounts/LoginBaseViewController.h"
+
+#include <memory>
+#include <string>
+
+class NSTimer;
+class UIButton;
+
+// The phone binding after a first social sign-in: a mobile number, its SMS code and, for a tour
+// guide, the guide card number create an account tied to the social account and sign it in.
+class WeChatLoginViewController : public LoginBaseViewController, public UITextFieldDelegate {
+public:
+    static constexpr long kTelephoneTag = 110;
+    static constexpr long kCodeTag = 111;
+    static constexpr long kGuideTag = 112;
+
+    static std::shared_ptr<WeChatLoginViewController> create();
+    ~WeChatLoginViewController() override;
+
+    // Set by the opener before the push: 1 personal traveller, 2 tour guide.
+    long LoginType = 1;
+    std::string openId;
+    std::string nickname;
+    std::string gender = "1";
+    std::string headImageUrl;
+    // "0" WeChat, "1" QQ, "2" Weibo.
+    std::string idType = "0";
+
+    void viewDidLoad() override;
+    void textFieldDidChange(const NSNotification& notification) override;
+
+    void getCode(UIButton* sender);
+    void sureBtnClicked();
+    void agreenAdvice(UIButton* sender);
+    void scanAdvice();
+
+    const std::shared_ptr<UIButton>& codeBtn() const { return m_codeBtn; }
+    const std::shared_ptr<UIButton>& sureBtn() const { return m_sureBtn; }
+    const std::shared_ptr<UIButton>& agreenBtn() const { return m_agreenBtn; }
+    long codeTime() const { return m_codeTime; }
+
+    const char* typeName() const override { return "WeChatLoginViewController"; }
+
+private:
+    void setSubViews();
+    std::string fieldText(long tag);
+    void updateSureBtn();
+    void onTimer();
+    void deleteTimer();
+    void resetCodeBtn();
+
+    std::shared_ptr<UIButton> m_codeBtn;
+    std::shared_ptr<UIButton> m_sureBtn;
+    std::shared_ptr<UIButton> m_agreenBtn;
+    std::shared_ptr<NSTimer> m_timer;
+    long m_codeTime = 60;
+};

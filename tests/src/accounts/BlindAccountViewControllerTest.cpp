@@ -1,0 +1,120 @@
+#include "LoginScreenTest.h"
+
+#include "UILabel.h"
+#include "UISwitch.h"
+#include "UITableView.h"
+#include "UITouchSimulator.h"
+#include "accounts/BlindAccountTableViewCell.h"
+#include "accounts/BlindAccountViewController.h"
+#include "accounts/LoginCore.h"
+#include "common/TouristModel.h"
+
+#include <string>
+
+namespace {
+
+class BlindAccountViewControllerTest : public LoginScreenTest {
+protected:
+    void signIn(const std::string& phone)
+    {
+        bool done = false;
+        LoginCore::loginAppWithAccount(
+            phone, "abc12345", "1", [&] { done = true; }, [&](const std::string&) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        ASSERT_TRUE(AccountManager::loginStatus());
+    }
+    void open()
+    {
+        auto screen = UIViewController::controllerFromClassName("BlindAccountViewController");
+        binding = std::dynamic_pointer_cast<BlindAccountViewController>(screen);
+        ASSERT_TRUE(binding);
+        root = UIViewController::create();
+        show(UINavigationController::initWithRootViewController(root));
+        root->navigationController()->pushViewController(binding, false);
+        settle();
+    }
+    std::shared_ptr<BlindAccountTableViewCell> row(long index)
+    {
+        return std::dynamic_pointer_cast<BlindAccountTableViewCell>(
+            binding->tableview()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(index, 0)));
+    }
+    bool isOn(long index) { return row(index)->swichBtn()->isOn(); }
+    void flip(long index) { tap(row(index)->swichBtn()); }
+
+    std::shared_ptr<BlindAccountViewController> binding;
+};
+
+TEST_F(BlindAccountViewControllerTest, BindsAndUntiesEachPlatform)
+{
+    signIn("13800138001");
+    auto& kit = SocialShareKit::sharedManager();
+    kit.setLoginAnswer("qq", SocialShareKit::LoginAnswer::Authorised,
+                       SocialShareKit::SnsAccount{"qq-open-77", "qq-usid-77", "Q", ""});
+    kit.setLoginAnswer("sina", SocialShareKit::LoginAnswer::Authorised,
+                       SocialShareKit::SnsAccount{"wb-open-77", "wb-usid-77", "W", ""});
+    open();
+    // The traveller's WeChat account is bound in the sample data.
+    EXPECT_TRUE(isOn(0));
+    EXPECT_FALSE(isOn(1));
+    EXPECT_FALSE(isOn(2));
+    EXPECT_EQ(row(0)->contentLabel()->textColor(), UIColor::rgb(63, 63, 63));
+    EXPECT_EQ(row(1)->contentLabel()->textColor(), UIColor::rgb(119, 119, 119));
+
+    // Not on before the server agrees (checked before the main loop turns).
+    window->layoutIfNeeded();
+    UITouchSimulator::tap(row(1)->swichBtn());
+    EXPECT_FALSE(isOn(1));
+    ASSERT_TRUE(waitForText("绑定成功"));
+    EXPECT_TRUE(isOn(1));
+    EXPECT_EQ(AccountManager::unarchiverUserModel()->qq, "qq-open-77");
+    advance(2.5);
+
+    flip(2);
+    ASSERT_TRUE(waitForText("绑定成功"));
+    EXPECT_EQ(lastParameters("/user/blindWechat")["openid"], "wb-usid-77");
+    EXPECT_EQ(lastParameters("/user/blindWechat")["type"], "2");
+    EXPECT_EQ(AccountManager::unarchiverUserModel()->weibo, "wb-usid-77");
+    advance(2.5);
+
+    window->layoutIfNeeded();
+    UITouchSimulator::tap(row(0)->swichBtn());
+    EXPECT_TRUE(isOn(0));
+    ASSERT_TRUE(waitForText("成功解除绑定"));
+    EXPECT_FALSE(isOn(0));
+    EXPECT_EQ(lastParameters("/user/blindWechat")["openid"], "QXBD");
+    EXPECT_EQ(lastParameters("/user/blindWechat")["type"], "0");
+    EXPECT_EQ(AccountManager::unarchiverUserModel()->wechat, "");
+}
+
+TEST_F(BlindAccountViewControllerTest, RefusalsAndFailuresLeaveTheRowAsItWas)
+{
+    signIn("13800138001");
+    auto& kit = SocialShareKit::sharedManager();
+    kit.setLoginAnswer("qq", SocialShareKit::LoginAnswer::Refused);
+    // Another user's WeChat identity cannot be bound here.
+    kit.setLoginAnswer("sina", SocialShareKit::LoginAnswer::Authorised,
+                       SocialShareKit::SnsAccount{"wx-openid-1001", "wx-openid-1001", "W", ""});
+    auto profile = AccountManager::unarchiverUserModel();
+    profile->qq = "  ";
+    profile->wechat = "(null)";
+    AccountManager::archiverUserModel(*profile);
+    open();
+    EXPECT_FALSE(isOn(0));
+    EXPECT_FALSE(isOn(1));
+
+    flip(1);
+    settle();
+    EXPECT_FALSE(isOn(1));
+    EXPECT_TRUE(lastParameters("/user/blindWechat").is_null());
+
+    pointAtClosedPort();
+    std::string offlineText;
+    LoginCore::blindWechatWithAccount("x", "1", "0", nullptr, [&](const std::string& text) { offlineText = text; });
+    ASSERT_TRUE(waitFor([&] { return !offlineText.empty(); }));
+    flip(0);
+    ASSERT_TRUE(waitForText(offlineText));
+    EXPECT_FALSE(isOn(0));
+    EXPECT_FALSE(binding->wechatBlind);
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+#include "LoginScreenTest.h"
+
+#include "NSNotificationCenter.h"
+#include "UIButton.h"
+#include "UIImage.h"
+#include "UISegmentedControl.h"
+#include "accounts/LoginCore.h"
+#include "accounts/LoginNotifications.h"
+#include "accounts/LoginViewController.h"
+#include "accounts/WeChatLoginViewController.h"
+#include "common/NXCommon.h"
+#include "ui/DesignSpace.h"
+#include "ui/PYLTextField.h"
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace {
+
+class LoginViewControllerTest : public LoginScreenTest {
+protected:
+    void open()
+    {
+        root = UIViewController::create();
+        show(root);
+        // The login gate opens the screen by its class name.
+        EXPECT_FALSE(NXCommon::loginStateHandlingWithView(root->view()));
+        settle();
+        auto navigation = std::dynamic_pointer_cast<UINavigationController>(root->presentedViewController());
+        ASSERT_TRUE(navigation);
+        login = std::dynamic_pointer_cast<LoginViewController>(navigation->topViewController());
+        ASSERT_TRUE(login);
+        advance(1);
+    }
+    void chooseSegment(long index)
+    {
+        auto segment = login->loginTypeSegment();
+        const CGRect rect = segment->rectForSegmentAtIndex(static_cast<size_t>(index));
+        tapAt(segment->convertPointToView({CGRectGetMidX(rect), CGRectGetMidY(rect)}, nullptr));
+    }
+    void fill(const std::string& account, const std::string& second)
+    {
+        type(login->telephoneFiled(), account);
+        type(login->passwordFiled(), second);
+    }
+    bool signedIn() const { return AccountManager::loginStatus(); }
+    // The social buttons from left to right: Weibo, WeChat, QQ.
+    std::shared_ptr<UIButton> socialButton(const std::string& picture) const
+    {
+        std::vector<std::shared_ptr<UIButton>> buttons;
+        for (const auto& sub : login->thirdLoginView()->subviews())
+            if (auto button = std::dynamic_pointer_cast<UIButton>(sub))
+                buttons.push_back(button);
+        const size_t index = picture == "Login_Sina" ? 0 : picture == "Login_Wechart" ? 1 : 2;
+        return index < buttons.size() ? buttons[index] : nullptr;
+    }
+
+    std::shared_ptr<LoginViewController> login;
+};
+
+TEST_F(LoginViewControllerTest, PasswordSignInForEachPersonKindRecordsTheUserAndCloses)
+{
+    struct Case {
+        long segment;
+        const char* phone;
+        const char* type;
+        const char* role;
+    };
+    for (const Case& c : {Case{0, "13800138001", "1", "1"}, Case{2, "13800138002", "2", "2"}}) {
+        SCOPED_TRACE(c.phone);
+        AccountManager::saveLoginStatus(false);
+        open();
+        EXPECT_FALSE(login->loginBtn()->isEnabled());
+        chooseSegment(c.segment);
+        int notified = 0;
+        NotificationObservation observation(NSNotificationCenter::defaultCenter().addObserverForName(
+            kLoginSuccessNotification, nullptr, [&](const NSNotification&) { ++notified; }));
+        fill(c.phone, "abc12345");
+        EXPECT_TRUE(login->loginBtn()->isEnabled());
+        tap(login->loginBtn());
+        ASSERT_TRUE(waitForText("登录成功"));
+        EXPECT_TRUE(signedIn());
+        EXPECT_EQ(notified, 1);
+        EXPECT_EQ(lastParameters("/user/login.action")["type"], c.type);
+        EXPECT_EQ(AccountManager::unarchiverUserModel()->role, c.role);
+        EXPECT_EQ(PushKit::shared().tags(), (std::set<std::string>{c.role}));
+        EXPECT_EQ(root->presentedViewController() != nullptr, true);
+        advance(0.5);
+        advance(1.0);
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+    }
+}
+
+TEST_F(LoginViewControllerTest, ChecksRunInOrderAndFailuresLeaveTheUserSignedOut)
+{
+    open();
+    // A blank account first, whatever the second field holds.
+    fill("  ", "abc12345");
+    ASSERT_TRUE(login->loginBtn()->isEnabled());
+    tap(login->loginBtn());
+    EXPECT_TRUE(showsText("请输入正确的手机号码"));
+    advance(2.5);
+
+    login->telephoneFiled()->setText("");
+    type(login->telephoneFiled(), "13800138001");
+    login->passwordFiled()->setText("");
+    tap(login->loginBtn());
+    EXPECT_TRUE(showsText("请输入密码"));
+    advance(2.5);
+
+    // Code mode empties only the second field and asks for the code.
+    type(login->passwordFiled(), "abc12345");
+    tap(login->dynamicLoginBtn());
+    EXPECT_EQ(login->telephoneFiled()->text(), "13800138001");
+    EXPECT_EQ(login->passwordFiled()->text(), "");
+    EXPECT_TRUE(login->loginBtn()->isEnabled());
+    tap(login->loginBtn());
+    EXPECT_TRUE(showsText("请输入验证码"));
+    advance(2.5);
+    tap(login->dynamicLoginBtn());
+
+    // Wrong password, unknown account and a network failure each show their text.
+    type(login->passwordFiled(), "wrong-pass");
+    tap(login->loginBtn());
+    ASSERT_TRUE(waitForText("密码错误"));
+    EXPECT_FALSE(signedIn());
+    advance(2.5);
+    login->telephoneFiled()->setText("13900000000");
+    tap(login->loginBtn());
+    ASSERT_TRUE(waitForText("该账号不存在"));
+    EXPECT_FALSE(signedIn());
+    advance(2.5);
+
+    pointAtClosedPort();
+    std::string offlineText;
+    LoginCore::loginAppWithAccount("13800138001", "abc12345", "1", nullptr,
+                                   [&](const std::string& message) { offlineText = message; });
+    ASSERT_TRUE(waitFor([&] { return !offlineText.empty(); }));
+    tap(login->loginBtn());
+    ASSERT_TRUE(waitForText(offlineText));
+    EXPECT_FALSE(signedIn());
+    EXPECT_NE(root->presentedViewController(), nullptr);
+}
+
+TEST_F(LoginViewControllerTest, CompanySignsInByEmailWithoutTheSocialArea)
+{
+    open();
+    fill("138", "x");
+    chooseSegment(1);
+    EXPECT_EQ(login->loginType(), 2);
+    EXPECT_TRUE(login->thirdLoginView()->isHidden());
+    EXPECT_TRUE(login->dynamicLoginBtn()->isHidden());
+    EXPECT_EQ(login->telephoneFiled()->text(), "");
+    EXPECT_EQ(login->telephoneFiled()->placeholder(), "请输入企业邮箱或账号");
+    tap(login->loginBtn());
+    EXPECT_TRUE(showsText("请输入企业邮箱或账号"));
+    advance(2.5);
+    fill("company@travonix.test", "abc12345");
+    tap(login->loginBtn());
+    ASSERT_TRUE(waitForText("登录成功"));
+    EXPECT_TRUE(signedIn());
+    EXPECT_EQ(PushKit::shared().tags(), (std::set<std::string>{"3"}));
+}
+
+TEST_F(LoginViewControllerTest, CodeSignInWithTheSixtySecondCountdown)
+{
+    open();
+    tap(login->dynamicLoginBtn());
+    ASSERT_FALSE(login->codeBtn()->isHidden());
+    EXPECT_EQ(login->codeBtn()->currentTitle(), "获取验证码");
+    type(login->telephoneFiled(), "13800");
+    tap(login->codeBtn());
+    EXPECT_TRUE(showsText("请输入正确的手机号码"));
+    EXPECT_TRUE(login->codeBtn()->isEnabled());
+    advance(2.5);
+
+    type(login->telephoneFiled(), "138001");
+    ASSERT_EQ(login->telephoneFiled()->text(), "13800138001");
+    tap(login->codeBtn());
+    EXPECT_EQ(login->codeBtn()->currentTitle(), "59s");
+    EXPECT_FALSE(login->codeBtn()->isEnabled());
+    ASSERT_TRUE(waitForText("验证码已发送"));
+    const std::string code = sentCode("13800138001");
+    ASSERT_FALSE(code.empty());
+    advance(58);
+    EXPECT_EQ(login->codeBtn()->currentTitle(), "1s");
+    advance(1);
+    EXPECT_EQ(login->codeBtn()->currentTitle(), "0s");
+    advance(1);
+    EXPECT_EQ(login->codeBtn()->currentTitle(), "重新获取");
+    EXPECT_TRUE(login->codeBtn()->isEnabled());
+    EXPECT_FALSE(login->isCountingDown());
+
+    type(login->passwordFiled(), code);
+    tap(login->loginBtn());
+    ASSERT_TRUE(waitForText("登录成功"));
+    EXPECT_TRUE(signedIn());
+    EXPECT_EQ(lastParameters("/user/code/login.action")["code"], code);
+}
+
+TEST_F(LoginViewControllerTest, FailedCodeRequestEndsTheCountdownAtOnce)
+{
+    open();
+    tap(login->dynamicLoginBtn());
+    type(login->telephoneFiled(), "13800138001");
+    pointAtClosedPort();
+    tap(login->codeBtn());
+    ASSERT_TRUE(waitForText("发送失败,请稍后再试"));
+    EXPECT_EQ(login->codeBtn()->currentTitle(), "重新获取");
+    EXPECT_TRUE(login->codeBtn()->isEnabled());
+    EXPECT_FALSE(login->isCountingDown());
+    EXPECT_EQ(login->codeTime(), 60);
+}
+
+TEST_F(LoginViewControllerTest, SocialSignInKnownIdentityClosesTheFlow)
+{
+    auto& kit = SocialShareKit::sharedManager();
+    open();
+    kit.setLoginAnswer("wxsession", SocialShareKit::LoginAnswer::Cancelled);
+    tap(socialButton("Login_Wechart"));
+    settle();
+    EXPECT_EQ(kit.loginRequests().size(), 1u);
+    EXPECT_TRUE(lastParameters("/user/wechat/login.action").is_null());
+
+    kit.setLoginAnswer("wxsession", SocialShareKit::LoginAnswer::Authorised,
+                       SocialShareKit::SnsAccount{"wx-openid-1001", "wx-usid", "小王", ""});
+    tap(socialButton("Login_Wechart"));
+    ASSERT_TRUE(waitFor([&] { return root->presentedViewController() == nullptr; }));
+    EXPECT_TRUE(signedIn());
+    EXPECT_EQ(lastParameters("/user/wechat/login.action")["openid"], "wx-openid-1001");
+    EXPECT_EQ(lastParameters("/user/wechat/login.action")["type"], "1");
+    EXPECT_EQ(PushKit::shared().alias(), "1");
+}
+
+TEST_F(LoginViewControllerTest, SocialSignInWithoutAnAccountRecordShowsAText)
+{
+    SocialShareKit::sharedManager().setLoginAnswer("qq", SocialShareKit::LoginAnswer::AuthorisedWithoutAccount);
+    open();
+    tap(socialButton("Login_QQ"));
+    ASSERT_TRUE(waitForText("授权失败，未取得第三方账号信息"));
+    EXPECT_FALSE(signedIn());
+}
+
+TEST_F(LoginViewControllerTest, UnknownSocialIdentityOpensPhoneBindingWhichSignsIn)
+{
+    SocialShareKit::sharedManager().setLoginAnswer(
+        "sina", SocialShareKit::LoginAnswer::Authorised,
+        SocialShareKit::SnsAccount{"wb-open-9", "wb-usid-9", "微博用户", "http://127.0.0.1/a.png"});
+    open();
+    chooseSegment(2);
+    tap(socialButton("Login_Sina"));
+    std::shared_ptr<WeChatLoginViewController> binding;
+    ASSERT_TRUE(waitFor([&] {
+        binding =
+            std::dynamic_pointer_cast<WeChatLoginViewController>(login->navigationController()->topViewController());
+        return binding != nullptr;
+    }));
+    EXPECT_EQ(lastParameters("/user/wechat/login.action")["openid"], "wb-usid-9");
+    EXPECT_EQ(binding->openId, "wb-usid-9");
+    EXPECT_EQ(binding->nickname, "微博用户");
+    EXPECT_EQ(binding->idType, "2");
+    EXPECT_EQ(binding->LoginType, 2);
+    settle();
+    advance(1);
+
+    auto phone = textFieldWithPlaceholder("请输入手机号");
+    auto code = textFieldWithPlaceholder("请输入验证码");
+    auto guide = textFieldWithPlaceholder("请输入导游证号");
+    ASSERT_TRUE(phone && code && guide);
+    type(phone, "13912340000");
+    tap(binding->codeBtn());
+    EXPECT_EQ(binding->codeBtn()->currentTitle(), "59s");
+    ASSERT_TRUE(waitForText("验证码已发送"));
+    advance(2.5);
+    type(code, sentCode("13912340000"));
+    EXPECT_FALSE(binding->sureBtn()->isEnabled());
+    type(guide, "D-1234-567890");
+    EXPECT_TRUE(binding->sureBtn()->isEnabled());
+    tap(binding->agreenBtn());
+    EXPECT_FALSE(binding->sureBtn()->isEnabled());
+    tap(binding->agreenBtn());
+    EXPECT_TRUE(binding->sureBtn()->isEnabled());
+    tap(binding->sureBtn());
+    ASSERT_TRUE(waitFor([&] { return root->presentedViewController() == nullptr; }));
+    EXPECT_TRUE(signedIn());
+    auto sent = lastParameters("/user/wechat/regUserByPhone");
+    EXPECT_EQ(sent["openid"], "wb-usid-9");
+    EXPECT_EQ(sent["idtype"], "2");
+    EXPECT_EQ(sent["type"], "2");
+    EXPECT_EQ(sent["guidemun"], "D-1234-567890");
+}
+
+TEST_F(LoginViewControllerTest, FitsSmallAndLargeScreens)
+{
+    for (CGSize size : {CGSize{375, 667}, CGSize{320, 568}}) {
+        SCOPED_TRACE(size.width);
+        useScreenSize(size);
+        open();
+        tap(login->dynamicLoginBtn());
+        for (const auto& view : {std::static_pointer_cast<UIView>(login->telephoneFiled()),
+                                 std::static_pointer_cast<UIView>(login->codeBtn()),
+                                 std::static_pointer_cast<UIView>(login->loginBtn())}) {
+            const CGRect frame = view->convertRectToView(view->bounds(), nullptr);
+            EXPECT_GE(frame.origin.x, 0);
+            EXPECT_LE(CGRectGetMaxX(frame), size.width);
+        }
+        // The code button ends where the full line would.
+        EXPECT_DOUBLE_EQ(CGRectGetMaxX(login->codeBtn()->frame()),
+                         CGRectGetMaxX(login->telephoneFiled()->frame()) + DesignSpace::x(73));
+        if (const char* folder = std::getenv("TRAVONIX_SNAPSHOT_DIR"))
+            snapshot(std::string(folder) + "/login-" + std::to_string(static_cast<int>(size.width)) + ".png");
+        root->dismissViewControllerAnimated(false);
+        settle();
+    }
+}
+
+} // namespace
