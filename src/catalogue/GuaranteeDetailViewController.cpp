@@ -243,12 +243,11 @@ std::shared_ptr<UITableViewCell> GuaranteeDetailViewController::cellForRowAtInde
     cell->promptLab()->setHidden(!medicalRow);
     cell->rightButton()->setHidden(false);
     cell->webView()->setHidden(!planPageRow);
-    cell->setWebFinishLoad(nullptr);
+    if (!planPageRow)
+        cell->setWebFinishLoad(nullptr);
     cell->countLabel()->setText("");
-    const double rowHeight = medicalRow ? y(53) : y(40);
     cell->titleLabel()->setFrame(CGRectMake(x(10), 0, 200, y(40)));
     cell->countLabel()->setFrame(CGRectMake(cell->countLabel()->frame().origin.x, 0, x(150), y(40)));
-    (void)rowHeight;
 
     if (medicalRow) {
         cell->titleLabel()->setText("方案类型");

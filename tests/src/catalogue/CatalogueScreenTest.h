@@ -46,6 +46,15 @@ protected:
         return waitFor([&] { return requestsTo(path).size() >= count; });
     }
 
+    // A tap at the middle of a view that takes no touches itself (a label): it lands on what holds it.
+    bool tapOver(const std::shared_ptr<UIView>& view)
+    {
+        if (!view)
+            return false;
+        const CGRect frame = view->convertRectToView(view->bounds(), window.get());
+        return tapAt(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame))) != nullptr;
+    }
+
     // Lets the replies in flight arrive and the toasts queue.
     void drain(double seconds = 0.3)
     {

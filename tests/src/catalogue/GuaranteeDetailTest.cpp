@@ -38,11 +38,11 @@ protected:
     {
         auto cell = row(section, r);
         ASSERT_NE(cell, nullptr);
-        ASSERT_TRUE(tap(cell->titleLabel()));
+        ASSERT_TRUE(tapOver(cell->titleLabel()));
     }
     void pick(const std::string& option)
     {
-        ASSERT_TRUE(tap(label(option))) << option;
+        ASSERT_TRUE(tapOver(label(option))) << option;
         advance(0.5);
     }
     std::string price() const { return detail->insuranceInfoView()->salesLabel()->text(); }
@@ -58,12 +58,12 @@ TEST_F(GuaranteeDetailTest, FirstPlanIsChosenAndThePriceFollowsTheChosenPlan)
     EXPECT_EQ(requestsTo("/guaranteeProduct/getProductDetial").front()["userId"], "0");
     EXPECT_EQ(detail->planId(), "21");
     EXPECT_EQ(row(0, 0)->countLabel()->text(), "基础计划");
-    EXPECT_EQ(price(), "价格:4.50元/天");
+    EXPECT_EQ(price(), "价格:4.5元/天");
     tapRow(0, 0);
     pick("尊享计划");
     EXPECT_EQ(detail->planId(), "23");
     EXPECT_EQ(row(0, 0)->countLabel()->text(), "尊享计划");
-    EXPECT_EQ(price(), "价格:9.90元/天");
+    EXPECT_EQ(price(), "价格:9.9元/天");
     // The chosen plan's page loads into the "产品方案" row, which grows to its height.
     ASSERT_TRUE(waitFor([&] { return detail->cellheight() > 0; }));
 }

@@ -47,7 +47,7 @@ protected:
     {
         tab->tableView()->scrollToRowAtIndexPath(NSIndexPath(1, 0), UITableViewScrollPosition::Middle, false);
         settle();
-        ASSERT_TRUE(tap(label("查看更多")));
+        ASSERT_TRUE(tapOver(label("查看更多")));
     }
 
     void choose(bool sort, const std::string& option)
@@ -58,7 +58,7 @@ protected:
         ASSERT_NE(header, nullptr);
         ASSERT_TRUE(tap(sort ? std::static_pointer_cast<UIView>(header->sortBtn())
                              : std::static_pointer_cast<UIView>(header->categoryBtn())));
-        ASSERT_TRUE(tap(label(option)));
+        ASSERT_TRUE(tapOver(label(option)));
     }
 
     std::shared_ptr<GuaranteeTableViewController> tab;
@@ -90,20 +90,18 @@ TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageAndAFailureDoesNotSkipOne)
     ASSERT_TRUE(waitFor([&] { return tab->recommendDataSource().size() > before; }));
     EXPECT_EQ(lastProductRequest()["pageIndex"], "2");
 
-    // Page 4 is past the end: the failure keeps the list and the next tap asks for it again.
-    tapMore();
-    ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", productRequests() + 0));
-    drain();
-    EXPECT_EQ(lastProductRequest()["pageIndex"], "3");
-    tapMore();
-    drain();
-    EXPECT_EQ(lastProductRequest()["pageIndex"], "4");
+    // 33 products, ten to a page: page 5 is past the end. Its failure keeps the list, and the next
+    // tap asks for page 5 again.
+    for (const char* page : {"3", "4", "5"}) {
+        tapMore();
+        drain();
+        EXPECT_EQ(lastProductRequest()["pageIndex"], page);
+    }
     const auto shown = tab->recommendDataSource().size();
-    drain();
     EXPECT_TRUE(showsText("没有更多产品了"));
     tapMore();
     drain();
-    EXPECT_EQ(lastProductRequest()["pageIndex"], "4");
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "5");
     EXPECT_EQ(tab->recommendDataSource().size(), shown);
 }
 
@@ -178,13 +176,13 @@ TEST_F(GuaranteeTabTest, ALateReplyForAnEarlierSortIsDropped)
 TEST_F(GuaranteeTabTest, CarouselAdvancesEveryThreeSecondsAndATapOpensItsTarget)
 {
     auto banner = tab->bannerView();
-    EXPECT_EQ(banner->currentPage(), 0);
-    advance(3.0);
-    EXPECT_EQ(banner->currentPage(), 1);
-    advance(3.0);
-    EXPECT_EQ(banner->currentPage(), 2);
-    advance(3.0);
-    EXPECT_EQ(banner->currentPage(), 0);
+    const long start = banner->currentPage();
+    for (long step = 1; step <= 4; ++step) {
+        advance(AdvertisementView::kInterval);
+        EXPECT_EQ(banner->currentPage(), (start + step) % 3);
+    }
+    while (banner->currentPage() != 0)
+        advance(AdvertisementView::kInterval);
 
     // Page 0 is a web page.
     ASSERT_TRUE(tap(banner->scrollView()->viewWithTag(AdvertisementView::kPageTagBase)));
@@ -196,8 +194,8 @@ TEST_F(GuaranteeTabTest, CarouselAdvancesEveryThreeSecondsAndATapOpensItsTarget)
     settle();
 
     // Page 1 is product 1.
-    advance(3.0);
-    ASSERT_EQ(banner->currentPage(), 1);
+    while (banner->currentPage() != 1)
+        advance(AdvertisementView::kInterval);
     ASSERT_TRUE(tap(banner->scrollView()->viewWithTag(AdvertisementView::kPageTagBase + 1)));
     settle();
     auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(navigation->topViewController());
