@@ -349,10 +349,20 @@ void GuaranteeTableViewController::didSelectRowAtIndexPath(UITableView*, const N
 
 void GuaranteeTableViewController::scrollViewDidScroll(UIScrollView*)
 {
+    hideFilterViews();
+}
+
+// A list that is hidden also deselects its header button, so that the next tap opens it again.
+void GuaranteeTableViewController::hideFilterViews()
+{
     if (m_priorityFilterView)
         m_priorityFilterView->setHidden(true);
     if (m_categoryFilterView)
         m_categoryFilterView->setHidden(true);
+    if (m_tabHeadview) {
+        m_tabHeadview->sortBtn()->setSelected(false);
+        m_tabHeadview->categoryBtn()->setSelected(false);
+    }
 }
 
 void GuaranteeTableViewController::pushScreen(const std::shared_ptr<UIViewController>& screen)
@@ -422,6 +432,8 @@ void GuaranteeTableViewController::changeDisplayPriorityInHeaderView(GuaranteeRe
     m_priorityFilterView->setHidden(!selected);
     if (m_categoryFilterView)
         m_categoryFilterView->setHidden(true);
+    if (m_tabHeadview)
+        m_tabHeadview->categoryBtn()->setSelected(false);
 }
 
 void GuaranteeTableViewController::changeDisplayCategoryInHeaderView(GuaranteeRecommendHeaderView* headerView,
@@ -436,6 +448,8 @@ void GuaranteeTableViewController::changeDisplayCategoryInHeaderView(GuaranteeRe
     m_categoryFilterView->setHidden(!selected);
     if (m_priorityFilterView)
         m_priorityFilterView->setHidden(true);
+    if (m_tabHeadview)
+        m_tabHeadview->sortBtn()->setSelected(false);
 }
 
 void GuaranteeTableViewController::filterView(FilterView* list, long selectIndex)
@@ -451,7 +465,6 @@ void GuaranteeTableViewController::filterView(FilterView* list, long selectIndex
             GuaranteeRecommendHeaderView::setButtonTitle(*m_tabHeadview->sortBtn(), kSortTitles[index]);
             m_currentPriorityIndex = selectIndex;
         }
-        list->setHidden(true);
     } else if (list->tag() == kCategoryTag) {
         if (m_currentCategoryIndex == selectIndex + 1 || index >= kCategoryTitles.size()) {
             GuaranteeRecommendHeaderView::setButtonTitle(*m_tabHeadview->categoryBtn(), "分类");
@@ -460,10 +473,10 @@ void GuaranteeTableViewController::filterView(FilterView* list, long selectIndex
             GuaranteeRecommendHeaderView::setButtonTitle(*m_tabHeadview->categoryBtn(), kCategoryTitles[index]);
             m_currentCategoryIndex = selectIndex + 1;
         }
-        list->setHidden(true);
     } else {
         return;
     }
+    hideFilterViews();
     m_pageIndex = 1;
     requestProducts(1, ProductReply::Replace, false);
 }

@@ -96,6 +96,7 @@ private:
     enum class ProductReply { Replace, Append };
     void requestProducts(long page, ProductReply mode, bool endsRefresh);
     void endRefreshing();
+    void hideFilterViews();
     void hidePromptView();
     void pushScreen(const std::shared_ptr<UIViewController>& screen);
     std::shared_ptr<FilterView> makeFilterView(long tag, CGRect frame, const std::vector<std::string>& titles);

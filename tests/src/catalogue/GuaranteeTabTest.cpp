@@ -137,24 +137,38 @@ TEST_F(GuaranteeTabTest, SortAndCategoryChoicesSendTheirCodesAndAChoiceAgainRese
 
 TEST_F(GuaranteeTabTest, RoleFilterFollowsLoginAndLogout)
 {
-    signIn("2", "2");
-    NSNotificationCenter::defaultCenter().postNotificationName(kLoginSuccessNotification);
-    ASSERT_TRUE(waitFor([&] {
+    auto hasGroupProducts = [&] {
         for (const auto& product : tab->recommendDataSource())
             if (product.producttypename == "团险")
                 return true;
         return false;
-    }));
+    };
+    // A guide sees group products (listed from page 3 on in the overall order).
+    signIn("2", "2");
+    size_t before = productRequests();
+    NSNotificationCenter::defaultCenter().postNotificationName(kLoginSuccessNotification);
+    ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", before + 1));
+    drain();
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "1");
+    for (int page = 2; page <= 4; ++page) {
+        tapMore();
+        drain();
+    }
+    EXPECT_TRUE(hasGroupProducts());
+
+    // After logout the list is page 1 again, individual products only, however far it had gone.
     AccountManager::saveLoginStatus(false);
     AccountManager::clearUserInfo();
+    before = productRequests();
     NSNotificationCenter::defaultCenter().postNotificationName(kLoginFailureNotification);
-    ASSERT_TRUE(waitFor([&] {
-        for (const auto& product : tab->recommendDataSource())
-            if (product.producttypename != "个险")
-                return false;
-        return true;
-    }));
+    ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", before + 1));
+    drain();
     EXPECT_EQ(lastProductRequest()["pageIndex"], "1");
+    EXPECT_FALSE(hasGroupProducts());
+    EXPECT_LE(tab->recommendDataSource().size(), 10u);
+    tapMore();
+    drain();
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "2");
 }
 
 TEST_F(GuaranteeTabTest, ALateReplyForAnEarlierSortIsDropped)
@@ -207,8 +221,8 @@ TEST_F(GuaranteeTabTest, ACardTapOpensTheProductDetail)
 {
     auto cards = findAll<UIView>([](UIView& v) { return std::string(v.typeName()) == "RecommendInsuranceView"; });
     ASSERT_FALSE(cards.empty());
-    ASSERT_TRUE(tap(cards.front()));
-    settle();
+    ASSERT_TRUE(tapOver(cards.front()));
+    advance(1.0);
     auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(navigation->topViewController());
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->model()->ID, tab->recommendDataSource().front().ID);
