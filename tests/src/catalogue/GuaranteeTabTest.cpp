@@ -219,7 +219,12 @@ TEST_F(GuaranteeTabTest, CarouselAdvancesEveryThreeSecondsAndATapOpensItsTarget)
 
 TEST_F(GuaranteeTabTest, ACardTapOpensTheProductDetail)
 {
-    auto cards = findAll<UIView>([](UIView& v) { return std::string(v.typeName()) == "RecommendInsuranceView"; });
+    // The left card of the first row.
+    auto cards = findAll<UIView>([&](UIView& v) {
+        const CGRect f = v.convertRectToView(v.bounds(), window.get());
+        return std::string(v.typeName()) == "RecommendInsuranceView" && CGRectGetMidY(f) < 500 &&
+               CGRectGetMidX(f) < 187;
+    });
     ASSERT_FALSE(cards.empty());
     ASSERT_TRUE(tapOver(cards.front()));
     advance(1.0);
