@@ -219,6 +219,9 @@ void GuaranteeDetailViewController::loadPlanPage()
     m_planPageHTML = plan ? plan->productplan.value_or("") : "";
     ++m_planPageSerial;
     m_cellheight = 0;
+    m_planWebView = UIWebView::create(CGRectMake(0, y(43), UIScreen::mainScreen().bounds().size.width, 50));
+    m_planWebView->scrollView()->setBounces(false);
+    m_planPageStarted = false;
     if (m_tableView)
         m_tableView->reloadData();
 }
@@ -242,7 +245,10 @@ std::shared_ptr<UITableViewCell> GuaranteeDetailViewController::cellForRowAtInde
     const bool planPageRow = indexPath.section() == 1;
     cell->promptLab()->setHidden(!medicalRow);
     cell->rightButton()->setHidden(false);
-    cell->webView()->setHidden(!planPageRow);
+    if (!planPageRow && cell->webView() == m_planWebView)
+        cell->setWebView(UIWebView::create(CGRectMake(0, y(43), UIScreen::mainScreen().bounds().size.width, 50)));
+    if (!planPageRow && cell->webView())
+        cell->webView()->setHidden(true);
     if (!planPageRow)
         cell->setWebFinishLoad(nullptr);
     cell->countLabel()->setText("");
@@ -259,21 +265,24 @@ std::shared_ptr<UITableViewCell> GuaranteeDetailViewController::cellForRowAtInde
         cell->countLabel()->setText(plan ? plan->planname.value_or("") : "");
     } else if (planPageRow) {
         cell->titleLabel()->setText("产品方案");
-        // The page loads once per chosen plan; the row grows to the loaded page's height.
-        if (cell->tag() != m_planPageSerial) {
-            cell->setTag(m_planPageSerial);
-            auto page = UIWebView::create(CGRectMake(0, y(43), UIScreen::mainScreen().bounds().size.width, 50));
-            page->scrollView()->setBounces(false);
-            cell->setWebView(page);
-            const long serial = m_planPageSerial;
-            cell->setWebFinishLoad([weak = weakSelf(this), serial](double height) {
-                auto self = weak.lock();
-                if (!self || serial != self->m_planPageSerial)
-                    return;
-                self->m_cellheight = height;
-                self->m_tableView->reloadData();
-            });
-            page->loadHTMLString(m_planPageHTML);
+        // One web view per chosen plan moves into whichever cell shows this row; the row grows to
+        // the loaded page's height.
+        if (m_planWebView && cell->webView() != m_planWebView)
+            cell->setWebView(m_planWebView);
+        const long serial = m_planPageSerial;
+        cell->setWebFinishLoad([weak = weakSelf(this), serial](double height) {
+            auto self = weak.lock();
+            if (!self || serial != self->m_planPageSerial)
+                return;
+            self->m_cellheight = height;
+            self->m_tableView->reloadData();
+        });
+        if (cell->webView())
+            cell->webView()->setHidden(false);
+        // The page starts loading once its cell is its delegate, so the height is reported.
+        if (m_planWebView && !m_planPageStarted) {
+            m_planPageStarted = true;
+            m_planWebView->loadHTMLString(m_planPageHTML);
         }
     } else {
         cell->titleLabel()->setText(indexPath.section() == 2 ? "产品条款" : "投保须知");

@@ -16,6 +16,7 @@ class GuaranteeShareView;
 class InsuranceInfoView;
 class UIButton;
 class UITableView;
+class UIWebView;
 
 // One insurance product: its card, the plan rows with the chosen plan's page, clauses and notice,
 // favourite and share buttons, and "立即投保", which applies the purchase rules and opens the order
@@ -87,6 +88,8 @@ private:
     double m_cellheight = 0;
     std::string m_planPageHTML;
     long m_planPageSerial = 0;
+    std::shared_ptr<UIWebView> m_planWebView;
+    bool m_planPageStarted = false;
     std::shared_ptr<UITableView> m_tableView;
     std::shared_ptr<InsuranceInfoView> m_insuranceInfoView;
     std::shared_ptr<UIButton> m_collectBut;
