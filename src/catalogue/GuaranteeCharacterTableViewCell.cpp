@@ -3,6 +3,7 @@
 #include "UIButton.h"
 #include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
+#include "UITouch.h"
 #include "WeakSelf.h"
 #include "catalogue/GuaranteeCharacterView.h"
 #include "ui/DesignSpace.h"
@@ -26,8 +27,9 @@ void GuaranteeCharacterTableViewCell::setupUI()
     m_characterView->setClipsToBounds(true);
     m_characterView->shareBtn()->addTarget(weakAction(this, &GuaranteeCharacterTableViewCell::clickedShareBtn),
                                            UIControlEventTouchUpInside);
-    m_characterView->addGestureRecognizer(
-        UITapGestureRecognizer::create(weakAction(this, &GuaranteeCharacterTableViewCell::clickedSpecialTheme)));
+    auto tap = UITapGestureRecognizer::create(weakAction(this, &GuaranteeCharacterTableViewCell::clickedSpecialTheme));
+    tap->setDelegate(weakSelf(this));
+    m_characterView->addGestureRecognizer(tap);
     contentView()->addSubview(m_characterView);
 }
 
@@ -48,4 +50,13 @@ void GuaranteeCharacterTableViewCell::clickedSpecialTheme()
 {
     if (auto delegate = m_delegate.lock(); delegate && m_themeModel)
         delegate->scanSepecialTheme(*m_themeModel);
+}
+
+bool GuaranteeCharacterTableViewCell::shouldReceiveTouch(UIGestureRecognizer*, UITouch* touch)
+{
+    auto touched = touch ? touch->view() : nullptr;
+    for (UIView* view = touched.get(); view; view = view->superview())
+        if (view == m_characterView->shareBtn().get())
+            return false;
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UIGestureRecognizerDelegate.h"
 #include "UITableViewCell.h"
 #include "catalogue/SpecialThemeModel.h"
 
@@ -18,7 +19,7 @@ public:
 };
 
 // One special theme row: a white rounded card on the theme blue.
-class GuaranteeCharacterTableViewCell : public UITableViewCell {
+class GuaranteeCharacterTableViewCell : public UITableViewCell, public UIGestureRecognizerDelegate {
 public:
     GuaranteeCharacterTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier);
 
@@ -32,6 +33,8 @@ public:
 
     void clickedShareBtn();
     void clickedSpecialTheme();
+    // The card's tap leaves touches on the share button to the button.
+    bool shouldReceiveTouch(UIGestureRecognizer* recognizer, UITouch* touch) override;
 
     const char* typeName() const override { return "GuaranteeCharacterTableViewCell"; }
 

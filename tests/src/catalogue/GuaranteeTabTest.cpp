@@ -1,11 +1,14 @@
 #include "CatalogueScreenTest.h"
 
 #include "Reachability.h"
+#include "UIButton.h"
+#include "UIImage.h"
 #include "UIImageView.h"
 #include "UIPageControl.h"
 #include "UIScrollView.h"
 #include "UITableView.h"
 #include "app/BannerDetailViewController.h"
+#include "app/GuaranteeShareView.h"
 #include "catalogue/AdvertisementView.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeRecommendHeaderView.h"
@@ -259,6 +262,36 @@ TEST_F(GuaranteeTabSmallTest, Snapshot320)
     ASSERT_TRUE(waitFor([&] { return !tab->recommendDataSource().empty() && !tab->specialThemeArray().empty(); }));
     drain(1.0);
     EXPECT_TRUE(snapshot("/tmp/i15-tab-320.png"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GuaranteeTabTest, ThemeCardOpensItsPageAndItsShareButtonOpensThePanel)
+{
+    tab->tableView()->scrollToRowAtIndexPath(NSIndexPath(2, 0), UITableViewScrollPosition::Top, false);
+    settle();
+    const auto& theme = tab->specialThemeArray().front();
+    ASSERT_TRUE(tapOver(label(theme.title)));
+    advance(1.0);
+    auto page = std::dynamic_pointer_cast<BannerDetailViewController>(navigation->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isSepecial());
+    EXPECT_EQ(page->url(), theme.url);
+    navigation->popViewControllerAnimated(false);
+    advance(1.0);
+
+    tab->tableView()->scrollToRowAtIndexPath(NSIndexPath(2, 0), UITableViewScrollPosition::Top, false);
+    settle();
+    auto share = find<UIButton>([&](UIButton& b) {
+        const CGRect f = b.convertRectToView(b.bounds(), window.get());
+        return b.currentImage() && b.currentImage()->name() == "Characteristics_share" && CGRectGetMidY(f) < 560;
+    });
+    ASSERT_TRUE(tapOver(share));
+    EXPECT_EQ(navigation->topViewController(), tab);
+    ASSERT_NE(tab->shareView(), nullptr);
+    EXPECT_NE(tab->shareView()->superview(), nullptr);
 }
 
 } // namespace
