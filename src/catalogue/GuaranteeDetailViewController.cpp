@@ -1,16 +1,504 @@
 #include "catalogue/GuaranteeDetailViewController.h"
 
-GuaranteeDetailViewController::GuaranteeDetailViewController() : PlaceholderViewController("保障详情") {}
+#include "NSAttributedString.h"
+#include "NSLog.h"
+#include "UIApplication.h"
+#include "UIBarButtonItem.h"
+#include "UIButton.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UILabel.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
+#include "UIScreen.h"
+#include "UIScrollView.h"
+#include "UITableView.h"
+#include "UIWebView.h"
+#include "UIWindow.h"
+#include "WeakSelf.h"
+#include "app/GuaranteeShareView.h"
+#include "app/ShareRecipe.h"
+#include "catalogue/FavoriteCore.h"
+#include "catalogue/GuaranteeDeTableViewCell.h"
+#include "catalogue/GuaranteeNetCore.h"
+#include "catalogue/InsuranceInfoView.h"
+#include "common/AccountManager.h"
+#include "common/NXCommon.h"
+#include "orderform/GuaranteeOrderViewController.h"
+#include "orderform/GuaranteeWebViewController.h"
+#include "ui/DesignSpace.h"
+#include "ui/PersonInfoShadeView.h"
 
-void GuaranteeDetailViewController::setModel(const GuaranteeModel& model)
+#include <cstdio>
+
+using DesignSpace::x;
+using DesignSpace::y;
+
+namespace {
+
+constexpr const char* kWithMedical = "有医保";
+constexpr const char* kWithoutMedical = "无医保";
+
+bool withoutMedical(const InsuranceDetailPlanModel& plan)
 {
-    m_model = model;
-    refreshCaption();
+    return plan.plantype.value_or("") == "0";
 }
 
-std::string GuaranteeDetailViewController::caption() const
+} // namespace
+
+GuaranteeDetailViewController::GuaranteeDetailViewController() = default;
+
+std::string GuaranteeDetailViewController::currentUserId()
 {
-    if (!m_model)
-        return PlaceholderViewController::caption();
-    return m_model->productname.value_or("产品") + "（编号 " + m_model->ID.value_or("") + "）";
+    if (!AccountManager::loginStatus())
+        return "0";
+    auto user = AccountManager::unarchiverUserModel();
+    return user && user->userId ? *user->userId : "0";
+}
+
+void GuaranteeDetailViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    const double W = UIScreen::mainScreen().bounds().size.width;
+    const double H = UIScreen::mainScreen().bounds().size.height;
+    view()->setBackgroundColor(UIColor::clearColor());
+    m_cellheight = 0;
+
+    m_tableView = UITableView::create(CGRectMake(0, 0, W, H - 64 - y(50)), UITableViewStyle::Grouped);
+    m_tableView->setBackgroundColor(DesignSpace::RGB(238, 238, 238));
+    m_tableView->setContentInset(UIEdgeInsetsMake(8, 0, 0, 0));
+    m_tableView->setDataSource(weakSelf(this));
+    m_tableView->setDelegate(weakSelf(this));
+    m_tableView->registerClass<GuaranteeDeTableViewCell>(kCellIdentifier);
+    m_tableView->setTableFooterView(UIView::create());
+    view()->addSubview(m_tableView);
+
+    m_insuranceInfoView = InsuranceInfoView::create(CGRectMake(0, y(10), W, y(120)));
+    m_insuranceInfoView->setBackgroundColor(UIColor::whiteColor());
+    m_tableView->setTableHeaderView(m_insuranceInfoView);
+
+    m_buyButton = UIButton::create(CGRectMake(0, H - 64 - y(50), W, y(50)));
+    m_buyButton->setBackgroundColor(DesignSpace::themeBlue());
+    m_buyButton->setTitle("立即投保", UIControlStateNormal);
+    m_buyButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    m_buyButton->titleLabel()->setFont(UIFont::systemFontOfSize(y(14)));
+    m_buyButton->addTarget(weakAction(this, &GuaranteeDetailViewController::handleBuyGuaranteeAction),
+                           UIControlEventTouchUpInside);
+    view()->addSubview(m_buyButton);
+
+    showLoading();
+    auto weak = weakSelf(this);
+    GuaranteeNetCore::requestGuaranteeInsuranceWithProductId(
+        m_model ? m_model->ID.value_or("") : "", currentUserId(),
+        [weak](const InsuranceDetailModel& detail) {
+            if (auto self = weak.lock())
+                self->applyDetail(detail);
+        },
+        [weak](const std::string& message) {
+            if (auto self = weak.lock()) {
+                self->hideLoading();
+                self->promptMessage(message);
+            }
+        });
+}
+
+void GuaranteeDetailViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    navigation->setNavigationBarHidden(false, animated);
+    navigation->navigationBar()->setBarTintColor(DesignSpace::themeBlue());
+    NSAttributes titleStyle;
+    titleStyle.font = UIFont::systemFontOfSize(19);
+    titleStyle.foregroundColor = UIColor::whiteColor();
+    navigation->navigationBar()->setTitleTextAttributes(titleStyle);
+    setTitle("产品详情");
+    addBackButton();
+
+    auto share = UIButton::create(CGRectMake(0, 0, 24, 40));
+    share->setImage(UIImage::imageNamed("guarantee_detail_share"), UIControlStateNormal);
+    share->addTarget(weakAction(this, &GuaranteeDetailViewController::handleShareAction), UIControlEventTouchUpInside);
+    m_collectBut = UIButton::create(CGRectMake(0, 0, 24, 40));
+    m_collectBut->setImage(UIImage::imageNamed("guarantee_detail_collect"), UIControlStateNormal);
+    m_collectBut->setImage(UIImage::imageNamed("guarantee_detail_collected"), UIControlStateSelected);
+    m_collectBut->addTarget(weakAction(this, &GuaranteeDetailViewController::handleCollectAction),
+                            UIControlEventTouchUpInside);
+    navigationItem()->setRightBarButtonItems(
+        {UIBarButtonItem::initWithCustomView(share), UIBarButtonItem::initWithCustomView(m_collectBut)});
+}
+
+void GuaranteeDetailViewController::viewDidAppear(bool animated)
+{
+    BaseViewController::viewDidAppear(animated);
+    refreshFavoriteState();
+}
+
+void GuaranteeDetailViewController::refreshFavoriteState()
+{
+    auto weak = weakSelf(this);
+    GuaranteeNetCore::requestGuaranteeInsuranceWithProductId(
+        m_model ? m_model->ID.value_or("") : "", currentUserId(),
+        [weak](const InsuranceDetailModel& detail) {
+            auto self = weak.lock();
+            if (!self || !self->m_collectBut)
+                return;
+            const bool kept = detail.iscollect.value_or("") == "1";
+            self->m_collectBut->setSelected(kept);
+            // Keep the loaded detail's favourite record in step, so a later tap removes the right one.
+            if (self->m_insuranceModel) {
+                self->m_insuranceModel->iscollect = detail.iscollect;
+                self->m_insuranceModel->collectionId = detail.collectionId;
+            }
+        },
+        [](const std::string&) {});
+}
+
+void GuaranteeDetailViewController::applyDetail(const InsuranceDetailModel& detail)
+{
+    hideLoading();
+    m_showYibao = detail.havaplantype.value_or("") == "1";
+    m_insuranceModel = detail;
+    m_insuranceInfoView->setDetailModel(detail);
+    if (detail.productplans && !detail.productplans->empty()) {
+        const auto& first = detail.productplans->front();
+        m_haveYi = first.plantype.value_or("");
+        m_planName = "电子保单";
+        choosePlan(first);
+    }
+    if (m_collectBut)
+        m_collectBut->setSelected(detail.iscollect.value_or("") == "1");
+    m_tableView->reloadData();
+}
+
+std::vector<const InsuranceDetailPlanModel*> GuaranteeDetailViewController::offeredPlans() const
+{
+    std::vector<const InsuranceDetailPlanModel*> plans;
+    if (!m_insuranceModel || !m_insuranceModel->productplans)
+        return plans;
+    for (const auto& plan : *m_insuranceModel->productplans)
+        if (!m_showYibao || withoutMedical(plan) == (m_haveYi == "0"))
+            plans.push_back(&plan);
+    return plans;
+}
+
+const InsuranceDetailPlanModel* GuaranteeDetailViewController::chosenPlan() const
+{
+    if (!m_insuranceModel || !m_insuranceModel->productplans)
+        return nullptr;
+    for (const auto& plan : *m_insuranceModel->productplans)
+        if (plan.ID.value_or("") == m_planId)
+            return &plan;
+    return nullptr;
+}
+
+void GuaranteeDetailViewController::choosePlan(const InsuranceDetailPlanModel& plan)
+{
+    m_planId = plan.ID.value_or("");
+    showPlanPrice();
+    loadPlanPage();
+}
+
+void GuaranteeDetailViewController::showPlanPrice()
+{
+    // The card's price is the chosen plan's first fee tier, so the price shown is the plan bought.
+    const auto* plan = chosenPlan();
+    if (plan && plan->timecosts && !plan->timecosts->empty()) {
+        const auto& tier = plan->timecosts->front();
+        m_insuranceInfoView->setPriceLabelWithPrice(tier.insurancefee, static_cast<double>(tier.insurancemindays));
+    }
+}
+
+void GuaranteeDetailViewController::loadPlanPage()
+{
+    const auto* plan = chosenPlan();
+    if (!plan && m_insuranceModel && m_insuranceModel->productplans && !m_insuranceModel->productplans->empty())
+        plan = &m_insuranceModel->productplans->front();
+    m_planPageHTML = plan ? plan->productplan.value_or("") : "";
+    ++m_planPageSerial;
+    m_cellheight = 0;
+    m_planWebView = UIWebView::create(CGRectMake(0, y(43), UIScreen::mainScreen().bounds().size.width, 50));
+    m_planWebView->scrollView()->setBounces(false);
+    m_planPageStarted = false;
+    if (m_tableView)
+        m_tableView->reloadData();
+}
+
+long GuaranteeDetailViewController::numberOfSectionsInTableView(UITableView*)
+{
+    return 4;
+}
+
+long GuaranteeDetailViewController::numberOfRowsInSection(UITableView*, long section)
+{
+    return section == 0 && m_showYibao ? 2 : 1;
+}
+
+std::shared_ptr<UITableViewCell> GuaranteeDetailViewController::cellForRowAtIndexPath(UITableView* tableView,
+                                                                                      const NSIndexPath& indexPath)
+{
+    auto cell = std::static_pointer_cast<GuaranteeDeTableViewCell>(
+        tableView->dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+    const bool medicalRow = indexPath.section() == 0 && m_showYibao && indexPath.row() == 0;
+    const bool planPageRow = indexPath.section() == 1;
+    cell->promptLab()->setHidden(!medicalRow);
+    cell->rightButton()->setHidden(false);
+    if (!planPageRow && cell->webView() == m_planWebView)
+        cell->setWebView(UIWebView::create(CGRectMake(0, y(43), UIScreen::mainScreen().bounds().size.width, 50)));
+    if (!planPageRow && cell->webView())
+        cell->webView()->setHidden(true);
+    if (!planPageRow)
+        cell->setWebFinishLoad(nullptr);
+    cell->countLabel()->setText("");
+    cell->titleLabel()->setFrame(CGRectMake(x(10), 0, 200, y(40)));
+    cell->countLabel()->setFrame(CGRectMake(cell->countLabel()->frame().origin.x, 0, x(150), y(40)));
+
+    if (medicalRow) {
+        cell->titleLabel()->setText("方案类型");
+        cell->countLabel()->setText(
+            m_insuranceModel && !m_planId.empty() ? (m_haveYi == "0" ? kWithoutMedical : kWithMedical) : "");
+    } else if (indexPath.section() == 0) {
+        cell->titleLabel()->setText("方案选择");
+        const auto* plan = chosenPlan();
+        cell->countLabel()->setText(plan ? plan->planname.value_or("") : "");
+    } else if (planPageRow) {
+        cell->titleLabel()->setText("产品方案");
+        // One web view per chosen plan moves into whichever cell shows this row; the row grows to
+        // the loaded page's height.
+        if (m_planWebView && cell->webView() != m_planWebView)
+            cell->setWebView(m_planWebView);
+        const long serial = m_planPageSerial;
+        cell->setWebFinishLoad([weak = weakSelf(this), serial](double height) {
+            auto self = weak.lock();
+            if (!self || serial != self->m_planPageSerial)
+                return;
+            self->m_cellheight = height;
+            self->m_tableView->reloadData();
+        });
+        if (cell->webView())
+            cell->webView()->setHidden(false);
+        // The page starts loading once its cell is its delegate, so the height is reported.
+        if (m_planWebView && !m_planPageStarted) {
+            m_planPageStarted = true;
+            m_planWebView->loadHTMLString(m_planPageHTML);
+        }
+    } else {
+        cell->titleLabel()->setText(indexPath.section() == 2 ? "产品条款" : "投保须知");
+    }
+    return cell;
+}
+
+CGFloat GuaranteeDetailViewController::heightForRowAtIndexPath(UITableView*, const NSIndexPath& indexPath)
+{
+    if (indexPath.section() == 0 && m_showYibao && indexPath.row() == 0)
+        return y(53);
+    if (indexPath.section() == 1)
+        return y(40) + m_cellheight;
+    return y(40);
+}
+
+CGFloat GuaranteeDetailViewController::heightForHeaderInSection(UITableView*, long)
+{
+    return y(8);
+}
+
+CGFloat GuaranteeDetailViewController::heightForFooterInSection(UITableView*, long)
+{
+    return 0.01;
+}
+
+void GuaranteeDetailViewController::didSelectRowAtIndexPath(UITableView*, const NSIndexPath& indexPath)
+{
+    if (!m_insuranceModel)
+        return;
+    if (indexPath.section() == 0) {
+        if (m_showYibao && indexPath.row() == 0)
+            chooseMedicalInsurance();
+        else
+            choosePlanFromList();
+    } else if (indexPath.section() == 2) {
+        openDocument("产品条款", m_insuranceModel->productclause.value_or(""));
+    } else if (indexPath.section() == 3) {
+        openDocument("投保须知", m_insuranceModel->notice.value_or(""));
+    }
+}
+
+void GuaranteeDetailViewController::chooseMedicalInsurance()
+{
+    PersonInfoShadeView::showShadeViewWithTitleArray(
+        {kWithMedical, kWithoutMedical}, [weak = weakSelf(this)](long index) {
+            auto self = weak.lock();
+            if (!self || index < 0 || index > 1)
+                return;
+            self->m_haveYi = index == 0 ? "1" : "0";
+            // The plan follows the kind: when the chosen plan is of the other kind, the first plan of
+            // this kind is chosen (none when the product has no plan of this kind).
+            const auto* plan = self->chosenPlan();
+            if (!plan || withoutMedical(*plan) != (self->m_haveYi == "0")) {
+                auto offered = self->offeredPlans();
+                if (offered.empty()) {
+                    self->m_planId.clear();
+                    self->loadPlanPage();
+                } else {
+                    self->choosePlan(*offered.front());
+                }
+            }
+            self->m_tableView->reloadData();
+        });
+}
+
+void GuaranteeDetailViewController::choosePlanFromList()
+{
+    const auto offered = offeredPlans();
+    std::vector<std::string> names;
+    std::vector<std::string> ids;
+    for (const auto* plan : offered) {
+        names.push_back(plan->planname.value_or(""));
+        ids.push_back(plan->ID.value_or(""));
+    }
+    PersonInfoShadeView::showShadeViewWithTitleArray(names, [weak = weakSelf(this), ids](long index) {
+        auto self = weak.lock();
+        if (!self || index < 0 || static_cast<size_t>(index) >= ids.size())
+            return;
+        self->m_planId = ids[static_cast<size_t>(index)];
+        if (const auto* plan = self->chosenPlan())
+            self->choosePlan(*plan);
+        self->m_tableView->reloadData();
+    });
+}
+
+void GuaranteeDetailViewController::openDocument(const std::string& title, const std::string& html)
+{
+    auto page = std::make_shared<GuaranteeWebViewController>();
+    page->setTitleStr(title);
+    page->setHtmlStr(html);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(page, true);
+}
+
+void GuaranteeDetailViewController::handleCollectAction(UIButton*)
+{
+    if (!NXCommon::loginStateHandlingWithView(view()))
+        return;
+    if (!m_insuranceModel)
+        return;
+    auto weak = weakSelf(this);
+    auto failed = [weak](long, const std::string& message) {
+        if (auto self = weak.lock())
+            self->promptMessage(message);
+    };
+    if (m_insuranceModel->iscollect.value_or("") == "1") {
+        FavoriteCore::batchDeleteFavorite(
+            {m_insuranceModel->collectionId.value_or("")},
+            [weak] {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                if (self->m_collectBut)
+                    self->m_collectBut->setSelected(false);
+                if (self->m_insuranceModel)
+                    self->m_insuranceModel->iscollect = "0";
+                self->promptMessage("成功取消收藏");
+            },
+            failed);
+        return;
+    }
+    FavoriteCore::addToFavorite(
+        m_insuranceModel->ID.value_or(""),
+        [weak](const nlohmann::json& msg) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (self->m_collectBut)
+                self->m_collectBut->setSelected(true);
+            if (self->m_insuranceModel) {
+                self->m_insuranceModel->iscollect = "1";
+                self->m_insuranceModel->collectionId = msg.is_string() ? msg.get<std::string>() : msg.dump();
+            }
+            self->promptMessage("成功添加到收藏");
+        },
+        failed);
+}
+
+void GuaranteeDetailViewController::handleShareAction(UIButton*)
+{
+    m_shareView = GuaranteeShareView::initWithFrame(view()->bounds());
+    m_shareView->setDelegate(weakSelf(this));
+    std::shared_ptr<UIWindow> window;
+    if (auto delegate = UIApplication::sharedApplication().delegate())
+        window = delegate->window();
+    if (!window)
+        window = UIApplication::sharedApplication().keyWindow();
+    if (window)
+        window->addSubview(m_shareView);
+}
+
+void GuaranteeDetailViewController::shareWithType(long type)
+{
+    if (m_shareView) {
+        m_shareView->removeFromSuperview();
+        m_shareView = nullptr;
+    }
+    if (!m_insuranceModel) {
+        promptMessage("请稍后");
+        return;
+    }
+    const auto& detail = *m_insuranceModel;
+    ShareRecipe::Content content;
+    content.link = detail.reserved2.value_or("");
+    content.title = detail.productname.value_or("");
+    content.text = detail.productspecialty.value_or("");
+    content.sinaResourceType = SocialShareKit::URLResourceType::Default;
+    if (type == GuaranteeShareTypeWechatTimeline) {
+        double fee = 0;
+        if (detail.productplans && !detail.productplans->empty() && detail.productplans->front().timecosts &&
+            !detail.productplans->front().timecosts->empty())
+            fee = detail.productplans->front().timecosts->front().insurancefee;
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, " %.0f元起", fee);
+        content.title += buffer;
+    } else if (type == GuaranteeShareTypeSina) {
+        content.text = detail.productname.value_or("") + content.link;
+    }
+    auto weak = weakSelf(this);
+    ShareRecipe::share(type, content, sharedController(), [weak](const std::string& text) {
+        if (auto self = weak.lock())
+            self->promptMessage(text);
+    });
+}
+
+void GuaranteeDetailViewController::handleBuyGuaranteeAction(UIButton*)
+{
+    if (!NXCommon::loginStateHandlingWithView(view()))
+        return;
+    if (m_planId.empty() || !m_insuranceModel) {
+        promptMessage("请选择保险方案");
+        return;
+    }
+    const auto user = AccountManager::unarchiverUserModel();
+    const std::string role = user ? user->role.value_or("") : "";
+    const std::string productType = m_insuranceModel->producttypeid.value_or("");
+    if ((productType == "1" && role == "1") || (productType == "2" && role == "3")) {
+        promptMessage("您没有购买权限");
+        return;
+    }
+    if (role == "3" && !AccountManager::accountPass()) {
+        promptMessage("未通过审核");
+        return;
+    }
+    auto order = std::make_shared<GuaranteeOrderViewController>(GuaranteeOrderViewController::kNewOrderType);
+    order->setHaveYi(m_haveYi);
+    order->setInsuranceModel(*m_insuranceModel);
+    order->setPlanId(m_planId);
+    order->setPlanName("电子保单");
+    if (auto navigation = navigationController())
+        navigation->pushViewController(order, true);
+}
+
+void GuaranteeDetailViewController::backButtonClicked(UIButton*)
+{
+    if (auto navigation = navigationController())
+        navigation->popToRootViewControllerAnimated(true);
 }

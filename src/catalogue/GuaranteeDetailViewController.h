@@ -1,23 +1,98 @@
 #pragma once
 
-#include "app/PlaceholderViewController.h"
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
+#include "app/BaseViewController.h"
+#include "app/GuaranteeShareViewDelegate.h"
 #include "catalogue/GuaranteeModel.h"
+#include "catalogue/InsuranceDetailModel.h"
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
-// The product detail screen; a placeholder until the catalogue builds it. It is handed a product
-// summary that carries the product id.
-class GuaranteeDetailViewController : public PlaceholderViewController {
+class GuaranteeShareView;
+class InsuranceInfoView;
+class UIButton;
+class UITableView;
+class UIWebView;
+
+// One insurance product: its card, the plan rows with the chosen plan's page, clauses and notice,
+// favourite and share buttons, and "立即投保", which applies the purchase rules and opens the order
+// form with the chosen plan.
+class GuaranteeDetailViewController : public BaseViewController,
+                                      public UITableViewDataSource,
+                                      public UITableViewDelegate,
+                                      public GuaranteeShareViewDelegate {
 public:
+    static constexpr const char* kCellIdentifier = "guaranCellId";
+
     GuaranteeDetailViewController();
     const char* typeName() const override { return "GuaranteeDetailViewController"; }
 
+    void setModel(const GuaranteeModel& model) { m_model = model; }
     const std::optional<GuaranteeModel>& model() const { return m_model; }
-    void setModel(const GuaranteeModel& model);
 
-protected:
-    std::string caption() const override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void backButtonClicked(UIButton* sender) override;
+
+    void handleCollectAction(UIButton* sender);
+    void handleShareAction(UIButton* sender);
+    void handleBuyGuaranteeAction(UIButton* sender);
+    void shareWithType(long type) override;
+
+    long numberOfSectionsInTableView(UITableView* tableView) override;
+    long numberOfRowsInSection(UITableView* tableView, long section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView* tableView,
+                                                           const NSIndexPath& indexPath) override;
+    CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
+    CGFloat heightForHeaderInSection(UITableView* tableView, long section) override;
+    CGFloat heightForFooterInSection(UITableView* tableView, long section) override;
+    void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
+
+    // State (tests look at it).
+    const std::optional<InsuranceDetailModel>& insuranceModel() const { return m_insuranceModel; }
+    const std::string& planId() const { return m_planId; }
+    const std::string& planName() const { return m_planName; }
+    const std::string& haveYi() const { return m_haveYi; }
+    bool showYibao() const { return m_showYibao; }
+    double cellheight() const { return m_cellheight; }
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<InsuranceInfoView>& insuranceInfoView() const { return m_insuranceInfoView; }
+    const std::shared_ptr<UIButton>& collectBut() const { return m_collectBut; }
+    const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
 
 private:
+    static std::string currentUserId();
+    void applyDetail(const InsuranceDetailModel& detail);
+    // The plans the "方案选择" list offers: with the medical-insurance choice, those of the chosen kind.
+    std::vector<const InsuranceDetailPlanModel*> offeredPlans() const;
+    const InsuranceDetailPlanModel* chosenPlan() const;
+    void choosePlan(const InsuranceDetailPlanModel& plan);
+    void showPlanPrice();
+    void loadPlanPage();
+    void chooseMedicalInsurance();
+    void choosePlanFromList();
+    void openDocument(const std::string& title, const std::string& html);
+    void refreshFavoriteState();
+
     std::optional<GuaranteeModel> m_model;
+    std::optional<InsuranceDetailModel> m_insuranceModel;
+    std::string m_planId;
+    std::string m_planName;
+    std::string m_haveYi;
+    bool m_showYibao = false;
+    double m_cellheight = 0;
+    std::string m_planPageHTML;
+    long m_planPageSerial = 0;
+    std::shared_ptr<UIWebView> m_planWebView;
+    bool m_planPageStarted = false;
+    std::shared_ptr<UITableView> m_tableView;
+    std::shared_ptr<InsuranceInfoView> m_insuranceInfoView;
+    std::shared_ptr<UIButton> m_collectBut;
+    std::shared_ptr<UIButton> m_buyButton;
+    std::shared_ptr<GuaranteeShareView> m_shareView;
 };

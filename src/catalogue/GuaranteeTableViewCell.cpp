@@ -1,23 +1,29 @@
 #include "catalogue/GuaranteeTableViewCell.h"
 
 #include "UIColor.h"
-#include "UIFont.h"
-#include "UILabel.h"
+#include "UIScreen.h"
+#include "catalogue/InsuranceInfoView.h"
+#include "ui/DesignSpace.h"
+
+using DesignSpace::x;
 
 GuaranteeTableViewCell::GuaranteeTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier)
-    : UITableViewCell(UITableViewCellStyle::Subtitle, reuseIdentifier)
+    : UITableViewCell(style, reuseIdentifier)
 {
-    (void)style;
+    const double W = UIScreen::mainScreen().bounds().size.width;
+    setSelectionStyle(UITableViewCellSelectionStyle::None);
+    setBackgroundColor(UIColor::clearColor());
+    contentView()->setBackgroundColor(UIColor::clearColor());
+    m_insuranceInfoView = InsuranceInfoView::create(CGRectMake(0, x(8), W, x(112)));
+    m_insuranceInfoView->backView()->setAlpha(0.9);
+    contentView()->addSubview(m_insuranceInfoView);
+    m_lineview = UIView::create(CGRectMake(x(10), CGRectGetMaxY(m_insuranceInfoView->frame()) + x(8), W - x(20), 1));
+    m_lineview->setBackgroundColor(DesignSpace::RGB(238, 238, 238));
+    contentView()->addSubview(m_lineview);
 }
 
 void GuaranteeTableViewCell::setModel(const GuaranteeModel& model)
 {
-    textLabel()->setText(model.productname.value_or(""));
-    textLabel()->setFont(UIFont::systemFontOfSize(16));
-    textLabel()->setTextColor(UIColor::rgb(63, 63, 63));
-    std::string detail = model.productspecialty.value_or("");
-    if (model.price)
-        detail += (detail.empty() ? "" : "  ") + std::string("¥") + *model.price + "起";
-    detailTextLabel()->setText(detail);
-    detailTextLabel()->setTextColor(UIColor::rgb(119, 119, 119));
+    m_model = model;
+    m_insuranceInfoView->setModel(model);
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "UITableViewCell.h"
+
+#include <memory>
+
+class UILabel;
+
+// The "查看更多" row: a lighter rounded bar across the row.
+class GuaranteeQueryMoreTableViewCell : public UITableViewCell {
+public:
+    GuaranteeQueryMoreTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier);
+    const std::shared_ptr<UILabel>& moreLabel() const { return m_label; }
+    const char* typeName() const override { return "GuaranteeQueryMoreTableViewCell"; }
+
+private:
+    std::shared_ptr<UILabel> m_label;
+};

@@ -1,0 +1,208 @@
+#include "catalogue/InsuranceInfoView.h"
+
+#include "NSAttributedString.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "UILabel.h"
+#include "UIScreen.h"
+#include "catalogue/InsuranceImageView.h"
+#include "common/NXCommon.h"
+#include "ui/DesignSpace.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+using DesignSpace::RGB;
+using DesignSpace::x;
+using DesignSpace::y;
+
+namespace {
+
+const UIColor kGrey = RGB(119, 119, 119);
+const UIColor kListPrice = RGB(255, 134, 120);
+const UIColor kDetailPrice = RGB(254, 111, 95);
+
+std::string format(const char* pattern, double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, value);
+    return buffer;
+}
+
+} // namespace
+
+std::shared_ptr<InsuranceInfoView> InsuranceInfoView::create(CGRect frame)
+{
+    auto view = std::make_shared<InsuranceInfoView>(frame);
+    view->setupSubviews();
+    return view;
+}
+
+InsuranceInfoView::InsuranceInfoView(CGRect frame) : UIView(frame)
+{
+    setBackgroundColor(UIColor::clearColor());
+}
+
+std::shared_ptr<UILabel> InsuranceInfoView::labelWithFrame(CGRect frame, const UIColor& textColor, int fontSize)
+{
+    auto label = UILabel::create(frame);
+    label->setTextColor(textColor);
+    label->setFont(UIFont::systemFontOfSize(fontSize));
+    return label;
+}
+
+void InsuranceInfoView::setupSubviews()
+{
+    const double W = UIScreen::mainScreen().bounds().size.width;
+    const double height = frame().size.height;
+    m_backView = UIView::create(CGRectMake(x(10), 0, W - x(21), height));
+    m_backView->setBackgroundColor(UIColor::whiteColor());
+    addSubview(m_backView);
+
+    m_insuranceImageView = InsuranceImageView::create(CGRectMake(x(10), 0, x(140), height));
+    addSubview(m_insuranceImageView);
+
+    const double left = CGRectGetMaxX(m_insuranceImageView->frame()) + x(10);
+    const double textWidth = m_backView->frame().size.width - CGRectGetMaxX(m_insuranceImageView->frame()) - x(10);
+    m_programLabel = labelWithFrame(CGRectMake(left, y(14), textWidth, y(18)), RGB(63, 63, 63), y(14));
+    addSubview(m_programLabel);
+    m_insuranceInfoLabel =
+        labelWithFrame(CGRectMake(left, y(32), textWidth, y(65)), UIColor::colorWithWhite(0, 0.6), y(12));
+    m_insuranceInfoLabel->setNumberOfLines(0);
+    addSubview(m_insuranceInfoLabel);
+    const double bottom = CGRectGetMaxY(m_insuranceInfoLabel->frame());
+    m_insurancePriceLabel = labelWithFrame(CGRectMake(left, bottom, 100, y(16)), kListPrice, y(12));
+    addSubview(m_insurancePriceLabel);
+    m_salesLabel = labelWithFrame(CGRectMake(frame().size.width - 100 - 20, bottom, 100, y(16)), kGrey, y(12));
+    m_salesLabel->setTextAlignment(NSTextAlignment::Right);
+    addSubview(m_salesLabel);
+}
+
+void InsuranceInfoView::fitPriceLine()
+{
+    const CGSize size = NXCommon::sizeOfText(m_insurancePriceLabel->text(), UIFont::systemFontOfSize(12),
+                                             CGSizeMake(std::numeric_limits<double>::max(), 16));
+    m_insurancePriceLabel->setFrame(CGRectMake(
+        m_programLabel->frame().origin.x, CGRectGetMaxY(m_insuranceInfoLabel->frame()), std::ceil(size.width), 16));
+}
+
+void InsuranceInfoView::fitSalesLine()
+{
+    const double left = CGRectGetMaxX(m_insurancePriceLabel->frame());
+    m_salesLabel->setFrame(
+        CGRectMake(left, m_insurancePriceLabel->frame().origin.y, frame().size.width - 20 - left, 16));
+}
+
+void InsuranceInfoView::setTwoToneText(UILabel& label, const std::string& prefix, const std::string& rest)
+{
+    NSAttributes base;
+    base.font = label.font();
+    base.foregroundColor = label.textColor();
+    NSAttributedString text(prefix + rest, base);
+    NSAttributes grey;
+    grey.foregroundColor = kGrey;
+    text.addAttributes(grey, text.rangeOfString(prefix));
+    label.setAttributedText(text);
+}
+
+void InsuranceInfoView::setModel(const GuaranteeModel& model)
+{
+    m_model = model;
+    m_insuranceImageView->reloadImageStr(model.productimage.value_or(""), model.producttypename.value_or(""));
+    m_programLabel->setText(model.productname.value_or(""));
+    m_insuranceInfoLabel->setText(model.productspecialty.value_or(""));
+
+    m_insurancePriceLabel->setTextColor(kListPrice);
+    m_insurancePriceLabel->setText("¥" + model.price.value_or("") + "元起");
+    fitPriceLine();
+
+    m_salesLabel->setTextColor(kGrey);
+    m_salesLabel->setTextAlignment(NSTextAlignment::Right);
+    m_salesLabel->setText("销量:" + model.virtualsales.value_or("") + "份");
+    fitSalesLine();
+}
+
+void InsuranceInfoView::setDetailModel(const InsuranceDetailModel& detailModel)
+{
+    m_detailModel = detailModel;
+    m_insuranceImageView->reloadImageStr(detailModel.productimage.value_or(""),
+                                         detailModel.producttypename.value_or(""));
+    m_insuranceImageView->salesLabel()->setText("销量:" + detailModel.virtualsales.value_or(""));
+    m_programLabel->setText(detailModel.productname.value_or(""));
+    m_insuranceInfoLabel->setText(detailModel.productspecialty.value_or(""));
+
+    m_insurancePriceLabel->setTextColor(kDetailPrice);
+    m_salesLabel->setTextColor(kDetailPrice);
+    setTwoToneText(*m_insurancePriceLabel, "保单形式:", "电子保单");
+    fitPriceLine();
+
+    const auto& plans = detailModel.productplans;
+    if (plans && !plans->empty() && plans->front().timecosts && !plans->front().timecosts->empty()) {
+        setTwoToneText(*m_salesLabel, "价格:", format("%.2f", plans->front().timecosts->front().insurancefee));
+        fitSalesLine();
+    }
+}
+
+std::string InsuranceInfoView::priceText(double price)
+{
+    const long long cents = std::llround(price * 100);
+    if (price <= 1)
+        return format("%.2f", static_cast<double>(cents) / 100);
+    if (cents % 100 == 0)
+        return std::to_string(cents / 100);
+    if (cents % 10 == 0)
+        return format("%.1f", static_cast<double>(cents) / 100);
+    return format("%.2f", static_cast<double>(cents) / 100);
+}
+
+void InsuranceInfoView::setPriceLabelWithPrice(double price)
+{
+    setTwoToneText(*m_salesLabel, "价格:", format("%.2f", price));
+}
+
+void InsuranceInfoView::setPriceLabelWithPrice(double price, double days)
+{
+    setTwoToneText(*m_salesLabel, "价格:", priceText(price) + (days > 1 ? "元" : "元/天"));
+}
+
+void InsuranceInfoView::showOrderSetPrice(double price, long copies)
+{
+    setTwoToneText(*m_insurancePriceLabel, "总价:", format("%.2f", price) + "元");
+    setTwoToneText(*m_salesLabel, "购买份数:", std::to_string(copies) + "份");
+}
+
+void InsuranceInfoView::addOrderNum(const std::string& number, bool iseanorde)
+{
+    const double pictureRight = CGRectGetMaxX(m_insuranceImageView->frame());
+    const double width = frame().size.width - pictureRight - x(10);
+    m_programLabel->setFrame(CGRectMake(pictureRight + x(10), y(5), width, y(18)));
+    // One number line however often the card is filled: a later call replaces its text.
+    if (!m_orderNumLabel) {
+        m_orderNumLabel = labelWithFrame(
+            CGRectMake(pictureRight + x(10), CGRectGetMaxY(m_programLabel->frame()) + 3, width, y(14)), kGrey, y(12));
+        addSubview(m_orderNumLabel);
+    }
+    m_orderNumLabel->setText((iseanorde ? "保单号:" : "订单号:") + number);
+    m_insuranceInfoLabel->setFrame(CGRectMake(pictureRight + x(10), y(42), width, y(58)));
+}
+
+void InsuranceInfoView::selectPlanWithPlanId(const std::string& planId, int64_t days)
+{
+    if (!m_detailModel || !m_detailModel->productplans)
+        return;
+    for (const auto& plan : *m_detailModel->productplans) {
+        if (plan.ID.value_or("") != planId || !plan.timecosts)
+            continue;
+        for (const auto& tier : *plan.timecosts) {
+            // A tier is taken only when it admits the days at both ends, as the order form's price does.
+            if (tier.insurancemindays > days || tier.insurancemaxdays < days)
+                continue;
+            double factor = 1;
+            if (plan.agerange && !plan.agerange->empty() && !NXCommon::isBlankString(plan.agerange->front().ratio))
+                factor = std::strtof(plan.agerange->front().ratio->c_str(), nullptr);
+            m_price = factor * tier.insurancefee;
+            setTwoToneText(*m_salesLabel, "价格:", format("%.2f", m_price));
+        }
+    }
+}

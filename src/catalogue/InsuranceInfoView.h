@@ -1,0 +1,70 @@
+#pragma once
+
+#include "UIView.h"
+#include "catalogue/GuaranteeModel.h"
+#include "catalogue/InsuranceDetailModel.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class InsuranceImageView;
+class UIColor;
+class UILabel;
+
+// The product card: the picture with its type caption on the left, then the product's name, its
+// specialty text and two short lines under it whose texts depend on where the card is shown.
+class InsuranceInfoView : public UIView {
+public:
+    static std::shared_ptr<InsuranceInfoView> create(CGRect frame);
+    explicit InsuranceInfoView(CGRect frame);
+
+    // List texts: starting price and sales.
+    void setModel(const GuaranteeModel& model);
+    // Detail texts: the policy form and the first plan's first price.
+    void setDetailModel(const InsuranceDetailModel& detailModel);
+    // "价格:%.2f" on the right line.
+    void setPriceLabelWithPrice(double price);
+    // The price per period ("元") or, for one day or less, per day ("元/天").
+    void setPriceLabelWithPrice(double price, double days);
+    void showOrderSetPrice(double price, long copies);
+    // Adds one number line under the name: the policy number, or the order number.
+    void addOrderNum(const std::string& number, bool iseanorde);
+    // Sets `price` and the right line from the plan's fee tier that covers `days`.
+    void selectPlanWithPlanId(const std::string& planId, int64_t days);
+
+    // The text a price shows: whole amounts without decimals, others as far as their cents go
+    // (35.8 stays 35.8), and amounts of one or less with two decimals.
+    static std::string priceText(double price);
+
+    const std::optional<GuaranteeModel>& model() const { return m_model; }
+    const std::optional<InsuranceDetailModel>& detailModel() const { return m_detailModel; }
+    double price() const { return m_price; }
+    const std::shared_ptr<UIView>& backView() const { return m_backView; }
+    const std::shared_ptr<InsuranceImageView>& insuranceImageView() const { return m_insuranceImageView; }
+    const std::shared_ptr<UILabel>& programLabel() const { return m_programLabel; }
+    const std::shared_ptr<UILabel>& insuranceInfoLabel() const { return m_insuranceInfoLabel; }
+    const std::shared_ptr<UILabel>& insurancePriceLabel() const { return m_insurancePriceLabel; }
+    const std::shared_ptr<UILabel>& salesLabel() const { return m_salesLabel; }
+
+    const char* typeName() const override { return "InsuranceInfoView"; }
+
+private:
+    void setupSubviews();
+    std::shared_ptr<UILabel> labelWithFrame(CGRect frame, const UIColor& textColor, int fontSize);
+    void fitPriceLine();
+    void fitSalesLine();
+    // A label text whose leading `prefix` is grey and the rest in the label's colour.
+    static void setTwoToneText(UILabel& label, const std::string& prefix, const std::string& rest);
+
+    std::optional<GuaranteeModel> m_model;
+    std::optional<InsuranceDetailModel> m_detailModel;
+    double m_price = 0;
+    std::shared_ptr<UIView> m_backView;
+    std::shared_ptr<InsuranceImageView> m_insuranceImageView;
+    std::shared_ptr<UILabel> m_programLabel;
+    std::shared_ptr<UILabel> m_insuranceInfoLabel;
+    std::shared_ptr<UILabel> m_insurancePriceLabel;
+    std::shared_ptr<UILabel> m_salesLabel;
+    std::shared_ptr<UILabel> m_orderNumLabel;
+};

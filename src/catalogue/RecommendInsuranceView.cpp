@@ -1,0 +1,53 @@
+#include "catalogue/RecommendInsuranceView.h"
+
+#include "UIFont.h"
+#include "UILabel.h"
+#include "catalogue/InsuranceImageView.h"
+#include "common/NXCommon.h"
+#include "ui/DesignSpace.h"
+#include "ui/UILabelCustom.h"
+
+#include <cmath>
+#include <limits>
+
+using DesignSpace::x;
+using DesignSpace::y;
+
+std::shared_ptr<RecommendInsuranceView> RecommendInsuranceView::create(CGRect frame)
+{
+    auto view = std::make_shared<RecommendInsuranceView>(frame);
+    view->setupUI();
+    return view;
+}
+
+RecommendInsuranceView::RecommendInsuranceView(CGRect frame) : UIView(frame) {}
+
+void RecommendInsuranceView::setupUI()
+{
+    constexpr double kMax = std::numeric_limits<double>::max();
+    const double w = frame().size.width;
+    m_imageView = InsuranceImageView::create(CGRectMake(0, 0, w, 141));
+    addSubview(m_imageView);
+
+    const UIFont nameFont = UIFont::systemFontOfSize(15);
+    const double nameLine = std::ceil(NXCommon::sizeOfText("名", nameFont, CGSizeMake(kMax, kMax)).height);
+    m_nameLabel = UILabel::create(CGRectMake(10, 141 + 11, w - 20, nameLine));
+    m_nameLabel->setFont(nameFont);
+    m_nameLabel->setTextColor(DesignSpace::themeBlue());
+    addSubview(m_nameLabel);
+
+    const UIFont small = UIFont::systemFontOfSize(y(13));
+    const double line = std::ceil(NXCommon::sizeOfText("名", small, CGSizeMake(kMax, kMax)).height);
+    m_detailLabel =
+        UILabel::create(CGRectMake(x(10), CGRectGetMaxY(m_nameLabel->frame()) + 10, w - x(20), 2 * line + 5));
+    m_detailLabel->setFont(small);
+    m_detailLabel->setTextColor(DesignSpace::RGB(119, 119, 119));
+    m_detailLabel->setNumberOfLines(2);
+    addSubview(m_detailLabel);
+
+    m_priceLabel = UILabel::create(CGRectMake(w / 2, kHeight - 5 - line, w / 2 - 10, line));
+    m_priceLabel->setFont(small);
+    m_priceLabel->setTextColor(DesignSpace::RGB(254, 111, 95));
+    m_priceLabel->setTextAlignment(NSTextAlignment::Right);
+    addSubview(m_priceLabel);
+}

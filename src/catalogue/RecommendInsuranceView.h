@@ -1,0 +1,33 @@
+#pragma once
+
+#include "UIView.h"
+
+#include <memory>
+
+class InsuranceImageView;
+class UILabel;
+
+// The product card of the recommendation rows: picture on top, then name, a two-line specialty and
+// the starting price at the lower right.
+class RecommendInsuranceView : public UIView {
+public:
+    static constexpr double kHeight = 242;
+
+    static std::shared_ptr<RecommendInsuranceView> create(CGRect frame);
+    explicit RecommendInsuranceView(CGRect frame);
+
+    const std::shared_ptr<InsuranceImageView>& imageView() const { return m_imageView; }
+    const std::shared_ptr<UILabel>& nameLabel() const { return m_nameLabel; }
+    const std::shared_ptr<UILabel>& detailLabel() const { return m_detailLabel; }
+    const std::shared_ptr<UILabel>& priceLabel() const { return m_priceLabel; }
+
+    const char* typeName() const override { return "RecommendInsuranceView"; }
+
+private:
+    void setupUI();
+
+    std::shared_ptr<InsuranceImageView> m_imageView;
+    std::shared_ptr<UILabel> m_nameLabel;
+    std::shared_ptr<UILabel> m_detailLabel;
+    std::shared_ptr<UILabel> m_priceLabel;
+};

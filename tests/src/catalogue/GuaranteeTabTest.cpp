@@ -1,0 +1,297 @@
+#include "CatalogueScreenTest.h"
+
+#include "Reachability.h"
+#include "UIButton.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UIPageControl.h"
+#include "UIScrollView.h"
+#include "UITableView.h"
+#include "app/BannerDetailViewController.h"
+#include "app/GuaranteeShareView.h"
+#include "catalogue/AdvertisementView.h"
+#include "catalogue/GuaranteeDetailViewController.h"
+#include "catalogue/GuaranteeRecommendHeaderView.h"
+#include "catalogue/GuaranteeTableViewController.h"
+#include "catalogue/QORCustomButton.h"
+
+namespace {
+
+class GuaranteeTabTest : public CatalogueScreenTest {
+protected:
+    void SetUp() override
+    {
+        CatalogueScreenTest::SetUp();
+        Reachability::sharedManager().setStatus(Reachability::Status::ReachableViaWiFi);
+        tab = std::make_shared<GuaranteeTableViewController>();
+        navigation = UINavigationController::initWithRootViewController(tab);
+        show(navigation);
+        loaded();
+    }
+    void TearDown() override
+    {
+        Reachability::sharedManager().setStatus(Reachability::Status::ReachableViaWiFi);
+        CatalogueScreenTest::TearDown();
+    }
+
+    // Waits for the first products, banners and themes.
+    void loaded()
+    {
+        ASSERT_TRUE(waitFor([&] {
+            return !tab->recommendDataSource().empty() && !tab->specialThemeArray().empty() &&
+                   !tab->bannerView()->imageArray().empty();
+        }));
+        settle();
+    }
+    nlohmann::json lastProductRequest() const { return requestsTo("/guaranteeProduct/getProductList").back(); }
+    size_t productRequests() const { return requestsTo("/guaranteeProduct/getProductList").size(); }
+
+    void tapMore()
+    {
+        tab->tableView()->scrollToRowAtIndexPath(NSIndexPath(1, 0), UITableViewScrollPosition::Middle, false);
+        settle();
+        ASSERT_TRUE(tapOver(label("查看更多")));
+    }
+
+    void choose(bool sort, const std::string& option)
+    {
+        tab->tableView()->setContentOffset(CGPointMake(0, 0));
+        settle();
+        auto header = tab->tabHeadview();
+        ASSERT_NE(header, nullptr);
+        ASSERT_TRUE(tap(sort ? std::static_pointer_cast<UIView>(header->sortBtn())
+                             : std::static_pointer_cast<UIView>(header->categoryBtn())));
+        ASSERT_TRUE(tapOver(label(option)));
+    }
+
+    std::shared_ptr<GuaranteeTableViewController> tab;
+    std::shared_ptr<UINavigationController> navigation;
+};
+
+TEST_F(GuaranteeTabTest, FirstLoadShowsProductsThemesAndBannersFromTheSandbox)
+{
+    const auto first = lastProductRequest();
+    EXPECT_EQ(first["type"], "0");
+    EXPECT_EQ(first["orderBy"], "3");
+    EXPECT_EQ(first["pageIndex"], "1");
+    EXPECT_EQ(requestsTo("/picture/getCircleImage").back()["pictureType"], "4");
+    // A guest sees individual products only.
+    for (const auto& product : tab->recommendDataSource())
+        EXPECT_EQ(product.producttypename, "个险");
+    EXPECT_EQ(tab->tableView()->numberOfRowsInSection(0),
+              static_cast<long>((tab->recommendDataSource().size() + 1) / 2));
+    EXPECT_TRUE(showsText("热门推荐"));
+    EXPECT_TRUE(showsText("综合排序"));
+    EXPECT_TRUE(showsText("分类"));
+    EXPECT_EQ(tab->bannerView()->imageArray().size(), 3u);
+}
+
+TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageAndAFailureDoesNotSkipOne)
+{
+    const size_t before = tab->recommendDataSource().size();
+    tapMore();
+    ASSERT_TRUE(waitFor([&] { return tab->recommendDataSource().size() > before; }));
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "2");
+
+    // 33 products, ten to a page: page 5 is past the end. Its failure keeps the list, and the next
+    // tap asks for page 5 again.
+    for (const char* page : {"3", "4", "5"}) {
+        tapMore();
+        drain();
+        EXPECT_EQ(lastProductRequest()["pageIndex"], page);
+    }
+    const auto shown = tab->recommendDataSource().size();
+    EXPECT_TRUE(showsText("没有更多产品了"));
+    tapMore();
+    drain();
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "5");
+    EXPECT_EQ(tab->recommendDataSource().size(), shown);
+}
+
+TEST_F(GuaranteeTabTest, SortAndCategoryChoicesSendTheirCodesAndAChoiceAgainResets)
+{
+    struct Step {
+        bool sort;
+        const char* option;
+        const char* type;
+        const char* orderBy;
+        const char* title;
+    };
+    const Step steps[] = {
+        {true, "价格从低到高", "0", "2", "价格从低到高"},
+        {true, "价格从低到高", "0", "3", "综合排序"},
+        {false, "团险", "1", "3", "团险"},
+        {false, "个险", "2", "3", "个险"},
+        {false, "个险", "0", "3", "分类"},
+    };
+    for (const auto& step : steps) {
+        const size_t before = productRequests();
+        choose(step.sort, step.option);
+        ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", before + 1)) << step.option;
+        const auto sent = lastProductRequest();
+        EXPECT_EQ(sent["type"], step.type) << step.option;
+        EXPECT_EQ(sent["orderBy"], step.orderBy) << step.option;
+        EXPECT_EQ(sent["pageIndex"], "1");
+        const auto& button = step.sort ? tab->tabHeadview()->sortBtn() : tab->tabHeadview()->categoryBtn();
+        EXPECT_EQ(button->titleLabel()->text(), step.title);
+        drain();
+    }
+}
+
+TEST_F(GuaranteeTabTest, RoleFilterFollowsLoginAndLogout)
+{
+    auto hasGroupProducts = [&] {
+        for (const auto& product : tab->recommendDataSource())
+            if (product.producttypename == "团险")
+                return true;
+        return false;
+    };
+    // A guide sees group products (listed from page 3 on in the overall order).
+    signIn("2", "2");
+    size_t before = productRequests();
+    NSNotificationCenter::defaultCenter().postNotificationName(kLoginSuccessNotification);
+    ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", before + 1));
+    drain();
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "1");
+    for (int page = 2; page <= 4; ++page) {
+        tapMore();
+        drain();
+    }
+    EXPECT_TRUE(hasGroupProducts());
+
+    // After logout the list is page 1 again, individual products only, however far it had gone.
+    AccountManager::saveLoginStatus(false);
+    AccountManager::clearUserInfo();
+    before = productRequests();
+    NSNotificationCenter::defaultCenter().postNotificationName(kLoginFailureNotification);
+    ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", before + 1));
+    drain();
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "1");
+    EXPECT_FALSE(hasGroupProducts());
+    EXPECT_LE(tab->recommendDataSource().size(), 10u);
+    tapMore();
+    drain();
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "2");
+}
+
+TEST_F(GuaranteeTabTest, ALateReplyForAnEarlierSortIsDropped)
+{
+    // Two choices in a row: only the second one's products may stay.
+    choose(true, "价格从高到低");
+    choose(true, "价格从低到高");
+    drain(1.0);
+    const auto& products = tab->recommendDataSource();
+    ASSERT_GE(products.size(), 2u);
+    EXPECT_LE(std::stod(*products.front().price), std::stod(*products.back().price));
+    // And a see-more reply that arrives after a new choice is not appended.
+    tapMore();
+    choose(false, "个险");
+    drain(1.0);
+    EXPECT_LE(tab->recommendDataSource().size(), 10u);
+}
+
+TEST_F(GuaranteeTabTest, CarouselAdvancesEveryThreeSecondsAndATapOpensItsTarget)
+{
+    auto banner = tab->bannerView();
+    const long start = banner->currentPage();
+    for (long step = 1; step <= 4; ++step) {
+        advance(AdvertisementView::kInterval);
+        EXPECT_EQ(banner->currentPage(), (start + step) % 3);
+    }
+    while (banner->currentPage() != 0)
+        advance(AdvertisementView::kInterval);
+
+    // Page 0 is a web page.
+    ASSERT_TRUE(tap(banner->scrollView()->viewWithTag(AdvertisementView::kPageTagBase)));
+    settle();
+    auto page = std::dynamic_pointer_cast<BannerDetailViewController>(navigation->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->url().find("spring.html"), std::string::npos);
+    navigation->popViewControllerAnimated(false);
+    settle();
+
+    // Page 1 is product 1.
+    while (banner->currentPage() != 1)
+        advance(AdvertisementView::kInterval);
+    ASSERT_TRUE(tap(banner->scrollView()->viewWithTag(AdvertisementView::kPageTagBase + 1)));
+    settle();
+    auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(navigation->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->model()->ID, "1");
+}
+
+TEST_F(GuaranteeTabTest, ACardTapOpensTheProductDetail)
+{
+    // The left card of the first row.
+    auto cards = findAll<UIView>([&](UIView& v) {
+        const CGRect f = v.convertRectToView(v.bounds(), window.get());
+        return std::string(v.typeName()) == "RecommendInsuranceView" && CGRectGetMidY(f) < 500 &&
+               CGRectGetMidX(f) < 187;
+    });
+    ASSERT_FALSE(cards.empty());
+    ASSERT_TRUE(tapOver(cards.front()));
+    advance(1.0);
+    auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(navigation->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->model()->ID, tab->recommendDataSource().front().ID);
+}
+
+TEST_F(GuaranteeTabTest, NoNetworkViewCoversTheTabUntilAReplyArrives)
+{
+    Reachability::sharedManager().setStatus(Reachability::Status::NotReachable);
+    settle();
+    EXPECT_FALSE(tab->promptView()->isHidden());
+    EXPECT_TRUE(showsText("请检查您的网络设置"));
+    Reachability::sharedManager().setStatus(Reachability::Status::ReachableViaWiFi);
+    ASSERT_TRUE(tap("立即刷新"));
+    ASSERT_TRUE(waitFor([&] { return tab->promptView()->isHidden(); }));
+}
+
+TEST_F(GuaranteeTabTest, Snapshots)
+{
+    EXPECT_TRUE(snapshot("/tmp/i15-tab-375.png"));
+}
+
+class GuaranteeTabSmallTest : public CatalogueScreenTest {};
+
+TEST_F(GuaranteeTabSmallTest, Snapshot320)
+{
+    useScreenSize(CGSizeMake(320, 568));
+    auto tab = std::make_shared<GuaranteeTableViewController>();
+    show(UINavigationController::initWithRootViewController(tab));
+    ASSERT_TRUE(waitFor([&] { return !tab->recommendDataSource().empty() && !tab->specialThemeArray().empty(); }));
+    drain(1.0);
+    EXPECT_TRUE(snapshot("/tmp/i15-tab-320.png"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GuaranteeTabTest, ThemeCardOpensItsPageAndItsShareButtonOpensThePanel)
+{
+    tab->tableView()->scrollToRowAtIndexPath(NSIndexPath(2, 0), UITableViewScrollPosition::Top, false);
+    settle();
+    const auto& theme = tab->specialThemeArray().front();
+    ASSERT_TRUE(tapOver(label(theme.title)));
+    advance(1.0);
+    auto page = std::dynamic_pointer_cast<BannerDetailViewController>(navigation->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isSepecial());
+    EXPECT_EQ(page->url(), theme.url);
+    navigation->popViewControllerAnimated(false);
+    advance(1.0);
+
+    tab->tableView()->scrollToRowAtIndexPath(NSIndexPath(2, 0), UITableViewScrollPosition::Top, false);
+    settle();
+    auto share = find<UIButton>([&](UIButton& b) {
+        const CGRect f = b.convertRectToView(b.bounds(), window.get());
+        return b.currentImage() && b.currentImage()->name() == "Characteristics_share" && CGRectGetMidY(f) < 560;
+    });
+    ASSERT_TRUE(tapOver(share));
+    EXPECT_EQ(navigation->topViewController(), tab);
+    ASSERT_NE(tab->shareView(), nullptr);
+    EXPECT_NE(tab->shareView()->superview(), nullptr);
+}
+
+} // namespace
