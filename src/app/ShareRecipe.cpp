@@ -5,6 +5,7 @@
 #include "UIImage.h"
 #include "app/GuaranteeShareViewDelegate.h"
 #include "app/WechatShare.h"
+#include "catalogue/SpecialThemeModel.h"
 
 namespace ShareRecipe {
 
@@ -59,6 +60,21 @@ bool share(long type, const Content& content, const std::shared_ptr<UIViewContro
             NSLog("分享成功！");
     });
     return true;
+}
+
+Content themeContent(long type, const SpecialThemeModel& theme)
+{
+    Content content;
+    content.link = theme.reserved1.value_or("");
+    content.title = theme.title;
+    content.sinaResourceType = SocialShareKit::URLResourceType::WebPage;
+    if (type == GuaranteeShareTypeWechatTimeline)
+        content.text = theme.title;
+    else if (type == GuaranteeShareTypeSina)
+        content.text = theme.detailDescription + content.link;
+    else
+        content.text = theme.detailDescription;
+    return content;
 }
 
 } // namespace ShareRecipe

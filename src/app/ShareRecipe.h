@@ -8,6 +8,7 @@
 #include <string>
 
 class UIViewController;
+struct SpecialThemeModel;
 
 // The one way every share screen posts the chosen share type through the social share kit: the
 // installed check (QQ for types 0 and 1, WeChat for 2 and 3), the platform's share settings, and
@@ -25,6 +26,10 @@ struct Content {
 // The kit's platform name of a share type ("qq", "qzone", "wxsession", "wxtimeline", "sina"), or
 // nothing for the dismiss type and unknown numbers.
 std::optional<std::string> platformName(long type);
+
+// What a special theme's share carries for a share type: its link, its title, and as text the
+// title (WeChat moments), the description and link (Weibo) or the description (the others).
+Content themeContent(long type, const SpecialThemeModel& theme);
 
 // Posts, or shows `toast` with the reason when the application is missing; answers whether it posted.
 bool share(long type, const Content& content, const std::shared_ptr<UIViewController>& presenter,

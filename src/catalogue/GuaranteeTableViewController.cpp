@@ -513,17 +513,7 @@ void GuaranteeTableViewController::shareWithTypeAndModel(long type, const std::o
         m_shareView->removeFromSuperview();
         m_shareView = nullptr;
     }
-    const SpecialThemeModel theme = model.value_or(SpecialThemeModel{});
-    ShareRecipe::Content content;
-    content.link = theme.reserved1.value_or("");
-    content.title = theme.title;
-    content.sinaResourceType = SocialShareKit::URLResourceType::WebPage;
-    if (type == GuaranteeShareTypeWechatTimeline)
-        content.text = theme.title;
-    else if (type == GuaranteeShareTypeSina)
-        content.text = theme.detailDescription + content.link;
-    else
-        content.text = theme.detailDescription;
+    const ShareRecipe::Content content = ShareRecipe::themeContent(type, model.value_or(SpecialThemeModel{}));
     auto weak = weakSelf(this);
     ShareRecipe::share(type, content, sharedController(), [weak](const std::string& text) {
         if (auto self = weak.lock())
