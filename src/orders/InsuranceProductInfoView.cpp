@@ -3,10 +3,8 @@
 #include "NSAttributedString.h"
 #include "UIFont.h"
 #include "UIImage.h"
-#include "UIImageView.h"
 #include "UILabel.h"
-#include "WebImage.h"
-#include "common/NXCommon.h"
+#include "catalogue/InsuranceImageView.h"
 #include "ui/DesignSpace.h"
 
 #include <cmath>
@@ -43,17 +41,9 @@ std::shared_ptr<InsuranceProductInfoView> InsuranceProductInfoView::create(CGRec
 InsuranceProductInfoView::InsuranceProductInfoView(CGRect frame) : UIView(frame)
 {
     setBackgroundColor(UIColor::whiteColor());
-    m_imageView = UIImageView::create(CGRectMake(10, 0, kPictureWidth, kPictureHeight));
-    m_imageView->setClipsToBounds(true);
-    m_imageView->setBackgroundColor(RGB(238, 238, 238));
+    m_imageView = InsuranceImageView::create(CGRectMake(10, 0, kPictureWidth, kPictureHeight));
+    m_imageView->setIsCenter(true);
     addSubview(m_imageView);
-    // The caption strip naming the product type, along the picture's bottom.
-    m_typeLabel = UILabel::create(CGRectMake(0, kPictureHeight - 20, kPictureWidth, 20));
-    m_typeLabel->setBackgroundColor(RGB(0, 0, 0, 0.4));
-    m_typeLabel->setTextColor(UIColor::whiteColor());
-    m_typeLabel->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(12)));
-    m_typeLabel->setTextAlignment(NSTextAlignment::Center);
-    m_imageView->addSubview(m_typeLabel);
 
     const double left = 10 + kPictureWidth + 5;
     const double width = DesignSpace::screenWidth() - left - 10;
@@ -75,9 +65,7 @@ InsuranceProductInfoView::InsuranceProductInfoView(CGRect frame) : UIView(frame)
 
 void InsuranceProductInfoView::setDetailModel(const PaymentDetailModel& model)
 {
-    WebImage::setImageWithURL(m_imageView, NXCommon::getImageFullPath(model.insuranceImage),
-                              UIImage::imageNamed("default_vertical"));
-    m_typeLabel->setText(model.insuranceType);
+    m_imageView->reloadImageStr(model.insuranceImage, model.insuranceType);
     m_nameLabel->setText(model.insuranceName);
     m_formLabel->setAttributedText(captioned("保单形式:", "电子保单"));
     m_peopleAmountLabel->setAttributedText(captioned("投保人数:", model.insuranceCount + "人"));

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class UIImageView;
+class InsuranceImageView;
 class UILabel;
 
 // The product card of one order on the payment screen: the picture with the product type as its
@@ -17,8 +17,7 @@ public:
 
     void setDetailModel(const PaymentDetailModel& model);
 
-    const std::shared_ptr<UIImageView>& imageView() const { return m_imageView; }
-    const std::shared_ptr<UILabel>& typeLabel() const { return m_typeLabel; }
+    const std::shared_ptr<InsuranceImageView>& imageView() const { return m_imageView; }
     const std::shared_ptr<UILabel>& nameLabel() const { return m_nameLabel; }
     const std::shared_ptr<UILabel>& formLabel() const { return m_formLabel; }
     const std::shared_ptr<UILabel>& peopleAmountLabel() const { return m_peopleAmountLabel; }
@@ -27,8 +26,7 @@ public:
     const char* typeName() const override { return "InsuranceProductInfoView"; }
 
 private:
-    std::shared_ptr<UIImageView> m_imageView;
-    std::shared_ptr<UILabel> m_typeLabel;
+    std::shared_ptr<InsuranceImageView> m_imageView;
     std::shared_ptr<UILabel> m_nameLabel;
     std::shared_ptr<UILabel> m_formLabel;
     std::shared_ptr<UILabel> m_peopleAmountLabel;

@@ -6,6 +6,7 @@
 #include "UIScrollView.h"
 #include "app/AppKitSettings.h"
 #include "app/ExchangeResultViewController.h"
+#include "catalogue/InsuranceImageView.h"
 #include "common/AccountManager.h"
 #include "common/TouristModel.h"
 #include "net/NXServerConfig.h"
@@ -87,7 +88,7 @@ TEST_F(PayForInsuranceOrderScreenTest, OneOrderShowsItsCardChannelsAndFooter)
         EXPECT_EQ(navigation->topViewController()->title(), "支付详情");
         auto card = find<InsuranceProductInfoView>();
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(card->typeLabel()->text(), "个险");
+        EXPECT_EQ(card->imageView()->insuranceTypeLabel()->text(), "个险");
         EXPECT_EQ(card->nameLabel()->text(), "境外旅行保险");
         EXPECT_EQ(card->formLabel()->text(), "保单形式: 电子保单");
         EXPECT_EQ(card->peopleAmountLabel()->text(), "投保人数: 1人");
