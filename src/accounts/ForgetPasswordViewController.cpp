@@ -1,7 +1,6 @@
 #include "accounts/ForgetPasswordViewController.h"
 
 #include "Dispatch.h"
-#include "NSTimer.h"
 #include "TextUtils.h"
 #include "UIButton.h"
 #include "UIFont.h"
@@ -24,25 +23,18 @@ std::shared_ptr<ForgetPasswordViewController> ForgetPasswordViewController::crea
     return std::make_shared<ForgetPasswordViewController>();
 }
 
-ForgetPasswordViewController::~ForgetPasswordViewController()
-{
-    if (m_timer)
-        m_timer->invalidate();
-}
-
 void ForgetPasswordViewController::viewDidLoad()
 {
     LoginBaseViewController::viewDidLoad();
     setTitle("忘记密码");
     addBackButton();
-    m_codeTime = 60;
     creatSubviews();
 }
 
 void ForgetPasswordViewController::viewWillDisappear(bool animated)
 {
     LoginBaseViewController::viewWillDisappear(animated);
-    deleteTimer();
+    m_countdown.stop();
 }
 
 void ForgetPasswordViewController::creatSubviews()
@@ -76,6 +68,7 @@ void ForgetPasswordViewController::creatSubviews()
         view()->addSubview(line);
         if (i == 1) {
             m_codeBtn = UIButton::create(CGRectMake(x(51) + width - x(73), bottom + 5 - y(32), x(73), y(32)));
+            m_countdown.setButton(m_codeBtn);
             m_codeBtn->setBackgroundColor(UIColor::whiteColor());
             m_codeBtn->setTitle("获取验证码", UIControlStateNormal);
             m_codeBtn->setTitleColor(UIColor::rgb(21, 156, 235), UIControlStateNormal);
@@ -112,21 +105,13 @@ void ForgetPasswordViewController::textFieldDidChange(const NSNotification&)
         setMainButtonEnabled(*m_sureBtn, checkLoginBtnStatus());
 }
 
-void ForgetPasswordViewController::getCode(UIButton* sender)
+void ForgetPasswordViewController::getCode(UIButton*)
 {
     const std::string account = fieldText(10);
     if (!checkAccount(account))
         return;
-    UIButton* button = sender ? sender : m_codeBtn.get();
-    button->setEnabled(false);
+    m_countdown.start();
     auto weak = weakSelf(this);
-    if (!m_timer)
-        m_timer = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [weak](NSTimer&) {
-            if (auto self = weak.lock())
-                self->onTimer();
-        });
-    auto timer = m_timer;
-    timer->fire();
     auto sent = [weak] {
         if (auto self = weak.lock())
             self->promptMessage("验证码已发送");
@@ -134,40 +119,13 @@ void ForgetPasswordViewController::getCode(UIButton* sender)
     auto failed = [weak](const std::string& message) {
         if (auto self = weak.lock()) {
             self->promptMessage(message);
-            self->deleteTimer();
-            self->resetCodeBtn();
+            self->m_countdown.finish();
         }
     };
     if (userType == 3)
         RegisterCore::getCheckCodeWithEmail(account, "2", sent, failed);
     else
         RegisterCore::getCheckCodeWithTelephone(account, "2", std::to_string(userType), "", sent, failed);
-}
-
-void ForgetPasswordViewController::onTimer()
-{
-    if (m_codeTime <= 0) {
-        deleteTimer();
-        resetCodeBtn();
-        return;
-    }
-    --m_codeTime;
-    m_codeBtn->setTitle(std::to_string(m_codeTime) + "s", UIControlStateNormal);
-}
-
-void ForgetPasswordViewController::deleteTimer()
-{
-    if (m_timer) {
-        m_timer->invalidate();
-        m_timer.reset();
-    }
-}
-
-void ForgetPasswordViewController::resetCodeBtn()
-{
-    m_codeBtn->setEnabled(true);
-    m_codeBtn->setTitle("重新获取", UIControlStateNormal);
-    m_codeTime = 60;
 }
 
 void ForgetPasswordViewController::setNewPassword()
@@ -214,8 +172,7 @@ void ForgetPasswordViewController::setNewPassword()
                                              if (auto self = weak.lock()) {
                                                  self->hideLoading();
                                                  self->promptMessage(message);
-                                                 self->deleteTimer();
-                                                 self->resetCodeBtn();
+                                                 self->m_countdown.finish();
                                              }
                                          });
 }

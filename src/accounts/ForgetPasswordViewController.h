@@ -1,11 +1,11 @@
 #pragma once
 
 #include "UITextFieldDelegate.h"
+#include "accounts/CodeCountdown.h"
 #include "accounts/LoginBaseViewController.h"
 
 #include <memory>
 
-class NSTimer;
 class UIButton;
 
 // The password reset: an SMS code (personal traveller, tour guide) or an e-mail code (company)
@@ -13,7 +13,6 @@ class UIButton;
 class ForgetPasswordViewController : public LoginBaseViewController, public UITextFieldDelegate {
 public:
     static std::shared_ptr<ForgetPasswordViewController> create();
-    ~ForgetPasswordViewController() override;
 
     // 1 personal traveller, 2 tour guide (by telephone), 3 company (by e-mail); set by the opener.
     long userType = 1;
@@ -27,8 +26,8 @@ public:
 
     const std::shared_ptr<UIButton>& codeBtn() const { return m_codeBtn; }
     const std::shared_ptr<UIButton>& sureBtn() const { return m_sureBtn; }
-    long codeTime() const { return m_codeTime; }
-    bool isCountingDown() const { return m_timer != nullptr; }
+    long codeTime() const { return m_countdown.count(); }
+    bool isCountingDown() const { return m_countdown.isCountingDown(); }
 
     const char* typeName() const override { return "ForgetPasswordViewController"; }
 
@@ -36,12 +35,8 @@ private:
     void creatSubviews();
     std::string fieldText(long tag);
     bool checkAccount(const std::string& account);
-    void onTimer();
-    void deleteTimer();
-    void resetCodeBtn();
 
     std::shared_ptr<UIButton> m_codeBtn;
     std::shared_ptr<UIButton> m_sureBtn;
-    std::shared_ptr<NSTimer> m_timer;
-    long m_codeTime = 60;
+    CodeCountdown m_countdown;
 };

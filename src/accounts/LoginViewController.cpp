@@ -1,7 +1,6 @@
 #include "accounts/LoginViewController.h"
 
 #include "Dispatch.h"
-#include "NSTimer.h"
 #include "SocialShareKit.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
@@ -62,17 +61,10 @@ std::shared_ptr<LoginViewController> LoginViewController::create()
     return std::make_shared<LoginViewController>();
 }
 
-LoginViewController::~LoginViewController()
-{
-    if (m_timer)
-        m_timer->invalidate();
-}
-
 void LoginViewController::viewDidLoad()
 {
     LoginBaseViewController::viewDidLoad();
     setTitle("登录");
-    m_codeTime = 60;
     auto registerItem = UIBarButtonItem::initWithTitle("注册", UIBarButtonItemStyle::Plain,
                                                        weakAction(this, &LoginViewController::registerBtnClicked));
     registerItem->setTintColor(UIColor::whiteColor());
@@ -120,6 +112,7 @@ void LoginViewController::setSubViews()
 
     m_codeBtn =
         UIButton::create(CGRectMake(width - x(51) - x(73), CGRectGetMaxY(m_firstLine->frame()) - y(32), x(73), y(32)));
+    m_countdown.setButton(m_codeBtn);
     m_codeBtn->layer()->setCornerRadius(x(2));
     m_codeBtn->setClipsToBounds(true);
     m_codeBtn->setBackgroundColor(UIColor::whiteColor());
@@ -273,8 +266,7 @@ void LoginViewController::loginTypeChoose(UISegmentedControl* segment)
     m_loginType = index == 1 ? 2 : index == 2 ? 1 : 0;
     m_thirdLoginView->setHidden(m_loginType == 2);
     m_passwordFiled->resignFirstResponder();
-    deleteTimer();
-    resetCodeBtn();
+    m_countdown.finish();
     if (m_loginType == 2) {
         m_dynamicLoginBtn->setHidden(true);
         m_codeBtn->setHidden(true);
@@ -367,23 +359,13 @@ void LoginViewController::loginBtnClicked()
 
 // --- The SMS code and its countdown
 
-void LoginViewController::getCode(UIButton* sender)
+void LoginViewController::getCode(UIButton*)
 {
     if (!NXCommon::checkTelephone(m_telephoneFiled->text())) {
         promptMessage("请输入正确的手机号码");
         return;
     }
-    UIButton* button = sender ? sender : m_codeBtn.get();
-    button->setEnabled(false);
-    if (!m_timer) {
-        auto weak = weakSelf(this);
-        m_timer = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [weak](NSTimer&) {
-            if (auto self = weak.lock())
-                self->onTimer();
-        });
-    }
-    auto timer = m_timer;
-    timer->fire();
+    m_countdown.start();
     auto weak = weakSelf(this);
     RegisterCore::getCheckCodeWithTelephone(
         m_telephoneFiled->text(), "2", m_loginType == 1 ? "2" : "1", "1",
@@ -394,36 +376,9 @@ void LoginViewController::getCode(UIButton* sender)
         [weak](const std::string&) {
             if (auto self = weak.lock()) {
                 self->promptMessage("发送失败,请稍后再试");
-                self->deleteTimer();
-                self->resetCodeBtn();
+                self->m_countdown.finish();
             }
         });
-}
-
-void LoginViewController::onTimer()
-{
-    if (m_codeTime != 0) {
-        --m_codeTime;
-        m_codeBtn->setTitle(std::to_string(m_codeTime) + "s", UIControlStateNormal);
-        return;
-    }
-    deleteTimer();
-    resetCodeBtn();
-}
-
-void LoginViewController::deleteTimer()
-{
-    if (m_timer) {
-        m_timer->invalidate();
-        m_timer.reset();
-    }
-}
-
-void LoginViewController::resetCodeBtn()
-{
-    m_codeTime = 60;
-    m_codeBtn->setTitle("重新获取", UIControlStateNormal);
-    m_codeBtn->setEnabled(true);
 }
 
 // --- Social sign-in

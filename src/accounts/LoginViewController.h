@@ -1,13 +1,13 @@
 #pragma once
 
 #include "UITextFieldDelegate.h"
+#include "accounts/CodeCountdown.h"
 #include "accounts/LoginBaseViewController.h"
 #include "accounts/LoginNotifications.h"
 
 #include <memory>
 #include <string>
 
-class NSTimer;
 class PYLTextField;
 class UIButton;
 class UISegmentedControl;
@@ -22,7 +22,6 @@ public:
     static constexpr long kPasswordTag = 1001;
 
     static std::shared_ptr<LoginViewController> create();
-    ~LoginViewController() override;
 
     void viewDidLoad() override;
     void backTolistView() override;
@@ -32,8 +31,8 @@ public:
     long loginType() const { return m_loginType; }
     // Code mode: the second field takes an SMS code.
     bool isDalamic() const { return m_isDalamic; }
-    long codeTime() const { return m_codeTime; }
-    bool isCountingDown() const { return m_timer != nullptr; }
+    long codeTime() const { return m_countdown.count(); }
+    bool isCountingDown() const { return m_countdown.isCountingDown(); }
 
     const std::shared_ptr<PYLTextField>& telephoneFiled() const { return m_telephoneFiled; }
     const std::shared_ptr<PYLTextField>& passwordFiled() const { return m_passwordFiled; }
@@ -65,15 +64,11 @@ private:
     void applyCodeMode(bool codeMode);
     void setAccountWidth(double width);
     void socialLogin(const std::string& platformName);
-    void onTimer();
-    void deleteTimer();
-    void resetCodeBtn();
     std::string typeText() const;
 
     long m_loginType = 0;
     bool m_isDalamic = false;
-    long m_codeTime = 60;
-    std::shared_ptr<NSTimer> m_timer;
+    CodeCountdown m_countdown;
     std::shared_ptr<PYLTextField> m_telephoneFiled;
     std::shared_ptr<PYLTextField> m_passwordFiled;
     std::shared_ptr<UISegmentedControl> m_loginTypeSegment;

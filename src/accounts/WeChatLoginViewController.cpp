@@ -1,6 +1,5 @@
 #include "accounts/WeChatLoginViewController.h"
 
-#include "NSTimer.h"
 #include "UIButton.h"
 #include "UIFont.h"
 #include "UILabel.h"
@@ -20,19 +19,12 @@ std::shared_ptr<WeChatLoginViewController> WeChatLoginViewController::create()
     return std::make_shared<WeChatLoginViewController>();
 }
 
-WeChatLoginViewController::~WeChatLoginViewController()
-{
-    if (m_timer)
-        m_timer->invalidate();
-}
-
 void WeChatLoginViewController::viewDidLoad()
 {
     LoginBaseViewController::viewDidLoad();
     setTitle("绑定手机号");
     addBackButton();
     setSubViews();
-    m_codeTime = 60;
 }
 
 void WeChatLoginViewController::setSubViews()
@@ -63,6 +55,7 @@ void WeChatLoginViewController::setSubViews()
         view()->addSubview(line);
         if (i == 1) {
             m_codeBtn = UIButton::create(CGRectMake(x(51) + width - x(73), bottom + 5 - y(32), x(73), y(32)));
+            m_countdown.setButton(m_codeBtn);
             m_codeBtn->setBackgroundColor(UIColor::whiteColor());
             m_codeBtn->setTitle("获取验证码", UIControlStateNormal);
             m_codeBtn->setTitleColor(UIColor::rgb(21, 156, 235), UIControlStateNormal);
@@ -117,23 +110,15 @@ void WeChatLoginViewController::scanAdvice()
         navigation->pushViewController(page, true);
 }
 
-void WeChatLoginViewController::getCode(UIButton* sender)
+void WeChatLoginViewController::getCode(UIButton*)
 {
     const std::string telephone = fieldText(kTelephoneTag);
     if (!NXCommon::checkTelephone(telephone)) {
         promptMessage("请输入正确的手机号码");
         return;
     }
-    UIButton* button = sender ? sender : m_codeBtn.get();
-    button->setEnabled(false);
+    m_countdown.start();
     auto weak = weakSelf(this);
-    if (!m_timer)
-        m_timer = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [weak](NSTimer&) {
-            if (auto self = weak.lock())
-                self->onTimer();
-        });
-    auto timer = m_timer;
-    timer->fire();
     RegisterCore::getCheckCodeWithTelephone(
         telephone, "1", "", "",
         [weak] {
@@ -143,36 +128,9 @@ void WeChatLoginViewController::getCode(UIButton* sender)
         [weak](const std::string& message) {
             if (auto self = weak.lock()) {
                 self->promptMessage(message);
-                self->deleteTimer();
-                self->resetCodeBtn();
+                self->m_countdown.finish();
             }
         });
-}
-
-void WeChatLoginViewController::onTimer()
-{
-    if (m_codeTime != 0) {
-        --m_codeTime;
-        m_codeBtn->setTitle(std::to_string(m_codeTime) + "s", UIControlStateNormal);
-        return;
-    }
-    deleteTimer();
-    resetCodeBtn();
-}
-
-void WeChatLoginViewController::deleteTimer()
-{
-    if (m_timer) {
-        m_timer->invalidate();
-        m_timer.reset();
-    }
-}
-
-void WeChatLoginViewController::resetCodeBtn()
-{
-    m_codeTime = 60;
-    m_codeBtn->setTitle("重新获取", UIControlStateNormal);
-    m_codeBtn->setEnabled(true);
 }
 
 void WeChatLoginViewController::sureBtnClicked()

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "UITextFieldDelegate.h"
+#include "accounts/CodeCountdown.h"
 #include "accounts/LoginBaseViewController.h"
 
 #include <memory>
 #include <string>
 
-class NSTimer;
 class UIButton;
 
 // The phone binding after a first social sign-in: a mobile number, its SMS code and, for a tour
@@ -18,7 +18,6 @@ public:
     static constexpr long kGuideTag = 112;
 
     static std::shared_ptr<WeChatLoginViewController> create();
-    ~WeChatLoginViewController() override;
 
     // Set by the opener before the push: 1 personal traveller, 2 tour guide.
     long LoginType = 1;
@@ -40,7 +39,7 @@ public:
     const std::shared_ptr<UIButton>& codeBtn() const { return m_codeBtn; }
     const std::shared_ptr<UIButton>& sureBtn() const { return m_sureBtn; }
     const std::shared_ptr<UIButton>& agreenBtn() const { return m_agreenBtn; }
-    long codeTime() const { return m_codeTime; }
+    long codeTime() const { return m_countdown.count(); }
 
     const char* typeName() const override { return "WeChatLoginViewController"; }
 
@@ -48,13 +47,9 @@ private:
     void setSubViews();
     std::string fieldText(long tag);
     void updateSureBtn();
-    void onTimer();
-    void deleteTimer();
-    void resetCodeBtn();
 
     std::shared_ptr<UIButton> m_codeBtn;
     std::shared_ptr<UIButton> m_sureBtn;
     std::shared_ptr<UIButton> m_agreenBtn;
-    std::shared_ptr<NSTimer> m_timer;
-    long m_codeTime = 60;
+    CodeCountdown m_countdown;
 };
