@@ -138,6 +138,20 @@ std::optional<std::string> useCode(SandboxState& state, const std::string& targe
     return std::string("请先获取验证码");
 }
 
+// A new account of `role` with every profile field the server keeps, empty or zero, and approved
+// (a new company waits: its caller sets "status" "2").
+json newAccount(SandboxState& state, const std::string& role)
+{
+    json account = {{"id", state.nextId()}, {"role", role}, {"status", "1"}};
+    for (const char* key :
+         {"telephone", "password", "nickname", "gender", "headimage", "email", "wechat", "qq", "weibo"})
+        account[key] = "";
+    account["availableintegral"] = "0";
+    account["allintegral"] = "0";
+    account["balance"] = "0.00";
+    return account;
+}
+
 SandboxReply signedIn(const json& user)
 {
     return SandboxReply::ok(profile(user), "登录成功");
@@ -223,21 +237,11 @@ SandboxReply wechatRegister(const SandboxRequest& request, SandboxState& state)
     if (user && socialTakenByOther(state, openid, text(*user, "id")))
         return SandboxReply::failure("1", "该账号已被其他用户绑定");
     if (!user) {
-        json account = {{"id", state.nextId()},
-                        {"role", role},
-                        {"telephone", phone},
-                        {"password", ""},
-                        {"nickname", request.param("nickname")},
-                        {"gender", request.param("gender")},
-                        {"headimage", request.param("headImageUrl")},
-                        {"status", "1"},
-                        {"email", ""},
-                        {"wechat", ""},
-                        {"qq", ""},
-                        {"weibo", ""},
-                        {"availableintegral", "0"},
-                        {"allintegral", "0"},
-                        {"balance", "0.00"}};
+        json account = newAccount(state, role);
+        account["telephone"] = phone;
+        account["nickname"] = request.param("nickname");
+        account["gender"] = request.param("gender");
+        account["headimage"] = request.param("headImageUrl");
         if (role == "2")
             account["guidenum"] = request.param("guidemun");
         state.table("accounts.users").push_back(std::move(account));
@@ -313,21 +317,10 @@ SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "该手机号已注册");
     if (auto refusal = useCode(state, phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
-    json account = {{"id", state.nextId()},
-                    {"role", role},
-                    {"telephone", phone},
-                    {"password", request.param("password")},
-                    {"nickname", request.param("nickname")},
-                    {"gender", ""},
-                    {"status", "1"},
-                    {"email", ""},
-                    {"wechat", ""},
-                    {"qq", ""},
-                    {"weibo", ""},
-                    {"availableintegral", "0"},
-                    {"allintegral", "0"},
-                    {"balance", "0.00"},
-                    {"headimage", ""}};
+    json account = newAccount(state, role);
+    account["telephone"] = phone;
+    account["password"] = request.param("password");
+    account["nickname"] = request.param("nickname");
     if (role == "2")
         account["guidenum"] = request.param("guidenum");
     state.table("accounts.users").push_back(std::move(account));
@@ -341,16 +334,8 @@ SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& stat
         return SandboxReply::failure("1", "邮箱格式不正确");
     if (companyWithEmail(state, email))
         return SandboxReply::failure("1", "该邮箱已注册");
-    json account = {{"id", state.nextId()},
-                    {"role", "3"},
-                    {"status", "2"},
-                    {"wechat", ""},
-                    {"qq", ""},
-                    {"weibo", ""},
-                    {"availableintegral", "0"},
-                    {"allintegral", "0"},
-                    {"balance", "0.00"},
-                    {"headimage", ""}};
+    json account = newAccount(state, "3");
+    account["status"] = "2";
     for (const char* key : {"enterprisename", "telephone", "corporategender", "enterprisetype", "travelagenttype",
                             "province", "city", "region", "address", "creditcode", "creditcodepicture", "corporatename",
                             "birthday", "phone", "password", "email"})
