@@ -1,6 +1,7 @@
 #include "OrderRoutes.h"
 
 #include "JSONParsing.h"
+#include "PolicyDocuments.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
@@ -360,4 +361,5 @@ void registerOrderRoutes(SandboxServer& server)
     server.addSignedEndpoint("/policy/surrender", surrender);
     server.addSignedEndpoint("/policy/deletePolicy", deletePolicy);
     server.addSignedEndpoint("/policyCheck/checkByQRcode", checkByQRcode);
+    registerPolicyDocuments(server);
 }

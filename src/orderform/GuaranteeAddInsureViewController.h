@@ -1,18 +1,18 @@
 #pragma once
 
-#include "app/PlaceholderViewController.h"
 #include "orderform/GuaranteeAddInsureViewControllerDelegate.h"
+#include "orderform/PersonFormViewController.h"
 
 #include <nlohmann/json.hpp>
 
 #include <memory>
 
-// The policy holder form; a placeholder that keeps what the order form hands over until the form
-// is built. The holder dictionary is the order form's own object, so what the form writes into it
-// is seen by the order form at once.
-class GuaranteeAddInsureViewController : public PlaceholderViewController {
+// The policy holder form: a private holder (name, certificate, birth date, telephone, e-mail) saved
+// on the server as one of the user's persons, or a company holder of which only the telephone and
+// e-mail change. The holder dictionary is the order form's own object, so what the form writes into
+// it is seen by the order form at once. A save keeps the form open until the server has answered.
+class GuaranteeAddInsureViewController : public PersonFormViewController {
 public:
-    GuaranteeAddInsureViewController() : PlaceholderViewController("投保人信息") {}
     const char* typeName() const override { return "GuaranteeAddInsureViewController"; }
 
     void setInsuranceDic(std::shared_ptr<nlohmann::json> insuranceDic) { m_insuranceDic = std::move(insuranceDic); }
@@ -27,9 +27,33 @@ public:
         m_delegate = std::move(delegate);
     }
 
-protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void handleAddInsureAction();
+    bool isSaving() const { return m_saving; }
+
+    const std::shared_ptr<AddedInsuredView>& insuredTypeView() const { return m_insuredTypeView; }
+    const std::shared_ptr<AddedInsuredView>& insuredNameView() const { return m_nameRow; }
+    const std::shared_ptr<AddedInsuredView>& docTypeView() const { return m_docTypeRow; }
+    const std::shared_ptr<AddedInsuredView>& docNoView() const { return m_docNoRow; }
+    const std::shared_ptr<AddedInsuredView>& birthView() const { return m_birthRow; }
+    const std::shared_ptr<AddedInsuredView>& telephoneView() const { return m_telephoneView; }
+    const std::shared_ptr<AddedInsuredView>& emailView() const { return m_emailView; }
+
+    static constexpr const char* kUnderAgeText = "您未满18周岁，请由您的监护人代为投保";
+
+private:
+    void setupSubviews();
+    void prefill();
+    void popForm();
+    void saveHolder(const nlohmann::json& holder);
+
     std::shared_ptr<nlohmann::json> m_insuranceDic;
     bool m_canEdit = false;
     bool m_insuredType = true;
+    bool m_saving = false;
     std::weak_ptr<GuaranteeAddInsureViewControllerDelegate> m_delegate;
+    std::shared_ptr<AddedInsuredView> m_insuredTypeView;
+    std::shared_ptr<AddedInsuredView> m_telephoneView;
+    std::shared_ptr<AddedInsuredView> m_emailView;
 };

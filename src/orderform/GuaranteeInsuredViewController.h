@@ -1,18 +1,30 @@
 #pragma once
 
-#include "app/PlaceholderViewController.h"
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
+#include "app/BaseViewController.h"
 #include "catalogue/InsuredModel.h"
+#include "orderform/GuaranteeAddInsuredViewControllerDelegate.h"
 #include "orderform/GuaranteeInsuredViewControllerDelegate.h"
+#include "orderform/InsuranceTableViewCell.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-// The insured-person chooser; a placeholder that keeps what the order form hands over until the
-// chooser is built.
-class GuaranteeInsuredViewController : public PlaceholderViewController {
+class UIButton;
+class UILabel;
+class UITableView;
+
+// The insured-person chooser: in an editable order the user's saved insured persons from the
+// server with those of the order ticked, to tick, add, edit and delete; in a view-only order the
+// order's persons without controls. "确定" hands the ticked persons back to the order form.
+class GuaranteeInsuredViewController : public BaseViewController,
+                                       public UITableViewDataSource,
+                                       public UITableViewDelegate,
+                                       public InsuranceTableViewCellDelegate,
+                                       public GuaranteeAddInsuredViewControllerDelegate {
 public:
-    GuaranteeInsuredViewController() : PlaceholderViewController("被保险人信息") {}
     const char* typeName() const override { return "GuaranteeInsuredViewController"; }
 
     void setDelegate(std::weak_ptr<GuaranteeInsuredViewControllerDelegate> delegate)
@@ -31,11 +43,50 @@ public:
     void setIsShowPassport(bool show) { m_isShowPassport = show; }
     bool isShowPassport() const { return m_isShowPassport; }
 
-protected:
+    const std::vector<std::shared_ptr<InsuredModel>>& dataArray() const { return m_dataArray; }
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<UIButton>& selectButton() const { return m_selectButton; }
+    const std::shared_ptr<UIButton>& determineButton() const { return m_determineButton; }
+    const std::shared_ptr<UILabel>& noDataLabel() const { return m_noDataLabel; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void handleAddInsuranceAction();
+    void handleSelectAllAction();
+    void handleDetermineAction();
+
+    // UITableViewDataSource
+    long numberOfRowsInSection(UITableView* tableView, long section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView* tableView,
+                                                           const NSIndexPath& indexPath) override;
+    // UITableViewDelegate
+    CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
+    // InsuranceTableViewCellDelegate
+    void selectWithIndex(long index, bool isShow) override;
+    void editWithIndex(long index) override;
+    void delWithIndex(long index) override;
+    // GuaranteeAddInsuredViewControllerDelegate
+    void reloadInsuredArrayWithModel(const InsuredModel& model, bool isEdit) override;
+
+private:
+    void setupSubviews();
+    void setupNav();
+    void hideView();
+    void loadSavedPersons();
+    void takeSavedPersons(const std::vector<InsuredModel>& saved);
+    void deletePerson(const std::shared_ptr<InsuredModel>& person);
+    std::shared_ptr<InsuredModel> personAt(long index) const;
+
     std::weak_ptr<GuaranteeInsuredViewControllerDelegate> m_delegate;
     bool m_canEdit = false;
     bool m_insuranceType = false;
     std::vector<std::shared_ptr<InsuredModel>> m_selectArray;
     std::string m_policyNo;
     bool m_isShowPassport = false;
+
+    std::vector<std::shared_ptr<InsuredModel>> m_dataArray;
+    std::shared_ptr<UITableView> m_tableView;
+    std::shared_ptr<UIButton> m_selectButton;
+    std::shared_ptr<UIButton> m_determineButton;
+    std::shared_ptr<UILabel> m_noDataLabel;
 };

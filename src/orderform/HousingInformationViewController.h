@@ -1,16 +1,25 @@
 #pragma once
 
-#include "app/PlaceholderViewController.h"
+#include "UITextFieldDelegate.h"
+#include "app/BaseViewController.h"
 #include "orderform/HousingInformationViewControllerDelegate.h"
+#include "orderform/ProprtyLocationPickView.h"
 #include "orderform/ProvinceCityModel.h"
+#include "ui/PickPassengersInfoView.h"
 
 #include <memory>
 
-// The property-location screen; a placeholder that keeps what the order form hands over until
-// the screen is built.
-class HousingInformationViewController : public PlaceholderViewController {
+class EditingPassengersInfoView;
+class UIButton;
+
+// The property-location screen: the insured house's province, city and district (picked from the
+// region file) and its street address; "确定" hands the location back to the order form. In a
+// view-only order it only shows them.
+class HousingInformationViewController : public BaseViewController,
+                                         public PickPassengersInfoViewDelegate,
+                                         public ProprtyLocationPickViewDelegate,
+                                         public UITextFieldDelegate {
 public:
-    HousingInformationViewController() : PlaceholderViewController("房屋信息") {}
     const char* typeName() const override { return "HousingInformationViewController"; }
 
     void setDelegate(std::weak_ptr<HousingInformationViewControllerDelegate> delegate)
@@ -23,8 +32,38 @@ public:
     void setIsEdting(bool editing) { m_isEdting = editing; }
     bool isEdting() const { return m_isEdting; }
 
-protected:
+    const std::shared_ptr<ProvinceCityModel>& innerModel() const { return m_innerModel; }
+    const std::shared_ptr<PickPassengersInfoView>& propertyLocationView() const { return m_propertyLocationView; }
+    const std::shared_ptr<EditingPassengersInfoView>& editingView() const { return m_editingView; }
+    const std::shared_ptr<UIButton>& deleteBtn() const { return m_deleteBtn; }
+    const std::shared_ptr<UIButton>& sureButton() const { return m_sureButton; }
+    const std::shared_ptr<ProprtyLocationPickView>& picker() const { return m_picker; }
+
+    void viewDidLoad() override;
+    void deleteBtnDidClick();
+    void sureButtonDidClick();
+    void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
+
+    // PickPassengersInfoViewDelegate
+    void pickPassengersInfoView(PickPassengersInfoView* row) override;
+    // ProprtyLocationPickViewDelegate
+    void proprtyLocationPickView(ProprtyLocationPickView* picker,
+                                 const std::shared_ptr<ProvinceCityModel>& model) override;
+    // UITextFieldDelegate
+    void textFieldDidEndEditing(UITextField* textField) override;
+    bool shouldChangeCharactersInRange(UITextField* textField, NSRange range, const std::string& string) override;
+
+private:
+    void setupUI();
+    void addressChanged();
+
     std::weak_ptr<HousingInformationViewControllerDelegate> m_delegate;
     std::shared_ptr<ProvinceCityModel> m_model;
     bool m_isEdting = false;
+    std::shared_ptr<ProvinceCityModel> m_innerModel;
+    std::shared_ptr<PickPassengersInfoView> m_propertyLocationView;
+    std::shared_ptr<EditingPassengersInfoView> m_editingView;
+    std::shared_ptr<UIButton> m_deleteBtn;
+    std::shared_ptr<UIButton> m_sureButton;
+    std::shared_ptr<ProprtyLocationPickView> m_picker;
 };

@@ -46,8 +46,6 @@ std::string textAt(const nlohmann::json& object, const char* key)
     return {};
 }
 
-const char* const kNameKeys[] = {"p", "n", "s"};
-
 } // namespace
 
 std::shared_ptr<CityPickerView> CityPickerView::create(CGRect frame)
@@ -58,15 +56,32 @@ std::shared_ptr<CityPickerView> CityPickerView::create(CGRect frame)
     return picker;
 }
 
-CityPickerView::CityPickerView(CGRect frame) : PickerSheetView(frame) {}
+CityPickerView::CityPickerView(CGRect frame) : CityPickerView(frame, RegionFormat{"city", "citylist", {"p", "n", "s"}})
+{
+}
+
+CityPickerView::CityPickerView(CGRect frame, RegionFormat format) : PickerSheetView(frame), m_format(std::move(format))
+{
+}
 
 void CityPickerView::getCityList()
 {
-    m_cityList = nlohmann::json::array();
-    if (auto document = NSBundle::mainBundle().jsonResource("city"))
-        m_cityList = listAt(*document, "citylist");
+    nlohmann::json list = nlohmann::json::array();
+    if (auto document = NSBundle::mainBundle().jsonResource(m_format.resource))
+        list = m_format.listKey.empty() ? (document->is_array() ? *document : list) : listAt(*document, m_format.listKey.c_str());
+    setCityList(std::move(list));
+}
+
+void CityPickerView::setCityList(nlohmann::json list)
+{
+    m_cityList = list.is_array() ? std::move(list) : nlohmann::json::array();
     m_row1 = m_row2 = m_row3 = 0;
     setSelectedCityString();
+    if (m_cityPicker) {
+        m_cityPicker->reloadAllComponents();
+        for (long component = 0; component < 3; ++component)
+            m_cityPicker->selectRow(0, component, false);
+    }
 }
 
 void CityPickerView::setupSubViews()
@@ -100,7 +115,12 @@ const nlohmann::json& CityPickerView::wheel(long component) const
 
 std::string CityPickerView::nameAt(long component, long row) const
 {
-    return textAt(entryAt(wheel(component), row), kNameKeys[std::clamp(component, 0L, 2L)]);
+    return textAt(entryAt(wheel(component), row), m_format.nameKeys[std::clamp(component, 0L, 2L)]);
+}
+
+const nlohmann::json& CityPickerView::chosenEntry(long component) const
+{
+    return entryAt(wheel(component), component == 0 ? m_row1 : component == 1 ? m_row2 : m_row3);
 }
 
 void CityPickerView::setSelectedCityString()

@@ -32,6 +32,13 @@ public:
 // A missing or broken list shows empty wheels and answers empty names.
 class CityPickerView : public PickerSheetView, public UIPickerViewDataSource, public UIPickerViewDelegate {
 public:
+    // Where a region list lies in the bundle and how its three levels name their entries.
+    struct RegionFormat {
+        std::string resource;   // bundle resource of type "json"
+        std::string listKey;    // the key of the province list; empty: the document is the list
+        const char* nameKeys[3]; // province, city, county name keys
+    };
+
     static std::shared_ptr<CityPickerView> create(CGRect frame);
     explicit CityPickerView(CGRect frame);
 
@@ -49,8 +56,10 @@ public:
 
     // Reads the bundle's list and names the first entries.
     void getCityList();
+    // Another province list in place of the bundle's (the wheels start again at their first rows).
+    void setCityList(nlohmann::json list);
     // The three names at the chosen rows.
-    void setSelectedCityString();
+    virtual void setSelectedCityString();
     void selectedPickerResult() override;
 
     // UIPickerViewDataSource
@@ -65,8 +74,13 @@ public:
 
     const char* typeName() const override { return "CityPickerView"; }
 
-private:
+protected:
+    CityPickerView(CGRect frame, RegionFormat format);
     void setupSubViews();
+    // The entry chosen on a wheel (an empty object where there is none).
+    const nlohmann::json& chosenEntry(long component) const;
+
+private:
     // The entries of each wheel as the rows stand (empty arrays where there are none).
     const nlohmann::json& provinces() const;
     const nlohmann::json& cities() const;
@@ -74,6 +88,7 @@ private:
     const nlohmann::json& wheel(long component) const;
     std::string nameAt(long component, long row) const;
 
+    RegionFormat m_format;
     std::weak_ptr<CityPickerViewDelegate> m_delegate;
     nlohmann::json m_cityList = nlohmann::json::array();
     std::shared_ptr<UIPickerView> m_cityPicker;

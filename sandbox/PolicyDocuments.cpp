@@ -1,0 +1,111 @@
+#include "PolicyDocuments.h"
+
+#include "OrderRoutes.h"
+#include "SandboxServer.h"
+#include "SandboxText.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <regex>
+
+namespace {
+
+using nlohmann::json;
+
+// Orders in these states are unpaid or cancelled: they have no policy yet.
+bool issuedState(const std::string& state)
+{
+    return !state.empty() && state != "0" && state != "1" && state != "6";
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void drawLine(cairo_t* cr, PangoLayout* layout, const std::string& text, double x, double y, double points)
+{
+    PangoFontDescription* font = pango_font_description_from_string("Noto Sans CJK SC");
+    pango_font_description_set_absolute_size(font, points * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout);
+}
+
+} // namespace
+
+std::string makePolicyDocument(const json& order, const json& person)
+{
+    std::string pdf;
+    constexpr double kWidth = 595, kHeight = 842; // A4 in points
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &pdf, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+
+    cairo_set_source_rgb(cr, 50 / 255.0, 169 / 255.0, 225 / 255.0);
+    cairo_rectangle(cr, 0, 0, kWidth, 90);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    drawLine(cr, layout, "Travonix 电子保单", 48, 28, 26);
+
+    const json customer = order.value("customer", json::object());
+    const std::pair<const char*, std::string> rows[] = {
+        {"电子保单号", sandboxText(person, "epolicyno")},
+        {"订单号", sandboxText(order, "policyNo")},
+        {"产品名称", sandboxText(order, "productName")},
+        {"投保人", sandboxText(customer, "customerName")},
+        {"被保险人", sandboxText(person, "name")},
+        {"证件号码", sandboxText(person, "docNo")},
+        {"保险期间", sandboxText(order, "startDate") + " 至 " + sandboxText(order, "endDate")},
+        {"保费", sandboxText(person, "price") + " 元"},
+    };
+    cairo_set_source_rgb(cr, 63 / 255.0, 63 / 255.0, 63 / 255.0);
+    double y = 130;
+    for (const auto& [title, value] : rows) {
+        drawLine(cr, layout, std::string(title) + "：" + value, 48, y, 15);
+        y += 34;
+    }
+    drawLine(cr, layout, "本电子保单与纸质保单具有同等法律效力。", 48, y + 30, 12);
+
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    return pdf;
+}
+
+std::optional<IssuedPolicy> findIssuedPolicy(SandboxState& state, const std::string& epolicyno)
+{
+    for (const auto& order : state.table("insuranceOrders")) {
+        if (!issuedState(sandboxText(order, "state")))
+            continue;
+        for (const auto& person : order.value("users", json::array()))
+            if (sandboxText(person, "epolicyno") == epolicyno)
+                return IssuedPolicy{order, person};
+    }
+    return std::nullopt;
+}
+
+void registerPolicyDocuments(SandboxServer& server)
+{
+    server.http().Get(R"(/travonixweb/policies/([A-Za-z0-9-]+)\.pdf)",
+                      [&server](const httplib::Request& request, httplib::Response& response) {
+                          const std::string number = request.matches[1];
+                          const std::string base = "http://" + request.get_header_value("Host");
+                          auto policy = server.withState([&](SandboxState& state) {
+                              ensureOrdersSeeded(state, base);
+                              return findIssuedPolicy(state, number);
+                          });
+                          if (!policy) {
+                              response.status = 404;
+                              response.set_content("no such electronic policy", "text/plain; charset=utf-8");
+                              return;
+                          }
+                          response.set_content(makePolicyDocument(policy->order, policy->person), "application/pdf");
+                      });
+}

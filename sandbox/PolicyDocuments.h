@@ -1,0 +1,23 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+class SandboxServer;
+class SandboxState;
+
+// Electronic policies: every issued insured person's policy is served as a real PDF file at its
+// "epolicyurl", "/travonixweb/policies/<epolicyno>.pdf". Unknown or not yet issued numbers are 404.
+void registerPolicyDocuments(SandboxServer& server);
+
+// The PDF of one electronic policy (the order record and the insured person record it names).
+std::string makePolicyDocument(const nlohmann::json& order, const nlohmann::json& person);
+
+// The order and person whose electronic policy has this number, once the order is paid.
+struct IssuedPolicy {
+    nlohmann::json order;
+    nlohmann::json person;
+};
+std::optional<IssuedPolicy> findIssuedPolicy(SandboxState& state, const std::string& epolicyno);

@@ -1,0 +1,178 @@
+#include "orderform/GuaranteeAddInsureViewController.h"
+
+#include "UINavigationController.h"
+#include "UITextField.h"
+#include "WeakSelf.h"
+#include "catalogue/GuaranteeNetCore.h"
+#include "common/AccountManager.h"
+#include "common/NXCommon.h"
+#include "orderform/AddedInsuredView.h"
+
+namespace {
+
+std::string textOf(const nlohmann::json& dictionary, const char* key)
+{
+    if (!dictionary.is_object())
+        return {};
+    auto it = dictionary.find(key);
+    return it != dictionary.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+} // namespace
+
+void GuaranteeAddInsureViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    buildCertificateTable();
+    setupSubviews();
+    showScanHintOnce();
+}
+
+void GuaranteeAddInsureViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    setupFormNav("投保人信息", m_insuredType);
+}
+
+void GuaranteeAddInsureViewController::setupSubviews()
+{
+    buildScrollViewAndBar(weakAction(this, &GuaranteeAddInsureViewController::handleAddInsureAction));
+    const double h = rowHeight();
+    double y = 0;
+    auto next = [&] { return (y += h) - h; };
+    m_insuredTypeView = addRow(view(), next(), "投保人类型", "", true, true, false, 20);
+    m_insuredTypeView->setUserInteractionEnabled(false);
+    m_insuredTypeView->setText(m_insuredType ? "个人" : "企业");
+    m_nameRow = addRow(view(), next(), "投保人名称", "请输入投保人名称", false, true, false, 20);
+    m_docTypeRow = addRow(view(), next(), "证件类型", "", true, true, false, 20);
+    m_docTypeRow->setText(m_certificate->typeName());
+    m_docNoRow = addRow(view(), next(), "证件号码", "请输入证件号", false, true, false, 200);
+    if (m_insuredType)
+        m_birthRow = addRow(view(), next(), "出生日期", "请选择出生日期", true, true, true, 20);
+    m_telephoneView = addRow(view(), next(), "联系电话", "请输入联系电话", false, true, false, 11);
+    m_telephoneView->descField()->setKeyboardType(UIKeyboardType::NumberPad);
+    m_emailView = addRow(view(), next(), "邮      箱", "用于接收电子保单", false, false, false, 50);
+    watchNumberForBirthday();
+
+    if (!m_insuredType) {
+        m_nameRow->setUserInteractionEnabled(false);
+        m_docNoRow->setUserInteractionEnabled(false);
+        m_docTypeRow->setUserInteractionEnabled(false);
+    } else if (m_canEdit) {
+        addTapToRow(m_docTypeRow, &PersonFormViewController::tapDocTypegesture);
+        addTapToRow(m_birthRow, &PersonFormViewController::tapBirthGesture);
+    } else {
+        scrollView()->setUserInteractionEnabled(false);
+        m_docTypeRow->setUserInteractionEnabled(false);
+        m_birthRow->setUserInteractionEnabled(false);
+        for (const auto& row : {m_nameRow, m_docNoRow, m_telephoneView})
+            row->descField()->setUserInteractionEnabled(false);
+    }
+    prefill();
+}
+
+void GuaranteeAddInsureViewController::prefill()
+{
+    if (!m_insuranceDic)
+        return;
+    const nlohmann::json& holder = *m_insuranceDic;
+    m_nameRow->setText(textOf(holder, "name"));
+    if (auto name = docTypeName(textOf(holder, "docType")))
+        m_docTypeRow->setText(*name);
+    m_docNoRow->setText(textOf(holder, "docNo"));
+    if (m_insuredType)
+        m_birthRow->setText(textOf(holder, "birth"));
+    else
+        m_docTypeRow->setText("统一社会信用代码");
+    m_telephoneView->setText(textOf(holder, "telephone"));
+    m_emailView->setText(textOf(holder, "email"));
+}
+
+void GuaranteeAddInsureViewController::handleAddInsureAction()
+{
+    if (m_saving)
+        return; // one save at a time: its answer decides
+    view()->endEditing(true);
+    const std::string telephone = m_telephoneView->text();
+    const std::string email = m_emailView->text();
+    if (!NXCommon::checkTelephone(telephone)) {
+        promptMessage("请输入正确的手机号码");
+        return;
+    }
+    if (!NXCommon::isValidateEmail(email)) {
+        promptMessage("请输入正确的邮箱");
+        return;
+    }
+    if (!m_insuranceDic)
+        m_insuranceDic = std::make_shared<nlohmann::json>(nlohmann::json::object());
+    if (!m_insuranceDic->is_object())
+        *m_insuranceDic = nlohmann::json::object();
+    (*m_insuranceDic)["email"] = email;
+    (*m_insuranceDic)["telephone"] = telephone;
+    if (!m_canEdit || !m_insuredType) {
+        popForm();
+        return;
+    }
+    const std::string name = m_nameRow->text();
+    const std::string number = m_docNoRow->text();
+    const std::string birth = m_birthRow->text();
+    if (name.empty() || number.empty() || birth.empty()) {
+        promptMessage("请补全信息");
+        return;
+    }
+    const std::string code = docTypeCode();
+    if (auto failure = checkNameAndCertificate(name, code, number, birth)) {
+        promptMessage(*failure);
+        return;
+    }
+    const auto age = compareYears(birth, NXCommon::getCurrentTime());
+    if (!age || *age <= 17) {
+        promptMessage(kUnderAgeText);
+        return;
+    }
+    saveHolder({{"insuredType", "1"},
+                {"name", name},
+                {"docType", code},
+                {"docNo", number},
+                {"birth", birth},
+                {"telephone", telephone},
+                {"email", email}});
+}
+
+// The form stays until the server has answered: a refused save keeps what was typed and shows why.
+void GuaranteeAddInsureViewController::saveHolder(const nlohmann::json& holder)
+{
+    const auto user = AccountManager::unarchiverUserModel();
+    if (!user || !user->userId) {
+        promptMessage(GuaranteeNetCore::kNotSignedInText);
+        return;
+    }
+    m_saving = true;
+    auto weak = weakSelf(this);
+    GuaranteeNetCore::requestAddInsuredWithUserid(
+        *user->userId, textOf(holder, "name"), textOf(holder, "docType"), textOf(holder, "docNo"),
+        textOf(holder, "birth"), "99", "", textOf(holder, "telephone"),
+        [weak, delegateRef = m_delegate, holder](const InsuredModel& saved) {
+            // The holder is saved: the order form takes it even when the user has left the form.
+            if (auto delegate = delegateRef.lock())
+                delegate->reloadInsuredInfoDic(holder, {std::make_shared<InsuredModel>(saved)});
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->m_saving = false;
+            self->m_insuranceDic = std::make_shared<nlohmann::json>(holder);
+            self->popForm();
+        },
+        [weak](const std::string& message) {
+            if (auto self = weak.lock()) {
+                self->m_saving = false;
+                self->promptMessage(message);
+            }
+        });
+}
+
+void GuaranteeAddInsureViewController::popForm()
+{
+    if (auto navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+}

@@ -1,0 +1,152 @@
+#include "orderform/GuaranteeAddInsuredViewController.h"
+
+#include "UIButton.h"
+#include "UIImage.h"
+#include "UINavigationController.h"
+#include "WeakSelf.h"
+#include "catalogue/GuaranteeNetCore.h"
+#include "common/AccountManager.h"
+#include "common/NXCommon.h"
+#include "orderform/AddedInsuredView.h"
+#include "orderform/GuaranteeWebViewController.h"
+#include "ui/DesignSpace.h"
+
+void GuaranteeAddInsuredViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    buildCertificateTable();
+    setupSubviews();
+    showScanHintOnce();
+}
+
+void GuaranteeAddInsuredViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    setupFormNav(m_model ? "修改被保险人" : "新增被保险人", true);
+}
+
+void GuaranteeAddInsuredViewController::setupSubviews()
+{
+    buildScrollViewAndBar(weakAction(this, &GuaranteeAddInsuredViewController::handleAddInsuredAction));
+    const auto& list = scrollView();
+    const double h = rowHeight();
+    m_nameRow = addRow(list, 0, "被保险人姓名", "请输入被保险人姓名", false, true, false, 16);
+    m_docTypeRow = addRow(list, h, "证件类型", kIdentityCardName, true, true, false, 20);
+    m_docTypeRow->setText(kIdentityCardName);
+    m_docNoRow = addRow(list, 2 * h, "证件号码", "请输入证件号码", false, true, false, 200);
+    m_birthRow = addRow(list, 3 * h, "出生日期", "请选择出生日期", true, true, true, 20);
+    double y = 4 * h;
+    if (m_isShowPassport) {
+        m_insurePassport = addRow(view(), y, "护照号", "为享受增值服务，请填写护照号", false, true, false, 50);
+        y += h;
+    }
+    m_beneficiaryView = addRow(list, y, "受益人", "法定", true, false, false, 20);
+    m_beneficiaryView->setText("法定");
+    m_beneficiaryView->setUserInteractionEnabled(false);
+    if (m_isShowPassport) {
+        m_serviceButton =
+            UIButton::create(CGRectMake(DesignSpace::screenWidth() - DesignSpace::x(90), y + h + 10, 80, 13));
+        m_serviceButton->setImage(UIImage::imageNamed("checkGuaPro"), UIControlStateNormal);
+        m_serviceButton->addTarget(weakAction(this, &GuaranteeAddInsuredViewController::showBtnClick),
+                                   UIControlEventTouchUpInside);
+        view()->addSubview(m_serviceButton);
+    }
+    addTapToRow(m_docTypeRow, &PersonFormViewController::tapDocTypegesture);
+    addTapToRow(m_birthRow, &PersonFormViewController::tapBirthGesture);
+    watchNumberForBirthday();
+    prefill();
+}
+
+void GuaranteeAddInsuredViewController::prefill()
+{
+    if (!m_model)
+        return;
+    if (auto name = docTypeName(m_model->docType.value_or("")))
+        m_docTypeRow->setText(*name);
+    m_nameRow->setText(m_model->name.value_or(""));
+    m_docNoRow->setText(m_model->docNo.value_or(""));
+    m_birthRow->setText(m_model->birthDate.value_or(""));
+    if (m_insurePassport)
+        m_insurePassport->setText(m_model->passportcode.value_or(""));
+}
+
+void GuaranteeAddInsuredViewController::showBtnClick()
+{
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    auto note = std::make_shared<GuaranteeWebViewController>();
+    note->setIsService(true);
+    navigation->pushViewController(note, true);
+}
+
+void GuaranteeAddInsuredViewController::handleAddInsuredAction()
+{
+    if (m_saving)
+        return; // one save at a time, so a second tap cannot add the person twice
+    view()->endEditing(true);
+    const auto user = AccountManager::unarchiverUserModel();
+    const std::string name = m_nameRow->text();
+    const std::string number = m_docNoRow->text();
+    const std::string birth = m_birthRow->text();
+    if (name.empty() || number.empty() || birth.empty()) {
+        promptMessage("请补全信息");
+        return;
+    }
+    const std::string code = docTypeCode();
+    if (auto failure = checkNameAndCertificate(name, code, number, birth)) {
+        promptMessage(*failure);
+        return;
+    }
+    std::string passport;
+    if (m_isShowPassport) {
+        if (code != "01") {
+            promptMessage("证件类型请选择二代身份证");
+            return;
+        }
+        passport = m_insurePassport->text();
+        if (!NXCommon::checkPassPortNum(passport)) {
+            promptMessage("请输入正确的护照号");
+            return;
+        }
+    }
+    if (!user || !user->userId) {
+        promptMessage(GuaranteeNetCore::kNotSignedInText);
+        return;
+    }
+    m_saving = true;
+    auto weak = weakSelf(this);
+    auto failed = [weak, adding = !m_model](const std::string& message) {
+        if (auto self = weak.lock()) {
+            self->m_saving = false;
+            self->promptMessage(adding && message == "500" ? kExistsText : message);
+        }
+    };
+    if (m_model) {
+        GuaranteeNetCore::requestEditInsuredWithPolicyUserId(
+            m_model->ID.value_or(""), *user->userId, name, code, number, m_policyNo, birth, "99", passport, "",
+            [weak](const InsuredModel& person) {
+                if (auto self = weak.lock())
+                    self->saved(person, true);
+            },
+            failed);
+    } else {
+        GuaranteeNetCore::requestAddInsuredWithUserid(
+            *user->userId, name, code, number, birth, "99", passport, "",
+            [weak](const InsuredModel& person) {
+                if (auto self = weak.lock())
+                    self->saved(person, false);
+            },
+            failed);
+    }
+}
+
+void GuaranteeAddInsuredViewController::saved(const InsuredModel& person, bool isEdit)
+{
+    m_saving = false;
+    auto keepAlive = shared_from_this();
+    if (auto delegate = m_delegate.lock())
+        delegate->reloadInsuredArrayWithModel(person, isEdit);
+    if (auto navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+}

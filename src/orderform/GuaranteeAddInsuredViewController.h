@@ -1,0 +1,61 @@
+#pragma once
+
+#include "catalogue/InsuredModel.h"
+#include "orderform/GuaranteeAddInsuredViewControllerDelegate.h"
+#include "orderform/PersonFormViewController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// The insured person form: adds a person to the user's saved insured persons, or changes one, on
+// the server, and closes once the server has saved it. The person being changed is left as it is
+// until then: the saved person goes to the delegate.
+class GuaranteeAddInsuredViewController : public PersonFormViewController {
+public:
+    const char* typeName() const override { return "GuaranteeAddInsuredViewController"; }
+
+    void setDelegate(std::weak_ptr<GuaranteeAddInsuredViewControllerDelegate> delegate)
+    {
+        m_delegate = std::move(delegate);
+    }
+    // The person to change; null to add one.
+    void setModel(std::shared_ptr<InsuredModel> model) { m_model = std::move(model); }
+    const std::shared_ptr<InsuredModel>& model() const { return m_model; }
+    void setPolicyNo(std::optional<std::string> policyNo) { m_policyNo = std::move(policyNo); }
+    void setIsEdit(bool isEdit) { m_isEdit = isEdit; }
+    bool isEdit() const { return m_isEdit; }
+    void setIsShowPassport(bool show) { m_isShowPassport = show; }
+    bool isShowPassport() const { return m_isShowPassport; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void handleAddInsuredAction();
+    void showBtnClick();
+    bool isSaving() const { return m_saving; }
+
+    const std::shared_ptr<AddedInsuredView>& insuredName() const { return m_nameRow; }
+    const std::shared_ptr<AddedInsuredView>& insuredDocType() const { return m_docTypeRow; }
+    const std::shared_ptr<AddedInsuredView>& insuredDocNo() const { return m_docNoRow; }
+    const std::shared_ptr<AddedInsuredView>& insureBirthdate() const { return m_birthRow; }
+    const std::shared_ptr<AddedInsuredView>& insurePassport() const { return m_insurePassport; }
+    const std::shared_ptr<AddedInsuredView>& beneficiaryView() const { return m_beneficiaryView; }
+    const std::shared_ptr<UIButton>& serviceButton() const { return m_serviceButton; }
+
+    static constexpr const char* kExistsText = "被保人已存在";
+
+private:
+    void setupSubviews();
+    void prefill();
+    void saved(const InsuredModel& person, bool isEdit);
+
+    std::weak_ptr<GuaranteeAddInsuredViewControllerDelegate> m_delegate;
+    std::shared_ptr<InsuredModel> m_model;
+    std::optional<std::string> m_policyNo;
+    bool m_isEdit = false;
+    bool m_isShowPassport = false;
+    bool m_saving = false;
+    std::shared_ptr<AddedInsuredView> m_insurePassport;
+    std::shared_ptr<AddedInsuredView> m_beneficiaryView;
+    std::shared_ptr<UIButton> m_serviceButton;
+};

@@ -1,0 +1,276 @@
+#include "orderform/PersonFormViewController.h"
+
+#include "NSUserDefaults.h"
+#include "UIApplication.h"
+#include "UIBarButtonItem.h"
+#include "UIButton.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
+#include "UIScrollView.h"
+#include "UITapGestureRecognizer.h"
+#include "UITextField.h"
+#include "UITouch.h"
+#include "UIWindow.h"
+#include "WeakSelf.h"
+#include "common/NXCommon.h"
+#include "orderform/AddedInsuredView.h"
+#include "scan/CameraViewController.h"
+#include "scan/CertificateType.h"
+#include "ui/DesignSpace.h"
+
+#include <cmath>
+#include <cstdio>
+
+using DesignSpace::RGB;
+
+std::optional<std::string> PersonFormViewController::birthdayOfIdentityNumber(const std::string& number)
+{
+    if (number.size() < 14)
+        return std::nullopt;
+    return number.substr(6, 4) + "-" + number.substr(10, 2) + "-" + number.substr(12, 2);
+}
+
+std::optional<long> PersonFormViewController::compareYears(const std::string& start, const std::string& end)
+{
+    int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
+    if (std::sscanf(start.c_str(), "%d-%d-%d", &y1, &m1, &d1) != 3 ||
+        std::sscanf(end.c_str(), "%d-%d-%d", &y2, &m2, &d2) != 3)
+        return std::nullopt;
+    long years = y2 - y1;
+    if (m2 < m1 || (m2 == m1 && d2 < d1))
+        --years;
+    return years;
+}
+
+double PersonFormViewController::rowHeight()
+{
+    return std::floor(DesignSpace::screenHeight() / 667 * 40);
+}
+
+void PersonFormViewController::buildCertificateTable()
+{
+    m_typeArray = {std::make_shared<CertificateType>("二代身份证", CertificateType::kIDCard, 7),
+                   std::make_shared<CertificateType>("护照", CertificateType::kPassport, 17),
+                   std::make_shared<CertificateType>("港澳通行证", CertificateType::kHongKongMacaoPermit, 9)};
+    m_docTypeNameArray = {"二代身份证", "护照", "港澳通行证"};
+    m_docTypeArray = {"01", "03", "11"};
+    m_certificate = m_typeArray.front();
+}
+
+std::string PersonFormViewController::docTypeCode() const
+{
+    const std::string shown = m_docTypeRow ? m_docTypeRow->text() : std::string();
+    for (size_t i = 0; i < m_docTypeNameArray.size(); ++i)
+        if (m_docTypeNameArray[i] == shown)
+            return m_docTypeArray[i];
+    return m_docTypeArray.front();
+}
+
+std::optional<std::string> PersonFormViewController::docTypeName(const std::string& code) const
+{
+    for (size_t i = 0; i < m_docTypeArray.size(); ++i)
+        if (m_docTypeArray[i] == code)
+            return m_docTypeNameArray[i];
+    return std::nullopt;
+}
+
+void PersonFormViewController::buildScrollViewAndBar(UIControl::Action sureAction)
+{
+    const double W = DesignSpace::screenWidth(), H = DesignSpace::screenHeight();
+    const double h = rowHeight();
+    view()->setBackgroundColor(RGB(238, 238, 238));
+    m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - 64 - h));
+    m_scrollView->setBackgroundColor(RGB(238, 238, 238));
+    m_scrollView->setContentSize(CGSizeMake(W, H - 64 - h));
+    auto freeArea = UITapGestureRecognizer::create(weakAction(this, &PersonFormViewController::cancleEdit));
+    freeArea->setDelegate(weakSelf(this));
+    m_scrollView->addGestureRecognizer(freeArea);
+    view()->addSubview(m_scrollView);
+
+    m_sureButton = UIButton::create(CGRectMake(0, H - 64 - h, W, h));
+    m_sureButton->setTitle("确定", UIControlStateNormal);
+    m_sureButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    m_sureButton->titleLabel()->setFont(UIFont::systemFontOfSize(std::floor(H / 667 * 15)));
+    m_sureButton->setBackgroundColor(DesignSpace::themeBlue());
+    m_sureButton->addTarget(std::move(sureAction), UIControlEventTouchUpInside);
+    view()->addSubview(m_sureButton);
+}
+
+bool PersonFormViewController::shouldReceiveTouch(UIGestureRecognizer*, UITouch* touch)
+{
+    return touch && touch->view() == m_scrollView;
+}
+
+std::shared_ptr<AddedInsuredView> PersonFormViewController::addRow(const std::shared_ptr<UIView>& parent, double y,
+                                                                   const std::string& title,
+                                                                   const std::string& placeholder, bool choice,
+                                                                   bool showLine, bool date, long limit)
+{
+    auto row = AddedInsuredView::create(CGRectMake(0, y, DesignSpace::screenWidth(), rowHeight()), title, placeholder,
+                                        choice, showLine, date);
+    row->setCharacterLimit(limit);
+    parent->addSubview(row);
+    return row;
+}
+
+void PersonFormViewController::watchNumberForBirthday()
+{
+    m_docNoRow->setInterceptionBirthday([weak = weakSelf(this)](const std::string& text) {
+        auto self = weak.lock();
+        if (!self || !self->m_birthRow || self->m_docTypeRow->text() != kIdentityCardName || text.size() < 18)
+            return;
+        if (auto birth = birthdayOfIdentityNumber(self->m_docNoRow->text()))
+            self->m_birthRow->setText(*birth);
+    });
+}
+
+void PersonFormViewController::addTapToRow(const std::shared_ptr<AddedInsuredView>& row,
+                                           void (PersonFormViewController::*action)())
+{
+    row->addGestureRecognizer(UITapGestureRecognizer::create(weakAction(this, action)));
+}
+
+void PersonFormViewController::setupFormNav(const std::string& title, bool scanButton)
+{
+    setTitle(title);
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false);
+        const auto& bar = navigation->navigationBar();
+        bar->setBarTintColor(DesignSpace::themeBlue());
+        NSAttributes attributes;
+        attributes.foregroundColor = UIColor::whiteColor();
+        attributes.font = UIFont::systemFontOfSize(19);
+        bar->setTitleTextAttributes(attributes);
+    }
+    addBackButton();
+    if (scanButton) {
+        auto scan = UIButton::create(CGRectMake(0, 0, 24, 40));
+        scan->setImage(UIImage::imageNamed("guarantee_addInsurance_scan"), UIControlStateNormal);
+        scan->setImageEdgeInsets({0, 12, 0, -12});
+        scan->addTarget(weakAction(this, &PersonFormViewController::handleScanInsuranceAction),
+                        UIControlEventTouchUpInside);
+        navigationItem()->setRightBarButtonItem(UIBarButtonItem::initWithCustomView(scan));
+    }
+}
+
+void PersonFormViewController::showScanHintOnce()
+{
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    if (defaults.objectForKey(kScanHintKey))
+        return;
+    defaults.setObject("1", kScanHintKey);
+    defaults.synchronize();
+    auto& application = UIApplication::sharedApplication();
+    std::shared_ptr<UIWindow> window = application.delegate() ? application.delegate()->window() : nullptr;
+    if (!window)
+        window = application.keyWindow();
+    if (!window)
+        return;
+    m_scanHint = UIImageView::create(view()->frame());
+    m_scanHint->setImage(UIImage::imageNamed("saomiaotishi"));
+    m_scanHint->setUserInteractionEnabled(true);
+    m_scanHint->addGestureRecognizer(
+        UITapGestureRecognizer::create(weakAction(this, &PersonFormViewController::hiddenImage)));
+    window->addSubview(m_scanHint);
+}
+
+void PersonFormViewController::hiddenImage()
+{
+    if (m_scanHint)
+        m_scanHint->removeFromSuperview();
+    m_scanHint = nullptr;
+}
+
+void PersonFormViewController::cancleEdit()
+{
+    if (m_docNoRow && m_birthRow && m_docNoRow->descField()->isEditing() &&
+        NXCommon::checkidentityCardNum(m_docNoRow->text()) && m_docTypeRow->text() == kIdentityCardName) {
+        if (auto birth = birthdayOfIdentityNumber(m_docNoRow->text()))
+            m_birthRow->setText(*birth);
+    }
+    view()->endEditing(true);
+}
+
+void PersonFormViewController::tapDocTypegesture()
+{
+    cancleEdit();
+    const double W = DesignSpace::screenWidth(), H = DesignSpace::screenHeight();
+    auto sheet = CommonSheetView::create(CGRectMake(0, -64, W, H), m_docTypeNameArray, m_docTypeRow->text());
+    sheet->setDelegate(weakSelf(this));
+    view()->addSubview(sheet);
+}
+
+void PersonFormViewController::commonSheetView(CommonSheetView*, long selectedResult)
+{
+    if (selectedResult < 0 || static_cast<size_t>(selectedResult) >= m_docTypeNameArray.size())
+        return;
+    m_docTypeRow->setText(m_docTypeNameArray[static_cast<size_t>(selectedResult)]);
+    m_certificate = m_typeArray[static_cast<size_t>(selectedResult)];
+}
+
+void PersonFormViewController::tapBirthGesture()
+{
+    cancleEdit();
+    const double W = DesignSpace::screenWidth(), H = DesignSpace::screenHeight();
+    auto picker = BirthPickerView::create(CGRectMake(0, -64, W, H));
+    picker->setCurrentDate(m_birthRow->text());
+    picker->setDelegate(weakSelf(this));
+    view()->addSubview(picker);
+}
+
+void PersonFormViewController::passSelectedBirthResult(const std::string& birth)
+{
+    if (m_birthRow)
+        m_birthRow->setText(birth);
+}
+
+void PersonFormViewController::handleScanInsuranceAction()
+{
+    cancleEdit();
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    auto camera = CameraViewController::create();
+    camera->certificate = m_certificate;
+    camera->delegate = weakSelf(this);
+    navigation->pushViewController(camera, true);
+}
+
+void PersonFormViewController::scanResultWithDictionary(const nlohmann::json& dictionary)
+{
+    auto textOf = [&](const char* key) {
+        auto it = dictionary.find(key);
+        return it != dictionary.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    m_nameRow->setText(textOf("姓名"));
+    m_docNoRow->setText(textOf("证件号"));
+    if (m_birthRow && m_docTypeRow->text() == kIdentityCardName) {
+        if (auto birth = birthdayOfIdentityNumber(m_docNoRow->text()))
+            m_birthRow->setText(*birth);
+    }
+}
+
+std::optional<std::string> PersonFormViewController::checkNameAndCertificate(const std::string& name,
+                                                                             const std::string& code,
+                                                                             const std::string& number,
+                                                                             const std::string& birth) const
+{
+    if (!NXCommon::checkUerRealName(name))
+        return "请输入正确的姓名";
+    if (code == "01") {
+        if (!NXCommon::checkidentityCardNum(number))
+            return "请输入正确的身份证号";
+        if (birthdayOfIdentityNumber(number) != birth)
+            return "请检查您的出生日期";
+    } else if (code == "03") {
+        if (!NXCommon::checkPassPortNum(number))
+            return "请输入正确的护照号";
+    } else if (!NXCommon::checkHongKongorMacauPassPortNum(number)) {
+        return "请输入正确的港澳通行证号";
+    }
+    return std::nullopt;
+}
