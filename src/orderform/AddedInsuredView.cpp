@@ -40,9 +40,10 @@ void AddedInsuredView::setupSubviews(const std::string& title, const std::string
     m_descField = UITextField::create(CGRectMake(DesignSpace::x(145), 0, W - DesignSpace::x(170), height));
     m_descField->setTextColor(RGB(63, 63, 63));
     m_descField->setFont(UIFont::systemFontOfSize(14));
-    m_descField->setAttributedPlaceholder(
-        NSAttributedString(placeholder, NSAttributes{.font = UIFont::systemFontOfSize(14),
-                                                     .foregroundColor = RGB(174, 174, 174)}));
+    NSAttributes placeholderStyle;
+    placeholderStyle.font = UIFont::systemFontOfSize(14);
+    placeholderStyle.foregroundColor = RGB(174, 174, 174);
+    m_descField->setAttributedPlaceholder(NSAttributedString(placeholder, placeholderStyle));
     m_descField->setDelegate(std::static_pointer_cast<AddedInsuredView>(sharedView()));
     addSubview(m_descField);
 
@@ -51,16 +52,16 @@ void AddedInsuredView::setupSubviews(const std::string& title, const std::string
         m_descField->setTextAlignment(NSTextAlignment::Right);
         m_descField->setUserInteractionEnabled(false);
         if (placeholder != "法定") {
-            m_arrowImage = UIImageView::create(CGRectMake(W - DesignSpace::x(17), DesignSpace::y(15), DesignSpace::x(7),
-                                                          DesignSpace::y(10)));
+            m_arrowImage = UIImageView::create(
+                CGRectMake(W - DesignSpace::x(17), DesignSpace::y(15), DesignSpace::x(7), DesignSpace::y(10)));
             m_arrowImage->setImage(UIImage::imageNamed("guarantee_order_shrink"));
             addSubview(m_arrowImage);
         }
     }
     if (showLine) {
         const double lineHeight = UIScreen::mainScreen().scale() / 2;
-        auto line = UIView::create(CGRectMake(DesignSpace::x(10), height - lineHeight,
-                                              frame().size.width - DesignSpace::x(20), lineHeight));
+        auto line = UIView::create(
+            CGRectMake(DesignSpace::x(10), height - lineHeight, frame().size.width - DesignSpace::x(20), lineHeight));
         line->setBackgroundColor(RGB(238, 238, 238));
         addSubview(line);
     }

@@ -1,12 +1,14 @@
 #include "orderform/GuaranteeAddInsureViewController.h"
 
 #include "UINavigationController.h"
+#include "UIScrollView.h"
 #include "UITextField.h"
 #include "WeakSelf.h"
 #include "catalogue/GuaranteeNetCore.h"
 #include "common/AccountManager.h"
 #include "common/NXCommon.h"
 #include "orderform/AddedInsuredView.h"
+#include "scan/CertificateType.h"
 
 namespace {
 

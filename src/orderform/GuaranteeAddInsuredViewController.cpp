@@ -3,6 +3,7 @@
 #include "UIButton.h"
 #include "UIImage.h"
 #include "UINavigationController.h"
+#include "UIScrollView.h"
 #include "WeakSelf.h"
 #include "catalogue/GuaranteeNetCore.h"
 #include "common/AccountManager.h"
@@ -28,7 +29,7 @@ void GuaranteeAddInsuredViewController::viewWillAppear(bool animated)
 void GuaranteeAddInsuredViewController::setupSubviews()
 {
     buildScrollViewAndBar(weakAction(this, &GuaranteeAddInsuredViewController::handleAddInsuredAction));
-    const auto& list = scrollView();
+    const std::shared_ptr<UIView> list = scrollView();
     const double h = rowHeight();
     m_nameRow = addRow(list, 0, "被保险人姓名", "请输入被保险人姓名", false, true, false, 16);
     m_docTypeRow = addRow(list, h, "证件类型", kIdentityCardName, true, true, false, 20);

@@ -192,7 +192,7 @@ long GuaranteeInsuredViewController::numberOfRowsInSection(UITableView*, long)
 }
 
 std::shared_ptr<UITableViewCell> GuaranteeInsuredViewController::cellForRowAtIndexPath(UITableView* tableView,
-                                                                                      const NSIndexPath& indexPath)
+                                                                                       const NSIndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<InsuranceTableViewCell>(
         tableView->dequeueReusableCellWithIdentifier(InsuranceTableViewCell::kIdentifier, indexPath));
@@ -295,8 +295,7 @@ void GuaranteeInsuredViewController::deletePerson(const std::shared_ptr<InsuredM
     const auto user = AccountManager::unarchiverUserModel();
     if (!user || !user->userId)
         return;
-    const GuaranteeNetCore::Text policyNo =
-        m_policyNo.empty() ? std::nullopt : std::optional<std::string>(m_policyNo);
+    const GuaranteeNetCore::Text policyNo = m_policyNo.empty() ? std::nullopt : std::optional<std::string>(m_policyNo);
     std::weak_ptr<InsuredModel> weakPerson = person;
     GuaranteeNetCore::requestDelInsuredWithUserid(
         *user->userId, person->ID.value_or(""), "0", policyNo,

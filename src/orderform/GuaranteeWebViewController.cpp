@@ -47,13 +47,14 @@ Address parseAddress(const std::string& url)
     std::transform(address.scheme.begin(), address.scheme.end(), address.scheme.begin(), ::tolower);
     const size_t authorityStart = schemeEnd + 3;
     const size_t pathStart = url.find_first_of("/?#", authorityStart);
-    std::string authority = url.substr(authorityStart, pathStart == std::string::npos ? std::string::npos
-                                                                                      : pathStart - authorityStart);
+    std::string authority =
+        url.substr(authorityStart, pathStart == std::string::npos ? std::string::npos : pathStart - authorityStart);
     if (const size_t at = authority.rfind('@'); at != std::string::npos)
         authority = authority.substr(at + 1);
     const size_t colon = authority.rfind(':');
     address.host = colon == std::string::npos ? authority : authority.substr(0, colon);
-    address.port = colon == std::string::npos ? (address.scheme == "https" ? "443" : "80") : authority.substr(colon + 1);
+    address.port =
+        colon == std::string::npos ? (address.scheme == "https" ? "443" : "80") : authority.substr(colon + 1);
     if (pathStart != std::string::npos && url[pathStart] == '/') {
         const size_t pathEnd = url.find_first_of("?#", pathStart);
         address.path = url.substr(pathStart, pathEnd == std::string::npos ? std::string::npos : pathEnd - pathStart);
@@ -84,19 +85,23 @@ NSAttributes documentAttributes()
 
 std::string GuaranteeWebViewController::customerNoticeText()
 {
-    return "尊敬的投保人：特旅诺保险经纪有限公司作为您的保险经纪人，以居间方式为您提供保险服务。根据《中华人民共和国保险法》"
+    return "尊敬的投保人：特旅诺保险经纪有限公司作为您的保险经纪人，以居间方式为您提供保险服务。根据《中华人民共和国保"
+           "险法》"
            "和《保险经纪人监管规定》的要求，现将本公司的有关事项告知如下，请您确认：\n"
            "公司名称：特旅诺保险经纪有限公司\n"
            "住所/经营场所：上海市浦东新区世纪大道100号环球金融中心36层\n"
-           "业务范围：为投保人拟订投保方案、选择保险人、办理投保手续；协助被保险人或者受益人进行索赔；再保险经纪业务；为委托人提供防灾、"
+           "业务范围：为投保人拟订投保方案、选择保险人、办理投保手续；协助被保险人或者受益人进行索赔；再保险经纪业务；"
+           "为委托人提供防灾、"
            "防损或者风险评估、风险管理咨询服务；中国保监会批准的其他业务。\n"
-           "投保前告知事项：投保前请您仔细阅读保险条款，特别是保险责任、责任免除、免赔额、犹豫期、索赔程序、退保及未成年人保额限制等内容，"
+           "投保前告知事项：投保前请您仔细阅读保险条款，特别是保险责任、责任免除、免赔额、犹豫期、索赔程序、退保及未成"
+           "年人保额限制等内容，"
            "如有疑问可要求本公司工作人员进行解释说明。\n"
            "法律责任：因本公司过错给您造成损失的，本公司依法承担赔偿责任。\n"
            "其他告知事项：本公司已按规定投保职业责任保险。\n"
            "联系人及联系方式：客户服务热线 400-820-0000\n"
            "公司网址：www.travonix.example\n"
-           "如您发现本公司及工作人员存在误导销售等行为，请保留相关证据并进行投诉。投诉电话：400-820-0001；信函投诉地址：上海市浦东新区"
+           "如您发现本公司及工作人员存在误导销售等行为，请保留相关证据并进行投诉。投诉电话：400-820-"
+           "0001；信函投诉地址：上海市浦东新区"
            "世纪大道100号环球金融中心36层客户服务部，邮编200120；网络投诉地址：www.travonix.example/complaint\n"
            "以上告知事项敬请随时查询、核实。\n"
            "附：各分支机构联系方式";
@@ -186,10 +191,9 @@ void GuaranteeWebViewController::loadDoc()
 {
     const double W = DesignSpace::screenWidth();
     const std::string notice = customerNoticeText();
-    const double t =
-        NSStringDrawing::boundingRectWithSize(notice, CGSizeMake(W, 100000), NSStringDrawingUsesLineFragmentOrigin,
-                                              documentAttributes())
-            .size.height;
+    const double t = NSStringDrawing::boundingRectWithSize(notice, CGSizeMake(W, 100000),
+                                                           NSStringDrawingUsesLineFragmentOrigin, documentAttributes())
+                         .size.height;
     addScrollingText(notice, CGRectMake(0, 0, W, t + 25));
     auto contacts = UIImageView::create(CGRectMake(5, t + 25, W - 10, DesignSpace::y(760)));
     contacts->setImage(UIImage::imageNamed("iv_contact"));
@@ -201,10 +205,9 @@ void GuaranteeWebViewController::loadsever()
 {
     const double W = DesignSpace::screenWidth();
     const std::string note = serviceNoteText();
-    const double t =
-        NSStringDrawing::boundingRectWithSize(note, CGSizeMake(W - 10, 100000), NSStringDrawingUsesLineFragmentOrigin,
-                                              documentAttributes())
-            .size.height;
+    const double t = NSStringDrawing::boundingRectWithSize(note, CGSizeMake(W - 10, 100000),
+                                                           NSStringDrawingUsesLineFragmentOrigin, documentAttributes())
+                         .size.height;
     addScrollingText(note, CGRectMake(5, 10, W - 10, t + 25));
 }
 
@@ -214,7 +217,7 @@ void GuaranteeWebViewController::loadPdf()
 {
     auto weak = weakSelf(this);
     auto failed = [weak](const std::string& why) {
-        NSLog("electronic policy download failed: %s", why.c_str());
+        NSLog("electronic policy download failed: " + why);
         if (auto self = weak.lock())
             self->promptMessage(kDownloadFailedText);
     };
@@ -235,7 +238,8 @@ void GuaranteeWebViewController::loadPdf()
         NSURLRequest request;
         request.url = m_htmlStr;
         m_download = NSURLSession::sharedSession().dataTaskWithRequest(
-            request, [weak, failed](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
+            request,
+            [weak, failed](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
                 if (error)
                     failed(error->localizedDescription);
                 else if (auto self = weak.lock())
@@ -254,7 +258,7 @@ void GuaranteeWebViewController::savePdf(const std::string& body)
     }
     const std::string path = policyFilePath(m_htmlStr);
     if (!NSFileManager::defaultManager().createFileAtPath(path, body, true)) {
-        NSLog("electronic policy could not be written to %s", path.c_str());
+        NSLog("electronic policy could not be written to " + path);
         promptMessage(kDownloadFailedText);
         return;
     }

@@ -42,12 +42,13 @@ void HousingInformationViewController::setupUI()
     m_editingView = EditingPassengersInfoView::create(CGRectMake(0, y(40), W, y(40)));
     m_editingView->title()->setText("详细地址:");
     const auto& field = m_editingView->textField();
-    field->setAttributedPlaceholder(NSAttributedString(
-        "请输入地址精确到门牌号", NSAttributes{.font = field->font(), .foregroundColor = RGB(174, 174, 174)}));
+    NSAttributes placeholderStyle;
+    placeholderStyle.font = field->font();
+    placeholderStyle.foregroundColor = RGB(174, 174, 174);
+    field->setAttributedPlaceholder(NSAttributedString("请输入地址精确到门牌号", placeholderStyle));
     field->setText(m_model ? m_model->detialAddress : "");
     field->setDelegate(weakSelf(this));
-    field->addTarget(weakAction(this, &HousingInformationViewController::addressChanged),
-                     UIControlEventEditingChanged);
+    field->addTarget(weakAction(this, &HousingInformationViewController::addressChanged), UIControlEventEditingChanged);
     view()->addSubview(m_editingView);
 
     m_deleteBtn = UIButton::create(CGRectMake(W - x(19) - x(15), (y(40) - x(15)) / 2, x(15), x(15)));

@@ -9,7 +9,8 @@ std::shared_ptr<InsuredView> InsuredView::create(CGRect frame, const std::string
     auto line = std::make_shared<InsuredView>(frame);
     const double titleWidth = DesignSpace::x(130);
     const auto font = static_cast<long>(DesignSpace::fontSizeByHeight(14));
-    line->m_titleLabel = labelWithFrame(CGRectMake(0, 0, titleWidth, frame.size.height), DesignSpace::RGB(63, 63, 63), font);
+    line->m_titleLabel =
+        labelWithFrame(CGRectMake(0, 0, titleWidth, frame.size.height), DesignSpace::RGB(63, 63, 63), font);
     line->m_titleLabel->setTextAlignment(NSTextAlignment::Right);
     line->m_titleLabel->setText(title);
     line->addSubview(line->m_titleLabel);

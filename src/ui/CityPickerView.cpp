@@ -68,7 +68,8 @@ void CityPickerView::getCityList()
 {
     nlohmann::json list = nlohmann::json::array();
     if (auto document = NSBundle::mainBundle().jsonResource(m_format.resource))
-        list = m_format.listKey.empty() ? (document->is_array() ? *document : list) : listAt(*document, m_format.listKey.c_str());
+        list = m_format.listKey.empty() ? (document->is_array() ? *document : list)
+                                        : listAt(*document, m_format.listKey.c_str());
     setCityList(std::move(list));
 }
 

@@ -34,8 +34,8 @@ class CityPickerView : public PickerSheetView, public UIPickerViewDataSource, pu
 public:
     // Where a region list lies in the bundle and how its three levels name their entries.
     struct RegionFormat {
-        std::string resource;   // bundle resource of type "json"
-        std::string listKey;    // the key of the province list; empty: the document is the list
+        std::string resource;    // bundle resource of type "json"
+        std::string listKey;     // the key of the province list; empty: the document is the list
         const char* nameKeys[3]; // province, city, county name keys
     };
 

@@ -1,0 +1,233 @@
+#include "SubFormScreenTest.h"
+
+#include "JSContext.h"
+#include "NSFileManager.h"
+#include "PDFDocument.h"
+#include "PolicyDocuments.h"
+#include "UIDocumentInteractionController.h"
+#include "UIImageView.h"
+#include "UIScrollView.h"
+#include "UITextView.h"
+#include "UIWebView.h"
+#include "catalogue/GuaranteeDetailViewController.h"
+#include "orderform/GuaranteeWebViewController.h"
+#include "ui/DesignSpace.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string fileContents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+class DocumentViewerTest : public SubFormScreenTest {
+protected:
+    void SetUp() override
+    {
+        SubFormScreenTest::SetUp();
+        UIDocumentInteractionController::clearPresentations();
+    }
+    void TearDown() override
+    {
+        foreign.reset();
+        UIDocumentInteractionController::clearPresentations();
+        SubFormScreenTest::TearDown();
+    }
+
+    std::shared_ptr<GuaranteeWebViewController> open(const std::function<void(GuaranteeWebViewController&)>& setUp)
+    {
+        auto viewer = std::make_shared<GuaranteeWebViewController>();
+        setUp(*viewer);
+        push(viewer);
+        return viewer;
+    }
+    void waitForPage(const std::shared_ptr<GuaranteeWebViewController>& viewer)
+    {
+        ASSERT_TRUE(waitFor([&] { return !viewer->webView()->isLoading(); }));
+        settle();
+    }
+    void run(const std::shared_ptr<GuaranteeWebViewController>& viewer, const std::string& script)
+    {
+        viewer->webView()->stringByEvaluatingJavaScriptFromString(script);
+        advance(1);
+    }
+    // A server of another host serving `body` at every path.
+    void startForeign(const std::string& body, const std::string& type)
+    {
+        foreign = std::make_unique<StubServer>(
+            [body, type](const httplib::Request&, httplib::Response& response) { response.set_content(body, type); });
+    }
+
+    std::unique_ptr<StubServer> foreign;
+};
+
+TEST_F(DocumentViewerTest, AnHtmlDocumentShowsItsTitleAndItsScriptsOpenAProduct)
+{
+    auto viewer = open([](GuaranteeWebViewController& v) {
+        v.setTitleStr("产品条款");
+        v.setHtmlStr("<html><body><h1>第一条 保险责任</h1>"
+                     "<script>function openProduct(id) { AndroidView.FromJs('detail', id, ''); }</script>"
+                     "</body></html>");
+    });
+    waitForPage(viewer);
+    EXPECT_EQ(viewer->title(), "产品条款");
+    EXPECT_NE(viewer->webView()->pageText().find("保险责任"), std::string::npos);
+    run(viewer, "AndroidView.FromJs('detail', null, '')");
+    run(viewer, "AndroidView.backToAPP()");
+    EXPECT_EQ(top(), viewer) << "no product id, and the back call does nothing here";
+
+    run(viewer, "openProduct('3')");
+    auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(top());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->model()->ID, "3");
+    EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
+    navigation->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(top(), viewer);
+}
+
+TEST_F(DocumentViewerTest, AForeignPageGetsNoWorkingBridge)
+{
+    startForeign("<html><head><title>别处</title></head><body>广告</body></html>", "text/html");
+    auto viewer = open([&](GuaranteeWebViewController& v) {
+        v.setTitleStr("投保须知");
+        v.setHtmlStr("<a href=\"" + foreign->url("/ad.html") + "\">了解更多</a>");
+    });
+    waitForPage(viewer);
+    NSURLRequest request;
+    request.url = foreign->url("/ad.html");
+    viewer->webView()->loadRequest(request); // where the link leads
+    waitForPage(viewer);
+    ASSERT_NE(viewer->jsContext()->objectForKeyedSubscript("AndroidView"), nullptr);
+    run(viewer, "AndroidView.FromJs('detail', '3', '')");
+    EXPECT_EQ(top(), viewer);
+}
+
+TEST_F(DocumentViewerTest, TheElectronicPolicyIsDownloadedIntoItsOwnFileAndHandedOn)
+{
+    const auto addresses = policyAddresses();
+    ASSERT_GE(addresses.size(), 2u);
+    auto first = open([&](GuaranteeWebViewController& v) {
+        v.setHtmlStr(addresses[0]);
+        v.setIsShare(true);
+    });
+    EXPECT_EQ(first->title(), "电子保单");
+    ASSERT_NE(first->navigationItem()->rightBarButtonItem(), nullptr);
+    ASSERT_TRUE(tapRightBarButton(first));
+    settle();
+    EXPECT_TRUE(showsText("请稍后"));
+    EXPECT_TRUE(UIDocumentInteractionController::presentations().empty());
+
+    ASSERT_TRUE(waitFor([&] { return first->pdfPath().has_value(); }));
+    waitForPage(first);
+    const std::string path = *first->pdfPath();
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(NSFileManager::documentsDirectory()));
+    const std::string number = std::filesystem::path(addresses[0]).stem().string();
+    EXPECT_NE(path.find(number), std::string::npos) << path;
+    EXPECT_EQ(fileContents(path).substr(0, 5), "%PDF-");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_NE(first->webView()->pdfDocument(), nullptr);
+    EXPECT_GE(first->webView()->pdfDocument()->pageCount(), 1);
+
+    // The policy file is no page of the application: its bridge opens nothing.
+    first->jsContext()->evaluateScript("AndroidView.FromJs('detail', '3', '')");
+    advance(1);
+    EXPECT_EQ(top(), first);
+
+    auto second = open([&](GuaranteeWebViewController& v) {
+        v.setHtmlStr(addresses[1]);
+        v.setIsShare(true);
+    });
+    ASSERT_TRUE(waitFor([&] { return second->pdfPath().has_value(); }));
+    EXPECT_NE(*second->pdfPath(), path);
+    EXPECT_TRUE(std::filesystem::exists(path)) << "the first policy is kept";
+    advance(2.5);
+    ASSERT_TRUE(tapRightBarButton(second));
+    ASSERT_EQ(UIDocumentInteractionController::presentations().size(), 1u);
+    EXPECT_EQ(UIDocumentInteractionController::presentations()[0].path, *second->pdfPath());
+}
+
+TEST_F(DocumentViewerTest, OnlyTheApplicationsOwnServerGetsTheSignedRequest)
+{
+    const std::string pdf = makePolicyDocument({{"policyNo", "TRX1"}}, {{"epolicyno", "EP1"}, {"name", "张伟"}});
+    answerWith(pdf); // the application's own server
+    startForeign(pdf, "application/pdf");
+    for (const auto& address : {stub->url("/travonixweb/policies/EP1.pdf"), foreign->url("/EP2.pdf")}) {
+        auto viewer = open([&](GuaranteeWebViewController& v) {
+            v.setHtmlStr(address);
+            v.setIsShare(true);
+        });
+        ASSERT_TRUE(waitFor([&] { return viewer->pdfPath().has_value(); })) << address;
+    }
+    ASSERT_EQ(stub->received().size(), 1u);
+    EXPECT_TRUE(stub->received()[0].hasParam("sign"));
+    ASSERT_EQ(foreign->received().size(), 1u);
+    EXPECT_FALSE(foreign->received()[0].hasParam("sign"));
+    EXPECT_FALSE(foreign->received()[0].hasParam("requestTime"));
+    EXPECT_FALSE(foreign->received()[0].hasHeader("x-travonix-req"));
+}
+
+TEST_F(DocumentViewerTest, AFailedDownloadSaysSoAndSharingWaits)
+{
+    const std::pair<const char*, int> cases[] = {{"<html>服务器维护中</html>", 200}, {"", 404}};
+    for (const auto& [body, status] : cases) {
+        SCOPED_TRACE(status);
+        foreign = std::make_unique<StubServer>([body, status](const httplib::Request&, httplib::Response& response) {
+            response.status = status;
+            response.set_content(body, "text/html");
+        });
+        auto viewer = open([&](GuaranteeWebViewController& v) {
+            v.setHtmlStr(foreign->url("/EP9.pdf"));
+            v.setIsShare(true);
+        });
+        ASSERT_TRUE(waitFor([&] { return showsText(GuaranteeWebViewController::kDownloadFailedText); }));
+        EXPECT_FALSE(viewer->pdfPath().has_value());
+        EXPECT_FALSE(std::filesystem::exists(GuaranteeWebViewController::policyFilePath(foreign->url("/EP9.pdf"))));
+        navigation->popToRootViewControllerAnimated(false);
+        advance(2.5);
+    }
+    // A number that was never issued is not served.
+    auto viewer = open([&](GuaranteeWebViewController& v) {
+        v.setHtmlStr(sandbox->baseURL() + "/travonixweb/policies/EPNOSUCH-1.pdf");
+        v.setIsShare(true);
+    });
+    ASSERT_TRUE(waitFor([&] { return showsText(GuaranteeWebViewController::kDownloadFailedText); }));
+}
+
+TEST_F(DocumentViewerTest, TheCustomerNoticeScrollsWithTheContactsAndTheServiceNoteHasItsTitle)
+{
+    auto notice = open([](GuaranteeWebViewController& v) {
+        v.setTitleStr("客户告知书");
+        v.setIsDic(true);
+    });
+    EXPECT_EQ(notice->title(), "客户告知书");
+    auto text = find<UITextView>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->text().find("公司名称："), std::string::npos);
+    EXPECT_NE(text->text().find("附：各分支机构联系方式"), std::string::npos);
+    auto contacts = find<UIImageView>([](UIImageView& v) { return v.image() != nullptr && v.frame().origin.x == 5; });
+    ASSERT_NE(contacts, nullptr);
+    const auto& scroll = notice->webView()->scrollView();
+    EXPECT_EQ(scroll->contentSize().height, text->frame().size.height + DesignSpace::y(760));
+    EXPECT_GT(scroll->contentSize().height, scroll->frame().size.height);
+
+    auto note = open([](GuaranteeWebViewController& v) {
+        v.setTitleStr("产品条款");
+        v.setIsService(true);
+    });
+    EXPECT_EQ(note->title(), "增值服务");
+    EXPECT_TRUE(showsText(GuaranteeWebViewController::serviceNoteText()));
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+#include "SubFormScreenTest.h"
+
+#include "UIImageView.h"
+#include "common/NXCommon.h"
+#include "orderform/GuaranteeAddInsureViewController.h"
+#include "orderform/GuaranteeAddInsuredViewController.h"
+#include "scan/CertificateType.h"
+#include "ui/CommonSheetView.h"
+
+#include <cstdio>
+
+namespace {
+
+class HolderRecorder : public GuaranteeAddInsureViewControllerDelegate {
+public:
+    void reloadInsuredInfoDic(const nlohmann::json& holder,
+                              const std::vector<std::shared_ptr<InsuredModel>>& insured) override
+    {
+        holders.push_back(holder);
+        persons = insured;
+    }
+    std::vector<nlohmann::json> holders;
+    std::vector<std::shared_ptr<InsuredModel>> persons;
+};
+
+nlohmann::json validHolder()
+{
+    return {{"insuredType", "1"},
+            {"name", "张伟"},
+            {"docType", "01"},
+            {"docNo", "110101199003071234"},
+            {"birth", "1990-03-07"},
+            {"telephone", "13800138000"},
+            {"email", "zhangwei@example.com"}};
+}
+
+// "yyyy-MM-dd" of today moved by whole years and days.
+std::string dayFromToday(int years, int days)
+{
+    const auto today = NXCommon::getCurrentTime();
+    auto date = NXCommon::stringToDate(today, "yyyy-MM-dd");
+    auto moved = NXCommon::dateToString(*date + days * 86400.0, "yyyy-MM-dd");
+    int y = 0, m = 0, d = 0;
+    std::sscanf(moved.c_str(), "%d-%d-%d", &y, &m, &d);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", y + years, m, d);
+    return text;
+}
+
+class HolderFormTest : public SubFormScreenTest {
+protected:
+    void open(nlohmann::json holder, bool canEdit = true, bool person = true)
+    {
+        dictionary = std::make_shared<nlohmann::json>(std::move(holder));
+        form = std::make_shared<GuaranteeAddInsureViewController>();
+        form->setInsuranceDic(dictionary);
+        form->setCanEdit(canEdit);
+        form->setInsuredType(person);
+        form->setDelegate(recorder);
+        push(form);
+    }
+    void save()
+    {
+        ASSERT_TRUE(tap(form->sureButton()));
+        settle();
+    }
+
+    std::shared_ptr<nlohmann::json> dictionary;
+    std::shared_ptr<HolderRecorder> recorder = std::make_shared<HolderRecorder>();
+    std::shared_ptr<GuaranteeAddInsureViewController> form;
+};
+
+TEST_F(HolderFormTest, EachCheckShowsItsTextAndSendsNothing)
+{
+    signIn("1", "1");
+    struct Case {
+        const char* key;
+        std::string value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"telephone", "12800138000", "请输入正确的手机号码"},
+        {"email", "zhangwei@example", "请输入正确的邮箱"},
+        {"birth", "", "请补全信息"},
+        {"name", "Z", "请输入正确的姓名"},
+        {"docNo", "11010119900307123", "请输入正确的身份证号"},
+        {"birth", "1990-03-08", "请检查您的出生日期"},
+        {"birth", dayFromToday(-18, 1), GuaranteeAddInsureViewController::kUnderAgeText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto holder = validHolder();
+        holder[c.key] = c.value;
+        if (std::string(c.key) == "birth" && !c.value.empty() && c.value != "1990-03-08") {
+            holder["docType"] = "03";
+            holder["docNo"] = "E12345678";
+        }
+        open(holder);
+        save();
+        EXPECT_TRUE(showsText(c.text));
+        EXPECT_EQ(top(), form);
+        navigation->popToRootViewControllerAnimated(false);
+        advance(2.5);
+    }
+    // Passports and travel permits have their own checks.
+    const std::pair<const char*, const char*> certificates[] = {{"03", "请输入正确的护照号"},
+                                                                {"11", "请输入正确的港澳通行证号"}};
+    for (const auto& [code, text] : certificates) {
+        auto holder = validHolder();
+        holder["docType"] = code;
+        holder["docNo"] = "X1234";
+        open(holder);
+        EXPECT_EQ(form->docTypeView()->text(), std::string(code) == "03" ? "护照" : "港澳通行证");
+        save();
+        EXPECT_TRUE(showsText(text)) << text;
+        navigation->popToRootViewControllerAnimated(false);
+        advance(2.5);
+    }
+    EXPECT_TRUE(lastCallTo("addPolicyUserTegether").is_null());
+}
+
+TEST_F(HolderFormTest, TelephoneAndEmailReachTheOrderFormBeforeTheLaterChecks)
+{
+    signIn("1", "1");
+    auto holder = validHolder();
+    holder["name"] = "Z";
+    open(holder);
+    retype(form->telephoneView(), "13912345678");
+    retype(form->emailView(), "new@example.com");
+    save();
+    EXPECT_TRUE(showsText("请输入正确的姓名"));
+    EXPECT_EQ((*dictionary)["telephone"], "13912345678");
+    EXPECT_EQ((*dictionary)["email"], "new@example.com");
+    EXPECT_EQ((*dictionary)["name"], "Z");
+}
+
+TEST_F(HolderFormTest, AHolderWhoTurnsEighteenTodayIsSavedAndTheFormClosesOnTheAnswer)
+{
+    signIn("1", "1");
+    auto holder = validHolder();
+    holder["docType"] = "03";
+    holder["docNo"] = "E87654321";
+    holder["birth"] = dayFromToday(-18, 0);
+    open(holder);
+    save();
+    EXPECT_EQ(top(), form) << "the form waits for the server";
+    ASSERT_TRUE(waitFor([&] { return !recorder->holders.empty(); }));
+    finishAnimations();
+    EXPECT_EQ(top(), root);
+    auto expected = holder;
+    EXPECT_EQ(recorder->holders[0], expected);
+    ASSERT_EQ(recorder->persons.size(), 1u);
+    EXPECT_EQ(recorder->persons[0]->docNo, "E87654321");
+    const auto sent = lastCallTo("addPolicyUserTegether");
+    EXPECT_EQ(sent["appliRelation"], "99");
+    EXPECT_EQ(sent["phoneNo"], "13800138000");
+    EXPECT_EQ(sent["passportcode"], "");
+    EXPECT_EQ(sent["birthDate"], holder["birth"]);
+}
+
+TEST_F(HolderFormTest, ARefusedSaveKeepsTheFormWithWhatWasTypedAndSaysWhy)
+{
+    signIn("1", "1");
+    open(validHolder());
+    retype(form->insuredNameView(), "李雷");
+    answerWith(R"({"resultCode":"1","resultMsg":"该证件号码的被保险人已存在"})");
+    save();
+    ASSERT_TRUE(waitFor([&] { return !form->isSaving(); }));
+    settle();
+    EXPECT_TRUE(showsText("该证件号码的被保险人已存在"));
+    EXPECT_EQ(top(), form);
+    EXPECT_EQ(form->insuredNameView()->text(), "李雷");
+    EXPECT_TRUE(recorder->holders.empty());
+}
+
+TEST_F(HolderFormTest, ACompanyChangesOnlyTelephoneAndEmailWithoutAServerCall)
+{
+    signIn("9", "3");
+    open({{"insuredType", "2"},
+          {"name", "旅途科技有限公司"},
+          {"docType", "13"},
+          {"docNo", "91310000MA1FL0000X"},
+          {"birth", ""},
+          {"telephone", "13800138000"},
+          {"email", "corp@example.com"}},
+         true, false);
+    EXPECT_EQ(form->insuredTypeView()->text(), "企业");
+    EXPECT_EQ(form->docTypeView()->text(), "统一社会信用代码");
+    EXPECT_EQ(form->birthView(), nullptr);
+    EXPECT_EQ(form->navigationItem()->rightBarButtonItem(), nullptr) << "no scan for a company";
+    EXPECT_FALSE(tap(form->insuredNameView()->descField()));
+    EXPECT_FALSE(tap(form->docNoView()->descField()));
+    retype(form->emailView(), "office@example.com");
+    save();
+    finishAnimations();
+    EXPECT_EQ(top(), root);
+    EXPECT_EQ((*dictionary)["email"], "office@example.com");
+    EXPECT_EQ((*dictionary)["name"], "旅途科技有限公司");
+    EXPECT_TRUE(recorder->holders.empty());
+    EXPECT_TRUE(lastCallTo("addPolicyUserTegether").is_null());
+}
+
+TEST_F(HolderFormTest, AnOrderThatCannotChangeLetsOnlyTheEmailChange)
+{
+    signIn("1", "1");
+    open(validHolder(), false);
+    EXPECT_EQ(form->insuredTypeView()->text(), "个人");
+    EXPECT_FALSE(tap(form->insuredNameView()->descField()));
+    EXPECT_FALSE(tap(form->telephoneView()->descField()));
+    ASSERT_TRUE(tap(form->emailView()->descField()));
+    retype(form->emailView(), "other@example.com");
+    save();
+    finishAnimations();
+    EXPECT_EQ(top(), root);
+    EXPECT_EQ((*dictionary)["email"], "other@example.com");
+    EXPECT_TRUE(lastCallTo("addPolicyUserTegether").is_null());
+}
+
+TEST_F(HolderFormTest, TheEighteenthDigitFillsTheBirthRowOnlyForAnIdentityCard)
+{
+    signIn("1", "1");
+    open(nlohmann::json::object());
+    EXPECT_EQ(form->docTypeView()->text(), "二代身份证");
+    retype(form->docNoView(), "31010119851120332");
+    EXPECT_EQ(form->birthView()->text(), "");
+    ASSERT_TRUE(type(form->docNoView()->descField(), "6"));
+    EXPECT_EQ(form->birthView()->text(), "1985-11-20");
+
+    // Another certificate chosen on the sheet: the number no longer fills the birth row.
+    ASSERT_TRUE(tapOver(form->docTypeView()->titleLabel()));
+    ASSERT_NE(find<CommonSheetView>(), nullptr);
+    ASSERT_TRUE(tapOver(label("护照")));
+    EXPECT_EQ(form->docTypeView()->text(), "护照");
+    EXPECT_EQ(form->certificate()->typeCode(), 13);
+    form->birthView()->setText("");
+    retype(form->docNoView(), "110101199003071234");
+    EXPECT_EQ(form->birthView()->text(), "");
+}
+
+TEST_F(HolderFormTest, AnUnknownCertificateCodeShowsTheIdentityCard)
+{
+    signIn("1", "1");
+    auto holder = validHolder();
+    holder["docType"] = "99";
+    open(holder);
+    EXPECT_EQ(form->docTypeView()->text(), "二代身份证");
+}
+
+TEST_F(HolderFormTest, TheScanHintShowsOnceForBothPersonForms)
+{
+    signIn("1", "1");
+    NSUserDefaults::standardUserDefaults().removeObjectForKey(PersonFormViewController::kScanHintKey);
+    open(validHolder());
+    ASSERT_NE(form->scanHint(), nullptr);
+    EXPECT_NE(form->scanHint()->superview(), nullptr);
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey(PersonFormViewController::kScanHintKey), "1");
+    ASSERT_TRUE(tap(form->scanHint()));
+    EXPECT_EQ(form->scanHint(), nullptr);
+
+    auto insuredForm = std::make_shared<GuaranteeAddInsuredViewController>();
+    push(insuredForm);
+    EXPECT_EQ(insuredForm->scanHint(), nullptr);
+}
+
+} // namespace

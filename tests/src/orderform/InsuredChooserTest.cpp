@@ -1,0 +1,263 @@
+#include "SubFormScreenTest.h"
+
+#include "UIAlertController.h"
+#include "UITableView.h"
+#include "orderform/GuaranteeAddInsuredViewController.h"
+#include "orderform/GuaranteeInsuredViewController.h"
+#include "orderform/InsuranceTableViewCell.h"
+#include "orderform/InsuredView.h"
+
+namespace {
+
+class ChoiceRecorder : public GuaranteeInsuredViewControllerDelegate {
+public:
+    void selectInsuranceArray(const std::vector<std::shared_ptr<InsuredModel>>& insured) override
+    {
+        answers.push_back(insured);
+    }
+    std::vector<std::vector<std::shared_ptr<InsuredModel>>> answers;
+};
+
+std::shared_ptr<InsuredModel> person(const std::string& id, const std::string& name, bool ticked)
+{
+    auto model = std::make_shared<InsuredModel>();
+    model->ID = id;
+    model->name = name;
+    model->docType = "01";
+    model->docNo = "110101199001011234";
+    model->birthDate = "1990-01-01";
+    model->isShow = ticked;
+    return model;
+}
+
+class InsuredChooserTest : public SubFormScreenTest {
+protected:
+    void open(bool canEdit, bool single, std::vector<std::shared_ptr<InsuredModel>> chosen = {},
+              const std::string& policyNo = "")
+    {
+        chooser = std::make_shared<GuaranteeInsuredViewController>();
+        chooser->setDelegate(recorder);
+        chooser->setCanEdit(canEdit);
+        chooser->setInsuranceType(single);
+        chooser->setSelectArray(std::move(chosen));
+        chooser->setPolicyNo(policyNo);
+        push(chooser);
+        if (canEdit && AccountManager::loginStatus()) {
+            ASSERT_TRUE(waitFor([&] { return !chooser->isLoadingAnimating(); }));
+            settle();
+        }
+    }
+    std::shared_ptr<InsuranceTableViewCell> row(long index) const
+    {
+        return std::dynamic_pointer_cast<InsuranceTableViewCell>(
+            chooser->tableView()->cellForRowAtIndexPath(NSIndexPath(0, index)));
+    }
+    std::vector<std::string> listedIds() const
+    {
+        std::vector<std::string> ids;
+        for (const auto& listed : chooser->dataArray())
+            ids.push_back(listed->ID.value_or("?"));
+        return ids;
+    }
+    void confirmAlert(const std::string& title)
+    {
+        auto alert = std::dynamic_pointer_cast<UIAlertController>(navigation->presentedViewController());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->message(), "是否确认删除被保险人信息？");
+        ASSERT_TRUE(tap(button(title)));
+        advance(0.5);
+    }
+
+    std::shared_ptr<ChoiceRecorder> recorder = std::make_shared<ChoiceRecorder>();
+    std::shared_ptr<GuaranteeInsuredViewController> chooser;
+};
+
+TEST_F(InsuredChooserTest, SavedPersonsCarryTheOrdersChoicesAndPersonsNoLongerSavedFollow)
+{
+    signIn("1", "1");
+    auto edited = person("302", "张小雨改", true);
+    auto gone = person("999", "赵六", true);
+    open(true, false, {edited, gone});
+    EXPECT_EQ(lastCallTo("getAcciInsuredList")["userid"], "1");
+    EXPECT_EQ(listedIds(), (std::vector<std::string>{"301", "302", "303", "999"}));
+    EXPECT_FALSE(chooser->dataArray()[0]->isShow);
+    EXPECT_TRUE(chooser->dataArray()[1]->isShow);
+    EXPECT_EQ(chooser->dataArray()[1]->name, "张小雨改") << "the order's details win over the saved ones";
+    EXPECT_EQ(chooser->dataArray()[3], gone) << "the order's own object, with its tick";
+    EXPECT_EQ(chooser->title(), "添加被保险人");
+    EXPECT_TRUE(chooser->noDataLabel()->isHidden());
+    EXPECT_FALSE(chooser->selectButton()->isHidden());
+
+    // Rows: name, certificate titled by its type, the beneficiary.
+    EXPECT_EQ(row(1)->insuranceLabel()->descLabel()->text(), "张小雨改");
+    EXPECT_TRUE(row(1)->selectButton()->isSelected());
+    EXPECT_EQ(row(0)->insuranceNumberLabel()->titleLabel()->text(), "身份证号 : ");
+    EXPECT_EQ(row(2)->insuranceNumberLabel()->titleLabel()->text(), "护照 : ");
+    EXPECT_EQ(row(2)->beneficiaryLabel()->descLabel()->text(), "法定");
+    gone->docType = "11";
+    chooser->tableView()->reloadData();
+    EXPECT_EQ(row(3)->insuranceNumberLabel()->titleLabel()->text(), "港澳通行证 : ");
+}
+
+TEST_F(InsuredChooserTest, SingleChoiceKeepsAtMostOneTickAndConfirmHandsBackTheTicked)
+{
+    signIn("1", "1");
+    open(true, true);
+    EXPECT_TRUE(chooser->selectButton()->isHidden()) << "no select-all in single choice";
+    ASSERT_TRUE(tap(row(0)->selectButton()));
+    ASSERT_TRUE(tap(row(2)->selectButton()));
+    EXPECT_FALSE(chooser->dataArray()[0]->isShow);
+    EXPECT_TRUE(chooser->dataArray()[2]->isShow);
+    ASSERT_TRUE(tap(row(2)->selectButton()));
+    EXPECT_FALSE(chooser->dataArray()[2]->isShow) << "tapping the ticked person leaves nobody ticked";
+
+    ASSERT_TRUE(tap(chooser->determineButton()));
+    settle();
+    EXPECT_TRUE(showsText("请选择被保险人"));
+    EXPECT_EQ(top(), chooser);
+    EXPECT_TRUE(recorder->answers.empty());
+
+    ASSERT_TRUE(tap(row(1)->selectButton()));
+    ASSERT_TRUE(tap(chooser->determineButton()));
+    finishAnimations();
+    ASSERT_EQ(recorder->answers.size(), 1u);
+    ASSERT_EQ(recorder->answers[0].size(), 1u);
+    EXPECT_EQ(recorder->answers[0][0]->ID, "302");
+    EXPECT_EQ(top(), root);
+}
+
+TEST_F(InsuredChooserTest, SelectAllHandsBackEveryPersonInListOrder)
+{
+    signIn("1", "1");
+    open(true, false);
+    ASSERT_TRUE(tap(chooser->selectButton()));
+    ASSERT_TRUE(tap(chooser->determineButton()));
+    finishAnimations();
+    ASSERT_EQ(recorder->answers.size(), 1u);
+    std::vector<std::string> ids;
+    for (const auto& chosen : recorder->answers[0])
+        ids.push_back(chosen->ID.value_or(""));
+    EXPECT_EQ(ids, (std::vector<std::string>{"301", "302", "303"}));
+}
+
+TEST_F(InsuredChooserTest, AnAddedPersonIsSavedAndComesFirstUnticked)
+{
+    signIn("1", "1");
+    open(true, false);
+    ASSERT_TRUE(tapRightBarButton(chooser));
+    finishAnimations();
+    auto form = std::dynamic_pointer_cast<GuaranteeAddInsuredViewController>(top());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->title(), "新增被保险人");
+    retype(form->insuredName(), "刘洋");
+    retype(form->insuredDocNo(), "110101198802024321");
+    EXPECT_EQ(form->insureBirthdate()->text(), "1988-02-02");
+    ASSERT_TRUE(tap(form->sureButton()));
+    ASSERT_TRUE(waitFor([&] { return top() == chooser; }));
+    finishAnimations();
+    EXPECT_TRUE(showsText("添加成功"));
+    ASSERT_EQ(chooser->dataArray().size(), 4u);
+    EXPECT_EQ(chooser->dataArray()[0]->name, "刘洋");
+    EXPECT_FALSE(chooser->dataArray()[0]->isShow);
+
+    // The same person answered again (same id) leaves the list as it is.
+    chooser->reloadInsuredArrayWithModel(*chooser->dataArray()[0], false);
+    EXPECT_EQ(chooser->dataArray().size(), 4u);
+}
+
+TEST_F(InsuredChooserTest, AnEditReachesTheListedPersonOnlyOnceTheServerSavedIt)
+{
+    signIn("1", "1");
+    open(true, false, {}, "TRXS010001");
+    auto listed = chooser->dataArray()[0];
+    ASSERT_TRUE(tap(row(0)->editButton()));
+    finishAnimations();
+    auto form = std::dynamic_pointer_cast<GuaranteeAddInsuredViewController>(top());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->title(), "修改被保险人");
+    EXPECT_EQ(form->insuredName()->text(), "张伟");
+    EXPECT_EQ(form->insuredDocType()->text(), "二代身份证");
+    retype(form->insuredName(), "张大伟");
+
+    answerWith(R"({"resultCode":"1","resultMsg":"服务器繁忙"})");
+    ASSERT_TRUE(tap(form->sureButton()));
+    ASSERT_TRUE(waitFor([&] { return !form->isSaving(); }));
+    settle();
+    EXPECT_TRUE(showsText("服务器繁忙"));
+    EXPECT_EQ(top(), form);
+    EXPECT_EQ(form->insuredName()->text(), "张大伟") << "what was typed stays";
+    EXPECT_EQ(listed->name, "张伟") << "the listed person is unchanged by a refused edit";
+
+    backToSandbox();
+    advance(2.5);
+    ASSERT_TRUE(tap(form->sureButton()));
+    ASSERT_TRUE(waitFor([&] { return top() == chooser; }));
+    finishAnimations();
+    EXPECT_TRUE(showsText("修改成功"));
+    EXPECT_EQ(listed->name, "张大伟");
+    const auto sent = lastCallTo("updatePolicyUser");
+    EXPECT_EQ(sent["policyUserId"], "301");
+    EXPECT_EQ(sent["policyNo"], "TRXS010001");
+    EXPECT_EQ(sent["phoneNo"], "");
+}
+
+TEST_F(InsuredChooserTest, DeletionRemovesThePersonTappedEvenWhenTheListChangedMeanwhile)
+{
+    signIn("1", "1");
+    open(true, false);
+    ASSERT_TRUE(tap(row(1)->delButton()));
+    confirmAlert("取消");
+    EXPECT_EQ(listedIds().size(), 3u);
+
+    ASSERT_TRUE(tap(row(1)->delButton()));
+    confirmAlert("确定");
+    // An addition lands at the top before the deletion's answer: the rows move down by one.
+    auto added = person("777", "新人", false);
+    chooser->reloadInsuredArrayWithModel(*added, false);
+    ASSERT_TRUE(waitForCall("deleteAcciInsured"));
+    drain();
+    EXPECT_EQ(lastCallTo("deleteAcciInsured"),
+              (nlohmann::json{{"userid", "1"}, {"acciInsuredid", "302"}, {"type", "0"}}));
+    EXPECT_EQ(listedIds(), (std::vector<std::string>{"777", "301", "303"}));
+}
+
+TEST_F(InsuredChooserTest, DeletingTheLastPersonShowsTheEmptyLabelAndHidesTheBar)
+{
+    signIn("2", "1");
+    open(true, false);
+    ASSERT_EQ(listedIds(), (std::vector<std::string>{"311"}));
+    ASSERT_TRUE(tap(row(0)->delButton()));
+    confirmAlert("确定");
+    ASSERT_TRUE(waitFor([&] { return chooser->dataArray().empty(); }));
+    settle();
+    EXPECT_FALSE(chooser->noDataLabel()->isHidden());
+    EXPECT_TRUE(chooser->determineButton()->isHidden());
+    EXPECT_TRUE(chooser->selectButton()->isHidden());
+}
+
+TEST_F(InsuredChooserTest, AFailedListShowsWhyAndTheEmptyList)
+{
+    signIn("1", "1");
+    answerWith(R"({"resultCode":"1","resultMsg":"查询失败"})");
+    open(true, false);
+    EXPECT_TRUE(showsText("查询失败"));
+    EXPECT_FALSE(chooser->noDataLabel()->isHidden());
+    EXPECT_TRUE(chooser->determineButton()->isHidden());
+}
+
+TEST_F(InsuredChooserTest, ViewOnlyListsTheOrdersPersonsWithoutControls)
+{
+    signIn("1", "1");
+    open(false, false, {person("301", "张伟", false), person("302", "张小雨", false)});
+    EXPECT_TRUE(requestsTo(sandbox->pathForKey("getAcciInsuredList")).empty());
+    EXPECT_EQ(chooser->title(), "被保险人");
+    EXPECT_EQ(chooser->navigationItem()->rightBarButtonItem(), nullptr);
+    EXPECT_EQ(listedIds(), (std::vector<std::string>{"301", "302"}));
+    EXPECT_TRUE(row(0)->selectButton()->isHidden());
+    EXPECT_TRUE(row(0)->editButton()->isHidden());
+    EXPECT_TRUE(row(0)->delButton()->isHidden());
+    EXPECT_TRUE(chooser->determineButton()->isHidden());
+    EXPECT_EQ(chooser->tableView()->frame().size.height, 667 - 64);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "SubFormScreenTest.h"
+
+#include "AVCaptureDevice.h"
+#include "Dispatch.h"
+#include "NSBundle.h"
+#include "orderform/GuaranteeAddInsuredViewController.h"
+#include "orderform/GuaranteeWebViewController.h"
+#include "scan/CameraViewController.h"
+
+namespace {
+
+class SavedRecorder : public GuaranteeAddInsuredViewControllerDelegate {
+public:
+    void reloadInsuredArrayWithModel(const InsuredModel& model, bool isEdit) override
+    {
+        saved.push_back({model, isEdit});
+    }
+    std::vector<std::pair<InsuredModel, bool>> saved;
+};
+
+class InsuredFormTest : public SubFormScreenTest {
+protected:
+    void SetUp() override
+    {
+        SubFormScreenTest::SetUp();
+        AVCaptureDevice::reset();
+    }
+    void TearDown() override
+    {
+        dispatch_background_wait_idle();
+        SubFormScreenTest::TearDown();
+        dispatch_background_wait_idle();
+        AVCaptureDevice::reset();
+    }
+    void open(bool passport = false)
+    {
+        form = std::make_shared<GuaranteeAddInsuredViewController>();
+        form->setDelegate(recorder);
+        form->setIsShowPassport(passport);
+        push(form);
+    }
+    void fill(const std::string& name, const std::string& number)
+    {
+        retype(form->insuredName(), name);
+        retype(form->insuredDocNo(), number);
+    }
+    void saveAndWait()
+    {
+        ASSERT_TRUE(tap(form->sureButton()));
+        ASSERT_TRUE(waitFor([&] { return !form->isSaving(); }));
+        settle();
+    }
+
+    std::shared_ptr<SavedRecorder> recorder = std::make_shared<SavedRecorder>();
+    std::shared_ptr<GuaranteeAddInsuredViewController> form;
+};
+
+TEST_F(InsuredFormTest, AScannedIdentityCardFillsTheFormAndTheAdditionIsSaved)
+{
+    signIn("1", "1");
+    open();
+    EXPECT_EQ(form->title(), "新增被保险人");
+    EXPECT_EQ(form->insuredDocType()->text(), "二代身份证");
+    EXPECT_EQ(form->beneficiaryView()->text(), "法定");
+    EXPECT_EQ(form->insurePassport(), nullptr);
+
+    auto picture = NSBundle::mainBundle().pathForResource("idcard", "png");
+    ASSERT_TRUE(picture);
+    AVCaptureDevice::setScenePictures({*picture});
+    ASSERT_TRUE(tapRightBarButton(form));
+    finishAnimations();
+    auto camera = std::dynamic_pointer_cast<CameraViewController>(top());
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->certificate->typeCode(), CertificateType::kIDCard);
+    dispatch_background_wait_idle();
+    for (int i = 0; i < 30 && top() != form; ++i) {
+        clock->advance(1.0 / 30);
+        dispatch_background_wait_idle();
+        settle();
+    }
+    finishAnimations();
+    ASSERT_EQ(top(), form);
+    EXPECT_EQ(form->insuredName()->text(), "王晓明");
+    EXPECT_EQ(form->insuredDocNo()->text(), "110101199003071234");
+    EXPECT_EQ(form->insureBirthdate()->text(), "1990-03-07");
+
+    // The sample card's holder is saved already under that number: the sandbox refuses it.
+    saveAndWait();
+    EXPECT_TRUE(showsText("该证件号码的被保险人已存在"));
+    EXPECT_EQ(top(), form);
+    advance(2.5);
+
+    retype(form->insuredDocNo(), "110101201001011238");
+    EXPECT_EQ(form->insureBirthdate()->text(), "2010-01-01");
+    saveAndWait();
+    finishAnimations();
+    EXPECT_EQ(top(), root) << "a minor is accepted; the form closes on the answer";
+    ASSERT_EQ(recorder->saved.size(), 1u);
+    EXPECT_FALSE(recorder->saved[0].second);
+    EXPECT_EQ(recorder->saved[0].first.name, "王晓明");
+    const auto sent = lastCallTo("addPolicyUserTegether");
+    EXPECT_EQ(sent["phoneNo"], "");
+    EXPECT_EQ(sent["appliRelation"], "99");
+    EXPECT_EQ(sent["docType"], "01");
+    EXPECT_EQ(sent["birthDate"], "2010-01-01");
+}
+
+TEST_F(InsuredFormTest, APassportProductDemandsAnIdentityCardAndAPassportNumber)
+{
+    signIn("1", "1");
+    open(true);
+    ASSERT_NE(form->insurePassport(), nullptr);
+    ASSERT_NE(form->serviceButton(), nullptr);
+    fill("刘洋", "E12345678");
+    form->insureBirthdate()->descField()->setText("1988-02-02");
+    ASSERT_TRUE(tapOver(form->insuredDocType()->titleLabel()));
+    ASSERT_TRUE(tapOver(label("护照")));
+    saveAndWait();
+    EXPECT_TRUE(showsText("证件类型请选择二代身份证"));
+    advance(2.5);
+
+    ASSERT_TRUE(tapOver(form->insuredDocType()->titleLabel()));
+    ASSERT_TRUE(tapOver(label("二代身份证")));
+    retype(form->insuredDocNo(), "110101198802024321");
+    saveAndWait();
+    EXPECT_TRUE(showsText("请输入正确的护照号"));
+    advance(2.5);
+
+    retype(form->insurePassport(), "E87654321");
+    saveAndWait();
+    finishAnimations();
+    EXPECT_EQ(top(), root);
+    EXPECT_EQ(lastCallTo("addPolicyUserTegether")["passportcode"], "E87654321");
+}
+
+TEST_F(InsuredFormTest, RefusalsOfAnAdditionAreShownTheWayTheyCome)
+{
+    signIn("1", "1");
+    const std::pair<const char*, const char*> cases[] = {{"500", "被保人已存在"}, {"请稍后再试", "请稍后再试"}};
+    for (const auto& [reply, shown] : cases) {
+        answerWith(std::string(R"({"resultCode":"1","resultMsg":")") + reply + "\"}");
+        open();
+        fill("刘洋", "110101198802024321");
+        saveAndWait();
+        EXPECT_TRUE(showsText(shown)) << shown;
+        EXPECT_EQ(top(), form);
+        EXPECT_TRUE(recorder->saved.empty());
+        navigation->popToRootViewControllerAnimated(false);
+        advance(2.5);
+    }
+}
+
+TEST_F(InsuredFormTest, TheServiceLinkOpensTheValueAddedNote)
+{
+    open(true);
+    ASSERT_TRUE(tap(form->serviceButton()));
+    finishAnimations();
+    auto note = std::dynamic_pointer_cast<GuaranteeWebViewController>(top());
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isService());
+    EXPECT_EQ(note->title(), "增值服务");
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+#include "SubFormScreenTest.h"
+
+#include "UIPickerView.h"
+#include "orderform/HousingInformationViewController.h"
+#include "orderform/ProprtyLocationPickView.h"
+#include "ui/EditingPassengersInfoView.h"
+#include "ui/DesignSpace.h"
+#include "ui/PYLTextField.h"
+
+namespace {
+
+class LocationRecorder : public HousingInformationViewControllerDelegate {
+public:
+    void housingInformationViewController(HousingInformationViewController*,
+                                          const std::shared_ptr<ProvinceCityModel>& model) override
+    {
+        answers.push_back(model);
+    }
+    std::vector<std::shared_ptr<ProvinceCityModel>> answers;
+};
+
+class PropertyLocationTest : public SubFormScreenTest {
+protected:
+    void open(std::shared_ptr<ProvinceCityModel> model, bool editing = true)
+    {
+        screen = std::make_shared<HousingInformationViewController>();
+        screen->setDelegate(recorder);
+        screen->setModel(std::move(model));
+        screen->setIsEdting(editing);
+        push(screen);
+    }
+    std::string locationText() const { return screen->propertyLocationView()->contentLabel()->text(); }
+    std::shared_ptr<ProprtyLocationPickView> openPicker()
+    {
+        EXPECT_TRUE(tapOver(screen->propertyLocationView()->title()));
+        return find<ProprtyLocationPickView>();
+    }
+    // A tap on the row just under a wheel's middle brings it there.
+    void chooseNext(const std::shared_ptr<ProprtyLocationPickView>& picker, long component)
+    {
+        const auto& wheel = picker->cityPicker();
+        const long next = wheel->selectedRowInComponent(component) + 1;
+        ASSERT_TRUE(tap(wheel->viewForRow(next, component)));
+        advance(0.5);
+    }
+    void typeAddress(const std::string& address)
+    {
+        screen->editingView()->textField()->setText("");
+        ASSERT_TRUE(type(screen->editingView()->textField(), address));
+    }
+    void confirm()
+    {
+        ASSERT_TRUE(tap(screen->sureButton()));
+        settle();
+    }
+
+    std::shared_ptr<LocationRecorder> recorder = std::make_shared<LocationRecorder>();
+    std::shared_ptr<HousingInformationViewController> screen;
+};
+
+TEST_F(PropertyLocationTest, ANewLocationIsPickedWithNamesAndCodesAndConfirmedWithItsAddress)
+{
+    open(nullptr);
+    EXPECT_EQ(screen->title(), "房屋信息");
+    EXPECT_EQ(locationText(), "请选择财产所在地");
+    EXPECT_EQ(screen->propertyLocationView()->contentLabel()->textColor(), DesignSpace::RGB(174, 174, 174));
+    EXPECT_TRUE(screen->deleteBtn()->isHidden());
+    typeAddress("人民路1号");
+    EXPECT_FALSE(screen->deleteBtn()->isHidden());
+    confirm();
+    EXPECT_TRUE(showsText("请选择您的财产所在地")) << "the grey prompt is no location";
+    advance(2.5);
+
+    auto picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(tap(picker->doneButton()));
+    EXPECT_EQ(find<ProprtyLocationPickView>(), nullptr);
+    EXPECT_EQ(locationText(), "北京市北京市东城区");
+    const auto& picked = *screen->innerModel();
+    EXPECT_EQ(picked.provinceCode, "110000");
+    EXPECT_EQ(picked.cityCode, "110100");
+    EXPECT_EQ(picked.areaCode, "110101");
+
+    confirm();
+    finishAnimations();
+    ASSERT_EQ(recorder->answers.size(), 1u);
+    const auto& answer = *recorder->answers[0];
+    EXPECT_EQ(answer.provincesAddress, "北京市北京市东城区");
+    EXPECT_EQ(answer.detialAddress, "人民路1号");
+    EXPECT_EQ(answer.areaName, "东城区");
+    EXPECT_EQ(top(), root);
+}
+
+TEST_F(PropertyLocationTest, ChoosingAnotherProvinceStartsItsCityAndDistrictAtTheFirst)
+{
+    open(nullptr);
+    auto picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    chooseNext(picker, 0); // 天津市
+    chooseNext(picker, 2); // its second district
+    EXPECT_EQ(picker->model()->areaCode, "120102");
+    chooseNext(picker, 0); // 河北省
+    EXPECT_EQ(picker->model()->provinceName, "河北省");
+    EXPECT_EQ(picker->model()->cityCode, "130100");
+    EXPECT_EQ(picker->model()->areaCode, "130102");
+    EXPECT_EQ(picker->cityPicker()->selectedRowInComponent(2), 0);
+
+    ASSERT_TRUE(tap(picker->cancelButton()));
+    EXPECT_EQ(locationText(), "请选择财产所在地") << "cancel hands nothing back";
+    EXPECT_EQ(screen->innerModel(), nullptr);
+}
+
+TEST_F(PropertyLocationTest, AProvinceWithoutCitiesYieldsEmptyCityAndDistrict)
+{
+    open(nullptr);
+    auto picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    picker->setCityList(nlohmann::json::parse(R"([{"n": "测试省", "code": "990000", "c": null},
+                                                  {"n": "北京市", "code": "110000"}])"));
+    ASSERT_TRUE(tap(picker->doneButton()));
+    EXPECT_EQ(locationText(), "测试省");
+    EXPECT_EQ(screen->innerModel()->provinceCode, "990000");
+    EXPECT_EQ(screen->innerModel()->cityName, "");
+    EXPECT_EQ(screen->innerModel()->areaCode, "");
+}
+
+TEST_F(PropertyLocationTest, AnExistingLocationKeepsItsPlaceWhenOnlyTheAddressChanges)
+{
+    auto location = std::make_shared<ProvinceCityModel>();
+    location->provinceName = "上海市";
+    location->cityName = "上海市";
+    location->areaName = "黄浦区";
+    location->provinceCode = "310000";
+    location->provincesAddress = "上海市上海市黄浦区";
+    location->detialAddress = "南京东路1号";
+    open(location);
+    EXPECT_EQ(locationText(), "上海市上海市黄浦区");
+    EXPECT_FALSE(screen->deleteBtn()->isHidden());
+    ASSERT_TRUE(tap(screen->deleteBtn()));
+    EXPECT_EQ(screen->editingView()->textField()->text(), "");
+    EXPECT_TRUE(screen->deleteBtn()->isHidden());
+    confirm();
+    EXPECT_TRUE(showsText("请填写详细地址"));
+    advance(2.5);
+    typeAddress("外滩2号");
+    confirm();
+    finishAnimations();
+    ASSERT_EQ(recorder->answers.size(), 1u);
+    EXPECT_EQ(recorder->answers[0], location) << "the order form's own object";
+    EXPECT_EQ(location->detialAddress, "外滩2号");
+    EXPECT_EQ(location->provincesAddress, "上海市上海市黄浦区");
+    EXPECT_EQ(location->provinceCode, "310000");
+}
+
+TEST_F(PropertyLocationTest, ViewOnlyShowsTheLocationWithoutControls)
+{
+    auto location = std::make_shared<ProvinceCityModel>();
+    location->provincesAddress = "北京市北京市东城区";
+    location->detialAddress = "王府井大街1号";
+    open(location, false);
+    EXPECT_TRUE(screen->sureButton()->isHidden());
+    EXPECT_TRUE(screen->deleteBtn()->isHidden());
+    EXPECT_FALSE(tap(screen->propertyLocationView()));
+    EXPECT_EQ(find<ProprtyLocationPickView>(), nullptr);
+    EXPECT_FALSE(tap(screen->editingView()->textField()));
+    EXPECT_EQ(screen->editingView()->textField()->text(), "王府井大街1号");
+}
+
+} // namespace

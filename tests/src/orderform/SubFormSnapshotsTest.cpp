@@ -1,0 +1,105 @@
+// Renders the order form's sub-forms at 375 x 667 and 320 x 568 into $TRAVONIX_SNAPSHOT_DIR
+// (skipped when unset), so that a person can look at them.
+#include "SubFormScreenTest.h"
+
+#include "UINavigationBar.h"
+#include "orderform/GuaranteeAddInsureViewController.h"
+#include "orderform/GuaranteeAddInsuredViewController.h"
+#include "orderform/GuaranteeInsuredViewController.h"
+#include "orderform/GuaranteeWebViewController.h"
+#include "orderform/HousingInformationViewController.h"
+#include "ui/DesignSpace.h"
+
+#include <cstdlib>
+
+namespace {
+
+class SubFormSnapshotsTest : public SubFormScreenTest, public ::testing::WithParamInterface<CGSize> {
+protected:
+    void SetUp() override
+    {
+        const char* dir = std::getenv("TRAVONIX_SNAPSHOT_DIR");
+        if (!dir)
+            GTEST_SKIP() << "set TRAVONIX_SNAPSHOT_DIR to write the pictures";
+        folder = dir;
+        SubFormScreenTest::SetUp();
+        useScreenSize(GetParam());
+        root = std::make_shared<BaseViewController>();
+        navigation = UINavigationController::initWithRootViewController(root);
+        navigation->navigationBar()->setBarTintColor(DesignSpace::themeBlue());
+        show(navigation);
+        signIn("1", "1");
+    }
+    void write(const std::string& name)
+    {
+        drain();
+        advance(1);
+        const CGSize size = GetParam();
+        const std::string path = folder + "/" + name + "-" + std::to_string(static_cast<int>(size.width)) + "x" +
+                                 std::to_string(static_cast<int>(size.height)) + ".png";
+        EXPECT_TRUE(snapshot(path)) << path;
+    }
+    std::string folder;
+};
+
+TEST_P(SubFormSnapshotsTest, EveryScreen)
+{
+    auto chooser = std::make_shared<GuaranteeInsuredViewController>();
+    chooser->setCanEdit(true);
+    push(chooser);
+    ASSERT_TRUE(waitFor([&] { return chooser->dataArray().size() == 3; }));
+    ASSERT_TRUE(tap(chooser->selectButton()));
+    write("insured-chooser");
+
+    auto holder = std::make_shared<GuaranteeAddInsureViewController>();
+    holder->setCanEdit(true);
+    holder->setInsuranceDic(std::make_shared<nlohmann::json>(nlohmann::json{{"name", "张伟"},
+                                                                            {"docType", "01"},
+                                                                            {"docNo", "110101199003071234"},
+                                                                            {"birth", "1990-03-07"},
+                                                                            {"telephone", "13800138000"},
+                                                                            {"email", "zhangwei@example.com"}}));
+    push(holder);
+    write("holder-form");
+
+    auto insured = std::make_shared<GuaranteeAddInsuredViewController>();
+    insured->setIsShowPassport(true);
+    push(insured);
+    write("insured-form");
+
+    NSUserDefaults::standardUserDefaults().removeObjectForKey(PersonFormViewController::kScanHintKey);
+    auto hinted = std::make_shared<GuaranteeAddInsuredViewController>();
+    push(hinted);
+    write("scan-hint");
+    hinted->hiddenImage();
+
+    auto housing = std::make_shared<HousingInformationViewController>();
+    housing->setIsEdting(true);
+    push(housing);
+    write("property-location");
+    ASSERT_TRUE(tapOver(housing->propertyLocationView()->title()));
+    write("property-picker");
+    housing->picker()->cancelPickerBackView();
+
+    auto notice = std::make_shared<GuaranteeWebViewController>();
+    notice->setTitleStr("客户告知书");
+    notice->setIsDic(true);
+    push(notice);
+    write("customer-notice");
+
+    auto service = std::make_shared<GuaranteeWebViewController>();
+    service->setIsService(true);
+    push(service);
+    write("service-note");
+
+    auto policy = std::make_shared<GuaranteeWebViewController>();
+    policy->setIsShare(true);
+    policy->setHtmlStr(policyAddresses().at(0));
+    push(policy);
+    waitFor([&] { return policy->pdfPath().has_value(); });
+    write("electronic-policy");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SubFormSnapshotsTest, ::testing::Values(CGSizeMake(375, 667), CGSizeMake(320, 568)));
+
+} // namespace
