@@ -8,7 +8,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include <regex>
+#include <mutex>
 
 namespace {
 
@@ -41,11 +41,24 @@ void drawLine(cairo_t* cr, PangoLayout* layout, const std::string& text, double 
 
 std::string makePolicyDocument(const json& order, const json& person)
 {
-    std::string pdf;
-    constexpr double kWidth = 595, kHeight = 842; // A4 in points
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &pdf, kWidth, kHeight);
-    cairo_t* cr = cairo_create(surface);
-    PangoLayout* layout = pango_cairo_create_layout(cr);
+    // One font map for every server thread (pango's default one is made per thread and never
+    // freed); pango objects are not thread-safe, so documents are made one at a time.
+    static std::mutex mutex;
+    static PangoFontMap* fontMap = pango_cairo_font_map_new();
+    std::lock_guard lock(mutex);
+
+    // The page is drawn as a picture and placed on the PDF page: the PDF then holds no embedded
+    // fonts (cairo's font subsetting keeps memory it never frees).
+    constexpr double kWidth = 595, kHeight = 842, kScale = 2; // A4 in points
+    cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kWidth * kScale),
+                                                       static_cast<int>(kHeight * kScale));
+    cairo_t* cr = cairo_create(page);
+    cairo_scale(cr, kScale, kScale);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    PangoContext* context = pango_font_map_create_context(fontMap);
+    pango_cairo_update_context(cr, context);
+    PangoLayout* layout = pango_layout_new(context);
 
     cairo_set_source_rgb(cr, 50 / 255.0, 169 / 255.0, 225 / 255.0);
     cairo_rectangle(cr, 0, 0, kWidth, 90);
@@ -71,11 +84,20 @@ std::string makePolicyDocument(const json& order, const json& person)
         y += 34;
     }
     drawLine(cr, layout, "本电子保单与纸质保单具有同等法律效力。", 48, y + 30, 12);
-
     g_object_unref(layout);
+    g_object_unref(context);
     cairo_destroy(cr);
+
+    std::string pdf;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &pdf, kWidth, kHeight);
+    cairo_t* pdfContext = cairo_create(surface);
+    cairo_scale(pdfContext, 1 / kScale, 1 / kScale);
+    cairo_set_source_surface(pdfContext, page, 0, 0);
+    cairo_paint(pdfContext);
+    cairo_destroy(pdfContext);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
+    cairo_surface_destroy(page);
     return pdf;
 }
 

@@ -198,7 +198,8 @@ void GuaranteeWebViewController::loadDoc()
     auto contacts = UIImageView::create(CGRectMake(5, t + 25, W - 10, DesignSpace::y(760)));
     contacts->setImage(UIImage::imageNamed("iv_contact"));
     m_webView->scrollView()->addSubview(contacts);
-    m_webView->scrollView()->setContentSize(CGSizeMake(W, t + DesignSpace::y(760) + 25));
+    m_noticeContentSize = CGSizeMake(W, t + DesignSpace::y(760) + 25);
+    m_webView->scrollView()->setContentSize(*m_noticeContentSize);
 }
 
 void GuaranteeWebViewController::loadsever()
@@ -300,6 +301,9 @@ void GuaranteeWebViewController::webViewDidStartLoad(UIWebView*)
 void GuaranteeWebViewController::webViewDidFinishLoad(UIWebView*)
 {
     installBridge();
+    // The page under the notice is laid out anew with each load: text and picture keep their length.
+    if (m_noticeContentSize)
+        m_webView->scrollView()->setContentSize(*m_noticeContentSize);
 }
 
 // A fresh bridge in the page's context; on a page the application does not serve it does nothing

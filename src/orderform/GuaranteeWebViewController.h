@@ -75,4 +75,5 @@ private:
     std::optional<std::string> m_pdfPath;
     std::shared_ptr<UIDocumentInteractionController> m_documentController;
     std::shared_ptr<NSURLSessionDataTask> m_download;
+    std::optional<CGSize> m_noticeContentSize;
 };

@@ -116,6 +116,7 @@ TEST_F(InsuredChooserTest, SingleChoiceKeepsAtMostOneTickAndConfirmHandsBackTheT
     EXPECT_TRUE(showsText("请选择被保险人"));
     EXPECT_EQ(top(), chooser);
     EXPECT_TRUE(recorder->answers.empty());
+    advance(2.5);
 
     ASSERT_TRUE(tap(row(1)->selectButton()));
     ASSERT_TRUE(tap(chooser->determineButton()));

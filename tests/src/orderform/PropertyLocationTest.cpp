@@ -40,7 +40,7 @@ protected:
     {
         const auto& wheel = picker->cityPicker();
         const long next = wheel->selectedRowInComponent(component) + 1;
-        ASSERT_TRUE(tap(wheel->viewForRow(next, component)));
+        ASSERT_TRUE(tapOver(wheel->viewForRow(next, component)));
         advance(0.5);
     }
     void typeAddress(const std::string& address)

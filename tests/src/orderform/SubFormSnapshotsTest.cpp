@@ -18,11 +18,11 @@ class SubFormSnapshotsTest : public SubFormScreenTest, public ::testing::WithPar
 protected:
     void SetUp() override
     {
+        SubFormScreenTest::SetUp();
         const char* dir = std::getenv("TRAVONIX_SNAPSHOT_DIR");
         if (!dir)
             GTEST_SKIP() << "set TRAVONIX_SNAPSHOT_DIR to write the pictures";
         folder = dir;
-        SubFormScreenTest::SetUp();
         useScreenSize(GetParam());
         root = std::make_shared<BaseViewController>();
         navigation = UINavigationController::initWithRootViewController(root);
