@@ -3,8 +3,8 @@
 #include "UIPickerView.h"
 #include "orderform/HousingInformationViewController.h"
 #include "orderform/ProprtyLocationPickView.h"
-#include "ui/EditingPassengersInfoView.h"
 #include "ui/DesignSpace.h"
+#include "ui/EditingPassengersInfoView.h"
 #include "ui/PYLTextField.h"
 
 namespace {
