@@ -126,10 +126,10 @@ void GuaranteeInsuredViewController::hideView()
 
 void GuaranteeInsuredViewController::loadSavedPersons()
 {
-    showLoading();
     const auto user = AccountManager::unarchiverUserModel();
     if (!user || !user->userId)
-        return;
+        return; // only a signed-in user reaches the order form
+    showLoading();
     auto weak = weakSelf(this);
     GuaranteeNetCore::requestAcciInsuredListWithUserid(
         *user->userId,
