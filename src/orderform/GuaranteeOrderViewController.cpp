@@ -113,6 +113,29 @@ std::string serviceTelephone()
     return ModelMapping::textOf((*settings)["ServiceTelephone"]).value_or("");
 }
 
+// The fields a creation and a change share, named alike in both requests.
+template <class Request>
+void fillCommonFields(Request& request, const std::shared_ptr<json>& holder,
+                      const std::shared_ptr<ProvinceCityModel>& houseModel)
+{
+    const auto value = [&holder](const char* key) { return holderValue(holder, key); };
+    const ProvinceCityModel house = houseModel ? *houseModel : ProvinceCityModel{};
+    request.saleType = "2";
+    request.docType = value("docType");
+    request.docNo = value("docNo");
+    request.email = value("email");
+    request.name = value("name");
+    request.birthDate = value("birth");
+    request.noticePhone = value("telephone");
+    request.itemProvinceCode = house.provinceCode;
+    request.itemProvinceCname = house.provinceName;
+    request.itemCityCode = house.cityCode;
+    request.itemCityCname = house.cityName;
+    request.itemDistrictCode = house.areaCode;
+    request.itemDistrictCname = house.areaName;
+    request.situation = house.detialAddress;
+}
+
 } // namespace
 
 // The values an order creation or change sends, gathered from the form at the moment of the tap.
@@ -952,13 +975,13 @@ void GuaranteeOrderViewController::handlePurchaseAction()
         return showDateAlert();
     if (!m_selectView->selectButton()->isSelected())
         return promptMessage("请阅读Halvorne保险投保说明");
+    if (!planPriced())
+        return promptMessage(kNoPriceText);
     if (!orderDataLimit())
         return;
     for (const auto& person : m_insuredArray)
         if (!ageLimit(*person))
             return;
-    if (!planPriced())
-        return promptMessage(kNoPriceText);
     if (!currentPriceCents())
         return promptMessage(kNoTierText);
     if (subtypeContains("22"))
@@ -968,7 +991,11 @@ void GuaranteeOrderViewController::handlePurchaseAction()
 
 void GuaranteeOrderViewController::handleModifyInsuranceAction()
 {
-    if (m_placingOrder || !orderDataLimit())
+    if (m_placingOrder)
+        return;
+    if (!planPriced())
+        return promptMessage(kNoPriceText);
+    if (!orderDataLimit())
         return;
     for (const auto& person : m_insuredArray)
         if (!ageLimit(*person))
@@ -1084,37 +1111,22 @@ void GuaranteeOrderViewController::requestSeverPlaceOrder()
 void GuaranteeOrderViewController::createOrder(std::optional<int64_t> premium)
 {
     const OrderValues values = gatherValues();
-    const auto holder = [this](const char* key) { return holderValue(m_insuranceDic, key); };
-    const ProvinceCityModel house = m_houseModel ? *m_houseModel : ProvinceCityModel{};
     GuaranteeNetCore::AddOrderRequest request{.startDate = values.startDate,
                                               .endDate = values.endDate,
                                               .premium = GuaranteeOrderPricing::centsText(premium.value_or(0)),
-                                              .saleType = "2",
                                               .trainNo = values.flightNo,
                                               .userId = values.userId,
-                                              .docType = holder("docType"),
-                                              .docNo = holder("docNo"),
-                                              .email = holder("email"),
-                                              .name = holder("name"),
-                                              .birthDate = holder("birth"),
-                                              .phoneNo = holder("telephone"),
-                                              .customType = holder("insuredType"),
+                                              .phoneNo = holderValue(m_insuranceDic, "telephone"),
+                                              .customType = holderValue(m_insuranceDic, "insuredType"),
                                               .productPlanId = m_planId,
-                                              .noticePhone = holder("telephone"),
                                               .policyUserIdJson = values.insuredIds,
                                               .reserved1 = m_planName,
                                               .count = values.copies,
-                                              .itemProvinceCode = house.provinceCode,
-                                              .itemProvinceCname = house.provinceName,
-                                              .itemCityCode = house.cityCode,
-                                              .itemCityCname = house.cityName,
-                                              .itemDistrictCode = house.areaCode,
-                                              .itemDistrictCname = house.areaName,
-                                              .situation = house.detialAddress,
                                               .flyTime = values.flyTime,
                                               .trivalline = values.trivalline,
                                               .trivalno = values.trivalno,
                                               .random = values.random};
+    fillCommonFields(request, m_insuranceDic, m_houseModel);
     // An earlier unpaid order of this form is replaced only once the new one exists, so a failed
     // creation loses nothing. A buy-again form keeps the order it copies.
     const std::string previous =
@@ -1171,35 +1183,20 @@ void GuaranteeOrderViewController::requestSeverUpdateOrder()
     refreshTotal();
     if (!premium)
         return promptMessage(planPriced() ? kNoTierText : kNoPriceText);
-    const auto holder = [this](const char* key) { return holderValue(m_insuranceDic, key); };
-    const ProvinceCityModel house = m_houseModel ? *m_houseModel : ProvinceCityModel{};
     GuaranteeNetCore::UpdateOrderRequest request{.userid = values.userId,
                                                  .policyNo = m_docNo,
                                                  .startDate = values.startDate,
                                                  .endDate = values.endDate,
                                                  .premium = GuaranteeOrderPricing::centsText(*premium),
-                                                 .saleType = "2",
                                                  .trainNo = values.flightNo,
-                                                 .docType = holder("docType"),
-                                                 .docNo = holder("docNo"),
-                                                 .email = holder("email"),
-                                                 .name = holder("name"),
-                                                 .birthDate = holder("birth"),
-                                                 .customerType = holder("insuredType"),
-                                                 .noticePhone = holder("telephone"),
+                                                 .customerType = holderValue(m_insuranceDic, "insuredType"),
                                                  .policyUserIdsJson = values.insuredIds,
                                                  .count = values.copies,
-                                                 .itemProvinceCode = house.provinceCode,
-                                                 .itemProvinceCname = house.provinceName,
-                                                 .itemCityCode = house.cityCode,
-                                                 .itemCityCname = house.cityName,
-                                                 .itemDistrictCode = house.areaCode,
-                                                 .itemDistrictCname = house.areaName,
-                                                 .situation = house.detialAddress,
                                                  .flyTime = values.flyTime,
                                                  .trivalline = values.trivalline,
                                                  .trivalno = values.trivalno,
                                                  .random = values.random};
+    fillCommonFields(request, m_insuranceDic, m_houseModel);
     m_placingOrder = true;
     auto self = weakSelf(this).lock();
     GuaranteeNetCore::updateOrderWithUserid(
