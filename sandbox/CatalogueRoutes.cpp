@@ -505,7 +505,7 @@ constexpr const char* kChangeableOrderKeys[] = {
     "itemDistrictCname", "situation"};
 
 // A change is priced as a creation, from the changed values or, where the change leaves one out,
-// the order's own.
+// the order's own; an order without a plan is not priced.
 std::string changedPremiumProblem(const SandboxRequest& request, SandboxState& state, const json& order,
                                   const std::string& userId)
 {
@@ -515,6 +515,8 @@ std::string changedPremiumProblem(const SandboxRequest& request, SandboxState& s
     std::string planId = text(field(order, "productPlanId"));
     if (planId.empty() && order.contains("productplan"))
         planId = text(field(order["productplan"], "id"));
+    if (planId.empty())
+        return {}; // an order of no known plan cannot be priced
     json ids = JSONParsing::parse(value("policyUserIdsJson", "policyUserIdJson"));
     if (!ids.is_array()) {
         ids = json::array();

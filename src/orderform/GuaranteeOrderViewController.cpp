@@ -152,13 +152,13 @@ struct GuaranteeOrderViewController::OrderValues {
     std::string userId;
 };
 
-GuaranteeOrderViewController::GuaranteeOrderViewController(long orderType) : m_orderType(orderType)
+// The form values start empty in every type, so that a form opened without its order reads as
+// empty rather than failing.
+GuaranteeOrderViewController::GuaranteeOrderViewController(long orderType)
+    : m_orderType(orderType), m_dataDic(json::object())
 {
-    if (orderType == GuaranteeOrderTypeNew || orderType == GuaranteeOrderTypeModify ||
-        orderType == GuaranteeOrderTypeBuyAgain) {
-        m_canEdit = true;
-        m_dataDic = json::object();
-    }
+    m_canEdit = orderType == GuaranteeOrderTypeNew || orderType == GuaranteeOrderTypeModify ||
+                orderType == GuaranteeOrderTypeBuyAgain;
 }
 
 GuaranteeOrderViewController::~GuaranteeOrderViewController()
@@ -1093,27 +1093,34 @@ const char* GuaranteeOrderViewController::holderAndPersonsProblem(const OrderVal
     return nullptr;
 }
 
-void GuaranteeOrderViewController::requestSeverPlaceOrder()
+std::optional<int64_t> GuaranteeOrderViewController::checkedPremium(bool forChange)
 {
     if (m_placingOrder)
-        return;
-    const OrderValues values = gatherValues();
-    if (const char* problem = holderAndPersonsProblem(values, false))
-        return promptMessage(problem);
+        return std::nullopt;
+    if (const char* problem = holderAndPersonsProblem(gatherValues(), forChange)) {
+        promptMessage(problem);
+        return std::nullopt;
+    }
     // The premium is the form's price now; the bar shows the same amount.
     const auto premium = currentPriceCents();
     refreshTotal();
     if (!premium)
-        return promptMessage(planPriced() ? kNoTierText : kNoPriceText);
-    createOrder(premium);
+        promptMessage(planPriced() ? kNoTierText : kNoPriceText);
+    return premium;
 }
 
-void GuaranteeOrderViewController::createOrder(std::optional<int64_t> premium)
+void GuaranteeOrderViewController::requestSeverPlaceOrder()
+{
+    if (const auto premium = checkedPremium(false))
+        createOrder(*premium);
+}
+
+void GuaranteeOrderViewController::createOrder(int64_t premium)
 {
     const OrderValues values = gatherValues();
     GuaranteeNetCore::AddOrderRequest request{.startDate = values.startDate,
                                               .endDate = values.endDate,
-                                              .premium = GuaranteeOrderPricing::centsText(premium.value_or(0)),
+                                              .premium = GuaranteeOrderPricing::centsText(premium),
                                               .trainNo = values.flightNo,
                                               .userId = values.userId,
                                               .phoneNo = holderValue(m_insuranceDic, "telephone"),
@@ -1174,15 +1181,10 @@ void GuaranteeOrderViewController::orderFailed(const std::string& message)
 
 void GuaranteeOrderViewController::requestSeverUpdateOrder()
 {
-    if (m_placingOrder)
+    const auto premium = checkedPremium(true);
+    if (!premium)
         return;
     const OrderValues values = gatherValues();
-    if (const char* problem = holderAndPersonsProblem(values, true))
-        return promptMessage(problem);
-    const auto premium = currentPriceCents();
-    refreshTotal();
-    if (!premium)
-        return promptMessage(planPriced() ? kNoTierText : kNoPriceText);
     GuaranteeNetCore::UpdateOrderRequest request{.userid = values.userId,
                                                  .policyNo = m_docNo,
                                                  .startDate = values.startDate,

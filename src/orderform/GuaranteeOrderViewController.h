@@ -85,7 +85,11 @@ public:
     const nlohmann::json& orderRecord() const { return m_orderRecord; }
     void setDelegate(std::weak_ptr<GuaranteeOrderViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
     // The preview's copies of the form.
-    void setDataDic(const nlohmann::json& dataDic) { m_dataDic = dataDic; }
+    void setDataDic(const nlohmann::json& dataDic)
+    {
+        if (dataDic.is_object())
+            m_dataDic = dataDic;
+    }
     void setInsuredArray(Persons persons) { m_insuredArray = std::move(persons); }
     void setInsuranceDic(std::shared_ptr<nlohmann::json> holder) { m_insuranceDic = std::move(holder); }
     void setHouseModel(std::shared_ptr<ProvinceCityModel> house) { m_houseModel = std::move(house); }
@@ -210,7 +214,10 @@ private:
     const char* holderAndPersonsProblem(const OrderValues& values, bool forChange);
     void askHealthThen(void (GuaranteeOrderViewController::*next)());
     void showHealthRefusal();
-    void createOrder(std::optional<int64_t> premium);
+    // The premium to send once the holder, persons and details pass their checks; nothing (after
+    // telling why) otherwise.
+    std::optional<int64_t> checkedPremium(bool forChange);
+    void createOrder(int64_t premium);
     void orderCreated(const nlohmann::json& order, const std::string& previousOrder);
     void orderFailed(const std::string& message);
 
