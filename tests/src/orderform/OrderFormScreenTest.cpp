@@ -270,17 +270,6 @@ TEST_F(OrderFormScreenTest, DeclarationLinksOpenTheirDocuments)
 TEST_F(OrderFormScreenTest, SnapshotsOfANewAndAPaidOrder)
 {
     const char* dir = std::getenv("TRAVONIX_SNAPSHOT_DIR");
-    signIn("1", "1");
-    open(product("9", weekTiers(), json::array({adults()})));
-    drain();
-    if (dir) {
-        EXPECT_TRUE(snapshot(std::string(dir) + "/orderform-new-375.png"));
-    }
-    EXPECT_TRUE(showsText("订单填写") || form->title() == "订单填写");
-    useScreenSize(CGSizeMake(320, 568));
-    root = std::make_shared<BaseViewController>();
-    navigation = UINavigationController::initWithRootViewController(root);
-    show(navigation);
     const json record = {{"policyNo", "TRX2"},
                          {"epolicyno", "EP-2"},
                          {"price", "66.00"},
@@ -293,12 +282,52 @@ TEST_F(OrderFormScreenTest, SnapshotsOfANewAndAPaidOrder)
                          {"customer", {{"customerType", "1"}, {"customerName", "张伟"}}},
                          {"propertyObject", {{"itemProvinceCname", "北京市"}}},
                          {"productplan", {{"id", "41"}, {"agerange", adults().dump()}, {"timecosts", weekTiers()}}}};
-    openOrder(record, GuaranteeOrderTypePaidDetail);
-    drain();
-    EXPECT_TRUE(showsText("保单号:EP-2"));
-    if (dir) {
-        EXPECT_TRUE(snapshot(std::string(dir) + "/orderform-paid-320.png"));
+    signIn("1", "1");
+    for (const CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        useScreenSize(size);
+        root = std::make_shared<BaseViewController>();
+        navigation = UINavigationController::initWithRootViewController(root);
+        show(navigation);
+        const std::string suffix = "-" + std::to_string(static_cast<int>(size.width)) + ".png";
+        open(product("9", weekTiers(), json::array({adults()})));
+        drain();
+        EXPECT_EQ(CGRectGetMaxY(form->orderView()->frame()), size.height - 64);
+        if (dir) {
+            EXPECT_TRUE(snapshot(std::string(dir) + "/orderform-new" + suffix));
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        openOrder(record, GuaranteeOrderTypePaidDetail);
+        drain();
+        EXPECT_TRUE(showsText("保单号:EP-2"));
+        if (dir) {
+            EXPECT_TRUE(snapshot(std::string(dir) + "/orderform-paid" + suffix));
+        }
     }
+}
+
+TEST_F(OrderFormScreenTest, PreviewShowsACopyOfTheFormAndItsConfirmationCloses)
+{
+    signIn("1", "1");
+    open(product("9", weekTiers(), json::array({adults()})));
+    ASSERT_TRUE(waitFor([&] { return form->insuranceDic() != nullptr; }));
+    ASSERT_TRUE(tap("预览投保单"));
+    EXPECT_TRUE(showsText("请填写被保险人信息"));
+    advance(2.5);
+    form->selectInsuranceArray({person("301", "张伟", "1990-03-07")});
+    ASSERT_TRUE(tap("预览投保单"));
+    advance(1.0);
+    auto preview = std::dynamic_pointer_cast<GuaranteeOrderViewController>(top());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->orderType(), GuaranteeOrderTypePreview);
+    EXPECT_EQ(preview->startTimeView()->contentField()->text(), "2027-01-16");
+    EXPECT_EQ(preview->endTimeView()->contentField()->text(), "2027/01/15"); // an empty end shows today
+    EXPECT_EQ(preview->insuredArray().front(), form->insuredArray().front());
+    EXPECT_NE(preview->insuranceDic(), form->insuranceDic());
+    EXPECT_TRUE(preview->startTimeView()->dateButton()->isHidden());
+    EXPECT_TRUE(preview->projectView()->expandButton()->isSelected()); // laid out expanded half a second on
+    ASSERT_TRUE(tap("确定"));
+    advance(1.0);
+    EXPECT_EQ(top(), form);
 }
 
 } // namespace
