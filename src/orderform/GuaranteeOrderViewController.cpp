@@ -569,6 +569,12 @@ void GuaranteeOrderViewController::show()
     layoutSections(std::floor(GuaranteeOrderNotesView::viewHeightWithWebview(*m_projectView->webView())));
 }
 
+void GuaranteeOrderViewController::pushScreen(const std::shared_ptr<UIViewController>& screen)
+{
+    if (auto navigation = navigationController())
+        navigation->pushViewController(screen, true);
+}
+
 void GuaranteeOrderViewController::handleInsureGesture()
 {
     cancleEdit();
@@ -577,8 +583,7 @@ void GuaranteeOrderViewController::handleInsureGesture()
     form->setCanEdit(m_canEdit);
     form->setDelegate(weakSelf(this));
     form->setInsuredType(currentRole() != "3");
-    if (auto navigation = navigationController())
-        navigation->pushViewController(form, true);
+    pushScreen(form);
 }
 
 void GuaranteeOrderViewController::handleInsuranceGesture()
@@ -591,8 +596,7 @@ void GuaranteeOrderViewController::handleInsuranceGesture()
     chooser->setDelegate(weakSelf(this));
     chooser->setIsShowPassport(subtypeContains("21"));
     chooser->setInsuranceType(currentRole() != "3");
-    if (auto navigation = navigationController())
-        navigation->pushViewController(chooser, true);
+    pushScreen(chooser);
 }
 
 void GuaranteeOrderViewController::houseInsuranceGesture()
@@ -602,8 +606,7 @@ void GuaranteeOrderViewController::houseInsuranceGesture()
     property->setDelegate(weakSelf(this));
     property->setModel(m_houseModel);
     property->setIsEdting(m_canEdit);
-    if (auto navigation = navigationController())
-        navigation->pushViewController(property, true);
+    pushScreen(property);
 }
 
 void GuaranteeOrderViewController::housingInformationViewController(
@@ -843,8 +846,7 @@ void GuaranteeOrderViewController::pushCalendar(bool forStart)
         else
             self->endDateChosen(date);
     };
-    if (auto navigation = navigationController())
-        navigation->pushViewController(calendar, true);
+    pushScreen(calendar);
 }
 
 void GuaranteeOrderViewController::handleStartTimeAcction()
@@ -949,8 +951,7 @@ void GuaranteeOrderViewController::handlePreviewAction()
     preview->setInsuranceDic(std::make_shared<json>(*m_insuranceDic));
     if (subtypeContains("14"))
         preview->setHouseModel(m_houseModel);
-    if (auto navigation = navigationController())
-        navigation->pushViewController(preview, true);
+    pushScreen(preview);
 }
 
 void GuaranteeOrderViewController::handleBuyInsuranceAction()
@@ -1028,8 +1029,7 @@ void GuaranteeOrderViewController::showHealthRefusal()
     page->resultDescrip =
         NSAttributedString("因为不满足被保险人健康告知书，您将无法投保该保险，如有疑问请联系客服" + serviceTelephone());
     page->returenType = 6;
-    if (auto navigation = navigationController())
-        navigation->pushViewController(page, true);
+    pushScreen(page);
 }
 
 GuaranteeOrderViewController::OrderValues GuaranteeOrderViewController::gatherValues()
@@ -1168,8 +1168,7 @@ void GuaranteeOrderViewController::orderCreated(const json& order, const std::st
     payment->isFromOrder = true;
     auto screen = std::make_shared<PayForInsuranceOrderViewController>();
     screen->detailModel = payment;
-    if (auto navigation = navigationController())
-        navigation->pushViewController(screen, true);
+    pushScreen(screen);
 }
 
 void GuaranteeOrderViewController::orderFailed(const std::string& message)
@@ -1248,6 +1247,5 @@ void GuaranteeOrderViewController::showDeclareView(const std::string& number)
     default:
         return;
     }
-    if (auto navigation = navigationController())
-        navigation->pushViewController(page, true);
+    pushScreen(page);
 }

@@ -183,6 +183,7 @@ public:
 
 private:
     // Construction.
+    void pushScreen(const std::shared_ptr<UIViewController>& screen);
     void setupSubviews();
     void setupDateRows(double top);
     void setupHeaderAndBar();
