@@ -1,6 +1,7 @@
 #include "CatalogueRoutes.h"
 
 #include "JSONParsing.h"
+#include "OrderRoutes.h"
 #include "SandboxServer.h"
 
 #include <algorithm>
@@ -419,6 +420,43 @@ std::string policyNumber(SandboxState& state)
     return std::string("TRX") + date + state.nextId();
 }
 
+// The saved insured persons of a user named by a JSON list of ids, in the list's order; a person the
+// user does not keep is left out.
+std::vector<json> orderPersons(SandboxState& state, const std::string& userId, const json& ids)
+{
+    std::vector<json> persons;
+    if (!ids.is_array())
+        return persons;
+    for (const auto& id : ids)
+        if (const json* person = insuredPerson(state, userId, text(id)))
+            persons.push_back(*person);
+    return persons;
+}
+
+// The plan record of a plan id among the sample products, or null.
+const json* planWithId(SandboxState& state, const std::string& planId)
+{
+    for (const auto& product : products(state))
+        for (const auto& plan : field(product, "productplans"))
+            if (text(field(plan, "id")) == planId)
+                return &plan;
+    return nullptr;
+}
+
+// Why the order's premium does not match what its plan, period, persons and copies cost.
+std::string premiumProblem(SandboxState& state, const std::string& planId, const std::string& userId, const json& ids,
+                           const std::string& copies, const std::string& startDate, const std::string& endDate,
+                           const std::string& premium)
+{
+    const json* plan = planWithId(state, planId);
+    if (!plan)
+        return "保险计划不存在";
+    const auto persons = orderPersons(state, userId, ids);
+    if (persons.size() != ids.size())
+        return "被保险人不存在";
+    return orderPremiumProblem(*plan, persons, copies, startDate, endDate, premium);
+}
+
 SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
 {
     ensureSeeded(state);
@@ -439,6 +477,11 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
     const json insured = JSONParsing::parse(request.param("policyUserIdJson"));
     if (!insured.is_array() || insured.empty())
         return SandboxReply::failure("1", "请选择被保险人");
+    const std::string problem =
+        premiumProblem(state, planId, userId, insured, request.param("count", "1"), request.param("startDate"),
+                       request.param("endDate"), request.param("premium"));
+    if (!problem.empty())
+        return SandboxReply::failure("1", problem);
 
     json order = request.parameters;
     order["policyNo"] = policyNumber(state);
@@ -446,6 +489,7 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
     order["productId"] = text(field(*product, "id"));
     order["productName"] = field(*product, "productname");
     order["status"] = "0";
+    completeOrderRecord(order, state);
     state.table("insuranceOrders").push_back(order);
     rememberHolder(request, state, userId);
     return SandboxReply::ok(order, "下单成功");
@@ -460,8 +504,32 @@ constexpr const char* kChangeableOrderKeys[] = {
     "itemProvinceCname", "itemCityCode", "itemCityCname", "itemDistrictCode",
     "itemDistrictCname", "situation"};
 
+// A change is priced as a creation, from the changed values or, where the change leaves one out,
+// the order's own; an order without a plan is not priced.
+std::string changedPremiumProblem(const SandboxRequest& request, SandboxState& state, const json& order,
+                                  const std::string& userId)
+{
+    const auto value = [&](const char* key, const char* orderKey) {
+        return request.hasParam(key) ? request.param(key) : text(field(order, orderKey));
+    };
+    std::string planId = text(field(order, "productPlanId"));
+    if (planId.empty() && order.contains("productplan"))
+        planId = text(field(order["productplan"], "id"));
+    if (planId.empty())
+        return {}; // an order of no known plan cannot be priced
+    json ids = JSONParsing::parse(value("policyUserIdsJson", "policyUserIdJson"));
+    if (!ids.is_array()) {
+        ids = json::array();
+        for (const auto& person : field(order, "users"))
+            ids.push_back(text(field(person, "id")));
+    }
+    return premiumProblem(state, planId, userId, ids, value("count", "count"), value("startDate", "startDate"),
+                          value("endDate", "endDate"), value("premium", "price"));
+}
+
 SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
 {
+    ensureSeeded(state);
     const std::string policyNo = request.param("policyNo");
     if (policyNo.empty())
         return SandboxReply::failure("1", "缺少保单号");
@@ -473,6 +541,8 @@ SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
             continue;
         if (order.value("userId", "") != userId)
             return SandboxReply::failure("1", "无权修改该订单");
+        if (const std::string problem = changedPremiumProblem(request, state, order, userId); !problem.empty())
+            return SandboxReply::failure("1", problem);
         for (const char* key : kChangeableOrderKeys)
             if (request.hasParam(key))
                 order[key] = request.param(key);
@@ -480,6 +550,7 @@ SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
             order["price"] = request.param("premium");
         if (request.hasParam("policyUserIdsJson"))
             order["policyUserIdJson"] = request.param("policyUserIdsJson");
+        refreshOrderRecord(order, state);
         return SandboxReply::ok(nullptr, "修改成功");
     }
     return SandboxReply::failure("1", "订单不存在");

@@ -232,9 +232,9 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
     G::requestAddOrderWithStartDate(
         {.startDate = "2024-05-01 00:00:00",
          .endDate = "2024-05-03 23:59:59",
-         .premium = "18.60",
+         .premium = "9.00",
          .saleType = "2",
-         .userId = "3",
+         .userId = "1",
          .docType = "01",
          .docNo = "440101198001011234",
          .email = "w@example.com",
@@ -250,11 +250,11 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
         [&](const json& created) { order = created; }, [](const std::string& message) { FAIL() << message; });
     ASSERT_TRUE(waitFor([&] { return !order.is_null(); }));
     ASSERT_TRUE(order.contains("policyNo"));
-    EXPECT_EQ(order.value("price", ""), "18.60");
+    EXPECT_EQ(order.value("price", ""), "9.00");
 
     json holder = "unset";
     G::requestPolicyHolderListWithUserid(
-        "3", [&](const json& stored) { holder = stored; }, [](const std::string& message) { FAIL() << message; });
+        "1", [&](const json& stored) { holder = stored; }, [](const std::string& message) { FAIL() << message; });
     ASSERT_TRUE(waitFor([&] { return holder != "unset"; }));
     EXPECT_EQ(holder.value("policyholder", ""), "王五");
     EXPECT_EQ(holder.value("credentialsno", ""), "440101198001011234");
@@ -262,10 +262,18 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
 
     bool changed = false;
     auto task = G::updateOrderWithUserid(
-        {.userid = "3", .policyNo = order["policyNo"].get<std::string>(), .premium = "25.00", .count = "2"},
+        {.userid = "1", .policyNo = order["policyNo"].get<std::string>(), .premium = "9.00", .count = "1"},
         [&] { changed = true; }, [](long, const std::string& message) { FAIL() << message; });
     ASSERT_TRUE(task);
     ASSERT_TRUE(waitFor([&] { return changed; }));
+
+    // The server prices orders as the application does: a premium that does not match is refused.
+    std::string refusal;
+    G::updateOrderWithUserid(
+        {.userid = "1", .policyNo = order["policyNo"].get<std::string>(), .premium = "25.00", .count = "1"},
+        [] { FAIL() << "a premium that does not match the plan"; },
+        [&](long, const std::string& message) { refusal = message; });
+    ASSERT_TRUE(waitFor([&] { return !refusal.empty(); }));
 }
 
 TEST_F(CatalogueServices, HolderOfAUserWithoutOneIsNull)

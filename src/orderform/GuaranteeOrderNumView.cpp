@@ -1,0 +1,40 @@
+#include "orderform/GuaranteeOrderNumView.h"
+
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UILabel.h"
+#include "ui/DesignSpace.h"
+
+using DesignSpace::RGB;
+using DesignSpace::x;
+using DesignSpace::y;
+
+std::shared_ptr<GuaranteeOrderNumView> GuaranteeOrderNumView::create(CGRect frame)
+{
+    return std::make_shared<GuaranteeOrderNumView>(frame);
+}
+
+GuaranteeOrderNumView::GuaranteeOrderNumView(CGRect frame) : UIView(frame)
+{
+    const double RW = frame.size.width;
+    const double RH = frame.size.height;
+    const UIFont font = UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(14));
+    setBackgroundColor(UIColor::whiteColor());
+
+    auto title = UILabel::create(CGRectMake(x(50), 0, x(85), RH));
+    title->setTextColor(RGB(63, 63, 63));
+    title->setFont(font);
+    title->setText("购买份数");
+    addSubview(title);
+
+    m_contentLabel = UILabel::create(CGRectMake(x(135), 0, RW - x(135) - x(90), RH));
+    m_contentLabel->setTextColor(RGB(174, 174, 174));
+    m_contentLabel->setFont(font);
+    m_contentLabel->setTextAlignment(NSTextAlignment::Right);
+    addSubview(m_contentLabel);
+
+    auto icon = UIImageView::createWithImage(UIImage::imageNamed("guarantee_order_num"));
+    icon->setFrame(CGRectMake(RW - x(70), y(19), y(12), y(12)));
+    addSubview(icon);
+}

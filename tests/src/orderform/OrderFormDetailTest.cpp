@@ -1,0 +1,116 @@
+#include "OrderFormTest.h"
+
+#include "UITextField.h"
+#include "catalogue/InsuranceInfoView.h"
+#include "orderform/GuaranteeOrderInfoView.h"
+#include "orderform/GuaranteeOrderNumView.h"
+#include "orderform/OrderDetailHeaderView.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct ListDelegate : GuaranteeOrderViewControllerDelegate {
+    int refreshed = 0;
+    void refreshGuaranteeOrderList() override { ++refreshed; }
+};
+
+class OrderFormDetailTest : public OrderFormTest {
+protected:
+    json served(const std::string& policyNo)
+    {
+        auto record = detailRecord(policyNo);
+        EXPECT_TRUE(record) << policyNo;
+        return record.value_or(json::object());
+    }
+    // No text of the form reads "(null)".
+    bool showsNull() const
+    {
+        return !findAll<UIView>([](UIView& v) {
+                    if (auto* l = dynamic_cast<UILabel*>(&v))
+                        return l->text().find("(null)") != std::string::npos;
+                    if (auto* f = dynamic_cast<UITextField*>(&v))
+                        return f->text().find("(null)") != std::string::npos;
+                    return false;
+                }).empty();
+    }
+};
+
+TEST_F(OrderFormDetailTest, EveryDetailTypeIsRebuiltFromTheRecordTheSandboxServes)
+{
+    signIn("1", "1");
+    struct Case {
+        const char* policyNo;
+        long type;
+    };
+    // The sample orders of user 1: the first unpaid, the first paid and the first surrendered one.
+    const Case cases[] = {{"TRXS010014", GuaranteeOrderTypePaidDetail},
+                          {"TRXS010000", GuaranteeOrderTypeUnpaidDetail},
+                          {"TRXS010027", GuaranteeOrderTypeSurrenderedDetail},
+                          {"TRXS010000", GuaranteeOrderTypeModify},
+                          {"TRXS010014", GuaranteeOrderTypeBuyAgain}};
+    for (const auto& c : cases) {
+        const json record = served(c.policyNo);
+        openOrder(record, c.type);
+        drain();
+        const std::string what = std::string(c.policyNo) + " type " + std::to_string(c.type);
+        EXPECT_EQ(form->docNo(), c.policyNo) << what;
+        EXPECT_EQ(form->planId(), record["productplan"]["id"]) << what;
+        EXPECT_EQ(form->insuredArray().size(), record["users"].size()) << what;
+        EXPECT_EQ((*form->insuranceDic())["name"], record["customer"]["customerName"]) << what;
+        EXPECT_EQ(form->insuranceModel()->productplans->size(), 1u) << what;
+        EXPECT_FALSE(form->insuranceModel()->productplans->front().agerange->empty()) << what;
+        if (c.type != GuaranteeOrderTypeModify && c.type != GuaranteeOrderTypeBuyAgain) {
+            EXPECT_EQ(startText(), record["startDate"]) << what;
+        }
+        EXPECT_EQ(form->insuranceView()->countLabel()->text(), std::to_string(record["users"].size()) + "人") << what;
+        EXPECT_FALSE(showsNull()) << what;
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
+    }
+    // The paid order's header shows the order's own total.
+    openOrder(served("TRXS010014"), GuaranteeOrderTypePaidDetail);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "总价:¥%.2f",
+                  std::strtod(served("TRXS010014")["price"].get<std::string>().c_str(), nullptr));
+    EXPECT_EQ(form->headerView()->rightLabel()->text(), expected);
+}
+
+TEST_F(OrderFormDetailTest, RecordsWithMissingValuesShowEmptyTextsAndOneRuleFromAnObject)
+{
+    const json record = {
+        {"policyNo", "TRX9"},
+        {"productsubtypeid", "9"},
+        {"customer", {{"customerType", "2"}, {"customerName", "旅行社甲"}, {"birthDate", "1990-01-01"}}},
+        {"productplan", {{"id", "7"}, {"agerange", adults().dump()}, {"timecosts", "none"}}}};
+    signIn("1", "1");
+    openOrder(record, GuaranteeOrderTypeUnpaidDetail);
+    EXPECT_EQ(form->tourismLineView()->contentField()->text(), "");
+    EXPECT_EQ(form->randomView()->contentField()->text(), "");
+    EXPECT_EQ((*form->insuranceDic())["birth"], "");
+    const auto& plan = form->insuranceModel()->productplans->front();
+    EXPECT_EQ(plan.agerange->size(), 1u);
+    EXPECT_TRUE(plan.timecosts->empty());
+    EXPECT_EQ(form->houseModel(), nullptr);
+    EXPECT_FALSE(showsNull());
+}
+
+TEST_F(OrderFormDetailTest, AChangedOrderIsSentAtItsPriceAndTheListIsTold)
+{
+    signIn("1", "1");
+    const json record = served("TRXS010000");
+    auto list = std::make_shared<ListDelegate>();
+    openOrder(record, GuaranteeOrderTypeModify);
+    form->setDelegate(list);
+    EXPECT_EQ(form->title(), "投保单修改");
+    ASSERT_TRUE(tap("确定修改"));
+    ASSERT_TRUE(waitFor([&] { return list->refreshed == 1; }));
+    settle();
+    EXPECT_EQ(top(), root);
+    const json sent = requestsTo("/policy/updateOrder").back();
+    EXPECT_EQ(sent["policyNo"], "TRXS010000");
+    EXPECT_EQ(sent["premium"], form->orderView()->totalprice());
+    EXPECT_EQ(served("TRXS010000")["price"], sent["premium"]);
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#include "PlatformTest.h"
+
+#include "orderform/GuaranteeOrderPricing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using nlohmann::json;
+
+class OrderFormPricingTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "Asia/Shanghai", 1);
+        PlatformTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PlatformTest::TearDown();
+        unsetenv("TZ");
+    }
+
+    static json rule(const char* minAge, const char* minUnit, const char* maxAge, const char* maxUnit,
+                     const char* ratio, const char* periodType = "0", const char* maxIncluded = "1")
+    {
+        return {{"minAge", minAge}, {"minAgeUnitd", minUnit},  {"minAgeIncluded", "1"},
+                {"maxAge", maxAge}, {"maxAgeUnit", maxUnit},   {"maxAgeIncluded", maxIncluded},
+                {"ratio", ratio},   {"periodType", periodType}};
+    }
+    static InsuranceDetailPlanModel plan(const json& tiers, const json& rules)
+    {
+        return InsuranceDetailPlanModel::modelWithDictionary(
+            {{"id", "1"}, {"timecosts", tiers}, {"agerange", rules.dump()}});
+    }
+    static json tier(int minDays, int maxDays, double fee)
+    {
+        return {{"insurancemindays", minDays}, {"insurancemaxdays", maxDays}, {"insurancefee", fee}};
+    }
+    static std::shared_ptr<InsuredModel> bornOn(const std::string& birth)
+    {
+        return std::make_shared<InsuredModel>(InsuredModel::modelWithDictionary({{"birthDate", birth}}));
+    }
+};
+
+TEST_F(OrderFormPricingTest, PriceFollowsTheAdmittingTierTheRatiosTheCopiesAndTheDays)
+{
+    const json everyone = rule("0", "y", "", "y", "1");
+    const json everyonePerDay = rule("0", "y", "", "y", "1", "1");
+    const json overlapping = json::array({tier(1, 7, 10), tier(1, 30, 8)});
+    const json split = json::array({tier(1, 7, 10), tier(8, 30, 25.5)});
+    const json edges = json::array({tier(3, 10, 19.74)});
+    struct Case {
+        const char* what;
+        json tiers;
+        json rules;
+        std::vector<std::string> births;
+        long copies;
+        const char* end; // the start is 2027-02-01
+        bool admitted;
+        const char* price;
+    };
+    const Case cases[] = {
+        {"later admitting tier wins, per day",
+         overlapping,
+         json::array({everyonePerDay}),
+         {"1990-01-01"},
+         1,
+         "2027-02-05",
+         true,
+         "40.00"},
+        {"later admitting tier wins, per period",
+         overlapping,
+         json::array({everyone}),
+         {"1990-01-01"},
+         1,
+         "2027-02-05",
+         true,
+         "8.00"},
+        {"no tier admits 40 days", split, json::array({everyone}), {"1990-01-01"}, 1, "2027-03-12", false, "10.00"},
+        {"first day of the second tier",
+         split,
+         json::array({everyone}),
+         {"1990-01-01"},
+         1,
+         "2027-02-08",
+         true,
+         "25.50"},
+        {"lowest edge admitted", edges, json::array({everyone}), {"1990-01-01"}, 1, "2027-02-03", true, "19.74"},
+        {"below the lowest edge", edges, json::array({everyone}), {"1990-01-01"}, 1, "2027-02-02", false, "19.74"},
+        {"highest edge admitted", edges, json::array({everyone}), {"1990-01-01"}, 1, "2027-02-10", true, "19.74"},
+        {"above the highest edge", edges, json::array({everyone}), {"1990-01-01"}, 1, "2027-02-11", false, "19.74"},
+        {"first admitting rule's ratio for each person",
+         json::array({tier(1, 30, 10)}),
+         json::array({rule("18", "y", "", "y", "1.2"), rule("0", "y", "", "y", "0.8")}),
+         {"1990-01-01", "2015-06-01"},
+         1,
+         "2027-02-05",
+         true,
+         "20.00"},
+        {"twelve copies",
+         json::array({tier(1, 30, 10)}),
+         json::array({everyone}),
+         {"1990-01-01"},
+         12,
+         "2027-02-05",
+         true,
+         "120.00"},
+        {"shares to the cent, summed exactly",
+         json::array({tier(1, 30, 0.1)}),
+         json::array({rule("0", "y", "", "y", "0.7")}),
+         {"1990-01-01", "1991-01-01", "1992-01-01"},
+         1,
+         "2027-02-05",
+         true,
+         "0.21"},
+        {"a person no rule admits adds nothing",
+         json::array({tier(1, 30, 10)}),
+         json::array({rule("18", "y", "65", "y", "1")}),
+         {"1990-01-01", "2020-01-01"},
+         1,
+         "2027-02-05",
+         true,
+         "10.00"},
+    };
+    for (const auto& c : cases) {
+        auto p = plan(c.tiers, c.rules);
+        std::vector<std::shared_ptr<InsuredModel>> persons;
+        for (const auto& birth : c.births)
+            persons.push_back(bornOn(birth));
+        const auto quote = GuaranteeOrderPricing::quote(p, persons, c.copies, "2027-02-01", c.end);
+        EXPECT_EQ(quote.tierAdmits, c.admitted) << c.what;
+        EXPECT_EQ(GuaranteeOrderPricing::centsText(quote.cents), c.price) << c.what;
+    }
+}
+
+TEST_F(OrderFormPricingTest, AgeRulesCountYearsFromBirthdaysAndDaysFromTheBirthDay)
+{
+    struct Case {
+        json rule;
+        const char* birth;
+        bool admitted;
+    };
+    const json underEighteen = rule("0", "y", "18", "y", "1", "0", "0");
+    const json fromThirtyDays = rule("30", "d", "", "y", "1");
+    const Case cases[] = {
+        {underEighteen, "2009-03-01", false}, // 18 on the start date
+        {underEighteen, "2009-03-02", true},  // 18 the day after
+        {fromThirtyDays, "2027-01-31", true}, // 29 days before: day age 30
+        {fromThirtyDays, "2027-02-01", false},
+        {rule("", "y", "65", "y", "1"), "1990-01-01", false}, // no minimum admits nobody
+    };
+    for (const auto& c : cases) {
+        auto r = InsuranceDetailPlanRuleModel::modelWithDictionary(c.rule);
+        EXPECT_EQ(GuaranteeOrderPricing::ruleAdmits(r, c.birth, "2027-03-01"), c.admitted) << c.birth;
+    }
+    auto open = InsuranceDetailPlanRuleModel::modelWithDictionary(fromThirtyDays);
+    EXPECT_TRUE(GuaranteeOrderPricing::ruleAdmits(open, "1900-01-01", "2027-03-01"));
+    EXPECT_EQ(open.maxAge, "9999999");
+    auto noBirth = InsuranceDetailPlanRuleModel::modelWithDictionary(rule("0", "y", "", "y", "1"));
+    EXPECT_FALSE(GuaranteeOrderPricing::ruleAdmits(noBirth, "", "2027-03-01"));
+}
+
+TEST_F(OrderFormPricingTest, DayCountsAndMoneyTexts)
+{
+    EXPECT_EQ(GuaranteeOrderPricing::compareDays("2027-03-10", "2027-03-10"), 1);
+    EXPECT_EQ(GuaranteeOrderPricing::compareDays("2027-03-10", "2027-03-09"), 0);
+    EXPECT_EQ(GuaranteeOrderPricing::compareDays("2027-03-10", "2027-03-11"), 2);
+    EXPECT_EQ(GuaranteeOrderPricing::compareDays("2027-12-31", "2028-03-01"), 62);
+    EXPECT_EQ(GuaranteeOrderPricing::compareYears("2000-02-29", "2027-02-28"), 26);
+    EXPECT_EQ(GuaranteeOrderPricing::compareYears("2000-02-29", "2027-03-01"), 27);
+    EXPECT_EQ(GuaranteeOrderPricing::millionths("0.8"), 800'000);
+    EXPECT_EQ(GuaranteeOrderPricing::millionths("1.25x"), 1'250'000);
+    EXPECT_EQ(GuaranteeOrderPricing::millionths("abc"), 0);
+    EXPECT_EQ(GuaranteeOrderPricing::cents(19.74), 1974);
+    EXPECT_EQ(GuaranteeOrderPricing::centsText(7), "0.07");
+    EXPECT_EQ(GuaranteeOrderPricing::centsFromText("40.005"), 4001);
+    EXPECT_EQ(GuaranteeOrderPricing::centsFromText("(null)"), std::nullopt);
+}
+
+} // namespace

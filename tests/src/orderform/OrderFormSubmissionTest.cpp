@@ -1,0 +1,303 @@
+#include "OrderFormTest.h"
+
+#include "UIAlertController.h"
+#include "UITableView.h"
+#include "catalogue/GuaranteeNetCore.h"
+#include "orderform/DeclareView.h"
+#include "orderform/GuaranteeOrderInfoView.h"
+#include "orderform/GuaranteeOrderNumView.h"
+#include "orderform/OrderNumView.h"
+#include "orders/PayForInsuranceOrderViewController.h"
+#include "ui/RQAlertView.h"
+
+namespace {
+
+using nlohmann::json;
+
+class OrderFormSubmissionTest : public OrderFormTest {
+protected:
+    // The sandbox's product with its plans, as the product detail hands it over.
+    InsuranceDetailModel sandboxProduct(const std::string& id)
+    {
+        std::optional<InsuranceDetailModel> loaded;
+        GuaranteeNetCore::requestGuaranteeInsuranceWithProductId(
+            id, "1", [&](const InsuranceDetailModel& model) { loaded = model; }, nullptr);
+        EXPECT_TRUE(waitFor([&] { return loaded.has_value(); }));
+        return loaded.value_or(InsuranceDetailModel{});
+    }
+    // A new order of product 4, plan 41 (adults, up to three copies) for user 1 with its stored holder.
+    void openFamilyProduct()
+    {
+        signIn("1", "1");
+        open(sandboxProduct("4"));
+        form->setPlanId("41"); // before the view loads, as the product detail does
+    }
+    void openNew(const std::string& productId, const std::string& planId)
+    {
+        signIn("1", "1");
+        auto model = sandboxProduct(productId);
+        form = std::make_shared<GuaranteeOrderViewController>(GuaranteeOrderTypeNew);
+        form->setInsuranceModel(model);
+        form->setPlanId(planId);
+        form->setPlanName("电子保单");
+        navigation->pushViewController(form, false);
+        settle();
+        ASSERT_TRUE(waitFor([&] { return form->insuranceDic() != nullptr; }));
+    }
+    // The insured-person chooser's answer.
+    void choosePersons(std::vector<std::shared_ptr<InsuredModel>> persons) { form->selectInsuranceArray(persons); }
+    std::shared_ptr<InsuredModel> zhangWei() { return person("301", "张伟", "1990-03-07"); }
+
+    std::string createPath() const { return sandbox->pathForKey("createLocalOrder"); }
+    std::string alertMessage() const
+    {
+        for (auto controller : std::vector<std::shared_ptr<UIViewController>>{navigation, form})
+            if (auto alert = std::dynamic_pointer_cast<UIAlertController>(controller->presentedViewController()))
+                return alert->message();
+        return "";
+    }
+    void dismissAlert()
+    {
+        for (auto controller : std::vector<std::shared_ptr<UIViewController>>{navigation, form})
+            if (controller->presentedViewController())
+                controller->dismissViewControllerAnimated(false);
+        advance(1.0);
+    }
+    std::shared_ptr<PayForInsuranceOrderViewController> paymentScreen() const
+    {
+        return std::dynamic_pointer_cast<PayForInsuranceOrderViewController>(top());
+    }
+};
+
+TEST_F(OrderFormSubmissionTest, APlacedOrderReachesThePaymentScreenWithItsModelAndOneTapMakesOneOrder)
+{
+    openNew("4", "41");
+    EXPECT_EQ(startText(), "2027-01-16");
+    pickEnd(2027, 1, 20); // five days: the 4-7 day tier of 32.90
+    choosePersons({zhangWei()});
+    EXPECT_EQ(total(), "32.90");
+    ASSERT_TRUE(tapRow(form->orderNumView()));
+    auto list = find<OrderNumView>();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(tap(list->tableView()->cellForRowAtIndexPath(NSIndexPath(0, 1))));
+    EXPECT_EQ(total(), "65.80");
+
+    ASSERT_TRUE(tap("立即支付"));
+    EXPECT_TRUE(form->isPlacingOrder());
+    tap("立即支付"); // the second tap of a double tap
+    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+    drain();
+    EXPECT_EQ(requestsTo(createPath()).size(), 1u);
+    const json sent = requestsTo(createPath()).front();
+    EXPECT_EQ(sent["premium"], "65.80");
+    EXPECT_EQ(sent["count"], "2");
+    EXPECT_EQ(sent["policyUserIdJson"], "[\"301\"]");
+    EXPECT_EQ(sent["startDate"], "2027-01-16 00:00:00");
+    EXPECT_EQ(sent["endDate"], "2027-01-20 23:59:59");
+    EXPECT_EQ(sent["productPlanId"], "41");
+    EXPECT_EQ(sent["reserved1"], "电子保单");
+    EXPECT_EQ(sent["name"], "张伟");
+
+    const auto model = paymentScreen()->detailModel;
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->insuranceAmountPrice, "65.80");
+    EXPECT_EQ(model->num, "2");
+    EXPECT_EQ(model->insuranceCount, "1");
+    EXPECT_EQ(model->orderNum, form->docNo());
+    EXPECT_FALSE(model->orderNum.empty());
+    EXPECT_EQ(model->insuranceName, "亲子游家庭意外险");
+    EXPECT_TRUE(model->isFromOrder);
+}
+
+TEST_F(OrderFormSubmissionTest, PurchaseChecksStopAtTheFirstProblemWithItsText)
+{
+    openNew("4", "41");
+    // The default dates count as chosen: the first gap is the missing end.
+    ASSERT_TRUE(tap("立即支付"));
+    EXPECT_TRUE(showsText("数据不全，请补充"));
+    advance(2.5);
+    pickEnd(2027, 1, 20);
+    ASSERT_TRUE(tap("立即支付"));
+    EXPECT_TRUE(showsText("请填写被保险人信息"));
+    advance(2.5);
+    choosePersons({person("302", "张小雨", "2012-05-06")});
+    ASSERT_TRUE(tap("立即支付"));
+    EXPECT_TRUE(showsText("被保险人与产品年龄限制不符"));
+    advance(2.5);
+    choosePersons({zhangWei()});
+    form->reloadInsuredInfoDic({{"insuredType", "1"},
+                                {"name", "张伟"},
+                                {"docNo", "110101199003071234"},
+                                {"telephone", "13800138000"},
+                                {"email", "zhangwei"}},
+                               {});
+    ASSERT_TRUE(tap("立即支付"));
+    EXPECT_TRUE(showsText("请输入有效的邮箱"));
+    advance(2.5);
+    form->reloadInsuredInfoDic({{"insuredType", "1"},
+                                {"name", "张伟"},
+                                {"docNo", "110101199003071234"},
+                                {"telephone", "1380013"},
+                                {"email", "zhangwei@example.com"}},
+                               {});
+    ASSERT_TRUE(tap("立即支付"));
+    EXPECT_TRUE(showsText("请输入正确的手机号码"));
+    advance(2.5);
+    form->scrollView()->scrollRectToVisible(form->selectView()->frame(), false);
+    ASSERT_TRUE(tap(form->selectView()->selectButton()));
+    ASSERT_TRUE(tap("立即支付"));
+    EXPECT_TRUE(showsText("请阅读Halvorne保险投保说明"));
+    EXPECT_TRUE(requestsTo(createPath()).empty());
+}
+
+TEST_F(OrderFormSubmissionTest, DateRulesKeepThePeriodWithinThePlan)
+{
+    openNew("4", "41");
+    // Today without same-day purchase, and a start after three months, are refused.
+    pickStart(2027, 1, 15);
+    EXPECT_EQ(alertMessage(), "请选择正确的保险起止时间");
+    dismissAlert();
+    EXPECT_EQ(startText(), "2027-01-16");
+    pickStart(2027, 4, 16);
+    EXPECT_TRUE(showsText("保险起期需为3个月之内"));
+    EXPECT_EQ(startText(), "2027-01-16");
+    advance(2.5);
+    pickStart(2027, 4, 15);
+    EXPECT_EQ(startText(), "2027-04-15");
+    // An end beyond the plan's longest tier (180 days) is refused; one inside is taken.
+    pickStart(2027, 1, 16);
+    pickEnd(2027, 7, 16);
+    EXPECT_EQ(alertMessage(), "请选择正确的保险起止时间");
+    dismissAlert();
+    EXPECT_EQ(endText(), "");
+    pickEnd(2027, 1, 18);
+    EXPECT_EQ(endText(), "2027-01-18");
+}
+
+TEST_F(OrderFormSubmissionTest, FixedPeriodsLockedStartsAndSameDayPurchase)
+{
+    const json fixedWeek = json::array({{{"insurancemindays", 7}, {"insurancemaxdays", 7}, {"insurancefee", 30}}});
+    signIn("1", "1");
+    open(product("1", fixedWeek, json::array({adults()}), "1"));
+    EXPECT_EQ(startText(), "2027-01-15"); // same-day purchase starts today
+    EXPECT_EQ(form->startTimeView()->pormptLab()->text(), "起保时间最早为支付时间加0.5小时");
+    pickStart(2027, 3, 10);
+    EXPECT_EQ(endText(), "2027-03-16");
+    EXPECT_EQ(form->startTimeView()->pormptLab()->text(), "当天00:00起");
+    ASSERT_TRUE(tap(form->endTimeView()->dateButton()));
+    EXPECT_TRUE(showsText("保险期间默认为7天"));
+    EXPECT_EQ(top(), form);
+    navigation->popToRootViewControllerAnimated(false);
+    advance(2.5);
+
+    open(product("1", weekTiers(), json::array({adults()}), "0", "0"));
+    ASSERT_TRUE(tap(form->startTimeView()->dateButton()));
+    ASSERT_TRUE(tap(form->endTimeView()->dateButton()));
+    advance(0.5);
+    EXPECT_EQ(top(), form);
+}
+
+TEST_F(OrderFormSubmissionTest, APlanWithoutPriceIsShownButNotSold)
+{
+    signIn("1", "1");
+    open(product("1", json::array(), json::array()));
+    EXPECT_EQ(endText(), "");
+    EXPECT_EQ(total(), "0");
+    choosePersons({zhangWei()});
+    EXPECT_EQ(total(), "0");
+    ASSERT_TRUE(tap("立即支付"));
+    EXPECT_TRUE(showsText(GuaranteeOrderViewController::kNoPriceText));
+    EXPECT_TRUE(requestsTo(createPath()).empty());
+}
+
+TEST_F(OrderFormSubmissionTest, APeriodNoTierAdmitsSendsNoPremium)
+{
+    const json gap = json::array({{{"insurancemindays", 1}, {"insurancemaxdays", 3}, {"insurancefee", 10}},
+                                  {{"insurancemindays", 8}, {"insurancemaxdays", 30}, {"insurancefee", 20}}});
+    signIn("1", "1");
+    open(product("1", gap, json::array({adults()})));
+    drain();
+    choosePersons({zhangWei()});
+    pickEnd(2027, 1, 17);
+    EXPECT_EQ(total(), "10.00");
+    pickEnd(2027, 1, 20); // five days: inside the plan's range, but no tier admits it
+    EXPECT_EQ(endText(), "2027-01-20");
+    EXPECT_EQ(total(), "0");
+    ASSERT_TRUE(tap("立即支付"));
+    EXPECT_TRUE(showsText(GuaranteeOrderViewController::kNoTierText));
+    EXPECT_TRUE(requestsTo(createPath()).empty());
+}
+
+TEST_F(OrderFormSubmissionTest, HealthQuestionnaireAnswersPlaceTheOrderOrRefuseIt)
+{
+    const json tiers = json::array({{{"insurancemindays", 1}, {"insurancemaxdays", 30}, {"insurancefee", 10}}});
+    signIn("1", "1");
+    open(product("22", tiers, json::array({adults()})));
+    ASSERT_TRUE(waitFor([&] { return form->insuranceDic() != nullptr; }));
+    pickEnd(2027, 1, 20);
+    choosePersons({zhangWei()});
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(find<RQAlertView>());
+    ASSERT_TRUE(tap("有过/现在有"));
+    advance(0.5);
+    EXPECT_TRUE(showsText("很抱歉"));
+    EXPECT_NE(top(), form);
+    navigation->popToViewController(form, false);
+    settle();
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(tap("健康"));
+    // The plan is not the sandbox's, so the server refuses it: the answer did send the order.
+    ASSERT_TRUE(waitForRequests(createPath(), 1));
+}
+
+TEST_F(OrderFormSubmissionTest, AFailedCreationKeepsTheEarlierOrderAndASuccessfulOneReplacesIt)
+{
+    openNew("4", "41");
+    pickEnd(2027, 1, 20);
+    choosePersons({zhangWei()});
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+    const std::string first = form->docNo();
+    navigation->popToViewController(form, false);
+    settle();
+
+    NXServerConfig::setOverride("127.0.0.1", "1"); // nothing listens there
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(waitFor([&] { return !form->isPlacingOrder(); }));
+    drain();
+    EXPECT_EQ(form->docNo(), first);
+    EXPECT_TRUE(requestsTo("/policy/deletePolicy").empty());
+    NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port()));
+    EXPECT_TRUE(detailRecord(first).has_value());
+    advance(2.5); // the failure's toast goes
+
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+    ASSERT_TRUE(waitForRequests("/policy/deletePolicy", 1));
+    EXPECT_NE(form->docNo(), first);
+    EXPECT_EQ(requestsTo("/policy/deletePolicy").front()["policyNosJson"], "[\"" + first + "\"]");
+    drain();
+    EXPECT_FALSE(detailRecord(first).has_value());
+    EXPECT_TRUE(detailRecord(form->docNo()).has_value());
+}
+
+TEST_F(OrderFormSubmissionTest, TheServerRefusesAPremiumThatDoesNotMatchThePlan)
+{
+    signIn("1", "1");
+    std::optional<std::string> failure;
+    GuaranteeNetCore::requestAddOrderWithStartDate(
+        {.startDate = "2027-01-16 00:00:00",
+         .endDate = "2027-01-20 23:59:59",
+         .premium = "30.00",
+         .saleType = "2",
+         .userId = "1",
+         .customType = "1",
+         .productPlanId = "41",
+         .policyUserIdJson = "[\"301\"]",
+         .count = "1"},
+        [&](const json&) { failure = ""; }, [&](const std::string& message) { failure = message; });
+    ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));
+    EXPECT_NE(failure->find("保费与所选方案"), std::string::npos);
+}
+
+} // namespace
