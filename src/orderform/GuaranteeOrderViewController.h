@@ -46,6 +46,7 @@ public:
     void guaranteeOrderInfoDictionary(const nlohmann::json& record) { m_orderRecord = record; }
     const nlohmann::json& orderRecord() const { return m_orderRecord; }
     void setDelegate(std::weak_ptr<GuaranteeOrderViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
+    std::shared_ptr<GuaranteeOrderViewControllerDelegate> delegate() const { return m_delegate.lock(); }
 
 protected:
     std::string caption() const override;
