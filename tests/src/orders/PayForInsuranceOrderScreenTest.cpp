@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -203,6 +204,34 @@ TEST_F(PayForInsuranceOrderScreenTest, EachOutcomeLeadsToItsResultPage)
             EXPECT_EQ(PaymentWorld::stateOf(*sandbox, policyNo), c.success ? "2" : "0");
         }
     }
+}
+
+TEST_F(PayForInsuranceOrderScreenTest, ExpiredPaymentOfSeveralOrdersDeletesOnlyTheExpiredOne)
+{
+    clock->setNow(static_cast<double>(std::time(nullptr))); // the sandbox dates its orders by the real day
+    const auto [expired, expiredPrice] = PaymentWorld::unpaidOrder(*sandbox, 0);
+    const auto [valid, validPrice] = PaymentWorld::unpaidOrder(*sandbox, 1);
+    PaymentWorld::setStartDate(*sandbox, expired, "2001-01-01");
+    auto screen = std::make_shared<PayForInsuranceOrderViewController>();
+    for (const auto& [number, start] :
+         {std::pair{expired, std::string("2001/01/01")}, std::pair{valid, std::string()}}) {
+        InsuranceOrderModel order;
+        order.policyNo = number;
+        order.startDate = start.empty() ? "2999-01-01" : start;
+        order.userSelectFlag = true;
+        screen->orderArr.push_back(order);
+    }
+    const long cents = std::lround(std::stod(expiredPrice) * 100) + std::lround(std::stod(validPrice) * 100);
+    char total[32];
+    std::snprintf(total, sizeof total, "%ld.%02ld", cents / 100, cents % 100);
+    screen->priceStr = total;
+    showScreen(screen);
+    auto page = payWith("微信支付");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->resultDescrip->string(), PayForInsuranceOrderViewController::kExpiredDescription);
+    EXPECT_EQ(page->returenType, ExchangeResultReturnHome);
+    ASSERT_TRUE(waitFor([&] { return PaymentWorld::stateOf(*sandbox, expired) == "gone"; }));
+    EXPECT_EQ(PaymentWorld::stateOf(*sandbox, valid), "0");
 }
 
 } // namespace
