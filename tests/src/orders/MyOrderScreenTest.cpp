@@ -14,7 +14,9 @@
 #include "orders/OrderInsuredViewController.h"
 #include "orders/PayForInsuranceOrderViewController.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -93,6 +95,22 @@ protected:
         for (size_t i = 0; i < count; ++i)
             sum += std::stod(list->ordersOfTab(tab)->at(i).price.value_or("0"));
         return sum;
+    }
+
+    // The policy number of the first order that the tab lists.
+    std::string firstOfTab(long tab)
+    {
+        static const std::vector<std::vector<std::string>> states = {{"0"}, {"1", "2", "3", "5", "6"}, {"4", "7"}};
+        return sandbox->withState([&](SandboxState& state) {
+            ensureOrdersSeeded(state, sandbox->baseURL());
+            for (const auto& order : state.table("insuranceOrders")) {
+                const auto& wanted = states[static_cast<size_t>(tab)];
+                if (order.value("userId", "") == "1" &&
+                    std::find(wanted.begin(), wanted.end(), order.value("state", "")) != wanted.end())
+                    return order.value("policyNo", "");
+            }
+            return std::string();
+        });
     }
 
     std::shared_ptr<MyOrderViewController> list;
@@ -320,10 +338,9 @@ TEST_F(MyOrderScreenTest, EachDetailTypeOpensItsScreen)
         {"surrendered detail", 2, "4", "1", Action::Row, GuaranteeOrderTypeSurrenderedDetail, true, false},
         {"buy again", 2, "4", "2", Action::BuyAgain, GuaranteeOrderTypeBuyAgain, false, true},
     };
-    const char* firstStates[] = {"0", "1", "4"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string number = storedOrders(firstStates[c.tab])[0].value("policyNo", "");
+        const std::string number = firstOfTab(c.tab);
         changeOrder(number, [&](nlohmann::json& order) {
             order["state"] = c.state;
             order["producttypeid"] = c.typeId;
@@ -361,7 +378,7 @@ TEST_F(MyOrderScreenTest, EachDetailTypeOpensItsScreen)
             form->delegate()->refreshGuaranteeOrderList();
             advance(0);
             EXPECT_TRUE(showsText("订单修改成功"));
-            EXPECT_EQ(requestsTo("/policy/myPolicy").size(), asked + 1);
+            ASSERT_TRUE(waitFor([&] { return requestsTo("/policy/myPolicy").size() == asked + 1; }));
             EXPECT_EQ(requestsTo("/policy/myPolicy").back()["type"], "0");
             EXPECT_EQ(requestsTo("/policy/myPolicy").back()["pageIndex"], "1");
         }

@@ -81,8 +81,6 @@ TEST_F(PolicyScannerScreenTest, EachCodeKindIsReadAndCheckedWithTheServer)
         EXPECT_EQ(scanner->title(), "保单验真");
         EXPECT_TRUE(showsText("将保单二维码放入扫描框即可验真"));
         EXPECT_TRUE(scanner->session()->isRunning());
-        if (std::string(c.picture) == "policy-qr")
-            snapshotAs("scanner");
         ASSERT_TRUE(readACode());
         EXPECT_EQ(scanner->lastScannedText(), c.code);
         EXPECT_FALSE(scanner->session()->isRunning());
@@ -97,12 +95,29 @@ TEST_F(PolicyScannerScreenTest, EachCodeKindIsReadAndCheckedWithTheServer)
         ASSERT_EQ(values.size(), 4u);
         EXPECT_EQ(values[0], "姓名:" + scanner->dataArr()[0]);
         EXPECT_EQ(values[3], std::string("保单状态:") + c.stateText);
-        if (std::string(c.picture) == "policy-qr")
-            snapshotAs("scanner_result");
         // "确认" closes the screen.
         tap("确认");
         advance(1);
         EXPECT_NE(navigation->topViewController(), scanner);
+    }
+}
+
+TEST_F(PolicyScannerScreenTest, ScannerAndItsResultAtBothScreenSizes)
+{
+    for (CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        useScreenSize(size);
+        look("policy-qr");
+        open();
+        const CGRect frame = scanner->ratioView()->frame();
+        EXPECT_EQ(frame.origin.x, 40);
+        EXPECT_EQ(frame.size.width, size.width - 80);
+        EXPECT_EQ(frame.size.height, size.width - 80);
+        snapshotAs("scanner");
+        ASSERT_TRUE(readACode());
+        ASSERT_TRUE(waitFor([&] { return !scanner->dataArr().empty(); }));
+        settle();
+        snapshotAs("scanner_result");
+        dispatch_background_wait_idle();
     }
 }
 
@@ -118,7 +133,7 @@ TEST_F(PolicyScannerScreenTest, UnknownCodeShowsTheServersTextAndEmptyValues)
     EXPECT_NE(navigation->topViewController(), scanner);
 }
 
-TEST_F(PolicyScannerScreenTest, ThePictureAreaIsWhatIsSearched)
+TEST_F(PolicyScannerScreenTest, TheReaderLooksOnlyForTheChosenKindsInsideItsArea)
 {
     // The metadata reader finds nothing outside its area of interest.
     auto output = AVCaptureMetadataOutput::create();
