@@ -25,6 +25,7 @@
 #include "orders/NoOrderView.h"
 #include "orders/OrderInsuredViewController.h"
 #include "orders/PayForInsuranceOrderViewController.h"
+#include "orders/ThemeNavigationBar.h"
 #include "ui/DesignSpace.h"
 #include "ui/UILabelCustom.h"
 
@@ -188,17 +189,7 @@ std::shared_ptr<UITableView> MyOrderViewController::tableViewWithFrame(CGRect fr
 void MyOrderViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
-    auto navigation = navigationController();
-    if (!navigation)
-        return;
-    navigation->setNavigationBarHidden(false, false);
-    auto bar = navigation->navigationBar();
-    bar->setTranslucent(false);
-    bar->setBarTintColor(DesignSpace::themeBlue());
-    bar->setTintColor(UIColor::whiteColor());
-    NSAttributes title;
-    title.foregroundColor = UIColor::whiteColor();
-    bar->setTitleTextAttributes(title);
+    ThemeNavigationBar::apply(*this);
 }
 
 void MyOrderViewController::viewDidAppear(bool animated)
@@ -512,26 +503,25 @@ void MyOrderViewController::insuranceOrderTableViewCellPayOrderAtIndexpath(Insur
 void MyOrderViewController::insuranceOrderTableViewCellEditOrderAtIndexpath(InsuranceOrderTableViewCell* cell,
                                                                             const NSIndexPath& indexPath)
 {
-    const auto* order = orderAt(cell->tableViewTag(), indexPath);
-    if (!order)
-        return;
-    withOrderDetail(order->policyNo.value_or(""), "请求订单信息出错了",
-                    [weak = weakSelf(this)](const nlohmann::json& record, const InsuranceOrderDetailModel&) {
-                        if (auto self = weak.lock())
-                            self->openOrderForm(GuaranteeOrderTypeModify, record, true, true);
-                    });
+    openOrderFormOfRow(cell->tableViewTag(), indexPath, GuaranteeOrderTypeModify, true);
 }
 
 void MyOrderViewController::insuranceOrderTableViewCellAgainOrderAtIndexpath(InsuranceOrderTableViewCell* cell,
                                                                              const NSIndexPath& indexPath)
 {
-    const auto* order = orderAt(cell->tableViewTag(), indexPath);
+    openOrderFormOfRow(cell->tableViewTag(), indexPath, GuaranteeOrderTypeBuyAgain, false);
+}
+
+void MyOrderViewController::openOrderFormOfRow(long tag, const NSIndexPath& indexPath, long orderType, bool orderCenter)
+{
+    const auto* order = orderAt(tag, indexPath);
     if (!order)
         return;
     withOrderDetail(order->policyNo.value_or(""), "请求订单信息出错了",
-                    [weak = weakSelf(this)](const nlohmann::json& record, const InsuranceOrderDetailModel&) {
+                    [weak = weakSelf(this), orderType, orderCenter](const nlohmann::json& record,
+                                                                    const InsuranceOrderDetailModel&) {
                         if (auto self = weak.lock())
-                            self->openOrderForm(GuaranteeOrderTypeBuyAgain, record, false, true);
+                            self->openOrderForm(orderType, record, orderCenter, true);
                     });
 }
 

@@ -119,6 +119,8 @@ private:
     void withOrderDetail(const std::string& policyNo, const char* unmappedText,
                          std::function<void(const nlohmann::json& record, const InsuranceOrderDetailModel& model)> use);
     void openOrderForm(long orderType, const nlohmann::json& record, bool orderCenter, bool withDelegate);
+    // Changing and buying again: the order form, told to report back to this list.
+    void openOrderFormOfRow(long tag, const NSIndexPath& indexPath, long orderType, bool orderCenter);
 
     bool m_isEdit = false;
     bool m_isSelectAll = false;

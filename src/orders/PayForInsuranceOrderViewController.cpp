@@ -12,6 +12,7 @@
 #include "orders/InsuranceOrderCore.h"
 #include "orders/InsuranceProductInfoView.h"
 #include "orders/PayFooterView.h"
+#include "orders/ThemeNavigationBar.h"
 #include "orders/payment/PayManager.h"
 #include "ui/DesignSpace.h"
 
@@ -39,16 +40,7 @@ void PayForInsuranceOrderViewController::setNavigation()
 {
     setTitle("支付详情");
     addBackButton();
-    auto navigation = navigationController();
-    if (!navigation)
-        return;
-    auto bar = navigation->navigationBar();
-    bar->setTranslucent(false);
-    bar->setBarTintColor(DesignSpace::themeBlue());
-    NSAttributes title;
-    title.foregroundColor = UIColor::whiteColor();
-    title.font = UIFont::systemFontOfSize(19);
-    bar->setTitleTextAttributes(title);
+    ThemeNavigationBar::apply(*this, UIFont::systemFontOfSize(19));
 }
 
 void PayForInsuranceOrderViewController::buildViews()

@@ -20,6 +20,7 @@
 #include "common/ModelMapping.h"
 #include "orders/InsuranceOrderCore.h"
 #include "orders/PolicyCheckTrueCell.h"
+#include "orders/ThemeNavigationBar.h"
 #include "ui/DesignSpace.h"
 
 namespace {
@@ -153,17 +154,7 @@ void SweepGuaranteeViewController::setupCamera()
 void SweepGuaranteeViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
-    auto navigation = navigationController();
-    if (!navigation)
-        return;
-    navigation->setNavigationBarHidden(false, animated);
-    auto bar = navigation->navigationBar();
-    bar->setTranslucent(false);
-    bar->setBarTintColor(DesignSpace::themeBlue());
-    bar->setTintColor(UIColor::whiteColor());
-    NSAttributes title;
-    title.foregroundColor = UIColor::whiteColor();
-    bar->setTitleTextAttributes(title);
+    ThemeNavigationBar::apply(*this);
 }
 
 void SweepGuaranteeViewController::viewWillDisappear(bool animated)
