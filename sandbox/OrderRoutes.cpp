@@ -349,13 +349,16 @@ std::optional<std::pair<const json*, const json*>> policyOfCode(SandboxState& st
         if (content == code.code)
             printed = &code;
     int skip = printed ? printed->skip : 0;
-    for (const auto& order : state.table("insuranceOrders"))
-        for (const auto& person : order.value("users", json::array())) {
+    for (const auto& order : state.table("insuranceOrders")) {
+        if (!order.contains("users") || !order.at("users").is_array())
+            continue;
+        for (const auto& person : order.at("users")) {
             const bool named = printed ? text(person, "policystatus") == printed->state && skip-- == 0
                                        : text(person, "epolicyno") == content;
             if (named && !text(person, "epolicyno").empty())
                 return std::make_pair(&order, &person);
         }
+    }
     return std::nullopt;
 }
 

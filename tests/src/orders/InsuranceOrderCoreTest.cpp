@@ -145,7 +145,7 @@ TEST_F(InsuranceOrderCoreTest, SurrenderDeleteAndPolicyCheck)
     ASSERT_TRUE(paid);
     std::string inForce;
     for (const auto& order : *paid)
-        if (order.status == "3" && order.epolicyno)
+        if ((order.status == "2" || order.status == "3") && order.epolicyno)
             inForce = *order.policyNo;
     ASSERT_FALSE(inForce.empty());
 

@@ -47,6 +47,7 @@ protected:
     }
     void showTab(long tab, size_t count = 10)
     {
+        advance(2.5); // a toast takes the touches while it shows
         tap(kTabTitles[tab]);
         EXPECT_TRUE(waitForRows(tab, count));
     }

@@ -71,6 +71,19 @@ protected:
         tap(alert->buttonAtIndex(index));
         advance(0.5);
     }
+    // A row's button by title. The buttons of a 112-point row reach past its bottom edge, so a finger
+    // lands on the strip of them that shows.
+    void tapRowButton(const std::string& name, const std::string& title)
+    {
+        auto cell = personCell(name);
+        ASSERT_NE(cell, nullptr) << name;
+        auto button =
+            find<UIButton>([&](UIButton& b) { return b.currentTitle() == title && b.isDescendantOfView(cell.get()); });
+        ASSERT_NE(button, nullptr) << title;
+        const CGRect inWindow = button->convertRectToView(button->bounds(), window.get());
+        auto hit = tapAt(CGPointMake(CGRectGetMidX(inWindow), inWindow.origin.y + 5));
+        EXPECT_TRUE(hit && hit->isDescendantOfView(button.get())) << (hit ? hit->typeName() : "nothing");
+    }
     bool markSelected() const { return screen->selectAllMark()->image() == UIImage::imageNamed("userCenter_selected"); }
 
     std::string number;
@@ -124,12 +137,11 @@ TEST_F(OrderInsuredScreenTest, OnePersonAndSeveralPersonsWithTheirPolicies)
     settle();
 
     // The electronic policy: not ready yet, then shown in the document viewer.
-    tap(find<UIButton>([&](UIButton& b) {
-        return b.currentTitle() == "查看保单" && personCell("乙") && b.isDescendantOfView(personCell("乙").get());
-    }));
+    tapRowButton("乙", "查看保单");
     EXPECT_TRUE(showsText("电子保单生成中请稍后..."));
-    tap(find<UIButton>(
-        [&](UIButton& b) { return b.currentTitle() == "查看保单" && b.isDescendantOfView(personCell("甲").get()); }));
+    advance(2.5); // the toast takes the touches while it shows
+    tapRowButton("甲", "查看保单");
+    advance(1);
     auto viewer = std::dynamic_pointer_cast<GuaranteeWebViewController>(navigation->topViewController());
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->htmlStr(), "http://127.0.0.1/a.pdf");
@@ -204,18 +216,14 @@ TEST_F(OrderInsuredScreenTest, SelectAllMarksOnlyPersonsThatMayBeSurrendered)
 TEST_F(OrderInsuredScreenTest, OnePersonSurrenderedFromItsRow)
 {
     open(orderWith({{"甲", "2"}, {"乙", "5"}}));
-    auto surrenderOf = [&](const std::string& name) {
-        return find<UIButton>(
-            [&](UIButton& b) { return b.currentTitle() == "退保" && b.isDescendantOfView(personCell(name).get()); });
-    };
-    tap(surrenderOf("乙"));
+    tapRowButton("乙", "退保");
     confirmAlert(1);
     EXPECT_TRUE(showsText("已终保不能退保"));
     EXPECT_FALSE(screen->isLoadingAnimating());
     EXPECT_TRUE(requestsTo("/policy/surrender").empty());
     advance(2.5);
 
-    tap(surrenderOf("甲"));
+    tapRowButton("甲", "退保");
     confirmAlert(1);
     ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != screen; }));
     const auto sent = requestsTo("/policy/surrender");

@@ -128,6 +128,7 @@ TEST_F(PolicyScannerScreenTest, UnknownCodeShowsTheServersTextAndEmptyValues)
     ASSERT_TRUE(waitFor([&] { return showsText("未查询到该保单信息"); }));
     EXPECT_TRUE(scanner->dataArr().empty());
     EXPECT_EQ(shownValues(), (std::vector<std::string>{"姓名:", "护照号:", "保单生效时间:", "保单状态:"}));
+    advance(2.5); // the toast covers the button while it shows
     tap("确认");
     advance(1);
     EXPECT_NE(navigation->topViewController(), scanner);
