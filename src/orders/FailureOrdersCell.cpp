@@ -6,6 +6,7 @@
 #include "ui/UILabelCustom.h"
 
 using DesignSpace::RGB;
+using DesignSpace::x;
 
 std::shared_ptr<FailureOrdersCell> FailureOrdersCell::create()
 {
@@ -17,16 +18,16 @@ FailureOrdersCell::FailureOrdersCell(UITableViewCellStyle style, std::string reu
 {
     setBackgroundColor(UIColor::whiteColor());
     setSelectionStyle(UITableViewCellSelectionStyle::None);
-    m_nameLab = UILabelCustom::createLabelWithFrame(CGRectMake(37, 17, 300, 17), RGB(119, 119, 119), 14);
+    m_nameLab = UILabelCustom::createLabelWithFrame(CGRectMake(x(37), 17, x(300), 17), RGB(119, 119, 119), 14);
     m_nameLab->setNumberOfLines(1);
-    m_nameLab->setFrame(CGRectMake(37, 17, 300, m_nameLab->font().lineHeight()));
+    m_nameLab->setFrame(CGRectMake(x(37), 17, x(300), m_nameLab->font().lineHeight()));
     const double priceTop = CGRectGetMaxY(m_nameLab->frame()) + 12;
-    m_priceLabe = UILabelCustom::createLabelWithFrame(CGRectMake(37, priceTop, 300, m_nameLab->frame().size.height),
-                                                      RGB(119, 119, 119), 14);
-    m_stateLab = UILabelCustom::createLabelWithFrame(CGRectMake(320, 31, 100, 17), DesignSpace::themeBlue(), 14);
-    auto line = UIView::create(CGRectMake(13, 72, 350, 1));
+    m_priceLabe = UILabelCustom::createLabelWithFrame(
+        CGRectMake(x(37), priceTop, x(300), m_nameLab->frame().size.height), RGB(119, 119, 119), 14);
+    m_stateLab = UILabelCustom::createLabelWithFrame(CGRectMake(x(320), 31, x(100), 17), DesignSpace::themeBlue(), 14);
+    auto line = UIView::create(CGRectMake(x(13), 72, x(350), 1));
     line->setBackgroundColor(RGB(238, 238, 238));
-    m_failureLab = UILabelCustom::createLabelWithFrame(CGRectMake(305, 83, 100, 17), RGB(218, 57, 41), 14);
+    m_failureLab = UILabelCustom::createLabelWithFrame(CGRectMake(x(305), 83, x(100), 17), RGB(218, 57, 41), 14);
     for (const auto& view :
          std::initializer_list<std::shared_ptr<UIView>>{m_nameLab, m_priceLabe, m_stateLab, line, m_failureLab})
         contentView()->addSubview(view);

@@ -108,24 +108,35 @@ void InsuranceOrderCellProductView::setupUI()
     m_orderIdLabel->setFont(cardFont());
     m_containerView->addSubview(m_orderIdLabel);
 
-    // Sized for three lines whatever the text, so the lines under it keep their place.
+    // Sized for three lines whatever the text, as far as the card has room for them: the amount and the
+    // period of cover under them always stay inside the card.
     m_orderDetailLabel = LinkLabel::create(CGRectMake(textX, y(47) + status.height + 10, textWidth, 0));
     m_orderDetailLabel->setTextColor(RGB(119, 119, 119));
     m_orderDetailLabel->setFont(cardFont());
     m_orderDetailLabel->setLineSpacing(5);
-    m_orderDetailLabel->setNumberOfLines(3);
-    m_orderDetailLabel->setText("字体体体\n字体体体\n字体体体");
-    const double detailHeight = m_orderDetailLabel->sizeThatFits(CGSizeMake(textWidth, 0)).height;
+    // The second line lies under the picture and leaves room for the period of cover inside the card.
+    const double detailTop = y(47) + status.height + 10;
+    const double lastSecondLine = frame().size.height - status.height - 2 - 4;
+    double detailHeight = 0;
+    for (long lines = 3; lines >= 1; --lines) {
+        m_orderDetailLabel->setNumberOfLines(lines);
+        m_orderDetailLabel->setText(lines == 3 ? "字\n字\n字" : lines == 2 ? "字\n字" : "字");
+        detailHeight = m_orderDetailLabel->sizeThatFits(CGSizeMake(textWidth, 0)).height;
+        if (detailTop + detailHeight + 7 + status.height + 3 <= lastSecondLine)
+            break;
+    }
+    m_detailAreaHeight = detailHeight;
     m_orderDetailLabel->setText("");
     m_containerView->addSubview(m_orderDetailLabel);
-    const double detailBottom = y(47) + status.height + 10 + detailHeight;
+    const double pictureBottom = CGRectGetMaxY(m_productImageView->frame());
+    const double secondLine =
+        std::min(lastSecondLine, std::max(detailTop + detailHeight + 7 + status.height + 3, pictureBottom + 2));
 
-    m_priceLabel = UILabel::create(CGRectMake(W / 2, detailBottom + 7, W / 2 - 10, status.height));
+    m_priceLabel = UILabel::create(CGRectMake(W / 2, secondLine - 3 - status.height, W / 2 - 10, status.height));
     m_priceLabel->setFont(UIFont::systemFontOfSize(13));
     m_priceLabel->setTextAlignment(NSTextAlignment::Right);
     addSubview(m_priceLabel);
 
-    const double secondLine = detailBottom + 7 + status.height + 3;
     addSubview(separatorWithFrame(CGRectMake(10, secondLine, W - 20, 1)));
 
     m_durationLabel = UILabel::create(CGRectMake(0, secondLine + 1 + 3, W - 20, status.height));
@@ -169,7 +180,8 @@ void InsuranceOrderCellProductView::setOrderModel(const InsuranceOrderModel& ord
 
     m_orderDetailLabel->setText(order.productspecialty.value_or(""));
     CGRect detail = m_orderDetailLabel->frame();
-    detail.size.height = m_orderDetailLabel->sizeThatFits(CGSizeMake(detail.size.width, 0)).height;
+    detail.size.height =
+        std::min(m_orderDetailLabel->sizeThatFits(CGSizeMake(detail.size.width, 0)).height, m_detailAreaHeight);
     m_orderDetailLabel->setFrame(detail);
 
     const std::string image = order.productimage.value_or("");

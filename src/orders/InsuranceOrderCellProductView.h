@@ -59,6 +59,7 @@ private:
     bool m_userSelected = false;
     NSIndexPath m_indexPath;
     InsuranceOrderModel m_orderModel;
+    double m_detailAreaHeight = 0;
     std::shared_ptr<UIView> m_containerView;
     std::shared_ptr<UIButton> m_selectButton;
     std::shared_ptr<UIImageView> m_iconImageView;

@@ -12,6 +12,7 @@
 #include "ui/UILabelCustom.h"
 
 using DesignSpace::RGB;
+using DesignSpace::x;
 
 std::shared_ptr<OrderInsuranCell> OrderInsuranCell::create()
 {
@@ -25,11 +26,13 @@ OrderInsuranCell::OrderInsuranCell(UITableViewCellStyle style, std::string reuse
 {
     setBackgroundColor(UIColor::whiteColor());
     setSelectionStyle(UITableViewCellSelectionStyle::None);
+    // A 112-point row shows only the top strip of its buttons, as the next row covers the rest.
+    setClipsToBounds(true);
 }
 
 void OrderInsuranCell::setupUI()
 {
-    m_chooseBtn = UIButton::create(CGRectMake(13, 41, 17, 17));
+    m_chooseBtn = UIButton::create(CGRectMake(x(13), 41, 17, 17));
     m_chooseBtn->setImage(UIImage::imageNamed("message_manager_normal"), UIControlStateNormal);
     m_chooseBtn->setImage(UIImage::imageNamed("userCenter_selected"), UIControlStateSelected);
     m_chooseBtn->setHitTestEdgeInsets(UIEdgeInsetsMake(-15, -15, -15, -15));
@@ -38,25 +41,25 @@ void OrderInsuranCell::setupUI()
 
     double top = 17;
     for (auto* label : {&m_nameLab, &m_orderLab, &m_priceLabe}) {
-        *label = UILabelCustom::createLabelWithFrame(CGRectMake(37, top, 300, 17), RGB(63, 63, 63), 14);
+        *label = UILabelCustom::createLabelWithFrame(CGRectMake(x(37), top, x(300), 17), RGB(63, 63, 63), 14);
         (*label)->setNumberOfLines(1);
-        (*label)->setFrame(CGRectMake(37, top, 300, (*label)->font().lineHeight()));
+        (*label)->setFrame(CGRectMake(x(37), top, x(300), (*label)->font().lineHeight()));
         contentView()->addSubview(*label);
         top = CGRectGetMaxY((*label)->frame()) + 12;
     }
 
-    auto line = UIView::create(CGRectMake(13, 93, 350, 1));
+    auto line = UIView::create(CGRectMake(x(13), 93, x(350), 1));
     line->setBackgroundColor(RGB(238, 238, 238));
     contentView()->addSubview(line);
 
-    auto check = UIButton::create(CGRectMake(185, 100, 84, 35));
+    auto check = UIButton::create(CGRectMake(x(185), 100, x(84), 35));
     check->setBackgroundColor(UIColor::whiteColor());
     check->setTitle("查看保单", UIControlStateNormal);
     check->setTitleColor(RGB(63, 63, 63), UIControlStateNormal);
     check->layer()->setBorderWidth(1);
     check->layer()->setBorderColor(RGB(201, 201, 201));
     check->addTarget(weakAction(this, &OrderInsuranCell::checkClicked), UIControlEventTouchUpInside);
-    auto surrender = UIButton::create(CGRectMake(185 + 84 + 9, 100, 84, 35));
+    auto surrender = UIButton::create(CGRectMake(x(185) + x(84) + x(9), 100, x(84), 35));
     surrender->setBackgroundColor(DesignSpace::themeBlue());
     surrender->setTitle("退保", UIControlStateNormal);
     surrender->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);

@@ -106,13 +106,20 @@ TEST_F(PolicyScannerScreenTest, ScannerAndItsResultAtBothScreenSizes)
 {
     for (CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
         useScreenSize(size);
-        look("policy-qr");
+        look("nocard"); // a desk without a code: the camera shows it and reads nothing
         open();
+        for (int i = 0; i < 5; ++i) {
+            clock->advance(1.0 / 30);
+            dispatch_background_wait_idle();
+            settle();
+        }
+        EXPECT_TRUE(scanner->lastScannedText().empty());
         const CGRect frame = scanner->ratioView()->frame();
         EXPECT_EQ(frame.origin.x, 40);
         EXPECT_EQ(frame.size.width, size.width - 80);
         EXPECT_EQ(frame.size.height, size.width - 80);
         snapshotAs("scanner");
+        look("policy-qr");
         ASSERT_TRUE(readACode());
         ASSERT_TRUE(waitFor([&] { return !scanner->dataArr().empty(); }));
         settle();
