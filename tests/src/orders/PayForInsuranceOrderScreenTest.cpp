@@ -1,5 +1,5 @@
+#include "OrderScreenTest.h"
 #include "PaymentWorld.h"
-#include "ScreenTest.h"
 
 #include "SandboxModules.h"
 #include "UINavigationController.h"
@@ -22,30 +22,17 @@
 
 namespace {
 
-class PayForInsuranceOrderScreenTest : public ScreenTest {
+class PayForInsuranceOrderScreenTest : public OrderScreenTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        sandbox = std::make_unique<SandboxServer>();
-        registerAllModules(*sandbox);
-        ASSERT_TRUE(sandbox->start());
-        NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port()));
-        auto profile = TouristModel::modelWithJSON({{"id", "1"}, {"role", "1"}, {"status", "1"}});
-        ASSERT_TRUE(profile);
-        ASSERT_TRUE(AccountManager::saveLoginUser(*profile));
+        OrderScreenTest::SetUp();
         PaymentWorld::setUp(*sandbox);
     }
     void TearDown() override
     {
         PaymentWorld::tearDown();
-        if (window)
-            window->setRootViewController(nullptr);
-        sandbox->stop();
-        NXServerConfig::clearOverride();
-        AccountManager::saveLoginStatus(false);
-        AccountManager::clearUserInfo();
-        ScreenTest::TearDown();
+        OrderScreenTest::TearDown();
     }
 
     // One order's payment screen in a navigation stack.
@@ -58,11 +45,7 @@ protected:
         showScreen(screen);
         return screen;
     }
-    void showScreen(const std::shared_ptr<PayForInsuranceOrderViewController>& screen)
-    {
-        navigation = UINavigationController::initWithRootViewController(screen);
-        show(navigation);
-    }
+    void showScreen(const std::shared_ptr<PayForInsuranceOrderViewController>& screen) { showInNavigation(screen); }
 
     // Taps a channel and waits for the result page.
     std::shared_ptr<ExchangeResultViewController> payWith(const std::string& channelTitle)
@@ -76,9 +59,6 @@ protected:
         advance(1);
         return page;
     }
-
-    std::unique_ptr<SandboxServer> sandbox;
-    std::shared_ptr<UINavigationController> navigation;
 };
 
 TEST_F(PayForInsuranceOrderScreenTest, OneOrderShowsItsCardChannelsAndFooter)
@@ -208,7 +188,6 @@ TEST_F(PayForInsuranceOrderScreenTest, EachOutcomeLeadsToItsResultPage)
 
 TEST_F(PayForInsuranceOrderScreenTest, ExpiredPaymentOfSeveralOrdersDeletesOnlyTheExpiredOne)
 {
-    clock->setNow(static_cast<double>(std::time(nullptr))); // the sandbox dates its orders by the real day
     const auto [expired, expiredPrice] = PaymentWorld::unpaidOrder(*sandbox, 0);
     const auto [valid, validPrice] = PaymentWorld::unpaidOrder(*sandbox, 1);
     PaymentWorld::setStartDate(*sandbox, expired, "2001-01-01");
