@@ -130,7 +130,7 @@ std::string money(double yuan)
     return buffer;
 }
 
-// Sample orders for the sample users: every state, both product types, enough for several pages.
+// Sample orders for the sample users who may buy: every state, both product types, three pages a tab.
 void ensureSeeded(SandboxState& state, const std::string& baseURL)
 {
     json& marker = state.table("orders.seeded");
@@ -144,9 +144,11 @@ void ensureSeeded(SandboxState& state, const std::string& baseURL)
     const std::vector<std::pair<std::string, int>> perState = {{"0", 26}, {"1", 4}, {"2", 6}, {"3", 8},
                                                                {"4", 12}, {"5", 5}, {"6", 3}, {"7", 12}};
     int serial = 0;
-    for (const std::string userId : {"1", "2"}) {
-        const json holder = people["holders"].value(userId, json::object());
-        const json insured = people["insured"].value(userId, json::array());
+    // The traveller, the tour guide and the approved company; a user without people of its own buys
+    // for the traveller's.
+    for (const std::string userId : {"1", "2", "3"}) {
+        const json holder = people["holders"].value(userId, people["holders"].value("1", json::object()));
+        const json insured = people["insured"].value(userId, people["insured"].value("1", json::array()));
         for (const auto& [orderState, count] : perState) {
             for (int i = 0; i < count; ++i, ++serial) {
                 const json& product = products[static_cast<size_t>(serial * 7) % products.size()];
