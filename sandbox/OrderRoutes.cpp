@@ -13,6 +13,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Every order lives in the table "insuranceOrders" as the detail record that "/policy/policyDetial"
@@ -132,7 +133,7 @@ std::string money(double yuan)
     return buffer;
 }
 
-// Sample orders for the sample users: every state, both product types, enough for several pages.
+// Sample orders for the sample users who may buy: every state, both product types, three pages a tab.
 void ensureSeeded(SandboxState& state, const std::string& baseURL)
 {
     json& marker = state.table("orders.seeded");
@@ -143,12 +144,14 @@ void ensureSeeded(SandboxState& state, const std::string& baseURL)
     const json& people = state.data("catalogue/people");
     if (!products.is_array() || products.empty() || !people.is_object())
         return;
-    const std::vector<std::pair<std::string, int>> perState = {{"0", 14}, {"1", 3}, {"2", 4}, {"3", 6},
-                                                               {"4", 6},  {"5", 4}, {"6", 3}, {"7", 6}};
+    const std::vector<std::pair<std::string, int>> perState = {{"0", 26}, {"1", 4}, {"2", 6}, {"3", 8},
+                                                               {"4", 12}, {"5", 5}, {"6", 3}, {"7", 12}};
     int serial = 0;
-    for (const std::string userId : {"1", "2"}) {
-        const json holder = people["holders"].value(userId, json::object());
-        const json insured = people["insured"].value(userId, json::array());
+    // The traveller, the tour guide and the approved company; a user without people of its own buys
+    // for the traveller's.
+    for (const std::string userId : {"1", "2", "3"}) {
+        const json holder = people["holders"].value(userId, people["holders"].value("1", json::object()));
+        const json insured = people["insured"].value(userId, people["insured"].value("1", json::array()));
         for (const auto& [orderState, count] : perState) {
             for (int i = 0; i < count; ++i, ++serial) {
                 const json& product = products[static_cast<size_t>(serial * 7) % products.size()];
@@ -328,22 +331,58 @@ SandboxReply deletePolicy(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(nullptr, "删除成功");
 }
 
+// The codes printed on the sample policies (scripts/make-policy-codes.sh) and the state of the
+// policy each stands for: the first (or second) insured person whose policy is in that state.
+struct PrintedCode {
+    const char* code;
+    const char* state;
+    int skip;
+};
+constexpr PrintedCode kPrintedCodes[] = {{"6901234567892", "3", 0},
+                                         {"96385074", "5", 0},
+                                         {"TRXPOLICY-0128", "2", 0},
+                                         {"https://travonix.test/policy/verify?no=TRXPOLICY-QR", "3", 1}};
+
+// The insured person whose policy a scanned code names: its own electronic policy number, or a
+// printed sample code.
+std::optional<std::pair<const json*, const json*>> policyOfCode(SandboxState& state, const std::string& content)
+{
+    if (content.empty())
+        return std::nullopt;
+    const PrintedCode* printed = nullptr;
+    for (const auto& code : kPrintedCodes)
+        if (content == code.code)
+            printed = &code;
+    int skip = printed ? printed->skip : 0;
+    for (const auto& order : state.table("insuranceOrders")) {
+        if (!order.contains("users") || !order.at("users").is_array())
+            continue;
+        for (const auto& person : order.at("users")) {
+            const bool named = printed ? text(person, "policystatus") == printed->state && skip-- == 0
+                                       : text(person, "epolicyno") == content;
+            if (named && !text(person, "epolicyno").empty())
+                return std::make_pair(&order, &person);
+        }
+    }
+    return std::nullopt;
+}
+
 SandboxReply checkByQRcode(const SandboxRequest& request, SandboxState& state)
 {
     ensureSeeded(state, request.baseURL);
-    const std::string content = request.param("content");
-    for (const auto& order : state.table("insuranceOrders"))
-        for (const auto& person : order.value("users", json::array()))
-            if (!content.empty() && text(person, "epolicyno") == content)
-                return SandboxReply::ok({{"resultCode", "0"},
-                                         {"resultMsg", "保单真实有效"},
-                                         {"policyNo", text(order, "policyNo")},
-                                         {"epolicyno", content},
-                                         {"productName", text(order, "productName")},
-                                         {"name", text(person, "name")},
-                                         {"startDate", text(order, "startDate")},
-                                         {"endDate", text(order, "endDate")}});
-    return SandboxReply::ok({{"resultCode", "3"}, {"resultMsg", "未查询到该保单信息"}});
+    const auto found = policyOfCode(state, request.param("content"));
+    if (!found)
+        return SandboxReply::ok({{"resultCode", "3"}, {"resultMsg", "未查询到该保单信息"}});
+    const json& order = *found->first;
+    const json& person = *found->second;
+    const std::string policyState = text(person, "policystatus");
+    return SandboxReply::ok(
+        {{"resultCode", "0"},
+         {"resultMsg", "保单真实有效"},
+         {"Name", text(person, "name")},
+         {"DocNo", text(person, "passportcode").empty() ? text(person, "docNo") : text(person, "passportcode")},
+         {"StartDate", text(order, "startDate")},
+         {"PolicyStatus", std::strtol(policyState.c_str(), nullptr, 10)}});
 }
 
 // ---------------------------------------------------------------- premium check

@@ -93,6 +93,7 @@ public:
     void setInsuredArray(Persons persons) { m_insuredArray = std::move(persons); }
     void setInsuranceDic(std::shared_ptr<nlohmann::json> holder) { m_insuranceDic = std::move(holder); }
     void setHouseModel(std::shared_ptr<ProvinceCityModel> house) { m_houseModel = std::move(house); }
+    std::shared_ptr<GuaranteeOrderViewControllerDelegate> delegate() const { return m_delegate.lock(); }
 
     // --- The form's state.
     const nlohmann::json& dataDic() const { return m_dataDic; }

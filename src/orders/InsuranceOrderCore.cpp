@@ -84,7 +84,7 @@ Task InsuranceOrderCore::returnOrder(const std::string& policyNo, const std::str
             if (!failed)
                 return;
             // Told by the error code, not its text, so that it holds in every language.
-            failed(code, code == NSURLErrorTimedOut ? std::string(kSurrenderSubmittedText) : message);
+            failed(code, code == NSURLErrorTimedOut ? std::string(kSurrenderTimedOutText) : message);
         });
 }
 

@@ -43,8 +43,9 @@ public:
     static std::shared_ptr<NSURLSessionDataTask> deleteInsuranceOrders(const std::vector<std::string>& policyNos,
                                                                        DoneBlock success, FailedBlock failed);
 
-    // The failure text of a surrender whose request timed out: it may still reach the server.
-    static constexpr const char* kSurrenderSubmittedText = "退保请求已提交, 请耐心等待";
+    // The failure text of a surrender whose request timed out: nothing confirmed it, so it is told as
+    // failed and the user is sent to look at the order again.
+    static constexpr const char* kSurrenderTimedOutText = "退保失败,请求超时,请稍后在订单中查看退保状态";
     static constexpr long kNotSentCode = -1;
     static constexpr const char* kNotSignedInText = "请先登录";
 };

@@ -1,18 +1,704 @@
 #include "orders/MyOrderViewController.h"
 
-MyOrderViewController::MyOrderViewController() : PlaceholderViewController("我的保单") {}
+#include "RefreshFooter.h"
+#include "RefreshHeader.h"
+#include "ScrollViewRefresh.h"
+#include "UIAlertView.h"
+#include "UIBarButtonItem.h"
+#include "UIButton.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UILabel.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
+#include "UITableView.h"
+#include "WeakSelf.h"
+#include "common/ModelMapping.h"
+#include "common/NXCommon.h"
+#include "orderform/GuaranteeOrderViewController.h"
+#include "orderform/GuaranteeWebViewController.h"
+#include "orderform/PaymentDetailModel.h"
+#include "orders/InsuranceOrderCellOperateView.h"
+#include "orders/InsuranceOrderCore.h"
+#include "orders/InsuranceOrderTableViewCell.h"
+#include "orders/NoOrderView.h"
+#include "orders/OrderInsuredViewController.h"
+#include "orders/PayForInsuranceOrderViewController.h"
+#include "orders/ThemeNavigationBar.h"
+#include "ui/DesignSpace.h"
+#include "ui/UILabelCustom.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+using DesignSpace::RGB;
+
+namespace {
+
+constexpr const char* kReuseIdentifiers[] = {"UnpiadOrderTableViewIdentifier", "PiadOrderTableViewTag",
+                                             "ReturnedOrderTableViewTag"};
+// The order form's type for a tab's order detail.
+constexpr long kDetailTypes[] = {GuaranteeOrderTypeUnpaidDetail, GuaranteeOrderTypePaidDetail,
+                                 GuaranteeOrderTypeSurrenderedDetail};
+constexpr double kBarHeight = 50;
+constexpr long kNoRowsCode = 505;
+
+bool oneOf(const std::string& value, std::initializer_list<const char*> values)
+{
+    for (const char* v : values)
+        if (value == v)
+            return true;
+    return false;
+}
+
+std::string money(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+double priceOf(const InsuranceOrderModel& order)
+{
+    return std::strtod(order.price.value_or("0").c_str(), nullptr);
+}
+
+} // namespace
+
+MyOrderViewController::MyOrderViewController() = default;
+
+void MyOrderViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setTitle("保险订单");
+    auto back = UIButton::create(CGRectMake(0, 0, 48, 17));
+    back->setImage(UIImage::imageNamed("air_back_book"), UIControlStateNormal);
+    back->setImageEdgeInsets(UIEdgeInsetsMake(0, -10, 0, 10));
+    back->addTarget(weakAction(this, &MyOrderViewController::backButtonClicked), UIControlEventTouchUpInside);
+    m_backButtonItem = UIBarButtonItem::initWithCustomView(back);
+    navigationItem()->setLeftBarButtonItem(m_backButtonItem);
+    setupUI();
+    queryOrdersWithStatus(0);
+    for (long tab = 0; tab < 3; ++tab) {
+        auto table = m_tables[static_cast<size_t>(tab)];
+        ScrollViewRefresh::setHeader(table, RefreshHeader::headerWithRefreshingBlock([weak = weakSelf(this), tab] {
+                                         if (auto self = weak.lock())
+                                             self->refreshTab(tab);
+                                     }));
+        ScrollViewRefresh::setFooter(table, RefreshFooter::footerWithRefreshingBlock([weak = weakSelf(this), tab] {
+                                         if (auto self = weak.lock())
+                                             self->loadMoreOfTab(tab);
+                                     }));
+    }
+}
+
+void MyOrderViewController::setupUI()
+{
+    const double W = DesignSpace::screenWidth();
+    const double H = DesignSpace::screenHeight();
+    m_titleScrollView = ScrollViewWithTitle::create(CGRectMake(0, 0, W, H - 64), 40);
+    m_titleScrollView->setDelegate(weakSelf(this));
+    std::vector<std::shared_ptr<UIView>> pages;
+    for (long tab = 0; tab < 3; ++tab) {
+        m_tables[static_cast<size_t>(tab)] = tableViewWithFrame(CGRectMake(0, 0, W, H - 104), tab + 1);
+        pages.push_back(m_tables[static_cast<size_t>(tab)]);
+    }
+    m_titleScrollView->setTitles({"待支付", "已支付", "已退保"}, pages);
+    view()->addSubview(m_titleScrollView);
+    setEdgesForExtendedLayout(UIRectEdgeNone);
+
+    m_manageBarButtonItem =
+        UIBarButtonItem::initWithTitle("管理", UIBarButtonItemStyle::Plain, [weak = weakSelf(this)](UIBarButtonItem*) {
+            if (auto self = weak.lock())
+                self->manage();
+        });
+    m_cancelBarButtonItem =
+        UIBarButtonItem::initWithTitle("取消", UIBarButtonItemStyle::Plain, [weak = weakSelf(this)](UIBarButtonItem*) {
+            if (auto self = weak.lock())
+                self->cancel();
+        });
+    m_selectAllBarButtonItem =
+        UIBarButtonItem::initWithTitle("全选", UIBarButtonItemStyle::Plain, [weak = weakSelf(this)](UIBarButtonItem*) {
+            if (auto self = weak.lock())
+                self->selectAll();
+        });
+    navigationItem()->setRightBarButtonItem(m_manageBarButtonItem);
+
+    const double top = DesignSpace::y(40);
+    m_noOrderView = NoOrderView::create(CGRectMake(0, top, W, view()->frame().size.height - 64 - top));
+    view()->addSubview(m_noOrderView);
+    setupBottomBar();
+}
+
+void MyOrderViewController::setupBottomBar()
+{
+    using DesignSpace::fontSize;
+    using DesignSpace::x;
+    using DesignSpace::y;
+    const double W = DesignSpace::screenWidth();
+    const double barHeight = y(kBarHeight);
+    m_deleteView = UIView::create(CGRectMake(0, view()->frame().size.height - 64 - barHeight, W, barHeight));
+    m_deleteView->setBackgroundColor(UIColor::whiteColor());
+
+    m_selectAllButton = UIButton::create(CGRectMake(x(13), y(17), x(50), y(17)));
+    m_selectAllButton->setTitle("全选", UIControlStateNormal);
+    m_selectAllButton->setTitleColor(RGB(63, 63, 63), UIControlStateNormal);
+    m_selectAllButton->titleLabel()->setFont(UIFont::systemFontOfSize(fontSize(15)));
+    m_selectAllButton->setImage(UIImage::imageNamed("message_manager_normal"), UIControlStateNormal);
+    m_selectAllButton->setImage(UIImage::imageNamed("userCenter_selected"), UIControlStateSelected);
+    m_selectAllButton->setImageEdgeInsets(UIEdgeInsetsMake(0, 0, 0, x(33)));
+    m_selectAllButton->addTarget(weakAction(this, &MyOrderViewController::selectAll), UIControlEventTouchUpInside);
+    m_deleteView->addSubview(m_selectAllButton);
+
+    auto amount = UILabelCustom::createLabelWithFrame(CGRectMake(x(83), 0, x(35), barHeight), RGB(63, 63, 63), 15);
+    amount->setText("金额:");
+    m_deleteView->addSubview(amount);
+    m_priceLab = UILabelCustom::createLabelWithFrame(CGRectMake(x(125), 0, x(80), barHeight), RGB(254, 111, 95), 15);
+    m_priceLab->setText("￥0.00");
+    m_deleteView->addSubview(m_priceLab);
+
+    m_payButton = UIButton::create(CGRectMake(x(293), 0, x(83), barHeight));
+    m_payButton->setBackgroundColor(DesignSpace::themeBlue());
+    m_payButton->setTitle("立即支付", UIControlStateNormal);
+    m_payButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    m_payButton->titleLabel()->setFont(UIFont::systemFontOfSize(fontSize(15)));
+    m_payButton->addTarget(weakAction(this, &MyOrderViewController::payAll), UIControlEventTouchUpInside);
+    m_deleteView->addSubview(m_payButton);
+
+    m_deleteButton = UIButton::create(CGRectMake(x(208), 0, x(84), barHeight));
+    m_deleteButton->setBackgroundColor(RGB(255, 82, 63));
+    m_deleteButton->setTitle("删除", UIControlStateNormal);
+    m_deleteButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    m_deleteButton->titleLabel()->setFont(UIFont::systemFontOfSize(fontSize(15)));
+    m_deleteButton->addTarget(weakAction(this, &MyOrderViewController::deleteSelected), UIControlEventTouchUpInside);
+    m_deleteView->addSubview(m_deleteButton);
+}
+
+std::shared_ptr<UITableView> MyOrderViewController::tableViewWithFrame(CGRect frame, long tag)
+{
+    auto table = UITableView::create(frame, UITableViewStyle::Plain);
+    table->setBackgroundColor(RGB(238, 238, 238));
+    table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    table->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
+    table->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
+    table->setTag(tag);
+    return table;
+}
+
+void MyOrderViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    ThemeNavigationBar::apply(*this);
+}
 
 void MyOrderViewController::viewDidAppear(bool animated)
 {
-    PlaceholderViewController::viewDidAppear(animated);
-    if (isPaid) {
-        m_shownTab = 1;
-        isPaid = false;
-    }
-    refreshCaption();
+    BaseViewController::viewDidAppear(animated);
+    if (!isPaid)
+        return;
+    m_titleScrollView->setSelecteIndex(1);
+    queryOrdersWithStatus(1);
+    isPaid = false;
 }
 
-std::string MyOrderViewController::caption() const
+std::shared_ptr<UITableView> MyOrderViewController::tableViewForPayStatus(long tab) const
 {
-    return m_shownTab == 1 ? "已支付订单" : "全部订单";
+    return tab >= 0 && tab < 3 ? m_tables[static_cast<size_t>(tab)] : nullptr;
+}
+
+const std::vector<InsuranceOrderModel>* MyOrderViewController::ordersOfTab(long tab) const
+{
+    auto found = m_dataSourceDict.find(tab);
+    return found == m_dataSourceDict.end() ? nullptr : &found->second;
+}
+
+std::vector<InsuranceOrderModel>* MyOrderViewController::dataSourceForTableViewTag(long tag)
+{
+    auto found = m_dataSourceDict.find(tag - 1);
+    return found == m_dataSourceDict.end() ? nullptr : &found->second;
+}
+
+InsuranceOrderModel* MyOrderViewController::orderAt(long tag, const NSIndexPath& indexPath)
+{
+    auto* orders = dataSourceForTableViewTag(tag);
+    if (!orders || indexPath.row() < 0 || indexPath.row() >= static_cast<long>(orders->size()))
+        return nullptr;
+    return &(*orders)[static_cast<size_t>(indexPath.row())];
+}
+
+// --- Loading
+
+void MyOrderViewController::refreshTab(long tab)
+{
+    m_pageIndex[static_cast<size_t>(tab)] = 1;
+    queryOrdersWithStatus(tab);
+}
+
+void MyOrderViewController::loadMoreOfTab(long tab)
+{
+    m_pageIndex[static_cast<size_t>(tab)] += 1;
+    queryOrdersWithStatus(tab);
+}
+
+void MyOrderViewController::queryOrdersWithStatus(long tab)
+{
+    const size_t index = static_cast<size_t>(tab);
+    const long page = m_pageIndex[index];
+    const long serial = ++m_requestSerial[index];
+    auto weak = weakSelf(this);
+    // Only the latest request of a tab, and only while that tab shows, is answered; an earlier page or
+    // another tab's answer would land in the wrong list or under the wrong counter.
+    auto current = [tab, serial](const std::shared_ptr<MyOrderViewController>& self) {
+        return self && self->m_requestSerial[static_cast<size_t>(tab)] == serial && self->m_currentIndex == tab;
+    };
+    InsuranceOrderCore::queryInsuranceOrderWithType(
+        static_cast<int>(tab), static_cast<int>(page),
+        [weak, tab, page, current](const std::optional<std::vector<InsuranceOrderModel>>& orders) {
+            auto self = weak.lock();
+            if (current(self))
+                self->takePage(tab, page, orders);
+            else if (self)
+                self->endRefreshing(tab);
+        },
+        [weak, tab, page, current](long code, const std::string& message) {
+            auto self = weak.lock();
+            if (current(self))
+                self->takeFailure(tab, page, code, message);
+            else if (self)
+                self->endRefreshing(tab);
+        });
+}
+
+void MyOrderViewController::endRefreshing(long tab)
+{
+    auto table = tableViewForPayStatus(tab);
+    if (auto header = ScrollViewRefresh::header(table))
+        header->endRefreshing();
+    if (auto footer = ScrollViewRefresh::footer(table); footer && footer->isRefreshing())
+        footer->endRefreshing();
+}
+
+void MyOrderViewController::takePage(long tab, long page, const std::optional<std::vector<InsuranceOrderModel>>& orders)
+{
+    if (!orders) {
+        promptMessage("服务器异常");
+        if (page > 1)
+            m_pageIndex[static_cast<size_t>(tab)] = page - 1;
+        endRefreshing(tab);
+        return;
+    }
+    auto& list = m_dataSourceDict[tab];
+    if (page == 1)
+        list = *orders;
+    else
+        list.insert(list.end(), orders->begin(), orders->end());
+    m_noOrderView->setHidden(!list.empty());
+    tableViewForPayStatus(tab)->reloadData();
+    endRefreshing(tab);
+    auto footer = ScrollViewRefresh::footer(tableViewForPayStatus(tab));
+    if (page == 1 && footer)
+        footer->resetNoMoreData();
+    if (page > 1 && orders->empty()) {
+        // Nothing past the last page: keep the counter on it.
+        m_pageIndex[static_cast<size_t>(tab)] = page - 1;
+        if (footer)
+            footer->endRefreshingWithNoMoreData();
+    }
+}
+
+void MyOrderViewController::takeFailure(long tab, long page, long code, const std::string& message)
+{
+    promptMessage(message);
+    endRefreshing(tab);
+    if (page > 1) {
+        // A further page that failed (or that does not exist) keeps the rows already shown.
+        m_pageIndex[static_cast<size_t>(tab)] = page - 1;
+        if (auto footer = ScrollViewRefresh::footer(tableViewForPayStatus(tab)); footer && code != kNoRowsCode)
+            footer->endRefreshingWithNoMoreData();
+        return;
+    }
+    if (code == kNoRowsCode)
+        return;
+    m_dataSourceDict[tab].clear();
+    tableViewForPayStatus(tab)->reloadData();
+    m_noOrderView->setHidden(false);
+}
+
+void MyOrderViewController::refreshGuaranteeOrderList()
+{
+    promptMessage("订单修改成功");
+    refreshTab(0);
+}
+
+void MyOrderViewController::didSelectViewAtIndex(long index)
+{
+    m_currentIndex = index;
+    cancel();
+    refreshTab(index);
+}
+
+// --- Table
+
+long MyOrderViewController::numberOfRowsInSection(UITableView* tableView, long)
+{
+    auto* orders = dataSourceForTableViewTag(tableView->tag());
+    return orders ? static_cast<long>(orders->size()) : 0;
+}
+
+std::shared_ptr<UITableViewCell> MyOrderViewController::cellForRowAtIndexPath(UITableView* tableView,
+                                                                              const NSIndexPath& indexPath)
+{
+    const long tab = tableView->tag() - 1;
+    const char* identifier = kReuseIdentifiers[tab];
+    auto cell = std::dynamic_pointer_cast<InsuranceOrderTableViewCell>(
+        tableView->dequeueReusableCellWithIdentifier(identifier));
+    if (!cell)
+        cell = InsuranceOrderTableViewCell::create(identifier, tab);
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    cell->setIndexPath(indexPath);
+    cell->setTableViewTag(tableView->tag());
+    cell->setDelegate(std::weak_ptr<InsuranceOrderTableViewCellDelegate>(weakSelf(this)));
+    if (tab == m_currentIndex)
+        cell->setEditStatus(m_isEdit ? 1 : 0);
+    if (auto* order = orderAt(tableView->tag(), indexPath)) {
+        cell->setUserSelected(order->userSelectFlag);
+        cell->setOrderModel(*order);
+    }
+    if (auto bar = cell->operationView())
+        bar->setHidden(m_isEdit);
+    return cell;
+}
+
+CGFloat MyOrderViewController::heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath)
+{
+    const double card = InsuranceOrderTableViewCell::cardHeight();
+    const double withBar = card + InsuranceOrderCellOperateView::kHeight;
+    if (m_isEdit && tableView->tag() - 1 == m_currentIndex)
+        return card;
+    if (tableView->tag() == 3)
+        return withBar;
+    const auto* order = orderAt(tableView->tag(), indexPath);
+    if (!order)
+        return withBar;
+    const std::string status = order->status.value_or("");
+    if (status == "6" || status == "1")
+        return card;
+    if (order->producttypename.value_or("") == "个险" && oneOf(status, {"6", "3", "7", "1", "5", "2"}))
+        return card;
+    return withBar;
+}
+
+void MyOrderViewController::didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath)
+{
+    const auto* order = orderAt(tableView->tag(), indexPath);
+    if (!order)
+        return;
+    const std::string status = order->status.value_or("");
+    if (status == "1" || status == "6") {
+        promptMessage("请稍后");
+        return;
+    }
+    const long orderType = kDetailTypes[tableView->tag() - 1];
+    withOrderDetail(
+        order->policyNo.value_or(""), "获取订单详细信息出错了",
+        [weak = weakSelf(this), orderType, status](const nlohmann::json& record, const InsuranceOrderDetailModel&) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            const bool individual =
+                record.contains("producttypeid") && ModelMapping::textOf(record["producttypeid"]) == "2";
+            if (individual && oneOf(status, {"2", "3", "4", "5", "6", "7"})) {
+                auto detail = std::make_shared<OrderInsuredViewController>();
+                detail->setStatus(orderType);
+                detail->guaranteeOrderInfoDictionary(record);
+                if (auto navigation = self->navigationController())
+                    navigation->pushViewController(detail, true);
+                return;
+            }
+            self->openOrderForm(orderType, record, true, false);
+        });
+}
+
+void MyOrderViewController::withOrderDetail(
+    const std::string& policyNo, const char* unmappedText,
+    std::function<void(const nlohmann::json& record, const InsuranceOrderDetailModel& model)> use)
+{
+    showLoading();
+    auto weak = weakSelf(this);
+    InsuranceOrderCore::queryInsuranceOrderDetail(
+        policyNo,
+        [weak, unmappedText, use = std::move(use)](const std::optional<InsuranceOrderDetailModel>& model,
+                                                   const std::optional<nlohmann::json>& record) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->hideLoading();
+            if (!model || !record || record->is_null()) {
+                self->promptMessage(unmappedText);
+                return;
+            }
+            use(*record, *model);
+        },
+        [weak](long, const std::string& message) {
+            if (auto self = weak.lock()) {
+                self->hideLoading();
+                self->promptMessage(message);
+            }
+        });
+}
+
+void MyOrderViewController::openOrderForm(long orderType, const nlohmann::json& record, bool orderCenter,
+                                          bool withDelegate)
+{
+    auto form = std::make_shared<GuaranteeOrderViewController>(orderType);
+    if (orderCenter)
+        form->setIsOrderCenter(true);
+    form->guaranteeOrderInfoDictionary(record);
+    if (withDelegate)
+        form->setDelegate(std::weak_ptr<GuaranteeOrderViewControllerDelegate>(weakSelf(this)));
+    if (auto navigation = navigationController())
+        navigation->pushViewController(form, true);
+}
+
+// --- Card actions
+
+void MyOrderViewController::insuranceOrderTableViewCell(InsuranceOrderTableViewCell*, const NSIndexPath& indexPath,
+                                                        long tag, bool selected)
+{
+    if (auto* order = orderAt(tag, indexPath))
+        order->userSelectFlag = selected;
+    calculateTotalPrice();
+}
+
+void MyOrderViewController::insuranceOrderTableViewCellPayOrderAtIndexpath(InsuranceOrderTableViewCell* cell,
+                                                                           const NSIndexPath& indexPath)
+{
+    const auto* order = orderAt(cell->tableViewTag(), indexPath);
+    if (!order)
+        return;
+    const std::string policyNo = order->policyNo.value_or("");
+    withOrderDetail(
+        policyNo, "查询该订单信息出错了",
+        [weak = weakSelf(this), policyNo](const nlohmann::json& record, const InsuranceOrderDetailModel& detail) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            auto model = std::make_shared<PaymentDetailModel>();
+            model->insuranceImage = detail.productimage.value_or("");
+            model->insuranceType = detail.producttypename.value_or("");
+            model->insuranceName = detail.productName.value_or("");
+            model->insuranceCount = std::to_string(detail.users.size());
+            model->insuranceAmountPrice = money(std::strtod(detail.price.value_or("0").c_str(), nullptr));
+            model->orderNum = detail.policyNo.value_or(policyNo);
+            model->num = record.contains("count") ? ModelMapping::textOf(record["count"]).value_or("") : std::string();
+            model->isFromOrder = false;
+            auto pay = std::make_shared<PayForInsuranceOrderViewController>();
+            pay->detailModel = model;
+            if (auto navigation = self->navigationController())
+                navigation->pushViewController(pay, true);
+        });
+}
+
+void MyOrderViewController::insuranceOrderTableViewCellEditOrderAtIndexpath(InsuranceOrderTableViewCell* cell,
+                                                                            const NSIndexPath& indexPath)
+{
+    openOrderFormOfRow(cell->tableViewTag(), indexPath, GuaranteeOrderTypeModify, true);
+}
+
+void MyOrderViewController::insuranceOrderTableViewCellAgainOrderAtIndexpath(InsuranceOrderTableViewCell* cell,
+                                                                             const NSIndexPath& indexPath)
+{
+    openOrderFormOfRow(cell->tableViewTag(), indexPath, GuaranteeOrderTypeBuyAgain, false);
+}
+
+void MyOrderViewController::openOrderFormOfRow(long tag, const NSIndexPath& indexPath, long orderType, bool orderCenter)
+{
+    const auto* order = orderAt(tag, indexPath);
+    if (!order)
+        return;
+    withOrderDetail(order->policyNo.value_or(""), "请求订单信息出错了",
+                    [weak = weakSelf(this), orderType, orderCenter](const nlohmann::json& record,
+                                                                    const InsuranceOrderDetailModel&) {
+                        if (auto self = weak.lock())
+                            self->openOrderForm(orderType, record, orderCenter, true);
+                    });
+}
+
+void MyOrderViewController::insuranceOrderTableViewCellReviewOrderAtIndexpath(InsuranceOrderTableViewCell* cell,
+                                                                              const NSIndexPath& indexPath)
+{
+    const auto* order = orderAt(cell->tableViewTag(), indexPath);
+    if (!order)
+        return;
+    if (NXCommon::isBlankString(order->epolicyurl)) {
+        promptMessage("电子保单生成中请稍后...");
+        return;
+    }
+    auto viewer = std::make_shared<GuaranteeWebViewController>();
+    viewer->setHtmlStr(*order->epolicyurl);
+    viewer->setIsShare(true);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(viewer, true);
+}
+
+void MyOrderViewController::insuranceOrderTableViewCellReturnOrderAtIndexpathh(InsuranceOrderTableViewCell* cell,
+                                                                               const NSIndexPath& indexPath)
+{
+    const auto* order = orderAt(cell->tableViewTag(), indexPath);
+    if (!order)
+        return;
+    m_surrender = *order;
+    const std::string message =
+        NXCommon::isBlankString(order->reserved4) ? std::string("确认要退保吗？") : *order->reserved4;
+    UIAlertView::create("提示", message, std::weak_ptr<UIAlertViewDelegate>(weakSelf(this)), "取消", {"确定"})->show();
+}
+
+void MyOrderViewController::clickedButtonAtIndex(UIAlertView*, long buttonIndex)
+{
+    if (buttonIndex != 1 || !m_surrender)
+        return;
+    showLoading();
+    const std::string type = m_surrender->producttypename.value_or("") == "团险" ? "0" : "1";
+    auto weak = weakSelf(this);
+    InsuranceOrderCore::returnOrder(
+        m_surrender->policyNo.value_or(""), type,
+        [weak] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->hideLoading();
+            self->promptMessage("成功退保");
+            self->m_titleScrollView->setSelecteIndex(2);
+            self->queryOrdersWithStatus(2);
+        },
+        [weak](long, const std::string& message) {
+            if (auto self = weak.lock()) {
+                self->hideLoading();
+                self->promptMessage(message);
+            }
+        });
+}
+
+// --- Edit mode
+
+bool MyOrderViewController::mayApplyBulkAction(const InsuranceOrderModel& order) const
+{
+    // The unpaid tab pays and deletes orders awaiting payment; the other tabs only delete.
+    return m_currentIndex != 0 || order.status.value_or("") == "0";
+}
+
+void MyOrderViewController::manage()
+{
+    if (m_isEdit)
+        return;
+    m_isEdit = true;
+    navigationItem()->setLeftBarButtonItem(m_cancelBarButtonItem);
+    navigationItem()->setRightBarButtonItem(m_selectAllBarButtonItem);
+    showDeleteButton(true);
+    currentTableView()->reloadData();
+}
+
+void MyOrderViewController::cancel()
+{
+    m_isEdit = false;
+    m_isSelectAll = false;
+    navigationItem()->setLeftBarButtonItem(m_backButtonItem);
+    navigationItem()->setRightBarButtonItem(m_manageBarButtonItem);
+    if (auto* orders = dataSourceForTableViewTag(m_currentIndex + 1))
+        for (auto& order : *orders)
+            order.userSelectFlag = false;
+    showDeleteButton(false);
+    m_priceLab->setText("￥0.00");
+    m_selectAllButton->setSelected(false);
+    currentTableView()->reloadData();
+}
+
+void MyOrderViewController::selectAll()
+{
+    if (auto* orders = dataSourceForTableViewTag(m_currentIndex + 1))
+        for (auto& order : *orders)
+            order.userSelectFlag = !m_isSelectAll && mayApplyBulkAction(order);
+    m_isSelectAll = !m_isSelectAll;
+    m_selectAllButton->setSelected(m_isSelectAll);
+    calculateTotalPrice();
+    currentTableView()->reloadData();
+}
+
+std::vector<const InsuranceOrderModel*> MyOrderViewController::selectedOrders() const
+{
+    std::vector<const InsuranceOrderModel*> selected;
+    if (const auto* orders = ordersOfTab(m_currentIndex))
+        for (const auto& order : *orders)
+            if (order.userSelectFlag && mayApplyBulkAction(order))
+                selected.push_back(&order);
+    return selected;
+}
+
+void MyOrderViewController::calculateTotalPrice()
+{
+    double total = 0;
+    for (const auto* order : selectedOrders())
+        total += priceOf(*order);
+    m_priceLab->setText("￥" + money(total));
+}
+
+void MyOrderViewController::payAll()
+{
+    const auto selected = selectedOrders();
+    if (selected.empty()) {
+        promptMessage("请选择要支付的订单");
+        return;
+    }
+    double total = 0;
+    auto pay = std::make_shared<PayForInsuranceOrderViewController>();
+    for (const auto* order : selected) {
+        total += priceOf(*order);
+        pay->orderArr.push_back(*order);
+    }
+    pay->priceStr = money(total);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(pay, true);
+}
+
+void MyOrderViewController::deleteSelected()
+{
+    std::vector<std::string> numbers;
+    for (const auto* order : selectedOrders())
+        numbers.push_back(order->policyNo.value_or(""));
+    if (numbers.empty()) {
+        promptMessage("请选择要删除的订单");
+        return;
+    }
+    const long tab = m_currentIndex;
+    auto weak = weakSelf(this);
+    InsuranceOrderCore::batchDelteOrderIDs(
+        numbers,
+        [weak, tab] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->promptMessage("删除保单成功");
+            self->refreshTab(tab);
+        },
+        [weak](long, const std::string& message) {
+            if (auto self = weak.lock())
+                self->promptMessage(message);
+        });
+    cancel();
+}
+
+void MyOrderViewController::showDeleteButton(bool show)
+{
+    if (!show) {
+        m_deleteView->removeFromSuperview();
+        return;
+    }
+    using DesignSpace::x;
+    const double W = DesignSpace::screenWidth();
+    if (m_currentIndex == 0)
+        m_deleteButton->setFrame(CGRectMake(x(208), 0, x(84), m_deleteView->frame().size.height));
+    else
+        m_deleteButton->setFrame(CGRectMake(0, 0, W, m_deleteView->frame().size.height));
+    view()->addSubview(m_deleteView);
 }

@@ -1,22 +1,145 @@
 #pragma once
 
-#include "app/PlaceholderViewController.h"
+#include "UIAlertViewDelegate.h"
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
+#include "app/BaseViewController.h"
+#include "orderform/GuaranteeOrderViewControllerDelegate.h"
+#include "orders/InsuranceOrderDetailModel.h"
+#include "orders/InsuranceOrderModel.h"
+#include "orders/InsuranceOrderTableViewCellDelegate.h"
+#include "ui/ScrollViewWithTitle.h"
 
-// The insurance order list; a placeholder until its own subsystem builds it. When `isPaid` is true as the list
-// appears, it switches to its paid tab and sets the flag back to false.
-class MyOrderViewController : public PlaceholderViewController {
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+class NoOrderView;
+class UIBarButtonItem;
+class UIButton;
+class UILabel;
+class UITableView;
+
+// "保险订单": the signed-in user's insurance orders in three tabs (unpaid, paid, surrendered), each a
+// paged list with pull-to-refresh and load-more. A card opens the order's detail, pays, changes,
+// shows the electronic policy, surrenders or buys again; edit mode selects orders of the tab shown
+// to pay them together or delete them. Each tab keeps its own page counter, and only the latest
+// answer for the tab shown is taken.
+class MyOrderViewController : public BaseViewController,
+                              public UITableViewDataSource,
+                              public UITableViewDelegate,
+                              public ScrollViewWithTitleDelegate,
+                              public InsuranceOrderTableViewCellDelegate,
+                              public UIAlertViewDelegate,
+                              public GuaranteeOrderViewControllerDelegate {
 public:
     MyOrderViewController();
+
+    // Show (and reload) the paid tab at the next appearance.
+    bool isPaid = false;
+    void setIsPaid(bool paid) { isPaid = paid; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+
+    // The tab shown: 0 unpaid, 1 paid, 2 surrendered.
+    long shownTab() const { return m_currentIndex; }
+    bool isEdit() const { return m_isEdit; }
+    long pageIndexOfTab(long tab) const { return m_pageIndex[static_cast<size_t>(tab)]; }
+    // The orders of a tab (none before its first answer).
+    const std::vector<InsuranceOrderModel>* ordersOfTab(long tab) const;
+    std::shared_ptr<UITableView> tableViewForPayStatus(long tab) const;
+    std::shared_ptr<UITableView> currentTableView() const { return tableViewForPayStatus(m_currentIndex); }
+    const std::shared_ptr<ScrollViewWithTitle>& titleScrollView() const { return m_titleScrollView; }
+    const std::shared_ptr<NoOrderView>& noOrderView() const { return m_noOrderView; }
+    const std::shared_ptr<UIView>& deleteView() const { return m_deleteView; }
+    const std::shared_ptr<UILabel>& priceLab() const { return m_priceLab; }
+
+    // Loads a page of a tab: the first again (pull-to-refresh) or the next one (load-more).
+    void refreshTab(long tab);
+    void loadMoreOfTab(long tab);
+    void manage();
+    void cancel();
+    void selectAll();
+    void payAll();
+    void deleteSelected();
+
+    // GuaranteeOrderViewControllerDelegate
+    void refreshGuaranteeOrderList() override;
+    // ScrollViewWithTitleDelegate
+    void didSelectViewAtIndex(long index) override;
+    // UITableViewDataSource
+    long numberOfRowsInSection(UITableView* tableView, long section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView* tableView,
+                                                           const NSIndexPath& indexPath) override;
+    // UITableViewDelegate
+    CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
+    // InsuranceOrderTableViewCellDelegate
+    void insuranceOrderTableViewCell(InsuranceOrderTableViewCell* cell, const NSIndexPath& indexPath, long tag,
+                                     bool selected) override;
+    void insuranceOrderTableViewCellPayOrderAtIndexpath(InsuranceOrderTableViewCell* cell,
+                                                        const NSIndexPath& indexPath) override;
+    void insuranceOrderTableViewCellEditOrderAtIndexpath(InsuranceOrderTableViewCell* cell,
+                                                         const NSIndexPath& indexPath) override;
+    void insuranceOrderTableViewCellReturnOrderAtIndexpathh(InsuranceOrderTableViewCell* cell,
+                                                            const NSIndexPath& indexPath) override;
+    void insuranceOrderTableViewCellAgainOrderAtIndexpath(InsuranceOrderTableViewCell* cell,
+                                                          const NSIndexPath& indexPath) override;
+    void insuranceOrderTableViewCellReviewOrderAtIndexpath(InsuranceOrderTableViewCell* cell,
+                                                           const NSIndexPath& indexPath) override;
+    // UIAlertViewDelegate
+    void clickedButtonAtIndex(UIAlertView* alertView, long buttonIndex) override;
+
     const char* typeName() const override { return "MyOrderViewController"; }
 
-    bool isPaid = false;
-    // The tab shown: 0 the first, 1 the paid (second) one.
-    long shownTab() const { return m_shownTab; }
-
-protected:
-    std::string caption() const override;
-
 private:
-    long m_shownTab = 0;
+    void setupUI();
+    void setupBottomBar();
+    std::shared_ptr<UITableView> tableViewWithFrame(CGRect frame, long tag);
+    void queryOrdersWithStatus(long tab);
+    void takePage(long tab, long page, const std::optional<std::vector<InsuranceOrderModel>>& orders);
+    void takeFailure(long tab, long page, long code, const std::string& message);
+    void endRefreshing(long tab);
+    std::vector<InsuranceOrderModel>* dataSourceForTableViewTag(long tag);
+    InsuranceOrderModel* orderAt(long tag, const NSIndexPath& indexPath);
+    // Whether the edit bar's actions may apply to the order in the tab shown.
+    bool mayApplyBulkAction(const InsuranceOrderModel& order) const;
+    std::vector<const InsuranceOrderModel*> selectedOrders() const;
+    void calculateTotalPrice();
+    void showDeleteButton(bool show);
+    // Asks for an order's detail (with the loader) and hands the record on.
+    void withOrderDetail(const std::string& policyNo, const char* unmappedText,
+                         std::function<void(const nlohmann::json& record, const InsuranceOrderDetailModel& model)> use);
+    void openOrderForm(long orderType, const nlohmann::json& record, bool orderCenter, bool withDelegate);
+    // Changing and buying again: the order form, told to report back to this list.
+    void openOrderFormOfRow(long tag, const NSIndexPath& indexPath, long orderType, bool orderCenter);
+
+    bool m_isEdit = false;
+    bool m_isSelectAll = false;
+    long m_currentIndex = 0;
+    std::array<long, 3> m_pageIndex{1, 1, 1};
+    std::array<long, 3> m_requestSerial{0, 0, 0};
+    std::map<long, std::vector<InsuranceOrderModel>> m_dataSourceDict;
+    std::optional<InsuranceOrderModel> m_surrender;
+
+    std::array<std::shared_ptr<UITableView>, 3> m_tables;
+    std::shared_ptr<ScrollViewWithTitle> m_titleScrollView;
+    std::shared_ptr<UIBarButtonItem> m_backButtonItem;
+    std::shared_ptr<UIBarButtonItem> m_manageBarButtonItem;
+    std::shared_ptr<UIBarButtonItem> m_cancelBarButtonItem;
+    std::shared_ptr<UIBarButtonItem> m_selectAllBarButtonItem;
+    std::shared_ptr<UIView> m_deleteView;
+    std::shared_ptr<UIButton> m_selectAllButton;
+    std::shared_ptr<UILabel> m_priceLab;
+    std::shared_ptr<UIButton> m_payButton;
+    std::shared_ptr<UIButton> m_deleteButton;
+    std::shared_ptr<NoOrderView> m_noOrderView;
 };

@@ -8,13 +8,17 @@
 #include "UIScrollView.h"
 #include "WeakSelf.h"
 #include "app/ExchangeResultViewController.h"
+#include "common/NXCommon.h"
 #include "orders/InsuranceOrderCore.h"
 #include "orders/InsuranceProductInfoView.h"
 #include "orders/PayFooterView.h"
+#include "orders/ThemeNavigationBar.h"
 #include "orders/payment/PayManager.h"
 #include "ui/DesignSpace.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 using DesignSpace::RGB;
 
@@ -36,16 +40,7 @@ void PayForInsuranceOrderViewController::setNavigation()
 {
     setTitle("支付详情");
     addBackButton();
-    auto navigation = navigationController();
-    if (!navigation)
-        return;
-    auto bar = navigation->navigationBar();
-    bar->setTranslucent(false);
-    bar->setBarTintColor(DesignSpace::themeBlue());
-    NSAttributes title;
-    title.foregroundColor = UIColor::whiteColor();
-    title.font = UIFont::systemFontOfSize(19);
-    bar->setTitleTextAttributes(title);
+    ThemeNavigationBar::apply(*this, UIFont::systemFontOfSize(19));
 }
 
 void PayForInsuranceOrderViewController::buildViews()
@@ -98,6 +93,26 @@ std::vector<std::string> PayForInsuranceOrderViewController::selectedPolicyNumbe
     return numbers;
 }
 
+std::vector<std::string>
+PayForInsuranceOrderViewController::expiredPolicyNumbers(const std::vector<std::string>& policyNumbers) const
+{
+    if (!severalOrders())
+        return policyNumbers;
+    // Of several orders only those whose cover should have started already have expired; the others
+    // stay payable.
+    const std::string today = NXCommon::getCurrentTime();
+    std::vector<std::string> expired;
+    for (const auto& order : orderArr) {
+        std::string start = order.startDate.value_or("");
+        std::replace(start.begin(), start.end(), '/', '-');
+        const auto number = order.policyNo.value_or("");
+        if (order.userSelectFlag && !start.empty() && start < today &&
+            std::find(policyNumbers.begin(), policyNumbers.end(), number) != policyNumbers.end())
+            expired.push_back(number);
+    }
+    return expired;
+}
+
 void PayForInsuranceOrderViewController::payChannelView(PayChannelView* view, long channel)
 {
     (void)view;
@@ -147,7 +162,9 @@ void PayForInsuranceOrderViewController::payCompleted(const std::optional<std::s
         alert = kFailureAlert;
         description = kExpiredDescription;
         // The expired order is of no use any more; the outcome of its deletion does not matter.
-        InsuranceOrderCore::batchDelteOrderIDs(policyNumbers, nullptr, nullptr);
+        const auto expired = expiredPolicyNumbers(policyNumbers);
+        if (!expired.empty())
+            InsuranceOrderCore::batchDelteOrderIDs(expired, nullptr, nullptr);
     } else if (code == "702") {
         alert = kAbnormalAlert;
         description = message;

@@ -41,6 +41,8 @@ private:
     bool severalOrders() const { return !orderArr.empty(); }
     bool isFromOrder() const { return !severalOrders() && detailModel && detailModel->isFromOrder; }
     std::vector<std::string> selectedPolicyNumbers() const;
+    // The orders of a payment that the server refused as expired.
+    std::vector<std::string> expiredPolicyNumbers(const std::vector<std::string>& policyNumbers) const;
     void setNavigation();
     void buildViews();
     void payCompleted(const std::optional<std::string>& result, const std::string& message, bool success,

@@ -4,8 +4,14 @@
 
 #include "common/TouristModel.h"
 
+#include "NSError.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -139,7 +145,7 @@ TEST_F(InsuranceOrderCoreTest, SurrenderDeleteAndPolicyCheck)
     ASSERT_TRUE(paid);
     std::string inForce;
     for (const auto& order : *paid)
-        if (order.status == "3" && order.epolicyno)
+        if ((order.status == "2" || order.status == "3") && order.epolicyno)
             inForce = *order.policyNo;
     ASSERT_FALSE(inForce.empty());
 
@@ -168,6 +174,34 @@ TEST_F(InsuranceOrderCoreTest, SurrenderDeleteAndPolicyCheck)
     ASSERT_TRUE(waitFor([&] { return refused.has_value(); }));
     EXPECT_EQ(refused->code, 3);
     EXPECT_EQ(refused->message, "未查询到该保单信息");
+}
+
+TEST_F(InsuranceOrderCoreTest, SurrenderThatTimesOutIsReportedAsFailed)
+{
+    // A server that holds the request until the test lets it go.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    stub = std::make_unique<StubServer>([released](const httplib::Request&, httplib::Response& response) {
+        for (int i = 0; i < 200 && !released->load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        response.set_content(R"({"resultCode":"0","resultMsg":"退保成功","msg":null})", "application/json");
+    });
+    pointAt(stub->port());
+    bool succeeded = false;
+    std::optional<Failure> failure;
+    InsuranceOrderCore::returnOrder(
+        "TRX1", "1", [&] { succeeded = true; },
+        [&](long code, const std::string& m) {
+            failure = Failure{code, m};
+        });
+    ASSERT_TRUE(waitFor([&] { return !stub->received().empty(); }));
+    clock->advance(11);
+    ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));
+    *released = true;
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(failure->code, NSURLErrorTimedOut);
+    EXPECT_EQ(failure->message, InsuranceOrderCore::kSurrenderTimedOutText);
+    settle();
+    EXPECT_FALSE(succeeded);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
+#include "OrderScreenTest.h"
 #include "PaymentWorld.h"
-#include "ScreenTest.h"
 
 #include "SandboxModules.h"
 #include "UINavigationController.h"
@@ -16,35 +16,23 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
 namespace {
 
-class PayForInsuranceOrderScreenTest : public ScreenTest {
+class PayForInsuranceOrderScreenTest : public OrderScreenTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        sandbox = std::make_unique<SandboxServer>();
-        registerAllModules(*sandbox);
-        ASSERT_TRUE(sandbox->start());
-        NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port()));
-        auto profile = TouristModel::modelWithJSON({{"id", "1"}, {"role", "1"}, {"status", "1"}});
-        ASSERT_TRUE(profile);
-        ASSERT_TRUE(AccountManager::saveLoginUser(*profile));
+        OrderScreenTest::SetUp();
         PaymentWorld::setUp(*sandbox);
     }
     void TearDown() override
     {
         PaymentWorld::tearDown();
-        if (window)
-            window->setRootViewController(nullptr);
-        sandbox->stop();
-        NXServerConfig::clearOverride();
-        AccountManager::saveLoginStatus(false);
-        AccountManager::clearUserInfo();
-        ScreenTest::TearDown();
+        OrderScreenTest::TearDown();
     }
 
     // One order's payment screen in a navigation stack.
@@ -57,11 +45,7 @@ protected:
         showScreen(screen);
         return screen;
     }
-    void showScreen(const std::shared_ptr<PayForInsuranceOrderViewController>& screen)
-    {
-        navigation = UINavigationController::initWithRootViewController(screen);
-        show(navigation);
-    }
+    void showScreen(const std::shared_ptr<PayForInsuranceOrderViewController>& screen) { showInNavigation(screen); }
 
     // Taps a channel and waits for the result page.
     std::shared_ptr<ExchangeResultViewController> payWith(const std::string& channelTitle)
@@ -75,9 +59,6 @@ protected:
         advance(1);
         return page;
     }
-
-    std::unique_ptr<SandboxServer> sandbox;
-    std::shared_ptr<UINavigationController> navigation;
 };
 
 TEST_F(PayForInsuranceOrderScreenTest, OneOrderShowsItsCardChannelsAndFooter)
@@ -203,6 +184,33 @@ TEST_F(PayForInsuranceOrderScreenTest, EachOutcomeLeadsToItsResultPage)
             EXPECT_EQ(PaymentWorld::stateOf(*sandbox, policyNo), c.success ? "2" : "0");
         }
     }
+}
+
+TEST_F(PayForInsuranceOrderScreenTest, ExpiredPaymentOfSeveralOrdersDeletesOnlyTheExpiredOne)
+{
+    const auto [expired, expiredPrice] = PaymentWorld::unpaidOrder(*sandbox, 0);
+    const auto [valid, validPrice] = PaymentWorld::unpaidOrder(*sandbox, 1);
+    PaymentWorld::setStartDate(*sandbox, expired, "2001-01-01");
+    auto screen = std::make_shared<PayForInsuranceOrderViewController>();
+    for (const auto& [number, start] :
+         {std::pair{expired, std::string("2001/01/01")}, std::pair{valid, std::string()}}) {
+        InsuranceOrderModel order;
+        order.policyNo = number;
+        order.startDate = start.empty() ? "2999-01-01" : start;
+        order.userSelectFlag = true;
+        screen->orderArr.push_back(order);
+    }
+    const long cents = std::lround(std::stod(expiredPrice) * 100) + std::lround(std::stod(validPrice) * 100);
+    char total[32];
+    std::snprintf(total, sizeof total, "%ld.%02ld", cents / 100, cents % 100);
+    screen->priceStr = total;
+    showScreen(screen);
+    auto page = payWith("微信支付");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->resultDescrip->string(), PayForInsuranceOrderViewController::kExpiredDescription);
+    EXPECT_EQ(page->returenType, ExchangeResultReturnHome);
+    ASSERT_TRUE(waitFor([&] { return PaymentWorld::stateOf(*sandbox, expired) == "gone"; }));
+    EXPECT_EQ(PaymentWorld::stateOf(*sandbox, valid), "0");
 }
 
 } // namespace

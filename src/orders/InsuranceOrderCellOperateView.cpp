@@ -1,0 +1,99 @@
+#include "orders/InsuranceOrderCellOperateView.h"
+
+#include "CALayer.h"
+#include "UIButton.h"
+#include "UIFont.h"
+#include "UILabel.h"
+#include "WeakSelf.h"
+#include "ui/DesignSpace.h"
+
+using DesignSpace::RGB;
+
+std::shared_ptr<InsuranceOrderCellOperateView> InsuranceOrderCellOperateView::create(CGRect frame, long payStatus)
+{
+    auto view = std::make_shared<InsuranceOrderCellOperateView>(frame, payStatus);
+    view->setupUI();
+    return view;
+}
+
+InsuranceOrderCellOperateView::InsuranceOrderCellOperateView(CGRect frame, long payStatus)
+    : UIView(frame), m_payStatus(payStatus)
+{
+    setBackgroundColor(UIColor::whiteColor());
+}
+
+std::shared_ptr<UIButton>
+InsuranceOrderCellOperateView::buttonWithFrame(CGRect frame, const UIColor& backgroundColor, const UIColor& titleColor,
+                                               const std::string& title,
+                                               void (InsuranceOrderCellOperateView::*action)())
+{
+    auto button = UIButton::create(frame);
+    button->setBackgroundColor(backgroundColor);
+    button->setTitle(title, UIControlStateNormal);
+    button->setTitleColor(titleColor, UIControlStateNormal);
+    button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
+    button->layer()->setCornerRadius(4);
+    button->layer()->setMasksToBounds(true);
+    button->addTarget(weakAction(this, action), UIControlEventTouchUpInside);
+    addSubview(button);
+    return button;
+}
+
+void InsuranceOrderCellOperateView::setupUI()
+{
+    const double W = DesignSpace::screenWidth();
+    auto line = UIView::create(CGRectMake(10, 0, W - 20, 1));
+    line->setBackgroundColor(RGB(238, 238, 238));
+    line->setAlpha(0.7);
+    addSubview(line);
+    const CGRect right = CGRectMake(W - 104, 8, 84, 35);
+    const CGRect left = CGRectMake(W - 104 - 104, 8, 84, 35);
+    const UIColor blue = DesignSpace::themeBlue();
+    const UIColor dark = RGB(63, 63, 63);
+    switch (m_payStatus) {
+    case 0:
+        m_rightButton = buttonWithFrame(right, blue, UIColor::whiteColor(), "立即支付",
+                                        &InsuranceOrderCellOperateView::payForOrder);
+        m_leftButton = buttonWithFrame(left, UIColor::whiteColor(), dark, "投保单修改",
+                                       &InsuranceOrderCellOperateView::editInsuranceOrder);
+        break;
+    case 1:
+        m_rightButton =
+            buttonWithFrame(right, blue, UIColor::whiteColor(), "退保", &InsuranceOrderCellOperateView::returnOrder);
+        m_leftButton = buttonWithFrame(left, UIColor::whiteColor(), dark, "查看保单",
+                                       &InsuranceOrderCellOperateView::reviewInsuranceOrder);
+        break;
+    default:
+        m_rightButton = buttonWithFrame(right, blue, UIColor::whiteColor(), "再次购买",
+                                        &InsuranceOrderCellOperateView::returnOrder);
+        break;
+    }
+    if (m_leftButton) {
+        m_leftButton->layer()->setBorderWidth(0.5);
+        m_leftButton->layer()->setBorderColor(RGB(174, 174, 174));
+    }
+}
+
+void InsuranceOrderCellOperateView::payForOrder()
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->insuranceOrderCellOperateViewPayInsuranceOrderAtIndexPath(this, m_indexPath);
+}
+
+void InsuranceOrderCellOperateView::editInsuranceOrder()
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->insuranceOrderCellOperateViewEditInsuranceOrderAtIndexPath(this, m_indexPath);
+}
+
+void InsuranceOrderCellOperateView::reviewInsuranceOrder()
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->insuranceOrderCellOperateViewReviewInsuranceOrderAtIndexPath(this, m_indexPath);
+}
+
+void InsuranceOrderCellOperateView::returnOrder()
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->insuranceOrderCellOperateViewReturnInsuranceOrderAtIndexPath(this, m_indexPath);
+}

@@ -1,0 +1,124 @@
+#include "orders/InsuranceOrderTableViewCell.h"
+
+#include "WeakSelf.h"
+#include "orders/InsuranceOrderCellOperateView.h"
+#include "orders/InsuranceOrderCellProductView.h"
+#include "ui/DesignSpace.h"
+
+std::shared_ptr<InsuranceOrderTableViewCell> InsuranceOrderTableViewCell::create(const std::string& reuseIdentifier,
+                                                                                 long orderPayStatus)
+{
+    auto cell =
+        std::make_shared<InsuranceOrderTableViewCell>(UITableViewCellStyle::Default, reuseIdentifier, orderPayStatus);
+    cell->setupUI();
+    return cell;
+}
+
+InsuranceOrderTableViewCell::InsuranceOrderTableViewCell(UITableViewCellStyle style, std::string reuseIdentifier,
+                                                         long orderPayStatus)
+    : UITableViewCell(style, std::move(reuseIdentifier)), m_orderPayStatus(orderPayStatus)
+{
+    setClipsToBounds(true);
+}
+
+double InsuranceOrderTableViewCell::cardHeight()
+{
+    return DesignSpace::y(185);
+}
+
+void InsuranceOrderTableViewCell::setupUI()
+{
+    const double W = DesignSpace::screenWidth();
+    auto gap = UIView::create(CGRectMake(0, 0, W, 10));
+    gap->setBackgroundColor(DesignSpace::RGB(238, 238, 238));
+    contentView()->addSubview(gap);
+    m_productView = InsuranceOrderCellProductView::create(CGRectMake(0, 10, W, cardHeight() - 10));
+    m_productView->setOrderPayStatus(m_orderPayStatus);
+    m_productView->setDelegate(weakSelf(this));
+    contentView()->addSubview(m_productView);
+    if (m_orderPayStatus == 0 || m_orderPayStatus == 2)
+        addOperationView(m_orderPayStatus);
+}
+
+void InsuranceOrderTableViewCell::addOperationView(long payStatus)
+{
+    const double W = DesignSpace::screenWidth();
+    m_operationView = InsuranceOrderCellOperateView::create(
+        CGRectMake(0, CGRectGetMaxY(m_productView->frame()), W, InsuranceOrderCellOperateView::kHeight), payStatus);
+    m_operationView->setDelegate(weakSelf(this));
+    m_operationView->setIndexPath(m_indexPath);
+    contentView()->addSubview(m_operationView);
+}
+
+void InsuranceOrderTableViewCell::setIndexPath(const NSIndexPath& indexPath)
+{
+    m_indexPath = indexPath;
+    m_productView->setIndexPath(indexPath);
+    if (m_operationView)
+        m_operationView->setIndexPath(indexPath);
+}
+
+void InsuranceOrderTableViewCell::setEditStatus(long editStatus)
+{
+    m_editStatus = editStatus;
+    if (m_operationView)
+        m_operationView->setHidden(editStatus != 0);
+    m_productView->setEditStatus(editStatus);
+}
+
+void InsuranceOrderTableViewCell::setUserSelected(bool selected)
+{
+    m_userSelected = selected;
+    m_productView->setUserSelected(selected);
+}
+
+void InsuranceOrderTableViewCell::setOrderModel(const InsuranceOrderModel& order)
+{
+    m_orderModel = order;
+    const std::string status = order.status.value_or("");
+    if (order.producttypename.value_or("") == "团险" && !m_operationView && status != "1" && status != "6")
+        addOperationView(1);
+    m_productView->setOrderModel(order);
+    if (m_operationView)
+        m_operationView->setOrderModel(order);
+}
+
+void InsuranceOrderTableViewCell::insuranceOrderCellProductView(InsuranceOrderCellProductView*,
+                                                                const NSIndexPath& indexPath, bool selected)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->insuranceOrderTableViewCell(this, indexPath, m_tableViewTag, selected);
+}
+
+void InsuranceOrderTableViewCell::insuranceOrderCellOperateViewEditInsuranceOrderAtIndexPath(
+    InsuranceOrderCellOperateView*, const NSIndexPath& indexPath)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->insuranceOrderTableViewCellEditOrderAtIndexpath(this, indexPath);
+}
+
+void InsuranceOrderTableViewCell::insuranceOrderCellOperateViewPayInsuranceOrderAtIndexPath(
+    InsuranceOrderCellOperateView*, const NSIndexPath& indexPath)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->insuranceOrderTableViewCellPayOrderAtIndexpath(this, indexPath);
+}
+
+void InsuranceOrderTableViewCell::insuranceOrderCellOperateViewReturnInsuranceOrderAtIndexPath(
+    InsuranceOrderCellOperateView*, const NSIndexPath& indexPath)
+{
+    auto delegate = m_delegate.lock();
+    if (!delegate)
+        return;
+    if (m_orderPayStatus == 2)
+        delegate->insuranceOrderTableViewCellAgainOrderAtIndexpath(this, indexPath);
+    else
+        delegate->insuranceOrderTableViewCellReturnOrderAtIndexpathh(this, indexPath);
+}
+
+void InsuranceOrderTableViewCell::insuranceOrderCellOperateViewReviewInsuranceOrderAtIndexPath(
+    InsuranceOrderCellOperateView*, const NSIndexPath& indexPath)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->insuranceOrderTableViewCellReviewOrderAtIndexpath(this, indexPath);
+}

@@ -1,0 +1,334 @@
+#include "orders/OrderInsuredViewController.h"
+
+#include "UIAlertView.h"
+#include "UIButton.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UILabel.h"
+#include "UINavigationController.h"
+#include "UITableView.h"
+#include "WeakSelf.h"
+#include "catalogue/InsuranceDetailPlanModel.h"
+#include "catalogue/InsuranceDetailProductCostModel.h"
+#include "catalogue/InsuranceInfoView.h"
+#include "common/ModelMapping.h"
+#include "common/NXCommon.h"
+#include "orderform/GuaranteeWebViewController.h"
+#include "orders/FailureOrdersCell.h"
+#include "orders/InsuranceOrderCore.h"
+#include "orders/OrderInsuranCell.h"
+#include "ui/DesignSpace.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using DesignSpace::RGB;
+
+namespace {
+
+constexpr double kBarHeight = 50;
+
+std::string textOf(const nlohmann::json& record, const char* key)
+{
+    return record.contains(key) ? ModelMapping::textOf(record[key]).value_or("") : std::string();
+}
+
+std::string stateOf(const InsuredModel& person)
+{
+    return person.policystatus.value_or("");
+}
+
+// Only a policy that is issued and not yet in force may be surrendered.
+bool surrenderable(const InsuredModel& person)
+{
+    return stateOf(person) == "2";
+}
+
+} // namespace
+
+void OrderInsuredViewController::guaranteeOrderInfoDictionary(const nlohmann::json& record)
+{
+    m_showAllSelect = m_status != 2;
+    m_insuranceModel = InsuranceDetailModel();
+    m_insuranceModel.productname = textOf(record, "productName");
+    m_insuranceModel.productspecialty = textOf(record, "productspecialty");
+    m_insuranceModel.productimage = textOf(record, "productimage");
+    m_insuranceModel.producttypename = textOf(record, "producttypename");
+    m_insuranceModel.virtualsales = textOf(record, "sales");
+    InsuranceDetailPlanModel plan;
+    plan.timecosts = std::vector<InsuranceDetailProductCostModel>{};
+    if (record.contains("productplan") && record["productplan"].is_object()) {
+        const auto& tiers = record["productplan"].value("timecosts", nlohmann::json());
+        if (tiers.is_array())
+            for (const auto& tier : tiers)
+                plan.timecosts->push_back(InsuranceDetailProductCostModel::modelWithDictionary(tier));
+    }
+    m_insuranceModel.productplans = std::vector<InsuranceDetailPlanModel>{plan};
+    m_dataDic = nlohmann::json::object();
+    if (record.contains("price"))
+        m_dataDic["price"] = record["price"];
+    m_insuredArray.clear();
+    if (record.contains("users") && record["users"].is_array())
+        for (const auto& element : record["users"]) {
+            auto person = InsuredModel::modelWithDictionary(element);
+            person.isShow = false;
+            if (m_showAllSelect || !surrenderable(person))
+                m_insuredArray.push_back(person);
+        }
+}
+
+void OrderInsuredViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setTitle("订单详情");
+    addBackButton();
+    layoutAllSubviews();
+}
+
+void OrderInsuredViewController::layoutAllSubviews()
+{
+    const double W = DesignSpace::screenWidth();
+    const double H = DesignSpace::screenHeight();
+    m_insuranceInfoView = InsuranceInfoView::create(CGRectMake(0, 0, W, 120));
+    m_insuranceInfoView->setBackgroundColor(UIColor::whiteColor());
+    m_insuranceInfoView->setDetailModel(m_insuranceModel);
+    // A record without a price shows a total of 0.
+    const double price = m_dataDic.contains("price") ? std::strtod(textOf(m_dataDic, "price").c_str(), nullptr) : 0.0;
+    m_insuranceInfoView->showOrderSetPrice(price, static_cast<long>(m_insuredArray.size()));
+
+    m_tableView = UITableView::create(CGRectMake(0, 0, W, H - 64), UITableViewStyle::Plain);
+    m_tableView->setBackgroundColor(RGB(238, 238, 238));
+    m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    m_tableView->setTableHeaderView(m_insuranceInfoView);
+    m_tableView->setContentInset(UIEdgeInsetsMake(10, 0, 50, 0));
+    m_tableView->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
+    m_tableView->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
+    view()->addSubview(m_tableView);
+    if (m_showAllSelect)
+        layoutBottomBar();
+}
+
+void OrderInsuredViewController::layoutBottomBar()
+{
+    const double W = DesignSpace::screenWidth();
+    auto bar = UIView::create(CGRectMake(0, DesignSpace::screenHeight() - 64 - kBarHeight, W, kBarHeight));
+    bar->setBackgroundColor(UIColor::whiteColor());
+    m_seletedAllBtn = UIButton::create(CGRectMake(13, (kBarHeight - 15) / 2, 52, 15));
+    m_seletedAllBtn->addTarget(weakAction(this, &OrderInsuredViewController::selectedBtnDidClick),
+                               UIControlEventTouchUpInside);
+    bar->addSubview(m_seletedAllBtn);
+    m_imageView = UIImageView::create(CGRectMake(13, (kBarHeight - 17) / 2, 17, 17));
+    m_imageView->setImage(UIImage::imageNamed("message_manager_normal"));
+    m_imageView->setUserInteractionEnabled(false);
+    bar->addSubview(m_imageView);
+    auto caption = UILabel::create(CGRectMake(34, (kBarHeight - 17) / 2, 100, 17));
+    caption->setText("全选");
+    caption->setTextColor(RGB(63, 63, 63));
+    caption->setFont(UIFont::systemFontOfSize(15));
+    caption->setUserInteractionEnabled(false);
+    bar->addSubview(caption);
+    m_deleteBtn = UIButton::create(CGRectMake(W - 110, 0, 110, kBarHeight));
+    m_deleteBtn->setBackgroundColor(DesignSpace::themeBlue());
+    m_deleteBtn->setTitle("退保", UIControlStateNormal);
+    m_deleteBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    m_deleteBtn->titleLabel()->setFont(UIFont::systemFontOfSize(15));
+    m_deleteBtn->addTarget(weakAction(this, &OrderInsuredViewController::deleteBtnDidClick),
+                           UIControlEventTouchUpInside);
+    bar->addSubview(m_deleteBtn);
+    view()->addSubview(bar);
+}
+
+// --- Table
+
+long OrderInsuredViewController::numberOfSectionsInTableView(UITableView*)
+{
+    return static_cast<long>(m_insuredArray.size());
+}
+
+long OrderInsuredViewController::numberOfRowsInSection(UITableView*, long)
+{
+    return 1;
+}
+
+std::shared_ptr<UITableViewCell> OrderInsuredViewController::cellForRowAtIndexPath(UITableView* tableView,
+                                                                                   const NSIndexPath& indexPath)
+{
+    const auto& person = m_insuredArray[static_cast<size_t>(indexPath.section())];
+    const std::string state = stateOf(person);
+    if (state != "2" && state != "3" && state != "5") {
+        auto cell = std::dynamic_pointer_cast<FailureOrdersCell>(
+            tableView->dequeueReusableCellWithIdentifier(FailureOrdersCell::kIdentifier));
+        if (!cell)
+            cell = FailureOrdersCell::create();
+        cell->setModel(person);
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<OrderInsuranCell>(
+        tableView->dequeueReusableCellWithIdentifier(OrderInsuranCell::kIdentifier));
+    if (!cell)
+        cell = OrderInsuranCell::create();
+    cell->setModel(person);
+    const size_t section = static_cast<size_t>(indexPath.section());
+    auto weak = weakSelf(this);
+    cell->selectBlock = [weak, section](bool selected) {
+        auto self = weak.lock();
+        if (!self || section >= self->m_insuredArray.size())
+            return;
+        self->m_insuredArray[section].isShow = selected;
+        self->updateSelectAllMark();
+    };
+    cell->surrenderBlock = [weak, section] {
+        if (auto self = weak.lock(); self && section < self->m_insuredArray.size())
+            self->surrenderWithInsuredModel(self->m_insuredArray[section]);
+    };
+    cell->checkBlock = [weak, section] {
+        if (auto self = weak.lock(); self && section < self->m_insuredArray.size())
+            self->checkElectronicInsurancePolicy(self->m_insuredArray[section]);
+    };
+    return cell;
+}
+
+CGFloat OrderInsuredViewController::heightForRowAtIndexPath(UITableView*, const NSIndexPath& indexPath)
+{
+    return surrenderable(m_insuredArray[static_cast<size_t>(indexPath.section())]) ? 142 : 112;
+}
+
+CGFloat OrderInsuredViewController::heightForHeaderInSection(UITableView*, long)
+{
+    return 10;
+}
+
+std::shared_ptr<UIView> OrderInsuredViewController::viewForHeaderInSection(UITableView*, long)
+{
+    auto gap = UIView::create(CGRectMake(0, 0, DesignSpace::screenWidth(), 10));
+    gap->setBackgroundColor(RGB(238, 238, 238));
+    return gap;
+}
+
+// --- Selecting
+
+void OrderInsuredViewController::updateSelectAllMark()
+{
+    if (!m_imageView)
+        return;
+    bool any = false;
+    bool all = true;
+    for (const auto& person : m_insuredArray)
+        if (surrenderable(person)) {
+            any = true;
+            all = all && person.isShow;
+        }
+    m_imageView->setImage(UIImage::imageNamed(any && all ? "userCenter_selected" : "message_manager_normal"));
+}
+
+void OrderInsuredViewController::selectedBtnDidClick()
+{
+    bool someUnselected = false;
+    for (const auto& person : m_insuredArray)
+        someUnselected = someUnselected || (surrenderable(person) && !person.isShow);
+    // Select-all marks only the persons a surrender may apply to.
+    for (auto& person : m_insuredArray)
+        person.isShow = someUnselected && surrenderable(person);
+    updateSelectAllMark();
+    m_tableView->reloadData();
+}
+
+// --- Surrender
+
+void OrderInsuredViewController::askToSurrender(long tag)
+{
+    auto alert = UIAlertView::create("提示", "确认要退保吗？", std::weak_ptr<UIAlertViewDelegate>(weakSelf(this)),
+                                     "取消", {"确定"});
+    alert->setTag(tag);
+    alert->show();
+}
+
+void OrderInsuredViewController::surrenderWithInsuredModel(const InsuredModel& person)
+{
+    m_surrender = person;
+    askToSurrender(kSingleSurrenderTag);
+}
+
+void OrderInsuredViewController::deleteBtnDidClick()
+{
+    askToSurrender(kSeveralSurrenderTag);
+}
+
+void OrderInsuredViewController::clickedButtonAtIndex(UIAlertView* alertView, long buttonIndex)
+{
+    if (buttonIndex != 1 || !alertView)
+        return;
+    std::vector<std::string> numbers;
+    std::vector<InsuredModel> persons;
+    if (alertView->tag() == kSingleSurrenderTag) {
+        if (!m_surrender)
+            return;
+        persons.push_back(*m_surrender);
+    } else {
+        for (const auto& person : m_insuredArray)
+            if (person.isShow)
+                persons.push_back(person);
+    }
+    for (const auto& person : persons) {
+        if (stateOf(person) == "3") {
+            promptMessage("已生效不能退保");
+            return;
+        }
+        if (stateOf(person) == "5") {
+            promptMessage("已终保不能退保");
+            return;
+        }
+        numbers.push_back(person.epolicyno.value_or(""));
+    }
+    if (numbers.empty()) {
+        promptMessage("请选择要退保的被保险人");
+        return;
+    }
+    // One person: a compact one-element array; several: the indented form.
+    const nlohmann::json list(numbers);
+    sendSurrender(alertView->tag() == kSingleSurrenderTag ? list.dump() : list.dump(2), numbers);
+}
+
+void OrderInsuredViewController::sendSurrender(const std::string& numbersJSON, const std::vector<std::string>& numbers)
+{
+    showLoading();
+    auto weak = weakSelf(this);
+    InsuranceOrderCore::returnOrder(
+        numbersJSON, "2",
+        [weak, numbers] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->hideLoading();
+            self->promptMessage("成功退保");
+            for (const auto& number : numbers) {
+                auto& list = self->m_insuredArray;
+                auto found = std::find_if(list.begin(), list.end(),
+                                          [&](const InsuredModel& p) { return p.epolicyno.value_or("") == number; });
+                if (found != list.end())
+                    list.erase(found);
+            }
+            if (auto navigation = self->navigationController())
+                navigation->popViewControllerAnimated(true);
+        },
+        [weak](long, const std::string& message) {
+            if (auto self = weak.lock()) {
+                self->hideLoading();
+                self->promptMessage(message);
+            }
+        });
+}
+
+void OrderInsuredViewController::checkElectronicInsurancePolicy(const InsuredModel& person)
+{
+    if (NXCommon::isBlankString(person.epolicyurl)) {
+        promptMessage("电子保单生成中请稍后...");
+        return;
+    }
+    auto viewer = std::make_shared<GuaranteeWebViewController>();
+    viewer->setHtmlStr(*person.epolicyurl);
+    viewer->setIsShare(true);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(viewer, true);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "UIAlertViewDelegate.h"
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
+#include "app/BaseViewController.h"
+#include "catalogue/InsuranceDetailModel.h"
+#include "catalogue/InsuredModel.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class InsuranceInfoView;
+class UIButton;
+class UIImageView;
+class UITableView;
+
+// "订单详情" of an individual product's order, one block per insured person with the person's own
+// policy: open the electronic policy, surrender one person, or select persons and surrender them
+// together. Filled once from the order's detail record before its view loads.
+class OrderInsuredViewController : public BaseViewController,
+                                   public UITableViewDataSource,
+                                   public UITableViewDelegate,
+                                   public UIAlertViewDelegate {
+public:
+    static constexpr long kSingleSurrenderTag = 120;
+    static constexpr long kSeveralSurrenderTag = 121;
+
+    // The list tab that opened it: 1 unpaid, 0 paid, 2 surrendered. Set before the record.
+    long status() const { return m_status; }
+    void setStatus(long status) { m_status = status; }
+    void guaranteeOrderInfoDictionary(const nlohmann::json& record);
+
+    void viewDidLoad() override;
+
+    bool showAllSelect() const { return m_showAllSelect; }
+    const std::vector<InsuredModel>& insuredArray() const { return m_insuredArray; }
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<InsuranceInfoView>& insuranceInfoView() const { return m_insuranceInfoView; }
+    const std::shared_ptr<UIImageView>& selectAllMark() const { return m_imageView; }
+    const std::shared_ptr<UIButton>& seletedAllBtn() const { return m_seletedAllBtn; }
+
+    void selectedBtnDidClick();
+    void deleteBtnDidClick();
+    void surrenderWithInsuredModel(const InsuredModel& person);
+    void checkElectronicInsurancePolicy(const InsuredModel& person);
+
+    // UITableViewDataSource
+    long numberOfSectionsInTableView(UITableView* tableView) override;
+    long numberOfRowsInSection(UITableView* tableView, long section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView* tableView,
+                                                           const NSIndexPath& indexPath) override;
+    // UITableViewDelegate
+    CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
+    CGFloat heightForHeaderInSection(UITableView* tableView, long section) override;
+    std::shared_ptr<UIView> viewForHeaderInSection(UITableView* tableView, long section) override;
+    // UIAlertViewDelegate
+    void clickedButtonAtIndex(UIAlertView* alertView, long buttonIndex) override;
+
+    const char* typeName() const override { return "OrderInsuredViewController"; }
+
+private:
+    void layoutAllSubviews();
+    void layoutBottomBar();
+    void updateSelectAllMark();
+    void askToSurrender(long tag);
+    void sendSurrender(const std::string& numbersJSON, const std::vector<std::string>& numbers);
+
+    long m_status = 0;
+    bool m_showAllSelect = true;
+    std::vector<InsuredModel> m_insuredArray;
+    InsuranceDetailModel m_insuranceModel;
+    nlohmann::json m_dataDic = nlohmann::json::object();
+    std::optional<InsuredModel> m_surrender;
+
+    std::shared_ptr<UITableView> m_tableView;
+    std::shared_ptr<InsuranceInfoView> m_insuranceInfoView;
+    std::shared_ptr<UIButton> m_seletedAllBtn;
+    std::shared_ptr<UIImageView> m_imageView;
+    std::shared_ptr<UIButton> m_deleteBtn;
+};

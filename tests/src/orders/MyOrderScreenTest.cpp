@@ -1,0 +1,401 @@
+#include "OrderScreenTest.h"
+
+#include "RefreshFooter.h"
+#include "RefreshHeader.h"
+#include "ScrollViewRefresh.h"
+#include "UIAlertView.h"
+#include "UITableView.h"
+#include "orderform/GuaranteeOrderViewController.h"
+#include "orders/InsuranceOrderCellOperateView.h"
+#include "orders/InsuranceOrderCellProductView.h"
+#include "orders/InsuranceOrderTableViewCell.h"
+#include "orders/MyOrderViewController.h"
+#include "orders/NoOrderView.h"
+#include "orders/OrderInsuredViewController.h"
+#include "orders/PayForInsuranceOrderViewController.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char* const kTabTitles[] = {"待支付", "已支付", "已退保"};
+
+class MyOrderScreenTest : public OrderScreenTest {
+protected:
+    std::shared_ptr<MyOrderViewController> open()
+    {
+        list = std::make_shared<MyOrderViewController>();
+        showInNavigation(list);
+        EXPECT_TRUE(waitForRows(0, 10));
+        return list;
+    }
+    bool waitForRows(long tab, size_t count)
+    {
+        const bool arrived = waitFor([&] {
+            const auto* orders = list->ordersOfTab(tab);
+            return orders && orders->size() == count;
+        });
+        settle();
+        return arrived;
+    }
+    size_t rows(long tab) const
+    {
+        const auto* orders = list->ordersOfTab(tab);
+        return orders ? orders->size() : 0;
+    }
+    void showTab(long tab, size_t count = 10)
+    {
+        advance(2.5); // a toast takes the touches while it shows
+        tap(kTabTitles[tab]);
+        EXPECT_TRUE(waitForRows(tab, count));
+    }
+    void loadMore(long tab) { ScrollViewRefresh::footer(list->tableViewForPayStatus(tab))->beginRefreshing(); }
+    void pullToRefresh(long tab) { ScrollViewRefresh::header(list->tableViewForPayStatus(tab))->beginRefreshing(); }
+    // Lets replies that might still come arrive.
+    void letRepliesArrive()
+    {
+        waitFor([] { return false; }, 0.5);
+    }
+
+    std::shared_ptr<InsuranceOrderTableViewCell> cell(long row)
+    {
+        const auto* orders = list->ordersOfTab(list->shownTab());
+        if (!orders || row >= static_cast<long>(orders->size()))
+            return nullptr;
+        const auto number = (*orders)[static_cast<size_t>(row)].policyNo;
+        return find<InsuranceOrderTableViewCell>(
+            [&](InsuranceOrderTableViewCell& c) { return c.orderModel().policyNo == number; });
+    }
+    std::string policyNo(long tab, long row) const
+    {
+        return list->ordersOfTab(tab)->at(static_cast<size_t>(row)).policyNo.value_or("");
+    }
+    template <class T> std::shared_ptr<T> pushedScreen()
+    {
+        waitFor([&] { return std::dynamic_pointer_cast<T>(navigation->topViewController()) != nullptr; });
+        return std::dynamic_pointer_cast<T>(navigation->topViewController());
+    }
+    void tapAlertButton(long index)
+    {
+        auto alert = find<UIAlertView>();
+        ASSERT_NE(alert, nullptr);
+        tap(alert->buttonAtIndex(index));
+        advance(1);
+    }
+    static std::string money(double value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", value);
+        return text;
+    }
+    double total(long tab, size_t count) const
+    {
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i)
+            sum += std::stod(list->ordersOfTab(tab)->at(i).price.value_or("0"));
+        return sum;
+    }
+
+    // The policy number of the first order that the tab lists.
+    std::string firstOfTab(long tab)
+    {
+        static const std::vector<std::vector<std::string>> states = {{"0"}, {"1", "2", "3", "5", "6"}, {"4", "7"}};
+        return sandbox->withState([&](SandboxState& state) {
+            ensureOrdersSeeded(state, sandbox->baseURL());
+            for (const auto& order : state.table("insuranceOrders")) {
+                const auto& wanted = states[static_cast<size_t>(tab)];
+                if (order.value("userId", "") == "1" &&
+                    std::find(wanted.begin(), wanted.end(), order.value("state", "")) != wanted.end())
+                    return order.value("policyNo", "");
+            }
+            return std::string();
+        });
+    }
+
+    std::shared_ptr<MyOrderViewController> list;
+};
+
+TEST_F(MyOrderScreenTest, EachTabLoadsItsFirstPageThenTheNextOnesWithItsOwnCounter)
+{
+    struct Case {
+        long tab;
+        size_t all;
+    } cases[] = {{0, 26}, {1, 26}, {2, 24}};
+    open();
+    EXPECT_EQ(navigation->topViewController()->title(), "保险订单");
+    EXPECT_TRUE(list->noOrderView()->isHidden());
+    snapshotAs("orders_unpaid");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kTabTitles[c.tab]);
+        if (c.tab != 0)
+            showTab(c.tab);
+        snapshotAs(std::string("orders_tab") + std::to_string(c.tab));
+        loadMore(c.tab);
+        ASSERT_TRUE(waitForRows(c.tab, 20));
+        EXPECT_EQ(list->pageIndexOfTab(c.tab), 2);
+        EXPECT_EQ(requestsTo("/policy/myPolicy").back(),
+                  (nlohmann::json{{"userId", "1"}, {"type", std::to_string(c.tab)}, {"pageIndex", "2"}}));
+        loadMore(c.tab);
+        ASSERT_TRUE(waitForRows(c.tab, c.all));
+        // Past the last page the rows stay and the counter stays on the last page.
+        loadMore(c.tab);
+        ASSERT_TRUE(waitFor([&] { return requestsTo("/policy/myPolicy").back()["pageIndex"] == "4"; }));
+        letRepliesArrive();
+        EXPECT_EQ(rows(c.tab), c.all);
+        EXPECT_EQ(list->pageIndexOfTab(c.tab), 3);
+        EXPECT_TRUE(list->noOrderView()->isHidden());
+    }
+    // Another tab's counter was not moved by these: the unpaid tab starts again from its first page.
+    showTab(0);
+    EXPECT_EQ(list->pageIndexOfTab(0), 1);
+}
+
+TEST_F(MyOrderScreenTest, ListShowsAtTheSmallScreenToo)
+{
+    useScreenSize(CGSizeMake(320, 568));
+    open();
+    auto first = cell(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->frame().size.height, InsuranceOrderTableViewCell::cardHeight() + 51);
+    EXPECT_EQ(first->operationView()->rightButton()->currentTitle(), "立即支付");
+    snapshotAs("orders_unpaid");
+    tap("管理");
+    tap(cell(0)->productView()->selectButton());
+    snapshotAs("orders_edit");
+}
+
+TEST_F(MyOrderScreenTest, StaleRepliesAreDropped)
+{
+    open();
+    // A next page asked for, then the list pulled back to its first page: only the first page shows.
+    loadMore(0);
+    settle();
+    pullToRefresh(0);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return requestsTo("/policy/myPolicy").size() >= 3; }));
+    letRepliesArrive();
+    settle();
+    EXPECT_EQ(rows(0), 10u);
+    EXPECT_EQ(list->pageIndexOfTab(0), 1);
+
+    // The paid tab's answer arrives after the user moved on to the surrendered tab: it is not taken.
+    tap(kTabTitles[1]);
+    tap(kTabTitles[2]);
+    ASSERT_TRUE(waitForRows(2, 10));
+    letRepliesArrive();
+    EXPECT_EQ(list->ordersOfTab(1), nullptr);
+    EXPECT_EQ(list->shownTab(), 2);
+}
+
+TEST_F(MyOrderScreenTest, EmptyTabShowsThePlaceholder)
+{
+    sandbox->withState([&](SandboxState& state) {
+        ensureOrdersSeeded(state, sandbox->baseURL());
+        auto& orders = state.table("insuranceOrders");
+        for (auto it = orders.begin(); it != orders.end();)
+            it = it->value("state", "") == "0" ? orders.erase(it) : it + 1;
+        return 0;
+    });
+    list = std::make_shared<MyOrderViewController>();
+    showInNavigation(list);
+    ASSERT_TRUE(waitFor([&] { return list->ordersOfTab(0) != nullptr; }));
+    advance(0);
+    EXPECT_FALSE(list->noOrderView()->isHidden());
+    EXPECT_TRUE(showsText("您还没有相关的订单"));
+    EXPECT_TRUE(showsText("暂无数据"));
+    snapshotAs("orders_empty");
+    showTab(1);
+    EXPECT_TRUE(list->noOrderView()->isHidden());
+}
+
+TEST_F(MyOrderScreenTest, EditModeSelectsPaysAndDeletesTheSelectedOrders)
+{
+    open();
+    tap("管理");
+    ASSERT_TRUE(list->isEdit());
+    ASSERT_NE(list->deleteView()->superview(), nullptr);
+    EXPECT_TRUE(cell(0)->operationView()->isHidden());
+    EXPECT_FALSE(cell(0)->productView()->selectButton()->isHidden());
+
+    // Nothing selected: each action says so and sends nothing.
+    tap("删除");
+    EXPECT_TRUE(showsText("请选择要删除的订单"));
+    advance(2.5);
+    tap("立即支付");
+    EXPECT_TRUE(showsText("请选择要支付的订单"));
+    advance(2.5);
+    EXPECT_TRUE(requestsTo("/policy/deletePolicy").empty());
+
+    // Select-all and back.
+    tap("全选");
+    EXPECT_EQ(list->priceLab()->text(), "￥" + money(total(0, 10)));
+    tap("全选");
+    EXPECT_EQ(list->priceLab()->text(), "￥0.00");
+    for (const auto& order : *list->ordersOfTab(0))
+        EXPECT_FALSE(order.userSelectFlag);
+
+    // Two cards selected by hand are paid together.
+    tap(cell(0)->productView()->selectButton());
+    tap(cell(1)->productView()->selectButton());
+    EXPECT_EQ(list->priceLab()->text(), "￥" + money(total(0, 2)));
+    tap("立即支付");
+    auto pay = pushedScreen<PayForInsuranceOrderViewController>();
+    ASSERT_NE(pay, nullptr);
+    ASSERT_EQ(pay->orderArr.size(), 2u);
+    EXPECT_EQ(pay->orderArr[0].policyNo, policyNo(0, 0));
+    EXPECT_EQ(pay->priceStr, money(total(0, 2)));
+    navigation->popViewControllerAnimated(false);
+    settle();
+    EXPECT_TRUE(list->isEdit());
+
+    // Deleting them leaves edit mode at once and reloads the first page without them.
+    const std::vector<std::string> numbers = {policyNo(0, 0), policyNo(0, 1)};
+    tap("删除");
+    EXPECT_FALSE(list->isEdit());
+    EXPECT_EQ(list->deleteView()->superview(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return showsText("删除保单成功"); }));
+    ASSERT_EQ(requestsTo("/policy/deletePolicy").size(), 1u);
+    EXPECT_EQ(requestsTo("/policy/deletePolicy")[0]["policyNosJson"], nlohmann::json(numbers).dump());
+    ASSERT_TRUE(waitFor([&] { return rows(0) == 10 && policyNo(0, 0) != numbers[0]; }));
+    EXPECT_EQ(list->pageIndexOfTab(0), 1);
+}
+
+TEST_F(MyOrderScreenTest, SurrenderAsksFirstThenShowsTheSurrenderedTab)
+{
+    const auto paid = storedOrders("1");
+    ASSERT_FALSE(paid.empty());
+    const std::string number = paid[0].value("policyNo", "");
+    changeOrder(number, [](nlohmann::json& order) {
+        order["state"] = "3";
+        order["producttypename"] = "团险";
+        order["producttypeid"] = "1";
+        for (auto& person : order["users"])
+            person["policystatus"] = "3";
+    });
+    open();
+    showTab(1);
+    auto card = cell(0);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->operationView(), nullptr);
+    EXPECT_EQ(card->productView()->payStatusLabel()->text(), "已生效");
+    tap(card->operationView()->rightButton());
+    EXPECT_TRUE(showsText("退保后保障即时终止，保费将在3个工作日内原路退回。"));
+    tapAlertButton(0);
+    EXPECT_TRUE(requestsTo("/policy/surrender").empty());
+
+    tap(cell(0)->operationView()->rightButton());
+    tapAlertButton(1);
+    ASSERT_TRUE(waitFor([&] { return showsText("成功退保"); }));
+    ASSERT_EQ(requestsTo("/policy/surrender").size(), 1u);
+    EXPECT_EQ(requestsTo("/policy/surrender")[0], (nlohmann::json{{"policyNo", number}, {"type", "0"}}));
+    EXPECT_EQ(list->shownTab(), 2);
+    ASSERT_TRUE(waitFor([&] { return rows(2) == 10; }));
+    bool listed = false;
+    for (const auto& order : *list->ordersOfTab(2))
+        listed = listed || order.policyNo == number;
+    EXPECT_TRUE(listed);
+}
+
+TEST_F(MyOrderScreenTest, PayingOneOrderFromItsCard)
+{
+    open();
+    const std::string number = policyNo(0, 0);
+    tap(cell(0)->operationView()->rightButton());
+    auto pay = pushedScreen<PayForInsuranceOrderViewController>();
+    ASSERT_NE(pay, nullptr);
+    ASSERT_NE(pay->detailModel, nullptr);
+    const auto stored = storedOrders("0");
+    const auto& record = stored[0];
+    ASSERT_EQ(record.value("policyNo", ""), number);
+    EXPECT_EQ(pay->detailModel->orderNum, number);
+    EXPECT_EQ(pay->detailModel->insuranceName, record.value("productName", ""));
+    EXPECT_EQ(pay->detailModel->insuranceType, record.value("producttypename", ""));
+    EXPECT_EQ(pay->detailModel->insuranceCount, std::to_string(record["users"].size()));
+    EXPECT_EQ(pay->detailModel->insuranceAmountPrice, money(std::stod(record.value("price", "0"))));
+    EXPECT_EQ(pay->detailModel->num, "1");
+    EXPECT_FALSE(pay->detailModel->isFromOrder);
+    EXPECT_TRUE(pay->orderArr.empty());
+}
+
+TEST_F(MyOrderScreenTest, EachDetailTypeOpensItsScreen)
+{
+    enum class Action { Row, Modify, BuyAgain };
+    struct Case {
+        const char* name;
+        long tab;
+        const char* state;
+        const char* typeId;
+        Action action;
+        long orderType; // -1: the per-insured detail
+        bool orderCenter;
+        bool delegate;
+    } cases[] = {
+        {"unpaid detail", 0, "0", "1", Action::Row, GuaranteeOrderTypeUnpaidDetail, true, false},
+        {"modify", 0, "0", "2", Action::Modify, GuaranteeOrderTypeModify, true, true},
+        {"paid group detail", 1, "2", "1", Action::Row, GuaranteeOrderTypePaidDetail, true, false},
+        {"paid individual detail", 1, "2", "2", Action::Row, -1, false, false},
+        {"surrendered detail", 2, "4", "1", Action::Row, GuaranteeOrderTypeSurrenderedDetail, true, false},
+        {"buy again", 2, "4", "2", Action::BuyAgain, GuaranteeOrderTypeBuyAgain, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string number = firstOfTab(c.tab);
+        changeOrder(number, [&](nlohmann::json& order) {
+            order["state"] = c.state;
+            order["producttypeid"] = c.typeId;
+            order["producttypename"] = std::string(c.typeId) == "2" ? "个险" : "团险";
+        });
+        open();
+        if (c.tab != 0)
+            showTab(c.tab);
+        ASSERT_EQ(policyNo(c.tab, 0), number);
+        auto card = cell(0);
+        ASSERT_NE(card, nullptr);
+        if (c.action == Action::Row)
+            tap(card->productView()->nameLabel());
+        else if (c.action == Action::Modify)
+            tap(card->operationView()->leftButton());
+        else
+            tap(card->operationView()->rightButton());
+        if (c.orderType < 0) {
+            auto detail = pushedScreen<OrderInsuredViewController>();
+            ASSERT_NE(detail, nullptr);
+            EXPECT_EQ(detail->status(), GuaranteeOrderTypePaidDetail);
+            EXPECT_FALSE(detail->insuredArray().empty());
+            continue;
+        }
+        auto form = pushedScreen<GuaranteeOrderViewController>();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->orderType(), c.orderType);
+        EXPECT_EQ(form->isOrderCenter(), c.orderCenter);
+        EXPECT_EQ(form->orderRecord().value("policyNo", ""), number);
+        EXPECT_EQ(form->delegate() != nullptr, c.delegate);
+        if (c.delegate) {
+            EXPECT_EQ(form->delegate().get(), static_cast<GuaranteeOrderViewControllerDelegate*>(list.get()));
+            // A saved change reloads the unpaid tab from its first page.
+            const size_t asked = requestsTo("/policy/myPolicy").size();
+            form->delegate()->refreshGuaranteeOrderList();
+            advance(0);
+            EXPECT_TRUE(showsText("订单修改成功"));
+            ASSERT_TRUE(waitFor([&] { return requestsTo("/policy/myPolicy").size() == asked + 1; }));
+            EXPECT_EQ(requestsTo("/policy/myPolicy").back()["type"], "0");
+            EXPECT_EQ(requestsTo("/policy/myPolicy").back()["pageIndex"], "1");
+        }
+    }
+}
+
+TEST_F(MyOrderScreenTest, OrderBeingIssuedAsksToWait)
+{
+    open();
+    showTab(1);
+    ASSERT_EQ(list->ordersOfTab(1)->at(0).status, "1");
+    EXPECT_EQ(cell(0)->frame().size.height, InsuranceOrderTableViewCell::cardHeight());
+    EXPECT_EQ(cell(0)->productView()->payStatusLabel()->text(), "出单中");
+    tap(cell(0)->productView()->nameLabel());
+    EXPECT_TRUE(showsText("请稍后"));
+    EXPECT_TRUE(requestsTo("/policy/policyDetial").empty());
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+#include "OrderScreenTest.h"
+
+#include "UIAlertView.h"
+#include "UIImageView.h"
+#include "UITableView.h"
+#include "catalogue/InsuranceInfoView.h"
+#include "orderform/GuaranteeWebViewController.h"
+#include "orders/FailureOrdersCell.h"
+#include "orders/OrderInsuranCell.h"
+#include "orders/OrderInsuredViewController.h"
+
+namespace {
+
+struct Person {
+    std::string name;
+    std::string state;
+    std::string url = "";
+    std::string surrenderby = "";
+};
+
+class OrderInsuredScreenTest : public OrderScreenTest {
+protected:
+    // A stored paid order of an individual product whose insured persons are `persons`; its record.
+    nlohmann::json orderWith(const std::vector<Person>& persons)
+    {
+        const auto paid = storedOrders("2");
+        EXPECT_FALSE(paid.empty());
+        number = paid[0].value("policyNo", "");
+        nlohmann::json record;
+        changeOrder(number, [&](nlohmann::json& order) {
+            const nlohmann::json model = order["users"][0];
+            order["users"] = nlohmann::json::array();
+            for (size_t i = 0; i < persons.size(); ++i) {
+                nlohmann::json person = model;
+                person["name"] = persons[i].name;
+                person["epolicyno"] = "EP" + number + "-" + std::to_string(i + 1);
+                person["policystatus"] = persons[i].state;
+                person["epolicyurl"] = persons[i].url;
+                person["surrenderby"] = persons[i].surrenderby;
+                person["price"] = "30.00";
+                order["users"].push_back(person);
+            }
+            order["price"] = std::to_string(30 * persons.size()) + ".00";
+            order["producttypeid"] = "2";
+            order["producttypename"] = "个险";
+            record = order;
+        });
+        record.erase("userId");
+        return record;
+    }
+    std::shared_ptr<OrderInsuredViewController> open(const nlohmann::json& record, long status = 0)
+    {
+        screen = std::make_shared<OrderInsuredViewController>();
+        screen->setStatus(status);
+        screen->guaranteeOrderInfoDictionary(record);
+        auto root = std::make_shared<UIViewController>();
+        showInNavigation(root);
+        navigation->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
+    std::shared_ptr<OrderInsuranCell> personCell(const std::string& name)
+    {
+        return find<OrderInsuranCell>([&](OrderInsuranCell& c) { return c.model().name == name; });
+    }
+    void confirmAlert(long index)
+    {
+        auto alert = find<UIAlertView>();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->message(), "确认要退保吗？");
+        tap(alert->buttonAtIndex(index));
+        advance(0.5);
+    }
+    // A row's button by title. The buttons of a 112-point row reach past its bottom edge, so a finger
+    // lands on the strip of them that shows.
+    void tapRowButton(const std::string& name, const std::string& title)
+    {
+        auto cell = personCell(name);
+        ASSERT_NE(cell, nullptr) << name;
+        auto button =
+            find<UIButton>([&](UIButton& b) { return b.currentTitle() == title && b.isDescendantOfView(cell.get()); });
+        ASSERT_NE(button, nullptr) << title;
+        const CGRect inWindow = button->convertRectToView(button->bounds(), window.get());
+        auto hit = tapAt(CGPointMake(CGRectGetMidX(inWindow), inWindow.origin.y + 5));
+        EXPECT_TRUE(hit && hit->isDescendantOfView(button.get())) << (hit ? hit->typeName() : "nothing");
+    }
+    bool markSelected() const { return screen->selectAllMark()->image() == UIImage::imageNamed("userCenter_selected"); }
+
+    std::string number;
+    std::shared_ptr<OrderInsuredViewController> screen;
+};
+
+TEST_F(OrderInsuredScreenTest, OnePersonAndSeveralPersonsWithTheirPolicies)
+{
+    for (CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        useScreenSize(size);
+        open(orderWith({{"王晓明", "2", "http://127.0.0.1/p1.pdf"}}));
+        EXPECT_EQ(navigation->topViewController()->title(), "订单详情");
+        EXPECT_TRUE(showsText("总价:30.00元"));
+        EXPECT_TRUE(showsText("购买份数:1份"));
+        auto cell = personCell("王晓明");
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->nameLab()->text(), "被保险人姓名：王晓明");
+        EXPECT_EQ(cell->orderLab()->text(), "保单号：EP" + number + "-1");
+        EXPECT_EQ(cell->priceLabe()->text(), "订单金额：30.00元");
+        EXPECT_EQ(cell->frame().size.height, 142);
+        snapshotAs("insured_one");
+    }
+
+    open(orderWith({{"甲", "2", "http://127.0.0.1/a.pdf"},
+                    {"乙", "3", ""},
+                    {"丙", "5"},
+                    {"丁", "4", "", "0"},
+                    {"戊", "6", "", "1"}}));
+    EXPECT_TRUE(showsText("总价:150.00元"));
+    EXPECT_TRUE(showsText("购买份数:5份"));
+    EXPECT_EQ(screen->tableView()->numberOfSections(), 5);
+    EXPECT_EQ(personCell("乙")->frame().size.height, 112);
+    snapshotAs("insured_several");
+    // A failure cell names the person's own state.
+    screen->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 4), UITableViewScrollPosition::Bottom,
+                                                false);
+    settle();
+    struct Failure {
+        const char* name;
+        const char* state;
+        const char* below;
+    } failures[] = {{"丁", "已退保", "已退保"}, {"戊", "出单中", "出单失败"}};
+    for (const auto& f : failures) {
+        auto cell = find<FailureOrdersCell>([&](FailureOrdersCell& c) { return c.model().name == f.name; });
+        ASSERT_NE(cell, nullptr) << f.name;
+        EXPECT_EQ(cell->stateLab()->text(), f.state);
+        EXPECT_EQ(cell->failureLab()->text(), f.below);
+    }
+    screen->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top,
+                                                false);
+    settle();
+
+    // The electronic policy: not ready yet, then shown in the document viewer.
+    tapRowButton("乙", "查看保单");
+    EXPECT_TRUE(showsText("电子保单生成中请稍后..."));
+    advance(2.5); // the toast takes the touches while it shows
+    tapRowButton("甲", "查看保单");
+    advance(1);
+    auto viewer = std::dynamic_pointer_cast<GuaranteeWebViewController>(navigation->topViewController());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->htmlStr(), "http://127.0.0.1/a.pdf");
+    EXPECT_TRUE(viewer->isShare());
+}
+
+TEST_F(OrderInsuredScreenTest, SurrenderedTabListsNoIssuedPersonAndHasNoBar)
+{
+    open(orderWith({{"甲", "2"}, {"乙", "4", "", "0"}, {"丙", "7"}}), 2);
+    EXPECT_FALSE(screen->showAllSelect());
+    ASSERT_EQ(screen->insuredArray().size(), 2u);
+    EXPECT_FALSE(showsText("全选"));
+    EXPECT_EQ(button("退保"), nullptr);
+    EXPECT_TRUE(showsText("购买份数:2份"));
+}
+
+TEST_F(OrderInsuredScreenTest, SelectAllMarksOnlyPersonsThatMayBeSurrendered)
+{
+    open(orderWith({{"甲", "2"}, {"乙", "2"}, {"丙", "3"}}));
+    // Nothing selected: the surrender sends nothing.
+    tap(screen->seletedAllBtn());
+    tap(screen->seletedAllBtn());
+    EXPECT_FALSE(markSelected());
+    tap(button("退保"));
+    confirmAlert(1);
+    EXPECT_TRUE(showsText("请选择要退保的被保险人"));
+    EXPECT_TRUE(requestsTo("/policy/surrender").empty());
+    advance(2.5);
+
+    // Marking both issued persons by hand turns the mark on; unmarking one turns it off.
+    tap(personCell("甲")->chooseBtn());
+    EXPECT_FALSE(markSelected());
+    tap(personCell("乙")->chooseBtn());
+    EXPECT_TRUE(markSelected());
+    tap(personCell("乙")->chooseBtn());
+    EXPECT_FALSE(markSelected());
+
+    // A person in force marked by hand stops the surrender.
+    tap(personCell("丙")->chooseBtn());
+    tap(button("退保"));
+    confirmAlert(1);
+    EXPECT_TRUE(showsText("已生效不能退保"));
+    EXPECT_TRUE(requestsTo("/policy/surrender").empty());
+    advance(2.5);
+    tap(personCell("丙")->chooseBtn());
+
+    // Select-all takes the two issued persons only; "取消" sends nothing; "确定" surrenders both.
+    tap(screen->seletedAllBtn());
+    EXPECT_TRUE(markSelected());
+    EXPECT_TRUE(screen->insuredArray()[0].isShow && screen->insuredArray()[1].isShow);
+    EXPECT_FALSE(screen->insuredArray()[2].isShow);
+    tap(button("退保"));
+    confirmAlert(0);
+    EXPECT_TRUE(requestsTo("/policy/surrender").empty());
+    tap(button("退保"));
+    confirmAlert(1);
+    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != screen; }));
+    const auto sent = requestsTo("/policy/surrender");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["type"], "2");
+    EXPECT_EQ(sent[0]["policyNo"], "[\n  \"EP" + number + "-1\",\n  \"EP" + number + "-2\"\n]");
+    ASSERT_EQ(screen->insuredArray().size(), 1u);
+    EXPECT_EQ(screen->insuredArray()[0].name, "丙");
+    const auto stored = storedOrders("2");
+    for (const auto& order : stored) {
+        if (order.value("policyNo", "") == number) {
+            EXPECT_EQ(order["users"][0]["policystatus"], "4");
+        }
+    }
+}
+
+TEST_F(OrderInsuredScreenTest, OnePersonSurrenderedFromItsRow)
+{
+    open(orderWith({{"甲", "2"}, {"乙", "5"}}));
+    tapRowButton("乙", "退保");
+    confirmAlert(1);
+    EXPECT_TRUE(showsText("已终保不能退保"));
+    EXPECT_FALSE(screen->isLoadingAnimating());
+    EXPECT_TRUE(requestsTo("/policy/surrender").empty());
+    advance(2.5);
+
+    tapRowButton("甲", "退保");
+    confirmAlert(1);
+    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != screen; }));
+    const auto sent = requestsTo("/policy/surrender");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["policyNo"], "[\"EP" + number + "-1\"]");
+    EXPECT_EQ(sent[0]["type"], "2");
+}
+
+} // namespace
