@@ -87,7 +87,7 @@ TEST_F(RegisterCoreTest, GuideRegistrationSendsTheCardNumberAndDuplicatesAreRefu
     EXPECT_EQ(sent["guidenum"], "D-1111-222222");
 }
 
-TEST_F(RegisterCoreTest, EmailCodeCheckNeedsTheSuccessTextAndTheResultCode)
+TEST_F(RegisterCoreTest, EmailCodeCheckGoesByTheSuccessTextAlone)
 {
     struct Case {
         const char* body;
@@ -95,7 +95,8 @@ TEST_F(RegisterCoreTest, EmailCodeCheckNeedsTheSuccessTextAndTheResultCode)
     } cases[] = {
         {R"({"resultCode":"0","resultMsg":"验证成功","msg":"success"})", true},
         {R"({"resultCode":"0","resultMsg":"验证码错误","msg":"fail"})", false},
-        {R"({"resultCode":"1","resultMsg":"验证码错误","msg":"success"})", false},
+        {R"({"resultCode":"1","resultMsg":"验证码错误","msg":"success"})", true},
+        {R"({"resultCode":"0","resultMsg":"验证成功"})", false},
         {R"(not json)", false},
     };
     for (const auto& c : cases) {
@@ -118,6 +119,9 @@ TEST_F(RegisterCoreTest, CompanyRegistrationSendsTheModelWithoutNicknameOrPlainP
     ASSERT_TRUE(checked.succeeded) << checked.message;
 
     CompanyRegistModel model;
+    // The server keeps only a registration whose licence picture it stores.
+    model.creditcodepicture = sandbox->withState(
+        [](SandboxState& state) { return state.storeUpload("licence.png", "picture bytes", "image/png"); });
     model.enterprisename = "新创旅行社";
     model.enterprisenickname = "新创";
     model.email = "newco@travonix.test";
