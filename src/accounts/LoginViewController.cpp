@@ -16,6 +16,7 @@
 #include "accounts/ForgetPasswordViewController.h"
 #include "accounts/LoginCore.h"
 #include "accounts/RegisterCore.h"
+#include "accounts/RegisterViewController.h"
 #include "accounts/WeChatLoginViewController.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
@@ -450,12 +451,10 @@ void LoginViewController::socialLogin(const std::string& platformName)
 
 void LoginViewController::registerBtnClicked()
 {
-    auto screen = UIViewController::controllerFromClassName("RegisterViewController");
-    auto navigation = navigationController();
-    if (!screen || !navigation)
-        return;
-    // FIXME: hand over the account kind once the registration screen is built.
-    navigation->pushViewController(screen, true);
+    auto screen = RegisterViewController::create();
+    screen->type = m_loginType;
+    if (auto navigation = navigationController())
+        navigation->pushViewController(screen, true);
 }
 
 void LoginViewController::forgetPassWord()
