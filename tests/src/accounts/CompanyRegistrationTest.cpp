@@ -75,8 +75,12 @@ protected:
         tap(step2.creditImageView());
         tap(label("本地相册"));
         advance(1);
-        ASSERT_TRUE(std::dynamic_pointer_cast<UIImagePickerController>(step2.presentedViewController()));
-        tap(label("licence.png"));
+        auto picker = std::dynamic_pointer_cast<UIImagePickerController>(step2.presentedViewController());
+        ASSERT_TRUE(picker);
+        EXPECT_TRUE(picker->allowsEditing());
+        ASSERT_EQ(picker->availablePictures().size(), 1u);
+        picker->pickPictureAtIndex(0);
+        clock->advance(0);
         advance(1);
         EXPECT_EQ(step2.presentedViewController(), nullptr);
         EXPECT_TRUE(waitForText(toast));
@@ -164,8 +168,8 @@ TEST_F(CompanyRegistrationTest, StepOneAsksForTheCompanyTypeAndTheTravelAgencysT
     EXPECT_EQ(findAll<UITextField>([](UITextField& f) { return f.tag() == 23; }).size(), 1u);
     EXPECT_EQ(registration->registBtn()->frame().origin.y, buttonTop);
     tap(field(23));
-    choose("服务网点");
-    EXPECT_EQ(field(23)->text(), "服务网点");
+    choose("分社（独立许可证）");
+    EXPECT_EQ(field(23)->text(), "分社（独立许可证）");
     EXPECT_TRUE(registration->registBtn()->isEnabled());
 
     tap(field(22));
@@ -251,12 +255,15 @@ TEST_F(CompanyRegistrationTest, StepTwoChecksTheCodeThePhotoAndTheRegion)
     EXPECT_EQ(step2->model->travelagenttype, "");
     EXPECT_FALSE(field(34)->isEnabled());
 
-    // Only ASCII letters and digits, at most 18 of them.
-    type(field(33), "9144-0300");
-    EXPECT_EQ(field(33)->text(), "");
-    type(field(33), "9144 0300");
-    EXPECT_EQ(field(33)->text(), "");
-    type(field(33), "12345678901234567890");
+    // Only ASCII letters and digits, at most 18 of them; a pasted text holding anything else is
+    // refused whole.
+    type(field(33), "9144-03 00");
+    EXPECT_EQ(field(33)->text(), "91440300");
+    EXPECT_FALSE(step2->shouldChangeCharactersInRange(field(33).get(), {0, 0}, "9144-0300"));
+    EXPECT_FALSE(step2->shouldChangeCharactersInRange(field(33).get(), {0, 0}, "9144 0300"));
+    EXPECT_TRUE(step2->shouldChangeCharactersInRange(field(33).get(), {0, 0}, "91440300"));
+    EXPECT_TRUE(step2->shouldChangeCharactersInRange(field(30).get(), {0, 0}, "新 创-"));
+    retype(33, "12345678901234567890");
     EXPECT_EQ(field(33)->text(), "123456789012345678");
 
     type(field(30), "新创");
@@ -275,7 +282,7 @@ TEST_F(CompanyRegistrationTest, StepTwoChecksTheCodeThePhotoAndTheRegion)
         const char* toast;
     };
     for (const Case& c : {Case{"新创 旅行", "91440300MA5FXXXX1X", "请输入正确的企业名称"},
-                          Case{"新创旅行", "123456789012345678", "请输入正确的社会信用代码证号码"},
+                          Case{"新创旅行", "012345678901234567", "请输入正确的社会信用代码证号码"},
                           Case{"新创旅行", "91440300MA5FXXXX1X", "请上传社会信用代码证照片"}}) {
         SCOPED_TRACE(c.toast);
         retype(30, c.name);

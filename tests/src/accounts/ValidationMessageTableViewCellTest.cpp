@@ -72,6 +72,7 @@ TEST_F(ValidationMessageTableViewCellTest, CountsDownFromSixtyWithoutFiringAtThe
     EXPECT_FALSE(codeButton()->isEnabled());
     EXPECT_EQ(codeButton()->currentTitle(), "60s后重新获取");
     EXPECT_EQ(codeButton()->backgroundColor(), UIColor::grayColor());
+    settle();
     EXPECT_LE(CGRectGetMaxX(codeButton()->frame()), DesignSpace::screenWidth() - DesignSpace::x(15) + 0.5);
     ASSERT_TRUE(waitFor([&] { return codeRequests() == 1; }));
     const auto sent = lastParameters("/user/getCheckCode");
