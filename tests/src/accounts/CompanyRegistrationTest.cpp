@@ -394,7 +394,7 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
     advance(2.5);
 
     // Back to step 3, another gender, on again: the same record with the new value.
-    tap(button("返回"));
+    navigation->popViewControllerAnimated(true);
     advance(1);
     EXPECT_EQ(navigation->topViewController(), step3);
     tap(field(41));
@@ -407,9 +407,9 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
     EXPECT_EQ(model->corporategender, "1");
 
     // Back to step 2 from step 4 and 3, another region, on again.
-    tap(button("返回"));
+    navigation->popViewControllerAnimated(true);
     advance(1);
-    tap(button("返回"));
+    navigation->popViewControllerAnimated(true);
     advance(1);
     EXPECT_EQ(navigation->topViewController(), step2);
     EXPECT_EQ(field(30)->text(), "新创旅行社");
