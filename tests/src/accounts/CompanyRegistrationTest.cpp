@@ -1,5 +1,6 @@
 #include "RegistrationScreenTest.h"
 
+#include "ImagePickerListController.h"
 #include "UIAlertView.h"
 #include "UIButton.h"
 #include "UIImage.h"
@@ -79,8 +80,13 @@ protected:
         ASSERT_TRUE(picker);
         EXPECT_TRUE(picker->allowsEditing());
         ASSERT_EQ(picker->availablePictures().size(), 1u);
-        picker->pickPictureAtIndex(0);
-        clock->advance(0);
+        // The person taps the folder's one picture in the list.
+        auto list = std::dynamic_pointer_cast<ImagePickerListController>(picker->topViewController());
+        ASSERT_TRUE(list);
+        window->layoutIfNeeded();
+        auto table = list->tableView();
+        const CGRect row = table->convertRectToView(table->rectForRowAtIndexPath({0, 0}), window.get());
+        tapAt({CGRectGetMidX(row), CGRectGetMidY(row)});
         advance(1);
         EXPECT_EQ(step2.presentedViewController(), nullptr);
         EXPECT_TRUE(waitForText(toast));
