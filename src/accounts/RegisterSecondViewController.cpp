@@ -82,6 +82,7 @@ void RegisterSecondViewController::setSubViews()
     auto add = UIImageView::createWithImage(UIImage::imageNamed("Login_Addpic"));
     add->setCenter({side / 2, side / 2});
     m_creditImageView->addSubview(add);
+    m_addSign = add;
     view()->addSubview(m_creditImageView);
 
     m_sureBtn = creatLoginStyleBtnWithFrame(
@@ -236,7 +237,14 @@ void RegisterSecondViewController::showUploadResult(const std::string& result)
     }
     m_cardImageUrl = result;
     promptMessage("上传成功");
-    WebImage::setImageWithURL(m_creditImageView, NXCommon::getImageFullPathWithoutWeb(result));
+    // Once the photo shows, the frame's add sign gives way to it.
+    std::weak_ptr<UIView> addSign = m_addSign;
+    WebImage::setImageWithURL(m_creditImageView, NXCommon::getImageFullPathWithoutWeb(result), nullptr,
+                              [addSign](std::shared_ptr<UIImage> image, const std::optional<NSError>&,
+                                        WebImageCacheType, const std::string&) {
+                                  if (auto sign = addSign.lock(); sign && image)
+                                      sign->setHidden(true);
+                              });
 }
 
 // --- Next step

@@ -73,6 +73,7 @@ private:
 
     std::shared_ptr<UIButton> m_sureBtn;
     std::shared_ptr<UIImageView> m_creditImageView;
+    std::shared_ptr<UIView> m_addSign;
     bool m_cameraStatus = false;
     std::shared_ptr<CommonSheetView> m_imageBackView;
     std::string m_cardImageUrl;
