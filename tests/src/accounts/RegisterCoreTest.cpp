@@ -109,24 +109,32 @@ TEST_F(RegisterCoreTest, EmailCodeCheckGoesByTheSuccessTextAlone)
 
 TEST_F(RegisterCoreTest, CompanyRegistrationSendsTheModelWithoutNicknameOrPlainPassword)
 {
-    auto sent = run(
-        [](Answer& a) { RegisterCore::getCheckCodeWithEmail("newco@travonix.test", "1", a.success(), a.failed()); });
-    ASSERT_TRUE(sent.succeeded) << sent.message;
-    auto checked = run([&](Answer& a) {
-        RegisterCore::checkCodeWithEmail("newco@travonix.test", sentCode("newco@travonix.test"), a.success(),
-                                         a.failed());
-    });
-    ASSERT_TRUE(checked.succeeded) << checked.message;
-
     CompanyRegistModel model;
-    // The server keeps only a registration whose licence picture it stores.
-    model.creditcodepicture = sandbox->withState(
-        [](SandboxState& state) { return state.storeUpload("licence.png", "picture bytes", "image/png"); });
     model.enterprisename = "新创旅行社";
     model.enterprisenickname = "新创";
     model.email = "newco@travonix.test";
     model.password = "company1";
     model.creditcode = "91440300MA5FXXXX1X";
+    // The server keeps only a registration whose licence picture it stores and whose address was checked.
+    auto refused = [&] {
+        return run([&](Answer& a) { RegisterCore::companyRegisterWithModel(model, a.success(), a.failed()); }).message;
+    };
+    EXPECT_EQ(refused(), "请上传社会信用代码证照片");
+    model.creditcodepicture = sandbox->withState(
+        [](SandboxState& state) { return state.storeUpload("licence.png", "picture bytes", "image/png"); });
+    EXPECT_EQ(refused(), "请先验证邮箱");
+
+    auto sent = run(
+        [](Answer& a) { RegisterCore::getCheckCodeWithEmail("newco@travonix.test", "1", a.success(), a.failed()); });
+    ASSERT_TRUE(sent.succeeded) << sent.message;
+    // A check leaves the code valid, so that passing the first step again still works.
+    for (int pass = 0; pass < 2; ++pass) {
+        auto checked = run([&](Answer& a) {
+            RegisterCore::checkCodeWithEmail("newco@travonix.test", sentCode("newco@travonix.test"), a.success(),
+                                             a.failed());
+        });
+        ASSERT_TRUE(checked.succeeded) << checked.message;
+    }
     auto done = run([&](Answer& a) { RegisterCore::companyRegisterWithModel(model, a.success(), a.failed()); });
     ASSERT_TRUE(done.succeeded) << done.message;
     auto parameters = lastParameters("/company/register.action");
