@@ -14,6 +14,7 @@
 //   "accounts.users"   one record per account, the profile fields plus "password" (its MD5 digest)
 //   "accounts.social"  {platform, openid, userId}: social identities tied to accounts
 //   "accounts.codes"   {target, code, issued}: the last code sent to a telephone number or e-mail address
+//   "accounts.verified" e-mail addresses whose code was checked, waiting for the company registration
 
 namespace {
 
@@ -107,20 +108,9 @@ bool validEmail(const std::string& email)
     return at != std::string::npos && at > 0 && email.find('.', at) != std::string::npos;
 }
 
-// Sends (prints) a fresh six-digit code for `target` and keeps it for the check.
-void issueCode(SandboxState& state, const std::string& target)
-{
-    static std::mt19937 random{std::random_device{}()};
-    const std::string code = std::to_string(100000 + random() % 900000);
-    json& codes = state.table("accounts.codes");
-    for (auto it = codes.begin(); it != codes.end();)
-        it = text(*it, "target") == target ? codes.erase(it) : it + 1;
-    codes.push_back({{"target", target}, {"code", code}, {"issued", nowSeconds()}});
-    NSLog("sandbox: verification code for " + target + ": " + code);
-}
-
-// Checks and uses up the code of `target`; the failure text, or nothing when it holds.
-std::optional<std::string> useCode(SandboxState& state, const std::string& target, const std::string& code)
+// Checks the code of `target` without using it up; the failure text, or nothing when it holds. An
+// expired code is dropped.
+std::optional<std::string> checkCode(SandboxState& state, const std::string& target, const std::string& code)
 {
     json& codes = state.table("accounts.codes");
     for (auto it = codes.begin(); it != codes.end(); ++it) {
@@ -132,10 +122,35 @@ std::optional<std::string> useCode(SandboxState& state, const std::string& targe
         }
         if (text(*it, "code") != code)
             return std::string("验证码错误");
-        codes.erase(it);
         return std::nullopt;
     }
     return std::string("请先获取验证码");
+}
+
+void dropCode(SandboxState& state, const std::string& target)
+{
+    json& codes = state.table("accounts.codes");
+    for (auto it = codes.begin(); it != codes.end();)
+        it = text(*it, "target") == target ? codes.erase(it) : it + 1;
+}
+
+// Checks and uses up the code of `target`; the failure text, or nothing when it holds.
+std::optional<std::string> useCode(SandboxState& state, const std::string& target, const std::string& code)
+{
+    auto refusal = checkCode(state, target, code);
+    if (!refusal)
+        dropCode(state, target);
+    return refusal;
+}
+
+// Sends (prints) a fresh six-digit code for `target` and keeps it for the check.
+void issueCode(SandboxState& state, const std::string& target)
+{
+    static std::mt19937 random{std::random_device{}()};
+    const std::string code = std::to_string(100000 + random() % 900000);
+    dropCode(state, target);
+    state.table("accounts.codes").push_back({{"target", target}, {"code", code}, {"issued", nowSeconds()}});
+    NSLog("sandbox: verification code for " + target + ": " + code);
 }
 
 // A new account of `role` with every profile field the server keeps, empty or zero, and approved
@@ -298,11 +313,31 @@ SandboxReply getEmailCode(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(nullptr, "验证码已发送");
 }
 
+// A checked address may go on to the company registration; the code stays valid until that uses it,
+// so that going back to the first step and on again still passes.
 SandboxReply checkEmailCode(const SandboxRequest& request, SandboxState& state)
 {
-    if (auto refusal = useCode(state, request.param("email"), request.param("code")))
+    const std::string email = request.param("email");
+    if (auto refusal = checkCode(state, email, request.param("code")))
         return SandboxReply::failure("1", *refusal, "fail");
+    json& verified = state.table("accounts.verified");
+    for (const auto& entry : verified)
+        if (entry == email)
+            return SandboxReply::ok("success", "验证成功");
+    verified.push_back(email);
     return SandboxReply::ok("success", "验证成功");
+}
+
+bool takeVerifiedEmail(SandboxState& state, const std::string& email)
+{
+    json& verified = state.table("accounts.verified");
+    for (auto it = verified.begin(); it != verified.end(); ++it)
+        if (*it == email) {
+            verified.erase(it);
+            dropCode(state, email);
+            return true;
+        }
+    return false;
 }
 
 SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
@@ -334,6 +369,11 @@ SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& stat
         return SandboxReply::failure("1", "邮箱格式不正确");
     if (companyWithEmail(state, email))
         return SandboxReply::failure("1", "该邮箱已注册");
+    const std::string picture = request.param("creditcodepicture");
+    if (picture.rfind("upload/", 0) != 0 || !state.upload(picture))
+        return SandboxReply::failure("1", "请上传社会信用代码证照片");
+    if (!takeVerifiedEmail(state, email))
+        return SandboxReply::failure("1", "请先验证邮箱");
     json account = newAccount(state, "3");
     account["status"] = "2";
     for (const char* key : {"enterprisename", "telephone", "corporategender", "enterprisetype", "travelagenttype",

@@ -20,6 +20,8 @@ void ImagePickerListController::viewDidLoad()
 {
     const bool camera = m_picker->sourceType() == UIImagePickerControllerSourceType::Camera;
     setTitle(camera ? "拍照" : "照片");
+    // The list starts under the bar, so that no picture hides behind it.
+    setEdgesForExtendedLayout(UIRectEdgeNone);
     UIImagePickerController* picker = m_picker;
     navigationItem()->setRightBarButtonItem(UIBarButtonItem::initWithTitle(
         "取消", UIBarButtonItemStyle::Plain, [picker](UIBarButtonItem*) { picker->cancel(); }));

@@ -6,6 +6,19 @@
 #include <string>
 #include <utility>
 
+CodeCountdown::Look CodeCountdown::signInLook()
+{
+    Look look;
+    look.counting = [](UIButton& button, long seconds) {
+        button.setTitle(std::to_string(seconds) + "s", UIControlStateNormal);
+    };
+    look.idle = [](UIButton& button) {
+        button.setTitle("重新获取", UIControlStateNormal);
+        button.setEnabled(true);
+    };
+    return look;
+}
+
 CodeCountdown::~CodeCountdown()
 {
     stop();
@@ -15,10 +28,15 @@ void CodeCountdown::start()
 {
     if (auto button = m_button.lock())
         button->setEnabled(false);
-    if (!m_timer) // the timer dies with this countdown, so it may call back into it
+    const bool started = m_timer == nullptr;
+    if (started) // the timer dies with this countdown, so it may call back into it
         m_timer = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [this](NSTimer&) { step(); });
-    auto timer = m_timer;
-    timer->fire();
+    if (m_look.firesAtOnce) {
+        auto timer = m_timer;
+        timer->fire();
+    } else if (started) {
+        show();
+    }
 }
 
 void CodeCountdown::stop()
@@ -30,18 +48,23 @@ void CodeCountdown::stop()
 void CodeCountdown::finish()
 {
     stop();
-    m_count = 60;
-    if (auto button = m_button.lock()) {
-        button->setTitle("重新获取", UIControlStateNormal);
-        button->setEnabled(true);
-    }
+    m_count = kSeconds;
+    if (auto button = m_button.lock(); button && m_look.idle)
+        m_look.idle(*button);
 }
 
 void CodeCountdown::step()
 {
-    if (m_count <= 0)
+    if (m_look.showsZero && m_count <= 0)
         return finish();
     --m_count;
-    if (auto button = m_button.lock())
-        button->setTitle(std::to_string(m_count) + "s", UIControlStateNormal);
+    if (!m_look.showsZero && m_count <= 0)
+        return finish();
+    show();
+}
+
+void CodeCountdown::show()
+{
+    if (auto button = m_button.lock(); button && m_look.counting)
+        m_look.counting(*button, m_count);
 }

@@ -3,11 +3,10 @@
 #include "Dispatch.h"
 #include "TextUtils.h"
 #include "UIButton.h"
-#include "UIFont.h"
-#include "UILabel.h"
 #include "UINavigationController.h"
 #include "WeakSelf.h"
 #include "accounts/LoginCore.h"
+#include "accounts/LoginFormRows.h"
 #include "accounts/RegisterCore.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
@@ -40,55 +39,21 @@ void ForgetPasswordViewController::viewWillDisappear(bool animated)
 void ForgetPasswordViewController::creatSubviews()
 {
     const bool company = userType == 3;
-    struct Row {
-        const char* icon;
-        const char* placeholder;
-    };
-    const Row rows[] = {{company ? "Login_Email" : "Login_Tel", company ? "请输入邮箱账号" : "请输入手机号"},
-                        {"Login_Code", "请输入验证码"},
-                        {"Login_Pass", "请输入新密码"},
-                        {"Login_Pass", "请再次输入新密码"}};
-    const double width = DesignSpace::screenWidth() - 2 * x(51);
-    auto delegate = std::weak_ptr<UITextFieldDelegate>(weakSelf(this));
-    double bottom = 0;
-    for (long i = 0; i < 4; ++i) {
-        auto field = PYLTextField::create(CGRectMake(x(51), y(120) + i * y(57), width, 20), 15, UIColor::whiteColor(),
-                                          rows[i].placeholder, UIColor::rgb(255, 255, 255, 0.6), rows[i].icon);
-        field->setPlaceholder(rows[i].placeholder);
-        field->setTag(10 + i);
-        field->setDelegate(delegate);
-        field->setKeyboardType(i == 0 && company ? UIKeyboardType::EmailAddress
-                               : i < 2           ? UIKeyboardType::NumberPad
-                                                 : UIKeyboardType::Default);
-        field->setSecureTextEntry(i >= 2);
-        view()->addSubview(field);
-        bottom = CGRectGetMaxY(field->frame());
-        auto line = UIView::create(CGRectMake(x(51), bottom + 4, i == 1 ? width - x(73) : width, 1));
-        line->setBackgroundColor(UIColor::whiteColor());
-        view()->addSubview(line);
-        if (i == 1) {
-            m_codeBtn = UIButton::create(CGRectMake(x(51) + width - x(73), bottom + 5 - y(32), x(73), y(32)));
-            m_countdown.setButton(m_codeBtn);
-            m_codeBtn->setBackgroundColor(UIColor::whiteColor());
-            m_codeBtn->setTitle("获取验证码", UIControlStateNormal);
-            m_codeBtn->setTitleColor(UIColor::rgb(21, 156, 235), UIControlStateNormal);
-            m_codeBtn->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(12)));
-            m_codeBtn->addTarget(weakAction(this, &ForgetPasswordViewController::getCode), UIControlEventTouchUpInside);
-            view()->addSubview(m_codeBtn);
-        }
-        if (i == 0)
-            field->becomeFirstResponder();
-    }
+    const std::vector<LoginFieldRow> rows = {{company ? "Login_Email" : "Login_Tel",
+                                              company ? "请输入邮箱账号" : "请输入手机号", 10,
+                                              company ? UIKeyboardType::EmailAddress : UIKeyboardType::NumberPad},
+                                             {"Login_Code", "请输入验证码", 11, UIKeyboardType::NumberPad},
+                                             {"Login_Pass", "请输入新密码", 12, UIKeyboardType::Default, true},
+                                             {"Login_Pass", "请再次输入新密码", 13, UIKeyboardType::Default, true}};
+    auto form = LoginFormRows::addRows(*view(), rows, 120, weakSelf(this), 1, LoginFormRows::fieldWidth() - x(73),
+                                       weakAction(this, &ForgetPasswordViewController::getCode));
+    m_codeBtn = form.codeButton;
+    m_countdown.setButton(m_codeBtn);
+    form.rows.front().field->becomeFirstResponder();
     m_sureBtn = creatLoginStyleBtnWithFrame(
-        CGRectMake((DesignSpace::screenWidth() - x(205)) / 2, bottom + y(53), x(205), y(35)), "确定");
+        CGRectMake((DesignSpace::screenWidth() - x(205)) / 2, form.bottom + y(53), x(205), y(35)), "确定");
     m_sureBtn->addTarget(weakAction(this, &ForgetPasswordViewController::setNewPassword), UIControlEventTouchUpInside);
     view()->addSubview(m_sureBtn);
-}
-
-std::string ForgetPasswordViewController::fieldText(long tag)
-{
-    auto field = std::dynamic_pointer_cast<UITextField>(view()->viewWithTag(tag));
-    return field ? field->text() : std::string();
 }
 
 bool ForgetPasswordViewController::checkAccount(const std::string& account)

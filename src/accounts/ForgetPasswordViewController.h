@@ -33,7 +33,6 @@ public:
 
 private:
     void creatSubviews();
-    std::string fieldText(long tag);
     bool checkAccount(const std::string& account);
 
     std::shared_ptr<UIButton> m_codeBtn;

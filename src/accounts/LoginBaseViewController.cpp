@@ -177,6 +177,12 @@ bool LoginBaseViewController::checkLoginBtnStatus() const
     return true;
 }
 
+std::string LoginBaseViewController::fieldText(long tag)
+{
+    auto field = std::dynamic_pointer_cast<UITextField>(view()->viewWithTag(tag));
+    return field ? field->text() : std::string();
+}
+
 // --- Factories
 
 std::shared_ptr<UIButton> LoginBaseViewController::creatLoginStyleBtnWithFrame(CGRect frame, const std::string& title)
@@ -228,6 +234,26 @@ std::shared_ptr<UIView> LoginBaseViewController::setTextFieldRightView()
     arrow->setBounds(CGRectMake(0, 0, size.width, size.height));
     holder->addSubview(arrow);
     return holder;
+}
+
+std::shared_ptr<UIButton> LoginBaseViewController::addAgreementRow(double top, UIControl::Action tickAction,
+                                                                   UIControl::Action linkAction)
+{
+    auto tick =
+        creatAdviceAgreenBtnWithFrame(CGRectMake((DesignSpace::screenWidth() - DesignSpace::x(230)) / 2, top, 15, 15));
+    tick->addTarget(std::move(tickAction), UIControlEventTouchUpInside);
+    view()->addSubview(tick);
+    auto link = creatAdviceScanBtnWithFrame(CGRectMake(CGRectGetMaxX(tick->frame()) + 2, top, DesignSpace::x(213), 15));
+    link->addTarget(std::move(linkAction), UIControlEventTouchUpInside);
+    view()->addSubview(link);
+    return tick;
+}
+
+void LoginBaseViewController::pushAgreementPage()
+{
+    auto page = UIViewController::controllerFromClassName("AdciceViewController");
+    if (auto navigation = navigationController(); page && navigation)
+        navigation->pushViewController(page, true);
 }
 
 void LoginBaseViewController::creatAlertViewWithAlertHeader(const std::string& title, const std::string& message,

@@ -32,11 +32,18 @@ public:
     virtual void textFieldDidChange(const NSNotification& notification);
     // Every text field that is a direct subview of the view holds text (true when there is none).
     bool checkLoginBtnStatus() const;
+    // The text of the view's text field tagged `tag` ("" when there is none).
+    std::string fieldText(long tag);
 
     std::shared_ptr<UIButton> creatLoginStyleBtnWithFrame(CGRect frame, const std::string& title);
     std::shared_ptr<UIButton> creatAdviceAgreenBtnWithFrame(CGRect frame);
     std::shared_ptr<UIButton> creatAdviceScanBtnWithFrame(CGRect frame);
     std::shared_ptr<UIView> setTextFieldRightView();
+    // The agreement tick box (ticked) at x = (W - 230 units) / 2 and `top`, and 2 points to its right
+    // the agreement link, both added to the view; returns the tick box.
+    std::shared_ptr<UIButton> addAgreementRow(double top, UIControl::Action tickAction, UIControl::Action linkAction);
+    // Pushes a new agreement page, animated.
+    void pushAgreementPage();
     void creatAlertViewWithAlertHeader(const std::string& title, const std::string& message,
                                        const std::string& cancelTitle);
     // Enabled on white, disabled on RGB(237,237,237) (or the given disabled fill).

@@ -16,6 +16,7 @@
 #include "accounts/ForgetPasswordViewController.h"
 #include "accounts/LoginCore.h"
 #include "accounts/RegisterCore.h"
+#include "accounts/RegisterViewController.h"
 #include "accounts/WeChatLoginViewController.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
@@ -89,7 +90,7 @@ void LoginViewController::setSubViews()
     m_loginTypeSegment->layer()->setBorderColor(UIColor::whiteColor());
     NSAttributes normal;
     normal.foregroundColor = UIColor::whiteColor();
-    normal.font = UIFont::systemFontOfSize(15);
+    normal.font = UIFont::systemFontOfSize(DesignSpace::fontSize(15));
     NSAttributes selected = normal;
     selected.foregroundColor = kLoginBlue;
     m_loginTypeSegment->setTitleTextAttributes(normal, UIControlStateNormal);
@@ -136,7 +137,7 @@ void LoginViewController::setSubViews()
     auto forget = UIButton::create(CGRectMake(width - x(50) - x(70), secondBottom + 8, x(70), 12));
     forget->setTitle("忘记密码？", UIControlStateNormal);
     forget->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    forget->titleLabel()->setFont(UIFont::systemFontOfSize(12));
+    forget->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(12)));
     forget->addTarget(weakAction(this, &LoginViewController::forgetPassWord), UIControlEventTouchUpInside);
     contentView->addSubview(forget);
 
@@ -144,7 +145,7 @@ void LoginViewController::setSubViews()
     m_dynamicLoginBtn->setTitle("动态密码登录", UIControlStateNormal);
     m_dynamicLoginBtn->setTitle("账号登录", UIControlStateSelected);
     m_dynamicLoginBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    m_dynamicLoginBtn->titleLabel()->setFont(UIFont::systemFontOfSize(12));
+    m_dynamicLoginBtn->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(12)));
     m_dynamicLoginBtn->setContentHorizontalAlignment(UIControlContentHorizontalAlignment::Left);
     m_dynamicLoginBtn->addTarget(weakAction(this, &LoginViewController::dynamicLoginBtnDidClick),
                                  UIControlEventTouchUpInside);
@@ -170,7 +171,7 @@ void LoginViewController::addSocialArea()
     caption->setText("第三方登录");
     caption->setTextColor(UIColor::whiteColor());
     caption->setTextAlignment(NSTextAlignment::Center);
-    caption->setFont(UIFont::systemFontOfSize(12));
+    caption->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(12)));
     m_thirdLoginView->addSubview(caption);
     const double middle = caption->frame().origin.y + 6;
     m_thirdLoginView->addSubview(whiteLine(CGRectMake(caption->frame().origin.x - x(70), middle, x(65), 1)));
@@ -450,12 +451,10 @@ void LoginViewController::socialLogin(const std::string& platformName)
 
 void LoginViewController::registerBtnClicked()
 {
-    auto screen = UIViewController::controllerFromClassName("RegisterViewController");
-    auto navigation = navigationController();
-    if (!screen || !navigation)
-        return;
-    // FIXME: hand over the account kind once the registration screen is built.
-    navigation->pushViewController(screen, true);
+    auto screen = RegisterViewController::create();
+    screen->type = m_loginType;
+    if (auto navigation = navigationController())
+        navigation->pushViewController(screen, true);
 }
 
 void LoginViewController::forgetPassWord()

@@ -34,11 +34,10 @@ bool resultCodeZero(const AccountReply& reply)
     return reply.succeeded;
 }
 
-// The e-mail check passes on "msg" "success" and, so that a refused check is never taken for a pass,
-// only with the result code "0" as well.
+// The e-mail check passes on the "msg" "success" alone, whatever the result code says.
 bool emailCodeAccepted(const AccountReply& reply)
 {
-    return reply.succeeded && reply.msg.is_string() && reply.msg.get<std::string>() == "success";
+    return reply.msg.is_string() && reply.msg.get<std::string>() == "success";
 }
 
 } // namespace

@@ -45,7 +45,6 @@ public:
 
 private:
     void setSubViews();
-    std::string fieldText(long tag);
     void updateSureBtn();
 
     std::shared_ptr<UIButton> m_codeBtn;

@@ -315,4 +315,16 @@ TEST_F(LoginViewControllerTest, FitsSmallAndLargeScreens)
     }
 }
 
+TEST_F(LoginViewControllerTest, FontsScaleWithTheWidthSoThatSmallScreensShowTheTextsWhole)
+{
+    useScreenSize(CGSizeMake(320, 568));
+    open();
+    for (const char* title : {"忘记密码？", "动态密码登录"}) {
+        auto shown = button(title);
+        ASSERT_TRUE(shown) << title;
+        EXPECT_EQ(shown->titleLabel()->font().pointSize(), 10) << title;
+        EXPECT_LE(shown->titleLabel()->sizeThatFits(CGSizeMake(1000, 1000)).width, shown->bounds().size.width) << title;
+    }
+}
+
 } // namespace

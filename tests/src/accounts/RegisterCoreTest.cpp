@@ -87,7 +87,7 @@ TEST_F(RegisterCoreTest, GuideRegistrationSendsTheCardNumberAndDuplicatesAreRefu
     EXPECT_EQ(sent["guidenum"], "D-1111-222222");
 }
 
-TEST_F(RegisterCoreTest, EmailCodeCheckNeedsTheSuccessTextAndTheResultCode)
+TEST_F(RegisterCoreTest, EmailCodeCheckGoesByTheSuccessTextAlone)
 {
     struct Case {
         const char* body;
@@ -95,7 +95,8 @@ TEST_F(RegisterCoreTest, EmailCodeCheckNeedsTheSuccessTextAndTheResultCode)
     } cases[] = {
         {R"({"resultCode":"0","resultMsg":"验证成功","msg":"success"})", true},
         {R"({"resultCode":"0","resultMsg":"验证码错误","msg":"fail"})", false},
-        {R"({"resultCode":"1","resultMsg":"验证码错误","msg":"success"})", false},
+        {R"({"resultCode":"1","resultMsg":"验证码错误","msg":"success"})", true},
+        {R"({"resultCode":"0","resultMsg":"验证成功"})", false},
         {R"(not json)", false},
     };
     for (const auto& c : cases) {
@@ -108,21 +109,32 @@ TEST_F(RegisterCoreTest, EmailCodeCheckNeedsTheSuccessTextAndTheResultCode)
 
 TEST_F(RegisterCoreTest, CompanyRegistrationSendsTheModelWithoutNicknameOrPlainPassword)
 {
-    auto sent = run(
-        [](Answer& a) { RegisterCore::getCheckCodeWithEmail("newco@travonix.test", "1", a.success(), a.failed()); });
-    ASSERT_TRUE(sent.succeeded) << sent.message;
-    auto checked = run([&](Answer& a) {
-        RegisterCore::checkCodeWithEmail("newco@travonix.test", sentCode("newco@travonix.test"), a.success(),
-                                         a.failed());
-    });
-    ASSERT_TRUE(checked.succeeded) << checked.message;
-
     CompanyRegistModel model;
     model.enterprisename = "新创旅行社";
     model.enterprisenickname = "新创";
     model.email = "newco@travonix.test";
     model.password = "company1";
     model.creditcode = "91440300MA5FXXXX1X";
+    // The server keeps only a registration whose licence picture it stores and whose address was checked.
+    auto refused = [&] {
+        return run([&](Answer& a) { RegisterCore::companyRegisterWithModel(model, a.success(), a.failed()); }).message;
+    };
+    EXPECT_EQ(refused(), "请上传社会信用代码证照片");
+    model.creditcodepicture = sandbox->withState(
+        [](SandboxState& state) { return state.storeUpload("licence.png", "picture bytes", "image/png"); });
+    EXPECT_EQ(refused(), "请先验证邮箱");
+
+    auto sent = run(
+        [](Answer& a) { RegisterCore::getCheckCodeWithEmail("newco@travonix.test", "1", a.success(), a.failed()); });
+    ASSERT_TRUE(sent.succeeded) << sent.message;
+    // A check leaves the code valid, so that passing the first step again still works.
+    for (int pass = 0; pass < 2; ++pass) {
+        auto checked = run([&](Answer& a) {
+            RegisterCore::checkCodeWithEmail("newco@travonix.test", sentCode("newco@travonix.test"), a.success(),
+                                             a.failed());
+        });
+        ASSERT_TRUE(checked.succeeded) << checked.message;
+    }
     auto done = run([&](Answer& a) { RegisterCore::companyRegisterWithModel(model, a.success(), a.failed()); });
     ASSERT_TRUE(done.succeeded) << done.message;
     auto parameters = lastParameters("/company/register.action");

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "UIImagePickerControllerDelegate.h"
+#include "UITextFieldDelegate.h"
+#include "accounts/LoginBaseViewController.h"
+#include "net/UploadDelegate.h"
+#include "ui/CityPickerView.h"
+#include "ui/CommonSheetView.h"
+
+#include <memory>
+#include <string>
+
+class CompanyRegistModel;
+class UIButton;
+class UIImageView;
+
+// Company registration, step 2: the company's name, region, address and unified social credit code,
+// and a photo of the licence bearing that code, uploaded to the server.
+class RegisterSecondViewController : public LoginBaseViewController,
+                                     public UITextFieldDelegate,
+                                     public CommonSheetViewDelegate,
+                                     public UIImagePickerControllerDelegate,
+                                     public CityPickerViewDelegate,
+                                     public UploadDelegate {
+public:
+    static constexpr long kNameTag = 30;
+    static constexpr long kRegionTag = 31;
+    static constexpr long kAddressTag = 32;
+    static constexpr long kCreditCodeTag = 33;
+    static constexpr long kPictureTag = 34;
+
+    static std::shared_ptr<RegisterSecondViewController> create();
+
+    // The registration data, shared with the other steps; set by step 1 before the push.
+    std::shared_ptr<CompanyRegistModel> model;
+
+    void viewDidLoad() override;
+    void textFieldDidChange(const NSNotification& notification) override;
+
+    void tapCityTextField();
+    void addCardPicture();
+    void nextStep();
+    void changeBtnStatus();
+
+    const std::shared_ptr<UIButton>& sureBtn() const { return m_sureBtn; }
+    const std::shared_ptr<UIImageView>& creditImageView() const { return m_creditImageView; }
+    bool cameraStatus() const { return m_cameraStatus; }
+    const std::shared_ptr<CommonSheetView>& imageBackView() const { return m_imageBackView; }
+    const std::string& cardImageUrl() const { return m_cardImageUrl; }
+
+    // UITextFieldDelegate
+    bool textFieldShouldBeginEditing(UITextField* textField) override;
+    bool shouldChangeCharactersInRange(UITextField* textField, NSRange range,
+                                       const std::string& replacementString) override;
+    // CommonSheetViewDelegate
+    void commonSheetView(CommonSheetView* sheet, long selectedResult) override;
+    // UIImagePickerControllerDelegate
+    void didFinishPickingMediaWithInfo(UIImagePickerController* picker, const UIImagePickerMediaInfo& info) override;
+    // CityPickerViewDelegate
+    void cityPickerView(CityPickerView* picker, const std::string& province, const std::string& city,
+                        const std::string& count) override;
+    // UploadDelegate
+    void uploadResult(const std::string& result, long type) override;
+
+    const char* typeName() const override { return "RegisterSecondViewController"; }
+
+private:
+    void setSubViews();
+    void presentPicker(bool camera);
+    void upload(const std::string& bytes);
+    void showUploadResult(const std::string& result);
+    bool checkNextBtnStatus();
+
+    std::shared_ptr<UIButton> m_sureBtn;
+    std::shared_ptr<UIImageView> m_creditImageView;
+    std::shared_ptr<UIView> m_addSign;
+    bool m_cameraStatus = false;
+    std::shared_ptr<CommonSheetView> m_imageBackView;
+    std::string m_cardImageUrl;
+};

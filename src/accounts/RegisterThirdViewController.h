@@ -1,0 +1,61 @@
+#pragma once
+
+#include "UITextFieldDelegate.h"
+#include "accounts/LoginBaseViewController.h"
+#include "ui/BirthPickerView.h"
+#include "ui/CommonSheetView.h"
+
+#include <memory>
+#include <string>
+
+class CompanyRegistModel;
+class UIButton;
+
+// Company registration, step 3: the legal representative's name, gender, birth date, mobile number
+// and landline.
+class RegisterThirdViewController : public LoginBaseViewController,
+                                    public UITextFieldDelegate,
+                                    public CommonSheetViewDelegate,
+                                    public BirthPickerViewDelegate {
+public:
+    static constexpr long kNameTag = 40;
+    static constexpr long kGenderTag = 41;
+    static constexpr long kBirthTag = 42;
+    static constexpr long kMobileTag = 43;
+    static constexpr long kAreaCodeTag = 44;
+    static constexpr long kLandlineTag = 45;
+
+    static std::shared_ptr<RegisterThirdViewController> create();
+
+    // The registration data, shared with the other steps; set by step 2 before the push.
+    std::shared_ptr<CompanyRegistModel> registerModel;
+
+    void viewDidLoad() override;
+    void textFieldDidChange(const NSNotification& notification) override;
+
+    void tapTextFieldView(UITextField* textField);
+    void nextStep();
+    void changeBtnStatus();
+
+    const std::shared_ptr<UIButton>& nextBtn() const { return m_nextBtn; }
+    const std::shared_ptr<CommonSheetView>& genderBackView() const { return m_genderBackView; }
+    // "1" male, "2" female; "" until a gender is chosen.
+    const std::string& gender() const { return m_gender; }
+
+    // UITextFieldDelegate
+    bool textFieldShouldBeginEditing(UITextField* textField) override;
+    // CommonSheetViewDelegate
+    void commonSheetView(CommonSheetView* sheet, long selectedResult) override;
+    // BirthPickerViewDelegate
+    void passSelectedBirthResult(const std::string& birth) override;
+
+    const char* typeName() const override { return "RegisterThirdViewController"; }
+
+private:
+    void setSubViews();
+    void setField(long tag, const std::string& text);
+
+    std::shared_ptr<UIButton> m_nextBtn;
+    std::shared_ptr<CommonSheetView> m_genderBackView;
+    std::string m_gender;
+};

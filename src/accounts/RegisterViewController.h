@@ -1,0 +1,74 @@
+#pragma once
+
+#include "UITextFieldDelegate.h"
+#include "accounts/CodeCountdown.h"
+#include "accounts/LoginBaseViewController.h"
+#include "accounts/PickerBackViewDelegate.h"
+
+#include <memory>
+#include <string>
+
+class CompanyRegistModel;
+class PYLTextField;
+class UIButton;
+class UITextField;
+class UIView;
+
+// The registration screen: a personal traveller or a tour guide registers here with a mobile number,
+// its SMS code and a password; a company gives its e-mail address, the e-mail code and its type here
+// (step 1 of 4) and goes on to the company steps. A registration does not sign the user in.
+class RegisterViewController : public LoginBaseViewController,
+                               public UITextFieldDelegate,
+                               public PickerBackViewDelegate {
+public:
+    static std::shared_ptr<RegisterViewController> create();
+
+    // 0 personal traveller, 1 tour guide, 2 company; set by the opener before the push.
+    long type = 0;
+
+    void viewDidLoad() override;
+    void textFieldDidChange(const NSNotification& notification) override;
+
+    void getCode(UIButton* sender);
+    void registAccount();
+    void registerVistor();
+    void registerGuider();
+    void pushToSecondView();
+    void agreenResigterAdvice(UIButton* sender);
+    void scanRegisterAdvice();
+    void tapTextField(UITextField* textField);
+    void changeBtnStatus();
+
+    const std::shared_ptr<UIButton>& codeBtn() const { return m_codeBtn; }
+    const std::shared_ptr<UIButton>& registBtn() const { return m_registBtn; }
+    const std::shared_ptr<UIButton>& agreenBtn() const { return m_agreenBtn; }
+    const std::shared_ptr<PYLTextField>& travelTextField() const { return m_travelTextField; }
+    const std::shared_ptr<UIView>& travelLineview() const { return m_travelLineview; }
+    long codeTime() const { return m_countdown.count(); }
+    bool isCountingDown() const { return m_countdown.isCountingDown(); }
+    // The company data handed to the last step 2 opened from here (nullptr before).
+    std::shared_ptr<CompanyRegistModel> companyModel() const { return m_companyModel.lock(); }
+
+    // UITextFieldDelegate
+    bool textFieldShouldBeginEditing(UITextField* textField) override;
+    // PickerBackViewDelegate
+    void passSelectedPickerViewRowContent(const std::string& content, long signIndex, int pickerViewType) override;
+
+    const char* typeName() const override { return "RegisterViewController"; }
+
+private:
+    void setSubViews();
+    void addTravelField();
+    void removeTravelField();
+    void placeRegistBtnUnder(const UIView& field);
+    void registered();
+    void failed(const std::string& message);
+
+    std::shared_ptr<UIButton> m_codeBtn;
+    std::shared_ptr<UIButton> m_registBtn;
+    std::shared_ptr<UIButton> m_agreenBtn;
+    std::shared_ptr<PYLTextField> m_travelTextField;
+    std::shared_ptr<UIView> m_travelLineview;
+    std::weak_ptr<CompanyRegistModel> m_companyModel;
+    CodeCountdown m_countdown;
+};

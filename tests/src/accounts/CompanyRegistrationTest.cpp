@@ -1,0 +1,435 @@
+#include "RegistrationScreenTest.h"
+
+#include "ImagePickerListController.h"
+#include "UIAlertView.h"
+#include "UIButton.h"
+#include "UIImage.h"
+#include "UIImagePickerController.h"
+#include "UIImageView.h"
+#include "accounts/CompanyRegistModel.h"
+#include "accounts/RegisterForthViewController.h"
+#include "accounts/RegisterSecondViewController.h"
+#include "accounts/RegisterThirdViewController.h"
+#include "net/UploadFileCore.h"
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The company registration walked step by step against the sandbox, with a picture folder for the
+// photo picker.
+class CompanyRegistrationTest : public RegistrationScreenTest {
+protected:
+    void SetUp() override
+    {
+        RegistrationScreenTest::SetUp();
+        pictures = std::filesystem::temp_directory_path() / ("travonix-licence-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(pictures);
+        const std::string png =
+            UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::rgb(200, 40, 40), CGSizeMake(160, 100)));
+        std::ofstream(pictures / "licence.png", std::ios::binary) << png;
+        UIImagePickerController::setPictureFolder(pictures.string());
+    }
+    void TearDown() override
+    {
+        UIImagePickerController::setPictureFolder("");
+        UIImagePickerController::setSourceTypeAvailable(UIImagePickerControllerSourceType::Camera, std::nullopt);
+        std::filesystem::remove_all(pictures);
+        RegistrationScreenTest::TearDown();
+    }
+
+    template <class T> std::shared_ptr<T> top() const
+    {
+        return std::dynamic_pointer_cast<T>(navigation->topViewController());
+    }
+    void useSandbox() { NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port())); }
+
+    // Step 1 passed with a checked e-mail code; the travel agency's type when one is given.
+    std::shared_ptr<RegisterSecondViewController> reachStep2(const std::string& email,
+                                                             const std::string& travelType = "分社")
+    {
+        open(1);
+        type(field(20), email);
+        askForCode();
+        type(field(21), sentCode(email));
+        tap(field(22));
+        if (travelType.empty()) {
+            choose("非旅行社法人或组织");
+        } else {
+            choose("");
+            tap(field(23));
+            choose(travelType);
+        }
+        tap(registration->registBtn());
+        waitFor([&] { return top<RegisterSecondViewController>() != nullptr; });
+        advance(1);
+        return top<RegisterSecondViewController>();
+    }
+    // Picks the folder's picture from the photo sheet's library row and waits for the upload's toast.
+    void uploadLicence(RegisterSecondViewController& step2, const std::string& toast)
+    {
+        tap(step2.creditImageView());
+        tap(label("本地相册"));
+        advance(1);
+        auto picker = std::dynamic_pointer_cast<UIImagePickerController>(step2.presentedViewController());
+        ASSERT_TRUE(picker);
+        EXPECT_TRUE(picker->allowsEditing());
+        ASSERT_EQ(picker->availablePictures().size(), 1u);
+        // The person taps the folder's one picture in the list.
+        auto list = std::dynamic_pointer_cast<ImagePickerListController>(picker->topViewController());
+        ASSERT_TRUE(list);
+        window->layoutIfNeeded();
+        auto table = list->tableView();
+        const CGRect row = table->convertRectToView(table->rectForRowAtIndexPath({0, 0}), window.get());
+        tapAt({CGRectGetMidX(row), CGRectGetMidY(row)});
+        advance(1);
+        EXPECT_EQ(step2.presentedViewController(), nullptr);
+        EXPECT_TRUE(waitForText(toast));
+        advance(2.5);
+    }
+    std::shared_ptr<RegisterThirdViewController> passStep2(RegisterSecondViewController& step2)
+    {
+        type(field(30), "新创旅行社");
+        tap(field(31));
+        tap("完成");
+        type(field(32), "深南大道1号");
+        type(field(33), "91440300MA5FXXXX1X");
+        uploadLicence(step2, "上传成功");
+        tap(step2.sureBtn());
+        advance(1);
+        return top<RegisterThirdViewController>();
+    }
+    void fillStep3(const std::string& name, const std::string& mobile, const std::string& area,
+                   const std::string& landline)
+    {
+        tap(field(41));
+        tap(label("女"));
+        tap(field(42));
+        advance(0.5);
+        tap("完成");
+        retype(40, name);
+        retype(43, mobile);
+        retype(44, area);
+        retype(45, landline);
+    }
+    std::shared_ptr<RegisterForthViewController> passStep3(RegisterThirdViewController& step3)
+    {
+        fillStep3("张法人", "13900000001", "0755", "12345678");
+        tap(step3.nextBtn());
+        advance(1);
+        return top<RegisterForthViewController>();
+    }
+    void fillPasswords(const std::string& password, const std::string& again)
+    {
+        retype(RegisterForthViewController::kPasswordTag, password);
+        retype(RegisterForthViewController::kAgainTag, again);
+    }
+    nlohmann::json storedAccount(const std::string& email)
+    {
+        return sandbox->withState([&](SandboxState& state) {
+            for (const auto& user : state.table("accounts.users"))
+                if (user.value("email", "") == email)
+                    return user;
+            return nlohmann::json();
+        });
+    }
+
+    std::filesystem::path pictures;
+};
+
+TEST_F(CompanyRegistrationTest, StepOneAsksForTheCompanyTypeAndTheTravelAgencysType)
+{
+    open(1);
+    EXPECT_EQ(registration->title(), "企业注册(1)");
+    EXPECT_EQ(field(20)->keyboardType(), UIKeyboardType::EmailAddress);
+    EXPECT_EQ(field(22)->placeholder(), "企业类型");
+    EXPECT_EQ(field(23), nullptr);
+    EXPECT_EQ(registration->agreenBtn(), nullptr);
+    EXPECT_EQ(registration->registBtn()->currentTitle(), "下一步");
+
+    type(field(20), "company@travonix.test");
+    askForCode("该邮箱已注册");
+    retype(20, "13800138001");
+    tap(registration->codeBtn());
+    EXPECT_TRUE(showsText("请输入正确的邮箱账号"));
+    advance(2.5);
+    retype(20, "newco@travonix.test");
+    type(field(21), "123456");
+
+    // "完成" without moving the wheel takes the first row, the travel agency.
+    tap(field(22));
+    EXPECT_FALSE(field(22)->isFirstResponder());
+    choose("");
+    EXPECT_EQ(field(22)->text(), "旅行社");
+    ASSERT_TRUE(field(23));
+    EXPECT_FALSE(registration->registBtn()->isEnabled());
+    const double buttonTop = registration->registBtn()->frame().origin.y;
+    tap(field(22));
+    choose("旅行社");
+    EXPECT_EQ(findAll<UITextField>([](UITextField& f) { return f.tag() == 23; }).size(), 1u);
+    EXPECT_EQ(registration->registBtn()->frame().origin.y, buttonTop);
+    tap(field(23));
+    choose("分社（独立许可证）");
+    EXPECT_EQ(field(23)->text(), "分社（独立许可证）");
+    EXPECT_TRUE(registration->registBtn()->isEnabled());
+
+    tap(field(22));
+    choose("非旅行社法人或组织");
+    EXPECT_EQ(field(23), nullptr);
+    EXPECT_EQ(registration->travelLineview(), nullptr);
+    EXPECT_LT(registration->registBtn()->frame().origin.y, buttonTop);
+    EXPECT_TRUE(registration->registBtn()->isEnabled());
+
+    // A wrong code keeps the screen as it was.
+    tap(registration->registBtn());
+    ASSERT_TRUE(waitForText("请先获取验证码"));
+    EXPECT_EQ(navigation->topViewController(), registration);
+    EXPECT_EQ(field(22)->text(), "非旅行社法人或组织");
+}
+
+TEST_F(CompanyRegistrationTest, AllFourStepsRegisterAPendingCompanyAndReturnToTheLoginScreen)
+{
+    auto step2 = reachStep2("newco@travonix.test");
+    ASSERT_TRUE(step2);
+    auto model = step2->model;
+    EXPECT_EQ(model->email, "newco@travonix.test");
+    EXPECT_EQ(model->enterprisetype, "旅行社");
+    EXPECT_EQ(model->travelagenttype, "分社");
+    EXPECT_EQ(registration->companyModel(), model);
+
+    auto step3 = passStep2(*step2);
+    ASSERT_TRUE(step3);
+    EXPECT_EQ(step3->registerModel, model);
+    EXPECT_EQ(model->province, "北京市");
+    EXPECT_EQ(model->region, "东城区");
+    EXPECT_EQ(model->creditcode, "91440300MA5FXXXX1X");
+    EXPECT_EQ(model->creditcodepicture.rfind("upload/", 0), 0u);
+
+    auto step4 = passStep3(*step3);
+    ASSERT_TRUE(step4);
+    EXPECT_EQ(model->corporategender, "2");
+    EXPECT_EQ(model->phone, "0755-12345678");
+    EXPECT_EQ(model->telephone, "13900000001");
+    EXPECT_EQ(model->birthday.size(), 10u);
+
+    EXPECT_FALSE(step4->sureBtn()->isEnabled());
+    fillPasswords("company1", "company1");
+    EXPECT_TRUE(step4->sureBtn()->isEnabled());
+    // However the stack stands, the registration returns to the screen that opened it.
+    auto stack = navigation->viewControllers();
+    stack.insert(stack.begin() + 3, UIViewController::create());
+    navigation->setViewControllers(stack);
+    settle();
+
+    tap(step4->sureBtn());
+    ASSERT_TRUE(waitForText("提交成功"));
+    EXPECT_TRUE(showsText("尊敬的用户，您的企业资料已经提交，工作人员将在24小时内完成审核，请耐心等待"));
+    EXPECT_FALSE(AccountManager::loginStatus());
+    tap("确定");
+    advance(0.5);
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), login);
+    EXPECT_FALSE(AccountManager::loginStatus());
+
+    const auto account = storedAccount("newco@travonix.test");
+    EXPECT_EQ(account.value("status", ""), "2") << "a new company waits for approval";
+    EXPECT_EQ(account.value("creditcodepicture", ""), model->creditcodepicture);
+    httplib::Client http(sandbox->host(), sandbox->port());
+    auto picture = http.Get("/travonix/" + model->creditcodepicture);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/jpeg");
+
+    int done = 0;
+    LoginCore::loginAppWithEmail(
+        "newco@travonix.test", "company1", [&] { done = 1; }, [&](const std::string&) { done = 2; });
+    ASSERT_TRUE(waitFor([&] { return done != 0; }));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(AccountManager::unarchiverUserModel()->role, "3");
+}
+
+TEST_F(CompanyRegistrationTest, StepTwoChecksTheCodeThePhotoAndTheRegion)
+{
+    auto step2 = reachStep2("newco2@travonix.test", "");
+    ASSERT_TRUE(step2);
+    EXPECT_EQ(step2->title(), "企业注册(2)");
+    EXPECT_EQ(step2->model->travelagenttype, "");
+    EXPECT_FALSE(field(34)->isEnabled());
+
+    // Only ASCII letters and digits, at most 18 of them; a pasted text holding anything else is
+    // refused whole.
+    type(field(33), "9144-03 00");
+    EXPECT_EQ(field(33)->text(), "91440300");
+    EXPECT_FALSE(step2->shouldChangeCharactersInRange(field(33).get(), {0, 0}, "9144-0300"));
+    EXPECT_FALSE(step2->shouldChangeCharactersInRange(field(33).get(), {0, 0}, "9144 0300"));
+    EXPECT_TRUE(step2->shouldChangeCharactersInRange(field(33).get(), {0, 0}, "91440300"));
+    EXPECT_TRUE(step2->shouldChangeCharactersInRange(field(30).get(), {0, 0}, "新 创-"));
+    retype(33, "12345678901234567890");
+    EXPECT_EQ(field(33)->text(), "123456789012345678");
+
+    type(field(30), "新创");
+    type(field(32), "深南大道1号");
+    EXPECT_FALSE(step2->sureBtn()->isEnabled()) << "the region is missing";
+    tap(field(31));
+    tap(label("天津市"));
+    advance(0.5);
+    tap("完成");
+    EXPECT_EQ(field(31)->text(), "天津市天津市和平区");
+    EXPECT_TRUE(step2->sureBtn()->isEnabled());
+
+    struct Case {
+        const char* name;
+        const char* code;
+        const char* toast;
+    };
+    for (const Case& c : {Case{"新创 旅行", "91440300MA5FXXXX1X", "请输入正确的企业名称"},
+                          Case{"新创旅行", "012345678901234567", "请输入正确的社会信用代码证号码"},
+                          Case{"新创旅行", "91440300MA5FXXXX1X", "请上传社会信用代码证照片"}}) {
+        SCOPED_TRACE(c.toast);
+        retype(30, c.name);
+        retype(33, c.code);
+        tap(step2->sureBtn());
+        EXPECT_TRUE(showsText(c.toast));
+        advance(2.5);
+    }
+
+    // Without a camera the sheet offers the library and "取消", and "取消" does nothing.
+    UIImagePickerController::setSourceTypeAvailable(UIImagePickerControllerSourceType::Camera, false);
+    tap(step2->creditImageView());
+    EXPECT_FALSE(step2->cameraStatus());
+    EXPECT_EQ(label("相机拍照"), nullptr);
+    tap(label("取消"));
+    advance(1);
+    EXPECT_EQ(step2->presentedViewController(), nullptr);
+    UIImagePickerController::setSourceTypeAvailable(UIImagePickerControllerSourceType::Camera, true);
+    tap(step2->creditImageView());
+    EXPECT_TRUE(step2->cameraStatus());
+    EXPECT_TRUE(label("相机拍照"));
+    tap(label("取消"));
+
+    uploadLicence(*step2, "上传成功");
+    const std::string stored = step2->cardImageUrl();
+    EXPECT_EQ(stored.rfind("upload/", 0), 0u);
+    EXPECT_TRUE(waitFor([&] { return step2->creditImageView()->image() != nullptr; }));
+
+    // A failed upload forgets the earlier photo.
+    pointAtClosedPort();
+    uploadLicence(*step2, "上传失败");
+    EXPECT_EQ(step2->cardImageUrl(), "");
+    useSandbox();
+    tap(step2->sureBtn());
+    EXPECT_TRUE(showsText("请上传社会信用代码证照片"));
+    advance(2.5);
+    EXPECT_EQ(navigation->topViewController(), step2);
+}
+
+TEST_F(CompanyRegistrationTest, RegionWithoutCountyMakesTheProvinceTheCity)
+{
+    auto step2 = reachStep2("newco3@travonix.test", "");
+    ASSERT_TRUE(step2);
+    step2->cityPickerView(nullptr, "香港特别行政区", "九龙", " ");
+    EXPECT_EQ(step2->model->province, "香港特别行政区");
+    EXPECT_EQ(step2->model->city, "香港特别行政区");
+    EXPECT_EQ(step2->model->region, "九龙");
+    step2->cityPickerView(nullptr, "广东省", "深圳市", "南山区");
+    EXPECT_EQ(step2->model->city, "深圳市");
+    EXPECT_EQ(step2->model->region, "南山区");
+}
+
+TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTheSharedModel)
+{
+    auto step2 = reachStep2("newco4@travonix.test");
+    ASSERT_TRUE(step2);
+    auto step3 = passStep2(*step2);
+    ASSERT_TRUE(step3);
+    EXPECT_EQ(step3->title(), "企业注册(3)");
+    auto model = step3->registerModel;
+
+    struct Case {
+        const char* name;
+        const char* mobile;
+        const char* area;
+        const char* landline;
+        const char* toast;
+    };
+    for (const Case& c : {Case{"张Li", "13900000001", "0755", "12345678", "请输入正确的姓名"},
+                          Case{"张法人", "1390000000", "0755", "12345678", "请输入正确的手机号码"},
+                          Case{"张法人", "13900000001", "07", "12345678", "请输入正确的区号或座机号码"}}) {
+        SCOPED_TRACE(c.toast);
+        fillStep3(c.name, c.mobile, c.area, c.landline);
+        ASSERT_TRUE(step3->nextBtn()->isEnabled());
+        tap(step3->nextBtn());
+        EXPECT_TRUE(showsText(c.toast));
+        advance(2.5);
+        EXPECT_EQ(field(40)->text(), c.name);
+    }
+    auto step4 = passStep3(*step3);
+    ASSERT_TRUE(step4);
+    EXPECT_EQ(step4->title(), "企业注册(4)");
+    for (const auto& [password, again, toast] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"abc12", "abc13", "密码由6-16位数组、字母和特殊符号组成"},
+             {"abc 123", "abc 123", "密码由6-16位数组、字母和特殊符号组成"},
+             {"abc123", "abc1234", "您输入的密码不一致"}}) {
+        SCOPED_TRACE(toast);
+        fillPasswords(password, again);
+        tap(step4->sureBtn());
+        EXPECT_TRUE(showsText(toast));
+        advance(2.5);
+    }
+    fillPasswords("company1", "company1");
+    tap(step4->agreenBtn());
+    EXPECT_FALSE(step4->sureBtn()->isEnabled());
+    tap(step4->agreenBtn());
+    EXPECT_TRUE(step4->sureBtn()->isEnabled());
+
+    // A refused registration keeps the screen and the record.
+    sandbox->withState([](SandboxState& state) {
+        state.table("accounts.users").push_back({{"id", "999"}, {"role", "3"}, {"email", "newco4@travonix.test"}});
+        return true;
+    });
+    tap(step4->sureBtn());
+    ASSERT_TRUE(waitForText("该邮箱已注册"));
+    EXPECT_EQ(navigation->topViewController(), step4);
+    EXPECT_EQ(model->password, "company1");
+    EXPECT_EQ(field(RegisterForthViewController::kPasswordTag)->text(), "company1");
+    advance(2.5);
+
+    // Back to step 3, another gender, on again: the same record with the new value.
+    navigation->popViewControllerAnimated(true);
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), step3);
+    tap(field(41));
+    tap(label("男"));
+    tap(step3->nextBtn());
+    advance(1);
+    auto again = top<RegisterForthViewController>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->model, model);
+    EXPECT_EQ(model->corporategender, "1");
+
+    // Back to step 2 from step 4 and 3, another region, on again.
+    navigation->popViewControllerAnimated(true);
+    advance(1);
+    navigation->popViewControllerAnimated(true);
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), step2);
+    EXPECT_EQ(field(30)->text(), "新创旅行社");
+    tap(field(31));
+    tap(label("天津市"));
+    advance(0.5);
+    tap("完成");
+    tap(step2->sureBtn());
+    advance(1);
+    auto step3again = top<RegisterThirdViewController>();
+    ASSERT_TRUE(step3again);
+    EXPECT_EQ(step3again->registerModel, model);
+    EXPECT_EQ(model->province, "天津市");
+    EXPECT_EQ(model->corporategender, "1") << "step 3's values stay until it is passed again";
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#include "RegistrationScreenTest.h"
+
+#include "UIButton.h"
+#include "accounts/AdciceViewController.h"
+#include "ui/PYLTextField.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class RegisterViewControllerTest : public RegistrationScreenTest {
+protected:
+    void fill(const std::vector<std::string>& texts)
+    {
+        for (size_t i = 0; i < texts.size(); ++i)
+            retype(20 + static_cast<long>(i), texts[i]);
+    }
+};
+
+TEST_F(RegisterViewControllerTest, TravellerRegistersWithTheSmsCodeWithoutSigningInAndThenSignsIn)
+{
+    open(0);
+    EXPECT_EQ(registration->title(), "注册");
+    EXPECT_EQ(field(20)->placeholder(), "请输入手机号");
+    EXPECT_EQ(field(24)->placeholder(), "请输入昵称");
+    EXPECT_EQ(field(25), nullptr);
+    EXPECT_TRUE(field(20)->isFirstResponder());
+    EXPECT_TRUE(registration->agreenBtn()->isSelected());
+    EXPECT_FALSE(registration->registBtn()->isEnabled());
+
+    type(field(20), "13700000011");
+    askForCode();
+    const auto sent = lastParameters("/user/getCheckCode");
+    EXPECT_EQ(sent["phone"], "13700000011");
+    EXPECT_EQ(sent["type"], "1");
+    EXPECT_EQ(sent["role"], "1");
+    EXPECT_EQ(sent["eid"], "");
+    fill({"13700000011", sentCode("13700000011"), "pass1234", "pass1234", "新旅客"});
+    ASSERT_TRUE(registration->registBtn()->isEnabled());
+    tap(registration->registBtn());
+    ASSERT_TRUE(waitForText("注册成功"));
+    EXPECT_FALSE(AccountManager::loginStatus());
+    EXPECT_FALSE(AccountManager::unarchiverUserModel());
+    EXPECT_EQ(lastParameters("/user/register.action")["nickname"], "新旅客");
+    advance(0.5);
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), login);
+    EXPECT_FALSE(AccountManager::loginStatus());
+    EXPECT_TRUE(signsIn("13700000011", "pass1234", "1"));
+}
+
+TEST_F(RegisterViewControllerTest, TourGuideSendsTheNameAsNicknameAndTheCardNumber)
+{
+    open(2);
+    EXPECT_EQ(registration->title(), "导游注册");
+    EXPECT_EQ(field(22)->placeholder(), "姓名");
+    EXPECT_EQ(field(23)->placeholder(), "导游证号码");
+    EXPECT_EQ(field(25)->placeholder(), "请再次输入密码");
+    type(field(20), "13700000012");
+    askForCode();
+    EXPECT_EQ(lastParameters("/user/getCheckCode")["role"], "2");
+    fill({"13700000012", sentCode("13700000012"), "王导游", "D-1234-567890", "guide123", "guide123"});
+    tap(registration->registBtn());
+    ASSERT_TRUE(waitForText("注册成功"));
+    const auto sent = lastParameters("/user/register.action");
+    EXPECT_EQ(sent["nickname"], "王导游");
+    EXPECT_EQ(sent["guidenum"], "D-1234-567890");
+    EXPECT_EQ(sent["type"], "2");
+    EXPECT_FALSE(AccountManager::loginStatus());
+    EXPECT_TRUE(signsIn("13700000012", "guide123", "2"));
+}
+
+TEST_F(RegisterViewControllerTest, EachCheckShowsItsTextInTheScreensOrder)
+{
+    struct Case {
+        long segment;
+        std::vector<std::string> fields;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {0, {"1370000001", "1", "abc123", "abc123", "旅客"}, "请输入正确的手机号码"},
+        {0, {"13700000013", "1", "abc12", "abc13", "旅客"}, "密码由6-16位数组、字母和特殊符号组成"},
+        {0, {"13700000013", "1", "abc 123", "abc 123", "旅客"}, "密码由6-16位数组、字母和特殊符号组成"},
+        {0, {"13700000013", "1", "abc123", "abc124", "旅客"}, "您输入的密码不一致"},
+        {0, {"13700000013", "1", "abc123", "abc123", "旅 客"}, "昵称由1-15位数组、字母和特殊符号组成"},
+        {2, {"1370000001", "1", "王导", "D-1234-567890", "abc123", "abc123"}, "请输入正确的手机号码"},
+        {2, {"13700000013", "1", "王guide", "D-1234-567890", "abc123", "abc123"}, "请输入正确的姓名"},
+        {2, {"13700000013", "1", "王导", "D1234567890", "abc123", "abc123"}, "请输入正确的导游证号码"},
+        {2, {"13700000013", "1", "Wang", "D-1234-567890", "abc12", "abc13"}, "密码由6-16位数组、字母和特殊符号组成"},
+        {2, {"13700000013", "1", "Wang", "L-1234-567890", "abc123", "abc1234"}, "您输入的密码不一致"},
+    };
+    long opened = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toast);
+        if (opened != c.segment) {
+            open(c.segment);
+            opened = c.segment;
+        }
+        fill(c.fields);
+        ASSERT_TRUE(registration->registBtn()->isEnabled());
+        tap(registration->registBtn());
+        EXPECT_TRUE(showsText(c.toast));
+        advance(2.5);
+        EXPECT_EQ(field(20)->text(), c.fields[0]) << "a refused check keeps what was typed";
+    }
+    EXPECT_FALSE(lastParameters("/user/register.action").is_object()) << "nothing was sent";
+}
+
+TEST_F(RegisterViewControllerTest, DuplicateNumberWrongAndExpiredCodesShowTheServersTextAndKeepTheForm)
+{
+    open(0);
+    type(field(20), "13800138001");
+    askForCode("该手机号已注册");
+    EXPECT_TRUE(registration->codeBtn()->isEnabled());
+    EXPECT_EQ(registration->codeBtn()->currentTitle(), "重新获取");
+
+    retype(20, "13700000014");
+    askForCode();
+    const std::string code = sentCode("13700000014");
+    fill({"13700000014", code == "000000" ? "111111" : "000000", "pass1234", "pass1234", "旅客"});
+    tap(registration->registBtn());
+    ASSERT_TRUE(waitForText("验证码错误"));
+    advance(2.5);
+    EXPECT_EQ(field(22)->text(), "pass1234");
+    EXPECT_EQ(field(24)->text(), "旅客");
+    EXPECT_EQ(navigation->topViewController(), registration);
+
+    setVerificationCodeLifetime(0);
+    retype(21, code);
+    tap(registration->registBtn());
+    ASSERT_TRUE(waitForText("验证码已过期，请重新获取"));
+    EXPECT_EQ(field(21)->text(), code);
+    EXPECT_FALSE(AccountManager::loginStatus());
+}
+
+TEST_F(RegisterViewControllerTest, CodeButtonCountsDownSixtySecondsAndAFailedRequestEndsItAtOnce)
+{
+    open(0);
+    type(field(20), "12345");
+    tap(registration->codeBtn());
+    EXPECT_TRUE(showsText("请输入正确的手机号码"));
+    EXPECT_FALSE(registration->isCountingDown());
+    EXPECT_EQ(registration->codeBtn()->currentTitle(), "获取验证码");
+    advance(2.5);
+
+    retype(20, "13700000015");
+    tap(registration->codeBtn());
+    EXPECT_FALSE(registration->codeBtn()->isEnabled());
+    EXPECT_EQ(registration->codeBtn()->titleForState(UIControlStateNormal), "59s");
+    ASSERT_TRUE(waitForText("验证码已发送"));
+    advance(58);
+    EXPECT_EQ(registration->codeBtn()->titleForState(UIControlStateNormal), "1s");
+    advance(1);
+    EXPECT_EQ(registration->codeBtn()->titleForState(UIControlStateNormal), "0s");
+    EXPECT_FALSE(registration->codeBtn()->isEnabled());
+    advance(1);
+    EXPECT_EQ(registration->codeBtn()->currentTitle(), "重新获取");
+    EXPECT_TRUE(registration->codeBtn()->isEnabled());
+    EXPECT_EQ(registration->codeTime(), 60);
+
+    pointAtClosedPort();
+    tap(registration->codeBtn());
+    ASSERT_TRUE(waitFor([&] { return !registration->isCountingDown(); }));
+    EXPECT_EQ(registration->codeBtn()->currentTitle(), "重新获取");
+    EXPECT_TRUE(registration->codeBtn()->isEnabled());
+}
+
+TEST_F(RegisterViewControllerTest, AgreementBoxGatesTheButtonAndTheAgreementPageLeavesTheFormAsItWas)
+{
+    open(0);
+    fill({"13700000016", "123456", "pass1234", "pass1234", "旅客"});
+    EXPECT_TRUE(registration->registBtn()->isEnabled());
+    tap(registration->agreenBtn());
+    EXPECT_FALSE(registration->agreenBtn()->isSelected());
+    EXPECT_FALSE(registration->registBtn()->isEnabled());
+    tap(registration->agreenBtn());
+    EXPECT_TRUE(registration->registBtn()->isEnabled());
+
+    tap(registration->codeBtn());
+    tap(button("我已经阅读和同意使用条款和隐私政策"));
+    advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<AdciceViewController>(navigation->topViewController()));
+    navigation->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(field(24)->text(), "旅客");
+    EXPECT_TRUE(registration->agreenBtn()->isSelected());
+    EXPECT_TRUE(registration->isCountingDown());
+}
+
+TEST_F(RegisterViewControllerTest, FieldsKeepTheirLimits)
+{
+    open(0);
+    type(field(20), "137000000171234");
+    type(field(21), "12345678");
+    type(field(22), "abcdefghijklmnopqrs");
+    EXPECT_EQ(field(20)->text(), "13700000017");
+    EXPECT_EQ(field(21)->text(), "123456");
+    EXPECT_EQ(field(22)->text(), "abcdefghijklmnop");
+    EXPECT_TRUE(field(22)->isSecureTextEntry());
+    EXPECT_EQ(field(20)->keyboardType(), UIKeyboardType::NumberPad);
+}
+
+} // namespace

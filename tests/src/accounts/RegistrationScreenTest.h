@@ -1,0 +1,76 @@
+#pragma once
+
+#include "LoginScreenTest.h"
+
+#include "UIPickerView.h"
+#include "UISegmentedControl.h"
+#include "accounts/LoginCore.h"
+#include "accounts/LoginViewController.h"
+#include "accounts/RegisterViewController.h"
+
+#include <memory>
+#include <string>
+
+// The registration screens reached the way a person does: the login screen's kind segment, then its
+// "注册" bar button.
+class RegistrationScreenTest : public LoginScreenTest {
+protected:
+    void TearDown() override
+    {
+        setVerificationCodeLifetime(300);
+        LoginScreenTest::TearDown();
+    }
+
+    // Segment 0 personal traveller, 1 company, 2 tour guide.
+    void open(long segment)
+    {
+        login = LoginViewController::create();
+        navigation = present(login);
+        advance(1);
+        auto kinds = login->loginTypeSegment();
+        const CGRect rect = kinds->rectForSegmentAtIndex(static_cast<size_t>(segment));
+        tapAt(kinds->convertPointToView({CGRectGetMidX(rect), CGRectGetMidY(rect)}, nullptr));
+        tap(button("注册"));
+        advance(1);
+        registration = std::dynamic_pointer_cast<RegisterViewController>(navigation->topViewController());
+        ASSERT_TRUE(registration);
+    }
+    std::shared_ptr<UITextField> field(long tag) const
+    {
+        auto top = navigation->topViewController();
+        return top ? std::dynamic_pointer_cast<UITextField>(top->view()->viewWithTag(tag)) : nullptr;
+    }
+    void retype(long tag, const std::string& text)
+    {
+        field(tag)->setText("");
+        type(field(tag), text);
+    }
+    // Chooses a row of the open choice sheet and confirms it.
+    void choose(const std::string& row)
+    {
+        if (row != "")
+            tap(label(row));
+        advance(0.5);
+        tap("完成");
+    }
+    // Asks for a code and waits for the sandbox's answer; the toast is gone afterwards.
+    void askForCode(const std::string& expectedToast = "验证码已发送")
+    {
+        tap(registration->codeBtn());
+        EXPECT_TRUE(waitForText(expectedToast));
+        advance(2.5);
+    }
+    bool signsIn(const std::string& telephone, const std::string& password, const std::string& role)
+    {
+        int done = 0;
+        bool ok = false;
+        LoginCore::loginAppWithAccount(
+            telephone, password, role, [&] { ok = true, done = 1; }, [&](const std::string&) { done = 1; });
+        waitFor([&] { return done != 0; });
+        return ok;
+    }
+
+    std::shared_ptr<LoginViewController> login;
+    std::shared_ptr<UINavigationController> navigation;
+    std::shared_ptr<RegisterViewController> registration;
+};

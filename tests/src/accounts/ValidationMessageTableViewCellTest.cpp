@@ -1,0 +1,138 @@
+#include "LoginScreenTest.h"
+
+#include "UITouchSimulator.h"
+#include "accounts/LoginCore.h"
+#include "accounts/ValidationButton.h"
+#include "accounts/ValidationMessageTableViewCell.h"
+#include "ui/DesignSpace.h"
+
+#include <string>
+
+namespace {
+
+struct CodeListener : ValidationMessageTableViewCellDelegate {
+    void validationMessageTableViewCell(ValidationMessageTableViewCell*, const std::string& code) override
+    {
+        codes.push_back(code);
+    }
+    std::vector<std::string> codes;
+};
+
+class ValidationMessageTableViewCellTest : public LoginScreenTest {
+protected:
+    void place()
+    {
+        root = UIViewController::create();
+        show(root);
+        cell = ValidationMessageTableViewCell::create(UITableViewCellStyle::Default, "code");
+        cell->setFrame(CGRectMake(0, 100, DesignSpace::screenWidth(), 50));
+        root->view()->addSubview(cell);
+        settle();
+    }
+    void signIn(bool company)
+    {
+        bool done = false;
+        auto finished = [&] { done = true; };
+        if (company)
+            LoginCore::loginAppWithEmail("company@travonix.test", "abc12345", finished,
+                                         [&](const std::string&) { done = true; });
+        else
+            LoginCore::loginAppWithAccount("13800138001", "abc12345", "1", finished,
+                                           [&](const std::string&) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        ASSERT_TRUE(AccountManager::loginStatus());
+    }
+    std::shared_ptr<ValidationButton> codeButton() const { return cell->sendMessageBtn(); }
+    size_t codeRequests() const
+    {
+        size_t count = 0;
+        for (const auto& record : sandbox->receivedRequests())
+            count += record.path == "/travonix/user/getCheckCode";
+        return count;
+    }
+
+    std::shared_ptr<ValidationMessageTableViewCell> cell;
+};
+
+TEST_F(ValidationMessageTableViewCellTest, CountsDownFromSixtyWithoutFiringAtTheTap)
+{
+    signIn(false);
+    place();
+    EXPECT_EQ(cell->nameLabel()->text(), "验证码");
+    EXPECT_EQ(codeButton()->currentTitle(), "获取验证码");
+
+    // Without a number the tap does nothing.
+    tap(codeButton());
+    EXPECT_FALSE(cell->isCountingDown());
+    waitFor([] { return false; }, 0.3);
+    EXPECT_EQ(codeRequests(), 0u);
+
+    cell->emailOrPhone = "13800138001";
+    tap(codeButton());
+    EXPECT_FALSE(codeButton()->isEnabled());
+    EXPECT_EQ(codeButton()->currentTitle(), "60s后重新获取");
+    EXPECT_EQ(codeButton()->backgroundColor(), UIColor::grayColor());
+    settle();
+    EXPECT_LE(CGRectGetMaxX(codeButton()->frame()), DesignSpace::screenWidth() - DesignSpace::x(15) + 0.5);
+    ASSERT_TRUE(waitFor([&] { return codeRequests() == 1; }));
+    const auto sent = lastParameters("/user/getCheckCode");
+    EXPECT_EQ(sent["phone"], "13800138001");
+    EXPECT_EQ(sent["type"], "2");
+    EXPECT_EQ(sent["role"], "1");
+    EXPECT_EQ(sent["eid"], "");
+
+    advance(1);
+    EXPECT_EQ(codeButton()->currentTitle(), "59s后重新获取");
+    advance(58);
+    EXPECT_EQ(codeButton()->currentTitle(), "1s后重新获取");
+    EXPECT_FALSE(codeButton()->isEnabled());
+    advance(1);
+    EXPECT_TRUE(codeButton()->isEnabled());
+    EXPECT_EQ(codeButton()->currentTitle(), "获取验证码");
+    EXPECT_EQ(codeButton()->backgroundColor(), UIColor::rgb(21, 156, 235));
+}
+
+TEST_F(ValidationMessageTableViewCellTest, CompanyRequestCarriesItsIdAndAFailedRequestKeepsCounting)
+{
+    signIn(true);
+    place();
+    cell->emailOrPhone = "13700009999"; // no such account: the server refuses
+    tap(codeButton());
+    ASSERT_TRUE(waitFor([&] { return codeRequests() == 1; }));
+    const auto sent = lastParameters("/user/getCheckCode");
+    EXPECT_EQ(sent["role"], "3");
+    EXPECT_EQ(sent["eid"], AccountManager::unarchiverUserModel()->userId.value_or("?"));
+    EXPECT_NE(sent["eid"], "");
+    waitFor([] { return false; }, 0.3);
+    EXPECT_TRUE(cell->isCountingDown());
+    EXPECT_EQ(cell->timeAccount(), 60.0);
+}
+
+TEST_F(ValidationMessageTableViewCellTest, PressingNeverHighlightsAndEndingEditingTellsTheCode)
+{
+    signIn(false);
+    place();
+    const CGRect frame = codeButton()->convertRectToView(codeButton()->bounds(), nullptr);
+    UITouchSimulator::touchDown(*window, {CGRectGetMidX(frame), CGRectGetMidY(frame)});
+    EXPECT_FALSE(codeButton()->isHighlighted());
+    UITouchSimulator::touchCancel();
+
+    auto listener = std::make_shared<CodeListener>();
+    cell->delegate = listener;
+    type(cell->inputTextField(), "123456");
+    cell->inputTextField()->resignFirstResponder();
+    settle();
+    EXPECT_EQ(listener->codes, (std::vector<std::string>{"123456"}));
+}
+
+TEST_F(ValidationMessageTableViewCellTest, WithoutASignedInUserNothingIsSent)
+{
+    place();
+    cell->emailOrPhone = "13800138001";
+    tap(codeButton());
+    EXPECT_FALSE(cell->isCountingDown());
+    waitFor([] { return false; }, 0.3);
+    EXPECT_EQ(codeRequests(), 0u);
+}
+
+} // namespace
