@@ -89,6 +89,8 @@ const std::shared_ptr<UIView>& GuaranteeNewController::tableHeader()
         return m_tableHeader;
     const double W = UIScreen::mainScreen().bounds().size.width;
     m_tableHeader = UIView::create(CGRectMake(0, 0, W, y(367.5)));
+    // Where rounding leaves the buttons short of the header's bottom, the gap matches the strip below.
+    m_tableHeader->setBackgroundColor(kLightGrey);
     m_tableHeader->addSubview(bannerView());
     for (size_t i = 0; i < m_titleArr.size(); ++i) {
         auto button = UIButton::buttonWithType(UIButtonType::System);

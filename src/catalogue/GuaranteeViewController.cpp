@@ -147,6 +147,9 @@ std::shared_ptr<UITableViewCell> GuaranteeViewController::cellForRowAtIndexPath(
         cell->textLabel()->setTextColor(UIColor::whiteColor());
         cell->textLabel()->setFont(UIFont::systemFontOfSize(12));
         cell->textLabel()->setTextAlignment(NSTextAlignment::Center);
+        // The narrow frame would cut "救援服务" short: the text shrinks a little instead.
+        cell->textLabel()->setAdjustsFontSizeToFitWidth(true);
+        cell->textLabel()->setMinimumScaleFactor(0.75);
         return cell;
     }
     auto cell = std::static_pointer_cast<GuaranteeTableViewCell>(

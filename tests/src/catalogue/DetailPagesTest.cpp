@@ -252,6 +252,7 @@ TEST_F(ScrollingDetailTest, Snapshots)
     EXPECT_TRUE(snapshot("/tmp/i16-scrolling-375.png"));
     detail->scrollView()->setContentOffset(CGPointMake(0, dockingLine()));
     ASSERT_TRUE(tap("产品条款"));
+    advance(0.3);
     drain(1.0);
     EXPECT_TRUE(snapshot("/tmp/i16-scrolling-docked-375.png"));
 }
