@@ -6,14 +6,13 @@
 #include "UILabel.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
-#include "UITabBar.h"
-#include "UITabBarController.h"
 #include "UITableView.h"
 #include "WeakSelf.h"
 #include "catalogue/AdvertisementView.h"
 #include "catalogue/AnnouncementCell.h"
 #include "catalogue/GuaranteeCharacterHeaderView.h"
 #include "catalogue/InsuranceCore.h"
+#include "catalogue/TabRootBars.h"
 #include "net/FlightCore.h"
 #include "ui/DesignSpace.h"
 
@@ -38,10 +37,7 @@ void GuaranteeNewController::viewDidLoad()
 void GuaranteeNewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
-    if (auto tabs = tabBarController())
-        tabs->tabBar()->setHidden(false);
-    if (auto navigation = navigationController())
-        navigation->setNavigationBarHidden(true, animated);
+    TabRootBars::show(*this, animated);
 }
 
 void GuaranteeNewController::setupUI()

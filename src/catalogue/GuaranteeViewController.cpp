@@ -6,13 +6,12 @@
 #include "UILabel.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
-#include "UITabBar.h"
-#include "UITabBarController.h"
 #include "UITableView.h"
 #include "WeakSelf.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeNetCore.h"
 #include "catalogue/GuaranteeTableViewCell.h"
+#include "catalogue/TabRootBars.h"
 #include "ui/DesignSpace.h"
 
 using DesignSpace::x;
@@ -40,10 +39,7 @@ void GuaranteeViewController::viewDidLoad()
 void GuaranteeViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
-    if (auto tabs = tabBarController())
-        tabs->tabBar()->setHidden(false);
-    if (auto navigation = navigationController())
-        navigation->setNavigationBarHidden(true, animated);
+    TabRootBars::show(*this, animated);
 }
 
 void GuaranteeViewController::setupSubviews()

@@ -164,18 +164,9 @@ class ScrollingDetailTest : public DetailPagesTest {
 protected:
     void open(const std::string& id)
     {
-        auto root = std::make_shared<BaseViewController>();
-        navigation = UINavigationController::initWithRootViewController(root);
-        show(navigation);
-        detail = std::make_shared<GuaranteeDetailViewController>();
-        detail->setLayout(GuaranteeDetailViewController::Layout::Scrolling);
-        GuaranteeModel product;
-        product.ID = id;
-        detail->setModel(product);
-        navigation->pushViewController(detail, false);
-        settle();
-        ASSERT_TRUE(waitFor([&] { return detail->insuranceModel().has_value(); }));
-        drain();
+        detail = openDetail(id, GuaranteeDetailViewController::Layout::Scrolling);
+        navigation = detailNavigation;
+        ASSERT_TRUE(detail->insuranceModel().has_value());
     }
     double dockingLine() const { return CGRectGetMaxY(detail->projectView()->frame()) + y(10); }
     bool docked() const { return detail->projectInfoView()->superview() == detail->view().get(); }
