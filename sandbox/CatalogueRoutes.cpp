@@ -84,11 +84,31 @@ void ensureSeeded(SandboxState& state)
     }
 }
 
+// The products served: the sample list, or the long list that setCatalogueProductCount asked for
+// (made once per count).
 const json& products(SandboxState& state)
 {
     static const json none = json::array();
     const json& list = state.data("catalogue/products");
-    return list.is_array() ? list : none;
+    if (!list.is_array() || list.empty())
+        return none;
+    const json& setting = state.table("catalogue.productCount");
+    const size_t count = setting.empty() ? 0 : setting.front().get<size_t>();
+    if (count == 0)
+        return list;
+    json& generated = state.table("catalogue.generatedProducts");
+    if (generated.size() != count) {
+        generated = json::array();
+        for (size_t i = 0; i < count; ++i) {
+            json product = list[i % list.size()];
+            if (i >= list.size()) {
+                product["id"] = std::to_string(i + 1);
+                product["productname"] = product.value("productname", "") + " " + std::to_string(i + 1);
+            }
+            generated.push_back(std::move(product));
+        }
+    }
+    return generated;
 }
 
 const json* productWithId(SandboxState& state, const std::string& productId)
@@ -585,4 +605,12 @@ void registerCatalogueRoutes(SandboxServer& server)
     server.addSignedEndpointForKey("deleteAcciInsured", deleteInsured);
     server.addSignedEndpointForKey("createLocalOrder", createOrder);
     server.addSignedEndpoint("/policy/updateOrder", updateOrder);
+}
+
+void setCatalogueProductCount(SandboxServer& server, size_t count)
+{
+    server.withState([count](SandboxState& state) {
+        state.table("catalogue.productCount") = json::array({count});
+        state.table("catalogue.generatedProducts") = json::array();
+    });
 }

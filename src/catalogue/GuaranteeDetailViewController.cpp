@@ -49,6 +49,11 @@ bool withoutMedical(const InsuranceDetailPlanModel& plan)
 
 GuaranteeDetailViewController::GuaranteeDetailViewController() = default;
 
+GuaranteeDetailViewController::~GuaranteeDetailViewController()
+{
+    stopObservingScrollingLayout();
+}
+
 std::string GuaranteeDetailViewController::currentUserId()
 {
     if (!AccountManager::loginStatus())
@@ -65,27 +70,23 @@ void GuaranteeDetailViewController::viewDidLoad()
     view()->setBackgroundColor(UIColor::clearColor());
     m_cellheight = 0;
 
-    m_tableView = UITableView::create(CGRectMake(0, 0, W, H - 64 - y(50)), UITableViewStyle::Grouped);
-    m_tableView->setBackgroundColor(DesignSpace::RGB(238, 238, 238));
-    m_tableView->setContentInset(UIEdgeInsetsMake(8, 0, 0, 0));
-    m_tableView->setDataSource(weakSelf(this));
-    m_tableView->setDelegate(weakSelf(this));
-    m_tableView->registerClass<GuaranteeDeTableViewCell>(kCellIdentifier);
-    m_tableView->setTableFooterView(UIView::create());
-    view()->addSubview(m_tableView);
+    if (m_layout == Layout::Scrolling) {
+        setupSubviews();
+    } else {
+        m_tableView = UITableView::create(CGRectMake(0, 0, W, H - 64 - y(50)), UITableViewStyle::Grouped);
+        m_tableView->setBackgroundColor(DesignSpace::RGB(238, 238, 238));
+        m_tableView->setContentInset(UIEdgeInsetsMake(8, 0, 0, 0));
+        m_tableView->setDataSource(weakSelf(this));
+        m_tableView->setDelegate(weakSelf(this));
+        m_tableView->registerClass<GuaranteeDeTableViewCell>(kCellIdentifier);
+        m_tableView->setTableFooterView(UIView::create());
+        view()->addSubview(m_tableView);
 
-    m_insuranceInfoView = InsuranceInfoView::create(CGRectMake(0, y(10), W, y(120)));
-    m_insuranceInfoView->setBackgroundColor(UIColor::whiteColor());
-    m_tableView->setTableHeaderView(m_insuranceInfoView);
-
-    m_buyButton = UIButton::create(CGRectMake(0, H - 64 - y(50), W, y(50)));
-    m_buyButton->setBackgroundColor(DesignSpace::themeBlue());
-    m_buyButton->setTitle("立即投保", UIControlStateNormal);
-    m_buyButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    m_buyButton->titleLabel()->setFont(UIFont::systemFontOfSize(y(14)));
-    m_buyButton->addTarget(weakAction(this, &GuaranteeDetailViewController::handleBuyGuaranteeAction),
-                           UIControlEventTouchUpInside);
-    view()->addSubview(m_buyButton);
+        m_insuranceInfoView = InsuranceInfoView::create(CGRectMake(0, y(10), W, y(120)));
+        m_insuranceInfoView->setBackgroundColor(UIColor::whiteColor());
+        m_tableView->setTableHeaderView(m_insuranceInfoView);
+        addBuyButton();
+    }
 
     showLoading();
     auto weak = weakSelf(this);
@@ -101,6 +102,20 @@ void GuaranteeDetailViewController::viewDidLoad()
                 self->promptMessage(message);
             }
         });
+}
+
+void GuaranteeDetailViewController::addBuyButton()
+{
+    const double W = UIScreen::mainScreen().bounds().size.width;
+    const double H = UIScreen::mainScreen().bounds().size.height;
+    m_buyButton = UIButton::create(CGRectMake(0, H - 64 - y(50), W, y(50)));
+    m_buyButton->setBackgroundColor(DesignSpace::themeBlue());
+    m_buyButton->setTitle("立即投保", UIControlStateNormal);
+    m_buyButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    m_buyButton->titleLabel()->setFont(UIFont::systemFontOfSize(y(14)));
+    m_buyButton->addTarget(weakAction(this, &GuaranteeDetailViewController::handleBuyGuaranteeAction),
+                           UIControlEventTouchUpInside);
+    view()->addSubview(m_buyButton);
 }
 
 void GuaranteeDetailViewController::viewWillAppear(bool animated)
@@ -128,6 +143,13 @@ void GuaranteeDetailViewController::viewWillAppear(bool animated)
                             UIControlEventTouchUpInside);
     navigationItem()->setRightBarButtonItems(
         {UIBarButtonItem::initWithCustomView(share), UIBarButtonItem::initWithCustomView(m_collectBut)});
+    observeScrollingLayout();
+}
+
+void GuaranteeDetailViewController::viewWillDisappear(bool animated)
+{
+    BaseViewController::viewWillDisappear(animated);
+    stopObservingScrollingLayout();
 }
 
 void GuaranteeDetailViewController::viewDidAppear(bool animated)
@@ -170,7 +192,10 @@ void GuaranteeDetailViewController::applyDetail(const InsuranceDetailModel& deta
     }
     if (m_collectBut)
         m_collectBut->setSelected(detail.iscollect.value_or("") == "1");
-    m_tableView->reloadData();
+    if (m_tableView)
+        m_tableView->reloadData();
+    if (m_layout == Layout::Scrolling)
+        applyDetailToScrollingLayout(detail);
 }
 
 std::vector<const InsuranceDetailPlanModel*> GuaranteeDetailViewController::offeredPlans() const
@@ -213,6 +238,9 @@ void GuaranteeDetailViewController::showPlanPrice()
 
 void GuaranteeDetailViewController::loadPlanPage()
 {
+    // The scrolling layout shows the plan's page in its pages view instead of a row.
+    if (!m_tableView)
+        return;
     const auto* plan = chosenPlan();
     if (!plan && m_insuranceModel && m_insuranceModel->productplans && !m_insuranceModel->productplans->empty())
         plan = &m_insuranceModel->productplans->front();

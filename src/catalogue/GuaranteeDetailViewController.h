@@ -4,31 +4,41 @@
 #include "UITableViewDelegate.h"
 #include "app/BaseViewController.h"
 #include "app/GuaranteeShareViewDelegate.h"
+#include "catalogue/GuaranteeDetailProjectView.h"
 #include "catalogue/GuaranteeModel.h"
 #include "catalogue/InsuranceDetailModel.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+class GuaranteeDetailNotesView;
 class GuaranteeShareView;
 class InsuranceInfoView;
 class UIButton;
+class UIScrollView;
 class UITableView;
 class UIWebView;
 
 // One insurance product: its card, the plan rows with the chosen plan's page, clauses and notice,
 // favourite and share buttons, and "立即投保", which applies the purchase rules and opens the order
-// form with the chosen plan.
+// form with the chosen plan. Besides its table of rows it can lay the product out as one scrolling
+// page: the card, plan buttons and the three product pages side by side, which dock under the top
+// once the page has scrolled to them.
 class GuaranteeDetailViewController : public BaseViewController,
                                       public UITableViewDataSource,
                                       public UITableViewDelegate,
-                                      public GuaranteeShareViewDelegate {
+                                      public GuaranteeShareViewDelegate,
+                                      public GuaranteeDetailProjectViewDelegate {
 public:
     static constexpr const char* kCellIdentifier = "guaranCellId";
+    enum class Layout { Table, Scrolling };
 
     GuaranteeDetailViewController();
+    ~GuaranteeDetailViewController() override;
     const char* typeName() const override { return "GuaranteeDetailViewController"; }
 
     void setModel(const GuaranteeModel& model) { m_model = model; }
@@ -37,12 +47,20 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // Which layout the view builds; set before the view loads (the table is the default).
+    void setLayout(Layout layout) { m_layout = layout; }
+    Layout layout() const { return m_layout; }
+    // Builds the scrolling layout.
+    void setupSubviews();
     void backButtonClicked(UIButton* sender) override;
 
     void handleCollectAction(UIButton* sender);
     void handleShareAction(UIButton* sender);
     void handleBuyGuaranteeAction(UIButton* sender);
     void shareWithType(long type) override;
+    // GuaranteeDetailProjectViewDelegate
+    void selectProjectWIthPlanId(const std::string& planId, const std::string& currentTitle) override;
 
     long numberOfSectionsInTableView(UITableView* tableView) override;
     long numberOfRowsInSection(UITableView* tableView, long section) override;
@@ -64,6 +82,9 @@ public:
     const std::shared_ptr<InsuranceInfoView>& insuranceInfoView() const { return m_insuranceInfoView; }
     const std::shared_ptr<UIButton>& collectBut() const { return m_collectBut; }
     const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
+    const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
+    const std::shared_ptr<GuaranteeDetailProjectView>& projectView() const { return m_projectView; }
+    const std::shared_ptr<GuaranteeDetailNotesView>& projectInfoView() const { return m_projectInfoView; }
 
 private:
     static std::string currentUserId();
@@ -78,6 +99,12 @@ private:
     void choosePlanFromList();
     void openDocument(const std::string& title, const std::string& html);
     void refreshFavoriteState();
+    void addBuyButton();
+    // The scrolling layout: the reply fills the plan buttons and the pages; offsets move the pages.
+    void applyDetailToScrollingLayout(const InsuranceDetailModel& detail);
+    void observeScrollingLayout();
+    void stopObservingScrollingLayout();
+    void dockPages();
 
     std::optional<GuaranteeModel> m_model;
     std::optional<InsuranceDetailModel> m_insuranceModel;
@@ -95,4 +122,10 @@ private:
     std::shared_ptr<UIButton> m_collectBut;
     std::shared_ptr<UIButton> m_buyButton;
     std::shared_ptr<GuaranteeShareView> m_shareView;
+    Layout m_layout = Layout::Table;
+    std::shared_ptr<UIScrollView> m_scrollView;
+    std::shared_ptr<GuaranteeDetailProjectView> m_projectView;
+    std::shared_ptr<GuaranteeDetailNotesView> m_projectInfoView;
+    // Content-offset observations of the scrolling layout while the screen shows.
+    std::vector<std::pair<std::weak_ptr<UIScrollView>, uint64_t>> m_offsetObservations;
 };

@@ -6,6 +6,8 @@
 #include "UINavigationController.h"
 #include "accounts/LoginNotifications.h"
 #include "app/AppScreens.h"
+#include "app/BaseViewController.h"
+#include "catalogue/GuaranteeDetailViewController.h"
 #include "common/AccountManager.h"
 #include "common/TouristModel.h"
 
@@ -55,10 +57,32 @@ protected:
         return tapAt(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame))) != nullptr;
     }
 
+    // Pushes the detail screen of product `id` over a root screen (kept in `detailNavigation`) and
+    // waits for its reply.
+    std::shared_ptr<GuaranteeDetailViewController>
+    openDetail(const std::string& id,
+               GuaranteeDetailViewController::Layout layout = GuaranteeDetailViewController::Layout::Table)
+    {
+        detailNavigation = UINavigationController::initWithRootViewController(std::make_shared<BaseViewController>());
+        show(detailNavigation);
+        auto detail = std::make_shared<GuaranteeDetailViewController>();
+        detail->setLayout(layout);
+        GuaranteeModel product;
+        product.ID = id;
+        detail->setModel(product);
+        detailNavigation->pushViewController(detail, false);
+        settle();
+        EXPECT_TRUE(waitFor([&] { return detail->insuranceModel().has_value(); })) << id;
+        drain();
+        return detail;
+    }
+
     // Lets the replies in flight arrive and the toasts queue.
     void drain(double seconds = 0.3)
     {
         waitFor([] { return false; }, seconds);
         settle();
     }
+
+    std::shared_ptr<UINavigationController> detailNavigation;
 };

@@ -16,17 +16,9 @@ protected:
     // Opens product `id` on a navigation stack and waits for its detail.
     void open(const std::string& id)
     {
-        auto root = std::make_shared<BaseViewController>();
-        navigation = UINavigationController::initWithRootViewController(root);
-        show(navigation);
-        detail = std::make_shared<GuaranteeDetailViewController>();
-        GuaranteeModel product;
-        product.ID = id;
-        detail->setModel(product);
-        navigation->pushViewController(detail, false);
-        settle();
-        ASSERT_TRUE(waitFor([&] { return detail->insuranceModel().has_value(); }));
-        drain();
+        detail = openDetail(id);
+        navigation = detailNavigation;
+        ASSERT_TRUE(detail->insuranceModel().has_value());
     }
 
     std::shared_ptr<GuaranteeDeTableViewCell> row(long section, long row) const

@@ -2,6 +2,7 @@
 #include "catalogue/FavoriteModel.h"
 #include "catalogue/GuaranteeModel.h"
 #include "catalogue/InsuranceDetailModel.h"
+#include "catalogue/InsuranceModel.h"
 #include "catalogue/InsuredModel.h"
 #include "catalogue/SpecialThemeModel.h"
 
@@ -248,6 +249,52 @@ TEST(FavoriteMapping, RequiredKeysRenamingAndIgnoredMark)
         incomplete.erase(key);
         EXPECT_FALSE(FavoriteModel::modelWithDictionary(incomplete)) << key;
     }
+}
+
+TEST(InsuranceMapping, EveryFieldOptionalWithRenamingsAndNestedPlansAndTiers)
+{
+    const json reply = {
+        {"id", 5},
+        {"description", "d"},
+        {"price", 13.5},
+        {"userSelectFlag", true},
+        {"unknown", "x"},
+        {"productplans",
+         json::array({{{"id", 51},
+                       {"agerange", R"([{"minAge":"0"}])"},
+                       {"sort", "3"},
+                       {"timecosts", json::array({{{"id", 7}, {"insurancemaxdays", "30"}, {"insurancefee", "4.5"}},
+                                                  {{"insurancemaxdays", 60}, {"insurancefee", 9}}})}}})},
+    };
+    auto product = InsuranceModel::modelWithDictionary(reply);
+    ASSERT_TRUE(product);
+    EXPECT_EQ(product->ID, "5");
+    EXPECT_EQ(product->desc, "d");
+    EXPECT_EQ(product->price, "13.5");
+    EXPECT_EQ(product->productname, std::nullopt);
+    ASSERT_TRUE(product->productplans);
+    ASSERT_EQ(product->productplans->size(), 1u);
+    const auto& plan = product->productplans->front();
+    EXPECT_EQ(plan.ID, "51");
+    EXPECT_EQ(plan.agerange, R"([{"minAge":"0"}])");
+    EXPECT_EQ(plan.sort, 3);
+    ASSERT_TRUE(plan.timecosts);
+    ASSERT_EQ(plan.timecosts->size(), 2u);
+    EXPECT_EQ(plan.timecosts->at(0).ID, "7");
+    EXPECT_EQ(plan.timecosts->at(0).insurancemaxdays, 30);
+    EXPECT_EQ(plan.timecosts->at(0).insurancefee, 4.5);
+    EXPECT_EQ(plan.timecosts->at(1).insurancemaxdays, 60);
+
+    EXPECT_TRUE(InsuranceModel::modelWithDictionary(json::object()));
+    EXPECT_FALSE(InsuranceModel::modelWithDictionary(json::array()));
+    EXPECT_EQ(InsuranceModel::keyMapper().size(), 2u);
+    EXPECT_EQ(InsurancePlanModel::keyMapper(), (std::vector<std::pair<std::string, std::string>>{{"id", "ID"}}));
+    EXPECT_EQ(InsuranceProductCostModel::keyMapper(), InsurancePlanModel::keyMapper());
+    for (bool ignored :
+         {InsuranceModel::propertyIsIgnored("userSelectFlag"), InsurancePlanModel::propertyIsIgnored("userSelectFlag"),
+          InsuranceProductCostModel::propertyIsIgnored("userSelectFlag")})
+        EXPECT_TRUE(ignored);
+    EXPECT_FALSE(InsuranceModel::propertyIsIgnored("price"));
 }
 
 } // namespace

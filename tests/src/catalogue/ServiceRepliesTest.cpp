@@ -1,6 +1,8 @@
 // What the catalogue services hand their callers: sandbox data, role-filtered lists, and failures.
 #include "CatalogueSandboxTest.h"
 
+#include "CatalogueRoutes.h"
+
 #include "catalogue/FavoriteCore.h"
 #include "catalogue/GuaranteeNetCore.h"
 #include "catalogue/InsuranceCore.h"
@@ -486,6 +488,36 @@ TEST_F(CatalogueServices, ProductPageWithoutListCallsNeitherBlock)
         0, 3, 1, [&](const auto&) { called = true; }, [&](long, const std::string&) { called = true; });
     settle();
     EXPECT_FALSE(called);
+}
+
+class LongProductList : public CatalogueSandboxTest {};
+
+TEST_F(LongProductList, ServesTheAskedCountWithDistinctIdsAndTheSampleListAfterwards)
+{
+    signIn("2", "2");
+    const auto list = [&] {
+        std::optional<std::vector<GuaranteeModel>> products;
+        G::requestGuaranteeListWithType(
+            0, 0, [&](const auto& got) { products = got; }, [](const std::string& message) { FAIL() << message; });
+        EXPECT_TRUE(waitFor([&] { return products.has_value(); }));
+        return products.value_or(std::vector<GuaranteeModel>{});
+    };
+    setCatalogueProductCount(*sandbox, 1000);
+    const auto many = list();
+    ASSERT_EQ(many.size(), 1000u);
+    std::set<std::string> ids;
+    for (const auto& product : many)
+        ids.insert(product.ID.value_or(""));
+    EXPECT_EQ(ids.size(), 1000u);
+    // A page past the sample list's end is served too.
+    std::optional<std::vector<GuaranteeModel>> page;
+    InsuranceCore::queryProductListWithType(
+        0, 3, 100, [&](const auto& got) { page = got; }, [](long, const std::string& message) { FAIL() << message; });
+    ASSERT_TRUE(waitFor([&] { return page.has_value(); }));
+    EXPECT_EQ(page->size(), 10u);
+
+    setCatalogueProductCount(*sandbox, 0);
+    EXPECT_EQ(list().size(), 33u);
 }
 
 } // namespace
