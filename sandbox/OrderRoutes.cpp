@@ -107,7 +107,7 @@ json insuredRecord(const json& person, const std::string& policyNo, size_t index
             {"passportcode", text(person, "passportcode")},
             {"price", price},
             {"epolicyno", epolicyno},
-            {"epolicyurl", epolicyno.empty() ? "" : baseURL + "/travonixweb/policies/" + epolicyno + ".pdf"},
+            {"epolicyurl", epolicyno.empty() ? "" : policyDocumentURL(baseURL, epolicyno)},
             {"policystatus", state},
             {"surrenderby", ""}};
 }

@@ -3,6 +3,7 @@
 #include "Digest.h"
 #include "JSONParsing.h"
 #include "OrderRoutes.h"
+#include "PolicyDocuments.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
@@ -13,7 +14,8 @@
 #include <string>
 #include <vector>
 
-// Table "payments": {"tradeNo", "channel" ("wechat"/"alipay"), "policyNos" [..], "cents", "paid"}.
+// Table "payments": {"tradeNo", "channel" ("wechat"/"alipay"), "policyNos" [..], "cents", "paid",
+// "baseURL" (where the order's electronic policies will be served)}.
 
 namespace {
 
@@ -170,8 +172,12 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
         return SandboxReply::failure("702", "支付金额与订单金额不符");
     const std::string tradeNo = std::string(channel == std::string("wechat") ? "wx" : "ali") + state.nextId();
     state.table("payments")
-        .push_back(
-            {{"tradeNo", tradeNo}, {"channel", channel}, {"policyNos", *numbers}, {"cents", total}, {"paid", false}});
+        .push_back({{"tradeNo", tradeNo},
+                    {"channel", channel},
+                    {"policyNos", *numbers},
+                    {"cents", total},
+                    {"paid", false},
+                    {"baseURL", request.baseURL}});
     if (channel == std::string("wechat"))
         return SandboxReply::ok(wechatPayload(state, tradeNo));
     return SandboxReply::ok(alipayOrder(state, tradeNo, total, request.baseURL));
@@ -231,9 +237,13 @@ bool settleSandboxPayment(SandboxState& state, const std::string& trade)
             for (auto& person : (*order)["users"]) {
                 person["policystatus"] = "2";
                 person["epolicyno"] = "EP" + number.get<std::string>() + "-" + std::to_string(++index);
+                person["epolicyurl"] =
+                    policyDocumentURL(sandboxText(payment, "baseURL"), sandboxText(person, "epolicyno"));
             }
-            if (!(*order)["users"].empty())
+            if (!(*order)["users"].empty()) {
                 (*order)["epolicyno"] = (*order)["users"][0]["epolicyno"];
+                (*order)["epolicyurl"] = (*order)["users"][0]["epolicyurl"];
+            }
         }
         return true;
     }

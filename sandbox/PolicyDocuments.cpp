@@ -113,6 +113,11 @@ std::optional<IssuedPolicy> findIssuedPolicy(SandboxState& state, const std::str
     return std::nullopt;
 }
 
+std::string policyDocumentURL(const std::string& baseURL, const std::string& epolicyno)
+{
+    return baseURL + "/travonixweb/policies/" + epolicyno + ".pdf";
+}
+
 void registerPolicyDocuments(SandboxServer& server)
 {
     server.http().Get(R"(/travonixweb/policies/([A-Za-z0-9-]+)\.pdf)",

@@ -12,6 +12,9 @@ class SandboxState;
 // "epolicyurl", "/travonixweb/policies/<epolicyno>.pdf". Unknown or not yet issued numbers are 404.
 void registerPolicyDocuments(SandboxServer& server);
 
+// The address at which the policy numbered `epolicyno` is served.
+std::string policyDocumentURL(const std::string& baseURL, const std::string& epolicyno);
+
 // The PDF of one electronic policy (the order record and the insured person record it names).
 std::string makePolicyDocument(const nlohmann::json& order, const nlohmann::json& person);
 

@@ -6,6 +6,8 @@
 
 #include "app/AppKitSettings.h"
 
+#include <httplib.h>
+
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -260,6 +262,25 @@ TEST_F(PayManagerTest, SeveralOrdersArePaidTogether)
     EXPECT_EQ(lastParameters("/pay/doalipayRequest")["policyNo"], numbers);
     EXPECT_EQ(PaymentWorld::stateOf(*sandbox, first), "2");
     EXPECT_EQ(PaymentWorld::stateOf(*sandbox, second), "2");
+
+    // Each insured person of a paid order has an electronic policy served as a PDF.
+    const auto addresses = sandbox->withState([&](SandboxState& state) {
+        std::vector<std::string> found;
+        for (auto& order : state.table("insuranceOrders"))
+            if (order.value("policyNo", "") == first || order.value("policyNo", "") == second)
+                for (auto& person : order["users"])
+                    found.push_back(person.value("epolicyurl", ""));
+        return found;
+    });
+    ASSERT_FALSE(addresses.empty());
+    httplib::Client client(sandbox->baseURL());
+    for (const auto& address : addresses) {
+        ASSERT_EQ(address.rfind(sandbox->baseURL() + "/", 0), 0u) << address;
+        const auto reply = client.Get(address.substr(sandbox->baseURL().size()));
+        ASSERT_TRUE(reply) << address;
+        EXPECT_EQ(reply->status, 200) << address;
+        EXPECT_EQ(reply->body.rfind("%PDF", 0), 0u) << address;
+    }
 }
 
 } // namespace
