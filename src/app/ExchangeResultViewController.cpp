@@ -24,6 +24,8 @@
 #include "orders/MyOrderViewController.h"
 #include "ui/DesignSpace.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -109,7 +111,18 @@ std::shared_ptr<UIView> ExchangeResultViewController::makeHeader() const
     text->setTextColor(UIColor::rgb(119, 119, 119));
     text->setFont(UIFont::systemFontOfSize(DesignSpace::x(14)));
     text->setAttributedText(*resultDescrip);
+    // A description longer than the measure in the plain font (line spacing, a larger scaled
+    // font) gets the height it needs, and the header grows to hold it instead of clipping it.
+    CGRect textFrame = text->frame();
+    textFrame.size.height =
+        std::max(textFrame.size.height, text->sizeThatFits(CGSizeMake(200, std::numeric_limits<double>::max())).height);
+    text->setFrame(textFrame);
     header->addSubview(text);
+    if (CGRectGetMaxY(textFrame) > header->frame().size.height) {
+        CGRect headerFrame = header->frame();
+        headerFrame.size.height = std::ceil(CGRectGetMaxY(textFrame));
+        header->setFrame(headerFrame);
+    }
     return header;
 }
 

@@ -177,6 +177,19 @@ TEST_F(ResultPageTest, HeaderPlacesTheHeadlineByTheDescription)
     EXPECT_EQ(text->frame().origin, CGPointMake(143, 56));
     EXPECT_GT(text->frame().size.height, 8);
     EXPECT_EQ(described->title(), "");
+
+    // A three-line description fits whole: its text view holds the text and the header holds it.
+    auto longer = std::make_shared<ExchangeResultViewController>();
+    longer->resultAlert = "恭喜您支付成功啦!";
+    longer->resultDescrip = NSAttributedString("您本次消费所获得的保险积分将于保单生效次日转入会员积分账户");
+    longer->isSuccess = true;
+    stack(1)->pushViewController(longer, false);
+    settle();
+    auto longText = find<UITextView>([](UITextView& v) { return v.window() != nullptr; });
+    ASSERT_NE(longText, nullptr);
+    EXPECT_GE(longText->frame().size.height, longText->sizeThatFits(CGSizeMake(200, 10000)).height);
+    ASSERT_NE(longText->superview(), nullptr);
+    EXPECT_LE(CGRectGetMaxY(longText->frame()), longText->superview()->frame().size.height);
 }
 
 TEST_F(ResultPageTest, RecommendationsListProductsAndOpenTheirDetail)
