@@ -15,11 +15,9 @@
 #include "UIWebView.h"
 #include "UIWindow.h"
 #include "WeakSelf.h"
-#include "app/AppScreens.h"
 #include "app/GuaranteeShareView.h"
 #include "app/KEMJsBridgeModel.h"
 #include "app/ShareRecipe.h"
-#include "catalogue/GuaranteeDetailViewController.h"
 #include "ui/DesignSpace.h"
 
 namespace {
@@ -129,7 +127,7 @@ void BannerDetailViewController::installBridge()
     auto weak = weakSelf(this);
     bridge->pushInsurance = [weak](const JSValue& productId, const JSValue&) {
         if (auto self = weak.lock())
-            self->pushProductDetail(productId.toString());
+            KEMJsBridgeModel::pushProductDetail(*self, productId.toString());
     };
     bridge->backTolast = [weak] {
         if (auto self = weak.lock()) {
@@ -138,19 +136,6 @@ void BannerDetailViewController::installBridge()
         }
     };
     bridge->webView = m_webView;
-}
-
-void BannerDetailViewController::pushProductDetail(const std::string& productId)
-{
-    auto detail = AppScreens::makeAs<GuaranteeDetailViewController>("GuaranteeDetailViewController");
-    auto navigation = navigationController();
-    if (!detail || !navigation)
-        return;
-    detail->setHidesBottomBarWhenPushed(true);
-    GuaranteeModel model;
-    model.ID = productId;
-    detail->setModel(model);
-    navigation->pushViewController(detail, true);
 }
 
 void BannerDetailViewController::handleShareAction(UIButton* sender)

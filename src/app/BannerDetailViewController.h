@@ -49,7 +49,6 @@ public:
 
 private:
     void installBridge();
-    void pushProductDetail(const std::string& productId);
     void enterFullScreen();
 
     std::string m_url;

@@ -1,5 +1,10 @@
 #include "app/KEMJsBridgeModel.h"
 
+#include "UINavigationController.h"
+#include "app/AppScreens.h"
+#include "catalogue/GuaranteeDetailViewController.h"
+#include "catalogue/GuaranteeModel.h"
+
 void KEMJsBridgeModel::FromJs(const JSValue& first, const JSValue& productId, const JSValue& extra)
 {
     (void)first;
@@ -33,4 +38,17 @@ std::map<std::string, JSExport::Method> KEMJsBridgeModel::exportedMethods()
              return JSValue::undefined();
          }},
     };
+}
+
+void KEMJsBridgeModel::pushProductDetail(UIViewController& from, const std::string& productId)
+{
+    auto detail = AppScreens::makeAs<GuaranteeDetailViewController>("GuaranteeDetailViewController");
+    auto navigation = from.navigationController();
+    if (!detail || !navigation)
+        return;
+    detail->setHidesBottomBarWhenPushed(true);
+    GuaranteeModel model;
+    model.ID = productId;
+    detail->setModel(model);
+    navigation->pushViewController(detail, true);
 }

@@ -5,7 +5,10 @@
 #include <functional>
 #include <memory>
 
+#include <string>
+
 class JSContext;
+class UIViewController;
 class UIWebView;
 
 // The object web pages see as "AndroidView": `FromJs(a, productId, c)` runs `pushInsurance` with the
@@ -18,6 +21,10 @@ public:
 
     void FromJs(const JSValue& first, const JSValue& productId, const JSValue& extra);
     void backToAPP();
+
+    // What a page's product action does on every screen that shows pages: pushes the product's
+    // detail screen onto the navigation stack of `from`, animated, with the tab bar hidden.
+    static void pushProductDetail(UIViewController& from, const std::string& productId);
 
     // JSExport
     std::map<std::string, Method> exportedMethods() override;

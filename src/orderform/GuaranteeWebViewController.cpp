@@ -18,9 +18,7 @@
 #include "UITextView.h"
 #include "UIWebView.h"
 #include "WeakSelf.h"
-#include "app/AppScreens.h"
 #include "app/KEMJsBridgeModel.h"
-#include "catalogue/GuaranteeDetailViewController.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXServerConfig.h"
 #include "ui/DesignSpace.h"
@@ -319,21 +317,8 @@ void GuaranteeWebViewController::installBridge()
     if (servesOwnPage()) {
         bridge->pushInsurance = [weak = weakSelf(this)](const JSValue& productId, const JSValue&) {
             if (auto self = weak.lock())
-                self->pushProductDetail(productId.toString());
+                KEMJsBridgeModel::pushProductDetail(*self, productId.toString());
         };
     }
     m_jsContext->setObject(bridge, "AndroidView");
-}
-
-void GuaranteeWebViewController::pushProductDetail(const std::string& productId)
-{
-    auto detail = AppScreens::makeAs<GuaranteeDetailViewController>("GuaranteeDetailViewController");
-    auto navigation = navigationController();
-    if (!detail || !navigation)
-        return;
-    detail->setHidesBottomBarWhenPushed(true);
-    GuaranteeModel model;
-    model.ID = productId;
-    detail->setModel(model);
-    navigation->pushViewController(detail, true);
 }

@@ -63,7 +63,6 @@ private:
     void addScrollingText(const std::string& text, CGRect frame);
     bool servesOwnPage() const;
     void installBridge();
-    void pushProductDetail(const std::string& productId);
 
     std::string m_titleStr;
     std::string m_htmlStr;

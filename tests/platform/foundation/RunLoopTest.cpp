@@ -4,6 +4,7 @@
 #include "NSTimer.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,10 +112,14 @@ TEST_F(RunLoopTest, ReadingTheClockIsSafeWhileAnotherClockIsInstalled)
     while (reads == 0)
         std::this_thread::yield();
     const long before = reads;
-    for (int i = 0; i < 2000; ++i)
-        ManualClock::install(1'800'000'000.0 + i);
+    // At least 2,000 installs, and more until the reader has read among them (on a loaded machine
+    // it may not be scheduled at once); five seconds at the most.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int installs = 0;
+    while (installs < 2000 || (reads <= before + 10 && std::chrono::steady_clock::now() < deadline))
+        ManualClock::install(1'800'000'000.0 + installs++);
     stop = true;
     reader.join();
     EXPECT_GT(reads.load(), before) << "the reader read while the clocks changed";
-    EXPECT_EQ(NSRunLoop::mainRunLoop().now(), 1'800'000'000.0 + 1999);
+    EXPECT_EQ(NSRunLoop::mainRunLoop().now(), 1'800'000'000.0 + installs - 1);
 }
