@@ -115,18 +115,10 @@ void GuaranteeAddInsureViewController::handleAddInsureAction()
         popForm();
         return;
     }
-    const std::string name = m_nameRow->text();
-    const std::string number = m_docNoRow->text();
-    const std::string birth = m_birthRow->text();
-    if (name.empty() || number.empty() || birth.empty()) {
-        promptMessage("请补全信息");
+    const auto person = checkedPerson();
+    if (!person)
         return;
-    }
-    const std::string code = docTypeCode();
-    if (auto failure = checkNameAndCertificate(name, code, number, birth)) {
-        promptMessage(*failure);
-        return;
-    }
+    const auto& [name, code, number, birth] = *person;
     const auto age = compareYears(birth, NXCommon::getCurrentTime());
     if (!age || *age <= 17) {
         promptMessage(kUnderAgeText);

@@ -87,18 +87,10 @@ void GuaranteeAddInsuredViewController::handleAddInsuredAction()
         return; // one save at a time, so a second tap cannot add the person twice
     view()->endEditing(true);
     const auto user = AccountManager::unarchiverUserModel();
-    const std::string name = m_nameRow->text();
-    const std::string number = m_docNoRow->text();
-    const std::string birth = m_birthRow->text();
-    if (name.empty() || number.empty() || birth.empty()) {
-        promptMessage("请补全信息");
+    const auto person = checkedPerson();
+    if (!person)
         return;
-    }
-    const std::string code = docTypeCode();
-    if (auto failure = checkNameAndCertificate(name, code, number, birth)) {
-        promptMessage(*failure);
-        return;
-    }
+    const auto& [name, code, number, birth] = *person;
     std::string passport;
     if (m_isShowPassport) {
         if (code != "01") {

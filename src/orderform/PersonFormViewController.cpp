@@ -275,3 +275,17 @@ std::optional<std::string> PersonFormViewController::checkNameAndCertificate(con
     }
     return std::nullopt;
 }
+
+std::optional<PersonFormViewController::PersonFields> PersonFormViewController::checkedPerson()
+{
+    PersonFields person{m_nameRow->text(), docTypeCode(), m_docNoRow->text(), m_birthRow->text()};
+    if (person.name.empty() || person.number.empty() || person.birth.empty()) {
+        promptMessage("请补全信息");
+        return std::nullopt;
+    }
+    if (auto failure = checkNameAndCertificate(person.name, person.code, person.number, person.birth)) {
+        promptMessage(*failure);
+        return std::nullopt;
+    }
+    return person;
+}

@@ -83,6 +83,16 @@ protected:
     std::optional<std::string> checkNameAndCertificate(const std::string& name, const std::string& code,
                                                        const std::string& number, const std::string& birth) const;
 
+    // The person the name, type, number and birth rows hold, once all four are filled and pass the
+    // name and certificate checks; otherwise the first failure is shown and nothing is answered.
+    struct PersonFields {
+        std::string name;
+        std::string code;
+        std::string number;
+        std::string birth;
+    };
+    std::optional<PersonFields> checkedPerson();
+
     static double rowHeight();
 
     std::vector<std::shared_ptr<CertificateType>> m_typeArray;
