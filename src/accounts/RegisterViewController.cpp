@@ -176,17 +176,9 @@ void RegisterViewController::registerVistor()
     if (!NXCommon::checkUserNickname(nickname))
         return promptMessage("昵称由1-15位数组、字母和特殊符号组成");
     showLoading();
-    auto weak = weakSelf(this);
-    RegisterCore::touristRegisterWithTelephone(
-        telephone, fieldText(21), password, nickname, "1",
-        [weak] {
-            if (auto self = weak.lock())
-                self->registered();
-        },
-        [weak](const std::string& message) {
-            if (auto self = weak.lock())
-                self->failed(message);
-        });
+    RegisterCore::touristRegisterWithTelephone(telephone, fieldText(21), password, nickname, "1",
+                                               weakAction(this, &RegisterViewController::registered),
+                                               weakAction(this, &RegisterViewController::failed));
 }
 
 void RegisterViewController::registerGuider()
@@ -206,17 +198,9 @@ void RegisterViewController::registerGuider()
     if (password != fieldText(25))
         return promptMessage("您输入的密码不一致");
     showLoading();
-    auto weak = weakSelf(this);
-    RegisterCore::guideRegisterWithTelephone(
-        telephone, fieldText(21), password, name, "2", guideNumber,
-        [weak] {
-            if (auto self = weak.lock())
-                self->registered();
-        },
-        [weak](const std::string& message) {
-            if (auto self = weak.lock())
-                self->failed(message);
-        });
+    RegisterCore::guideRegisterWithTelephone(telephone, fieldText(21), password, name, "2", guideNumber,
+                                             weakAction(this, &RegisterViewController::registered),
+                                             weakAction(this, &RegisterViewController::failed));
 }
 
 // Back to the login screen half a second after the toast; nobody is signed in.
