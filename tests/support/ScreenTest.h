@@ -20,6 +20,7 @@
 #include "UIWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -220,6 +221,14 @@ protected:
         const std::string png = UIImagePNGRepresentation(picture(scale));
         std::ofstream file(path, std::ios::binary);
         return !png.empty() && file.write(png.data(), static_cast<std::streamsize>(png.size())).good();
+    }
+    // When TRAVONIX_SNAPSHOT_DIR names a folder, writes the screen there as "<name>-<width>.png",
+    // so that a person can look at it; otherwise does nothing.
+    void snapshotIfAsked(const std::string& name)
+    {
+        if (const char* folder = std::getenv("TRAVONIX_SNAPSHOT_DIR"))
+            snapshot(std::string(folder) + "/" + name + "-" +
+                     std::to_string(static_cast<int>(UIScreen::mainScreen().bounds().size.width)) + ".png");
     }
 
     std::shared_ptr<UIWindow> window;

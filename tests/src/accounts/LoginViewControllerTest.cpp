@@ -308,8 +308,7 @@ TEST_F(LoginViewControllerTest, FitsSmallAndLargeScreens)
         // The code button ends where the full line would.
         EXPECT_DOUBLE_EQ(CGRectGetMaxX(login->codeBtn()->frame()),
                          CGRectGetMaxX(login->telephoneFiled()->frame()) + DesignSpace::x(73));
-        if (const char* folder = std::getenv("TRAVONIX_SNAPSHOT_DIR"))
-            snapshot(std::string(folder) + "/login-" + std::to_string(static_cast<int>(size.width)) + ".png");
+        snapshotIfAsked("login");
         root->dismissViewControllerAnimated(false);
         settle();
     }

@@ -126,12 +126,12 @@ TEST_F(MyOrderScreenTest, EachTabLoadsItsFirstPageThenTheNextOnesWithItsOwnCount
     open();
     EXPECT_EQ(navigation->topViewController()->title(), "保险订单");
     EXPECT_TRUE(list->noOrderView()->isHidden());
-    snapshotAs("orders_unpaid");
+    snapshotIfAsked("orders_unpaid");
     for (const auto& c : cases) {
         SCOPED_TRACE(kTabTitles[c.tab]);
         if (c.tab != 0)
             showTab(c.tab);
-        snapshotAs(std::string("orders_tab") + std::to_string(c.tab));
+        snapshotIfAsked(std::string("orders_tab") + std::to_string(c.tab));
         loadMore(c.tab);
         ASSERT_TRUE(waitForRows(c.tab, 20));
         EXPECT_EQ(list->pageIndexOfTab(c.tab), 2);
@@ -160,10 +160,10 @@ TEST_F(MyOrderScreenTest, ListShowsAtTheSmallScreenToo)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->frame().size.height, InsuranceOrderTableViewCell::cardHeight() + 51);
     EXPECT_EQ(first->operationView()->rightButton()->currentTitle(), "立即支付");
-    snapshotAs("orders_unpaid");
+    snapshotIfAsked("orders_unpaid");
     tap("管理");
     tap(cell(0)->productView()->selectButton());
-    snapshotAs("orders_edit");
+    snapshotIfAsked("orders_edit");
 }
 
 TEST_F(MyOrderScreenTest, StaleRepliesAreDropped)
@@ -205,7 +205,7 @@ TEST_F(MyOrderScreenTest, EmptyTabShowsThePlaceholder)
     EXPECT_FALSE(list->noOrderView()->isHidden());
     EXPECT_TRUE(showsText("您还没有相关的订单"));
     EXPECT_TRUE(showsText("暂无数据"));
-    snapshotAs("orders_empty");
+    snapshotIfAsked("orders_empty");
     showTab(1);
     EXPECT_TRUE(list->noOrderView()->isHidden());
 }

@@ -104,7 +104,7 @@ TEST_F(OrderInsuredScreenTest, OnePersonAndSeveralPersonsWithTheirPolicies)
         EXPECT_EQ(cell->orderLab()->text(), "保单号：EP" + number + "-1");
         EXPECT_EQ(cell->priceLabe()->text(), "订单金额：30.00元");
         EXPECT_EQ(cell->frame().size.height, 142);
-        snapshotAs("insured_one");
+        snapshotIfAsked("insured_one");
     }
 
     open(orderWith({{"甲", "2", "http://127.0.0.1/a.pdf"},
@@ -116,7 +116,7 @@ TEST_F(OrderInsuredScreenTest, OnePersonAndSeveralPersonsWithTheirPolicies)
     EXPECT_TRUE(showsText("购买份数:5份"));
     EXPECT_EQ(screen->tableView()->numberOfSections(), 5);
     EXPECT_EQ(personCell("乙")->frame().size.height, 112);
-    snapshotAs("insured_several");
+    snapshotIfAsked("insured_several");
     // A failure cell names the person's own state.
     screen->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 4), UITableViewScrollPosition::Bottom,
                                                 false);

@@ -91,13 +91,6 @@ protected:
         });
     }
 
-    void snapshotAs(const std::string& name)
-    {
-        if (const char* dir = std::getenv("TRAVONIX_SNAPSHOTS"))
-            snapshot(std::string(dir) + "/" + name + "_" +
-                     std::to_string(static_cast<int>(UIScreen::mainScreen().bounds().size.width)) + ".png");
-    }
-
     std::unique_ptr<SandboxServer> sandbox;
     std::shared_ptr<UINavigationController> navigation;
 };

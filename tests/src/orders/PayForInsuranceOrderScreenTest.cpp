@@ -79,8 +79,7 @@ TEST_F(PayForInsuranceOrderScreenTest, OneOrderShowsItsCardChannelsAndFooter)
             EXPECT_TRUE(showsText(text)) << text;
         EXPECT_TRUE(showsText("全国咨询电话:" + AppKitSettings::valueForKey("ServiceTelephone")));
         EXPECT_FALSE(showsText("订单总金额"));
-        if (const char* dir = std::getenv("TRAVONIX_SNAPSHOTS"))
-            snapshot(std::string(dir) + "/pay_one_" + std::to_string(int(size.width)) + ".png");
+        snapshotIfAsked("pay_one");
     }
     // The telephone line asks the platform to call the service number.
     tap(find<UILabel>([](UILabel& l) { return l.text().rfind("全国咨询电话:", 0) == 0; }));
@@ -108,8 +107,7 @@ TEST_F(PayForInsuranceOrderScreenTest, SeveralOrdersArePaidTogetherUnderTheirTot
     EXPECT_TRUE(showsText("订单总金额"));
     EXPECT_TRUE(showsText(std::string(total) + "元"));
     EXPECT_EQ(find<InsuranceProductInfoView>(), nullptr);
-    if (const char* dir = std::getenv("TRAVONIX_SNAPSHOTS"))
-        snapshot(std::string(dir) + "/pay_several_375.png");
+    snapshotIfAsked("pay_several");
 
     auto page = payWith("微信支付");
     ASSERT_NE(page, nullptr);

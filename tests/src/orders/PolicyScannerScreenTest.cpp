@@ -118,12 +118,12 @@ TEST_F(PolicyScannerScreenTest, ScannerAndItsResultAtBothScreenSizes)
         EXPECT_EQ(frame.origin.x, 40);
         EXPECT_EQ(frame.size.width, size.width - 80);
         EXPECT_EQ(frame.size.height, size.width - 80);
-        snapshotAs("scanner");
+        snapshotIfAsked("scanner");
         look("policy-qr");
         ASSERT_TRUE(readACode());
         ASSERT_TRUE(waitFor([&] { return !scanner->dataArr().empty(); }));
         settle();
-        snapshotAs("scanner_result");
+        snapshotIfAsked("scanner_result");
         dispatch_background_wait_idle();
     }
 }
