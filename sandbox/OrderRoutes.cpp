@@ -222,6 +222,13 @@ void complete(json& order, SandboxState& state)
                     order["users"].push_back(
                         insuredRecord(person, text(order, "policyNo"), order["users"].size(), "0", "", ""));
     order["usersCount"] = std::to_string(order["users"].size());
+    // Each person's share of the premium, in cents; the first takes what does not divide evenly.
+    const long long total = std::llround(std::atof(text(order, "price").c_str()) * 100);
+    const long long persons = static_cast<long long>(order["users"].size());
+    for (long long p = 0; p < persons; ++p) {
+        const long long share = total / persons + (p == 0 ? total % persons : 0);
+        order["users"][static_cast<size_t>(p)]["price"] = money(static_cast<double>(share) / 100);
+    }
     order["buyDate"] = dateText(0);
     order["epolicyno"] = "";
     order["epolicyurl"] = "";

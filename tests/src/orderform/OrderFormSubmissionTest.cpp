@@ -10,6 +10,9 @@
 #include "orders/PayForInsuranceOrderViewController.h"
 #include "ui/RQAlertView.h"
 
+#include "OrderRoutes.h"
+#include "SandboxState.h"
+
 namespace {
 
 using nlohmann::json;
@@ -107,6 +110,18 @@ TEST_F(OrderFormSubmissionTest, APlacedOrderReachesThePaymentScreenWithItsModelA
     EXPECT_FALSE(model->orderNum.empty());
     EXPECT_EQ(model->insuranceName, "亲子游家庭意外险");
     EXPECT_TRUE(model->isFromOrder);
+
+    // The order's detail record gives each insured person their share of the premium.
+    const json users = sandbox->withState([&](SandboxState& state) {
+        for (auto& order : state.table("insuranceOrders"))
+            if (order.value("policyNo", "") == model->orderNum) {
+                completeOrderRecord(order, state);
+                return order["users"];
+            }
+        return json();
+    });
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0].value("price", ""), "65.80");
 }
 
 TEST_F(OrderFormSubmissionTest, PurchaseChecksStopAtTheFirstProblemWithItsText)
