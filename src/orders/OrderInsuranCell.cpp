@@ -43,7 +43,6 @@ void OrderInsuranCell::setupUI()
     for (auto* label : {&m_nameLab, &m_orderLab, &m_priceLabe}) {
         *label = UILabelCustom::createLabelWithFrame(CGRectMake(x(37), top, x(300), 17), RGB(63, 63, 63), 14);
         (*label)->setNumberOfLines(1);
-        (*label)->setFrame(CGRectMake(x(37), top, x(300), (*label)->font().lineHeight()));
         contentView()->addSubview(*label);
         top = CGRectGetMaxY((*label)->frame()) + 12;
     }
