@@ -43,6 +43,7 @@ void CalendarViewController::setNavigation()
     auto navigation = navigationController();
     if (!navigation)
         return;
+    addBackButton();
     navigation->setNavigationBarHidden(false);
     auto bar = navigation->navigationBar();
     bar->setTranslucent(false);

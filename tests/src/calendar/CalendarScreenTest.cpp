@@ -1,9 +1,11 @@
 #include "ScreenTest.h"
 
+#include "UIBarButtonItem.h"
 #include "UICollectionViewLayoutAttributes.h"
 #include "UIColor.h"
 #include "UINavigationBar.h"
 #include "UINavigationController.h"
+#include "UINavigationItem.h"
 #include "calendar/CalendarDayCell.h"
 #include "calendar/CalendarMonthHeaderView.h"
 #include "calendar/CalendarViewController.h"
@@ -95,6 +97,20 @@ TEST_F(CalendarScreenTest, ATappedDayIsAnsweredOnceAndTheScreenClosesAfterAFifth
     EXPECT_TRUE(calendarShown());
     advance(0.02);
     EXPECT_EQ(navigation->topViewController(), root);
+}
+
+TEST_F(CalendarScreenTest, TheBaseScreensBackButtonClosesItWithoutAnAnswer)
+{
+    open();
+    auto item = calendar->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(item);
+    auto back = std::dynamic_pointer_cast<UIButton>(item->customView());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->imageForState(UIControlStateNormal), UIImage::imageNamed("air_back_book"));
+    tap(back);
+    settle();
+    EXPECT_EQ(navigation->topViewController(), root);
+    EXPECT_TRUE(answers.empty());
 }
 
 TEST_F(CalendarScreenTest, DaysOutsideTheRangeAndBlanksAreNeverAnswered)
