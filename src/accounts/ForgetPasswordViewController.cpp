@@ -76,17 +76,7 @@ void ForgetPasswordViewController::getCode(UIButton*)
     if (!checkAccount(account))
         return;
     m_countdown.start();
-    auto weak = weakSelf(this);
-    auto sent = [weak] {
-        if (auto self = weak.lock())
-            self->promptMessage("验证码已发送");
-    };
-    auto failed = [weak](const std::string& message) {
-        if (auto self = weak.lock()) {
-            self->promptMessage(message);
-            self->m_countdown.finish();
-        }
-    };
+    const auto [sent, failed] = codeRequestAnswers(m_countdown);
     if (userType == 3)
         RegisterCore::getCheckCodeWithEmail(account, "2", sent, failed);
     else

@@ -1,5 +1,7 @@
 #include "accounts/LoginBaseViewController.h"
 
+#include "accounts/CodeCountdown.h"
+
 #include "Dispatch.h"
 #include "NSLog.h"
 #include "UIAlertView.h"
@@ -310,4 +312,23 @@ void LoginBaseViewController::promptMessage(const std::string& text, const std::
         if (auto self = weak.lock())
             UIViewControllerLoadingPrompt::showPromptView(*self, text, inView);
     });
+}
+
+LoginBaseViewController::CodeRequestAnswers
+LoginBaseViewController::codeRequestAnswers(CodeCountdown& countdown, std::optional<std::string> failureText)
+{
+    auto weak = weakSelf(this);
+    CodeRequestAnswers answers;
+    answers.sent = [weak] {
+        if (auto self = weak.lock())
+            self->promptMessage("验证码已发送");
+    };
+    // The countdown lives in this screen, so it is reached only while the screen is held.
+    answers.failed = [weak, counter = &countdown, failureText](const std::string& message) {
+        if (auto self = weak.lock()) {
+            self->promptMessage(failureText.value_or(message));
+            counter->finish();
+        }
+    };
+    return answers;
 }

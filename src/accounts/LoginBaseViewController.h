@@ -5,9 +5,12 @@
 #include "UIGeometry.h"
 #include "app/BaseViewController.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+class CodeCountdown;
 class UIButton;
 class UIView;
 
@@ -34,6 +37,14 @@ public:
     bool checkLoginBtnStatus() const;
     // The text of the view's text field tagged `tag` ("" when there is none).
     std::string fieldText(long tag);
+
+    // What a code request answers: "验证码已发送" when sent; when refused, the refusal's text (or
+    // `failureText` in its place) and the countdown, a member of this screen, ends at once.
+    struct CodeRequestAnswers {
+        std::function<void()> sent;
+        std::function<void(const std::string& message)> failed;
+    };
+    CodeRequestAnswers codeRequestAnswers(CodeCountdown& countdown, std::optional<std::string> failureText = {});
 
     std::shared_ptr<UIButton> creatLoginStyleBtnWithFrame(CGRect frame, const std::string& title);
     std::shared_ptr<UIButton> creatAdviceAgreenBtnWithFrame(CGRect frame);

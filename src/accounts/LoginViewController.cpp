@@ -367,19 +367,9 @@ void LoginViewController::getCode(UIButton*)
         return;
     }
     m_countdown.start();
-    auto weak = weakSelf(this);
-    RegisterCore::getCheckCodeWithTelephone(
-        m_telephoneFiled->text(), "2", m_loginType == 1 ? "2" : "1", "1",
-        [weak] {
-            if (auto self = weak.lock())
-                self->promptMessage("验证码已发送");
-        },
-        [weak](const std::string&) {
-            if (auto self = weak.lock()) {
-                self->promptMessage("发送失败,请稍后再试");
-                self->m_countdown.finish();
-            }
-        });
+    auto answers = codeRequestAnswers(m_countdown, "发送失败,请稍后再试");
+    RegisterCore::getCheckCodeWithTelephone(m_telephoneFiled->text(), "2", m_loginType == 1 ? "2" : "1", "1",
+                                            answers.sent, answers.failed);
 }
 
 // --- Social sign-in

@@ -143,17 +143,7 @@ void RegisterViewController::getCode(UIButton*)
         return;
     }
     m_countdown.start();
-    auto weak = weakSelf(this);
-    auto sent = [weak] {
-        if (auto self = weak.lock())
-            self->promptMessage("验证码已发送");
-    };
-    auto refused = [weak](const std::string& message) {
-        if (auto self = weak.lock()) {
-            self->promptMessage(message);
-            self->m_countdown.finish();
-        }
-    };
+    const auto [sent, refused] = codeRequestAnswers(m_countdown);
     if (company)
         RegisterCore::getCheckCodeWithEmail(account, "1", sent, refused);
     else

@@ -78,19 +78,8 @@ void WeChatLoginViewController::getCode(UIButton*)
         return;
     }
     m_countdown.start();
-    auto weak = weakSelf(this);
-    RegisterCore::getCheckCodeWithTelephone(
-        telephone, "1", "", "",
-        [weak] {
-            if (auto self = weak.lock())
-                self->promptMessage("验证码已发送");
-        },
-        [weak](const std::string& message) {
-            if (auto self = weak.lock()) {
-                self->promptMessage(message);
-                self->m_countdown.finish();
-            }
-        });
+    auto answers = codeRequestAnswers(m_countdown);
+    RegisterCore::getCheckCodeWithTelephone(telephone, "1", "", "", answers.sent, answers.failed);
 }
 
 void WeChatLoginViewController::sureBtnClicked()
