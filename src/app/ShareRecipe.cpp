@@ -3,6 +3,8 @@
 #include "NSLog.h"
 #include "QQKit.h"
 #include "UIImage.h"
+#include "WeakSelf.h"
+#include "app/BaseViewController.h"
 #include "app/GuaranteeShareViewDelegate.h"
 #include "app/WechatShare.h"
 #include "catalogue/SpecialThemeModel.h"
@@ -75,6 +77,14 @@ Content themeContent(long type, const SpecialThemeModel& theme)
     else
         content.text = theme.detailDescription;
     return content;
+}
+
+bool shareFrom(long type, const Content& content, BaseViewController& screen)
+{
+    return share(type, content, screen.sharedController(), [weak = weakSelf(&screen)](const std::string& text) {
+        if (auto self = weak.lock())
+            self->promptMessage(text);
+    });
 }
 
 } // namespace ShareRecipe

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class BaseViewController;
 class UIViewController;
 struct SpecialThemeModel;
 
@@ -34,5 +35,9 @@ Content themeContent(long type, const SpecialThemeModel& theme);
 // Posts, or shows `toast` with the reason when the application is missing; answers whether it posted.
 bool share(long type, const Content& content, const std::shared_ptr<UIViewController>& presenter,
            const std::function<void(const std::string&)>& toast);
+
+// Posts from a screen: it presents the kit's panels and shows the reason as its own toast (while
+// it is still there).
+bool shareFrom(long type, const Content& content, BaseViewController& screen);
 
 } // namespace ShareRecipe

@@ -490,11 +490,7 @@ void GuaranteeDetailViewController::shareWithType(long type)
     } else if (type == GuaranteeShareTypeSina) {
         content.text = detail.productname.value_or("") + content.link;
     }
-    auto weak = weakSelf(this);
-    ShareRecipe::share(type, content, sharedController(), [weak](const std::string& text) {
-        if (auto self = weak.lock())
-            self->promptMessage(text);
-    });
+    ShareRecipe::shareFrom(type, content, *this);
 }
 
 void GuaranteeDetailViewController::handleBuyGuaranteeAction(UIButton*)

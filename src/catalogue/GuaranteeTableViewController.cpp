@@ -514,9 +514,5 @@ void GuaranteeTableViewController::shareWithTypeAndModel(long type, const std::o
         m_shareView = nullptr;
     }
     const ShareRecipe::Content content = ShareRecipe::themeContent(type, model.value_or(SpecialThemeModel{}));
-    auto weak = weakSelf(this);
-    ShareRecipe::share(type, content, sharedController(), [weak](const std::string& text) {
-        if (auto self = weak.lock())
-            self->promptMessage(text);
-    });
+    ShareRecipe::shareFrom(type, content, *this);
 }
