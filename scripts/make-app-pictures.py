@@ -10,9 +10,10 @@ import os
 
 import cairo
 
+from cairo_pictures import write_picture
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "resources", "images", "app")
-SCALE = 2
 THEME = (50 / 255, 169 / 255, 225 / 255)
 IDLE = (150 / 255, 150 / 255, 150 / 255)
 WHITE = (1, 1, 1)
@@ -20,13 +21,7 @@ FONT = "Noto Sans CJK SC"
 
 
 def picture(name, width, height, draw):
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, int(width * SCALE), int(height * SCALE))
-    cr = cairo.Context(surface)
-    cr.scale(SCALE, SCALE)
-    cr.set_line_join(cairo.LINE_JOIN_ROUND)
-    cr.set_line_cap(cairo.LINE_CAP_ROUND)
-    draw(cr, width, height)
-    surface.write_to_png(os.path.join(OUT, name + "@2x.png"))
+    write_picture(OUT, name, width, height, draw)
 
 
 def rounded(cr, x, y, w, h, r):

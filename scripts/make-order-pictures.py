@@ -7,6 +7,8 @@ import os
 
 import cairo
 
+from cairo_pictures import write_picture
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "resources", "images", "orders")
 BLUE = (50 / 255, 169 / 255, 225 / 255)
@@ -14,11 +16,7 @@ GREY = (174 / 255, 174 / 255, 174 / 255)
 
 
 def picture(name, width, height, draw):
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width * 2, height * 2)
-    cr = cairo.Context(surface)
-    cr.scale(2, 2)
-    draw(cr, width, height)
-    surface.write_to_png(os.path.join(OUT, name + "@2x.png"))
+    write_picture(OUT, name, width, height, draw, round_strokes=False)
 
 
 def circle(filled, colour):
