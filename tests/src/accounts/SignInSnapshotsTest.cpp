@@ -1,0 +1,75 @@
+// Renders the sign-in and registration screens at 375 x 667 and 320 x 568 into
+// $TRAVONIX_SNAPSHOT_DIR (skipped when unset), so that a person can look at them.
+#include "LoginScreenTest.h"
+
+#include "accounts/AdciceViewController.h"
+#include "accounts/BlindAccountViewController.h"
+#include "accounts/CompanyRegistModel.h"
+#include "accounts/ForgetPasswordViewController.h"
+#include "accounts/LoginViewController.h"
+#include "accounts/RegisterForthViewController.h"
+#include "accounts/RegisterSecondViewController.h"
+#include "accounts/RegisterThirdViewController.h"
+#include "accounts/RegisterViewController.h"
+#include "accounts/WeChatLoginViewController.h"
+
+#include <cstdlib>
+
+namespace {
+
+class SignInSnapshotsTest : public LoginScreenTest, public ::testing::WithParamInterface<CGSize> {
+protected:
+    void SetUp() override
+    {
+        LoginScreenTest::SetUp();
+        if (!std::getenv("TRAVONIX_SNAPSHOT_DIR"))
+            GTEST_SKIP() << "set TRAVONIX_SNAPSHOT_DIR to write the pictures";
+        useScreenSize(GetParam());
+    }
+    // Shows `screen` alone in its own navigation stack and writes its picture.
+    void write(const std::shared_ptr<UIViewController>& screen, const std::string& name)
+    {
+        present(screen);
+        advance(1);
+        snapshotIfAsked(name);
+        root->dismissViewControllerAnimated(false);
+        settle();
+    }
+};
+
+TEST_P(SignInSnapshotsTest, EveryScreen)
+{
+    write(std::make_shared<LoginViewController>(), "login");
+    for (long type : {0, 1, 2}) {
+        auto registration = std::make_shared<RegisterViewController>();
+        registration->type = type;
+        write(registration, "register-" + std::to_string(type));
+    }
+    auto model = std::make_shared<CompanyRegistModel>();
+    auto step2 = std::make_shared<RegisterSecondViewController>();
+    step2->model = model;
+    write(step2, "register-step2");
+    auto step3 = std::make_shared<RegisterThirdViewController>();
+    step3->registerModel = model;
+    write(step3, "register-step3");
+    auto step4 = std::make_shared<RegisterForthViewController>();
+    step4->model = model;
+    write(step4, "register-step4");
+    for (long userType : {1, 3}) {
+        auto reset = std::make_shared<ForgetPasswordViewController>();
+        reset->userType = userType;
+        write(reset, "forget-password-" + std::to_string(userType));
+    }
+    for (long loginType : {1, 2}) {
+        auto binding = std::make_shared<WeChatLoginViewController>();
+        binding->LoginType = loginType;
+        write(binding, "phone-binding-" + std::to_string(loginType));
+    }
+    write(std::make_shared<AdciceViewController>(), "agreement");
+    write(std::make_shared<BlindAccountViewController>(), "social-binding");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPhoneSizes, SignInSnapshotsTest,
+                         ::testing::Values(CGSizeMake(375, 667), CGSizeMake(320, 568)));
+
+} // namespace
