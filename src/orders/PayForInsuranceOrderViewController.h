@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/BaseViewController.h"
 #include "orderform/PaymentDetailModel.h"
 #include "orders/InsuranceOrderModel.h"
 #include "orders/PayChannelView.h"
+#include "ui/BaseViewController.h"
 
 #include <memory>
 #include <optional>
@@ -18,6 +18,11 @@ class UIScrollView;
 // footer. A channel tap pays through the payment manager and opens the result page with the outcome.
 class PayForInsuranceOrderViewController : public BaseViewController, public PayChannelViewDelegate {
 public:
+    // One order's payment.
+    static std::shared_ptr<PayForInsuranceOrderViewController> create(std::shared_ptr<PaymentDetailModel> detail);
+    // Several orders chosen in the order list, with their total.
+    static std::shared_ptr<PayForInsuranceOrderViewController> create(std::vector<InsuranceOrderModel> orders,
+                                                                      std::string price);
     // Set before the screen is shown. Several-orders mode when orderArr is not empty.
     std::shared_ptr<PaymentDetailModel> detailModel;
     std::vector<InsuranceOrderModel> orderArr;

@@ -10,7 +10,7 @@
 #include "UITextView.h"
 #include "UIWebView.h"
 #include "catalogue/GuaranteeDetailViewController.h"
-#include "orderform/GuaranteeWebViewController.h"
+#include "catalogue/GuaranteeWebViewController.h"
 #include "ui/DesignSpace.h"
 
 #include <sys/stat.h>
@@ -45,7 +45,7 @@ protected:
 
     std::shared_ptr<GuaranteeWebViewController> open(const std::function<void(GuaranteeWebViewController&)>& setUp)
     {
-        auto viewer = std::make_shared<GuaranteeWebViewController>();
+        auto viewer = GuaranteeWebViewController::create();
         setUp(*viewer);
         push(viewer);
         return viewer;

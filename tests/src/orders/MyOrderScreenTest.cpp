@@ -26,7 +26,7 @@ class MyOrderScreenTest : public OrderScreenTest {
 protected:
     std::shared_ptr<MyOrderViewController> open()
     {
-        list = std::make_shared<MyOrderViewController>();
+        list = MyOrderViewController::create();
         showInNavigation(list);
         EXPECT_TRUE(waitForRows(0, 10));
         return list;
@@ -198,7 +198,7 @@ TEST_F(MyOrderScreenTest, EmptyTabShowsThePlaceholder)
             it = it->value("state", "") == "0" ? orders.erase(it) : it + 1;
         return 0;
     });
-    list = std::make_shared<MyOrderViewController>();
+    list = MyOrderViewController::create();
     showInNavigation(list);
     ASSERT_TRUE(waitFor([&] { return list->ordersOfTab(0) != nullptr; }));
     advance(0);

@@ -6,6 +6,7 @@
 #include "SandboxModules.h"
 #include "SandboxServer.h"
 #include "UINavigationController.h"
+#include "app/AppScreens.h"
 #include "common/AccountManager.h"
 #include "common/TouristModel.h"
 #include "net/NXServerConfig.h"
@@ -25,6 +26,8 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        // The order lists a result page returns to, and the screens opened by route.
+        AppScreens::registerAll();
         clock->setNow(static_cast<double>(std::time(nullptr)));
         sandbox = std::make_unique<SandboxServer>();
         registerAllModules(*sandbox);

@@ -1,4 +1,4 @@
-#include "orderform/GuaranteeWebViewController.h"
+#include "catalogue/GuaranteeWebViewController.h"
 
 #include "JSContext.h"
 #include "NSBundle.h"
@@ -18,7 +18,7 @@
 #include "UITextView.h"
 #include "UIWebView.h"
 #include "WeakSelf.h"
-#include "app/KEMJsBridgeModel.h"
+#include "catalogue/KEMJsBridgeModel.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXServerConfig.h"
 #include "ui/DesignSpace.h"

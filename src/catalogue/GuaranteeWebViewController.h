@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UIWebViewDelegate.h"
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
 #include <memory>
 #include <optional>
@@ -18,6 +18,10 @@ class UIWebView;
 // HTML texts of its server's replies, its bundle, its server) reach it through "AndroidView".
 class GuaranteeWebViewController : public BaseViewController, public UIWebViewDelegate {
 public:
+    static std::shared_ptr<GuaranteeWebViewController> create()
+    {
+        return std::make_shared<GuaranteeWebViewController>();
+    }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     const char* typeName() const override { return "GuaranteeWebViewController"; }

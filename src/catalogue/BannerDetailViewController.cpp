@@ -1,4 +1,4 @@
-#include "app/BannerDetailViewController.h"
+#include "catalogue/BannerDetailViewController.h"
 
 #include "JSContext.h"
 #include "UIApplication.h"
@@ -15,9 +15,9 @@
 #include "UIWebView.h"
 #include "UIWindow.h"
 #include "WeakSelf.h"
-#include "app/GuaranteeShareView.h"
-#include "app/KEMJsBridgeModel.h"
-#include "app/ShareRecipe.h"
+#include "catalogue/GuaranteeShareView.h"
+#include "catalogue/KEMJsBridgeModel.h"
+#include "catalogue/ShareRecipe.h"
 #include "ui/DesignSpace.h"
 
 namespace {
