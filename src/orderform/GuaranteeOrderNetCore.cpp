@@ -65,6 +65,25 @@ std::vector<InsuredModel> insuredList(const nlohmann::json& payload)
     return people;
 }
 
+// Sends one call through the older core, whose success carries nothing the caller reads.
+std::shared_ptr<NSURLSessionDataTask> postToOlderCore(const std::string& path, const nlohmann::json& parameters,
+                                                      std::function<void()> success,
+                                                      std::function<void(long code, const std::string& message)> failed)
+{
+    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
+        "POST", NXNetworkCore::baseURLString() + path, parameters,
+        [success = std::move(success)](const std::string&, const nlohmann::json&) {
+            if (success)
+                success();
+        },
+        [failed = std::move(failed)](long code, const std::string& message) {
+            if (failed)
+                failed(code, message);
+        });
+    task->resume();
+    return task;
+}
+
 } // namespace
 
 void GuaranteeOrderNetCore::requestPolicyHolderListWithUserid(
@@ -256,35 +275,13 @@ GuaranteeOrderNetCore::updateOrderWithUserid(const UpdateOrderRequest& request, 
     putProperty(parameters, r.itemProvinceCode, r.itemProvinceCname, r.itemCityCode, r.itemCityCname,
                 r.itemDistrictCode, r.itemDistrictCname, r.situation);
 
-    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", NXNetworkCore::baseURLString() + "/policy/updateOrder", parameters,
-        [success = std::move(success)](const std::string&, const nlohmann::json&) {
-            if (success)
-                success();
-        },
-        [failed = std::move(failed)](long code, const std::string& message) {
-            if (failed)
-                failed(code, message);
-        });
-    task->resume();
-    return task;
+    return postToOlderCore("/policy/updateOrder", parameters, std::move(success), std::move(failed));
 }
 
 std::shared_ptr<NSURLSessionDataTask>
 GuaranteeOrderNetCore::batchDelteOrderIDs(const std::vector<std::string>& policyNos, std::function<void()> success,
                                           std::function<void(long code, const std::string& message)> failed)
 {
-    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", NXNetworkCore::baseURLString() + "/policy/deletePolicy",
-        {{"policyNosJson", nlohmann::json(policyNos).dump()}},
-        [success = std::move(success)](const std::string&, const nlohmann::json&) {
-            if (success)
-                success();
-        },
-        [failed = std::move(failed)](long code, const std::string& message) {
-            if (failed)
-                failed(code, message);
-        });
-    task->resume();
-    return task;
+    return postToOlderCore("/policy/deletePolicy", {{"policyNosJson", nlohmann::json(policyNos).dump()}},
+                           std::move(success), std::move(failed));
 }
