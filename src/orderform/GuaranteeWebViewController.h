@@ -3,6 +3,7 @@
 #include "UIWebViewDelegate.h"
 #include "app/BaseViewController.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,8 @@ public:
     void webViewDidFinishLoad(UIWebView* webView) override;
 
     static constexpr const char* kDownloadFailedText = "电子保单下载失败，请稍后重试";
+    // The largest policy file taken; a larger one is a failed download.
+    static constexpr int64_t kMaximumPolicyFileSize = 8 << 20;
 
 private:
     void setsubViews();
