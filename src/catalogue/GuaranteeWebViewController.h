@@ -3,6 +3,7 @@
 #include "UIWebViewDelegate.h"
 #include "ui/BaseViewController.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,8 @@ public:
     void webViewDidFinishLoad(UIWebView* webView) override;
 
     static constexpr const char* kDownloadFailedText = "电子保单下载失败，请稍后重试";
+    // The largest policy file taken; a larger one is a failed download.
+    static constexpr int64_t kMaximumPolicyFileSize = 8 << 20;
 
 private:
     void setsubViews();

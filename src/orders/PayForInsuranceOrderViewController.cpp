@@ -134,6 +134,8 @@ PayForInsuranceOrderViewController::expiredPolicyNumbers(const std::vector<std::
 void PayForInsuranceOrderViewController::payChannelView(PayChannelView* view, long channel)
 {
     (void)view;
+    if (m_paying)
+        return;
     std::string orderId;
     std::string price;
     std::string type;
@@ -151,6 +153,8 @@ void PayForInsuranceOrderViewController::payChannelView(PayChannelView* view, lo
         price = detailModel->insuranceAmountPrice;
         type = "0";
     }
+    m_paying = true;
+    m_channelView->setChannelsEnabled(false);
     showLoading();
     auto weak = weakSelf(this);
     PayManager::doPayWithOrderId(
@@ -170,6 +174,8 @@ void PayForInsuranceOrderViewController::payCompleted(const std::optional<std::s
                                                       const std::vector<std::string>& policyNumbers)
 {
     hideLoading();
+    m_paying = false;
+    m_channelView->setChannelsEnabled(true);
     std::string alert;
     std::string description;
     const std::string code = result.value_or("");

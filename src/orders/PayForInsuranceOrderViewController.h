@@ -15,7 +15,8 @@ class UIScrollView;
 
 // The insurance payment screen ("支付详情"): what is about to be paid (one order's product card, or
 // the total of several orders chosen in the order list), the two channels and the claims-service
-// footer. A channel tap pays through the payment manager and opens the result page with the outcome.
+// footer. A channel tap pays through the payment manager and opens the result page with the outcome;
+// the channels take no other tap until then.
 class PayForInsuranceOrderViewController : public BaseViewController, public PayChannelViewDelegate {
 public:
     // One order's payment.
@@ -56,4 +57,5 @@ private:
     std::shared_ptr<UIScrollView> m_scrollView;
     std::shared_ptr<UILabel> m_priceLab;
     std::shared_ptr<PayChannelView> m_channelView;
+    bool m_paying = false; // from the first tap until the payment's outcome
 };

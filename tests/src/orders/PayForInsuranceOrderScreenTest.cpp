@@ -2,6 +2,7 @@
 #include "PaymentWorld.h"
 
 #include "SandboxModules.h"
+#include "UIButton.h"
 #include "UINavigationController.h"
 #include "UIScrollView.h"
 #include "catalogue/ExchangeResultViewController.h"
@@ -12,6 +13,7 @@
 #include "net/NXServerConfig.h"
 #include "orders/InsuranceProductInfoView.h"
 #include "orders/PayForInsuranceOrderViewController.h"
+#include "orders/payment/PayManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -181,6 +183,40 @@ TEST_F(PayForInsuranceOrderScreenTest, EachOutcomeLeadsToItsResultPage)
             EXPECT_EQ(PaymentWorld::stateOf(*sandbox, policyNo), c.success ? "2" : "0");
         }
     }
+}
+
+// From the first tap until the payment ends the channels take no tap: a second tap while the
+// person is away in WeChat would start a second trade.
+TEST_F(PayForInsuranceOrderScreenTest, TheChannelsWaitForThePaymentUnderWay)
+{
+    auto paymentRequests = [&] {
+        size_t count = 0;
+        for (const auto& record : sandbox->receivedRequests())
+            if (record.path == "/travonix/pay/doWeChatRequest" || record.path == "/travonix/pay/doalipayRequest")
+                ++count;
+        return count;
+    };
+    const auto [policyNo, price] = PaymentWorld::unpaidOrder(*sandbox);
+    WeChatKit::setNextPayOutcome({-2, false}); // WeChat has not answered yet
+    auto screen = showOneOrder(policyNo, price);
+    const auto& channels = screen->channelView();
+    tap(label("微信支付"));
+    EXPECT_FALSE(channels->wechatRow()->isEnabled());
+    EXPECT_FALSE(channels->alipayRow()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return WeChatKit::payRequests().size() == 1 && !screen->isLoadingAnimating(); }));
+
+    tap(label("支付宝支付"));
+    tap(label("微信支付"));
+    advance(1);
+    EXPECT_EQ(paymentRequests(), 1u);
+    EXPECT_EQ(WeChatKit::payRequests().size(), 1u);
+    EXPECT_EQ(navigation->topViewController(), screen);
+
+    // The answer ends the payment: its result page opens and the channels take taps again.
+    ASSERT_TRUE(PayManager::handleOpenURL(WeChatKit::payResultURL(-2)));
+    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != screen; }));
+    EXPECT_TRUE(channels->wechatRow()->isEnabled());
+    EXPECT_TRUE(channels->alipayRow()->isEnabled());
 }
 
 TEST_F(PayForInsuranceOrderScreenTest, ExpiredPaymentOfSeveralOrdersDeletesOnlyTheExpiredOne)
