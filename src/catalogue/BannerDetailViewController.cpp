@@ -24,7 +24,7 @@ namespace {
 
 const UIColor kThemeBlue = UIColor::rgb(50, 169, 225);
 
-CGRect screenBounds()
+CGRect bannerScreenBounds()
 {
     return UIScreen::mainScreen().bounds();
 }
@@ -42,7 +42,7 @@ void BannerDetailViewController::setUrl(const std::string& url)
 const std::shared_ptr<UIWebView>& BannerDetailViewController::webView()
 {
     if (!m_webView) {
-        const CGRect screen = screenBounds();
+        const CGRect screen = bannerScreenBounds();
         m_webView = UIWebView::create(CGRectMake(0, 0, screen.size.width, screen.size.height - 64));
         m_webView->setDelegate(weakSelf(this));
     }
@@ -87,7 +87,7 @@ void BannerDetailViewController::enterFullScreen()
 {
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true);
-    const CGRect screen = screenBounds();
+    const CGRect screen = bannerScreenBounds();
     m_webView->scrollView()->setBounces(false);
     m_webView->setFrame(CGRectMake(0, 0, screen.size.width, screen.size.height));
     auto statusBackground = UIView::create(CGRectMake(0, 0, screen.size.width, 20));
@@ -146,7 +146,7 @@ void BannerDetailViewController::handleShareAction(UIButton* sender)
                       : nullptr;
     if (!window)
         return;
-    m_shareView = GuaranteeShareView::initWithFrame(screenBounds());
+    m_shareView = GuaranteeShareView::initWithFrame(bannerScreenBounds());
     m_shareView->setDelegate(weakSelf(this));
     m_shareView->setModel(m_model);
     window->addSubview(m_shareView);

@@ -68,7 +68,7 @@ double bottomOf(const std::shared_ptr<UIView>& view)
     return CGRectGetMaxY(view->frame());
 }
 
-NSTimeInterval now()
+NSTimeInterval nowSeconds()
 {
     return NSRunLoop::mainRunLoop().now();
 }
@@ -80,7 +80,7 @@ std::string dateText(NSTimeInterval date, const char* pattern = "yyyy-MM-dd")
 
 std::string today()
 {
-    return dateText(now());
+    return dateText(nowSeconds());
 }
 
 // "yyyy-MM-dd" of `date` moved by whole calendar days.
@@ -532,7 +532,7 @@ void GuaranteeOrderViewController::writeDefaultPeriod()
 {
     const bool sameDay = sameDayPurchase();
     for (auto* plan : chosenPlans()) {
-        const std::string start = dateText(sameDay ? now() : NSCalendar::dateByAddingDays(now(), 1));
+        const std::string start = dateText(sameDay ? nowSeconds() : NSCalendar::dateByAddingDays(nowSeconds(), 1));
         m_startTimeView->setContentFieldText(start);
         if (auto fixed = fixedPeriodDays(*plan))
             m_endTimeView->setContentFieldText(daysAfter(start, *fixed - 1));
@@ -680,7 +680,7 @@ void GuaranteeOrderViewController::reloadData()
         for (auto* plan : chosenPlans()) {
             if (text(plan->srartdateisoptional) != "0")
                 continue;
-            const std::string start = dateText(NSCalendar::dateByAddingDays(now(), 1));
+            const std::string start = dateText(NSCalendar::dateByAddingDays(nowSeconds(), 1));
             m_startTimeView->setContentFieldText(start);
             const long maxDays = plan->timecosts && !plan->timecosts->empty()
                                      ? static_cast<long>(plan->timecosts->front().insurancemaxdays)
@@ -891,7 +891,7 @@ void GuaranteeOrderViewController::startDateChosen(const std::string& date)
         m_startTimeView->setContentFieldText(date);
         return;
     }
-    const std::string limit = dateText(NSCalendar::dateByAddingMonths(now(), 3));
+    const std::string limit = dateText(NSCalendar::dateByAddingMonths(nowSeconds(), 3));
     if (compareDaysWithstartDate(date, limit) <= 0) {
         promptMessage("保险起期需为3个月之内");
         return;
@@ -948,7 +948,7 @@ void GuaranteeOrderViewController::handlePreviewAction()
         return promptMessage("请填写投保人信息");
     if (subtypeContains("14") && !m_houseModel)
         return promptMessage("请填写房屋信息");
-    const std::string slashedToday = dateText(now(), "yyyy/MM/dd");
+    const std::string slashedToday = dateText(nowSeconds(), "yyyy/MM/dd");
     m_dataDic["startTime"] = m_startTimeView->contentText().value_or(slashedToday);
     m_dataDic["endTime"] = m_endTimeView->contentText().value_or(slashedToday);
     m_dataDic["random"] = m_randomView ? m_randomView->contentText().value_or("") : "";
@@ -981,7 +981,7 @@ void GuaranteeOrderViewController::handlePurchaseAction()
         return;
     // The dates the form holds now (the default period counts as chosen).
     const std::string start = m_startTimeView->contentText().value_or("");
-    const std::string limit = dateText(NSCalendar::dateByAddingMonths(now(), 3));
+    const std::string limit = dateText(NSCalendar::dateByAddingMonths(nowSeconds(), 3));
     if (compareDaysWithstartDate(start, limit) <= 0)
         return promptMessage("保险起期需为3个月之内");
     if (compareDaysWithstartDate(today(), start) <= 0)

@@ -29,7 +29,7 @@ UIFont cardFont()
     return UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(13));
 }
 
-CGSize measure(const std::string& text)
+CGSize measureProductText(const std::string& text)
 {
     return NXCommon::sizeOfText(text, cardFont(), CGSizeMake(1000, 1000));
 }
@@ -65,8 +65,8 @@ std::shared_ptr<UIView> InsuranceOrderCellProductView::separatorWithFrame(CGRect
 void InsuranceOrderCellProductView::setupUI()
 {
     const double W = DesignSpace::screenWidth();
-    const double lineHeight = measure("字体体体").height;
-    const CGSize status = measure("出单失败");
+    const double lineHeight = measureProductText("字体体体").height;
+    const CGSize status = measureProductText("出单失败");
 
     m_containerView = UIView::create(CGRectMake(10, 0, W - 45, y(173)));
     addSubview(m_containerView);

@@ -25,7 +25,7 @@ using DesignSpace::RGB;
 
 namespace {
 
-constexpr double kBarHeight = 64;
+constexpr double kPayBarHeight = 64;
 constexpr double kChannelHeight = 153;
 
 } // namespace
@@ -65,7 +65,7 @@ void PayForInsuranceOrderViewController::buildViews()
 {
     const double W = DesignSpace::screenWidth();
     const double H = DesignSpace::screenHeight();
-    m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - kBarHeight));
+    m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - kPayBarHeight));
     m_scrollView->setContentSize(CGSizeMake(W, 600));
     m_scrollView->setBackgroundColor(RGB(238, 238, 238));
     view()->addSubview(m_scrollView);
@@ -99,7 +99,7 @@ void PayForInsuranceOrderViewController::buildViews()
     m_scrollView->addSubview(m_channelView);
     const double channelBottom = bottom + 10 + kChannelHeight;
     m_scrollView->addSubview(
-        PayFooterView::create(CGRectMake(0, channelBottom + 10, W, H - channelBottom - 10 - kBarHeight)));
+        PayFooterView::create(CGRectMake(0, channelBottom + 10, W, H - channelBottom - 10 - kPayBarHeight)));
 }
 
 std::vector<std::string> PayForInsuranceOrderViewController::selectedPolicyNumbers() const
