@@ -111,14 +111,10 @@ TEST_F(PayForInsuranceOrderScreenTest, SeveralOrdersArePaidTogetherUnderTheirTot
 
     auto page = payWith("微信支付");
     ASSERT_NE(page, nullptr);
-    std::string sent;
-    for (const auto& record : sandbox->receivedRequests())
-        if (record.path == "/travonix/pay/doWeChatRequest") {
-            sent = record.parameters.value("policyNo", "");
-            EXPECT_EQ(record.parameters.value("price", ""), total);
-            EXPECT_EQ(record.parameters.value("payType", ""), "1");
-        }
-    EXPECT_EQ(sent, "[\n  \"" + first + "\",\n  \"" + second + "\"\n]");
+    const auto sent = lastParameters("/pay/doWeChatRequest");
+    EXPECT_EQ(sent.value("price", ""), total);
+    EXPECT_EQ(sent.value("payType", ""), "1");
+    EXPECT_EQ(sent.value("policyNo", ""), "[\n  \"" + first + "\",\n  \"" + second + "\"\n]");
     EXPECT_TRUE(page->isSuccess);
     EXPECT_EQ(page->resultAlert, PayForInsuranceOrderViewController::kSuccessAlert);
     EXPECT_EQ(page->returenType, ExchangeResultReturnInsuranceOrders);
