@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/format.sh --check
-bash scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Debug -DTRAVONIX_WERROR=ON -DTRAVONIX_SANITIZE=ON
+bash scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Debug -DTRAVONIX_WERROR=ON -DTRAVONIX_SANITIZE=ON \
+  -DTRAVONIX_BENCH=OFF
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-test

@@ -59,7 +59,7 @@ void ensureDirectory(const std::string& path)
 }
 
 // Takes group and other access from a folder of the home made by an earlier version.
-void makePrivate(const std::string& path)
+void makeFolderPrivate(const std::string& path)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
@@ -114,7 +114,7 @@ std::string NSFileManager::homeDirectory()
     for (const char* folder : {"Documents", "Library/Caches", "Library/Preferences", "tmp"})
         ensureDirectory(home + "/" + folder);
     for (const char* folder : {"", "/Documents", "/Library", "/Library/Caches", "/Library/Preferences", "/tmp"})
-        makePrivate(home + folder);
+        makeFolderPrivate(home + folder);
     return home;
 }
 

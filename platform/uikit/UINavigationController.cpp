@@ -26,7 +26,7 @@ constexpr double kPopVelocity = 500;
 // How far the screen beneath a pushed one moves left, as a share of the width.
 constexpr double kUnderlapFraction = 0.3;
 
-uint64_t nextTransitionId()
+uint64_t nextStackTransitionId()
 {
     static uint64_t id = 0;
     return ++id;
@@ -204,7 +204,7 @@ void UINavigationController::changeStack(Controllers stack, bool animated)
     }
 
     auto transition = std::make_unique<Transition>();
-    transition->id = nextTransitionId();
+    transition->id = nextStackTransitionId();
     transition->from = from;
     transition->to = to;
     transition->added = std::move(added);

@@ -6,8 +6,8 @@
 
 namespace {
 constexpr double kDot = 7;
-constexpr double kSpacing = 9;
-constexpr double kHeight = 37;
+constexpr double kDotSpacing = 9;
+constexpr double kControlHeight = 37;
 } // namespace
 
 std::shared_ptr<UIPageControl> UIPageControl::create(CGRect frame)
@@ -60,9 +60,9 @@ void UIPageControl::setCurrentPageIndicatorTintColor(std::optional<UIColor> colo
 CGSize UIPageControl::sizeForNumberOfPages(long pageCount)
 {
     if (pageCount <= 0)
-        return {0, kHeight};
-    return {static_cast<double>(pageCount) * kDot + static_cast<double>(pageCount - 1) * kSpacing + 2 * kSpacing,
-            kHeight};
+        return {0, kControlHeight};
+    return {static_cast<double>(pageCount) * kDot + static_cast<double>(pageCount - 1) * kDotSpacing + 2 * kDotSpacing,
+            kControlHeight};
 }
 
 CGSize UIPageControl::sizeThatFits(CGSize size) const
@@ -75,10 +75,10 @@ CGRect UIPageControl::rectForPage(long page) const
 {
     const CGRect b = bounds();
     const double total =
-        static_cast<double>(m_pages) * kDot + static_cast<double>(std::max(0L, m_pages - 1)) * kSpacing;
+        static_cast<double>(m_pages) * kDot + static_cast<double>(std::max(0L, m_pages - 1)) * kDotSpacing;
     const double x0 = b.origin.x + (b.size.width - total) / 2;
-    return CGRectMake(x0 + static_cast<double>(page) * (kDot + kSpacing), b.origin.y + (b.size.height - kDot) / 2, kDot,
-                      kDot);
+    return CGRectMake(x0 + static_cast<double>(page) * (kDot + kDotSpacing), b.origin.y + (b.size.height - kDot) / 2,
+                      kDot, kDot);
 }
 
 void UIPageControl::endTrackingWithTouch(UITouch* touch, UIEvent* event)

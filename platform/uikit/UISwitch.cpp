@@ -4,7 +4,7 @@
 
 namespace {
 constexpr double kWidth = 51;
-constexpr double kHeight = 31;
+constexpr double kSwitchHeight = 31;
 } // namespace
 
 std::shared_ptr<UISwitch> UISwitch::create(CGRect frame)
@@ -12,7 +12,7 @@ std::shared_ptr<UISwitch> UISwitch::create(CGRect frame)
     return std::make_shared<UISwitch>(frame);
 }
 
-UISwitch::UISwitch(CGRect frame) : UIControl(CGRectMake(frame.origin.x, frame.origin.y, kWidth, kHeight))
+UISwitch::UISwitch(CGRect frame) : UIControl(CGRectMake(frame.origin.x, frame.origin.y, kWidth, kSwitchHeight))
 {
     setOpaque(false);
 }
@@ -20,13 +20,13 @@ UISwitch::UISwitch(CGRect frame) : UIControl(CGRectMake(frame.origin.x, frame.or
 void UISwitch::setFrame(CGRect frame)
 {
     // The switch keeps its own size; only the origin moves.
-    UIControl::setFrame(CGRectMake(frame.origin.x, frame.origin.y, kWidth, kHeight));
+    UIControl::setFrame(CGRectMake(frame.origin.x, frame.origin.y, kWidth, kSwitchHeight));
 }
 
 CGSize UISwitch::sizeThatFits(CGSize size) const
 {
     (void)size;
-    return {kWidth, kHeight};
+    return {kWidth, kSwitchHeight};
 }
 
 void UISwitch::setOn(bool on, bool animated)
@@ -76,8 +76,8 @@ void UISwitch::drawRect(CGRect rect)
     CGContextRef c = UIGraphicsGetCurrentContext();
     if (!c)
         return;
-    const CGRect b = CGRectMake(0.5, 0.5, kWidth - 1, kHeight - 1);
-    const auto track = UIBezierPath::bezierPathWithRoundedRect(b, kHeight / 2);
+    const CGRect b = CGRectMake(0.5, 0.5, kWidth - 1, kSwitchHeight - 1);
+    const auto track = UIBezierPath::bezierPathWithRoundedRect(b, kSwitchHeight / 2);
     if (m_on) {
         CGContextSetFillColorWithColor(c, m_onTintColor);
         track.fill();
@@ -87,7 +87,7 @@ void UISwitch::drawRect(CGRect rect)
         CGContextSetStrokeColorWithColor(c, m_offTintColor);
         track.stroke();
     }
-    const double d = kHeight - 4;
+    const double d = kSwitchHeight - 4;
     const CGRect thumb = CGRectMake(m_on ? kWidth - d - 2 : 2, 2, d, d);
     CGContextSetFillColorWithColor(c, UIColor::colorWithWhite(0, 0.15));
     UIBezierPath::bezierPathWithOvalInRect(CGRectOffset(thumb, 0, 1)).fill();

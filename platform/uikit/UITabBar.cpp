@@ -18,9 +18,9 @@ constexpr double kMaxImageSide = 30;
 constexpr double kTitleTop = 33;
 constexpr double kTitleHeight = 13;
 constexpr double kBadgeHeight = 18;
-constexpr double kTranslucentAlpha = 0.92;
+constexpr double kTabBarTranslucentAlpha = 0.92;
 
-uint64_t pointerKey(const void* p)
+uint64_t itemKey(const void* p)
 {
     return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
 }
@@ -147,7 +147,7 @@ std::vector<uint64_t> UITabBar::contentSignature() const
 {
     std::vector<uint64_t> signature{m_appearanceVersion, m_items.size()};
     for (const auto& item : m_items)
-        signature.push_back(pointerKey(item.get()));
+        signature.push_back(itemKey(item.get()));
     return signature;
 }
 
@@ -249,7 +249,7 @@ void UITabBar::updateBackground()
     const CGSize size = bounds().size;
     m_backdrop.updateBackground(CGRectMake(0, 0, size.width, size.height), m_backgroundImage,
                                 m_barTintColor ? *m_barTintColor : UIColor::rgb(247, 247, 247), m_translucent,
-                                kTranslucentAlpha);
+                                kTabBarTranslucentAlpha);
     m_backdrop.updateShadow(size.width, 0, BarBackdrop::ShadowSide::Above, m_shadowImage);
 }
 

@@ -81,7 +81,7 @@ function __travonixState() {
 }
 )JS";
 
-std::string schemeOf(const std::string& url)
+std::string lowercaseSchemeOf(const std::string& url)
 {
     const size_t colon = url.find(':');
     if (colon == std::string::npos)
@@ -245,7 +245,7 @@ void UIWebView::loadRequest(const NSURLRequest& request)
 {
     if (!askToStart(request, UIWebViewNavigationType::Other))
         return;
-    const std::string scheme = schemeOf(request.url);
+    const std::string scheme = lowercaseSchemeOf(request.url);
     if (scheme != "http" && scheme != "https" && scheme != "file" && scheme != "about") {
         // Not a page: the system offers it (a call for "tel:", mail for "mailto:", another application).
         stopLoading();
@@ -346,7 +346,7 @@ void UIWebView::fetch(uint64_t generation)
         deliver({m_sourceText, m_sourceMIMEType});
         return;
     }
-    const std::string scheme = schemeOf(m_request.url);
+    const std::string scheme = lowercaseSchemeOf(m_request.url);
     if (scheme == "about") {
         deliver({"", "text/html"});
         return;
@@ -528,7 +528,7 @@ void UIWebView::documentTapped(UIGestureRecognizer* recognizer)
 void UIWebView::followLink(const std::string& url)
 {
     auto keepAlive = weak_from_this().lock();
-    if (schemeOf(url) == "javascript") {
+    if (lowercaseSchemeOf(url) == "javascript") {
         stringByEvaluatingJavaScriptFromString(URLEncoding::percentUnescape(url.substr(url.find(':') + 1)));
         return;
     }
@@ -536,7 +536,7 @@ void UIWebView::followLink(const std::string& url)
     request.url = url;
     if (!askToStart(request, UIWebViewNavigationType::LinkClicked))
         return;
-    const std::string scheme = schemeOf(url);
+    const std::string scheme = lowercaseSchemeOf(url);
     if (scheme != "http" && scheme != "https" && scheme != "file" && scheme != "about") {
         UIApplication::sharedApplication().openURL(url);
         return;

@@ -31,7 +31,7 @@ using DesignSpace::y;
 
 namespace {
 
-const UIColor kLoginBlue = UIColor::rgb(21, 156, 235);
+const UIColor kLoginScreenBlue = UIColor::rgb(21, 156, 235);
 const UIColor kPlaceholderWhite = UIColor::rgb(255, 255, 255, 0.6);
 
 double fullFieldWidth()
@@ -92,7 +92,7 @@ void LoginViewController::setSubViews()
     normal.foregroundColor = UIColor::whiteColor();
     normal.font = UIFont::systemFontOfSize(DesignSpace::fontSize(15));
     NSAttributes selected = normal;
-    selected.foregroundColor = kLoginBlue;
+    selected.foregroundColor = kLoginScreenBlue;
     m_loginTypeSegment->setTitleTextAttributes(normal, UIControlStateNormal);
     m_loginTypeSegment->setTitleTextAttributes(selected, UIControlStateSelected);
     m_loginTypeSegment->setSelectedSegmentIndex(0);
@@ -118,7 +118,7 @@ void LoginViewController::setSubViews()
     m_codeBtn->setClipsToBounds(true);
     m_codeBtn->setBackgroundColor(UIColor::whiteColor());
     m_codeBtn->setTitle("获取验证码", UIControlStateNormal);
-    m_codeBtn->setTitleColor(kLoginBlue, UIControlStateNormal);
+    m_codeBtn->setTitleColor(kLoginScreenBlue, UIControlStateNormal);
     m_codeBtn->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(12)));
     m_codeBtn->addTarget(weakAction(this, &LoginViewController::getCode), UIControlEventTouchUpInside);
     m_codeBtn->setHidden(true);

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr const char* kBadReplyText = "服务器返回的数据格式不正确";
-constexpr const char* kFailedWithoutMessageText = "请求失败";
+constexpr const char* kInsuranceBadReplyText = "服务器返回的数据格式不正确";
+constexpr const char* kInsuranceFailedText = "请求失败";
 
 } // namespace
 
@@ -52,7 +52,7 @@ std::shared_ptr<NSURLSessionDataTask> InsuranceCore::querySpecialthemeListWithTi
         [success = std::move(success), fail](const std::string& body, const NXResponseHeaderInfo&) {
             const auto envelope = ReplyEnvelope::read(body);
             if (!envelope)
-                return fail(kBadReplyText);
+                return fail(kInsuranceBadReplyText);
             const auto& code = envelope->resultCode;
             if (code && code->is_string() && code->get_ref<const std::string&>() == "0") {
                 const auto themes =
@@ -61,7 +61,7 @@ std::shared_ptr<NSURLSessionDataTask> InsuranceCore::querySpecialthemeListWithTi
                     success(themes);
                 return;
             }
-            fail(envelope->messageText().value_or(!code ? kBadReplyText : kFailedWithoutMessageText));
+            fail(envelope->messageText().value_or(!code ? kInsuranceBadReplyText : kInsuranceFailedText));
         },
         [fail](const NSError& error) { fail(error.localizedDescription); });
     task->resume();

@@ -11,9 +11,10 @@
 #include "WebImage.h"
 #include "catalogue/InsuranceImageView.h"
 #include "common/NXCommon.h"
+#include "net/NXServerPaths.h"
 #include "orders/InsuranceOrderStatus.h"
-#include "orders/TwoToneText.h"
 #include "ui/DesignSpace.h"
+#include "ui/TwoToneText.h"
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@ UIFont cardFont()
     return UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(13));
 }
 
-CGSize measure(const std::string& text)
+CGSize measureProductText(const std::string& text)
 {
     return NXCommon::sizeOfText(text, cardFont(), CGSizeMake(1000, 1000));
 }
@@ -64,8 +65,8 @@ std::shared_ptr<UIView> InsuranceOrderCellProductView::separatorWithFrame(CGRect
 void InsuranceOrderCellProductView::setupUI()
 {
     const double W = DesignSpace::screenWidth();
-    const double lineHeight = measure("字体体体").height;
-    const CGSize status = measure("出单失败");
+    const double lineHeight = measureProductText("字体体体").height;
+    const CGSize status = measureProductText("出单失败");
 
     m_containerView = UIView::create(CGRectMake(10, 0, W - 45, y(173)));
     addSubview(m_containerView);
@@ -187,7 +188,7 @@ void InsuranceOrderCellProductView::setOrderModel(const InsuranceOrderModel& ord
     const std::string image = order.productimage.value_or("");
     m_productImageView->setProductTypeName(order.producttypename.value_or(""));
     WebImage::setImageWithURL(m_productImageView,
-                              image.rfind("http", 0) == 0 ? image : NXCommon::getImageFullPath(image),
+                              image.rfind("http", 0) == 0 ? image : NXServerPaths::getImageFullPath(image),
                               UIImage::imageNamed("default_vertical"));
 
     m_priceLabel->setAttributedText(

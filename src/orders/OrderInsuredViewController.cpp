@@ -9,12 +9,12 @@
 #include "UINavigationController.h"
 #include "UITableView.h"
 #include "WeakSelf.h"
+#include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceDetailPlanModel.h"
 #include "catalogue/InsuranceDetailProductCostModel.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "common/ModelMapping.h"
 #include "common/NXCommon.h"
-#include "orderform/GuaranteeWebViewController.h"
 #include "orders/FailureOrdersCell.h"
 #include "orders/InsuranceOrderCore.h"
 #include "orders/OrderInsuranCell.h"
@@ -27,9 +27,9 @@ using DesignSpace::RGB;
 
 namespace {
 
-constexpr double kBarHeight = 50;
+constexpr double kInsuredBarHeight = 50;
 
-std::string textOf(const nlohmann::json& record, const char* key)
+std::string recordText(const nlohmann::json& record, const char* key)
 {
     return record.contains(key) ? ModelMapping::textOf(record[key]).value_or("") : std::string();
 }
@@ -51,11 +51,11 @@ void OrderInsuredViewController::guaranteeOrderInfoDictionary(const nlohmann::js
 {
     m_showAllSelect = m_status != 2;
     m_insuranceModel = InsuranceDetailModel();
-    m_insuranceModel.productname = textOf(record, "productName");
-    m_insuranceModel.productspecialty = textOf(record, "productspecialty");
-    m_insuranceModel.productimage = textOf(record, "productimage");
-    m_insuranceModel.producttypename = textOf(record, "producttypename");
-    m_insuranceModel.virtualsales = textOf(record, "sales");
+    m_insuranceModel.productname = recordText(record, "productName");
+    m_insuranceModel.productspecialty = recordText(record, "productspecialty");
+    m_insuranceModel.productimage = recordText(record, "productimage");
+    m_insuranceModel.producttypename = recordText(record, "producttypename");
+    m_insuranceModel.virtualsales = recordText(record, "sales");
     InsuranceDetailPlanModel plan;
     plan.timecosts = std::vector<InsuranceDetailProductCostModel>{};
     if (record.contains("productplan") && record["productplan"].is_object()) {
@@ -94,7 +94,8 @@ void OrderInsuredViewController::layoutAllSubviews()
     m_insuranceInfoView->setBackgroundColor(UIColor::whiteColor());
     m_insuranceInfoView->setDetailModel(m_insuranceModel);
     // A record without a price shows a total of 0.
-    const double price = m_dataDic.contains("price") ? std::strtod(textOf(m_dataDic, "price").c_str(), nullptr) : 0.0;
+    const double price =
+        m_dataDic.contains("price") ? std::strtod(recordText(m_dataDic, "price").c_str(), nullptr) : 0.0;
     m_insuranceInfoView->showOrderSetPrice(price, static_cast<long>(m_insuredArray.size()));
 
     m_tableView = UITableView::create(CGRectMake(0, 0, W, H - 64), UITableViewStyle::Plain);
@@ -112,23 +113,24 @@ void OrderInsuredViewController::layoutAllSubviews()
 void OrderInsuredViewController::layoutBottomBar()
 {
     const double W = DesignSpace::screenWidth();
-    auto bar = UIView::create(CGRectMake(0, DesignSpace::screenHeight() - 64 - kBarHeight, W, kBarHeight));
+    auto bar =
+        UIView::create(CGRectMake(0, DesignSpace::screenHeight() - 64 - kInsuredBarHeight, W, kInsuredBarHeight));
     bar->setBackgroundColor(UIColor::whiteColor());
-    m_seletedAllBtn = UIButton::create(CGRectMake(13, (kBarHeight - 15) / 2, 52, 15));
+    m_seletedAllBtn = UIButton::create(CGRectMake(13, (kInsuredBarHeight - 15) / 2, 52, 15));
     m_seletedAllBtn->addTarget(weakAction(this, &OrderInsuredViewController::selectedBtnDidClick),
                                UIControlEventTouchUpInside);
     bar->addSubview(m_seletedAllBtn);
-    m_imageView = UIImageView::create(CGRectMake(13, (kBarHeight - 17) / 2, 17, 17));
+    m_imageView = UIImageView::create(CGRectMake(13, (kInsuredBarHeight - 17) / 2, 17, 17));
     m_imageView->setImage(UIImage::imageNamed("message_manager_normal"));
     m_imageView->setUserInteractionEnabled(false);
     bar->addSubview(m_imageView);
-    auto caption = UILabel::create(CGRectMake(34, (kBarHeight - 17) / 2, 100, 17));
+    auto caption = UILabel::create(CGRectMake(34, (kInsuredBarHeight - 17) / 2, 100, 17));
     caption->setText("全选");
     caption->setTextColor(RGB(63, 63, 63));
     caption->setFont(UIFont::systemFontOfSize(15));
     caption->setUserInteractionEnabled(false);
     bar->addSubview(caption);
-    m_deleteBtn = UIButton::create(CGRectMake(W - 110, 0, 110, kBarHeight));
+    m_deleteBtn = UIButton::create(CGRectMake(W - 110, 0, 110, kInsuredBarHeight));
     m_deleteBtn->setBackgroundColor(DesignSpace::themeBlue());
     m_deleteBtn->setTitle("退保", UIControlStateNormal);
     m_deleteBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
@@ -326,7 +328,7 @@ void OrderInsuredViewController::checkElectronicInsurancePolicy(const InsuredMod
         promptMessage("电子保单生成中请稍后...");
         return;
     }
-    auto viewer = std::make_shared<GuaranteeWebViewController>();
+    auto viewer = GuaranteeWebViewController::create();
     viewer->setHtmlStr(*person.epolicyurl);
     viewer->setIsShare(true);
     if (auto navigation = navigationController())

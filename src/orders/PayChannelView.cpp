@@ -13,7 +13,7 @@ using DesignSpace::RGB;
 namespace {
 
 constexpr double kHeaderHeight = 32;
-constexpr double kRowHeight = 60;
+constexpr double kChannelRowHeight = 60;
 
 std::shared_ptr<UIView> separator(double top)
 {
@@ -38,8 +38,8 @@ std::shared_ptr<PayChannelView> PayChannelView::create(CGRect frame)
     auto view = std::make_shared<PayChannelView>(frame);
     view->m_wechatRow = view->makeRow(kHeaderHeight + 1, "weixinpay_icon", "微信支付");
     view->m_wechatRow->addTarget(weakAction(view.get(), &PayChannelView::wechatPay), UIControlEventTouchUpInside);
-    view->addSubview(separator(kHeaderHeight + 1 + kRowHeight));
-    view->m_alipayRow = view->makeRow(kHeaderHeight + 2 + kRowHeight, "alipay_icon", "支付宝支付");
+    view->addSubview(separator(kHeaderHeight + 1 + kChannelRowHeight));
+    view->m_alipayRow = view->makeRow(kHeaderHeight + 2 + kChannelRowHeight, "alipay_icon", "支付宝支付");
     view->m_alipayRow->addTarget(weakAction(view.get(), &PayChannelView::alipayPay), UIControlEventTouchUpInside);
     return view;
 }
@@ -55,12 +55,12 @@ PayChannelView::PayChannelView(CGRect frame) : UIView(frame)
 std::shared_ptr<UIButton> PayChannelView::makeRow(double top, const char* icon, const char* title)
 {
     const double W = DesignSpace::screenWidth();
-    auto row = UIButton::create(CGRectMake(0, top, W, kRowHeight));
+    auto row = UIButton::create(CGRectMake(0, top, W, kChannelRowHeight));
     auto iconView = UIImageView::createWithImage(UIImage::imageNamed(icon));
     iconView->setFrame(CGRectMake(18, 10, 40, 40));
     iconView->setUserInteractionEnabled(false);
     row->addSubview(iconView);
-    auto titleLabel = label(title, CGRectMake(18 + 40 + 13, 0, W / 2, kRowHeight));
+    auto titleLabel = label(title, CGRectMake(18 + 40 + 13, 0, W / 2, kChannelRowHeight));
     titleLabel->setUserInteractionEnabled(false);
     row->addSubview(titleLabel);
     auto arrow = UIImageView::createWithImage(UIImage::imageNamed("guarantee_order_shrink"));
@@ -69,6 +69,12 @@ std::shared_ptr<UIButton> PayChannelView::makeRow(double top, const char* icon, 
     row->addSubview(arrow);
     addSubview(row);
     return row;
+}
+
+void PayChannelView::setChannelsEnabled(bool enabled)
+{
+    m_wechatRow->setEnabled(enabled);
+    m_alipayRow->setEnabled(enabled);
 }
 
 void PayChannelView::wechatPay()

@@ -6,7 +6,7 @@
 #include "UILabel.h"
 #include "URLEncoding.h"
 #include "WeakSelf.h"
-#include "app/AppKitSettings.h"
+#include "common/AppKitSettings.h"
 #include "ui/DesignSpace.h"
 
 #include <cctype>
@@ -15,10 +15,10 @@ using DesignSpace::RGB;
 
 namespace {
 
-constexpr double kHeaderHeight = 32;
+constexpr double kFooterHeaderHeight = 32;
 constexpr double kLineHeight = 44;
 
-std::shared_ptr<UIView> separator(double top)
+std::shared_ptr<UIView> footerSeparator(double top)
 {
     auto line = UIView::create(CGRectMake(10, top, DesignSpace::screenWidth() - 20, 1));
     line->setBackgroundColor(RGB(238, 238, 238, 0.7));
@@ -47,14 +47,14 @@ PayFooterView::PayFooterView(CGRect frame) : UIView(frame)
 {
     const double W = DesignSpace::screenWidth();
     setBackgroundColor(UIColor::whiteColor());
-    addSubview(greyLabel("理赔服务", CGRectMake(10, 0, W - 20, kHeaderHeight)));
-    addSubview(separator(kHeaderHeight));
-    m_phoneLine = UIButton::create(CGRectMake(0, kHeaderHeight + 1, W, kLineHeight));
+    addSubview(greyLabel("理赔服务", CGRectMake(10, 0, W - 20, kFooterHeaderHeight)));
+    addSubview(footerSeparator(kFooterHeaderHeight));
+    m_phoneLine = UIButton::create(CGRectMake(0, kFooterHeaderHeight + 1, W, kLineHeight));
     auto text = greyLabel("全国咨询电话:" + serviceTelephone(), CGRectMake(10, 0, W - 20, kLineHeight));
     text->setUserInteractionEnabled(false);
     m_phoneLine->addSubview(text);
     addSubview(m_phoneLine);
-    addSubview(separator(kHeaderHeight + 1 + kLineHeight));
+    addSubview(footerSeparator(kFooterHeaderHeight + 1 + kLineHeight));
 }
 
 std::string PayFooterView::serviceTelephone()

@@ -36,7 +36,7 @@ const nlohmann::json& entryAt(const nlohmann::json& list, long row)
 }
 
 // The text under `key`, or "" (missing or not a text).
-std::string textAt(const nlohmann::json& object, const char* key)
+std::string cityText(const nlohmann::json& object, const char* key)
 {
     if (object.is_object()) {
         auto found = object.find(key);
@@ -116,7 +116,7 @@ const nlohmann::json& CityPickerView::wheel(long component) const
 
 std::string CityPickerView::nameAt(long component, long row) const
 {
-    return textAt(entryAt(wheel(component), row), m_format.nameKeys[std::clamp(component, 0L, 2L)]);
+    return cityText(entryAt(wheel(component), row), m_format.nameKeys[std::clamp(component, 0L, 2L)]);
 }
 
 const nlohmann::json& CityPickerView::chosenEntry(long component) const

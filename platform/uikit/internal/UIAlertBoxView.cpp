@@ -18,7 +18,7 @@ constexpr double kAlertButtonHeight = 44;
 constexpr double kSheetButtonHeight = 57;
 constexpr double kSheetMargin = 8;
 constexpr double kFieldHeight = 26;
-constexpr double kHairline = 0.5;
+constexpr double kAlertHairline = 0.5;
 
 UIColor buttonColor(UIAlertBoxView::ButtonKind kind, bool enabled)
 {
@@ -211,17 +211,18 @@ void UIAlertBoxView::layoutAlert()
         y += 12;
     }
     if (m_buttonViews.size() == 2) {
-        m_separators[0]->setFrame(CGRectMake(0, y, width, kHairline));
-        m_separators[1]->setFrame(CGRectMake(std::floor(width / 2), y, kHairline, kAlertButtonHeight));
-        m_buttonViews[0]->setFrame(CGRectMake(0, y + kHairline, std::floor(width / 2), kAlertButtonHeight - kHairline));
-        m_buttonViews[1]->setFrame(CGRectMake(std::floor(width / 2) + kHairline, y + kHairline,
-                                              width - std::floor(width / 2) - kHairline,
-                                              kAlertButtonHeight - kHairline));
+        m_separators[0]->setFrame(CGRectMake(0, y, width, kAlertHairline));
+        m_separators[1]->setFrame(CGRectMake(std::floor(width / 2), y, kAlertHairline, kAlertButtonHeight));
+        m_buttonViews[0]->setFrame(
+            CGRectMake(0, y + kAlertHairline, std::floor(width / 2), kAlertButtonHeight - kAlertHairline));
+        m_buttonViews[1]->setFrame(CGRectMake(std::floor(width / 2) + kAlertHairline, y + kAlertHairline,
+                                              width - std::floor(width / 2) - kAlertHairline,
+                                              kAlertButtonHeight - kAlertHairline));
         y += kAlertButtonHeight;
     } else {
         for (size_t i = 0; i < m_buttonViews.size(); ++i) {
-            m_separators[i]->setFrame(CGRectMake(0, y, width, kHairline));
-            m_buttonViews[i]->setFrame(CGRectMake(0, y + kHairline, width, kAlertButtonHeight - kHairline));
+            m_separators[i]->setFrame(CGRectMake(0, y, width, kAlertHairline));
+            m_buttonViews[i]->setFrame(CGRectMake(0, y + kAlertHairline, width, kAlertButtonHeight - kAlertHairline));
             y += kAlertButtonHeight;
         }
     }
@@ -244,7 +245,7 @@ void UIAlertBoxView::layoutSheet()
             cancelY += kSheetButtonHeight;
             continue;
         }
-        const double line = (first && !hasText) ? 0 : kHairline;
+        const double line = (first && !hasText) ? 0 : kAlertHairline;
         m_separators[i]->setFrame(CGRectMake(0, y, width, line));
         m_buttonViews[i]->setFrame(CGRectMake(0, y + line, width, kSheetButtonHeight - line));
         y += kSheetButtonHeight;

@@ -23,7 +23,7 @@ struct DeliveryState {
     UIEvent* currentEvent = nullptr;
 };
 
-DeliveryState& state()
+DeliveryState& deliveryState()
 {
     static DeliveryState s;
     return s;
@@ -31,7 +31,7 @@ DeliveryState& state()
 
 TouchEntry* findEntry(const UITouch* touch)
 {
-    for (auto& entry : state().touches) {
+    for (auto& entry : deliveryState().touches) {
         if (entry.touch.get() == touch)
             return &entry;
     }
@@ -40,7 +40,7 @@ TouchEntry* findEntry(const UITouch* touch)
 
 bool sequenceActive()
 {
-    const auto& touches = state().touches;
+    const auto& touches = deliveryState().touches;
     return std::any_of(touches.begin(), touches.end(), [](const TouchEntry& e) { return !e.finished; });
 }
 
@@ -57,8 +57,11 @@ bool tracks(const UITouchSet& tracked, const UITouch* touch)
 
 // Keeps the event alive in the state while recognizers run (a take-over sends it to views).
 struct CurrentEvent {
-    explicit CurrentEvent(UIEvent& event) : previous(state().currentEvent) { state().currentEvent = &event; }
-    ~CurrentEvent() { state().currentEvent = previous; }
+    explicit CurrentEvent(UIEvent& event) : previous(deliveryState().currentEvent)
+    {
+        deliveryState().currentEvent = &event;
+    }
+    ~CurrentEvent() { deliveryState().currentEvent = previous; }
     CurrentEvent(const CurrentEvent&) = delete;
     CurrentEvent& operator=(const CurrentEvent&) = delete;
     UIEvent* previous;
@@ -68,7 +71,7 @@ struct CurrentEvent {
 
 void UIGestureDelivery::touchesBegan(const UITouchSet& touches, UIEvent& event)
 {
-    auto& s = state();
+    auto& s = deliveryState();
     if (!sequenceActive())
         s.touches.clear();
     CurrentEvent current(event);
@@ -129,7 +132,7 @@ void UIGestureDelivery::touchesCancelled(const UITouchSet& touches, UIEvent& eve
 void UIGestureDelivery::deliverTrackedTouches(const UITouchSet& touches, UIEvent& event, TrackedPhase phase)
 {
     CurrentEvent current(event);
-    auto participants = state().participants;
+    auto participants = deliveryState().participants;
     for (auto& recognizer : participants) {
         UITouchSet mine;
         for (const auto& touch : touches) {
@@ -173,7 +176,7 @@ void UIGestureDelivery::noteViewBegan(const UITouch& touch)
 
 void UIGestureDelivery::touchesFinished(const UITouchSet& touches)
 {
-    auto& s = state();
+    auto& s = deliveryState();
     for (const auto& touch : touches) {
         if (TouchEntry* entry = findEntry(touch.get()))
             entry->finished = true;
@@ -207,12 +210,12 @@ void UIGestureDelivery::touchesFinished(const UITouchSet& touches)
 
 std::vector<std::shared_ptr<UIGestureRecognizer>> UIGestureDelivery::participants()
 {
-    return state().participants;
+    return deliveryState().participants;
 }
 
 void UIGestureDelivery::reset()
 {
-    auto& s = state();
+    auto& s = deliveryState();
     auto participants = std::move(s.participants);
     s.participants.clear();
     s.touches.clear();
@@ -252,7 +255,7 @@ bool UIGestureDelivery::mayBegin(UIGestureRecognizer& recognizer)
                 return false;
         }
     }
-    for (auto& other : state().participants) {
+    for (auto& other : deliveryState().participants) {
         if (other.get() == &recognizer)
             continue;
         const auto s = other->state();
@@ -266,7 +269,7 @@ bool UIGestureDelivery::mayBegin(UIGestureRecognizer& recognizer)
 
 void UIGestureDelivery::didBegin(UIGestureRecognizer& recognizer)
 {
-    auto& s = state();
+    auto& s = deliveryState();
     auto participants = s.participants;
     for (auto& other : participants) {
         if (other.get() != &recognizer && other->state() == UIGestureRecognizerState::Possible &&
@@ -292,7 +295,7 @@ void UIGestureDelivery::didBegin(UIGestureRecognizer& recognizer)
 
 void UIGestureDelivery::didFinishOutsideSequence(UIGestureRecognizer& recognizer)
 {
-    auto& s = state();
+    auto& s = deliveryState();
     auto it = std::find_if(s.participants.begin(), s.participants.end(),
                            [&](const auto& r) { return r.get() == &recognizer; });
     if (it != s.participants.end() && sequenceActive())

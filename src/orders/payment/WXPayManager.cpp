@@ -2,14 +2,14 @@
 
 #include "Dispatch.h"
 #include "WeChatKit.h"
-#include "app/AppKitSettings.h"
+#include "common/AppKitSettings.h"
 
 #include <cstdlib>
 #include <utility>
 
 namespace {
 
-std::string textOf(const nlohmann::json& params, const char* key)
+std::string paramText(const nlohmann::json& params, const char* key)
 {
     auto it = params.find(key);
     if (it == params.end())
@@ -56,12 +56,12 @@ void WXPayManager::sendWxpayWithParams(const nlohmann::json& params, PayComplete
 {
     WeChatKit::PayReq request;
     if (params.is_object()) {
-        request.partnerId = textOf(params, "partnerid");
-        request.prepayId = textOf(params, "prepayid");
-        request.package = textOf(params, "package");
-        request.nonceStr = textOf(params, "noncestr");
+        request.partnerId = paramText(params, "partnerid");
+        request.prepayId = paramText(params, "prepayid");
+        request.package = paramText(params, "package");
+        request.nonceStr = paramText(params, "noncestr");
         request.timeStamp = timeStampOf(params);
-        request.sign = textOf(params, "sign");
+        request.sign = paramText(params, "sign");
     }
     auto& manager = sharedManager();
     manager.m_payCompleteBlock = std::move(block);

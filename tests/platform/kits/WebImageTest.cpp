@@ -9,6 +9,8 @@
 #include "WebImage.h"
 #include "WebImageCache.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 
 namespace {
@@ -91,6 +93,9 @@ TEST_F(WebImageTest, TheSecondLoadComesFromTheCacheWithoutARequest)
     const std::string file = cache.defaultCachePathForKey(url);
     EXPECT_EQ(file, NSFileManager::cachesDirectory() + "/WebImageCache/" + md5Hex(url));
     EXPECT_EQ(NSFileManager::defaultManager().contentsAtPath(file), png);
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u); // like every other file of the home
     cache.clearMemory();
     auto button = UIButton::create(CGRectMake(0, 0, 40, 40));
     WebImageCacheType buttonType = WebImageCacheType::None;

@@ -4,8 +4,11 @@
 #include "CGImageSource.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
+#include "PictureDecoding.h"
 #include "UIImage.h"
 #include "UIImageView.h"
+
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -141,4 +144,102 @@ TEST_F(UIImageTest, ImageViewPlaysItsFramesOverTheClock)
     EXPECT_EQ(view->displayedImage(), a);
 }
 
+std::string bigEndian(uint32_t value)
+{
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+}
+
+std::string pngChunk(const std::string& type, const std::string& data)
+{
+    const std::string typed = type + data;
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    return bigEndian(static_cast<uint32_t>(data.size())) + typed + bigEndian(static_cast<uint32_t>(crc));
+}
+
+// A grey PNG of `width` x `height` black pixels: a small file however large the picture, as a
+// picture sent to exhaust memory is. Without pixel data when `withPixels` is false.
+std::string blackPng(uint32_t width, uint32_t height, bool withPixels = true)
+{
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += pngChunk("IHDR", bigEndian(width) + bigEndian(height) + std::string("\x08\x00\x00\x00\x00", 5));
+    if (withPixels) {
+        const std::string rows(static_cast<size_t>(width + 1) * height, '\0'); // filter byte 0 and a black row
+        uLongf size = compressBound(rows.size());
+        std::string packed(size, '\0');
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
+                  rows.size(), 1);
+        packed.resize(size);
+        png += pngChunk("IDAT", packed);
+    }
+    return png + pngChunk("IEND", "");
+}
+
+// Start of a JPEG: SOI, an APP0 segment, then a baseline frame header of `width` x `height`.
+std::string jpegHeader(unsigned width, unsigned height)
+{
+    std::string jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
+    jpeg += std::string("\xFF\xC0\x00\x11\x08", 5);
+    jpeg += {static_cast<char>(height >> 8), static_cast<char>(height), static_cast<char>(width >> 8),
+             static_cast<char>(width)};
+    return jpeg + std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+}
+
 } // namespace
+
+TEST_F(UIImageTest, HeadersGiveFormatAndSizeBeforeAnyDecoding)
+{
+    std::string gif = twoFrameGif();
+    gif[6] = '\x40', gif[7] = '\x1F'; // 8000 wide
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string format; // "" when the bytes are no picture the platform reads
+        int64_t width, height;
+    } cases[] = {
+        {"png", blackPng(16000, 16000, false), "png", 16000, 16000},
+        {"gif", gif, "gif", 8000, 1},
+        {"jpeg", jpegHeader(20000, 3000), "jpeg", 20000, 3000},
+        {"jpeg cut before its frame header", jpegHeader(20, 30).substr(0, 22), "", 0, 0},
+        {"png cut in its header", blackPng(2, 2).substr(0, 20), "", 0, 0},
+        {"bitmap", "BM" + std::string(60, '\0'), "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto header = PictureDecoding::readHeader(c.bytes);
+        if (c.format.empty()) {
+            EXPECT_FALSE(header);
+            continue;
+        }
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->format, c.format);
+        EXPECT_EQ(header->width, c.width);
+        EXPECT_EQ(header->height, c.height);
+    }
+}
+
+// A small file declaring an enormous picture is refused from its header on every road a picture
+// is decoded by: bytes, a file, an animated picture source.
+TEST_F(UIImageTest, PicturesOverThePixelLimitAreRefusedUndecoded)
+{
+    const std::string withinLimit = blackPng(500, 400);
+    const std::string overLimit = blackPng(5001, 5000); // just over 25 million pixels
+    ASSERT_LT(overLimit.size(), size_t{1} << 20);
+    ASSERT_GT(int64_t{5001} * 5000, PictureDecoding::kMaximumPixels);
+    write("within.png", withinLimit);
+    write("over.png", overLimit);
+
+    auto fine = UIImage::imageWithData(withinLimit);
+    ASSERT_NE(fine, nullptr);
+    EXPECT_EQ(fine->pixelWidth(), 500);
+    EXPECT_EQ(fine->pixelHeight(), 400);
+    EXPECT_NE(UIImage::imageWithContentsOfFile((folder / "within.png").string()), nullptr);
+    EXPECT_NE(CGImageSource::createWithData(withinLimit), nullptr);
+
+    for (const auto& bytes : {overLimit, blackPng(16000, 16000, false), jpegHeader(20000, 20000)}) {
+        EXPECT_EQ(UIImage::imageWithData(bytes), nullptr);
+        EXPECT_EQ(CGImageSource::createWithData(bytes), nullptr);
+    }
+    EXPECT_EQ(UIImage::imageWithContentsOfFile((folder / "over.png").string()), nullptr);
+    EXPECT_EQ(UIImage::imageNamed("over"), nullptr);
+}

@@ -6,10 +6,10 @@
 #include "UINavigationController.h"
 #include "accounts/LoginNotifications.h"
 #include "app/AppScreens.h"
-#include "app/BaseViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "common/AccountManager.h"
 #include "common/TouristModel.h"
+#include "ui/BaseViewController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,9 +40,9 @@ protected:
     openDetail(const std::string& id,
                GuaranteeDetailViewController::Layout layout = GuaranteeDetailViewController::Layout::Table)
     {
-        detailNavigation = UINavigationController::initWithRootViewController(std::make_shared<BaseViewController>());
+        detailNavigation = UINavigationController::initWithRootViewController(BaseViewController::create());
         show(detailNavigation);
-        auto detail = std::make_shared<GuaranteeDetailViewController>();
+        auto detail = GuaranteeDetailViewController::create();
         detail->setLayout(layout);
         GuaranteeModel product;
         product.ID = id;

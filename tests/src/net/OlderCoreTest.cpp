@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Outcome {
+struct OlderOutcome {
     bool done = false;
     int calls = 0;
     bool success = false;
@@ -24,9 +24,9 @@ struct Outcome {
 
 class OlderCoreTest : public PlatformTest {
 protected:
-    std::shared_ptr<Outcome> send(const nlohmann::json& parameters, std::optional<long> timeout = std::nullopt)
+    std::shared_ptr<OlderOutcome> send(const nlohmann::json& parameters, std::optional<long> timeout = std::nullopt)
     {
-        auto outcome = std::make_shared<Outcome>();
+        auto outcome = std::make_shared<OlderOutcome>();
         auto success = [outcome](const std::string& message, const nlohmann::json& payload) {
             outcome->success = true;
             outcome->message = message;
@@ -150,7 +150,7 @@ TEST_F(OlderCoreTest, ASlowServerTimesOut)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         response.set_content(R"({"resultCode":"0"})", "application/json");
     });
-    auto outcome = std::make_shared<Outcome>();
+    auto outcome = std::make_shared<OlderOutcome>();
     auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
         "POST", stub.url("/travonix/old"), {}, 1,
         [outcome](const std::string&, const nlohmann::json&) { outcome->success = true; },

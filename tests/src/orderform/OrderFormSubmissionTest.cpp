@@ -12,6 +12,7 @@
 
 #include "OrderStore.h"
 #include "SandboxState.h"
+#include "orderform/GuaranteeOrderNetCore.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
     {
         signIn("1", "1");
         auto model = sandboxProduct(productId);
-        form = std::make_shared<GuaranteeOrderViewController>(GuaranteeOrderTypeNew);
+        form = GuaranteeOrderViewController::create(GuaranteeOrderTypeNew);
         form->setInsuranceModel(model);
         form->setPlanId(planId);
         form->setPlanName("电子保单");
@@ -296,7 +297,7 @@ TEST_F(OrderFormSubmissionTest, TheServerRefusesAPremiumThatDoesNotMatchThePlan)
 {
     signIn("1", "1");
     std::optional<std::string> failure;
-    GuaranteeNetCore::requestAddOrderWithStartDate(
+    GuaranteeOrderNetCore::requestAddOrderWithStartDate(
         {.startDate = "2027-01-16 00:00:00",
          .endDate = "2027-01-20 23:59:59",
          .premium = "30.00",

@@ -9,9 +9,9 @@
 #include "UIBarButtonItem.h"
 #include "UINavigationBar.h"
 #include "UINavigationItem.h"
-#include "app/BaseViewController.h"
 #include "orderform/AddedInsuredView.h"
 #include "orderform/PersonFormViewController.h"
+#include "ui/BaseViewController.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +25,7 @@ protected:
     {
         CatalogueScreenTest::SetUp();
         NSUserDefaults::standardUserDefaults().setObject("1", PersonFormViewController::kScanHintKey);
-        root = std::make_shared<BaseViewController>();
+        root = BaseViewController::create();
         navigation = UINavigationController::initWithRootViewController(root);
         show(navigation);
     }

@@ -26,7 +26,7 @@ class MyOrderScreenTest : public OrderScreenTest {
 protected:
     std::shared_ptr<MyOrderViewController> open()
     {
-        list = std::make_shared<MyOrderViewController>();
+        list = MyOrderViewController::create();
         showInNavigation(list);
         EXPECT_TRUE(waitForRows(0, 10));
         return list;
@@ -199,7 +199,7 @@ TEST_F(MyOrderScreenTest, EmptyTabShowsThePlaceholder)
         for (const auto& number : unpaid)
             orders.remove(number);
     });
-    list = std::make_shared<MyOrderViewController>();
+    list = MyOrderViewController::create();
     showInNavigation(list);
     ASSERT_TRUE(waitFor([&] { return list->ordersOfTab(0) != nullptr; }));
     advance(0);

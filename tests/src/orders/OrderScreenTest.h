@@ -5,6 +5,7 @@
 
 #include "OrderStore.h"
 #include "UINavigationController.h"
+#include "app/AppScreens.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,8 @@ protected:
     void SetUp() override
     {
         WithSandbox::SetUp();
+        // The order lists a result page returns to, and the screens opened by route.
+        AppScreens::registerAll();
         clock->setNow(static_cast<double>(std::time(nullptr)));
         startSandbox(clock->now());
         signIn("1", "1");

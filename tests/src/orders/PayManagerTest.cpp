@@ -4,7 +4,7 @@
 #include "orders/payment/AlipayManager.h"
 #include "orders/payment/WXPayManager.h"
 
-#include "app/AppKitSettings.h"
+#include "common/AppKitSettings.h"
 
 #include <httplib.h>
 

@@ -6,8 +6,8 @@
 #include "UICollectionViewDataSource.h"
 #include "UINavigationBar.h"
 #include "UINavigationController.h"
-#include "app/BaseViewController.h"
 #include "catalogue/GuaranteeSiftView.h"
+#include "ui/BaseViewController.h"
 #include "ui/BirthPickerView.h"
 #include "ui/CityPickerView.h"
 #include "ui/CommonSheetView.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-struct Bricks : UICollectionViewDataSource, UICollectionViewDelegate, WOVMasonryViewLayoutDelegate {
+struct SnapshotBricks : UICollectionViewDataSource, UICollectionViewDelegate, WOVMasonryViewLayoutDelegate {
     long numberOfItemsInSection(UICollectionView*, long) override { return 9; }
     std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView* view,
                                                                  const NSIndexPath& path) override
@@ -164,7 +164,7 @@ TEST_P(SnapshotsTest, FormsAndLayouts)
         screen->view()->addSubview(pages);
         return pages;
     });
-    auto bricks = std::make_shared<Bricks>();
+    auto bricks = std::make_shared<SnapshotBricks>();
     withView("masonry", [&] {
         auto collection = UICollectionView::create(screen->view()->bounds(), WOVMasonryViewLayout::create());
         collection->setBackgroundColor(UIColor::whiteColor());

@@ -37,7 +37,7 @@ WebPageContainer::RemoteLoader& remoteLoader()
     return loader;
 }
 
-std::string schemeOf(const std::string& url)
+std::string linkSchemeOf(const std::string& url)
 {
     const size_t colon = url.find(':');
     if (colon == std::string::npos || url.find('/') < colon)
@@ -172,10 +172,10 @@ std::string WebPageContainer::resolve(const std::string& url, const std::string&
     std::string trimmed = url;
     trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
     trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
-    if (!schemeOf(trimmed).empty())
+    if (!linkSchemeOf(trimmed).empty())
         return trimmed;
     const std::string from = base.empty() ? m_baseURL : base;
-    const std::string scheme = schemeOf(from);
+    const std::string scheme = linkSchemeOf(from);
     if (scheme.empty() || scheme == "about" || scheme == "data")
         return trimmed; // no address to resolve against: left to the bundle
     if (trimmed.empty())
@@ -220,7 +220,7 @@ std::string WebPageContainer::resolve(const std::string& url, const std::string&
 
 std::string WebPageContainer::readLocal(const std::string& url) const
 {
-    const std::string scheme = schemeOf(url);
+    const std::string scheme = linkSchemeOf(url);
     std::string path;
     if (scheme == "file") {
         path = url.substr(5);
@@ -385,7 +385,7 @@ void WebPageContainer::load_image(const litehtml::tchar_t* src, const litehtml::
     if (m_images.count(url))
         return;
     m_images[url] = nullptr;
-    const std::string scheme = schemeOf(url);
+    const std::string scheme = linkSchemeOf(url);
     if (scheme == "http" || scheme == "https") {
         std::weak_ptr<int> alive = m_lifetime;
         // A cached picture may answer at once, inside the page's parsing: then it is only stored.

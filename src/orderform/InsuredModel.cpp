@@ -1,4 +1,4 @@
-#include "catalogue/InsuredModel.h"
+#include "orderform/InsuredModel.h"
 
 using ModelMapping::Presence;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UIView.h"
-#include "app/GuaranteeShareViewDelegate.h"
+#include "catalogue/GuaranteeShareViewDelegate.h"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "UIWebViewDelegate.h"
-#include "app/BaseViewController.h"
-#include "app/GuaranteeShareViewDelegate.h"
+#include "catalogue/GuaranteeShareViewDelegate.h"
+#include "ui/BaseViewController.h"
 
 #include <memory>
 #include <optional>
@@ -20,6 +20,10 @@ class BannerDetailViewController : public BaseViewController,
                                    public UIWebViewDelegate,
                                    public GuaranteeShareViewDelegate {
 public:
+    static std::shared_ptr<BannerDetailViewController> create()
+    {
+        return std::make_shared<BannerDetailViewController>();
+    }
     const std::string& url() const { return m_url; }
     // Stores the address and starts loading it at once.
     void setUrl(const std::string& url);

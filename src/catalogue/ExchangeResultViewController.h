@@ -4,8 +4,8 @@
 #include "UIGestureRecognizerDelegate.h"
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
-#include "app/BaseViewController.h"
 #include "catalogue/GuaranteeModel.h"
+#include "ui/BaseViewController.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +34,10 @@ class ExchangeResultViewController : public BaseViewController,
                                      public UITableViewDelegate,
                                      public UIGestureRecognizerDelegate {
 public:
+    static std::shared_ptr<ExchangeResultViewController> create()
+    {
+        return std::make_shared<ExchangeResultViewController>();
+    }
     static constexpr const char* kCellIdentifier = "exchangeResultCellIdentifier";
 
     std::string pageTitle;

@@ -1,4 +1,4 @@
-#include "app/GuaranteeShareView.h"
+#include "catalogue/GuaranteeShareView.h"
 
 #include "UIButton.h"
 #include "UIColor.h"

@@ -1,6 +1,6 @@
-#include "app/WechatShare.h"
+#include "catalogue/WechatShare.h"
 
-#include "app/AppKitSettings.h"
+#include "common/AppKitSettings.h"
 
 WechatShare& WechatShare::sharedInstance()
 {

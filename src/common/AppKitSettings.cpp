@@ -1,4 +1,4 @@
-#include "app/AppKitSettings.h"
+#include "common/AppKitSettings.h"
 
 #include "NSBundle.h"
 #include "NSLog.h"

@@ -1,4 +1,4 @@
-#include "app/BannerDetailViewController.h"
+#include "catalogue/BannerDetailViewController.h"
 
 #include "JSContext.h"
 #include "UIApplication.h"
@@ -15,16 +15,16 @@
 #include "UIWebView.h"
 #include "UIWindow.h"
 #include "WeakSelf.h"
-#include "app/GuaranteeShareView.h"
-#include "app/KEMJsBridgeModel.h"
-#include "app/ShareRecipe.h"
+#include "catalogue/GuaranteeShareView.h"
+#include "catalogue/KEMJsBridgeModel.h"
+#include "catalogue/ShareRecipe.h"
 #include "ui/DesignSpace.h"
 
 namespace {
 
 const UIColor kThemeBlue = UIColor::rgb(50, 169, 225);
 
-CGRect screenBounds()
+CGRect bannerScreenBounds()
 {
     return UIScreen::mainScreen().bounds();
 }
@@ -42,7 +42,7 @@ void BannerDetailViewController::setUrl(const std::string& url)
 const std::shared_ptr<UIWebView>& BannerDetailViewController::webView()
 {
     if (!m_webView) {
-        const CGRect screen = screenBounds();
+        const CGRect screen = bannerScreenBounds();
         m_webView = UIWebView::create(CGRectMake(0, 0, screen.size.width, screen.size.height - 64));
         m_webView->setDelegate(weakSelf(this));
     }
@@ -87,7 +87,7 @@ void BannerDetailViewController::enterFullScreen()
 {
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true);
-    const CGRect screen = screenBounds();
+    const CGRect screen = bannerScreenBounds();
     m_webView->scrollView()->setBounces(false);
     m_webView->setFrame(CGRectMake(0, 0, screen.size.width, screen.size.height));
     auto statusBackground = UIView::create(CGRectMake(0, 0, screen.size.width, 20));
@@ -146,7 +146,7 @@ void BannerDetailViewController::handleShareAction(UIButton* sender)
                       : nullptr;
     if (!window)
         return;
-    m_shareView = GuaranteeShareView::initWithFrame(screenBounds());
+    m_shareView = GuaranteeShareView::initWithFrame(bannerScreenBounds());
     m_shareView->setDelegate(weakSelf(this));
     m_shareView->setModel(m_model);
     window->addSubview(m_shareView);

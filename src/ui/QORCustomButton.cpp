@@ -1,4 +1,4 @@
-#include "catalogue/QORCustomButton.h"
+#include "ui/QORCustomButton.h"
 
 #include "UIImageView.h"
 #include "UILabel.h"

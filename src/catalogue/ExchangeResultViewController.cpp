@@ -1,4 +1,4 @@
-#include "app/ExchangeResultViewController.h"
+#include "catalogue/ExchangeResultViewController.h"
 
 #include "Dispatch.h"
 #include "UIApplication.h"
@@ -15,14 +15,12 @@
 #include "UITextView.h"
 #include "UIWindow.h"
 #include "WeakSelf.h"
-#include "app/AppScreens.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeNetCore.h"
 #include "catalogue/GuaranteeTableViewCell.h"
 #include "common/NXCommon.h"
-#include "flights/TripOrderViewController.h"
-#include "orders/MyOrderViewController.h"
 #include "ui/DesignSpace.h"
+#include "ui/ScreenRoutes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,10 +198,7 @@ void ExchangeResultViewController::didSelectRowAtIndexPath(UITableView*, const N
     const auto row = static_cast<size_t>(indexPath.row());
     if (row >= insuranceArray.size())
         return;
-    auto detail = AppScreens::makeAs<GuaranteeDetailViewController>("GuaranteeDetailViewController");
-    if (!detail)
-        return;
-    detail->setModel(insuranceArray[row]);
+    auto detail = GuaranteeDetailViewController::create(insuranceArray[row]);
     if (insuranceArray[row].ispurchasable.value_or("") == "0") {
         promptMessage("正在努力上线中，敬请期待");
         return;
@@ -223,10 +218,8 @@ void ExchangeResultViewController::backButtonClicked(UIButton* sender)
     const bool success = isSuccess;
     switch (returenType) {
     case ExchangeResultReturnTripOrders:
-        returnToLowest("TripOrderViewController", [success](UIViewController& list) {
-            if (auto* trips = dynamic_cast<TripOrderViewController*>(&list))
-                trips->isPaid = success;
-        });
+        returnToLowest("TripOrderViewController",
+                       [success](UIViewController& list) { ScreenRoutes::deliver(list, PaymentOutcome{success}); });
         break;
     case ExchangeResultShowTripOrders:
         showOrderListLater("TripOrderViewController");
@@ -240,8 +233,7 @@ void ExchangeResultViewController::backButtonClicked(UIButton* sender)
     case ExchangeResultReturnInsuranceOrders:
         returnToLowest("MyOrderViewController", [success](UIViewController& list) {
             list.setHidesBottomBarWhenPushed(true);
-            if (auto* orders = dynamic_cast<MyOrderViewController*>(&list))
-                orders->isPaid = success;
+            ScreenRoutes::deliver(list, PaymentOutcome{success});
         });
         break;
     case ExchangeResultReturnHome: {
@@ -291,13 +283,9 @@ void ExchangeResultViewController::showOrderListLater(const char* className)
     const std::string name = className;
     dispatch_after(0.5, dispatch_get_main_queue(), [userCentre, success, name] {
         auto stack = userCentre.lock();
-        auto list = AppScreens::make(name);
-        if (!stack || !list)
+        auto list = stack ? ScreenRoutes::open(name, PaymentOutcome{success}) : nullptr;
+        if (!list)
             return;
-        if (auto* trips = dynamic_cast<TripOrderViewController*>(list.get()))
-            trips->isPaid = success;
-        if (auto* orders = dynamic_cast<MyOrderViewController*>(list.get()))
-            orders->isPaid = success;
         list->setHidesBottomBarWhenPushed(true);
         stack->pushViewController(list, false);
     });

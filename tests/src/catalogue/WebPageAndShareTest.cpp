@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "../app/AppTestSupport.h"
 
 #include "JSContext.h"
 #include "UIApplication.h"
@@ -9,9 +9,9 @@
 #include "UINavigationItem.h"
 #include "UIScrollView.h"
 #include "UIWebView.h"
-#include "app/BannerDetailViewController.h"
-#include "app/GuaranteeShareView.h"
+#include "catalogue/BannerDetailViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
+#include "catalogue/GuaranteeShareView.h"
 
 namespace {
 
@@ -31,14 +31,14 @@ protected:
     {
         AppScreenTest::SetUp();
         startSandbox();
-        navigation = UINavigationController::initWithRootViewController(std::make_shared<BaseViewController>());
+        navigation = UINavigationController::initWithRootViewController(BaseViewController::create());
         show(navigation);
         UIApplication::sharedApplication().setDelegate(std::make_shared<WindowDelegate>(window));
     }
 
     std::shared_ptr<BannerDetailViewController> open(const std::string& page, bool special = false)
     {
-        auto screen = std::make_shared<BannerDetailViewController>();
+        auto screen = BannerDetailViewController::create();
         screen->setIsSepecial(special);
         if (special) {
             SpecialThemeModel theme;
@@ -231,7 +231,7 @@ class SharePanelTest : public AppScreenTest {};
 
 TEST_F(SharePanelTest, ButtonsStandInTheStripAndReportTheirTypeOnly)
 {
-    show(std::make_shared<BaseViewController>());
+    show(BaseViewController::create());
     auto panel = GuaranteeShareView::initWithFrame(window->bounds());
     window->addSubview(panel);
     auto typeOnly = std::make_shared<TypeOnly>();

@@ -1,13 +1,13 @@
-#include "app/ShareRecipe.h"
+#include "catalogue/ShareRecipe.h"
 
 #include "NSLog.h"
 #include "QQKit.h"
 #include "UIImage.h"
 #include "WeakSelf.h"
-#include "app/BaseViewController.h"
-#include "app/GuaranteeShareViewDelegate.h"
-#include "app/WechatShare.h"
+#include "catalogue/GuaranteeShareViewDelegate.h"
 #include "catalogue/SpecialThemeModel.h"
+#include "catalogue/WechatShare.h"
+#include "ui/BaseViewController.h"
 
 namespace ShareRecipe {
 

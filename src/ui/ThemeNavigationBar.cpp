@@ -1,4 +1,4 @@
-#include "orders/ThemeNavigationBar.h"
+#include "ui/ThemeNavigationBar.h"
 
 #include "NSAttributedString.h"
 #include "UIFont.h"

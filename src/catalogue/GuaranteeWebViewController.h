@@ -1,8 +1,9 @@
 #pragma once
 
 #include "UIWebViewDelegate.h"
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@ class UIWebView;
 // HTML texts of its server's replies, its bundle, its server) reach it through "AndroidView".
 class GuaranteeWebViewController : public BaseViewController, public UIWebViewDelegate {
 public:
+    static std::shared_ptr<GuaranteeWebViewController> create()
+    {
+        return std::make_shared<GuaranteeWebViewController>();
+    }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     const char* typeName() const override { return "GuaranteeWebViewController"; }
@@ -53,6 +58,8 @@ public:
     void webViewDidFinishLoad(UIWebView* webView) override;
 
     static constexpr const char* kDownloadFailedText = "电子保单下载失败，请稍后重试";
+    // The largest policy file taken; a larger one is a failed download.
+    static constexpr int64_t kMaximumPolicyFileSize = 8 << 20;
 
 private:
     void setsubViews();

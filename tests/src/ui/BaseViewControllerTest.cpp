@@ -11,7 +11,7 @@
 #include "UINavigationItem.h"
 #include "UITabBarController.h"
 #include "UITextView.h"
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 #include "ui/ChangeBackSignView.h"
 #include "ui/LoadingView.h"
 #include "ui/UIViewLoadingPrompt.h"

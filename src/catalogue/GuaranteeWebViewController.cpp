@@ -1,10 +1,11 @@
-#include "orderform/GuaranteeWebViewController.h"
+#include "catalogue/GuaranteeWebViewController.h"
 
 #include "JSContext.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "NSLog.h"
 #include "NSURLSession.h"
+#include "PDFDocument.h"
 #include "UIBarButtonItem.h"
 #include "UIDocumentInteractionController.h"
 #include "UIFont.h"
@@ -18,7 +19,7 @@
 #include "UITextView.h"
 #include "UIWebView.h"
 #include "WeakSelf.h"
-#include "app/KEMJsBridgeModel.h"
+#include "catalogue/KEMJsBridgeModel.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXServerConfig.h"
 #include "ui/DesignSpace.h"
@@ -236,6 +237,7 @@ void GuaranteeWebViewController::loadPdf()
     } else {
         NSURLRequest request;
         request.url = m_htmlStr;
+        request.maximumResponseSize = kMaximumPolicyFileSize;
         m_download = NSURLSession::sharedSession().dataTaskWithRequest(
             request,
             [weak, failed](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
@@ -250,8 +252,16 @@ void GuaranteeWebViewController::loadPdf()
 
 void GuaranteeWebViewController::savePdf(const std::string& body)
 {
-    if (body.compare(0, 5, "%PDF-") != 0) {
-        NSLog("electronic policy download failed: the reply is not a PDF file");
+    // Only a policy that can be shown is kept: a damaged or oversized file is a failed download.
+    const char* problem = nullptr;
+    if (body.compare(0, 5, "%PDF-") != 0)
+        problem = "the reply is not a PDF file";
+    else if (static_cast<int64_t>(body.size()) > kMaximumPolicyFileSize)
+        problem = "the file is larger than a policy may be";
+    else if (auto document = PDFDocument::documentWithData(body); !document || document->pageCount() == 0)
+        problem = "the PDF file is damaged";
+    if (problem) {
+        NSLog(std::string("electronic policy download failed: ") + problem);
         promptMessage(kDownloadFailedText);
         return;
     }

@@ -1,4 +1,4 @@
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
 #include "CALayer.h"
 #include "CGImageSource.h"

@@ -1,7 +1,6 @@
-#include "app/KEMJsBridgeModel.h"
+#include "catalogue/KEMJsBridgeModel.h"
 
 #include "UINavigationController.h"
-#include "app/AppScreens.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeModel.h"
 
@@ -42,13 +41,12 @@ std::map<std::string, JSExport::Method> KEMJsBridgeModel::exportedMethods()
 
 void KEMJsBridgeModel::pushProductDetail(UIViewController& from, const std::string& productId)
 {
-    auto detail = AppScreens::makeAs<GuaranteeDetailViewController>("GuaranteeDetailViewController");
     auto navigation = from.navigationController();
-    if (!detail || !navigation)
+    if (!navigation)
         return;
-    detail->setHidesBottomBarWhenPushed(true);
     GuaranteeModel model;
     model.ID = productId;
-    detail->setModel(model);
+    auto detail = GuaranteeDetailViewController::create(model);
+    detail->setHidesBottomBarWhenPushed(true);
     navigation->pushViewController(detail, true);
 }

@@ -1,4 +1,4 @@
-#include "orders/TwoToneText.h"
+#include "ui/TwoToneText.h"
 
 NSAttributedString TwoToneText::make(const std::string& caption, const UIColor& captionColor, const std::string& value,
                                      const UIColor& valueColor)
