@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake g++ make pkg-config ninja-build clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libcurl4-openssl-dev nlohmann-json3-dev libplist-dev libssl-dev libicu-dev libsqlite3-dev
   libpango1.0-dev libcairo2-dev libgdk-pixbuf-2.0-dev fonts-noto-cjk
   libzxing-dev duktape-dev libsdl2-dev libcpp-httplib-dev libpoppler-glib-dev liblitehtml-dev

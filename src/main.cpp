@@ -6,6 +6,8 @@
 // =cancel makes the social kit's WeChat, QQ and Weibo logins answer that way (default: authorised).
 #include "AlipaySDK.h"
 #include "AppShell.h"
+#include "HomeLock.h"
+#include "NSFileManager.h"
 #include "PaymentRoutes.h"
 #include "SandboxModules.h"
 #include "SandboxServer.h"
@@ -111,6 +113,14 @@ void chooseSocialLoginAnswer(const AppShellOptions& options)
 
 int main(int argc, char** argv)
 {
+    // Two instances on one home would mix their accounts: the second one says so and stops.
+    const std::string home = NSFileManager::homeDirectory();
+    const auto homeLock = HomeLock::acquire(home);
+    if (!homeLock) {
+        std::fprintf(stderr, "travonix: another instance is running on %s; only one may use a home at a time\n",
+                     home.c_str());
+        return 1;
+    }
     std::unique_ptr<SandboxServer> sandbox;
     const int status = AppShell::run(argc, argv, [&sandbox](const AppShellOptions& options) {
         if (options.hasApplicationArgument("--sandbox")) {

@@ -4,6 +4,9 @@
 #include "NSRunLoop.h"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,7 +20,6 @@
 namespace {
 
 constexpr long NSURLErrorCannotFindHost = -1003;
-constexpr long NSURLErrorNetworkConnectionLost = -1005;
 constexpr int DefaultMaxConcurrentOperationCount = 3;
 
 class DataTask;
@@ -184,14 +186,54 @@ private:
     std::weak_ptr<SessionState> m_session;
 };
 
+// The sockets of a session's connections, open or kept alive, with how many requests each has
+// carried. Only the worker touches it, from libcurl's callbacks.
+struct Connections {
+    std::map<curl_socket_t, int> requestsSent;
+
+    curl_socket_t socketOnLocalPort(int port) const
+    {
+        for (const auto& [socket, requests] : requestsSent) {
+            sockaddr_storage address{};
+            socklen_t length = sizeof address;
+            if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+                continue;
+            const int local = address.ss_family == AF_INET6
+                                  ? ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port)
+                                  : ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+            if (local == port)
+                return socket;
+        }
+        return CURL_SOCKET_BAD;
+    }
+};
+
+curl_socket_t onOpenSocket(void* context, curlsocktype, curl_sockaddr* address)
+{
+    const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket != CURL_SOCKET_BAD)
+        static_cast<Connections*>(context)->requestsSent[socket] = 0;
+    return socket;
+}
+
+int onCloseSocket(void* context, curl_socket_t socket)
+{
+    static_cast<Connections*>(context)->requestsSent.erase(socket);
+    return ::close(socket);
+}
+
 // One running transfer: the task, its curl handle and what has arrived so far. Lives on the worker.
 struct Transfer {
     std::shared_ptr<DataTask> task;
+    Connections* connections = nullptr;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     std::string body;
     std::vector<std::pair<std::string, std::string>> responseHeaders;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool tooLarge = false;        // the body passed the request's maximum
+    bool staleConnection = false; // a kept-alive connection held bytes nobody asked for
+    bool sentAgain = false;       // already moved once to a fresh connection
 
     ~Transfer()
     {
@@ -202,10 +244,47 @@ struct Transfer {
     }
 };
 
+// Bodies arrive decompressed, so the limit holds for what a small compressed reply expands to.
 size_t onBody(char* data, size_t size, size_t count, void* context)
 {
-    static_cast<Transfer*>(context)->body.append(data, size * count);
-    return size * count;
+    auto* transfer = static_cast<Transfer*>(context);
+    const size_t length = size * count;
+    const auto limit =
+        static_cast<uint64_t>(std::max<int64_t>(0, transfer->task->originalRequest().maximumResponseSize));
+    if (transfer->body.size() + length > limit) {
+        transfer->tooLarge = true;
+        return 0; // libcurl ends the transfer
+    }
+    transfer->body.append(data, length);
+    return length;
+}
+
+// Called once the connection for a request is ready, just before the request goes out. A reply
+// can only be told from another by the order of requests on a connection, so a kept-alive
+// connection that already holds bytes (a second answer to an earlier request, or the server's
+// close) is refused: libcurl then closes it, and the request, not yet sent, moves to a fresh one.
+int onConnectionReady(void* context, char*, char*, int, int localPort)
+{
+    auto* transfer = static_cast<Transfer*>(context);
+    const curl_socket_t socket = transfer->connections->socketOnLocalPort(localPort);
+    if (socket == CURL_SOCKET_BAD)
+        return CURL_PREREQFUNC_OK;
+    // A fresh connection is not looked at: a TLS server may rightly speak first there.
+    if (transfer->connections->requestsSent[socket]++ == 0)
+        return CURL_PREREQFUNC_OK;
+    char byte = 0;
+    if (recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0)
+        return CURL_PREREQFUNC_OK; // nothing waiting
+    transfer->staleConnection = true;
+    return CURL_PREREQFUNC_ABORT;
+}
+
+// Requests that may change something on the server. libcurl sends a request again when a reused
+// connection breaks before the reply; for these that could do the change twice, so each goes on a
+// connection of its own that is closed after it, and a lost connection is the caller's failure.
+bool changesServerState(const std::string& method)
+{
+    return method != "GET" && method != "HEAD" && method != "OPTIONS";
 }
 
 std::string trimmed(const std::string& text)
@@ -257,8 +336,20 @@ void configure(Transfer& transfer, const std::vector<std::pair<std::string, std:
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(std::max<int64_t>(0, request.maximumResponseSize)));
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.connections);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, transfer.connections);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onConnectionReady);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
 
     const std::string& method = request.method;
+    if (changesServerState(method)) {
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    }
     // POST and PUT always carry a body (perhaps empty); other methods only when they have one.
     const bool sendsBody = method == "POST" || method == "PUT" || method == "PATCH" ||
                            (!request.body.empty() && method != "GET" && method != "HEAD");
@@ -292,7 +383,14 @@ NSError transportError(CURLcode code, const Transfer& transfer)
 {
     const std::string& url = transfer.task->originalRequest().url;
     NSError error;
+    if (transfer.tooLarge)
+        code = CURLE_FILESIZE_EXCEEDED;
+    else if (transfer.staleConnection)
+        code = CURLE_RECV_ERROR;
     switch (code) {
+    case CURLE_FILESIZE_EXCEEDED:
+        error = makeError(NSURLErrorDataLengthExceedsMaximum, "资源超过了最大大小。", url);
+        break;
     case CURLE_OPERATION_TIMEDOUT:
         error = makeError(NSURLErrorTimedOut, "请求超时。", url);
         break;
@@ -363,6 +461,24 @@ std::string userAgent()
     return version.empty() ? name + " (Linux)" : name + "/" + version + " (Linux)";
 }
 
+// A request refused before it went out, because its kept-alive connection held bytes nobody asked
+// for, goes out once more on a new connection. Whether it was moved.
+bool sendAgainOnFreshConnection(CURLM* multi, CURLcode code, Transfer& transfer)
+{
+    if (code != CURLE_ABORTED_BY_CALLBACK || !transfer.staleConnection || transfer.sentAgain)
+        return false;
+    curl_multi_remove_handle(multi, transfer.easy);
+    transfer.body.clear();
+    transfer.responseHeaders.clear();
+    transfer.staleConnection = false;
+    transfer.sentAgain = true;
+    curl_easy_setopt(transfer.easy, CURLOPT_FRESH_CONNECT, 1L);
+    if (curl_multi_add_handle(multi, transfer.easy) == CURLM_OK)
+        return true;
+    transfer.staleConnection = true; // fails as a lost connection
+    return false;
+}
+
 } // namespace
 
 // The worker thread and the state it shares with the tasks.
@@ -414,6 +530,7 @@ std::vector<std::shared_ptr<DataTask>> NSURLSession::Impl::takeStartable(size_t 
 
 void NSURLSession::Impl::run()
 {
+    Connections connections; // outlives the multi handle, whose clean-up closes the kept connections
     CURLM* multi = curl_multi_init();
     {
         std::lock_guard lock(m_state->mutex);
@@ -435,6 +552,7 @@ void NSURLSession::Impl::run()
         for (auto& task : starting) {
             auto transfer = std::make_unique<Transfer>();
             transfer->task = std::move(task);
+            transfer->connections = &connections;
             transfer->easy = curl_easy_init();
             configure(*transfer, m_defaultHeaders);
             if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
@@ -454,6 +572,8 @@ void NSURLSession::Impl::run()
                 continue;
             auto it = running.find(message->easy_handle);
             if (it == running.end())
+                continue;
+            if (sendAgainOnFreshConnection(multi, message->data.result, *it->second))
                 continue;
             it->second->task->finish(outcomeOf(message->data.result, *it->second));
             drop(it);

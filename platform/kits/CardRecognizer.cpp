@@ -1,5 +1,6 @@
 #include "CardRecognizer.h"
 
+#include "NSFileManager.h"
 #include "NSLog.h"
 #include "UIImage.h"
 
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -221,8 +221,8 @@ int CardRecognizer::writeJPEG(const std::string& path, int left, int top, int wi
     auto picture = UIImageWithSurface(surface);
     cairo_surface_destroy(surface);
     const std::string jpeg = UIImageJPEGRepresentation(picture, 0.9);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (jpeg.empty() || !file.write(jpeg.data(), static_cast<std::streamsize>(jpeg.size())))
+    // A card holds a person's name, number and face: readable by the owner only.
+    if (jpeg.empty() || !NSFileManager::defaultManager().createFileAtPath(path, jpeg, true))
         return kErrorFile;
     return kOK;
 }

@@ -73,7 +73,7 @@ void WebImageCache::storeImage(const std::shared_ptr<UIImage>& image, const std:
     dispatch_async(m_ioQueue, [directory, path, bytes] {
         auto& files = NSFileManager::defaultManager();
         files.createDirectoryAtPath(directory);
-        files.createFileAtPath(path, bytes);
+        files.createFileAtPath(path, bytes, true);
     });
 }
 

@@ -3,6 +3,8 @@
 #include "CairoBridge.h"
 #include "ImageDrawing.h"
 #include "NSBundle.h"
+#include "NSFileManager.h"
+#include "PictureDecoding.h"
 #include "UIColor.h"
 
 #include <cairo.h>
@@ -140,41 +142,25 @@ std::shared_ptr<UIImage> UIImageWithPixbuf(GdkPixbuf* pixbuf, double scale)
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path)
 {
-    GError* error = nullptr;
-    PixbufPtr pixbuf(gdk_pixbuf_new_from_file(path.c_str(), &error));
-    if (error)
-        g_error_free(error);
-    if (!pixbuf)
+    const auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
+    if (!bytes)
         return nullptr;
-    PixbufPtr oriented(gdk_pixbuf_apply_embedded_orientation(pixbuf.get()));
-    cairo_surface_t* surface = surfaceFromPixbuf(oriented ? oriented.get() : pixbuf.get());
-    auto image = std::shared_ptr<UIImage>(new UIImage(CGImageFromSurface(surface), scaleForPath(path)));
-    image->m_name = path;
+    auto image = imageWithData(*bytes, scaleForPath(path));
+    if (image)
+        image->m_name = path;
     return image;
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(const std::string& bytes, double scale)
 {
-    if (bytes.empty())
+    GdkPixbufLoader* loader = PictureDecoding::load(bytes);
+    if (!loader)
         return nullptr;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    GError* error = nullptr;
-    const bool written =
-        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
-    if (error) {
-        g_error_free(error);
-        error = nullptr;
-    }
-    const bool closed = gdk_pixbuf_loader_close(loader, &error);
-    if (error)
-        g_error_free(error);
     std::shared_ptr<UIImage> image;
-    if (written && closed) {
-        if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
-            PixbufPtr oriented(gdk_pixbuf_apply_embedded_orientation(pixbuf));
-            image = std::shared_ptr<UIImage>(
-                new UIImage(CGImageFromSurface(surfaceFromPixbuf(oriented ? oriented.get() : pixbuf)), scale));
-        }
+    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
+        PixbufPtr oriented(gdk_pixbuf_apply_embedded_orientation(pixbuf));
+        image = std::shared_ptr<UIImage>(
+            new UIImage(CGImageFromSurface(surfaceFromPixbuf(oriented ? oriented.get() : pixbuf)), scale));
     }
     g_object_unref(loader);
     return image;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UIWebViewDelegate.h"
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
 #include "accounts/BlindAccountTableViewCellDelegate.h"
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 #include "NSNotificationCenter.h"
 #include "UIControl.h"
 #include "UIGeometry.h"
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
 #include <functional>
 #include <memory>

@@ -21,6 +21,7 @@
 #include "ui/PYLTextField.h"
 
 #include "QuartzCore/CALayer.h"
+#include "net/NXServerPaths.h"
 
 #include <vector>
 
@@ -239,7 +240,7 @@ void RegisterSecondViewController::showUploadResult(const std::string& result)
     promptMessage("上传成功");
     // Once the photo shows, the frame's add sign gives way to it.
     std::weak_ptr<UIView> addSign = m_addSign;
-    WebImage::setImageWithURL(m_creditImageView, NXCommon::getImageFullPathWithoutWeb(result), nullptr,
+    WebImage::setImageWithURL(m_creditImageView, NXServerPaths::getImageFullPathWithoutWeb(result), nullptr,
                               [addSign](std::shared_ptr<UIImage> image, const std::optional<NSError>&,
                                         WebImageCacheType, const std::string&) {
                                   if (auto sign = addSign.lock(); sign && image)

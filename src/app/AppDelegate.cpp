@@ -14,11 +14,11 @@
 #include "UIScreen.h"
 #include "UIWindow.h"
 #include "WeakSelf.h"
-#include "app/AppKitSettings.h"
 #include "app/AppScreens.h"
 #include "app/GuidePageController.h"
 #include "app/RootViewController.h"
 #include "common/AccountManager.h"
+#include "common/AppKitSettings.h"
 #include "common/NXCommon.h"
 #include "net/AFNetworkCore.h"
 #include "orders/payment/PayManager.h"
@@ -121,9 +121,9 @@ void AppDelegate::creatRootViewController()
     const std::string version = currentVersion();
     std::shared_ptr<UIViewController> root;
     if (isVersionGreater(version, defaults.stringForKey(kAppVersionKey)))
-        root = std::make_shared<GuidePageController>();
+        root = GuidePageController::create();
     else
-        root = std::make_shared<RootViewController>();
+        root = RootViewController::create();
     // Stored before the guide pages are seen: a process that ends during them shows the tab frame next.
     defaults.setObject(version, kAppVersionKey);
     defaults.synchronize();

@@ -11,15 +11,27 @@
 #include "home/HomeViewController.h"
 #include "home/MessageViewController.h"
 #include "home/NewShopViewController.h"
+#include "orderform/GuaranteeOrderViewController.h"
 #include "orders/MyOrderViewController.h"
+#include "orders/PayForInsuranceOrderViewController.h"
 #include "rewards/IntegralViewController.h"
+#include "ui/ScreenRoutes.h"
 #include "usercenter/UserCenterViewController.h"
 
 namespace {
 
 template <class T> void add(const char* name)
 {
-    UIViewController::registerClass(name, [] { return std::make_shared<T>(); });
+    UIViewController::registerClass(name, [] { return T::create(); });
+}
+
+// An order list that a result page opens, or returns to, with the payment's outcome.
+template <class T> void addOrderList(const char* name)
+{
+    add<T>(name);
+    ScreenRoutes::bind<PaymentOutcome>(
+        name, [](const PaymentOutcome& outcome) { return T::create(outcome); },
+        [](UIViewController& list, const PaymentOutcome& outcome) { static_cast<T&>(list).isPaid = outcome.paid; });
 }
 
 } // namespace
@@ -33,13 +45,22 @@ void registerAll()
     add<NewShopViewController>("NewShopViewController");
     add<MessageViewController>("MessageViewController");
     add<UserCenterViewController>("UserCenterViewController");
-    add<MyOrderViewController>("MyOrderViewController");
-    add<TripOrderViewController>("TripOrderViewController");
+    addOrderList<MyOrderViewController>("MyOrderViewController");
+    addOrderList<TripOrderViewController>("TripOrderViewController");
     add<IntegralViewController>("IntegralViewController");
     add<GuaranteeDetailViewController>("GuaranteeDetailViewController");
     add<LoginViewController>("LoginViewController");
     add<BlindAccountViewController>("BlindAccountViewController");
     add<AdciceViewController>("AdciceViewController");
+
+    // Screens opened from a folder below their own.
+    ScreenRoutes::bind<ProductPurchase>("GuaranteeOrderViewController", [](const ProductPurchase& purchase) {
+        return GuaranteeOrderViewController::create(purchase);
+    });
+    ScreenRoutes::bind<std::shared_ptr<PaymentDetailModel>>(
+        "PayForInsuranceOrderViewController", [](const std::shared_ptr<PaymentDetailModel>& detail) {
+            return PayForInsuranceOrderViewController::create(detail);
+        });
 }
 
 std::shared_ptr<UIViewController> make(const std::string& className)

@@ -30,5 +30,5 @@ void GuidePageController::enterbuttonDidClick()
         return;
     // Keeps this controller alive while the window drops it as its root.
     auto self = weakSelf(this).lock();
-    window->setRootViewController(std::make_shared<RootViewController>());
+    window->setRootViewController(RootViewController::create());
 }

@@ -10,6 +10,7 @@ class GuidePageScrollView;
 // The three guide pages shown after an install or update; entering installs the tab frame.
 class GuidePageController : public UIViewController, public GuidePageScrollViewDelegate {
 public:
+    static std::shared_ptr<GuidePageController> create() { return std::make_shared<GuidePageController>(); }
     void viewDidLoad() override;
     const char* typeName() const override { return "GuidePageController"; }
 

@@ -4,7 +4,7 @@
 #include "UICollectionView.h"
 #include "UICollectionViewDataSource.h"
 #include "UICollectionViewDelegate.h"
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
 #include <functional>
 #include <nlohmann/json.hpp>

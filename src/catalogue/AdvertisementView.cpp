@@ -10,6 +10,7 @@
 #include "WeakSelf.h"
 #include "WebImage.h"
 #include "common/NXCommon.h"
+#include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
 
 #include <cmath>
@@ -83,7 +84,7 @@ void AdvertisementView::setImageArray(const std::vector<CircleImageModel>& image
         auto picture = UIImageView::create(CGRectMake(static_cast<double>(i) * W, 0, W, h));
         picture->setTag(kPageTagBase + static_cast<long>(i));
         const std::string& path = m_imageArray[i].picturepath;
-        const std::string url = path.find("http") != std::string::npos ? path : NXCommon::getImageFullPath(path);
+        const std::string url = path.find("http") != std::string::npos ? path : NXServerPaths::getImageFullPath(path);
         WebImage::setImageWithURL(picture, url, UIImage::imageNamed("default_horizontal"));
         picture->setUserInteractionEnabled(true);
         picture->addGestureRecognizer(

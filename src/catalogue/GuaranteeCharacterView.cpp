@@ -7,6 +7,7 @@
 #include "UILabel.h"
 #include "WebImage.h"
 #include "common/NXCommon.h"
+#include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
 #include "ui/UILabelCustom.h"
 
@@ -53,6 +54,6 @@ void GuaranteeCharacterView::setViewValuesWithModel(const SpecialThemeModel& mod
 {
     m_nameLabel->setText(model.title);
     m_detailLabel->setText(model.detailDescription);
-    WebImage::setImageWithURL(m_imageView, NXCommon::getImageFullPath(model.image),
+    WebImage::setImageWithURL(m_imageView, NXServerPaths::getImageFullPath(model.image),
                               UIImage::imageNamed("default_horizontal"));
 }

@@ -17,18 +17,19 @@
 #include "UIWebView.h"
 #include "UIWindow.h"
 #include "WeakSelf.h"
-#include "app/GuaranteeShareView.h"
-#include "app/ShareRecipe.h"
 #include "catalogue/FavoriteCore.h"
 #include "catalogue/GuaranteeDeTableViewCell.h"
 #include "catalogue/GuaranteeNetCore.h"
+#include "catalogue/GuaranteeShareView.h"
+#include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceInfoView.h"
+#include "catalogue/ProductPurchase.h"
+#include "catalogue/ShareRecipe.h"
 #include "common/AccountManager.h"
 #include "common/NXCommon.h"
-#include "orderform/GuaranteeOrderViewController.h"
-#include "orderform/GuaranteeWebViewController.h"
 #include "ui/DesignSpace.h"
 #include "ui/PersonInfoShadeView.h"
+#include "ui/ScreenRoutes.h"
 
 #include <cstdio>
 
@@ -48,6 +49,13 @@ bool withoutMedical(const InsuranceDetailPlanModel& plan)
 } // namespace
 
 GuaranteeDetailViewController::GuaranteeDetailViewController() = default;
+
+std::shared_ptr<GuaranteeDetailViewController> GuaranteeDetailViewController::create(const GuaranteeModel& model)
+{
+    auto detail = create();
+    detail->setModel(model);
+    return detail;
+}
 
 GuaranteeDetailViewController::~GuaranteeDetailViewController()
 {
@@ -399,7 +407,7 @@ void GuaranteeDetailViewController::choosePlanFromList()
 
 void GuaranteeDetailViewController::openDocument(const std::string& title, const std::string& html)
 {
-    auto page = std::make_shared<GuaranteeWebViewController>();
+    auto page = GuaranteeWebViewController::create();
     page->setTitleStr(title);
     page->setHtmlStr(html);
     if (auto navigation = navigationController())
@@ -512,11 +520,10 @@ void GuaranteeDetailViewController::handleBuyGuaranteeAction(UIButton*)
         promptMessage("未通过审核");
         return;
     }
-    auto order = std::make_shared<GuaranteeOrderViewController>(GuaranteeOrderViewController::kNewOrderType);
-    order->setHaveYi(m_haveYi);
-    order->setInsuranceModel(*m_insuranceModel);
-    order->setPlanId(m_planId);
-    order->setPlanName("电子保单");
+    auto order = ScreenRoutes::open("GuaranteeOrderViewController",
+                                    ProductPurchase{*m_insuranceModel, m_haveYi, m_planId, "电子保单"});
+    if (!order)
+        return;
     if (auto navigation = navigationController())
         navigation->pushViewController(order, true);
 }

@@ -2,11 +2,11 @@
 
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
-#include "app/BaseViewController.h"
-#include "app/GuaranteeShareViewDelegate.h"
 #include "catalogue/GuaranteeDetailProjectView.h"
 #include "catalogue/GuaranteeModel.h"
+#include "catalogue/GuaranteeShareViewDelegate.h"
 #include "catalogue/InsuranceDetailModel.h"
+#include "ui/BaseViewController.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +34,11 @@ class GuaranteeDetailViewController : public BaseViewController,
                                       public GuaranteeShareViewDelegate,
                                       public GuaranteeDetailProjectViewDelegate {
 public:
+    static std::shared_ptr<GuaranteeDetailViewController> create()
+    {
+        return std::make_shared<GuaranteeDetailViewController>();
+    }
+    static std::shared_ptr<GuaranteeDetailViewController> create(const GuaranteeModel& model);
     static constexpr const char* kCellIdentifier = "guaranCellId";
     enum class Layout { Table, Scrolling };
 

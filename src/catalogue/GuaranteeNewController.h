@@ -2,10 +2,10 @@
 
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
-#include "app/BaseViewController.h"
 #include "catalogue/AdvertisementViewDlegate.h"
 #include "catalogue/GuaranteeCharacterTableViewCell.h"
 #include "catalogue/SpecialThemeModel.h"
+#include "ui/BaseViewController.h"
 
 #include <memory>
 #include <string>
@@ -23,6 +23,7 @@ class GuaranteeNewController : public BaseViewController,
                                public AdvertisementViewDlegate,
                                public GuaranteeCharacterTableViewCellDelegate {
 public:
+    static std::shared_ptr<GuaranteeNewController> create() { return std::make_shared<GuaranteeNewController>(); }
     static constexpr const char* kAnnouncementCellIdentifier = "reuseIdentifier";
     static constexpr const char* kCharacterCellIdentifier = "characterCellIdentifier";
     static constexpr long kCategoryTagBase = 140;

@@ -6,9 +6,9 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "WeakSelf.h"
-#include "catalogue/QORCustomButton.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
+#include "ui/QORCustomButton.h"
 
 #include <limits>
 

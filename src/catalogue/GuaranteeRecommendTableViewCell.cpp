@@ -10,6 +10,7 @@
 #include "catalogue/InsuranceImageView.h"
 #include "catalogue/RecommendInsuranceView.h"
 #include "common/NXCommon.h"
+#include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
 
 GuaranteeRecommendTableViewCell::GuaranteeRecommendTableViewCell(UITableViewCellStyle style,
@@ -59,7 +60,7 @@ void GuaranteeRecommendTableViewCell::fillInsuranceView(RecommendInsuranceView& 
     view.imageView()->salesLabel()->setText("销量:" + model.virtualsales.value_or(""));
     const std::string image = model.productimage.value_or("");
     const bool absolute = image.rfind("http://", 0) == 0 || image.rfind("https://", 0) == 0;
-    WebImage::setImageWithURL(view.imageView(), absolute ? image : NXCommon::getImageFullPath(image),
+    WebImage::setImageWithURL(view.imageView(), absolute ? image : NXServerPaths::getImageFullPath(image),
                               UIImage::imageNamed("default_vertical"));
     view.nameLabel()->setText(model.productname.value_or(""));
     view.detailLabel()->setText(shortDetail(model.productspecialty.value_or("")));

@@ -17,17 +17,17 @@
 #include "UIWindow.h"
 #include "WeakSelf.h"
 #include "accounts/LoginNotifications.h"
-#include "app/BannerDetailViewController.h"
-#include "app/GuaranteeShareView.h"
-#include "app/ShareRecipe.h"
 #include "catalogue/AdvertisementView.h"
+#include "catalogue/BannerDetailViewController.h"
 #include "catalogue/GuaranteeCharacterHeaderView.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeQueryMoreTableViewCell.h"
+#include "catalogue/GuaranteeShareView.h"
 #include "catalogue/InsuranceCore.h"
-#include "catalogue/QORCustomButton.h"
+#include "catalogue/ShareRecipe.h"
 #include "net/FlightCore.h"
 #include "ui/DesignSpace.h"
+#include "ui/QORCustomButton.h"
 #include "ui/UILabelCustom.h"
 
 #include <cmath>
@@ -377,7 +377,7 @@ void GuaranteeTableViewController::pushScreen(const std::shared_ptr<UIViewContro
 void GuaranteeTableViewController::clickedScanViewImage(const CircleImageModel& model)
 {
     if (model.type.value_or("") == "1") {
-        auto detail = std::make_shared<GuaranteeDetailViewController>();
+        auto detail = GuaranteeDetailViewController::create();
         if (!detail)
             return;
         GuaranteeModel product;
@@ -386,7 +386,7 @@ void GuaranteeTableViewController::clickedScanViewImage(const CircleImageModel& 
         pushScreen(detail);
         return;
     }
-    auto page = std::make_shared<BannerDetailViewController>();
+    auto page = BannerDetailViewController::create();
     if (!page)
         return;
     page->setUrl(model.pictureurl);
@@ -403,7 +403,7 @@ void GuaranteeTableViewController::guaranteeRecommendTableViewCell(GuaranteeReco
         promptMessage("正在努力上线中，敬请期待");
         return;
     }
-    auto detail = std::make_shared<GuaranteeDetailViewController>();
+    auto detail = GuaranteeDetailViewController::create();
     if (!detail)
         return;
     detail->setModel(*product);
@@ -483,7 +483,7 @@ void GuaranteeTableViewController::filterView(FilterView* list, long selectIndex
 
 void GuaranteeTableViewController::scanSepecialTheme(const SpecialThemeModel& model)
 {
-    auto page = std::make_shared<BannerDetailViewController>();
+    auto page = BannerDetailViewController::create();
     if (!page)
         return;
     page->setUrl(model.url);

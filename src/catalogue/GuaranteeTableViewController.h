@@ -3,15 +3,15 @@
 #include "NSNotificationCenter.h"
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
-#include "app/BaseViewController.h"
-#include "app/GuaranteeShareViewDelegate.h"
 #include "catalogue/AdvertisementViewDlegate.h"
 #include "catalogue/FilterView.h"
 #include "catalogue/GuaranteeCharacterTableViewCell.h"
 #include "catalogue/GuaranteeModel.h"
 #include "catalogue/GuaranteeRecommendHeaderView.h"
 #include "catalogue/GuaranteeRecommendTableViewCell.h"
+#include "catalogue/GuaranteeShareViewDelegate.h"
 #include "catalogue/SpecialThemeModel.h"
+#include "ui/BaseViewController.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +34,10 @@ class GuaranteeTableViewController : public BaseViewController,
                                      public GuaranteeCharacterTableViewCellDelegate,
                                      public GuaranteeShareViewDelegate {
 public:
+    static std::shared_ptr<GuaranteeTableViewController> create()
+    {
+        return std::make_shared<GuaranteeTableViewController>();
+    }
     static constexpr const char* kRecommendCellIdentifier = "recommendCellIdentifier";
     static constexpr const char* kCharacterCellIdentifier = "characterCellIdentifier";
     static constexpr double kBannerHeight = 205;

@@ -186,7 +186,7 @@ void GuaranteeViewController::didSelectRowAtIndexPath(UITableView* tableView, co
         return;
     }
     setSiftListHidden(true);
-    auto detail = std::make_shared<GuaranteeDetailViewController>();
+    auto detail = GuaranteeDetailViewController::create();
     detail->setHidesBottomBarWhenPushed(true);
     detail->setModel(m_dataArray[static_cast<size_t>(indexPath.row())]);
     if (auto navigation = navigationController())

@@ -2,9 +2,9 @@
 
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
-#include "app/BaseViewController.h"
 #include "catalogue/GuaranteeModel.h"
 #include "catalogue/GuaranteeSiftView.h"
+#include "ui/BaseViewController.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +21,7 @@ class GuaranteeViewController : public BaseViewController,
                                 public UITableViewDelegate,
                                 public GuaranteeSiftViewDelegate {
 public:
+    static std::shared_ptr<GuaranteeViewController> create() { return std::make_shared<GuaranteeViewController>(); }
     static constexpr const char* kCellIdentifier = "guaranteeCellIdentifier";
     static constexpr long kProductTableTag = 0;
     static constexpr long kSiftTableTag = 1;

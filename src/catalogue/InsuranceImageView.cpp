@@ -6,6 +6,7 @@
 #include "UILabel.h"
 #include "WebImage.h"
 #include "common/NXCommon.h"
+#include "net/NXServerPaths.h"
 
 std::shared_ptr<InsuranceImageView> InsuranceImageView::create(CGRect frame)
 {
@@ -41,7 +42,7 @@ void InsuranceImageView::setupSubviews()
 void InsuranceImageView::reloadImageStr(const std::string& path, const std::string& text)
 {
     auto self = std::static_pointer_cast<UIImageView>(shared_from_this());
-    WebImage::setImageWithURL(self, NXCommon::getImageFullPath(path), UIImage::imageNamed("default_vertical"));
+    WebImage::setImageWithURL(self, NXServerPaths::getImageFullPath(path), UIImage::imageNamed("default_vertical"));
     if (m_insuranceTypeLabel)
         m_insuranceTypeLabel->setText(text);
 }

@@ -6,8 +6,6 @@
 #include "NSRunLoop.h"
 #include "NSURLSession.h"
 #include "TextUtils.h"
-#include "net/AFNetworkCore.h"
-#include "net/NXServerConfig.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -30,23 +28,6 @@ constexpr const char* kAddressLookupURL = "http://ip.travonix.example/cityjson?i
 NSTimeInterval now()
 {
     return NSRunLoop::mainRunLoop().now();
-}
-
-// Escapes what may not stand in a URL, leaving its delimiters (and existing escapes) in place.
-std::string escapeForURL(const std::string& text)
-{
-    static const std::string kept = "-._~:/?#[]@!$&'()*+,;=%";
-    std::string escaped;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || kept.find(static_cast<char>(c)) != std::string::npos) {
-            escaped += static_cast<char>(c);
-        } else {
-            char buffer[4];
-            std::snprintf(buffer, sizeof buffer, "%%%02X", c);
-            escaped += buffer;
-        }
-    }
-    return escaped;
 }
 
 // Blanks, tabs and the other Unicode space separators (not line breaks) at a UTF-8 position.
@@ -231,41 +212,6 @@ std::string NXCommon::createTimestamp()
 std::string NXCommon::parseParamDate(NSTimeInterval date)
 {
     return "\\/Date(" + std::to_string(static_cast<long long>(date * 1000.0)) + "+0800)\\/";
-}
-
-std::string NXCommon::getImageFullPath(const std::string& path)
-{
-    return "http://" + NXServerConfig::HTTPServerAddress() + ":" + NXServerConfig::HTTPServerPort() + "/travonixweb/" +
-           path;
-}
-
-std::string NXCommon::getImageFullPathWithoutWeb(const std::string& path)
-{
-    return "http://" + NXServerConfig::HTTPServerAddress() + ":" + NXServerConfig::HTTPServerPort() + "/travonix/" +
-           path;
-}
-
-std::string NXCommon::fileUploadPath()
-{
-    return AFNetworkCore::baseURLString() + "/UploadServlet";
-}
-
-std::string NXCommon::imageDownloadPath(const std::string& path, long width)
-{
-    std::string url = AFNetworkCore::baseURLString() + "/fileDownload?path=" + path + "&fileType=image";
-    if (width != 0)
-        url += "&width=" + std::to_string(width * 2);
-    return escapeForURL(url);
-}
-
-std::string NXCommon::imageSharePath(const std::string& path)
-{
-    return escapeForURL(AFNetworkCore::baseURLString() + path);
-}
-
-std::string NXCommon::audioDownloadPath(const std::string& path)
-{
-    return AFNetworkCore::baseURLString() + "/fileDownload?path=" + path;
 }
 
 std::optional<std::string> NXCommon::qiniuImageDownloadpathWithKey(const std::optional<std::string>& key)

@@ -39,12 +39,6 @@ public:
     static std::string parseParamDate(NSTimeInterval date);
 
     // Server addresses.
-    static std::string getImageFullPath(const std::string& path);
-    static std::string getImageFullPathWithoutWeb(const std::string& path);
-    static std::string fileUploadPath();
-    static std::string imageDownloadPath(const std::string& path, long width);
-    static std::string imageSharePath(const std::string& path);
-    static std::string audioDownloadPath(const std::string& path);
     static std::optional<std::string> qiniuImageDownloadpathWithKey(const std::optional<std::string>& key);
 
     // Local files.

@@ -2,6 +2,13 @@
 
 TripOrderViewController::TripOrderViewController() : PlaceholderViewController("我的行程") {}
 
+std::shared_ptr<TripOrderViewController> TripOrderViewController::create(PaymentOutcome outcome)
+{
+    auto list = std::make_shared<TripOrderViewController>();
+    list->isPaid = outcome.paid;
+    return list;
+}
+
 void TripOrderViewController::viewDidAppear(bool animated)
 {
     PlaceholderViewController::viewDidAppear(animated);

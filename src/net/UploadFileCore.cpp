@@ -4,6 +4,7 @@
 #include "Dispatch.h"
 #include "NSLog.h"
 #include "common/NXCommon.h"
+#include "net/NXServerPaths.h"
 
 // What a list upload keeps while its items are under way.
 struct UploadListState {
@@ -46,7 +47,7 @@ NSURLRequest UploadFileCore::requestForFile(const std::string& bytes, const std:
     const FileKind kind = kindForType(fileType);
     NSURLRequest request;
     request.method = "POST";
-    request.url = NXCommon::fileUploadPath();
+    request.url = NXServerPaths::fileUploadPath();
     request.timeoutInterval = timeout;
     request.body = topStringWithMimeType(kind.contentType, kind.fileName) + bytes + bottomString();
     request.setValue(std::to_string(request.body.size()), "Content-Length");

@@ -4,10 +4,10 @@
 #include "UIScrollView.h"
 #include "UITextField.h"
 #include "WeakSelf.h"
-#include "catalogue/GuaranteeNetCore.h"
 #include "common/AccountManager.h"
 #include "common/NXCommon.h"
 #include "orderform/AddedInsuredView.h"
+#include "orderform/GuaranteeOrderNetCore.h"
 #include "scan/CertificateType.h"
 
 namespace {
@@ -138,12 +138,12 @@ void GuaranteeAddInsureViewController::saveHolder(const nlohmann::json& holder)
 {
     const auto user = AccountManager::unarchiverUserModel();
     if (!user || !user->userId) {
-        promptMessage(GuaranteeNetCore::kNotSignedInText);
+        promptMessage(GuaranteeOrderNetCore::kNotSignedInText);
         return;
     }
     m_saving = true;
     auto weak = weakSelf(this);
-    GuaranteeNetCore::requestAddInsuredWithUserid(
+    GuaranteeOrderNetCore::requestAddInsuredWithUserid(
         *user->userId, textOf(holder, "name"), textOf(holder, "docType"), textOf(holder, "docNo"),
         textOf(holder, "birth"), "99", "", textOf(holder, "telephone"),
         [weak, delegateRef = m_delegate, holder](const InsuredModel& saved) {

@@ -13,6 +13,10 @@
 // it is seen by the order form at once. A save keeps the form open until the server has answered.
 class GuaranteeAddInsureViewController : public PersonFormViewController {
 public:
+    static std::shared_ptr<GuaranteeAddInsureViewController> create()
+    {
+        return std::make_shared<GuaranteeAddInsureViewController>();
+    }
     const char* typeName() const override { return "GuaranteeAddInsureViewController"; }
 
     void setInsuranceDic(std::shared_ptr<nlohmann::json> insuranceDic) { m_insuranceDic = std::move(insuranceDic); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/InsuredModel.h"
+#include "orderform/InsuredModel.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,11 +5,11 @@
 #include "UINavigationController.h"
 #include "UIScrollView.h"
 #include "WeakSelf.h"
-#include "catalogue/GuaranteeNetCore.h"
+#include "catalogue/GuaranteeWebViewController.h"
 #include "common/AccountManager.h"
 #include "common/NXCommon.h"
 #include "orderform/AddedInsuredView.h"
-#include "orderform/GuaranteeWebViewController.h"
+#include "orderform/GuaranteeOrderNetCore.h"
 #include "ui/DesignSpace.h"
 
 void GuaranteeAddInsuredViewController::viewDidLoad()
@@ -76,7 +76,7 @@ void GuaranteeAddInsuredViewController::showBtnClick()
     auto navigation = navigationController();
     if (!navigation)
         return;
-    auto note = std::make_shared<GuaranteeWebViewController>();
+    auto note = GuaranteeWebViewController::create();
     note->setIsService(true);
     navigation->pushViewController(note, true);
 }
@@ -104,7 +104,7 @@ void GuaranteeAddInsuredViewController::handleAddInsuredAction()
         }
     }
     if (!user || !user->userId) {
-        promptMessage(GuaranteeNetCore::kNotSignedInText);
+        promptMessage(GuaranteeOrderNetCore::kNotSignedInText);
         return;
     }
     m_saving = true;
@@ -116,7 +116,7 @@ void GuaranteeAddInsuredViewController::handleAddInsuredAction()
         }
     };
     if (m_model) {
-        GuaranteeNetCore::requestEditInsuredWithPolicyUserId(
+        GuaranteeOrderNetCore::requestEditInsuredWithPolicyUserId(
             m_model->ID.value_or(""), *user->userId, name, code, number, m_policyNo, birth, "99", passport, "",
             [weak](const InsuredModel& person) {
                 if (auto self = weak.lock())
@@ -124,7 +124,7 @@ void GuaranteeAddInsuredViewController::handleAddInsuredAction()
             },
             failed);
     } else {
-        GuaranteeNetCore::requestAddInsuredWithUserid(
+        GuaranteeOrderNetCore::requestAddInsuredWithUserid(
             *user->userId, name, code, number, birth, "99", passport, "",
             [weak](const InsuredModel& person) {
                 if (auto self = weak.lock())

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/InsuredModel.h"
 #include "orderform/GuaranteeAddInsuredViewControllerDelegate.h"
+#include "orderform/InsuredModel.h"
 #include "orderform/PersonFormViewController.h"
 
 #include <memory>
@@ -13,6 +13,10 @@
 // until then: the saved person goes to the delegate.
 class GuaranteeAddInsuredViewController : public PersonFormViewController {
 public:
+    static std::shared_ptr<GuaranteeAddInsuredViewController> create()
+    {
+        return std::make_shared<GuaranteeAddInsuredViewController>();
+    }
     const char* typeName() const override { return "GuaranteeAddInsuredViewController"; }
 
     void setDelegate(std::weak_ptr<GuaranteeAddInsuredViewControllerDelegate> delegate)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/InsuredModel.h"
+#include "orderform/InsuredModel.h"
 
 // Receives the person saved on the insured person form: after a change (`isEdit`) or an addition.
 class GuaranteeAddInsuredViewControllerDelegate {

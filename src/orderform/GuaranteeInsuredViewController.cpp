@@ -12,9 +12,9 @@
 #include "UINavigationItem.h"
 #include "UITableView.h"
 #include "WeakSelf.h"
-#include "catalogue/GuaranteeNetCore.h"
 #include "common/AccountManager.h"
 #include "orderform/GuaranteeAddInsuredViewController.h"
+#include "orderform/GuaranteeOrderNetCore.h"
 #include "ui/DesignSpace.h"
 
 #include <algorithm>
@@ -131,7 +131,7 @@ void GuaranteeInsuredViewController::loadSavedPersons()
         return; // only a signed-in user reaches the order form
     showLoading();
     auto weak = weakSelf(this);
-    GuaranteeNetCore::requestAcciInsuredListWithUserid(
+    GuaranteeOrderNetCore::requestAcciInsuredListWithUserid(
         *user->userId,
         [weak](const std::vector<InsuredModel>& saved) {
             if (auto self = weak.lock())
@@ -249,7 +249,7 @@ void GuaranteeInsuredViewController::handleAddInsuranceAction()
     auto navigation = navigationController();
     if (!navigation)
         return;
-    auto form = std::make_shared<GuaranteeAddInsuredViewController>();
+    auto form = GuaranteeAddInsuredViewController::create();
     form->setDelegate(weakSelf(this));
     form->setIsShowPassport(m_isShowPassport);
     navigation->pushViewController(form, true);
@@ -261,7 +261,7 @@ void GuaranteeInsuredViewController::editWithIndex(long index)
     auto navigation = navigationController();
     if (!person || !navigation)
         return;
-    auto form = std::make_shared<GuaranteeAddInsuredViewController>();
+    auto form = GuaranteeAddInsuredViewController::create();
     form->setDelegate(weakSelf(this));
     form->setModel(person);
     form->setPolicyNo(m_policyNo.empty() ? std::nullopt : std::optional<std::string>(m_policyNo));
@@ -295,9 +295,10 @@ void GuaranteeInsuredViewController::deletePerson(const std::shared_ptr<InsuredM
     const auto user = AccountManager::unarchiverUserModel();
     if (!user || !user->userId)
         return;
-    const GuaranteeNetCore::Text policyNo = m_policyNo.empty() ? std::nullopt : std::optional<std::string>(m_policyNo);
+    const GuaranteeOrderNetCore::Text policyNo =
+        m_policyNo.empty() ? std::nullopt : std::optional<std::string>(m_policyNo);
     std::weak_ptr<InsuredModel> weakPerson = person;
-    GuaranteeNetCore::requestDelInsuredWithUserid(
+    GuaranteeOrderNetCore::requestDelInsuredWithUserid(
         *user->userId, person->ID.value_or(""), "0", policyNo,
         [weak = weakSelf(this), weakPerson] {
             auto self = weak.lock();

@@ -2,11 +2,11 @@
 
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
-#include "app/BaseViewController.h"
-#include "catalogue/InsuredModel.h"
 #include "orderform/GuaranteeAddInsuredViewControllerDelegate.h"
 #include "orderform/GuaranteeInsuredViewControllerDelegate.h"
 #include "orderform/InsuranceTableViewCell.h"
+#include "orderform/InsuredModel.h"
+#include "ui/BaseViewController.h"
 
 #include <memory>
 #include <string>
@@ -25,6 +25,10 @@ class GuaranteeInsuredViewController : public BaseViewController,
                                        public InsuranceTableViewCellDelegate,
                                        public GuaranteeAddInsuredViewControllerDelegate {
 public:
+    static std::shared_ptr<GuaranteeInsuredViewController> create()
+    {
+        return std::make_shared<GuaranteeInsuredViewController>();
+    }
     const char* typeName() const override { return "GuaranteeInsuredViewController"; }
 
     void setDelegate(std::weak_ptr<GuaranteeInsuredViewControllerDelegate> delegate)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/InsuranceDetailModel.h"
-#include "catalogue/InsuredModel.h"
+#include "orderform/InsuredModel.h"
 #include "orderform/ProvinceCityModel.h"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/InsuranceDetailPlanModel.h"
-#include "catalogue/InsuredModel.h"
+#include "orderform/InsuredModel.h"
 
 #include <cstdint>
 #include <memory>

@@ -18,9 +18,9 @@
 #include "UITextField.h"
 #include "UITouch.h"
 #include "WeakSelf.h"
-#include "app/ExchangeResultViewController.h"
 #include "calendar/CalendarViewController.h"
-#include "catalogue/GuaranteeNetCore.h"
+#include "catalogue/ExchangeResultViewController.h"
+#include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "common/AccountManager.h"
 #include "common/ModelMapping.h"
@@ -31,20 +31,19 @@
 #include "orderform/GuaranteeInsuredViewController.h"
 #include "orderform/GuaranteeOrderDetail.h"
 #include "orderform/GuaranteeOrderInfoView.h"
+#include "orderform/GuaranteeOrderNetCore.h"
 #include "orderform/GuaranteeOrderNotesView.h"
 #include "orderform/GuaranteeOrderNumView.h"
 #include "orderform/GuaranteeOrderPricing.h"
 #include "orderform/GuaranteeOrderView.h"
 #include "orderform/GuaranteeView.h"
-#include "orderform/GuaranteeWebViewController.h"
 #include "orderform/HousingInformationViewController.h"
 #include "orderform/OrderDetailHeaderView.h"
 #include "orderform/OrderNumView.h"
 #include "orderform/PaymentDetailModel.h"
-#include "orders/InsuranceOrderCore.h"
-#include "orders/PayForInsuranceOrderViewController.h"
 #include "ui/DesignSpace.h"
 #include "ui/RQAlertView.h"
+#include "ui/ScreenRoutes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +158,21 @@ GuaranteeOrderViewController::GuaranteeOrderViewController(long orderType)
 {
     m_canEdit = orderType == GuaranteeOrderTypeNew || orderType == GuaranteeOrderTypeModify ||
                 orderType == GuaranteeOrderTypeBuyAgain;
+}
+
+std::shared_ptr<GuaranteeOrderViewController> GuaranteeOrderViewController::create(long orderType)
+{
+    return std::make_shared<GuaranteeOrderViewController>(orderType);
+}
+
+std::shared_ptr<GuaranteeOrderViewController> GuaranteeOrderViewController::create(const ProductPurchase& purchase)
+{
+    auto form = create(kNewOrderType);
+    form->setHaveYi(purchase.haveYi);
+    form->setInsuranceModel(purchase.product);
+    form->setPlanId(purchase.planId);
+    form->setPlanName(purchase.planName);
+    return form;
 }
 
 GuaranteeOrderViewController::~GuaranteeOrderViewController()
@@ -528,7 +542,7 @@ void GuaranteeOrderViewController::writeDefaultPeriod()
 void GuaranteeOrderViewController::requestPolicyHolder(const std::string& userId)
 {
     auto weak = weakSelf(this);
-    GuaranteeNetCore::requestPolicyHolderListWithUserid(
+    GuaranteeOrderNetCore::requestPolicyHolderListWithUserid(
         userId,
         [weak](const json& holder) {
             auto self = weak.lock();
@@ -578,7 +592,7 @@ void GuaranteeOrderViewController::pushScreen(const std::shared_ptr<UIViewContro
 void GuaranteeOrderViewController::handleInsureGesture()
 {
     cancleEdit();
-    auto form = std::make_shared<GuaranteeAddInsureViewController>();
+    auto form = GuaranteeAddInsureViewController::create();
     form->setInsuranceDic(m_insuranceDic);
     form->setCanEdit(m_canEdit);
     form->setDelegate(weakSelf(this));
@@ -589,7 +603,7 @@ void GuaranteeOrderViewController::handleInsureGesture()
 void GuaranteeOrderViewController::handleInsuranceGesture()
 {
     cancleEdit();
-    auto chooser = std::make_shared<GuaranteeInsuredViewController>();
+    auto chooser = GuaranteeInsuredViewController::create();
     chooser->setSelectArray(m_insuredArray);
     chooser->setCanEdit(m_canEdit);
     chooser->setPolicyNo(m_docNo);
@@ -602,7 +616,7 @@ void GuaranteeOrderViewController::handleInsuranceGesture()
 void GuaranteeOrderViewController::houseInsuranceGesture()
 {
     cancleEdit();
-    auto property = std::make_shared<HousingInformationViewController>();
+    auto property = HousingInformationViewController::create();
     property->setDelegate(weakSelf(this));
     property->setModel(m_houseModel);
     property->setIsEdting(m_canEdit);
@@ -942,7 +956,7 @@ void GuaranteeOrderViewController::handlePreviewAction()
         return;
     m_insuranceModel->count = std::to_string(copies());
 
-    auto preview = std::make_shared<GuaranteeOrderViewController>(GuaranteeOrderTypePreview);
+    auto preview = GuaranteeOrderViewController::create(GuaranteeOrderTypePreview);
     preview->setInsuranceModel(*m_insuranceModel);
     preview->setPlanId(m_planId);
     preview->setPlanName(m_planName);
@@ -1022,7 +1036,7 @@ void GuaranteeOrderViewController::askHealthThen(void (GuaranteeOrderViewControl
 
 void GuaranteeOrderViewController::showHealthRefusal()
 {
-    auto page = std::make_shared<ExchangeResultViewController>();
+    auto page = ExchangeResultViewController::create();
     page->isSuccess = false;
     page->pageTitle = "支付结果";
     page->resultAlert = "很抱歉";
@@ -1118,21 +1132,21 @@ void GuaranteeOrderViewController::requestSeverPlaceOrder()
 void GuaranteeOrderViewController::createOrder(int64_t premium)
 {
     const OrderValues values = gatherValues();
-    GuaranteeNetCore::AddOrderRequest request{.startDate = values.startDate,
-                                              .endDate = values.endDate,
-                                              .premium = GuaranteeOrderPricing::centsText(premium),
-                                              .trainNo = values.flightNo,
-                                              .userId = values.userId,
-                                              .phoneNo = holderValue(m_insuranceDic, "telephone"),
-                                              .customType = holderValue(m_insuranceDic, "insuredType"),
-                                              .productPlanId = m_planId,
-                                              .policyUserIdJson = values.insuredIds,
-                                              .reserved1 = m_planName,
-                                              .count = values.copies,
-                                              .flyTime = values.flyTime,
-                                              .trivalline = values.trivalline,
-                                              .trivalno = values.trivalno,
-                                              .random = values.random};
+    GuaranteeOrderNetCore::AddOrderRequest request{.startDate = values.startDate,
+                                                   .endDate = values.endDate,
+                                                   .premium = GuaranteeOrderPricing::centsText(premium),
+                                                   .trainNo = values.flightNo,
+                                                   .userId = values.userId,
+                                                   .phoneNo = holderValue(m_insuranceDic, "telephone"),
+                                                   .customType = holderValue(m_insuranceDic, "insuredType"),
+                                                   .productPlanId = m_planId,
+                                                   .policyUserIdJson = values.insuredIds,
+                                                   .reserved1 = m_planName,
+                                                   .count = values.copies,
+                                                   .flyTime = values.flyTime,
+                                                   .trivalline = values.trivalline,
+                                                   .trivalno = values.trivalno,
+                                                   .random = values.random};
     fillCommonFields(request, m_insuranceDic, m_houseModel);
     // An earlier unpaid order of this form is replaced only once the new one exists, so a failed
     // creation loses nothing. A buy-again form keeps the order it copies.
@@ -1141,7 +1155,7 @@ void GuaranteeOrderViewController::createOrder(int64_t premium)
     m_placingOrder = true;
     showLoading();
     auto self = weakSelf(this).lock();
-    GuaranteeNetCore::requestAddOrderWithStartDate(
+    GuaranteeOrderNetCore::requestAddOrderWithStartDate(
         request, [self, previous](const json& order) { self->orderCreated(order, previous); },
         [self](const std::string& message) { self->orderFailed(message); });
 }
@@ -1152,7 +1166,7 @@ void GuaranteeOrderViewController::orderCreated(const json& order, const std::st
     hideLoading();
     m_docNo = ModelMapping::textOf(order.value("policyNo", json())).value_or("");
     if (!previous.empty())
-        InsuranceOrderCore::batchDelteOrderIDs({previous}, nullptr, [previous](long, const std::string& message) {
+        GuaranteeOrderNetCore::batchDelteOrderIDs({previous}, nullptr, [previous](long, const std::string& message) {
             NSLog("The replaced order " + previous + " stays: " + message);
         });
     auto payment = std::make_shared<PaymentDetailModel>();
@@ -1166,9 +1180,8 @@ void GuaranteeOrderViewController::orderCreated(const json& order, const std::st
     payment->insuranceImage = text(m_insuranceModel->productimage);
     payment->insuranceType = text(m_insuranceModel->producttypename);
     payment->isFromOrder = true;
-    auto screen = std::make_shared<PayForInsuranceOrderViewController>();
-    screen->detailModel = payment;
-    pushScreen(screen);
+    if (auto screen = ScreenRoutes::open("PayForInsuranceOrderViewController", payment))
+        pushScreen(screen);
 }
 
 void GuaranteeOrderViewController::orderFailed(const std::string& message)
@@ -1184,23 +1197,23 @@ void GuaranteeOrderViewController::requestSeverUpdateOrder()
     if (!premium)
         return;
     const OrderValues values = gatherValues();
-    GuaranteeNetCore::UpdateOrderRequest request{.userid = values.userId,
-                                                 .policyNo = m_docNo,
-                                                 .startDate = values.startDate,
-                                                 .endDate = values.endDate,
-                                                 .premium = GuaranteeOrderPricing::centsText(*premium),
-                                                 .trainNo = values.flightNo,
-                                                 .customerType = holderValue(m_insuranceDic, "insuredType"),
-                                                 .policyUserIdsJson = values.insuredIds,
-                                                 .count = values.copies,
-                                                 .flyTime = values.flyTime,
-                                                 .trivalline = values.trivalline,
-                                                 .trivalno = values.trivalno,
-                                                 .random = values.random};
+    GuaranteeOrderNetCore::UpdateOrderRequest request{.userid = values.userId,
+                                                      .policyNo = m_docNo,
+                                                      .startDate = values.startDate,
+                                                      .endDate = values.endDate,
+                                                      .premium = GuaranteeOrderPricing::centsText(*premium),
+                                                      .trainNo = values.flightNo,
+                                                      .customerType = holderValue(m_insuranceDic, "insuredType"),
+                                                      .policyUserIdsJson = values.insuredIds,
+                                                      .count = values.copies,
+                                                      .flyTime = values.flyTime,
+                                                      .trivalline = values.trivalline,
+                                                      .trivalno = values.trivalno,
+                                                      .random = values.random};
     fillCommonFields(request, m_insuranceDic, m_houseModel);
     m_placingOrder = true;
     auto self = weakSelf(this).lock();
-    GuaranteeNetCore::updateOrderWithUserid(
+    GuaranteeOrderNetCore::updateOrderWithUserid(
         request,
         [self] {
             self->m_placingOrder = false;
@@ -1224,7 +1237,7 @@ void GuaranteeOrderViewController::reloadInsuredInfoDic(const json& insuredInfoD
 void GuaranteeOrderViewController::showDeclareView(const std::string& number)
 {
     m_declareShowView = DeclareShowView::create(view()->bounds());
-    auto page = std::make_shared<GuaranteeWebViewController>();
+    auto page = GuaranteeWebViewController::create();
     const long which = std::strtol(number.c_str(), nullptr, 10);
     const InsuranceDetailModel product = m_insuranceModel.value_or(InsuranceDetailModel{});
     switch (which) {

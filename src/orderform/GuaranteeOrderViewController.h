@@ -3,16 +3,17 @@
 #include "NSNotificationCenter.h"
 #include "UIGestureRecognizerDelegate.h"
 #include "UITextFieldDelegate.h"
-#include "app/BaseViewController.h"
 #include "catalogue/InsuranceDetailModel.h"
-#include "catalogue/InsuredModel.h"
+#include "catalogue/ProductPurchase.h"
 #include "orderform/DeclareViewDelegate.h"
 #include "orderform/GuaranteeAddInsureViewControllerDelegate.h"
 #include "orderform/GuaranteeInsuredViewControllerDelegate.h"
 #include "orderform/GuaranteeOrderViewControllerDelegate.h"
 #include "orderform/HousingInformationViewControllerDelegate.h"
+#include "orderform/InsuredModel.h"
 #include "orderform/OrderNumViewDelegate.h"
 #include "orderform/ProvinceCityModel.h"
+#include "ui/BaseViewController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +60,9 @@ class GuaranteeOrderViewController : public BaseViewController,
                                      public UITextFieldDelegate,
                                      public HousingInformationViewControllerDelegate {
 public:
+    static std::shared_ptr<GuaranteeOrderViewController> create(long orderType = kNewOrderType);
+    // A new order of the product and plan chosen on the product's detail screen.
+    static std::shared_ptr<GuaranteeOrderViewController> create(const ProductPurchase& purchase);
     static constexpr long kNewOrderType = GuaranteeOrderTypeNew;
     using Persons = std::vector<std::shared_ptr<InsuredModel>>;
 

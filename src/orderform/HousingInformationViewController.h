@@ -1,10 +1,10 @@
 #pragma once
 
 #include "UITextFieldDelegate.h"
-#include "app/BaseViewController.h"
 #include "orderform/HousingInformationViewControllerDelegate.h"
 #include "orderform/ProprtyLocationPickView.h"
 #include "orderform/ProvinceCityModel.h"
+#include "ui/BaseViewController.h"
 #include "ui/PickPassengersInfoView.h"
 
 #include <memory>
@@ -20,6 +20,10 @@ class HousingInformationViewController : public BaseViewController,
                                          public ProprtyLocationPickViewDelegate,
                                          public UITextFieldDelegate {
 public:
+    static std::shared_ptr<HousingInformationViewController> create()
+    {
+        return std::make_shared<HousingInformationViewController>();
+    }
     const char* typeName() const override { return "HousingInformationViewController"; }
 
     void setDelegate(std::weak_ptr<HousingInformationViewControllerDelegate> delegate)

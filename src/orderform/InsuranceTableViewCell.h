@@ -2,7 +2,7 @@
 
 #include "UIControl.h"
 #include "UITableViewCell.h"
-#include "catalogue/InsuredModel.h"
+#include "orderform/InsuredModel.h"
 
 #include <memory>
 #include <string>

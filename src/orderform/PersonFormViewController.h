@@ -1,8 +1,8 @@
 #pragma once
 
 #include "UIGestureRecognizerDelegate.h"
-#include "app/BaseViewController.h"
 #include "scan/CameraViewControllerDelegate.h"
+#include "ui/BaseViewController.h"
 #include "ui/BirthPickerView.h"
 #include "ui/CommonSheetView.h"
 
@@ -27,6 +27,7 @@ class PersonFormViewController : public BaseViewController,
                                  public CameraViewControllerDelegate,
                                  public UIGestureRecognizerDelegate {
 public:
+    static std::shared_ptr<PersonFormViewController> create() { return std::make_shared<PersonFormViewController>(); }
     static constexpr const char* kScanHintKey = "saomiaotishi";
     static constexpr const char* kIdentityCardName = "二代身份证";
 

@@ -11,9 +11,10 @@
 #include "WebImage.h"
 #include "catalogue/InsuranceImageView.h"
 #include "common/NXCommon.h"
+#include "net/NXServerPaths.h"
 #include "orders/InsuranceOrderStatus.h"
-#include "orders/TwoToneText.h"
 #include "ui/DesignSpace.h"
+#include "ui/TwoToneText.h"
 
 #include <algorithm>
 
@@ -187,7 +188,7 @@ void InsuranceOrderCellProductView::setOrderModel(const InsuranceOrderModel& ord
     const std::string image = order.productimage.value_or("");
     m_productImageView->setProductTypeName(order.producttypename.value_or(""));
     WebImage::setImageWithURL(m_productImageView,
-                              image.rfind("http", 0) == 0 ? image : NXCommon::getImageFullPath(image),
+                              image.rfind("http", 0) == 0 ? image : NXServerPaths::getImageFullPath(image),
                               UIImage::imageNamed("default_vertical"));
 
     m_priceLabel->setAttributedText(

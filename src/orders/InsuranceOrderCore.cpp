@@ -26,12 +26,6 @@ Task post(const std::string& path, const nlohmann::json& parameters, NXNetworkCo
     return task;
 }
 
-// The policy numbers as compact JSON array text, in the given order.
-std::string policyNumberList(const std::vector<std::string>& policyNos)
-{
-    return nlohmann::json(policyNos).dump();
-}
-
 } // namespace
 
 Task InsuranceOrderCore::queryInsuranceOrderWithType(int type, int pageIndex, ListBlock success, FailedBlock failed)
@@ -86,18 +80,6 @@ Task InsuranceOrderCore::returnOrder(const std::string& policyNo, const std::str
             // Told by the error code, not its text, so that it holds in every language.
             failed(code, code == NSURLErrorTimedOut ? std::string(kSurrenderTimedOutText) : message);
         });
-}
-
-Task InsuranceOrderCore::batchDelteOrderIDs(const std::vector<std::string>& policyNos, DoneBlock success,
-                                            FailedBlock failed)
-{
-    return post(
-        "/policy/deletePolicy", {{"policyNosJson", policyNumberList(policyNos)}},
-        [success = std::move(success)](const std::string&, const nlohmann::json&) {
-            if (success)
-                success();
-        },
-        std::move(failed));
 }
 
 void InsuranceOrderCore::requestpolicyCheckTrueContent(const std::string& content,

@@ -34,8 +34,6 @@ public:
     // (policyNo then holds a JSON array text of their electronic policy numbers).
     static std::shared_ptr<NSURLSessionDataTask> returnOrder(const std::string& policyNo, const std::string& type,
                                                              DoneBlock success, FailedBlock failed);
-    static std::shared_ptr<NSURLSessionDataTask> batchDelteOrderIDs(const std::vector<std::string>& policyNos,
-                                                                    DoneBlock success, FailedBlock failed);
     static void requestpolicyCheckTrueContent(const std::string& content,
                                               std::function<void(const nlohmann::json& payload)> success,
                                               FailedBlock failed);

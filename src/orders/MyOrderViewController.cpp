@@ -14,10 +14,11 @@
 #include "UINavigationItem.h"
 #include "UITableView.h"
 #include "WeakSelf.h"
+#include "catalogue/GuaranteeWebViewController.h"
 #include "common/ModelMapping.h"
 #include "common/NXCommon.h"
+#include "orderform/GuaranteeOrderNetCore.h"
 #include "orderform/GuaranteeOrderViewController.h"
-#include "orderform/GuaranteeWebViewController.h"
 #include "orderform/PaymentDetailModel.h"
 #include "orders/InsuranceOrderCellOperateView.h"
 #include "orders/InsuranceOrderCore.h"
@@ -25,8 +26,8 @@
 #include "orders/NoOrderView.h"
 #include "orders/OrderInsuredViewController.h"
 #include "orders/PayForInsuranceOrderViewController.h"
-#include "orders/ThemeNavigationBar.h"
 #include "ui/DesignSpace.h"
+#include "ui/ThemeNavigationBar.h"
 #include "ui/UILabelCustom.h"
 
 #include <cstdio>
@@ -67,6 +68,13 @@ double priceOf(const InsuranceOrderModel& order)
 } // namespace
 
 MyOrderViewController::MyOrderViewController() = default;
+
+std::shared_ptr<MyOrderViewController> MyOrderViewController::create(PaymentOutcome outcome)
+{
+    auto list = std::make_shared<MyOrderViewController>();
+    list->isPaid = outcome.paid;
+    return list;
+}
 
 void MyOrderViewController::viewDidLoad()
 {
@@ -409,7 +417,7 @@ void MyOrderViewController::didSelectRowAtIndexPath(UITableView* tableView, cons
             const bool individual =
                 record.contains("producttypeid") && ModelMapping::textOf(record["producttypeid"]) == "2";
             if (individual && oneOf(status, {"2", "3", "4", "5", "6", "7"})) {
-                auto detail = std::make_shared<OrderInsuredViewController>();
+                auto detail = OrderInsuredViewController::create();
                 detail->setStatus(orderType);
                 detail->guaranteeOrderInfoDictionary(record);
                 if (auto navigation = self->navigationController())
@@ -451,7 +459,7 @@ void MyOrderViewController::withOrderDetail(
 void MyOrderViewController::openOrderForm(long orderType, const nlohmann::json& record, bool orderCenter,
                                           bool withDelegate)
 {
-    auto form = std::make_shared<GuaranteeOrderViewController>(orderType);
+    auto form = GuaranteeOrderViewController::create(orderType);
     if (orderCenter)
         form->setIsOrderCenter(true);
     form->guaranteeOrderInfoDictionary(record);
@@ -493,8 +501,7 @@ void MyOrderViewController::insuranceOrderTableViewCellPayOrderAtIndexpath(Insur
             model->orderNum = detail.policyNo.value_or(policyNo);
             model->num = record.contains("count") ? ModelMapping::textOf(record["count"]).value_or("") : std::string();
             model->isFromOrder = false;
-            auto pay = std::make_shared<PayForInsuranceOrderViewController>();
-            pay->detailModel = model;
+            auto pay = PayForInsuranceOrderViewController::create(model);
             if (auto navigation = self->navigationController())
                 navigation->pushViewController(pay, true);
         });
@@ -535,7 +542,7 @@ void MyOrderViewController::insuranceOrderTableViewCellReviewOrderAtIndexpath(In
         promptMessage("电子保单生成中请稍后...");
         return;
     }
-    auto viewer = std::make_shared<GuaranteeWebViewController>();
+    auto viewer = GuaranteeWebViewController::create();
     viewer->setHtmlStr(*order->epolicyurl);
     viewer->setIsShare(true);
     if (auto navigation = navigationController())
@@ -651,12 +658,12 @@ void MyOrderViewController::payAll()
         return;
     }
     double total = 0;
-    auto pay = std::make_shared<PayForInsuranceOrderViewController>();
+    std::vector<InsuranceOrderModel> orders;
     for (const auto* order : selected) {
         total += priceOf(*order);
-        pay->orderArr.push_back(*order);
+        orders.push_back(*order);
     }
-    pay->priceStr = money(total);
+    auto pay = PayForInsuranceOrderViewController::create(std::move(orders), money(total));
     if (auto navigation = navigationController())
         navigation->pushViewController(pay, true);
 }
@@ -672,7 +679,7 @@ void MyOrderViewController::deleteSelected()
     }
     const long tab = m_currentIndex;
     auto weak = weakSelf(this);
-    InsuranceOrderCore::batchDelteOrderIDs(
+    GuaranteeOrderNetCore::batchDelteOrderIDs(
         numbers,
         [weak, tab] {
             auto self = weak.lock();

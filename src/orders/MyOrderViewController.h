@@ -3,11 +3,12 @@
 #include "UIAlertViewDelegate.h"
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
-#include "app/BaseViewController.h"
 #include "orderform/GuaranteeOrderViewControllerDelegate.h"
 #include "orders/InsuranceOrderDetailModel.h"
 #include "orders/InsuranceOrderModel.h"
 #include "orders/InsuranceOrderTableViewCellDelegate.h"
+#include "ui/BaseViewController.h"
+#include "ui/ScreenRoutes.h"
 #include "ui/ScrollViewWithTitle.h"
 
 #include <array>
@@ -39,6 +40,8 @@ class MyOrderViewController : public BaseViewController,
                               public UIAlertViewDelegate,
                               public GuaranteeOrderViewControllerDelegate {
 public:
+    // The list; a payment's outcome makes it show the paid tab.
+    static std::shared_ptr<MyOrderViewController> create(PaymentOutcome outcome = {});
     MyOrderViewController();
 
     // Show (and reload) the paid tab at the next appearance.

@@ -7,8 +7,8 @@
 #include "UIImage.h"
 #include "UILabel.h"
 #include "WeakSelf.h"
-#include "orders/TwoToneText.h"
 #include "ui/DesignSpace.h"
+#include "ui/TwoToneText.h"
 #include "ui/UILabelCustom.h"
 
 using DesignSpace::RGB;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UITableViewCell.h"
-#include "catalogue/InsuredModel.h"
+#include "orderform/InsuredModel.h"
 
 #include <functional>
 #include <memory>

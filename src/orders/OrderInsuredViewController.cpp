@@ -9,12 +9,12 @@
 #include "UINavigationController.h"
 #include "UITableView.h"
 #include "WeakSelf.h"
+#include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceDetailPlanModel.h"
 #include "catalogue/InsuranceDetailProductCostModel.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "common/ModelMapping.h"
 #include "common/NXCommon.h"
-#include "orderform/GuaranteeWebViewController.h"
 #include "orders/FailureOrdersCell.h"
 #include "orders/InsuranceOrderCore.h"
 #include "orders/OrderInsuranCell.h"
@@ -328,7 +328,7 @@ void OrderInsuredViewController::checkElectronicInsurancePolicy(const InsuredMod
         promptMessage("电子保单生成中请稍后...");
         return;
     }
-    auto viewer = std::make_shared<GuaranteeWebViewController>();
+    auto viewer = GuaranteeWebViewController::create();
     viewer->setHtmlStr(*person.epolicyurl);
     viewer->setIsShare(true);
     if (auto navigation = navigationController())

@@ -3,9 +3,9 @@
 #include "UIAlertViewDelegate.h"
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
-#include "app/BaseViewController.h"
 #include "catalogue/InsuranceDetailModel.h"
-#include "catalogue/InsuredModel.h"
+#include "orderform/InsuredModel.h"
+#include "ui/BaseViewController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +27,10 @@ class OrderInsuredViewController : public BaseViewController,
                                    public UITableViewDelegate,
                                    public UIAlertViewDelegate {
 public:
+    static std::shared_ptr<OrderInsuredViewController> create()
+    {
+        return std::make_shared<OrderInsuredViewController>();
+    }
     static constexpr long kSingleSurrenderTag = 120;
     static constexpr long kSeveralSurrenderTag = 121;
 

@@ -71,6 +71,12 @@ std::shared_ptr<UIButton> PayChannelView::makeRow(double top, const char* icon, 
     return row;
 }
 
+void PayChannelView::setChannelsEnabled(bool enabled)
+{
+    m_wechatRow->setEnabled(enabled);
+    m_alipayRow->setEnabled(enabled);
+}
+
 void PayChannelView::wechatPay()
 {
     if (auto delegate = m_delegate.lock())

@@ -24,6 +24,8 @@ public:
     const std::shared_ptr<UIButton>& wechatRow() const { return m_wechatRow; }
     const std::shared_ptr<UIButton>& alipayRow() const { return m_alipayRow; }
 
+    // Both rows take taps, or neither (while a payment runs).
+    void setChannelsEnabled(bool enabled);
     void wechatPay();
     void alipayPay();
     const char* typeName() const override { return "PayChannelView"; }

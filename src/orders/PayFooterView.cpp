@@ -6,7 +6,7 @@
 #include "UILabel.h"
 #include "URLEncoding.h"
 #include "WeakSelf.h"
-#include "app/AppKitSettings.h"
+#include "common/AppKitSettings.h"
 #include "ui/DesignSpace.h"
 
 #include <cctype>

@@ -7,14 +7,15 @@
 #include "UINavigationController.h"
 #include "UIScrollView.h"
 #include "WeakSelf.h"
-#include "app/ExchangeResultViewController.h"
+#include "catalogue/ExchangeResultViewController.h"
 #include "common/NXCommon.h"
+#include "orderform/GuaranteeOrderNetCore.h"
 #include "orders/InsuranceOrderCore.h"
 #include "orders/InsuranceProductInfoView.h"
 #include "orders/PayFooterView.h"
-#include "orders/ThemeNavigationBar.h"
 #include "orders/payment/PayManager.h"
 #include "ui/DesignSpace.h"
+#include "ui/ThemeNavigationBar.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,23 @@ constexpr double kPayBarHeight = 64;
 constexpr double kChannelHeight = 153;
 
 } // namespace
+
+std::shared_ptr<PayForInsuranceOrderViewController>
+PayForInsuranceOrderViewController::create(std::shared_ptr<PaymentDetailModel> detail)
+{
+    auto screen = std::make_shared<PayForInsuranceOrderViewController>();
+    screen->detailModel = std::move(detail);
+    return screen;
+}
+
+std::shared_ptr<PayForInsuranceOrderViewController>
+PayForInsuranceOrderViewController::create(std::vector<InsuranceOrderModel> orders, std::string price)
+{
+    auto screen = std::make_shared<PayForInsuranceOrderViewController>();
+    screen->orderArr = std::move(orders);
+    screen->priceStr = std::move(price);
+    return screen;
+}
 
 void PayForInsuranceOrderViewController::viewDidLoad()
 {
@@ -116,6 +134,8 @@ PayForInsuranceOrderViewController::expiredPolicyNumbers(const std::vector<std::
 void PayForInsuranceOrderViewController::payChannelView(PayChannelView* view, long channel)
 {
     (void)view;
+    if (m_paying)
+        return;
     std::string orderId;
     std::string price;
     std::string type;
@@ -133,6 +153,8 @@ void PayForInsuranceOrderViewController::payChannelView(PayChannelView* view, lo
         price = detailModel->insuranceAmountPrice;
         type = "0";
     }
+    m_paying = true;
+    m_channelView->setChannelsEnabled(false);
     showLoading();
     auto weak = weakSelf(this);
     PayManager::doPayWithOrderId(
@@ -152,6 +174,8 @@ void PayForInsuranceOrderViewController::payCompleted(const std::optional<std::s
                                                       const std::vector<std::string>& policyNumbers)
 {
     hideLoading();
+    m_paying = false;
+    m_channelView->setChannelsEnabled(true);
     std::string alert;
     std::string description;
     const std::string code = result.value_or("");
@@ -164,7 +188,7 @@ void PayForInsuranceOrderViewController::payCompleted(const std::optional<std::s
         // The expired order is of no use any more; the outcome of its deletion does not matter.
         const auto expired = expiredPolicyNumbers(policyNumbers);
         if (!expired.empty())
-            InsuranceOrderCore::batchDelteOrderIDs(expired, nullptr, nullptr);
+            GuaranteeOrderNetCore::batchDelteOrderIDs(expired, nullptr, nullptr);
     } else if (code == "702") {
         alert = kAbnormalAlert;
         description = message;
@@ -172,7 +196,7 @@ void PayForInsuranceOrderViewController::payCompleted(const std::optional<std::s
         alert = kFailureAlert;
         description = code;
     }
-    auto page = std::make_shared<ExchangeResultViewController>();
+    auto page = ExchangeResultViewController::create();
     page->isSuccess = success;
     page->pageTitle = "支付结果";
     page->resultAlert = alert;

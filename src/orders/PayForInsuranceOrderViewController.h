@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/BaseViewController.h"
 #include "orderform/PaymentDetailModel.h"
 #include "orders/InsuranceOrderModel.h"
 #include "orders/PayChannelView.h"
+#include "ui/BaseViewController.h"
 
 #include <memory>
 #include <optional>
@@ -15,9 +15,15 @@ class UIScrollView;
 
 // The insurance payment screen ("支付详情"): what is about to be paid (one order's product card, or
 // the total of several orders chosen in the order list), the two channels and the claims-service
-// footer. A channel tap pays through the payment manager and opens the result page with the outcome.
+// footer. A channel tap pays through the payment manager and opens the result page with the outcome;
+// the channels take no other tap until then.
 class PayForInsuranceOrderViewController : public BaseViewController, public PayChannelViewDelegate {
 public:
+    // One order's payment.
+    static std::shared_ptr<PayForInsuranceOrderViewController> create(std::shared_ptr<PaymentDetailModel> detail);
+    // Several orders chosen in the order list, with their total.
+    static std::shared_ptr<PayForInsuranceOrderViewController> create(std::vector<InsuranceOrderModel> orders,
+                                                                      std::string price);
     // Set before the screen is shown. Several-orders mode when orderArr is not empty.
     std::shared_ptr<PaymentDetailModel> detailModel;
     std::vector<InsuranceOrderModel> orderArr;
@@ -51,4 +57,5 @@ private:
     std::shared_ptr<UIScrollView> m_scrollView;
     std::shared_ptr<UILabel> m_priceLab;
     std::shared_ptr<PayChannelView> m_channelView;
+    bool m_paying = false; // from the first tap until the payment's outcome
 };

@@ -20,8 +20,8 @@
 #include "common/ModelMapping.h"
 #include "orders/InsuranceOrderCore.h"
 #include "orders/PolicyCheckTrueCell.h"
-#include "orders/ThemeNavigationBar.h"
 #include "ui/DesignSpace.h"
+#include "ui/ThemeNavigationBar.h"
 
 namespace {
 

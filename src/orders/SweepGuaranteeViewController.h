@@ -3,7 +3,7 @@
 #include "AVCaptureMetadataOutputObjectsDelegate.h"
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
-#include "app/BaseViewController.h"
+#include "ui/BaseViewController.h"
 
 #include <memory>
 #include <string>
@@ -26,6 +26,10 @@ class SweepGuaranteeViewController : public BaseViewController,
                                      public UITableViewDataSource,
                                      public UITableViewDelegate {
 public:
+    static std::shared_ptr<SweepGuaranteeViewController> create()
+    {
+        return std::make_shared<SweepGuaranteeViewController>();
+    }
     ~SweepGuaranteeViewController() override;
 
     void viewDidLoad() override;

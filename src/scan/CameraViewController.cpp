@@ -373,6 +373,9 @@ void CameraViewController::readyToRecog()
     // Only a successful recognition with both texts is an answer; anything else scans on.
     const bool complete = status == CardRecognizer::kOK && answer.contains("姓名") &&
                           !answer["姓名"].get<std::string>().empty() && !answer["证件号"].get<std::string>().empty();
+    // The card's pictures (name, address, number, face) are the kit's working files only.
+    NSFileManager::defaultManager().removeItemAtPath((caches / "image.jpg").string());
+    NSFileManager::defaultManager().removeItemAtPath((caches / "head.jpg").string());
     if (!complete) {
         if (m_session)
             m_session->startRunning();

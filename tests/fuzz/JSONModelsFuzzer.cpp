@@ -2,13 +2,13 @@
 #include "FuzzHome.h"
 #include "catalogue/FavoriteModel.h"
 #include "catalogue/InsuranceDetailModel.h"
-#include "catalogue/InsuredModel.h"
 #include "catalogue/ProductRoleFilter.h"
 #include "catalogue/SpecialThemeModel.h"
 #include "common/TouristModel.h"
 #include "net/CircleImageModel.h"
 #include "net/FlightCityModel.h"
 #include "net/ReplyEnvelope.h"
+#include "orderform/InsuredModel.h"
 
 #include <cstdint>
 #include <string>

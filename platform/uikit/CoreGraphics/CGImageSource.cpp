@@ -2,6 +2,7 @@
 
 #include "CairoBridge.h"
 #include "NSFileManager.h"
+#include "PictureDecoding.h"
 #include "UIImage.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -76,19 +77,10 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithData(const std::string& 
 
 bool CGImageSource::load(const std::string& bytes)
 {
-    if (bytes.empty())
+    GdkPixbufLoader* loader = PictureDecoding::load(bytes);
+    if (!loader)
         return false;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    GError* error = nullptr;
-    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
-    if (error) {
-        g_error_free(error);
-        error = nullptr;
-    }
-    ok = gdk_pixbuf_loader_close(loader, &error) && ok;
-    if (error)
-        g_error_free(error);
-    GdkPixbufAnimation* animation = ok ? gdk_pixbuf_loader_get_animation(loader) : nullptr;
+    GdkPixbufAnimation* animation = gdk_pixbuf_loader_get_animation(loader);
     if (animation)
         m_animation = g_object_ref(animation);
     g_object_unref(loader);

@@ -2,7 +2,7 @@
 
 #include "Dispatch.h"
 #include "WeChatKit.h"
-#include "app/AppKitSettings.h"
+#include "common/AppKitSettings.h"
 
 #include <cstdlib>
 #include <utility>

@@ -1,8 +1,10 @@
 #include "PlatformTest.h"
 
 #include "NSURLSession.h"
+#include "RawHTTPStub.h"
 
 #include <httplib.h>
+#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -84,6 +86,23 @@ protected:
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
+    // Sends `request` and waits for its completion.
+    Reply fetch(const NSURLRequest& request)
+    {
+        Reply reply;
+        session->dataTaskWithRequest(request, reply.completion())->resume();
+        EXPECT_TRUE(waitFor([&] { return reply.calls > 0; }));
+        return reply;
+    }
+    static NSURLRequest to(const std::string& method, const std::string& address)
+    {
+        NSURLRequest request;
+        request.method = method;
+        request.url = address;
+        request.timeoutInterval = 5;
+        return request;
+    }
+
     NSURLRequest request(const std::string& method, const std::string& path, double timeout = 5.0) const
     {
         NSURLRequest request;
@@ -111,6 +130,21 @@ int closedPort()
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     close(fd); // nothing listens there now
     return ntohs(address.sin_port);
+}
+
+std::string gzipped(const std::string& bytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, bytes.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
 }
 
 } // namespace
@@ -439,4 +473,131 @@ TEST_F(HTTPSessionTest, DestroyingASessionCancelsWhatItStillHolds)
         EXPECT_EQ(reply->error->code, NSURLErrorCancelled);
     }
     EXPECT_EQ(hits.load(), 1);
+}
+
+// A request that changes something goes out once: when its connection is lost after the server
+// took it, the caller hears of the lost connection and nothing is sent again.
+TEST_F(HTTPSessionTest, ARequestThatChangesSomethingIsNeverSentTwice)
+{
+    for (const auto then : {RawHTTPStub::Then::Reset, RawHTTPStub::Then::Close}) {
+        SCOPED_TRACE(then == RawHTTPStub::Then::Reset ? "reset" : "closed");
+        RawHTTPStub stub([then](const std::string& line) {
+            if (line.rfind("POST", 0) == 0)
+                return RawHTTPStub::Answer{"", then, ""};
+            return RawHTTPStub::Answer{RawHTTPStub::reply(RawHTTPStub::pathOf(line)), RawHTTPStub::Then::Keep, ""};
+        });
+        EXPECT_FALSE(fetch(to("GET", stub.url("/warm"))).error); // leaves a kept-alive connection
+        auto order = to("POST", stub.url("/order"));
+        order.body = "product=7";
+        const Reply placed = fetch(order);
+
+        const auto requests = stub.requests();
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                                [](const RawHTTPStub::Request& r) { return r.line.rfind("POST", 0) == 0; }),
+                  1);
+        ASSERT_TRUE(placed.error);
+        EXPECT_EQ(placed.error->code, NSURLErrorNetworkConnectionLost);
+        EXPECT_EQ(placed.error->localizedDescription, "网络连接已中断。");
+        EXPECT_FALSE(placed.response);
+        // The session goes on working.
+        EXPECT_EQ(fetch(to("GET", stub.url("/after"))).body, "/after");
+    }
+}
+
+// Replies are told apart only by their order on a connection: a connection that brought a reply
+// nobody asked for is closed, and the next request goes out on a new one and gets its own reply.
+TEST_F(HTTPSessionTest, AReplyGivenTwiceNeverAnswersTheNextRequest)
+{
+    for (const bool arrivesLater : {false, true}) {
+        SCOPED_TRACE(arrivesLater ? "second answer after a pause" : "second answer in the same write");
+        RawHTTPStub stub([arrivesLater](const std::string& line) {
+            const std::string path = RawHTTPStub::pathOf(line);
+            RawHTTPStub::Answer answer{RawHTTPStub::reply(path), RawHTTPStub::Then::Keep, ""};
+            if (path == "/unpaid")
+                (arrivesLater ? answer.later : answer.bytes) += RawHTTPStub::reply("/unpaid again");
+            return answer;
+        });
+        EXPECT_EQ(fetch(to("GET", stub.url("/unpaid"))).body, "/unpaid");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the second answer has arrived
+        const Reply paid = fetch(to("GET", stub.url("/paid")));
+        EXPECT_FALSE(paid.error);
+        EXPECT_EQ(paid.body, "/paid");
+        ASSERT_EQ(stub.requests().size(), 2u);
+        EXPECT_EQ(stub.requests()[1].connection, 2);
+        // A clean connection is still kept alive and reused.
+        EXPECT_EQ(fetch(to("GET", stub.url("/third"))).body, "/third");
+        EXPECT_EQ(stub.requests().back().connection, 2);
+    }
+}
+
+// A GET whose kept-alive connection the server closed meanwhile simply goes out on a new one.
+TEST_F(HTTPSessionTest, AGetOnAConnectionClosedMeanwhileGoesOutAgain)
+{
+    RawHTTPStub stub([](const std::string& line) {
+        return RawHTTPStub::Answer{RawHTTPStub::reply(RawHTTPStub::pathOf(line)), RawHTTPStub::Then::Close, ""};
+    });
+    EXPECT_EQ(fetch(to("GET", stub.url("/first"))).body, "/first");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const Reply again = fetch(to("GET", stub.url("/second")));
+    EXPECT_FALSE(again.error);
+    EXPECT_EQ(again.body, "/second");
+}
+
+// What is read is bounded, counted after decompression; past the request's maximum the transfer
+// fails and hands over no body. (Octet streams, which the stub server never compresses itself.)
+TEST_F(HTTPSessionTest, RepliesPastTheirMaximumFail)
+{
+    const std::string large(NSURLRequest::kDefaultMaximumResponseSize + 1, 'x');
+    const std::string bomb = gzipped(std::string(size_t{64} << 20, '\0'));
+    const std::string fits = std::string(1 << 20, 'a');
+    const std::string fitsGzipped = gzipped(fits);
+    server.Get("/large", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(large, "application/octet-stream");
+    });
+    server.Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
+            if (offset >= large.size())
+                sink.done();
+            else
+                sink.write(large.data() + offset, std::min<size_t>(64 << 10, large.size() - offset));
+            return true;
+        });
+    });
+    server.Get("/bomb", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(bomb, "application/octet-stream");
+    });
+    server.Get("/gzip", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(fitsGzipped, "application/octet-stream");
+    });
+    ASSERT_LT(bomb.size(), size_t{1} << 20);
+
+    struct Case {
+        const char* path;
+        int64_t maximum;
+        bool fails;
+        size_t bodySize;
+    } cases[] = {
+        {"/large", NSURLRequest::kDefaultMaximumResponseSize, true, 0},
+        {"/chunked", NSURLRequest::kDefaultMaximumResponseSize, true, 0},
+        {"/bomb", NSURLRequest::kDefaultMaximumResponseSize, true, 0},
+        {"/gzip", NSURLRequest::kDefaultMaximumResponseSize, false, fits.size()},
+        {"/gzip", 1000, true, 0},
+        {"/large", NSURLRequest::kDefaultMaximumResponseSize * 2, false, large.size()}, // a download's own maximum
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " within " + std::to_string(c.maximum));
+        auto get = request("GET", c.path);
+        get.maximumResponseSize = c.maximum;
+        const Reply reply = fetch(get);
+        EXPECT_EQ(reply.body.size(), c.bodySize);
+        if (!c.fails) {
+            EXPECT_FALSE(reply.error);
+            continue;
+        }
+        ASSERT_TRUE(reply.error);
+        EXPECT_EQ(reply.error->code, NSURLErrorDataLengthExceedsMaximum);
+        EXPECT_EQ(reply.error->localizedDescription, "资源超过了最大大小。");
+    }
 }

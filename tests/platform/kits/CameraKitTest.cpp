@@ -7,6 +7,10 @@
 #include "CardRecognizer.h"
 #include "Dispatch.h"
 #include "NSBundle.h"
+#include "NSFileManager.h"
+#include "UIImage.h"
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <thread>
@@ -81,6 +85,18 @@ TEST_F(CameraKitTest, EachSampleCardIsFoundSharpAndReadInsideTheRegionOfInterest
         EXPECT_EQ(status, CardRecognizer::kOK);
         EXPECT_EQ(kit->getFieldValue(c.nameField), c.name);
         EXPECT_EQ(kit->getFieldValue(c.numberField), c.number);
+        // The card's pictures are written for the owner's eyes only.
+        const std::string card = NSFileManager::temporaryDirectory() + "/card.jpg";
+        const std::string face = NSFileManager::temporaryDirectory() + "/face.jpg";
+        ASSERT_EQ(kit->saveImage(card), CardRecognizer::kOK);
+        ASSERT_EQ(kit->saveHeadImage(face), CardRecognizer::kOK);
+        for (const auto& path : {card, face}) {
+            struct stat info {};
+            ASSERT_EQ(stat(path.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+            EXPECT_NE(UIImage::imageWithContentsOfFile(path), nullptr);
+            NSFileManager::defaultManager().removeItemAtPath(path);
+        }
         // Another type's recognition reads nothing from this card.
         EXPECT_EQ(kit->recognizeByMainType(c.type == 13 ? 22 : 13), CardRecognizer::kErrorWrongType);
         EXPECT_EQ(kit->getFieldValue(c.nameField), "");

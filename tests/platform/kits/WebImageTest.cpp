@@ -1,5 +1,6 @@
 #include "PlatformTest.h"
 #include "StubServer.h"
+#include "TestPictures.h"
 
 #include "Digest.h"
 #include "NSFileManager.h"
@@ -8,6 +9,8 @@
 #include "UIImageView.h"
 #include "WebImage.h"
 #include "WebImageCache.h"
+
+#include <sys/stat.h>
 
 #include <atomic>
 
@@ -32,15 +35,17 @@ protected:
             response.set_content(png, "image/png");
         else if (request.path == "/pic/text.png")
             response.set_content("not a picture", "image/png");
+        else if (request.path == "/pic/huge.png") // 30 KB declaring 25 million pixels
+            response.set_content(TestPictures::blackPng(5001, 5000), "image/png");
         else
             response.status = 404;
     }};
     std::shared_ptr<UIImage> placeholder = UIImage::imageWithColor(UIColor::grayColor(), {2, 2});
 };
 
-TEST_F(WebImageTest, APlaceholderStaysWhenThePictureIsMissing)
+TEST_F(WebImageTest, APlaceholderStaysWhenThePictureIsMissingDamagedOrTooLarge)
 {
-    for (const char* path : {"/pic/missing.png", "/pic/text.png"}) {
+    for (const char* path : {"/pic/missing.png", "/pic/text.png", "/pic/huge.png"}) {
         auto view = UIImageView::create(CGRectMake(0, 0, 60, 60));
         bool answered = false;
         std::optional<NSError> failure;
@@ -91,6 +96,9 @@ TEST_F(WebImageTest, TheSecondLoadComesFromTheCacheWithoutARequest)
     const std::string file = cache.defaultCachePathForKey(url);
     EXPECT_EQ(file, NSFileManager::cachesDirectory() + "/WebImageCache/" + md5Hex(url));
     EXPECT_EQ(NSFileManager::defaultManager().contentsAtPath(file), png);
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u); // like every other file of the home
     cache.clearMemory();
     auto button = UIButton::create(CGRectMake(0, 0, 40, 40));
     WebImageCacheType buttonType = WebImageCacheType::None;

@@ -4,6 +4,8 @@
 #include "CGImageSource.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
+#include "PictureDecoding.h"
+#include "TestPictures.h"
 #include "UIImage.h"
 #include "UIImageView.h"
 
@@ -141,4 +143,71 @@ TEST_F(UIImageTest, ImageViewPlaysItsFramesOverTheClock)
     EXPECT_EQ(view->displayedImage(), a);
 }
 
+// Start of a JPEG: SOI, an APP0 segment, then a baseline frame header of `width` x `height`.
+std::string jpegHeader(unsigned width, unsigned height)
+{
+    std::string jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
+    jpeg += std::string("\xFF\xC0\x00\x11\x08", 5);
+    jpeg += {static_cast<char>(height >> 8), static_cast<char>(height), static_cast<char>(width >> 8),
+             static_cast<char>(width)};
+    return jpeg + std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+}
+
 } // namespace
+
+TEST_F(UIImageTest, HeadersGiveFormatAndSizeBeforeAnyDecoding)
+{
+    std::string gif = twoFrameGif();
+    gif[6] = '\x40', gif[7] = '\x1F'; // 8000 wide
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string format; // "" when the bytes are no picture the platform reads
+        int64_t width, height;
+    } cases[] = {
+        {"png", TestPictures::blackPng(16000, 16000, false), "png", 16000, 16000},
+        {"gif", gif, "gif", 8000, 1},
+        {"jpeg", jpegHeader(20000, 3000), "jpeg", 20000, 3000},
+        {"jpeg cut before its frame header", jpegHeader(20, 30).substr(0, 22), "", 0, 0},
+        {"png cut in its header", TestPictures::blackPng(2, 2).substr(0, 20), "", 0, 0},
+        {"bitmap", "BM" + std::string(60, '\0'), "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto header = PictureDecoding::readHeader(c.bytes);
+        if (c.format.empty()) {
+            EXPECT_FALSE(header);
+            continue;
+        }
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->format, c.format);
+        EXPECT_EQ(header->width, c.width);
+        EXPECT_EQ(header->height, c.height);
+    }
+}
+
+// A small file declaring an enormous picture is refused from its header on every road a picture
+// is decoded by: bytes, a file, an animated picture source.
+TEST_F(UIImageTest, PicturesOverThePixelLimitAreRefusedUndecoded)
+{
+    const std::string withinLimit = TestPictures::blackPng(500, 400);
+    const std::string overLimit = TestPictures::blackPng(5001, 5000); // just over 25 million pixels
+    ASSERT_LT(overLimit.size(), size_t{1} << 20);
+    ASSERT_GT(int64_t{5001} * 5000, PictureDecoding::kMaximumPixels);
+    write("within.png", withinLimit);
+    write("over.png", overLimit);
+
+    auto fine = UIImage::imageWithData(withinLimit);
+    ASSERT_NE(fine, nullptr);
+    EXPECT_EQ(fine->pixelWidth(), 500);
+    EXPECT_EQ(fine->pixelHeight(), 400);
+    EXPECT_NE(UIImage::imageWithContentsOfFile((folder / "within.png").string()), nullptr);
+    EXPECT_NE(CGImageSource::createWithData(withinLimit), nullptr);
+
+    for (const auto& bytes : {overLimit, TestPictures::blackPng(16000, 16000, false), jpegHeader(20000, 20000)}) {
+        EXPECT_EQ(UIImage::imageWithData(bytes), nullptr);
+        EXPECT_EQ(CGImageSource::createWithData(bytes), nullptr);
+    }
+    EXPECT_EQ(UIImage::imageWithContentsOfFile((folder / "over.png").string()), nullptr);
+    EXPECT_EQ(UIImage::imageNamed("over"), nullptr);
+}

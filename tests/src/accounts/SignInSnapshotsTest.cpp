@@ -39,34 +39,34 @@ protected:
 
 TEST_P(SignInSnapshotsTest, EveryScreen)
 {
-    write(std::make_shared<LoginViewController>(), "login");
+    write(LoginViewController::create(), "login");
     for (long type : {0, 1, 2}) {
-        auto registration = std::make_shared<RegisterViewController>();
+        auto registration = RegisterViewController::create();
         registration->type = type;
         write(registration, "register-" + std::to_string(type));
     }
     auto model = std::make_shared<CompanyRegistModel>();
-    auto step2 = std::make_shared<RegisterSecondViewController>();
+    auto step2 = RegisterSecondViewController::create();
     step2->model = model;
     write(step2, "register-step2");
-    auto step3 = std::make_shared<RegisterThirdViewController>();
+    auto step3 = RegisterThirdViewController::create();
     step3->registerModel = model;
     write(step3, "register-step3");
-    auto step4 = std::make_shared<RegisterForthViewController>();
+    auto step4 = RegisterForthViewController::create();
     step4->model = model;
     write(step4, "register-step4");
     for (long userType : {1, 3}) {
-        auto reset = std::make_shared<ForgetPasswordViewController>();
+        auto reset = ForgetPasswordViewController::create();
         reset->userType = userType;
         write(reset, "forget-password-" + std::to_string(userType));
     }
     for (long loginType : {1, 2}) {
-        auto binding = std::make_shared<WeChatLoginViewController>();
+        auto binding = WeChatLoginViewController::create();
         binding->LoginType = loginType;
         write(binding, "phone-binding-" + std::to_string(loginType));
     }
-    write(std::make_shared<AdciceViewController>(), "agreement");
-    write(std::make_shared<BlindAccountViewController>(), "social-binding");
+    write(AdciceViewController::create(), "agreement");
+    write(BlindAccountViewController::create(), "social-binding");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPhoneSizes, SignInSnapshotsTest,

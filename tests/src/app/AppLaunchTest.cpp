@@ -6,9 +6,9 @@
 #include "UIApplication.h"
 #include "UITabBarController.h"
 #include "app/AppDelegate.h"
-#include "app/AppKitSettings.h"
 #include "app/GuidePageController.h"
 #include "app/RootViewController.h"
+#include "common/AppKitSettings.h"
 #include "ui/RQAlertView.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "UITableView.h"
 #include "UITableViewCell.h"
 #include "UITextView.h"
-#include "app/ExchangeResultViewController.h"
 #include "app/RootViewController.h"
+#include "catalogue/ExchangeResultViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "flights/TripOrderViewController.h"
 #include "orders/MyOrderViewController.h"
@@ -25,7 +25,7 @@ protected:
     {
         AppScreenTest::SetUp();
         startSandbox();
-        frame = std::make_shared<RootViewController>();
+        frame = RootViewController::create();
         show(frame);
     }
 
@@ -42,7 +42,7 @@ protected:
         for (auto& screen : screens) {
             stack(tab)->pushViewController(screen, false);
         }
-        auto page = std::make_shared<ExchangeResultViewController>();
+        auto page = ExchangeResultViewController::create();
         page->pageTitle = "支付结果";
         page->isSuccess = success;
         page->resultAlert = "支付成功";
@@ -73,23 +73,23 @@ protected:
 
 TEST_F(ResultPageTest, ReturnRoutesPopToTheScreenSoughtAndHandOverTheOutcome)
 {
-    auto trips = std::make_shared<TripOrderViewController>();
+    auto trips = TripOrderViewController::create();
     openResult(4, ExchangeResultReturnTripOrders,
-               {trips, std::make_shared<BaseViewController>(), std::make_shared<TripOrderViewController>()});
+               {trips, BaseViewController::create(), TripOrderViewController::create()});
     tapBack(4);
     EXPECT_EQ(stack(4)->topViewController(), trips);
     EXPECT_TRUE(trips->isPaid);
 
-    auto orders = std::make_shared<MyOrderViewController>();
-    openResult(4, ExchangeResultReturnInsuranceOrders, {orders, std::make_shared<BaseViewController>()}, false);
+    auto orders = MyOrderViewController::create();
+    openResult(4, ExchangeResultReturnInsuranceOrders, {orders, BaseViewController::create()}, false);
     orders->isPaid = true;
     tapBack(4);
     EXPECT_EQ(stack(4)->topViewController(), orders);
     EXPECT_FALSE(orders->isPaid);
     EXPECT_TRUE(orders->hidesBottomBarWhenPushed());
 
-    auto points = std::make_shared<IntegralViewController>();
-    openResult(4, ExchangeResultReturnPoints, {points, std::make_shared<BaseViewController>()});
+    auto points = IntegralViewController::create();
+    openResult(4, ExchangeResultReturnPoints, {points, BaseViewController::create()});
     tapBack(4);
     EXPECT_EQ(stack(4)->topViewController(), points);
 }
@@ -99,7 +99,7 @@ TEST_F(ResultPageTest, AReturnRouteWithoutItsScreenPopsOneScreen)
     for (int64_t route :
          {ExchangeResultReturnTripOrders, ExchangeResultReturnPoints, ExchangeResultReturnInsuranceOrders}) {
         stack(1)->popToRootViewControllerAnimated(false);
-        auto before = std::make_shared<BaseViewController>();
+        auto before = BaseViewController::create();
         openResult(1, route, {before});
         tapBack(1);
         EXPECT_EQ(stack(1)->topViewController(), before) << "route " << route;
@@ -115,7 +115,7 @@ TEST_F(ResultPageTest, ShowRoutesLeaveTheTabAtItsRootAndPushANewListOnTheUserCen
     for (const Case& c : {Case{ExchangeResultShowTripOrders, "TripOrderViewController"},
                           Case{ExchangeResultShowInsuranceOrders, "MyOrderViewController"}}) {
         stack(4)->popToRootViewControllerAnimated(false);
-        openResult(1, c.route, {std::make_shared<BaseViewController>()});
+        openResult(1, c.route, {BaseViewController::create()});
         auto back = stack(1)->navigationBar()->topItem()->leftBarButtonItem();
         tap(back->customView());
         EXPECT_EQ(stack(1)->viewControllers().size(), 1u);
@@ -138,12 +138,12 @@ TEST_F(ResultPageTest, ShowRoutesLeaveTheTabAtItsRootAndPushANewListOnTheUserCen
 
 TEST_F(ResultPageTest, HomeAndRootRoutesAndUnknownOnes)
 {
-    openResult(2, ExchangeResultReturnHome, {std::make_shared<BaseViewController>()});
+    openResult(2, ExchangeResultReturnHome, {BaseViewController::create()});
     tapBack(2);
     EXPECT_EQ(stack(2)->viewControllers().size(), 1u);
     EXPECT_EQ(frame->selectedIndex(), 0);
 
-    openResult(3, ExchangeResultReturnRoot, {std::make_shared<BaseViewController>()});
+    openResult(3, ExchangeResultReturnRoot, {BaseViewController::create()});
     tapBack(3);
     EXPECT_EQ(stack(3)->viewControllers().size(), 1u);
     EXPECT_EQ(frame->selectedIndex(), 3);
@@ -164,7 +164,7 @@ TEST_F(ResultPageTest, HeaderPlacesTheHeadlineByTheDescription)
     EXPECT_EQ(picture->image(), UIImage::imageNamed("userCenter_exchangeFailed"));
     EXPECT_EQ(find<UITextView>(), nullptr);
 
-    auto described = std::make_shared<ExchangeResultViewController>();
+    auto described = ExchangeResultViewController::create();
     described->resultAlert = "兑换成功";
     described->resultDescrip = NSAttributedString("积分将在三个工作日内到账，请留意消息通知。");
     described->isSuccess = true;
@@ -179,7 +179,7 @@ TEST_F(ResultPageTest, HeaderPlacesTheHeadlineByTheDescription)
     EXPECT_EQ(described->title(), "");
 
     // A three-line description fits whole: its text view holds the text and the header holds it.
-    auto longer = std::make_shared<ExchangeResultViewController>();
+    auto longer = ExchangeResultViewController::create();
     longer->resultAlert = "恭喜您支付成功啦!";
     longer->resultDescrip = NSAttributedString("您本次消费所获得的保险积分将于保单生效次日转入会员积分账户");
     longer->isSuccess = true;

@@ -16,7 +16,7 @@ class TabFrameTest : public AppScreenTest {};
 
 TEST_F(TabFrameTest, FiveStacksInTheirFixedOrderWithTitlesAndOwnColouredPictures)
 {
-    auto frame = std::make_shared<RootViewController>();
+    auto frame = RootViewController::create();
     show(frame);
     const auto& stacks = frame->viewControllers();
     ASSERT_EQ(stacks.size(), 5u);
@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         AppScreenTest::SetUp();
-        guide = std::make_shared<GuidePageController>();
+        guide = GuidePageController::create();
         show(guide);
         pages = guide->scrollView();
         ASSERT_NE(pages, nullptr);
@@ -111,7 +111,7 @@ TEST_F(GuidePageTest, SwipingToTheLastPageAndTappingTheButtonInstallsTheTabFrame
 TEST_F(GuidePageTest, FitsTheSmallScreen)
 {
     useScreenSize({320, 568});
-    guide = std::make_shared<GuidePageController>();
+    guide = GuidePageController::create();
     show(guide);
     pages = guide->scrollView();
     EXPECT_EQ(pages->scrollerView->contentSize(), CGSizeMake(320 * 3, 568));

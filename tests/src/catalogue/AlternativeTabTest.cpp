@@ -17,7 +17,7 @@ class AlternativeTabTest : public CatalogueScreenTest {
 protected:
     void open()
     {
-        tab = std::make_shared<GuaranteeNewController>();
+        tab = GuaranteeNewController::create();
         navigation = UINavigationController::initWithRootViewController(tab);
         show(navigation);
         ASSERT_TRUE(

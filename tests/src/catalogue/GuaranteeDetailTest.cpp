@@ -5,9 +5,9 @@
 #include "UITableView.h"
 #include "catalogue/GuaranteeDeTableViewCell.h"
 #include "catalogue/GuaranteeDetailViewController.h"
+#include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "orderform/GuaranteeOrderViewController.h"
-#include "orderform/GuaranteeWebViewController.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "UIPageControl.h"
 #include "UIScrollView.h"
 #include "UITableView.h"
-#include "app/BannerDetailViewController.h"
-#include "app/GuaranteeShareView.h"
 #include "catalogue/AdvertisementView.h"
+#include "catalogue/BannerDetailViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeRecommendHeaderView.h"
+#include "catalogue/GuaranteeShareView.h"
 #include "catalogue/GuaranteeTableViewController.h"
-#include "catalogue/QORCustomButton.h"
+#include "ui/QORCustomButton.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
     {
         CatalogueScreenTest::SetUp();
         Reachability::sharedManager().setStatus(Reachability::Status::ReachableViaWiFi);
-        tab = std::make_shared<GuaranteeTableViewController>();
+        tab = GuaranteeTableViewController::create();
         navigation = UINavigationController::initWithRootViewController(tab);
         show(navigation);
         loaded();
@@ -257,7 +257,7 @@ class GuaranteeTabSmallTest : public CatalogueScreenTest {};
 TEST_F(GuaranteeTabSmallTest, Snapshot320)
 {
     useScreenSize(CGSizeMake(320, 568));
-    auto tab = std::make_shared<GuaranteeTableViewController>();
+    auto tab = GuaranteeTableViewController::create();
     show(UINavigationController::initWithRootViewController(tab));
     ASSERT_TRUE(waitFor([&] { return !tab->recommendDataSource().empty() && !tab->specialThemeArray().empty(); }));
     drain(1.0);

@@ -3,8 +3,8 @@
 #include "catalogue/GuaranteeModel.h"
 #include "catalogue/InsuranceDetailModel.h"
 #include "catalogue/InsuranceModel.h"
-#include "catalogue/InsuredModel.h"
 #include "catalogue/SpecialThemeModel.h"
+#include "orderform/InsuredModel.h"
 
 #include <gtest/gtest.h>
 

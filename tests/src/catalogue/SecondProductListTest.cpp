@@ -17,7 +17,7 @@ class SecondProductListTest : public CatalogueScreenTest {
 protected:
     void open()
     {
-        list = std::make_shared<GuaranteeViewController>();
+        list = GuaranteeViewController::create();
         navigation = UINavigationController::initWithRootViewController(list);
         show(navigation);
         ASSERT_TRUE(waitFor([&] { return !list->dataArray().empty(); }));

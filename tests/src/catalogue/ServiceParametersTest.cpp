@@ -4,6 +4,7 @@
 #include "catalogue/FavoriteCore.h"
 #include "catalogue/GuaranteeNetCore.h"
 #include "catalogue/InsuranceCore.h"
+#include "orderform/GuaranteeOrderNetCore.h"
 
 #include <functional>
 
@@ -23,6 +24,7 @@ struct CallCase {
 };
 
 using G = GuaranteeNetCore;
+using O = GuaranteeOrderNetCore;
 auto none = std::nullopt;
 
 // Both blocks of a newer-core call, reporting completion.
@@ -56,7 +58,7 @@ std::vector<CallCase> calls()
          Headers::RequestOnly},
         {"PolicyHolder",
          [](auto done) {
-             G::requestPolicyHolderListWithUserid(
+             O::requestPolicyHolderListWithUserid(
                  "1", [done](const auto&) { done(); }, text(done));
          },
          "/policy/getPolicyone",
@@ -64,7 +66,7 @@ std::vector<CallCase> calls()
          Headers::RequestOnly},
         {"InsuredList",
          [](auto done) {
-             G::requestAcciInsuredListWithUserid(
+             O::requestAcciInsuredListWithUserid(
                  "1", [done](const auto&) { done(); }, text(done));
          },
          "/policyUser/getAcciInsuredList",
@@ -72,7 +74,7 @@ std::vector<CallCase> calls()
          Headers::RequestOnly},
         {"AddInsured",
          [](auto done) {
-             G::requestAddInsuredWithUserid(
+             O::requestAddInsuredWithUserid(
                  "1", "赵六", "01", "110101200001011234", "2000-01-01", "99", "", "13600000000",
                  [done](const auto&) { done(); }, text(done));
          },
@@ -87,18 +89,18 @@ std::vector<CallCase> calls()
           {"phoneNo", "13600000000"}},
          Headers::RequestOnly},
         {"DeleteInsuredWithoutPolicyNo",
-         [](auto done) { G::requestDelInsuredWithUserid("1", "302", "0", none, done, text(done)); },
+         [](auto done) { O::requestDelInsuredWithUserid("1", "302", "0", none, done, text(done)); },
          "/policyUser/deleteAcciInsured",
          {{"userid", "1"}, {"acciInsuredid", "302"}, {"type", "0"}},
          Headers::RequestOnly},
         {"DeleteInsuredWithPolicyNo",
-         [](auto done) { G::requestDelInsuredWithUserid("1", "303", "0", "TRX1", done, text(done)); },
+         [](auto done) { O::requestDelInsuredWithUserid("1", "303", "0", "TRX1", done, text(done)); },
          "/policyUser/deleteAcciInsured",
          {{"userid", "1"}, {"acciInsuredid", "303"}, {"type", "0"}, {"policyNo", "TRX1"}},
          Headers::RequestOnly},
         {"EditInsured",
          [](auto done) {
-             G::requestEditInsuredWithPolicyUserId(
+             O::requestEditInsuredWithPolicyUserId(
                  "301", "1", "张伟", "01", "110101199003071234", "TRX2", "1990-03-07", "99", "ZHANG WEI", "13800138000",
                  [done](const auto&) { done(); }, text(done));
          },
@@ -118,7 +120,7 @@ std::vector<CallCase> calls()
          // saleType "1" sends the flight number; a company holder sends no birth date or telephone;
          // a blank province sends none of the property keys; flyTime never goes out.
          [](auto done) {
-             G::requestAddOrderWithStartDate(
+             O::requestAddOrderWithStartDate(
                  {.startDate = "2024-05-01 00:00:00",
                   .endDate = "2024-05-01 23:59:59",
                   .premium = "20.00",
@@ -169,7 +171,7 @@ std::vector<CallCase> calls()
          // saleType "2" never sends trainNo; a personal holder sends birth date and telephone; a province
          // sends all seven property keys.
          [](auto done) {
-             G::requestAddOrderWithStartDate(
+             O::requestAddOrderWithStartDate(
                  {.startDate = "2024-05-01 00:00:00",
                   .endDate = "2024-05-07 23:59:59",
                   .premium = "35.00",
@@ -229,7 +231,7 @@ std::vector<CallCase> calls()
          Headers::RequestOnly},
         {"OrderChangeForAPerson",
          [](auto done) {
-             G::updateOrderWithUserid({.userid = "1",
+             O::updateOrderWithUserid({.userid = "1",
                                        .policyNo = "TRX9",
                                        .startDate = "2024-06-01 00:00:00",
                                        .endDate = "2024-06-03 23:59:59",
@@ -274,7 +276,7 @@ std::vector<CallCase> calls()
          Headers::None},
         {"OrderChangeForACompanyWithProperty",
          [](auto done) {
-             G::updateOrderWithUserid({.policyNo = "TRX9",
+             O::updateOrderWithUserid({.policyNo = "TRX9",
                                        .birthDate = "1990-03-07",
                                        .customerType = "2",
                                        .noticePhone = "139",

@@ -7,6 +7,7 @@
 #include "catalogue/GuaranteeNetCore.h"
 #include "catalogue/InsuranceCore.h"
 #include "catalogue/ProductRoleFilter.h"
+#include "orderform/GuaranteeOrderNetCore.h"
 
 #include <set>
 
@@ -15,6 +16,7 @@ using nlohmann::json;
 namespace {
 
 using G = GuaranteeNetCore;
+using O = GuaranteeOrderNetCore;
 
 // ---------------------------------------------------------------- role filter
 
@@ -191,7 +193,7 @@ TEST_F(CatalogueServices, FavoriteAddShowsInDetailAndListAndBatchRemovalDropsIt)
 TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
 {
     std::optional<InsuredModel> added;
-    G::requestAddInsuredWithUserid(
+    O::requestAddInsuredWithUserid(
         "2", "周杰", "01", "110101199501012345", "1995-01-01", "99", "", "13500000000",
         [&](const InsuredModel& person) { added = person; }, [](const std::string& message) { FAIL() << message; });
     ASSERT_TRUE(waitFor([&] { return added.has_value(); }));
@@ -199,7 +201,7 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
     EXPECT_EQ(added->name, "周杰");
 
     std::optional<InsuredModel> changed;
-    G::requestEditInsuredWithPolicyUserId(
+    O::requestEditInsuredWithPolicyUserId(
         *added->ID, "2", "周洁", "01", "110101199501012345", std::nullopt, "1995-01-01", "99", "", "13500000001",
         [&](const InsuredModel& person) { changed = person; }, [](const std::string& message) { FAIL() << message; });
     ASSERT_TRUE(waitFor([&] { return changed.has_value(); }));
@@ -208,7 +210,7 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
 
     auto names = [this] {
         std::optional<std::vector<InsuredModel>> people;
-        G::requestAcciInsuredListWithUserid(
+        O::requestAcciInsuredListWithUserid(
             "2", [&](const auto& list) { people = list; }, [](const std::string& message) { FAIL() << message; });
         EXPECT_TRUE(waitFor([&] { return people.has_value(); }));
         std::vector<std::string> result;
@@ -221,7 +223,7 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
     EXPECT_EQ(names(), (std::vector<std::string>{"李娜", "周洁"}));
 
     bool deleted = false;
-    G::requestDelInsuredWithUserid(
+    O::requestDelInsuredWithUserid(
         "2", *added->ID, "0", std::nullopt, [&] { deleted = true; },
         [](const std::string& message) { FAIL() << message; });
     ASSERT_TRUE(waitFor([&] { return deleted; }));
@@ -231,7 +233,7 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
 TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
 {
     json order;
-    G::requestAddOrderWithStartDate(
+    O::requestAddOrderWithStartDate(
         {.startDate = "2024-05-01 00:00:00",
          .endDate = "2024-05-03 23:59:59",
          .premium = "9.00",
@@ -255,7 +257,7 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
     EXPECT_EQ(order.value("price", ""), "9.00");
 
     json holder = "unset";
-    G::requestPolicyHolderListWithUserid(
+    O::requestPolicyHolderListWithUserid(
         "1", [&](const json& stored) { holder = stored; }, [](const std::string& message) { FAIL() << message; });
     ASSERT_TRUE(waitFor([&] { return holder != "unset"; }));
     EXPECT_EQ(holder.value("policyholder", ""), "王五");
@@ -263,7 +265,7 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
     EXPECT_EQ(holder.value("customtype", ""), "1");
 
     bool changed = false;
-    auto task = G::updateOrderWithUserid(
+    auto task = O::updateOrderWithUserid(
         {.userid = "1", .policyNo = order["policyNo"].get<std::string>(), .premium = "9.00", .count = "1"},
         [&] { changed = true; }, [](long, const std::string& message) { FAIL() << message; });
     ASSERT_TRUE(task);
@@ -271,7 +273,7 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
 
     // The server prices orders as the application does: a premium that does not match is refused.
     std::string refusal;
-    G::updateOrderWithUserid(
+    O::updateOrderWithUserid(
         {.userid = "1", .policyNo = order["policyNo"].get<std::string>(), .premium = "25.00", .count = "1"},
         [] { FAIL() << "a premium that does not match the plan"; },
         [&](long, const std::string& message) { refusal = message; });
@@ -281,7 +283,7 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
 TEST_F(CatalogueServices, HolderOfAUserWithoutOneIsNull)
 {
     json holder = "unset";
-    G::requestPolicyHolderListWithUserid(
+    O::requestPolicyHolderListWithUserid(
         "77", [&](const json& stored) { holder = stored; }, [](const std::string& message) { FAIL() << message; });
     ASSERT_TRUE(waitFor([&] { return holder != "unset"; }));
     EXPECT_TRUE(holder.is_null());
@@ -322,11 +324,11 @@ TEST_F(CatalogueServices, CallsMissingWhatTheyNeedFailWithoutSending)
         "1", [](const auto&) { FAIL(); }, collectCoded));
     EXPECT_FALSE(FavoriteCore::deleteFavorite(
         "1", [] { FAIL(); }, collectCoded));
-    G::requestPolicyHolderListWithUserid(
+    O::requestPolicyHolderListWithUserid(
         "", [](const auto&) { FAIL(); }, collect);
-    G::requestAcciInsuredListWithUserid(
+    O::requestAcciInsuredListWithUserid(
         " ", [](const auto&) { FAIL(); }, collect);
-    G::requestAddOrderWithStartDate(
+    O::requestAddOrderWithStartDate(
         {.startDate = "a",
          .endDate = "b",
          .premium = "1.00",
@@ -336,19 +338,19 @@ TEST_F(CatalogueServices, CallsMissingWhatTheyNeedFailWithoutSending)
          .policyUserIdJson = R"(["1"])",
          .count = "1"},
         [](const auto&) { FAIL(); }, collect);
-    EXPECT_FALSE(G::updateOrderWithUserid(
+    EXPECT_FALSE(O::updateOrderWithUserid(
         {.userid = "1"}, [] { FAIL(); }, collectCoded));
-    EXPECT_FALSE(G::updateOrderWithUserid(
+    EXPECT_FALSE(O::updateOrderWithUserid(
         {.userid = "1", .policyNo = "TRX1", .birthDate = "1990-01-01", .customerType = "1"}, [] { FAIL(); },
         collectCoded));
     EXPECT_TRUE(texts.empty()); // answered on a later turn, like a reply
 
     ASSERT_TRUE(waitFor([&] { return texts.size() == 8; }));
     EXPECT_EQ(texts[0], FavoriteCore::kNotSignedInText);
-    EXPECT_EQ(texts[3], G::kNotSignedInText);
-    EXPECT_EQ(texts[5], G::kNotSignedInText);
-    EXPECT_EQ(texts[6], G::kMissingPolicyNoText);
-    EXPECT_EQ(texts[7], G::kMissingHolderDetailsText);
+    EXPECT_EQ(texts[3], O::kNotSignedInText);
+    EXPECT_EQ(texts[5], O::kNotSignedInText);
+    EXPECT_EQ(texts[6], O::kMissingPolicyNoText);
+    EXPECT_EQ(texts[7], O::kMissingHolderDetailsText);
     EXPECT_TRUE(sandbox->receivedRequests().empty());
 }
 

@@ -5,7 +5,6 @@
 #include "common/MD5Tool.h"
 #include "common/NXCommon.h"
 #include "common/ObjectExtensions.h"
-#include "net/NXServerConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +29,6 @@ protected:
             setenv("TZ", m_savedZone->c_str(), 1);
         else
             unsetenv("TZ");
-        NXServerConfig::clearOverride();
         PlatformTest::TearDown();
     }
     static void setZone(const char* zone) { setenv("TZ", zone, 1); }
@@ -112,17 +110,8 @@ TEST_F(NXCommonTest, PeriodWords)
         EXPECT_EQ(NXCommon::timeQuantum(hour), word) << hour;
 }
 
-TEST_F(NXCommonTest, ServerAddresses)
+TEST_F(NXCommonTest, CloudPathsAndServerDates)
 {
-    NXServerConfig::setOverride("10.0.0.2", "8081");
-    EXPECT_EQ(NXCommon::getImageFullPath("a/b.png"), "http://10.0.0.2:8081/travonixweb/a/b.png");
-    EXPECT_EQ(NXCommon::getImageFullPathWithoutWeb("upload/x.png"), "http://10.0.0.2:8081/travonix/upload/x.png");
-    EXPECT_EQ(NXCommon::fileUploadPath(), "http://10.0.0.2:8081/travonix/UploadServlet");
-    EXPECT_EQ(NXCommon::imageDownloadPath("a b.png", 50),
-              "http://10.0.0.2:8081/travonix/fileDownload?path=a%20b.png&fileType=image&width=100");
-    EXPECT_EQ(NXCommon::imageDownloadPath("p.png", 0),
-              "http://10.0.0.2:8081/travonix/fileDownload?path=p.png&fileType=image");
-    EXPECT_EQ(NXCommon::audioDownloadPath("a b"), "http://10.0.0.2:8081/travonix/fileDownload?path=a b");
     EXPECT_EQ(NXCommon::qiniuImageDownloadpathWithKey(std::string()), std::string());
     EXPECT_FALSE(NXCommon::qiniuImageDownloadpathWithKey(std::nullopt));
     EXPECT_EQ(NXCommon::parseParamDate(1500000000.5), "\\/Date(1500000000500+0800)\\/");

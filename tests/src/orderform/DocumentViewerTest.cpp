@@ -10,7 +10,7 @@
 #include "UITextView.h"
 #include "UIWebView.h"
 #include "catalogue/GuaranteeDetailViewController.h"
-#include "orderform/GuaranteeWebViewController.h"
+#include "catalogue/GuaranteeWebViewController.h"
 #include "ui/DesignSpace.h"
 
 #include <sys/stat.h>
@@ -45,7 +45,7 @@ protected:
 
     std::shared_ptr<GuaranteeWebViewController> open(const std::function<void(GuaranteeWebViewController&)>& setUp)
     {
-        auto viewer = std::make_shared<GuaranteeWebViewController>();
+        auto viewer = GuaranteeWebViewController::create();
         setUp(*viewer);
         push(viewer);
         return viewer;
@@ -180,12 +180,23 @@ TEST_F(DocumentViewerTest, OnlyTheApplicationsOwnServerGetsTheSignedRequest)
 
 TEST_F(DocumentViewerTest, AFailedDownloadSaysSoAndSharingWaits)
 {
-    const std::pair<const char*, int> cases[] = {{"<html>服务器维护中</html>", 200}, {"", 404}};
-    for (const auto& [body, status] : cases) {
-        SCOPED_TRACE(status);
-        foreign = std::make_unique<StubServer>([body, status](const httplib::Request&, httplib::Response& response) {
-            response.status = status;
-            response.set_content(body, "text/html");
+    const std::string policy = makePolicyDocument({{"policyNo", "TRX1"}}, {{"epolicyno", "EP1"}, {"name", "张伟"}});
+    const std::string enormous = policy + std::string(GuaranteeWebViewController::kMaximumPolicyFileSize, ' ');
+    const struct {
+        const char* name;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"a page", "<html>服务器维护中</html>", 200},
+        {"not found", "", 404},
+        {"a damaged PDF", "%PDF-1.4\n%\xE2\xE3\n1 0 obj garbage endobj\ntrailer\n%%EOF\n", 200},
+        {"a PDF over the limit", enormous, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        foreign = std::make_unique<StubServer>([&c](const httplib::Request&, httplib::Response& response) {
+            response.status = c.status;
+            response.set_content(c.body, "application/pdf");
         });
         auto viewer = open([&](GuaranteeWebViewController& v) {
             v.setHtmlStr(foreign->url("/EP9.pdf"));
@@ -193,7 +204,9 @@ TEST_F(DocumentViewerTest, AFailedDownloadSaysSoAndSharingWaits)
         });
         ASSERT_TRUE(waitFor([&] { return showsText(GuaranteeWebViewController::kDownloadFailedText); }));
         EXPECT_FALSE(viewer->pdfPath().has_value());
+        // Nothing that cannot be shown stays in Documents.
         EXPECT_FALSE(std::filesystem::exists(GuaranteeWebViewController::policyFilePath(foreign->url("/EP9.pdf"))));
+        EXPECT_EQ(viewer->webView()->pdfDocument(), nullptr);
         navigation->popToRootViewControllerAnimated(false);
         advance(2.5);
     }

@@ -52,7 +52,7 @@ protected:
     void open(nlohmann::json holder, bool canEdit = true, bool person = true)
     {
         dictionary = std::make_shared<nlohmann::json>(std::move(holder));
-        form = std::make_shared<GuaranteeAddInsureViewController>();
+        form = GuaranteeAddInsureViewController::create();
         form->setInsuranceDic(dictionary);
         form->setCanEdit(canEdit);
         form->setInsuredType(person);
@@ -257,7 +257,7 @@ TEST_F(HolderFormTest, TheScanHintShowsOnceForBothPersonForms)
     ASSERT_TRUE(tap(form->scanHint()));
     EXPECT_EQ(form->scanHint(), nullptr);
 
-    auto insuredForm = std::make_shared<GuaranteeAddInsuredViewController>();
+    auto insuredForm = GuaranteeAddInsuredViewController::create();
     push(insuredForm);
     EXPECT_EQ(insuredForm->scanHint(), nullptr);
 }

@@ -35,7 +35,7 @@ protected:
     void open(bool canEdit, bool single, std::vector<std::shared_ptr<InsuredModel>> chosen = {},
               const std::string& policyNo = "")
     {
-        chooser = std::make_shared<GuaranteeInsuredViewController>();
+        chooser = GuaranteeInsuredViewController::create();
         chooser->setDelegate(recorder);
         chooser->setCanEdit(canEdit);
         chooser->setInsuranceType(single);

@@ -3,8 +3,8 @@
 #include "AVCaptureDevice.h"
 #include "Dispatch.h"
 #include "NSBundle.h"
+#include "catalogue/GuaranteeWebViewController.h"
 #include "orderform/GuaranteeAddInsuredViewController.h"
-#include "orderform/GuaranteeWebViewController.h"
 #include "scan/CameraViewController.h"
 
 namespace {
@@ -34,7 +34,7 @@ protected:
     }
     void open(bool passport = false)
     {
-        form = std::make_shared<GuaranteeAddInsuredViewController>();
+        form = GuaranteeAddInsuredViewController::create();
         form->setDelegate(recorder);
         form->setIsShowPassport(passport);
         push(form);

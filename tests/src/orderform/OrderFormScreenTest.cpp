@@ -4,6 +4,7 @@
 #include "UIKeyboard.h"
 #include "UITableView.h"
 #include "UIWebView.h"
+#include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "orderform/DeclareView.h"
 #include "orderform/GuaranteeAddInsureViewController.h"
@@ -11,7 +12,6 @@
 #include "orderform/GuaranteeOrderInfoView.h"
 #include "orderform/GuaranteeOrderNotesView.h"
 #include "orderform/GuaranteeOrderNumView.h"
-#include "orderform/GuaranteeWebViewController.h"
 #include "orderform/OrderDetailHeaderView.h"
 #include "orderform/OrderNumView.h"
 #include "ui/CommonSheetTableViewCell.h"
@@ -285,7 +285,7 @@ TEST_F(OrderFormScreenTest, SnapshotsOfANewAndAPaidOrder)
     signIn("1", "1");
     for (const CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
         useScreenSize(size);
-        root = std::make_shared<BaseViewController>();
+        root = BaseViewController::create();
         navigation = UINavigationController::initWithRootViewController(root);
         show(navigation);
         const std::string suffix = "-" + std::to_string(static_cast<int>(size.width)) + ".png";

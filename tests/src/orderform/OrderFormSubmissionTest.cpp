@@ -10,8 +10,9 @@
 #include "orders/PayForInsuranceOrderViewController.h"
 #include "ui/RQAlertView.h"
 
-#include "OrderRoutes.h"
+#include "OrderStore.h"
 #include "SandboxState.h"
+#include "orderform/GuaranteeOrderNetCore.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
     {
         signIn("1", "1");
         auto model = sandboxProduct(productId);
-        form = std::make_shared<GuaranteeOrderViewController>(GuaranteeOrderTypeNew);
+        form = GuaranteeOrderViewController::create(GuaranteeOrderTypeNew);
         form->setInsuranceModel(model);
         form->setPlanId(planId);
         form->setPlanName("电子保单");
@@ -113,12 +114,8 @@ TEST_F(OrderFormSubmissionTest, APlacedOrderReachesThePaymentScreenWithItsModelA
 
     // The order's detail record gives each insured person their share of the premium.
     const json users = sandbox->withState([&](SandboxState& state) {
-        for (auto& order : state.table("insuranceOrders"))
-            if (order.value("policyNo", "") == model->orderNum) {
-                completeOrderRecord(order, state);
-                return order["users"];
-            }
-        return json();
+        const auto* order = state.store<OrderStore>().find(model->orderNum);
+        return order ? (*order)["users"] : json();
     });
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0].value("price", ""), "65.80");
@@ -300,7 +297,7 @@ TEST_F(OrderFormSubmissionTest, TheServerRefusesAPremiumThatDoesNotMatchThePlan)
 {
     signIn("1", "1");
     std::optional<std::string> failure;
-    GuaranteeNetCore::requestAddOrderWithStartDate(
+    GuaranteeOrderNetCore::requestAddOrderWithStartDate(
         {.startDate = "2027-01-16 00:00:00",
          .endDate = "2027-01-20 23:59:59",
          .premium = "30.00",

@@ -28,7 +28,7 @@ protected:
         setenv("TZ", "Asia/Shanghai", 1);
         CatalogueScreenTest::SetUp();
         clock->setNow(NSCalendar::dateFromComponents(2027, 1, 15, 16).value());
-        root = std::make_shared<BaseViewController>();
+        root = BaseViewController::create();
         navigation = UINavigationController::initWithRootViewController(root);
         show(navigation);
     }
@@ -80,7 +80,7 @@ protected:
     std::shared_ptr<GuaranteeOrderViewController> open(const InsuranceDetailModel& model,
                                                        long type = GuaranteeOrderTypeNew)
     {
-        form = std::make_shared<GuaranteeOrderViewController>(type);
+        form = GuaranteeOrderViewController::create(type);
         form->setInsuranceModel(model);
         form->setPlanId("P1");
         form->setPlanName("电子保单");
@@ -91,7 +91,7 @@ protected:
     // Opens an existing order as the order list does.
     std::shared_ptr<GuaranteeOrderViewController> openOrder(const nlohmann::json& record, long type)
     {
-        form = std::make_shared<GuaranteeOrderViewController>(type);
+        form = GuaranteeOrderViewController::create(type);
         if (type != GuaranteeOrderTypeBuyAgain)
             form->setIsOrderCenter(true);
         form->guaranteeOrderInfoDictionary(record);

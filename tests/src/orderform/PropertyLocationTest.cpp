@@ -23,7 +23,7 @@ class PropertyLocationTest : public SubFormScreenTest {
 protected:
     void open(std::shared_ptr<ProvinceCityModel> model, bool editing = true)
     {
-        screen = std::make_shared<HousingInformationViewController>();
+        screen = HousingInformationViewController::create();
         screen->setDelegate(recorder);
         screen->setModel(std::move(model));
         screen->setIsEdting(editing);

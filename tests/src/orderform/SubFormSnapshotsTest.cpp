@@ -3,10 +3,10 @@
 #include "SubFormScreenTest.h"
 
 #include "UINavigationBar.h"
+#include "catalogue/GuaranteeWebViewController.h"
 #include "orderform/GuaranteeAddInsureViewController.h"
 #include "orderform/GuaranteeAddInsuredViewController.h"
 #include "orderform/GuaranteeInsuredViewController.h"
-#include "orderform/GuaranteeWebViewController.h"
 #include "orderform/HousingInformationViewController.h"
 #include "ui/DesignSpace.h"
 
@@ -24,7 +24,7 @@ protected:
             GTEST_SKIP() << "set TRAVONIX_SNAPSHOT_DIR to write the pictures";
         folder = dir;
         useScreenSize(GetParam());
-        root = std::make_shared<BaseViewController>();
+        root = BaseViewController::create();
         navigation = UINavigationController::initWithRootViewController(root);
         navigation->navigationBar()->setBarTintColor(DesignSpace::themeBlue());
         show(navigation);
@@ -44,14 +44,14 @@ protected:
 
 TEST_P(SubFormSnapshotsTest, EveryScreen)
 {
-    auto chooser = std::make_shared<GuaranteeInsuredViewController>();
+    auto chooser = GuaranteeInsuredViewController::create();
     chooser->setCanEdit(true);
     push(chooser);
     ASSERT_TRUE(waitFor([&] { return chooser->dataArray().size() == 3; }));
     ASSERT_TRUE(tap(chooser->selectButton()));
     write("insured-chooser");
 
-    auto holder = std::make_shared<GuaranteeAddInsureViewController>();
+    auto holder = GuaranteeAddInsureViewController::create();
     holder->setCanEdit(true);
     holder->setInsuranceDic(std::make_shared<nlohmann::json>(nlohmann::json{{"name", "张伟"},
                                                                             {"docType", "01"},
@@ -62,18 +62,18 @@ TEST_P(SubFormSnapshotsTest, EveryScreen)
     push(holder);
     write("holder-form");
 
-    auto insured = std::make_shared<GuaranteeAddInsuredViewController>();
+    auto insured = GuaranteeAddInsuredViewController::create();
     insured->setIsShowPassport(true);
     push(insured);
     write("insured-form");
 
     NSUserDefaults::standardUserDefaults().removeObjectForKey(PersonFormViewController::kScanHintKey);
-    auto hinted = std::make_shared<GuaranteeAddInsuredViewController>();
+    auto hinted = GuaranteeAddInsuredViewController::create();
     push(hinted);
     write("scan-hint");
     hinted->hiddenImage();
 
-    auto housing = std::make_shared<HousingInformationViewController>();
+    auto housing = HousingInformationViewController::create();
     housing->setIsEdting(true);
     push(housing);
     write("property-location");
@@ -81,18 +81,18 @@ TEST_P(SubFormSnapshotsTest, EveryScreen)
     write("property-picker");
     housing->picker()->cancelPickerBackView();
 
-    auto notice = std::make_shared<GuaranteeWebViewController>();
+    auto notice = GuaranteeWebViewController::create();
     notice->setTitleStr("客户告知书");
     notice->setIsDic(true);
     push(notice);
     write("customer-notice");
 
-    auto service = std::make_shared<GuaranteeWebViewController>();
+    auto service = GuaranteeWebViewController::create();
     service->setIsService(true);
     push(service);
     write("service-note");
 
-    auto policy = std::make_shared<GuaranteeWebViewController>();
+    auto policy = GuaranteeWebViewController::create();
     policy->setIsShare(true);
     policy->setHtmlStr(policyAddresses().at(0));
     push(policy);

@@ -5,6 +5,7 @@
 #include "common/TouristModel.h"
 
 #include "NSError.h"
+#include "orderform/GuaranteeOrderNetCore.h"
 
 #include <atomic>
 #include <chrono>
@@ -158,7 +159,7 @@ TEST_F(InsuranceOrderCoreTest, SurrenderDeleteAndPolicyCheck)
     ASSERT_TRUE(unpaid && unpaid->size() >= 2);
     const std::vector<std::string> numbers = {*(*unpaid)[0].policyNo, *(*unpaid)[1].policyNo};
     bool deleted = false;
-    InsuranceOrderCore::batchDelteOrderIDs(
+    GuaranteeOrderNetCore::batchDelteOrderIDs(
         numbers, [&] { deleted = true; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return deleted; }));
     EXPECT_EQ(lastParameters("/policy/deletePolicy")["policyNosJson"], nlohmann::json(numbers).dump());

@@ -26,7 +26,7 @@ class MyOrderScreenTest : public OrderScreenTest {
 protected:
     std::shared_ptr<MyOrderViewController> open()
     {
-        list = std::make_shared<MyOrderViewController>();
+        list = MyOrderViewController::create();
         showInNavigation(list);
         EXPECT_TRUE(waitForRows(0, 10));
         return list;
@@ -103,8 +103,7 @@ protected:
     {
         static const std::vector<std::vector<std::string>> states = {{"0"}, {"1", "2", "3", "5", "6"}, {"4", "7"}};
         return sandbox->withState([&](SandboxState& state) {
-            ensureOrdersSeeded(state, sandbox->baseURL());
-            for (const auto& order : state.table("insuranceOrders")) {
+            for (const auto& order : state.store<OrderStore>().all()) {
                 const auto& wanted = states[static_cast<size_t>(tab)];
                 if (order.value("userId", "") == "1" &&
                     std::find(wanted.begin(), wanted.end(), order.value("state", "")) != wanted.end())
@@ -192,13 +191,15 @@ TEST_F(MyOrderScreenTest, StaleRepliesAreDropped)
 TEST_F(MyOrderScreenTest, EmptyTabShowsThePlaceholder)
 {
     sandbox->withState([&](SandboxState& state) {
-        ensureOrdersSeeded(state, sandbox->baseURL());
-        auto& orders = state.table("insuranceOrders");
-        for (auto it = orders.begin(); it != orders.end();)
-            it = it->value("state", "") == "0" ? orders.erase(it) : it + 1;
-        return 0;
+        auto& orders = state.store<OrderStore>();
+        std::vector<std::string> unpaid;
+        for (const auto& order : orders.all())
+            if (order.value("state", "") == "0")
+                unpaid.push_back(order.value("policyNo", ""));
+        for (const auto& number : unpaid)
+            orders.remove(number);
     });
-    list = std::make_shared<MyOrderViewController>();
+    list = MyOrderViewController::create();
     showInNavigation(list);
     ASSERT_TRUE(waitFor([&] { return list->ordersOfTab(0) != nullptr; }));
     advance(0);

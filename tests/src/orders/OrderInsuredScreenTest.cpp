@@ -3,8 +3,8 @@
 #include "UIAlertView.h"
 #include "UIImageView.h"
 #include "UITableView.h"
+#include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceInfoView.h"
-#include "orderform/GuaranteeWebViewController.h"
 #include "orders/FailureOrdersCell.h"
 #include "orders/OrderInsuranCell.h"
 #include "orders/OrderInsuredViewController.h"
@@ -50,7 +50,7 @@ protected:
     }
     std::shared_ptr<OrderInsuredViewController> open(const nlohmann::json& record, long status = 0)
     {
-        screen = std::make_shared<OrderInsuredViewController>();
+        screen = OrderInsuredViewController::create();
         screen->setStatus(status);
         screen->guaranteeOrderInfoDictionary(record);
         auto root = std::make_shared<UIViewController>();

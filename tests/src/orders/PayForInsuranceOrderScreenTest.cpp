@@ -2,16 +2,18 @@
 #include "PaymentWorld.h"
 
 #include "SandboxModules.h"
+#include "UIButton.h"
 #include "UINavigationController.h"
 #include "UIScrollView.h"
-#include "app/AppKitSettings.h"
-#include "app/ExchangeResultViewController.h"
+#include "catalogue/ExchangeResultViewController.h"
 #include "catalogue/InsuranceImageView.h"
 #include "common/AccountManager.h"
+#include "common/AppKitSettings.h"
 #include "common/TouristModel.h"
 #include "net/NXServerConfig.h"
 #include "orders/InsuranceProductInfoView.h"
 #include "orders/PayForInsuranceOrderViewController.h"
+#include "orders/payment/PayManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -39,9 +41,8 @@ protected:
     std::shared_ptr<PayForInsuranceOrderViewController> showOneOrder(const std::string& policyNo,
                                                                      const std::string& price, bool fromOrder = false)
     {
-        auto screen = std::make_shared<PayForInsuranceOrderViewController>();
-        screen->detailModel = std::make_shared<PaymentDetailModel>(
-            PaymentDetailModel{"", "个险", "境外旅行保险", "1", "1", price, policyNo, fromOrder});
+        auto screen = PayForInsuranceOrderViewController::create(std::make_shared<PaymentDetailModel>(
+            PaymentDetailModel{"", "个险", "境外旅行保险", "1", "1", price, policyNo, fromOrder}));
         showScreen(screen);
         return screen;
     }
@@ -94,15 +95,15 @@ TEST_F(PayForInsuranceOrderScreenTest, SeveralOrdersArePaidTogetherUnderTheirTot
     const long cents = std::lround(std::stod(firstPrice) * 100) + std::lround(std::stod(secondPrice) * 100);
     char total[32];
     std::snprintf(total, sizeof total, "%ld.%02ld", cents / 100, cents % 100);
-    auto screen = std::make_shared<PayForInsuranceOrderViewController>();
+    std::vector<InsuranceOrderModel> orders;
     for (const auto& [number, selected] :
          {std::pair{first, true}, std::pair{std::string("TRXNOTSELECTED"), false}, std::pair{second, true}}) {
         InsuranceOrderModel order;
         order.policyNo = number;
         order.userSelectFlag = selected;
-        screen->orderArr.push_back(order);
+        orders.push_back(order);
     }
-    screen->priceStr = total;
+    auto screen = PayForInsuranceOrderViewController::create(std::move(orders), total);
     showScreen(screen);
     EXPECT_TRUE(showsText("订单总金额"));
     EXPECT_TRUE(showsText(std::string(total) + "元"));
@@ -111,14 +112,10 @@ TEST_F(PayForInsuranceOrderScreenTest, SeveralOrdersArePaidTogetherUnderTheirTot
 
     auto page = payWith("微信支付");
     ASSERT_NE(page, nullptr);
-    std::string sent;
-    for (const auto& record : sandbox->receivedRequests())
-        if (record.path == "/travonix/pay/doWeChatRequest") {
-            sent = record.parameters.value("policyNo", "");
-            EXPECT_EQ(record.parameters.value("price", ""), total);
-            EXPECT_EQ(record.parameters.value("payType", ""), "1");
-        }
-    EXPECT_EQ(sent, "[\n  \"" + first + "\",\n  \"" + second + "\"\n]");
+    const auto sent = lastParameters("/pay/doWeChatRequest");
+    EXPECT_EQ(sent.value("price", ""), total);
+    EXPECT_EQ(sent.value("payType", ""), "1");
+    EXPECT_EQ(sent.value("policyNo", ""), "[\n  \"" + first + "\",\n  \"" + second + "\"\n]");
     EXPECT_TRUE(page->isSuccess);
     EXPECT_EQ(page->resultAlert, PayForInsuranceOrderViewController::kSuccessAlert);
     EXPECT_EQ(page->returenType, ExchangeResultReturnInsuranceOrders);
@@ -184,24 +181,54 @@ TEST_F(PayForInsuranceOrderScreenTest, EachOutcomeLeadsToItsResultPage)
     }
 }
 
+// From the first tap until the payment ends the channels take no tap: a second tap while the
+// person is away in WeChat would start a second trade.
+TEST_F(PayForInsuranceOrderScreenTest, TheChannelsWaitForThePaymentUnderWay)
+{
+    auto paymentRequests = [&] {
+        return requestsTo("/pay/doWeChatRequest").size() + requestsTo("/pay/doalipayRequest").size();
+    };
+    const auto [policyNo, price] = PaymentWorld::unpaidOrder(*sandbox);
+    WeChatKit::setNextPayOutcome({-2, false}); // WeChat has not answered yet
+    auto screen = showOneOrder(policyNo, price);
+    const auto& channels = screen->channelView();
+    tap(label("微信支付"));
+    EXPECT_FALSE(channels->wechatRow()->isEnabled());
+    EXPECT_FALSE(channels->alipayRow()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return WeChatKit::payRequests().size() == 1 && !screen->isLoadingAnimating(); }));
+
+    tap(label("支付宝支付"));
+    tap(label("微信支付"));
+    advance(1);
+    EXPECT_EQ(paymentRequests(), 1u);
+    EXPECT_EQ(WeChatKit::payRequests().size(), 1u);
+    EXPECT_EQ(navigation->topViewController(), screen);
+
+    // The answer ends the payment: its result page opens and the channels take taps again.
+    ASSERT_TRUE(PayManager::handleOpenURL(WeChatKit::payResultURL(-2)));
+    ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != screen; }));
+    EXPECT_TRUE(channels->wechatRow()->isEnabled());
+    EXPECT_TRUE(channels->alipayRow()->isEnabled());
+}
+
 TEST_F(PayForInsuranceOrderScreenTest, ExpiredPaymentOfSeveralOrdersDeletesOnlyTheExpiredOne)
 {
     const auto [expired, expiredPrice] = PaymentWorld::unpaidOrder(*sandbox, 0);
     const auto [valid, validPrice] = PaymentWorld::unpaidOrder(*sandbox, 1);
     PaymentWorld::setStartDate(*sandbox, expired, "2001-01-01");
-    auto screen = std::make_shared<PayForInsuranceOrderViewController>();
+    std::vector<InsuranceOrderModel> orders;
     for (const auto& [number, start] :
          {std::pair{expired, std::string("2001/01/01")}, std::pair{valid, std::string()}}) {
         InsuranceOrderModel order;
         order.policyNo = number;
         order.startDate = start.empty() ? "2999-01-01" : start;
         order.userSelectFlag = true;
-        screen->orderArr.push_back(order);
+        orders.push_back(order);
     }
     const long cents = std::lround(std::stod(expiredPrice) * 100) + std::lround(std::stod(validPrice) * 100);
     char total[32];
     std::snprintf(total, sizeof total, "%ld.%02ld", cents / 100, cents % 100);
-    screen->priceStr = total;
+    auto screen = PayForInsuranceOrderViewController::create(std::move(orders), total);
     showScreen(screen);
     auto page = payWith("微信支付");
     ASSERT_NE(page, nullptr);

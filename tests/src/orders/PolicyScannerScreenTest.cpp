@@ -34,7 +34,7 @@ protected:
     }
     void open()
     {
-        scanner = std::make_shared<SweepGuaranteeViewController>();
+        scanner = SweepGuaranteeViewController::create();
         showInNavigation(std::make_shared<UIViewController>());
         navigation->pushViewController(scanner, false);
         settle();

@@ -110,9 +110,10 @@ TEST_F(CameraScreenTest, EachSampleCardAnswersItsNameAndNumberOnceAndPops)
         EXPECT_FALSE(scanner->session()->isRunning());
         frames(20);
         EXPECT_EQ(recorder->answers.size(), 1u);
+        // Handed over, the card's pictures leave no file behind.
         const std::filesystem::path caches = NSFileManager::cachesDirectory();
-        EXPECT_TRUE(std::filesystem::exists(caches / "image.jpg"));
-        EXPECT_TRUE(std::filesystem::exists(caches / "head.jpg"));
+        EXPECT_FALSE(std::filesystem::exists(caches / "image.jpg"));
+        EXPECT_FALSE(std::filesystem::exists(caches / "head.jpg"));
     }
 }
 

@@ -1,0 +1,111 @@
+#include "PictureDecoding.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+namespace PictureDecoding {
+
+namespace {
+
+unsigned byteAt(std::string_view bytes, size_t index)
+{
+    return index < bytes.size() ? static_cast<unsigned char>(bytes[index]) : 0u;
+}
+
+unsigned bigEndian16(std::string_view bytes, size_t index)
+{
+    return byteAt(bytes, index) << 8 | byteAt(bytes, index + 1);
+}
+
+int64_t bigEndian32(std::string_view bytes, size_t index)
+{
+    return static_cast<int64_t>(bigEndian16(bytes, index)) << 16 | bigEndian16(bytes, index + 2);
+}
+
+// The first frame header (SOFn) of a JPEG, found by walking its marker segments.
+std::optional<Header> jpegHeader(std::string_view bytes)
+{
+    size_t position = 2;
+    while (position + 4 <= bytes.size()) {
+        if (byteAt(bytes, position) != 0xFF)
+            return std::nullopt;
+        const unsigned marker = byteAt(bytes, position + 1);
+        if (marker == 0xFF) { // fill byte
+            ++position;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // markers without a segment
+            position += 2;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) // image data or the end before any frame header
+            return std::nullopt;
+        const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader) {
+            if (position + 9 > bytes.size())
+                return std::nullopt;
+            return Header{"jpeg", bigEndian16(bytes, position + 7), bigEndian16(bytes, position + 5)};
+        }
+        position += 2 + bigEndian16(bytes, position + 2);
+    }
+    return std::nullopt;
+}
+
+struct SizeCheck {
+    bool tooLarge = false;
+};
+
+// The decoder's own reading of the size, in case it differs from the header read above.
+void onSizePrepared(GdkPixbufLoader*, gint width, gint height, gpointer data)
+{
+    if (static_cast<int64_t>(width) * height > kMaximumPixels)
+        static_cast<SizeCheck*>(data)->tooLarge = true;
+}
+
+} // namespace
+
+std::optional<Header> readHeader(std::string_view bytes)
+{
+    if (bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) {
+        if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR")
+            return std::nullopt;
+        return Header{"png", bigEndian32(bytes, 16), bigEndian32(bytes, 20)};
+    }
+    if (bytes.substr(0, 6) == "GIF87a" || bytes.substr(0, 6) == "GIF89a") {
+        if (bytes.size() < 10)
+            return std::nullopt;
+        return Header{"gif", byteAt(bytes, 6) | byteAt(bytes, 7) << 8, byteAt(bytes, 8) | byteAt(bytes, 9) << 8};
+    }
+    if (byteAt(bytes, 0) == 0xFF && byteAt(bytes, 1) == 0xD8)
+        return jpegHeader(bytes);
+    return std::nullopt;
+}
+
+GdkPixbufLoader* load(const std::string& bytes)
+{
+    const auto header = readHeader(bytes);
+    if (!header || header->width <= 0 || header->height <= 0 || header->width * header->height > kMaximumPixels)
+        return nullptr;
+    // The loader of the format read, so the decoder never takes the bytes for another format.
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(header->format.c_str(), nullptr);
+    if (!loader)
+        return nullptr;
+    SizeCheck check;
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &check);
+    GError* error = nullptr;
+    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
+    if (error) {
+        g_error_free(error);
+        error = nullptr;
+    }
+    ok = gdk_pixbuf_loader_close(loader, &error) && ok;
+    if (error)
+        g_error_free(error);
+    g_signal_handlers_disconnect_by_data(loader, &check);
+    if (!ok || check.tooLarge) {
+        g_object_unref(loader);
+        return nullptr;
+    }
+    return loader;
+}
+
+} // namespace PictureDecoding

@@ -1,0 +1,163 @@
+#include "catalogue/BannerDetailViewController.h"
+
+#include "JSContext.h"
+#include "UIApplication.h"
+#include "UIBarButtonItem.h"
+#include "UIButton.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
+#include "UIScreen.h"
+#include "UIScrollView.h"
+#include "UIWebView.h"
+#include "UIWindow.h"
+#include "WeakSelf.h"
+#include "catalogue/GuaranteeShareView.h"
+#include "catalogue/KEMJsBridgeModel.h"
+#include "catalogue/ShareRecipe.h"
+#include "ui/DesignSpace.h"
+
+namespace {
+
+const UIColor kThemeBlue = UIColor::rgb(50, 169, 225);
+
+CGRect bannerScreenBounds()
+{
+    return UIScreen::mainScreen().bounds();
+}
+
+} // namespace
+
+void BannerDetailViewController::setUrl(const std::string& url)
+{
+    m_url = url;
+    NSURLRequest request;
+    request.url = url;
+    webView()->loadRequest(request);
+}
+
+const std::shared_ptr<UIWebView>& BannerDetailViewController::webView()
+{
+    if (!m_webView) {
+        const CGRect screen = bannerScreenBounds();
+        m_webView = UIWebView::create(CGRectMake(0, 0, screen.size.width, screen.size.height - 64));
+        m_webView->setDelegate(weakSelf(this));
+    }
+    return m_webView;
+}
+
+void BannerDetailViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setupNav();
+    setupUI();
+}
+
+void BannerDetailViewController::setupNav()
+{
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false);
+        const auto& bar = navigation->navigationBar();
+        bar->setBarTintColor(kThemeBlue);
+        NSAttributes attributes;
+        attributes.foregroundColor = UIColor::whiteColor();
+        attributes.font = UIFont::systemFontOfSize(DesignSpace::fontSize(18));
+        bar->setTitleTextAttributes(attributes);
+    }
+    if (m_isSepecial) {
+        auto share = UIButton::create(CGRectMake(0, 0, 24, 40));
+        share->setImage(UIImage::imageNamed("guarantee_detail_share"), UIControlStateNormal);
+        share->addTarget(weakAction(this, &BannerDetailViewController::handleShareAction), UIControlEventTouchUpInside);
+        navigationItem()->setRightBarButtonItem(UIBarButtonItem::initWithCustomView(share));
+    }
+    addBackButton();
+}
+
+void BannerDetailViewController::setupUI()
+{
+    view()->addSubview(webView());
+    if (!m_url.empty() && m_url.find("pushType=1") != std::string::npos)
+        enterFullScreen();
+}
+
+void BannerDetailViewController::enterFullScreen()
+{
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true);
+    const CGRect screen = bannerScreenBounds();
+    m_webView->scrollView()->setBounces(false);
+    m_webView->setFrame(CGRectMake(0, 0, screen.size.width, screen.size.height));
+    auto statusBackground = UIView::create(CGRectMake(0, 0, screen.size.width, 20));
+    statusBackground->setBackgroundColor(kThemeBlue);
+    view()->addSubview(statusBackground);
+}
+
+void BannerDetailViewController::backButtonClicked(UIButton* sender)
+{
+    (void)sender;
+    if (auto navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+}
+
+void BannerDetailViewController::webViewDidStartLoad(UIWebView* webView)
+{
+    (void)webView;
+    installBridge();
+}
+
+void BannerDetailViewController::webViewDidFinishLoad(UIWebView* webView)
+{
+    (void)webView;
+    installBridge();
+}
+
+// At the start and the end of every load: the page's title, and a fresh bridge in its context.
+void BannerDetailViewController::installBridge()
+{
+    setTitle(m_webView->stringByEvaluatingJavaScriptFromString("document.title"));
+    m_jsContext = m_webView->javaScriptContext();
+    if (!m_jsContext)
+        return;
+    auto bridge = std::make_shared<KEMJsBridgeModel>();
+    m_jsContext->setObject(bridge, "AndroidView");
+    bridge->jsContext = m_jsContext;
+    auto weak = weakSelf(this);
+    bridge->pushInsurance = [weak](const JSValue& productId, const JSValue&) {
+        if (auto self = weak.lock())
+            KEMJsBridgeModel::pushProductDetail(*self, productId.toString());
+    };
+    bridge->backTolast = [weak] {
+        if (auto self = weak.lock()) {
+            if (auto navigation = self->navigationController())
+                navigation->popViewControllerAnimated(true);
+        }
+    };
+    bridge->webView = m_webView;
+}
+
+void BannerDetailViewController::handleShareAction(UIButton* sender)
+{
+    (void)sender;
+    auto window = UIApplication::sharedApplication().delegate()
+                      ? UIApplication::sharedApplication().delegate()->window()
+                      : nullptr;
+    if (!window)
+        return;
+    m_shareView = GuaranteeShareView::initWithFrame(bannerScreenBounds());
+    m_shareView->setDelegate(weakSelf(this));
+    m_shareView->setModel(m_model);
+    window->addSubview(m_shareView);
+}
+
+void BannerDetailViewController::shareWithTypeAndModel(long type, const std::optional<SpecialThemeModel>& model)
+{
+    if (m_shareView) {
+        m_shareView->removeFromSuperview();
+        m_shareView = nullptr;
+    }
+    const ShareRecipe::Content content = ShareRecipe::themeContent(type, model.value_or(SpecialThemeModel{}));
+    ShareRecipe::shareFrom(type, content, *this);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "UIWebViewDelegate.h"
+#include "catalogue/GuaranteeShareViewDelegate.h"
+#include "ui/BaseViewController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class GuaranteeShareView;
+class JSContext;
+class UIButton;
+class UIWebView;
+
+// One web page inside the application (banners, menu pictures, mall activities, special themes).
+// The page's scripts reach the application through "AndroidView"; an address with "pushType=1" is
+// shown full screen; a special theme's page offers the share panel.
+class BannerDetailViewController : public BaseViewController,
+                                   public UIWebViewDelegate,
+                                   public GuaranteeShareViewDelegate {
+public:
+    static std::shared_ptr<BannerDetailViewController> create()
+    {
+        return std::make_shared<BannerDetailViewController>();
+    }
+    const std::string& url() const { return m_url; }
+    // Stores the address and starts loading it at once.
+    void setUrl(const std::string& url);
+    bool isSepecial() const { return m_isSepecial; }
+    void setIsSepecial(bool special) { m_isSepecial = special; }
+    const std::optional<SpecialThemeModel>& model() const { return m_model; }
+    void setModel(std::optional<SpecialThemeModel> model) { m_model = std::move(model); }
+
+    const std::shared_ptr<JSContext>& jsContext() const { return m_jsContext; }
+    // Made on first use with the screen's height less the bars.
+    const std::shared_ptr<UIWebView>& webView();
+    const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
+
+    void viewDidLoad() override;
+    void setupNav();
+    void setupUI();
+    void handleShareAction(UIButton* sender);
+    void backButtonClicked(UIButton* sender);
+    const char* typeName() const override { return "BannerDetailViewController"; }
+
+    // UIWebViewDelegate
+    void webViewDidStartLoad(UIWebView* webView) override;
+    void webViewDidFinishLoad(UIWebView* webView) override;
+
+    // GuaranteeShareViewDelegate
+    void shareWithTypeAndModel(long type, const std::optional<SpecialThemeModel>& model) override;
+
+private:
+    void installBridge();
+    void enterFullScreen();
+
+    std::string m_url;
+    bool m_isSepecial = false;
+    std::optional<SpecialThemeModel> m_model;
+    std::shared_ptr<JSContext> m_jsContext;
+    std::shared_ptr<UIWebView> m_webView;
+    std::shared_ptr<GuaranteeShareView> m_shareView;
+};

@@ -1,0 +1,334 @@
+#include "catalogue/GuaranteeWebViewController.h"
+
+#include "JSContext.h"
+#include "NSBundle.h"
+#include "NSFileManager.h"
+#include "NSLog.h"
+#include "NSURLSession.h"
+#include "PDFDocument.h"
+#include "UIBarButtonItem.h"
+#include "UIDocumentInteractionController.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "UIImageView.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
+#include "UIScreen.h"
+#include "UIScrollView.h"
+#include "UITextView.h"
+#include "UIWebView.h"
+#include "WeakSelf.h"
+#include "catalogue/KEMJsBridgeModel.h"
+#include "net/AFNetworkCore.h"
+#include "net/NXServerConfig.h"
+#include "ui/DesignSpace.h"
+
+#include <algorithm>
+
+namespace {
+
+struct Address {
+    std::string scheme;
+    std::string host;
+    std::string port;
+    std::string path;
+};
+
+// scheme://host[:port]/path (the port defaults by scheme); the path without query or fragment.
+Address parseAddress(const std::string& url)
+{
+    Address address;
+    const size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos)
+        return address;
+    address.scheme = url.substr(0, schemeEnd);
+    std::transform(address.scheme.begin(), address.scheme.end(), address.scheme.begin(), ::tolower);
+    const size_t authorityStart = schemeEnd + 3;
+    const size_t pathStart = url.find_first_of("/?#", authorityStart);
+    std::string authority =
+        url.substr(authorityStart, pathStart == std::string::npos ? std::string::npos : pathStart - authorityStart);
+    if (const size_t at = authority.rfind('@'); at != std::string::npos)
+        authority = authority.substr(at + 1);
+    const size_t colon = authority.rfind(':');
+    address.host = colon == std::string::npos ? authority : authority.substr(0, colon);
+    address.port =
+        colon == std::string::npos ? (address.scheme == "https" ? "443" : "80") : authority.substr(colon + 1);
+    if (pathStart != std::string::npos && url[pathStart] == '/') {
+        const size_t pathEnd = url.find_first_of("?#", pathStart);
+        address.path = url.substr(pathStart, pathEnd == std::string::npos ? std::string::npos : pathEnd - pathStart);
+    }
+    return address;
+}
+
+// Whether the address is on the application's own server.
+bool isOwnServer(const std::string& url)
+{
+    const Address address = parseAddress(url);
+    return (address.scheme == "http" || address.scheme == "https") &&
+           address.host == NXServerConfig::HTTPServerAddress() && address.port == NXServerConfig::HTTPServerPort();
+}
+
+NSAttributes documentAttributes()
+{
+    NSAttributes attributes;
+    attributes.font = UIFont::systemFontOfSize(DesignSpace::x(14));
+    attributes.foregroundColor = DesignSpace::RGB(63, 63, 63);
+    NSParagraphStyle paragraph;
+    paragraph.lineSpacing = 10;
+    attributes.paragraphStyle = paragraph;
+    return attributes;
+}
+
+} // namespace
+
+std::string GuaranteeWebViewController::customerNoticeText()
+{
+    return "尊敬的投保人：特旅诺保险经纪有限公司作为您的保险经纪人，以居间方式为您提供保险服务。根据《中华人民共和国保"
+           "险法》"
+           "和《保险经纪人监管规定》的要求，现将本公司的有关事项告知如下，请您确认：\n"
+           "公司名称：特旅诺保险经纪有限公司\n"
+           "住所/经营场所：上海市浦东新区世纪大道100号环球金融中心36层\n"
+           "业务范围：为投保人拟订投保方案、选择保险人、办理投保手续；协助被保险人或者受益人进行索赔；再保险经纪业务；"
+           "为委托人提供防灾、"
+           "防损或者风险评估、风险管理咨询服务；中国保监会批准的其他业务。\n"
+           "投保前告知事项：投保前请您仔细阅读保险条款，特别是保险责任、责任免除、免赔额、犹豫期、索赔程序、退保及未成"
+           "年人保额限制等内容，"
+           "如有疑问可要求本公司工作人员进行解释说明。\n"
+           "法律责任：因本公司过错给您造成损失的，本公司依法承担赔偿责任。\n"
+           "其他告知事项：本公司已按规定投保职业责任保险。\n"
+           "联系人及联系方式：客户服务热线 400-820-0000\n"
+           "公司网址：www.travonix.example\n"
+           "如您发现本公司及工作人员存在误导销售等行为，请保留相关证据并进行投诉。投诉电话：400-820-"
+           "0001；信函投诉地址：上海市浦东新区"
+           "世纪大道100号环球金融中心36层客户服务部，邮编200120；网络投诉地址：www.travonix.example/complaint\n"
+           "以上告知事项敬请随时查询、核实。\n"
+           "附：各分支机构联系方式";
+}
+
+std::string GuaranteeWebViewController::serviceNoteText()
+{
+    return "一.凭本保单及护照，可领取金卡一张，在环宇免税店、海岸免税城购物享受八五折优惠；\n"
+           "    二.凭本保单，在Halvorne指定的十二家医疗美容机构消费享受九折优惠。";
+}
+
+std::string GuaranteeWebViewController::policyFilePath(const std::string& address)
+{
+    const std::string path = parseAddress(address).path;
+    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0)
+        name.resize(name.size() - 4);
+    // Only plain characters, so the name never leaves Documents.
+    std::string safe;
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')
+            safe += c;
+    safe = safe.substr(0, 96);
+    return NSFileManager::documentsDirectory() + "/dianzibaodan" + (safe.empty() ? "" : "_" + safe) + ".pdf";
+}
+
+void GuaranteeWebViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setTitle(m_titleStr);
+    addBackButton();
+    if (m_isShare) {
+        navigationItem()->setRightBarButtonItem(UIBarButtonItem::initWithBarButtonSystemItem(
+            UIBarButtonSystemItem::Action, weakAction(this, &GuaranteeWebViewController::sharePdfBtnClick)));
+    }
+    setsubViews();
+}
+
+void GuaranteeWebViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    navigation->setNavigationBarHidden(false);
+    const auto& bar = navigation->navigationBar();
+    bar->setTranslucent(false);
+    bar->setBarTintColor(DesignSpace::themeBlue());
+    NSAttributes attributes;
+    attributes.foregroundColor = UIColor::whiteColor();
+    attributes.font = UIFont::systemFontOfSize(18);
+    bar->setTitleTextAttributes(attributes);
+}
+
+void GuaranteeWebViewController::setsubViews()
+{
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    m_webView = UIWebView::create(CGRectMake(0, 0, screen.size.width, screen.size.height - 64));
+    m_webView->setDelegate(weakSelf(this));
+    m_webView->setBackgroundColor(UIColor::whiteColor());
+    view()->addSubview(m_webView);
+    if (m_isDic)
+        loadDoc();
+    if (m_isShare) {
+        setTitle("电子保单");
+        m_webView->setScalesPageToFit(true);
+        loadPdf();
+    } else if (m_isService) {
+        setTitle("增值服务");
+        loadsever();
+    } else {
+        m_webView->loadHTMLString(m_htmlStr);
+    }
+}
+
+void GuaranteeWebViewController::addScrollingText(const std::string& text, CGRect frame)
+{
+    auto textView = UITextView::create(frame);
+    textView->setEditable(false);
+    textView->setScrollEnabled(false);
+    textView->setUserInteractionEnabled(false);
+    textView->setAttributedText(NSAttributedString(text, documentAttributes()));
+    m_webView->scrollView()->addSubview(textView);
+}
+
+void GuaranteeWebViewController::loadDoc()
+{
+    const double W = DesignSpace::screenWidth();
+    const std::string notice = customerNoticeText();
+    const double t = NSStringDrawing::boundingRectWithSize(notice, CGSizeMake(W, 100000),
+                                                           NSStringDrawingUsesLineFragmentOrigin, documentAttributes())
+                         .size.height;
+    addScrollingText(notice, CGRectMake(0, 0, W, t + 25));
+    auto contacts = UIImageView::create(CGRectMake(5, t + 25, W - 10, DesignSpace::y(760)));
+    contacts->setImage(UIImage::imageNamed("iv_contact"));
+    m_webView->scrollView()->addSubview(contacts);
+    m_noticeContentSize = CGSizeMake(W, t + DesignSpace::y(760) + 25);
+    m_webView->scrollView()->setContentSize(*m_noticeContentSize);
+}
+
+void GuaranteeWebViewController::loadsever()
+{
+    const double W = DesignSpace::screenWidth();
+    const std::string note = serviceNoteText();
+    const double t = NSStringDrawing::boundingRectWithSize(note, CGSizeMake(W - 10, 100000),
+                                                           NSStringDrawingUsesLineFragmentOrigin, documentAttributes())
+                         .size.height;
+    addScrollingText(note, CGRectMake(5, 10, W - 10, t + 25));
+}
+
+// The policy file: through the request core (signed) from the application's own server; any other
+// host gets a plain request, so the signature never leaves for a foreign server.
+void GuaranteeWebViewController::loadPdf()
+{
+    auto weak = weakSelf(this);
+    auto failed = [weak](const std::string& why) {
+        NSLog("electronic policy download failed: " + why);
+        if (auto self = weak.lock())
+            self->promptMessage(kDownloadFailedText);
+    };
+    const Address address = parseAddress(m_htmlStr);
+    if (address.scheme != "http" && address.scheme != "https") {
+        failed("not an http address");
+        return;
+    }
+    if (isOwnServer(m_htmlStr)) {
+        m_download = AFNetworkCore::sharedCore().dataTaskWithMethod(
+            "GET", m_htmlStr, nullptr, false, false,
+            [weak](const std::string& body, const NXResponseHeaderInfo&) {
+                if (auto self = weak.lock())
+                    self->savePdf(body);
+            },
+            [failed](const NSError& error) { failed(error.localizedDescription); });
+    } else {
+        NSURLRequest request;
+        request.url = m_htmlStr;
+        request.maximumResponseSize = kMaximumPolicyFileSize;
+        m_download = NSURLSession::sharedSession().dataTaskWithRequest(
+            request,
+            [weak, failed](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
+                if (error)
+                    failed(error->localizedDescription);
+                else if (auto self = weak.lock())
+                    self->savePdf(body);
+            });
+    }
+    m_download->resume();
+}
+
+void GuaranteeWebViewController::savePdf(const std::string& body)
+{
+    // Only a policy that can be shown is kept: a damaged or oversized file is a failed download.
+    const char* problem = nullptr;
+    if (body.compare(0, 5, "%PDF-") != 0)
+        problem = "the reply is not a PDF file";
+    else if (static_cast<int64_t>(body.size()) > kMaximumPolicyFileSize)
+        problem = "the file is larger than a policy may be";
+    else if (auto document = PDFDocument::documentWithData(body); !document || document->pageCount() == 0)
+        problem = "the PDF file is damaged";
+    if (problem) {
+        NSLog(std::string("electronic policy download failed: ") + problem);
+        promptMessage(kDownloadFailedText);
+        return;
+    }
+    const std::string path = policyFilePath(m_htmlStr);
+    if (!NSFileManager::defaultManager().createFileAtPath(path, body, true)) {
+        NSLog("electronic policy could not be written to " + path);
+        promptMessage(kDownloadFailedText);
+        return;
+    }
+    m_pdfPath = path;
+    NSURLRequest request;
+    request.url = "file://" + path;
+    m_webView->loadRequest(request);
+}
+
+void GuaranteeWebViewController::sharePdfBtnClick()
+{
+    if (!m_pdfPath) {
+        promptMessage("请稍后");
+        return;
+    }
+    m_documentController = UIDocumentInteractionController::interactionControllerWithURL("file://" + *m_pdfPath);
+    m_documentController->presentOpenInMenuFromRect(CGRectZero, view(), true);
+}
+
+// Pages the application itself serves: the HTML texts it loads from its server's replies (no base
+// address), files of its bundle and pages of its server. Never the downloaded policy or a page a
+// link led to elsewhere.
+bool GuaranteeWebViewController::servesOwnPage() const
+{
+    const std::string& url = m_webView->request().url;
+    if (url == "about:blank")
+        return !m_isShare;
+    const std::string bundlePrefix = "file://" + NSBundle::mainBundle().bundlePath() + "/";
+    if (url.compare(0, bundlePrefix.size(), bundlePrefix) == 0)
+        return url.find("/../") == std::string::npos;
+    return isOwnServer(url);
+}
+
+void GuaranteeWebViewController::webViewDidStartLoad(UIWebView*)
+{
+    installBridge();
+}
+
+void GuaranteeWebViewController::webViewDidFinishLoad(UIWebView*)
+{
+    installBridge();
+    // The page under the notice is laid out anew with each load: text and picture keep their length.
+    if (m_noticeContentSize)
+        m_webView->scrollView()->setContentSize(*m_noticeContentSize);
+}
+
+// A fresh bridge in the page's context; on a page the application does not serve it does nothing
+// (it replaces the one the web view carries over from the previous page).
+void GuaranteeWebViewController::installBridge()
+{
+    m_jsContext = m_webView->javaScriptContext();
+    if (!m_jsContext)
+        return;
+    auto bridge = std::make_shared<KEMJsBridgeModel>();
+    bridge->jsContext = m_jsContext;
+    bridge->webView = m_webView;
+    if (servesOwnPage()) {
+        bridge->pushInsurance = [weak = weakSelf(this)](const JSValue& productId, const JSValue&) {
+            if (auto self = weak.lock())
+                KEMJsBridgeModel::pushProductDetail(*self, productId.toString());
+        };
+    }
+    m_jsContext->setObject(bridge, "AndroidView");
+}

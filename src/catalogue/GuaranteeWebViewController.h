@@ -1,0 +1,85 @@
+#pragma once
+
+#include "UIWebViewDelegate.h"
+#include "ui/BaseViewController.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class JSContext;
+class NSURLSessionDataTask;
+class UIDocumentInteractionController;
+class UIWebView;
+
+// The document viewer: a product's clauses, notice or declaration (an HTML text), the built-in
+// customer notice or value-added service note, or a policy's electronic policy, a PDF downloaded
+// into Documents and offered to other applications. Pages served by the application itself (the
+// HTML texts of its server's replies, its bundle, its server) reach it through "AndroidView".
+class GuaranteeWebViewController : public BaseViewController, public UIWebViewDelegate {
+public:
+    static std::shared_ptr<GuaranteeWebViewController> create()
+    {
+        return std::make_shared<GuaranteeWebViewController>();
+    }
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    const char* typeName() const override { return "GuaranteeWebViewController"; }
+
+    const std::string& titleStr() const { return m_titleStr; }
+    void setTitleStr(const std::string& title) { m_titleStr = title; }
+    const std::string& htmlStr() const { return m_htmlStr; }
+    void setHtmlStr(const std::string& html) { m_htmlStr = html; }
+    // Customer-notice, electronic-policy (htmlStr is then the policy file's address) and
+    // value-added service modes.
+    bool isDic() const { return m_isDic; }
+    void setIsDic(bool isDic) { m_isDic = isDic; }
+    bool isShare() const { return m_isShare; }
+    void setIsShare(bool isShare) { m_isShare = isShare; }
+    bool isService() const { return m_isService; }
+    void setIsService(bool isService) { m_isService = isService; }
+    const std::shared_ptr<UIWebView>& webView() const { return m_webView; }
+    const std::shared_ptr<JSContext>& jsContext() const { return m_jsContext; }
+    // The downloaded policy file; empty until the download has succeeded.
+    const std::optional<std::string>& pdfPath() const { return m_pdfPath; }
+    const std::shared_ptr<UIDocumentInteractionController>& documentController() const { return m_documentController; }
+
+    // The built-in texts.
+    static std::string customerNoticeText();
+    static std::string serviceNoteText();
+    // The Documents file a policy address is kept in: named after the address's last part.
+    static std::string policyFilePath(const std::string& address);
+
+    void sharePdfBtnClick();
+
+    // UIWebViewDelegate
+    void webViewDidStartLoad(UIWebView* webView) override;
+    void webViewDidFinishLoad(UIWebView* webView) override;
+
+    static constexpr const char* kDownloadFailedText = "电子保单下载失败，请稍后重试";
+    // The largest policy file taken; a larger one is a failed download.
+    static constexpr int64_t kMaximumPolicyFileSize = 8 << 20;
+
+private:
+    void setsubViews();
+    void loadDoc();
+    void loadsever();
+    void loadPdf();
+    void savePdf(const std::string& body);
+    void addScrollingText(const std::string& text, CGRect frame);
+    bool servesOwnPage() const;
+    void installBridge();
+
+    std::string m_titleStr;
+    std::string m_htmlStr;
+    bool m_isDic = false;
+    bool m_isShare = false;
+    bool m_isService = false;
+    std::shared_ptr<UIWebView> m_webView;
+    std::shared_ptr<JSContext> m_jsContext;
+    std::optional<std::string> m_pdfPath;
+    std::shared_ptr<UIDocumentInteractionController> m_documentController;
+    std::shared_ptr<NSURLSessionDataTask> m_download;
+    std::optional<CGSize> m_noticeContentSize;
+};

@@ -1,0 +1,90 @@
+#include "catalogue/ShareRecipe.h"
+
+#include "NSLog.h"
+#include "QQKit.h"
+#include "UIImage.h"
+#include "WeakSelf.h"
+#include "catalogue/GuaranteeShareViewDelegate.h"
+#include "catalogue/SpecialThemeModel.h"
+#include "catalogue/WechatShare.h"
+#include "ui/BaseViewController.h"
+
+namespace ShareRecipe {
+
+std::optional<std::string> platformName(long type)
+{
+    switch (type) {
+    case GuaranteeShareTypeQQ:
+        return "qq";
+    case GuaranteeShareTypeQzone:
+        return "qzone";
+    case GuaranteeShareTypeWechatSession:
+        return "wxsession";
+    case GuaranteeShareTypeWechatTimeline:
+        return "wxtimeline";
+    case GuaranteeShareTypeSina:
+        return "sina";
+    default:
+        return std::nullopt;
+    }
+}
+
+bool share(long type, const Content& content, const std::shared_ptr<UIViewController>& presenter,
+           const std::function<void(const std::string&)>& toast)
+{
+    const auto platform = platformName(type);
+    if (!platform)
+        return false;
+    const bool needsQQ = type == GuaranteeShareTypeQQ || type == GuaranteeShareTypeQzone;
+    const bool needsWeChat = type == GuaranteeShareTypeWechatSession || type == GuaranteeShareTypeWechatTimeline;
+    if (needsQQ && !QQKit::isQQInstalled()) {
+        if (toast)
+            toast("您未安装QQ");
+        return false;
+    }
+    if (needsWeChat && !WechatShare::isInstalledWechat()) {
+        if (toast)
+            toast("您未安装微信");
+        return false;
+    }
+    auto& kit = SocialShareKit::sharedManager();
+    SocialShareKit::Post post;
+    post.platforms = {*platform};
+    post.text = content.text;
+    post.image = UIImage::imageNamed("app_icon-3");
+    post.presentedController = presenter;
+    if (type == GuaranteeShareTypeSina)
+        post.urlResource = SocialShareKit::URLResource{content.sinaResourceType, content.link};
+    else
+        kit.setShareSettings(*platform, {content.link, content.title});
+    kit.postSNSWithTypes(std::move(post), [](int responseCode) {
+        if (responseCode == 200)
+            NSLog("分享成功！");
+    });
+    return true;
+}
+
+Content themeContent(long type, const SpecialThemeModel& theme)
+{
+    Content content;
+    content.link = theme.reserved1.value_or("");
+    content.title = theme.title;
+    content.sinaResourceType = SocialShareKit::URLResourceType::WebPage;
+    if (type == GuaranteeShareTypeWechatTimeline)
+        content.text = theme.title;
+    else if (type == GuaranteeShareTypeSina)
+        content.text = theme.detailDescription + content.link;
+    else
+        content.text = theme.detailDescription;
+    return content;
+}
+
+bool shareFrom(long type, const Content& content, BaseViewController& screen)
+{
+    return share(type, content, screen.sharedController(), [weak = weakSelf(&screen)](const std::string& text) {
+        if (auto self = weak.lock())
+            self->promptMessage(text);
+    });
+}
+
+} // namespace ShareRecipe

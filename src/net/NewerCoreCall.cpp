@@ -1,0 +1,59 @@
+#include "net/NewerCoreCall.h"
+
+#include "common/ModelMapping.h"
+#include "net/AFNetworkCore.h"
+#include "net/ReplyEnvelope.h"
+
+#include <utility>
+#include <variant>
+
+namespace {
+
+constexpr const char* kBadReplyText = "服务器返回的数据格式不正确";
+constexpr const char* kFailedWithoutMessageText = "请求失败";
+
+// Reads the reply envelope of the newer core: the payload ("msg", null when absent) when "resultCode"
+// is the integer 0, else the text for the failure block. A body that does not parse, is not an object
+// or has no readable "resultCode" is a failure with a text fit for the user (never the parser's trace).
+std::variant<nlohmann::json, std::string> readEnvelope(const std::string& body)
+{
+    auto envelope = ReplyEnvelope::read(body);
+    if (!envelope)
+        return std::string(kBadReplyText);
+    const auto& code = envelope->resultCode;
+    const std::optional<int64_t> value = !code || code->is_boolean() ? std::nullopt : ModelMapping::integerOf(*code);
+    if (!value)
+        return std::string(kBadReplyText);
+    if (*value != 0)
+        return envelope->messageText().value_or(kFailedWithoutMessageText);
+    return envelope->msg ? std::move(*envelope->msg) : nlohmann::json();
+}
+
+} // namespace
+
+namespace NewerCoreCall {
+
+// Sends one call through the newer core (request header on, security header off) and hands the
+// payload of a successful envelope to `onPayload`; every failure reaches `failedBlock` as one text.
+void post(const std::string& urlString, const nlohmann::json& parameters,
+          std::function<void(const nlohmann::json& payload)> onPayload, NewerCoreCall::FailedBlock failedBlock)
+{
+    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
+        "POST", urlString, parameters, true, false,
+        [onPayload = std::move(onPayload), failedBlock](const std::string& body, const NXResponseHeaderInfo&) {
+            auto outcome = readEnvelope(body);
+            if (auto* message = std::get_if<std::string>(&outcome)) {
+                if (failedBlock)
+                    failedBlock(*message);
+                return;
+            }
+            onPayload(std::get<nlohmann::json>(outcome));
+        },
+        [failedBlock](const NSError& error) {
+            if (failedBlock)
+                failedBlock(error.localizedDescription);
+        });
+    task->resume();
+}
+
+} // namespace NewerCoreCall

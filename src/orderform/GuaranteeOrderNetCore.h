@@ -1,0 +1,146 @@
+#pragma once
+
+#include "orderform/InsuredModel.h"
+
+#include "NSURLSession.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The server calls of the order form: the stored policy holder, the insured persons a user keeps,
+// and the creation, change and deletion of an order. Class operations only; every call goes out as
+// "POST" and answers on the main queue.
+class GuaranteeOrderNetCore {
+public:
+    using Text = std::optional<std::string>; // an argument that may be absent
+    using FailedBlock = std::function<void(const std::string& message)>;
+
+    // The stored policy holder (a reply object handed on as it is), or null when the user has none.
+    static void requestPolicyHolderListWithUserid(const std::string& userid,
+                                                  std::function<void(const nlohmann::json& holder)> successBlock,
+                                                  FailedBlock failedBlock);
+
+    // The insured persons the user keeps, in reply order, each with `isShow` false.
+    static void requestAcciInsuredListWithUserid(const std::string& userid,
+                                                 std::function<void(const std::vector<InsuredModel>&)> successBlock,
+                                                 FailedBlock failedBlock);
+
+    static void requestAddInsuredWithUserid(const std::string& userid, const std::string& name,
+                                            const std::string& docType, const std::string& docNo,
+                                            const std::string& birthDate, const std::string& appliRelation,
+                                            const std::string& passportcode, const std::string& phoneNo,
+                                            std::function<void(const InsuredModel&)> successBlock,
+                                            FailedBlock failedBlock);
+
+    // "policyNo" goes out only when given.
+    static void requestDelInsuredWithUserid(const std::string& userid, const std::string& acciInsuredid,
+                                            const std::string& type, const Text& policyNo,
+                                            std::function<void()> successBlock, FailedBlock failedBlock);
+
+    static void requestEditInsuredWithPolicyUserId(const std::string& policyUserId, const std::string& userid,
+                                                   const std::string& name, const std::string& docType,
+                                                   const std::string& docNo, const Text& policyNo,
+                                                   const std::string& birthDate, const std::string& appliRelation,
+                                                   const std::string& passportcode, const std::string& phoneNo,
+                                                   std::function<void(const InsuredModel&)> successBlock,
+                                                   FailedBlock failedBlock);
+
+    // The fields of an order creation, in the order of the call's keywords. Callers name each field
+    // (designated initialisers), so that two texts cannot change places unnoticed; a field not named
+    // is absent and left out of the request.
+    struct AddOrderRequest {
+        Text startDate = {};
+        Text endDate = {};
+        Text premium = {};
+        Text saleType = {};
+        Text trainNo = {};
+        Text userId = {};
+        Text docType = {};
+        Text docNo = {};
+        Text email = {};
+        Text name = {};
+        Text birthDate = {};
+        Text phoneNo = {};
+        Text customType = {};
+        Text productPlanId = {};
+        Text noticePhone = {};
+        Text policyUserIdJson = {};
+        Text reserved1 = {};
+        Text count = {};
+        Text itemProvinceCode = {};
+        Text itemProvinceCname = {};
+        Text itemCityCode = {};
+        Text itemCityCname = {};
+        Text itemDistrictCode = {};
+        Text itemDistrictCname = {};
+        Text situation = {};
+        Text flyTime = {};
+        Text trivalline = {};
+        Text trivalno = {};
+        Text random = {};
+    };
+
+    // Creates an order; the success block receives the new order object ("policyNo", "price", ...).
+    // "trainNo" goes only with saleType "1", "birthDate" and "phoneNo" only with customType "1", the
+    // property keys only with a non-blank itemProvinceCode; flyTime is taken and not sent.
+    static void requestAddOrderWithStartDate(const AddOrderRequest& request,
+                                             std::function<void(const nlohmann::json& order)> successBlock,
+                                             FailedBlock failedBlock);
+
+    // The fields of an order change, in the order of the call's keywords (see AddOrderRequest).
+    struct UpdateOrderRequest {
+        Text userid = {};
+        Text policyNo = {};
+        Text startDate = {};
+        Text endDate = {};
+        Text premium = {};
+        Text saleType = {};
+        Text trainNo = {};
+        Text docType = {};
+        Text docNo = {};
+        Text email = {};
+        Text name = {};
+        Text birthDate = {};
+        Text customerType = {};
+        Text noticePhone = {};
+        Text policyUserIdsJson = {};
+        Text count = {};
+        Text itemProvinceCode = {};
+        Text itemProvinceCname = {};
+        Text itemCityCode = {};
+        Text itemCityCname = {};
+        Text itemDistrictCode = {};
+        Text itemDistrictCname = {};
+        Text situation = {};
+        Text flyTime = {};
+        Text trivalline = {};
+        Text trivalno = {};
+        Text random = {};
+    };
+
+    // Changes an existing order through the older core and returns the started task (null when the
+    // call could not be made: no policy number, or a personal holder without birth date or telephone;
+    // the failure block then answers on the next turn of the main loop). trainNo and flyTime are taken
+    // and not sent.
+    static std::shared_ptr<NSURLSessionDataTask>
+    updateOrderWithUserid(const UpdateOrderRequest& request, std::function<void()> success,
+                          std::function<void(long code, const std::string& message)> failed);
+
+    // Deletes the orders (a replaced unpaid order, the orders chosen in the list, expired ones).
+    static std::shared_ptr<NSURLSessionDataTask>
+    batchDelteOrderIDs(const std::vector<std::string>& policyNos, std::function<void()> success,
+                       std::function<void(long code, const std::string& message)> failed);
+
+    // Failure texts of calls that are not sent because something they need is missing.
+    static constexpr const char* kNotSignedInText = "请先登录";
+    static constexpr const char* kMissingPolicyNoText = "缺少保单号，无法修改订单";
+    static constexpr const char* kMissingHolderDetailsText = "请填写投保人的出生日期和联系电话";
+    static constexpr const char* kMissingInsuredText = "缺少被保险人信息";
+    // Code given to the older core's failure block for a call that was not sent.
+    static constexpr long kNotSentCode = -1;
+};
