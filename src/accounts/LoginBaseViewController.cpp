@@ -20,14 +20,15 @@
 #include "UITextField.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
-#include "ui/UIButtonCustom.h"
+#include "ui/Palette.h"
 #include "ui/UIViewControllerLoadingPrompt.h"
+#include "ui/ViewFactory.h"
 
 #include "QuartzCore/CALayer.h"
 
 namespace {
 
-const UIColor kLoginBlue = UIColor::rgb(21, 156, 235);
+const UIColor kLoginBlue = Palette::loginBlue();
 
 CGRect screenBounds()
 {
@@ -171,7 +172,7 @@ std::shared_ptr<UIButton> LoginBaseViewController::creatLoginStyleBtnWithFrame(C
     button->setTitle(title, UIControlStateNormal);
     button->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     button->setTitleColor(kLoginBlue, UIControlStateNormal);
-    button->setTitleColor(UIColor::rgb(21, 156, 235, 0.5), UIControlStateDisabled);
+    button->setTitleColor(Palette::loginBlue().colorWithAlphaComponent(0.5), UIControlStateDisabled);
     button->layer()->setCornerRadius(8);
     setMainButtonEnabled(*button, false);
     return button;
@@ -179,7 +180,7 @@ std::shared_ptr<UIButton> LoginBaseViewController::creatLoginStyleBtnWithFrame(C
 
 void LoginBaseViewController::setMainButtonEnabled(UIButton& button, bool enabled)
 {
-    setMainButtonEnabled(button, enabled, UIColor::rgb(237, 237, 237));
+    setMainButtonEnabled(button, enabled, Palette::disabledGrey());
 }
 
 void LoginBaseViewController::setMainButtonEnabled(UIButton& button, bool enabled, const UIColor& disabledFill)
@@ -201,7 +202,8 @@ std::shared_ptr<UIButton> LoginBaseViewController::creatAdviceAgreenBtnWithFrame
 
 std::shared_ptr<UIButton> LoginBaseViewController::creatAdviceScanBtnWithFrame(CGRect frame)
 {
-    return UIButtonCustom::creatBtnWithFrame(frame, "我已经阅读和同意使用条款和隐私政策", UIColor::whiteColor(), 12);
+    return ViewFactory::button(
+        frame, ViewFactory::textButton("我已经阅读和同意使用条款和隐私政策", UIColor::whiteColor(), 12));
 }
 
 std::shared_ptr<UIView> LoginBaseViewController::setTextFieldRightView()

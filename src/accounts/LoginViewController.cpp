@@ -20,9 +20,11 @@
 #include "accounts/WeChatLoginViewController.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
 #include "ui/PYLTextField.h"
 
 #include "QuartzCore/CALayer.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 
@@ -31,8 +33,8 @@ using DesignSpace::y;
 
 namespace {
 
-const UIColor kLoginScreenBlue = UIColor::rgb(21, 156, 235);
-const UIColor kPlaceholderWhite = UIColor::rgb(255, 255, 255, 0.6);
+const UIColor kLoginScreenBlue = Palette::loginBlue();
+const UIColor kPlaceholderWhite = Palette::placeholderWhite();
 
 double fullFieldWidth()
 {
@@ -83,8 +85,8 @@ void LoginViewController::setSubViews()
     const double width = DesignSpace::screenWidth();
     auto contentView = view();
 
-    m_loginTypeSegment = UISegmentedControl::create({"个人用户", "企业用户", "导游"},
-                                                    CGRectMake(x(50), y(20) + 64, width - x(100), x(36)));
+    m_loginTypeSegment = UISegmentedControl::create(
+        {"个人用户", "企业用户", "导游"}, CGRectMake(x(50), y(20) + Metrics::kTopBarsHeight, width - x(100), x(36)));
     m_loginTypeSegment->setTintColor(UIColor::whiteColor());
     m_loginTypeSegment->layer()->setBorderWidth(1);
     m_loginTypeSegment->layer()->setBorderColor(UIColor::whiteColor());
@@ -216,8 +218,6 @@ void LoginViewController::setNavLeftButtonWithTitle(const std::string& title)
 {
     navigationItem()->setLeftBarButtonItem(UIBarButtonItem::initWithTitle(
         title, UIBarButtonItemStyle::Plain, weakAction(this, &LoginViewController::backTolistView)));
-    if (auto navigation = navigationController())
-        navigation->navigationBar()->setTintColor(UIColor::whiteColor());
 }
 
 // --- Closing

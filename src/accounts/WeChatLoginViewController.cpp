@@ -8,6 +8,7 @@
 #include "accounts/RegisterCore.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::x;
 using DesignSpace::y;
@@ -49,8 +50,7 @@ void WeChatLoginViewController::setSubViews()
 void WeChatLoginViewController::updateSureBtn()
 {
     if (m_sureBtn)
-        setMainButtonEnabled(*m_sureBtn, m_agreenBtn->isSelected() && checkLoginBtnStatus(),
-                             UIColor::rgb(244, 244, 244));
+        setMainButtonEnabled(*m_sureBtn, m_agreenBtn->isSelected() && checkLoginBtnStatus(), Palette::pickerGrey());
 }
 
 void WeChatLoginViewController::textFieldDidChange(const NSNotification&)

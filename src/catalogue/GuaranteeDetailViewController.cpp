@@ -126,18 +126,16 @@ void GuaranteeDetailViewController::addBuyButton()
     view()->addSubview(m_buyButton);
 }
 
+NavigationBarStyle GuaranteeDetailViewController::navigationBarStyle() const
+{
+    return NavigationBarStyle::theme(UIFont::systemFontOfSize(19));
+}
+
 void GuaranteeDetailViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
-    auto navigation = navigationController();
-    if (!navigation)
+    if (!navigationController())
         return;
-    navigation->setNavigationBarHidden(false, animated);
-    navigation->navigationBar()->setBarTintColor(DesignSpace::themeBlue());
-    NSAttributes titleStyle;
-    titleStyle.font = UIFont::systemFontOfSize(19);
-    titleStyle.foregroundColor = UIColor::whiteColor();
-    navigation->navigationBar()->setTitleTextAttributes(titleStyle);
     setTitle("产品详情");
     addBackButton();
 

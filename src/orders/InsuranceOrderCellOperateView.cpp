@@ -6,8 +6,7 @@
 #include "UILabel.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
-
-using DesignSpace::RGB;
+#include "ui/Palette.h"
 
 std::shared_ptr<InsuranceOrderCellOperateView> InsuranceOrderCellOperateView::create(CGRect frame, long payStatus)
 {
@@ -43,13 +42,13 @@ void InsuranceOrderCellOperateView::setupUI()
 {
     const double W = DesignSpace::screenWidth();
     auto line = UIView::create(CGRectMake(10, 0, W - 20, 1));
-    line->setBackgroundColor(RGB(238, 238, 238));
+    line->setBackgroundColor(Palette::separatorGrey());
     line->setAlpha(0.7);
     addSubview(line);
     const CGRect right = CGRectMake(W - 104, 8, 84, 35);
     const CGRect left = CGRectMake(W - 104 - 104, 8, 84, 35);
-    const UIColor blue = DesignSpace::themeBlue();
-    const UIColor dark = RGB(63, 63, 63);
+    const UIColor blue = Palette::themeBlue();
+    const UIColor dark = Palette::textMain();
     switch (m_payStatus) {
     case 0:
         m_rightButton = buttonWithFrame(right, blue, UIColor::whiteColor(), "立即支付",
@@ -70,7 +69,7 @@ void InsuranceOrderCellOperateView::setupUI()
     }
     if (m_leftButton) {
         m_leftButton->layer()->setBorderWidth(0.5);
-        m_leftButton->layer()->setBorderColor(RGB(174, 174, 174));
+        m_leftButton->layer()->setBorderColor(Palette::textPlaceholder());
     }
 }
 

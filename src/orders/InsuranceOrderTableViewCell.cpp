@@ -4,6 +4,7 @@
 #include "orders/InsuranceOrderCellOperateView.h"
 #include "orders/InsuranceOrderCellProductView.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 std::shared_ptr<InsuranceOrderTableViewCell> InsuranceOrderTableViewCell::create(const std::string& reuseIdentifier,
                                                                                  long orderPayStatus)
@@ -29,13 +30,13 @@ double InsuranceOrderTableViewCell::cardHeight()
 void InsuranceOrderTableViewCell::setupUI()
 {
     const double W = DesignSpace::screenWidth();
-    auto gap = UIView::create(CGRectMake(0, 0, W, 10));
-    gap->setBackgroundColor(DesignSpace::RGB(238, 238, 238));
-    contentView()->addSubview(gap);
-    m_productView = InsuranceOrderCellProductView::create(CGRectMake(0, 10, W, cardHeight() - 10));
+    m_column.emplace(contentView());
+    auto gap = m_column->add(UIView::create(CGRectMake(0, 0, W, 0)), 10);
+    gap->setBackgroundColor(Palette::separatorGrey());
+    m_productView = InsuranceOrderCellProductView::create(CGRectMake(0, 0, W, cardHeight() - 10));
     m_productView->setOrderPayStatus(m_orderPayStatus);
     m_productView->setDelegate(weakSelf(this));
-    contentView()->addSubview(m_productView);
+    m_column->add(m_productView);
     if (m_orderPayStatus == 0 || m_orderPayStatus == 2)
         addOperationView(m_orderPayStatus);
 }
@@ -43,11 +44,11 @@ void InsuranceOrderTableViewCell::setupUI()
 void InsuranceOrderTableViewCell::addOperationView(long payStatus)
 {
     const double W = DesignSpace::screenWidth();
-    m_operationView = InsuranceOrderCellOperateView::create(
-        CGRectMake(0, CGRectGetMaxY(m_productView->frame()), W, InsuranceOrderCellOperateView::kHeight), payStatus);
+    m_operationView =
+        InsuranceOrderCellOperateView::create(CGRectMake(0, 0, W, InsuranceOrderCellOperateView::kHeight), payStatus);
     m_operationView->setDelegate(weakSelf(this));
     m_operationView->setIndexPath(m_indexPath);
-    contentView()->addSubview(m_operationView);
+    m_column->add(m_operationView);
 }
 
 void InsuranceOrderTableViewCell::setIndexPath(const NSIndexPath& indexPath)

@@ -6,8 +6,10 @@
 #include "orders/InsuranceOrderCellProductViewDelegate.h"
 #include "orders/InsuranceOrderModel.h"
 #include "orders/InsuranceOrderTableViewCellDelegate.h"
+#include "ui/ColumnLayout.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class InsuranceOrderCellOperateView;
@@ -70,4 +72,6 @@ private:
     InsuranceOrderModel m_orderModel;
     std::shared_ptr<InsuranceOrderCellProductView> m_productView;
     std::shared_ptr<InsuranceOrderCellOperateView> m_operationView;
+    // The grey gap, the product card and the actions, top to bottom.
+    std::optional<ColumnLayout> m_column;
 };

@@ -27,13 +27,12 @@
 #include "orders/OrderInsuredViewController.h"
 #include "orders/PayForInsuranceOrderViewController.h"
 #include "ui/DesignSpace.h"
-#include "ui/ThemeNavigationBar.h"
-#include "ui/UILabelCustom.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
+#include "ui/ViewFactory.h"
 
 #include <cstdio>
 #include <cstdlib>
-
-using DesignSpace::RGB;
 
 namespace {
 
@@ -105,7 +104,7 @@ void MyOrderViewController::setupUI()
 {
     const double W = DesignSpace::screenWidth();
     const double H = DesignSpace::screenHeight();
-    m_titleScrollView = ScrollViewWithTitle::create(CGRectMake(0, 0, W, H - 64), 40);
+    m_titleScrollView = ScrollViewWithTitle::create(CGRectMake(0, 0, W, H - Metrics::kTopBarsHeight), 40);
     m_titleScrollView->setDelegate(weakSelf(this));
     std::vector<std::shared_ptr<UIView>> pages;
     for (long tab = 0; tab < 3; ++tab) {
@@ -134,7 +133,8 @@ void MyOrderViewController::setupUI()
     navigationItem()->setRightBarButtonItem(m_manageBarButtonItem);
 
     const double top = DesignSpace::y(40);
-    m_noOrderView = NoOrderView::create(CGRectMake(0, top, W, view()->frame().size.height - 64 - top));
+    m_noOrderView =
+        NoOrderView::create(CGRectMake(0, top, W, view()->frame().size.height - Metrics::kTopBarsHeight - top));
     view()->addSubview(m_noOrderView);
     setupBottomBar();
 }
@@ -146,12 +146,13 @@ void MyOrderViewController::setupBottomBar()
     using DesignSpace::y;
     const double W = DesignSpace::screenWidth();
     const double barHeight = y(kBarHeight);
-    m_deleteView = UIView::create(CGRectMake(0, view()->frame().size.height - 64 - barHeight, W, barHeight));
+    m_deleteView =
+        UIView::create(CGRectMake(0, view()->frame().size.height - Metrics::kTopBarsHeight - barHeight, W, barHeight));
     m_deleteView->setBackgroundColor(UIColor::whiteColor());
 
     m_selectAllButton = UIButton::create(CGRectMake(x(13), y(17), x(50), y(17)));
     m_selectAllButton->setTitle("全选", UIControlStateNormal);
-    m_selectAllButton->setTitleColor(RGB(63, 63, 63), UIControlStateNormal);
+    m_selectAllButton->setTitleColor(Palette::textMain(), UIControlStateNormal);
     m_selectAllButton->titleLabel()->setFont(UIFont::systemFontOfSize(fontSize(15)));
     m_selectAllButton->setImage(UIImage::imageNamed("message_manager_normal"), UIControlStateNormal);
     m_selectAllButton->setImage(UIImage::imageNamed("userCenter_selected"), UIControlStateSelected);
@@ -159,15 +160,17 @@ void MyOrderViewController::setupBottomBar()
     m_selectAllButton->addTarget(weakAction(this, &MyOrderViewController::selectAll), UIControlEventTouchUpInside);
     m_deleteView->addSubview(m_selectAllButton);
 
-    auto amount = UILabelCustom::createLabelWithFrame(CGRectMake(x(83), 0, x(35), barHeight), RGB(63, 63, 63), 15);
+    auto amount =
+        ViewFactory::label(CGRectMake(x(83), 0, x(35), barHeight), ViewFactory::bodyLabel(Palette::textMain(), 15));
     amount->setText("金额:");
     m_deleteView->addSubview(amount);
-    m_priceLab = UILabelCustom::createLabelWithFrame(CGRectMake(x(125), 0, x(80), barHeight), RGB(254, 111, 95), 15);
+    m_priceLab =
+        ViewFactory::label(CGRectMake(x(125), 0, x(80), barHeight), ViewFactory::bodyLabel(Palette::priceRed(), 15));
     m_priceLab->setText("￥0.00");
     m_deleteView->addSubview(m_priceLab);
 
     m_payButton = UIButton::create(CGRectMake(x(293), 0, x(83), barHeight));
-    m_payButton->setBackgroundColor(DesignSpace::themeBlue());
+    m_payButton->setBackgroundColor(Palette::themeBlue());
     m_payButton->setTitle("立即支付", UIControlStateNormal);
     m_payButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_payButton->titleLabel()->setFont(UIFont::systemFontOfSize(fontSize(15)));
@@ -175,7 +178,7 @@ void MyOrderViewController::setupBottomBar()
     m_deleteView->addSubview(m_payButton);
 
     m_deleteButton = UIButton::create(CGRectMake(x(208), 0, x(84), barHeight));
-    m_deleteButton->setBackgroundColor(RGB(255, 82, 63));
+    m_deleteButton->setBackgroundColor(Palette::deleteRed());
     m_deleteButton->setTitle("删除", UIControlStateNormal);
     m_deleteButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_deleteButton->titleLabel()->setFont(UIFont::systemFontOfSize(fontSize(15)));
@@ -186,7 +189,7 @@ void MyOrderViewController::setupBottomBar()
 std::shared_ptr<UITableView> MyOrderViewController::tableViewWithFrame(CGRect frame, long tag)
 {
     auto table = UITableView::create(frame, UITableViewStyle::Plain);
-    table->setBackgroundColor(RGB(238, 238, 238));
+    table->setBackgroundColor(Palette::separatorGrey());
     table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     table->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
     table->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
@@ -194,10 +197,9 @@ std::shared_ptr<UITableView> MyOrderViewController::tableViewWithFrame(CGRect fr
     return table;
 }
 
-void MyOrderViewController::viewWillAppear(bool animated)
+NavigationBarStyle MyOrderViewController::navigationBarStyle() const
 {
-    BaseViewController::viewWillAppear(animated);
-    ThemeNavigationBar::apply(*this);
+    return NavigationBarStyle::theme();
 }
 
 void MyOrderViewController::viewDidAppear(bool animated)

@@ -49,7 +49,7 @@ public:
     void setIsPaid(bool paid) { isPaid = paid; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
+    NavigationBarStyle navigationBarStyle() const override;
     void viewDidAppear(bool animated) override;
 
     // The tab shown: 0 unpaid, 1 paid, 2 surrendered.

@@ -19,11 +19,11 @@
 #include "orders/InsuranceOrderCore.h"
 #include "orders/OrderInsuranCell.h"
 #include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
 #include <cstdlib>
-
-using DesignSpace::RGB;
 
 namespace {
 
@@ -98,8 +98,8 @@ void OrderInsuredViewController::layoutAllSubviews()
         m_dataDic.contains("price") ? std::strtod(recordText(m_dataDic, "price").c_str(), nullptr) : 0.0;
     m_insuranceInfoView->showOrderSetPrice(price, static_cast<long>(m_insuredArray.size()));
 
-    m_tableView = UITableView::create(CGRectMake(0, 0, W, H - 64), UITableViewStyle::Plain);
-    m_tableView->setBackgroundColor(RGB(238, 238, 238));
+    m_tableView = UITableView::create(CGRectMake(0, 0, W, H - Metrics::kTopBarsHeight), UITableViewStyle::Plain);
+    m_tableView->setBackgroundColor(Palette::separatorGrey());
     m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     m_tableView->setTableHeaderView(m_insuranceInfoView);
     m_tableView->setContentInset(UIEdgeInsetsMake(10, 0, 50, 0));
@@ -113,8 +113,8 @@ void OrderInsuredViewController::layoutAllSubviews()
 void OrderInsuredViewController::layoutBottomBar()
 {
     const double W = DesignSpace::screenWidth();
-    auto bar =
-        UIView::create(CGRectMake(0, DesignSpace::screenHeight() - 64 - kInsuredBarHeight, W, kInsuredBarHeight));
+    auto bar = UIView::create(
+        CGRectMake(0, DesignSpace::screenHeight() - Metrics::kTopBarsHeight - kInsuredBarHeight, W, kInsuredBarHeight));
     bar->setBackgroundColor(UIColor::whiteColor());
     m_seletedAllBtn = UIButton::create(CGRectMake(13, (kInsuredBarHeight - 15) / 2, 52, 15));
     m_seletedAllBtn->addTarget(weakAction(this, &OrderInsuredViewController::selectedBtnDidClick),
@@ -126,12 +126,12 @@ void OrderInsuredViewController::layoutBottomBar()
     bar->addSubview(m_imageView);
     auto caption = UILabel::create(CGRectMake(34, (kInsuredBarHeight - 17) / 2, 100, 17));
     caption->setText("全选");
-    caption->setTextColor(RGB(63, 63, 63));
+    caption->setTextColor(Palette::textMain());
     caption->setFont(UIFont::systemFontOfSize(15));
     caption->setUserInteractionEnabled(false);
     bar->addSubview(caption);
     m_deleteBtn = UIButton::create(CGRectMake(W - 110, 0, 110, kInsuredBarHeight));
-    m_deleteBtn->setBackgroundColor(DesignSpace::themeBlue());
+    m_deleteBtn->setBackgroundColor(Palette::themeBlue());
     m_deleteBtn->setTitle("退保", UIControlStateNormal);
     m_deleteBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_deleteBtn->titleLabel()->setFont(UIFont::systemFontOfSize(15));
@@ -204,7 +204,7 @@ CGFloat OrderInsuredViewController::heightForHeaderInSection(UITableView*, long)
 std::shared_ptr<UIView> OrderInsuredViewController::viewForHeaderInSection(UITableView*, long)
 {
     auto gap = UIView::create(CGRectMake(0, 0, DesignSpace::screenWidth(), 10));
-    gap->setBackgroundColor(RGB(238, 238, 238));
+    gap->setBackgroundColor(Palette::separatorGrey());
     return gap;
 }
 

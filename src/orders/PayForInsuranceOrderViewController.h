@@ -31,6 +31,7 @@ public:
 
     void viewDidLoad() override;
     void payChannelView(PayChannelView* view, long channel) override;
+    NavigationBarStyle navigationBarStyle() const override;
     const char* typeName() const override { return "PayForInsuranceOrderViewController"; }
 
     const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
