@@ -44,6 +44,7 @@ constexpr long kDetailTypes[] = {GuaranteeOrderTypeUnpaidDetail, GuaranteeOrderT
                                  GuaranteeOrderTypeSurrenderedDetail};
 constexpr double kBarHeight = 50;
 constexpr long kNoRowsCode = 505;
+constexpr long kNoRecordsCode = 600;
 // A page whose orders could not be read: told, and the rows shown stay.
 constexpr const char* kUnreadableOrdersDomain = "MyOrderViewController.unreadable";
 
@@ -94,14 +95,19 @@ void MyOrderViewController::viewDidLoad()
             [tab](long page, PagedList<InsuranceOrderModel>::Loaded loaded, ServiceFailure failed) {
                 InsuranceOrderCore::queryInsuranceOrderWithType(
                     static_cast<int>(tab), static_cast<int>(page),
-                    [loaded = std::move(loaded),
-                     failed](const std::optional<std::vector<InsuranceOrderModel>>& orders) {
+                    [loaded, failed](const std::optional<std::vector<InsuranceOrderModel>>& orders) {
                         if (orders)
                             loaded(*orders);
                         else
                             failed(NSError::make(kUnreadableOrdersDomain, 0, "服务器异常"));
                     },
-                    failed);
+                    [page, loaded, failed](const NSError& error) {
+                        // "No records" for a further page is the end of the list, not a failure.
+                        if (page > 1 && error.domain == ServiceError::kServerDomain && error.code == kNoRecordsCode)
+                            loaded({});
+                        else
+                            failed(error);
+                    });
             },
             [weak = weakSelf(this), tab](const PagedList<InsuranceOrderModel>::Answer& answer) {
                 if (auto self = weak.lock())
