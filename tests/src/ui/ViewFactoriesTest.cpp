@@ -50,8 +50,7 @@ TEST_F(ViewFactoriesTest, FactoriesSetOnlyWhatTheyAreGiven)
     ButtonStyle yellow;
     yellow.titleColor = Palette::highlightYellow();
     int taps = 0;
-    auto button =
-        ViewFactory::button(CGRectZero, yellow, [&](UIControl*) { ++taps; });
+    auto button = ViewFactory::button(CGRectZero, yellow, [&](UIControl*) { ++taps; });
     EXPECT_EQ(button->titleColorForState(UIControlStateNormal), UIColor::rgb(255, 240, 0));
     EXPECT_EQ(button->backgroundImageForState(UIControlStateNormal), nullptr);
     button->setFrame(CGRectMake(10, 10, 80, 40));
