@@ -368,9 +368,14 @@ SandboxReply addInsured(const SandboxRequest& request, SandboxState& state)
         return notSignedIn();
     if (request.param("name").empty() || request.param("docNo").empty())
         return SandboxReply::failure("1", "请填写被保险人姓名和证件号码");
-    for (const auto& person : state.table("catalogue.insured"))
-        if (person["userid"] == userId && person["docNo"] == request.param("docNo"))
-            return SandboxReply::failure("1", "该证件号码的被保险人已存在");
+    for (auto& person : state.table("catalogue.insured"))
+        if (person["userid"] == userId && person["docNo"] == request.param("docNo")) {
+            // The user's own policy holder confirmed again is updated, not refused.
+            if (request.param("appliRelation") != "99")
+                return SandboxReply::failure("1", "该证件号码的被保险人已存在");
+            copyPersonFields(request, person);
+            return SandboxReply::ok(personReply(person), "修改成功");
+        }
     json person = {{"userid", userId}, {"id", std::stoll(state.nextId())}};
     copyPersonFields(request, person);
     state.table("catalogue.insured").push_back(person);

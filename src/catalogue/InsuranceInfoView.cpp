@@ -161,6 +161,11 @@ void InsuranceInfoView::setPriceLabelWithPrice(double price)
     setTwoToneText(*m_salesLabel, "价格:", format("%.2f", price));
 }
 
+void InsuranceInfoView::setPriceLabelWithPrice(Money price)
+{
+    setTwoToneText(*m_salesLabel, "价格:", price.text());
+}
+
 void InsuranceInfoView::setPriceLabelWithPrice(double price, double days)
 {
     setTwoToneText(*m_salesLabel, "价格:", priceText(price) + (days > 1 ? "元" : "元/天"));

@@ -3,6 +3,7 @@
 #include "UIView.h"
 #include "catalogue/GuaranteeModel.h"
 #include "catalogue/InsuranceDetailModel.h"
+#include "common/Money.h"
 
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ public:
     void setDetailModel(const InsuranceDetailModel& detailModel);
     // "价格:%.2f" on the right line.
     void setPriceLabelWithPrice(double price);
+    void setPriceLabelWithPrice(Money price);
     // The price per period ("元") or, for one day or less, per day ("元/天").
     void setPriceLabelWithPrice(double price, double days);
     void showOrderSetPrice(double price, long copies);

@@ -46,7 +46,7 @@ protected:
         form->setPlanName("电子保单");
         navigation->pushViewController(form, false);
         settle();
-        ASSERT_TRUE(waitFor([&] { return form->insuranceDic() != nullptr; }));
+        ASSERT_TRUE(waitFor([&] { return form->holder().has_value(); }));
     }
     // The insured-person chooser's answer.
     void choosePersons(std::vector<std::shared_ptr<InsuredModel>> persons) { form->selectInsuranceArray(persons); }
@@ -249,7 +249,7 @@ TEST_F(OrderFormSubmissionTest, HealthQuestionnaireAnswersPlaceTheOrderOrRefuseI
     const json tiers = json::array({{{"insurancemindays", 1}, {"insurancemaxdays", 30}, {"insurancefee", 10}}});
     signIn("1", "1");
     open(product("22", tiers, json::array({adults()})));
-    ASSERT_TRUE(waitFor([&] { return form->insuranceDic() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return form->holder().has_value(); }));
     pickEnd(2027, 1, 20);
     choosePersons({zhangWei()});
     ASSERT_TRUE(tap("立即支付"));
