@@ -1,5 +1,5 @@
 // The sandbox prices an order as the application does: one rounding to the cent, at the end.
-#include "OrderRoutes.h"
+#include "OrderPremium.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,169 @@
+// The premium rules: the server prices an order as the application does: the fee of the tier admitting
+// the day count times each person's ratio under the first age rule admitting them, summed, times the
+// copies, and times the days when the plan's first rule has a non-zero period type; counted exactly
+// in decimal units and rounded once to the cent at the end.
+#include "OrderPremium.h"
+
+#include "JSONParsing.h"
+#include "SandboxText.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+using nlohmann::json;
+
+std::optional<std::chrono::sys_days> civilDay(const std::string& text)
+{
+    int y = 0;
+    unsigned m = 0, d = 0;
+    if (std::sscanf(text.c_str(), "%d-%u-%u", &y, &m, &d) != 3)
+        return std::nullopt;
+    const std::chrono::year_month_day day{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+    if (!day.ok())
+        return std::nullopt;
+    return std::chrono::sys_days{day};
+}
+
+// Age in the rule's unit: whole years (a birthday counts on its day) or days counting the birth day.
+std::optional<long long> ageAt(const std::string& unit, std::chrono::sys_days birth, std::chrono::sys_days start)
+{
+    if (unit != "y")
+        return (start - birth).count() + 1;
+    const std::chrono::year_month_day b{birth}, s{start};
+    long long years = static_cast<int>(s.year()) - static_cast<int>(b.year());
+    if (std::chrono::month_day{s.month(), s.day()} < std::chrono::month_day{b.month(), b.day()})
+        --years;
+    return years;
+}
+
+bool admits(const json& rule, std::chrono::sys_days birth, std::chrono::sys_days start)
+{
+    const std::string minimum = sandboxText(rule, "minAge");
+    if (minimum.empty())
+        return false;
+    const std::string maximum = sandboxText(rule, "maxAge").empty() ? "9999999" : sandboxText(rule, "maxAge");
+    const long long low = *ageAt(sandboxText(rule, "minAgeUnitd"), birth, start);
+    const long long high = *ageAt(sandboxText(rule, "maxAgeUnit"), birth, start);
+    const bool lowOk = sandboxText(rule, "minAgeIncluded") == "0" ? low > std::atoll(minimum.c_str())
+                                                                  : low >= std::atoll(minimum.c_str());
+    const bool highOk = sandboxText(rule, "maxAgeIncluded") == "0" ? high < std::atoll(maximum.c_str())
+                                                                   : high <= std::atoll(maximum.c_str());
+    return lowOk && highOk;
+}
+
+json ageRules(const json& plan)
+{
+    const json& range = plan.contains("agerange") ? plan["agerange"] : json();
+    json rules = range.is_string() ? JSONParsing::parse(range.get<std::string>()) : range;
+    if (rules.is_object())
+        return json::array({rules});
+    return rules.is_array() ? rules : json::array();
+}
+
+using PremiumUnits = __int128; // 10^-9 of a yuan, or of a ratio
+
+constexpr PremiumUnits kPremiumBillion = 1'000'000'000;
+
+// A plain decimal text ("1.88", "0.8", "12") in billionths: digits, at most nine places, at most
+// `most` whole units. Nothing for any other text.
+std::optional<PremiumUnits> premiumBillionths(const std::string& text, PremiumUnits most)
+{
+    size_t i = 0;
+    PremiumUnits value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        if ((value = value * 10 + (text[i] - '0')) > most)
+            return std::nullopt;
+    if (i == 0)
+        return std::nullopt;
+    value *= kPremiumBillion;
+    PremiumUnits place = kPremiumBillion;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            if ((place /= 10) == 0)
+                return std::nullopt;
+            value += (text[i] - '0') * place;
+        }
+    return i == text.size() ? std::optional(value) : std::nullopt;
+}
+
+// A fee or ratio as the catalogue holds it: a decimal text, or a number read back as the shortest
+// decimal that gives it (the decimal the data was written with).
+std::optional<PremiumUnits> premiumValue(const json& value, PremiumUnits most)
+{
+    if (!value.is_number())
+        return premiumBillionths(sandboxText(value), most);
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || number < 0)
+        return std::nullopt;
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return std::nullopt;
+    return premiumBillionths(std::string(buffer, written.ptr), most);
+}
+
+} // namespace
+
+std::string orderPremiumProblem(const json& plan, const std::vector<json>& persons, const std::string& copies,
+                                const std::string& startDate, const std::string& endDate, const std::string& premium)
+{
+    const auto start = civilDay(startDate.substr(0, 10));
+    const auto end = civilDay(endDate.substr(0, 10));
+    if (!start || !end || *end < *start)
+        return "保险起止日期不正确";
+    const long long days = (*end - *start).count() + 1;
+    const json tiers = plan.value("timecosts", json::array());
+    const json rules = ageRules(plan);
+    const json* tier = nullptr;
+    for (const auto& candidate : tiers)
+        if (sandboxWholeNumber(candidate.value("insurancemindays", json())) <= days &&
+            days <= sandboxWholeNumber(candidate.value("insurancemaxdays", json())))
+            tier = &candidate;
+    if (!tier || rules.empty())
+        return "所选保险期间不在该方案的可投保天数内";
+    const long long count = std::atoll(copies.empty() ? "1" : copies.c_str());
+    const long long most = std::atoll(sandboxText(rules[0], "purchaseAmount").c_str());
+    if (count < 1 || (most > 0 && count > most))
+        return "购买份数超出该方案的上限";
+    constexpr PremiumUnits kMostYuan = 100'000'000;
+    constexpr PremiumUnits kUnitsPerCent = PremiumUnits{10'000'000'000'000'000};
+    constexpr PremiumUnits limit = kMostYuan * 100 * kUnitsPerCent;
+    const auto fee = premiumValue(tier->value("insurancefee", json()), kMostYuan);
+    if (!fee)
+        return "该保障方案暂无价格";
+    PremiumUnits sum = 0; // in 10^-18 yuan
+    for (const auto& person : persons) {
+        const auto birth = civilDay(sandboxText(person, "birthDate"));
+        const json* rule = nullptr;
+        for (const auto& candidate : rules)
+            if (!rule && birth && admits(candidate, *birth, *start))
+                rule = &candidate;
+        if (!rule)
+            return "被保险人与产品年龄限制不符";
+        const auto ratio = premiumValue(rule->value("ratio", json()), 1000);
+        if (!ratio)
+            return "该保障方案暂无价格";
+        sum += *fee * *ratio;
+        if (sum > limit)
+            return "该保障方案暂无价格";
+    }
+    const PremiumUnits perDay = sandboxWholeNumber(rules[0].value("periodType", json())) != 0 ? days : 1;
+    for (const PremiumUnits factor : {PremiumUnits{count}, perDay}) {
+        if (sum != 0 && factor > limit / sum)
+            return "该保障方案暂无价格";
+        sum *= factor;
+    }
+    const auto cents = static_cast<long long>((sum + kUnitsPerCent / 2) / kUnitsPerCent);
+    const auto sent = premiumBillionths(premium, kMostYuan);
+    constexpr PremiumUnits kUnitsPerSentCent = kPremiumBillion / 100;
+    if (!sent || *sent % kUnitsPerSentCent != 0 || static_cast<long long>(*sent / kUnitsPerSentCent) != cents)
+        return "保费与所选方案、保险期间和份数不符，应为" + sandboxYuan(cents);
+    return {};
+}
