@@ -1,8 +1,9 @@
 // The application's own calls: the version check at start-up.
-#include "SandboxModules.h"
 #include "SandboxServer.h"
 
-void registerApplicationRoutes(SandboxServer& server)
+namespace {
+
+void addRoutes(SandboxServer& server)
 {
     // "versionno" and "clientType" arrive; the reply's "msg" is the version record of the sample data.
     server.addSignedEndpoint("/application/retrieveVersion", [](const SandboxRequest& request, SandboxState& state) {
@@ -13,4 +14,11 @@ void registerApplicationRoutes(SandboxServer& server)
             version["url"] = request.withBaseURL(version["url"].get<std::string>());
         return SandboxReply::ok(version);
     });
+}
+
+} // namespace
+
+SandboxModule applicationModule()
+{
+    return {"application", nullptr, addRoutes};
 }

@@ -1,25 +1,22 @@
-#include "OrderRoutes.h"
-
+// The orders module: the insurance orders of the older core. The signed-in user's orders by payment
+// state page by page, one order's detail record, surrender, deletion, the policy check by scanned
+// code, and the order form's creation and change (priced by the premium rules). Sample orders in every
+// state are made for the sample users at start; the orders are the OrderStore's.
+#include "CatalogueStore.h"
 #include "JSONParsing.h"
+#include "OrderPremium.h"
+#include "OrderStore.h"
+#include "PeopleStore.h"
 #include "PolicyDocuments.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-// Every order lives in the table "insuranceOrders" as the detail record that "/policy/policyDetial"
-// answers ("policyNo", "state", "customer", "productplan", "users", ...) plus the owner "userId".
-// Orders that the order form created hold its request parameters and "status"; they are completed
-// into a detail record when first read.
 
 namespace {
 
@@ -27,19 +24,9 @@ using nlohmann::json;
 
 constexpr size_t kPageSize = 10;
 
-std::string text(const json& record, const char* key)
+OrderStore& orders(SandboxState& state)
 {
-    return sandboxText(record, key);
-}
-
-std::string dateText(int daysFromToday)
-{
-    std::time_t when = std::time(nullptr) + static_cast<std::time_t>(daysFromToday) * 86400;
-    std::tm local{};
-    localtime_r(&when, &local);
-    char buffer[16];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
-    return buffer;
+    return state.store<OrderStore>();
 }
 
 // The states of each list tab: unpaid, paid (being issued, issued, in force, ended), surrendered.
@@ -54,213 +41,20 @@ bool inTab(const std::string& state, const std::string& tab)
     return false;
 }
 
-json planRecord(const json& plan)
-{
-    json record = {{"id", text(plan, "id")},
-                   {"productid", text(plan, "productid")},
-                   {"sort", text(plan, "sort")},
-                   {"declaration", text(plan, "declaration")},
-                   {"rationtype", text(plan, "rationtype")},
-                   {"productplan", text(plan, "productplan")},
-                   {"srartdateisoptional", text(plan, "srartdateisoptional")},
-                   {"purchasetype", text(plan, "purchasetype")},
-                   {"agerange", text(plan, "agerange")},
-                   {"timecosts", plan.value("timecosts", json::array())}};
-    return record;
-}
-
-const json* productWithId(SandboxState& state, const std::string& id)
-{
-    for (const auto& product : state.data("catalogue/products"))
-        if (text(product, "id") == id)
-            return &product;
-    return nullptr;
-}
-
-// The product's part of a detail record.
-void fillProduct(json& order, const json& product)
-{
-    for (const char* key : {"productspecialty", "producttypeid", "productsubtypeid", "producttypename", "productimage",
-                            "productclause", "notice", "reserved1", "reserved3"})
-        order[key] = text(product, key);
-    order["productId"] = text(product, "id");
-    order["productName"] = text(product, "productname");
-    order["sales"] = text(product, "productsales");
-}
-
-// Whether a person's policy exists yet (paid and issued states).
-bool issued(const std::string& state)
-{
-    return state != "0" && state != "1" && state != "6";
-}
-
-json insuredRecord(const json& person, const std::string& policyNo, size_t index, const std::string& state,
-                   const std::string& price, const std::string& baseURL)
-{
-    const std::string epolicyno = issued(state) ? "EP" + policyNo + "-" + std::to_string(index + 1) : "";
-    return {{"id", text(person, "id")},
-            {"name", text(person, "name")},
-            {"docType", text(person, "docType")},
-            {"docNo", text(person, "docNo")},
-            {"birthDate", text(person, "birthDate")},
-            {"phoneNo", text(person, "phoneNo")},
-            {"passportcode", text(person, "passportcode")},
-            {"price", price},
-            {"epolicyno", epolicyno},
-            {"epolicyurl", epolicyno.empty() ? "" : policyDocumentURL(baseURL, epolicyno)},
-            {"policystatus", state},
-            {"surrenderby", ""}};
-}
-
-json customerRecord(const json& holder)
-{
-    return {{"customerType", text(holder, "customtype").empty() ? "1" : text(holder, "customtype")},
-            {"customerName", text(holder, "policyholder")},
-            {"docType", text(holder, "credentialstype")},
-            {"docNo", text(holder, "credentialsno")},
-            {"email", text(holder, "email")},
-            {"birthDate", text(holder, "birthdate")},
-            {"phoneNo", text(holder, "policyholderphone")},
-            {"customerFlag", ""},
-            {"postCode", ""},
-            {"sex", ""}};
-}
-
-std::string money(double yuan)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", yuan);
-    return buffer;
-}
-
-// Sample orders for the sample users who may buy: every state, both product types, three pages a tab.
-void ensureSeeded(SandboxState& state, const std::string& baseURL)
-{
-    json& marker = state.table("orders.seeded");
-    if (!marker.empty())
-        return;
-    marker.push_back(true);
-    const json& products = state.data("catalogue/products");
-    const json& people = state.data("catalogue/people");
-    if (!products.is_array() || products.empty() || !people.is_object())
-        return;
-    const std::vector<std::pair<std::string, int>> perState = {{"0", 26}, {"1", 4}, {"2", 6}, {"3", 8},
-                                                               {"4", 12}, {"5", 5}, {"6", 3}, {"7", 12}};
-    int serial = 0;
-    // The traveller, the tour guide and the approved company; a user without people of its own buys
-    // for the traveller's.
-    for (const std::string userId : {"1", "2", "3"}) {
-        const json holder = people["holders"].value(userId, people["holders"].value("1", json::object()));
-        const json insured = people["insured"].value(userId, people["insured"].value("1", json::array()));
-        for (const auto& [orderState, count] : perState) {
-            for (int i = 0; i < count; ++i, ++serial) {
-                const json& product = products[static_cast<size_t>(serial * 7) % products.size()];
-                const json plans = product.value("productplans", json::array());
-                if (plans.empty() || insured.empty())
-                    continue;
-                char number[32];
-                std::snprintf(number, sizeof number, "TRXS%02d%04d", std::stoi(userId), serial);
-                const size_t persons = 1 + static_cast<size_t>(serial) % std::min<size_t>(3, insured.size());
-                const double unit = 9.0 + (serial % 5) * 4.5;
-                json order;
-                order["policyNo"] = number;
-                order["userId"] = userId;
-                fillProduct(order, product);
-                order["productplan"] = planRecord(plans[0]);
-                order["count"] = "1";
-                order["state"] = orderState;
-                const int start = orderState == "0" ? 3 + i : -30 * (i + 1);
-                order["startDate"] = dateText(start);
-                order["endDate"] = dateText(start + 6);
-                order["buyDate"] = dateText(std::min(start, 0) - 2);
-                order["customer"] = customerRecord(holder);
-                order["noticePhone"] = text(holder, "policyholderphone");
-                order["email"] = text(holder, "email");
-                order["users"] = json::array();
-                for (size_t p = 0; p < persons; ++p)
-                    order["users"].push_back(insuredRecord(insured[p], number, p, orderState, money(unit), baseURL));
-                order["usersCount"] = std::to_string(persons);
-                order["price"] = money(unit * static_cast<double>(persons));
-                order["epolicyno"] = issued(orderState) ? text(order["users"][0], "epolicyno") : "";
-                order["epolicyurl"] = issued(orderState) ? text(order["users"][0], "epolicyurl") : "";
-                order["reserved4"] = "退保后保障即时终止，保费将在3个工作日内原路退回。";
-                order["trivalline"] = "";
-                order["trivalno"] = "";
-                order["random"] = "";
-                state.table("insuranceOrders").push_back(std::move(order));
-            }
-        }
-    }
-}
-
-// Completes an order that the order form created (its request parameters) into a detail record.
-void complete(json& order, SandboxState& state)
-{
-    if (order.contains("state"))
-        return;
-    order["state"] = text(order, "status").empty() ? "0" : text(order, "status");
-    if (const json* product = productWithId(state, text(order, "productId"))) {
-        fillProduct(order, *product);
-        for (const auto& plan : product->value("productplans", json::array()))
-            if (text(plan, "id") == text(order, "productPlanId"))
-                order["productplan"] = planRecord(plan);
-    }
-    order["customer"] = {{"customerType", text(order, "customType").empty() ? "1" : text(order, "customType")},
-                         {"customerName", text(order, "name")},
-                         {"docType", text(order, "docType")},
-                         {"docNo", text(order, "docNo")},
-                         {"email", text(order, "email")},
-                         {"birthDate", text(order, "birthDate")},
-                         {"phoneNo", text(order, "phoneNo")}};
-    order["users"] = json::array();
-    const json ids = JSONParsing::parse(text(order, "policyUserIdJson"));
-    const json& people = state.table("catalogue.insured");
-    if (ids.is_array())
-        for (const auto& id : ids)
-            for (const auto& person : people)
-                if (text(person, "id") == (id.is_string() ? id.get<std::string>() : id.dump()))
-                    order["users"].push_back(
-                        insuredRecord(person, text(order, "policyNo"), order["users"].size(), "0", "", ""));
-    order["usersCount"] = std::to_string(order["users"].size());
-    // Each person's share of the premium, in cents; the first takes what does not divide evenly.
-    const long long total = std::llround(std::atof(text(order, "price").c_str()) * 100);
-    const long long persons = static_cast<long long>(order["users"].size());
-    for (long long p = 0; p < persons; ++p) {
-        const long long share = total / persons + (p == 0 ? total % persons : 0);
-        order["users"][static_cast<size_t>(p)]["price"] = money(static_cast<double>(share) / 100);
-    }
-    order["buyDate"] = dateText(0);
-    order["epolicyno"] = "";
-    order["epolicyurl"] = "";
-}
-
-json* orderWithNumber(SandboxState& state, const std::string& policyNo, const std::string& baseURL)
-{
-    ensureSeeded(state, baseURL);
-    for (auto& order : state.table("insuranceOrders"))
-        if (text(order, "policyNo") == policyNo) {
-            complete(order, state);
-            return &order;
-        }
-    return nullptr;
-}
-
 SandboxReply myPolicy(const SandboxRequest& request, SandboxState& state)
 {
-    ensureSeeded(state, request.baseURL);
     const std::string userId = request.param("userId");
     const std::string tab = request.param("type");
     const long page = std::strtol(request.param("pageIndex", "1").c_str(), nullptr, 10);
-    if (userId.empty() || userId == "0")
-        return SandboxReply::failure("1", "请先登录");
+    if (!isSignedIn(userId))
+        return SandboxReply::notSignedIn();
     if (page < 1 || page > 100000)
         return SandboxReply::failure("1", "页码不正确");
     std::vector<json> mine;
-    for (auto& order : state.table("insuranceOrders")) {
-        if (text(order, "userId") != userId)
+    for (const auto& order : orders(state).all()) {
+        if (sandboxText(order, "userId") != userId)
             continue;
-        complete(order, state);
-        if (inTab(text(order, "state"), tab))
+        if (inTab(sandboxText(order, "state"), tab))
             mine.push_back(order);
     }
     const size_t first = static_cast<size_t>(page - 1) * kPageSize;
@@ -274,7 +68,7 @@ SandboxReply myPolicy(const SandboxRequest& request, SandboxState& state)
 
 SandboxReply policyDetail(const SandboxRequest& request, SandboxState& state)
 {
-    json* order = orderWithNumber(state, request.param("policyNo"), request.baseURL);
+    json* order = orders(state).find(request.param("policyNo"));
     if (!order)
         return SandboxReply::failure("1", "订单不存在");
     json record = *order;
@@ -289,30 +83,20 @@ SandboxReply surrender(const SandboxRequest& request, SandboxState& state)
         const json numbers = JSONParsing::parse(request.param("policyNo"));
         if (!numbers.is_array() || numbers.empty())
             return SandboxReply::failure("1", "请选择要退保的被保险人");
-        size_t surrendered = 0;
-        ensureSeeded(state, request.baseURL);
-        for (auto& order : state.table("insuranceOrders")) {
-            if (!order.contains("users") || !order["users"].is_array())
-                continue;
-            for (auto& person : order["users"])
-                for (const auto& number : numbers)
-                    if (number.is_string() && !text(person, "epolicyno").empty() &&
-                        text(person, "epolicyno") == number.get<std::string>()) {
-                        person["policystatus"] = "4";
-                        ++surrendered;
-                    }
-        }
-        return surrendered ? SandboxReply::ok(nullptr, "退保成功") : SandboxReply::failure("1", "未找到可退保的保单");
+        std::vector<std::string> epolicynos;
+        for (const auto& number : numbers)
+            if (number.is_string())
+                epolicynos.push_back(number.get<std::string>());
+        return orders(state).surrenderPolicies(epolicynos) ? SandboxReply::ok(nullptr, "退保成功")
+                                                           : SandboxReply::failure("1", "未找到可退保的保单");
     }
-    json* order = orderWithNumber(state, request.param("policyNo"), request.baseURL);
+    json* order = orders(state).find(request.param("policyNo"));
     if (!order)
         return SandboxReply::failure("1", "订单不存在");
-    const std::string current = text(*order, "state");
+    const std::string current = sandboxText(*order, "state");
     if (current != "2" && current != "3")
         return SandboxReply::failure("1", "该订单当前状态不可退保");
-    (*order)["state"] = "4";
-    for (auto& person : (*order)["users"])
-        person["policystatus"] = "4";
+    orders(state).surrender(*order);
     return SandboxReply::ok(nullptr, "退保成功");
 }
 
@@ -321,19 +105,11 @@ SandboxReply deletePolicy(const SandboxRequest& request, SandboxState& state)
     const json numbers = JSONParsing::parse(request.param("policyNosJson"));
     if (!numbers.is_array() || numbers.empty())
         return SandboxReply::failure("1", "请选择要删除的订单");
-    ensureSeeded(state, request.baseURL);
-    json& orders = state.table("insuranceOrders");
-    const size_t before = orders.size();
-    for (const auto& number : numbers) {
-        if (!number.is_string())
-            continue;
-        for (auto it = orders.begin(); it != orders.end(); ++it)
-            if (text(*it, "policyNo") == number.get<std::string>()) {
-                orders.erase(it);
-                break;
-            }
-    }
-    if (orders.size() == before)
+    bool removed = false;
+    for (const auto& number : numbers)
+        if (number.is_string() && orders(state).remove(number.get<std::string>()))
+            removed = true;
+    if (!removed)
         return SandboxReply::failure("1", "订单不存在");
     return SandboxReply::ok(nullptr, "删除成功");
 }
@@ -361,13 +137,13 @@ std::optional<std::pair<const json*, const json*>> policyOfCode(SandboxState& st
         if (content == code.code)
             printed = &code;
     int skip = printed ? printed->skip : 0;
-    for (const auto& order : state.table("insuranceOrders")) {
+    for (const auto& order : orders(state).all()) {
         if (!order.contains("users") || !order.at("users").is_array())
             continue;
         for (const auto& person : order.at("users")) {
-            const bool named = printed ? text(person, "policystatus") == printed->state && skip-- == 0
-                                       : text(person, "epolicyno") == content;
-            if (named && !text(person, "epolicyno").empty())
+            const bool named = printed ? sandboxText(person, "policystatus") == printed->state && skip-- == 0
+                                       : sandboxText(person, "epolicyno") == content;
+            if (named && !sandboxText(person, "epolicyno").empty())
                 return std::make_pair(&order, &person);
         }
     }
@@ -376,158 +152,177 @@ std::optional<std::pair<const json*, const json*>> policyOfCode(SandboxState& st
 
 SandboxReply checkByQRcode(const SandboxRequest& request, SandboxState& state)
 {
-    ensureSeeded(state, request.baseURL);
     const auto found = policyOfCode(state, request.param("content"));
     if (!found)
         return SandboxReply::ok({{"resultCode", "3"}, {"resultMsg", "未查询到该保单信息"}});
     const json& order = *found->first;
     const json& person = *found->second;
-    const std::string policyState = text(person, "policystatus");
+    const std::string policyState = sandboxText(person, "policystatus");
     return SandboxReply::ok(
         {{"resultCode", "0"},
          {"resultMsg", "保单真实有效"},
-         {"Name", text(person, "name")},
-         {"DocNo", text(person, "passportcode").empty() ? text(person, "docNo") : text(person, "passportcode")},
-         {"StartDate", text(order, "startDate")},
+         {"Name", sandboxText(person, "name")},
+         {"DocNo", sandboxText(person, "passportcode").empty() ? sandboxText(person, "docNo")
+                                                               : sandboxText(person, "passportcode")},
+         {"StartDate", sandboxText(order, "startDate")},
          {"PolicyStatus", std::strtol(policyState.c_str(), nullptr, 10)}});
 }
 
-// ---------------------------------------------------------------- premium check
+// ---------------------------------------------------------------- creation and change
 
-// The server prices an order as the application does: the fee of the tier admitting the day count,
-// times each person's ratio under the first age rule admitting them (to the cent), times the copies,
-// and times the days when the plan's first rule has a non-zero period type.
-
-std::optional<std::chrono::sys_days> civilDay(const std::string& text)
+// The holder a user last ordered with becomes the stored policy holder.
+void rememberHolder(const SandboxRequest& request, SandboxState& state, const std::string& userId)
 {
-    int y = 0;
-    unsigned m = 0, d = 0;
-    if (std::sscanf(text.c_str(), "%d-%u-%u", &y, &m, &d) != 3)
-        return std::nullopt;
-    const std::chrono::year_month_day day{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-    if (!day.ok())
-        return std::nullopt;
-    return std::chrono::sys_days{day};
+    if (!request.hasParam("name"))
+        return;
+    json holder = {{"policyholder", request.param("name")},
+                   {"credentialstype", request.param("docType")},
+                   {"credentialsno", request.param("docNo")},
+                   {"birthdate", request.param("birthDate")},
+                   {"policyholderphone", request.param("phoneNo", request.param("noticePhone"))},
+                   {"customtype", request.param("customType")},
+                   {"email", request.param("email")}};
+    state.store<PeopleStore>().rememberHolder(userId, holder);
 }
 
-double decimal(const json& value)
+std::string policyNumber(SandboxState& state)
 {
-    return value.is_number() ? value.get<double>() : std::strtod(sandboxText(value).c_str(), nullptr);
+    return "TRX" + state.clock().date(0, "%Y%m%d") + state.nextId();
 }
 
-long long wholeNumber(const json& value)
+// The saved insured persons of a user named by a JSON list of ids, in the list's order; a person the
+// user does not keep is left out.
+std::vector<json> orderPersons(SandboxState& state, const std::string& userId, const json& ids)
 {
-    return value.is_number() ? static_cast<long long>(value.get<double>())
-                             : std::strtoll(sandboxText(value).c_str(), nullptr, 10);
+    std::vector<json> persons;
+    if (!ids.is_array())
+        return persons;
+    for (const auto& id : ids)
+        if (const json* person = state.store<PeopleStore>().person(userId, sandboxText(id)))
+            persons.push_back(*person);
+    return persons;
 }
 
-// Age in the rule's unit: whole years (a birthday counts on its day) or days counting the birth day.
-std::optional<long long> ageAt(const std::string& unit, std::chrono::sys_days birth, std::chrono::sys_days start)
+// Why the order's premium does not match what its plan, period, persons and copies cost.
+std::string premiumProblem(SandboxState& state, const std::string& planId, const std::string& userId, const json& ids,
+                           const std::string& copies, const std::string& startDate, const std::string& endDate,
+                           const std::string& premium)
 {
-    if (unit != "y")
-        return (start - birth).count() + 1;
-    const std::chrono::year_month_day b{birth}, s{start};
-    long long years = static_cast<int>(s.year()) - static_cast<int>(b.year());
-    if (std::chrono::month_day{s.month(), s.day()} < std::chrono::month_day{b.month(), b.day()})
-        --years;
-    return years;
+    const json* plan = state.store<CatalogueStore>().plan(planId);
+    if (!plan)
+        return "保险计划不存在";
+    const auto persons = orderPersons(state, userId, ids);
+    if (persons.size() != ids.size())
+        return "被保险人不存在";
+    return orderPremiumProblem(*plan, persons, copies, startDate, endDate, premium);
 }
 
-bool admits(const json& rule, std::chrono::sys_days birth, std::chrono::sys_days start)
+SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
 {
-    const std::string minimum = sandboxText(rule, "minAge");
-    if (minimum.empty())
-        return false;
-    const std::string maximum = sandboxText(rule, "maxAge").empty() ? "9999999" : sandboxText(rule, "maxAge");
-    const long long low = *ageAt(sandboxText(rule, "minAgeUnitd"), birth, start);
-    const long long high = *ageAt(sandboxText(rule, "maxAgeUnit"), birth, start);
-    const bool lowOk = sandboxText(rule, "minAgeIncluded") == "0" ? low > std::atoll(minimum.c_str())
-                                                                  : low >= std::atoll(minimum.c_str());
-    const bool highOk = sandboxText(rule, "maxAgeIncluded") == "0" ? high < std::atoll(maximum.c_str())
-                                                                   : high <= std::atoll(maximum.c_str());
-    return lowOk && highOk;
+    const std::string userId = request.param("userId");
+    if (!isSignedIn(userId))
+        return SandboxReply::notSignedIn();
+    for (const char* key : {"productPlanId", "startDate", "endDate", "premium", "policyUserIdJson"})
+        if (request.param(key).empty())
+            return SandboxReply::failure("1", std::string("订单信息不完整：") + key);
+    const std::string planId = request.param("productPlanId");
+    const json* product = state.store<CatalogueStore>().productOfPlan(planId);
+    if (!product)
+        return SandboxReply::failure("1", "保险计划不存在");
+    const json insured = JSONParsing::parse(request.param("policyUserIdJson"));
+    if (!insured.is_array() || insured.empty())
+        return SandboxReply::failure("1", "请选择被保险人");
+    const std::string problem =
+        premiumProblem(state, planId, userId, insured, request.param("count", "1"), request.param("startDate"),
+                       request.param("endDate"), request.param("premium"));
+    if (!problem.empty())
+        return SandboxReply::failure("1", problem);
+
+    json order = request.parameters;
+    order["policyNo"] = policyNumber(state);
+    order["price"] = request.param("premium");
+    order["productId"] = sandboxText(*product, "id");
+    order["productName"] = sandboxField(*product, "productname");
+    order["status"] = "0";
+    json created = orders(state).add(std::move(order));
+    rememberHolder(request, state, userId);
+    return SandboxReply::ok(created, "下单成功");
 }
 
-json ageRules(const json& plan)
-{
-    const json& range = plan.contains("agerange") ? plan["agerange"] : json();
-    json rules = range.is_string() ? JSONParsing::parse(range.get<std::string>()) : range;
-    if (rules.is_object())
-        return json::array({rules});
-    return rules.is_array() ? rules : json::array();
-}
+// The fields an order change may set; the owner, number, status and product stay as they are.
+constexpr const char* kChangeableOrderKeys[] = {
+    "startDate",         "endDate",      "premium",       "saleType",
+    "docType",           "docNo",        "email",         "name",
+    "birthDate",         "customType",   "noticePhone",   "count",
+    "trivalline",        "trivalno",     "random",        "itemProvinceCode",
+    "itemProvinceCname", "itemCityCode", "itemCityCname", "itemDistrictCode",
+    "itemDistrictCname", "situation"};
 
-} // namespace
-
-std::string orderPremiumProblem(const json& plan, const std::vector<json>& persons, const std::string& copies,
-                                const std::string& startDate, const std::string& endDate, const std::string& premium)
+// A change is priced as a creation, from the changed values or, where the change leaves one out,
+// the order's own; an order without a plan is not priced.
+std::string changedPremiumProblem(const SandboxRequest& request, SandboxState& state, const json& order,
+                                  const std::string& userId)
 {
-    const auto start = civilDay(startDate.substr(0, 10));
-    const auto end = civilDay(endDate.substr(0, 10));
-    if (!start || !end || *end < *start)
-        return "保险起止日期不正确";
-    const long long days = (*end - *start).count() + 1;
-    const json tiers = plan.value("timecosts", json::array());
-    const json rules = ageRules(plan);
-    const json* tier = nullptr;
-    for (const auto& candidate : tiers)
-        if (wholeNumber(candidate.value("insurancemindays", json())) <= days &&
-            days <= wholeNumber(candidate.value("insurancemaxdays", json())))
-            tier = &candidate;
-    if (!tier || rules.empty())
-        return "所选保险期间不在该方案的可投保天数内";
-    const long long count = std::atoll(copies.empty() ? "1" : copies.c_str());
-    const long long most = std::atoll(sandboxText(rules[0], "purchaseAmount").c_str());
-    if (count < 1 || (most > 0 && count > most))
-        return "购买份数超出该方案的上限";
-    const long long fee = std::llround(decimal(tier->value("insurancefee", json())) * 100);
-    long long cents = 0;
-    for (const auto& person : persons) {
-        const auto birth = civilDay(sandboxText(person, "birthDate"));
-        const json* rule = nullptr;
-        for (const auto& candidate : rules)
-            if (!rule && birth && admits(candidate, *birth, *start))
-                rule = &candidate;
-        if (!rule)
-            return "被保险人与产品年龄限制不符";
-        const long long ratio = std::llround(decimal(rule->value("ratio", json())) * 1'000'000);
-        cents += (fee * ratio + 500'000) / 1'000'000;
+    const auto value = [&](const char* key, const char* orderKey) {
+        return request.hasParam(key) ? request.param(key) : sandboxText(order, orderKey);
+    };
+    std::string planId = sandboxText(order, "productPlanId");
+    if (planId.empty() && order.contains("productplan"))
+        planId = sandboxText(order["productplan"], "id");
+    if (planId.empty())
+        return {}; // an order of no known plan cannot be priced
+    json ids = JSONParsing::parse(value("policyUserIdsJson", "policyUserIdJson"));
+    if (!ids.is_array()) {
+        ids = json::array();
+        for (const auto& person : sandboxField(order, "users"))
+            ids.push_back(sandboxText(person, "id"));
     }
-    cents *= count * (wholeNumber(rules[0].value("periodType", json())) != 0 ? days : 1);
-    if (std::llround(decimal(json(premium)) * 100) != cents)
-        return "保费与所选方案、保险期间和份数不符，应为" + money(static_cast<double>(cents) / 100);
-    return {};
+    return premiumProblem(state, planId, userId, ids, value("count", "count"), value("startDate", "startDate"),
+                          value("endDate", "endDate"), value("premium", "price"));
 }
 
-namespace {
-
-} // namespace
-
-void ensureOrdersSeeded(SandboxState& state, const std::string& baseURL)
+SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
 {
-    ensureSeeded(state, baseURL);
+    const std::string policyNo = request.param("policyNo");
+    if (policyNo.empty())
+        return SandboxReply::failure("1", "缺少保单号");
+    const std::string userId = request.param("userid");
+    if (!isSignedIn(userId))
+        return SandboxReply::notSignedIn();
+    json* order = orders(state).find(policyNo);
+    if (!order)
+        return SandboxReply::failure("1", "订单不存在");
+    if (order->value("userId", "") != userId)
+        return SandboxReply::failure("1", "无权修改该订单");
+    if (const std::string problem = changedPremiumProblem(request, state, *order, userId); !problem.empty())
+        return SandboxReply::failure("1", problem);
+    json fields = json::object();
+    for (const char* key : kChangeableOrderKeys)
+        if (request.hasParam(key))
+            fields[key] = request.param(key);
+    if (request.hasParam("premium"))
+        fields["price"] = request.param("premium");
+    if (request.hasParam("policyUserIdsJson"))
+        fields["policyUserIdJson"] = request.param("policyUserIdsJson");
+    orders(state).change(*order, fields);
+    return SandboxReply::ok(nullptr, "修改成功");
 }
 
-void completeOrderRecord(nlohmann::json& order, SandboxState& state)
-{
-    complete(order, state);
-}
-
-void refreshOrderRecord(nlohmann::json& order, SandboxState& state)
-{
-    const json current = order.value("state", json());
-    order.erase("state");
-    complete(order, state);
-    if (!current.is_null())
-        order["state"] = current;
-}
-
-void registerOrderRoutes(SandboxServer& server)
+void addRoutes(SandboxServer& server)
 {
     server.addSignedEndpoint("/policy/myPolicy", myPolicy);
     server.addSignedEndpoint("/policy/policyDetial", policyDetail);
     server.addSignedEndpoint("/policy/surrender", surrender);
     server.addSignedEndpoint("/policy/deletePolicy", deletePolicy);
     server.addSignedEndpoint("/policyCheck/checkByQRcode", checkByQRcode);
+    server.addSignedEndpointForKey("createLocalOrder", createOrder);
+    server.addSignedEndpoint("/policy/updateOrder", updateOrder);
     registerPolicyDocuments(server);
+}
+
+} // namespace
+
+SandboxModule orderModule()
+{
+    return {"orders", [](SandboxState& state, const std::string& baseURL) { orders(state).seed(baseURL); }, addRoutes};
 }

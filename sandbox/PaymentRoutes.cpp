@@ -1,68 +1,44 @@
+// The payments module: "doWeChatRequest" and "doalipayRequest" of the newer core sign a payment
+// request for unpaid orders ("701" for an expired order, "702" with a text for one that cannot be
+// paid), and "queryPayResult" tells whether orders are paid. Payments wait in the PaymentStore until
+// the payment provider settles them (settleSandboxPayment); the orders are the OrderStore's.
 #include "PaymentRoutes.h"
 
 #include "Digest.h"
 #include "JSONParsing.h"
-#include "OrderRoutes.h"
-#include "PolicyDocuments.h"
+#include "OrderStore.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
 #include <cctype>
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
-
-// Table "payments": {"tradeNo", "channel" ("wechat"/"alipay"), "policyNos" [..], "cents", "paid",
-// "baseURL" (where the order's electronic policies will be served)}.
 
 namespace {
 
 using nlohmann::json;
 
-std::string today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[16];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
-    return buffer;
-}
+// The payments asked for: {"tradeNo", "channel" ("wechat"/"alipay"), "policyNos" [..], "cents", "paid",
+// "baseURL" (where the order's electronic policies will be served)}.
+class PaymentStore {
+public:
+    explicit PaymentStore(SandboxState&) {}
 
-// An amount of yuan written with at most two decimals, in cents; nothing for any other text.
-std::optional<int64_t> centsOf(const std::string& text)
-{
-    int64_t yuan = 0;
-    int64_t cents = 0;
-    size_t i = 0;
-    if (text.empty() || text.size() > 15)
-        return std::nullopt;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        yuan = yuan * 10 + (text[i] - '0');
-    if (i == 0)
-        return std::nullopt;
-    if (i < text.size()) {
-        if (text[i] != '.' || text.size() - i - 1 > 2 || text.size() - i - 1 == 0)
-            return std::nullopt;
-        int digits = 0;
-        for (++i; i < text.size(); ++i, ++digits) {
-            if (text[i] < '0' || text[i] > '9')
-                return std::nullopt;
-            cents = cents * 10 + (text[i] - '0');
-        }
-        if (digits == 1)
-            cents *= 10;
+    void add(json payment) { m_payments.push_back(std::move(payment)); }
+    // The payment of a trade number that is not settled yet, or null.
+    json* unsettled(const std::string& tradeNo)
+    {
+        for (auto& payment : m_payments)
+            if (sandboxText(payment, "tradeNo") == tradeNo && !payment.value("paid", false))
+                return &payment;
+        return nullptr;
     }
-    return yuan * 100 + cents;
-}
 
-std::string yuanText(int64_t cents)
-{
-    std::string fraction = std::to_string(cents % 100);
-    return std::to_string(cents / 100) + "." + (fraction.size() == 1 ? "0" + fraction : fraction);
-}
+private:
+    json m_payments = json::array();
+};
 
 // The order numbers of a payment request: one number (type "0") or a JSON array of them (type "1").
 std::optional<std::vector<std::string>> numbersOf(const std::string& policyNo, const std::string& payType)
@@ -89,18 +65,12 @@ std::optional<std::vector<std::string>> numbersOf(const std::string& policyNo, c
 
 json* orderNumbered(SandboxState& state, const std::string& number)
 {
-    for (auto& order : state.table("insuranceOrders"))
-        if (sandboxText(order, "policyNo") == number)
-            return &order;
-    return nullptr;
+    return state.store<OrderStore>().find(number);
 }
 
 std::string stateOf(const json& order)
 {
-    if (order.contains("state"))
-        return sandboxText(order, "state");
-    const std::string status = sandboxText(order, "status");
-    return status.empty() ? "0" : status;
+    return sandboxText(order, "state");
 }
 
 std::string merchant(SandboxState& state, const char* key)
@@ -124,7 +94,7 @@ json wechatPayload(SandboxState& state, const std::string& tradeNo)
 {
     json fields = {{"appid", "sandbox"},      {"noncestr", md5Hex(tradeNo + "nonce").substr(0, 16)},
                    {"package", "Sign=WXPay"}, {"partnerid", merchant(state, "wechatPartnerId")},
-                   {"prepayid", tradeNo},     {"timestamp", static_cast<int64_t>(std::time(nullptr))}};
+                   {"prepayid", tradeNo},     {"timestamp", static_cast<int64_t>(state.clock().now())}};
     std::string sign = md5Hex(pairText(fields) + "&key=" + merchant(state, "wechatKey"));
     for (auto& c : sign)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -137,7 +107,7 @@ std::string alipayOrder(SandboxState& state, const std::string& tradeNo, int64_t
 {
     const std::string text =
         "partner=\"" + merchant(state, "alipayPartner") + "\"&seller_id=\"" + merchant(state, "alipaySeller") +
-        "\"&out_trade_no=\"" + tradeNo + "\"&subject=\"Travonix\"&body=\"Travonix\"&total_fee=\"" + yuanText(cents) +
+        "\"&out_trade_no=\"" + tradeNo + "\"&subject=\"Travonix\"&body=\"Travonix\"&total_fee=\"" + sandboxYuan(cents) +
         "\"&notify_url=\"" + baseURL + "/travonix/pay/notify" +
         "\"&service=\"mobile.securitypay.pay\"&payment_type=\"1\"&_input_charset=\"utf-8\"" + "&it_b_pay=\"30m\"";
     return text + "&sign=\"" + md5Hex(text + merchant(state, "alipayKey")) + "\"&sign_type=\"MD5\"";
@@ -145,11 +115,10 @@ std::string alipayOrder(SandboxState& state, const std::string& tradeNo, int64_t
 
 SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, const char* channel)
 {
-    ensureOrdersSeeded(state, request.baseURL);
     const auto numbers = numbersOf(request.param("policyNo"), request.param("payType"));
     if (!numbers)
         return SandboxReply::failure("1", "支付参数不正确");
-    const auto price = centsOf(request.param("price"));
+    const auto price = sandboxCents(request.param("price"));
     if (!price)
         return SandboxReply::failure("1", "支付金额不正确");
     int64_t total = 0;
@@ -159,11 +128,10 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
             return SandboxReply::failure("702", "订单" + number + "不存在");
         if (stateOf(*order) != "0")
             return SandboxReply::failure("702", "订单" + number + "已支付或已失效,无法支付");
-        completeOrderRecord(*order, state);
         const std::string start = sandboxText(*order, "startDate");
-        if (!start.empty() && start < today())
+        if (!start.empty() && start < state.clock().today())
             return SandboxReply::failure("701", "订单已失效");
-        const auto cents = centsOf(sandboxText(*order, "price"));
+        const auto cents = sandboxCents(sandboxText(*order, "price"));
         if (!cents)
             return SandboxReply::failure("702", "订单" + number + "金额异常");
         total += *cents;
@@ -171,13 +139,12 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
     if (total != *price)
         return SandboxReply::failure("702", "支付金额与订单金额不符");
     const std::string tradeNo = std::string(channel == std::string("wechat") ? "wx" : "ali") + state.nextId();
-    state.table("payments")
-        .push_back({{"tradeNo", tradeNo},
-                    {"channel", channel},
-                    {"policyNos", *numbers},
-                    {"cents", total},
-                    {"paid", false},
-                    {"baseURL", request.baseURL}});
+    state.store<PaymentStore>().add({{"tradeNo", tradeNo},
+                                     {"channel", channel},
+                                     {"policyNos", *numbers},
+                                     {"cents", total},
+                                     {"paid", false},
+                                     {"baseURL", request.baseURL}});
     if (channel == std::string("wechat"))
         return SandboxReply::ok(wechatPayload(state, tradeNo));
     return SandboxReply::ok(alipayOrder(state, tradeNo, total, request.baseURL));
@@ -195,7 +162,6 @@ SandboxReply doalipayRequest(const SandboxRequest& request, SandboxState& state)
 
 SandboxReply queryPayResult(const SandboxRequest& request, SandboxState& state)
 {
-    ensureOrdersSeeded(state, request.baseURL);
     const auto numbers = numbersOf(request.param("policyNo"), request.param("payType"));
     if (!numbers)
         return SandboxReply::failure("1", "支付参数不正确");
@@ -222,37 +188,28 @@ std::string tradeNumberOf(const std::string& trade)
 
 bool settleSandboxPayment(SandboxState& state, const std::string& trade)
 {
-    const std::string tradeNo = tradeNumberOf(trade);
-    for (auto& payment : state.table("payments")) {
-        if (sandboxText(payment, "tradeNo") != tradeNo || payment.value("paid", false))
-            continue;
-        payment["paid"] = true;
-        for (const auto& number : payment["policyNos"]) {
-            json* order = orderNumbered(state, number.get<std::string>());
-            if (!order)
-                continue;
-            completeOrderRecord(*order, state);
-            (*order)["state"] = "2";
-            size_t index = 0;
-            for (auto& person : (*order)["users"]) {
-                person["policystatus"] = "2";
-                person["epolicyno"] = "EP" + number.get<std::string>() + "-" + std::to_string(++index);
-                person["epolicyurl"] =
-                    policyDocumentURL(sandboxText(payment, "baseURL"), sandboxText(person, "epolicyno"));
-            }
-            if (!(*order)["users"].empty()) {
-                (*order)["epolicyno"] = (*order)["users"][0]["epolicyno"];
-                (*order)["epolicyurl"] = (*order)["users"][0]["epolicyurl"];
-            }
-        }
-        return true;
-    }
-    return false;
+    json* payment = state.store<PaymentStore>().unsettled(tradeNumberOf(trade));
+    if (!payment)
+        return false;
+    (*payment)["paid"] = true;
+    for (const auto& number : (*payment)["policyNos"])
+        if (json* order = orderNumbered(state, number.get<std::string>()))
+            state.store<OrderStore>().issue(*order, sandboxText(*payment, "baseURL"));
+    return true;
 }
 
-void registerPaymentRoutes(SandboxServer& server)
+namespace {
+
+void addRoutes(SandboxServer& server)
 {
     server.addSignedEndpointForKey("doWeChatRequest", doWeChatRequest);
     server.addSignedEndpointForKey("doalipayRequest", doalipayRequest);
     server.addSignedEndpointForKey("queryPayResult", queryPayResult);
+}
+
+} // namespace
+
+SandboxModule paymentModule()
+{
+    return {"payments", nullptr, addRoutes};
 }

@@ -1,8 +1,9 @@
 // Picture lists (banners, menu pictures, featured items) and the flight city list.
-#include "SandboxModules.h"
 #include "SandboxServer.h"
 
-void registerPictureRoutes(SandboxServer& server)
+namespace {
+
+void addRoutes(SandboxServer& server)
 {
     // "pictureType" chooses the list: "1" to "3" the Home screen's, "4" the banner carousels.
     server.addSignedEndpointForKey("getCircleImage", [](const SandboxRequest& request, SandboxState& state) {
@@ -22,4 +23,11 @@ void registerPictureRoutes(SandboxServer& server)
             return SandboxReply::failure("600", "暂无数据");
         return SandboxReply::ok(cities);
     });
+}
+
+} // namespace
+
+SandboxModule pictureModule()
+{
+    return {"pictures", nullptr, addRoutes};
 }

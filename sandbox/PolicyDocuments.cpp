@@ -1,6 +1,6 @@
 #include "PolicyDocuments.h"
 
-#include "OrderRoutes.h"
+#include "OrderStore.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
@@ -13,12 +13,6 @@
 namespace {
 
 using nlohmann::json;
-
-// Orders in these states are unpaid or cancelled: they have no policy yet.
-bool issuedState(const std::string& state)
-{
-    return !state.empty() && state != "0" && state != "1" && state != "6";
-}
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -103,8 +97,8 @@ std::string makePolicyDocument(const json& order, const json& person)
 
 std::optional<IssuedPolicy> findIssuedPolicy(SandboxState& state, const std::string& epolicyno)
 {
-    for (const auto& order : state.table("insuranceOrders")) {
-        if (!issuedState(sandboxText(order, "state")))
+    for (const auto& order : state.store<OrderStore>().all()) {
+        if (!OrderStore::isIssuedState(sandboxText(order, "state")))
             continue;
         for (const auto& person : order.value("users", json::array()))
             if (sandboxText(person, "epolicyno") == epolicyno)
@@ -120,19 +114,15 @@ std::string policyDocumentURL(const std::string& baseURL, const std::string& epo
 
 void registerPolicyDocuments(SandboxServer& server)
 {
-    server.http().Get(R"(/travonixweb/policies/([A-Za-z0-9-]+)\.pdf)",
-                      [&server](const httplib::Request& request, httplib::Response& response) {
-                          const std::string number = request.matches[1];
-                          const std::string base = "http://" + request.get_header_value("Host");
-                          auto policy = server.withState([&](SandboxState& state) {
-                              ensureOrdersSeeded(state, base);
-                              return findIssuedPolicy(state, number);
-                          });
-                          if (!policy) {
-                              response.status = 404;
-                              response.set_content("no such electronic policy", "text/plain; charset=utf-8");
-                              return;
-                          }
-                          response.set_content(makePolicyDocument(policy->order, policy->person), "application/pdf");
-                      });
+    server.http().Get(R"(/travonixweb/policies/([A-Za-z0-9-]+)\.pdf)", [&server](const httplib::Request& request,
+                                                                                 httplib::Response& response) {
+        const std::string number = request.matches[1];
+        auto policy = server.withState([&](SandboxState& state) { return findIssuedPolicy(state, number); });
+        if (!policy) {
+            response.status = 404;
+            response.set_content("no such electronic policy", "text/plain; charset=utf-8");
+            return;
+        }
+        response.set_content(makePolicyDocument(policy->order, policy->person), "application/pdf");
+    });
 }

@@ -1,16 +1,22 @@
 #include "SandboxModules.h"
 
-#include "AccountRoutes.h"
-#include "CatalogueRoutes.h"
-#include "OrderRoutes.h"
-#include "PaymentRoutes.h"
+#include "SandboxServer.h"
+
+#define SANDBOX_MODULE(name) SandboxModule name();
+#include "SandboxModuleList.h"
+#undef SANDBOX_MODULE
+
+std::vector<SandboxModule> sandboxModules()
+{
+#define SANDBOX_MODULE(name) name(),
+    return {
+#include "SandboxModuleList.h"
+    };
+#undef SANDBOX_MODULE
+}
 
 void registerAllModules(SandboxServer& server)
 {
-    registerApplicationRoutes(server);
-    registerPictureRoutes(server);
-    registerCatalogueRoutes(server);
-    registerAccountRoutes(server);
-    registerOrderRoutes(server);
-    registerPaymentRoutes(server);
+    for (auto& module : sandboxModules())
+        server.addModule(std::move(module));
 }

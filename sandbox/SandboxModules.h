@@ -1,9 +1,13 @@
 #pragma once
 
+#include "SandboxModule.h"
+
+#include <vector>
+
 class SandboxServer;
 
-// Every module's endpoints, one register function per module file.
-void registerAllModules(SandboxServer& server);
+// Every module of SandboxModuleList.h, in its order.
+std::vector<SandboxModule> sandboxModules();
 
-void registerApplicationRoutes(SandboxServer& server);
-void registerPictureRoutes(SandboxServer& server);
+// Adds every module to the server (their routes now, their seeds when it starts).
+void registerAllModules(SandboxServer& server);

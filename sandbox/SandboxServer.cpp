@@ -175,6 +175,25 @@ std::string SandboxServer::pathForKey(const std::string& urlKey) const
     return m_urlKeys.is_object() && it != m_urlKeys.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+void SandboxServer::addModule(SandboxModule module)
+{
+    if (module.routes)
+        module.routes(*this);
+    if (!module.seed)
+        return;
+    m_unseeded.push_back(std::move(module));
+    if (isRunning())
+        seedModules();
+}
+
+void SandboxServer::seedModules()
+{
+    std::lock_guard lock(m_stateMutex);
+    for (auto& module : m_unseeded)
+        module.seed(m_state, baseURL());
+    m_unseeded.clear();
+}
+
 void SandboxServer::addSignedEndpoint(const std::string& path, SignedHandler handler)
 {
     std::lock_guard lock(m_endpointMutex);
@@ -237,6 +256,7 @@ bool SandboxServer::start()
         return false;
     }
     m_port = port;
+    seedModules();
     m_connections->start();
     m_running = true;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SandboxConnections.h"
+#include "SandboxModule.h"
 #include "SandboxState.h"
 
 #include <httplib.h>
@@ -50,7 +51,15 @@ struct SandboxReply {
 
     static SandboxReply ok(nlohmann::json msg = nullptr, std::string message = "成功");
     static SandboxReply failure(std::string code, std::string message, nlohmann::json msg = nullptr);
+    // The answer to a call that needs a signed-in user and names none.
+    static SandboxReply notSignedIn() { return failure("1", "请先登录"); }
 };
+
+// Whether a user id parameter names a user ("0" and empty name nobody).
+inline bool isSignedIn(const std::string& userId)
+{
+    return !userId.empty() && userId != "0";
+}
 
 // A request as it reached the server, for tests that look at what was sent. The server keeps the
 // latest kMaxRecords of them, each body cut to kMaxRecordedBodyBytes.
@@ -63,8 +72,8 @@ struct SandboxRecord {
     bool signatureValid = false;
 };
 
-// The stand-in server on cpp-httplib. Modules add signed endpoints (checked against the shared secrets
-// of both request cores, answered in the reply envelope) and plain routes; uploads go to
+// The stand-in server on cpp-httplib. Modules (see SandboxModule.h) add signed endpoints (checked against the shared
+// secrets of both request cores, answered in the reply envelope) and plain routes; uploads go to
 // "/travonix/UploadServlet", uploaded files are served under "/travonix/upload/...", pictures from the
 // data folder's "pictures" (and web pages from its "web") under "/travonixweb/...".
 class SandboxServer {
@@ -83,6 +92,9 @@ public:
     ~SandboxServer();
     SandboxServer(const SandboxServer&) = delete;
     SandboxServer& operator=(const SandboxServer&) = delete;
+
+    // Adds a module: its routes now, its seed when the server starts (at once when it runs already).
+    void addModule(SandboxModule module);
 
     // A signed endpoint at a path below "/travonix" (for POST and GET). May be added at any time.
     void addSignedEndpoint(const std::string& path, SignedHandler handler);
@@ -128,6 +140,7 @@ public:
 
 private:
     void installRoutes();
+    void seedModules();
     void handleTravonix(const httplib::Request& request, httplib::Response& response);
     void handleUpload(const httplib::Request& request, httplib::Response& response);
     std::optional<SandboxRequest::Core> verifySignature(const nlohmann::json& parameters,
@@ -148,6 +161,7 @@ private:
 
     std::mutex m_stateMutex;
     SandboxState m_state;
+    std::vector<SandboxModule> m_unseeded; // modules whose seed waits for the start
 
     mutable std::mutex m_recordMutex;
     std::deque<SandboxRecord> m_records; // oldest first

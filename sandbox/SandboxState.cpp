@@ -9,12 +9,6 @@
 
 SandboxState::SandboxState(std::string dataDirectory) : m_dataDirectory(std::move(dataDirectory)) {}
 
-nlohmann::json& SandboxState::table(const std::string& name)
-{
-    auto [it, inserted] = m_tables.try_emplace(name, nlohmann::json::array());
-    return it->second;
-}
-
 std::string SandboxState::nextId()
 {
     return std::to_string(m_nextId++);
@@ -66,13 +60,4 @@ std::optional<SandboxState::UploadedFile> SandboxState::upload(const std::string
     if (it == m_uploads.end())
         return std::nullopt;
     return it->second;
-}
-
-void SandboxState::reset()
-{
-    m_tables.clear();
-    m_uploads.clear();
-    m_uploadOrder.clear();
-    m_uploadBytes = 0;
-    m_nextId = 1001;
 }

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "SandboxClock.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 
-// What the sandbox keeps for one session in memory: named tables of records (accounts, orders,
-// favorites, messages...), uploaded files, and the sample data read from the data folder.
+// What the sandbox keeps for one session in memory: each module's typed stores (accounts, orders,
+// favourites...), uploaded files, "today", and the sample data read from the data folder.
 // Not locked itself: the server holds its lock while a handler runs (see SandboxServer::withState).
 class SandboxState {
 public:
@@ -21,10 +25,21 @@ public:
 
     explicit SandboxState(std::string dataDirectory);
 
-    // A table of records (a JSON array), created empty on first use.
-    nlohmann::json& table(const std::string& name);
+    // The one store of type `Store`, made on first use as `Store(state)`. A store keeps the tables of
+    // one module, which alone changes them through the store's operations; other modules call those.
+    template <class Store> Store& store()
+    {
+        auto& slot = m_stores[std::type_index(typeid(Store))];
+        if (!slot)
+            slot = std::make_shared<Store>(*this);
+        return *static_cast<Store*>(slot.get());
+    }
+
     // A fresh record id, as decimal text ("1001", "1002", ...).
     std::string nextId();
+
+    // "Today" for every date the server makes or checks.
+    SandboxClock& clock() { return m_clock; }
 
     // The sample data file "<name>.json" of the data folder, read once; null when missing or invalid.
     const nlohmann::json& data(const std::string& name);
@@ -36,15 +51,13 @@ public:
     static constexpr size_t kMaxUploadBytes = 64 * 1024 * 1024;
     std::optional<UploadedFile> upload(const std::string& path) const;
 
-    // Empties every table and upload (sample data stays).
-    void reset();
-
 private:
     std::string m_dataDirectory;
-    std::map<std::string, nlohmann::json> m_tables;
+    std::map<std::type_index, std::shared_ptr<void>> m_stores;
     std::map<std::string, nlohmann::json> m_data;
     std::map<std::string, UploadedFile> m_uploads;
     std::deque<std::string> m_uploadOrder; // oldest first
     size_t m_uploadBytes = 0;
     int64_t m_nextId = 1001;
+    SandboxClock m_clock;
 };

@@ -3,7 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
+
+// The one set of helpers for the texts and numbers of stored records and sent parameters: the server
+// keeps records as the application sends and reads them (numbers often as texts).
 
 // The text a stored or sent value stands for: a text itself, a number in decimal; empty otherwise.
 inline std::string sandboxText(const nlohmann::json& value)
@@ -24,4 +29,63 @@ inline std::string sandboxText(const nlohmann::json& record, const char* key)
         return {};
     auto it = record.find(key);
     return it == record.end() ? std::string() : sandboxText(*it);
+}
+
+// A record's key, or null when the record lacks it (or is no record).
+inline const nlohmann::json& sandboxField(const nlohmann::json& record, const char* key)
+{
+    static const nlohmann::json none;
+    if (!record.is_object())
+        return none;
+    auto it = record.find(key);
+    return it == record.end() ? none : *it;
+}
+
+// The number a value stands for: a number itself, or the leading decimal of its text; 0 otherwise.
+inline double sandboxNumber(const nlohmann::json& value)
+{
+    return value.is_number() ? value.get<double>() : std::strtod(sandboxText(value).c_str(), nullptr);
+}
+
+// The whole number a value stands for (a number's whole part, or the leading integer of its text).
+inline long long sandboxWholeNumber(const nlohmann::json& value)
+{
+    return value.is_number() ? static_cast<long long>(value.get<double>())
+                             : std::strtoll(sandboxText(value).c_str(), nullptr, 10);
+}
+
+// An amount of yuan written with at most two decimals ("12", "12.5", "12.50"), in cents; nothing for
+// any other text.
+inline std::optional<int64_t> sandboxCents(const std::string& text)
+{
+    int64_t yuan = 0;
+    int64_t cents = 0;
+    size_t i = 0;
+    if (text.empty() || text.size() > 15)
+        return std::nullopt;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        yuan = yuan * 10 + (text[i] - '0');
+    if (i == 0)
+        return std::nullopt;
+    if (i < text.size()) {
+        if (text[i] != '.' || text.size() - i - 1 > 2 || text.size() - i - 1 == 0)
+            return std::nullopt;
+        int digits = 0;
+        for (++i; i < text.size(); ++i, ++digits) {
+            if (text[i] < '0' || text[i] > '9')
+                return std::nullopt;
+            cents = cents * 10 + (text[i] - '0');
+        }
+        if (digits == 1)
+            cents *= 10;
+    }
+    return yuan * 100 + cents;
+}
+
+// Cents as the server writes yuan: two decimals ("12.50", "-0.05").
+inline std::string sandboxYuan(int64_t cents)
+{
+    const int64_t whole = cents < 0 ? -cents : cents;
+    const std::string fraction = std::to_string(whole % 100);
+    return (cents < 0 ? "-" : "") + std::to_string(whole / 100) + "." + (fraction.size() == 1 ? "0" : "") + fraction;
 }

@@ -29,9 +29,9 @@ InsuranceCore::queryProductListWithType(long type, long orderBy, long pageIndex,
             if (success)
                 success(products);
         },
-        [failed = std::move(failed)](long code, const std::string& message) {
+        [failed = std::move(failed)](const NSError& error) {
             if (failed)
-                failed(code, message);
+                failed(error.code, error.localizedDescription);
         });
     task->resume();
     return task;

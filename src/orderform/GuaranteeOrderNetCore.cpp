@@ -76,9 +76,9 @@ std::shared_ptr<NSURLSessionDataTask> postToOlderCore(const std::string& path, c
             if (success)
                 success();
         },
-        [failed = std::move(failed)](long code, const std::string& message) {
+        [failed = std::move(failed)](const NSError& error) {
             if (failed)
-                failed(code, message);
+                failed(error.code, error.localizedDescription);
         });
     task->resume();
     return task;

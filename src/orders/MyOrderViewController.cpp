@@ -41,6 +41,8 @@ constexpr long kDetailTypes[] = {GuaranteeOrderTypeUnpaidDetail, GuaranteeOrderT
                                  GuaranteeOrderTypeSurrenderedDetail};
 constexpr double kBarHeight = 50;
 constexpr long kNoRowsCode = 505;
+// A page whose orders could not be read: told, and the rows shown stay.
+constexpr const char* kUnreadableOrdersDomain = "MyOrderViewController.unreadable";
 
 InsuranceOrderTab orderListTabOfTable(const UITableView& table)
 {
@@ -69,7 +71,26 @@ void MyOrderViewController::viewDidLoad()
     m_backButtonItem = UIBarButtonItem::initWithCustomView(back);
     navigationItem()->setLeftBarButtonItem(m_backButtonItem);
     setupUI();
-    queryOrdersWithStatus(0);
+    for (long tab = 0; tab < 3; ++tab) {
+        m_lists[static_cast<size_t>(tab)] = PagedList<InsuranceOrderModel>(
+            [tab](long page, PagedList<InsuranceOrderModel>::Loaded loaded, ServiceFailure failed) {
+                InsuranceOrderCore::queryInsuranceOrderWithType(
+                    static_cast<int>(tab), static_cast<int>(page),
+                    [loaded = std::move(loaded),
+                     failed](const std::optional<std::vector<InsuranceOrderModel>>& orders) {
+                        if (orders)
+                            loaded(*orders);
+                        else
+                            failed(NSError::make(kUnreadableOrdersDomain, 0, "服务器异常"));
+                    },
+                    failed);
+            },
+            [weak = weakSelf(this), tab](const PagedList<InsuranceOrderModel>::Answer& answer) {
+                if (auto self = weak.lock())
+                    self->takeAnswer(tab, answer);
+            });
+    }
+    refreshTab(0);
     for (long tab = 0; tab < 3; ++tab) {
         auto table = m_tables[static_cast<size_t>(tab)];
         ScrollViewRefresh::setHeader(table, RefreshHeader::headerWithRefreshingBlock([weak = weakSelf(this), tab] {
@@ -188,7 +209,7 @@ void MyOrderViewController::viewDidAppear(bool animated)
     if (!isPaid)
         return;
     m_titleScrollView->setSelecteIndex(1);
-    queryOrdersWithStatus(1);
+    refreshTab(1);
     isPaid = false;
 }
 
@@ -199,14 +220,17 @@ std::shared_ptr<UITableView> MyOrderViewController::tableViewForPayStatus(long t
 
 const std::vector<InsuranceOrderModel>* MyOrderViewController::ordersOfTab(long tab) const
 {
-    auto found = m_dataSourceDict.find(tab);
-    return found == m_dataSourceDict.end() ? nullptr : &found->second;
+    if (tab < 0 || tab >= 3 || !m_lists[static_cast<size_t>(tab)].hasAnswered())
+        return nullptr;
+    return &m_lists[static_cast<size_t>(tab)].items();
 }
 
 std::vector<InsuranceOrderModel>* MyOrderViewController::dataSourceForTableViewTag(long tag)
 {
-    auto found = m_dataSourceDict.find(tag - 1);
-    return found == m_dataSourceDict.end() ? nullptr : &found->second;
+    const long tab = tag - 1;
+    if (tab < 0 || tab >= 3 || !m_lists[static_cast<size_t>(tab)].hasAnswered())
+        return nullptr;
+    return &m_lists[static_cast<size_t>(tab)].items();
 }
 
 InsuranceOrderModel* MyOrderViewController::orderAt(long tag, const NSIndexPath& indexPath)
@@ -221,43 +245,13 @@ InsuranceOrderModel* MyOrderViewController::orderAt(long tag, const NSIndexPath&
 
 void MyOrderViewController::refreshTab(long tab)
 {
-    m_pageIndex[static_cast<size_t>(tab)] = 1;
-    queryOrdersWithStatus(tab);
+    m_lists[static_cast<size_t>(tab)].refresh();
 }
 
 void MyOrderViewController::loadMoreOfTab(long tab)
 {
-    m_pageIndex[static_cast<size_t>(tab)] += 1;
-    queryOrdersWithStatus(tab);
-}
-
-void MyOrderViewController::queryOrdersWithStatus(long tab)
-{
-    const size_t index = static_cast<size_t>(tab);
-    const long page = m_pageIndex[index];
-    const long serial = ++m_requestSerial[index];
-    auto weak = weakSelf(this);
-    // Only the latest request of a tab, and only while that tab shows, is answered; an earlier page or
-    // another tab's answer would land in the wrong list or under the wrong counter.
-    auto current = [tab, serial](const std::shared_ptr<MyOrderViewController>& self) {
-        return self && self->m_requestSerial[static_cast<size_t>(tab)] == serial && self->m_currentIndex == tab;
-    };
-    InsuranceOrderCore::queryInsuranceOrderWithType(
-        static_cast<int>(tab), static_cast<int>(page),
-        [weak, tab, page, current](const std::optional<std::vector<InsuranceOrderModel>>& orders) {
-            auto self = weak.lock();
-            if (current(self))
-                self->takePage(tab, page, orders);
-            else if (self)
-                self->endRefreshing(tab);
-        },
-        [weak, tab, page, current](long code, const std::string& message) {
-            auto self = weak.lock();
-            if (current(self))
-                self->takeFailure(tab, page, code, message);
-            else if (self)
-                self->endRefreshing(tab);
-        });
+    if (!m_lists[static_cast<size_t>(tab)].loadMore())
+        endRefreshing(tab);
 }
 
 void MyOrderViewController::endRefreshing(long tab)
@@ -269,48 +263,38 @@ void MyOrderViewController::endRefreshing(long tab)
         footer->endRefreshing();
 }
 
-void MyOrderViewController::takePage(long tab, long page, const std::optional<std::vector<InsuranceOrderModel>>& orders)
+void MyOrderViewController::takeAnswer(long tab, const PagedList<InsuranceOrderModel>::Answer& answer)
 {
-    if (!orders) {
-        promptMessage("服务器异常");
-        if (page > 1)
-            m_pageIndex[static_cast<size_t>(tab)] = page - 1;
+    // Another tab's answer would land under the list shown.
+    if (tab != m_currentIndex) {
         endRefreshing(tab);
         return;
     }
-    auto& list = m_dataSourceDict[tab];
-    if (page == 1)
-        list = *orders;
-    else
-        list.insert(list.end(), orders->begin(), orders->end());
-    m_noOrderView->setHidden(!list.empty());
+    if (answer.error)
+        return takeFailure(tab, answer.page, *answer.error);
+    const auto& list = m_lists[static_cast<size_t>(tab)];
+    m_noOrderView->setHidden(!list.items().empty());
     tableViewForPayStatus(tab)->reloadData();
     endRefreshing(tab);
     auto footer = ScrollViewRefresh::footer(tableViewForPayStatus(tab));
-    if (page == 1 && footer)
+    if (!footer)
+        return;
+    if (list.noMoreData())
+        footer->endRefreshingWithNoMoreData();
+    else
         footer->resetNoMoreData();
-    if (page > 1 && orders->empty()) {
-        // Nothing past the last page: keep the counter on it.
-        m_pageIndex[static_cast<size_t>(tab)] = page - 1;
-        if (footer)
-            footer->endRefreshingWithNoMoreData();
-    }
 }
 
-void MyOrderViewController::takeFailure(long tab, long page, long code, const std::string& message)
+void MyOrderViewController::takeFailure(long tab, long page, const NSError& error)
 {
-    promptMessage(message);
+    promptMessage(error.localizedDescription);
     endRefreshing(tab);
-    if (page > 1) {
-        // A further page that failed (or that does not exist) keeps the rows already shown.
-        m_pageIndex[static_cast<size_t>(tab)] = page - 1;
-        if (auto footer = ScrollViewRefresh::footer(tableViewForPayStatus(tab)); footer && code != kNoRowsCode)
-            footer->endRefreshingWithNoMoreData();
+    // A further page that failed keeps the rows shown; the next load-more asks it again.
+    if (page > 1 || error.domain == kUnreadableOrdersDomain)
         return;
-    }
-    if (code == kNoRowsCode)
+    if (error.domain == ServiceError::kServerDomain && error.code == kNoRowsCode)
         return;
-    m_dataSourceDict[tab].clear();
+    m_lists[static_cast<size_t>(tab)].clear();
     tableViewForPayStatus(tab)->reloadData();
     m_noOrderView->setHidden(false);
 }
@@ -325,6 +309,13 @@ void MyOrderViewController::didSelectViewAtIndex(long index)
 {
     m_currentIndex = index;
     cancel();
+    // The other tabs' answers still on their way are not taken.
+    for (long tab = 0; tab < 3; ++tab) {
+        if (tab != index) {
+            m_lists[static_cast<size_t>(tab)].cancel();
+            endRefreshing(tab);
+        }
+    }
     refreshTab(index);
 }
 
@@ -426,12 +417,7 @@ void MyOrderViewController::withOrderDetail(
             }
             use(*record, *model);
         },
-        [weak](long, const std::string& message) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->promptMessage(message);
-            }
-        });
+        failureAnswer());
 }
 
 void MyOrderViewController::openOrderForm(long orderType, const nlohmann::json& record, bool orderCenter,
@@ -555,14 +541,9 @@ void MyOrderViewController::clickedButtonAtIndex(UIAlertView*, long buttonIndex)
             self->hideLoading();
             self->promptMessage("成功退保");
             self->m_titleScrollView->setSelecteIndex(2);
-            self->queryOrdersWithStatus(2);
+            self->refreshTab(2);
         },
-        [weak](long, const std::string& message) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->promptMessage(message);
-            }
-        });
+        failureAnswer());
 }
 
 // --- Edit mode

@@ -309,12 +309,7 @@ void OrderInsuredViewController::sendSurrender(const std::string& numbersJSON, c
             if (auto navigation = self->navigationController())
                 navigation->popViewControllerAnimated(true);
         },
-        [weak](long, const std::string& message) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->promptMessage(message);
-            }
-        });
+        failureAnswer());
 }
 
 void OrderInsuredViewController::checkElectronicInsurancePolicy(const InsuredModel& person)

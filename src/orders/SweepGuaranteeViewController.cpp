@@ -219,12 +219,7 @@ void SweepGuaranteeViewController::policyCheckTrueContent(const std::string& con
                                                                 : std::string()};
             self->m_tableview->reloadData();
         },
-        [weak](long, const std::string& message) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->promptMessage(message);
-            }
-        });
+        failureAnswer());
 }
 
 void SweepGuaranteeViewController::confirm()

@@ -191,6 +191,16 @@ void BaseViewController::promptMessage(const std::string& text, const std::share
     });
 }
 
+ServiceFailure BaseViewController::failureAnswer()
+{
+    return [weak = weakSelf(this)](const NSError& error) {
+        if (auto self = weak.lock()) {
+            self->hideLoading();
+            self->promptMessage(error.localizedDescription);
+        }
+    };
+}
+
 // --- Overlays
 
 void BaseViewController::showChangeBackSignView()

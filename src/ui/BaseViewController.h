@@ -2,6 +2,7 @@
 
 #include "UIControl.h"
 #include "UIViewController.h"
+#include "net/ServiceFailure.h"
 
 #include <memory>
 #include <string>
@@ -24,7 +25,7 @@ class UIView;
 //       BaseViewController::viewDidLoad();
 //       addBackButton();
 //       showLoading();
-//       OrderCore::fetch(..., [weak = weakSelf(this)](...) { if (auto self = weak.lock()) self->hideLoading(); });
+//       OrderCore::fetch(..., weakAction(this, &OrderListViewController::ordersLoaded), failureAnswer());
 //   }
 class BaseViewController : public UIViewController {
 public:
@@ -58,6 +59,9 @@ public:
     // The two-second toast, shown on the next turn of the main loop (callable from any queue).
     void promptMessage(const std::string& text);
     void promptMessage(const std::string& text, const std::shared_ptr<UIView>& view);
+    // The standard answer to a failed request: hide the loader and toast the error's text. Holds
+    // the screen weakly, so a reply after the screen closed does nothing.
+    ServiceFailure failureAnswer();
 
     // The flight change-and-refund overlays over this screen's view.
     void showChangeBackSignView();

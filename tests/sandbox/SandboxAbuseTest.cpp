@@ -2,6 +2,8 @@
 // strangers, absurd page numbers, uploaded pages and NUL bytes in paths.
 #include "SandboxFixture.h"
 
+#include "OrderStore.h"
+
 #include "Digest.h"
 #include "NSBundle.h"
 #include "PropertyList.h"
@@ -132,11 +134,11 @@ TEST_F(SandboxAbuseTest, TextsThatAreNotUTF8GetAClear400AndAreNotStored)
 TEST_F(SandboxAbuseTest, OnlyTheOwnerChangesAnOrderAndOnlyItsChangeableFields)
 {
     sandbox->withState([](SandboxState& state) {
-        state.table("insuranceOrders")
-            .push_back({{"policyNo", "TRX1"}, {"userId", "5"}, {"status", "0"}, {"price", "10.00"}, {"name", "旧"}});
+        state.store<OrderStore>().add(
+            {{"policyNo", "TRX1"}, {"userId", "5"}, {"status", "0"}, {"price", "10.00"}, {"name", "旧"}});
     });
     const auto order = [&] {
-        return sandbox->withState([](SandboxState& state) { return state.table("insuranceOrders")[0]; });
+        return sandbox->withState([](SandboxState& state) { return *state.store<OrderStore>().find("TRX1"); });
     };
 
     auto anonymous = postSigned("/policy/updateOrder", {{"policyNo", "TRX1"}, {"userId", "6"}}, true);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "AccountStore.h"
 #include "PlatformTest.h"
 #include "SandboxModules.h"
 #include "SandboxServer.h"
 #include "StubServer.h"
 #include "common/AccountManager.h"
+#include "common/TouristModel.h"
 #include "net/NXServerConfig.h"
 
 #include <arpa/inet.h>
@@ -17,58 +19,110 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-// A test with the sandbox server running in the process on a free port, the application pointed at
-// it, and no signed-in user; with the requests that reached a path, a stub answering with a chosen
-// body, and a closed port.
-class SandboxFixture : public PlatformTest {
+// The requests that reached `path` (below "/travonix"), oldest first, as the server recorded them.
+inline std::vector<SandboxRecord> requestsReaching(const SandboxServer& server, const std::string& path)
+{
+    std::vector<SandboxRecord> found;
+    for (auto& record : server.receivedRequests())
+        if (record.path == "/travonix" + path)
+            found.push_back(std::move(record));
+    return found;
+}
+
+// A record's parameters as the caller gave them: without the signature fields.
+inline nlohmann::json callerParameters(const SandboxRecord& record)
+{
+    nlohmann::json parameters = record.parameters;
+    parameters.erase("sign");
+    parameters.erase("requestTime");
+    return parameters;
+}
+
+// The one sandbox fixture, over any test fixture (`PlatformTest`, `ScreenTest`): nobody signed in, and
+// on startSandbox() the sandbox server running in the process on a free port with every module, the
+// application pointed at it. With the requests that reached a path, signing in, the codes the sandbox
+// "sent", a stub answering with a chosen body, and a closed port.
+//   class OrderScreenTest : public WithSandbox<ScreenTest> { void SetUp() override { ...; startSandbox(); } };
+template <class Base> class WithSandbox : public Base {
 protected:
     void SetUp() override
     {
-        PlatformTest::SetUp();
-        sandbox = std::make_unique<SandboxServer>();
-        registerAllModules(*sandbox);
-        ASSERT_TRUE(sandbox->start());
-        NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port()));
-        resetAccountStore();
+        Base::SetUp();
+        signOut();
     }
     void TearDown() override
     {
         stub.reset();
-        sandbox->stop();
-        NXServerConfig::clearOverride();
-        resetAccountStore();
-        PlatformTest::TearDown();
+        if (sandbox) {
+            sandbox->stop();
+            NXServerConfig::clearOverride();
+        }
+        signOut();
+        Base::TearDown();
     }
 
-    static void resetAccountStore()
+    // Starts the sandbox, its "today" fixed at `now` (seconds since 1970) when given, else the real one.
+    void startSandbox(std::optional<double> now = std::nullopt)
+    {
+        sandbox = std::make_unique<SandboxServer>();
+        if (now)
+            sandbox->withState([&](SandboxState& state) { state.clock().setNow(*now); });
+        registerAllModules(*sandbox);
+        ASSERT_TRUE(sandbox->start());
+        backToSandbox();
+    }
+    // Points the application at the sandbox again (after a stub or a closed port).
+    void backToSandbox() { pointAt(sandbox->port()); }
+    static void pointAt(int port) { NXServerConfig::setOverride("127.0.0.1", std::to_string(port)); }
+
+    static void signOut()
     {
         AccountManager::saveLoginStatus(false);
         AccountManager::clearUserInfo();
     }
-
-    static void pointAt(int port) { NXServerConfig::setOverride("127.0.0.1", std::to_string(port)); }
-
-    // The last request that reached `path` (below "/travonix"), if any.
-    std::optional<SandboxRecord> lastRequest(const std::string& path) const
+    // Signs in a sample user of `role` ("1" traveller, "2" tour guide, "3" company).
+    static void signIn(const std::string& userId, const std::string& role, bool approved = true)
     {
-        std::optional<SandboxRecord> last;
-        for (auto& record : sandbox->receivedRequests())
-            if (record.path == "/travonix" + path)
-                last = record;
-        return last;
+        auto profile = TouristModel::modelWithJSON({{"id", userId}, {"role", role}, {"status", "1"}});
+        ASSERT_TRUE(profile);
+        ASSERT_TRUE(AccountManager::saveLoginUser(*profile));
+        AccountManager::saveAccountPass(approved);
     }
 
-    // Its parameters as the caller gave them: without the signature fields.
+    // The parameters (without the signature fields) of the requests that reached `path` (below
+    // "/travonix"), oldest first.
+    std::vector<nlohmann::json> requestsTo(const std::string& path) const
+    {
+        std::vector<nlohmann::json> found;
+        for (const auto& record : requestsReaching(*sandbox, path))
+            found.push_back(callerParameters(record));
+        return found;
+    }
+    bool waitForRequests(const std::string& path, size_t count)
+    {
+        return this->waitFor([&] { return requestsTo(path).size() >= count; });
+    }
+    // The last request that reached `path`, if any.
+    std::optional<SandboxRecord> lastRequest(const std::string& path) const
+    {
+        auto all = requestsReaching(*sandbox, path);
+        if (all.empty())
+            return std::nullopt;
+        return all.back();
+    }
+    // Its parameters without the signature fields; null when none came.
     nlohmann::json lastParameters(const std::string& path) const
     {
         auto record = lastRequest(path);
-        if (!record)
-            return nullptr;
-        nlohmann::json parameters = record->parameters;
-        parameters.erase("sign");
-        parameters.erase("requestTime");
-        return parameters;
+        return record ? callerParameters(*record) : nlohmann::json();
+    }
+
+    // The code the sandbox last sent to a telephone number or e-mail address.
+    std::string sentCode(const std::string& target)
+    {
+        return sandbox->withState([&](SandboxState& state) { return state.store<AccountStore>().codeSentTo(target); });
     }
 
     // A stub answering every request with `body` (and the reply header when given) in place of the sandbox.
@@ -98,12 +152,22 @@ protected:
         pointAt(ntohs(address.sin_port));
     }
 
+    std::unique_ptr<SandboxServer> sandbox;
+    std::unique_ptr<StubServer> stub;
+};
+
+// Service tests: the sandbox started for every test, on the plain platform fixture.
+class SandboxFixture : public WithSandbox<PlatformTest> {
+protected:
+    void SetUp() override
+    {
+        WithSandbox::SetUp();
+        startSandbox();
+    }
+
     // Turns the main loop for a moment (to show that nothing arrives).
     void settle(double seconds = 0.3)
     {
         waitFor([] { return false; }, seconds);
     }
-
-    std::unique_ptr<SandboxServer> sandbox;
-    std::unique_ptr<StubServer> stub;
 };

@@ -1,5 +1,6 @@
 #include "PlatformTest.h"
 #include "StubServer.h"
+#include "TestPictures.h"
 
 #include "Digest.h"
 #include "NSFileManager.h"
@@ -34,15 +35,17 @@ protected:
             response.set_content(png, "image/png");
         else if (request.path == "/pic/text.png")
             response.set_content("not a picture", "image/png");
+        else if (request.path == "/pic/huge.png") // 30 KB declaring 25 million pixels
+            response.set_content(TestPictures::blackPng(5001, 5000), "image/png");
         else
             response.status = 404;
     }};
     std::shared_ptr<UIImage> placeholder = UIImage::imageWithColor(UIColor::grayColor(), {2, 2});
 };
 
-TEST_F(WebImageTest, APlaceholderStaysWhenThePictureIsMissing)
+TEST_F(WebImageTest, APlaceholderStaysWhenThePictureIsMissingDamagedOrTooLarge)
 {
-    for (const char* path : {"/pic/missing.png", "/pic/text.png"}) {
+    for (const char* path : {"/pic/missing.png", "/pic/text.png", "/pic/huge.png"}) {
         auto view = UIImageView::create(CGRectMake(0, 0, 60, 60));
         bool answered = false;
         std::optional<NSError> failure;

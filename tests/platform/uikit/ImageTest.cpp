@@ -5,10 +5,9 @@
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "PictureDecoding.h"
+#include "TestPictures.h"
 #include "UIImage.h"
 #include "UIImageView.h"
-
-#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -144,37 +143,6 @@ TEST_F(UIImageTest, ImageViewPlaysItsFramesOverTheClock)
     EXPECT_EQ(view->displayedImage(), a);
 }
 
-std::string bigEndian(uint32_t value)
-{
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-            static_cast<char>(value)};
-}
-
-std::string pngChunk(const std::string& type, const std::string& data)
-{
-    const std::string typed = type + data;
-    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
-    return bigEndian(static_cast<uint32_t>(data.size())) + typed + bigEndian(static_cast<uint32_t>(crc));
-}
-
-// A grey PNG of `width` x `height` black pixels: a small file however large the picture, as a
-// picture sent to exhaust memory is. Without pixel data when `withPixels` is false.
-std::string blackPng(uint32_t width, uint32_t height, bool withPixels = true)
-{
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    png += pngChunk("IHDR", bigEndian(width) + bigEndian(height) + std::string("\x08\x00\x00\x00\x00", 5));
-    if (withPixels) {
-        const std::string rows(static_cast<size_t>(width + 1) * height, '\0'); // filter byte 0 and a black row
-        uLongf size = compressBound(rows.size());
-        std::string packed(size, '\0');
-        compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
-                  rows.size(), 1);
-        packed.resize(size);
-        png += pngChunk("IDAT", packed);
-    }
-    return png + pngChunk("IEND", "");
-}
-
 // Start of a JPEG: SOI, an APP0 segment, then a baseline frame header of `width` x `height`.
 std::string jpegHeader(unsigned width, unsigned height)
 {
@@ -197,11 +165,11 @@ TEST_F(UIImageTest, HeadersGiveFormatAndSizeBeforeAnyDecoding)
         std::string format; // "" when the bytes are no picture the platform reads
         int64_t width, height;
     } cases[] = {
-        {"png", blackPng(16000, 16000, false), "png", 16000, 16000},
+        {"png", TestPictures::blackPng(16000, 16000, false), "png", 16000, 16000},
         {"gif", gif, "gif", 8000, 1},
         {"jpeg", jpegHeader(20000, 3000), "jpeg", 20000, 3000},
         {"jpeg cut before its frame header", jpegHeader(20, 30).substr(0, 22), "", 0, 0},
-        {"png cut in its header", blackPng(2, 2).substr(0, 20), "", 0, 0},
+        {"png cut in its header", TestPictures::blackPng(2, 2).substr(0, 20), "", 0, 0},
         {"bitmap", "BM" + std::string(60, '\0'), "", 0, 0},
     };
     for (const auto& c : cases) {
@@ -222,8 +190,8 @@ TEST_F(UIImageTest, HeadersGiveFormatAndSizeBeforeAnyDecoding)
 // is decoded by: bytes, a file, an animated picture source.
 TEST_F(UIImageTest, PicturesOverThePixelLimitAreRefusedUndecoded)
 {
-    const std::string withinLimit = blackPng(500, 400);
-    const std::string overLimit = blackPng(5001, 5000); // just over 25 million pixels
+    const std::string withinLimit = TestPictures::blackPng(500, 400);
+    const std::string overLimit = TestPictures::blackPng(5001, 5000); // just over 25 million pixels
     ASSERT_LT(overLimit.size(), size_t{1} << 20);
     ASSERT_GT(int64_t{5001} * 5000, PictureDecoding::kMaximumPixels);
     write("within.png", withinLimit);
@@ -236,7 +204,7 @@ TEST_F(UIImageTest, PicturesOverThePixelLimitAreRefusedUndecoded)
     EXPECT_NE(UIImage::imageWithContentsOfFile((folder / "within.png").string()), nullptr);
     EXPECT_NE(CGImageSource::createWithData(withinLimit), nullptr);
 
-    for (const auto& bytes : {overLimit, blackPng(16000, 16000, false), jpegHeader(20000, 20000)}) {
+    for (const auto& bytes : {overLimit, TestPictures::blackPng(16000, 16000, false), jpegHeader(20000, 20000)}) {
         EXPECT_EQ(UIImage::imageWithData(bytes), nullptr);
         EXPECT_EQ(CGImageSource::createWithData(bytes), nullptr);
     }

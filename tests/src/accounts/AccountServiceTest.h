@@ -2,7 +2,7 @@
 
 #include "SandboxFixture.h"
 
-#include "AccountRoutes.h"
+#include "AccountStore.h"
 #include "PushKit.h"
 
 #include <string>
@@ -24,15 +24,4 @@ protected:
     }
 
     static constexpr const char* kPassword = "abc12345";
-
-    // The code the sandbox last sent to a telephone number or e-mail address.
-    std::string sentCode(const std::string& target)
-    {
-        return sandbox->withState([&](SandboxState& state) {
-            for (const auto& entry : state.table("accounts.codes"))
-                if (entry.value("target", "") == target)
-                    return entry.value("code", "");
-            return std::string();
-        });
-    }
 };

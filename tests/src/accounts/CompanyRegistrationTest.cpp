@@ -132,7 +132,7 @@ protected:
     nlohmann::json storedAccount(const std::string& email)
     {
         return sandbox->withState([&](SandboxState& state) {
-            for (const auto& user : state.table("accounts.users"))
+            for (const auto& user : state.store<AccountStore>().users())
                 if (user.value("email", "") == email)
                     return user;
             return nlohmann::json();
@@ -389,7 +389,7 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
 
     // A refused registration keeps the screen and the record.
     sandbox->withState([](SandboxState& state) {
-        state.table("accounts.users").push_back({{"id", "999"}, {"role", "3"}, {"email", "newco4@travonix.test"}});
+        state.store<AccountStore>().add({{"id", "999"}, {"role", "3"}, {"email", "newco4@travonix.test"}});
         return true;
     });
     tap(step4->sureBtn());

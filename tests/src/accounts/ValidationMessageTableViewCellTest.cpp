@@ -43,13 +43,7 @@ protected:
         ASSERT_TRUE(AccountManager::loginStatus());
     }
     std::shared_ptr<ValidationButton> codeButton() const { return cell->sendMessageBtn(); }
-    size_t codeRequests() const
-    {
-        size_t count = 0;
-        for (const auto& record : sandbox->receivedRequests())
-            count += record.path == "/travonix/user/getCheckCode";
-        return count;
-    }
+    size_t codeRequests() const { return requestsTo("/user/getCheckCode").size(); }
 
     std::shared_ptr<ValidationMessageTableViewCell> cell;
 };

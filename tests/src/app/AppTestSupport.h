@@ -1,15 +1,12 @@
 #pragma once
 
+#include "SandboxFixture.h"
 #include "ScreenTest.h"
 
 #include "NSUserDefaults.h"
 #include "PushKit.h"
-#include "SandboxModules.h"
-#include "SandboxServer.h"
 #include "SocialShareKit.h"
 #include "WeChatKit.h"
-#include "common/AccountManager.h"
-#include "net/NXServerConfig.h"
 #include "orders/payment/PayManager.h"
 
 #include <memory>
@@ -17,14 +14,12 @@
 
 // A screen test with fresh client kits, no signed-in user and, on request, the sandbox server in
 // the process with the application pointed at it.
-class AppScreenTest : public ScreenTest {
+class AppScreenTest : public WithSandbox<ScreenTest> {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        WithSandbox::SetUp();
         resetKits();
-        AccountManager::saveLoginStatus(false);
-        AccountManager::clearUserInfo();
         // The defaults file outlives a test: start each one as a fresh install.
         auto& defaults = NSUserDefaults::standardUserDefaults();
         defaults.removeObjectForKey("appVersion");
@@ -33,13 +28,8 @@ protected:
     }
     void TearDown() override
     {
-        if (sandbox) {
-            sandbox->stop();
-            NXServerConfig::clearOverride();
-        }
         resetKits();
-        AccountManager::clearUserInfo();
-        ScreenTest::TearDown();
+        WithSandbox::TearDown();
     }
 
     static void resetKits()
@@ -49,14 +39,4 @@ protected:
         PushKit::shared().reset();
         PayManager::reset();
     }
-
-    void startSandbox()
-    {
-        sandbox = std::make_unique<SandboxServer>();
-        registerAllModules(*sandbox);
-        ASSERT_TRUE(sandbox->start());
-        NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port()));
-    }
-
-    std::unique_ptr<SandboxServer> sandbox;
 };

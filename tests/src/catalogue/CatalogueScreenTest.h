@@ -15,8 +15,7 @@
 
 #include <string>
 
-// A screen test against the in-process sandbox, with signing in by role and the parameters of the
-// requests that reached a path.
+// A screen test against the in-process sandbox.
 class CatalogueScreenTest : public AppScreenTest {
 protected:
     void SetUp() override
@@ -24,28 +23,6 @@ protected:
         AppScreenTest::SetUp();
         AppScreens::registerAll();
         startSandbox();
-    }
-
-    static void signIn(const std::string& userId, const std::string& role, bool approved = true)
-    {
-        auto profile = TouristModel::modelWithJSON({{"id", userId}, {"role", role}, {"status", "1"}});
-        ASSERT_TRUE(profile);
-        ASSERT_TRUE(AccountManager::saveLoginUser(*profile));
-        AccountManager::saveAccountPass(approved);
-    }
-
-    std::vector<nlohmann::json> requestsTo(const std::string& path) const
-    {
-        std::vector<nlohmann::json> found;
-        for (const auto& record : sandbox->receivedRequests())
-            if (record.path == "/travonix" + path)
-                found.push_back(record.parameters);
-        return found;
-    }
-
-    bool waitForRequests(const std::string& path, size_t count)
-    {
-        return waitFor([&] { return requestsTo(path).size() >= count; });
     }
 
     // A tap at the middle of a view that takes no touches itself (a label): it lands on what holds it.

@@ -34,9 +34,9 @@ protected:
             outcome->calls++;
             outcome->done = true;
         };
-        auto failure = [outcome](long code, const std::string& message) {
-            outcome->code = code;
-            outcome->message = message;
+        auto failure = [outcome](const NSError& error) {
+            outcome->code = error.code;
+            outcome->message = error.localizedDescription;
             outcome->calls++;
             outcome->done = true;
         };
@@ -158,8 +158,8 @@ TEST_F(OlderCoreTest, ASlowServerTimesOut)
     auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
         "POST", stub.url("/travonix/old"), {}, 1,
         [outcome](const std::string&, const nlohmann::json&) { outcome->success = true; },
-        [outcome](long code, const std::string&) {
-            outcome->code = code;
+        [outcome](const NSError& error) {
+            outcome->code = error.code;
             outcome->calls++;
         });
     task->resume();

@@ -10,7 +10,7 @@
 #include "orders/PayForInsuranceOrderViewController.h"
 #include "ui/RQAlertView.h"
 
-#include "OrderRoutes.h"
+#include "OrderStore.h"
 #include "SandboxState.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 
@@ -114,12 +114,8 @@ TEST_F(OrderFormSubmissionTest, APlacedOrderReachesThePaymentScreenWithItsModelA
 
     // The order's detail record gives each insured person their share of the premium.
     const json users = sandbox->withState([&](SandboxState& state) {
-        for (auto& order : state.table("insuranceOrders"))
-            if (order.value("policyNo", "") == model->orderNum) {
-                completeOrderRecord(order, state);
-                return order["users"];
-            }
-        return json();
+        const auto* order = state.store<OrderStore>().find(model->orderNum);
+        return order ? (*order)["users"] : json();
     });
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0].value("price", ""), "65.80");

@@ -3,7 +3,7 @@
 #include "../catalogue/CatalogueScreenTest.h"
 
 #include "NSUserDefaults.h"
-#include "OrderRoutes.h"
+#include "OrderStore.h"
 #include "SandboxText.h"
 #include "StubServer.h"
 #include "UIBarButtonItem.h"
@@ -29,12 +29,6 @@ protected:
         navigation = UINavigationController::initWithRootViewController(root);
         show(navigation);
     }
-    void TearDown() override
-    {
-        stub.reset();
-        CatalogueScreenTest::TearDown();
-    }
-
     void push(const std::shared_ptr<UIViewController>& screen)
     {
         navigation->pushViewController(screen, false);
@@ -44,27 +38,8 @@ protected:
     // Lets a pop or push animation finish.
     void finishAnimations() { advance(0.6); }
 
-    // A stub answering every request with `body`, in place of the sandbox.
-    void answerWith(const std::string& body)
-    {
-        stub = std::make_unique<StubServer>([body](const httplib::Request&, httplib::Response& response) {
-            response.set_content(body, "application/json");
-        });
-        NXServerConfig::setOverride("127.0.0.1", std::to_string(stub->port()));
-    }
-    void backToSandbox() { NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port())); }
-
     // The parameters of the last request to a URL key's path (without the signature fields).
-    nlohmann::json lastCallTo(const std::string& urlKey) const
-    {
-        auto all = requestsTo(sandbox->pathForKey(urlKey));
-        if (all.empty())
-            return nullptr;
-        auto parameters = all.back();
-        parameters.erase("sign");
-        parameters.erase("requestTime");
-        return parameters;
-    }
+    nlohmann::json lastCallTo(const std::string& urlKey) const { return lastParameters(sandbox->pathForKey(urlKey)); }
     bool waitForCall(const std::string& urlKey, size_t count = 1)
     {
         return waitForRequests(sandbox->pathForKey(urlKey), count);
@@ -86,9 +61,8 @@ protected:
     std::vector<std::string> policyAddresses()
     {
         return sandbox->withState([&](SandboxState& state) {
-            ensureOrdersSeeded(state, sandbox->baseURL());
             std::vector<std::string> addresses;
-            for (const auto& order : state.table("insuranceOrders"))
+            for (const auto& order : state.store<OrderStore>().all())
                 for (const auto& person : order.value("users", nlohmann::json::array()))
                     if (!sandboxText(person, "epolicyurl").empty() && sandboxText(order, "userId") == "1")
                         addresses.push_back(sandboxText(person, "epolicyurl"));
@@ -97,5 +71,4 @@ protected:
     }
     std::shared_ptr<BaseViewController> root;
     std::shared_ptr<UINavigationController> navigation;
-    std::unique_ptr<StubServer> stub;
 };

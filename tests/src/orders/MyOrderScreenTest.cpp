@@ -103,8 +103,7 @@ protected:
     {
         static const std::vector<std::vector<std::string>> states = {{"0"}, {"1", "2", "3", "5", "6"}, {"4", "7"}};
         return sandbox->withState([&](SandboxState& state) {
-            ensureOrdersSeeded(state, sandbox->baseURL());
-            for (const auto& order : state.table("insuranceOrders")) {
+            for (const auto& order : state.store<OrderStore>().all()) {
                 const auto& wanted = states[static_cast<size_t>(tab)];
                 if (order.value("userId", "") == "1" &&
                     std::find(wanted.begin(), wanted.end(), order.value("state", "")) != wanted.end())
@@ -189,14 +188,45 @@ TEST_F(MyOrderScreenTest, StaleRepliesAreDropped)
     EXPECT_EQ(list->shownTab(), 2);
 }
 
+TEST_F(MyOrderScreenTest, AFailedPageIsAskedAgainAndTheLastPageMarksTheFooter)
+{
+    open();
+    auto footer = ScrollViewRefresh::footer(list->tableViewForPayStatus(0));
+    // Nothing listens on port 1: the next page fails, the rows stay, the footer may ask again.
+    NXServerConfig::setOverride("127.0.0.1", "1");
+    loadMore(0);
+    ASSERT_TRUE(waitFor([&] { return footer->state() != RefreshState::Refreshing; }));
+    settle();
+    EXPECT_EQ(rows(0), 10u);
+    EXPECT_EQ(list->pageIndexOfTab(0), 1);
+    EXPECT_EQ(footer->state(), RefreshState::Idle);
+
+    NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port()));
+    advance(2.5);
+    loadMore(0);
+    ASSERT_TRUE(waitForRows(0, 20));
+    EXPECT_EQ(requestsTo("/policy/myPolicy").back()["pageIndex"], "2") << "the failed page, not the next";
+    loadMore(0);
+    ASSERT_TRUE(waitForRows(0, 26));
+    EXPECT_EQ(footer->state(), RefreshState::Idle);
+    loadMore(0);
+    ASSERT_TRUE(waitFor([&] { return footer->state() == RefreshState::NoMoreData; }));
+    // A pull to refresh starts over and lets the footer load again.
+    pullToRefresh(0);
+    ASSERT_TRUE(waitForRows(0, 10));
+    EXPECT_EQ(footer->state(), RefreshState::Idle);
+}
+
 TEST_F(MyOrderScreenTest, EmptyTabShowsThePlaceholder)
 {
     sandbox->withState([&](SandboxState& state) {
-        ensureOrdersSeeded(state, sandbox->baseURL());
-        auto& orders = state.table("insuranceOrders");
-        for (auto it = orders.begin(); it != orders.end();)
-            it = it->value("state", "") == "0" ? orders.erase(it) : it + 1;
-        return 0;
+        auto& orders = state.store<OrderStore>();
+        std::vector<std::string> unpaid;
+        for (const auto& order : orders.all())
+            if (order.value("state", "") == "0")
+                unpaid.push_back(order.value("policyNo", ""));
+        for (const auto& number : unpaid)
+            orders.remove(number);
     });
     list = MyOrderViewController::create();
     showInNavigation(list);

@@ -113,14 +113,10 @@ TEST_F(PayForInsuranceOrderScreenTest, SeveralOrdersArePaidTogetherUnderTheirTot
 
     auto page = payWith("微信支付");
     ASSERT_NE(page, nullptr);
-    std::string sent;
-    for (const auto& record : sandbox->receivedRequests())
-        if (record.path == "/travonix/pay/doWeChatRequest") {
-            sent = record.parameters.value("policyNo", "");
-            EXPECT_EQ(record.parameters.value("price", ""), total);
-            EXPECT_EQ(record.parameters.value("payType", ""), "1");
-        }
-    EXPECT_EQ(sent, "[\n  \"" + first + "\",\n  \"" + second + "\"\n]");
+    const auto sent = lastParameters("/pay/doWeChatRequest");
+    EXPECT_EQ(sent.value("price", ""), total);
+    EXPECT_EQ(sent.value("payType", ""), "1");
+    EXPECT_EQ(sent.value("policyNo", ""), "[\n  \"" + first + "\",\n  \"" + second + "\"\n]");
     EXPECT_TRUE(page->isSuccess);
     EXPECT_EQ(page->resultAlert, PayForInsuranceOrderViewController::kSuccessAlert);
     EXPECT_EQ(page->returenType, ExchangeResultReturnInsuranceOrders);
@@ -191,11 +187,7 @@ TEST_F(PayForInsuranceOrderScreenTest, EachOutcomeLeadsToItsResultPage)
 TEST_F(PayForInsuranceOrderScreenTest, TheChannelsWaitForThePaymentUnderWay)
 {
     auto paymentRequests = [&] {
-        size_t count = 0;
-        for (const auto& record : sandbox->receivedRequests())
-            if (record.path == "/travonix/pay/doWeChatRequest" || record.path == "/travonix/pay/doalipayRequest")
-                ++count;
-        return count;
+        return requestsTo("/pay/doWeChatRequest").size() + requestsTo("/pay/doalipayRequest").size();
     };
     const auto [policyNo, price] = PaymentWorld::unpaidOrder(*sandbox);
     WeChatKit::setNextPayOutcome({-2, false}); // WeChat has not answered yet

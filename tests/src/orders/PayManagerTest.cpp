@@ -266,7 +266,7 @@ TEST_F(PayManagerTest, SeveralOrdersArePaidTogether)
     // Each insured person of a paid order has an electronic policy served as a PDF.
     const auto addresses = sandbox->withState([&](SandboxState& state) {
         std::vector<std::string> found;
-        for (auto& order : state.table("insuranceOrders"))
+        for (auto& order : state.store<OrderStore>().all())
             if (order.value("policyNo", "") == first || order.value("policyNo", "") == second)
                 for (auto& person : order["users"])
                     found.push_back(person.value("epolicyurl", ""));

@@ -7,7 +7,7 @@
 #include "app/AppDelegate.h"
 #include "orders/payment/PayManager.h"
 
-#include "OrderRoutes.h"
+#include "OrderStore.h"
 #include "PaymentRoutes.h"
 
 #include <nlohmann/json.hpp>
@@ -49,8 +49,7 @@ struct PaymentWorld {
     static std::pair<std::string, std::string> unpaidOrder(SandboxServer& sandbox, size_t skip = 0)
     {
         return sandbox.withState([&](SandboxState& state) {
-            ensureOrdersSeeded(state, sandbox.baseURL());
-            for (auto& order : state.table("insuranceOrders"))
+            for (auto& order : state.store<OrderStore>().all())
                 if (order.value("userId", "") == "1" && order.value("state", "") == "0" && skip-- == 0)
                     return std::make_pair(order.value("policyNo", ""), order.value("price", ""));
             return std::make_pair(std::string(), std::string());
@@ -59,19 +58,15 @@ struct PaymentWorld {
     static std::string stateOf(SandboxServer& sandbox, const std::string& policyNo)
     {
         return sandbox.withState([&](SandboxState& state) {
-            for (auto& order : state.table("insuranceOrders"))
-                if (order.value("policyNo", "") == policyNo)
-                    return order.value("state", order.value("status", std::string("0")));
-            return std::string("gone");
+            const auto* order = state.store<OrderStore>().find(policyNo);
+            return order ? order->value("state", std::string("0")) : std::string("gone");
         });
     }
     static void setStartDate(SandboxServer& sandbox, const std::string& policyNo, const std::string& date)
     {
         sandbox.withState([&](SandboxState& state) {
-            for (auto& order : state.table("insuranceOrders"))
-                if (order.value("policyNo", "") == policyNo)
-                    order["startDate"] = date;
-            return 0;
+            if (auto* order = state.store<OrderStore>().find(policyNo))
+                (*order)["startDate"] = date;
         });
     }
 };

@@ -1,0 +1,173 @@
+#include "AccountStore.h"
+
+#include "SandboxState.h"
+#include "SandboxText.h"
+
+#include "NSLog.h"
+
+#include <atomic>
+#include <random>
+
+namespace {
+
+using nlohmann::json;
+
+std::atomic<double> g_codeLifetime{300.0};
+
+} // namespace
+
+void setVerificationCodeLifetime(double seconds)
+{
+    g_codeLifetime = seconds;
+}
+
+void AccountStore::seed(const json& data)
+{
+    if (!data.is_object())
+        return;
+    for (const auto& account : data.value("accounts", json::array()))
+        m_users.push_back(account);
+    for (const auto& identity : data.value("socialIdentities", json::array()))
+        m_social.push_back(identity);
+}
+
+json* AccountStore::findUser(const std::function<bool(const json&)>& match)
+{
+    for (auto& user : m_users)
+        if (match(user))
+            return &user;
+    return nullptr;
+}
+
+json* AccountStore::userWithPhone(const std::string& phone, const std::string& role)
+{
+    return findUser([&](const json& user) {
+        return sandboxText(user, "telephone") == phone && (role.empty() || sandboxText(user, "role") == role);
+    });
+}
+
+json* AccountStore::companyWithEmail(const std::string& email)
+{
+    return findUser(
+        [&](const json& user) { return sandboxText(user, "role") == "3" && sandboxText(user, "email") == email; });
+}
+
+json* AccountStore::userWithId(const std::string& id)
+{
+    return findUser([&](const json& user) { return sandboxText(user, "id") == id; });
+}
+
+json AccountStore::newAccount(const std::string& role)
+{
+    json account = {{"id", m_state.nextId()}, {"role", role}, {"status", "1"}};
+    for (const char* key :
+         {"telephone", "password", "nickname", "gender", "headimage", "email", "wechat", "qq", "weibo"})
+        account[key] = "";
+    account["availableintegral"] = "0";
+    account["allintegral"] = "0";
+    account["balance"] = "0.00";
+    return account;
+}
+
+json& AccountStore::add(json account)
+{
+    m_users.push_back(std::move(account));
+    return m_users.back();
+}
+
+const char* AccountStore::socialField(const std::string& platform)
+{
+    if (platform == "0")
+        return "wechat";
+    if (platform == "1")
+        return "qq";
+    if (platform == "2")
+        return "weibo";
+    return nullptr;
+}
+
+void AccountStore::bindSocial(json& user, const std::string& platform, const std::string& openid)
+{
+    for (auto it = m_social.begin(); it != m_social.end();)
+        it = sandboxText(*it, "userId") == sandboxText(user, "id") && sandboxText(*it, "platform") == platform
+                 ? m_social.erase(it)
+                 : it + 1;
+    if (const char* field = socialField(platform))
+        user[field] = openid;
+    if (!openid.empty())
+        m_social.push_back({{"platform", platform}, {"openid", openid}, {"userId", sandboxText(user, "id")}});
+}
+
+bool AccountStore::socialTakenByOther(const std::string& openid, const std::string& userId) const
+{
+    for (const auto& identity : m_social)
+        if (sandboxText(identity, "openid") == openid && sandboxText(identity, "userId") != userId)
+            return true;
+    return false;
+}
+
+std::optional<std::string> AccountStore::checkCode(const std::string& target, const std::string& code)
+{
+    for (auto it = m_codes.begin(); it != m_codes.end(); ++it) {
+        if (sandboxText(*it, "target") != target)
+            continue;
+        if (m_state.clock().now() - it->value("issued", 0.0) > g_codeLifetime.load()) {
+            m_codes.erase(it);
+            return std::string("验证码已过期，请重新获取");
+        }
+        if (sandboxText(*it, "code") != code)
+            return std::string("验证码错误");
+        return std::nullopt;
+    }
+    return std::string("请先获取验证码");
+}
+
+std::optional<std::string> AccountStore::useCode(const std::string& target, const std::string& code)
+{
+    auto refusal = checkCode(target, code);
+    if (!refusal)
+        dropCode(target);
+    return refusal;
+}
+
+void AccountStore::issueCode(const std::string& target)
+{
+    static std::mt19937 random{std::random_device{}()};
+    const std::string code = std::to_string(100000 + random() % 900000);
+    dropCode(target);
+    m_codes.push_back({{"target", target}, {"code", code}, {"issued", m_state.clock().now()}});
+    NSLog("sandbox: verification code for " + target + ": " + code);
+}
+
+void AccountStore::dropCode(const std::string& target)
+{
+    for (auto it = m_codes.begin(); it != m_codes.end();)
+        it = sandboxText(*it, "target") == target ? m_codes.erase(it) : it + 1;
+}
+
+std::string AccountStore::codeSentTo(const std::string& target) const
+{
+    for (const auto& entry : m_codes)
+        if (sandboxText(entry, "target") == target)
+            return sandboxText(entry, "code");
+    return {};
+}
+
+void AccountStore::markVerified(const std::string& email)
+{
+    for (const auto& entry : m_verified)
+        if (entry == email)
+            return;
+    m_verified.push_back(email);
+}
+
+bool AccountStore::takeVerified(const std::string& email)
+{
+    for (auto it = m_verified.begin(); it != m_verified.end(); ++it)
+        if (*it == email) {
+            m_verified.erase(it);
+            dropCode(email);
+            return true;
+        }
+    return false;
+}

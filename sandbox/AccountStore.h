@@ -1,0 +1,68 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class SandboxState;
+
+// The accounts module's tables:
+//   users     one record per account, the profile fields plus "password" (its MD5 digest)
+//   social    {platform, openid, userId}: social identities tied to accounts
+//   codes     {target, code, issued}: the last code sent to a telephone number or e-mail address
+//   verified  e-mail addresses whose code was checked, waiting for the company registration
+class AccountStore {
+public:
+    explicit AccountStore(SandboxState& state) : m_state(state) {}
+
+    // The sample accounts and social identities (data/accounts/accounts.json).
+    void seed(const nlohmann::json& data);
+
+    // --- accounts
+    const nlohmann::json& users() const { return m_users; }
+    nlohmann::json* findUser(const std::function<bool(const nlohmann::json&)>& match);
+    nlohmann::json* userWithPhone(const std::string& phone, const std::string& role);
+    nlohmann::json* companyWithEmail(const std::string& email);
+    nlohmann::json* userWithId(const std::string& id);
+    // A new account of `role` with every profile field the server keeps, empty or zero, and approved
+    // (a new company waits: its caller sets "status" "2"); not kept until added.
+    nlohmann::json newAccount(const std::string& role);
+    nlohmann::json& add(nlohmann::json account);
+
+    // --- social identities
+    const nlohmann::json& socialIdentities() const { return m_social; }
+    // Ties `openid` of `platform` to the user (an empty openid unties it).
+    void bindSocial(nlohmann::json& user, const std::string& platform, const std::string& openid);
+    bool socialTakenByOther(const std::string& openid, const std::string& userId) const;
+    // The user's field of a platform ("wechat", "qq", "weibo"), or null for an unknown platform.
+    static const char* socialField(const std::string& platform);
+
+    // --- verification codes
+    // Checks the code of `target` without using it up; the failure text, or nothing when it holds.
+    // An expired code is dropped.
+    std::optional<std::string> checkCode(const std::string& target, const std::string& code);
+    // Checks and uses up the code of `target`; the failure text, or nothing when it holds.
+    std::optional<std::string> useCode(const std::string& target, const std::string& code);
+    // Sends (prints) a fresh six-digit code for `target` and keeps it for the check.
+    void issueCode(const std::string& target);
+    void dropCode(const std::string& target);
+    // The code last sent to `target`, empty when none waits.
+    std::string codeSentTo(const std::string& target) const;
+
+    // --- e-mail addresses checked for the company registration
+    void markVerified(const std::string& email);
+    // Whether the address was checked; uses up the check and its code.
+    bool takeVerified(const std::string& email);
+
+private:
+    SandboxState& m_state;
+    nlohmann::json m_users = nlohmann::json::array();
+    nlohmann::json m_social = nlohmann::json::array();
+    nlohmann::json m_codes = nlohmann::json::array();
+    nlohmann::json m_verified = nlohmann::json::array();
+};
+
+// How long a verification code stays valid, in seconds (300 unless a test shortens it).
+void setVerificationCodeLifetime(double seconds);

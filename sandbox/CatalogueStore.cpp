@@ -1,0 +1,108 @@
+#include "CatalogueStore.h"
+
+#include "SandboxState.h"
+#include "SandboxText.h"
+
+#include <algorithm>
+
+using nlohmann::json;
+
+void CatalogueStore::seed(const json& people)
+{
+    if (!people.is_object())
+        return;
+    const json favorites = people.value("favorites", json::object());
+    for (const auto& [userId, productIds] : favorites.items())
+        for (const auto& productId : productIds)
+            m_favorites.push_back(
+                {{"collectionId", m_state.nextId()}, {"userId", userId}, {"productId", sandboxText(productId)}});
+}
+
+const json& CatalogueStore::products()
+{
+    static const json none = json::array();
+    const json& list = m_state.data("catalogue/products");
+    if (!list.is_array() || list.empty())
+        return none;
+    if (m_productCount == 0)
+        return list;
+    if (m_generated.size() != m_productCount) {
+        m_generated = json::array();
+        for (size_t i = 0; i < m_productCount; ++i) {
+            json product = list[i % list.size()];
+            if (i >= list.size()) {
+                product["id"] = std::to_string(i + 1);
+                product["productname"] = product.value("productname", "") + " " + std::to_string(i + 1);
+            }
+            m_generated.push_back(std::move(product));
+        }
+    }
+    return m_generated;
+}
+
+const json* CatalogueStore::product(const std::string& productId)
+{
+    for (const auto& product : products())
+        if (sandboxText(product, "id") == productId)
+            return &product;
+    return nullptr;
+}
+
+const json* CatalogueStore::plan(const std::string& planId)
+{
+    if (const json* product = productOfPlan(planId))
+        for (const auto& plan : sandboxField(*product, "productplans"))
+            if (sandboxText(plan, "id") == planId)
+                return &plan;
+    return nullptr;
+}
+
+const json* CatalogueStore::productOfPlan(const std::string& planId)
+{
+    for (const auto& product : products())
+        for (const auto& plan : sandboxField(product, "productplans"))
+            if (sandboxText(plan, "id") == planId)
+                return &product;
+    return nullptr;
+}
+
+void CatalogueStore::setProductCount(size_t count)
+{
+    m_productCount = count;
+    m_generated = json::array();
+}
+
+std::string CatalogueStore::addFavorite(const std::string& userId, const std::string& productId, bool* added)
+{
+    if (added)
+        *added = false;
+    for (const auto& favorite : m_favorites)
+        if (favorite["userId"] == userId && favorite["productId"] == productId)
+            return favorite["collectionId"].get<std::string>();
+    const std::string collectionId = m_state.nextId();
+    m_favorites.push_back({{"collectionId", collectionId}, {"userId", userId}, {"productId", productId}});
+    if (added)
+        *added = true;
+    return collectionId;
+}
+
+bool CatalogueStore::removeFavorite(const std::string& userId, const std::string& productId)
+{
+    const auto before = m_favorites.size();
+    m_favorites.erase(std::remove_if(m_favorites.begin(), m_favorites.end(),
+                                     [&](const json& favorite) {
+                                         return favorite["userId"] == userId && favorite["productId"] == productId;
+                                     }),
+                      m_favorites.end());
+    return m_favorites.size() != before;
+}
+
+void CatalogueStore::removeFavorites(const std::vector<std::string>& collectionIds)
+{
+    m_favorites.erase(std::remove_if(m_favorites.begin(), m_favorites.end(),
+                                     [&](const json& favorite) {
+                                         return std::find(collectionIds.begin(), collectionIds.end(),
+                                                          favorite["collectionId"]) != collectionIds.end();
+                                     }),
+                      m_favorites.end());
+}

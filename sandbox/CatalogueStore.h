@@ -1,0 +1,41 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string>
+
+class SandboxState;
+
+// The catalogue module's products (data/catalogue/products.json, or a long list made from them) and
+// the users' favourites {collectionId, userId, productId}.
+class CatalogueStore {
+public:
+    explicit CatalogueStore(SandboxState& state) : m_state(state) {}
+
+    // The sample favourites of data/catalogue/people.json ("favorites": user id to product ids).
+    void seed(const nlohmann::json& people);
+
+    // The products served: the sample list, or the long list that setProductCount asked for.
+    const nlohmann::json& products();
+    const nlohmann::json* product(const std::string& productId);
+    // The plan record of a plan id, and the product that offers it; null when none does.
+    const nlohmann::json* plan(const std::string& planId);
+    const nlohmann::json* productOfPlan(const std::string& planId);
+    // Serves `count` products in place of the sample list: the sample products over and over, those
+    // past the first round under new ids and numbered names. 0 serves the sample list again.
+    void setProductCount(size_t count);
+
+    const nlohmann::json& favorites() const { return m_favorites; }
+    // The collection id of the user's favourite product, made when new.
+    std::string addFavorite(const std::string& userId, const std::string& productId, bool* added = nullptr);
+    // Removes the user's favourite product; false when it was none.
+    bool removeFavorite(const std::string& userId, const std::string& productId);
+    void removeFavorites(const std::vector<std::string>& collectionIds);
+
+private:
+    SandboxState& m_state;
+    size_t m_productCount = 0;
+    nlohmann::json m_generated = nlohmann::json::array();
+    nlohmann::json m_favorites = nlohmann::json::array();
+};

@@ -1,0 +1,259 @@
+#include "OrderStore.h"
+
+#include "CatalogueStore.h"
+#include "JSONParsing.h"
+#include "PeopleStore.h"
+#include "PolicyDocuments.h"
+#include "SandboxState.h"
+#include "SandboxText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+using nlohmann::json;
+
+json planRecord(const json& plan)
+{
+    json record = {{"id", sandboxText(plan, "id")},
+                   {"productid", sandboxText(plan, "productid")},
+                   {"sort", sandboxText(plan, "sort")},
+                   {"declaration", sandboxText(plan, "declaration")},
+                   {"rationtype", sandboxText(plan, "rationtype")},
+                   {"productplan", sandboxText(plan, "productplan")},
+                   {"srartdateisoptional", sandboxText(plan, "srartdateisoptional")},
+                   {"purchasetype", sandboxText(plan, "purchasetype")},
+                   {"agerange", sandboxText(plan, "agerange")},
+                   {"timecosts", plan.value("timecosts", json::array())}};
+    return record;
+}
+
+// The product's part of a detail record.
+void fillProduct(json& order, const json& product)
+{
+    for (const char* key : {"productspecialty", "producttypeid", "productsubtypeid", "producttypename", "productimage",
+                            "productclause", "notice", "reserved1", "reserved3"})
+        order[key] = sandboxText(product, key);
+    order["productId"] = sandboxText(product, "id");
+    order["productName"] = sandboxText(product, "productname");
+    order["sales"] = sandboxText(product, "productsales");
+}
+
+json insuredRecord(const json& person, const std::string& policyNo, size_t index, const std::string& state,
+                   const std::string& price, const std::string& baseURL)
+{
+    const std::string epolicyno =
+        OrderStore::isIssuedState(state) ? "EP" + policyNo + "-" + std::to_string(index + 1) : "";
+    return {{"id", sandboxText(person, "id")},
+            {"name", sandboxText(person, "name")},
+            {"docType", sandboxText(person, "docType")},
+            {"docNo", sandboxText(person, "docNo")},
+            {"birthDate", sandboxText(person, "birthDate")},
+            {"phoneNo", sandboxText(person, "phoneNo")},
+            {"passportcode", sandboxText(person, "passportcode")},
+            {"price", price},
+            {"epolicyno", epolicyno},
+            {"epolicyurl", epolicyno.empty() ? "" : policyDocumentURL(baseURL, epolicyno)},
+            {"policystatus", state},
+            {"surrenderby", ""}};
+}
+
+json customerRecord(const json& holder)
+{
+    return {{"customerType", sandboxText(holder, "customtype").empty() ? "1" : sandboxText(holder, "customtype")},
+            {"customerName", sandboxText(holder, "policyholder")},
+            {"docType", sandboxText(holder, "credentialstype")},
+            {"docNo", sandboxText(holder, "credentialsno")},
+            {"email", sandboxText(holder, "email")},
+            {"birthDate", sandboxText(holder, "birthdate")},
+            {"phoneNo", sandboxText(holder, "policyholderphone")},
+            {"customerFlag", ""},
+            {"postCode", ""},
+            {"sex", ""}};
+}
+
+} // namespace
+
+bool OrderStore::isIssuedState(const std::string& state)
+{
+    return !state.empty() && state != "0" && state != "1" && state != "6";
+}
+
+void OrderStore::seed(const std::string& baseURL)
+{
+    const json& products = m_state.data("catalogue/products");
+    const json& people = m_state.data("catalogue/people");
+    if (!products.is_array() || products.empty() || !people.is_object())
+        return;
+    const std::vector<std::pair<std::string, int>> perState = {{"0", 26}, {"1", 4}, {"2", 6}, {"3", 8},
+                                                               {"4", 12}, {"5", 5}, {"6", 3}, {"7", 12}};
+    int serial = 0;
+    // The traveller, the tour guide and the approved company; a user without people of its own buys
+    // for the traveller's.
+    for (const std::string userId : {"1", "2", "3"}) {
+        const json holder = people["holders"].value(userId, people["holders"].value("1", json::object()));
+        const json insured = people["insured"].value(userId, people["insured"].value("1", json::array()));
+        for (const auto& [orderState, count] : perState) {
+            for (int i = 0; i < count; ++i, ++serial) {
+                const json& product = products[static_cast<size_t>(serial * 7) % products.size()];
+                const json plans = product.value("productplans", json::array());
+                if (plans.empty() || insured.empty())
+                    continue;
+                char number[32];
+                std::snprintf(number, sizeof number, "TRXS%02d%04d", std::stoi(userId), serial);
+                const size_t persons = 1 + static_cast<size_t>(serial) % std::min<size_t>(3, insured.size());
+                const int64_t unit = 900 + (serial % 5) * 450; // cents
+                json order;
+                order["policyNo"] = number;
+                order["userId"] = userId;
+                fillProduct(order, product);
+                order["productplan"] = planRecord(plans[0]);
+                order["count"] = "1";
+                order["state"] = orderState;
+                const int start = orderState == "0" ? 3 + i : -30 * (i + 1);
+                order["startDate"] = m_state.clock().date(start);
+                order["endDate"] = m_state.clock().date(start + 6);
+                order["buyDate"] = m_state.clock().date(std::min(start, 0) - 2);
+                order["customer"] = customerRecord(holder);
+                order["noticePhone"] = sandboxText(holder, "policyholderphone");
+                order["email"] = sandboxText(holder, "email");
+                order["users"] = json::array();
+                for (size_t p = 0; p < persons; ++p)
+                    order["users"].push_back(
+                        insuredRecord(insured[p], number, p, orderState, sandboxYuan(unit), baseURL));
+                order["usersCount"] = std::to_string(persons);
+                order["price"] = sandboxYuan(unit * static_cast<int64_t>(persons));
+                order["epolicyno"] =
+                    OrderStore::isIssuedState(orderState) ? sandboxText(order["users"][0], "epolicyno") : "";
+                order["epolicyurl"] =
+                    OrderStore::isIssuedState(orderState) ? sandboxText(order["users"][0], "epolicyurl") : "";
+                order["reserved4"] = "退保后保障即时终止，保费将在3个工作日内原路退回。";
+                order["trivalline"] = "";
+                order["trivalno"] = "";
+                order["random"] = "";
+                m_orders.push_back(std::move(order));
+            }
+        }
+    }
+}
+
+// Completes an order that the order form created (its request parameters) into a detail record.
+void OrderStore::complete(json& order)
+{
+    if (order.contains("state"))
+        return;
+    order["state"] = sandboxText(order, "status").empty() ? "0" : sandboxText(order, "status");
+    if (const json* product = m_state.store<CatalogueStore>().product(sandboxText(order, "productId"))) {
+        fillProduct(order, *product);
+        for (const auto& plan : product->value("productplans", json::array()))
+            if (sandboxText(plan, "id") == sandboxText(order, "productPlanId"))
+                order["productplan"] = planRecord(plan);
+    }
+    order["customer"] = {
+        {"customerType", sandboxText(order, "customType").empty() ? "1" : sandboxText(order, "customType")},
+        {"customerName", sandboxText(order, "name")},
+        {"docType", sandboxText(order, "docType")},
+        {"docNo", sandboxText(order, "docNo")},
+        {"email", sandboxText(order, "email")},
+        {"birthDate", sandboxText(order, "birthDate")},
+        {"phoneNo", sandboxText(order, "phoneNo")}};
+    order["users"] = json::array();
+    const json ids = JSONParsing::parse(sandboxText(order, "policyUserIdJson"));
+    if (ids.is_array())
+        for (const auto& id : ids)
+            if (const json* person =
+                    m_state.store<PeopleStore>().personWithId(id.is_string() ? id.get<std::string>() : id.dump()))
+                order["users"].push_back(
+                    insuredRecord(*person, sandboxText(order, "policyNo"), order["users"].size(), "0", "", ""));
+    order["usersCount"] = std::to_string(order["users"].size());
+    // Each person's share of the premium, in cents; the first takes what does not divide evenly.
+    const long long total = std::llround(std::atof(sandboxText(order, "price").c_str()) * 100);
+    const long long persons = static_cast<long long>(order["users"].size());
+    for (long long p = 0; p < persons; ++p) {
+        const long long share = total / persons + (p == 0 ? total % persons : 0);
+        order["users"][static_cast<size_t>(p)]["price"] = sandboxYuan(share);
+    }
+    order["buyDate"] = m_state.clock().today();
+    order["epolicyno"] = "";
+    order["epolicyurl"] = "";
+}
+
+json* OrderStore::find(const std::string& policyNo)
+{
+    for (auto& order : m_orders)
+        if (sandboxText(order, "policyNo") == policyNo)
+            return &order;
+    return nullptr;
+}
+
+const json& OrderStore::add(json order)
+{
+    complete(order);
+    m_orders.push_back(std::move(order));
+    return m_orders.back();
+}
+
+void OrderStore::change(json& order, const json& fields)
+{
+    for (const auto& [key, value] : fields.items())
+        order[key] = value;
+    const json current = order.value("state", json());
+    order.erase("state");
+    complete(order);
+    if (!current.is_null())
+        order["state"] = current;
+}
+
+bool OrderStore::remove(const std::string& policyNo)
+{
+    for (auto it = m_orders.begin(); it != m_orders.end(); ++it)
+        if (sandboxText(*it, "policyNo") == policyNo) {
+            m_orders.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void OrderStore::issue(json& order, const std::string& baseURL)
+{
+    const std::string number = sandboxText(order, "policyNo");
+    order["state"] = "2";
+    size_t index = 0;
+    for (auto& person : order["users"]) {
+        person["policystatus"] = "2";
+        person["epolicyno"] = "EP" + number + "-" + std::to_string(++index);
+        person["epolicyurl"] = policyDocumentURL(baseURL, sandboxText(person, "epolicyno"));
+    }
+    if (!order["users"].empty()) {
+        order["epolicyno"] = order["users"][0]["epolicyno"];
+        order["epolicyurl"] = order["users"][0]["epolicyurl"];
+    }
+}
+
+void OrderStore::surrender(json& order)
+{
+    order["state"] = "4";
+    for (auto& person : order["users"])
+        person["policystatus"] = "4";
+}
+
+size_t OrderStore::surrenderPolicies(const std::vector<std::string>& epolicynos)
+{
+    size_t surrendered = 0;
+    for (auto& order : m_orders) {
+        if (!order.contains("users") || !order["users"].is_array())
+            continue;
+        for (auto& person : order["users"])
+            for (const auto& number : epolicynos)
+                if (!sandboxText(person, "epolicyno").empty() && sandboxText(person, "epolicyno") == number) {
+                    person["policystatus"] = "4";
+                    ++surrendered;
+                }
+    }
+    return surrendered;
+}

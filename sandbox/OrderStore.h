@@ -1,0 +1,48 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+class SandboxState;
+
+// The orders module's insurance orders, the one place they are written. Each order is the detail
+// record that "/policy/policyDetial" answers ("policyNo", "state", "customer", "productplan", "users",
+// ...) plus its owner "userId". An order the order form creates keeps its request parameters too.
+// States: "0" unpaid, "1" being paid, "2" being issued, "3" issued, "4" surrendered, "5" in force,
+// "6" cancelled, "7" ended.
+class OrderStore {
+public:
+    explicit OrderStore(SandboxState& state) : m_state(state) {}
+
+    // Sample orders for the sample users who may buy: every state, both product types, three pages a
+    // tab; their electronic policies are served under `baseURL`.
+    void seed(const std::string& baseURL);
+
+    const nlohmann::json& all() const { return m_orders; }
+    nlohmann::json* find(const std::string& policyNo);
+
+    // Keeps an order the order form created (its request parameters with "policyNo", "price",
+    // "status"), completed into a detail record; answers the record.
+    const nlohmann::json& add(nlohmann::json order);
+    // Sets changed fields of an order and rebuilds its holder and insured persons from them.
+    void change(nlohmann::json& order, const nlohmann::json& fields);
+    bool remove(const std::string& policyNo);
+
+    // An unpaid order paid: each insured person gets an electronic policy served under `baseURL`.
+    void issue(nlohmann::json& order, const std::string& baseURL);
+    // The whole order surrendered.
+    void surrender(nlohmann::json& order);
+    // The insured persons with these electronic policy numbers surrendered; how many there were.
+    size_t surrenderPolicies(const std::vector<std::string>& epolicynos);
+
+    // Whether a person's policy exists in this state (paid and issued states).
+    static bool isIssuedState(const std::string& state);
+
+private:
+    void complete(nlohmann::json& order);
+
+    SandboxState& m_state;
+    nlohmann::json m_orders = nlohmann::json::array();
+};

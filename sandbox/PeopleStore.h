@@ -1,0 +1,36 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+class SandboxState;
+
+// The catalogue module's people: each user's stored policy holder {userid, policyholder,
+// credentialstype, ...} and insured persons {userid, id, name, docType, docNo, birthDate, ...}.
+class PeopleStore {
+public:
+    explicit PeopleStore(SandboxState& state) : m_state(state) {}
+
+    // The sample holders and insured persons of data/catalogue/people.json (user id to records).
+    void seed(const nlohmann::json& people);
+
+    std::vector<nlohmann::json> holdersOf(const std::string& userId) const;
+    // Makes `holder` the user's one stored holder.
+    void rememberHolder(const std::string& userId, nlohmann::json holder);
+
+    std::vector<nlohmann::json> personsOf(const std::string& userId) const;
+    nlohmann::json* person(const std::string& userId, const std::string& personId);
+    // Any user's insured person with this id (orders name their persons by id alone).
+    const nlohmann::json* personWithId(const std::string& personId) const;
+    bool hasDocument(const std::string& userId, const std::string& docNo) const;
+    // Keeps a new insured person of the user under a fresh numeric id.
+    nlohmann::json& addPerson(const std::string& userId, nlohmann::json person);
+    bool removePerson(const std::string& userId, const std::string& personId);
+
+private:
+    SandboxState& m_state;
+    nlohmann::json m_holders = nlohmann::json::array();
+    nlohmann::json m_insured = nlohmann::json::array();
+};

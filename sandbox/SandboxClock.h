@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The sandbox's "today": the real time, or a time a test sets (and moves on) so that dates the server
+// makes and checks (order dates, payment deadlines, code lifetimes, the flights' 30-day window) are
+// fixed. Kept in the state and read under its lock, like everything a handler touches.
+class SandboxClock {
+public:
+    // Seconds since 1970, real or set.
+    double now() const;
+    // The local date `days` from today, "yyyy-MM-dd" (or in a strftime pattern of the caller's).
+    std::string date(int days = 0, const char* pattern = "%Y-%m-%d") const;
+    std::string today() const { return date(0); }
+
+    // Fixes the time at `seconds` since 1970.
+    void setNow(double seconds) { m_fixed = seconds; }
+    // Fixes the time at local noon of a "yyyy-MM-dd" date; false (and nothing changed) for another text.
+    bool setToday(const std::string& date);
+    // Moves a fixed time on; the real time moves by itself.
+    void advance(double seconds);
+    void useRealTime() { m_fixed.reset(); }
+
+private:
+    std::optional<double> m_fixed;
+};
