@@ -435,8 +435,9 @@ TEST_F(MyOrderScreenTest, AnAmountMoneyCannotBeIsABadReplyNotAPrice)
     const auto unpaid = storedOrders("0");
     ASSERT_FALSE(unpaid.empty());
     changeOrder(unpaid[0].value("policyNo", ""), [](nlohmann::json& order) { order["price"] = "-9.00"; });
-    open();
-    EXPECT_TRUE(showsText("服务器异常"));
+    list = MyOrderViewController::create();
+    showInNavigation(list);
+    EXPECT_TRUE(waitFor([&] { return showsText("服务器异常"); }));
     EXPECT_FALSE(showsText("-9.00"));
     EXPECT_EQ(rows(0), 0);
 }
