@@ -29,7 +29,7 @@ public:
     void setPriceLabelWithPrice(Money price);
     // The price per period ("元") or, for one day or less, per day ("元/天").
     void setPriceLabelWithPrice(double price, double days);
-    void showOrderSetPrice(double price, long copies);
+    void showOrderSetPrice(Money price, long copies);
     // Adds one number line under the name: the policy number, or the order number.
     void addOrderNum(const std::string& number, bool iseanorde);
     // Sets `price` and the right line from the plan's fee tier that covers `days`.

@@ -7,6 +7,7 @@
 #include "UIImage.h"
 #include "UILabel.h"
 #include "WeakSelf.h"
+#include "orders/InsuranceOrderDetailModel.h"
 #include "ui/DesignSpace.h"
 #include "ui/TwoToneText.h"
 #include "ui/UILabelCustom.h"
@@ -76,8 +77,8 @@ void OrderInsuranCell::setModel(const InsuredModel& model)
     m_chooseBtn->setSelected(model.isShow);
     m_nameLab->setText("被保险人姓名：" + model.name.value_or(""));
     m_orderLab->setText("保单号：" + model.epolicyno.value_or(""));
-    m_priceLabe->setAttributedText(
-        TwoToneText::make("订单金额：", RGB(63, 63, 63), model.price.value_or("") + "元", RGB(254, 111, 95)));
+    m_priceLabe->setAttributedText(TwoToneText::make(
+        "订单金额：", RGB(63, 63, 63), InsuranceOrderDetailModel::amountText(model.price) + "元", RGB(254, 111, 95)));
 }
 
 void OrderInsuranCell::chooseClicked()
