@@ -234,8 +234,9 @@ SandboxReply addInsured(const SandboxRequest& request, SandboxState& state)
     if (request.param("name").empty() || request.param("docNo").empty())
         return SandboxReply::failure("1", "请填写被保险人姓名和证件号码");
     if (json* known = people(state).personWithDocument(userId, request.param("docNo"))) {
-        // The user's own policy holder confirmed again is updated, not refused.
-        if (request.param("appliRelation") != "99")
+        // Only the policy holder form sends a phone number: the user's own holder confirmed again is
+        // updated; an insured person added twice is refused.
+        if (request.param("phoneNo").empty())
             return SandboxReply::failure("1", "该证件号码的被保险人已存在");
         copyPersonFields(request, *known);
         return SandboxReply::ok(personReply(*known), "修改成功");

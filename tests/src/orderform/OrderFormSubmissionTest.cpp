@@ -137,20 +137,20 @@ TEST_F(OrderFormSubmissionTest, PurchaseChecksStopAtTheFirstProblemWithItsText)
     EXPECT_TRUE(showsText("被保险人与产品年龄限制不符"));
     advance(2.5);
     choosePersons({zhangWei()});
-    form->reloadInsuredInfoDic({{"insuredType", "1"},
-                                {"name", "张伟"},
-                                {"docNo", "110101199003071234"},
-                                {"telephone", "13800138000"},
-                                {"email", "zhangwei"}},
+    form->reloadInsuredInfoDic({.insuredType = "1",
+                                .name = "张伟",
+                                .docNo = "110101199003071234",
+                                .telephone = "13800138000",
+                                .email = "zhangwei"},
                                {});
     ASSERT_TRUE(tap("立即支付"));
     EXPECT_TRUE(showsText("请输入有效的邮箱"));
     advance(2.5);
-    form->reloadInsuredInfoDic({{"insuredType", "1"},
-                                {"name", "张伟"},
-                                {"docNo", "110101199003071234"},
-                                {"telephone", "1380013"},
-                                {"email", "zhangwei@example.com"}},
+    form->reloadInsuredInfoDic({.insuredType = "1",
+                                .name = "张伟",
+                                .docNo = "110101199003071234",
+                                .telephone = "1380013",
+                                .email = "zhangwei@example.com"},
                                {});
     ASSERT_TRUE(tap("立即支付"));
     EXPECT_TRUE(showsText("请输入正确的手机号码"));
