@@ -119,9 +119,10 @@ void ValidationMessageTableViewCell::sendMessageBtnDidClick(UIButton*)
     const auto user = AccountManager::unarchiverUserModel();
     if (!user)
         return;
-    const std::string role = user->role.value_or("");
-    const std::string eid = role == "3" ? user->userId.value_or("") : std::string();
-    RegisterCore::getCheckCodeWithTelephone(emailOrPhone, "2", role, eid, nullptr, nullptr);
+    const auto role = user->userRole();
+    const std::string eid = role == UserRole::Company ? user->userId.value_or("") : std::string();
+    RegisterCore::getCheckCodeWithTelephone(emailOrPhone, "2", role ? UserRoles::serverText(*role) : std::string(), eid,
+                                            nullptr, nullptr);
     m_countdown.start();
 }
 

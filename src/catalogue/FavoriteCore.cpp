@@ -39,8 +39,8 @@ std::optional<nlohmann::json> userParameters()
     if (!profile || NXCommon::isBlankString(profile->userId))
         return std::nullopt;
     nlohmann::json parameters = {{"userId", *profile->userId}};
-    if (profile->role)
-        parameters["type"] = *profile->role;
+    if (const auto role = profile->userRole())
+        parameters["type"] = UserRoles::serverText(*role);
     return parameters;
 }
 

@@ -128,11 +128,12 @@ std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::makeTask(NSURLSession& sess
             if (!envelope)
                 return fail(ServiceError::badReply());
             // An envelope without a readable result code says nothing of success: treat it as a bad reply.
+            // Success is the text "0" only; a zero of another kind is as unreadable as no code.
             const std::optional<int64_t> readCode =
                 envelope->resultCode ? ModelMapping::integerOf(*envelope->resultCode) : std::nullopt;
-            if (!readCode)
+            if (!envelope->succeeded() && (!readCode || *readCode == 0))
                 return fail(ServiceError::badReply());
-            const long code = static_cast<long>(*readCode);
+            const long code = envelope->succeeded() ? 0 : static_cast<long>(*readCode);
             const std::string message = envelope->messageText().value_or("");
             if (code != 0 && !(emptyResultIsSuccess && code == 600))
                 return fail(ServiceError::server(code, message));

@@ -1,6 +1,7 @@
 #include "orders/FailureOrdersCell.h"
 
 #include "UILabel.h"
+#include "orders/InsuranceOrderDetailModel.h"
 #include "orders/InsuranceOrderStatus.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
@@ -40,7 +41,7 @@ void FailureOrdersCell::setModel(const InsuredModel& model)
 {
     m_model = model;
     m_nameLab->setText("被保险人姓名：" + model.name.value_or(""));
-    m_priceLabe->setText("订单金额：" + model.price.value_or("") + "元");
+    m_priceLabe->setText("订单金额：" + InsuranceOrderDetailModel::amountText(model.price) + "元");
     // The person's own state, not one fixed text for every person of the row kind.
     m_stateLab->setText(InsuranceOrderStatus::text(model.policystatus.value_or("")).value_or(""));
     m_failureLab->setText(model.surrenderby.value_or("") == "0" ? "已退保" : "出单失败");

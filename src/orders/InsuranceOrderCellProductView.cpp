@@ -168,7 +168,7 @@ void InsuranceOrderCellProductView::setOrderModel(const InsuranceOrderModel& ord
     m_orderModel.endDate = slashed(order.endDate.value_or(""));
     m_nameLabel->setText(order.productName.value_or("") + "(" + order.count.value_or("") + "份)");
 
-    const bool paidIndividual = m_orderPayStatus == 1 && order.producttypename.value_or("") == "个险";
+    const bool paidIndividual = m_tab == InsuranceOrderTab::Paid && order.isIndividualProduct();
     if (auto status = InsuranceOrderStatus::text(order.status.value_or(""), paidIndividual))
         m_payStatusLabel->setText(*status);
     else
@@ -192,7 +192,7 @@ void InsuranceOrderCellProductView::setOrderModel(const InsuranceOrderModel& ord
                               UIImage::imageNamed("default_vertical"));
 
     m_priceLabel->setAttributedText(
-        TwoToneText::make("订单金额:", Palette::textMain(), order.price.value_or(""), Palette::priceRed()));
+        TwoToneText::make("订单金额:", Palette::textMain(), order.amount.text(), Palette::priceRed()));
 
     m_durationLabel->setText("保险起止时间：" + *m_orderModel.startDate + "-" + *m_orderModel.endDate);
 }

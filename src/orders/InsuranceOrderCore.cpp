@@ -3,6 +3,7 @@
 #include "common/AccountManager.h"
 #include "common/ModelMapping.h"
 #include "net/NXNetworkCore.h"
+#include "net/ReplyEnvelope.h"
 
 #include "Dispatch.h"
 #include "NSError.h"
@@ -91,7 +92,8 @@ void InsuranceOrderCore::requestpolicyCheckTrueContent(const std::string& conten
             const auto code = payload.is_object() && payload.contains("resultCode")
                                   ? ModelMapping::textOf(payload["resultCode"])
                                   : std::nullopt;
-            if (code == "0") {
+            if (payload.is_object() && payload.contains("resultCode") &&
+                ReplyEnvelope::isSuccessCode(payload["resultCode"])) {
                 if (success)
                     success(payload);
                 return;

@@ -7,17 +7,16 @@
 #include "ui/Palette.h"
 
 std::shared_ptr<InsuranceOrderTableViewCell> InsuranceOrderTableViewCell::create(const std::string& reuseIdentifier,
-                                                                                 long orderPayStatus)
+                                                                                 InsuranceOrderTab tab)
 {
-    auto cell =
-        std::make_shared<InsuranceOrderTableViewCell>(UITableViewCellStyle::Default, reuseIdentifier, orderPayStatus);
+    auto cell = std::make_shared<InsuranceOrderTableViewCell>(UITableViewCellStyle::Default, reuseIdentifier, tab);
     cell->setupUI();
     return cell;
 }
 
 InsuranceOrderTableViewCell::InsuranceOrderTableViewCell(UITableViewCellStyle style, std::string reuseIdentifier,
-                                                         long orderPayStatus)
-    : UITableViewCell(style, std::move(reuseIdentifier)), m_orderPayStatus(orderPayStatus)
+                                                         InsuranceOrderTab tab)
+    : UITableViewCell(style, std::move(reuseIdentifier)), m_tab(tab)
 {
     setClipsToBounds(true);
 }
@@ -34,18 +33,19 @@ void InsuranceOrderTableViewCell::setupUI()
     auto gap = m_column->add(UIView::create(CGRectMake(0, 0, W, 0)), 10);
     gap->setBackgroundColor(Palette::separatorGrey());
     m_productView = InsuranceOrderCellProductView::create(CGRectMake(0, 0, W, cardHeight() - 10));
-    m_productView->setOrderPayStatus(m_orderPayStatus);
+    m_productView->setTab(m_tab);
     m_productView->setDelegate(weakSelf(this));
     m_column->add(m_productView);
-    if (m_orderPayStatus == 0 || m_orderPayStatus == 2)
-        addOperationView(m_orderPayStatus);
+    // The paid tab knows whether a card has a bar only from its order.
+    if (m_tab != InsuranceOrderTab::Paid)
+        addOperationView();
 }
 
-void InsuranceOrderTableViewCell::addOperationView(long payStatus)
+void InsuranceOrderTableViewCell::addOperationView()
 {
     const double W = DesignSpace::screenWidth();
     m_operationView =
-        InsuranceOrderCellOperateView::create(CGRectMake(0, 0, W, InsuranceOrderCellOperateView::kHeight), payStatus);
+        InsuranceOrderCellOperateView::create(CGRectMake(0, 0, W, InsuranceOrderCellOperateView::kHeight), m_tab);
     m_operationView->setDelegate(weakSelf(this));
     m_operationView->setIndexPath(m_indexPath);
     m_column->add(m_operationView);
@@ -76,9 +76,8 @@ void InsuranceOrderTableViewCell::setUserSelected(bool selected)
 void InsuranceOrderTableViewCell::setOrderModel(const InsuranceOrderModel& order)
 {
     m_orderModel = order;
-    const std::string status = order.status.value_or("");
-    if (order.producttypename.value_or("") == "团险" && !m_operationView && status != "1" && status != "6")
-        addOperationView(1);
+    if (!m_operationView && InsuranceOrderStatus::cardHasActions(m_tab, order.isGroupProduct(), order.state()))
+        addOperationView();
     m_productView->setOrderModel(order);
     if (m_operationView)
         m_operationView->setOrderModel(order);
@@ -111,7 +110,7 @@ void InsuranceOrderTableViewCell::insuranceOrderCellOperateViewReturnInsuranceOr
     auto delegate = m_delegate.lock();
     if (!delegate)
         return;
-    if (m_orderPayStatus == 2)
+    if (m_tab == InsuranceOrderTab::Surrendered)
         delegate->insuranceOrderTableViewCellAgainOrderAtIndexpath(this, indexPath);
     else
         delegate->insuranceOrderTableViewCellReturnOrderAtIndexpathh(this, indexPath);

@@ -47,24 +47,9 @@ constexpr long kNoRecordsCode = 600;
 // A page whose orders could not be read: told, and the rows shown stay.
 constexpr const char* kUnreadableOrdersDomain = "MyOrderViewController.unreadable";
 
-bool oneOf(const std::string& value, std::initializer_list<const char*> values)
+InsuranceOrderTab orderListTabOfTable(const UITableView& table)
 {
-    for (const char* v : values)
-        if (value == v)
-            return true;
-    return false;
-}
-
-std::string money(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-
-double priceOf(const InsuranceOrderModel& order)
-{
-    return std::strtod(order.price.value_or("0").c_str(), nullptr);
+    return InsuranceOrderStatus::tabAtIndex(table.tag() - 1);
 }
 
 } // namespace
@@ -361,7 +346,7 @@ std::shared_ptr<UITableViewCell> MyOrderViewController::cellForRowAtIndexPath(UI
     auto cell = std::dynamic_pointer_cast<InsuranceOrderTableViewCell>(
         tableView->dequeueReusableCellWithIdentifier(identifier));
     if (!cell)
-        cell = InsuranceOrderTableViewCell::create(identifier, tab);
+        cell = InsuranceOrderTableViewCell::create(identifier, InsuranceOrderStatus::tabAtIndex(tab));
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
     cell->setIndexPath(indexPath);
     cell->setTableViewTag(tableView->tag());
@@ -383,17 +368,13 @@ CGFloat MyOrderViewController::heightForRowAtIndexPath(UITableView* tableView, c
     const double withBar = card + InsuranceOrderCellOperateView::kHeight;
     if (m_isEdit && tableView->tag() - 1 == m_currentIndex)
         return card;
-    if (tableView->tag() == 3)
-        return withBar;
     const auto* order = orderAt(tableView->tag(), indexPath);
     if (!order)
         return withBar;
-    const std::string status = order->status.value_or("");
-    if (status == "6" || status == "1")
-        return card;
-    if (order->producttypename.value_or("") == "个险" && oneOf(status, {"6", "3", "7", "1", "5", "2"}))
-        return card;
-    return withBar;
+    return InsuranceOrderStatus::rowShowsActions(orderListTabOfTable(*tableView), order->isIndividualProduct(),
+                                                 order->state())
+               ? withBar
+               : card;
 }
 
 void MyOrderViewController::didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath)
@@ -401,21 +382,21 @@ void MyOrderViewController::didSelectRowAtIndexPath(UITableView* tableView, cons
     const auto* order = orderAt(tableView->tag(), indexPath);
     if (!order)
         return;
-    const std::string status = order->status.value_or("");
-    if (status == "1" || status == "6") {
+    const auto state = order->state();
+    if (InsuranceOrderStatus::isBeingIssued(state)) {
         promptMessage("请稍后");
         return;
     }
     const long orderType = kDetailTypes[tableView->tag() - 1];
     withOrderDetail(
         order->policyNo.value_or(""), "获取订单详细信息出错了",
-        [weak = weakSelf(this), orderType, status](const nlohmann::json& record, const InsuranceOrderDetailModel&) {
+        [weak = weakSelf(this), orderType, state](const nlohmann::json& record, const InsuranceOrderDetailModel&) {
             auto self = weak.lock();
             if (!self)
                 return;
             const bool individual =
                 record.contains("producttypeid") && ModelMapping::textOf(record["producttypeid"]) == "2";
-            if (individual && oneOf(status, {"2", "3", "4", "5", "6", "7"})) {
+            if (individual && InsuranceOrderStatus::opensPersonDetail(state)) {
                 auto detail = OrderInsuredViewController::create();
                 detail->setStatus(orderType);
                 detail->guaranteeOrderInfoDictionary(record);
@@ -441,7 +422,7 @@ void MyOrderViewController::withOrderDetail(
             if (!self)
                 return;
             self->hideLoading();
-            if (!model || !record || record->is_null()) {
+            if (!model || !record || record->is_null() || !InsuranceOrderDetailModel::amountsAreMoney(*record)) {
                 self->promptMessage(unmappedText);
                 return;
             }
@@ -491,7 +472,7 @@ void MyOrderViewController::insuranceOrderTableViewCellPayOrderAtIndexpath(Insur
             model->insuranceType = detail.producttypename.value_or("");
             model->insuranceName = detail.productName.value_or("");
             model->insuranceCount = std::to_string(detail.users.size());
-            model->insuranceAmountPrice = money(std::strtod(detail.price.value_or("0").c_str(), nullptr));
+            model->insuranceAmountPrice = InsuranceOrderDetailModel::amountText(detail.price);
             model->orderNum = detail.policyNo.value_or(policyNo);
             model->num = record.contains("count") ? ModelMapping::textOf(record["count"]).value_or("") : std::string();
             model->isFromOrder = false;
@@ -560,7 +541,7 @@ void MyOrderViewController::clickedButtonAtIndex(UIAlertView*, long buttonIndex)
     if (buttonIndex != 1 || !m_surrender)
         return;
     showLoading();
-    const std::string type = m_surrender->producttypename.value_or("") == "团险" ? "0" : "1";
+    const std::string type = m_surrender->isGroupProduct() ? "0" : "1";
     auto weak = weakSelf(this);
     InsuranceOrderCore::returnOrder(
         m_surrender->policyNo.value_or(""), type,
@@ -580,8 +561,7 @@ void MyOrderViewController::clickedButtonAtIndex(UIAlertView*, long buttonIndex)
 
 bool MyOrderViewController::mayApplyBulkAction(const InsuranceOrderModel& order) const
 {
-    // The unpaid tab pays and deletes orders awaiting payment; the other tabs only delete.
-    return m_currentIndex != 0 || order.status.value_or("") == "0";
+    return InsuranceOrderStatus::mayApplyBulkAction(InsuranceOrderStatus::tabAtIndex(m_currentIndex), order.state());
 }
 
 void MyOrderViewController::manage()
@@ -633,10 +613,10 @@ std::vector<const InsuranceOrderModel*> MyOrderViewController::selectedOrders() 
 
 void MyOrderViewController::calculateTotalPrice()
 {
-    double total = 0;
+    Money total;
     for (const auto* order : selectedOrders())
-        total += priceOf(*order);
-    m_priceLab->setText("￥" + money(total));
+        total += order->amount;
+    m_priceLab->setText("￥" + total.text());
 }
 
 void MyOrderViewController::payAll()
@@ -646,13 +626,13 @@ void MyOrderViewController::payAll()
         promptMessage("请选择要支付的订单");
         return;
     }
-    double total = 0;
+    Money total;
     std::vector<InsuranceOrderModel> orders;
     for (const auto* order : selected) {
-        total += priceOf(*order);
+        total += order->amount;
         orders.push_back(*order);
     }
-    auto pay = PayForInsuranceOrderViewController::create(std::move(orders), money(total));
+    auto pay = PayForInsuranceOrderViewController::create(std::move(orders), total);
     if (auto navigation = navigationController())
         navigation->pushViewController(pay, true);
 }

@@ -113,7 +113,6 @@ private:
     void endRefreshing(long tab);
     std::vector<InsuranceOrderModel>* dataSourceForTableViewTag(long tag);
     InsuranceOrderModel* orderAt(long tag, const NSIndexPath& indexPath);
-    // Whether the edit bar's actions may apply to the order in the tab shown.
     bool mayApplyBulkAction(const InsuranceOrderModel& order) const;
     std::vector<const InsuranceOrderModel*> selectedOrders() const;
     void calculateTotalPrice();

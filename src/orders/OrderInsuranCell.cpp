@@ -7,6 +7,7 @@
 #include "UIImage.h"
 #include "UILabel.h"
 #include "WeakSelf.h"
+#include "orders/InsuranceOrderDetailModel.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 #include "ui/TwoToneText.h"
@@ -77,8 +78,9 @@ void OrderInsuranCell::setModel(const InsuredModel& model)
     m_chooseBtn->setSelected(model.isShow);
     m_nameLab->setText("被保险人姓名：" + model.name.value_or(""));
     m_orderLab->setText("保单号：" + model.epolicyno.value_or(""));
-    m_priceLabe->setAttributedText(
-        TwoToneText::make("订单金额：", Palette::textMain(), model.price.value_or("") + "元", Palette::priceRed()));
+    m_priceLabe->setAttributedText(TwoToneText::make("订单金额：", Palette::textMain(),
+                                                     InsuranceOrderDetailModel::amountText(model.price) + "元",
+                                                     Palette::priceRed()));
 }
 
 void OrderInsuranCell::chooseClicked()

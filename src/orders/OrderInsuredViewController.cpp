@@ -14,16 +14,17 @@
 #include "catalogue/InsuranceDetailProductCostModel.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "common/ModelMapping.h"
+#include "common/Money.h"
 #include "common/NXCommon.h"
 #include "orders/FailureOrdersCell.h"
 #include "orders/InsuranceOrderCore.h"
+#include "orders/InsuranceOrderStatus.h"
 #include "orders/OrderInsuranCell.h"
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -34,15 +35,14 @@ std::string recordText(const nlohmann::json& record, const char* key)
     return record.contains(key) ? ModelMapping::textOf(record[key]).value_or("") : std::string();
 }
 
-std::string stateOf(const InsuredModel& person)
+std::optional<InsuranceOrderState> stateOf(const InsuredModel& person)
 {
-    return person.policystatus.value_or("");
+    return person.policystatus ? InsuranceOrderStatus::fromServerText(*person.policystatus) : std::nullopt;
 }
 
-// Only a policy that is issued and not yet in force may be surrendered.
 bool surrenderable(const InsuredModel& person)
 {
-    return stateOf(person) == "2";
+    return InsuranceOrderStatus::personMaySurrender(stateOf(person));
 }
 
 } // namespace
@@ -93,10 +93,10 @@ void OrderInsuredViewController::layoutAllSubviews()
     m_insuranceInfoView = InsuranceInfoView::create(CGRectMake(0, 0, W, 120));
     m_insuranceInfoView->setBackgroundColor(UIColor::whiteColor());
     m_insuranceInfoView->setDetailModel(m_insuranceModel);
-    // A record without a price shows a total of 0.
-    const double price =
-        m_dataDic.contains("price") ? std::strtod(recordText(m_dataDic, "price").c_str(), nullptr) : 0.0;
-    m_insuranceInfoView->showOrderSetPrice(price, static_cast<long>(m_insuredArray.size()));
+    // A record without a price shows a total of 0; the list opens no record whose amount is no money.
+    const auto price = Money::parse(recordText(m_dataDic, "price"));
+    m_insuranceInfoView->showOrderSetPrice(price && !price->isNegative() ? *price : Money(),
+                                           static_cast<long>(m_insuredArray.size()));
 
     m_tableView = UITableView::create(CGRectMake(0, 0, W, H - Metrics::kTopBarsHeight), UITableViewStyle::Plain);
     m_tableView->setBackgroundColor(Palette::separatorGrey());
@@ -157,8 +157,7 @@ std::shared_ptr<UITableViewCell> OrderInsuredViewController::cellForRowAtIndexPa
                                                                                    const NSIndexPath& indexPath)
 {
     const auto& person = m_insuredArray[static_cast<size_t>(indexPath.section())];
-    const std::string state = stateOf(person);
-    if (state != "2" && state != "3" && state != "5") {
+    if (!InsuranceOrderStatus::personShowsPolicy(stateOf(person))) {
         auto cell = std::dynamic_pointer_cast<FailureOrdersCell>(
             tableView->dequeueReusableCellWithIdentifier(FailureOrdersCell::kIdentifier));
         if (!cell)
@@ -273,12 +272,8 @@ void OrderInsuredViewController::clickedButtonAtIndex(UIAlertView* alertView, lo
                 persons.push_back(person);
     }
     for (const auto& person : persons) {
-        if (stateOf(person) == "3") {
-            promptMessage("已生效不能退保");
-            return;
-        }
-        if (stateOf(person) == "5") {
-            promptMessage("已终保不能退保");
+        if (auto refusal = InsuranceOrderStatus::surrenderRefusal(stateOf(person))) {
+            promptMessage(*refusal);
             return;
         }
         numbers.push_back(person.epolicyno.value_or(""));

@@ -38,11 +38,11 @@ PayForInsuranceOrderViewController::create(std::shared_ptr<PaymentDetailModel> d
 }
 
 std::shared_ptr<PayForInsuranceOrderViewController>
-PayForInsuranceOrderViewController::create(std::vector<InsuranceOrderModel> orders, std::string price)
+PayForInsuranceOrderViewController::create(std::vector<InsuranceOrderModel> orders, Money total)
 {
     auto screen = std::make_shared<PayForInsuranceOrderViewController>();
     screen->orderArr = std::move(orders);
-    screen->priceStr = std::move(price);
+    screen->totalAmount = total;
     return screen;
 }
 
@@ -84,7 +84,7 @@ void PayForInsuranceOrderViewController::buildViews()
         caption->setTextColor(Palette::textSecondary());
         bar->addSubview(caption);
         m_priceLab = UILabel::create(CGRectMake(W / 2, 0, W / 2 - 10, 30));
-        m_priceLab->setText(priceStr + "元");
+        m_priceLab->setText(totalAmount.text() + "元");
         m_priceLab->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(15)));
         m_priceLab->setTextColor(Palette::priceRed());
         m_priceLab->setTextAlignment(NSTextAlignment::Right);
@@ -147,7 +147,7 @@ void PayForInsuranceOrderViewController::payChannelView(PayChannelView* view, lo
     if (severalOrders()) {
         numbers = selectedPolicyNumbers();
         orderId = nlohmann::json(numbers).dump(2);
-        price = priceStr;
+        price = totalAmount.text();
         type = "1";
     } else {
         if (!detailModel)

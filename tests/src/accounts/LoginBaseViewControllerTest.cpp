@@ -11,6 +11,7 @@
 #include "accounts/LoginBaseViewController.h"
 #include "accounts/WeChatLoginViewController.h"
 #include "ui/DesignSpace.h"
+#include "ui/LoadingView.h"
 #include "ui/PYLTextField.h"
 #include "ui/UIViewLoadingPrompt.h"
 
@@ -95,10 +96,12 @@ TEST_F(LoginBaseViewControllerTest, TheBaseScreensCallsDoWhatTheFlowShows)
     EXPECT_TRUE(base.gifPlayView()->isHidden()) << "no animated loader in the flow";
     EXPECT_FALSE(base.isLoadingAnimating());
     settle();
-    EXPECT_NE(UIViewLoadingPrompt::loadingView(*screen->view()), nullptr) << "the text loader instead";
+    auto loader = UIViewLoadingPrompt::loadingView(*screen->view());
+    ASSERT_NE(loader, nullptr) << "the text loader instead";
+    EXPECT_EQ(loader->superview(), screen->view().get());
     base.hideLoading();
     settle();
-    EXPECT_EQ(UIViewLoadingPrompt::loadingView(*screen->view()), nullptr);
+    EXPECT_EQ(loader->superview(), nullptr);
 
     base.promptMessage("验证码已发送");
     settle();

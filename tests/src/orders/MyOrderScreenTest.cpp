@@ -275,7 +275,7 @@ TEST_F(MyOrderScreenTest, EditModeSelectsPaysAndDeletesTheSelectedOrders)
     ASSERT_NE(pay, nullptr);
     ASSERT_EQ(pay->orderArr.size(), 2u);
     EXPECT_EQ(pay->orderArr[0].policyNo, policyNo(0, 0));
-    EXPECT_EQ(pay->priceStr, money(total(0, 2)));
+    EXPECT_EQ(pay->totalAmount.text(), money(total(0, 2)));
     navigation->popViewControllerAnimated(false);
     settle();
     EXPECT_TRUE(list->isEdit());
@@ -429,3 +429,15 @@ TEST_F(MyOrderScreenTest, OrderBeingIssuedAsksToWait)
 }
 
 } // namespace
+
+TEST_F(MyOrderScreenTest, AnAmountMoneyCannotBeIsABadReplyNotAPrice)
+{
+    const auto unpaid = storedOrders("0");
+    ASSERT_FALSE(unpaid.empty());
+    changeOrder(unpaid[0].value("policyNo", ""), [](nlohmann::json& order) { order["price"] = "-9.00"; });
+    list = MyOrderViewController::create();
+    showInNavigation(list);
+    EXPECT_TRUE(waitFor([&] { return showsText("服务器异常"); }));
+    EXPECT_FALSE(showsText("-9.00"));
+    EXPECT_EQ(rows(0), 0);
+}
