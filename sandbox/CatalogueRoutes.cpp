@@ -233,8 +233,14 @@ SandboxReply addInsured(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::notSignedIn();
     if (request.param("name").empty() || request.param("docNo").empty())
         return SandboxReply::failure("1", "请填写被保险人姓名和证件号码");
-    if (people(state).hasDocument(userId, request.param("docNo")))
-        return SandboxReply::failure("1", "该证件号码的被保险人已存在");
+    if (json* known = people(state).personWithDocument(userId, request.param("docNo"))) {
+        // Only the policy holder form sends a phone number: the user's own holder confirmed again is
+        // updated; an insured person added twice is refused.
+        if (request.param("phoneNo").empty())
+            return SandboxReply::failure("1", "该证件号码的被保险人已存在");
+        copyPersonFields(request, *known);
+        return SandboxReply::ok(personReply(*known), "修改成功");
+    }
     json person = json::object();
     copyPersonFields(request, person);
     return SandboxReply::ok(personReply(people(state).addPerson(userId, person)), "添加成功");

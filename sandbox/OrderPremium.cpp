@@ -1,16 +1,19 @@
 // The premium rules: the server prices an order as the application does: the fee of the tier admitting
-// the day count, times each person's ratio under the first age rule admitting them (to the cent),
-// times the copies, and times the days when the plan's first rule has a non-zero period type.
+// the day count times each person's ratio under the first age rule admitting them, summed, times the
+// copies, and times the days when the plan's first rule has a non-zero period type; counted exactly
+// in decimal units and rounded once to the cent at the end.
 #include "OrderPremium.h"
 
 #include "JSONParsing.h"
 #include "SandboxText.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -64,6 +67,48 @@ json ageRules(const json& plan)
     return rules.is_array() ? rules : json::array();
 }
 
+using PremiumUnits = __int128; // 10^-9 of a yuan, or of a ratio
+
+constexpr PremiumUnits kPremiumBillion = 1'000'000'000;
+
+// A plain decimal text ("1.88", "0.8", "12") in billionths: digits, at most nine places, at most
+// `most` whole units. Nothing for any other text.
+std::optional<PremiumUnits> premiumBillionths(const std::string& text, PremiumUnits most)
+{
+    size_t i = 0;
+    PremiumUnits value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        if ((value = value * 10 + (text[i] - '0')) > most)
+            return std::nullopt;
+    if (i == 0)
+        return std::nullopt;
+    value *= kPremiumBillion;
+    PremiumUnits place = kPremiumBillion;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            if ((place /= 10) == 0)
+                return std::nullopt;
+            value += (text[i] - '0') * place;
+        }
+    return i == text.size() ? std::optional(value) : std::nullopt;
+}
+
+// A fee or ratio as the catalogue holds it: a decimal text, or a number read back as the shortest
+// decimal that gives it (the decimal the data was written with).
+std::optional<PremiumUnits> premiumValue(const json& value, PremiumUnits most)
+{
+    if (!value.is_number())
+        return premiumBillionths(sandboxText(value), most);
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || number < 0)
+        return std::nullopt;
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return std::nullopt;
+    return premiumBillionths(std::string(buffer, written.ptr), most);
+}
+
 } // namespace
 
 std::string orderPremiumProblem(const json& plan, const std::vector<json>& persons, const std::string& copies,
@@ -87,8 +132,13 @@ std::string orderPremiumProblem(const json& plan, const std::vector<json>& perso
     const long long most = std::atoll(sandboxText(rules[0], "purchaseAmount").c_str());
     if (count < 1 || (most > 0 && count > most))
         return "购买份数超出该方案的上限";
-    const long long fee = std::llround(sandboxNumber(tier->value("insurancefee", json())) * 100);
-    long long cents = 0;
+    constexpr PremiumUnits kMostYuan = 100'000'000;
+    constexpr PremiumUnits kUnitsPerCent = PremiumUnits{10'000'000'000'000'000};
+    constexpr PremiumUnits limit = kMostYuan * 100 * kUnitsPerCent;
+    const auto fee = premiumValue(tier->value("insurancefee", json()), kMostYuan);
+    if (!fee)
+        return "该保障方案暂无价格";
+    PremiumUnits sum = 0; // in 10^-18 yuan
     for (const auto& person : persons) {
         const auto birth = civilDay(sandboxText(person, "birthDate"));
         const json* rule = nullptr;
@@ -97,11 +147,23 @@ std::string orderPremiumProblem(const json& plan, const std::vector<json>& perso
                 rule = &candidate;
         if (!rule)
             return "被保险人与产品年龄限制不符";
-        const long long ratio = std::llround(sandboxNumber(rule->value("ratio", json())) * 1'000'000);
-        cents += (fee * ratio + 500'000) / 1'000'000;
+        const auto ratio = premiumValue(rule->value("ratio", json()), 1000);
+        if (!ratio)
+            return "该保障方案暂无价格";
+        sum += *fee * *ratio;
+        if (sum > limit)
+            return "该保障方案暂无价格";
     }
-    cents *= count * (sandboxWholeNumber(rules[0].value("periodType", json())) != 0 ? days : 1);
-    if (std::llround(sandboxNumber(json(premium)) * 100) != cents)
+    const PremiumUnits perDay = sandboxWholeNumber(rules[0].value("periodType", json())) != 0 ? days : 1;
+    for (const PremiumUnits factor : {PremiumUnits{count}, perDay}) {
+        if (sum != 0 && factor > limit / sum)
+            return "该保障方案暂无价格";
+        sum *= factor;
+    }
+    const auto cents = static_cast<long long>((sum + kUnitsPerCent / 2) / kUnitsPerCent);
+    const auto sent = premiumBillionths(premium, kMostYuan);
+    constexpr PremiumUnits kUnitsPerSentCent = kPremiumBillion / 100;
+    if (!sent || *sent % kUnitsPerSentCent != 0 || static_cast<long long>(*sent / kUnitsPerSentCent) != cents)
         return "保费与所选方案、保险期间和份数不符，应为" + sandboxYuan(cents);
     return {};
 }

@@ -75,6 +75,14 @@ bool PeopleStore::hasDocument(const std::string& userId, const std::string& docN
                        [&](const json& person) { return person["userid"] == userId && person["docNo"] == docNo; });
 }
 
+json* PeopleStore::personWithDocument(const std::string& userId, const std::string& docNo)
+{
+    for (auto& person : m_insured)
+        if (person["userid"] == userId && person["docNo"] == docNo)
+            return &person;
+    return nullptr;
+}
+
 json& PeopleStore::addPerson(const std::string& userId, json person)
 {
     person["userid"] = userId;

@@ -25,6 +25,8 @@ public:
     // Any user's insured person with this id (orders name their persons by id alone).
     const nlohmann::json* personWithId(const std::string& personId) const;
     bool hasDocument(const std::string& userId, const std::string& docNo) const;
+    // The user's insured person with this certificate number, if any.
+    nlohmann::json* personWithDocument(const std::string& userId, const std::string& docNo);
     // Keeps a new insured person of the user under a fresh numeric id.
     nlohmann::json& addPerson(const std::string& userId, nlohmann::json person);
     bool removePerson(const std::string& userId, const std::string& personId);

@@ -2,6 +2,7 @@
 
 #include "JSONParsing.h"
 #include "common/ModelMapping.h"
+#include "net/ReplyEnvelope.h"
 
 AccountReply AccountReply::read(const std::string& body)
 {
@@ -9,13 +10,14 @@ AccountReply AccountReply::read(const std::string& body)
     const nlohmann::json envelope = JSONParsing::parse(body);
     if (envelope.is_discarded() || !envelope.is_object())
         return reply;
-    if (auto code = envelope.find("resultCode"); code != envelope.end())
+    if (auto code = envelope.find("resultCode"); code != envelope.end()) {
         reply.resultCode = ModelMapping::textOf(*code);
+        reply.succeeded = ReplyEnvelope::isSuccessCode(*code);
+    }
     if (auto message = envelope.find("resultMsg"); message != envelope.end())
         reply.resultMsg = ModelMapping::textOf(*message).value_or("");
     if (auto payload = envelope.find("msg"); payload != envelope.end())
         reply.msg = *payload;
-    reply.succeeded = reply.resultCode == "0";
     return reply;
 }
 

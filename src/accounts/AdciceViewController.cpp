@@ -8,6 +8,7 @@
 #include "UIWebView.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
 
 std::shared_ptr<AdciceViewController> AdciceViewController::create()
 {
@@ -23,26 +24,16 @@ void AdciceViewController::viewDidLoad()
     loadAdviceInfo();
 }
 
-void AdciceViewController::viewWillAppear(bool animated)
+NavigationBarStyle AdciceViewController::navigationBarStyle() const
 {
-    BaseViewController::viewWillAppear(animated);
-    auto navigation = navigationController();
-    if (!navigation)
-        return;
-    navigation->setNavigationBarHidden(false, false);
-    auto bar = navigation->navigationBar();
-    bar->setTranslucent(false);
-    bar->setBarTintColor(DesignSpace::themeBlue());
-    NSAttributes title;
-    title.foregroundColor = UIColor::whiteColor();
-    title.font = UIFont::systemFontOfSize(18);
-    bar->setTitleTextAttributes(title);
+    return NavigationBarStyle::theme(UIFont::systemFontOfSize(18));
 }
 
 void AdciceViewController::setsubViews()
 {
     // The page fits the screen's width, so no text is cut off at the sides.
-    m_webView = UIWebView::create(CGRectMake(0, 0, DesignSpace::screenWidth(), DesignSpace::screenHeight() - 64));
+    m_webView = UIWebView::create(
+        CGRectMake(0, 0, DesignSpace::screenWidth(), DesignSpace::screenHeight() - Metrics::kTopBarsHeight));
     m_webView->setScalesPageToFit(true);
     m_webView->setBackgroundColor(UIColor::whiteColor());
     m_webView->setDelegate(std::weak_ptr<UIWebViewDelegate>(weakSelf(this)));

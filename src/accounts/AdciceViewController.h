@@ -13,7 +13,7 @@ public:
     static std::shared_ptr<AdciceViewController> create();
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
+    NavigationBarStyle navigationBarStyle() const override;
 
     const std::shared_ptr<UIWebView>& webView() const { return m_webView; }
 

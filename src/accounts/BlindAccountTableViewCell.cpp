@@ -4,7 +4,8 @@
 #include "UISwitch.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
-#include "ui/UILabelCustom.h"
+#include "ui/Palette.h"
+#include "ui/ViewFactory.h"
 
 using DesignSpace::x;
 
@@ -16,8 +17,8 @@ BlindAccountTableViewCell::BlindAccountTableViewCell(UITableViewCellStyle style,
 
 void BlindAccountTableViewCell::setupSubviews()
 {
-    m_contentLabel = UILabelCustom::createLabelWithFrame(CGRectMake(x(10), 0, 100, x(40)), UIColor::rgb(119, 119, 119),
-                                                         NSTextAlignment::Left, 14);
+    m_contentLabel =
+        ViewFactory::label(CGRectMake(x(10), 0, 100, x(40)), ViewFactory::bodyLabel(Palette::textSecondary(), 14));
     contentView()->addSubview(m_contentLabel);
     m_swichBtn = UISwitch::create(CGRectMake(DesignSpace::screenWidth() - 60, x(5), x(60), x(30)));
     m_swichBtn->setTransform(CGAffineTransformMakeScale(0.75, 0.75));
@@ -32,7 +33,7 @@ void BlindAccountTableViewCell::setSwichBtnState(bool on)
         m_swichBtn->addTarget(weakAction(this, &BlindAccountTableViewCell::swichAction), UIControlEventValueChanged);
         m_wired = true;
     }
-    m_contentLabel->setTextColor(on ? UIColor::rgb(63, 63, 63) : UIColor::rgb(119, 119, 119));
+    m_contentLabel->setTextColor(on ? Palette::textMain() : Palette::textSecondary());
     m_swichBtn->setOn(on, false);
 }
 

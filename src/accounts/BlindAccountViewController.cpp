@@ -14,6 +14,8 @@
 #include "common/NXCommon.h"
 #include "common/TouristModel.h"
 #include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
 
 namespace {
 
@@ -58,15 +60,16 @@ void BlindAccountViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     setTitle("其他账号绑定");
-    const UIColor grey = UIColor::rgb(225, 225, 225);
+    const UIColor grey = Palette::lineGrey();
     view()->setBackgroundColor(grey);
     if (auto profile = AccountManager::unarchiverUserModel()) {
         wechatBlind = !NXCommon::isBlankString(profile->wechat);
         QQBlind = !NXCommon::isBlankString(profile->qq);
         sinaBlind = !NXCommon::isBlankString(profile->weibo);
     }
-    m_tableview = UITableView::create(CGRectMake(0, 0, DesignSpace::screenWidth(), DesignSpace::screenHeight() - 64),
-                                      UITableViewStyle::Plain);
+    m_tableview = UITableView::create(
+        CGRectMake(0, 0, DesignSpace::screenWidth(), DesignSpace::screenHeight() - Metrics::kTopBarsHeight),
+        UITableViewStyle::Plain);
     m_tableview->setBackgroundColor(grey);
     m_tableview->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
     m_tableview->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
@@ -82,17 +85,12 @@ void BlindAccountViewController::viewDidLoad()
 void BlindAccountViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
-    if (auto navigation = navigationController()) {
-        navigation->setNavigationBarHidden(false, false);
-        auto bar = navigation->navigationBar();
-        bar->setTranslucent(false);
-        bar->setBarTintColor(UIColor::rgb(21, 156, 235));
-        bar->setTintColor(UIColor::whiteColor());
-        NSAttributes title;
-        title.foregroundColor = UIColor::whiteColor();
-        bar->setTitleTextAttributes(title);
-    }
     addBackButton();
+}
+
+NavigationBarStyle BlindAccountViewController::navigationBarStyle() const
+{
+    return NavigationBarStyle::opaque(Palette::loginBlue());
 }
 
 long BlindAccountViewController::numberOfSectionsInTableView(UITableView*)

@@ -21,6 +21,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    NavigationBarStyle navigationBarStyle() const override;
 
     bool wechatBlind = false;
     bool QQBlind = false;

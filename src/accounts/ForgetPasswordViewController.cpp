@@ -38,7 +38,7 @@ void ForgetPasswordViewController::viewWillDisappear(bool animated)
 
 void ForgetPasswordViewController::creatSubviews()
 {
-    const bool company = userType == 3;
+    const bool company = userType == UserRole::Company;
     const std::vector<LoginFieldRow> rows = {{company ? "Login_Email" : "Login_Tel",
                                               company ? "请输入邮箱账号" : "请输入手机号", 10,
                                               company ? UIKeyboardType::EmailAddress : UIKeyboardType::NumberPad},
@@ -58,9 +58,9 @@ void ForgetPasswordViewController::creatSubviews()
 
 bool ForgetPasswordViewController::checkAccount(const std::string& account)
 {
-    if (userType == 3 ? NXCommon::isValidateEmail(account) : NXCommon::checkTelephone(account))
+    if (userType == UserRole::Company ? NXCommon::isValidateEmail(account) : NXCommon::checkTelephone(account))
         return true;
-    promptMessage(userType == 3 ? "请输入正确的邮箱账号" : "请输入正确的手机号码");
+    promptMessage(userType == UserRole::Company ? "请输入正确的邮箱账号" : "请输入正确的手机号码");
     return false;
 }
 
@@ -77,10 +77,10 @@ void ForgetPasswordViewController::getCode(UIButton*)
         return;
     m_countdown.start();
     const auto [sent, failed] = codeRequestAnswers(m_countdown);
-    if (userType == 3)
+    if (userType == UserRole::Company)
         RegisterCore::getCheckCodeWithEmail(account, "2", sent, failed);
     else
-        RegisterCore::getCheckCodeWithTelephone(account, "2", std::to_string(userType), "", sent, failed);
+        RegisterCore::getCheckCodeWithTelephone(account, "2", UserRoles::serverText(userType), "", sent, failed);
 }
 
 void ForgetPasswordViewController::setNewPassword()
@@ -113,7 +113,7 @@ void ForgetPasswordViewController::setNewPassword()
                 later->navigationController()->popViewControllerAnimated(true);
         });
     };
-    if (userType == 3) {
+    if (userType == UserRole::Company) {
         LoginCore::setNewPasswordWithEmail(account, code, password, success, [weak](const std::string& message) {
             if (auto self = weak.lock()) {
                 self->hideLoading();
@@ -122,7 +122,7 @@ void ForgetPasswordViewController::setNewPassword()
         });
         return;
     }
-    LoginCore::setNewPasswordWithAccount(account, code, password, std::to_string(userType), success,
+    LoginCore::setNewPasswordWithAccount(account, code, password, UserRoles::serverText(userType), success,
                                          [weak](const std::string& message) {
                                              if (auto self = weak.lock()) {
                                                  self->hideLoading();

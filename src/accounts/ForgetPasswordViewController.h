@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/UserRole.h"
+
 #include "UITextFieldDelegate.h"
 #include "accounts/CodeCountdown.h"
 #include "accounts/LoginBaseViewController.h"
@@ -14,8 +16,8 @@ class ForgetPasswordViewController : public LoginBaseViewController, public UITe
 public:
     static std::shared_ptr<ForgetPasswordViewController> create();
 
-    // 1 personal traveller, 2 tour guide (by telephone), 3 company (by e-mail); set by the opener.
-    long userType = 1;
+    // Personal traveller or tour guide (by telephone), company (by e-mail); set by the opener.
+    UserRole userType = UserRole::PersonalTraveller;
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;

@@ -20,14 +20,15 @@
 #include "UITextField.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
-#include "ui/UIButtonCustom.h"
+#include "ui/Palette.h"
 #include "ui/UIViewControllerLoadingPrompt.h"
+#include "ui/ViewFactory.h"
 
 #include "QuartzCore/CALayer.h"
 
 namespace {
 
-const UIColor kLoginBlue = UIColor::rgb(21, 156, 235);
+const UIColor kLoginBlue = Palette::loginBlue();
 
 CGRect screenBounds()
 {
@@ -39,7 +40,7 @@ CGRect screenBounds()
 void LoginBaseViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
-    setBackBarButtonWithTitle("返回");
+    setFlowBackItem();
     view()->setBackgroundColor(UIColor::blueColor());
     auto back = UIImageView::createWithImage(UIImage::imageNamed("Login_Back"));
     back->setFrame(screenBounds());
@@ -67,48 +68,27 @@ void LoginBaseViewController::viewDidLoad()
         }));
 }
 
-void LoginBaseViewController::viewWillAppear(bool animated)
+NavigationBarStyle LoginBaseViewController::navigationBarStyle() const
 {
-    BaseViewController::viewWillAppear(animated);
-    auto navigation = navigationController();
-    if (!navigation)
-        return;
-    navigation->setNavigationBarHidden(false, false);
-    auto bar = navigation->navigationBar();
-    bar->setTintColor(UIColor::whiteColor());
-    NSAttributes title;
-    title.foregroundColor = UIColor::whiteColor();
-    title.font = UIFont::systemFontOfSize(18);
-    bar->setTitleTextAttributes(title);
-    bar->setBackgroundImage(UIImage::imageWithColor(UIColor::clearColor()));
-    bar->setShadowImage(UIImage::imageWithColor(UIColor::clearColor()));
-    bar->setTranslucent(true);
-    bar->setBarTintColor(std::nullopt);
-    bar->setBackgroundColor(UIColor::clearColor());
+    return NavigationBarStyle::transparent(UIFont::systemFontOfSize(18));
 }
 
-void LoginBaseViewController::setBackBarButtonWithTitle(const std::string& title)
+// The back item the next screen of the flow shows: "返回" in 16 points.
+void LoginBaseViewController::setFlowBackItem()
 {
-    auto item = UIBarButtonItem::initWithTitle(title, UIBarButtonItemStyle::Plain, nullptr);
+    auto item = UIBarButtonItem::initWithTitle("返回", UIBarButtonItemStyle::Plain, nullptr);
     NSAttributes attributes;
     attributes.font = UIFont::systemFontOfSize(16);
     item->setTitleTextAttributes(attributes, UIControlStateNormal);
     navigationItem()->setBackBarButtonItem(item);
 }
 
-void LoginBaseViewController::addBackButton()
+std::shared_ptr<UIBarButtonItem> LoginBaseViewController::backButtonItem()
 {
     if (!navigationController())
-        return;
-    navigationItem()->setLeftBarButtonItem(
-        barButtonItemWithImageName("txback_button", weakAction(this, &LoginBaseViewController::backButtonClicked)));
-}
-
-std::shared_ptr<UIBarButtonItem> LoginBaseViewController::barButtonItemWithImageName(const std::string& imageName,
-                                                                                     UIControl::Action action)
-{
+        return nullptr;
     auto button = UIButton::create(CGRectMake(0, 0, 24, 40));
-    button->setImage(UIImage::imageNamed(imageName), UIControlStateNormal);
+    button->setImage(UIImage::imageNamed("txback_button"), UIControlStateNormal);
     button->setImageEdgeInsets({0, -12, 0, 12});
     auto label = UILabel::create(CGRectMake(12, 0, 40, 40));
     label->setText("返回");
@@ -116,8 +96,7 @@ std::shared_ptr<UIBarButtonItem> LoginBaseViewController::barButtonItemWithImage
     label->setFont(UIFont::systemFontOfSize(16));
     label->setUserInteractionEnabled(false);
     button->addSubview(label);
-    if (action)
-        button->addTarget(std::move(action), UIControlEventTouchUpInside);
+    button->addTarget(weakAction(this, &LoginBaseViewController::backButtonClicked), UIControlEventTouchUpInside);
     return UIBarButtonItem::initWithCustomView(button);
 }
 
@@ -193,7 +172,7 @@ std::shared_ptr<UIButton> LoginBaseViewController::creatLoginStyleBtnWithFrame(C
     button->setTitle(title, UIControlStateNormal);
     button->titleLabel()->setFont(UIFont::systemFontOfSize(16));
     button->setTitleColor(kLoginBlue, UIControlStateNormal);
-    button->setTitleColor(UIColor::rgb(21, 156, 235, 0.5), UIControlStateDisabled);
+    button->setTitleColor(Palette::loginBlue().colorWithAlphaComponent(0.5), UIControlStateDisabled);
     button->layer()->setCornerRadius(8);
     setMainButtonEnabled(*button, false);
     return button;
@@ -201,7 +180,7 @@ std::shared_ptr<UIButton> LoginBaseViewController::creatLoginStyleBtnWithFrame(C
 
 void LoginBaseViewController::setMainButtonEnabled(UIButton& button, bool enabled)
 {
-    setMainButtonEnabled(button, enabled, UIColor::rgb(237, 237, 237));
+    setMainButtonEnabled(button, enabled, Palette::disabledGrey());
 }
 
 void LoginBaseViewController::setMainButtonEnabled(UIButton& button, bool enabled, const UIColor& disabledFill)
@@ -223,7 +202,8 @@ std::shared_ptr<UIButton> LoginBaseViewController::creatAdviceAgreenBtnWithFrame
 
 std::shared_ptr<UIButton> LoginBaseViewController::creatAdviceScanBtnWithFrame(CGRect frame)
 {
-    return UIButtonCustom::creatBtnWithFrame(frame, "我已经阅读和同意使用条款和隐私政策", UIColor::whiteColor(), 12);
+    return ViewFactory::button(
+        frame, ViewFactory::textButton("我已经阅读和同意使用条款和隐私政策", UIColor::whiteColor(), 12));
 }
 
 std::shared_ptr<UIView> LoginBaseViewController::setTextFieldRightView()
@@ -263,55 +243,6 @@ void LoginBaseViewController::creatAlertViewWithAlertHeader(const std::string& t
 {
     auto alert = UIAlertView::create(title, message, {}, cancelTitle);
     alert->show();
-}
-
-// --- Loader and toast
-
-void LoginBaseViewController::showLoading()
-{
-    showLoading("", view());
-}
-
-void LoginBaseViewController::showLoading(const std::string& text)
-{
-    showLoading(text, view());
-}
-
-void LoginBaseViewController::showLoadingInView(const std::shared_ptr<UIView>& view)
-{
-    showLoading("", view);
-}
-
-void LoginBaseViewController::showLoading(const std::string& text, const std::shared_ptr<UIView>& inView)
-{
-    auto weak = weakSelf(this);
-    dispatch_async(dispatch_get_main_queue(), [weak, text, inView] {
-        if (auto self = weak.lock())
-            UIViewControllerLoadingPrompt::showLoadingWithText(*self, text, inView);
-    });
-}
-
-void LoginBaseViewController::hideLoading()
-{
-    auto weak = weakSelf(this);
-    dispatch_async(dispatch_get_main_queue(), [weak] {
-        if (auto self = weak.lock())
-            UIViewControllerLoadingPrompt::hideLoadingView(*self);
-    });
-}
-
-void LoginBaseViewController::promptMessage(const std::string& text)
-{
-    promptMessage(text, view());
-}
-
-void LoginBaseViewController::promptMessage(const std::string& text, const std::shared_ptr<UIView>& inView)
-{
-    auto weak = weakSelf(this);
-    dispatch_async(dispatch_get_main_queue(), [weak, text, inView] {
-        if (auto self = weak.lock())
-            UIViewControllerLoadingPrompt::showPromptView(*self, text, inView);
-    });
 }
 
 LoginBaseViewController::CodeRequestAnswers

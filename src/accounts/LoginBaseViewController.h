@@ -16,15 +16,16 @@ class UIView;
 
 // The base of the sign-in flow's screens: the "Login_Back" picture under a transparent bar, the
 // white "返回" back button, a tap that closes the keyboard, a view that slides up when the keyboard
-// would cover the first text field, the flow's button factories, and the category's loader and toast.
+// would cover the first text field, and the flow's button factories.
 class LoginBaseViewController : public BaseViewController {
 public:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-    void setBackBarButtonWithTitle(const std::string& title);
-    void addBackButton();
-    std::shared_ptr<UIBarButtonItem> barButtonItemWithImageName(const std::string& imageName, UIControl::Action action);
+    // A clear bar over the flow's picture, white buttons and an 18-point white title.
+    NavigationBarStyle navigationBarStyle() const override;
+    // The white "txback_button" arrow with "返回" beside it (none outside a navigation controller).
+    std::shared_ptr<UIBarButtonItem> backButtonItem() override;
+    // The flow's loader is the text loader.
+    LoaderKind loaderKind() const override { return LoaderKind::Text; }
     void backButtonClicked(UIButton* sender) override;
     virtual void backTolistView();
     void cancelKeyboard();
@@ -61,18 +62,11 @@ public:
     static void setMainButtonEnabled(UIButton& button, bool enabled);
     static void setMainButtonEnabled(UIButton& button, bool enabled, const UIColor& disabledFill);
 
-    // The category's loader and toast, one turn of the main queue later.
-    void showLoading();
-    void showLoading(const std::string& text);
-    void showLoadingInView(const std::shared_ptr<UIView>& view);
-    void showLoading(const std::string& text, const std::shared_ptr<UIView>& view);
-    void hideLoading();
-    void promptMessage(const std::string& text);
-    void promptMessage(const std::string& text, const std::shared_ptr<UIView>& view);
-
     const char* typeName() const override { return "LoginBaseViewController"; }
 
 private:
+    void setFlowBackItem();
+
     NotificationObservation m_keyboardShow;
     NotificationObservation m_keyboardHide;
     NotificationObservation m_textChange;

@@ -4,8 +4,10 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UITextFieldDelegate.h"
+#include "ui/ColumnLayout.h"
 #include "ui/DesignSpace.h"
 #include "ui/PYLTextField.h"
+#include "ui/Palette.h"
 
 using DesignSpace::x;
 using DesignSpace::y;
@@ -22,11 +24,17 @@ CGRect fieldFrame(double firstTop, long index)
     return CGRectMake(x(51), y(firstTop) + static_cast<double>(index) * y(57), fieldWidth(), 20);
 }
 
-Row addRow(UIView& view, const LoginFieldRow& row, CGRect frame, std::weak_ptr<UITextFieldDelegate> delegate,
-           double lineWidth)
+namespace {
+
+constexpr double kFieldHeight = 20;
+constexpr double kLineGap = 4;
+constexpr double kLineHeight = 1;
+
+// A field at `frame` and its line under it, not yet added anywhere.
+Row makeRow(const LoginFieldRow& row, CGRect frame, std::weak_ptr<UITextFieldDelegate> delegate, double lineWidth)
 {
-    auto field = PYLTextField::create(frame, 15, UIColor::whiteColor(), row.placeholder,
-                                      UIColor::rgb(255, 255, 255, 0.6), row.icon);
+    auto field =
+        PYLTextField::create(frame, 15, UIColor::whiteColor(), row.placeholder, Palette::placeholderWhite(), row.icon);
     field->setPlaceholder(row.placeholder);
     field->setTag(row.tag);
     field->setKeyboardType(row.keyboard);
@@ -34,12 +42,21 @@ Row addRow(UIView& view, const LoginFieldRow& row, CGRect frame, std::weak_ptr<U
     if (row.limit > 0)
         field->setLimitCount(row.limit);
     field->setDelegate(std::move(delegate));
-    view.addSubview(field);
-    auto line = UIView::create(
-        CGRectMake(frame.origin.x, CGRectGetMaxY(frame) + 4, lineWidth > 0 ? lineWidth : frame.size.width, 1));
+    auto line = UIView::create(CGRectMake(frame.origin.x, CGRectGetMaxY(frame) + kLineGap,
+                                          lineWidth > 0 ? lineWidth : frame.size.width, kLineHeight));
     line->setBackgroundColor(UIColor::whiteColor());
-    view.addSubview(line);
     return {field, line};
+}
+
+} // namespace
+
+Row addRow(UIView& view, const LoginFieldRow& row, CGRect frame, std::weak_ptr<UITextFieldDelegate> delegate,
+           double lineWidth)
+{
+    Row made = makeRow(row, frame, std::move(delegate), lineWidth);
+    view.addSubview(made.field);
+    view.addSubview(made.line);
+    return made;
 }
 
 Form addRows(UIView& view, const std::vector<LoginFieldRow>& rows, double firstTop,
@@ -47,18 +64,24 @@ Form addRows(UIView& view, const std::vector<LoginFieldRow>& rows, double firstT
              UIControl::Action codeAction)
 {
     Form form;
+    // Each row: the field, 4 points lower its line, and the next field one row step under this one.
+    ColumnLayout column(view.sharedView(), y(firstTop));
+    const double rowGap = y(57) - kFieldHeight - kLineGap - kLineHeight;
     for (size_t i = 0; i < rows.size(); ++i) {
         const bool code = static_cast<long>(i) == codeRow;
-        const CGRect frame = fieldFrame(firstTop, static_cast<long>(i));
-        form.rows.push_back(addRow(view, rows[i], frame, delegate, code ? codeLineWidth : 0));
-        form.bottom = CGRectGetMaxY(frame);
+        Row row =
+            makeRow(rows[i], CGRectMake(x(51), 0, fieldWidth(), kFieldHeight), delegate, code ? codeLineWidth : 0);
+        column.add(row.field, kFieldHeight, i == 0 ? 0 : rowGap);
+        column.add(row.line, kLineHeight, kLineGap);
+        form.rows.push_back(row);
+        form.bottom = CGRectGetMaxY(row.field->frame());
         if (!code)
             continue;
         const CGRect line = form.rows.back().line->frame();
         auto button = UIButton::create(CGRectMake(CGRectGetMaxX(line), CGRectGetMaxY(line) - y(32), x(73), y(32)));
         button->setBackgroundColor(UIColor::whiteColor());
         button->setTitle("获取验证码", UIControlStateNormal);
-        button->setTitleColor(UIColor::rgb(21, 156, 235), UIControlStateNormal);
+        button->setTitleColor(Palette::loginBlue(), UIControlStateNormal);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(12)));
         if (codeAction)
             button->addTarget(std::move(codeAction), UIControlEventTouchUpInside);

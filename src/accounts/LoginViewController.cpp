@@ -20,9 +20,11 @@
 #include "accounts/WeChatLoginViewController.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
 #include "ui/PYLTextField.h"
 
 #include "QuartzCore/CALayer.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 
@@ -31,8 +33,8 @@ using DesignSpace::y;
 
 namespace {
 
-const UIColor kLoginScreenBlue = UIColor::rgb(21, 156, 235);
-const UIColor kPlaceholderWhite = UIColor::rgb(255, 255, 255, 0.6);
+const UIColor kLoginScreenBlue = Palette::loginBlue();
+const UIColor kPlaceholderWhite = Palette::placeholderWhite();
 
 double fullFieldWidth()
 {
@@ -83,8 +85,8 @@ void LoginViewController::setSubViews()
     const double width = DesignSpace::screenWidth();
     auto contentView = view();
 
-    m_loginTypeSegment = UISegmentedControl::create({"个人用户", "企业用户", "导游"},
-                                                    CGRectMake(x(50), y(20) + 64, width - x(100), x(36)));
+    m_loginTypeSegment = UISegmentedControl::create(
+        {"个人用户", "企业用户", "导游"}, CGRectMake(x(50), y(20) + Metrics::kTopBarsHeight, width - x(100), x(36)));
     m_loginTypeSegment->setTintColor(UIColor::whiteColor());
     m_loginTypeSegment->layer()->setBorderWidth(1);
     m_loginTypeSegment->layer()->setBorderColor(UIColor::whiteColor());
@@ -216,8 +218,6 @@ void LoginViewController::setNavLeftButtonWithTitle(const std::string& title)
 {
     navigationItem()->setLeftBarButtonItem(UIBarButtonItem::initWithTitle(
         title, UIBarButtonItemStyle::Plain, weakAction(this, &LoginViewController::backTolistView)));
-    if (auto navigation = navigationController())
-        navigation->navigationBar()->setTintColor(UIColor::whiteColor());
 }
 
 // --- Closing
@@ -238,7 +238,7 @@ void LoginViewController::backTolistView()
 
 std::string LoginViewController::typeText() const
 {
-    return m_loginType == 2 ? "3" : m_loginType == 1 ? "2" : "1";
+    return UserRoles::serverText(m_loginType);
 }
 
 void LoginViewController::setAccountWidth(double width)
@@ -264,11 +264,12 @@ void LoginViewController::applyCodeMode(bool codeMode)
 void LoginViewController::loginTypeChoose(UISegmentedControl* segment)
 {
     const long index = segment ? segment->selectedSegmentIndex() : 0;
-    m_loginType = index == 1 ? 2 : index == 2 ? 1 : 0;
-    m_thirdLoginView->setHidden(m_loginType == 2);
+    // The segments read personal, company, tour guide.
+    m_loginType = index == 1 ? UserRole::Company : index == 2 ? UserRole::TourGuide : UserRole::PersonalTraveller;
+    m_thirdLoginView->setHidden(m_loginType == UserRole::Company);
     m_passwordFiled->resignFirstResponder();
     m_countdown.finish();
-    if (m_loginType == 2) {
+    if (m_loginType == UserRole::Company) {
         m_dynamicLoginBtn->setHidden(true);
         m_codeBtn->setHidden(true);
         setPlaceholder(*m_passwordFiled, "请输入密码");
@@ -321,7 +322,7 @@ void LoginViewController::loginBtnClicked()
     const std::string account = m_telephoneFiled->text();
     const std::string second = m_passwordFiled->text();
     if (NXCommon::isBlankString(account)) {
-        promptMessage(m_loginType == 2 ? "请输入企业邮箱或账号" : "请输入正确的手机号码");
+        promptMessage(m_loginType == UserRole::Company ? "请输入企业邮箱或账号" : "请输入正确的手机号码");
         return;
     }
     auto weak = weakSelf(this);
@@ -342,7 +343,7 @@ void LoginViewController::loginBtnClicked()
             self->promptMessage(message);
         }
     };
-    if (m_loginType == 2) {
+    if (m_loginType == UserRole::Company) {
         showLoading();
         LoginCore::loginAppWithEmail(account, second, success, failed);
         return;
@@ -368,7 +369,7 @@ void LoginViewController::getCode(UIButton*)
     }
     m_countdown.start();
     auto answers = codeRequestAnswers(m_countdown, "发送失败,请稍后再试");
-    RegisterCore::getCheckCodeWithTelephone(m_telephoneFiled->text(), "2", m_loginType == 1 ? "2" : "1", "1",
+    RegisterCore::getCheckCodeWithTelephone(m_telephoneFiled->text(), "2", UserRoles::serverText(m_loginType), "1",
                                             answers.sent, answers.failed);
 }
 
@@ -429,7 +430,8 @@ void LoginViewController::socialLogin(const std::string& platformName)
                 binding->nickname = account->userName;
                 binding->headImageUrl = account->iconURL;
                 binding->gender = "1";
-                binding->LoginType = later->m_loginType == 0 ? 1 : 2;
+                binding->LoginType = later->m_loginType == UserRole::PersonalTraveller ? UserRole::PersonalTraveller
+                                                                                       : UserRole::TourGuide;
                 binding->idType = idType;
                 if (auto navigation = later->navigationController())
                     navigation->pushViewController(binding, true);
@@ -450,7 +452,7 @@ void LoginViewController::registerBtnClicked()
 void LoginViewController::forgetPassWord()
 {
     auto screen = ForgetPasswordViewController::create();
-    screen->userType = m_loginType == 2 ? 3 : m_loginType == 1 ? 2 : 1;
+    screen->userType = m_loginType;
     if (auto navigation = navigationController())
         navigation->pushViewController(screen, true);
 }

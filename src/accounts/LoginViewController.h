@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/UserRole.h"
+
 #include "UITextFieldDelegate.h"
 #include "accounts/CodeCountdown.h"
 #include "accounts/LoginBaseViewController.h"
@@ -28,7 +30,7 @@ public:
     void textFieldDidChange(const NSNotification& notification) override;
 
     // 0 personal user, 1 tour guide, 2 company.
-    long loginType() const { return m_loginType; }
+    UserRole loginType() const { return m_loginType; }
     // Code mode: the second field takes an SMS code.
     bool isDalamic() const { return m_isDalamic; }
     long codeTime() const { return m_countdown.count(); }
@@ -66,7 +68,7 @@ private:
     void socialLogin(const std::string& platformName);
     std::string typeText() const;
 
-    long m_loginType = 0;
+    UserRole m_loginType = UserRole::PersonalTraveller;
     bool m_isDalamic = false;
     CodeCountdown m_countdown;
     std::shared_ptr<PYLTextField> m_telephoneFiled;

@@ -4,6 +4,7 @@
 #include "UILabel.h"
 #include "UIPickerView.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 std::shared_ptr<PickerBackView> PickerBackView::create(CGRect frame, int pickerViewType)
 {
@@ -66,7 +67,7 @@ std::shared_ptr<UIView> PickerBackView::viewForRow(UIPickerView*, long row, long
         label = UILabel::create(CGRectMake(0, 0, DesignSpace::screenWidth(), DesignSpace::y(36)));
         label->setTextAlignment(NSTextAlignment::Center);
         label->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(14)));
-        label->setTextColor(DesignSpace::RGB(51, 51, 51));
+        label->setTextColor(Palette::textTitle());
     }
     label->setText(row >= 0 && static_cast<size_t>(row) < pickArray.size() ? pickArray[static_cast<size_t>(row)]
                                                                            : std::string());

@@ -28,15 +28,15 @@ constexpr long kCompanyTypeTag = 22;
 constexpr long kTravelTypeTag = 23;
 const char* const kTravelAgency = "旅行社";
 
-std::vector<LoginFieldRow> rowsForType(long type)
+std::vector<LoginFieldRow> rowsForType(UserRole type)
 {
     const LoginFieldRow telephone{"Login_Tel", "请输入手机号", 20, UIKeyboardType::NumberPad, false, 11};
     const LoginFieldRow code{"Login_Code", "请输入验证码", 21, UIKeyboardType::NumberPad, false, 6};
-    if (type == 2)
+    if (type == UserRole::Company)
         return {{"Login_Email", "请输入邮箱账号", 20, UIKeyboardType::EmailAddress},
                 code,
                 {"Login_Ctype", "企业类型", kCompanyTypeTag}};
-    if (type == 1)
+    if (type == UserRole::TourGuide)
         return {telephone,
                 code,
                 {"Login_Nick", "姓名", 22},
@@ -60,7 +60,7 @@ std::shared_ptr<RegisterViewController> RegisterViewController::create()
 void RegisterViewController::viewDidLoad()
 {
     LoginBaseViewController::viewDidLoad();
-    setTitle(type == 0 ? "注册" : type == 1 ? "导游注册" : "企业注册(1)");
+    setTitle(type == UserRole::PersonalTraveller ? "注册" : type == UserRole::TourGuide ? "导游注册" : "企业注册(1)");
     setSubViews();
     addBackButton();
 }
@@ -72,7 +72,7 @@ void RegisterViewController::setSubViews()
                                        weakAction(this, &RegisterViewController::getCode));
     m_codeBtn = form.codeButton;
     m_countdown.setButton(m_codeBtn);
-    if (type == 2) {
+    if (type == UserRole::Company) {
         auto companyType = form.rows.back().field;
         companyType->setRightView(setTextFieldRightView());
         companyType->setRightViewMode(UITextFieldViewMode::Always);
@@ -80,10 +80,10 @@ void RegisterViewController::setSubViews()
     form.rows.front().field->becomeFirstResponder();
 
     m_registBtn = creatLoginStyleBtnWithFrame(CGRectMake((W - x(205)) / 2, form.bottom + y(53), x(205), y(35)),
-                                              type == 2 ? "下一步" : "注册");
+                                              type == UserRole::Company ? "下一步" : "注册");
     m_registBtn->addTarget(weakAction(this, &RegisterViewController::registAccount), UIControlEventTouchUpInside);
     view()->addSubview(m_registBtn);
-    if (type != 2)
+    if (type != UserRole::Company)
         m_agreenBtn = addAgreementRow(CGRectGetMaxY(m_registBtn->frame()) + y(5),
                                       weakAction(this, &RegisterViewController::agreenResigterAdvice),
                                       weakAction(this, &RegisterViewController::scanRegisterAdvice));
@@ -96,7 +96,7 @@ void RegisterViewController::changeBtnStatus()
     if (!m_registBtn)
         return;
     bool enabled = checkLoginBtnStatus();
-    if (type != 2)
+    if (type != UserRole::Company)
         enabled = enabled && m_agreenBtn && m_agreenBtn->isSelected();
     if (m_travelTextField)
         enabled = enabled && !m_travelTextField->text().empty();
@@ -124,9 +124,9 @@ void RegisterViewController::scanRegisterAdvice()
 
 void RegisterViewController::registAccount()
 {
-    if (type == 0)
+    if (type == UserRole::PersonalTraveller)
         registerVistor();
-    else if (type == 1)
+    else if (type == UserRole::TourGuide)
         registerGuider();
     else
         pushToSecondView();
@@ -137,7 +137,7 @@ void RegisterViewController::registAccount()
 void RegisterViewController::getCode(UIButton*)
 {
     const std::string account = fieldText(kFirstTag);
-    const bool company = type == 2;
+    const bool company = type == UserRole::Company;
     if (company ? !NXCommon::isValidateEmail(account) : !NXCommon::checkTelephone(account)) {
         promptMessage(company ? "请输入正确的邮箱账号" : "请输入正确的手机号码");
         return;
@@ -147,7 +147,7 @@ void RegisterViewController::getCode(UIButton*)
     if (company)
         RegisterCore::getCheckCodeWithEmail(account, "1", sent, refused);
     else
-        RegisterCore::getCheckCodeWithTelephone(account, "1", std::to_string(type + 1), "", sent, refused);
+        RegisterCore::getCheckCodeWithTelephone(account, "1", UserRoles::serverText(type), "", sent, refused);
 }
 
 // --- Personal and tour-guide registration
@@ -166,9 +166,9 @@ void RegisterViewController::registerVistor()
     if (!NXCommon::checkUserNickname(nickname))
         return promptMessage("昵称由1-15位数组、字母和特殊符号组成");
     showLoading();
-    RegisterCore::touristRegisterWithTelephone(telephone, fieldText(21), password, nickname, "1",
-                                               weakAction(this, &RegisterViewController::registered),
-                                               weakAction(this, &RegisterViewController::failed));
+    RegisterCore::touristRegisterWithTelephone(
+        telephone, fieldText(21), password, nickname, UserRoles::serverText(UserRole::PersonalTraveller),
+        weakAction(this, &RegisterViewController::registered), weakAction(this, &RegisterViewController::failed));
 }
 
 void RegisterViewController::registerGuider()
@@ -188,9 +188,9 @@ void RegisterViewController::registerGuider()
     if (password != fieldText(25))
         return promptMessage("您输入的密码不一致");
     showLoading();
-    RegisterCore::guideRegisterWithTelephone(telephone, fieldText(21), password, name, "2", guideNumber,
-                                             weakAction(this, &RegisterViewController::registered),
-                                             weakAction(this, &RegisterViewController::failed));
+    RegisterCore::guideRegisterWithTelephone(
+        telephone, fieldText(21), password, name, UserRoles::serverText(UserRole::TourGuide), guideNumber,
+        weakAction(this, &RegisterViewController::registered), weakAction(this, &RegisterViewController::failed));
 }
 
 // Back to the login screen half a second after the toast; nobody is signed in.
@@ -247,7 +247,8 @@ void RegisterViewController::pushToSecondView()
 
 bool RegisterViewController::textFieldShouldBeginEditing(UITextField* textField)
 {
-    if (type == 2 && textField && (textField->tag() == kCompanyTypeTag || textField->tag() == kTravelTypeTag)) {
+    if (type == UserRole::Company && textField &&
+        (textField->tag() == kCompanyTypeTag || textField->tag() == kTravelTypeTag)) {
         tapTextField(textField);
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/UserRole.h"
+
 #include "UITextFieldDelegate.h"
 #include "accounts/CodeCountdown.h"
 #include "accounts/LoginBaseViewController.h"
@@ -23,8 +25,8 @@ class RegisterViewController : public LoginBaseViewController,
 public:
     static std::shared_ptr<RegisterViewController> create();
 
-    // 0 personal traveller, 1 tour guide, 2 company; set by the opener before the push.
-    long type = 0;
+    // The kind of account to register; set by the opener before the push.
+    UserRole type = UserRole::PersonalTraveller;
 
     void viewDidLoad() override;
     void textFieldDidChange(const NSNotification& notification) override;

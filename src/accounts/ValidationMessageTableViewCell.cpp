@@ -10,6 +10,7 @@
 #include "ui/DesignSpace.h"
 
 #include "QuartzCore/CALayer.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,7 +19,7 @@ using DesignSpace::x;
 
 namespace {
 
-const UIColor kButtonBlue = UIColor::rgb(21, 156, 235);
+const UIColor kButtonBlue = Palette::loginBlue();
 
 std::string countTitle(long seconds)
 {
@@ -49,7 +50,7 @@ void ValidationMessageTableViewCell::setupUI()
     m_nameLabel = UILabel::create();
     m_nameLabel->setText("验证码");
     m_nameLabel->setTextAlignment(NSTextAlignment::Left);
-    m_nameLabel->setTextColor(UIColor::rgb(63, 63, 63));
+    m_nameLabel->setTextColor(Palette::textMain());
     m_nameLabel->setFont(font);
     contentView()->addSubview(m_nameLabel);
 
@@ -60,7 +61,7 @@ void ValidationMessageTableViewCell::setupUI()
 
     m_sendMessageBtn = ValidationButton::create();
     m_sendMessageBtn->setTitle("获取验证码", UIControlStateNormal);
-    m_sendMessageBtn->setTitleColor(UIColor::rgb(238, 238, 238), UIControlStateNormal);
+    m_sendMessageBtn->setTitleColor(Palette::separatorGrey(), UIControlStateNormal);
     m_sendMessageBtn->setBackgroundColor(kButtonBlue);
     m_sendMessageBtn->layer()->setCornerRadius(4);
     m_sendMessageBtn->titleLabel()->setFont(font);
@@ -118,9 +119,10 @@ void ValidationMessageTableViewCell::sendMessageBtnDidClick(UIButton*)
     const auto user = AccountManager::unarchiverUserModel();
     if (!user)
         return;
-    const std::string role = user->role.value_or("");
-    const std::string eid = role == "3" ? user->userId.value_or("") : std::string();
-    RegisterCore::getCheckCodeWithTelephone(emailOrPhone, "2", role, eid, nullptr, nullptr);
+    const auto role = user->userRole();
+    const std::string eid = role == UserRole::Company ? user->userId.value_or("") : std::string();
+    RegisterCore::getCheckCodeWithTelephone(emailOrPhone, "2", role ? UserRoles::serverText(*role) : std::string(), eid,
+                                            nullptr, nullptr);
     m_countdown.start();
 }
 

@@ -8,6 +8,7 @@
 #include "accounts/RegisterCore.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::x;
 using DesignSpace::y;
@@ -29,7 +30,7 @@ void WeChatLoginViewController::setSubViews()
 {
     std::vector<LoginFieldRow> rows = {{"Login_Tel", "请输入手机号", kTelephoneTag, UIKeyboardType::NumberPad},
                                        {"Login_Code", "请输入验证码", kCodeTag, UIKeyboardType::NumberPad}};
-    if (LoginType != 1)
+    if (LoginType != UserRole::PersonalTraveller)
         rows.push_back({"Login_Gcard", "请输入导游证号", kGuideTag});
     auto form = LoginFormRows::addRows(*view(), rows, 200, weakSelf(this), 1, LoginFormRows::fieldWidth() - x(73),
                                        weakAction(this, &WeChatLoginViewController::getCode));
@@ -49,8 +50,7 @@ void WeChatLoginViewController::setSubViews()
 void WeChatLoginViewController::updateSureBtn()
 {
     if (m_sureBtn)
-        setMainButtonEnabled(*m_sureBtn, m_agreenBtn->isSelected() && checkLoginBtnStatus(),
-                             UIColor::rgb(244, 244, 244));
+        setMainButtonEnabled(*m_sureBtn, m_agreenBtn->isSelected() && checkLoginBtnStatus(), Palette::pickerGrey());
 }
 
 void WeChatLoginViewController::textFieldDidChange(const NSNotification&)
@@ -86,7 +86,7 @@ void WeChatLoginViewController::sureBtnClicked()
 {
     const std::string telephone = fieldText(kTelephoneTag);
     const std::string code = fieldText(kCodeTag);
-    const std::string guide = LoginType == 2 ? fieldText(kGuideTag) : std::string();
+    const std::string guide = LoginType == UserRole::TourGuide ? fieldText(kGuideTag) : std::string();
     if (!NXCommon::checkTelephone(telephone)) {
         promptMessage("请输入正确的手机号码");
         return;
@@ -94,7 +94,7 @@ void WeChatLoginViewController::sureBtnClicked()
     showLoading();
     auto weak = weakSelf(this);
     LoginCore::wechatRegisterWithAccount(
-        openId, telephone, code, nickname, headImageUrl, gender, std::to_string(LoginType), idType, guide,
+        openId, telephone, code, nickname, headImageUrl, gender, UserRoles::serverText(LoginType), idType, guide,
         [weak] {
             if (auto self = weak.lock()) {
                 self->hideLoading();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/UserRole.h"
+
 #include "UITextFieldDelegate.h"
 #include "accounts/CodeCountdown.h"
 #include "accounts/LoginBaseViewController.h"
@@ -19,8 +21,8 @@ public:
 
     static std::shared_ptr<WeChatLoginViewController> create();
 
-    // Set by the opener before the push: 1 personal traveller, 2 tour guide.
-    long LoginType = 1;
+    // Set by the opener before the push: a personal traveller or a tour guide.
+    UserRole LoginType = UserRole::PersonalTraveller;
     std::string openId;
     std::string nickname;
     std::string gender = "1";

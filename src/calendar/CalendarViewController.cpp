@@ -40,18 +40,13 @@ void CalendarViewController::viewWillAppear(bool animated)
 
 void CalendarViewController::setNavigation()
 {
-    auto navigation = navigationController();
-    if (!navigation)
-        return;
-    addBackButton();
-    navigation->setNavigationBarHidden(false);
-    auto bar = navigation->navigationBar();
-    bar->setTranslucent(false);
-    bar->setBarTintColor(UIColor::rgb(50, 169, 225));
-    NSAttributes title;
-    title.foregroundColor = UIColor::whiteColor();
-    title.font = UIFont::systemFontOfSize(18);
-    bar->setTitleTextAttributes(title);
+    if (navigationController())
+        addBackButton();
+}
+
+NavigationBarStyle CalendarViewController::navigationBarStyle() const
+{
+    return NavigationBarStyle::theme(UIFont::systemFontOfSize(18));
 }
 
 std::vector<CalendarMonth> CalendarViewController::getMonthArrayOfDayNumber(long days, const std::string& toDate)

@@ -34,6 +34,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    NavigationBarStyle navigationBarStyle() const override;
     const char* typeName() const override { return "CalendarViewController"; }
 
     // UICollectionViewDataSource

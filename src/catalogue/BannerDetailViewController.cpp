@@ -22,8 +22,6 @@
 
 namespace {
 
-const UIColor kThemeBlue = UIColor::rgb(50, 169, 225);
-
 CGRect bannerScreenBounds()
 {
     return UIScreen::mainScreen().bounds();
@@ -56,17 +54,15 @@ void BannerDetailViewController::viewDidLoad()
     setupUI();
 }
 
+NavigationBarStyle BannerDetailViewController::navigationBarStyle() const
+{
+    return m_fullScreen ? NavigationBarStyle::hidden()
+                        : NavigationBarStyle::theme(UIFont::systemFontOfSize(DesignSpace::fontSize(18)));
+}
+
 void BannerDetailViewController::setupNav()
 {
-    if (auto navigation = navigationController()) {
-        navigation->setNavigationBarHidden(false);
-        const auto& bar = navigation->navigationBar();
-        bar->setBarTintColor(kThemeBlue);
-        NSAttributes attributes;
-        attributes.foregroundColor = UIColor::whiteColor();
-        attributes.font = UIFont::systemFontOfSize(DesignSpace::fontSize(18));
-        bar->setTitleTextAttributes(attributes);
-    }
+    applyNavigationBarStyle();
     if (m_isSepecial) {
         auto share = UIButton::create(CGRectMake(0, 0, 24, 40));
         share->setImage(UIImage::imageNamed("guarantee_detail_share"), UIControlStateNormal);
@@ -85,13 +81,13 @@ void BannerDetailViewController::setupUI()
 
 void BannerDetailViewController::enterFullScreen()
 {
-    if (auto navigation = navigationController())
-        navigation->setNavigationBarHidden(true);
+    m_fullScreen = true;
+    applyNavigationBarStyle();
     const CGRect screen = bannerScreenBounds();
     m_webView->scrollView()->setBounces(false);
     m_webView->setFrame(CGRectMake(0, 0, screen.size.width, screen.size.height));
     auto statusBackground = UIView::create(CGRectMake(0, 0, screen.size.width, 20));
-    statusBackground->setBackgroundColor(kThemeBlue);
+    statusBackground->setBackgroundColor(Palette::themeBlue());
     view()->addSubview(statusBackground);
 }
 

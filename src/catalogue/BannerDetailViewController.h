@@ -42,6 +42,7 @@ public:
     void setupUI();
     void handleShareAction(UIButton* sender);
     void backButtonClicked(UIButton* sender);
+    NavigationBarStyle navigationBarStyle() const override;
     const char* typeName() const override { return "BannerDetailViewController"; }
 
     // UIWebViewDelegate
@@ -57,6 +58,7 @@ private:
 
     std::string m_url;
     bool m_isSepecial = false;
+    bool m_fullScreen = false;
     std::optional<SpecialThemeModel> m_model;
     std::shared_ptr<JSContext> m_jsContext;
     std::shared_ptr<UIWebView> m_webView;

@@ -24,9 +24,9 @@ std::shared_ptr<NSURLSessionDataTask> send(const std::string& urlString, const n
     auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
         "POST", urlString, parameters,
         [onSuccess = std::move(onSuccess)](const std::string&, const nlohmann::json& payload) { onSuccess(payload); },
-        [failed = std::move(failed)](long code, const std::string& message) {
+        [failed = std::move(failed)](const NSError& error) {
             if (failed)
-                failed(code, message);
+                failed(error.code, error.localizedDescription);
         });
     task->resume();
     return task;
@@ -39,8 +39,8 @@ std::optional<nlohmann::json> userParameters()
     if (!profile || NXCommon::isBlankString(profile->userId))
         return std::nullopt;
     nlohmann::json parameters = {{"userId", *profile->userId}};
-    if (profile->role)
-        parameters["type"] = *profile->role;
+    if (const auto role = profile->userRole())
+        parameters["type"] = UserRoles::serverText(*role);
     return parameters;
 }
 

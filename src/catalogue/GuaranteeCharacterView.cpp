@@ -9,7 +9,6 @@
 #include "common/NXCommon.h"
 #include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
-#include "ui/UILabelCustom.h"
 
 #include <cmath>
 #include <limits>

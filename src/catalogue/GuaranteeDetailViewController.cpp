@@ -24,6 +24,7 @@
 #include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "catalogue/ProductPurchase.h"
+#include "catalogue/PurchaseRules.h"
 #include "catalogue/ShareRecipe.h"
 #include "common/AccountManager.h"
 #include "common/NXCommon.h"
@@ -126,18 +127,16 @@ void GuaranteeDetailViewController::addBuyButton()
     view()->addSubview(m_buyButton);
 }
 
+NavigationBarStyle GuaranteeDetailViewController::navigationBarStyle() const
+{
+    return NavigationBarStyle::theme(UIFont::systemFontOfSize(19));
+}
+
 void GuaranteeDetailViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
-    auto navigation = navigationController();
-    if (!navigation)
+    if (!navigationController())
         return;
-    navigation->setNavigationBarHidden(false, animated);
-    navigation->navigationBar()->setBarTintColor(DesignSpace::themeBlue());
-    NSAttributes titleStyle;
-    titleStyle.font = UIFont::systemFontOfSize(19);
-    titleStyle.foregroundColor = UIColor::whiteColor();
-    navigation->navigationBar()->setTitleTextAttributes(titleStyle);
     setTitle("产品详情");
     addBackButton();
 
@@ -510,14 +509,10 @@ void GuaranteeDetailViewController::handleBuyGuaranteeAction(UIButton*)
         return;
     }
     const auto user = AccountManager::unarchiverUserModel();
-    const std::string role = user ? user->role.value_or("") : "";
-    const std::string productType = m_insuranceModel->producttypeid.value_or("");
-    if ((productType == "1" && role == "1") || (productType == "2" && role == "3")) {
-        promptMessage("您没有购买权限");
-        return;
-    }
-    if (role == "3" && !AccountManager::accountPass()) {
-        promptMessage("未通过审核");
+    const auto role = user ? user->userRole() : std::nullopt;
+    if (auto refusal = PurchaseRules::refusal(m_insuranceModel->producttypeid.value_or(""), role,
+                                              role == UserRole::Company && AccountManager::accountPass())) {
+        promptMessage(*refusal);
         return;
     }
     auto order = ScreenRoutes::open("GuaranteeOrderViewController",

@@ -51,6 +51,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    NavigationBarStyle navigationBarStyle() const override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     // Which layout the view builds; set before the view loads (the table is the default).

@@ -3,10 +3,11 @@
 #include "UIButton.h"
 #include "UIFont.h"
 #include "UIImage.h"
+#include "UILabel.h"
 #include "UIScreen.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
-#include "ui/UIButtonImageTitleStyle.h"
+#include "ui/ViewFactory.h"
 
 using DesignSpace::x;
 using DesignSpace::y;
@@ -41,7 +42,7 @@ void GuaranteeSiftView::setupSubviews()
         auto button = UIButton::create(frame);
         button->setTitle(title, UIControlStateNormal);
         button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-        UIButtonImageTitleStyle::setTitleFont(*button, font);
+        button->titleLabel()->setFont(font);
         addSubview(button);
         return button;
     };
@@ -51,7 +52,7 @@ void GuaranteeSiftView::setupSubviews()
 
     m_priceButton = makeButton(CGRectMake(x(160), y(20), x(90), y(44)), "价格");
     m_priceButton->setImage(UIImage::imageNamed(kDescendImage), UIControlStateNormal);
-    UIButtonImageTitleStyle::setRightImageSize(*m_priceButton, {12, 13}, 15, 5);
+    ViewFactory::placeImage(*m_priceButton, ButtonImagePlacement::Right, {12, 13}, 15, 5);
     m_priceButton->addTarget(weakAction(this, &GuaranteeSiftView::handlePriceAction), UIControlEventTouchUpInside);
     m_priceButton->setAlpha(kInactiveAlpha);
 

@@ -28,7 +28,7 @@
 #include "net/FlightCore.h"
 #include "ui/DesignSpace.h"
 #include "ui/QORCustomButton.h"
-#include "ui/UILabelCustom.h"
+#include "ui/ViewFactory.h"
 
 #include <cmath>
 
@@ -136,8 +136,8 @@ void GuaranteeTableViewController::setupUI()
     auto picture = UIImageView::create(CGRectMake(x(121), y(167), x(135), x(77)));
     picture->setImage(UIImage::imageNamed("network_notfound"));
     m_promptView->addSubview(picture);
-    auto label = UILabelCustom::createLabelWithFrame(CGRectMake(0, y(280), W, y(30)), DesignSpace::RGB(171, 171, 171),
-                                                     NSTextAlignment::Center, 14);
+    auto label = ViewFactory::label(CGRectMake(0, y(280), W, y(30)),
+                                    ViewFactory::bodyLabel(Palette::textHint(), 14, NSTextAlignment::Center));
     label->setText("请检查您的网络设置");
     m_promptView->addSubview(label);
     auto retry = UIButton::create(CGRectMake(x(105), y(340), x(166), y(35)));

@@ -139,20 +139,9 @@ void GuaranteeWebViewController::viewDidLoad()
     setsubViews();
 }
 
-void GuaranteeWebViewController::viewWillAppear(bool animated)
+NavigationBarStyle GuaranteeWebViewController::navigationBarStyle() const
 {
-    BaseViewController::viewWillAppear(animated);
-    auto navigation = navigationController();
-    if (!navigation)
-        return;
-    navigation->setNavigationBarHidden(false);
-    const auto& bar = navigation->navigationBar();
-    bar->setTranslucent(false);
-    bar->setBarTintColor(DesignSpace::themeBlue());
-    NSAttributes attributes;
-    attributes.foregroundColor = UIColor::whiteColor();
-    attributes.font = UIFont::systemFontOfSize(18);
-    bar->setTitleTextAttributes(attributes);
+    return NavigationBarStyle::theme(UIFont::systemFontOfSize(18));
 }
 
 void GuaranteeWebViewController::setsubViews()

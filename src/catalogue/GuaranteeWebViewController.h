@@ -24,7 +24,7 @@ public:
         return std::make_shared<GuaranteeWebViewController>();
     }
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
+    NavigationBarStyle navigationBarStyle() const override;
     const char* typeName() const override { return "GuaranteeWebViewController"; }
 
     const std::string& titleStr() const { return m_titleStr; }

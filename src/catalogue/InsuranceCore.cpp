@@ -29,9 +29,9 @@ InsuranceCore::queryProductListWithType(long type, long orderBy, long pageIndex,
             if (success)
                 success(products);
         },
-        [failed = std::move(failed)](long code, const std::string& message) {
+        [failed = std::move(failed)](const NSError& error) {
             if (failed)
-                failed(code, message);
+                failed(error.code, error.localizedDescription);
         });
     task->resume();
     return task;
@@ -54,7 +54,7 @@ std::shared_ptr<NSURLSessionDataTask> InsuranceCore::querySpecialthemeListWithTi
             if (!envelope)
                 return fail(kInsuranceBadReplyText);
             const auto& code = envelope->resultCode;
-            if (code && code->is_string() && code->get_ref<const std::string&>() == "0") {
+            if (envelope->succeeded()) {
                 const auto themes =
                     envelope->msg ? SpecialThemeModel::arrayOfModelsFromDictionaries(*envelope->msg) : std::nullopt;
                 if (success)

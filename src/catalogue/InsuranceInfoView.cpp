@@ -161,14 +161,19 @@ void InsuranceInfoView::setPriceLabelWithPrice(double price)
     setTwoToneText(*m_salesLabel, "价格:", format("%.2f", price));
 }
 
+void InsuranceInfoView::setPriceLabelWithPrice(Money price)
+{
+    setTwoToneText(*m_salesLabel, "价格:", price.text());
+}
+
 void InsuranceInfoView::setPriceLabelWithPrice(double price, double days)
 {
     setTwoToneText(*m_salesLabel, "价格:", priceText(price) + (days > 1 ? "元" : "元/天"));
 }
 
-void InsuranceInfoView::showOrderSetPrice(double price, long copies)
+void InsuranceInfoView::showOrderSetPrice(Money price, long copies)
 {
-    setTwoToneText(*m_insurancePriceLabel, "总价:", format("%.2f", price) + "元");
+    setTwoToneText(*m_insurancePriceLabel, "总价:", price.text() + "元");
     setTwoToneText(*m_salesLabel, "购买份数:", std::to_string(copies) + "份");
 }
 

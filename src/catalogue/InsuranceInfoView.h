@@ -3,6 +3,7 @@
 #include "UIView.h"
 #include "catalogue/GuaranteeModel.h"
 #include "catalogue/InsuranceDetailModel.h"
+#include "common/Money.h"
 
 #include <memory>
 #include <optional>
@@ -25,9 +26,10 @@ public:
     void setDetailModel(const InsuranceDetailModel& detailModel);
     // "价格:%.2f" on the right line.
     void setPriceLabelWithPrice(double price);
+    void setPriceLabelWithPrice(Money price);
     // The price per period ("元") or, for one day or less, per day ("元/天").
     void setPriceLabelWithPrice(double price, double days);
-    void showOrderSetPrice(double price, long copies);
+    void showOrderSetPrice(Money price, long copies);
     // Adds one number line under the name: the policy number, or the order number.
     void addOrderNum(const std::string& number, bool iseanorde);
     // Sets `price` and the right line from the plan's fee tier that covers `days`.

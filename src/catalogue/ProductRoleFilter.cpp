@@ -2,11 +2,11 @@
 
 #include "common/AccountManager.h"
 
-bool ProductRoleFilter::isListed(const GuaranteeModel& product, bool signedIn, const std::optional<std::string>& role)
+bool ProductRoleFilter::isListed(const GuaranteeModel& product, bool signedIn, std::optional<UserRole> role)
 {
     if (product.producttypename == kIndividualTypeName)
         return true;
-    return signedIn && role != "1";
+    return signedIn && role != UserRole::PersonalTraveller;
 }
 
 std::vector<GuaranteeModel> ProductRoleFilter::productsForSignedInUser(const nlohmann::json& list)
@@ -15,10 +15,10 @@ std::vector<GuaranteeModel> ProductRoleFilter::productsForSignedInUser(const nlo
     if (!list.is_array())
         return products;
     const bool signedIn = AccountManager::loginStatus();
-    std::optional<std::string> role;
+    std::optional<UserRole> role;
     if (signedIn) {
         if (auto profile = AccountManager::unarchiverUserModel())
-            role = profile->role;
+            role = profile->userRole();
     }
     for (const auto& element : list) {
         GuaranteeModel product = GuaranteeModel::modelWithDictionary(element);

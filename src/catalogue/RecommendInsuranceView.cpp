@@ -5,7 +5,6 @@
 #include "catalogue/InsuranceImageView.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
-#include "ui/UILabelCustom.h"
 
 #include <cmath>
 #include <limits>

@@ -46,6 +46,28 @@ std::optional<Money> Money::parse(std::string_view text)
     return Money(negative ? -cents : cents);
 }
 
+std::optional<Money> Money::parseRounded(std::string_view text)
+{
+    const size_t point = text.find('.');
+    if (point == std::string_view::npos || text.size() - point - 1 <= 2)
+        return parse(text);
+    std::string_view places = text.substr(point + 1);
+    while (!places.empty() && places.back() == ' ')
+        places.remove_suffix(1);
+    for (char c : places)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    const auto cents = parse(text.substr(0, point + 3));
+    if (!cents || places.size() <= 2)
+        return cents;
+    const int64_t away = places[2] >= '5' ? 1 : 0;
+    const int64_t rounded =
+        cents->cents_ + (cents->isNegative() || (cents->cents_ == 0 && text.find('-') < point) ? -away : away);
+    if (rounded > kLimitCents || rounded < -kLimitCents)
+        return std::nullopt;
+    return Money(rounded);
+}
+
 std::optional<Money> Money::fromDouble(double yuan)
 {
     if (!std::isfinite(yuan)) {

@@ -21,6 +21,9 @@ public:
     // digits, and at most two places after the point. Nothing for any other text or an amount
     // beyond the limit.
     static std::optional<Money> parse(std::string_view text);
+    // Reads a decimal text as `parse` does but with any number of places, rounded once to cents,
+    // half away from zero ("40.005" is 40.01). Nothing for any other text or beyond the limit.
+    static std::optional<Money> parseRounded(std::string_view text);
     // Rounds a number to cents, half away from zero; nothing for NaN, infinities or an amount
     // beyond the limit.
     static std::optional<Money> fromDouble(double yuan);

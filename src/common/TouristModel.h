@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ModelMapping.h"
+#include "common/UserRole.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +52,9 @@ public:
     Text detailAddress;
     Text backgroundPicture;
     Text random;
+
+    // The kind of user the stored "role" text names; nothing when it is absent or names none.
+    std::optional<UserRole> userRole() const { return role ? UserRoles::fromServerText(*role) : std::nullopt; }
 
     // The profile of a reply object; nothing when it is not an object or has no "id".
     static std::optional<TouristModel> modelWithJSON(const nlohmann::json& object);

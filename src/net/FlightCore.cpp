@@ -19,8 +19,7 @@ void handleListReply(const std::string& body, const ModelMapping::FieldTable<Mod
         return;
     }
     // Only the text "0" means success here; a number 0 is not the server's success answer.
-    const auto& code = envelope->resultCode;
-    if (!code || !code->is_string() || code->get_ref<const std::string&>() != "0") {
+    if (!envelope->succeeded()) {
         if (failed)
             failed(envelope->messageText().value_or(""));
         return;

@@ -118,27 +118,25 @@ std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::makeTask(NSURLSession& sess
         std::move(request),
         [emptyResultIsSuccess, successHandler = std::move(successHandler), failedHandler = std::move(failedHandler)](
             const std::string& body, const NSHTTPURLResponse* response, const std::optional<NSError>& error) {
-            auto fail = [&failedHandler](long code, const std::string& message) {
-                if (failedHandler)
-                    failedHandler(code, message);
-            };
+            auto fail = [&failedHandler](const NSError& failure) { ServiceError::report(failedHandler, failure); };
             if (error)
-                return fail(error->code, error->localizedDescription);
+                return fail(*error);
             if (!response)
-                return fail(99999, "only http/https allowed.");
+                return fail(NSError::make(AFNetworkCore::kErrorDomain, 99999, "only http/https allowed."));
             auto envelope = ReplyEnvelope::read(body);
             // A body that is not an envelope object is a failure, never a success without payload.
             if (!envelope)
-                return fail(kBadEnvelopeCode, kBadEnvelopeText);
+                return fail(ServiceError::badReply());
             // An envelope without a readable result code says nothing of success: treat it as a bad reply.
+            // Success is the text "0" only; a zero of another kind is as unreadable as no code.
             const std::optional<int64_t> readCode =
                 envelope->resultCode ? ModelMapping::integerOf(*envelope->resultCode) : std::nullopt;
-            if (!readCode)
-                return fail(kBadEnvelopeCode, kBadEnvelopeText);
-            const long code = static_cast<long>(*readCode);
+            if (!envelope->succeeded() && (!readCode || *readCode == 0))
+                return fail(ServiceError::badReply());
+            const long code = envelope->succeeded() ? 0 : static_cast<long>(*readCode);
             const std::string message = envelope->messageText().value_or("");
             if (code != 0 && !(emptyResultIsSuccess && code == 600))
-                return fail(code, message);
+                return fail(ServiceError::server(code, message));
             const nlohmann::json payload = envelope->msg ? std::move(*envelope->msg) : nlohmann::json();
             if (successHandler)
                 successHandler(message, payload);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NSURLSession.h"
+#include "net/ServiceFailure.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +15,9 @@
 class NXNetworkCore {
 public:
     using SuccessHandler = std::function<void(const std::string& message, const nlohmann::json& payload)>;
-    using FailedHandler = std::function<void(long code, const std::string& message)>;
+    // Transport failures as the session reports them; a non-success result code as
+    // ServiceError::server(code, "resultMsg"); an unreadable body as ServiceError::badReply().
+    using FailedHandler = ServiceFailure;
 
     static NXNetworkCore& sharedCore();
 
@@ -48,8 +51,8 @@ public:
 
     static constexpr double kTimeoutInterval = 10.0;
     // Code and text of a reply body that is not a JSON envelope object.
-    static constexpr long kBadEnvelopeCode = -1011;
-    static constexpr const char* kBadEnvelopeText = "服务器返回的数据格式不正确";
+    static constexpr long kBadEnvelopeCode = ServiceError::kBadReplyCode;
+    static constexpr const char* kBadEnvelopeText = ServiceError::kBadReplyText;
 
 private:
     NXNetworkCore();

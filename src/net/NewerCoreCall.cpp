@@ -20,13 +20,14 @@ std::variant<nlohmann::json, std::string> readEnvelope(const std::string& body)
     auto envelope = ReplyEnvelope::read(body);
     if (!envelope)
         return std::string(kBadReplyText);
+    if (envelope->succeeded())
+        return envelope->msg ? std::move(*envelope->msg) : nlohmann::json();
     const auto& code = envelope->resultCode;
     const std::optional<int64_t> value = !code || code->is_boolean() ? std::nullopt : ModelMapping::integerOf(*code);
-    if (!value)
+    // A zero that is not the text "0" is no success answer either.
+    if (!value || *value == 0)
         return std::string(kBadReplyText);
-    if (*value != 0)
-        return envelope->messageText().value_or(kFailedWithoutMessageText);
-    return envelope->msg ? std::move(*envelope->msg) : nlohmann::json();
+    return envelope->messageText().value_or(kFailedWithoutMessageText);
 }
 
 } // namespace

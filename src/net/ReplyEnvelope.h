@@ -15,6 +15,13 @@ struct ReplyEnvelope {
     // Nothing when the body is not JSON, nests too deeply or is not an object.
     static std::optional<ReplyEnvelope> read(const std::string& body);
 
+    // Success is the text "0" only: a number 0, 0.0 or false is no success answer.
+    static bool isSuccessCode(const nlohmann::json& code)
+    {
+        return code.is_string() && code.get_ref<const std::string&>() == "0";
+    }
+    bool succeeded() const { return resultCode && isSuccessCode(*resultCode); }
+
     // The result message's text (a number as its decimal text), or nothing.
     std::optional<std::string> messageText() const;
 };

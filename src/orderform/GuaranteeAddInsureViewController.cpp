@@ -10,18 +10,6 @@
 #include "orderform/GuaranteeOrderNetCore.h"
 #include "scan/CertificateType.h"
 
-namespace {
-
-std::string textOf(const nlohmann::json& dictionary, const char* key)
-{
-    if (!dictionary.is_object())
-        return {};
-    auto it = dictionary.find(key);
-    return it != dictionary.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-} // namespace
-
 void GuaranteeAddInsureViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
@@ -75,19 +63,19 @@ void GuaranteeAddInsureViewController::setupSubviews()
 
 void GuaranteeAddInsureViewController::prefill()
 {
-    if (!m_insuranceDic)
+    if (!m_holder)
         return;
-    const nlohmann::json& holder = *m_insuranceDic;
-    m_nameRow->setText(textOf(holder, "name"));
-    if (auto name = docTypeName(textOf(holder, "docType")))
+    const PolicyHolder& holder = *m_holder;
+    m_nameRow->setText(holder.name);
+    if (auto name = docTypeName(holder.docType))
         m_docTypeRow->setText(*name);
-    m_docNoRow->setText(textOf(holder, "docNo"));
+    m_docNoRow->setText(holder.docNo);
     if (m_insuredType)
-        m_birthRow->setText(textOf(holder, "birth"));
+        m_birthRow->setText(holder.birth);
     else
         m_docTypeRow->setText("统一社会信用代码");
-    m_telephoneView->setText(textOf(holder, "telephone"));
-    m_emailView->setText(textOf(holder, "email"));
+    m_telephoneView->setText(holder.telephone);
+    m_emailView->setText(holder.email);
 }
 
 void GuaranteeAddInsureViewController::handleAddInsureAction()
@@ -105,14 +93,12 @@ void GuaranteeAddInsureViewController::handleAddInsureAction()
         promptMessage("请输入正确的邮箱");
         return;
     }
-    if (!m_insuranceDic)
-        m_insuranceDic = std::make_shared<nlohmann::json>(nlohmann::json::object());
-    if (!m_insuranceDic->is_object())
-        *m_insuranceDic = nlohmann::json::object();
-    (*m_insuranceDic)["email"] = email;
-    (*m_insuranceDic)["telephone"] = telephone;
     if (!m_canEdit || !m_insuredType) {
-        popForm();
+        // Only the contact changes: nothing to save on the server.
+        PolicyHolder holder = m_holder.value_or(PolicyHolder{});
+        holder.telephone = telephone;
+        holder.email = email;
+        acceptHolder(holder, {});
         return;
     }
     const auto person = checkedPerson();
@@ -124,17 +110,17 @@ void GuaranteeAddInsureViewController::handleAddInsureAction()
         promptMessage(kUnderAgeText);
         return;
     }
-    saveHolder({{"insuredType", "1"},
-                {"name", name},
-                {"docType", code},
-                {"docNo", number},
-                {"birth", birth},
-                {"telephone", telephone},
-                {"email", email}});
+    saveHolder({.insuredType = "1",
+                .name = name,
+                .docType = code,
+                .docNo = number,
+                .birth = birth,
+                .telephone = telephone,
+                .email = email});
 }
 
 // The form stays until the server has answered: a refused save keeps what was typed and shows why.
-void GuaranteeAddInsureViewController::saveHolder(const nlohmann::json& holder)
+void GuaranteeAddInsureViewController::saveHolder(const PolicyHolder& holder)
 {
     const auto user = AccountManager::unarchiverUserModel();
     if (!user || !user->userId) {
@@ -144,18 +130,18 @@ void GuaranteeAddInsureViewController::saveHolder(const nlohmann::json& holder)
     m_saving = true;
     auto weak = weakSelf(this);
     GuaranteeOrderNetCore::requestAddInsuredWithUserid(
-        *user->userId, textOf(holder, "name"), textOf(holder, "docType"), textOf(holder, "docNo"),
-        textOf(holder, "birth"), "99", "", textOf(holder, "telephone"),
+        *user->userId, holder.name, holder.docType, holder.docNo, holder.birth, "99", "", holder.telephone,
         [weak, delegateRef = m_delegate, holder](const InsuredModel& saved) {
-            // The holder is saved: the order form takes it even when the user has left the form.
-            if (auto delegate = delegateRef.lock())
-                delegate->reloadInsuredInfoDic(holder, {std::make_shared<InsuredModel>(saved)});
+            const std::vector<std::shared_ptr<InsuredModel>> persons = {std::make_shared<InsuredModel>(saved)};
             auto self = weak.lock();
-            if (!self)
+            if (!self) {
+                // The holder is saved: the order form takes it even when the user has left the form.
+                if (auto delegate = delegateRef.lock())
+                    delegate->reloadInsuredInfoDic(holder, persons);
                 return;
+            }
             self->m_saving = false;
-            self->m_insuranceDic = std::make_shared<nlohmann::json>(holder);
-            self->popForm();
+            self->acceptHolder(holder, persons);
         },
         [weak](const std::string& message) {
             if (auto self = weak.lock()) {
@@ -165,8 +151,12 @@ void GuaranteeAddInsureViewController::saveHolder(const nlohmann::json& holder)
         });
 }
 
-void GuaranteeAddInsureViewController::popForm()
+void GuaranteeAddInsureViewController::acceptHolder(const PolicyHolder& holder,
+                                                    const std::vector<std::shared_ptr<InsuredModel>>& saved)
 {
+    m_holder = holder;
+    if (auto delegate = m_delegate.lock())
+        delegate->reloadInsuredInfoDic(holder, saved);
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
 }

@@ -2,15 +2,15 @@
 
 #include "orderform/GuaranteeAddInsureViewControllerDelegate.h"
 #include "orderform/PersonFormViewController.h"
-
-#include <nlohmann/json.hpp>
+#include "orderform/PolicyHolder.h"
 
 #include <memory>
+#include <optional>
 
 // The policy holder form: a private holder (name, certificate, birth date, telephone, e-mail) saved
 // on the server as one of the user's persons, or a company holder of which only the telephone and
-// e-mail change. The holder dictionary is the order form's own object, so what the form writes into
-// it is seen by the order form at once. A save keeps the form open until the server has answered.
+// e-mail change. The form works on its own copy of the holder and hands it to its delegate only once
+// it is accepted: a save keeps the form open until the server has answered.
 class GuaranteeAddInsureViewController : public PersonFormViewController {
 public:
     static std::shared_ptr<GuaranteeAddInsureViewController> create()
@@ -19,8 +19,8 @@ public:
     }
     const char* typeName() const override { return "GuaranteeAddInsureViewController"; }
 
-    void setInsuranceDic(std::shared_ptr<nlohmann::json> insuranceDic) { m_insuranceDic = std::move(insuranceDic); }
-    const std::shared_ptr<nlohmann::json>& insuranceDic() const { return m_insuranceDic; }
+    void setHolder(std::optional<PolicyHolder> holder) { m_holder = std::move(holder); }
+    const std::optional<PolicyHolder>& holder() const { return m_holder; }
     void setCanEdit(bool canEdit) { m_canEdit = canEdit; }
     bool canEdit() const { return m_canEdit; }
     // true: a private holder; false: a company.
@@ -49,10 +49,10 @@ public:
 private:
     void setupSubviews();
     void prefill();
-    void popForm();
-    void saveHolder(const nlohmann::json& holder);
+    void acceptHolder(const PolicyHolder& holder, const std::vector<std::shared_ptr<InsuredModel>>& saved);
+    void saveHolder(const PolicyHolder& holder);
 
-    std::shared_ptr<nlohmann::json> m_insuranceDic;
+    std::optional<PolicyHolder> m_holder;
     bool m_canEdit = false;
     bool m_insuredType = true;
     bool m_saving = false;

@@ -1,17 +1,16 @@
 #pragma once
 
 #include "orderform/InsuredModel.h"
-
-#include <nlohmann/json.hpp>
+#include "orderform/PolicyHolder.h"
 
 #include <memory>
 #include <vector>
 
-// Receives the policy holder saved on the holder form (and the order form's own holder request).
+// Receives the policy holder accepted on the holder form (and the order form's own holder request).
 class GuaranteeAddInsureViewControllerDelegate {
 public:
     virtual ~GuaranteeAddInsureViewControllerDelegate() = default;
-    virtual void reloadInsuredInfoDic(const nlohmann::json& /*insuredInfoDic*/,
+    virtual void reloadInsuredInfoDic(const PolicyHolder& /*holder*/,
                                       const std::vector<std::shared_ptr<InsuredModel>>& /*insuredArr*/)
     {
     }

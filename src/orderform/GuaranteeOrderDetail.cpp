@@ -1,6 +1,10 @@
 #include "orderform/GuaranteeOrderDetail.h"
 
 #include "common/ModelMapping.h"
+#include "orderform/GuaranteeOrderPricing.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -26,23 +30,23 @@ std::optional<std::string> optionalText(const json& record, const char* key)
     return ModelMapping::textOf(field(record, key));
 }
 
-json holderOf(const json& customer)
+PolicyHolder holderOf(const json& customer)
 {
     const std::string type = text(customer, "customerType");
-    return {{"insuredType", type},
-            {"name", text(customer, "customerName")},
-            {"docType", text(customer, "docType")},
-            {"docNo", text(customer, "docNo")},
-            {"email", text(customer, "email")},
-            {"birth", type == "1" ? text(customer, "birthDate") : std::string()},
-            {"telephone", text(customer, "phoneNo")}};
+    return {.insuredType = type,
+            .name = text(customer, "customerName"),
+            .docType = text(customer, "docType"),
+            .docNo = text(customer, "docNo"),
+            .birth = type == "1" ? text(customer, "birthDate") : std::string(),
+            .telephone = text(customer, "phoneNo"),
+            .email = text(customer, "email")};
 }
 
-std::shared_ptr<ProvinceCityModel> propertyOf(const json& property)
+std::optional<ProvinceCityModel> propertyOf(const json& property)
 {
     if (!property.is_object())
-        return nullptr;
-    auto house = std::make_shared<ProvinceCityModel>();
+        return std::nullopt;
+    std::optional<ProvinceCityModel> house(std::in_place);
     house->provinceName = text(property, "itemProvinceCname");
     house->provinceCode = text(property, "itemProvinceCode");
     house->cityName = text(property, "itemCityCname");
@@ -79,21 +83,23 @@ InsuranceDetailPlanModel planOf(const json& record)
 GuaranteeOrderDetail GuaranteeOrderDetail::fromRecord(const json& d)
 {
     GuaranteeOrderDetail detail;
-    detail.houseModel = propertyOf(field(d, "propertyObject"));
-    if (d.is_object() && d.contains("price"))
-        detail.dataDic["price"] = d["price"];
-    detail.dataDic["startTime"] = text(d, "startDate");
-    detail.dataDic["endTime"] = text(d, "endDate");
-    for (const char* key : {"trivalline", "trivalno", "random"})
-        detail.dataDic[key] = text(d, key);
+    OrderFormValues& values = detail.values;
+    values.property = propertyOf(field(d, "propertyObject"));
+    detail.price = Money::parseRounded(text(d, "price"));
+    values.start = GuaranteeOrderPricing::datePart(text(d, "startDate"));
+    values.end = GuaranteeOrderPricing::datePart(text(d, "endDate"));
+    values.tourLine = text(d, "trivalline");
+    values.tourCode = text(d, "trivalno");
+    values.random = text(d, "random");
+    values.copies = std::max(1L, std::strtol(text(d, "count").c_str(), nullptr, 10));
 
     const json& users = field(d, "users");
     if (users.is_array())
         for (const auto& user : users)
             if (user.is_object())
-                detail.insuredArray.push_back(std::make_shared<InsuredModel>(InsuredModel::modelWithDictionary(user)));
+                values.persons.push_back(std::make_shared<InsuredModel>(InsuredModel::modelWithDictionary(user)));
 
-    detail.insuranceDic = std::make_shared<json>(holderOf(field(d, "customer")));
+    values.holder = holderOf(field(d, "customer"));
     detail.planId = text(field(d, "productplan"), "id");
     detail.planName = text(d, "reserved1");
     detail.docNo = text(d, "policyNo");

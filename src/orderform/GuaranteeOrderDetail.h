@@ -1,8 +1,8 @@
 #pragma once
 
 #include "catalogue/InsuranceDetailModel.h"
-#include "orderform/InsuredModel.h"
-#include "orderform/ProvinceCityModel.h"
+#include "common/Money.h"
+#include "orderform/OrderFormValues.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,12 +12,10 @@
 
 // The order form's models rebuilt from an order's detail record as the order list holds it: the
 // product with its one plan, the policy holder, the insured persons, the property and the form
-// values. A value the record lacks becomes the empty text.
+// values. A value the record lacks becomes the empty text; dates given with a time keep their date.
 struct GuaranteeOrderDetail {
-    nlohmann::json dataDic = nlohmann::json::object(); // "price", "startTime", "endTime", "trivalline", ...
-    std::vector<std::shared_ptr<InsuredModel>> insuredArray;
-    std::shared_ptr<nlohmann::json> insuranceDic;
-    std::shared_ptr<ProvinceCityModel> houseModel; // null unless "propertyObject" is an object
+    OrderFormValues values;     // dates (their date part), persons, holder, property, tour, referral code
+    std::optional<Money> price; // the order's own total
     std::string planId;
     std::string planName;
     std::string docNo;

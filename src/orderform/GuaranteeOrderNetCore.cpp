@@ -1,5 +1,6 @@
 #include "orderform/GuaranteeOrderNetCore.h"
 
+#include "common/ModelMapping.h"
 #include "common/NXCommon.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXNetworkCore.h"
@@ -76,9 +77,9 @@ std::shared_ptr<NSURLSessionDataTask> postToOlderCore(const std::string& path, c
             if (success)
                 success();
         },
-        [failed = std::move(failed)](long code, const std::string& message) {
+        [failed = std::move(failed)](const NSError& error) {
             if (failed)
-                failed(code, message);
+                failed(error.code, error.localizedDescription);
         });
     task->resume();
     return task;
@@ -225,13 +226,21 @@ void GuaranteeOrderNetCore::requestAddOrderWithStartDate(const AddOrderRequest& 
     }
     putProperty(parameters, r.itemProvinceCode, r.itemProvinceCname, r.itemCityCode, r.itemCityCname,
                 r.itemDistrictCode, r.itemDistrictCname, r.situation);
+    // An order comes back as an object with its number; anything else is a damaged reply.
     NewerCoreCall::post(
         AFNetworkCore::getURLStringByKey("createLocalOrder"), parameters,
-        [successBlock = std::move(successBlock)](const nlohmann::json& payload) {
-            if (successBlock)
+        [successBlock = std::move(successBlock), failedBlock](const nlohmann::json& payload) {
+            const bool isOrder =
+                payload.is_object() &&
+                !isBlank(ModelMapping::textOf(payload.value("policyNo", nlohmann::json())).value_or(""));
+            if (!isOrder) {
+                if (failedBlock)
+                    failedBlock(NXNetworkCore::kBadEnvelopeText);
+            } else if (successBlock) {
                 successBlock(payload);
+            }
         },
-        std::move(failedBlock));
+        failedBlock);
 }
 
 std::shared_ptr<NSURLSessionDataTask>

@@ -3,12 +3,14 @@
 #include "NSDateFormatter.h"
 #include "common/NXCommon.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cinttypes>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <system_error>
 
 namespace {
 
@@ -17,7 +19,7 @@ constexpr long kNoAge = std::numeric_limits<long>::min() / 4;
 NSTimeInterval dateOf(const std::string& text)
 {
     static const NSDateFormatter formatter("yyyy-MM-dd");
-    return formatter.dateFromString(text).value_or(0);
+    return formatter.dateFromString(GuaranteeOrderPricing::datePart(text)).value_or(0);
 }
 
 long integerValue(const std::optional<std::string>& text)
@@ -34,6 +36,76 @@ long ageIn(const std::optional<std::string>& unit, const std::string& birth, con
 {
     return inYears(unit) ? GuaranteeOrderPricing::compareYears(birth, reference)
                          : GuaranteeOrderPricing::compareDays(birth, reference);
+}
+
+using PricingUnits = __int128;
+
+constexpr PricingUnits kPricingBillion = 1'000'000'000;
+// The money limit in 10^-18 yuan: a sum beyond it is no price.
+constexpr PricingUnits kLimitUnits = PricingUnits{Money::kLimitCents} * kPricingBillion * 10'000'000;
+
+// A decimal text of digits with at most nine places in billionths; nothing for any other text or
+// a value above `most` whole units.
+std::optional<PricingUnits> pricingBillionths(const std::string& text, PricingUnits most)
+{
+    size_t i = 0;
+    PricingUnits whole = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        whole = whole * 10 + (text[i] - '0');
+        if (whole > most)
+            return std::nullopt;
+    }
+    if (i == 0)
+        return std::nullopt;
+    PricingUnits fraction = 0;
+    PricingUnits scale = kPricingBillion;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+            scale /= 10;
+            if (scale == 0)
+                return std::nullopt;
+            fraction += (text[i] - '0') * scale;
+        }
+    if (i != text.size())
+        return std::nullopt;
+    return whole * kPricingBillion + fraction;
+}
+
+// A tier's fee in billionths of a yuan, read from the decimal the server sent: the shortest text
+// that reads back as the same number, which is that decimal. Nothing for NaN, infinities, negative
+// fees and fees beyond the money limit.
+std::optional<PricingUnits> feeUnits(double fee)
+{
+    if (!std::isfinite(fee) || fee < 0)
+        return std::nullopt;
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, fee, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return std::nullopt;
+    return pricingBillionths(std::string(buffer, written.ptr), Money::kLimitCents / 100);
+}
+
+// A rule's ratio in billionths: the number its text starts with (leading spaces skipped), 0 when it
+// starts with none; nothing for a negative ratio or one beyond 1000.
+std::optional<PricingUnits> ratioUnits(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    if (i < text.size() && text[i] == '-')
+        return std::nullopt;
+    size_t last = i;
+    while (last < text.size() && std::isdigit(static_cast<unsigned char>(text[last])))
+        ++last;
+    if (last < text.size() && text[last] == '.')
+        for (++last; last < text.size() && std::isdigit(static_cast<unsigned char>(text[last]));)
+            ++last;
+    const std::string number = text.substr(i, last - i);
+    if (number.empty() || number == ".")
+        return PricingUnits{0};
+    return pricingBillionths(number.front() == '.' ? "0" + number : number, 1000);
 }
 
 } // namespace
@@ -108,24 +180,48 @@ GuaranteeOrderPricing::Quote GuaranteeOrderPricing::quote(InsuranceDetailPlanMod
         tier = &plan.timecosts->front();
     if (!tier || !plan.agerange)
         return result;
-    const int64_t fee = cents(tier->insurancefee);
-    int64_t sum = 0;
+    if (!feesAndRatiosSound(plan) || copies < 0)
+        return result;
+    // Fees and ratios in billionths: the sum of their products is in 10^-18 yuan.
+    const PricingUnits fee = *feeUnits(tier->insurancefee);
+    PricingUnits sum = 0;
     for (const auto& person : persons) {
         if (!person)
             continue;
         if (auto* rule = admittingRule(*plan.agerange, person->birthDate.value_or(""), start)) {
-            // Each person's share is rounded to the cent once, half away from zero.
-            const int64_t scaled = fee * millionths(rule->ratio.value_or(""));
-            sum += (scaled >= 0 ? scaled + 500'000 : scaled - 500'000) / 1'000'000;
+            sum += fee * *ratioUnits(rule->ratio.value_or(""));
+            if (sum > kLimitUnits)
+                return result;
         }
     }
-    result.cents = sum * copies * (pricedPerDay(plan) ? days : 1);
+    const PricingUnits times[] = {copies, pricedPerDay(plan) ? std::max(days, 0L) : 1};
+    for (const PricingUnits factor : times) {
+        if (sum != 0 && factor > kLimitUnits / sum)
+            return result;
+        sum *= factor;
+    }
+    constexpr PricingUnits kUnitsPerCent = PricingUnits{10'000'000'000'000'000};
+    result.price = Money::fromCents(static_cast<int64_t>((sum + kUnitsPerCent / 2) / kUnitsPerCent));
     return result;
 }
 
-int64_t GuaranteeOrderPricing::cents(double yuan)
+bool GuaranteeOrderPricing::feesAndRatiosSound(const InsuranceDetailPlanModel& plan)
 {
-    return static_cast<int64_t>(std::llround(yuan * 100.0));
+    if (plan.timecosts)
+        for (const auto& tier : *plan.timecosts)
+            if (!feeUnits(tier.insurancefee))
+                return false;
+    if (plan.agerange)
+        for (const auto& rule : *plan.agerange)
+            if (!ratioUnits(rule.ratio.value_or("")))
+                return false;
+    return true;
+}
+
+std::string GuaranteeOrderPricing::datePart(const std::string& text)
+{
+    const size_t space = text.find_first_of(" T");
+    return space == std::string::npos ? text : text.substr(0, space);
 }
 
 int64_t GuaranteeOrderPricing::millionths(const std::string& text)
@@ -146,21 +242,4 @@ int64_t GuaranteeOrderPricing::millionths(const std::string& text)
             fraction += (text[i] - '0') * scale;
     const int64_t value = whole * 1'000'000 + fraction;
     return negative ? -value : value;
-}
-
-std::string GuaranteeOrderPricing::centsText(int64_t cents)
-{
-    char buffer[32];
-    const int64_t magnitude = cents < 0 ? -cents : cents;
-    std::snprintf(buffer, sizeof buffer, "%s%" PRId64 ".%02" PRId64, cents < 0 ? "-" : "", magnitude / 100,
-                  magnitude % 100);
-    return buffer;
-}
-
-std::optional<int64_t> GuaranteeOrderPricing::centsFromText(const std::string& text)
-{
-    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'))
-        return std::nullopt;
-    const int64_t value = millionths(text);
-    return (value >= 0 ? value + 5'000 : value - 5'000) / 10'000;
 }

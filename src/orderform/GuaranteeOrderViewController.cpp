@@ -25,6 +25,7 @@
 #include "common/AccountManager.h"
 #include "common/ModelMapping.h"
 #include "common/NXCommon.h"
+#include "net/NXNetworkCore.h"
 #include "orderform/DeclareShowView.h"
 #include "orderform/DeclareView.h"
 #include "orderform/GuaranteeAddInsureViewController.h"
@@ -39,6 +40,7 @@
 #include "orderform/GuaranteeView.h"
 #include "orderform/HousingInformationViewController.h"
 #include "orderform/OrderDetailHeaderView.h"
+#include "orderform/OrderFormRequests.h"
 #include "orderform/OrderNumView.h"
 #include "orderform/PaymentDetailModel.h"
 #include "ui/DesignSpace.h"
@@ -96,13 +98,6 @@ std::string text(const std::optional<std::string>& value)
     return value.value_or("");
 }
 
-std::string holderValue(const std::shared_ptr<json>& holder, const char* key)
-{
-    if (!holder || !holder->is_object() || !holder->contains(key))
-        return "";
-    return ModelMapping::textOf((*holder)[key]).value_or("");
-}
-
 // The customer-service number shown under a refusal (a bundle setting).
 std::string serviceTelephone()
 {
@@ -112,52 +107,13 @@ std::string serviceTelephone()
     return ModelMapping::textOf((*settings)["ServiceTelephone"]).value_or("");
 }
 
-// The fields a creation and a change share, named alike in both requests.
-template <class Request>
-void fillCommonFields(Request& request, const std::shared_ptr<json>& holder,
-                      const std::shared_ptr<ProvinceCityModel>& houseModel)
-{
-    const auto value = [&holder](const char* key) { return holderValue(holder, key); };
-    const ProvinceCityModel house = houseModel ? *houseModel : ProvinceCityModel{};
-    request.saleType = "2";
-    request.docType = value("docType");
-    request.docNo = value("docNo");
-    request.email = value("email");
-    request.name = value("name");
-    request.birthDate = value("birth");
-    request.noticePhone = value("telephone");
-    request.itemProvinceCode = house.provinceCode;
-    request.itemProvinceCname = house.provinceName;
-    request.itemCityCode = house.cityCode;
-    request.itemCityCname = house.cityName;
-    request.itemDistrictCode = house.areaCode;
-    request.itemDistrictCname = house.areaName;
-    request.situation = house.detialAddress;
-}
-
 } // namespace
-
-// The values an order creation or change sends, gathered from the form at the moment of the tap.
-struct GuaranteeOrderViewController::OrderValues {
-    std::string startDate;
-    std::string endDate;
-    std::string insuredIds;
-    std::string copies;
-    std::string trivalline;
-    std::string trivalno;
-    std::string random;
-    std::string flyTime;
-    std::string flightNo;
-    std::string userId;
-};
 
 // The form values start empty in every type, so that a form opened without its order reads as
 // empty rather than failing.
 GuaranteeOrderViewController::GuaranteeOrderViewController(long orderType)
-    : m_orderType(orderType), m_dataDic(json::object())
+    : m_orderType(orderType), m_mode(&OrderFormMode::of(orderType))
 {
-    m_canEdit = orderType == GuaranteeOrderTypeNew || orderType == GuaranteeOrderTypeModify ||
-                orderType == GuaranteeOrderTypeBuyAgain;
 }
 
 std::shared_ptr<GuaranteeOrderViewController> GuaranteeOrderViewController::create(long orderType)
@@ -185,11 +141,10 @@ void GuaranteeOrderViewController::guaranteeOrderInfoDictionary(const json& reco
 {
     m_orderRecord = record;
     GuaranteeOrderDetail detail = GuaranteeOrderDetail::fromRecord(record);
-    if (!m_houseModel)
-        m_houseModel = detail.houseModel;
-    m_dataDic = std::move(detail.dataDic);
-    m_insuredArray = std::move(detail.insuredArray);
-    m_insuranceDic = std::move(detail.insuranceDic);
+    if (m_values.property)
+        detail.values.property = m_values.property;
+    m_values = std::move(detail.values);
+    m_orderPrice = detail.price;
     m_planId = detail.planId;
     m_planName = detail.planName;
     m_docNo = detail.docNo;
@@ -199,68 +154,74 @@ void GuaranteeOrderViewController::guaranteeOrderInfoDictionary(const json& reco
 
 // ---------------------------------------------------------------- product and plan
 
-std::string GuaranteeOrderViewController::subtype() const
-{
-    return m_insuranceModel ? text(m_insuranceModel->productsubtypeid) : std::string();
-}
-
-bool GuaranteeOrderViewController::subtypeContains(const char* code) const
-{
-    return subtype().find(code) != std::string::npos;
-}
-
 std::string GuaranteeOrderViewController::currentRole()
 {
     auto user = AccountManager::unarchiverUserModel();
     return user ? text(user->role) : std::string();
 }
 
-std::vector<InsuranceDetailPlanModel*> GuaranteeOrderViewController::chosenPlans()
+// The plan that prices the order: the last chosen plan.
+InsuranceDetailPlanModel* GuaranteeOrderViewController::pricingPlan()
 {
-    std::vector<InsuranceDetailPlanModel*> plans;
-    if (m_insuranceModel && m_insuranceModel->productplans)
-        for (auto& plan : *m_insuranceModel->productplans)
-            if (plan.ID && *plan.ID == m_planId)
-                plans.push_back(&plan);
-    return plans;
-}
-
-InsuranceDetailPlanModel* GuaranteeOrderViewController::lastChosenPlan()
-{
-    auto plans = chosenPlans();
+    auto plans = OrderFormTraits::chosenPlans(m_insuranceModel, m_planId);
     return plans.empty() ? nullptr : plans.back();
 }
 
-bool GuaranteeOrderViewController::sameDayPurchase()
+OrderFormChecks::Context GuaranteeOrderViewController::checkContext()
 {
-    for (auto* plan : chosenPlans())
-        if (text(plan->purchasetype) == "1")
-            return true;
-    return false;
+    return {.traits = m_traits,
+            .plan = pricingPlan(),
+            .today = today(),
+            .latestStart = dateText(NSCalendar::dateByAddingMonths(nowSeconds(), 3)),
+            .agreed = m_selectView && m_selectView->selectButton()->isSelected(),
+            .role = currentRole()};
 }
 
-bool GuaranteeOrderViewController::startLocked()
+// Shows the first problem of `step`, if any; true when there was one.
+bool GuaranteeOrderViewController::tellProblem(OrderFormChecks::Step step)
 {
-    for (auto* plan : chosenPlans())
-        if (text(plan->srartdateisoptional) == "0")
-            return true;
-    return false;
+    readTypedRows();
+    const auto problem = OrderFormChecks::firstProblem(m_values, checkContext(), step);
+    if (!problem)
+        return false;
+    if (problem->alert)
+        showDateAlert();
+    else
+        promptMessage(problem->text);
+    return true;
 }
 
-bool GuaranteeOrderViewController::planPriced()
+void GuaranteeOrderViewController::setStart(const std::string& date)
 {
-    auto* plan = lastChosenPlan();
-    return plan && plan->timecosts && !plan->timecosts->empty() && plan->agerange && !plan->agerange->empty();
+    m_values.start = date;
+    m_startTimeView->setContentFieldText(date);
 }
 
-std::optional<long> GuaranteeOrderViewController::fixedPeriodDays(const InsuranceDetailPlanModel& plan) const
+void GuaranteeOrderViewController::setEnd(const std::string& date)
 {
-    if (!plan.timecosts || plan.timecosts->empty())
-        return std::nullopt;
-    const auto& first = plan.timecosts->front();
-    if (first.insurancemaxdays != first.insurancemindays)
-        return std::nullopt;
-    return static_cast<long>(first.insurancemaxdays);
+    m_values.end = date;
+    m_endTimeView->setContentFieldText(date);
+}
+
+void GuaranteeOrderViewController::setCopies(long copies)
+{
+    m_values.copies = std::max(1L, copies);
+    m_orderNumView->contentLabel()->setText(std::to_string(m_values.copies) + "份");
+}
+
+// The rows typed into (the flight number, the tour, the referral code) into the values.
+void GuaranteeOrderViewController::readTypedRows()
+{
+    if (!m_startTimeView)
+        return;
+    if (m_traits.flight)
+        m_values.end = m_endTimeView->contentText().value_or("");
+    if (m_tourismLineView)
+        m_values.tourLine = m_tourismLineView->contentText().value_or("");
+    if (m_tourismCodeView)
+        m_values.tourCode = m_tourismCodeView->contentText().value_or("");
+    if (m_randomView)
+        m_values.random = m_randomView->contentText().value_or("");
 }
 
 // ---------------------------------------------------------------- construction
@@ -275,11 +236,12 @@ void GuaranteeOrderViewController::viewDidLoad()
             if (auto self = weak.lock(); self && self->m_scrollView && self->m_selectView)
                 self->m_scrollView->setContentSize(CGSizeMake(0, bottomOf(self->m_selectView)));
         });
-    for (auto* plan : chosenPlans())
+    for (auto* plan : OrderFormTraits::chosenPlans(m_insuranceModel, m_planId))
         if (plan->agerange && !plan->agerange->empty())
             m_count = text(plan->agerange->front().purchaseAmount);
     if (m_insuranceModel && !m_insuranceModel->productsubtypeid)
         m_insuranceModel->productsubtypeid = "";
+    m_traits = OrderFormTraits::of(m_insuranceModel, m_planId);
     setupSubviews();
     setupHeaderAndBar();
     firstFilling();
@@ -288,19 +250,7 @@ void GuaranteeOrderViewController::viewDidLoad()
 void GuaranteeOrderViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
-    switch (m_orderType) {
-    case GuaranteeOrderTypeNew:
-        setTitle("订单填写");
-        break;
-    case GuaranteeOrderTypePreview:
-        setTitle("预览投保单");
-        break;
-    case GuaranteeOrderTypeModify:
-        setTitle("投保单修改");
-        break;
-    default:
-        setTitle("订单详情");
-    }
+    setTitle(m_mode->title);
     if (auto navigation = navigationController()) {
         NSAttributes title;
         title.font = UIFont::systemFontOfSize(19);
@@ -324,7 +274,7 @@ GuaranteeOrderViewController::sectionRow(const std::string& title, void (Guarant
 void GuaranteeOrderViewController::setupDateRows(double top)
 {
     const double W = DesignSpace::screenWidth();
-    const bool flight = subtypeContains("15");
+    const bool flight = m_traits.flight;
     m_startTimeView = GuaranteeView::create(CGRectMake(0, top, W, y(50)), flight ? "航班起飞时间" : "保险起期",
                                             flight ? "请输入航班起飞时间" : "请输入保险起期", true, true);
     m_startTimeView->addTarget(weakAction(this, &GuaranteeOrderViewController::handleStartTimeAcction));
@@ -338,7 +288,7 @@ void GuaranteeOrderViewController::setupDateRows(double top)
     }
     m_startTimeView->setCharacterLimit(20);
     m_endTimeView->setCharacterLimit(20);
-    if (sameDayPurchase())
+    if (m_traits.sameDayPurchase)
         m_startTimeView->pormptLab()->setText(kSameDayHint);
     m_scrollView->addSubview(m_startTimeView);
     m_scrollView->addSubview(m_endTimeView);
@@ -357,7 +307,7 @@ void GuaranteeOrderViewController::setupSubviews()
     endEditing->setDelegate(weakSelf(this));
     m_scrollView->addGestureRecognizer(endEditing);
 
-    const bool detail = m_orderType <= GuaranteeOrderTypeSurrenderedDetail;
+    const bool detail = m_mode->showsHeader();
     m_headerView = OrderDetailHeaderView::create(CGRectMake(0, 0, W, detail ? y(40) : 0));
     m_headerView->setHidden(!detail);
     m_scrollView->addSubview(m_headerView);
@@ -379,7 +329,7 @@ void GuaranteeOrderViewController::setupSubviews()
     m_orderNumView = GuaranteeOrderNumView::create(CGRectMake(0, bottomOf(m_endTimeView), W, y(50)));
     m_orderNumView->contentLabel()->setText("1份");
     m_scrollView->addSubview(m_orderNumView);
-    if (subtypeContains("9")) {
+    if (m_traits.tourRows) {
         m_tourismLineView = GuaranteeView::create(CGRectMake(0, bottomOf(m_endTimeView), W, y(50)), "旅游线路",
                                                   "目的地之间用逗号分隔(必填)", true, false);
         m_tourismCodeView =
@@ -391,11 +341,11 @@ void GuaranteeOrderViewController::setupSubviews()
         }
         m_orderNumView->setFrame(CGRectMake(0, bottomOf(m_tourismCodeView), W, y(50)));
     }
-    if (m_canEdit && m_count != "1")
+    if (m_mode->canEdit && m_count != "1")
         m_orderNumView->addGestureRecognizer(
             UITapGestureRecognizer::create(weakAction(this, &GuaranteeOrderViewController::selectOrderNum)));
 
-    auto* plan = lastChosenPlan();
+    auto* plan = pricingPlan();
     m_projectView = GuaranteeOrderNotesView::create(CGRectMake(0, bottomOf(m_orderNumView) + y(10), W, y(50)),
                                                     "产品方案", plan ? text(plan->productplan) : std::string());
     m_projectView->addTarget(weakAction(this, &GuaranteeOrderViewController::handleProjectAction));
@@ -412,33 +362,28 @@ void GuaranteeOrderViewController::setupSubviews()
         hairline->setBackgroundColor(RGB(238, 238, 238));
         m_orderNumView->addSubview(hairline);
     }
-    if (role == "3" && !m_insuranceDic) {
+    if (role == "3" && !m_values.holder) {
         auto user = AccountManager::unarchiverUserModel();
-        m_insuranceDic = std::make_shared<json>(json{{"insuredType", "2"},
-                                                     {"name", text(user->nickname)},
-                                                     {"docType", "13"},
-                                                     {"docNo", text(user->creditcode)},
-                                                     {"birth", ""},
-                                                     {"telephone", ""},
-                                                     {"email", ""}});
+        m_values.holder = PolicyHolder{
+            .insuredType = "2", .name = text(user->nickname), .docType = "13", .docNo = text(user->creditcode)};
     }
 
     m_insureView = sectionRow("投保人信息", &GuaranteeOrderViewController::handleInsureGesture);
     m_insureView->rightButton()->setSelected(role == "3");
     m_insuranceView = sectionRow("被保险人信息", &GuaranteeOrderViewController::handleInsuranceGesture);
-    if (subtypeContains("4"))
+    if (m_traits.propertyRow)
         m_houseView = sectionRow("房屋信息", &GuaranteeOrderViewController::houseInsuranceGesture);
     m_selectView = DeclareView::create(CGRectMake(0, 0, W, kDeclareHeight));
     m_selectView->selectButton()->setSelected(true);
     m_selectView->setDelegate(weakSelf(this));
-    m_selectView->selectButton()->setUserInteractionEnabled(m_orderType == GuaranteeOrderTypeNew);
+    m_selectView->selectButton()->setUserInteractionEnabled(m_mode->declarationEditable);
     m_scrollView->addSubview(m_selectView);
     layoutSections(y(50));
 
     m_orderView = GuaranteeOrderView::create(CGRectMake(0, H - y(50) - kBarsHeight, W, y(50)));
     view()->addSubview(m_orderView);
 
-    if (!m_canEdit) {
+    if (!m_mode->canEdit) {
         m_startTimeView->hideButton();
         m_endTimeView->hideButton();
         if (m_randomView)
@@ -465,77 +410,61 @@ void GuaranteeOrderViewController::layoutSections(double sectionHeight)
 
 void GuaranteeOrderViewController::setupHeaderAndBar()
 {
-    const double W = DesignSpace::screenWidth();
-    const double H = DesignSpace::screenHeight();
-    char amount[64];
-    const float price =
-        std::strtof(ModelMapping::textOf(m_dataDic.value("price", json())).value_or("0").c_str(), nullptr);
-    switch (m_orderType) {
-    case GuaranteeOrderTypePaidDetail:
-    case GuaranteeOrderTypeUnpaidDetail:
-    case GuaranteeOrderTypeSurrenderedDetail:
+    switch (m_mode->bar) {
+    case OrderFormBar::Hidden: {
         m_orderView->setHidden(true);
-        m_scrollView->setFrame(CGRectMake(0, 0, W, H - kBarsHeight));
-        if (m_orderType == GuaranteeOrderTypeUnpaidDetail) {
-            m_headerView->reloadDataWithLeftTitle("待支付", "");
-        } else {
-            const bool paid = m_orderType == GuaranteeOrderTypePaidDetail;
-            std::snprintf(amount, sizeof amount, paid ? "总价:¥%.2f" : "退保金额:¥%.2f", static_cast<double>(price));
-            m_headerView->reloadDataWithLeftTitle(paid ? "已支付" : "已退保", amount);
-        }
+        m_scrollView->setFrame(CGRectMake(0, 0, DesignSpace::screenWidth(), DesignSpace::screenHeight() - kBarsHeight));
+        const std::string amount = m_mode->headerPrice
+                                       ? std::string(m_mode->headerPrice) + "¥" + m_orderPrice.value_or(Money()).text()
+                                       : std::string();
+        m_headerView->reloadDataWithLeftTitle(m_mode->headerState, amount);
         break;
-    case GuaranteeOrderTypeNew:
-    case GuaranteeOrderTypeBuyAgain:
+    }
+    case OrderFormBar::PurchaseAndPreview:
         m_orderView->purchaseAddTarget(weakAction(this, &GuaranteeOrderViewController::handlePurchaseAction));
         m_orderView->previewAddTarget(weakAction(this, &GuaranteeOrderViewController::handlePreviewAction));
         break;
-    case GuaranteeOrderTypeModify:
+    case OrderFormBar::Modify:
         m_orderView->modifyGuaranteeWithTarger(
             weakAction(this, &GuaranteeOrderViewController::handleModifyInsuranceAction));
         break;
-    case GuaranteeOrderTypePreview:
+    case OrderFormBar::Confirm:
         m_orderView->buyGuaranteeWithTarger(weakAction(this, &GuaranteeOrderViewController::handleBuyInsuranceAction));
-        break;
-    default:
         break;
     }
 }
 
 void GuaranteeOrderViewController::firstFilling()
 {
-    const auto orderPrice = GuaranteeOrderPricing::centsFromText(
-        ModelMapping::textOf(m_dataDic.is_object() ? m_dataDic.value("price", json()) : json()).value_or(""));
     if (m_isOrderCenter) {
         // The card and the header show the order's own total.
-        m_insuranceInfoView->setPriceLabelWithPrice(static_cast<double>(orderPrice.value_or(0)) / 100.0);
-        m_orderView->totalPrice(GuaranteeOrderPricing::centsText(orderPrice.value_or(0)));
-        if (m_orderType != GuaranteeOrderTypeNew)
+        m_insuranceInfoView->setPriceLabelWithPrice(m_orderPrice.value_or(Money()));
+        m_orderView->totalPrice(m_orderPrice.value_or(Money()).text());
+        if (!m_mode->opensBlank)
             reloadData();
         return;
     }
-    for (auto* plan : chosenPlans())
+    for (auto* plan : OrderFormTraits::chosenPlans(m_insuranceModel, m_planId))
         if (plan->timecosts && !plan->timecosts->empty())
             m_insuranceInfoView->setPriceLabelWithPrice(plan->timecosts->front().insurancefee,
                                                         static_cast<double>(plan->timecosts->front().insurancemindays));
-    if (m_orderType == GuaranteeOrderTypePreview || m_orderType == GuaranteeOrderTypeBuyAgain) {
+    if (m_mode->fillsFromOrder) {
         reloadData();
         return;
     }
     if (AccountManager::loginStatus())
         if (auto userId = AccountManager::getLoginUserId())
             requestPolicyHolder(*userId);
-    if (!subtypeContains("15"))
+    if (!m_traits.flight)
         writeDefaultPeriod();
 }
 
 void GuaranteeOrderViewController::writeDefaultPeriod()
 {
-    const bool sameDay = sameDayPurchase();
-    for (auto* plan : chosenPlans()) {
-        const std::string start = dateText(sameDay ? nowSeconds() : NSCalendar::dateByAddingDays(nowSeconds(), 1));
-        m_startTimeView->setContentFieldText(start);
-        if (auto fixed = fixedPeriodDays(*plan))
-            m_endTimeView->setContentFieldText(daysAfter(start, *fixed - 1));
+    for (auto* plan : OrderFormTraits::chosenPlans(m_insuranceModel, m_planId)) {
+        setStart(dateText(m_traits.sameDayPurchase ? nowSeconds() : NSCalendar::dateByAddingDays(nowSeconds(), 1)));
+        if (auto fixed = OrderFormTraits::fixedPeriod(*plan))
+            setEnd(daysAfter(m_values.start, *fixed - 1));
     }
 }
 
@@ -548,17 +477,7 @@ void GuaranteeOrderViewController::requestPolicyHolder(const std::string& userId
             auto self = weak.lock();
             if (!self || !holder.is_object())
                 return;
-            auto value = [&holder](const char* key) {
-                return ModelMapping::textOf(holder.value(key, json())).value_or("");
-            };
-            const json dictionary = {{"docNo", value("credentialsno")},
-                                     {"name", value("policyholder")},
-                                     {"birth", value("birthdate")},
-                                     {"telephone", value("policyholderphone")},
-                                     {"docType", value("credentialstype")},
-                                     {"insuredType", value("customtype")},
-                                     {"email", value("email")}};
-            self->reloadInsuredInfoDic(dictionary, {});
+            self->reloadInsuredInfoDic(PolicyHolder::fromHolderReply(holder), {});
         },
         // A holder that cannot be fetched leaves the row as it is, without a word.
         [](const std::string&) {});
@@ -593,8 +512,8 @@ void GuaranteeOrderViewController::handleInsureGesture()
 {
     cancleEdit();
     auto form = GuaranteeAddInsureViewController::create();
-    form->setInsuranceDic(m_insuranceDic);
-    form->setCanEdit(m_canEdit);
+    form->setHolder(m_values.holder);
+    form->setCanEdit(m_mode->canEdit);
     form->setDelegate(weakSelf(this));
     form->setInsuredType(currentRole() != "3");
     pushScreen(form);
@@ -604,11 +523,11 @@ void GuaranteeOrderViewController::handleInsuranceGesture()
 {
     cancleEdit();
     auto chooser = GuaranteeInsuredViewController::create();
-    chooser->setSelectArray(m_insuredArray);
-    chooser->setCanEdit(m_canEdit);
+    chooser->setSelectArray(m_values.persons);
+    chooser->setCanEdit(m_mode->canEdit);
     chooser->setPolicyNo(m_docNo);
     chooser->setDelegate(weakSelf(this));
-    chooser->setIsShowPassport(subtypeContains("21"));
+    chooser->setIsShowPassport(m_traits.passportRequired);
     chooser->setInsuranceType(currentRole() != "3");
     pushScreen(chooser);
 }
@@ -618,15 +537,18 @@ void GuaranteeOrderViewController::houseInsuranceGesture()
     cancleEdit();
     auto property = HousingInformationViewController::create();
     property->setDelegate(weakSelf(this));
-    property->setModel(m_houseModel);
-    property->setIsEdting(m_canEdit);
+    property->setModel(m_values.property ? std::make_shared<ProvinceCityModel>(*m_values.property) : nullptr);
+    property->setIsEdting(m_mode->canEdit);
     pushScreen(property);
 }
 
 void GuaranteeOrderViewController::housingInformationViewController(
     HousingInformationViewController*, const std::shared_ptr<ProvinceCityModel>& propertyLoctionModel)
 {
-    m_houseModel = propertyLoctionModel;
+    if (propertyLoctionModel)
+        m_values.property = *propertyLoctionModel;
+    else
+        m_values.property.reset();
 }
 
 bool GuaranteeOrderViewController::shouldReceiveTouch(UIGestureRecognizer*, UITouch* touch)
@@ -649,54 +571,50 @@ void GuaranteeOrderViewController::textFieldDidBeginEditing(UITextField* textFie
     }
 }
 
-void GuaranteeOrderViewController::textFieldDidEndEditing(UITextField*) {}
+void GuaranteeOrderViewController::textFieldDidEndEditing(UITextField*)
+{
+    readTypedRows();
+}
 
 // ---------------------------------------------------------------- order detail
 
 void GuaranteeOrderViewController::reloadData()
 {
-    auto dataText = [this](const char* key) {
-        return ModelMapping::textOf(m_dataDic.is_object() ? m_dataDic.value(key, json()) : json()).value_or("");
-    };
-    m_startTimeView->setContentFieldText(dataText("startTime"));
-    m_endTimeView->setContentFieldText(dataText("endTime"));
+    setStart(m_values.start);
+    setEnd(m_values.end);
     if (m_tourismLineView)
-        m_tourismLineView->setContentFieldText(dataText("trivalline"));
+        m_tourismLineView->setContentFieldText(m_values.tourLine);
     if (m_tourismCodeView)
-        m_tourismCodeView->setContentFieldText(dataText("trivalno"));
+        m_tourismCodeView->setContentFieldText(m_values.tourCode);
     if (m_randomView)
-        m_randomView->setContentFieldText(NXCommon::isBlankString(dataText("random")) ? "" : dataText("random"));
+        m_randomView->setContentFieldText(NXCommon::isBlankString(m_values.random) ? "" : m_values.random);
 
     m_insureView->rightButton()->setSelected(true);
     m_insuranceView->rightButton()->setSelected(true);
-    m_insuranceView->setCountLabelText(std::to_string(m_insuredArray.size()) + "人");
-    for (auto* plan : chosenPlans())
-        if (text(plan->purchasetype) == "1")
-            m_startTimeView->pormptLab()->setText(today() == dataText("startTime") ? kSameDayHint : kMidnightHint);
-    const std::string count = m_insuranceModel ? text(m_insuranceModel->count) : std::string();
-    m_orderNumView->contentLabel()->setText((NXCommon::isBlankString(count) ? std::string("1") : count) + "份");
+    m_insuranceView->setCountLabelText(std::to_string(m_values.persons.size()) + "人");
+    if (m_traits.sameDayPurchase)
+        m_startTimeView->pormptLab()->setText(today() == m_values.start ? kSameDayHint : kMidnightHint);
+    setCopies(m_values.copies);
 
-    if (m_orderType == GuaranteeOrderTypeModify || m_orderType == GuaranteeOrderTypeBuyAgain) {
-        for (auto* plan : chosenPlans()) {
+    if (m_mode->movesLockedStart && m_traits.startLocked)
+        for (auto* plan : OrderFormTraits::chosenPlans(m_insuranceModel, m_planId)) {
             if (text(plan->srartdateisoptional) != "0")
                 continue;
-            const std::string start = dateText(NSCalendar::dateByAddingDays(nowSeconds(), 1));
-            m_startTimeView->setContentFieldText(start);
+            setStart(dateText(NSCalendar::dateByAddingDays(nowSeconds(), 1)));
             const long maxDays = plan->timecosts && !plan->timecosts->empty()
                                      ? static_cast<long>(plan->timecosts->front().insurancemaxdays)
                                      : 1;
-            m_endTimeView->setContentFieldText(daysAfter(start, maxDays - 1));
+            setEnd(daysAfter(m_values.start, maxDays - 1));
         }
-    }
     // The bar shows what a purchase or change would send: the price of the form as it stands,
     // else the order's own total.
-    if (m_canEdit || m_orderType == GuaranteeOrderTypePreview) {
-        if (currentPriceCents())
+    if (m_mode->canEdit || m_mode->bar == OrderFormBar::Confirm) {
+        if (currentPrice())
             refreshTotal();
-        else if (auto orderPrice = GuaranteeOrderPricing::centsFromText(dataText("price")))
-            m_orderView->totalPrice(GuaranteeOrderPricing::centsText(*orderPrice));
+        else if (m_orderPrice)
+            m_orderView->totalPrice(m_orderPrice->text());
     }
-    if (m_orderType == GuaranteeOrderTypePreview) {
+    if (m_mode->bar == OrderFormBar::Confirm) {
         auto weak = weakSelf(this);
         dispatch_after(0.5, dispatch_get_main_queue(), [weak] {
             if (auto self = weak.lock())
@@ -707,87 +625,24 @@ void GuaranteeOrderViewController::reloadData()
 
 // ---------------------------------------------------------------- price and period
 
-long GuaranteeOrderViewController::compareYearsWithstartDate(const std::string& start, const std::string& end) const
+std::optional<Money> GuaranteeOrderViewController::currentPrice()
 {
-    return GuaranteeOrderPricing::compareYears(start, end);
-}
-
-long GuaranteeOrderViewController::compareDaysWithstartDate(const std::string& start, const std::string& end) const
-{
-    return GuaranteeOrderPricing::compareDays(start, end);
-}
-
-long GuaranteeOrderViewController::copies() const
-{
-    const long number = std::strtol(m_orderNumView->contentLabel()->text().c_str(), nullptr, 10);
-    return std::max(1L, number);
-}
-
-std::optional<int64_t> GuaranteeOrderViewController::currentPriceCents()
-{
-    auto start = m_startTimeView->contentText();
-    auto end = m_endTimeView->contentText();
-    auto* plan = lastChosenPlan();
-    if (!start || !end || !plan || !planPriced())
-        return std::nullopt;
-    m_dataDic["startTime"] = *start;
-    m_dataDic["endTime"] = *end;
-    const auto quote = GuaranteeOrderPricing::quote(*plan, m_insuredArray, copies(), *start, *end);
-    if (!quote.tierAdmits)
-        return std::nullopt;
-    return quote.cents;
-}
-
-void GuaranteeOrderViewController::showPriceOnCard(int64_t cents)
-{
-    if (m_isOrderCenter)
-        m_insuranceInfoView->setPriceLabelWithPrice(static_cast<double>(cents) / 100.0);
+    readTypedRows();
+    return OrderFormChecks::price(m_values, checkContext());
 }
 
 // Writes the form's price into the bar; "0" while the form cannot be priced, so that no earlier
 // total stays on show.
 void GuaranteeOrderViewController::refreshTotal()
 {
-    if (m_insuredArray.empty()) {
+    if (m_values.persons.empty()) {
         m_orderView->totalPrice("0");
         return;
     }
-    const auto cents = currentPriceCents();
-    m_orderView->totalPrice(cents ? GuaranteeOrderPricing::centsText(*cents) : "0");
-    if (cents)
-        showPriceOnCard(*cents);
-}
-
-bool GuaranteeOrderViewController::ageLimit(InsuredModel& person)
-{
-    auto* plan = lastChosenPlan();
-    const std::string reference = ModelMapping::textOf(m_dataDic.value("startTime", json())).value_or("");
-    if (plan && plan->agerange &&
-        GuaranteeOrderPricing::admittingRule(*plan->agerange, text(person.birthDate), reference))
-        return true;
-    promptMessage("被保险人与产品年龄限制不符");
-    return false;
-}
-
-bool GuaranteeOrderViewController::orderDataLimit()
-{
-    auto start = m_startTimeView->contentText();
-    auto end = m_endTimeView->contentText();
-    if (!start || !end) {
-        promptMessage("数据不全，请补充");
-        return false;
-    }
-    if (m_insuredArray.empty()) {
-        promptMessage("请填写被保险人信息");
-        return false;
-    }
-    if (!m_insuranceDic || !m_insuranceDic->is_object() || m_insuranceDic->empty()) {
-        promptMessage("请填写投保人信息");
-        return false;
-    }
-    m_dataDic["startTime"] = *start;
-    m_dataDic["endTime"] = *end;
-    return true;
+    const auto price = currentPrice();
+    m_orderView->totalPrice(price ? price->text() : "0");
+    if (price && m_isOrderCenter)
+        m_insuranceInfoView->setPriceLabelWithPrice(*price);
 }
 
 void GuaranteeOrderViewController::selectOrderNum()
@@ -801,8 +656,8 @@ void GuaranteeOrderViewController::selectOrderNum()
 
 void GuaranteeOrderViewController::reloadselectedResult(long row)
 {
-    m_orderNumView->contentLabel()->setText(std::to_string(row + 1) + "份");
-    if (!m_startTimeView->contentText() || !m_endTimeView->contentText() || m_insuredArray.empty())
+    setCopies(row + 1);
+    if (m_values.start.empty() || m_values.end.empty() || m_values.persons.empty())
         return;
     refreshTotal();
 }
@@ -810,8 +665,8 @@ void GuaranteeOrderViewController::reloadselectedResult(long row)
 void GuaranteeOrderViewController::selectInsuranceArray(const Persons& insured)
 {
     m_insuranceView->rightButton()->setSelected(true);
-    m_insuredArray = insured;
-    m_insuranceView->setCountLabelText(std::to_string(m_insuredArray.size()) + "人");
+    m_values.persons = insured;
+    m_insuranceView->setCountLabelText(std::to_string(m_values.persons.size()) + "人");
     refreshTotal();
 }
 
@@ -823,25 +678,16 @@ void GuaranteeOrderViewController::showDateAlert()
 
 // The period's day count must lie between the smallest minimum and the greatest maximum of the
 // chosen plans' tiers, and the end may not come before the start.
-bool GuaranteeOrderViewController::periodAccepted(const std::string& start, const std::string& end)
+bool GuaranteeOrderViewController::periodAccepted(const std::string& start, const std::string& end) const
 {
-    int64_t maxDays = 0;
-    int64_t minDays = 10000;
-    for (auto* plan : chosenPlans())
-        if (plan->timecosts)
-            for (const auto& tier : *plan->timecosts) {
-                maxDays = std::max(maxDays, tier.insurancemaxdays);
-                minDays = std::min(minDays, tier.insurancemindays);
-            }
-    const long days = compareDaysWithstartDate(start, end) - 1;
-    return days >= 0 && days < maxDays && days + 1 > minDays - 1;
+    const long days = GuaranteeOrderPricing::compareDays(start, end) - 1;
+    return days >= 0 && days < m_traits.maxDays && days + 1 > m_traits.minDays - 1;
 }
 
 void GuaranteeOrderViewController::writeStartHint(const std::string& start)
 {
-    for (auto* plan : chosenPlans())
-        if (text(plan->purchasetype) == "1")
-            m_startTimeView->pormptLab()->setText(start == today() ? kSameDayHint : kMidnightHint);
+    if (m_traits.sameDayPurchase)
+        m_startTimeView->pormptLab()->setText(start == today() ? kSameDayHint : kMidnightHint);
 }
 
 void GuaranteeOrderViewController::pushCalendar(bool forStart)
@@ -866,7 +712,7 @@ void GuaranteeOrderViewController::pushCalendar(bool forStart)
 void GuaranteeOrderViewController::handleStartTimeAcction()
 {
     cancleEdit();
-    if (startLocked())
+    if (m_traits.startLocked)
         return;
     pushCalendar(true);
 }
@@ -874,41 +720,35 @@ void GuaranteeOrderViewController::handleStartTimeAcction()
 void GuaranteeOrderViewController::handleEndTimeAction()
 {
     cancleEdit();
-    for (auto* plan : chosenPlans()) {
-        if (text(plan->srartdateisoptional) == "0")
-            return;
-        if (auto fixed = fixedPeriodDays(*plan)) {
-            promptMessage("保险期间默认为" + std::to_string(*fixed) + "天");
-            return;
-        }
-    }
+    if (m_traits.startLocked)
+        return;
+    if (m_traits.fixedDays)
+        return promptMessage("保险期间默认为" + std::to_string(*m_traits.fixedDays) + "天");
     pushCalendar(false);
 }
 
 void GuaranteeOrderViewController::startDateChosen(const std::string& date)
 {
-    if (subtypeContains("15")) {
-        m_startTimeView->setContentFieldText(date);
+    if (m_traits.flight) {
+        // The departure day: the order covers that one day.
+        setStart(date);
+        refreshTotal();
         return;
     }
     const std::string limit = dateText(NSCalendar::dateByAddingMonths(nowSeconds(), 3));
-    if (compareDaysWithstartDate(date, limit) <= 0) {
-        promptMessage("保险起期需为3个月之内");
-        return;
-    }
-    if (date == today() && !sameDayPurchase()) {
-        showDateAlert();
-        return;
-    }
-    for (auto* plan : chosenPlans()) {
+    if (GuaranteeOrderPricing::compareDays(date, limit) <= 0)
+        return promptMessage("保险起期需为3个月之内");
+    if (date == today() && !m_traits.sameDayPurchase)
+        return showDateAlert();
+    for (auto* plan : OrderFormTraits::chosenPlans(m_insuranceModel, m_planId)) {
         if (!plan->timecosts || plan->timecosts->empty())
             continue;
-        m_startTimeView->setContentFieldText(date);
-        if (auto fixed = fixedPeriodDays(*plan)) {
-            m_endTimeView->setContentFieldText(daysAfter(date, *fixed - 1));
+        setStart(date);
+        if (auto fixed = OrderFormTraits::fixedPeriod(*plan)) {
+            setEnd(daysAfter(date, *fixed - 1));
             refreshTotal();
-        } else if (auto end = m_endTimeView->contentText()) {
-            if (periodAccepted(date, *end))
+        } else if (!m_values.end.empty()) {
+            if (periodAccepted(date, m_values.end))
                 refreshTotal();
             else
                 showDateAlert();
@@ -919,21 +759,16 @@ void GuaranteeOrderViewController::startDateChosen(const std::string& date)
 
 void GuaranteeOrderViewController::endDateChosen(const std::string& date)
 {
-    if (date == today() && !sameDayPurchase()) {
-        showDateAlert();
-        return;
-    }
-    auto start = m_startTimeView->contentText();
-    if (!start) {
-        m_endTimeView->setContentFieldText(date);
+    if (date == today() && !m_traits.sameDayPurchase)
+        return showDateAlert();
+    if (m_values.start.empty()) {
+        setEnd(date);
         m_orderView->totalPrice("0");
         return;
     }
-    if (!periodAccepted(*start, date)) {
-        showDateAlert();
-        return;
-    }
-    m_endTimeView->setContentFieldText(date);
+    if (!periodAccepted(m_values.start, date))
+        return showDateAlert();
+    setEnd(date);
     refreshTotal();
 }
 
@@ -942,29 +777,30 @@ void GuaranteeOrderViewController::endDateChosen(const std::string& date)
 void GuaranteeOrderViewController::handlePreviewAction()
 {
     cancleEdit();
-    if (m_insuredArray.empty())
+    readTypedRows();
+    if (m_values.persons.empty())
         return promptMessage("请填写被保险人信息");
-    if (!m_insuranceDic || !m_insuranceDic->is_object() || m_insuranceDic->empty())
+    if (!m_values.holder)
         return promptMessage("请填写投保人信息");
-    if (subtypeContains("14") && !m_houseModel)
+    if (m_traits.propertyRequired && !m_values.property)
         return promptMessage("请填写房屋信息");
-    const std::string slashedToday = dateText(nowSeconds(), "yyyy/MM/dd");
-    m_dataDic["startTime"] = m_startTimeView->contentText().value_or(slashedToday);
-    m_dataDic["endTime"] = m_endTimeView->contentText().value_or(slashedToday);
-    m_dataDic["random"] = m_randomView ? m_randomView->contentText().value_or("") : "";
     if (!m_insuranceModel)
         return;
-    m_insuranceModel->count = std::to_string(copies());
+    OrderFormValues shown = m_values;
+    const std::string slashedToday = dateText(nowSeconds(), "yyyy/MM/dd");
+    if (shown.start.empty())
+        shown.start = slashedToday;
+    if (shown.end.empty())
+        shown.end = slashedToday;
+    if (!m_traits.propertyRequired)
+        shown.property.reset();
+    m_insuranceModel->count = std::to_string(m_values.copies);
 
     auto preview = GuaranteeOrderViewController::create(GuaranteeOrderTypePreview);
     preview->setInsuranceModel(*m_insuranceModel);
     preview->setPlanId(m_planId);
     preview->setPlanName(m_planName);
-    preview->setDataDic(m_dataDic);
-    preview->setInsuredArray(m_insuredArray);
-    preview->setInsuranceDic(std::make_shared<json>(*m_insuranceDic));
-    if (subtypeContains("14"))
-        preview->setHouseModel(m_houseModel);
+    preview->setValues(std::move(shown));
     pushScreen(preview);
 }
 
@@ -977,45 +813,18 @@ void GuaranteeOrderViewController::handleBuyInsuranceAction()
 void GuaranteeOrderViewController::handlePurchaseAction()
 {
     cancleEdit();
-    if (m_placingOrder)
+    if (m_placingOrder || tellProblem(OrderFormChecks::Step::Purchase))
         return;
-    // The dates the form holds now (the default period counts as chosen).
-    const std::string start = m_startTimeView->contentText().value_or("");
-    const std::string limit = dateText(NSCalendar::dateByAddingMonths(nowSeconds(), 3));
-    if (compareDaysWithstartDate(start, limit) <= 0)
-        return promptMessage("保险起期需为3个月之内");
-    if (compareDaysWithstartDate(today(), start) <= 0)
-        return showDateAlert();
-    if (start == today() && !sameDayPurchase())
-        return showDateAlert();
-    if (!m_selectView->selectButton()->isSelected())
-        return promptMessage("请阅读Halvorne保险投保说明");
-    if (!planPriced())
-        return promptMessage(kNoPriceText);
-    if (!orderDataLimit())
-        return;
-    for (const auto& person : m_insuredArray)
-        if (!ageLimit(*person))
-            return;
-    if (!currentPriceCents())
-        return promptMessage(kNoTierText);
-    if (subtypeContains("22"))
+    if (m_traits.healthQuestions)
         return askHealthThen(&GuaranteeOrderViewController::requestSeverPlaceOrder);
     requestSeverPlaceOrder();
 }
 
 void GuaranteeOrderViewController::handleModifyInsuranceAction()
 {
-    if (m_placingOrder)
+    if (m_placingOrder || tellProblem(OrderFormChecks::Step::Change))
         return;
-    if (!planPriced())
-        return promptMessage(kNoPriceText);
-    if (!orderDataLimit())
-        return;
-    for (const auto& person : m_insuredArray)
-        if (!ageLimit(*person))
-            return;
-    if (subtypeContains("22"))
+    if (m_traits.healthQuestions)
         return askHealthThen(&GuaranteeOrderViewController::requestSeverUpdateOrder);
     requestSeverUpdateOrder();
 }
@@ -1046,136 +855,57 @@ void GuaranteeOrderViewController::showHealthRefusal()
     pushScreen(page);
 }
 
-GuaranteeOrderViewController::OrderValues GuaranteeOrderViewController::gatherValues()
-{
-    OrderValues values;
-    const auto dataText = [this](const char* key) {
-        return ModelMapping::textOf(m_dataDic.value(key, json())).value_or("");
-    };
-    values.startDate = dataText("startTime") + " 00:00:00";
-    values.endDate = dataText("endTime") + " 23:59:59";
-    json ids = json::array();
-    for (const auto& person : m_insuredArray)
-        ids.push_back(text(person->ID));
-    values.insuredIds = ids.dump();
-    values.copies = std::to_string(copies());
-    if (subtypeContains("19")) {
-        values.trivalline = m_tourismLineView ? m_tourismLineView->contentText().value_or("") : "";
-        values.trivalno = m_tourismCodeView ? m_tourismCodeView->contentText().value_or("") : "";
-    }
-    if (m_randomView && !NXCommon::isBlankString(m_randomView->contentText()))
-        values.random = *m_randomView->contentText();
-    if (subtypeContains("15")) {
-        values.flyTime = m_startTimeView->contentText().value_or("");
-        values.flightNo = m_endTimeView->contentText().value_or("");
-    }
-    values.userId = AccountManager::getLoginUserId().value_or("");
-    return values;
-}
-
-// The first problem of the holder, the persons, the property and the tour details, in the order
-// of a creation or, with `forChange`, of a change; nothing when there is none.
-const char* GuaranteeOrderViewController::holderAndPersonsProblem(const OrderValues& values, bool forChange)
-{
-    const std::shared_ptr<InsuredModel> first = m_insuredArray.empty() ? nullptr : m_insuredArray.front();
-    const bool sameAsHolder = first && text(first->docNo) == holderValue(m_insuranceDic, "docNo") &&
-                              text(first->name) == holderValue(m_insuranceDic, "name");
-    const char* property = subtypeContains("14") && !m_houseModel ? "请填写房屋信息" : nullptr;
-    const char* tour = subtypeContains("19") &&
-                               (NXCommon::isBlankString(values.trivalline) || NXCommon::isBlankString(values.trivalno))
-                           ? "请填写旅游信息"
-                           : nullptr;
-    const char* holderMatch = subtypeContains("20") && !sameAsHolder ? "被保险人应与投保人一致" : nullptr;
-    const char* healthMatch =
-        subtypeContains("22") && currentRole() != "3" && !sameAsHolder ? "被保险人应与投保人一致" : nullptr;
-    const char* passport = nullptr;
-    if (subtypeContains("21") && first) {
-        if (text(first->docType) != "01")
-            passport = "被保险人证件应为身份证";
-        else if (NXCommon::isBlankString(first->passportcode))
-            passport = "请完善被保险人护照信息";
-    }
-    const char* ordered[] = {property, holderMatch, healthMatch, passport, tour};
-    const char* changeOrder[] = {tour, property, holderMatch, passport, healthMatch};
-    for (const char* problem : forChange ? changeOrder : ordered)
-        if (problem)
-            return problem;
-    if (!NXCommon::checkTelephone(holderValue(m_insuranceDic, "telephone")))
-        return "请输入正确的手机号码";
-    if (!NXCommon::isValidateEmail(holderValue(m_insuranceDic, "email")))
-        return "请输入有效的邮箱";
-    return nullptr;
-}
-
-std::optional<int64_t> GuaranteeOrderViewController::checkedPremium(bool forChange)
-{
-    if (m_placingOrder)
-        return std::nullopt;
-    if (const char* problem = holderAndPersonsProblem(gatherValues(), forChange)) {
-        promptMessage(problem);
-        return std::nullopt;
-    }
-    // The premium is the form's price now; the bar shows the same amount.
-    const auto premium = currentPriceCents();
-    refreshTotal();
-    if (!premium)
-        promptMessage(planPriced() ? kNoTierText : kNoPriceText);
-    return premium;
-}
-
 void GuaranteeOrderViewController::requestSeverPlaceOrder()
 {
-    if (const auto premium = checkedPremium(false))
-        createOrder(*premium);
+    if (m_placingOrder || tellProblem(OrderFormChecks::Step::PlaceOrder))
+        return;
+    // The premium is the form's price now; the bar shows the same amount.
+    refreshTotal();
+    createOrder(*currentPrice());
 }
 
-void GuaranteeOrderViewController::createOrder(int64_t premium)
+void GuaranteeOrderViewController::createOrder(Money premium)
 {
-    const OrderValues values = gatherValues();
-    GuaranteeOrderNetCore::AddOrderRequest request{.startDate = values.startDate,
-                                                   .endDate = values.endDate,
-                                                   .premium = GuaranteeOrderPricing::centsText(premium),
-                                                   .trainNo = values.flightNo,
-                                                   .userId = values.userId,
-                                                   .phoneNo = holderValue(m_insuranceDic, "telephone"),
-                                                   .customType = holderValue(m_insuranceDic, "insuredType"),
-                                                   .productPlanId = m_planId,
-                                                   .policyUserIdJson = values.insuredIds,
-                                                   .reserved1 = m_planName,
-                                                   .count = values.copies,
-                                                   .flyTime = values.flyTime,
-                                                   .trivalline = values.trivalline,
-                                                   .trivalno = values.trivalno,
-                                                   .random = values.random};
-    fillCommonFields(request, m_insuranceDic, m_houseModel);
+    const auto request = OrderFormRequests::addOrder(
+        m_values, m_traits, premium,
+        {.planId = m_planId, .planName = m_planName, .userId = AccountManager::getLoginUserId().value_or("")});
     // An earlier unpaid order of this form is replaced only once the new one exists, so a failed
     // creation loses nothing. A buy-again form keeps the order it copies.
     const std::string previous =
-        m_orderType != GuaranteeOrderTypeBuyAgain && !NXCommon::isBlankString(m_docNo) ? m_docNo : std::string();
+        m_mode->replacesEarlierOrder && !NXCommon::isBlankString(m_docNo) ? m_docNo : std::string();
     m_placingOrder = true;
     showLoading();
-    auto self = weakSelf(this).lock();
+    auto weak = weakSelf(this);
     GuaranteeOrderNetCore::requestAddOrderWithStartDate(
-        request, [self, previous](const json& order) { self->orderCreated(order, previous); },
-        [self](const std::string& message) { self->orderFailed(message); });
+        request,
+        [weak, previous](const json& order) {
+            if (auto self = weak.lock())
+                self->orderCreated(order, previous);
+        },
+        [weak](const std::string& message) {
+            if (auto self = weak.lock())
+                self->orderFailed(message);
+        });
 }
 
 void GuaranteeOrderViewController::orderCreated(const json& order, const std::string& previous)
 {
+    const auto policyNo = order.is_object() ? ModelMapping::textOf(order.value("policyNo", json())) : std::nullopt;
+    if (NXCommon::isBlankString(policyNo))
+        return orderFailed(NXNetworkCore::kBadEnvelopeText);
     m_placingOrder = false;
     hideLoading();
-    m_docNo = ModelMapping::textOf(order.value("policyNo", json())).value_or("");
+    m_docNo = *policyNo;
     if (!previous.empty())
         GuaranteeOrderNetCore::batchDelteOrderIDs({previous}, nullptr, [previous](long, const std::string& message) {
             NSLog("The replaced order " + previous + " stays: " + message);
         });
     auto payment = std::make_shared<PaymentDetailModel>();
-    const auto price =
-        GuaranteeOrderPricing::centsFromText(ModelMapping::textOf(order.value("price", json())).value_or(""));
-    payment->insuranceAmountPrice = GuaranteeOrderPricing::centsText(price.value_or(0));
+    const auto price = Money::parseRounded(ModelMapping::textOf(order.value("price", json())).value_or(""));
+    payment->insuranceAmountPrice = price.value_or(Money()).text();
     payment->orderNum = m_docNo;
-    payment->insuranceCount = std::to_string(m_insuredArray.size());
-    payment->num = std::to_string(copies());
+    payment->insuranceCount = std::to_string(m_values.persons.size());
+    payment->num = std::to_string(m_values.copies);
     payment->insuranceName = text(m_insuranceModel->productname);
     payment->insuranceImage = text(m_insuranceModel->productimage);
     payment->insuranceType = text(m_insuranceModel->producttypename);
@@ -1193,45 +923,37 @@ void GuaranteeOrderViewController::orderFailed(const std::string& message)
 
 void GuaranteeOrderViewController::requestSeverUpdateOrder()
 {
-    const auto premium = checkedPremium(true);
-    if (!premium)
+    if (m_placingOrder || tellProblem(OrderFormChecks::Step::SendChange))
         return;
-    const OrderValues values = gatherValues();
-    GuaranteeOrderNetCore::UpdateOrderRequest request{.userid = values.userId,
-                                                      .policyNo = m_docNo,
-                                                      .startDate = values.startDate,
-                                                      .endDate = values.endDate,
-                                                      .premium = GuaranteeOrderPricing::centsText(*premium),
-                                                      .trainNo = values.flightNo,
-                                                      .customerType = holderValue(m_insuranceDic, "insuredType"),
-                                                      .policyUserIdsJson = values.insuredIds,
-                                                      .count = values.copies,
-                                                      .flyTime = values.flyTime,
-                                                      .trivalline = values.trivalline,
-                                                      .trivalno = values.trivalno,
-                                                      .random = values.random};
-    fillCommonFields(request, m_insuranceDic, m_houseModel);
+    refreshTotal();
+    const auto request = OrderFormRequests::updateOrder(m_values, m_traits, *currentPrice(), m_docNo,
+                                                        AccountManager::getLoginUserId().value_or(""));
     m_placingOrder = true;
-    auto self = weakSelf(this).lock();
+    auto weak = weakSelf(this);
     GuaranteeOrderNetCore::updateOrderWithUserid(
         request,
-        [self] {
+        [weak] {
+            auto self = weak.lock();
+            if (!self)
+                return;
             self->m_placingOrder = false;
             if (auto delegate = self->m_delegate.lock())
                 delegate->refreshGuaranteeOrderList();
             if (auto navigation = self->navigationController())
                 navigation->popViewControllerAnimated(true);
         },
-        [self](long, const std::string& message) {
-            self->m_placingOrder = false;
-            self->promptMessage(message);
+        [weak](long, const std::string& message) {
+            if (auto self = weak.lock()) {
+                self->m_placingOrder = false;
+                self->promptMessage(message);
+            }
         });
 }
 
-void GuaranteeOrderViewController::reloadInsuredInfoDic(const json& insuredInfoDic, const Persons&)
+void GuaranteeOrderViewController::reloadInsuredInfoDic(const PolicyHolder& holder, const Persons&)
 {
     m_insureView->rightButton()->setSelected(true);
-    m_insuranceDic = std::make_shared<json>(insuredInfoDic);
+    m_values.holder = holder;
 }
 
 void GuaranteeOrderViewController::showDeclareView(const std::string& number)

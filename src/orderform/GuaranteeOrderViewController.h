@@ -11,6 +11,10 @@
 #include "orderform/GuaranteeOrderViewControllerDelegate.h"
 #include "orderform/HousingInformationViewControllerDelegate.h"
 #include "orderform/InsuredModel.h"
+#include "orderform/OrderFormChecks.h"
+#include "orderform/OrderFormMode.h"
+#include "orderform/OrderFormTraits.h"
+#include "orderform/OrderFormValues.h"
 #include "orderform/OrderNumViewDelegate.h"
 #include "orderform/ProvinceCityModel.h"
 #include "ui/BaseViewController.h"
@@ -35,22 +39,11 @@ class OrderDetailHeaderView;
 class UIScrollView;
 struct InsuranceDetailPlanModel;
 
-// The order form's seven order types.
-enum GuaranteeOrderType : long {
-    GuaranteeOrderTypePaidDetail = 0,
-    GuaranteeOrderTypeUnpaidDetail = 1,
-    GuaranteeOrderTypeSurrenderedDetail = 2,
-    GuaranteeOrderTypeNew = 3,
-    GuaranteeOrderTypeModify = 4,
-    GuaranteeOrderTypePreview = 5,
-    GuaranteeOrderTypeBuyAgain = 6,
-};
-
 // The insurance order form: a new order from the product detail, a change or a buy-again copy of
 // an order, a read-only preview, and the paid, unpaid and surrendered orders of the order list.
-// It builds its rows by order type, product subtype and the user's role, prices the order from
-// the plan's fee tiers and age rules, keeps the period within the plan's limits, and creates or
-// changes the order on the server.
+// The order type's differences are one row of `OrderFormMode`, the product's are `OrderFormTraits`;
+// what the person puts in is `OrderFormValues`, checked by `OrderFormChecks` and sent through
+// `OrderFormRequests`. The screen builds the rows, keeps them and the values in step, and answers taps.
 class GuaranteeOrderViewController : public BaseViewController,
                                      public OrderNumViewDelegate,
                                      public DeclareViewDelegate,
@@ -72,7 +65,7 @@ public:
 
     // --- What the openers set before the push.
     long orderType() const { return m_orderType; }
-    bool canEdit() const { return m_canEdit; }
+    bool canEdit() const { return m_mode->canEdit; }
     const std::string& haveYi() const { return m_haveYi; }
     void setHaveYi(const std::string& haveYi) { m_haveYi = haveYi; }
     const std::optional<InsuranceDetailModel>& insuranceModel() const { return m_insuranceModel; }
@@ -88,22 +81,16 @@ public:
     void guaranteeOrderInfoDictionary(const nlohmann::json& record);
     const nlohmann::json& orderRecord() const { return m_orderRecord; }
     void setDelegate(std::weak_ptr<GuaranteeOrderViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
-    // The preview's copies of the form.
-    void setDataDic(const nlohmann::json& dataDic)
-    {
-        if (dataDic.is_object())
-            m_dataDic = dataDic;
-    }
-    void setInsuredArray(Persons persons) { m_insuredArray = std::move(persons); }
-    void setInsuranceDic(std::shared_ptr<nlohmann::json> holder) { m_insuranceDic = std::move(holder); }
-    void setHouseModel(std::shared_ptr<ProvinceCityModel> house) { m_houseModel = std::move(house); }
+    // The preview's copy of the form's values.
+    void setValues(OrderFormValues values) { m_values = std::move(values); }
     std::shared_ptr<GuaranteeOrderViewControllerDelegate> delegate() const { return m_delegate.lock(); }
 
     // --- The form's state.
-    const nlohmann::json& dataDic() const { return m_dataDic; }
-    const Persons& insuredArray() const { return m_insuredArray; }
-    const std::shared_ptr<nlohmann::json>& insuranceDic() const { return m_insuranceDic; }
-    const std::shared_ptr<ProvinceCityModel>& houseModel() const { return m_houseModel; }
+    const OrderFormValues& values() const { return m_values; }
+    const Persons& insuredArray() const { return m_values.persons; }
+    const std::optional<PolicyHolder>& holder() const { return m_values.holder; }
+    const std::optional<ProvinceCityModel>& houseModel() const { return m_values.property; }
+    const OrderFormTraits& traits() const { return m_traits; }
     const std::string& docNo() const { return m_docNo; }
     const std::string& epolicyno() const { return m_epolicyno; }
     const std::string& count() const { return m_count; }
@@ -125,20 +112,15 @@ public:
     void reloadData();
 
     // --- Price and period.
-    // The price of the form as it stands, in cents; nothing when no fee tier admits the period.
-    std::optional<int64_t> currentPriceCents();
-    bool ageLimit(InsuredModel& person);
-    long compareYearsWithstartDate(const std::string& start, const std::string& end) const;
-    long compareDaysWithstartDate(const std::string& start, const std::string& end) const;
-    bool orderDataLimit();
+    // The price of the form as it stands; nothing when no fee tier admits the period.
+    std::optional<Money> currentPrice();
     void selectOrderNum();
     void handleStartTimeAcction();
     void handleEndTimeAction();
     // What the calendar hands back (year, month, day).
     void startDateChosen(const std::string& date);
     void endDateChosen(const std::string& date);
-    // The number of copies on the copies row.
-    long copies() const;
+    long copies() const { return m_values.copies; }
 
     // --- Submission.
     void handlePreviewAction();
@@ -153,7 +135,7 @@ public:
     // GuaranteeInsuredViewControllerDelegate
     void selectInsuranceArray(const Persons& insured) override;
     // GuaranteeAddInsureViewControllerDelegate
-    void reloadInsuredInfoDic(const nlohmann::json& insuredInfoDic, const Persons& insuredArr) override;
+    void reloadInsuredInfoDic(const PolicyHolder& holder, const Persons& insuredArr) override;
     // DeclareViewDelegate
     void showDeclareView(const std::string& number) override;
     // HousingInformationViewControllerDelegate
@@ -183,8 +165,8 @@ public:
     const std::shared_ptr<GuaranteeOrderView>& orderView() const { return m_orderView; }
 
     // Texts the form shows beyond those of its rows.
-    static constexpr const char* kNoPriceText = "该保障方案暂无价格，暂时无法投保";
-    static constexpr const char* kNoTierText = "所选保险期间不在该方案的可投保天数内，请重新选择保险起止日期";
+    static constexpr const char* kNoPriceText = OrderFormChecks::kNoPriceText;
+    static constexpr const char* kNoTierText = OrderFormChecks::kNoTierText;
 
 private:
     // Construction.
@@ -197,38 +179,31 @@ private:
     void layoutSections(double sectionHeight);
     std::shared_ptr<GuaranteeOrderInfoView> sectionRow(const std::string& title,
                                                        void (GuaranteeOrderViewController::*)());
-    // Product and plan.
-    std::string subtype() const;
-    bool subtypeContains(const char* code) const;
+    // Values and rows.
+    void setStart(const std::string& date);
+    void setEnd(const std::string& date);
+    void setCopies(long copies);
+    void readTypedRows();
     static std::string currentRole();
-    std::vector<InsuranceDetailPlanModel*> chosenPlans();
-    InsuranceDetailPlanModel* lastChosenPlan();
-    bool sameDayPurchase();
-    bool startLocked();
-    bool planPriced();
+    InsuranceDetailPlanModel* pricingPlan();
+    OrderFormChecks::Context checkContext();
+    bool tellProblem(OrderFormChecks::Step step);
     // Price and period.
     void refreshTotal();
-    void showPriceOnCard(int64_t cents);
-    std::optional<long> fixedPeriodDays(const InsuranceDetailPlanModel& plan) const;
-    bool periodAccepted(const std::string& start, const std::string& end);
+    bool periodAccepted(const std::string& start, const std::string& end) const;
     void showDateAlert();
     void writeStartHint(const std::string& start);
     void pushCalendar(bool forStart);
     // Submission.
-    struct OrderValues;
-    OrderValues gatherValues();
-    const char* holderAndPersonsProblem(const OrderValues& values, bool forChange);
     void askHealthThen(void (GuaranteeOrderViewController::*next)());
     void showHealthRefusal();
-    // The premium to send once the holder, persons and details pass their checks; nothing (after
-    // telling why) otherwise.
-    std::optional<int64_t> checkedPremium(bool forChange);
-    void createOrder(int64_t premium);
+    void createOrder(Money premium);
     void orderCreated(const nlohmann::json& order, const std::string& previousOrder);
     void orderFailed(const std::string& message);
 
     long m_orderType;
-    bool m_canEdit = false;
+    const OrderFormMode* m_mode;
+    OrderFormTraits m_traits;
     std::string m_haveYi;
     std::optional<InsuranceDetailModel> m_insuranceModel;
     std::string m_planId;
@@ -237,16 +212,13 @@ private:
     nlohmann::json m_orderRecord;
     std::weak_ptr<GuaranteeOrderViewControllerDelegate> m_delegate;
 
-    nlohmann::json m_dataDic;
-    Persons m_insuredArray;
-    std::shared_ptr<nlohmann::json> m_insuranceDic;
-    std::shared_ptr<ProvinceCityModel> m_houseModel;
+    OrderFormValues m_values;
+    std::optional<Money> m_orderPrice; // an existing order's own total
     std::string m_docNo;
     std::string m_epolicyno;
     std::string m_count;
     bool m_placingOrder = false;
     NSNotificationCenter::ObserverToken m_keyboardObserver = 0;
-
     std::shared_ptr<UIScrollView> m_scrollView;
     std::shared_ptr<OrderDetailHeaderView> m_headerView;
     std::shared_ptr<InsuranceInfoView> m_insuranceInfoView;

@@ -6,18 +6,18 @@
 #include "UILabel.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
-using DesignSpace::RGB;
-
-std::shared_ptr<InsuranceOrderCellOperateView> InsuranceOrderCellOperateView::create(CGRect frame, long payStatus)
+std::shared_ptr<InsuranceOrderCellOperateView> InsuranceOrderCellOperateView::create(CGRect frame,
+                                                                                     InsuranceOrderTab tab)
 {
-    auto view = std::make_shared<InsuranceOrderCellOperateView>(frame, payStatus);
+    auto view = std::make_shared<InsuranceOrderCellOperateView>(frame, tab);
     view->setupUI();
     return view;
 }
 
-InsuranceOrderCellOperateView::InsuranceOrderCellOperateView(CGRect frame, long payStatus)
-    : UIView(frame), m_payStatus(payStatus)
+InsuranceOrderCellOperateView::InsuranceOrderCellOperateView(CGRect frame, InsuranceOrderTab tab)
+    : UIView(frame), m_tab(tab)
 {
     setBackgroundColor(UIColor::whiteColor());
 }
@@ -43,35 +43,41 @@ void InsuranceOrderCellOperateView::setupUI()
 {
     const double W = DesignSpace::screenWidth();
     auto line = UIView::create(CGRectMake(10, 0, W - 20, 1));
-    line->setBackgroundColor(RGB(238, 238, 238));
+    line->setBackgroundColor(Palette::separatorGrey());
     line->setAlpha(0.7);
     addSubview(line);
     const CGRect right = CGRectMake(W - 104, 8, 84, 35);
     const CGRect left = CGRectMake(W - 104 - 104, 8, 84, 35);
-    const UIColor blue = DesignSpace::themeBlue();
-    const UIColor dark = RGB(63, 63, 63);
-    switch (m_payStatus) {
-    case 0:
-        m_rightButton = buttonWithFrame(right, blue, UIColor::whiteColor(), "立即支付",
-                                        &InsuranceOrderCellOperateView::payForOrder);
-        m_leftButton = buttonWithFrame(left, UIColor::whiteColor(), dark, "投保单修改",
-                                       &InsuranceOrderCellOperateView::editInsuranceOrder);
-        break;
-    case 1:
-        m_rightButton =
-            buttonWithFrame(right, blue, UIColor::whiteColor(), "退保", &InsuranceOrderCellOperateView::returnOrder);
-        m_leftButton = buttonWithFrame(left, UIColor::whiteColor(), dark, "查看保单",
-                                       &InsuranceOrderCellOperateView::reviewInsuranceOrder);
-        break;
-    default:
-        m_rightButton = buttonWithFrame(right, blue, UIColor::whiteColor(), "再次购买",
-                                        &InsuranceOrderCellOperateView::returnOrder);
-        break;
-    }
+    const UIColor blue = Palette::themeBlue();
+    const UIColor dark = Palette::textMain();
+    const auto actions = InsuranceOrderStatus::actionsOfTab(m_tab);
+    if (!actions.empty())
+        m_rightButton = buttonWithFrame(right, blue, UIColor::whiteColor(),
+                                        InsuranceOrderStatus::actionTitle(actions[0]), handlerOf(actions[0]));
+    if (actions.size() > 1)
+        m_leftButton = buttonWithFrame(left, UIColor::whiteColor(), dark, InsuranceOrderStatus::actionTitle(actions[1]),
+                                       handlerOf(actions[1]));
     if (m_leftButton) {
         m_leftButton->layer()->setBorderWidth(0.5);
-        m_leftButton->layer()->setBorderColor(RGB(174, 174, 174));
+        m_leftButton->layer()->setBorderColor(Palette::textPlaceholder());
     }
+}
+
+void (InsuranceOrderCellOperateView::*InsuranceOrderCellOperateView::handlerOf(InsuranceOrderAction action))()
+{
+    switch (action) {
+    case InsuranceOrderAction::Pay:
+        return &InsuranceOrderCellOperateView::payForOrder;
+    case InsuranceOrderAction::Change:
+        return &InsuranceOrderCellOperateView::editInsuranceOrder;
+    case InsuranceOrderAction::ViewPolicy:
+        return &InsuranceOrderCellOperateView::reviewInsuranceOrder;
+    case InsuranceOrderAction::Surrender:
+    case InsuranceOrderAction::BuyAgain:
+        // One delegate call for both; the cell tells them apart by its tab.
+        return &InsuranceOrderCellOperateView::returnOrder;
+    }
+    return &InsuranceOrderCellOperateView::returnOrder;
 }
 
 void InsuranceOrderCellOperateView::payForOrder()

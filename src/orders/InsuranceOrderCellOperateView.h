@@ -4,6 +4,7 @@
 #include "UIView.h"
 #include "orders/InsuranceOrderCellOperateViewDelegate.h"
 #include "orders/InsuranceOrderModel.h"
+#include "orders/InsuranceOrderStatus.h"
 
 #include <memory>
 #include <string>
@@ -11,20 +12,20 @@
 class UIButton;
 class UIColor;
 
-// The action bar under an order card; its buttons depend on the list tab (pay status): 0 "立即支付"
-// and "投保单修改", 1 "退保" and "查看保单", 2 "再次购买" alone.
+// The action bar under an order card; its buttons are the actions of the list tab
+// (InsuranceOrderStatus::actionsOfTab), the first on the right.
 class InsuranceOrderCellOperateView : public UIView {
 public:
     static constexpr double kHeight = 51;
 
-    static std::shared_ptr<InsuranceOrderCellOperateView> create(CGRect frame, long payStatus);
-    InsuranceOrderCellOperateView(CGRect frame, long payStatus);
+    static std::shared_ptr<InsuranceOrderCellOperateView> create(CGRect frame, InsuranceOrderTab tab);
+    InsuranceOrderCellOperateView(CGRect frame, InsuranceOrderTab tab);
 
     void setDelegate(std::weak_ptr<InsuranceOrderCellOperateViewDelegate> delegate)
     {
         m_delegate = std::move(delegate);
     }
-    long payStatus() const { return m_payStatus; }
+    InsuranceOrderTab tab() const { return m_tab; }
     const NSIndexPath& indexPath() const { return m_indexPath; }
     void setIndexPath(const NSIndexPath& indexPath) { m_indexPath = indexPath; }
     const InsuranceOrderModel& orderModel() const { return m_orderModel; }
@@ -44,8 +45,9 @@ private:
     std::shared_ptr<UIButton> buttonWithFrame(CGRect frame, const UIColor& backgroundColor, const UIColor& titleColor,
                                               const std::string& title,
                                               void (InsuranceOrderCellOperateView::*action)());
+    static void (InsuranceOrderCellOperateView::*handlerOf(InsuranceOrderAction action))();
 
-    long m_payStatus;
+    InsuranceOrderTab m_tab;
     NSIndexPath m_indexPath;
     InsuranceOrderModel m_orderModel;
     std::weak_ptr<InsuranceOrderCellOperateViewDelegate> m_delegate;

@@ -14,11 +14,11 @@
 #include "net/NXServerPaths.h"
 #include "orders/InsuranceOrderStatus.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 #include "ui/TwoToneText.h"
 
 #include <algorithm>
 
-using DesignSpace::RGB;
 using DesignSpace::x;
 using DesignSpace::y;
 
@@ -57,7 +57,7 @@ InsuranceOrderCellProductView::InsuranceOrderCellProductView(CGRect frame) : UIV
 std::shared_ptr<UIView> InsuranceOrderCellProductView::separatorWithFrame(CGRect frame)
 {
     auto line = UIView::create(frame);
-    line->setBackgroundColor(RGB(238, 238, 238));
+    line->setBackgroundColor(Palette::separatorGrey());
     line->setAlpha(0.7);
     return line;
 }
@@ -85,13 +85,13 @@ void InsuranceOrderCellProductView::setupUI()
 
     const double nameTop = (40 - lineHeight) / 2;
     m_nameLabel = UILabel::create(CGRectMake(14 + 10, nameTop, 200, lineHeight));
-    m_nameLabel->setTextColor(RGB(63, 63, 63));
+    m_nameLabel->setTextColor(Palette::textMain());
     m_nameLabel->setFont(cardFont());
     m_containerView->addSubview(m_nameLabel);
 
     m_payStatusLabel = UILabel::create(CGRectMake(W - status.width - 10, nameTop, status.width, status.height));
     m_payStatusLabel->setTextAlignment(NSTextAlignment::Right);
-    m_payStatusLabel->setTextColor(DesignSpace::themeBlue());
+    m_payStatusLabel->setTextColor(Palette::themeBlue());
     m_payStatusLabel->setFont(cardFont());
     addSubview(m_payStatusLabel);
 
@@ -105,14 +105,14 @@ void InsuranceOrderCellProductView::setupUI()
     const double textX = pictureRight + x(13);
     const double textWidth = W - x(10) - pictureRight - x(23);
     m_orderIdLabel = UILabel::create(CGRectMake(textX, y(47), textWidth, status.height));
-    m_orderIdLabel->setTextColor(RGB(63, 63, 63));
+    m_orderIdLabel->setTextColor(Palette::textMain());
     m_orderIdLabel->setFont(cardFont());
     m_containerView->addSubview(m_orderIdLabel);
 
     // Sized for three lines whatever the text, as far as the card has room for them: the amount and the
     // period of cover under them always stay inside the card.
     m_orderDetailLabel = LinkLabel::create(CGRectMake(textX, y(47) + status.height + 10, textWidth, 0));
-    m_orderDetailLabel->setTextColor(RGB(119, 119, 119));
+    m_orderDetailLabel->setTextColor(Palette::textSecondary());
     m_orderDetailLabel->setFont(cardFont());
     m_orderDetailLabel->setLineSpacing(5);
     // The second line lies under the picture and leaves room for the period of cover inside the card.
@@ -142,7 +142,7 @@ void InsuranceOrderCellProductView::setupUI()
 
     m_durationLabel = UILabel::create(CGRectMake(0, secondLine + 1 + 3, W - 20, status.height));
     m_durationLabel->setFont(UIFont::systemFontOfSize(13));
-    m_durationLabel->setTextColor(RGB(63, 63, 63));
+    m_durationLabel->setTextColor(Palette::textMain());
     m_containerView->addSubview(m_durationLabel);
 }
 
@@ -168,7 +168,7 @@ void InsuranceOrderCellProductView::setOrderModel(const InsuranceOrderModel& ord
     m_orderModel.endDate = slashed(order.endDate.value_or(""));
     m_nameLabel->setText(order.productName.value_or("") + "(" + order.count.value_or("") + "份)");
 
-    const bool paidIndividual = m_orderPayStatus == 1 && order.producttypename.value_or("") == "个险";
+    const bool paidIndividual = m_tab == InsuranceOrderTab::Paid && order.isIndividualProduct();
     if (auto status = InsuranceOrderStatus::text(order.status.value_or(""), paidIndividual))
         m_payStatusLabel->setText(*status);
     else
@@ -192,7 +192,7 @@ void InsuranceOrderCellProductView::setOrderModel(const InsuranceOrderModel& ord
                               UIImage::imageNamed("default_vertical"));
 
     m_priceLabel->setAttributedText(
-        TwoToneText::make("订单金额:", RGB(63, 63, 63), order.price.value_or(""), RGB(254, 111, 95)));
+        TwoToneText::make("订单金额:", Palette::textMain(), order.amount.text(), Palette::priceRed()));
 
     m_durationLabel->setText("保险起止时间：" + *m_orderModel.startDate + "-" + *m_orderModel.endDate);
 }

@@ -4,6 +4,7 @@
 #include "UIView.h"
 #include "orders/InsuranceOrderCellProductViewDelegate.h"
 #include "orders/InsuranceOrderModel.h"
+#include "orders/InsuranceOrderStatus.h"
 
 #include <memory>
 
@@ -24,8 +25,8 @@ public:
     {
         m_delegate = std::move(delegate);
     }
-    long orderPayStatus() const { return m_orderPayStatus; }
-    void setOrderPayStatus(long status) { m_orderPayStatus = status; }
+    InsuranceOrderTab tab() const { return m_tab; }
+    void setTab(InsuranceOrderTab tab) { m_tab = tab; }
     long editStatus() const { return m_editStatus; }
     void setEditStatus(long editStatus);
     bool userSelected() const { return m_userSelected; }
@@ -54,7 +55,7 @@ private:
     std::shared_ptr<UIView> separatorWithFrame(CGRect frame);
 
     std::weak_ptr<InsuranceOrderCellProductViewDelegate> m_delegate;
-    long m_orderPayStatus = 0;
+    InsuranceOrderTab m_tab = InsuranceOrderTab::Unpaid;
     long m_editStatus = 0;
     bool m_userSelected = false;
     NSIndexPath m_indexPath;

@@ -3,6 +3,7 @@
 #include "common/AccountManager.h"
 #include "common/ModelMapping.h"
 #include "net/NXNetworkCore.h"
+#include "net/ReplyEnvelope.h"
 
 #include "Dispatch.h"
 #include "NSError.h"
@@ -16,12 +17,8 @@ using Task = std::shared_ptr<NSURLSessionDataTask>;
 Task post(const std::string& path, const nlohmann::json& parameters, NXNetworkCore::SuccessHandler success,
           InsuranceOrderCore::FailedBlock failed)
 {
-    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", NXNetworkCore::baseURLString() + path, parameters, std::move(success),
-        [failed = std::move(failed)](long code, const std::string& message) {
-            if (failed)
-                failed(code, message);
-        });
+    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod("POST", NXNetworkCore::baseURLString() + path,
+                                                               parameters, std::move(success), std::move(failed));
     task->resume();
     return task;
 }
@@ -33,7 +30,7 @@ Task InsuranceOrderCore::queryInsuranceOrderWithType(int type, int pageIndex, Li
     const auto userId = AccountManager::readUID();
     if (!userId || userId->empty()) {
         if (failed)
-            dispatch_async(dispatch_get_main_queue(), [failed] { failed(kNotSentCode, kNotSignedInText); });
+            dispatch_async(dispatch_get_main_queue(), [failed] { failed(ServiceError::notSent(kNotSignedInText)); });
         return nullptr;
     }
     const nlohmann::json parameters = {
@@ -74,11 +71,13 @@ Task InsuranceOrderCore::returnOrder(const std::string& policyNo, const std::str
             if (success)
                 success();
         },
-        [failed = std::move(failed)](long code, const std::string& message) {
+        [failed = std::move(failed)](const NSError& error) {
             if (!failed)
                 return;
-            // Told by the error code, not its text, so that it holds in every language.
-            failed(code, code == NSURLErrorTimedOut ? std::string(kSurrenderTimedOutText) : message);
+            // Told by the error's domain and code, not its text, so that it holds in every language.
+            if (error.domain == NSURLErrorDomain && error.code == NSURLErrorTimedOut)
+                return failed(NSError::make(error.domain, error.code, kSurrenderTimedOutText));
+            failed(error);
         });
 }
 
@@ -93,7 +92,8 @@ void InsuranceOrderCore::requestpolicyCheckTrueContent(const std::string& conten
             const auto code = payload.is_object() && payload.contains("resultCode")
                                   ? ModelMapping::textOf(payload["resultCode"])
                                   : std::nullopt;
-            if (code == "0") {
+            if (payload.is_object() && payload.contains("resultCode") &&
+                ReplyEnvelope::isSuccessCode(payload["resultCode"])) {
                 if (success)
                     success(payload);
                 return;
@@ -103,7 +103,7 @@ void InsuranceOrderCore::requestpolicyCheckTrueContent(const std::string& conten
             const auto message = payload.is_object() && payload.contains("resultMsg")
                                      ? ModelMapping::textOf(payload["resultMsg"])
                                      : std::nullopt;
-            failed(code ? ModelMapping::integerOf(*code).value_or(0) : 0, message.value_or(""));
+            failed(ServiceError::server(code ? ModelMapping::integerOf(*code).value_or(0) : 0, message.value_or("")));
         },
         failed);
 }
@@ -112,5 +112,5 @@ Task InsuranceOrderCore::deleteInsuranceOrders(const std::vector<std::string>& p
 {
     return post(
         "/policy/deletePolicy", {{"policyNos", nlohmann::json(policyNos).dump(2)}},
-        [](const std::string&, const nlohmann::json&) {}, [](long, const std::string&) {});
+        [](const std::string&, const nlohmann::json&) {}, [](const NSError&) {});
 }

@@ -4,6 +4,7 @@
 #include "orders/InsuranceOrderModel.h"
 
 #include "NSURLSession.h"
+#include "net/ServiceFailure.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +18,7 @@
 // state page by page, one order's detail, surrender, deletion and the policy authenticity check.
 class InsuranceOrderCore {
 public:
-    using FailedBlock = std::function<void(long code, const std::string& message)>;
+    using FailedBlock = ServiceFailure;
     // No list when an element of the page lacks a required field.
     using ListBlock = std::function<void(const std::optional<std::vector<InsuranceOrderModel>>& orders)>;
     // Neither when the record cannot be read.
@@ -44,6 +45,5 @@ public:
     // The failure text of a surrender whose request timed out: nothing confirmed it, so it is told as
     // failed and the user is sent to look at the order again.
     static constexpr const char* kSurrenderTimedOutText = "退保失败,请求超时,请稍后在订单中查看退保状态";
-    static constexpr long kNotSentCode = -1;
     static constexpr const char* kNotSignedInText = "请先登录";
 };

@@ -1,5 +1,7 @@
 #include "orders/InsuranceOrderDetailModel.h"
 
+#include "common/Money.h"
+
 using D = InsuranceOrderDetailModel;
 
 namespace {
@@ -76,4 +78,38 @@ const ModelMapping::FieldTable<InsuranceOrderDetailModel>& InsuranceOrderDetailM
 std::optional<InsuranceOrderDetailModel> InsuranceOrderDetailModel::modelWithJSON(const nlohmann::json& record)
 {
     return fieldTable().map(record);
+}
+
+namespace {
+
+bool orderDetailAmountIsMoney(const nlohmann::json& holder)
+{
+    if (!holder.is_object())
+        return true;
+    const auto it = holder.find("price");
+    if (it == holder.end() || it->is_null())
+        return true;
+    const auto text = ModelMapping::textOf(*it);
+    const auto amount = text ? Money::parse(*text) : std::nullopt;
+    return amount && !amount->isNegative();
+}
+
+} // namespace
+
+bool InsuranceOrderDetailModel::amountsAreMoney(const nlohmann::json& record)
+{
+    if (!orderDetailAmountIsMoney(record))
+        return false;
+    if (record.is_object())
+        if (const auto users = record.find("users"); users != record.end() && users->is_array())
+            for (const auto& person : *users)
+                if (!orderDetailAmountIsMoney(person))
+                    return false;
+    return true;
+}
+
+std::string InsuranceOrderDetailModel::amountText(const std::optional<std::string>& price)
+{
+    const auto amount = price ? Money::parse(*price) : std::nullopt;
+    return amount && !amount->isNegative() ? amount->text() : std::string();
 }

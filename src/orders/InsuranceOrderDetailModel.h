@@ -39,4 +39,10 @@ public:
     // Nothing when the record is not a JSON object.
     static std::optional<InsuranceOrderDetailModel> modelWithJSON(const nlohmann::json& record);
     static const ModelMapping::FieldTable<InsuranceOrderDetailModel>& fieldTable();
+
+    // Whether the record's amounts (its "price" and each insured person's) are money where present:
+    // a negative or malformed amount makes the record a bad reply, never a price shown.
+    static bool amountsAreMoney(const nlohmann::json& record);
+    // An amount text as shown: two places; empty when there is none or it is no money.
+    static std::string amountText(const std::optional<std::string>& price);
 };

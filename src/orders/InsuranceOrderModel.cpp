@@ -26,7 +26,19 @@ const ModelMapping::FieldTable<InsuranceOrderModel>& InsuranceOrderModel::fieldT
         t.text("policyNo", &M::policyNo, Presence::Required)
             .text("epolicyno", &M::epolicyno)
             .text("productName", &M::productName, Presence::Required)
-            .text("price", &M::price, Presence::Required)
+            .object(
+                "price",
+                [](M& record, const nlohmann::json& value) {
+                    const auto text = ModelMapping::textOf(value);
+                    const auto amount = text ? Money::parse(*text) : std::nullopt;
+                    if (!amount || amount->isNegative())
+                        return false;
+                    record.price = *text;
+                    record.amount = *amount;
+                    return true;
+                },
+                [](const M& record) { return record.price ? nlohmann::json(*record.price) : nlohmann::json(); },
+                Presence::Required)
             .text("status", &M::status, Presence::Required, "state");
         raw(t, "users", &M::users);
         t.text("productspecialty", &M::productspecialty, Presence::Required)

@@ -4,19 +4,19 @@
 #include "orders/InsuranceOrderCellOperateView.h"
 #include "orders/InsuranceOrderCellProductView.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 std::shared_ptr<InsuranceOrderTableViewCell> InsuranceOrderTableViewCell::create(const std::string& reuseIdentifier,
-                                                                                 long orderPayStatus)
+                                                                                 InsuranceOrderTab tab)
 {
-    auto cell =
-        std::make_shared<InsuranceOrderTableViewCell>(UITableViewCellStyle::Default, reuseIdentifier, orderPayStatus);
+    auto cell = std::make_shared<InsuranceOrderTableViewCell>(UITableViewCellStyle::Default, reuseIdentifier, tab);
     cell->setupUI();
     return cell;
 }
 
 InsuranceOrderTableViewCell::InsuranceOrderTableViewCell(UITableViewCellStyle style, std::string reuseIdentifier,
-                                                         long orderPayStatus)
-    : UITableViewCell(style, std::move(reuseIdentifier)), m_orderPayStatus(orderPayStatus)
+                                                         InsuranceOrderTab tab)
+    : UITableViewCell(style, std::move(reuseIdentifier)), m_tab(tab)
 {
     setClipsToBounds(true);
 }
@@ -29,25 +29,26 @@ double InsuranceOrderTableViewCell::cardHeight()
 void InsuranceOrderTableViewCell::setupUI()
 {
     const double W = DesignSpace::screenWidth();
-    auto gap = UIView::create(CGRectMake(0, 0, W, 10));
-    gap->setBackgroundColor(DesignSpace::RGB(238, 238, 238));
-    contentView()->addSubview(gap);
-    m_productView = InsuranceOrderCellProductView::create(CGRectMake(0, 10, W, cardHeight() - 10));
-    m_productView->setOrderPayStatus(m_orderPayStatus);
+    m_column.emplace(contentView());
+    auto gap = m_column->add(UIView::create(CGRectMake(0, 0, W, 0)), 10);
+    gap->setBackgroundColor(Palette::separatorGrey());
+    m_productView = InsuranceOrderCellProductView::create(CGRectMake(0, 0, W, cardHeight() - 10));
+    m_productView->setTab(m_tab);
     m_productView->setDelegate(weakSelf(this));
-    contentView()->addSubview(m_productView);
-    if (m_orderPayStatus == 0 || m_orderPayStatus == 2)
-        addOperationView(m_orderPayStatus);
+    m_column->add(m_productView);
+    // The paid tab knows whether a card has a bar only from its order.
+    if (m_tab != InsuranceOrderTab::Paid)
+        addOperationView();
 }
 
-void InsuranceOrderTableViewCell::addOperationView(long payStatus)
+void InsuranceOrderTableViewCell::addOperationView()
 {
     const double W = DesignSpace::screenWidth();
-    m_operationView = InsuranceOrderCellOperateView::create(
-        CGRectMake(0, CGRectGetMaxY(m_productView->frame()), W, InsuranceOrderCellOperateView::kHeight), payStatus);
+    m_operationView =
+        InsuranceOrderCellOperateView::create(CGRectMake(0, 0, W, InsuranceOrderCellOperateView::kHeight), m_tab);
     m_operationView->setDelegate(weakSelf(this));
     m_operationView->setIndexPath(m_indexPath);
-    contentView()->addSubview(m_operationView);
+    m_column->add(m_operationView);
 }
 
 void InsuranceOrderTableViewCell::setIndexPath(const NSIndexPath& indexPath)
@@ -75,9 +76,8 @@ void InsuranceOrderTableViewCell::setUserSelected(bool selected)
 void InsuranceOrderTableViewCell::setOrderModel(const InsuranceOrderModel& order)
 {
     m_orderModel = order;
-    const std::string status = order.status.value_or("");
-    if (order.producttypename.value_or("") == "团险" && !m_operationView && status != "1" && status != "6")
-        addOperationView(1);
+    if (!m_operationView && InsuranceOrderStatus::cardHasActions(m_tab, order.isGroupProduct(), order.state()))
+        addOperationView();
     m_productView->setOrderModel(order);
     if (m_operationView)
         m_operationView->setOrderModel(order);
@@ -110,7 +110,7 @@ void InsuranceOrderTableViewCell::insuranceOrderCellOperateViewReturnInsuranceOr
     auto delegate = m_delegate.lock();
     if (!delegate)
         return;
-    if (m_orderPayStatus == 2)
+    if (m_tab == InsuranceOrderTab::Surrendered)
         delegate->insuranceOrderTableViewCellAgainOrderAtIndexpath(this, indexPath);
     else
         delegate->insuranceOrderTableViewCellReturnOrderAtIndexpathh(this, indexPath);

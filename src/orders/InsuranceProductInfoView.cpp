@@ -6,10 +6,9 @@
 #include "UILabel.h"
 #include "catalogue/InsuranceImageView.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <cmath>
-
-using DesignSpace::RGB;
 
 namespace {
 
@@ -22,10 +21,10 @@ NSAttributedString captioned(const std::string& caption, const std::string& valu
     const UIFont font = UIFont::systemFontOfSize(DesignSpace::fontSize(13));
     NSAttributes grey;
     grey.font = font;
-    grey.foregroundColor = RGB(119, 119, 119);
+    grey.foregroundColor = Palette::textSecondary();
     NSAttributes red;
     red.font = font;
-    red.foregroundColor = RGB(254, 111, 95);
+    red.foregroundColor = Palette::priceRed();
     NSAttributedString text(caption, grey);
     text.appendString(" " + value, red);
     return text;
@@ -52,7 +51,7 @@ InsuranceProductInfoView::InsuranceProductInfoView(CGRect frame) : UIView(frame)
     const double nameHeight = std::ceil(DesignSpace::fontSize(14) * 1.2);
     m_nameLabel = UILabel::create(CGRectMake(left, DesignSpace::y(10), width, nameHeight));
     m_nameLabel->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(14)));
-    m_nameLabel->setTextColor(RGB(63, 63, 63));
+    m_nameLabel->setTextColor(Palette::textMain());
     addSubview(m_nameLabel);
     double top = DesignSpace::y(10) + nameHeight;
     for (auto* line : {&m_formLabel, &m_peopleAmountLabel, &m_orderNumLabel, &m_priceLabel}) {

@@ -27,13 +27,12 @@
 #include "orders/OrderInsuredViewController.h"
 #include "orders/PayForInsuranceOrderViewController.h"
 #include "ui/DesignSpace.h"
-#include "ui/ThemeNavigationBar.h"
-#include "ui/UILabelCustom.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
+#include "ui/ViewFactory.h"
 
 #include <cstdio>
 #include <cstdlib>
-
-using DesignSpace::RGB;
 
 namespace {
 
@@ -44,25 +43,13 @@ constexpr long kDetailTypes[] = {GuaranteeOrderTypeUnpaidDetail, GuaranteeOrderT
                                  GuaranteeOrderTypeSurrenderedDetail};
 constexpr double kBarHeight = 50;
 constexpr long kNoRowsCode = 505;
+constexpr long kNoRecordsCode = 600;
+// A page whose orders could not be read: told, and the rows shown stay.
+constexpr const char* kUnreadableOrdersDomain = "MyOrderViewController.unreadable";
 
-bool oneOf(const std::string& value, std::initializer_list<const char*> values)
+InsuranceOrderTab orderListTabOfTable(const UITableView& table)
 {
-    for (const char* v : values)
-        if (value == v)
-            return true;
-    return false;
-}
-
-std::string money(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-
-double priceOf(const InsuranceOrderModel& order)
-{
-    return std::strtod(order.price.value_or("0").c_str(), nullptr);
+    return InsuranceOrderStatus::tabAtIndex(table.tag() - 1);
 }
 
 } // namespace
@@ -87,7 +74,31 @@ void MyOrderViewController::viewDidLoad()
     m_backButtonItem = UIBarButtonItem::initWithCustomView(back);
     navigationItem()->setLeftBarButtonItem(m_backButtonItem);
     setupUI();
-    queryOrdersWithStatus(0);
+    for (long tab = 0; tab < 3; ++tab) {
+        m_lists[static_cast<size_t>(tab)] = PagedList<InsuranceOrderModel>(
+            [tab](long page, PagedList<InsuranceOrderModel>::Loaded loaded, ServiceFailure failed) {
+                InsuranceOrderCore::queryInsuranceOrderWithType(
+                    static_cast<int>(tab), static_cast<int>(page),
+                    [loaded, failed](const std::optional<std::vector<InsuranceOrderModel>>& orders) {
+                        if (orders)
+                            loaded(*orders);
+                        else
+                            failed(NSError::make(kUnreadableOrdersDomain, 0, "服务器异常"));
+                    },
+                    [page, loaded, failed](const NSError& error) {
+                        // "No records" for a further page is the end of the list, not a failure.
+                        if (page > 1 && error.domain == ServiceError::kServerDomain && error.code == kNoRecordsCode)
+                            loaded({});
+                        else
+                            failed(error);
+                    });
+            },
+            [weak = weakSelf(this), tab](const PagedList<InsuranceOrderModel>::Answer& answer) {
+                if (auto self = weak.lock())
+                    self->takeAnswer(tab, answer);
+            });
+    }
+    refreshTab(0);
     for (long tab = 0; tab < 3; ++tab) {
         auto table = m_tables[static_cast<size_t>(tab)];
         ScrollViewRefresh::setHeader(table, RefreshHeader::headerWithRefreshingBlock([weak = weakSelf(this), tab] {
@@ -105,7 +116,7 @@ void MyOrderViewController::setupUI()
 {
     const double W = DesignSpace::screenWidth();
     const double H = DesignSpace::screenHeight();
-    m_titleScrollView = ScrollViewWithTitle::create(CGRectMake(0, 0, W, H - 64), 40);
+    m_titleScrollView = ScrollViewWithTitle::create(CGRectMake(0, 0, W, H - Metrics::kTopBarsHeight), 40);
     m_titleScrollView->setDelegate(weakSelf(this));
     std::vector<std::shared_ptr<UIView>> pages;
     for (long tab = 0; tab < 3; ++tab) {
@@ -134,7 +145,8 @@ void MyOrderViewController::setupUI()
     navigationItem()->setRightBarButtonItem(m_manageBarButtonItem);
 
     const double top = DesignSpace::y(40);
-    m_noOrderView = NoOrderView::create(CGRectMake(0, top, W, view()->frame().size.height - 64 - top));
+    m_noOrderView =
+        NoOrderView::create(CGRectMake(0, top, W, view()->frame().size.height - Metrics::kTopBarsHeight - top));
     view()->addSubview(m_noOrderView);
     setupBottomBar();
 }
@@ -146,12 +158,13 @@ void MyOrderViewController::setupBottomBar()
     using DesignSpace::y;
     const double W = DesignSpace::screenWidth();
     const double barHeight = y(kBarHeight);
-    m_deleteView = UIView::create(CGRectMake(0, view()->frame().size.height - 64 - barHeight, W, barHeight));
+    m_deleteView =
+        UIView::create(CGRectMake(0, view()->frame().size.height - Metrics::kTopBarsHeight - barHeight, W, barHeight));
     m_deleteView->setBackgroundColor(UIColor::whiteColor());
 
     m_selectAllButton = UIButton::create(CGRectMake(x(13), y(17), x(50), y(17)));
     m_selectAllButton->setTitle("全选", UIControlStateNormal);
-    m_selectAllButton->setTitleColor(RGB(63, 63, 63), UIControlStateNormal);
+    m_selectAllButton->setTitleColor(Palette::textMain(), UIControlStateNormal);
     m_selectAllButton->titleLabel()->setFont(UIFont::systemFontOfSize(fontSize(15)));
     m_selectAllButton->setImage(UIImage::imageNamed("message_manager_normal"), UIControlStateNormal);
     m_selectAllButton->setImage(UIImage::imageNamed("userCenter_selected"), UIControlStateSelected);
@@ -159,15 +172,17 @@ void MyOrderViewController::setupBottomBar()
     m_selectAllButton->addTarget(weakAction(this, &MyOrderViewController::selectAll), UIControlEventTouchUpInside);
     m_deleteView->addSubview(m_selectAllButton);
 
-    auto amount = UILabelCustom::createLabelWithFrame(CGRectMake(x(83), 0, x(35), barHeight), RGB(63, 63, 63), 15);
+    auto amount =
+        ViewFactory::label(CGRectMake(x(83), 0, x(35), barHeight), ViewFactory::bodyLabel(Palette::textMain(), 15));
     amount->setText("金额:");
     m_deleteView->addSubview(amount);
-    m_priceLab = UILabelCustom::createLabelWithFrame(CGRectMake(x(125), 0, x(80), barHeight), RGB(254, 111, 95), 15);
+    m_priceLab =
+        ViewFactory::label(CGRectMake(x(125), 0, x(80), barHeight), ViewFactory::bodyLabel(Palette::priceRed(), 15));
     m_priceLab->setText("￥0.00");
     m_deleteView->addSubview(m_priceLab);
 
     m_payButton = UIButton::create(CGRectMake(x(293), 0, x(83), barHeight));
-    m_payButton->setBackgroundColor(DesignSpace::themeBlue());
+    m_payButton->setBackgroundColor(Palette::themeBlue());
     m_payButton->setTitle("立即支付", UIControlStateNormal);
     m_payButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_payButton->titleLabel()->setFont(UIFont::systemFontOfSize(fontSize(15)));
@@ -175,7 +190,7 @@ void MyOrderViewController::setupBottomBar()
     m_deleteView->addSubview(m_payButton);
 
     m_deleteButton = UIButton::create(CGRectMake(x(208), 0, x(84), barHeight));
-    m_deleteButton->setBackgroundColor(RGB(255, 82, 63));
+    m_deleteButton->setBackgroundColor(Palette::deleteRed());
     m_deleteButton->setTitle("删除", UIControlStateNormal);
     m_deleteButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_deleteButton->titleLabel()->setFont(UIFont::systemFontOfSize(fontSize(15)));
@@ -186,7 +201,7 @@ void MyOrderViewController::setupBottomBar()
 std::shared_ptr<UITableView> MyOrderViewController::tableViewWithFrame(CGRect frame, long tag)
 {
     auto table = UITableView::create(frame, UITableViewStyle::Plain);
-    table->setBackgroundColor(RGB(238, 238, 238));
+    table->setBackgroundColor(Palette::separatorGrey());
     table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     table->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
     table->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
@@ -194,10 +209,9 @@ std::shared_ptr<UITableView> MyOrderViewController::tableViewWithFrame(CGRect fr
     return table;
 }
 
-void MyOrderViewController::viewWillAppear(bool animated)
+NavigationBarStyle MyOrderViewController::navigationBarStyle() const
 {
-    BaseViewController::viewWillAppear(animated);
-    ThemeNavigationBar::apply(*this);
+    return NavigationBarStyle::theme();
 }
 
 void MyOrderViewController::viewDidAppear(bool animated)
@@ -206,7 +220,7 @@ void MyOrderViewController::viewDidAppear(bool animated)
     if (!isPaid)
         return;
     m_titleScrollView->setSelecteIndex(1);
-    queryOrdersWithStatus(1);
+    refreshTab(1);
     isPaid = false;
 }
 
@@ -217,14 +231,17 @@ std::shared_ptr<UITableView> MyOrderViewController::tableViewForPayStatus(long t
 
 const std::vector<InsuranceOrderModel>* MyOrderViewController::ordersOfTab(long tab) const
 {
-    auto found = m_dataSourceDict.find(tab);
-    return found == m_dataSourceDict.end() ? nullptr : &found->second;
+    if (tab < 0 || tab >= 3 || !m_lists[static_cast<size_t>(tab)].hasAnswered())
+        return nullptr;
+    return &m_lists[static_cast<size_t>(tab)].items();
 }
 
 std::vector<InsuranceOrderModel>* MyOrderViewController::dataSourceForTableViewTag(long tag)
 {
-    auto found = m_dataSourceDict.find(tag - 1);
-    return found == m_dataSourceDict.end() ? nullptr : &found->second;
+    const long tab = tag - 1;
+    if (tab < 0 || tab >= 3 || !m_lists[static_cast<size_t>(tab)].hasAnswered())
+        return nullptr;
+    return &m_lists[static_cast<size_t>(tab)].items();
 }
 
 InsuranceOrderModel* MyOrderViewController::orderAt(long tag, const NSIndexPath& indexPath)
@@ -239,43 +256,13 @@ InsuranceOrderModel* MyOrderViewController::orderAt(long tag, const NSIndexPath&
 
 void MyOrderViewController::refreshTab(long tab)
 {
-    m_pageIndex[static_cast<size_t>(tab)] = 1;
-    queryOrdersWithStatus(tab);
+    m_lists[static_cast<size_t>(tab)].refresh();
 }
 
 void MyOrderViewController::loadMoreOfTab(long tab)
 {
-    m_pageIndex[static_cast<size_t>(tab)] += 1;
-    queryOrdersWithStatus(tab);
-}
-
-void MyOrderViewController::queryOrdersWithStatus(long tab)
-{
-    const size_t index = static_cast<size_t>(tab);
-    const long page = m_pageIndex[index];
-    const long serial = ++m_requestSerial[index];
-    auto weak = weakSelf(this);
-    // Only the latest request of a tab, and only while that tab shows, is answered; an earlier page or
-    // another tab's answer would land in the wrong list or under the wrong counter.
-    auto current = [tab, serial](const std::shared_ptr<MyOrderViewController>& self) {
-        return self && self->m_requestSerial[static_cast<size_t>(tab)] == serial && self->m_currentIndex == tab;
-    };
-    InsuranceOrderCore::queryInsuranceOrderWithType(
-        static_cast<int>(tab), static_cast<int>(page),
-        [weak, tab, page, current](const std::optional<std::vector<InsuranceOrderModel>>& orders) {
-            auto self = weak.lock();
-            if (current(self))
-                self->takePage(tab, page, orders);
-            else if (self)
-                self->endRefreshing(tab);
-        },
-        [weak, tab, page, current](long code, const std::string& message) {
-            auto self = weak.lock();
-            if (current(self))
-                self->takeFailure(tab, page, code, message);
-            else if (self)
-                self->endRefreshing(tab);
-        });
+    if (!m_lists[static_cast<size_t>(tab)].loadMore())
+        endRefreshing(tab);
 }
 
 void MyOrderViewController::endRefreshing(long tab)
@@ -287,48 +274,38 @@ void MyOrderViewController::endRefreshing(long tab)
         footer->endRefreshing();
 }
 
-void MyOrderViewController::takePage(long tab, long page, const std::optional<std::vector<InsuranceOrderModel>>& orders)
+void MyOrderViewController::takeAnswer(long tab, const PagedList<InsuranceOrderModel>::Answer& answer)
 {
-    if (!orders) {
-        promptMessage("服务器异常");
-        if (page > 1)
-            m_pageIndex[static_cast<size_t>(tab)] = page - 1;
+    // Another tab's answer would land under the list shown.
+    if (tab != m_currentIndex) {
         endRefreshing(tab);
         return;
     }
-    auto& list = m_dataSourceDict[tab];
-    if (page == 1)
-        list = *orders;
-    else
-        list.insert(list.end(), orders->begin(), orders->end());
-    m_noOrderView->setHidden(!list.empty());
+    if (answer.error)
+        return takeFailure(tab, answer.page, *answer.error);
+    const auto& list = m_lists[static_cast<size_t>(tab)];
+    m_noOrderView->setHidden(!list.items().empty());
     tableViewForPayStatus(tab)->reloadData();
     endRefreshing(tab);
     auto footer = ScrollViewRefresh::footer(tableViewForPayStatus(tab));
-    if (page == 1 && footer)
+    if (!footer)
+        return;
+    if (list.noMoreData())
+        footer->endRefreshingWithNoMoreData();
+    else
         footer->resetNoMoreData();
-    if (page > 1 && orders->empty()) {
-        // Nothing past the last page: keep the counter on it.
-        m_pageIndex[static_cast<size_t>(tab)] = page - 1;
-        if (footer)
-            footer->endRefreshingWithNoMoreData();
-    }
 }
 
-void MyOrderViewController::takeFailure(long tab, long page, long code, const std::string& message)
+void MyOrderViewController::takeFailure(long tab, long page, const NSError& error)
 {
-    promptMessage(message);
+    promptMessage(error.localizedDescription);
     endRefreshing(tab);
-    if (page > 1) {
-        // A further page that failed (or that does not exist) keeps the rows already shown.
-        m_pageIndex[static_cast<size_t>(tab)] = page - 1;
-        if (auto footer = ScrollViewRefresh::footer(tableViewForPayStatus(tab)); footer && code != kNoRowsCode)
-            footer->endRefreshingWithNoMoreData();
+    // A further page that failed keeps the rows shown; the next load-more asks it again.
+    if (page > 1 || error.domain == kUnreadableOrdersDomain)
         return;
-    }
-    if (code == kNoRowsCode)
+    if (error.domain == ServiceError::kServerDomain && error.code == kNoRowsCode)
         return;
-    m_dataSourceDict[tab].clear();
+    m_lists[static_cast<size_t>(tab)].clear();
     tableViewForPayStatus(tab)->reloadData();
     m_noOrderView->setHidden(false);
 }
@@ -343,6 +320,13 @@ void MyOrderViewController::didSelectViewAtIndex(long index)
 {
     m_currentIndex = index;
     cancel();
+    // The other tabs' answers still on their way are not taken.
+    for (long tab = 0; tab < 3; ++tab) {
+        if (tab != index) {
+            m_lists[static_cast<size_t>(tab)].cancel();
+            endRefreshing(tab);
+        }
+    }
     refreshTab(index);
 }
 
@@ -362,7 +346,7 @@ std::shared_ptr<UITableViewCell> MyOrderViewController::cellForRowAtIndexPath(UI
     auto cell = std::dynamic_pointer_cast<InsuranceOrderTableViewCell>(
         tableView->dequeueReusableCellWithIdentifier(identifier));
     if (!cell)
-        cell = InsuranceOrderTableViewCell::create(identifier, tab);
+        cell = InsuranceOrderTableViewCell::create(identifier, InsuranceOrderStatus::tabAtIndex(tab));
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
     cell->setIndexPath(indexPath);
     cell->setTableViewTag(tableView->tag());
@@ -384,17 +368,13 @@ CGFloat MyOrderViewController::heightForRowAtIndexPath(UITableView* tableView, c
     const double withBar = card + InsuranceOrderCellOperateView::kHeight;
     if (m_isEdit && tableView->tag() - 1 == m_currentIndex)
         return card;
-    if (tableView->tag() == 3)
-        return withBar;
     const auto* order = orderAt(tableView->tag(), indexPath);
     if (!order)
         return withBar;
-    const std::string status = order->status.value_or("");
-    if (status == "6" || status == "1")
-        return card;
-    if (order->producttypename.value_or("") == "个险" && oneOf(status, {"6", "3", "7", "1", "5", "2"}))
-        return card;
-    return withBar;
+    return InsuranceOrderStatus::rowShowsActions(orderListTabOfTable(*tableView), order->isIndividualProduct(),
+                                                 order->state())
+               ? withBar
+               : card;
 }
 
 void MyOrderViewController::didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath)
@@ -402,21 +382,21 @@ void MyOrderViewController::didSelectRowAtIndexPath(UITableView* tableView, cons
     const auto* order = orderAt(tableView->tag(), indexPath);
     if (!order)
         return;
-    const std::string status = order->status.value_or("");
-    if (status == "1" || status == "6") {
+    const auto state = order->state();
+    if (InsuranceOrderStatus::isBeingIssued(state)) {
         promptMessage("请稍后");
         return;
     }
     const long orderType = kDetailTypes[tableView->tag() - 1];
     withOrderDetail(
         order->policyNo.value_or(""), "获取订单详细信息出错了",
-        [weak = weakSelf(this), orderType, status](const nlohmann::json& record, const InsuranceOrderDetailModel&) {
+        [weak = weakSelf(this), orderType, state](const nlohmann::json& record, const InsuranceOrderDetailModel&) {
             auto self = weak.lock();
             if (!self)
                 return;
             const bool individual =
                 record.contains("producttypeid") && ModelMapping::textOf(record["producttypeid"]) == "2";
-            if (individual && oneOf(status, {"2", "3", "4", "5", "6", "7"})) {
+            if (individual && InsuranceOrderStatus::opensPersonDetail(state)) {
                 auto detail = OrderInsuredViewController::create();
                 detail->setStatus(orderType);
                 detail->guaranteeOrderInfoDictionary(record);
@@ -442,18 +422,13 @@ void MyOrderViewController::withOrderDetail(
             if (!self)
                 return;
             self->hideLoading();
-            if (!model || !record || record->is_null()) {
+            if (!model || !record || record->is_null() || !InsuranceOrderDetailModel::amountsAreMoney(*record)) {
                 self->promptMessage(unmappedText);
                 return;
             }
             use(*record, *model);
         },
-        [weak](long, const std::string& message) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->promptMessage(message);
-            }
-        });
+        failureAnswer());
 }
 
 void MyOrderViewController::openOrderForm(long orderType, const nlohmann::json& record, bool orderCenter,
@@ -497,7 +472,7 @@ void MyOrderViewController::insuranceOrderTableViewCellPayOrderAtIndexpath(Insur
             model->insuranceType = detail.producttypename.value_or("");
             model->insuranceName = detail.productName.value_or("");
             model->insuranceCount = std::to_string(detail.users.size());
-            model->insuranceAmountPrice = money(std::strtod(detail.price.value_or("0").c_str(), nullptr));
+            model->insuranceAmountPrice = InsuranceOrderDetailModel::amountText(detail.price);
             model->orderNum = detail.policyNo.value_or(policyNo);
             model->num = record.contains("count") ? ModelMapping::textOf(record["count"]).value_or("") : std::string();
             model->isFromOrder = false;
@@ -566,7 +541,7 @@ void MyOrderViewController::clickedButtonAtIndex(UIAlertView*, long buttonIndex)
     if (buttonIndex != 1 || !m_surrender)
         return;
     showLoading();
-    const std::string type = m_surrender->producttypename.value_or("") == "团险" ? "0" : "1";
+    const std::string type = m_surrender->isGroupProduct() ? "0" : "1";
     auto weak = weakSelf(this);
     InsuranceOrderCore::returnOrder(
         m_surrender->policyNo.value_or(""), type,
@@ -577,22 +552,16 @@ void MyOrderViewController::clickedButtonAtIndex(UIAlertView*, long buttonIndex)
             self->hideLoading();
             self->promptMessage("成功退保");
             self->m_titleScrollView->setSelecteIndex(2);
-            self->queryOrdersWithStatus(2);
+            self->refreshTab(2);
         },
-        [weak](long, const std::string& message) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->promptMessage(message);
-            }
-        });
+        failureAnswer());
 }
 
 // --- Edit mode
 
 bool MyOrderViewController::mayApplyBulkAction(const InsuranceOrderModel& order) const
 {
-    // The unpaid tab pays and deletes orders awaiting payment; the other tabs only delete.
-    return m_currentIndex != 0 || order.status.value_or("") == "0";
+    return InsuranceOrderStatus::mayApplyBulkAction(InsuranceOrderStatus::tabAtIndex(m_currentIndex), order.state());
 }
 
 void MyOrderViewController::manage()
@@ -644,10 +613,10 @@ std::vector<const InsuranceOrderModel*> MyOrderViewController::selectedOrders() 
 
 void MyOrderViewController::calculateTotalPrice()
 {
-    double total = 0;
+    Money total;
     for (const auto* order : selectedOrders())
-        total += priceOf(*order);
-    m_priceLab->setText("￥" + money(total));
+        total += order->amount;
+    m_priceLab->setText("￥" + total.text());
 }
 
 void MyOrderViewController::payAll()
@@ -657,13 +626,13 @@ void MyOrderViewController::payAll()
         promptMessage("请选择要支付的订单");
         return;
     }
-    double total = 0;
+    Money total;
     std::vector<InsuranceOrderModel> orders;
     for (const auto* order : selected) {
-        total += priceOf(*order);
+        total += order->amount;
         orders.push_back(*order);
     }
-    auto pay = PayForInsuranceOrderViewController::create(std::move(orders), money(total));
+    auto pay = PayForInsuranceOrderViewController::create(std::move(orders), total);
     if (auto navigation = navigationController())
         navigation->pushViewController(pay, true);
 }

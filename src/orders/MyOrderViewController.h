@@ -8,6 +8,7 @@
 #include "orders/InsuranceOrderModel.h"
 #include "orders/InsuranceOrderTableViewCellDelegate.h"
 #include "ui/BaseViewController.h"
+#include "ui/PagedList.h"
 #include "ui/ScreenRoutes.h"
 #include "ui/ScrollViewWithTitle.h"
 
@@ -30,8 +31,8 @@ class UITableView;
 // "保险订单": the signed-in user's insurance orders in three tabs (unpaid, paid, surrendered), each a
 // paged list with pull-to-refresh and load-more. A card opens the order's detail, pays, changes,
 // shows the electronic policy, surrenders or buys again; edit mode selects orders of the tab shown
-// to pay them together or delete them. Each tab keeps its own page counter, and only the latest
-// answer for the tab shown is taken.
+// to pay them together or delete them. Each tab is its own paged list; only the latest answer for
+// the tab shown is taken.
 class MyOrderViewController : public BaseViewController,
                               public UITableViewDataSource,
                               public UITableViewDelegate,
@@ -49,13 +50,13 @@ public:
     void setIsPaid(bool paid) { isPaid = paid; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
+    NavigationBarStyle navigationBarStyle() const override;
     void viewDidAppear(bool animated) override;
 
     // The tab shown: 0 unpaid, 1 paid, 2 surrendered.
     long shownTab() const { return m_currentIndex; }
     bool isEdit() const { return m_isEdit; }
-    long pageIndexOfTab(long tab) const { return m_pageIndex[static_cast<size_t>(tab)]; }
+    long pageIndexOfTab(long tab) const { return m_lists[static_cast<size_t>(tab)].currentPage(); }
     // The orders of a tab (none before its first answer).
     const std::vector<InsuranceOrderModel>* ordersOfTab(long tab) const;
     std::shared_ptr<UITableView> tableViewForPayStatus(long tab) const;
@@ -107,13 +108,11 @@ private:
     void setupUI();
     void setupBottomBar();
     std::shared_ptr<UITableView> tableViewWithFrame(CGRect frame, long tag);
-    void queryOrdersWithStatus(long tab);
-    void takePage(long tab, long page, const std::optional<std::vector<InsuranceOrderModel>>& orders);
-    void takeFailure(long tab, long page, long code, const std::string& message);
+    void takeAnswer(long tab, const PagedList<InsuranceOrderModel>::Answer& answer);
+    void takeFailure(long tab, long page, const NSError& error);
     void endRefreshing(long tab);
     std::vector<InsuranceOrderModel>* dataSourceForTableViewTag(long tag);
     InsuranceOrderModel* orderAt(long tag, const NSIndexPath& indexPath);
-    // Whether the edit bar's actions may apply to the order in the tab shown.
     bool mayApplyBulkAction(const InsuranceOrderModel& order) const;
     std::vector<const InsuranceOrderModel*> selectedOrders() const;
     void calculateTotalPrice();
@@ -128,9 +127,7 @@ private:
     bool m_isEdit = false;
     bool m_isSelectAll = false;
     long m_currentIndex = 0;
-    std::array<long, 3> m_pageIndex{1, 1, 1};
-    std::array<long, 3> m_requestSerial{0, 0, 0};
-    std::map<long, std::vector<InsuranceOrderModel>> m_dataSourceDict;
+    std::array<PagedList<InsuranceOrderModel>, 3> m_lists;
     std::optional<InsuranceOrderModel> m_surrender;
 
     std::array<std::shared_ptr<UITableView>, 3> m_tables;

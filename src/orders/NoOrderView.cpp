@@ -5,6 +5,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::x;
 using DesignSpace::y;
@@ -16,14 +17,14 @@ std::shared_ptr<NoOrderView> NoOrderView::create(CGRect frame)
 
 NoOrderView::NoOrderView(CGRect frame) : UIView(frame)
 {
-    setBackgroundColor(DesignSpace::RGB(238, 238, 238));
+    setBackgroundColor(Palette::separatorGrey());
     m_iconView = UIImageView::create(CGRectZero);
     m_iconView->setImage(UIImage::imageNamed("userCenter_noOrder"));
     addSubview(m_iconView);
     m_noticeTitle = UILabel::create(CGRectZero);
     m_noticeTitle->setText("您还没有相关的订单");
     m_noticeTitle->setFont(UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(15)));
-    m_noticeTitle->setTextColor(DesignSpace::RGB(63, 63, 63));
+    m_noticeTitle->setTextColor(Palette::textMain());
     m_noticeTitle->setTextAlignment(NSTextAlignment::Center);
     addSubview(m_noticeTitle);
 }

@@ -7,11 +7,12 @@
 #include "UIImage.h"
 #include "UILabel.h"
 #include "WeakSelf.h"
+#include "orders/InsuranceOrderDetailModel.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 #include "ui/TwoToneText.h"
-#include "ui/UILabelCustom.h"
+#include "ui/ViewFactory.h"
 
-using DesignSpace::RGB;
 using DesignSpace::x;
 
 std::shared_ptr<OrderInsuranCell> OrderInsuranCell::create()
@@ -41,25 +42,26 @@ void OrderInsuranCell::setupUI()
 
     double top = 17;
     for (auto* label : {&m_nameLab, &m_orderLab, &m_priceLabe}) {
-        *label = UILabelCustom::createLabelWithFrame(CGRectMake(x(37), top, x(300), 17), RGB(63, 63, 63), 14);
+        *label =
+            ViewFactory::label(CGRectMake(x(37), top, x(300), 17), ViewFactory::bodyLabel(Palette::textMain(), 14));
         (*label)->setNumberOfLines(1);
         contentView()->addSubview(*label);
         top = CGRectGetMaxY((*label)->frame()) + 12;
     }
 
     auto line = UIView::create(CGRectMake(x(13), 93, x(350), 1));
-    line->setBackgroundColor(RGB(238, 238, 238));
+    line->setBackgroundColor(Palette::separatorGrey());
     contentView()->addSubview(line);
 
     auto check = UIButton::create(CGRectMake(x(185), 100, x(84), 35));
     check->setBackgroundColor(UIColor::whiteColor());
     check->setTitle("查看保单", UIControlStateNormal);
-    check->setTitleColor(RGB(63, 63, 63), UIControlStateNormal);
+    check->setTitleColor(Palette::textMain(), UIControlStateNormal);
     check->layer()->setBorderWidth(1);
-    check->layer()->setBorderColor(RGB(201, 201, 201));
+    check->layer()->setBorderColor(Palette::borderGrey());
     check->addTarget(weakAction(this, &OrderInsuranCell::checkClicked), UIControlEventTouchUpInside);
     auto surrender = UIButton::create(CGRectMake(x(185) + x(84) + x(9), 100, x(84), 35));
-    surrender->setBackgroundColor(DesignSpace::themeBlue());
+    surrender->setBackgroundColor(Palette::themeBlue());
     surrender->setTitle("退保", UIControlStateNormal);
     surrender->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     surrender->addTarget(weakAction(this, &OrderInsuranCell::surrenderClicked), UIControlEventTouchUpInside);
@@ -76,8 +78,9 @@ void OrderInsuranCell::setModel(const InsuredModel& model)
     m_chooseBtn->setSelected(model.isShow);
     m_nameLab->setText("被保险人姓名：" + model.name.value_or(""));
     m_orderLab->setText("保单号：" + model.epolicyno.value_or(""));
-    m_priceLabe->setAttributedText(
-        TwoToneText::make("订单金额：", RGB(63, 63, 63), model.price.value_or("") + "元", RGB(254, 111, 95)));
+    m_priceLabe->setAttributedText(TwoToneText::make("订单金额：", Palette::textMain(),
+                                                     InsuranceOrderDetailModel::amountText(model.price) + "元",
+                                                     Palette::priceRed()));
 }
 
 void OrderInsuranCell::chooseClicked()

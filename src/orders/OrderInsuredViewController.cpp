@@ -14,16 +14,17 @@
 #include "catalogue/InsuranceDetailProductCostModel.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "common/ModelMapping.h"
+#include "common/Money.h"
 #include "common/NXCommon.h"
 #include "orders/FailureOrdersCell.h"
 #include "orders/InsuranceOrderCore.h"
+#include "orders/InsuranceOrderStatus.h"
 #include "orders/OrderInsuranCell.h"
 #include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
-#include <cstdlib>
-
-using DesignSpace::RGB;
 
 namespace {
 
@@ -34,15 +35,14 @@ std::string recordText(const nlohmann::json& record, const char* key)
     return record.contains(key) ? ModelMapping::textOf(record[key]).value_or("") : std::string();
 }
 
-std::string stateOf(const InsuredModel& person)
+std::optional<InsuranceOrderState> stateOf(const InsuredModel& person)
 {
-    return person.policystatus.value_or("");
+    return person.policystatus ? InsuranceOrderStatus::fromServerText(*person.policystatus) : std::nullopt;
 }
 
-// Only a policy that is issued and not yet in force may be surrendered.
 bool surrenderable(const InsuredModel& person)
 {
-    return stateOf(person) == "2";
+    return InsuranceOrderStatus::personMaySurrender(stateOf(person));
 }
 
 } // namespace
@@ -93,13 +93,13 @@ void OrderInsuredViewController::layoutAllSubviews()
     m_insuranceInfoView = InsuranceInfoView::create(CGRectMake(0, 0, W, 120));
     m_insuranceInfoView->setBackgroundColor(UIColor::whiteColor());
     m_insuranceInfoView->setDetailModel(m_insuranceModel);
-    // A record without a price shows a total of 0.
-    const double price =
-        m_dataDic.contains("price") ? std::strtod(recordText(m_dataDic, "price").c_str(), nullptr) : 0.0;
-    m_insuranceInfoView->showOrderSetPrice(price, static_cast<long>(m_insuredArray.size()));
+    // A record without a price shows a total of 0; the list opens no record whose amount is no money.
+    const auto price = Money::parse(recordText(m_dataDic, "price"));
+    m_insuranceInfoView->showOrderSetPrice(price && !price->isNegative() ? *price : Money(),
+                                           static_cast<long>(m_insuredArray.size()));
 
-    m_tableView = UITableView::create(CGRectMake(0, 0, W, H - 64), UITableViewStyle::Plain);
-    m_tableView->setBackgroundColor(RGB(238, 238, 238));
+    m_tableView = UITableView::create(CGRectMake(0, 0, W, H - Metrics::kTopBarsHeight), UITableViewStyle::Plain);
+    m_tableView->setBackgroundColor(Palette::separatorGrey());
     m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     m_tableView->setTableHeaderView(m_insuranceInfoView);
     m_tableView->setContentInset(UIEdgeInsetsMake(10, 0, 50, 0));
@@ -113,8 +113,8 @@ void OrderInsuredViewController::layoutAllSubviews()
 void OrderInsuredViewController::layoutBottomBar()
 {
     const double W = DesignSpace::screenWidth();
-    auto bar =
-        UIView::create(CGRectMake(0, DesignSpace::screenHeight() - 64 - kInsuredBarHeight, W, kInsuredBarHeight));
+    auto bar = UIView::create(
+        CGRectMake(0, DesignSpace::screenHeight() - Metrics::kTopBarsHeight - kInsuredBarHeight, W, kInsuredBarHeight));
     bar->setBackgroundColor(UIColor::whiteColor());
     m_seletedAllBtn = UIButton::create(CGRectMake(13, (kInsuredBarHeight - 15) / 2, 52, 15));
     m_seletedAllBtn->addTarget(weakAction(this, &OrderInsuredViewController::selectedBtnDidClick),
@@ -126,12 +126,12 @@ void OrderInsuredViewController::layoutBottomBar()
     bar->addSubview(m_imageView);
     auto caption = UILabel::create(CGRectMake(34, (kInsuredBarHeight - 17) / 2, 100, 17));
     caption->setText("全选");
-    caption->setTextColor(RGB(63, 63, 63));
+    caption->setTextColor(Palette::textMain());
     caption->setFont(UIFont::systemFontOfSize(15));
     caption->setUserInteractionEnabled(false);
     bar->addSubview(caption);
     m_deleteBtn = UIButton::create(CGRectMake(W - 110, 0, 110, kInsuredBarHeight));
-    m_deleteBtn->setBackgroundColor(DesignSpace::themeBlue());
+    m_deleteBtn->setBackgroundColor(Palette::themeBlue());
     m_deleteBtn->setTitle("退保", UIControlStateNormal);
     m_deleteBtn->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_deleteBtn->titleLabel()->setFont(UIFont::systemFontOfSize(15));
@@ -157,8 +157,7 @@ std::shared_ptr<UITableViewCell> OrderInsuredViewController::cellForRowAtIndexPa
                                                                                    const NSIndexPath& indexPath)
 {
     const auto& person = m_insuredArray[static_cast<size_t>(indexPath.section())];
-    const std::string state = stateOf(person);
-    if (state != "2" && state != "3" && state != "5") {
+    if (!InsuranceOrderStatus::personShowsPolicy(stateOf(person))) {
         auto cell = std::dynamic_pointer_cast<FailureOrdersCell>(
             tableView->dequeueReusableCellWithIdentifier(FailureOrdersCell::kIdentifier));
         if (!cell)
@@ -204,7 +203,7 @@ CGFloat OrderInsuredViewController::heightForHeaderInSection(UITableView*, long)
 std::shared_ptr<UIView> OrderInsuredViewController::viewForHeaderInSection(UITableView*, long)
 {
     auto gap = UIView::create(CGRectMake(0, 0, DesignSpace::screenWidth(), 10));
-    gap->setBackgroundColor(RGB(238, 238, 238));
+    gap->setBackgroundColor(Palette::separatorGrey());
     return gap;
 }
 
@@ -273,12 +272,8 @@ void OrderInsuredViewController::clickedButtonAtIndex(UIAlertView* alertView, lo
                 persons.push_back(person);
     }
     for (const auto& person : persons) {
-        if (stateOf(person) == "3") {
-            promptMessage("已生效不能退保");
-            return;
-        }
-        if (stateOf(person) == "5") {
-            promptMessage("已终保不能退保");
+        if (auto refusal = InsuranceOrderStatus::surrenderRefusal(stateOf(person))) {
+            promptMessage(*refusal);
             return;
         }
         numbers.push_back(person.epolicyno.value_or(""));
@@ -314,12 +309,7 @@ void OrderInsuredViewController::sendSurrender(const std::string& numbersJSON, c
             if (auto navigation = self->navigationController())
                 navigation->popViewControllerAnimated(true);
         },
-        [weak](long, const std::string& message) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->promptMessage(message);
-            }
-        });
+        failureAnswer());
 }
 
 void OrderInsuredViewController::checkElectronicInsurancePolicy(const InsuredModel& person)

@@ -7,8 +7,7 @@
 #include "UILabel.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
-
-using DesignSpace::RGB;
+#include "ui/Palette.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ constexpr double kChannelRowHeight = 60;
 std::shared_ptr<UIView> separator(double top)
 {
     auto line = UIView::create(CGRectMake(10, top, DesignSpace::screenWidth() - 20, 1));
-    line->setBackgroundColor(RGB(238, 238, 238, 0.7));
+    line->setBackgroundColor(Palette::separatorGrey().colorWithAlphaComponent(0.7));
     return line;
 }
 
@@ -27,7 +26,7 @@ std::shared_ptr<UILabel> label(const char* text, CGRect frame)
     auto label = UILabel::create(frame);
     label->setText(text);
     label->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(14)));
-    label->setTextColor(RGB(63, 63, 63));
+    label->setTextColor(Palette::textMain());
     return label;
 }
 

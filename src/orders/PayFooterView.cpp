@@ -8,10 +8,9 @@
 #include "WeakSelf.h"
 #include "common/AppKitSettings.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <cctype>
-
-using DesignSpace::RGB;
 
 namespace {
 
@@ -21,7 +20,7 @@ constexpr double kLineHeight = 44;
 std::shared_ptr<UIView> footerSeparator(double top)
 {
     auto line = UIView::create(CGRectMake(10, top, DesignSpace::screenWidth() - 20, 1));
-    line->setBackgroundColor(RGB(238, 238, 238, 0.7));
+    line->setBackgroundColor(Palette::separatorGrey().colorWithAlphaComponent(0.7));
     return line;
 }
 
@@ -30,7 +29,7 @@ std::shared_ptr<UILabel> greyLabel(const std::string& text, CGRect frame)
     auto label = UILabel::create(frame);
     label->setText(text);
     label->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(14)));
-    label->setTextColor(RGB(119, 119, 119));
+    label->setTextColor(Palette::textSecondary());
     return label;
 }
 

@@ -15,17 +15,16 @@
 #include "orders/PayFooterView.h"
 #include "orders/payment/PayManager.h"
 #include "ui/DesignSpace.h"
-#include "ui/ThemeNavigationBar.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 
-using DesignSpace::RGB;
-
 namespace {
 
-constexpr double kPayBarHeight = 64;
+constexpr double kPayBarHeight = Metrics::kTopBarsHeight;
 constexpr double kChannelHeight = 153;
 
 } // namespace
@@ -39,11 +38,11 @@ PayForInsuranceOrderViewController::create(std::shared_ptr<PaymentDetailModel> d
 }
 
 std::shared_ptr<PayForInsuranceOrderViewController>
-PayForInsuranceOrderViewController::create(std::vector<InsuranceOrderModel> orders, std::string price)
+PayForInsuranceOrderViewController::create(std::vector<InsuranceOrderModel> orders, Money total)
 {
     auto screen = std::make_shared<PayForInsuranceOrderViewController>();
     screen->orderArr = std::move(orders);
-    screen->priceStr = std::move(price);
+    screen->totalAmount = total;
     return screen;
 }
 
@@ -58,7 +57,12 @@ void PayForInsuranceOrderViewController::setNavigation()
 {
     setTitle("支付详情");
     addBackButton();
-    ThemeNavigationBar::apply(*this, UIFont::systemFontOfSize(19));
+    applyNavigationBarStyle();
+}
+
+NavigationBarStyle PayForInsuranceOrderViewController::navigationBarStyle() const
+{
+    return NavigationBarStyle::theme(UIFont::systemFontOfSize(19));
 }
 
 void PayForInsuranceOrderViewController::buildViews()
@@ -67,7 +71,7 @@ void PayForInsuranceOrderViewController::buildViews()
     const double H = DesignSpace::screenHeight();
     m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - kPayBarHeight));
     m_scrollView->setContentSize(CGSizeMake(W, 600));
-    m_scrollView->setBackgroundColor(RGB(238, 238, 238));
+    m_scrollView->setBackgroundColor(Palette::separatorGrey());
     view()->addSubview(m_scrollView);
 
     double bottom = 0;
@@ -77,12 +81,12 @@ void PayForInsuranceOrderViewController::buildViews()
         auto caption = UILabel::create(CGRectMake(10, 0, W / 2, 30));
         caption->setText("订单总金额");
         caption->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(15)));
-        caption->setTextColor(RGB(119, 119, 119));
+        caption->setTextColor(Palette::textSecondary());
         bar->addSubview(caption);
         m_priceLab = UILabel::create(CGRectMake(W / 2, 0, W / 2 - 10, 30));
-        m_priceLab->setText(priceStr + "元");
+        m_priceLab->setText(totalAmount.text() + "元");
         m_priceLab->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(15)));
-        m_priceLab->setTextColor(RGB(254, 111, 95));
+        m_priceLab->setTextColor(Palette::priceRed());
         m_priceLab->setTextAlignment(NSTextAlignment::Right);
         bar->addSubview(m_priceLab);
         m_scrollView->addSubview(bar);
@@ -143,7 +147,7 @@ void PayForInsuranceOrderViewController::payChannelView(PayChannelView* view, lo
     if (severalOrders()) {
         numbers = selectedPolicyNumbers();
         orderId = nlohmann::json(numbers).dump(2);
-        price = priceStr;
+        price = totalAmount.text();
         type = "1";
     } else {
         if (!detailModel)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Money.h"
 #include "orderform/PaymentDetailModel.h"
 #include "orders/InsuranceOrderModel.h"
 #include "orders/PayChannelView.h"
@@ -23,14 +24,15 @@ public:
     static std::shared_ptr<PayForInsuranceOrderViewController> create(std::shared_ptr<PaymentDetailModel> detail);
     // Several orders chosen in the order list, with their total.
     static std::shared_ptr<PayForInsuranceOrderViewController> create(std::vector<InsuranceOrderModel> orders,
-                                                                      std::string price);
+                                                                      Money total);
     // Set before the screen is shown. Several-orders mode when orderArr is not empty.
     std::shared_ptr<PaymentDetailModel> detailModel;
     std::vector<InsuranceOrderModel> orderArr;
-    std::string priceStr;
+    Money totalAmount; // of the several orders, sent as its two-place text
 
     void viewDidLoad() override;
     void payChannelView(PayChannelView* view, long channel) override;
+    NavigationBarStyle navigationBarStyle() const override;
     const char* typeName() const override { return "PayForInsuranceOrderViewController"; }
 
     const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }

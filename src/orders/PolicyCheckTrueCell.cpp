@@ -3,6 +3,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 PolicyCheckTrueCell::PolicyCheckTrueCell(UITableViewCellStyle style, std::string reuseIdentifier)
     : UITableViewCell(style, std::move(reuseIdentifier))
@@ -15,6 +16,6 @@ PolicyCheckTrueCell::PolicyCheckTrueCell(UITableViewCellStyle style, std::string
     contentView()->addSubview(m_titleLab);
     m_detailLab = UILabel::create(CGRectMake(x(135), 0, x(225), height));
     m_detailLab->setFont(UIFont::systemFontOfSize(14));
-    m_detailLab->setTextColor(DesignSpace::RGB(63, 63, 63));
+    m_detailLab->setTextColor(Palette::textMain());
     contentView()->addSubview(m_detailLab);
 }

@@ -21,7 +21,8 @@
 #include "orders/InsuranceOrderCore.h"
 #include "orders/PolicyCheckTrueCell.h"
 #include "ui/DesignSpace.h"
-#include "ui/ThemeNavigationBar.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
 
 namespace {
 
@@ -151,10 +152,9 @@ void SweepGuaranteeViewController::setupCamera()
     m_cameraReady = true;
 }
 
-void SweepGuaranteeViewController::viewWillAppear(bool animated)
+NavigationBarStyle SweepGuaranteeViewController::navigationBarStyle() const
 {
-    BaseViewController::viewWillAppear(animated);
-    ThemeNavigationBar::apply(*this);
+    return NavigationBarStyle::theme();
 }
 
 void SweepGuaranteeViewController::viewWillDisappear(bool animated)
@@ -195,8 +195,9 @@ void SweepGuaranteeViewController::policyCheckTrueContent(const std::string& con
     view()->addSubview(m_tableview);
 
     const double height = DesignSpace::y(40);
-    auto confirm = UIButton::create(CGRectMake(0, bounds.size.height - 64 - height, bounds.size.width, height));
-    confirm->setBackgroundColor(DesignSpace::themeBlue());
+    auto confirm = UIButton::create(
+        CGRectMake(0, bounds.size.height - Metrics::kTopBarsHeight - height, bounds.size.width, height));
+    confirm->setBackgroundColor(Palette::themeBlue());
     confirm->setTitle("确认", UIControlStateNormal);
     confirm->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     confirm->addTarget(weakAction(this, &SweepGuaranteeViewController::confirm), UIControlEventTouchUpInside);
@@ -219,12 +220,7 @@ void SweepGuaranteeViewController::policyCheckTrueContent(const std::string& con
                                                                 : std::string()};
             self->m_tableview->reloadData();
         },
-        [weak](long, const std::string& message) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->promptMessage(message);
-            }
-        });
+        failureAnswer());
 }
 
 void SweepGuaranteeViewController::confirm()

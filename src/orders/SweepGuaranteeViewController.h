@@ -33,7 +33,7 @@ public:
     ~SweepGuaranteeViewController() override;
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
+    NavigationBarStyle navigationBarStyle() const override;
     void viewWillDisappear(bool animated) override;
 
     // Shows the result list and sends the check of `content`.

@@ -70,17 +70,29 @@ void BaseViewController::viewWillAppear(bool animated)
     UIViewController::viewWillAppear(animated);
     if (m_gifPlayView)
         view()->bringSubviewToFront(m_gifPlayView.get());
+    applyNavigationBarStyle();
 }
 
 // --- Navigation bar
 
+void BaseViewController::applyNavigationBarStyle()
+{
+    navigationBarStyle().apply(*this);
+}
+
 void BaseViewController::addBackButton()
+{
+    if (auto item = backButtonItem())
+        navigationItem()->setLeftBarButtonItem(std::move(item));
+}
+
+std::shared_ptr<UIBarButtonItem> BaseViewController::backButtonItem()
 {
     auto button = UIButton::create(CGRectMake(0, 0, DesignSpace::x(47), 17));
     button->setImage(UIImage::imageNamed("air_back_book"), UIControlStateNormal);
     button->setImageEdgeInsets({0, -10, 0, 10});
     button->addTarget(weakAction(this, &BaseViewController::backButtonClicked), UIControlEventTouchUpInside);
-    navigationItem()->setLeftBarButtonItem(UIBarButtonItem::initWithCustomView(button));
+    return UIBarButtonItem::initWithCustomView(button);
 }
 
 void BaseViewController::backButtonClicked(UIButton* sender)
@@ -110,6 +122,10 @@ void BaseViewController::setBackBarButtonWithTitle(const std::string& title)
 
 void BaseViewController::showLoading()
 {
+    if (loaderKind() == LoaderKind::Text) {
+        showLoading("", view());
+        return;
+    }
     loadViewIfNeeded();
     m_gifPlayView->setHidden(false);
     if (m_frameTimer)
@@ -189,6 +205,16 @@ void BaseViewController::promptMessage(const std::string& text, const std::share
         if (self && host)
             UIViewControllerLoadingPrompt::showPromptView(*self, text, host);
     });
+}
+
+ServiceFailure BaseViewController::failureAnswer()
+{
+    return [weak = weakSelf(this)](const NSError& error) {
+        if (auto self = weak.lock()) {
+            self->hideLoading();
+            self->promptMessage(error.localizedDescription);
+        }
+    };
 }
 
 // --- Overlays

@@ -2,6 +2,8 @@
 
 #include "UIControl.h"
 #include "UIViewController.h"
+#include "net/ServiceFailure.h"
+#include "ui/NavigationBarStyle.h"
 
 #include <memory>
 #include <string>
@@ -24,7 +26,7 @@ class UIView;
 //       BaseViewController::viewDidLoad();
 //       addBackButton();
 //       showLoading();
-//       OrderCore::fetch(..., [weak = weakSelf(this)](...) { if (auto self = weak.lock()) self->hideLoading(); });
+//       OrderCore::fetch(..., weakAction(this, &OrderListViewController::ordersLoaded), failureAnswer());
 //   }
 class BaseViewController : public UIViewController {
 public:
@@ -39,8 +41,16 @@ public:
     UIStatusBarStyle preferredStatusBarStyle() const override { return UIStatusBarStyle::LightContent; }
 
     // Navigation bar.
-    // Left item: the "air_back_book" arrow calling backButtonClicked.
+    // The bar's look while this screen is on top, applied each time it is about to appear. The
+    // default leaves the bar as it is; screens declare theirs:
+    //   NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
+    virtual NavigationBarStyle navigationBarStyle() const { return NavigationBarStyle::unchanged(); }
+    // Applies navigationBarStyle() now (after a change of what it returns).
+    void applyNavigationBarStyle();
+    // Left item: backButtonItem() (nothing when it is empty).
     void addBackButton();
+    // The left item addBackButton sets: the "air_back_book" arrow calling backButtonClicked.
+    virtual std::shared_ptr<UIBarButtonItem> backButtonItem();
     // Pops this screen (animated); override to go elsewhere.
     virtual void backButtonClicked(UIButton* sender);
     // A bar item with a 24 x 40 button showing the named picture, calling `action` on touch-up inside.
@@ -48,7 +58,12 @@ public:
     // The back item that the next screen on the stack shows: a plain item with this title.
     void setBackBarButtonWithTitle(const std::string& title);
 
-    // The animated loader: acts at once. hideLoading also hides the text loader on the next turn.
+    // What showLoading() shows: the animated loader, at once (the default), or the text loader
+    // without text on the next turn.
+    enum class LoaderKind { Animated, Text };
+    virtual LoaderKind loaderKind() const { return LoaderKind::Animated; }
+    // The loader of loaderKind(). hideLoading stops the animated loader at once and hides the text
+    // loader on the next turn.
     void showLoading();
     void hideLoading();
     // The text loader, shown on the next turn of the main loop (callable from any queue).
@@ -58,6 +73,9 @@ public:
     // The two-second toast, shown on the next turn of the main loop (callable from any queue).
     void promptMessage(const std::string& text);
     void promptMessage(const std::string& text, const std::shared_ptr<UIView>& view);
+    // The standard answer to a failed request: hide the loader and toast the error's text. Holds
+    // the screen weakly, so a reply after the screen closed does nothing.
+    ServiceFailure failureAnswer();
 
     // The flight change-and-refund overlays over this screen's view.
     void showChangeBackSignView();

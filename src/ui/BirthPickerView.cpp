@@ -3,6 +3,7 @@
 #include "UIDatePicker.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 namespace {
 constexpr const char* kDateFormat = "yyyy-MM-dd";
@@ -21,7 +22,7 @@ void BirthPickerView::setupSubViews()
 {
     buildSheet();
     m_birthPicker = UIDatePicker::create(contentFrame());
-    m_birthPicker->setBackgroundColor(DesignSpace::RGB(244, 244, 244));
+    m_birthPicker->setBackgroundColor(Palette::pickerGrey());
     m_birthPicker->setDatePickerMode(UIDatePickerMode::Date);
     m_birthPicker->setLocale("zh_CN");
     bottomView()->addSubview(m_birthPicker);

@@ -3,6 +3,7 @@
 #include "UITapGestureRecognizer.h"
 #include "UITextView.h"
 #include "WeakSelf.h"
+#include "ui/Palette.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::shared_ptr<ChangeBackSignView> ChangeBackSignView::create(CGRect frame)
 
 ChangeBackSignView::ChangeBackSignView(CGRect frame) : UIView(frame)
 {
-    setBackgroundColor(UIColor::rgb(0, 62, 98));
+    setBackgroundColor(Palette::deepBlue());
     setAlpha(0.8);
     m_textView = UITextView::create(bounds());
     m_textView->setBackgroundColor(UIColor::clearColor());

@@ -5,6 +5,7 @@
 #include "UILabel.h"
 #include "UIPickerView.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
 
@@ -89,7 +90,7 @@ void CityPickerView::setupSubViews()
 {
     buildSheet();
     m_cityPicker = UIPickerView::create(contentFrame());
-    m_cityPicker->setBackgroundColor(DesignSpace::RGB(244, 244, 244));
+    m_cityPicker->setBackgroundColor(Palette::pickerGrey());
     auto self = std::static_pointer_cast<CityPickerView>(sharedView());
     m_cityPicker->setDataSource(self);
     m_cityPicker->setDelegate(self);

@@ -6,6 +6,7 @@
 #include "WeakSelf.h"
 #include "ui/CommonSheetTableViewCell.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 std::shared_ptr<CommonSheetView> CommonSheetView::create(CGRect frame, std::vector<std::string> sheetArrays,
                                                          std::string hightlight)
@@ -66,7 +67,7 @@ std::shared_ptr<UITableViewCell> CommonSheetView::cellForRowAtIndexPath(UITableV
     const auto row = static_cast<size_t>(indexPath.row());
     const std::string& text = row < m_sheetArrays.size() ? m_sheetArrays[row] : std::string();
     cell->contentLabel()->setText(text);
-    cell->contentLabel()->setTextColor(text == m_showContent ? DesignSpace::themeBlue() : DesignSpace::RGB(63, 63, 63));
+    cell->contentLabel()->setTextColor(text == m_showContent ? Palette::themeBlue() : Palette::textMain());
     cell->lineView()->setHidden(row + 1 == m_sheetArrays.size());
     return cell;
 }

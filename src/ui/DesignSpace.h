@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UIColor.h"
+#include "ui/Palette.h"
 
 // Sizes in the 375 x 667 design space turned into points on the main screen: n units across are
 // floor(W / 375 * n), n units down floor(H / 667 * n), the product rounded to single precision
@@ -23,10 +24,10 @@ inline UIColor RGB(int r, int g, int b, double alpha = 1.0)
 {
     return UIColor::rgb(r, g, b, alpha);
 }
-// The theme blue, RGB(50,169,225).
+// The theme blue (Palette::themeBlue, under its older name).
 inline UIColor themeBlue()
 {
-    return UIColor::rgb(50, 169, 225);
+    return Palette::themeBlue();
 }
 
 } // namespace DesignSpace

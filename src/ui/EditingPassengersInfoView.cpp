@@ -4,8 +4,8 @@
 #include "UILabel.h"
 #include "ui/DesignSpace.h"
 #include "ui/PYLTextField.h"
+#include "ui/Palette.h"
 
-using DesignSpace::RGB;
 using DesignSpace::x;
 using DesignSpace::y;
 
@@ -24,16 +24,16 @@ void EditingPassengersInfoView::setupUI()
 {
     const UIFont font = UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(14));
     m_title = UILabel::create();
-    m_title->setTextColor(RGB(63, 63, 63));
+    m_title->setTextColor(Palette::textMain());
     m_title->setFont(font);
     addSubview(m_title);
     m_textField = PYLTextField::create(CGRectZero);
-    m_textField->setTextColor(RGB(63, 63, 63));
+    m_textField->setTextColor(Palette::textMain());
     m_textField->setTextAlignment(NSTextAlignment::Right);
     m_textField->setFont(font);
     addSubview(m_textField);
     m_line = UIView::create();
-    m_line->setBackgroundColor(RGB(238, 238, 238));
+    m_line->setBackgroundColor(Palette::separatorGrey());
     addSubview(m_line);
     setNeedsLayout();
 }

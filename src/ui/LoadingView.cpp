@@ -4,6 +4,7 @@
 #include "UIActivityIndicatorView.h"
 #include "UIFont.h"
 #include "UILabel.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 
@@ -25,7 +26,7 @@ LoadingView::LoadingView(CGSize size) : UIView(CGRectMake(0, 0, size.width, size
     addSubview(m_activityIndicatorView);
     m_textLabel = UILabel::create();
     m_textLabel->setFont(UIFont::systemFontOfSize(15));
-    m_textLabel->setTextColor(UIColor::rgb(93, 93, 93));
+    m_textLabel->setTextColor(Palette::textLoader());
     m_textLabel->setNumberOfLines(0);
     m_textLabel->setLineBreakMode(NSLineBreakMode::ByWordWrapping);
     addSubview(m_textLabel);

@@ -3,8 +3,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "ui/DesignSpace.h"
-
-using DesignSpace::RGB;
+#include "ui/Palette.h"
 
 std::shared_ptr<PersonInfoShadeTableViewCell> PersonInfoShadeTableViewCell::create(const std::string& reuseIdentifier)
 {
@@ -17,18 +16,18 @@ PersonInfoShadeTableViewCell::PersonInfoShadeTableViewCell(const std::string& re
     setSelectionStyle(UITableViewCellSelectionStyle::None);
     m_chooseLabel = UILabel::create();
     m_chooseLabel->setTextAlignment(NSTextAlignment::Center);
-    m_chooseLabel->setTextColor(RGB(63, 63, 63));
+    m_chooseLabel->setTextColor(Palette::textMain());
     m_chooseLabel->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(15)));
     contentView()->addSubview(m_chooseLabel);
     m_lineView = UIView::create();
-    m_lineView->setBackgroundColor(RGB(238, 238, 238));
+    m_lineView->setBackgroundColor(Palette::separatorGrey());
     contentView()->addSubview(m_lineView);
 }
 
 void PersonInfoShadeTableViewCell::prepareForReuse()
 {
     UITableViewCell::prepareForReuse();
-    m_chooseLabel->setTextColor(RGB(63, 63, 63));
+    m_chooseLabel->setTextColor(Palette::textMain());
 }
 
 void PersonInfoShadeTableViewCell::layoutSubviews()

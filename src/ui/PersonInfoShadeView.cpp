@@ -8,6 +8,7 @@
 #include "UIWindow.h"
 #include "ui/DesignSpace.h"
 #include "ui/OverlayWindow.h"
+#include "ui/Palette.h"
 #include "ui/PersonInfoShadeTableViewCell.h"
 
 std::shared_ptr<PersonInfoShadeView>
@@ -102,7 +103,7 @@ void PersonInfoShadeView::didSelectRowAtIndexPath(UITableView*, const NSIndexPat
     m_answered = true;
     if (auto cell =
             std::dynamic_pointer_cast<PersonInfoShadeTableViewCell>(UITableView::cellForRowAtIndexPath(indexPath)))
-        cell->chooseLabel()->setTextColor(DesignSpace::themeBlue());
+        cell->chooseLabel()->setTextColor(Palette::themeBlue());
     std::weak_ptr<PersonInfoShadeView> weak = std::static_pointer_cast<PersonInfoShadeView>(sharedView());
     const long row = indexPath.row();
     dispatch_after(kAnswerDelay, dispatch_get_main_queue(), [weak, row] {

@@ -7,8 +7,8 @@
 #include "UITapGestureRecognizer.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
-using DesignSpace::RGB;
 using DesignSpace::x;
 using DesignSpace::y;
 
@@ -30,18 +30,18 @@ void PickPassengersInfoView::setupUI()
 {
     const UIFont font = UIFont::systemFontOfSize(DesignSpace::fontSize(14));
     m_title = UILabel::create();
-    m_title->setTextColor(RGB(63, 63, 63));
+    m_title->setTextColor(Palette::textMain());
     m_title->setFont(font);
     addSubview(m_title);
     m_contentLabel = UILabel::create();
-    m_contentLabel->setTextColor(DesignSpace::themeBlue());
+    m_contentLabel->setTextColor(Palette::themeBlue());
     m_contentLabel->setTextAlignment(NSTextAlignment::Right);
     m_contentLabel->setFont(font);
     addSubview(m_contentLabel);
     m_arrowImage = UIImageView::createWithImage(UIImage::imageNamed("userCenter_rightIcon"));
     addSubview(m_arrowImage);
     m_line = UIView::create();
-    m_line->setBackgroundColor(RGB(238, 238, 238));
+    m_line->setBackgroundColor(Palette::separatorGrey());
     addSubview(m_line);
     setNeedsLayout();
 }

@@ -5,6 +5,7 @@
 #include "UILabel.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::y;
 
@@ -26,7 +27,7 @@ void PickerSheetView::buildSheet()
     auto makeButton = [&](const std::string& title, double left) {
         auto button = UIButton::create(CGRectMake(left, 0, 60, y(36)));
         button->setTitle(title, UIControlStateNormal);
-        button->setTitleColor(DesignSpace::RGB(21, 156, 235), UIControlStateNormal);
+        button->setTitleColor(Palette::loginBlue(), UIControlStateNormal);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(17)));
         bar->addSubview(button);
         return button;

@@ -4,6 +4,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UIView.h"
+#include "ui/Palette.h"
 
 PlaceholderViewController::PlaceholderViewController(std::string screenTitle) : m_screenTitle(std::move(screenTitle))
 {
@@ -20,7 +21,7 @@ void PlaceholderViewController::viewDidLoad()
     heading->setText(m_screenTitle);
     heading->setTextAlignment(NSTextAlignment::Center);
     heading->setFont(UIFont::boldSystemFontOfSize(20));
-    heading->setTextColor(UIColor::rgb(63, 63, 63));
+    heading->setTextColor(Palette::textMain());
     heading->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleTopMargin |
                                  UIViewAutoresizingFlexibleBottomMargin);
     root->addSubview(heading);
@@ -28,7 +29,7 @@ void PlaceholderViewController::viewDidLoad()
     m_caption->setTextAlignment(NSTextAlignment::Center);
     m_caption->setNumberOfLines(0);
     m_caption->setFont(UIFont::systemFontOfSize(14));
-    m_caption->setTextColor(UIColor::rgb(119, 119, 119));
+    m_caption->setTextColor(Palette::textSecondary());
     m_caption->setAutoresizingMask(heading->autoresizingMask());
     root->addSubview(m_caption);
     refreshCaption();

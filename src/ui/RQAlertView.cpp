@@ -12,19 +12,19 @@
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
 #include "ui/OverlayWindow.h"
-#include "ui/UILabelCustom.h"
+#include "ui/Palette.h"
 #include "ui/UIViewQOR.h"
+#include "ui/ViewFactory.h"
 
 #include <cmath>
 
-using DesignSpace::RGB;
 using DesignSpace::x;
 using DesignSpace::y;
 
 namespace {
 
-const UIColor kCardColour = RGB(229, 230, 231);
-const UIColor kStatementColour = RGB(119, 119, 119);
+const UIColor kCardColour = Palette::cardGrey();
+const UIColor kStatementColour = Palette::textSecondary();
 
 CGSize screenSize()
 {
@@ -69,7 +69,7 @@ std::shared_ptr<UIButton> RQAlertView::createBtnWithTiltle(const std::string& ti
     button->setBackgroundColor(UIColor::whiteColor());
     button->titleLabel()->setFont(UIFont::systemFontOfSize(14));
     button->setTitle(title, UIControlStateNormal);
-    button->setTitleColor(RGB(59, 59, 59), UIControlStateNormal);
+    button->setTitleColor(Palette::textAlertButton(), UIControlStateNormal);
     button->setTag(tag);
     button->addTarget(weakAction(this, &RQAlertView::alertBtnClick), UIControlEventTouchUpInside);
     return button;
@@ -101,7 +101,7 @@ void RQAlertView::showAlertViewWithContent(const std::string& content, const std
         label->setBackgroundColor(UIColor::whiteColor());
         label->setNumberOfLines(0);
         label->setTextAlignment(NSTextAlignment::Center);
-        label->setTextColor(RGB(98, 98, 98));
+        label->setTextColor(Palette::textAlert());
         label->setFont(UIFont::systemFontOfSize(size));
         label->setText(text);
         card->addSubview(label);
@@ -150,8 +150,8 @@ void RQAlertView::showAlertHealthtoldClickBtn(SelectBlock selectBlock)
     };
     long tag = kTickTag;
     for (const auto& s : statements) {
-        auto label = UILabelCustom::createLabelWithFrame(CGRectMake(x(20), s.labelY, x(260), s.labelHeight),
-                                                         kStatementColour, 13);
+        auto label = ViewFactory::label(CGRectMake(x(20), s.labelY, x(260), s.labelHeight),
+                                        ViewFactory::bodyLabel(kStatementColour, 13));
         label->setText(s.text);
         // The frames leave room below each statement: let a statement whose lines are taller in
         // this font grow into it rather than be cut.
@@ -169,7 +169,7 @@ void RQAlertView::showAlertHealthtoldClickBtn(SelectBlock selectBlock)
 
     auto answer = [&](const std::string& title, double left, long answerTag) {
         auto button = UIButton::create(CGRectMake(left, y(225), x(117), x(30)));
-        button->setBackgroundColor(DesignSpace::themeBlue());
+        button->setBackgroundColor(Palette::themeBlue());
         button->layer()->setCornerRadius(5);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(15)));
         button->setTitle(title, UIControlStateNormal);
@@ -194,7 +194,7 @@ void RQAlertView::showBottomAlertViewWithTitles(const std::vector<std::string>& 
 
     const double n = static_cast<double>(titles.size());
     auto panel = UIView::create(CGRectMake(0, H - (47 * n + 47), W, 47 * n + 47));
-    panel->setBackgroundColor(RGB(202, 202, 202));
+    panel->setBackgroundColor(Palette::keypadGrey());
     for (size_t i = 0; i < titles.size(); ++i)
         panel->addSubview(createBtnWithTiltle(titles[i], kFirstAnswerTag + static_cast<long>(i),
                                               CGRectMake(0, 46 * static_cast<double>(i), W, 45)));
@@ -221,7 +221,7 @@ void RQAlertView::selectItemBtnClick(UIButton* sender)
     for (long tag = kTickTag; tag < kTickTag + 3; ++tag)
         if (auto tick = std::dynamic_pointer_cast<UIButton>(viewWithTag(tag)); tick && tick->isSelected())
             anyTicked = true;
-    m_healthBtn->setBackgroundColor(anyTicked ? kStatementColour : DesignSpace::themeBlue());
+    m_healthBtn->setBackgroundColor(anyTicked ? kStatementColour : Palette::themeBlue());
     m_healthBtn->setUserInteractionEnabled(!anyTicked);
 }
 

@@ -6,6 +6,7 @@
 #include "UILabel.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 
@@ -157,7 +158,7 @@ void ScrollTitleView::updateIndicatorViewPosition(long index)
 {
     if (!m_indicatorView) {
         m_indicatorView = UIView::create(indicatorViewFrame(index));
-        m_indicatorView->setBackgroundColor(DesignSpace::themeBlue());
+        m_indicatorView->setBackgroundColor(Palette::themeBlue());
         addSubview(m_indicatorView);
     }
     const CGRect target = indicatorViewFrame(index);

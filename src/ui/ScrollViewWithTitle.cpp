@@ -3,6 +3,7 @@
 #include "UIScrollView.h"
 #include "UIViewController.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 
@@ -30,7 +31,7 @@ void ScrollViewWithTitle::setTitles(const std::vector<std::string>& titles,
     m_titleView->setDelegate(self);
     m_titleView->setTitleFont(UIFont::systemFontOfSize(14));
     m_titleView->setBackgroundColor(UIColor::whiteColor());
-    m_titleView->setNormalTitleColor(UIColor::blackColor(), DesignSpace::themeBlue());
+    m_titleView->setNormalTitleColor(UIColor::blackColor(), Palette::themeBlue());
     addSubview(m_titleView);
 
     m_scrollView = UIScrollView::create(CGRectMake(0, T, W, H - T));

@@ -5,6 +5,7 @@
 #include "UIScreen.h"
 #include "UIView.h"
 #include "ui/LoadingView.h"
+#include "ui/Metrics.h"
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ void showLoadingViewWithText(UIView& view, const std::string& text)
     if (!loader) {
         const CGSize bounds = view.bounds().size;
         const double screenHeight = UIScreen::mainScreen().bounds().size.height;
-        loader = LoadingView::create({bounds.width, std::min(bounds.height, screenHeight - 64)});
+        loader = LoadingView::create({bounds.width, std::min(bounds.height, screenHeight - Metrics::kTopBarsHeight)});
         view.setAssociatedObject(kLoadingViewKey, loader);
     }
     loader->showLoadingText(text, view.sharedView());

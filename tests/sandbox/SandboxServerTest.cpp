@@ -103,8 +103,8 @@ TEST_F(SandboxServerTest, OlderCoreCallsAreAcceptedAndAForgedSecurityHeaderIsNot
             code = 0;
             done = true;
         },
-        [&](long failure, const std::string&) {
-            code = failure;
+        [&](const NSError& failure) {
+            code = failure.code;
             done = true;
         });
     task->resume();

@@ -3,6 +3,7 @@
 #include "orders/payment/AlipayManager.h"
 #include "orders/payment/WXPayManager.h"
 
+#include "common/ModelMapping.h"
 #include "net/AFNetworkCore.h"
 #include "net/ReplyEnvelope.h"
 
@@ -23,7 +24,7 @@ std::string textOf(const std::optional<nlohmann::json>& value)
     if (value->is_string())
         return value->get<std::string>();
     if (value->is_number_integer())
-        return std::to_string(value->get<int64_t>());
+        return ModelMapping::textOf(*value).value_or("");
     return {};
 }
 
@@ -42,7 +43,7 @@ void postPaymentRequest(const std::string& urlKey, const nlohmann::json& paramet
                 return;
             }
             const std::string code = textOf(envelope->resultCode);
-            if (code == "0") {
+            if (envelope->succeeded()) {
                 if (success)
                     success(envelope->msg.value_or(nlohmann::json()));
             } else if (failed) {
@@ -96,7 +97,10 @@ void PayManager::confirmPaidWithOrderId(const std::string& orderId, const std::s
     postPaymentRequest(
         "queryPayResult", {{"policyNo", orderId}, {"payType", payType}},
         [done](const nlohmann::json& payload) {
-            const bool paid = payload.is_object() && payload.value("paid", false) == true;
+            // Only the boolean true confirms; "true", 1, null or a missing value do not (the person is
+            // told the result is unconfirmed), and nothing here can throw.
+            const auto it = payload.is_object() ? payload.find("paid") : payload.end();
+            const bool paid = payload.is_object() && it != payload.end() && it->is_boolean() && it->get<bool>();
             if (done)
                 done(paid);
         },

@@ -3,6 +3,7 @@
 #include "Dispatch.h"
 #include "WeChatKit.h"
 #include "common/AppKitSettings.h"
+#include "common/ModelMapping.h"
 
 #include <cstdlib>
 #include <utility>
@@ -17,7 +18,7 @@ std::string paramText(const nlohmann::json& params, const char* key)
     if (it->is_string())
         return it->get<std::string>();
     if (it->is_number_integer())
-        return std::to_string(it->get<int64_t>());
+        return ModelMapping::textOf(*it).value_or("");
     return {};
 }
 
@@ -28,7 +29,7 @@ uint32_t timeStampOf(const nlohmann::json& params)
     if (it == params.end())
         return 0;
     if (it->is_number())
-        return static_cast<uint32_t>(it->get<int64_t>());
+        return static_cast<uint32_t>(ModelMapping::integerOf(*it).value_or(0));
     if (it->is_string())
         return static_cast<uint32_t>(std::strtoll(it->get_ref<const std::string&>().c_str(), nullptr, 10));
     return 0;

@@ -12,7 +12,7 @@ namespace {
 
 class ForgetPasswordViewControllerTest : public LoginScreenTest {
 protected:
-    void open(long userType)
+    void open(UserRole userType)
     {
         auto login = LoginViewController::create();
         navigation = present(login);
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(ForgetPasswordViewControllerTest, ChecksRunInOrder)
 {
-    open(1);
+    open(UserRole::PersonalTraveller);
     struct Case {
         const char* account;
         const char* password;
@@ -80,7 +80,7 @@ TEST_F(ForgetPasswordViewControllerTest, ChecksRunInOrder)
 
 TEST_F(ForgetPasswordViewControllerTest, PersonResetsWithTheSmsCodeAndSignsInWithTheNewPassword)
 {
-    open(1);
+    open(UserRole::PersonalTraveller);
     type(field(10), "13800138001");
     tap(screen->codeBtn());
     EXPECT_EQ(screen->codeBtn()->currentTitle(), "59s");
@@ -112,7 +112,7 @@ TEST_F(ForgetPasswordViewControllerTest, PersonResetsWithTheSmsCodeAndSignsInWit
 
 TEST_F(ForgetPasswordViewControllerTest, CompanyResetsWithTheEmailCode)
 {
-    open(3);
+    open(UserRole::Company);
     EXPECT_EQ(field(10)->placeholder(), "请输入邮箱账号");
     type(field(10), "13800138001");
     tap(screen->codeBtn());

@@ -1,12 +1,19 @@
 #include "LoginScreenTest.h"
 
+#include "UIBarButtonItem.h"
+#include "UIButton.h"
 #include "UIKeyboard.h"
+#include "UILabel.h"
+#include "UINavigationBar.h"
+#include "UINavigationItem.h"
 #include "UIWebView.h"
 #include "accounts/AdciceViewController.h"
 #include "accounts/LoginBaseViewController.h"
 #include "accounts/WeChatLoginViewController.h"
 #include "ui/DesignSpace.h"
+#include "ui/LoadingView.h"
 #include "ui/PYLTextField.h"
+#include "ui/UIViewLoadingPrompt.h"
 
 namespace {
 
@@ -62,6 +69,48 @@ TEST_F(LoginBaseViewControllerTest, AgreementOpensFromThePhoneBindingAndFitsTheW
     settle();
     EXPECT_EQ(phone->text(), "13912345678");
     EXPECT_TRUE(binding->agreenBtn()->isSelected());
+}
+
+TEST_F(LoginBaseViewControllerTest, TheBaseScreensCallsDoWhatTheFlowShows)
+{
+    auto screen = std::make_shared<LoginBaseViewController>();
+    auto navigation = present(screen);
+    settle();
+    EXPECT_TRUE(navigation->navigationBar()->isTranslucent()) << "the clear bar over the flow's picture";
+    EXPECT_EQ(navigation->navigationBar()->barTintColor(), std::nullopt);
+
+    BaseViewController& base = *screen;
+    base.addBackButton();
+    auto item = screen->navigationItem()->leftBarButtonItem();
+    ASSERT_NE(item, nullptr);
+    auto back = std::dynamic_pointer_cast<UIButton>(item->customView());
+    ASSERT_NE(back, nullptr);
+    ASSERT_FALSE(back->subviews().empty());
+    bool saysBack = false;
+    for (const auto& sub : back->subviews())
+        if (auto label = std::dynamic_pointer_cast<UILabel>(sub))
+            saysBack = saysBack || label->text() == "返回";
+    EXPECT_TRUE(saysBack) << "the flow's back item, not the base screen's arrow";
+
+    base.showLoading();
+    EXPECT_TRUE(base.gifPlayView()->isHidden()) << "no animated loader in the flow";
+    EXPECT_FALSE(base.isLoadingAnimating());
+    settle();
+    auto loader = UIViewLoadingPrompt::loadingView(*screen->view());
+    ASSERT_NE(loader, nullptr) << "the text loader instead";
+    EXPECT_EQ(loader->superview(), screen->view().get());
+    base.hideLoading();
+    settle();
+    EXPECT_EQ(loader->superview(), nullptr);
+
+    base.promptMessage("验证码已发送");
+    settle();
+    EXPECT_TRUE(showsText("验证码已发送"));
+
+    auto outside = std::make_shared<LoginBaseViewController>();
+    outside->loadViewIfNeeded();
+    outside->addBackButton();
+    EXPECT_EQ(outside->navigationItem()->leftBarButtonItem(), nullptr) << "no back item outside a navigation";
 }
 
 } // namespace

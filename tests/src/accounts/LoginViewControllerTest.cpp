@@ -148,7 +148,7 @@ TEST_F(LoginViewControllerTest, CompanySignsInByEmailWithoutTheSocialArea)
     open();
     fill("138", "x");
     chooseSegment(1);
-    EXPECT_EQ(login->loginType(), 2);
+    EXPECT_EQ(login->loginType(), UserRole::Company);
     EXPECT_TRUE(login->thirdLoginView()->isHidden());
     EXPECT_TRUE(login->dynamicLoginBtn()->isHidden());
     EXPECT_EQ(login->telephoneFiled()->text(), "");
@@ -260,7 +260,7 @@ TEST_F(LoginViewControllerTest, UnknownSocialIdentityOpensPhoneBindingWhichSigns
     EXPECT_EQ(binding->openId, "wb-usid-9");
     EXPECT_EQ(binding->nickname, "微博用户");
     EXPECT_EQ(binding->idType, "2");
-    EXPECT_EQ(binding->LoginType, 2);
+    EXPECT_EQ(binding->LoginType, UserRole::TourGuide);
     settle();
     advance(1);
 

@@ -42,7 +42,9 @@ TEST_P(SignInSnapshotsTest, EveryScreen)
     write(LoginViewController::create(), "login");
     for (long type : {0, 1, 2}) {
         auto registration = RegisterViewController::create();
-        registration->type = type;
+        registration->type = type == 0   ? UserRole::PersonalTraveller
+                             : type == 1 ? UserRole::TourGuide
+                                         : UserRole::Company;
         write(registration, "register-" + std::to_string(type));
     }
     auto model = std::make_shared<CompanyRegistModel>();
@@ -57,12 +59,12 @@ TEST_P(SignInSnapshotsTest, EveryScreen)
     write(step4, "register-step4");
     for (long userType : {1, 3}) {
         auto reset = ForgetPasswordViewController::create();
-        reset->userType = userType;
+        reset->userType = *UserRoles::fromServerText(std::to_string(userType));
         write(reset, "forget-password-" + std::to_string(userType));
     }
     for (long loginType : {1, 2}) {
         auto binding = WeChatLoginViewController::create();
-        binding->LoginType = loginType;
+        binding->LoginType = *UserRoles::fromServerText(std::to_string(loginType));
         write(binding, "phone-binding-" + std::to_string(loginType));
     }
     write(AdciceViewController::create(), "agreement");

@@ -220,6 +220,8 @@ TEST_F(ResultPageTest, RecommendationsListProductsAndOpenTheirDetail)
 TEST_F(ResultPageTest, AProductNotYetOnSaleOnlyShowsTheToast)
 {
     auto page = openResult(1, ExchangeResultReturnRoot, {});
+    // The page's own recommendations arrive first, so that they cannot replace the list below.
+    ASSERT_TRUE(waitFor([&] { return !page->insuranceArray.empty(); }));
     GuaranteeModel soon;
     soon.ID = "77";
     soon.productname = "即将上线的产品";

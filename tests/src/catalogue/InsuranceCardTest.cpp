@@ -85,7 +85,7 @@ TEST_F(InsuranceCardTest, DetailTextsAndPriceLines)
         card->setPriceLabelWithPrice(c.price, c.days);
         EXPECT_EQ(card->salesLabel()->text(), c.text);
     }
-    card->showOrderSetPrice(120.5, 3);
+    card->showOrderSetPrice(Money::fromCents(12050), 3);
     EXPECT_EQ(card->insurancePriceLabel()->text(), "总价:120.50元");
     EXPECT_EQ(card->salesLabel()->text(), "购买份数:3份");
 }

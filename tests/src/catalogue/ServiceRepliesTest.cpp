@@ -58,7 +58,7 @@ TEST_P(RoleFilter, DecidesOneProductByTypeName)
     individual.producttypename = "个险";
     GuaranteeModel group;
     group.producttypename = "团险";
-    const std::optional<std::string> role = viewer.signedIn ? std::optional<std::string>(viewer.role) : std::nullopt;
+    const std::optional<UserRole> role = viewer.signedIn ? UserRoles::fromServerText(viewer.role) : std::nullopt;
     EXPECT_TRUE(ProductRoleFilter::isListed(individual, viewer.signedIn, role));
     EXPECT_EQ(ProductRoleFilter::isListed(group, viewer.signedIn, role), viewer.seesGroupProducts);
 }
@@ -408,7 +408,9 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, GuaranteeReplyReading,
     ::testing::Values(
         ReplyCase{"TextZero", R"({"resultCode":"0","msg":{"id":1}})", "", true, ""},
-        ReplyCase{"NumberZero", R"({"resultCode":0,"msg":{"id":1}})", "", true, ""},
+        // Success is the text "0" only.
+        ReplyCase{"NumberZero", R"({"resultCode":0,"msg":{"id":1}})", "", false, "服务器返回的数据格式不正确"},
+        ReplyCase{"FalseAsZero", R"({"resultCode":false,"msg":{"id":1}})", "", false, "服务器返回的数据格式不正确"},
         ReplyCase{"NoRecords", R"({"resultCode":"600","resultMsg":"暂无数据"})", "", false, "暂无数据"},
         ReplyCase{"NumberFive", R"({"resultCode":5,"resultMsg":"参数错误"})", "", false, "参数错误"},
         ReplyCase{"CodeWithoutMessage", R"({"resultCode":"7"})", "", false, "请求失败"},

@@ -34,9 +34,9 @@ protected:
             outcome->calls++;
             outcome->done = true;
         };
-        auto failure = [outcome](long code, const std::string& message) {
-            outcome->code = code;
-            outcome->message = message;
+        auto failure = [outcome](const NSError& error) {
+            outcome->code = error.code;
+            outcome->message = error.localizedDescription;
             outcome->calls++;
             outcome->done = true;
         };
@@ -79,6 +79,10 @@ TEST_F(OlderCoreTest, EnvelopeDecidesTheHandler)
         {"number 5", R"({"resultCode":5,"resultMsg":"不可以"})", false, 5, "不可以"},
         {"600 is a failure here", R"({"resultCode":"600","resultMsg":"暂无数据"})", false, 600, "暂无数据"},
         {"absent code is a bad reply", R"({"resultMsg":"ok","msg":{"a":1}})", false, NXNetworkCore::kBadEnvelopeCode,
+         NXNetworkCore::kBadEnvelopeText},
+        {"a number 0 is not the text 0", R"({"resultCode":0,"resultMsg":"ok","msg":[1]})", false,
+         NXNetworkCore::kBadEnvelopeCode, NXNetworkCore::kBadEnvelopeText},
+        {"false is not the text 0", R"({"resultCode":false,"msg":[1]})", false, NXNetworkCore::kBadEnvelopeCode,
          NXNetworkCore::kBadEnvelopeText},
         {"code that is no number is a bad reply", R"({"resultCode":"x","msg":"p"})", false,
          NXNetworkCore::kBadEnvelopeCode, NXNetworkCore::kBadEnvelopeText},
@@ -154,8 +158,8 @@ TEST_F(OlderCoreTest, ASlowServerTimesOut)
     auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
         "POST", stub.url("/travonix/old"), {}, 1,
         [outcome](const std::string&, const nlohmann::json&) { outcome->success = true; },
-        [outcome](long code, const std::string&) {
-            outcome->code = code;
+        [outcome](const NSError& error) {
+            outcome->code = error.code;
             outcome->calls++;
         });
     task->resume();

@@ -13,25 +13,25 @@ namespace {
 
 class HolderRecorder : public GuaranteeAddInsureViewControllerDelegate {
 public:
-    void reloadInsuredInfoDic(const nlohmann::json& holder,
+    void reloadInsuredInfoDic(const PolicyHolder& holder,
                               const std::vector<std::shared_ptr<InsuredModel>>& insured) override
     {
         holders.push_back(holder);
         persons = insured;
     }
-    std::vector<nlohmann::json> holders;
+    std::vector<PolicyHolder> holders;
     std::vector<std::shared_ptr<InsuredModel>> persons;
 };
 
-nlohmann::json validHolder()
+PolicyHolder validHolder()
 {
-    return {{"insuredType", "1"},
-            {"name", "张伟"},
-            {"docType", "01"},
-            {"docNo", "110101199003071234"},
-            {"birth", "1990-03-07"},
-            {"telephone", "13800138000"},
-            {"email", "zhangwei@example.com"}};
+    return {.insuredType = "1",
+            .name = "张伟",
+            .docType = "01",
+            .docNo = "110101199003071234",
+            .birth = "1990-03-07",
+            .telephone = "13800138000",
+            .email = "zhangwei@example.com"};
 }
 
 // "yyyy-MM-dd" of today moved by whole years and days.
@@ -49,11 +49,10 @@ std::string dayFromToday(int years, int days)
 
 class HolderFormTest : public SubFormScreenTest {
 protected:
-    void open(nlohmann::json holder, bool canEdit = true, bool person = true)
+    void open(std::optional<PolicyHolder> holder, bool canEdit = true, bool person = true)
     {
-        dictionary = std::make_shared<nlohmann::json>(std::move(holder));
         form = GuaranteeAddInsureViewController::create();
-        form->setInsuranceDic(dictionary);
+        form->setHolder(std::move(holder));
         form->setCanEdit(canEdit);
         form->setInsuredType(person);
         form->setDelegate(recorder);
@@ -65,7 +64,6 @@ protected:
         settle();
     }
 
-    std::shared_ptr<nlohmann::json> dictionary;
     std::shared_ptr<HolderRecorder> recorder = std::make_shared<HolderRecorder>();
     std::shared_ptr<GuaranteeAddInsureViewController> form;
 };
@@ -74,26 +72,26 @@ TEST_F(HolderFormTest, EachCheckShowsItsTextAndSendsNothing)
 {
     signIn("1", "1");
     struct Case {
-        const char* key;
+        std::string PolicyHolder::*field;
         std::string value;
         const char* text;
     };
     const Case cases[] = {
-        {"telephone", "12800138000", "请输入正确的手机号码"},
-        {"email", "zhangwei@example", "请输入正确的邮箱"},
-        {"birth", "", "请补全信息"},
-        {"name", "Z", "请输入正确的姓名"},
-        {"docNo", "11010119900307123", "请输入正确的身份证号"},
-        {"birth", "1990-03-08", "请检查您的出生日期"},
-        {"birth", dayFromToday(-18, 1), GuaranteeAddInsureViewController::kUnderAgeText},
+        {&PolicyHolder::telephone, "12800138000", "请输入正确的手机号码"},
+        {&PolicyHolder::email, "zhangwei@example", "请输入正确的邮箱"},
+        {&PolicyHolder::birth, "", "请补全信息"},
+        {&PolicyHolder::name, "Z", "请输入正确的姓名"},
+        {&PolicyHolder::docNo, "11010119900307123", "请输入正确的身份证号"},
+        {&PolicyHolder::birth, "1990-03-08", "请检查您的出生日期"},
+        {&PolicyHolder::birth, dayFromToday(-18, 1), GuaranteeAddInsureViewController::kUnderAgeText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         auto holder = validHolder();
-        holder[c.key] = c.value;
-        if (std::string(c.key) == "birth" && !c.value.empty() && c.value != "1990-03-08") {
-            holder["docType"] = "03";
-            holder["docNo"] = "E12345678";
+        holder.*c.field = c.value;
+        if (c.field == &PolicyHolder::birth && !c.value.empty() && c.value != "1990-03-08") {
+            holder.docType = "03";
+            holder.docNo = "E12345678";
         }
         open(holder);
         save();
@@ -107,8 +105,8 @@ TEST_F(HolderFormTest, EachCheckShowsItsTextAndSendsNothing)
                                                                 {"11", "请输入正确的港澳通行证号"}};
     for (const auto& [code, text] : certificates) {
         auto holder = validHolder();
-        holder["docType"] = code;
-        holder["docNo"] = "X1234";
+        holder.docType = code;
+        holder.docNo = "X1234";
         open(holder);
         EXPECT_EQ(form->docTypeView()->text(), std::string(code) == "03" ? "护照" : "港澳通行证");
         save();
@@ -119,28 +117,27 @@ TEST_F(HolderFormTest, EachCheckShowsItsTextAndSendsNothing)
     EXPECT_TRUE(lastCallTo("addPolicyUserTegether").is_null());
 }
 
-TEST_F(HolderFormTest, TelephoneAndEmailReachTheOrderFormBeforeTheLaterChecks)
+TEST_F(HolderFormTest, NothingReachesTheOrderFormWhileALaterCheckFails)
 {
     signIn("1", "1");
     auto holder = validHolder();
-    holder["name"] = "Z";
+    holder.name = "Z";
     open(holder);
     retype(form->telephoneView(), "13912345678");
     retype(form->emailView(), "new@example.com");
     save();
     EXPECT_TRUE(showsText("请输入正确的姓名"));
-    EXPECT_EQ((*dictionary)["telephone"], "13912345678");
-    EXPECT_EQ((*dictionary)["email"], "new@example.com");
-    EXPECT_EQ((*dictionary)["name"], "Z");
+    EXPECT_TRUE(recorder->holders.empty());
+    EXPECT_EQ(form->holder(), holder);
 }
 
 TEST_F(HolderFormTest, AHolderWhoTurnsEighteenTodayIsSavedAndTheFormClosesOnTheAnswer)
 {
     signIn("1", "1");
     auto holder = validHolder();
-    holder["docType"] = "03";
-    holder["docNo"] = "E87654321";
-    holder["birth"] = dayFromToday(-18, 0);
+    holder.docType = "03";
+    holder.docNo = "E87654321";
+    holder.birth = dayFromToday(-18, 0);
     open(holder);
     save();
     EXPECT_EQ(top(), form) << "the form waits for the server";
@@ -155,7 +152,7 @@ TEST_F(HolderFormTest, AHolderWhoTurnsEighteenTodayIsSavedAndTheFormClosesOnTheA
     EXPECT_EQ(sent["appliRelation"], "99");
     EXPECT_EQ(sent["phoneNo"], "13800138000");
     EXPECT_EQ(sent["passportcode"], "");
-    EXPECT_EQ(sent["birthDate"], holder["birth"]);
+    EXPECT_EQ(sent["birthDate"], holder.birth);
 }
 
 TEST_F(HolderFormTest, ARefusedSaveKeepsTheFormWithWhatWasTypedAndSaysWhy)
@@ -176,13 +173,12 @@ TEST_F(HolderFormTest, ARefusedSaveKeepsTheFormWithWhatWasTypedAndSaysWhy)
 TEST_F(HolderFormTest, ACompanyChangesOnlyTelephoneAndEmailWithoutAServerCall)
 {
     signIn("9", "3");
-    open({{"insuredType", "2"},
-          {"name", "旅途科技有限公司"},
-          {"docType", "13"},
-          {"docNo", "91310000MA1FL0000X"},
-          {"birth", ""},
-          {"telephone", "13800138000"},
-          {"email", "corp@example.com"}},
+    open(PolicyHolder{.insuredType = "2",
+                      .name = "旅途科技有限公司",
+                      .docType = "13",
+                      .docNo = "91310000MA1FL0000X",
+                      .telephone = "13800138000",
+                      .email = "corp@example.com"},
          true, false);
     EXPECT_EQ(form->insuredTypeView()->text(), "企业");
     EXPECT_EQ(form->docTypeView()->text(), "统一社会信用代码");
@@ -194,9 +190,9 @@ TEST_F(HolderFormTest, ACompanyChangesOnlyTelephoneAndEmailWithoutAServerCall)
     save();
     finishAnimations();
     EXPECT_EQ(top(), root);
-    EXPECT_EQ((*dictionary)["email"], "office@example.com");
-    EXPECT_EQ((*dictionary)["name"], "旅途科技有限公司");
-    EXPECT_TRUE(recorder->holders.empty());
+    ASSERT_EQ(recorder->holders.size(), 1u);
+    EXPECT_EQ(recorder->holders[0].email, "office@example.com");
+    EXPECT_EQ(recorder->holders[0].name, "旅途科技有限公司");
     EXPECT_TRUE(lastCallTo("addPolicyUserTegether").is_null());
 }
 
@@ -212,14 +208,15 @@ TEST_F(HolderFormTest, AnOrderThatCannotChangeLetsOnlyTheEmailChange)
     save();
     finishAnimations();
     EXPECT_EQ(top(), root);
-    EXPECT_EQ((*dictionary)["email"], "other@example.com");
+    ASSERT_EQ(recorder->holders.size(), 1u);
+    EXPECT_EQ(recorder->holders[0].email, "other@example.com");
     EXPECT_TRUE(lastCallTo("addPolicyUserTegether").is_null());
 }
 
 TEST_F(HolderFormTest, TheEighteenthDigitFillsTheBirthRowOnlyForAnIdentityCard)
 {
     signIn("1", "1");
-    open(nlohmann::json::object());
+    open(PolicyHolder{});
     EXPECT_EQ(form->docTypeView()->text(), "二代身份证");
     retype(form->docNoView(), "31010119851120332");
     EXPECT_EQ(form->birthView()->text(), "");
@@ -241,7 +238,7 @@ TEST_F(HolderFormTest, AnUnknownCertificateCodeShowsTheIdentityCard)
 {
     signIn("1", "1");
     auto holder = validHolder();
-    holder["docType"] = "99";
+    holder.docType = "99";
     open(holder);
     EXPECT_EQ(form->docTypeView()->text(), "二代身份证");
 }

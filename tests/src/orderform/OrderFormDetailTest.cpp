@@ -57,7 +57,7 @@ TEST_F(OrderFormDetailTest, EveryDetailTypeIsRebuiltFromTheRecordTheSandboxServe
         EXPECT_EQ(form->docNo(), c.policyNo) << what;
         EXPECT_EQ(form->planId(), record["productplan"]["id"]) << what;
         EXPECT_EQ(form->insuredArray().size(), record["users"].size()) << what;
-        EXPECT_EQ((*form->insuranceDic())["name"], record["customer"]["customerName"]) << what;
+        EXPECT_EQ(form->holder()->name, record["customer"]["customerName"]) << what;
         EXPECT_EQ(form->insuranceModel()->productplans->size(), 1u) << what;
         EXPECT_FALSE(form->insuranceModel()->productplans->front().agerange->empty()) << what;
         if (c.type != GuaranteeOrderTypeModify && c.type != GuaranteeOrderTypeBuyAgain) {
@@ -87,11 +87,11 @@ TEST_F(OrderFormDetailTest, RecordsWithMissingValuesShowEmptyTextsAndOneRuleFrom
     openOrder(record, GuaranteeOrderTypeUnpaidDetail);
     EXPECT_EQ(form->tourismLineView()->contentField()->text(), "");
     EXPECT_EQ(form->randomView()->contentField()->text(), "");
-    EXPECT_EQ((*form->insuranceDic())["birth"], "");
+    EXPECT_EQ(form->holder()->birth, "");
     const auto& plan = form->insuranceModel()->productplans->front();
     EXPECT_EQ(plan.agerange->size(), 1u);
     EXPECT_TRUE(plan.timecosts->empty());
-    EXPECT_EQ(form->houseModel(), nullptr);
+    EXPECT_EQ(form->houseModel(), std::nullopt);
     EXPECT_FALSE(showsNull());
 }
 

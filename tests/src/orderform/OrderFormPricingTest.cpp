@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -132,7 +133,8 @@ TEST_F(OrderFormPricingTest, PriceFollowsTheAdmittingTierTheRatiosTheCopiesAndTh
             persons.push_back(bornOn(birth));
         const auto quote = GuaranteeOrderPricing::quote(p, persons, c.copies, "2027-02-01", c.end);
         EXPECT_EQ(quote.tierAdmits, c.admitted) << c.what;
-        EXPECT_EQ(GuaranteeOrderPricing::centsText(quote.cents), c.price) << c.what;
+        ASSERT_TRUE(quote.price) << c.what;
+        EXPECT_EQ(quote.price->text(), c.price) << c.what;
     }
 }
 
@@ -174,10 +176,71 @@ TEST_F(OrderFormPricingTest, DayCountsAndMoneyTexts)
     EXPECT_EQ(GuaranteeOrderPricing::millionths("0.8"), 800'000);
     EXPECT_EQ(GuaranteeOrderPricing::millionths("1.25x"), 1'250'000);
     EXPECT_EQ(GuaranteeOrderPricing::millionths("abc"), 0);
-    EXPECT_EQ(GuaranteeOrderPricing::cents(19.74), 1974);
-    EXPECT_EQ(GuaranteeOrderPricing::centsText(7), "0.07");
-    EXPECT_EQ(GuaranteeOrderPricing::centsFromText("40.005"), 4001);
-    EXPECT_EQ(GuaranteeOrderPricing::centsFromText("(null)"), std::nullopt);
+    EXPECT_EQ(GuaranteeOrderPricing::compareDays("2027-01-16 00:00:00", "2027-01-22 23:59:59"), 7);
+    EXPECT_EQ(GuaranteeOrderPricing::datePart("2027-01-16 00:00:00"), "2027-01-16");
+    EXPECT_EQ(GuaranteeOrderPricing::datePart("2027-01-16"), "2027-01-16");
+    EXPECT_EQ(Money::parseRounded("40.005"), Money::fromCents(4001));
+    EXPECT_EQ(Money::parseRounded("40.004"), Money::fromCents(4000));
+    EXPECT_EQ(Money::parseRounded("(null)"), std::nullopt);
+}
+
+// The sum over the persons of fee times ratio, times copies and days, rounded once at the end.
+TEST_F(OrderFormPricingTest, AChildsPremiumIsRoundedOnceAtTheEnd)
+{
+    struct Case {
+        double fee;
+        const char* periodType;
+        const char* end; // the start is 2027-02-01
+        int children;
+        const char* price;
+    };
+    const Case cases[] = {
+        {1.88, "1", "2027-02-05", 1, "7.52"},   // 5 days
+        {1.64, "1", "2027-03-02", 1, "39.36"},  // 30 days
+        {1.52, "1", "2027-05-01", 1, "109.44"}, // 90 days
+        {11.84, "0", "2027-02-05", 3, "28.42"}, // per period, three children
+    };
+    for (const auto& c : cases) {
+        auto p =
+            plan(json::array({tier(1, 365, c.fee)}), json::array({rule("0", "y", "17", "y", "0.8", c.periodType)}));
+        std::vector<std::shared_ptr<InsuredModel>> persons;
+        for (int i = 0; i < c.children; ++i)
+            persons.push_back(bornOn("2020-06-01"));
+        const auto quote = GuaranteeOrderPricing::quote(p, persons, 1, "2027-02-01", c.end);
+        ASSERT_TRUE(quote.price) << c.price;
+        EXPECT_EQ(quote.price->text(), c.price);
+    }
+}
+
+// A fee or ratio that money cannot be makes a bad plan: no price, and nothing computed with it.
+TEST_F(OrderFormPricingTest, AFeeOrRatioMoneyCannotBeGivesNoPrice)
+{
+    struct Case {
+        const char* what;
+        double fee;
+        const char* ratio;
+        long copies;
+    };
+    const Case cases[] = {
+        {"huge fee", 1e300, "1", 1},
+        {"fee beyond the money limit", 1e9, "1", 1},
+        {"negative fee", -10, "1", 1},
+        {"NaN fee", std::nan(""), "1", 1},
+        {"infinite fee", INFINITY, "1", 1},
+        {"negative ratio", 10, "-0.5", 1},
+        {"huge ratio", 10, "99999999999999999999", 1},
+        {"a total beyond the money limit", 99'999'999, "1000", 1000},
+    };
+    for (const auto& c : cases) {
+        auto p = plan(json::array({tier(1, 30, c.fee)}), json::array({rule("0", "y", "", "y", c.ratio, "1")}));
+        EXPECT_FALSE(
+            GuaranteeOrderPricing::quote(p, {bornOn("1990-01-01")}, c.copies, "2027-02-01", "2027-03-02").price)
+            << c.what;
+    }
+    auto sound = plan(json::array({tier(1, 30, 99'999'999.99)}), json::array({rule("0", "y", "", "y", "1")}));
+    EXPECT_TRUE(GuaranteeOrderPricing::feesAndRatiosSound(sound));
+    EXPECT_EQ(GuaranteeOrderPricing::quote(sound, {bornOn("1990-01-01")}, 1, "2027-02-01", "2027-02-01").price,
+              Money::fromCents(9'999'999'999));
 }
 
 } // namespace

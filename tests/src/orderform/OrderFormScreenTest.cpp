@@ -101,11 +101,11 @@ TEST_F(OrderFormScreenTest, ACompanyIsItsOwnHolderAndChoosesSeveralPersons)
     ASSERT_TRUE(profile && AccountManager::saveLoginUser(*profile));
     open(product("15", weekTiers(), json::array({adults()})));
     drain();
-    ASSERT_TRUE(form->insuranceDic());
-    EXPECT_EQ((*form->insuranceDic())["insuredType"], "2");
-    EXPECT_EQ((*form->insuranceDic())["docType"], "13");
-    EXPECT_EQ((*form->insuranceDic())["docNo"], "91110000MA01234567");
-    EXPECT_EQ((*form->insuranceDic())["name"], "旅行社甲");
+    ASSERT_TRUE(form->holder());
+    EXPECT_EQ(form->holder()->insuredType, "2");
+    EXPECT_EQ(form->holder()->docType, "13");
+    EXPECT_EQ(form->holder()->docNo, "91110000MA01234567");
+    EXPECT_EQ(form->holder()->name, "旅行社甲");
     EXPECT_TRUE(form->insureView()->rightButton()->isSelected());
     EXPECT_EQ(startText(), ""); // flight products get no default dates
     ASSERT_TRUE(tapRow(form->insuranceView()));
@@ -119,9 +119,9 @@ TEST_F(OrderFormScreenTest, ANewOrderGetsTheStoredHolderAndItsDefaultPeriod)
     signIn("1", "1");
     const json fixedWeek = json::array({{{"insurancemindays", 7}, {"insurancemaxdays", 7}, {"insurancefee", 30}}});
     open(product("1", fixedWeek, json::array({adults()})));
-    ASSERT_TRUE(waitFor([&] { return form->insuranceDic() != nullptr; }));
-    EXPECT_EQ((*form->insuranceDic())["name"], "张伟");
-    EXPECT_EQ((*form->insuranceDic())["telephone"], "13800138000");
+    ASSERT_TRUE(waitFor([&] { return form->holder().has_value(); }));
+    EXPECT_EQ(form->holder()->name, "张伟");
+    EXPECT_EQ(form->holder()->telephone, "13800138000");
     EXPECT_TRUE(form->insureView()->rightButton()->isSelected());
     EXPECT_EQ(startText(), "2027-01-16");
     EXPECT_EQ(endText(), "2027-01-22");
@@ -129,7 +129,7 @@ TEST_F(OrderFormScreenTest, ANewOrderGetsTheStoredHolderAndItsDefaultPeriod)
     ASSERT_TRUE(tapRow(form->insureView()));
     auto holderForm = std::dynamic_pointer_cast<GuaranteeAddInsureViewController>(top());
     ASSERT_NE(holderForm, nullptr);
-    EXPECT_EQ(holderForm->insuranceDic(), form->insuranceDic()); // the same object, not a copy
+    EXPECT_EQ(holderForm->holder(), form->holder()); // a copy to work on
     EXPECT_TRUE(holderForm->insuredType());
 }
 
@@ -309,7 +309,7 @@ TEST_F(OrderFormScreenTest, PreviewShowsACopyOfTheFormAndItsConfirmationCloses)
 {
     signIn("1", "1");
     open(product("9", weekTiers(), json::array({adults()})));
-    ASSERT_TRUE(waitFor([&] { return form->insuranceDic() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return form->holder().has_value(); }));
     ASSERT_TRUE(tap("预览投保单"));
     EXPECT_TRUE(showsText("请填写被保险人信息"));
     advance(2.5);
@@ -322,7 +322,7 @@ TEST_F(OrderFormScreenTest, PreviewShowsACopyOfTheFormAndItsConfirmationCloses)
     EXPECT_EQ(preview->startTimeView()->contentField()->text(), "2027-01-16");
     EXPECT_EQ(preview->endTimeView()->contentField()->text(), "2027/01/15"); // an empty end shows today
     EXPECT_EQ(preview->insuredArray().front(), form->insuredArray().front());
-    EXPECT_NE(preview->insuranceDic(), form->insuranceDic());
+    EXPECT_EQ(preview->holder(), form->holder());
     EXPECT_TRUE(preview->startTimeView()->dateButton()->isHidden());
     EXPECT_TRUE(preview->projectView()->expandButton()->isSelected()); // laid out expanded half a second on
     ASSERT_TRUE(tap("确定"));

@@ -46,7 +46,7 @@ protected:
         form->setPlanName("电子保单");
         navigation->pushViewController(form, false);
         settle();
-        ASSERT_TRUE(waitFor([&] { return form->insuranceDic() != nullptr; }));
+        ASSERT_TRUE(waitFor([&] { return form->holder().has_value(); }));
     }
     // The insured-person chooser's answer.
     void choosePersons(std::vector<std::shared_ptr<InsuredModel>> persons) { form->selectInsuranceArray(persons); }
@@ -137,20 +137,20 @@ TEST_F(OrderFormSubmissionTest, PurchaseChecksStopAtTheFirstProblemWithItsText)
     EXPECT_TRUE(showsText("被保险人与产品年龄限制不符"));
     advance(2.5);
     choosePersons({zhangWei()});
-    form->reloadInsuredInfoDic({{"insuredType", "1"},
-                                {"name", "张伟"},
-                                {"docNo", "110101199003071234"},
-                                {"telephone", "13800138000"},
-                                {"email", "zhangwei"}},
+    form->reloadInsuredInfoDic({.insuredType = "1",
+                                .name = "张伟",
+                                .docNo = "110101199003071234",
+                                .telephone = "13800138000",
+                                .email = "zhangwei"},
                                {});
     ASSERT_TRUE(tap("立即支付"));
     EXPECT_TRUE(showsText("请输入有效的邮箱"));
     advance(2.5);
-    form->reloadInsuredInfoDic({{"insuredType", "1"},
-                                {"name", "张伟"},
-                                {"docNo", "110101199003071234"},
-                                {"telephone", "1380013"},
-                                {"email", "zhangwei@example.com"}},
+    form->reloadInsuredInfoDic({.insuredType = "1",
+                                .name = "张伟",
+                                .docNo = "110101199003071234",
+                                .telephone = "1380013",
+                                .email = "zhangwei@example.com"},
                                {});
     ASSERT_TRUE(tap("立即支付"));
     EXPECT_TRUE(showsText("请输入正确的手机号码"));
@@ -245,7 +245,7 @@ TEST_F(OrderFormSubmissionTest, HealthQuestionnaireAnswersPlaceTheOrderOrRefuseI
     const json tiers = json::array({{{"insurancemindays", 1}, {"insurancemaxdays", 30}, {"insurancefee", 10}}});
     signIn("1", "1");
     open(product("22", tiers, json::array({adults()})));
-    ASSERT_TRUE(waitFor([&] { return form->insuranceDic() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return form->holder().has_value(); }));
     pickEnd(2027, 1, 20);
     choosePersons({zhangWei()});
     ASSERT_TRUE(tap("立即支付"));

@@ -153,7 +153,7 @@ protected:
                 found = record;
                 done = true;
             },
-            [&](long, const std::string&) { done = true; });
+            [&](const NSError&) { done = true; });
         EXPECT_TRUE(waitFor([&] { return done; }));
         return found;
     }

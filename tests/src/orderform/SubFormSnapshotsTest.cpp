@@ -53,12 +53,12 @@ TEST_P(SubFormSnapshotsTest, EveryScreen)
 
     auto holder = GuaranteeAddInsureViewController::create();
     holder->setCanEdit(true);
-    holder->setInsuranceDic(std::make_shared<nlohmann::json>(nlohmann::json{{"name", "张伟"},
-                                                                            {"docType", "01"},
-                                                                            {"docNo", "110101199003071234"},
-                                                                            {"birth", "1990-03-07"},
-                                                                            {"telephone", "13800138000"},
-                                                                            {"email", "zhangwei@example.com"}}));
+    holder->setHolder(PolicyHolder{.name = "张伟",
+                                   .docType = "01",
+                                   .docNo = "110101199003071234",
+                                   .birth = "1990-03-07",
+                                   .telephone = "13800138000",
+                                   .email = "zhangwei@example.com"});
     push(holder);
     write("holder-form");
 

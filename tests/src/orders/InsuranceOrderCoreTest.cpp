@@ -42,9 +42,9 @@ protected:
                 orders = list;
                 done = true;
             },
-            [&](long code, const std::string& message) {
+            [&](const NSError& error) {
                 if (failure)
-                    *failure = Failure{code, message};
+                    *failure = Failure{error.code, error.localizedDescription};
                 done = true;
             });
         EXPECT_TRUE(waitFor([&] { return done; }));
@@ -169,8 +169,8 @@ TEST_F(InsuranceOrderCoreTest, SurrenderDeleteAndPolicyCheck)
         EXPECT_TRUE(order.policyNo != numbers[0] && order.policyNo != numbers[1]);
 
     std::optional<Failure> refused;
-    InsuranceOrderCore::requestpolicyCheckTrueContent("NO-SUCH-POLICY", nullptr, [&](long code, const std::string& m) {
-        refused = Failure{code, m};
+    InsuranceOrderCore::requestpolicyCheckTrueContent("NO-SUCH-POLICY", nullptr, [&](const NSError& error) {
+        refused = Failure{error.code, error.localizedDescription};
     });
     ASSERT_TRUE(waitFor([&] { return refused.has_value(); }));
     EXPECT_EQ(refused->code, 3);
@@ -191,8 +191,8 @@ TEST_F(InsuranceOrderCoreTest, SurrenderThatTimesOutIsReportedAsFailed)
     std::optional<Failure> failure;
     InsuranceOrderCore::returnOrder(
         "TRX1", "1", [&] { succeeded = true; },
-        [&](long code, const std::string& m) {
-            failure = Failure{code, m};
+        [&](const NSError& error) {
+            failure = Failure{error.code, error.localizedDescription};
         });
     ASSERT_TRUE(waitFor([&] { return !stub->received().empty(); }));
     clock->advance(11);

@@ -188,6 +188,35 @@ TEST_F(MyOrderScreenTest, StaleRepliesAreDropped)
     EXPECT_EQ(list->shownTab(), 2);
 }
 
+TEST_F(MyOrderScreenTest, AFailedPageIsAskedAgainAndTheLastPageMarksTheFooter)
+{
+    open();
+    auto footer = ScrollViewRefresh::footer(list->tableViewForPayStatus(0));
+    // Nothing listens on port 1: the next page fails, the rows stay, the footer may ask again.
+    NXServerConfig::setOverride("127.0.0.1", "1");
+    loadMore(0);
+    ASSERT_TRUE(waitFor([&] { return footer->state() != RefreshState::Refreshing; }));
+    settle();
+    EXPECT_EQ(rows(0), 10u);
+    EXPECT_EQ(list->pageIndexOfTab(0), 1);
+    EXPECT_EQ(footer->state(), RefreshState::Idle);
+
+    NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port()));
+    advance(2.5);
+    loadMore(0);
+    ASSERT_TRUE(waitForRows(0, 20));
+    EXPECT_EQ(requestsTo("/policy/myPolicy").back()["pageIndex"], "2") << "the failed page, not the next";
+    loadMore(0);
+    ASSERT_TRUE(waitForRows(0, 26));
+    EXPECT_EQ(footer->state(), RefreshState::Idle);
+    loadMore(0);
+    ASSERT_TRUE(waitFor([&] { return footer->state() == RefreshState::NoMoreData; }));
+    // A pull to refresh starts over and lets the footer load again.
+    pullToRefresh(0);
+    ASSERT_TRUE(waitForRows(0, 10));
+    EXPECT_EQ(footer->state(), RefreshState::Idle);
+}
+
 TEST_F(MyOrderScreenTest, EmptyTabShowsThePlaceholder)
 {
     sandbox->withState([&](SandboxState& state) {
@@ -246,7 +275,7 @@ TEST_F(MyOrderScreenTest, EditModeSelectsPaysAndDeletesTheSelectedOrders)
     ASSERT_NE(pay, nullptr);
     ASSERT_EQ(pay->orderArr.size(), 2u);
     EXPECT_EQ(pay->orderArr[0].policyNo, policyNo(0, 0));
-    EXPECT_EQ(pay->priceStr, money(total(0, 2)));
+    EXPECT_EQ(pay->totalAmount.text(), money(total(0, 2)));
     navigation->popViewControllerAnimated(false);
     settle();
     EXPECT_TRUE(list->isEdit());
@@ -400,3 +429,15 @@ TEST_F(MyOrderScreenTest, OrderBeingIssuedAsksToWait)
 }
 
 } // namespace
+
+TEST_F(MyOrderScreenTest, AnAmountMoneyCannotBeIsABadReplyNotAPrice)
+{
+    const auto unpaid = storedOrders("0");
+    ASSERT_FALSE(unpaid.empty());
+    changeOrder(unpaid[0].value("policyNo", ""), [](nlohmann::json& order) { order["price"] = "-9.00"; });
+    list = MyOrderViewController::create();
+    showInNavigation(list);
+    EXPECT_TRUE(waitFor([&] { return showsText("服务器异常"); }));
+    EXPECT_FALSE(showsText("-9.00"));
+    EXPECT_EQ(rows(0), 0);
+}

@@ -9,6 +9,7 @@
 #include "catalogue/InsuranceImageView.h"
 #include "common/AccountManager.h"
 #include "common/AppKitSettings.h"
+#include "common/Money.h"
 #include "common/TouristModel.h"
 #include "net/NXServerConfig.h"
 #include "orders/InsuranceProductInfoView.h"
@@ -103,7 +104,7 @@ TEST_F(PayForInsuranceOrderScreenTest, SeveralOrdersArePaidTogetherUnderTheirTot
         order.userSelectFlag = selected;
         orders.push_back(order);
     }
-    auto screen = PayForInsuranceOrderViewController::create(std::move(orders), total);
+    auto screen = PayForInsuranceOrderViewController::create(std::move(orders), Money::fromCents(cents));
     showScreen(screen);
     EXPECT_TRUE(showsText("订单总金额"));
     EXPECT_TRUE(showsText(std::string(total) + "元"));
@@ -228,7 +229,7 @@ TEST_F(PayForInsuranceOrderScreenTest, ExpiredPaymentOfSeveralOrdersDeletesOnlyT
     const long cents = std::lround(std::stod(expiredPrice) * 100) + std::lround(std::stod(validPrice) * 100);
     char total[32];
     std::snprintf(total, sizeof total, "%ld.%02ld", cents / 100, cents % 100);
-    auto screen = PayForInsuranceOrderViewController::create(std::move(orders), total);
+    auto screen = PayForInsuranceOrderViewController::create(std::move(orders), Money::fromCents(cents));
     showScreen(screen);
     auto page = payWith("微信支付");
     ASSERT_NE(page, nullptr);

@@ -284,3 +284,24 @@ TEST_F(PayManagerTest, SeveralOrdersArePaidTogether)
 }
 
 } // namespace
+
+TEST_F(PayManagerTest, OnlyTheBooleanTrueConfirmsAPaymentAndNoOtherPaidValueThrows)
+{
+    const struct {
+        const char* reply;
+        bool paid;
+    } cases[] = {
+        {R"({"resultCode":"0","msg":{"paid":true}})", true},    {R"({"resultCode":"0","msg":{"paid":false}})", false},
+        {R"({"resultCode":"0","msg":{"paid":"true"}})", false}, {R"({"resultCode":"0","msg":{"paid":1}})", false},
+        {R"({"resultCode":"0","msg":{"paid":null}})", false},   {R"({"resultCode":"0","msg":{}})", false},
+        {R"({"resultCode":"0","msg":"paid"})", false},          {R"({"resultCode":0,"msg":{"paid":true}})", false},
+        {R"({"resultCode":false,"msg":{"paid":true}})", false},
+    };
+    for (const auto& c : cases) {
+        answerWith(c.reply);
+        std::optional<bool> answer;
+        PayManager::confirmPaidWithOrderId("P1", "0", [&](bool paid) { answer = paid; });
+        ASSERT_TRUE(waitFor([&] { return answer.has_value(); })) << c.reply;
+        EXPECT_EQ(*answer, c.paid) << c.reply;
+    }
+}

@@ -146,6 +146,31 @@ TEST_F(BaseViewControllerTest, TextLoaderWithoutTextCentresTheSpinner)
     EXPECT_DOUBLE_EQ(spinner.origin.y + 10, loader->bounds().size.height / 2);
 }
 
+TEST_F(BaseViewControllerTest, FailureAnswerHidesTheLoadersAndToastsTheTextWhileTheScreenLives)
+{
+    auto screen = showScreen();
+    screen->showLoading();
+    screen->showLoading("正在加载");
+    settle();
+    const ServiceFailure answer = screen->failureAnswer();
+    answer(NSError::make("com.travonix.server", 5, "订单不存在"));
+    settle();
+    EXPECT_TRUE(screen->gifPlayView()->isHidden());
+    EXPECT_FALSE(screen->isLoadingAnimating());
+    EXPECT_FALSE(showsText("正在加载"));
+    EXPECT_TRUE(showsText("订单不存在"));
+
+    // A late reply after the screen is gone changes nothing and does not keep it alive.
+    std::weak_ptr<BaseViewController> weak = screen;
+    const ServiceFailure late = screen->failureAnswer();
+    window->setRootViewController(nullptr);
+    screen.reset();
+    EXPECT_TRUE(weak.expired());
+    late(NSError::make("com.travonix.server", 5, "迟到的回复"));
+    settle();
+    EXPECT_FALSE(showsText("迟到的回复"));
+}
+
 TEST_F(BaseViewControllerTest, BackButtonPopsTheScreen)
 {
     auto root = BaseViewController::create();

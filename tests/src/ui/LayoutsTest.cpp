@@ -5,7 +5,7 @@
 #include "UIImage.h"
 #include "UIScrollView.h"
 #include "ui/ScrollViewWithTitle.h"
-#include "ui/UIButtonImageTitleStyle.h"
+#include "ui/ViewFactory.h"
 #include "ui/WOVMasonryViewLayout.h"
 
 #include <vector>
@@ -80,27 +80,27 @@ TEST_F(LayoutsTest, TitleImageInsetsForEachPosition)
 {
     auto button = UIButton::create(CGRectMake(0, 0, 90, 44));
     const CGSize image{12, 13};
-    UIButtonImageTitleStyle::setTopImageSize(*button, image, 4, 4);
+    ViewFactory::placeImage(*button, ButtonImagePlacement::Top, image, 4, 4);
     EXPECT_EQ(button->imageEdgeInsets(), UIEdgeInsets{}) << "without a picture nothing changes";
     button->setImage(UIImage::imageWithColor(UIColor::redColor(), image), UIControlStateNormal);
 
     struct Case {
         const char* position;
-        void (*place)(UIButton&, CGSize, float, float);
+        ButtonImagePlacement placement;
         UIEdgeInsets imageInsets, titleInsets;
     };
     const Case cases[] = {
-        {"top", UIButtonImageTitleStyle::setTopImageSize, {4, 39, 27, 39}, {17, -12, 4, 0}},
-        {"bottom", UIButtonImageTitleStyle::setBottomImageSize, {27, 39, 4, 39}, {4, -12, 17, 0}},
-        {"left", UIButtonImageTitleStyle::setLeftImageSize, {15.5, 4, 15.5, 74}, {0, 8, 0, -7}},
-        {"right", UIButtonImageTitleStyle::setRightImageSize, {15.5, 74, 15.5, 4}, {0, -9, 0, 20}},
+        {"top", ButtonImagePlacement::Top, {4, 39, 27, 39}, {17, -12, 4, 0}},
+        {"bottom", ButtonImagePlacement::Bottom, {27, 39, 4, 39}, {4, -12, 17, 0}},
+        {"left", ButtonImagePlacement::Left, {15.5, 4, 15.5, 74}, {0, 8, 0, -7}},
+        {"right", ButtonImagePlacement::Right, {15.5, 74, 15.5, 4}, {0, -9, 0, 20}},
     };
     for (const auto& c : cases) {
-        c.place(*button, image, 4, 4);
+        ViewFactory::placeImage(*button, c.placement, image, 4, 4);
         EXPECT_EQ(button->imageEdgeInsets(), c.imageInsets) << c.position;
         EXPECT_EQ(button->titleEdgeInsets(), c.titleInsets) << c.position;
     }
-    UIButtonImageTitleStyle::setRightImageSize(*button, image, 15, 5);
+    ViewFactory::placeImage(*button, ButtonImagePlacement::Right, image, 15, 5);
     EXPECT_EQ(button->imageEdgeInsets(), (UIEdgeInsets{15.5, 63, 15.5, 15}));
     EXPECT_EQ(button->titleEdgeInsets(), (UIEdgeInsets{0, -20, 0, 32}));
     EXPECT_EQ(button->contentHorizontalAlignment(), UIControlContentHorizontalAlignment::Right);
@@ -109,14 +109,12 @@ TEST_F(LayoutsTest, TitleImageInsetsForEachPosition)
 TEST_F(LayoutsTest, StateSettersApplyToTheThreeStates)
 {
     auto button = UIButton::create(CGRectMake(0, 0, 90, 44));
-    UIButtonImageTitleStyle::setTitle(*button, "价格");
-    EXPECT_EQ(button->titleForState(UIControlStateSelected), "价格");
-    UIButtonImageTitleStyle::setTitleNMColor(*button, UIColor::redColor(), std::nullopt, UIColor::blueColor());
+    ViewFactory::setTitleColors(*button, UIColor::redColor(), std::nullopt, UIColor::blueColor());
     EXPECT_EQ(button->titleColorForState(UIControlStateSelected), UIColor::blueColor());
     auto first = UIImage::imageWithColor(UIColor::redColor());
     auto second = UIImage::imageWithColor(UIColor::blueColor());
-    UIButtonImageTitleStyle::setBGNMImage(*button, first, first, first);
-    UIButtonImageTitleStyle::setBGNMImage(*button, second, nullptr, nullptr);
+    ViewFactory::setBackgroundImages(*button, first, first, first);
+    ViewFactory::setBackgroundImages(*button, second, nullptr, nullptr);
     EXPECT_EQ(button->backgroundImageForState(UIControlStateSelected), second)
         << "an absent picture clears that state, which then shows the normal one";
 }

@@ -3,10 +3,8 @@
 #include "UIFont.h"
 #include "UIImage.h"
 #include "ui/DesignSpace.h"
-#include "ui/UIButtonCustom.h"
-#include "ui/UILabelCustom.h"
-#include "ui/UITool.h"
 #include "ui/UIViewQOR.h"
+#include "ui/ViewFactory.h"
 
 namespace {
 
@@ -28,26 +26,31 @@ TEST_F(ViewFactoriesTest, DesignSpaceScalesByScreenWidthAndHeight)
         EXPECT_EQ(DesignSpace::y(c.n), c.y) << c.screen.height << " " << c.n;
     }
     UIScreen::mainScreen().setSize({414, 736});
-    EXPECT_EQ(UILabelCustom::createLabelWithFrame(CGRectZero, UIColor::blackColor(), 13)->font().pointSize(), 14);
+    EXPECT_EQ(ViewFactory::label(CGRectZero, ViewFactory::bodyLabel(UIColor::blackColor(), 13))->font().pointSize(),
+              14);
     EXPECT_EQ(DesignSpace::fontSizeByHeight(14), 15);
 }
 
 TEST_F(ViewFactoriesTest, FactoriesSetOnlyWhatTheyAreGiven)
 {
     const UIFont platformDefault = UILabel::create()->font();
-    auto plain = UITool::labelWithFrame(CGRectMake(1, 2, 3, 4), std::nullopt, std::nullopt);
+    auto plain = ViewFactory::label(CGRectMake(1, 2, 3, 4), LabelStyle{});
     EXPECT_EQ(plain->font(), platformDefault);
     EXPECT_EQ(plain->frame(), CGRectMake(1, 2, 3, 4));
-    auto styled = UITool::labelWithFrame(CGRectZero, UIFont::systemFontOfSize(11), UIColor::redColor());
+    auto styled = ViewFactory::label(CGRectZero, {UIFont::systemFontOfSize(11), UIColor::redColor()}, "价格");
     EXPECT_EQ(styled->font().pointSize(), 11);
     EXPECT_EQ(styled->textColor(), UIColor::redColor());
+    EXPECT_EQ(styled->text(), "价格");
+    EXPECT_EQ(styled->numberOfLines(), plain->numberOfLines());
 
-    auto field = UITool::textFieldWithFrame(CGRectMake(0, 0, 100, 30), "请输入");
+    auto field = ViewFactory::textField(CGRectMake(0, 0, 100, 30), "请输入");
     EXPECT_EQ(field->placeholder(), "请输入");
     EXPECT_EQ(field->delegate(), nullptr);
 
+    ButtonStyle yellow;
+    yellow.titleColor = Palette::highlightYellow();
     int taps = 0;
-    auto button = UITool::buttonWithNormalStateBackgroundImageName("", [&](UIControl*) { ++taps; });
+    auto button = ViewFactory::button(CGRectZero, yellow, [&](UIControl*) { ++taps; });
     EXPECT_EQ(button->titleColorForState(UIControlStateNormal), UIColor::rgb(255, 240, 0));
     EXPECT_EQ(button->backgroundImageForState(UIControlStateNormal), nullptr);
     button->setFrame(CGRectMake(10, 10, 80, 40));
@@ -57,7 +60,7 @@ TEST_F(ViewFactoriesTest, FactoriesSetOnlyWhatTheyAreGiven)
     tap(button);
     EXPECT_EQ(taps, 1);
 
-    auto custom = UIButtonCustom::creatBtnWithFrame(CGRectZero, "确定", UIColor::whiteColor(), 15);
+    auto custom = ViewFactory::button(CGRectZero, ViewFactory::textButton("确定", UIColor::whiteColor(), 15));
     EXPECT_EQ(custom->currentTitle(), "确定");
     EXPECT_EQ(custom->titleLabel()->font().pointSize(), 15);
 }
@@ -100,9 +103,9 @@ TEST_F(ViewFactoriesTest, WidenedTouchAreaOnlyWhileEnabledAndVisible)
 
 TEST_F(ViewFactoriesTest, LineSpacingScalesAndSizesTheLabel)
 {
-    auto label = UILabelCustom::createLabelWithFrame(CGRectMake(0, 0, 100, 10), UIColor::blackColor(), 14);
+    auto label = ViewFactory::label(CGRectMake(0, 0, 100, 10), ViewFactory::bodyLabel(UIColor::blackColor(), 14));
     label->setText("第一行文字很长很长很长很长很长很长");
-    UILabelCustom::setLabelLineSpacing(*label, 6);
+    ViewFactory::setLineSpacing(*label, 6);
     ASSERT_TRUE(label->hasAttributedText());
     EXPECT_EQ(label->attributedText().attributesAtIndex(0).paragraphStyle->lineSpacing, 6);
     EXPECT_GT(label->frame().size.height, 10);

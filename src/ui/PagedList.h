@@ -1,0 +1,145 @@
+#pragma once
+
+#include "net/ServiceFailure.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// A list the server hands out page by page. Only the latest request is answered: a reply for an
+// older request, or one that arrives after refresh() or cancel(), changes nothing. A failed page
+// leaves the list as it was, so the next loadMore() asks that page again. An empty page after the
+// first marks "no more data" until the next refresh().
+//
+//   m_orders = PagedList<Order>(
+//       [](long page, auto loaded, auto failed) { OrderCore::query(page, loaded, failed); },
+//       weakAction(this, &OrdersViewController::ordersAnswered));
+template <class T> class PagedList {
+public:
+    using Loaded = std::function<void(std::vector<T> items)>;
+    // Asks for one page; answers through exactly one of the two blocks, at any later time.
+    using Loader = std::function<void(long page, Loaded loaded, ServiceFailure failed)>;
+    // What became of the latest request: the page asked, and the error when it failed.
+    struct Answer {
+        long page = 0;
+        std::optional<NSError> error;
+    };
+    using Answered = std::function<void(const Answer& answer)>;
+
+    PagedList() : m_state(std::make_shared<State>()) {}
+    PagedList(Loader loader, Answered answered, long firstPage = 1) : PagedList()
+    {
+        m_state->loader = std::move(loader);
+        m_state->answered = std::move(answered);
+        m_state->firstPage = firstPage;
+        m_state->loadedPage = firstPage - 1;
+    }
+
+    // Asks the first page again; the rows stay until it answers.
+    void refresh() { ask(m_state->firstPage); }
+    // Asks the page after the last one taken; nothing (false) once there is no more data.
+    bool loadMore()
+    {
+        if (m_state->noMoreData)
+            return false;
+        ask(std::max(m_state->loadedPage + 1, m_state->firstPage));
+        return true;
+    }
+    // Drops the answer of the request in flight.
+    void cancel()
+    {
+        ++m_state->serial;
+        m_state->pendingPage.reset();
+    }
+    void clear()
+    {
+        m_state->items.clear();
+        m_state->loadedPage = m_state->firstPage - 1;
+        m_state->noMoreData = false;
+    }
+
+    const std::vector<T>& items() const { return m_state->items; }
+    std::vector<T>& items() { return m_state->items; }
+    bool noMoreData() const { return m_state->noMoreData; }
+    bool isLoading() const { return m_state->pendingPage.has_value(); }
+    // Whether any request was answered since the list was made.
+    bool hasAnswered() const { return m_state->answeredOnce; }
+    // The page asked while a request is in flight, else the last page taken (the first before any).
+    long currentPage() const
+    {
+        return m_state->pendingPage.value_or(std::max(m_state->loadedPage, m_state->firstPage));
+    }
+
+private:
+    struct State {
+        Loader loader;
+        Answered answered;
+        std::vector<T> items;
+        long firstPage = 1;
+        long loadedPage = 0;
+        std::optional<long> pendingPage;
+        bool noMoreData = false;
+        bool answeredOnce = false;
+        uint64_t serial = 0;
+    };
+
+    void ask(long page)
+    {
+        auto& state = *m_state;
+        const uint64_t serial = ++state.serial;
+        state.pendingPage = page;
+        if (!state.loader)
+            return;
+        std::weak_ptr<State> weak = m_state;
+        // The state is held weakly: an answer after the list is gone does nothing.
+        auto current = [weak, serial]() -> std::shared_ptr<State> {
+            auto strong = weak.lock();
+            return strong && strong->serial == serial ? strong : nullptr;
+        };
+        state.loader(
+            page,
+            [current, page](std::vector<T> items) {
+                auto strong = current();
+                if (!strong)
+                    return;
+                take(*strong, page, std::move(items));
+                finish(*strong, Answer{page, std::nullopt});
+            },
+            [current, page](const NSError& error) {
+                if (auto strong = current())
+                    finish(*strong, Answer{page, error});
+            });
+    }
+
+    static void take(State& state, long page, std::vector<T> items)
+    {
+        if (page == state.firstPage) {
+            state.items = std::move(items);
+            state.loadedPage = page;
+            state.noMoreData = false;
+            return;
+        }
+        if (items.empty()) {
+            state.noMoreData = true;
+            return;
+        }
+        state.items.insert(state.items.end(), std::make_move_iterator(items.begin()),
+                           std::make_move_iterator(items.end()));
+        state.loadedPage = page;
+    }
+
+    static void finish(State& state, const Answer& answer)
+    {
+        state.pendingPage.reset();
+        state.answeredOnce = true;
+        // Copied: the block may replace the list that holds it.
+        if (auto answered = state.answered)
+            answered(answer);
+    }
+
+    std::shared_ptr<State> m_state;
+};

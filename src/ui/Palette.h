@@ -1,0 +1,132 @@
+#pragma once
+
+#include "UIColor.h"
+
+// The application's colours, each named once. Screens use these names, never RGB literals.
+namespace Palette {
+
+// Blues.
+inline UIColor themeBlue() // bars, links, selected states
+{
+    return UIColor::rgb(50, 169, 225);
+}
+inline UIColor loginBlue() // the sign-in flow's buttons and bars
+{
+    return UIColor::rgb(21, 156, 235);
+}
+inline UIColor deepBlue() // overlays and the declaration's titles
+{
+    return UIColor::rgb(0, 62, 98);
+}
+inline UIColor systemBlue() // the guide pages' current page dot
+{
+    return UIColor::rgb(0, 122, 255);
+}
+inline UIColor tagBlue() // the "more" tag of product lists
+{
+    return UIColor::rgb(126, 191, 221);
+}
+
+// Text greys, darkest first.
+inline UIColor textTitle() // pickers' titles
+{
+    return UIColor::rgb(51, 51, 51);
+}
+inline UIColor textAlertButton()
+{
+    return UIColor::rgb(59, 59, 59);
+}
+inline UIColor textMain() // body text
+{
+    return UIColor::rgb(63, 63, 63);
+}
+inline UIColor textLoader() // the loader's caption
+{
+    return UIColor::rgb(93, 93, 93);
+}
+inline UIColor textAlert() // the alert card's message
+{
+    return UIColor::rgb(98, 98, 98);
+}
+inline UIColor textSecondary() // captions, names, amounts' labels
+{
+    return UIColor::rgb(119, 119, 119);
+}
+inline UIColor textHint() // empty-list hints
+{
+    return UIColor::rgb(171, 171, 171);
+}
+inline UIColor textPlaceholder() // placeholders and outlined buttons' borders
+{
+    return UIColor::rgb(174, 174, 174);
+}
+
+// Line and background greys, darkest first.
+inline UIColor borderGrey() // check boxes' borders
+{
+    return UIColor::rgb(201, 201, 201);
+}
+inline UIColor keypadGrey() // the alert's key panel
+{
+    return UIColor::rgb(202, 202, 202);
+}
+inline UIColor lineGrey() // sheet lines and section headers
+{
+    return UIColor::rgb(225, 225, 225);
+}
+inline UIColor blankGrey() // the calendar's blank days
+{
+    return UIColor::rgb(227, 227, 227);
+}
+inline UIColor cardGrey() // the alert's card
+{
+    return UIColor::rgb(229, 230, 231);
+}
+inline UIColor disabledGrey() // disabled main buttons
+{
+    return UIColor::rgb(237, 237, 237);
+}
+inline UIColor separatorGrey() // separators and page backgrounds
+{
+    return UIColor::rgb(238, 238, 238);
+}
+inline UIColor pickerGrey() // pickers' and sheets' backgrounds
+{
+    return UIColor::rgb(244, 244, 244);
+}
+inline UIColor placeholderWhite() // placeholders on the sign-in flow's picture
+{
+    return UIColor::rgb(255, 255, 255, 0.6);
+}
+
+// Reds, oranges and yellow.
+inline UIColor priceRed() // prices and totals
+{
+    return UIColor::rgb(254, 111, 95);
+}
+inline UIColor promptRed() // prompts under products
+{
+    return UIColor::rgb(254, 84, 90);
+}
+inline UIColor deleteRed() // the delete button
+{
+    return UIColor::rgb(255, 82, 63);
+}
+inline UIColor listPriceRed() // struck-out list prices
+{
+    return UIColor::rgb(255, 134, 120);
+}
+inline UIColor failureRed() // failed states
+{
+    return UIColor::rgb(218, 57, 41);
+}
+inline UIColor linkRed() // links in the declaration
+{
+    return UIColor::rgb(214, 59, 58);
+}
+inline UIColor highlightYellow() // titles over picture buttons
+{
+    return UIColor::rgb(255, 240, 0);
+}
+
+} // namespace Palette
