@@ -218,6 +218,66 @@ TEST_F(SandboxAbuseTest, ACallActsForAUserOnlyWithThatUsersSession)
     }
 }
 
+TEST_F(SandboxAbuseTest, OrdersAreTheirOwnersAloneAndKeepTheirStateRules)
+{
+    sandbox->withState([](SandboxState& state) {
+        auto& store = state.store<OrderStore>();
+        store.add({{"policyNo", "TRX2"}, {"userId", "5"}, {"state", "0"}, {"price", "10.00"}});
+        store.add({{"policyNo", "TRX3"}, {"userId", "5"}, {"state", "3"}, {"price", "10.00"}});
+        state.store<OrderStore>().find("TRX3")->operator[]("users") = {{{"epolicyno", "EP3"}, {"policystatus", "3"}}};
+    });
+    const auto stateOf = [&](const char* policyNo) {
+        return sandbox->withState([&](SandboxState& state) {
+            const auto* order = state.store<OrderStore>().find(policyNo);
+            return order ? order->value("state", "") : std::string("gone");
+        });
+    };
+    const auto message = [&](const std::string& path, httplib::Params params, const Caller& caller) {
+        return envelope(postSigned(path, std::move(params), true, caller))["resultMsg"].get<std::string>();
+    };
+    const Caller owner = signedInAs("5");
+    const Caller stranger = signedInAs("6");
+
+    EXPECT_EQ(message("/policy/policyDetial", {{"policyNo", "TRX2"}}, stranger), "订单不存在");
+    EXPECT_NE(message("/policy/surrender", {{"policyNo", "TRX3"}, {"type", "1"}}, stranger), "退保成功");
+    EXPECT_NE(message("/policy/surrender", {{"policyNo", R"(["EP3"])"}, {"type", "2"}}, stranger), "退保成功");
+    EXPECT_EQ(message("/policy/deletePolicy", {{"policyNosJson", R"(["TRX2"])"}}, stranger), "订单不存在");
+    EXPECT_EQ(stateOf("TRX2"), "0");
+    EXPECT_EQ(stateOf("TRX3"), "3");
+
+    EXPECT_EQ(message("/policy/deletePolicy", {{"policyNosJson", R"(["TRX3"])"}}, owner), "保障中的订单不可删除");
+    EXPECT_EQ(message("/policy/updateOrder", {{"policyNo", "TRX3"}, {"userid", "5"}, {"premium", "99.00"}}, owner),
+              "已支付的订单不可修改");
+    EXPECT_EQ(stateOf("TRX3"), "3");
+    EXPECT_EQ(message("/policy/policyDetial", {{"policyNo", "TRX2"}}, owner), "成功");
+}
+
+TEST_F(SandboxAbuseTest, AnElectronicPolicyIsServedOnlyAtItsTokenedAddress)
+{
+    const std::string address = sandbox->withState([](SandboxState& state) {
+        for (const auto& order : state.store<OrderStore>().all())
+            for (const auto& person : order.value("users", nlohmann::json::array()))
+                if (!person.value("epolicyurl", "").empty())
+                    return person.value("epolicyurl", "");
+        return std::string();
+    });
+    ASSERT_FALSE(address.empty());
+    const std::string path = address.substr(sandbox->baseURL().size());
+    auto http = client();
+    auto served = http.Get(path);
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    // The same number under a guessed token, or without one, is not there.
+    const auto slash = path.rfind('/');
+    const auto tokenAt = path.rfind('/', slash - 1) + 1;
+    auto guessed = http.Get(path.substr(0, tokenAt) + std::string(32, '0') + path.substr(slash));
+    ASSERT_TRUE(guessed);
+    EXPECT_EQ(guessed->status, 404);
+    auto bare = http.Get(path.substr(0, tokenAt) + path.substr(slash + 1));
+    ASSERT_TRUE(bare);
+    EXPECT_NE(bare->status, 200);
+}
+
 TEST_F(SandboxAbuseTest, AHugePageNumberIsPastTheEnd)
 {
     for (const char* page : {"99999999999999999999", "9223372036854775807", "1844674407370955163"}) {
