@@ -56,8 +56,8 @@ SandboxReply loginAccount(const SandboxRequest& request, SandboxState& state)
     json* user = accounts(state).userWithPhone(request.param("phone"), request.param("type"));
     if (!user)
         return SandboxReply::failure("1", "该账号不存在");
-    if (sandboxText(*user, "password") != request.param("password"))
-        return SandboxReply::failure("1", "密码错误");
+    if (auto refusal = accounts(state).checkPassword(*user, request.param("password")))
+        return SandboxReply::failure("1", *refusal);
     return signedIn(state, *user);
 }
 
@@ -66,8 +66,8 @@ SandboxReply loginOfCompany(const SandboxRequest& request, SandboxState& state)
     json* user = accounts(state).companyWithEmail(request.param("email"));
     if (!user)
         return SandboxReply::failure("1", "该账号不存在");
-    if (sandboxText(*user, "password") != request.param("password"))
-        return SandboxReply::failure("1", "密码错误");
+    if (auto refusal = accounts(state).checkPassword(*user, request.param("password")))
+        return SandboxReply::failure("1", *refusal);
     return signedIn(state, *user);
 }
 
@@ -195,6 +195,8 @@ SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "手机号格式不正确");
     if (accounts(state).userWithPhone(phone, role))
         return SandboxReply::failure("1", "该手机号已注册");
+    if (request.param("password").empty())
+        return SandboxReply::failure("1", "请设置登录密码");
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
     json account = accounts(state).newAccount(role);
@@ -239,6 +241,7 @@ SandboxReply forgetPassword(const SandboxRequest& request, SandboxState& state)
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
     (*user)["password"] = request.param("password");
+    accounts(state).forgetPasswordGuesses(sandboxText(*user, "id"));
     return SandboxReply::ok(nullptr, "密码修改成功");
 }
 
@@ -251,6 +254,7 @@ SandboxReply companyForgetPassword(const SandboxRequest& request, SandboxState& 
     if (auto refusal = accounts(state).useCode(email, request.param("code")))
         return SandboxReply::failure("1", *refusal);
     (*user)["password"] = request.param("password");
+    accounts(state).forgetPasswordGuesses(sandboxText(*user, "id"));
     return SandboxReply::ok(nullptr, "密码修改成功");
 }
 

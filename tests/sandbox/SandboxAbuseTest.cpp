@@ -2,6 +2,7 @@
 // strangers, absurd page numbers, uploaded pages and NUL bytes in paths.
 #include "SandboxFixture.h"
 
+#include "AccountStore.h"
 #include "OrderStore.h"
 #include "SandboxSessions.h"
 
@@ -276,6 +277,45 @@ TEST_F(SandboxAbuseTest, AnElectronicPolicyIsServedOnlyAtItsTokenedAddress)
     auto bare = http.Get(path.substr(0, tokenAt) + path.substr(slash + 1));
     ASSERT_TRUE(bare);
     EXPECT_NE(bare->status, 200);
+}
+
+TEST_F(SandboxAbuseTest, PasswordsAndCodesCannotBeGuessed)
+{
+    const std::string loginPath = sandbox->pathForKey("loginAccount");
+    const std::string codePath = sandbox->pathForKey("loginByCode");
+    const auto password = sandbox->withState([](SandboxState& state) {
+        return state.store<AccountStore>().userWithPhone("13800138001", "1")->value("password", "");
+    });
+    const auto login = [&](const std::string& path, httplib::Params params) {
+        params.emplace("phone", "13800138001");
+        params.emplace("type", "1");
+        return envelope(postSigned(path, std::move(params)))["resultMsg"].get<std::string>();
+    };
+    for (int i = 1; i < AccountStore::kMostPasswordTries; ++i)
+        EXPECT_EQ(login(loginPath, {{"password", "wrong" + std::to_string(i)}}), "密码错误");
+    EXPECT_EQ(login(loginPath, {{"password", "wrong"}}), "密码错误次数过多，请15分钟后再试");
+    EXPECT_EQ(login(loginPath, {{"password", password}}), "密码错误次数过多，请15分钟后再试") << "locked";
+    sandbox->withState(
+        [](SandboxState& state) { state.clock().setNow(state.clock().now() + AccountStore::kPasswordLockSeconds); });
+    EXPECT_EQ(login(loginPath, {{"password", password}}), "登录成功");
+
+    // A code is void after five wrong tries, even the right one after them.
+    const std::string code = sandbox->withState([](SandboxState& state) {
+        state.store<AccountStore>().issueCode("13800138001");
+        return state.store<AccountStore>().codeSentTo("13800138001");
+    });
+    for (int i = 1; i < AccountStore::kMostCodeTries; ++i)
+        EXPECT_EQ(login(codePath, {{"code", code == "000000" ? "111111" : "000000"}}), "验证码错误");
+    EXPECT_EQ(login(codePath, {{"code", code == "000000" ? "111111" : "000000"}}), "验证码错误次数过多，请重新获取");
+    EXPECT_EQ(login(codePath, {{"code", code}}), "请先获取验证码");
+
+    // An account without a password signs in by code only; a registration must set one.
+    sandbox->withState(
+        [](SandboxState& state) { (*state.store<AccountStore>().userWithPhone("13800138001", "1"))["password"] = ""; });
+    EXPECT_EQ(login(loginPath, {{"password", ""}}), "该账号未设置密码，请使用验证码登录");
+    auto registration = postSigned(sandbox->pathForKey("registerAccount"),
+                                   {{"phone", "13900000077"}, {"type", "1"}, {"code", "123456"}, {"password", ""}});
+    EXPECT_EQ(envelope(registration)["resultMsg"], "请设置登录密码");
 }
 
 TEST_F(SandboxAbuseTest, AHugePageNumberIsPastTheEnd)
