@@ -225,3 +225,28 @@ TEST_F(UserCenterScreenTest, AnswersForAUserWhoLeftChangeNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UserCenterScreenTest, SigningInElsewhereShowsTheFiguresOnReturn)
+{
+    open();
+    auto login = BaseViewController::create();
+    navigation->pushViewController(login, false);
+    advance(1);
+    storeSignedIn("2", "2", {{"availableintegral", "7"}});
+    AccountManager::saveLoginStatus(true);
+    navigation->popViewControllerAnimated(false);
+    advance(1);
+    ASSERT_TRUE(centre->isLogin());
+    EXPECT_TRUE(waitFor(
+        [&] {
+            settle();
+            return strip()->pointsView()->priceLabel()->text() == "1200" &&
+                   strip()->goldView()->priceLabel()->text() == "2500";
+        },
+        3))
+        << strip()->pointsView()->priceLabel()->text() << "|" << strip()->goldView()->priceLabel()->text();
+}
+
+} // namespace
