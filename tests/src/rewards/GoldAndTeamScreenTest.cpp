@@ -1,5 +1,5 @@
 // The gold screen, the member list and the recruiting share.
-#include "RewardScreenTest.h"
+#include "SignedInScreenTest.h"
 
 #include "SocialShareKit.h"
 #include "UIApplication.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-class GoldScreenTest : public RewardScreenTest {
+class GoldScreenTest : public SignedInScreenTest {
 protected:
     std::shared_ptr<MyGoldViewController> open()
     {
@@ -102,11 +102,11 @@ TEST_F(GoldScreenTest, TheBarGetsItsPicturesBackWhenTheScreenCloses)
     EXPECT_EQ(bar->backgroundImageForBarMetrics(), background);
 }
 
-class TeamScreenTest : public RewardScreenTest {
+class TeamScreenTest : public SignedInScreenTest {
 protected:
     void SetUp() override
     {
-        RewardScreenTest::SetUp();
+        SignedInScreenTest::SetUp();
         storeProfile("2", "2");
     }
     std::shared_ptr<MyTeamViewController> openTeam()

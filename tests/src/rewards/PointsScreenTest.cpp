@@ -1,5 +1,5 @@
 // The points screen, its goods rows, the exchange round trip and the rules overlay.
-#include "RewardScreenTest.h"
+#include "SignedInScreenTest.h"
 
 #include "UIBarButtonItem.h"
 #include "UINavigationItem.h"
@@ -25,11 +25,11 @@ public:
     const char* typeName() const override { return "EditCommonAddressTableViewController"; }
 };
 
-class PointsScreenTest : public RewardScreenTest {
+class PointsScreenTest : public SignedInScreenTest {
 protected:
     void SetUp() override
     {
-        RewardScreenTest::SetUp();
+        SignedInScreenTest::SetUp();
         storeProfile("2", "2", {{"availableintegral", "1000"}, {"allintegral", "2400"}});
     }
 

@@ -1,6 +1,6 @@
 // Renders the points, records, wallet, balance, gold and team screens and their overlays at
 // 375 x 667 and 320 x 568 into $TRAVONIX_SNAPSHOT_DIR (skipped when unset).
-#include "RewardScreenTest.h"
+#include "SignedInScreenTest.h"
 
 #include "UIBarButtonItem.h"
 #include "UIImageView.h"
@@ -18,11 +18,11 @@
 
 namespace {
 
-class RewardSnapshotsTest : public RewardScreenTest, public ::testing::WithParamInterface<CGSize> {
+class RewardSnapshotsTest : public SignedInScreenTest, public ::testing::WithParamInterface<CGSize> {
 protected:
     void SetUp() override
     {
-        RewardScreenTest::SetUp();
+        SignedInScreenTest::SetUp();
         if (!std::getenv("TRAVONIX_SNAPSHOT_DIR"))
             GTEST_SKIP() << "set TRAVONIX_SNAPSHOT_DIR to write the pictures";
         useScreenSize(GetParam());

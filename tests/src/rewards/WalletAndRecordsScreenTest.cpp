@@ -1,5 +1,5 @@
 // The record list of each kind, the wallet with its tiles and rows, and the balance screen.
-#include "RewardScreenTest.h"
+#include "SignedInScreenTest.h"
 
 #include "UITableView.h"
 #include "UITableViewCell.h"
@@ -38,7 +38,7 @@ private:
     std::string m_old;
 };
 
-class RecordListTest : public RewardScreenTest {
+class RecordListTest : public SignedInScreenTest {
 protected:
     std::shared_ptr<ExpenditureRecordViewController> open(ExpenditureRecordType type, size_t months)
     {
@@ -158,7 +158,7 @@ TEST_F(RecordListTest, RowsOfAMonthReadAsOneCard)
     EXPECT_NE(first->maskView(), nullptr);
 }
 
-class WalletTest : public RewardScreenTest {
+class WalletTest : public SignedInScreenTest {
 protected:
     std::shared_ptr<MyWalletViewController> open()
     {

@@ -1,6 +1,5 @@
 // Settings (version, cache, logout), feedback and the about and disclosure pages.
-#include "SandboxFixture.h"
-#include "ScreenTest.h"
+#include "SignedInScreenTest.h"
 
 #include "NSBundle.h"
 #include "NSNotificationCenter.h"
@@ -21,32 +20,13 @@
 
 namespace {
 
-class SettingsTest : public WithSandbox<ScreenTest> {
+class SettingsTest : public SignedInScreenTest {
 protected:
-    void SetUp() override
-    {
-        WithSandbox::SetUp();
-        AppScreens::registerAll();
-        clock->setNow(static_cast<double>(std::time(nullptr)));
-        startSandbox(clock->now());
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->setRootViewController(nullptr);
-        navigation.reset();
-        WithSandbox::TearDown();
-    }
-    void signInUser()
-    {
-        ASSERT_TRUE(AccountManager::saveLoginUser(*TouristModel::modelWithJSON({{"id", "2"}, {"role", "2"}})));
-        AccountManager::saveLoginStatus(true);
-    }
+    void signInUser() { storeProfile("2", "2", {}, true); }
     std::shared_ptr<SettingViewController> openSettings()
     {
         centre = UserCenterViewController::create();
-        navigation = UINavigationController::initWithRootViewController(centre);
-        show(navigation);
+        showInNavigation(centre);
         settings = SettingViewController::create();
         navigation->pushViewController(settings, false);
         advance(1);
@@ -71,7 +51,6 @@ protected:
 
     std::shared_ptr<UserCenterViewController> centre;
     std::shared_ptr<SettingViewController> settings;
-    std::shared_ptr<UINavigationController> navigation;
 };
 
 TEST_F(SettingsTest, VersionRowAndTheSignedOutLayout)

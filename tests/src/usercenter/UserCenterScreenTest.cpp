@@ -1,7 +1,6 @@
 // The User centre: rows, tiles and login gates for each kind of user, the header's bubbles, late
 // answers after a logout, and the screens its rows open.
-#include "SandboxFixture.h"
-#include "ScreenTest.h"
+#include "SignedInScreenTest.h"
 
 #include "UIApplication.h"
 #include "UINavigationController.h"
@@ -24,34 +23,12 @@
 
 namespace {
 
-class UserCenterScreenTest : public WithSandbox<ScreenTest> {
+class UserCenterScreenTest : public SignedInScreenTest {
 protected:
-    void SetUp() override
-    {
-        WithSandbox::SetUp();
-        AppScreens::registerAll();
-        clock->setNow(static_cast<double>(std::time(nullptr)));
-        startSandbox(clock->now());
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->setRootViewController(nullptr);
-        navigation.reset();
-        WithSandbox::TearDown();
-    }
-    static void storeSignedIn(const std::string& userId, const std::string& role, nlohmann::json fields = {})
-    {
-        nlohmann::json record = {{"id", userId}, {"role", role}, {"status", "1"}};
-        if (fields.is_object())
-            record.update(fields);
-        ASSERT_TRUE(AccountManager::saveLoginUser(*TouristModel::modelWithJSON(record)));
-    }
     void open()
     {
         centre = UserCenterViewController::create();
-        navigation = UINavigationController::initWithRootViewController(centre);
-        show(navigation);
+        showInNavigation(centre);
         waitFor([] { return false; }, 0.5);
         advance(2.5);
     }
@@ -94,7 +71,6 @@ protected:
     }
 
     std::shared_ptr<UserCenterViewController> centre;
-    std::shared_ptr<UINavigationController> navigation;
 };
 
 TEST_F(UserCenterScreenTest, SignedOutShowsFiveRowsTwoTilesAndGatesEveryRowButSettingsAndTheCall)
@@ -133,7 +109,7 @@ TEST_F(UserCenterScreenTest, SignedOutShowsFiveRowsTwoTilesAndGatesEveryRowButSe
 
 TEST_F(UserCenterScreenTest, ATourGuideSeesSixRowsThreeTilesAndTheBubbles)
 {
-    storeSignedIn("2", "2", {{"balance", "58.50"}, {"availableintegral", "100"}, {"nickname", "导游李娜"}});
+    storeProfile("2", "2", {{"balance", "58.50"}, {"availableintegral", "100"}, {"nickname", "导游李娜"}});
     open();
     ASSERT_TRUE(centre->isLogin());
     EXPECT_EQ(centre->centerTableView()->numberOfRowsInSection(1), 6);
@@ -170,7 +146,7 @@ TEST_F(UserCenterScreenTest, ATourGuideSeesSixRowsThreeTilesAndTheBubbles)
 TEST_F(UserCenterScreenTest, OtherRolesSeeFiveRowsAndNoGold)
 {
     for (const char* role : {"1", "3"}) {
-        storeSignedIn(role, role);
+        storeProfile(role, role);
         open();
         EXPECT_EQ(centre->centerTableView()->numberOfRowsInSection(1), 5) << role;
         EXPECT_FALSE(strip()->isShowGold()) << role;
@@ -182,7 +158,7 @@ TEST_F(UserCenterScreenTest, OtherRolesSeeFiveRowsAndNoGold)
 
 TEST_F(UserCenterScreenTest, RowsAndTilesOpenTheirScreens)
 {
-    storeSignedIn("2", "2");
+    storeProfile("2", "2");
     open();
     tapRow(0, 0);
     EXPECT_NE(topScreen<MyWalletViewController>(), nullptr);
@@ -207,7 +183,7 @@ TEST_F(UserCenterScreenTest, RowsAndTilesOpenTheirScreens)
 
 TEST_F(UserCenterScreenTest, AnswersForAUserWhoLeftChangeNothing)
 {
-    storeSignedIn("2", "2", {{"availableintegral", "100"}});
+    storeProfile("2", "2", {{"availableintegral", "100"}});
     AccountManager::saveLoginStatus(true);
     open();
     waitFor([] { return false; }, 0.6);
@@ -216,7 +192,7 @@ TEST_F(UserCenterScreenTest, AnswersForAUserWhoLeftChangeNothing)
     settle();
     const auto goldBefore = strip()->goldView()->priceLabel()->text();
     signOut();
-    storeSignedIn("1", "1", {{"availableintegral", "5"}});
+    storeProfile("1", "1", {{"availableintegral", "5"}});
     AccountManager::saveLoginStatus(true);
     waitFor([] { return false; }, 0.6);
     settle();
@@ -234,7 +210,7 @@ TEST_F(UserCenterScreenTest, SigningInElsewhereShowsTheFiguresOnReturn)
     auto login = BaseViewController::create();
     navigation->pushViewController(login, false);
     advance(1);
-    storeSignedIn("2", "2", {{"availableintegral", "7"}});
+    storeProfile("2", "2", {{"availableintegral", "7"}});
     AccountManager::saveLoginStatus(true);
     navigation->popViewControllerAnimated(false);
     advance(1);

@@ -14,9 +14,10 @@
 #include <memory>
 #include <string>
 
-// A screen test of the rewards screens: the sandbox in the process, a signed-in sample user whose
-// stored profile the test chooses, and the screen in a navigation stack.
-class RewardScreenTest : public WithSandbox<ScreenTest> {
+// A screen test of a signed-in user's screens: the sandbox in the process (its "today" on the manual
+// clock's moment), every screen registered by class name, a stored profile the test chooses, and
+// the screen in a navigation stack.
+class SignedInScreenTest : public WithSandbox<ScreenTest> {
 protected:
     void SetUp() override
     {
@@ -33,8 +34,10 @@ protected:
         WithSandbox::TearDown();
     }
 
-    // Stores the profile of a signed-in user: its id and role, and any further fields.
-    static void storeProfile(const std::string& userId, const std::string& role, nlohmann::json fields = {})
+    // Stores the profile of a user (its id and role, and any further fields) and, when asked, the
+    // login flag.
+    static void storeProfile(const std::string& userId, const std::string& role, nlohmann::json fields = {},
+                             bool signedIn = false)
     {
         nlohmann::json record = {{"id", userId}, {"role", role}, {"status", "1"}};
         if (fields.is_object())
@@ -42,6 +45,8 @@ protected:
         auto profile = TouristModel::modelWithJSON(record);
         ASSERT_TRUE(profile);
         ASSERT_TRUE(AccountManager::saveLoginUser(*profile));
+        if (signedIn)
+            AccountManager::saveLoginStatus(true);
     }
 
     void showInNavigation(const std::shared_ptr<UIViewController>& screen)
