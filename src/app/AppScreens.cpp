@@ -15,6 +15,10 @@
 #include "orders/MyOrderViewController.h"
 #include "orders/PayForInsuranceOrderViewController.h"
 #include "rewards/IntegralViewController.h"
+#include "rewards/MyBalanceViewController.h"
+#include "rewards/MyGoldViewController.h"
+#include "rewards/MyTeamViewController.h"
+#include "rewards/MyWalletViewController.h"
 #include "ui/ScreenRoutes.h"
 #include "usercenter/UserCenterViewController.h"
 
@@ -48,6 +52,10 @@ void registerAll()
     addOrderList<MyOrderViewController>("MyOrderViewController");
     addOrderList<TripOrderViewController>("TripOrderViewController");
     add<IntegralViewController>("IntegralViewController");
+    add<MyWalletViewController>("MyWalletViewController");
+    add<MyBalanceViewController>("MyBalanceViewController");
+    add<MyGoldViewController>("MyGoldViewController");
+    add<MyTeamViewController>("MyTeamViewController");
     add<GuaranteeDetailViewController>("GuaranteeDetailViewController");
     add<LoginViewController>("LoginViewController");
     add<BlindAccountViewController>("BlindAccountViewController");
