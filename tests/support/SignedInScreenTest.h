@@ -34,10 +34,10 @@ protected:
         WithSandbox::TearDown();
     }
 
-    // Stores the profile of a user (its id and role, and any further fields) and, when asked, the
-    // login flag.
-    static void storeProfile(const std::string& userId, const std::string& role, nlohmann::json fields = {},
-                             bool signedIn = false)
+    // Stores the profile of a user (its id and role, and any further fields), a session of the
+    // sandbox for the user as a sign-in gives it, and, when asked, the login flag.
+    void storeProfile(const std::string& userId, const std::string& role, nlohmann::json fields = {},
+                      bool signedIn = false)
     {
         nlohmann::json record = {{"id", userId}, {"role", role}, {"status", "1"}};
         if (fields.is_object())
@@ -45,6 +45,9 @@ protected:
         auto profile = TouristModel::modelWithJSON(record);
         ASSERT_TRUE(profile);
         ASSERT_TRUE(AccountManager::saveLoginUser(*profile));
+        NXAccountManager::saveSession(userId, sandbox->withState([&](SandboxState& state) {
+            return state.store<SandboxSessions>().open(userId);
+        }));
         if (signedIn)
             AccountManager::saveLoginStatus(true);
     }

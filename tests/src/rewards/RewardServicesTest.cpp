@@ -45,11 +45,13 @@ protected:
     }
     Answer<std::string> points(const std::string& userId)
     {
+        signIn(userId, "2"); // the caller acts for that user only with its session
         return ask<std::string>(
             [&](auto success, auto failed) { IntegralCore::getUserAvailIntergralWithUserId(userId, success, failed); });
     }
     Answer<bool> exchange(const std::string& goodsId, const std::string& userId)
     {
+        signIn(userId, "2"); // the caller acts for that user only with its session
         return ask<bool>([&](auto success, auto failed) {
             IntegralCore::exchangeIntegralToGoods(
                 goodsId, userId, "李娜", "建国路88号", "1", [success] { success(true); }, failed);
@@ -57,28 +59,33 @@ protected:
     }
     Answer<std::optional<std::vector<RecordsModel>>> wallet(const std::string& userId, int type)
     {
+        signIn(userId, "2"); // the caller acts for that user only with its session
         return ask<std::optional<std::vector<RecordsModel>>>([&](auto success, auto failed) {
             MyWallteCore::getUserRecodeByTransactionTypeWithUserId(userId, type, success, failed);
         });
     }
     Answer<std::optional<std::vector<IntegralRecordModel>>> pointRecords(const std::string& userId)
     {
+        signIn(userId, "2"); // the caller acts for that user only with its session
         return ask<std::optional<std::vector<IntegralRecordModel>>>(
             [&](auto success, auto failed) { MyWallteCore::getIntegralDetailedWithUserId(userId, success, failed); });
     }
     Answer<std::vector<MyTeamModel>> team(const std::string& userId)
     {
+        signIn(userId, "2"); // the caller acts for that user only with its session
         return ask<std::vector<MyTeamModel>>(
             [&](auto success, auto failed) { MyTeamAndGoldCore::getMyteamListWithUserId(userId, success, failed); });
     }
     Answer<nlohmann::json> gold(const std::string& userId, const std::string& type)
     {
+        signIn(userId, "2"); // the caller acts for that user only with its session
         return ask<nlohmann::json>([&](auto success, auto failed) {
             MyTeamAndGoldCore::getMyGoldDataWithUserId(userId, type, success, failed);
         });
     }
     Answer<nlohmann::json> shareLink(const std::string& userId)
     {
+        signIn(userId, "2"); // the caller acts for that user only with its session
         return ask<nlohmann::json>(
             [&](auto success, auto failed) { MyTeamAndGoldCore::getShareUrlWithUserId(userId, success, failed); });
     }
