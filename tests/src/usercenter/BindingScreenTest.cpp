@@ -28,9 +28,8 @@ protected:
     }
     void unbindTelephone(const std::string& userId)
     {
-        sandbox->withState([&](SandboxState& state) {
-            state.store<AccountStore>().userWithId(userId)->erase("telephone");
-        });
+        sandbox->withState(
+            [&](SandboxState& state) { state.store<AccountStore>().userWithId(userId)->erase("telephone"); });
     }
 };
 
@@ -142,7 +141,8 @@ TEST_F(BindingScreenTest, ARefusedCheckOfTheBoundEmailShowsTheServersText)
     EXPECT_EQ(binding->title(), "修改绑定邮箱");
     askForCode(*binding);
     ASSERT_TRUE(waitForText("验证码已发邮箱，请到邮箱查看。"));
-    EXPECT_EQ(lastParameters("/company/getEmailCode"), (nlohmann::json{{"email", "company@travonix.test"}, {"type", "2"}}));
+    EXPECT_EQ(lastParameters("/company/getEmailCode"),
+              (nlohmann::json{{"email", "company@travonix.test"}, {"type", "2"}}));
     advance(2.5);
     typeInto(binding->validationTextField(), "000000");
     tap(binding->sureButton());
@@ -168,7 +168,6 @@ TEST_F(BindingScreenTest, AFirstEmailAddressIsBoundWithFlagOne)
     ASSERT_TRUE(waitFor([&] { return top<PersonalUserInfoViewController>() != nullptr; }));
     EXPECT_EQ(lastParameters("/user/updateEmail")["flag"], "1");
     EXPECT_EQ(rowValue("邮箱"), "wang@travonix.test");
-    snapshotIfAsked("profile-after-email");
 }
 
 } // namespace

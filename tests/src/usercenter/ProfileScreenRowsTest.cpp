@@ -56,7 +56,6 @@ TEST_F(ProfileRowsTest, ATravellerSeesSevenRowsAllWithArrows)
     auto cell = std::dynamic_pointer_cast<PersonalInfoCommonCell>(rowCell("手机号"));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->rightLabel()->text(), "13800138001");
-    snapshotIfAsked("profile-traveller");
 }
 
 TEST_F(ProfileRowsTest, ATourGuideSeesNineRowsOnceTheCertificateAnswered)
@@ -66,10 +65,9 @@ TEST_F(ProfileRowsTest, ATourGuideSeesNineRowsOnceTheCertificateAnswered)
                            {{"出生日期", true}, {"手机号", true}, {"导游证号", false}, {"身份证号", true}},
                            {{"邮箱", true}, {"推荐码", true}}});
     EXPECT_EQ(rowValue("导游证号"), "D-1234-567890");
-    EXPECT_EQ(rowValue("身份证号"), "110101198611030024");
+    EXPECT_EQ(rowValue("身份证号"), "110101198611030027");
     EXPECT_EQ(rowValue("推荐码"), "TG8866");
     EXPECT_EQ(rowValue("性别"), "女");
-    snapshotIfAsked("profile-guide");
 }
 
 TEST_F(ProfileRowsTest, ATourGuideWhoseCertificateQueryFailsSeesItUnbound)
@@ -104,7 +102,6 @@ TEST_F(ProfileRowsTest, ACompanySeesNineRowsInFourSections)
     EXPECT_EQ(rowValue("企业名称"), "环球旅行社有限公司");
     EXPECT_EQ(rowValue("所在地"), "北京市北京市朝阳区建国路88号");
     EXPECT_EQ(rowValue("性别"), "");
-    snapshotIfAsked("profile-company");
 }
 
 TEST(PersonalInfoRowsTest, AbsentFieldsShowNothingAndGendersAndBirthdaysRead)

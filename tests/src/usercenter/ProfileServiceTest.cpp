@@ -151,7 +151,7 @@ TEST_F(ProfileServiceTest, RefusalsCarryTheServersText)
     EXPECT_EQ(avatar.failure, "图片不存在,请重新上传");
 
     ProfileAnswer bound;
-    UserInfoCore::updateCredentianlsNoWithUserId("2", "2", "", "", "李娜", "110101198611030024", "01", doneInto(bound),
+    UserInfoCore::updateCredentianlsNoWithUserId("2", "2", "", "", "李娜", "110101198611030027", "01", doneInto(bound),
                                                  failedInto(bound));
     await(bound);
     EXPECT_EQ(bound.failure, "已绑定证件,请修改");
@@ -224,7 +224,7 @@ TEST_F(ProfileServiceTest, CertificateQueryAnswersARecordOrAnEmptyList)
         ASSERT_EQ(records.size(), count);
         EXPECT_EQ(lastParameters("/user/queryCredentianlsNo"), (nlohmann::json{{"userId", userId}}));
         if (count) {
-            EXPECT_EQ(records[0], (CertificateModel{"李娜", "01", "110101198611030024"}));
+            EXPECT_EQ(records[0], (CertificateModel{"李娜", "01", "110101198611030027"}));
         }
     }
 }

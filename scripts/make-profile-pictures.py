@@ -1,0 +1,79 @@
+#!/usr/bin/python3
+"""Draws the pictures of the profile and common information screens (name@2x.png) into
+resources/images/profile with Cairo.  Run from anywhere:  /usr/bin/python3 scripts/make-profile-pictures.py
+"""
+import math
+import os
+
+from cairo_pictures import write_picture
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "resources", "images", "profile")
+BLUE = (50 / 255, 169 / 255, 225 / 255)
+GREY = (190 / 255, 190 / 255, 190 / 255)
+LIGHT = (232 / 255, 232 / 255, 232 / 255)
+
+
+def head(cr, w, h):
+    """A round grey avatar with a person's head and shoulders."""
+    cr.arc(w / 2, h / 2, w / 2, 0, 2 * math.pi)
+    cr.set_source_rgb(*LIGHT)
+    cr.fill_preserve()
+    cr.clip()
+    cr.set_source_rgb(*GREY)
+    cr.arc(w / 2, h * 0.40, w * 0.18, 0, 2 * math.pi)
+    cr.fill()
+    cr.arc(w / 2, h * 0.98, w * 0.36, math.pi, 2 * math.pi)
+    cr.fill()
+
+
+def edit(cr, w, h):
+    """A pencil over a line, in the theme blue."""
+    cr.set_source_rgb(*BLUE)
+    cr.set_line_width(1.4)
+    cr.move_to(w * 0.2, h * 0.8)
+    cr.line_to(w * 0.3, h * 0.55)
+    cr.line_to(w * 0.7, h * 0.15)
+    cr.line_to(w * 0.85, h * 0.3)
+    cr.line_to(w * 0.45, h * 0.7)
+    cr.close_path()
+    cr.stroke()
+    cr.move_to(w * 0.15, h * 0.92)
+    cr.line_to(w * 0.85, h * 0.92)
+    cr.stroke()
+
+
+def add(cr, w, h):
+    """A plus sign in the theme blue."""
+    cr.set_source_rgb(*BLUE)
+    cr.set_line_width(2)
+    cr.move_to(w / 2, h * 0.15)
+    cr.line_to(w / 2, h * 0.85)
+    cr.move_to(w * 0.15, h / 2)
+    cr.line_to(w * 0.85, h / 2)
+    cr.stroke()
+
+
+def no_content(cr, w, h):
+    """An empty sheet of paper, grey."""
+    cr.set_source_rgb(*GREY)
+    cr.set_line_width(2)
+    cr.rectangle(w * 0.2, h * 0.1, w * 0.6, h * 0.8)
+    cr.stroke()
+    for i in range(3):
+        y = h * (0.35 + i * 0.15)
+        cr.move_to(w * 0.32, y)
+        cr.line_to(w * 0.68, y)
+    cr.stroke()
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    write_picture(OUT, "userCenter_userHeadImg", 50, 50, head)
+    write_picture(OUT, "commonInfo_Edit", 18, 18, edit)
+    write_picture(OUT, "commonInfo_add", 18, 18, add)
+    write_picture(OUT, "commonInfo_noContent", 80, 80, no_content)
+
+
+if __name__ == "__main__":
+    main()
