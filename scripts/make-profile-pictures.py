@@ -67,9 +67,34 @@ def no_content(cr, w, h):
     cr.stroke()
 
 
+def location_mark(cr, w, h):
+    """A blue map pin with a white dot."""
+    cr.set_source_rgb(*BLUE)
+    cr.arc(w / 2, h * 0.4, w * 0.3, math.pi * 0.85, math.pi * 2.15)
+    cr.line_to(w / 2, h * 0.92)
+    cr.close_path()
+    cr.fill()
+    cr.set_source_rgb(1, 1, 1)
+    cr.arc(w / 2, h * 0.4, w * 0.11, 0, 2 * math.pi)
+    cr.fill()
+
+
+def arrow(cr, w, h):
+    """A thin grey arrow pointing right."""
+    cr.set_source_rgb(*GREY)
+    cr.set_line_width(1.4)
+    cr.move_to(w * 0.2, h * 0.1)
+    cr.line_to(w * 0.8, h * 0.5)
+    cr.line_to(w * 0.2, h * 0.9)
+    cr.stroke()
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_picture(OUT, "userCenter_userHeadImg", 50, 50, head)
+    write_picture(OUT, "userCenter_headImage", 34, 34, head)
+    write_picture(OUT, "commoninfo_locationmark", 34, 34, location_mark)
+    write_picture(OUT, "userCenter_commonArrow", 7, 12, arrow)
     write_picture(OUT, "commonInfo_Edit", 18, 18, edit)
     write_picture(OUT, "commonInfo_add", 18, 18, add)
     write_picture(OUT, "commonInfo_noContent", 80, 80, no_content)

@@ -4,6 +4,7 @@
 #include "UIApplication.h"
 #include "UIImage.h"
 #include "UIImagePickerController.h"
+#include "UILabel.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UITableView.h"
