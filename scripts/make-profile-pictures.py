@@ -43,17 +43,6 @@ def edit(cr, w, h):
     cr.stroke()
 
 
-def add(cr, w, h):
-    """A plus sign in the theme blue."""
-    cr.set_source_rgb(*BLUE)
-    cr.set_line_width(2)
-    cr.move_to(w / 2, h * 0.15)
-    cr.line_to(w / 2, h * 0.85)
-    cr.move_to(w * 0.15, h / 2)
-    cr.line_to(w * 0.85, h / 2)
-    cr.stroke()
-
-
 def no_content(cr, w, h):
     """An empty sheet of paper, grey."""
     cr.set_source_rgb(*GREY)
@@ -96,7 +85,6 @@ def main():
     write_picture(OUT, "commoninfo_locationmark", 34, 34, location_mark)
     write_picture(OUT, "userCenter_commonArrow", 7, 12, arrow)
     write_picture(OUT, "commonInfo_Edit", 18, 18, edit)
-    write_picture(OUT, "commonInfo_add", 18, 18, add)
     write_picture(OUT, "commonInfo_noContent", 80, 80, no_content)
 
 

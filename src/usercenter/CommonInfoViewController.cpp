@@ -275,7 +275,7 @@ void CommonInfoViewController::openVisitorEditor(std::optional<size_t> index)
                             visitor = saved;
             }
             if (self->m_currentPageIndex == 0)
-                self->m_visitorLable->setHidden(!visitors || visitors->empty());
+                self->m_visitorLable->setHidden(visitors && !visitors->empty());
             self->m_visitorTableView->reloadData();
         });
     if (auto navigation = navigationController())
@@ -305,7 +305,7 @@ void CommonInfoViewController::openAddressEditor(std::optional<size_t> index)
                         address = saved;
             }
             if (self->m_currentPageIndex == 1)
-                self->m_visitorLable->setHidden(!addresses || addresses->empty());
+                self->m_visitorLable->setHidden(addresses && !addresses->empty());
             self->m_addressTableView->reloadData();
         });
     if (auto navigation = navigationController())
