@@ -78,12 +78,56 @@ def arrow(cr, w, h):
     cr.stroke()
 
 
+def check(chosen):
+    """A round check box: an empty grey ring, or a blue disc with a white tick."""
+    def draw(cr, w, h):
+        cr.arc(w / 2, h / 2, w / 2 - 1, 0, 2 * math.pi)
+        if chosen:
+            cr.set_source_rgb(*BLUE)
+            cr.fill()
+            cr.set_source_rgb(1, 1, 1)
+            cr.set_line_width(1.6)
+            cr.move_to(w * 0.28, h * 0.52)
+            cr.line_to(w * 0.45, h * 0.68)
+            cr.line_to(w * 0.74, h * 0.36)
+            cr.stroke()
+        else:
+            cr.set_source_rgb(*GREY)
+            cr.set_line_width(1.2)
+            cr.stroke()
+    return draw
+
+
+def notice(cr, w, h):
+    """A blue outlined pill with an information mark, the child-ticket rules button."""
+    cr.set_source_rgb(*BLUE)
+    cr.set_line_width(0.8)
+    r = h / 2 - 0.5
+    cr.arc(r + 0.5, h / 2, r, math.pi / 2, math.pi * 1.5)
+    cr.arc(w - r - 0.5, h / 2, r, math.pi * 1.5, math.pi / 2)
+    cr.close_path()
+    cr.stroke()
+    cr.arc(h / 2 + 2, h / 2, h * 0.3, 0, 2 * math.pi)
+    cr.fill()
+    cr.set_source_rgb(1, 1, 1)
+    cr.rectangle(h / 2 + 1.6, h * 0.42, 0.8, h * 0.28)
+    cr.fill()
+    cr.set_source_rgb(*BLUE)
+    for i in range(4):
+        cr.rectangle(h + 4 + i * (w - h - 10) / 4, h * 0.45, (w - h - 10) / 5, 1)
+    cr.fill()
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     write_picture(OUT, "userCenter_userHeadImg", 50, 50, head)
     write_picture(OUT, "userCenter_headImage", 34, 34, head)
     write_picture(OUT, "commoninfo_locationmark", 34, 34, location_mark)
     write_picture(OUT, "userCenter_commonArrow", 7, 12, arrow)
+    # The check box's pictures are named the other way round: "noselect" is the chosen one.
+    write_picture(OUT, "noselect_Guarantee", 22, 22, check(True))
+    write_picture(OUT, "select_Guarantee", 22, 22, check(False))
+    write_picture(OUT, "air_filter_notice", 87.5, 13, notice)
     write_picture(OUT, "commonInfo_Edit", 18, 18, edit)
     write_picture(OUT, "commonInfo_noContent", 80, 80, no_content)
 
