@@ -3,8 +3,14 @@
 #include "ProfileScreenTest.h"
 
 #include "UINavigationController.h"
+#include "usercenter/AddOrRevisePassengersInfoController.h"
 #include "usercenter/BindUserInfoViewController.h"
+#include "usercenter/CommonInfoViewController.h"
+#include "usercenter/EditCommonAddressTableViewController.h"
+#include "usercenter/EditUserInfoTableViewController.h"
 #include "usercenter/PersonUserNameViewController.h"
+#include "usercenter/SelectAddressController.h"
+#include "usercenter/SelectPassengersController.h"
 #include "usercenter/UsercertificateViewController.h"
 
 #include <cstdlib>
@@ -49,6 +55,40 @@ TEST_P(ProfileSnapshotsTest, EveryScreen)
     certificate->setRealName("王小明");
     certificate->setEmailOrPhone("E12345678");
     push(certificate, "profile-certificate");
+}
+
+TEST_P(ProfileSnapshotsTest, CommonInformation)
+{
+    signIn("1", "1");
+    auto root = BaseViewController::create();
+    navigation = UINavigationController::initWithRootViewController(root);
+    show(navigation);
+    auto info = CommonInfoViewController::create();
+    navigation->pushViewController(info, false);
+    waitFor([&] { return info->commonVisitors().has_value(); });
+    advance(1);
+    snapshotIfAsked("common-travellers");
+    info->didSelectViewAtIndex(1);
+    waitFor([&] { return info->commonAddress().has_value(); });
+    advance(1);
+    snapshotIfAsked("common-addresses");
+    navigation->popViewControllerAnimated(false);
+    push(EditUserInfoTableViewController::create(info->commonVisitors()->front(), nullptr), "common-traveller-editor");
+    push(
+        EditCommonAddressTableViewController::create(EditCommonAddressTableViewController::kAdd, std::nullopt, nullptr),
+        "common-address-editor");
+    auto picker = SelectPassengersController::create(nullptr);
+    navigation->pushViewController(picker, false);
+    waitFor([&] { return !picker->dataArr().empty(); });
+    advance(1);
+    snapshotIfAsked("common-passenger-picker");
+    navigation->popViewControllerAnimated(false);
+    push(AddOrRevisePassengersInfoController::create("新增乘客", std::nullopt, nullptr), "common-passenger-editor");
+    auto addresses = SelectAddressController::create(nullptr);
+    navigation->pushViewController(addresses, false);
+    waitFor([&] { return !addresses->dataArr().empty(); });
+    advance(1);
+    snapshotIfAsked("common-address-picker");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ProfileSnapshotsTest, ::testing::Values(CGSizeMake(375, 667), CGSizeMake(320, 568)));
