@@ -25,22 +25,6 @@ json profile(const json& user)
     return reply;
 }
 
-bool validPhone(const std::string& phone)
-{
-    if (phone.size() != 11 || phone[0] != '1')
-        return false;
-    for (char c : phone)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-bool validEmail(const std::string& email)
-{
-    const auto at = email.find('@');
-    return at != std::string::npos && at > 0 && email.find('.', at) != std::string::npos;
-}
-
 SandboxReply signedIn(const json& user)
 {
     return SandboxReply::ok(profile(user), "登录成功");
@@ -98,7 +82,7 @@ SandboxReply wechatRegister(const SandboxRequest& request, SandboxState& state)
     const std::string openid = request.param("openid");
     if (openid.empty() || !AccountStore::socialField(platform) || (role != "1" && role != "2"))
         return SandboxReply::failure("1", "参数错误");
-    if (!validPhone(phone))
+    if (!sandboxIsMobile(phone))
         return SandboxReply::failure("1", "手机号格式不正确");
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
@@ -141,7 +125,7 @@ SandboxReply blindWechat(const SandboxRequest& request, SandboxState& state)
 SandboxReply getCheckCode(const SandboxRequest& request, SandboxState& state)
 {
     const std::string phone = request.param("phone");
-    if (!validPhone(phone))
+    if (!sandboxIsMobile(phone))
         return SandboxReply::failure("1", "手机号格式不正确");
     const bool exists = accounts(state).userWithPhone(phone, request.param("role")) != nullptr;
     if (request.param("type") == "1" && exists)
@@ -155,7 +139,7 @@ SandboxReply getCheckCode(const SandboxRequest& request, SandboxState& state)
 SandboxReply getEmailCode(const SandboxRequest& request, SandboxState& state)
 {
     const std::string email = request.param("email");
-    if (!validEmail(email))
+    if (!sandboxIsEmail(email))
         return SandboxReply::failure("1", "邮箱格式不正确");
     const bool exists = accounts(state).companyWithEmail(email) != nullptr;
     if (request.param("type") == "1" && exists)
@@ -183,7 +167,7 @@ SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
     const std::string role = request.param("type");
     if (role != "1" && role != "2")
         return SandboxReply::failure("1", "注册类型不正确");
-    if (!validPhone(phone))
+    if (!sandboxIsMobile(phone))
         return SandboxReply::failure("1", "手机号格式不正确");
     if (accounts(state).userWithPhone(phone, role))
         return SandboxReply::failure("1", "该手机号已注册");
@@ -202,7 +186,7 @@ SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
 SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& state)
 {
     const std::string email = request.param("email");
-    if (!validEmail(email))
+    if (!sandboxIsEmail(email))
         return SandboxReply::failure("1", "邮箱格式不正确");
     if (accounts(state).companyWithEmail(email))
         return SandboxReply::failure("1", "该邮箱已注册");

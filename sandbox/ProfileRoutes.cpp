@@ -98,22 +98,6 @@ json profileReply(const json& user)
     return reply;
 }
 
-bool profilePhoneValid(const std::string& phone)
-{
-    if (phone.size() != 11 || phone[0] != '1')
-        return false;
-    for (char c : phone)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-bool profileEmailValid(const std::string& email)
-{
-    const auto at = email.find('@');
-    return at != std::string::npos && at > 0 && email.find('.', at) != std::string::npos;
-}
-
 json* requestingUser(const SandboxRequest& request, SandboxState& state, const char* key = "userId")
 {
     const std::string userId = request.param(key);
@@ -197,7 +181,7 @@ SandboxReply bindNew(const SandboxRequest& request, SandboxState& state, const c
         return SandboxReply::failure("1", "该用户不存在");
     const std::string value = request.param(key);
     const bool phone = std::string(key) == "telephone";
-    if (phone ? !profilePhoneValid(value) : !profileEmailValid(value))
+    if (phone ? !sandboxIsMobile(value) : !sandboxIsEmail(value))
         return SandboxReply::failure("1", phone ? "手机号格式不正确" : "邮箱格式不正确");
     const std::string userId = sandboxText(*user, "id");
     const std::string role = sandboxText(*user, "role");

@@ -147,16 +147,6 @@ SandboxReply getCommonInfoAddress(const SandboxRequest& request, SandboxState& s
     return listReply(commonInfo(state).listOf(false, userId), "暂无常用地址");
 }
 
-bool travellerPhoneValid(const std::string& phone)
-{
-    if (phone.size() != 11 || phone[0] != '1')
-        return false;
-    for (char c : phone)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
 // Adds an address, or edits the one named by "id"; the saved record's id also at the top of the reply.
 SandboxReply editorAddCommonInfoAddress(const SandboxRequest& request, SandboxState& state)
 {
@@ -166,7 +156,7 @@ SandboxReply editorAddCommonInfoAddress(const SandboxRequest& request, SandboxSt
     if (request.param("recipientsName").empty() || request.param("address").empty() ||
         request.param("province").empty())
         return SandboxReply::failure("1", "地址信息不完整");
-    if (!travellerPhoneValid(request.param("telephone")))
+    if (!sandboxIsMobile(request.param("telephone")))
         return SandboxReply::failure("1", "手机号格式不正确");
     json* record = nullptr;
     if (request.hasParam("id")) {

@@ -19,6 +19,19 @@ NoContentView::NoContentView(CGRect frame) : UIView(frame)
     addSubview(m_noticeLabel);
 }
 
+std::shared_ptr<NoContentView> NoContentView::placeholderIn(std::shared_ptr<NoContentView>& held, UIView& view,
+                                                            const std::string& title)
+{
+    if (!held) {
+        held = create(CGRectMake(0, 0, DesignSpace::screenWidth(), view.bounds().size.height));
+        held->setTitle(title);
+        held->setHidden(true);
+        view.addSubview(held);
+    }
+    view.bringSubviewToFront(held.get());
+    return held;
+}
+
 void NoContentView::setTitle(const std::string& title)
 {
     m_noticeLabel->setText(title);

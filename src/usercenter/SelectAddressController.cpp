@@ -53,15 +53,7 @@ void SelectAddressController::viewWillAppear(bool animated)
 
 std::shared_ptr<NoContentView> SelectAddressController::nocontentView()
 {
-    if (!m_nocontentView) {
-        m_nocontentView =
-            NoContentView::create(CGRectMake(0, 0, DesignSpace::screenWidth(), view()->bounds().size.height));
-        m_nocontentView->setTitle("您还没有添加邮寄地址");
-        m_nocontentView->setHidden(true);
-        view()->addSubview(m_nocontentView);
-    }
-    view()->bringSubviewToFront(m_nocontentView.get());
-    return m_nocontentView;
+    return NoContentView::placeholderIn(m_nocontentView, *view(), "您还没有添加邮寄地址");
 }
 
 void SelectAddressController::getAdressDataFromSerVice()

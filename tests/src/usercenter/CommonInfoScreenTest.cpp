@@ -27,14 +27,6 @@ protected:
         settle();
         return screen;
     }
-    std::shared_ptr<UITableViewCell> visibleRow(const std::shared_ptr<UITableView>& table, long row)
-    {
-        window->layoutIfNeeded();
-        for (const auto& cell : table->visibleCells())
-            if (auto index = table->indexPathForCell(cell.get()); index && index->row() == row)
-                return cell;
-        return nullptr;
-    }
     CGRect rowFrame(const std::shared_ptr<UITableView>& table, long row)
     {
         window->layoutIfNeeded();

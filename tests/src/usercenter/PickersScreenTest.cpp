@@ -31,14 +31,6 @@ protected:
         settle();
         return done;
     }
-    std::shared_ptr<UITableViewCell> visibleRow(const std::shared_ptr<UITableView>& table, long row)
-    {
-        window->layoutIfNeeded();
-        for (const auto& cell : table->visibleCells())
-            if (auto index = table->indexPathForCell(cell.get()); index && index->row() == row)
-                return cell;
-        return nullptr;
-    }
     std::shared_ptr<ContactSelectCell> passengerRow(long row)
     {
         return std::dynamic_pointer_cast<ContactSelectCell>(visibleRow(passengers->tableView(), row));

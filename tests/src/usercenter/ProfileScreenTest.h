@@ -77,6 +77,15 @@ protected:
         settle();
         return shown;
     }
+    // The cell a table shows for a row of its first section (nothing when it is not on screen).
+    std::shared_ptr<UITableViewCell> visibleRow(const std::shared_ptr<UITableView>& table, long row)
+    {
+        window->layoutIfNeeded();
+        for (const auto& cell : table->visibleCells())
+            if (auto index = table->indexPathForCell(cell.get()); index && index->row() == row)
+                return cell;
+        return nullptr;
+    }
     // Lets replies that might still come arrive.
     void letRepliesArrive()
     {
