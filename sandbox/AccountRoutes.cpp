@@ -144,7 +144,10 @@ SandboxReply getEmailCode(const SandboxRequest& request, SandboxState& state)
     const bool exists = accounts(state).companyWithEmail(email) != nullptr;
     if (request.param("type") == "1" && exists)
         return SandboxReply::failure("1", "该邮箱已注册");
-    if (request.param("type") == "2" && !exists)
+    // A change of a bound address (type "2") needs an account of any kind bound to it.
+    const bool bound =
+        exists || accounts(state).findUser([&](const json& user) { return sandboxText(user, "email") == email; });
+    if (request.param("type") == "2" && !bound)
         return SandboxReply::failure("1", "该邮箱未注册");
     accounts(state).issueCode(email);
     return SandboxReply::ok(nullptr, "验证码已发送");

@@ -150,6 +150,34 @@ TEST_F(BindingScreenTest, ARefusedCheckOfTheBoundEmailShowsTheServersText)
     EXPECT_EQ(top<BindUserInfoViewController>(), binding);
 }
 
+TEST_F(BindingScreenTest, ATravellersBoundEmailIsChangedWithFlagTwo)
+{
+    sandbox->withState(
+        [](SandboxState& state) { (*state.store<AccountStore>().userWithId("1"))["email"] = "old@travonix.test"; });
+    openProfile("1", "1");
+    auto first = openBinding("邮箱");
+    EXPECT_EQ(first->title(), "修改绑定邮箱");
+    askForCode(*first);
+    ASSERT_TRUE(waitForText("验证码已发邮箱，请到邮箱查看。"));
+    advance(2.5);
+    typeInto(first->validationTextField(), sentCode("old@travonix.test"));
+    tap(first->sureButton());
+    ASSERT_TRUE(waitFor([&] { return top<BindUserInfoViewController>() != first; }));
+    advance(1);
+    auto second = top<BindUserInfoViewController>();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->title(), "绑定新邮箱");
+    typeInto(second->emailTextField(), "new@travonix.test");
+    askForCode(*second);
+    ASSERT_TRUE(waitForText("验证码已发邮箱，请到邮箱查看。"));
+    advance(2.5);
+    typeInto(second->validationTextField(), sentCode("new@travonix.test"));
+    tap(second->sureButton());
+    ASSERT_TRUE(waitFor([&] { return navigation->viewControllers().size() == 1; }));
+    EXPECT_EQ(lastParameters("/user/updateEmail")["flag"], "2");
+    EXPECT_EQ(rowValue("邮箱"), "new@travonix.test");
+}
+
 TEST_F(BindingScreenTest, AFirstEmailAddressIsBoundWithFlagOne)
 {
     openProfile("1", "1");
