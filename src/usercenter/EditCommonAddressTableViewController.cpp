@@ -23,6 +23,7 @@
 #include "ui/TwoToneText.h"
 #include "ui/ViewFactory.h"
 #include "usercenter/CommonInfoCore.h"
+#include "usercenter/EditFormLayout.h"
 
 #include <algorithm>
 
@@ -93,23 +94,9 @@ void EditCommonAddressTableViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     setTitle(m_type == kExchange ? "添加收货地址" : m_type == kAdd ? "添加常用地址" : "修改常用地址");
-    auto tap = UITapGestureRecognizer::create([weak = weakSelf(this)](UIGestureRecognizer*) {
-        if (auto self = weak.lock())
-            self->view()->endEditing(true);
-    });
-    tap->setDelegate(weakSelf(this));
-    view()->addGestureRecognizer(tap);
-
+    m_tableView = EditFormLayout::addTable(*view(), weakSelf(this), weakSelf(this), weakSelf(this));
     const double W = DesignSpace::screenWidth();
     const double H = DesignSpace::screenHeight();
-    m_tableView = UITableView::create(CGRectMake(0, 0, W, H - Metrics::kTopBarsHeight));
-    m_tableView->setBackgroundColor(Palette::separatorGrey());
-    m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    m_tableView->setShowsVerticalScrollIndicator(false);
-    m_tableView->setScrollEnabled(false);
-    m_tableView->setDataSource(weakSelf(this));
-    m_tableView->setDelegate(weakSelf(this));
-    view()->addSubview(m_tableView);
 
     auto style = ViewFactory::textButton("完成", UIColor::whiteColor(), 15);
     style.backgroundColor = Palette::themeBlue();

@@ -24,6 +24,7 @@
 #include "ui/Palette.h"
 #include "usercenter/CommonCardTypes.h"
 #include "usercenter/CommonInfoCore.h"
+#include "usercenter/EditFormLayout.h"
 #include "usercenter/FinishEditFooterView.h"
 
 using DesignSpace::x;
@@ -99,23 +100,7 @@ void EditUserInfoTableViewController::viewDidLoad()
         "guarantee_addInsurance_scan", weakAction(this, &EditUserInfoTableViewController::sweepItemDidClick)));
     setTitle(m_viewType == kAdd ? "添加用户信息" : "修改用户信息");
     m_scanTypeIndex = 0;
-    auto tap = UITapGestureRecognizer::create([weak = weakSelf(this)](UIGestureRecognizer*) {
-        if (auto self = weak.lock())
-            self->view()->endEditing(true);
-    });
-    tap->setDelegate(weakSelf(this));
-    view()->addGestureRecognizer(tap);
-
-    const double W = DesignSpace::screenWidth();
-    const double H = DesignSpace::screenHeight();
-    m_tableView = UITableView::create(CGRectMake(0, 0, W, H - Metrics::kTopBarsHeight));
-    m_tableView->setBackgroundColor(Palette::separatorGrey());
-    m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    m_tableView->setShowsVerticalScrollIndicator(false);
-    m_tableView->setScrollEnabled(false);
-    m_tableView->setDataSource(weakSelf(this));
-    m_tableView->setDelegate(weakSelf(this));
-    view()->addSubview(m_tableView);
+    m_tableView = EditFormLayout::addTable(*view(), weakSelf(this), weakSelf(this), weakSelf(this));
     auto footer = FinishEditFooterView::create();
     footer->finishBtn()->addTarget(weakAction(this, &EditUserInfoTableViewController::finishEdit),
                                    UIControlEventTouchUpInside);
