@@ -4,6 +4,7 @@
 // the AccountStore's.
 #include "AccountStore.h"
 #include "SandboxServer.h"
+#include "SandboxSessions.h"
 #include "SandboxText.h"
 
 #include <string>
@@ -25,9 +26,13 @@ json profile(const json& user)
     return reply;
 }
 
-SandboxReply signedIn(const json& user)
+// A sign-in: the profile, and a new session of the user in the reply header.
+SandboxReply signedIn(SandboxState& state, const json& user)
 {
-    return SandboxReply::ok(profile(user), "登录成功");
+    SandboxReply reply = SandboxReply::ok(profile(user), "登录成功");
+    const std::string userId = sandboxText(user, "id");
+    reply.session = std::make_pair(userId, state.store<SandboxSessions>().open(userId));
+    return reply;
 }
 
 SandboxReply loginAccount(const SandboxRequest& request, SandboxState& state)
@@ -37,7 +42,7 @@ SandboxReply loginAccount(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "该账号不存在");
     if (sandboxText(*user, "password") != request.param("password"))
         return SandboxReply::failure("1", "密码错误");
-    return signedIn(*user);
+    return signedIn(state, *user);
 }
 
 SandboxReply loginOfCompany(const SandboxRequest& request, SandboxState& state)
@@ -47,7 +52,7 @@ SandboxReply loginOfCompany(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "该账号不存在");
     if (sandboxText(*user, "password") != request.param("password"))
         return SandboxReply::failure("1", "密码错误");
-    return signedIn(*user);
+    return signedIn(state, *user);
 }
 
 SandboxReply loginByCode(const SandboxRequest& request, SandboxState& state)
@@ -58,7 +63,7 @@ SandboxReply loginByCode(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "该账号不存在");
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
-    return signedIn(*user);
+    return signedIn(state, *user);
 }
 
 SandboxReply wechatLogin(const SandboxRequest& request, SandboxState& state)
@@ -69,7 +74,7 @@ SandboxReply wechatLogin(const SandboxRequest& request, SandboxState& state)
             continue;
         json* user = accounts(state).userWithId(sandboxText(identity, "userId"));
         if (user && sandboxText(*user, "role") == request.param("type"))
-            return signedIn(*user);
+            return signedIn(state, *user);
     }
     return SandboxReply::failure("101", "该账号尚未绑定手机号");
 }
@@ -100,11 +105,14 @@ SandboxReply wechatRegister(const SandboxRequest& request, SandboxState& state)
         user = &accounts(state).add(std::move(account));
     }
     accounts(state).bindSocial(*user, platform, openid);
-    return signedIn(*user);
+    return signedIn(state, *user);
 }
 
 SandboxReply blindWechat(const SandboxRequest& request, SandboxState& state)
 {
+    // Only the signed-in user binds an account of their own.
+    if (request.param("id") != request.userId)
+        return SandboxReply::notSignedIn();
     json* user = accounts(state).userWithId(request.param("id"));
     const std::string platform = request.param("type");
     const std::string openid = request.param("openid");
