@@ -1,5 +1,5 @@
 // The travellers module: each user's frequent travellers and mailing addresses, kept across requests,
-// with add, edit and delete. An empty list is answered "600". Sample records come from
+// with add, edit and delete by their owners only. An empty list is answered "600". Sample records come from
 // data/travellers/common.json.
 #include "AccountStore.h"
 #include "SandboxServer.h"
@@ -30,18 +30,19 @@ public:
                 found.push_back(record);
         return found;
     }
-    json* find(bool travellers, const std::string& id)
+    // A record of `owner` (nothing for another user's record).
+    json* find(bool travellers, const std::string& id, const std::string& owner)
     {
         for (auto& record : table(travellers))
-            if (sandboxText(record, "id") == id)
+            if (sandboxText(record, "id") == id && sandboxText(record, "userid") == owner)
                 return &record;
         return nullptr;
     }
-    bool remove(bool travellers, const std::string& id)
+    bool remove(bool travellers, const std::string& id, const std::string& owner)
     {
         auto& records = table(travellers);
         for (auto it = records.begin(); it != records.end(); ++it)
-            if (sandboxText(*it, "id") == id) {
+            if (sandboxText(*it, "id") == id && sandboxText(*it, "userid") == owner) {
                 records.erase(it);
                 return true;
             }
@@ -123,7 +124,7 @@ SandboxReply addCommonInfoTourist(const SandboxRequest& request, SandboxState& s
 
 SandboxReply editCommonInfoTourist(const SandboxRequest& request, SandboxState& state)
 {
-    json* record = commonInfo(state).find(true, request.param("Id"));
+    json* record = commonInfo(state).find(true, request.param("Id"), request.userId);
     if (!record)
         return SandboxReply::failure("1", "该常用用户不存在");
     if (auto refusal = travellerRefusal(request))
@@ -134,7 +135,7 @@ SandboxReply editCommonInfoTourist(const SandboxRequest& request, SandboxState& 
 
 SandboxReply deleteCommonInfoTourist(const SandboxRequest& request, SandboxState& state)
 {
-    if (!commonInfo(state).remove(true, request.param("id")))
+    if (!commonInfo(state).remove(true, request.param("id"), request.userId))
         return SandboxReply::failure("1", "该常用用户不存在");
     return SandboxReply::ok(nullptr, "删除成功");
 }
@@ -160,8 +161,8 @@ SandboxReply editorAddCommonInfoAddress(const SandboxRequest& request, SandboxSt
         return SandboxReply::failure("1", "手机号格式不正确");
     json* record = nullptr;
     if (request.hasParam("id")) {
-        record = commonInfo(state).find(false, request.param("id"));
-        if (!record || sandboxText(*record, "userid") != userId)
+        record = commonInfo(state).find(false, request.param("id"), userId);
+        if (!record)
             return SandboxReply::failure("1", "该地址不存在");
     } else {
         record = &commonInfo(state).add(
@@ -179,7 +180,7 @@ SandboxReply editorAddCommonInfoAddress(const SandboxRequest& request, SandboxSt
 
 SandboxReply deleteCommonAddressInfo(const SandboxRequest& request, SandboxState& state)
 {
-    if (!commonInfo(state).remove(false, request.param("id")))
+    if (!commonInfo(state).remove(false, request.param("id"), request.userId))
         return SandboxReply::failure("1", "该地址不存在");
     return SandboxReply::ok(nullptr, "删除成功");
 }

@@ -10,6 +10,11 @@ namespace {
 
 class CommonInfoServiceTest : public SandboxFixture {
 protected:
+    void SetUp() override
+    {
+        SandboxFixture::SetUp();
+        signIn("1", "1");
+    }
     template <class Model>
     std::optional<std::vector<Model>> listOf(bool travellers, const std::string& userId, NSError* failure = nullptr)
     {
@@ -102,20 +107,32 @@ TEST_F(CommonInfoServiceTest, TravellersAreListedAddedEditedAndDeletedWithTheirO
     EXPECT_EQ(travellers("1")->size(), 2u);
     EXPECT_EQ(outcome([&](auto done, auto failed) { CommonInfoCore::deleteCommonInfoTourist(newId, done, failed); }),
               "该常用用户不存在");
+    // Another user's traveller is neither changed nor deleted.
+    signIn("2", "2");
+    EXPECT_EQ(outcome([&](auto done, auto failed) { CommonInfoCore::deleteCommonInfoTourist("101", done, failed); }),
+              "该常用用户不存在");
+    EXPECT_EQ(outcome([&](auto done, auto failed) {
+                  CommonInfoCore::EditCommonInfoTourist("101", "甲", "1", "2", "E1234567", "护照", "1990-01-01", done,
+                                                        failed);
+              }),
+              "该常用用户不存在");
 }
 
 TEST_F(CommonInfoServiceTest, AnEmptyListIsAnsweredSixHundred)
 {
     NSError failure;
+    signIn("2", "2");
     EXPECT_FALSE(travellers("2", &failure));
     EXPECT_TRUE(CommonInfoCore::isEmptyList(failure));
     EXPECT_EQ(failure.localizedDescription, "暂无常用用户");
+    signIn("3", "3");
     EXPECT_FALSE(addresses("3", &failure));
     EXPECT_TRUE(CommonInfoCore::isEmptyList(failure));
 }
 
 TEST_F(CommonInfoServiceTest, AddressesAreSavedWithEightOrNineParameters)
 {
+    signIn("2", "2");
     std::string newId;
     auto save = [&](long type, const std::string& addId) {
         return outcome([&](auto done, auto failed) {

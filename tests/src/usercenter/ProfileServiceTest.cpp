@@ -19,6 +19,11 @@ struct ProfileAnswer {
 
 class ProfileServiceTest : public SandboxFixture {
 protected:
+    void SetUp() override
+    {
+        SandboxFixture::SetUp();
+        signIn("1", "1");
+    }
     UserInfoCore::DoneBlock doneInto(ProfileAnswer& answer)
     {
         return [&answer](bool) { answer = {true, true, ""}; };
@@ -150,6 +155,7 @@ TEST_F(ProfileServiceTest, RefusalsCarryTheServersText)
     await(avatar);
     EXPECT_EQ(avatar.failure, "图片不存在,请重新上传");
 
+    signIn("2", "2");
     ProfileAnswer bound;
     UserInfoCore::updateCredentianlsNoWithUserId("2", "2", "", "", "李娜", "110101198611030027", "01", doneInto(bound),
                                                  failedInto(bound));
@@ -160,11 +166,13 @@ TEST_F(ProfileServiceTest, RefusalsCarryTheServersText)
 TEST_F(ProfileServiceTest, UserInformationBuildsTheRecordAndSetsThePushAlias)
 {
     PushKit::shared().reset();
+    signIn("3", "3");
     const auto company = loadProfile("3", 3);
     ASSERT_TRUE(company);
     EXPECT_EQ(lastParameters("/user/getUserInfo"), (nlohmann::json{{"userId", "3"}, {"type", "3"}}));
     EXPECT_EQ(company->detailAddress, "北京市北京市朝阳区建国路88号");
     EXPECT_EQ(PushKit::shared().alias(), "3");
+    signIn("1", "1");
     const auto traveller = loadProfile("1", 1);
     ASSERT_TRUE(traveller);
     EXPECT_EQ(traveller->detailAddress, "");
@@ -210,6 +218,7 @@ TEST_F(ProfileServiceTest, CertificateQueryAnswersARecordOrAnEmptyList)
 {
     for (const auto& [userId, count] : std::vector<std::pair<std::string, size_t>>{{"2", 1}, {"1", 0}}) {
         SCOPED_TRACE(userId);
+        signIn(userId, userId);
         ProfileAnswer answer;
         std::vector<CertificateModel> records;
         UserInfoCore::queryCredentianlsNoWithUserId(
