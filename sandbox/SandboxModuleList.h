@@ -4,6 +4,8 @@
 SANDBOX_MODULE(applicationModule)
 SANDBOX_MODULE(pictureModule)
 SANDBOX_MODULE(accountModule)
+SANDBOX_MODULE(profileModule)
+SANDBOX_MODULE(travellerModule)
 SANDBOX_MODULE(catalogueModule)
 SANDBOX_MODULE(orderModule)
 SANDBOX_MODULE(paymentModule)
