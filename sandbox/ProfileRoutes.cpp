@@ -1,5 +1,6 @@
 // The profile module: the signed-in user's own profile (reload, single fields, birthday, telephone
-// and e-mail binding with verification codes, the certificate) and the User centre header's figures.
+// and e-mail binding with verification codes, the certificate); the header's figures are the User
+// centre module's.
 // The accounts are the AccountStore's; this module adds the profile fields the sample accounts lack
 // (data/profile/profiles.json) and keeps the tour guides' identity cards.
 #include "AccountStore.h"
@@ -14,16 +15,12 @@ namespace {
 
 using nlohmann::json;
 
-// The tour guides' identity cards and the header figures.
+// The tour guides' identity cards.
 class ProfileStore {
 public:
     explicit ProfileStore(SandboxState&) {}
 
-    void seed(const json& data)
-    {
-        m_certificates = data.value("certificates", json::array());
-        m_headerFigures = data.value("headerFigures", json::object());
-    }
+    void seed(const json& data) { m_certificates = data.value("certificates", json::array()); }
     json* certificateOf(const std::string& userId)
     {
         for (auto& record : m_certificates)
@@ -36,11 +33,9 @@ public:
         record["userId"] = userId;
         m_certificates.push_back(std::move(record));
     }
-    const json& headerFigures() const { return m_headerFigures; }
 
 private:
     json m_certificates = json::array();
-    json m_headerFigures = json::object();
 };
 
 AccountStore& profileAccounts(SandboxState& state)
@@ -270,13 +265,6 @@ SandboxReply queryCredentianlsNo(const SandboxRequest& request, SandboxState& st
     return SandboxReply::ok(reply, "查询成功");
 }
 
-SandboxReply getProductsAndHappyIndex(const SandboxRequest& request, SandboxState& state)
-{
-    if (!requestingUser(request, state, "userid"))
-        return SandboxReply::failure("1", "该用户不存在");
-    return SandboxReply::ok(profiles(state).headerFigures(), "查询成功");
-}
-
 void addProfileRoutes(SandboxServer& server)
 {
     server.addSignedEndpointForKey("getUserInfo", getUserInfo);
@@ -289,7 +277,6 @@ void addProfileRoutes(SandboxServer& server)
     server.addSignedEndpointForKey("updateCredentianlsNo", updateCredentianlsNo);
     server.addSignedEndpointForKey("updateCredentianlsNoNew", updateCredentianlsNoNew);
     server.addSignedEndpointForKey("queryCredentianlsNo", queryCredentianlsNo);
-    server.addSignedEndpointForKey("getProductsAndHappyIndex", getProductsAndHappyIndex);
 }
 
 } // namespace

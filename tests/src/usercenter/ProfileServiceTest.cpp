@@ -251,7 +251,7 @@ TEST_F(ProfileServiceTest, HeaderFiguresAreAskedWithTheLowerCaseKey)
     UserInfoCore::getProductsAndHappyIndexWithUserId("1", success, failedInto(answer));
     await(answer);
     EXPECT_EQ(lastParameters("/user/getProductsAndHappyIndex"), (nlohmann::json{{"userid", "1"}}));
-    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(names, (std::vector<std::string>{"境外旅游险", "国内自驾险"}));
     EXPECT_EQ(index, "86");
 
     answerWith(R"({"resultCode":"0","msg":{"productNames":"甲,,乙","happinessindex":72}})");
