@@ -49,14 +49,21 @@ SandboxConnections::SandboxConnections(httplib::Server& server, Settings setting
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
     // The headers are in once routing starts: from here the handler may take as long as it needs.
-    m_server.set_pre_routing_handler(
-        [this, preRouting = std::move(preRouting)](const httplib::Request& request, httplib::Response& response) {
-            if (auto* connection = static_cast<Connection*>(t_servedConnection)) {
-                std::lock_guard lock(m_mutex);
-                connection->handling = true;
-            }
-            return preRouting ? preRouting(request, response) : httplib::Server::HandlerResponse::Unhandled;
-        });
+    m_server.set_pre_routing_handler([this, preRouting = std::move(preRouting)](const httplib::Request& request,
+                                                                                httplib::Response& response) {
+        auto* connection = static_cast<Connection*>(t_servedConnection);
+        if (connection) {
+            std::lock_guard lock(m_mutex);
+            connection->handling = true;
+        }
+        const auto handled = preRouting ? preRouting(request, response) : httplib::Server::HandlerResponse::Unhandled;
+        // An answer given before the body was read ends the connection: what follows on it is
+        // that body, not a request.
+        if (connection && handled == httplib::Server::HandlerResponse::Handled &&
+            response.get_header_value("Connection") == "close")
+            connection->closeAfterReply = true;
+        return handled;
+    });
 }
 
 SandboxConnections::~SandboxConnections()
@@ -223,7 +230,7 @@ bool SandboxConnections::serveOne(Connection& connection)
     t_servedConnection = &connection;
     const bool served = (m_server.*serveRequestMember())(connection.stream, last, closed, nullptr);
     t_servedConnection = nullptr;
-    return served && !closed && !last;
+    return served && !closed && !last && !connection.closeAfterReply;
 }
 
 void SandboxConnections::acceptWaiting()

@@ -62,6 +62,7 @@ private:
         bool busy = false;     // with a worker
         bool handling = false; // its request's headers are in; a handler runs
         bool expired = false;
+        bool closeAfterReply = false; // answered before its body was read
     };
 
     void workerLoop();
