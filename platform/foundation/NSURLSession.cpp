@@ -25,7 +25,7 @@ namespace {
 // The HTTP library's functions, loaded by the first session's worker thread rather than at start:
 // the library and the many under it (TLS, compression, name lookup) load beside the first frame
 // instead of before it.
-struct CurlCalls {
+struct CurlCalls : LazyFunctions {
     decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
     decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
     decltype(&curl_easy_init) easy_init = nullptr;
@@ -42,42 +42,31 @@ struct CurlCalls {
     decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
     decltype(&curl_slist_append) slist_append = nullptr;
     decltype(&curl_slist_free_all) slist_free_all = nullptr;
-    bool complete = false;
-    std::string error;
 };
+
+void bindCurlCalls(CurlCalls& table, LazyLibrary& library)
+{
+    library.bind(table.easy_cleanup, "curl_easy_cleanup");
+    library.bind(table.easy_getinfo, "curl_easy_getinfo");
+    library.bind(table.easy_init, "curl_easy_init");
+    library.bind(table.easy_setopt, "curl_easy_setopt");
+    library.bind(table.easy_strerror, "curl_easy_strerror");
+    library.bind(table.global_init, "curl_global_init");
+    library.bind(table.multi_add_handle, "curl_multi_add_handle");
+    library.bind(table.multi_cleanup, "curl_multi_cleanup");
+    library.bind(table.multi_info_read, "curl_multi_info_read");
+    library.bind(table.multi_init, "curl_multi_init");
+    library.bind(table.multi_perform, "curl_multi_perform");
+    library.bind(table.multi_poll, "curl_multi_poll");
+    library.bind(table.multi_remove_handle, "curl_multi_remove_handle");
+    library.bind(table.multi_wakeup, "curl_multi_wakeup");
+    library.bind(table.slist_append, "curl_slist_append");
+    library.bind(table.slist_free_all, "curl_slist_free_all");
+}
 
 const CurlCalls& curlCalls()
 {
-    static const CurlCalls calls = [] {
-        CurlCalls found;
-        static LazyLibrary library(TRAVONIX_CURL_SONAME);
-        bool complete = true;
-#define TRAVONIX_CURL_BIND(name)                                                                                       \
-    found.name = library.function<decltype(found.name)>("curl_" #name);                                                \
-    complete = complete && found.name
-        TRAVONIX_CURL_BIND(easy_cleanup);
-        TRAVONIX_CURL_BIND(easy_getinfo);
-        TRAVONIX_CURL_BIND(easy_init);
-        TRAVONIX_CURL_BIND(easy_setopt);
-        TRAVONIX_CURL_BIND(easy_strerror);
-        TRAVONIX_CURL_BIND(global_init);
-        TRAVONIX_CURL_BIND(multi_add_handle);
-        TRAVONIX_CURL_BIND(multi_cleanup);
-        TRAVONIX_CURL_BIND(multi_info_read);
-        TRAVONIX_CURL_BIND(multi_init);
-        TRAVONIX_CURL_BIND(multi_perform);
-        TRAVONIX_CURL_BIND(multi_poll);
-        TRAVONIX_CURL_BIND(multi_remove_handle);
-        TRAVONIX_CURL_BIND(multi_wakeup);
-        TRAVONIX_CURL_BIND(slist_append);
-        TRAVONIX_CURL_BIND(slist_free_all);
-#undef TRAVONIX_CURL_BIND
-        found.complete = complete;
-        if (!complete)
-            found.error = library.error();
-        return found;
-    }();
-    return calls;
+    return lazyFunctions<CurlCalls>(TRAVONIX_CURL_SONAME, bindCurlCalls);
 }
 
 constexpr long NSURLErrorCannotFindHost = -1003;

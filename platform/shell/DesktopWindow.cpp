@@ -21,7 +21,7 @@ namespace {
 
 // SDL's functions, from the library loaded when the first window opens: a headless run never
 // loads it or the display libraries under it.
-struct SDLCalls {
+struct SDLCalls : LazyFunctions {
     decltype(&SDL_CreateRenderer) CreateRenderer = nullptr;
     decltype(&SDL_CreateTexture) CreateTexture = nullptr;
     decltype(&SDL_CreateWindow) CreateWindow = nullptr;
@@ -44,48 +44,37 @@ struct SDLCalls {
     decltype(&SDL_StopTextInput) StopTextInput = nullptr;
     decltype(&SDL_UpdateTexture) UpdateTexture = nullptr;
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
-    bool complete = false;
-    std::string error;
 };
+
+void bindSDLCalls(SDLCalls& table, LazyLibrary& library)
+{
+    library.bind(table.CreateRenderer, "SDL_CreateRenderer");
+    library.bind(table.CreateTexture, "SDL_CreateTexture");
+    library.bind(table.CreateWindow, "SDL_CreateWindow");
+    library.bind(table.DestroyRenderer, "SDL_DestroyRenderer");
+    library.bind(table.DestroyTexture, "SDL_DestroyTexture");
+    library.bind(table.DestroyWindow, "SDL_DestroyWindow");
+    library.bind(table.GetDesktopDisplayMode, "SDL_GetDesktopDisplayMode");
+    library.bind(table.GetError, "SDL_GetError");
+    library.bind(table.GetWindowSize, "SDL_GetWindowSize");
+    library.bind(table.Init, "SDL_Init");
+    library.bind(table.PollEvent, "SDL_PollEvent");
+    library.bind(table.PushEvent, "SDL_PushEvent");
+    library.bind(table.Quit, "SDL_Quit");
+    library.bind(table.RegisterEvents, "SDL_RegisterEvents");
+    library.bind(table.RenderClear, "SDL_RenderClear");
+    library.bind(table.RenderCopy, "SDL_RenderCopy");
+    library.bind(table.RenderPresent, "SDL_RenderPresent");
+    library.bind(table.SetTextureBlendMode, "SDL_SetTextureBlendMode");
+    library.bind(table.StartTextInput, "SDL_StartTextInput");
+    library.bind(table.StopTextInput, "SDL_StopTextInput");
+    library.bind(table.UpdateTexture, "SDL_UpdateTexture");
+    library.bind(table.WaitEventTimeout, "SDL_WaitEventTimeout");
+}
 
 const SDLCalls& sdl()
 {
-    static const SDLCalls calls = [] {
-        SDLCalls found;
-        static LazyLibrary library(TRAVONIX_SDL2_SONAME);
-        bool complete = true;
-#define TRAVONIX_SDL_BIND(name)                                                                                        \
-    found.name = library.function<decltype(found.name)>("SDL_" #name);                                                 \
-    complete = complete && found.name
-        TRAVONIX_SDL_BIND(CreateRenderer);
-        TRAVONIX_SDL_BIND(CreateTexture);
-        TRAVONIX_SDL_BIND(CreateWindow);
-        TRAVONIX_SDL_BIND(DestroyRenderer);
-        TRAVONIX_SDL_BIND(DestroyTexture);
-        TRAVONIX_SDL_BIND(DestroyWindow);
-        TRAVONIX_SDL_BIND(GetDesktopDisplayMode);
-        TRAVONIX_SDL_BIND(GetError);
-        TRAVONIX_SDL_BIND(GetWindowSize);
-        TRAVONIX_SDL_BIND(Init);
-        TRAVONIX_SDL_BIND(PollEvent);
-        TRAVONIX_SDL_BIND(PushEvent);
-        TRAVONIX_SDL_BIND(Quit);
-        TRAVONIX_SDL_BIND(RegisterEvents);
-        TRAVONIX_SDL_BIND(RenderClear);
-        TRAVONIX_SDL_BIND(RenderCopy);
-        TRAVONIX_SDL_BIND(RenderPresent);
-        TRAVONIX_SDL_BIND(SetTextureBlendMode);
-        TRAVONIX_SDL_BIND(StartTextInput);
-        TRAVONIX_SDL_BIND(StopTextInput);
-        TRAVONIX_SDL_BIND(UpdateTexture);
-        TRAVONIX_SDL_BIND(WaitEventTimeout);
-#undef TRAVONIX_SDL_BIND
-        found.complete = complete;
-        if (!complete)
-            found.error = library.error();
-        return found;
-    }();
-    return calls;
+    return lazyFunctions<SDLCalls>(TRAVONIX_SDL2_SONAME, bindSDLCalls);
 }
 
 } // namespace

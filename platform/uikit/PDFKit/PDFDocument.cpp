@@ -17,34 +17,26 @@ namespace {
 
 // The PDF library's functions, from the library loaded when the first document opens: a run that
 // shows no document never loads it or the libraries under it.
-struct PopplerCalls {
+struct PopplerCalls : LazyFunctions {
     decltype(&poppler_document_new_from_bytes) document_new_from_bytes = nullptr;
     decltype(&poppler_document_get_n_pages) document_get_n_pages = nullptr;
     decltype(&poppler_document_get_page) document_get_page = nullptr;
     decltype(&poppler_page_get_size) page_get_size = nullptr;
     decltype(&poppler_page_render) page_render = nullptr;
-    bool complete = false;
 };
+
+void bindPopplerCalls(PopplerCalls& table, LazyLibrary& library)
+{
+    library.bind(table.document_new_from_bytes, "poppler_document_new_from_bytes");
+    library.bind(table.document_get_n_pages, "poppler_document_get_n_pages");
+    library.bind(table.document_get_page, "poppler_document_get_page");
+    library.bind(table.page_get_size, "poppler_page_get_size");
+    library.bind(table.page_render, "poppler_page_render");
+}
 
 const PopplerCalls& poppler()
 {
-    static const PopplerCalls calls = [] {
-        PopplerCalls found;
-        static LazyLibrary library(TRAVONIX_POPPLER_SONAME);
-        bool complete = true;
-#define TRAVONIX_POPPLER_BIND(name)                                                                                    \
-    found.name = library.function<decltype(found.name)>("poppler_" #name);                                             \
-    complete = complete && found.name
-        TRAVONIX_POPPLER_BIND(document_new_from_bytes);
-        TRAVONIX_POPPLER_BIND(document_get_n_pages);
-        TRAVONIX_POPPLER_BIND(document_get_page);
-        TRAVONIX_POPPLER_BIND(page_get_size);
-        TRAVONIX_POPPLER_BIND(page_render);
-#undef TRAVONIX_POPPLER_BIND
-        found.complete = complete;
-        return found;
-    }();
-    return calls;
+    return lazyFunctions<PopplerCalls>(TRAVONIX_POPPLER_SONAME, bindPopplerCalls);
 }
 
 } // namespace
