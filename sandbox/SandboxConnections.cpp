@@ -1,30 +1,41 @@
 #include "SandboxConnections.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace {
 
-// The HTTP library serves an accepted socket only from its own accept loop, which listens with a
-// backlog of 5 and hides each socket from its thread pool. Its serving function is reached here
-// through the one access rule that explicit instantiation allows, so that the accept loop, the
-// pool and the deadline are ours while requests are parsed and routed by the library.
-using ServeSocket = bool (httplib::Server::*)(socket_t);
-ServeSocket serveSocketMember();
-template <ServeSocket Member> struct ServeSocketAccess {
-    friend ServeSocket serveSocketMember() { return Member; }
+// The HTTP library serves a socket only from its own accept loop, which listens with a backlog of
+// 5, holds a thread for each kept-alive connection and wakes every few milliseconds while it waits
+// for the next request. Its function that reads, routes and answers one request is reached here
+// through the one access rule that explicit instantiation allows, so that accepting, waiting and the
+// pool are ours while requests are parsed and routed by the library.
+using ServeRequest = bool (httplib::Server::*)(httplib::Stream&, bool, bool&,
+                                               const std::function<void(httplib::Request&)>&);
+ServeRequest serveRequestMember();
+template <ServeRequest Member> struct ServeRequestAccess {
+    friend ServeRequest serveRequestMember() { return Member; }
 };
-template struct ServeSocketAccess<&httplib::Server::process_and_close_socket>;
+template struct ServeRequestAccess<&httplib::Server::process_request>;
 
 constexpr size_t kFirstWorkers = 4;
 
 // The connection the current worker thread serves.
-thread_local void* t_connection = nullptr;
+thread_local void* t_servedConnection = nullptr;
+
+// Tags of the set's own descriptors; a connection's tag is its id.
+constexpr uint64_t kListenTag = 1;
+constexpr uint64_t kStopTag = 2;
+constexpr uint64_t kTimerTag = 3;
 
 } // namespace
 
@@ -32,31 +43,26 @@ SandboxConnections::SandboxConnections(httplib::Server& server, Settings setting
                                        httplib::Server::HandlerWithResponse preRouting)
     : m_server(server), m_settings(settings)
 {
-    const auto read = m_settings.readTimeout;
-    m_server.set_read_timeout(read.count() / 1000, (read.count() % 1000) * 1000);
-    m_server.set_keep_alive_max_count(m_settings.keepAliveRequests);
-    m_server.set_keep_alive_timeout(
-        std::max<time_t>(1, std::chrono::duration_cast<std::chrono::seconds>(m_settings.headerDeadline).count()));
     m_server.set_socket_options([this](socket_t socket) {
         m_listenSocket = socket;
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
-    // The headers are in once routing starts; the deadline starts again after each reply.
-    m_server.set_pre_routing_handler(
-        [this, preRouting = std::move(preRouting)](const httplib::Request& request, httplib::Response& response) {
-            if (auto* connection = static_cast<Connection*>(t_connection)) {
-                std::lock_guard lock(m_mutex);
-                connection->handling = true;
-            }
-            return preRouting ? preRouting(request, response) : httplib::Server::HandlerResponse::Unhandled;
-        });
-    m_server.set_logger([this](const httplib::Request&, const httplib::Response&) {
-        if (auto* connection = static_cast<Connection*>(t_connection)) {
+    // The headers are in once routing starts: from here the handler may take as long as it needs.
+    m_server.set_pre_routing_handler([this, preRouting = std::move(preRouting)](const httplib::Request& request,
+                                                                                httplib::Response& response) {
+        auto* connection = static_cast<Connection*>(t_servedConnection);
+        if (connection) {
             std::lock_guard lock(m_mutex);
-            connection->handling = false;
-            connection->deadline = std::chrono::steady_clock::now() + m_settings.headerDeadline;
+            connection->handling = true;
         }
+        const auto handled = preRouting ? preRouting(request, response) : httplib::Server::HandlerResponse::Unhandled;
+        // An answer given before the body was read ends the connection: what follows on it is
+        // that body, not a request.
+        if (connection && handled == httplib::Server::HandlerResponse::Handled &&
+            response.get_header_value("Connection") == "close")
+            connection->closeAfterReply = true;
+        return handled;
     });
 }
 
@@ -77,6 +83,7 @@ int SandboxConnections::bind(const std::string& host, int port)
         return -1;
     // Listening again only deepens the queue of connections waiting to be accepted.
     ::listen(m_listenSocket, m_settings.backlog);
+    ::fcntl(m_listenSocket, F_SETFL, ::fcntl(m_listenSocket, F_GETFL) | O_NONBLOCK);
     return port;
 }
 
@@ -84,16 +91,22 @@ void SandboxConnections::start()
 {
     if (m_running || m_listenSocket < 0)
         return;
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    m_stopEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_scanTimer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    epoll_event listening{EPOLLIN | EPOLLONESHOT, {.u64 = kListenTag}};
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listenSocket, &listening);
+    epoll_event stopping{EPOLLIN | EPOLLONESHOT, {.u64 = kStopTag}};
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_stopEvent, &stopping);
+    epoll_event timer{EPOLLIN | EPOLLONESHOT, {.u64 = kTimerTag}};
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_scanTimer, &timer);
     m_running = true;
     m_stopping = false;
-    // A few workers at first; the acceptor adds more as connections wait, up to the limit.
+    m_accepting = true;
+    // A few workers at first; more start while every one is busy, up to the limit.
     std::lock_guard lock(m_mutex);
-    for (size_t i = 0; i < std::min<size_t>(kFirstWorkers, m_settings.threads); ++i) {
-        ++m_idle;
+    for (size_t i = 0; i < std::min<size_t>(kFirstWorkers, m_settings.threads); ++i)
         m_workers.emplace_back([this] { workerLoop(); });
-    }
-    m_watchdog = std::thread([this] { watchLoop(); });
-    m_acceptor = std::thread([this] { acceptLoop(); });
 }
 
 void SandboxConnections::stop()
@@ -103,19 +116,27 @@ void SandboxConnections::stop()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
-        for (int socket : m_queue)
-            ::close(socket);
-        m_queue.clear();
+        // A request being read or answered ends at once; its worker closes the connection.
         for (auto& [key, connection] : m_connections)
-            ::shutdown(connection->watch, SHUT_RDWR);
+            if (connection->busy)
+                ::shutdown(connection->socket, SHUT_RDWR);
     }
-    m_work.notify_all();
-    m_watch.notify_all();
-    m_acceptor.join();
-    for (auto& worker : m_workers)
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_stopEvent, &one, sizeof(one));
+    for (auto& worker : m_workers) // no worker starts once stopping
         worker.join();
     m_workers.clear();
-    m_watchdog.join();
+    {
+        std::lock_guard lock(m_mutex);
+        while (!m_connections.empty())
+            close(m_connections.begin()->second.get());
+        m_nextScan.reset();
+        m_busy = 0;
+    }
+    ::close(m_epoll);
+    ::close(m_stopEvent);
+    ::close(m_scanTimer);
+    m_epoll = m_stopEvent = m_scanTimer = -1;
     ::close(m_listenSocket);
     m_listenSocket = -1;
     m_running = false;
@@ -127,91 +148,185 @@ size_t SandboxConnections::expiredConnections() const
     return m_expired;
 }
 
-void SandboxConnections::acceptLoop()
+void SandboxConnections::rearm(int descriptor, uint64_t tag, uint32_t events) const
 {
-    while (true) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stopping)
-                return;
-        }
-        pollfd listening{m_listenSocket, POLLIN, 0};
-        if (::poll(&listening, 1, 50) <= 0)
-            continue;
-        const int socket = ::accept4(m_listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
-        if (socket < 0)
-            continue;
-        int yes = 1;
-        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
-        std::lock_guard lock(m_mutex);
-        if (m_stopping) {
-            ::close(socket);
-            return;
-        }
-        m_queue.push_back(socket);
-        if (m_queue.size() > m_idle && m_workers.size() < m_settings.threads) {
-            ++m_idle; // counted from its start, so that one waiting socket starts one worker
-            m_workers.emplace_back([this] { workerLoop(); });
-        }
-        m_work.notify_one();
-    }
+    epoll_event watched{events | EPOLLONESHOT, {.u64 = tag}};
+    ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, descriptor, &watched);
 }
 
 void SandboxConnections::workerLoop()
 {
     while (true) {
-        int socket = -1;
-        {
-            std::unique_lock lock(m_mutex);
-            m_work.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
-            if (m_stopping)
-                return;
-            --m_idle;
-            socket = m_queue.front();
-            m_queue.pop_front();
-        }
-        serve(socket);
-        std::lock_guard lock(m_mutex);
-        ++m_idle;
-    }
-}
-
-void SandboxConnections::serve(int socket)
-{
-    Connection connection;
-    connection.watch = ::dup(socket);
-    connection.deadline = std::chrono::steady_clock::now() + m_settings.headerDeadline;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_stopping) {
-            ::close(socket);
-            ::close(connection.watch);
+        epoll_event event{};
+        const int count = ::epoll_wait(m_epoll, &event, 1, -1);
+        if (count <= 0)
+            continue; // interrupted
+        const uint64_t tag = event.data.u64;
+        if (tag == kStopTag) {
+            rearm(m_stopEvent, kStopTag, EPOLLIN); // wakes the next worker
             return;
         }
-        m_connections[&connection] = &connection;
-    }
-    t_connection = &connection;
-    (m_server.*serveSocketMember())(socket); // closes `socket`
-    t_connection = nullptr;
-    std::lock_guard lock(m_mutex);
-    m_connections.erase(&connection);
-    ::close(connection.watch);
-}
-
-void SandboxConnections::watchLoop()
-{
-    const auto tick =
-        std::clamp(m_settings.headerDeadline / 10, std::chrono::milliseconds(5), std::chrono::milliseconds(100));
-    std::unique_lock lock(m_mutex);
-    while (!m_stopping) {
-        m_watch.wait_for(lock, tick);
-        const auto now = std::chrono::steady_clock::now();
-        for (auto& [key, connection] : m_connections) {
-            if (!connection->handling && !connection->expired && now >= connection->deadline) {
-                connection->expired = true;
-                ++m_expired;
-                ::shutdown(connection->watch, SHUT_RDWR);
+        std::unique_lock lock(m_mutex);
+        if (tag == kListenTag) {
+            acceptWaiting();
+            if (m_accepting)
+                rearm(m_listenSocket, kListenTag, EPOLLIN);
+        } else if (tag == kTimerTag) {
+            uint64_t expirations = 0;
+            [[maybe_unused]] const ssize_t got = ::read(m_scanTimer, &expirations, sizeof(expirations));
+            expireDue(std::chrono::steady_clock::now());
+            rearm(m_scanTimer, kTimerTag, EPOLLIN);
+        } else {
+            // Closed by a deadline scan since the event came: nothing to do.
+            auto found = m_connections.find(tag);
+            if (found == m_connections.end())
+                continue;
+            Connection* connection = found->second.get();
+            // Closed by the client while idle: nothing more to read.
+            const bool gone =
+                (event.events & (EPOLLHUP | EPOLLERR)) || ((event.events & EPOLLRDHUP) && !(event.events & EPOLLIN));
+            if (gone || connection->expired) {
+                close(connection);
+                continue;
             }
+            takeConnection(connection);
+            lock.unlock();
+            serve(connection);
         }
     }
+}
+
+void SandboxConnections::takeConnection(Connection* connection)
+{
+    connection->busy = true;
+    if (++m_busy == m_workers.size() && m_workers.size() < m_settings.threads && !m_stopping)
+        m_workers.emplace_back([this] { workerLoop(); });
+}
+
+void SandboxConnections::serve(Connection* connection)
+{
+    while (true) {
+        const bool keep = serveOne(*connection);
+        std::lock_guard lock(m_mutex);
+        if (!keep || connection->expired || m_stopping) {
+            --m_busy;
+            close(connection);
+            return;
+        }
+        restartDeadline(*connection);
+        if (connection->stream.hasBufferedBytes())
+            continue; // the next request is here already
+        --m_busy;
+        connection->busy = false;
+        rearm(connection->socket, connection->id, EPOLLIN | EPOLLRDHUP);
+        return;
+    }
+}
+
+bool SandboxConnections::serveOne(Connection& connection)
+{
+    const bool last = ++connection.served >= m_settings.keepAliveRequests;
+    bool closed = false;
+    t_servedConnection = &connection;
+    const bool served = (m_server.*serveRequestMember())(connection.stream, last, closed, nullptr);
+    t_servedConnection = nullptr;
+    return served && !closed && !last && !connection.closeAfterReply;
+}
+
+void SandboxConnections::acceptWaiting()
+{
+    while (m_connections.size() < m_settings.maxConnections) {
+        const int socket = ::accept4(m_listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (socket < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            // Out of descriptors: accepting pauses until a connection closes or the next scan.
+            if (!m_nextScan)
+                scheduleScan(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
+            break;
+        }
+        int yes = 1;
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+        const uint64_t id = m_nextId++;
+        auto connection = std::make_unique<Connection>(id, socket, m_settings);
+        restartDeadline(*connection);
+        m_connections.emplace(id, std::move(connection));
+        epoll_event watched{EPOLLIN | EPOLLRDHUP | EPOLLONESHOT, {.u64 = id}};
+        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, socket, &watched);
+    }
+    // Full: the listening socket stays out of the set until a connection closes; the rest wait in
+    // the backlog.
+    m_accepting = false;
+}
+
+void SandboxConnections::resumeAccepting()
+{
+    if (m_accepting || m_stopping || m_connections.size() >= m_settings.maxConnections)
+        return;
+    m_accepting = true;
+    rearm(m_listenSocket, kListenTag, EPOLLIN);
+}
+
+void SandboxConnections::close(Connection* connection)
+{
+    auto it = m_connections.find(connection->id);
+    if (it == m_connections.end())
+        return;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, connection->socket, nullptr);
+    ::shutdown(connection->socket, SHUT_RDWR);
+    ::close(connection->socket);
+    m_connections.erase(it);
+    resumeAccepting();
+}
+
+void SandboxConnections::scheduleScan(std::chrono::steady_clock::time_point when)
+{
+    m_nextScan = when;
+    const auto since = when.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    itimerspec at{};
+    at.it_value.tv_sec = seconds.count();
+    at.it_value.tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count();
+    if (at.it_value.tv_sec == 0 && at.it_value.tv_nsec == 0)
+        at.it_value.tv_nsec = 1; // zero would disarm it
+    ::timerfd_settime(m_scanTimer, TFD_TIMER_ABSTIME, &at, nullptr);
+}
+
+void SandboxConnections::restartDeadline(Connection& connection)
+{
+    connection.handling = false;
+    connection.deadline = std::chrono::steady_clock::now() + m_settings.headerDeadline;
+    if (!m_nextScan)
+        scheduleScan(connection.deadline);
+}
+
+void SandboxConnections::expireDue(std::chrono::steady_clock::time_point now)
+{
+    m_nextScan.reset();
+    std::optional<std::chrono::steady_clock::time_point> next;
+    std::vector<Connection*> idleExpired;
+    for (auto& [key, connection] : m_connections) {
+        if (connection->handling || connection->expired)
+            continue;
+        if (now < connection->deadline) {
+            next = next ? std::min(*next, connection->deadline) : connection->deadline;
+            continue;
+        }
+        connection->expired = true;
+        ++m_expired;
+        if (connection->busy)
+            ::shutdown(connection->socket, SHUT_RDWR); // its worker sees the end and closes it
+        else
+            idleExpired.push_back(connection.get());
+    }
+    for (Connection* connection : idleExpired)
+        close(connection);
+    resumeAccepting();
+    // Deadlines close together are checked in one scan.
+    const auto grain =
+        std::clamp(m_settings.headerDeadline / 10, std::chrono::milliseconds(5), std::chrono::milliseconds(100));
+    if (next)
+        scheduleScan(std::max(*next, now + grain));
 }

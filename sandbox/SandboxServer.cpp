@@ -252,6 +252,13 @@ bool SandboxServer::start()
     // Paths with a NUL or bytes that are not UTF-8 are refused before routing.
     m_connections = std::make_unique<SandboxConnections>(
         m_http, m_options.connections, [](const httplib::Request& request, httplib::Response& response) {
+            // A body over the limit is refused from its length, before any of it is read or waited
+            // for; the connection closes after the answer, as the body is never read.
+            if (request.get_header_value<uint64_t>("Content-Length") > kMaxBodyBytes) {
+                response.status = 413;
+                response.set_header("Connection", "close");
+                return httplib::Server::HandlerResponse::Handled;
+            }
             if (isUsablePath(request.path))
                 return httplib::Server::HandlerResponse::Unhandled;
             response.status = 400;

@@ -1,5 +1,6 @@
 #include "NSURLSession.h"
 
+#include "LazyLibrary.h"
 #include "NSBundle.h"
 #include "NSRunLoop.h"
 
@@ -12,12 +13,61 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
 
 namespace {
+
+// The HTTP library's functions, loaded by the first session's worker thread rather than at start:
+// the library and the many under it (TLS, compression, name lookup) load beside the first frame
+// instead of before it.
+struct CurlCalls : LazyFunctions {
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+void bindCurlCalls(CurlCalls& table, LazyLibrary& library)
+{
+    library.bind(table.easy_cleanup, "curl_easy_cleanup");
+    library.bind(table.easy_getinfo, "curl_easy_getinfo");
+    library.bind(table.easy_init, "curl_easy_init");
+    library.bind(table.easy_setopt, "curl_easy_setopt");
+    library.bind(table.easy_strerror, "curl_easy_strerror");
+    library.bind(table.global_init, "curl_global_init");
+    library.bind(table.multi_add_handle, "curl_multi_add_handle");
+    library.bind(table.multi_cleanup, "curl_multi_cleanup");
+    library.bind(table.multi_info_read, "curl_multi_info_read");
+    library.bind(table.multi_init, "curl_multi_init");
+    library.bind(table.multi_perform, "curl_multi_perform");
+    library.bind(table.multi_poll, "curl_multi_poll");
+    library.bind(table.multi_remove_handle, "curl_multi_remove_handle");
+    library.bind(table.multi_wakeup, "curl_multi_wakeup");
+    library.bind(table.slist_append, "curl_slist_append");
+    library.bind(table.slist_free_all, "curl_slist_free_all");
+}
+
+const CurlCalls& curlCalls()
+{
+    return lazyFunctions<CurlCalls>(TRAVONIX_CURL_SONAME, bindCurlCalls);
+}
 
 constexpr long NSURLErrorCannotFindHost = -1003;
 constexpr int DefaultMaxConcurrentOperationCount = 3;
@@ -31,13 +81,15 @@ struct SessionState {
     std::deque<std::shared_ptr<DataTask>> waiting; // resumed tasks in FIFO order
     int maxConcurrentOperationCount = DefaultMaxConcurrentOperationCount;
     bool stopped = false;
-    CURLM* multi = nullptr; // set by the worker while it runs; used here only to wake it
+    CURLM* multi = nullptr;          // set by the worker while it runs; used here only to wake it
+    std::condition_variable changed; // for a worker without the HTTP library
 
     // Call with `mutex` held.
     void wakeWorker()
     {
         if (multi)
-            curl_multi_wakeup(multi);
+            curlCalls().multi_wakeup(multi);
+        changed.notify_all();
     }
 };
 
@@ -238,9 +290,9 @@ struct Transfer {
     ~Transfer()
     {
         if (easy)
-            curl_easy_cleanup(easy);
+            curlCalls().easy_cleanup(easy);
         if (headerList)
-            curl_slist_free_all(headerList);
+            curlCalls().slist_free_all(headerList);
     }
 };
 
@@ -323,59 +375,59 @@ void configure(Transfer& transfer, const std::vector<std::pair<std::string, std:
 {
     const NSURLRequest& request = transfer.task->originalRequest();
     CURL* easy = transfer.easy;
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(std::max<int64_t>(0, request.maximumResponseSize)));
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.connections);
-    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
-    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, transfer.connections);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onConnectionReady);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
+    curlCalls().easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curlCalls().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curlCalls().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curlCalls().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curlCalls().easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    curlCalls().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curlCalls().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curlCalls().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    curlCalls().easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curlCalls().easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curlCalls().easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curlCalls().easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curlCalls().easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curlCalls().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                            static_cast<curl_off_t>(std::max<int64_t>(0, request.maximumResponseSize)));
+    curlCalls().easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curlCalls().easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.connections);
+    curlCalls().easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
+    curlCalls().easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, transfer.connections);
+    curlCalls().easy_setopt(easy, CURLOPT_PREREQFUNCTION, onConnectionReady);
+    curlCalls().easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
 
     const std::string& method = request.method;
     if (changesServerState(method)) {
-        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        curlCalls().easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curlCalls().easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     }
     // POST and PUT always carry a body (perhaps empty); other methods only when they have one.
     const bool sendsBody = method == "POST" || method == "PUT" || method == "PATCH" ||
                            (!request.body.empty() && method != "GET" && method != "HEAD");
     if (method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curlCalls().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curlCalls().easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else {
         if (sendsBody)
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
+            curlCalls().easy_setopt(easy, CURLOPT_POST, 1L);
         if (method != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            curlCalls().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
     if (sendsBody) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
+        curlCalls().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curlCalls().easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
     }
 
     for (const auto& [name, value] : request.headers)
-        transfer.headerList = curl_slist_append(transfer.headerList, headerLine(name, value).c_str());
+        transfer.headerList = curlCalls().slist_append(transfer.headerList, headerLine(name, value).c_str());
     for (const auto& [name, value] : defaultHeaders) {
         if (!request.valueForHTTPHeaderField(name))
-            transfer.headerList = curl_slist_append(transfer.headerList, headerLine(name, value).c_str());
+            transfer.headerList = curlCalls().slist_append(transfer.headerList, headerLine(name, value).c_str());
     }
-    transfer.headerList = curl_slist_append(transfer.headerList, "Expect:"); // no 100-continue round trip
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+    transfer.headerList = curlCalls().slist_append(transfer.headerList, "Expect:"); // no 100-continue round trip
+    curlCalls().easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
 }
 
 // Transport failures carry the system's texts for the device language (Simplified Chinese).
@@ -417,7 +469,7 @@ NSError transportError(CURLcode code, const Transfer& transfer)
     }
     // What libcurl said, for logs.
     error.userInfo["curlCode"] = static_cast<int>(code);
-    error.userInfo["curlMessage"] = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
+    error.userInfo["curlMessage"] = transfer.errorBuffer[0] ? transfer.errorBuffer : curlCalls().easy_strerror(code);
     return error;
 }
 
@@ -429,9 +481,9 @@ Outcome outcomeOf(CURLcode code, Transfer& transfer)
         return outcome;
     }
     NSHTTPURLResponse response;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+    curlCalls().easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
     char* effectiveURL = nullptr;
-    curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effectiveURL);
+    curlCalls().easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effectiveURL);
     response.url = effectiveURL ? effectiveURL : transfer.task->originalRequest().url;
     response.headers = std::move(transfer.responseHeaders);
     if (response.statusCode < 200 || response.statusCode > 299) {
@@ -467,13 +519,13 @@ bool sendAgainOnFreshConnection(CURLM* multi, CURLcode code, Transfer& transfer)
 {
     if (code != CURLE_ABORTED_BY_CALLBACK || !transfer.staleConnection || transfer.sentAgain)
         return false;
-    curl_multi_remove_handle(multi, transfer.easy);
+    curlCalls().multi_remove_handle(multi, transfer.easy);
     transfer.body.clear();
     transfer.responseHeaders.clear();
     transfer.staleConnection = false;
     transfer.sentAgain = true;
-    curl_easy_setopt(transfer.easy, CURLOPT_FRESH_CONNECT, 1L);
-    if (curl_multi_add_handle(multi, transfer.easy) == CURLM_OK)
+    curlCalls().easy_setopt(transfer.easy, CURLOPT_FRESH_CONNECT, 1L);
+    if (curlCalls().multi_add_handle(multi, transfer.easy) == CURLM_OK)
         return true;
     transfer.staleConnection = true; // fails as a lost connection
     return false;
@@ -486,8 +538,6 @@ class NSURLSession::Impl {
 public:
     Impl() : m_defaultHeaders{{"Accept-Language", "zh-Hans-CN;q=1"}, {"User-Agent", userAgent()}}
     {
-        static std::once_flag curlReady;
-        std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         m_worker = std::thread([this] { run(); });
     }
 
@@ -506,6 +556,7 @@ public:
 
 private:
     void run();
+    void failWithoutLibrary(const std::string& reason);
     std::vector<std::shared_ptr<DataTask>> takeStartable(size_t running, bool& stopped);
 
     std::thread m_worker;
@@ -528,17 +579,46 @@ std::vector<std::shared_ptr<DataTask>> NSURLSession::Impl::takeStartable(size_t 
     return starting;
 }
 
+void NSURLSession::Impl::failWithoutLibrary(const std::string& reason)
+{
+    std::fprintf(stderr, "travonix: no HTTP library, every request fails: %s\n", reason.c_str());
+    while (true) {
+        std::deque<std::shared_ptr<DataTask>> failing;
+        {
+            std::unique_lock lock(m_state->mutex);
+            m_state->changed.wait(lock, [&] { return m_state->stopped || !m_state->waiting.empty(); });
+            failing.swap(m_state->waiting);
+            if (m_state->stopped) {
+                for (auto& task : failing)
+                    task->finish(cancelledOutcome(task->originalRequest().url));
+                return;
+            }
+        }
+        for (auto& task : failing)
+            task->finish(
+                Outcome{{},
+                        std::nullopt,
+                        makeError(NSURLErrorCannotConnectToHost, "未能连接到服务器。", task->originalRequest().url)});
+    }
+}
+
 void NSURLSession::Impl::run()
 {
+    // The library loads here, on the worker, so that the thread that starts the session never waits
+    // for it.
+    static std::once_flag curlReady;
+    if (!curlCalls().complete)
+        return failWithoutLibrary(curlCalls().error);
+    std::call_once(curlReady, [] { curlCalls().global_init(CURL_GLOBAL_DEFAULT); });
     Connections connections; // outlives the multi handle, whose clean-up closes the kept connections
-    CURLM* multi = curl_multi_init();
+    CURLM* multi = curlCalls().multi_init();
     {
         std::lock_guard lock(m_state->mutex);
         m_state->multi = multi;
     }
     std::map<CURL*, std::unique_ptr<Transfer>> running;
     auto drop = [&](std::map<CURL*, std::unique_ptr<Transfer>>::iterator it) {
-        curl_multi_remove_handle(multi, it->first);
+        curlCalls().multi_remove_handle(multi, it->first);
         return running.erase(it);
     };
 
@@ -553,9 +633,9 @@ void NSURLSession::Impl::run()
             auto transfer = std::make_unique<Transfer>();
             transfer->task = std::move(task);
             transfer->connections = &connections;
-            transfer->easy = curl_easy_init();
+            transfer->easy = curlCalls().easy_init();
             configure(*transfer, m_defaultHeaders);
-            if (curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+            if (curlCalls().multi_add_handle(multi, transfer->easy) != CURLM_OK) {
                 transfer->task->finish(Outcome{{}, std::nullopt, transportError(CURLE_FAILED_INIT, *transfer)});
                 continue;
             }
@@ -564,10 +644,10 @@ void NSURLSession::Impl::run()
         }
 
         int active = 0;
-        curl_multi_perform(multi, &active);
+        curlCalls().multi_perform(multi, &active);
         int queued = 0;
         bool finishedAny = false;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = curlCalls().multi_info_read(multi, &queued)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             auto it = running.find(message->easy_handle);
@@ -581,7 +661,7 @@ void NSURLSession::Impl::run()
         }
         if (finishedAny)
             continue; // room for waiting tasks: start them before sleeping
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curlCalls().multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
 
     // Stopping: whatever has not completed completes as cancelled.
@@ -592,13 +672,13 @@ void NSURLSession::Impl::run()
         waiting.swap(m_state->waiting);
     }
     for (auto& [easy, transfer] : running) {
-        curl_multi_remove_handle(multi, easy);
+        curlCalls().multi_remove_handle(multi, easy);
         transfer->task->finish(cancelledOutcome(transfer->task->originalRequest().url));
     }
     running.clear();
     for (auto& task : waiting)
         task->finish(cancelledOutcome(task->originalRequest().url));
-    curl_multi_cleanup(multi);
+    curlCalls().multi_cleanup(multi);
 }
 
 NSURLSession& NSURLSession::sharedSession()

@@ -1,6 +1,7 @@
 #include "DesktopWindow.h"
 
 #include "FrameLoop.h"
+#include "LazyLibrary.h"
 #include "NSRunLoop.h"
 #include "UIApplication.h"
 #include "UITouchSimulator.h"
@@ -14,18 +15,85 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <string>
+
+namespace {
+
+// SDL's functions, from the library loaded when the first window opens: a headless run never
+// loads it or the display libraries under it.
+struct SDLCalls : LazyFunctions {
+    decltype(&SDL_CreateRenderer) CreateRenderer = nullptr;
+    decltype(&SDL_CreateTexture) CreateTexture = nullptr;
+    decltype(&SDL_CreateWindow) CreateWindow = nullptr;
+    decltype(&SDL_DestroyRenderer) DestroyRenderer = nullptr;
+    decltype(&SDL_DestroyTexture) DestroyTexture = nullptr;
+    decltype(&SDL_DestroyWindow) DestroyWindow = nullptr;
+    decltype(&SDL_GetDesktopDisplayMode) GetDesktopDisplayMode = nullptr;
+    decltype(&SDL_GetError) GetError = nullptr;
+    decltype(&SDL_GetWindowSize) GetWindowSize = nullptr;
+    decltype(&SDL_Init) Init = nullptr;
+    decltype(&SDL_PollEvent) PollEvent = nullptr;
+    decltype(&SDL_PushEvent) PushEvent = nullptr;
+    decltype(&SDL_Quit) Quit = nullptr;
+    decltype(&SDL_RegisterEvents) RegisterEvents = nullptr;
+    decltype(&SDL_RenderClear) RenderClear = nullptr;
+    decltype(&SDL_RenderCopy) RenderCopy = nullptr;
+    decltype(&SDL_RenderPresent) RenderPresent = nullptr;
+    decltype(&SDL_SetTextureBlendMode) SetTextureBlendMode = nullptr;
+    decltype(&SDL_StartTextInput) StartTextInput = nullptr;
+    decltype(&SDL_StopTextInput) StopTextInput = nullptr;
+    decltype(&SDL_UpdateTexture) UpdateTexture = nullptr;
+    decltype(&SDL_WaitEventTimeout) WaitEventTimeout = nullptr;
+};
+
+void bindSDLCalls(SDLCalls& table, LazyLibrary& library)
+{
+    library.bind(table.CreateRenderer, "SDL_CreateRenderer");
+    library.bind(table.CreateTexture, "SDL_CreateTexture");
+    library.bind(table.CreateWindow, "SDL_CreateWindow");
+    library.bind(table.DestroyRenderer, "SDL_DestroyRenderer");
+    library.bind(table.DestroyTexture, "SDL_DestroyTexture");
+    library.bind(table.DestroyWindow, "SDL_DestroyWindow");
+    library.bind(table.GetDesktopDisplayMode, "SDL_GetDesktopDisplayMode");
+    library.bind(table.GetError, "SDL_GetError");
+    library.bind(table.GetWindowSize, "SDL_GetWindowSize");
+    library.bind(table.Init, "SDL_Init");
+    library.bind(table.PollEvent, "SDL_PollEvent");
+    library.bind(table.PushEvent, "SDL_PushEvent");
+    library.bind(table.Quit, "SDL_Quit");
+    library.bind(table.RegisterEvents, "SDL_RegisterEvents");
+    library.bind(table.RenderClear, "SDL_RenderClear");
+    library.bind(table.RenderCopy, "SDL_RenderCopy");
+    library.bind(table.RenderPresent, "SDL_RenderPresent");
+    library.bind(table.SetTextureBlendMode, "SDL_SetTextureBlendMode");
+    library.bind(table.StartTextInput, "SDL_StartTextInput");
+    library.bind(table.StopTextInput, "SDL_StopTextInput");
+    library.bind(table.UpdateTexture, "SDL_UpdateTexture");
+    library.bind(table.WaitEventTimeout, "SDL_WaitEventTimeout");
+}
+
+const SDLCalls& sdl()
+{
+    return lazyFunctions<SDLCalls>(TRAVONIX_SDL2_SONAME, bindSDLCalls);
+}
+
+} // namespace
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(CGSize points, double scale, std::string& error)
 {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
+    if (!sdl().complete) {
+        error = sdl().error;
+        return nullptr;
+    }
+    if (sdl().Init(SDL_INIT_VIDEO) != 0) {
+        error = sdl().GetError();
         return nullptr;
     }
     if (scale <= 0) {
         // Twice the points when the display has room for it, so that small text stays readable.
         scale = 1;
         SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h >= points.height * 2 + 80)
+        if (sdl().GetDesktopDisplayMode(0, &mode) == 0 && mode.h >= points.height * 2 + 80)
             scale = 2;
     }
     std::unique_ptr<DesktopWindow> window(new DesktopWindow());
@@ -33,26 +101,26 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(CGSize points, double scale, 
     window->m_scale = scale;
     window->m_pixelWidth = static_cast<int>(std::lround(points.width * scale));
     window->m_pixelHeight = static_cast<int>(std::lround(points.height * scale));
-    window->m_window = SDL_CreateWindow("Travonix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        window->m_pixelWidth, window->m_pixelHeight, SDL_WINDOW_SHOWN);
+    window->m_window = sdl().CreateWindow("Travonix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          window->m_pixelWidth, window->m_pixelHeight, SDL_WINDOW_SHOWN);
     if (!window->m_window) {
-        error = SDL_GetError();
+        error = sdl().GetError();
         return nullptr;
     }
-    window->m_renderer = SDL_CreateRenderer(window->m_window, -1, 0);
+    window->m_renderer = sdl().CreateRenderer(window->m_window, -1, 0);
     if (!window->m_renderer) {
-        error = SDL_GetError();
+        error = sdl().GetError();
         return nullptr;
     }
-    window->m_texture = SDL_CreateTexture(window->m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                          window->m_pixelWidth, window->m_pixelHeight);
+    window->m_texture = sdl().CreateTexture(window->m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                            window->m_pixelWidth, window->m_pixelHeight);
     if (!window->m_texture) {
-        error = SDL_GetError();
+        error = sdl().GetError();
         return nullptr;
     }
-    SDL_SetTextureBlendMode(window->m_texture, SDL_BLENDMODE_NONE);
+    sdl().SetTextureBlendMode(window->m_texture, SDL_BLENDMODE_NONE);
     window->m_frames = std::make_unique<FrameLoop>(points, scale);
-    window->m_wakeEvent = SDL_RegisterEvents(1);
+    window->m_wakeEvent = sdl().RegisterEvents(1);
     return window;
 }
 
@@ -60,19 +128,19 @@ DesktopWindow::~DesktopWindow()
 {
     end();
     if (m_texture)
-        SDL_DestroyTexture(m_texture);
+        sdl().DestroyTexture(m_texture);
     if (m_renderer)
-        SDL_DestroyRenderer(m_renderer);
+        sdl().DestroyRenderer(m_renderer);
     if (m_window)
-        SDL_DestroyWindow(m_window);
-    SDL_Quit();
+        sdl().DestroyWindow(m_window);
+    sdl().Quit();
 }
 
 CGPoint DesktopWindow::pointFromPixels(int x, int y) const
 {
     // Through the window's actual size, in case the desktop gave it another than it asked for.
     int width = m_pixelWidth, height = m_pixelHeight;
-    SDL_GetWindowSize(m_window, &width, &height);
+    sdl().GetWindowSize(m_window, &width, &height);
     const double sx = width > 0 ? m_points.width / width : 1 / m_scale;
     const double sy = height > 0 ? m_points.height / height : 1 / m_scale;
     return CGPointMake(x * sx, y * sy);
@@ -81,11 +149,11 @@ CGPoint DesktopWindow::pointFromPixels(int x, int y) const
 void DesktopWindow::present()
 {
     cairo_surface_t* surface = m_frames->surface();
-    SDL_UpdateTexture(m_texture, nullptr, cairo_image_surface_get_data(surface),
-                      cairo_image_surface_get_stride(surface));
-    SDL_RenderClear(m_renderer);
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
-    SDL_RenderPresent(m_renderer);
+    sdl().UpdateTexture(m_texture, nullptr, cairo_image_surface_get_data(surface),
+                        cairo_image_surface_get_stride(surface));
+    sdl().RenderClear(m_renderer);
+    sdl().RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+    sdl().RenderPresent(m_renderer);
 }
 
 void DesktopWindow::handle(const SDL_Event& event)
@@ -157,9 +225,9 @@ bool DesktopWindow::turn(double maxWait)
     const double wait = m_frames->secondsUntilWork(maxWait);
     const int milliseconds = static_cast<int>(std::ceil(std::min(wait, 3600.0) * 1000));
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, milliseconds)) {
+    if (sdl().WaitEventTimeout(&event, milliseconds)) {
         handle(event);
-        while (SDL_PollEvent(&event))
+        while (sdl().PollEvent(&event))
             handle(event);
     }
     const bool ran = m_frames->turn(0);
@@ -181,13 +249,12 @@ void DesktopWindow::begin()
     NSRunLoop::mainRunLoop().setWakeHandler([type, pending] {
         if (pending->exchange(true))
             return;
-        SDL_Event event;
-        SDL_zero(event);
+        SDL_Event event{};
         event.type = type;
-        if (SDL_PushEvent(&event) != 1)
+        if (sdl().PushEvent(&event) != 1)
             pending->store(false);
     });
-    SDL_StartTextInput();
+    sdl().StartTextInput();
     m_frames->setNeedsFrame();
     m_frames->display();
     m_shownFrame = m_frames->frameCount();
@@ -199,7 +266,7 @@ void DesktopWindow::end()
     if (!m_running)
         return;
     m_running = false;
-    SDL_StopTextInput();
+    sdl().StopTextInput();
     NSRunLoop::mainRunLoop().setWakeHandler(nullptr);
 }
 

@@ -1,5 +1,6 @@
-// The sandbox's connection handling: many parallel clients on kept-alive connections, and slow
-// clients that neither stall the others nor hold their connection past the header deadline.
+// The sandbox's connection handling: many parallel clients on kept-alive connections, connections
+// idle between requests that hold no worker, pipelined requests, and slow clients that neither
+// stall the others nor hold their connection past the header deadline.
 #include "PlatformTest.h"
 #include "SandboxServer.h"
 
@@ -84,6 +85,67 @@ TEST_F(SandboxConnectionsTest, SixtyFourParallelClientsOnKeptAliveConnectionsAre
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(ok, kClients * kRequests);
     EXPECT_EQ(answered, kClients * kRequests);
+}
+
+TEST_F(SandboxConnectionsTest, KeptAliveConnectionsIdleBetweenRequestsHoldNoWorker)
+{
+    SandboxConnections::Settings settings;
+    settings.threads = 2;
+    startServer(settings);
+    // Far more open, answered and now silent connections than workers.
+    std::vector<std::unique_ptr<httplib::Client>> idle;
+    for (int i = 0; i < 12; ++i) {
+        auto client = std::make_unique<httplib::Client>("127.0.0.1", sandbox->port());
+        client->set_keep_alive(true);
+        client->set_read_timeout(1, 0);
+        auto result = client->Get("/ping");
+        ASSERT_TRUE(result) << "client " << i;
+        idle.push_back(std::move(client));
+    }
+    // A newcomer and every idle one, asking again on its kept connection, are answered at once.
+    const auto began = std::chrono::steady_clock::now();
+    httplib::Client newcomer("127.0.0.1", sandbox->port());
+    newcomer.set_read_timeout(1, 0);
+    auto fresh = newcomer.Get("/ping");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->body, "pong");
+    for (auto& client : idle) {
+        auto again = client->Get("/ping");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->body, "pong");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(500));
+    EXPECT_EQ(answered, 25);
+}
+
+TEST_F(SandboxConnectionsTest, PipelinedRequestsOnOneConnectionAreAllAnsweredInOrder)
+{
+    startServer();
+    const int fd = connectRaw();
+    ASSERT_GE(fd, 0);
+    std::string requests;
+    for (int i = 0; i < 3; ++i)
+        requests += "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_EQ(::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL), static_cast<ssize_t>(requests.size()));
+    std::string replies;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    size_t count = 0;
+    while (count < 3 && std::chrono::steady_clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (got <= 0)
+            break;
+        replies.append(buffer, static_cast<size_t>(got));
+        count = 0;
+        for (size_t at = replies.find("pong"); at != std::string::npos; at = replies.find("pong", at + 4))
+            ++count;
+    }
+    ::close(fd);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(answered, 3);
 }
 
 TEST_F(SandboxConnectionsTest, SlowClientsDoNotStallOthersAndAreClosedAtTheHeaderDeadline)

@@ -9,7 +9,37 @@
 #include <vector>
 
 #ifdef TRAVONIX_HAVE_POPPLER
+#include "LazyLibrary.h"
+
 #include <poppler.h>
+
+namespace {
+
+// The PDF library's functions, from the library loaded when the first document opens: a run that
+// shows no document never loads it or the libraries under it.
+struct PopplerCalls : LazyFunctions {
+    decltype(&poppler_document_new_from_bytes) document_new_from_bytes = nullptr;
+    decltype(&poppler_document_get_n_pages) document_get_n_pages = nullptr;
+    decltype(&poppler_document_get_page) document_get_page = nullptr;
+    decltype(&poppler_page_get_size) page_get_size = nullptr;
+    decltype(&poppler_page_render) page_render = nullptr;
+};
+
+void bindPopplerCalls(PopplerCalls& table, LazyLibrary& library)
+{
+    library.bind(table.document_new_from_bytes, "poppler_document_new_from_bytes");
+    library.bind(table.document_get_n_pages, "poppler_document_get_n_pages");
+    library.bind(table.document_get_page, "poppler_document_get_page");
+    library.bind(table.page_get_size, "poppler_page_get_size");
+    library.bind(table.page_render, "poppler_page_render");
+}
+
+const PopplerCalls& poppler()
+{
+    return lazyFunctions<PopplerCalls>(TRAVONIX_POPPLER_SONAME, bindPopplerCalls);
+}
+
+} // namespace
 #endif
 
 struct PDFDocument::Impl {
@@ -69,8 +99,8 @@ void drawPage(cairo_t* cr, [[maybe_unused]] void* document, long index, CGSize s
 #ifdef TRAVONIX_HAVE_POPPLER
     if (document) {
         if (PopplerPage* page =
-                poppler_document_get_page(static_cast<PopplerDocument*>(document), static_cast<int>(index))) {
-            poppler_page_render(page, cr);
+                poppler().document_get_page(static_cast<PopplerDocument*>(document), static_cast<int>(index))) {
+            poppler().page_render(page, cr);
             g_object_unref(page);
         }
     }
@@ -125,21 +155,23 @@ std::shared_ptr<PDFDocument> PDFDocument::documentWithData(const std::string& by
     std::shared_ptr<PDFDocument> doc(new PDFDocument());
     doc->m_impl = std::make_unique<Impl>();
 #ifdef TRAVONIX_HAVE_POPPLER
+    if (!poppler().complete)
+        return nullptr;
     doc->m_impl->bytes = bytes;
     GBytes* data = g_bytes_new_static(doc->m_impl->bytes.data(), doc->m_impl->bytes.size());
     GError* error = nullptr;
-    doc->m_impl->document = poppler_document_new_from_bytes(data, nullptr, &error);
+    doc->m_impl->document = poppler().document_new_from_bytes(data, nullptr, &error);
     g_bytes_unref(data);
     if (error)
         g_error_free(error);
     if (!doc->m_impl->document)
         return nullptr;
-    const int pages = poppler_document_get_n_pages(doc->m_impl->document);
+    const int pages = poppler().document_get_n_pages(doc->m_impl->document);
     for (int i = 0; i < pages; ++i) {
-        PopplerPage* page = poppler_document_get_page(doc->m_impl->document, i);
+        PopplerPage* page = poppler().document_get_page(doc->m_impl->document, i);
         double width = kLetter.width, height = kLetter.height;
         if (page) {
-            poppler_page_get_size(page, &width, &height);
+            poppler().page_get_size(page, &width, &height);
             g_object_unref(page);
         }
         doc->m_pageSizes.push_back({width, height});

@@ -1,0 +1,112 @@
+#include "SandboxConnectionsStream.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace {
+
+constexpr size_t kStreamReadChunk = 16 * 1024;
+
+void socketAddressText(const sockaddr_storage& address, std::string& ip, int& port)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof(text));
+        port = ntohs(v4.sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof(text));
+        port = ntohs(v6.sin6_port);
+    }
+    ip = text;
+}
+
+} // namespace
+
+SandboxConnectionsStream::SandboxConnectionsStream(int socket, std::chrono::milliseconds readTimeout,
+                                                   std::chrono::milliseconds writeTimeout)
+    : m_socket(socket), m_readTimeout(readTimeout), m_writeTimeout(writeTimeout)
+{
+}
+
+bool SandboxConnectionsStream::waitFor(short events, std::chrono::milliseconds timeout) const
+{
+    pollfd watched{m_socket, events, 0};
+    while (true) {
+        const int ready = ::poll(&watched, 1, static_cast<int>(timeout.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        return ready > 0;
+    }
+}
+
+bool SandboxConnectionsStream::is_readable() const
+{
+    return hasBufferedBytes() || waitFor(POLLIN, m_readTimeout);
+}
+
+bool SandboxConnectionsStream::is_writable() const
+{
+    return waitFor(POLLOUT, m_writeTimeout);
+}
+
+ssize_t SandboxConnectionsStream::read(char* ptr, size_t size)
+{
+    if (!hasBufferedBytes()) {
+        m_buffer.resize(kStreamReadChunk);
+        m_start = 0;
+        while (true) {
+            const ssize_t got = ::recv(m_socket, m_buffer.data(), m_buffer.size(), MSG_DONTWAIT);
+            if (got > 0) {
+                m_buffer.resize(static_cast<size_t>(got));
+                break;
+            }
+            m_buffer.clear();
+            if (got == 0)
+                return 0;
+            if (errno == EINTR)
+                continue;
+            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(POLLIN, m_readTimeout))
+                return -1;
+            m_buffer.resize(kStreamReadChunk);
+        }
+    }
+    const size_t count = std::min(size, m_buffer.size() - m_start);
+    std::memcpy(ptr, m_buffer.data() + m_start, count);
+    m_start += count;
+    return static_cast<ssize_t>(count);
+}
+
+ssize_t SandboxConnectionsStream::write(const char* ptr, size_t size)
+{
+    while (true) {
+        const ssize_t sent = ::send(m_socket, ptr, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent >= 0)
+            return sent;
+        if (errno == EINTR)
+            continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(POLLOUT, m_writeTimeout))
+            return -1;
+    }
+}
+
+void SandboxConnectionsStream::get_remote_ip_and_port(std::string& ip, int& port) const
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (::getpeername(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        socketAddressText(address, ip, port);
+}
+
+void SandboxConnectionsStream::get_local_ip_and_port(std::string& ip, int& port) const
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        socketAddressText(address, ip, port);
+}

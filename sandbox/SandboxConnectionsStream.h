@@ -1,0 +1,36 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+// A kept-alive connection's socket as the HTTP library reads requests from it and writes replies to
+// it. Bytes read past one request stay here for the next, so a connection can leave its worker
+// between requests without losing what the client already sent. Reads and writes wait at most their
+// time-outs; a socket shut down by the server ends them at once.
+class SandboxConnectionsStream : public httplib::Stream {
+public:
+    SandboxConnectionsStream(int socket, std::chrono::milliseconds readTimeout, std::chrono::milliseconds writeTimeout);
+
+    // Bytes of the next request already read from the socket.
+    bool hasBufferedBytes() const { return m_start < m_buffer.size(); }
+
+    bool is_readable() const override;
+    bool is_writable() const override;
+    ssize_t read(char* ptr, size_t size) override;
+    ssize_t write(const char* ptr, size_t size) override;
+    void get_remote_ip_and_port(std::string& ip, int& port) const override;
+    void get_local_ip_and_port(std::string& ip, int& port) const override;
+    socket_t socket() const override { return m_socket; }
+
+private:
+    bool waitFor(short events, std::chrono::milliseconds timeout) const;
+
+    int m_socket;
+    std::chrono::milliseconds m_readTimeout;
+    std::chrono::milliseconds m_writeTimeout;
+    std::string m_buffer;
+    size_t m_start = 0; // first unread byte of m_buffer
+};
