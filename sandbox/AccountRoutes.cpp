@@ -92,6 +92,8 @@ SandboxReply wechatRegister(const SandboxRequest& request, SandboxState& state)
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
     json* user = accounts(state).userWithPhone(phone, role);
+    if (!user && accounts(state).userWithPhone(phone, ""))
+        return SandboxReply::failure("1", "该手机号已注册");
     if (user && accounts(state).socialTakenByOther(openid, sandboxText(*user, "id")))
         return SandboxReply::failure("1", "该账号已被其他用户绑定");
     if (!user) {
@@ -180,7 +182,8 @@ SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "注册类型不正确");
     if (!sandboxIsMobile(phone))
         return SandboxReply::failure("1", "手机号格式不正确");
-    if (accounts(state).userWithPhone(phone, role))
+    // One account per telephone number, whatever its role.
+    if (accounts(state).userWithPhone(phone, ""))
         return SandboxReply::failure("1", "该手机号已注册");
     if (request.param("password").empty())
         return SandboxReply::failure("1", "请设置登录密码");

@@ -236,6 +236,16 @@ void SandboxServer::installRoutes()
         handleTravonix(request, response);
     });
     m_http.set_payload_max_length(kMaxBodyBytes);
+    // The library refuses a form over its own limit with a bare 413: it gets the envelope too.
+    m_http.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
+            if (response.status != 413)
+                return httplib::Server::HandlerResponse::Unhandled;
+            response.set_header("x-travonix-res", "413/0///1");
+            response.set_content(envelopeText({{"resultCode", "413"}, {"resultMsg", kBodyTooLongText}}),
+                                 "application/json;charset=UTF-8");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     m_http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         // Whatever the handler set before it failed, the reply says failure, never success.
         response.headers.erase("x-travonix-res");
@@ -257,6 +267,9 @@ bool SandboxServer::start()
             if (request.get_header_value<uint64_t>("Content-Length") > kMaxBodyBytes) {
                 response.status = 413;
                 response.set_header("Connection", "close");
+                response.set_header("x-travonix-res", "413/0///1");
+                response.set_content(envelopeText({{"resultCode", "413"}, {"resultMsg", kBodyTooLongText}}),
+                                     "application/json;charset=UTF-8");
                 return httplib::Server::HandlerResponse::Handled;
             }
             if (isUsablePath(request.path))

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <regex>
 #include <string>
 
 // The one set of helpers for the texts and numbers of stored records and sent parameters: the server
@@ -101,9 +102,10 @@ inline bool sandboxIsMobile(const std::string& phone)
     return true;
 }
 
-// Something "@" something with a dot after the "@".
+// An e-mail address by the rule the application's forms check: name, "@", domain, "." and a 2-4
+// letter ending ("a@." is none).
 inline bool sandboxIsEmail(const std::string& email)
 {
-    const auto at = email.find('@');
-    return at != std::string::npos && at > 0 && email.find('.', at) != std::string::npos;
+    static const std::regex pattern("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}");
+    return std::regex_match(email, pattern);
 }

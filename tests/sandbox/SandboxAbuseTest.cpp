@@ -105,6 +105,16 @@ TEST_F(SandboxAbuseTest, ABodyOverTheLimitIsRefusedFromItsLengthAlone)
                                              "Host: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
                                              "Content-Length: 100000000\r\n\r\n");
     EXPECT_EQ(status, "HTTP/1.1 413 Payload Too Large");
+
+    // A form within its limit is answered as any other; a longer one is refused with the text.
+    auto form = postSigned("/application/retrieveVersion", {{"versionno", std::string(4000, '1')}});
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->status, 200);
+    auto longForm =
+        postSigned("/application/retrieveVersion", {{"versionno", std::string(SandboxServer::kMaxFormBytes, '1')}});
+    ASSERT_TRUE(longForm);
+    EXPECT_EQ(longForm->status, 413);
+    EXPECT_EQ(envelope(longForm)["resultMsg"], SandboxServer::kBodyTooLongText);
 }
 
 TEST_F(SandboxAbuseTest, WhatTheServerKeepsOfRequestsAndUploadsIsBounded)
@@ -316,6 +326,18 @@ TEST_F(SandboxAbuseTest, PasswordsAndCodesCannotBeGuessed)
     auto registration = postSigned(sandbox->pathForKey("registerAccount"),
                                    {{"phone", "13900000077"}, {"type", "1"}, {"code", "123456"}, {"password", ""}});
     EXPECT_EQ(envelope(registration)["resultMsg"], "请设置登录密码");
+
+    // One account per telephone number, whatever the role; an e-mail address by the forms' rule.
+    sandbox->withState([](SandboxState& state) { state.store<AccountStore>().issueCode("13800138001"); });
+    const std::string fresh =
+        sandbox->withState([](SandboxState& state) { return state.store<AccountStore>().codeSentTo("13800138001"); });
+    auto secondRole = postSigned(sandbox->pathForKey("registerAccount"),
+                                 {{"phone", "13800138001"}, {"type", "2"}, {"code", fresh}, {"password", "x1"}});
+    EXPECT_EQ(envelope(secondRole)["resultMsg"], "该手机号已注册");
+    for (const char* address : {"a@.", "a@b.", "@b.cn", "a b@c.cn"}) {
+        auto company = postSigned(sandbox->pathForKey("registerOfCompany"), {{"email", address}});
+        EXPECT_EQ(envelope(company)["resultMsg"], "邮箱格式不正确") << address;
+    }
 }
 
 TEST_F(SandboxAbuseTest, AHugePageNumberIsPastTheEnd)
