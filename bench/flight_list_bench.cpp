@@ -16,8 +16,12 @@ constexpr int kFlights = 500;
 
 nlohmann::json benchSeat(const char* code, const char* cabin, long fare)
 {
-    return {{"seatCode", code},  {"seatStatus", "A"}, {"discount", "0.8"},
-            {"parPrice", fare},  {"seatMsg", cabin},  {"seatType", "1"},
+    return {{"seatCode", code},
+            {"seatStatus", "A"},
+            {"discount", "0.8"},
+            {"parPrice", fare},
+            {"seatMsg", cabin},
+            {"seatType", "1"},
             {"policyData", {{{"policyId", "P1"}}}}};
 }
 
@@ -73,8 +77,8 @@ void BM_FlightFilterAndSort(benchmark::State& state)
     for (auto _ : state) {
         auto byPrice =
             FlightListRules::filterAllFlightArr(flights, filter, airlines, FlightListRules::SortKey::Price, false);
-        auto byDuration =
-            FlightListRules::filterAllFlightArr(flights, std::nullopt, airlines, FlightListRules::SortKey::Duration, true);
+        auto byDuration = FlightListRules::filterAllFlightArr(flights, std::nullopt, airlines,
+                                                              FlightListRules::SortKey::Duration, true);
         benchmark::DoNotOptimize(byPrice);
         benchmark::DoNotOptimize(byDuration);
     }
