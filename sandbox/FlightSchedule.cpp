@@ -124,6 +124,8 @@ json flightsBetween(SandboxState& state, const std::string& fromCity, const std:
         const long arrival = (departure + travel) % (24 * 60);
         const bool fareAsText = airline == "HO";
         const std::string policyId = "P" + std::to_string(hash % 100000);
+        // Each flight's full fare lies within a few tenths of the route's.
+        const long flightFare = fullFare * (88 + static_cast<long>((hash >> 40) % 25)) / 100;
         json seats = json::array();
         int seatIndex = 0;
         for (const auto& fare : kScheduleFares) {
@@ -136,11 +138,11 @@ json flightsBetween(SandboxState& state, const std::string& fromCity, const std:
             const uint64_t left = (hash >> (20 + seatIndex * 3)) % 12;
             const std::string status = left == 0 ? "A" : std::to_string(left);
             seats.push_back(scheduleSeat(fare.code, fare.cabin, fare.discount,
-                                         scheduleFare(fullFare, fare.tenthsOfFull), status, fareAsText, policyId));
+                                         scheduleFare(flightFare, fare.tenthsOfFull), status, fareAsText, policyId));
             ++seatIndex;
         }
         if (airline == "CZ")
-            seats.push_back(scheduleSeat("W", "明珠经济舱", "0.9", scheduleFare(fullFare, 9), "A", false, policyId));
+            seats.push_back(scheduleSeat("W", "明珠经济舱", "0.9", scheduleFare(flightFare, 9), "A", false, policyId));
         const std::string from = fromAirports[(hash >> 4) % fromAirports.size()];
         const std::string to = toAirports[(hash >> 6) % toAirports.size()];
         const char* planes[] = {"320", "738", "333", "789"};

@@ -7,6 +7,7 @@
 #include "accounts/LoginViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeTableViewController.h"
+#include "flights/ShopViewController.h"
 #include "flights/TripOrderViewController.h"
 #include "home/HomeViewController.h"
 #include "home/MessageViewController.h"
@@ -48,6 +49,7 @@ void registerAll()
     addOrderList<MyOrderViewController>("MyOrderViewController");
     addOrderList<TripOrderViewController>("TripOrderViewController");
     add<IntegralViewController>("IntegralViewController");
+    add<ShopViewController>("ShopViewController");
     add<GuaranteeDetailViewController>("GuaranteeDetailViewController");
     add<LoginViewController>("LoginViewController");
     add<BlindAccountViewController>("BlindAccountViewController");

@@ -28,35 +28,6 @@ protected:
     }
 };
 
-nlohmann::json seatRecord(const std::string& code, double fare)
-{
-    return {{"seatCode", code},
-            {"seatStatus", "A"},
-            {"discount", "1"},
-            {"parPrice", fare},
-            {"seatMsg", "经济舱"},
-            {"seatType", "1"},
-            {"policyData", {{{"policyId", "P" + code}}}}};
-}
-
-nlohmann::json flightRecord(const std::string& number, nlohmann::json seats)
-{
-    return {{"flightNo", number},
-            {"depTime", 830},
-            {"arriTime", 1045},
-            {"orgCity", "PEK"},
-            {"dstCity", "SHA"},
-            {"param1", "2027-01-20"},
-            {"seatItems", std::move(seats)}};
-}
-
-std::string queryReply(const nlohmann::json& flightItems, const std::string& returnCode = "S")
-{
-    const nlohmann::json inner = {
-        {"availableFlightWithPriceAndCommisionReply", {{"returnCode", returnCode}, {"flightItems", flightItems}}}};
-    return FlightServiceTest::envelope(inner.dump());
-}
-
 TEST_F(AirTicketNetCoreTest, QueriesTheSandboxByCityNamesOverTheNext30Days)
 {
     const auto tomorrow = query("北京", "上海", "2027-01-16");
@@ -122,7 +93,7 @@ TEST_F(AirTicketNetCoreTest, FlightQueryReplyCases)
 {
     StubServer stub;
     pointAt(stub.port());
-    nlohmann::json noPolicies = seatRecord("Y", 980);
+    nlohmann::json noPolicies = testSeat("Y", 980);
     noPolicies.erase("policyData");
     struct Case {
         const char* name;
@@ -131,26 +102,26 @@ TEST_F(AirTicketNetCoreTest, FlightQueryReplyCases)
     };
     const std::vector<Case> cases = {
         {"two flights in reply order",
-         queryReply({{{"flights",
-                       {flightRecord("CA1", {seatRecord("Y", 980)}), flightRecord("MU2", {seatRecord("Y", 650)})}}}}),
+         testQueryReply(
+             {{{"flights", {testFlight("CA1", {testSeat("Y", 980)}), testFlight("MU2", {testSeat("Y", 650)})}}}}),
          {"CA1", "MU2"}},
         {"a return code other than S",
-         queryReply({{{"flights", {flightRecord("CA1", {seatRecord("Y", 1)})}}}}, "F"),
+         testQueryReply({{{"flights", {testFlight("CA1", {testSeat("Y", 1)})}}}}, "F"),
          {}},
         {"one flight as an object with two seats",
-         queryReply({{{"flights", flightRecord("CA3", {seatRecord("Y", 980), seatRecord("B", 650)})}}}),
+         testQueryReply({{{"flights", testFlight("CA3", {testSeat("Y", 980), testSeat("B", 650)})}}}),
          {"CA3"}},
         {"one flight as an object without seats",
-         queryReply({{{"flights", flightRecord("CA3", nlohmann::json::array())}}}),
+         testQueryReply({{{"flights", testFlight("CA3", nlohmann::json::array())}}}),
          {}},
         {"only the first flight item is read",
-         queryReply({{{"flights", {flightRecord("CA4", {seatRecord("Y", 1)})}}},
-                     {{"flights", {flightRecord("CA5", {seatRecord("Y", 1)})}}}}),
+         testQueryReply({{{"flights", {testFlight("CA4", {testSeat("Y", 1)})}}},
+                         {{"flights", {testFlight("CA5", {testSeat("Y", 1)})}}}}),
          {"CA4"}},
         {"a seat without policies drops its flight only",
-         queryReply({{{"flights", {flightRecord("CA6", {noPolicies}), flightRecord("CA7", {seatRecord("Y", 1)})}}}}),
+         testQueryReply({{{"flights", {testFlight("CA6", {noPolicies}), testFlight("CA7", {testSeat("Y", 1)})}}}}),
          {"CA7"}},
-        {"no flight items", queryReply(nlohmann::json::array()), {}},
+        {"no flight items", testQueryReply(nlohmann::json::array()), {}},
         {"a msg that is no JSON text", envelope("not json"), {}},
     };
     for (const auto& c : cases) {

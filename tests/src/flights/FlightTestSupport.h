@@ -42,6 +42,40 @@ public:
     }
 };
 
+// A seat record of a flight query reply.
+inline nlohmann::json testSeat(const std::string& code, const nlohmann::json& fare, const std::string& discount = "1",
+                               const std::string& cabin = "经济舱", const std::string& status = "A")
+{
+    return {{"seatCode", code},
+            {"seatStatus", status},
+            {"discount", discount},
+            {"parPrice", fare},
+            {"seatMsg", cabin},
+            {"seatType", "1"},
+            {"policyData", {{{"policyId", "P" + code}}}}};
+}
+
+// A flight record of a flight query reply.
+inline nlohmann::json testFlight(const std::string& number, nlohmann::json seats,
+                                 const std::string& date = "2027-01-20", long dep = 830, long arr = 1045)
+{
+    return {{"flightNo", number},
+            {"depTime", dep},
+            {"arriTime", arr},
+            {"orgCity", "PEK"},
+            {"dstCity", "SHA"},
+            {"param1", date},
+            {"seatItems", std::move(seats)}};
+}
+
+// The body of a flight query reply with these flight items.
+inline std::string testQueryReply(const nlohmann::json& flightItems, const std::string& returnCode = "S")
+{
+    const nlohmann::json inner = {
+        {"availableFlightWithPriceAndCommisionReply", {{"returnCode", returnCode}, {"flightItems", flightItems}}}};
+    return FlightServiceTest::envelope(inner.dump());
+}
+
 // What a call answered: its value, or its failure.
 template <class Value> struct FlightAnswer {
     bool done = false;
