@@ -1,8 +1,11 @@
 #include "flights/AirTicketNetCore.h"
 
+#include "flights/FlightCaches.h"
+
 #include "net/AFNetworkCore.h"
 #include "net/ReplyEnvelope.h"
 
+#include "Dispatch.h"
 #include "JSONParsing.h"
 
 #include <utility>
@@ -65,6 +68,13 @@ nlohmann::json airTicketInnerJSON(const std::optional<nlohmann::json>& msg)
 
 AirTicketNetCore::Flights AirTicketNetCore::flightsOfQueryPayload(const nlohmann::json& msg)
 {
+    return flightsOfQueryPayload(msg, FlightCaches::airlineNames(), FlightCaches::airportNames());
+}
+
+AirTicketNetCore::Flights AirTicketNetCore::flightsOfQueryPayload(const nlohmann::json& msg,
+                                                                  const std::optional<nlohmann::json>& airlines,
+                                                                  const std::optional<nlohmann::json>& airports)
+{
     Flights flights;
     const nlohmann::json inner = airTicketInnerJSON(msg);
     if (!inner.is_object())
@@ -82,8 +92,8 @@ AirTicketNetCore::Flights AirTicketNetCore::flightsOfQueryPayload(const nlohmann
     const auto found = items->front().find("flights");
     if (found == items->front().end())
         return flights;
-    auto addFlight = [&flights](const nlohmann::json& record) {
-        auto flight = BookFlightModel::initModelWithDictionary(record);
+    auto addFlight = [&flights, &airlines, &airports](const nlohmann::json& record) {
+        auto flight = BookFlightModel::initModelWithDictionary(record, airlines, airports);
         if (!flight->seatWithPriceItem.empty())
             flights.push_back(std::move(flight));
     };
@@ -107,8 +117,16 @@ void AirTicketNetCore::requestQueryTicketWithParameters(const nlohmann::json& pa
     airTicketPost(
         "/flightMessage/allFlightMessageByAV3", parameters,
         [success = std::move(success)](ReplyEnvelope& envelope) {
-            if (success)
-                success(flightsOfQueryPayload(envelope.msg ? *envelope.msg : nlohmann::json()));
+            if (!success)
+                return;
+            // A day's reply holds hundreds of flights: they are read off the main queue, with the
+            // names the cache held when the reply came, and handed over on the main queue.
+            auto msg = std::make_shared<nlohmann::json>(envelope.msg ? std::move(*envelope.msg) : nlohmann::json());
+            dispatch_async(dispatch_get_global_queue(), [success, msg, airlines = FlightCaches::airlineNames(),
+                                                         airports = FlightCaches::airportNames()] {
+                auto flights = std::make_shared<Flights>(flightsOfQueryPayload(*msg, airlines, airports));
+                dispatch_async(dispatch_get_main_queue(), [success, flights] { success(*flights); });
+            });
         },
         nullptr, std::move(failed));
 }

@@ -45,6 +45,9 @@ public:
     static void requestAirGuaranteeListWithParameters(const nlohmann::json& parameters, GuaranteeBlock success,
                                                       ServiceFailure failed);
 
-    // The flights of a query reply's "msg" text (the flight reply itself is JSON in a text).
+    // The flights of a query reply's "msg" text (the flight reply itself is JSON in a text), named
+    // from the cache's airline and airport names, or from the names given.
     static Flights flightsOfQueryPayload(const nlohmann::json& msg);
+    static Flights flightsOfQueryPayload(const nlohmann::json& msg, const std::optional<nlohmann::json>& airlines,
+                                         const std::optional<nlohmann::json>& airports);
 };

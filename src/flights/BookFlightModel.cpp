@@ -36,6 +36,19 @@ std::optional<std::string> flightNameFor(const std::optional<nlohmann::json>& na
     return it->get<std::string>();
 }
 
+// The weekday of a day; the flights of one reply share their day, so the last answer is kept (per
+// thread: replies are read off the main queue).
+std::string flightWeekdayOf(const std::string& date)
+{
+    thread_local std::string lastDate;
+    thread_local std::string lastWeekday;
+    if (date != lastDate || lastWeekday.empty()) {
+        lastWeekday = NXCommon::getWeekWithDateStr(date).value_or("");
+        lastDate = date;
+    }
+    return lastWeekday;
+}
+
 long minutesOfDay(long time)
 {
     return (time / 100) * 60 + time % 100;
@@ -78,7 +91,7 @@ std::shared_ptr<BookFlightModel> BookFlightModel::initModelWithDictionary(const 
     model->arriTimeStr = clockText(model->arriTimeValue);
 
     model->date = flightRecordText(record, "param1");
-    model->dateStr = model->date + " " + NXCommon::getWeekWithDateStr(model->date).value_or("");
+    model->dateStr = model->date + " " + flightWeekdayOf(model->date);
 
     long minutes = minutesOfDay(model->arriTimeValue) - minutesOfDay(model->depTimeValue);
     if (minutes < 0)

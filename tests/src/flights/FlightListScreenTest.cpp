@@ -88,6 +88,29 @@ TEST_F(FlightListScreenTest, FirstQueryTitleAndDaySteps)
         EXPECT_EQ(flight->date, "2027-01-16");
 }
 
+TEST_F(FlightListScreenTest, BarsAndPanelFitASmallScreen)
+{
+    useScreenSize(CGSizeMake(320, 568));
+    auto list = openList();
+    const CGRect bar = list->bottomView()->convertRectToView(list->bottomView()->bounds(), window.get());
+    EXPECT_EQ(CGRectGetMaxY(bar), 568);
+    snapshotIfAsked("flight-list");
+    openPanel(*list);
+    const CGRect panel = list->screemDetail()->convertRectToView(list->screemDetail()->bounds(), window.get());
+    EXPECT_EQ(CGRectGetMaxY(panel), 568);
+    snapshotIfAsked("flight-list-panel");
+    tap("取消");
+    advance(0.4);
+    auto empty = openList("北京", "拉萨");
+    snapshotIfAsked("flight-list-empty");
+    auto seats = FlightBookingViewController::create("北京", "上海", kFlightToday, false, list->dataArr().front());
+    navigation->pushViewController(seats, false);
+    settle();
+    snapshotIfAsked("seat-classes");
+    const CGRect book = seats->tableView()->convertRectToView(seats->tableView()->bounds(), window.get());
+    EXPECT_LE(CGRectGetMaxY(book), 568);
+}
+
 TEST_F(FlightListScreenTest, ReturnTripTwiceAndADayWithoutABlank)
 {
     auto list = openList();

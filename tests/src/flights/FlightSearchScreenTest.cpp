@@ -63,6 +63,20 @@ TEST_F(FlightSearchScreenTest, SwapThenQueryHandsTheCitiesAndToday)
     EXPECT_EQ(list->departure(), std::string(kFlightTestToday) + " 周五");
 }
 
+TEST_F(FlightSearchScreenTest, TheFormFitsBothScreens)
+{
+    for (const CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        useScreenSize(size);
+        auto form = openForm();
+        const CGRect query = form->checkBtn()->convertRectToView(form->checkBtn()->bounds(), window.get());
+        EXPECT_LE(CGRectGetMaxY(query), size.height) << size.width;
+        EXPECT_LE(CGRectGetMaxX(query), size.width) << size.width;
+        const CGRect swap = form->changeBtn()->convertRectToView(form->changeBtn()->bounds(), window.get());
+        EXPECT_LT(CGRectGetMaxX(swap), size.width / 2 + 40) << "the swap button between the cities";
+        snapshotIfAsked("flight-search");
+    }
+}
+
 TEST_F(FlightSearchScreenTest, NameListsAreAskedOnTheFirstOpeningOnly)
 {
     openForm();
