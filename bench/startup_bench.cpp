@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,22 @@ void BM_StartupToFirstFrame(benchmark::State& state)
     runApplication(state, {TRAVONIX_APP_PATH, "--headless", "--snapshot", snapshot, "--sandbox"}, snapshot);
 }
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// From the process's start to its first drawn frame, without encoding a picture or tearing down.
+void BM_LaunchToFirstFrame(benchmark::State& state, bool sandbox)
+{
+    setenv("TRAVONIX_EXIT_AT_FIRST_FRAME", "1", 1);
+    std::vector<std::string> arguments{TRAVONIX_APP_PATH, "--headless"};
+    if (sandbox)
+        arguments.push_back("--sandbox");
+    runApplication(state, arguments, "");
+    unsetenv("TRAVONIX_EXIT_AT_FIRST_FRAME");
+}
+BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, alone, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, with_sandbox, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
 

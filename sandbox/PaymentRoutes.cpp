@@ -1,12 +1,13 @@
 // The payments module: "doWeChatRequest" and "doalipayRequest" of the newer core sign a payment
 // request for unpaid orders ("701" for an expired order, "702" with a text for one that cannot be
 // paid), and "queryPayResult" tells whether orders are paid. Payments wait in the PaymentStore until
-// the payment provider settles them (settleSandboxPayment); the orders are the OrderStore's.
-#include "PaymentRoutes.h"
-
+// the payment provider's signed notification settles them (PaymentProvider's paths); the orders are
+// the OrderStore's.
 #include "Digest.h"
 #include "JSONParsing.h"
 #include "OrderStore.h"
+#include "PaymentProvider.h"
+#include "PaymentSigning.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
@@ -78,26 +79,12 @@ std::string merchant(SandboxState& state, const char* key)
     return sandboxText(state.data("payment/merchant"), key);
 }
 
-// The text a payment provider signs: key=value pairs in key order joined by "&".
-std::string pairText(const json& fields)
-{
-    std::string text;
-    for (const auto& [key, value] : fields.items()) {
-        if (!text.empty())
-            text += "&";
-        text += key + "=" + sandboxText(value);
-    }
-    return text;
-}
-
 json wechatPayload(SandboxState& state, const std::string& tradeNo)
 {
     json fields = {{"appid", "sandbox"},      {"noncestr", md5Hex(tradeNo + "nonce").substr(0, 16)},
                    {"package", "Sign=WXPay"}, {"partnerid", merchant(state, "wechatPartnerId")},
                    {"prepayid", tradeNo},     {"timestamp", static_cast<int64_t>(state.clock().now())}};
-    std::string sign = md5Hex(pairText(fields) + "&key=" + merchant(state, "wechatKey"));
-    for (auto& c : sign)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string sign = PaymentSigning::weChatSign(fields, merchant(state, "wechatKey"));
     fields.erase("appid");
     fields["sign"] = sign;
     return fields;
@@ -108,9 +95,9 @@ std::string alipayOrder(SandboxState& state, const std::string& tradeNo, int64_t
     const std::string text =
         "partner=\"" + merchant(state, "alipayPartner") + "\"&seller_id=\"" + merchant(state, "alipaySeller") +
         "\"&out_trade_no=\"" + tradeNo + "\"&subject=\"Travonix\"&body=\"Travonix\"&total_fee=\"" + sandboxYuan(cents) +
-        "\"&notify_url=\"" + baseURL + "/travonix/pay/notify" +
+        "\"&notify_url=\"" + baseURL + "/travonix" + PaymentProvider::kAlipayNotifyPath +
         "\"&service=\"mobile.securitypay.pay\"&payment_type=\"1\"&_input_charset=\"utf-8\"" + "&it_b_pay=\"30m\"";
-    return text + "&sign=\"" + md5Hex(text + merchant(state, "alipayKey")) + "\"&sign_type=\"MD5\"";
+    return text + "&sign=\"" + PaymentSigning::alipaySign(text, merchant(state, "alipayKey")) + "\"&sign_type=\"MD5\"";
 }
 
 SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, const char* channel)
@@ -174,37 +161,80 @@ SandboxReply queryPayResult(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok({{"paid", paid}});
 }
 
-std::string tradeNumberOf(const std::string& trade)
+// A payment of the channel that is not settled yet, or null.
+json* unsettledPayment(SandboxState& state, const std::string& tradeNo, const char* channel)
 {
-    const std::string marker = "out_trade_no=\"";
-    const auto at = trade.find(marker);
-    if (at == std::string::npos)
-        return trade;
-    const auto end = trade.find('"', at + marker.size());
-    return end == std::string::npos ? std::string() : trade.substr(at + marker.size(), end - at - marker.size());
+    json* payment = state.store<PaymentStore>().unsettled(tradeNo);
+    return payment && sandboxText(*payment, "channel") == channel ? payment : nullptr;
 }
 
-} // namespace
-
-bool settleSandboxPayment(SandboxState& state, const std::string& trade)
+void settle(SandboxState& state, json& payment)
 {
-    json* payment = state.store<PaymentStore>().unsettled(tradeNumberOf(trade));
-    if (!payment)
-        return false;
-    (*payment)["paid"] = true;
-    for (const auto& number : (*payment)["policyNos"])
+    payment["paid"] = true;
+    for (const auto& number : payment["policyNos"])
         if (json* order = orderNumbered(state, number.get<std::string>()))
-            state.store<OrderStore>().issue(*order, sandboxText(*payment, "baseURL"));
+            state.store<OrderStore>().issue(*order, sandboxText(payment, "baseURL"));
+}
+
+// The notification's fields but the signature's own, in key order.
+json signedFields(const httplib::Request& request, std::initializer_list<const char*> unsigned_)
+{
+    json fields = json::object();
+    for (const auto& [key, value] : request.params) {
+        bool skip = false;
+        for (const char* name : unsigned_)
+            skip = skip || key == name;
+        if (!skip)
+            fields[key] = value;
+    }
+    return fields;
+}
+
+// Alipay's notice: signed with the merchant key, for an unsettled Alipay payment of that amount.
+bool alipayNoticeHolds(SandboxState& state, const httplib::Request& request)
+{
+    const json fields = signedFields(request, {"sign", "sign_type"});
+    const std::string sign = PaymentSigning::alipaySign(PaymentSigning::pairText(fields), merchant(state, "alipayKey"));
+    if (request.get_param_value("sign") != sign || request.get_param_value("trade_status") != "TRADE_SUCCESS")
+        return false;
+    json* payment = unsettledPayment(state, request.get_param_value("out_trade_no"), "alipay");
+    if (!payment || request.get_param_value("total_fee") != sandboxYuan(payment->value("cents", int64_t{-1})))
+        return false;
+    settle(state, *payment);
     return true;
 }
 
-namespace {
+// WeChat Pay's notice: signed with the merchant key, for an unsettled WeChat payment.
+bool weChatNoticeHolds(SandboxState& state, const httplib::Request& request)
+{
+    const json fields = signedFields(request, {"sign"});
+    if (request.get_param_value("sign") != PaymentSigning::weChatSign(fields, merchant(state, "wechatKey")) ||
+        request.get_param_value("result_code") != "SUCCESS")
+        return false;
+    json* payment = unsettledPayment(state, request.get_param_value("out_trade_no"), "wechat");
+    if (!payment)
+        return false;
+    settle(state, *payment);
+    return true;
+}
+
+// The providers' notices are signed with the merchant key, not by the application.
+SandboxServer::PlainHandler noticeEndpoint(bool (*holds)(SandboxState&, const httplib::Request&))
+{
+    return [holds](const httplib::Request& request, httplib::Response& response, SandboxState& state) {
+        const bool settled = holds(state, request);
+        response.status = settled ? 200 : 400;
+        response.set_content(settled ? "success" : "fail", "text/plain");
+    };
+}
 
 void addRoutes(SandboxServer& server)
 {
     server.addSignedEndpointForKey("doWeChatRequest", doWeChatRequest);
     server.addSignedEndpointForKey("doalipayRequest", doalipayRequest);
     server.addSignedEndpointForKey("queryPayResult", queryPayResult);
+    server.addPlainEndpoint(PaymentProvider::kAlipayNotifyPath, noticeEndpoint(alipayNoticeHolds));
+    server.addPlainEndpoint(PaymentProvider::kWeChatNotifyPath, noticeEndpoint(weChatNoticeHolds));
 }
 
 } // namespace

@@ -200,6 +200,12 @@ void SandboxServer::addSignedEndpoint(const std::string& path, SignedHandler han
     m_endpoints[path] = std::move(handler);
 }
 
+void SandboxServer::addPlainEndpoint(const std::string& path, PlainHandler handler)
+{
+    std::lock_guard lock(m_endpointMutex);
+    m_plainEndpoints[path] = std::move(handler);
+}
+
 void SandboxServer::addSignedEndpointForKey(const std::string& urlKey, SignedHandler handler)
 {
     const std::string path = pathForKey(urlKey);
@@ -361,12 +367,20 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
         if (!parameters.contains(key))
             parameters[key] = value;
 
+    PlainHandler plain;
     SignedHandler handler;
     {
         std::lock_guard lock(m_endpointMutex);
+        if (auto found = m_plainEndpoints.find(subPath); found != m_plainEndpoints.end() && request.method == "POST")
+            plain = found->second;
         auto it = m_endpoints.find(subPath);
         if (it != m_endpoints.end())
             handler = it->second;
+    }
+    if (plain) {
+        record(SandboxRecord{request.method, request.path, parameters, request.headers, request.body, false});
+        withState([&](SandboxState& state) { plain(request, response, state); });
+        return;
     }
     const auto core = verifySignature(parameters, request);
     record(SandboxRecord{request.method, request.path, parameters, request.headers, request.body, core.has_value()});

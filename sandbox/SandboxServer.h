@@ -86,6 +86,7 @@ public:
         SandboxConnections::Settings connections; // backlog, worker threads, time-outs
     };
     using SignedHandler = std::function<SandboxReply(const SandboxRequest&, SandboxState&)>;
+    using PlainHandler = std::function<void(const httplib::Request&, httplib::Response&, SandboxState&)>;
 
     SandboxServer();
     explicit SandboxServer(Options options);
@@ -100,6 +101,10 @@ public:
     void addSignedEndpoint(const std::string& path, SignedHandler handler);
     // The same at the path that the bundle's URL-key table gives for `urlKey`.
     void addSignedEndpointForKey(const std::string& urlKey, SignedHandler handler);
+    // An endpoint at a path below "/travonix" (POST) for callers that do not sign as the application
+    // does, such as a payment provider's notice: the handler checks what it receives itself, with the
+    // state held as for signed handlers. May be added at any time.
+    void addPlainEndpoint(const std::string& path, PlainHandler handler);
     // The path of a URL key in the bundle's URL-key table (empty when it has none).
     std::string pathForKey(const std::string& urlKey) const;
     // A plain route of the HTTP server itself (web pages, downloads). Add it before start().
@@ -158,6 +163,7 @@ private:
 
     mutable std::mutex m_endpointMutex;
     std::map<std::string, SignedHandler> m_endpoints;
+    std::map<std::string, PlainHandler> m_plainEndpoints;
 
     std::mutex m_stateMutex;
     SandboxState m_state;

@@ -6,9 +6,10 @@
 // =cancel makes the social kit's WeChat, QQ and Weibo logins answer that way (default: authorised).
 #include "AlipaySDK.h"
 #include "AppShell.h"
+#include "Dispatch.h"
 #include "HomeLock.h"
 #include "NSFileManager.h"
-#include "PaymentRoutes.h"
+#include "PaymentProvider.h"
 #include "SandboxModules.h"
 #include "SandboxServer.h"
 #include "SocialShareKit.h"
@@ -48,18 +49,26 @@ void markInstalledApplications(const AppShellOptions& options)
     }
 }
 
-// The payment kits stand in for the providers' servers too: a payment that went through is
-// reported to the in-process sandbox, which then counts the order as paid.
-void settlePaymentsIn(SandboxServer& sandbox)
+// The payment kits stand in for the providers' applications; once a payment went through, the
+// provider's server tells the application's server (the in-process sandbox or the configured one)
+// with a signed notification over HTTP, off the main queue.
+void notifyServerOfPayments()
 {
-    SandboxServer* server = &sandbox;
+    const std::string server = "http://" + NXServerConfig::HTTPServerAddress() + ":" + NXServerConfig::HTTPServerPort();
     WeChatKit::setPaymentObserver([server](const WeChatKit::PayReq& request, int code) {
         if (code == 0)
-            server->withState([&](SandboxState& state) { return settleSandboxPayment(state, request.prepayId); });
+            dispatch_async(dispatch_get_global_queue(), [server, prepayId = request.prepayId] {
+                if (!PaymentProvider().notifyWeChatPayment(server, prepayId))
+                    std::fprintf(stderr, "travonix: the server did not take WeChat Pay's notice of %s\n",
+                                 prepayId.c_str());
+            });
     });
-    AlipaySDK::defaultService().setPaymentObserver([server](const std::string& order, const std::string& status) {
+    AlipaySDK::defaultService().setPaymentObserver([](const std::string& order, const std::string& status) {
         if (status == "9000")
-            server->withState([&](SandboxState& state) { return settleSandboxPayment(state, order); });
+            dispatch_async(dispatch_get_global_queue(), [order] {
+                if (!PaymentProvider().notifyAlipayPayment(order))
+                    std::fprintf(stderr, "travonix: the server did not take Alipay's notice of a payment\n");
+            });
     });
 }
 
@@ -129,13 +138,13 @@ int main(int argc, char** argv)
             if (sandbox->start()) {
                 NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port()));
                 std::fprintf(stderr, "travonix: sandbox serving on %s\n", sandbox->baseURL().c_str());
-                settlePaymentsIn(*sandbox);
             } else {
                 std::fprintf(stderr, "travonix: the sandbox could not start; using the configured server\n");
                 sandbox.reset();
             }
         }
         markInstalledApplications(options);
+        notifyServerOfPayments();
         choosePaymentOutcome(options);
         chooseSocialLoginAnswer(options);
         return std::make_shared<AppDelegate>();

@@ -23,22 +23,40 @@ std::shared_ptr<Clock> NSRunLoop::clock() const
     return m_clock;
 }
 
+void NSRunLoop::wake()
+{
+    std::shared_ptr<const Block> handler;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_wakeCount;
+        handler = m_wakeHandler;
+    }
+    m_wake.notify_all();
+    if (handler && *handler)
+        (*handler)();
+}
+
 void NSRunLoop::post(Block block)
 {
     if (!block)
         return;
-    std::lock_guard lock(m_mutex);
-    m_posted.push_back(std::move(block));
-    m_wake.notify_all();
+    {
+        std::lock_guard lock(m_mutex);
+        m_posted.push_back(std::move(block));
+    }
+    wake();
 }
 
 NSRunLoop::TimerId NSRunLoop::schedule(double fireTime, Block block)
 {
-    std::lock_guard lock(m_mutex);
-    const TimerId id = m_nextTimerId++;
-    m_timers.emplace(std::make_pair(fireTime, id), std::move(block));
-    m_timerTimes.emplace(id, fireTime);
-    m_wake.notify_all();
+    TimerId id = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        id = m_nextTimerId++;
+        m_timers.emplace(std::make_pair(fireTime, id), std::move(block));
+        m_timerTimes.emplace(id, fireTime);
+    }
+    wake();
     return id;
 }
 
@@ -106,9 +124,10 @@ bool NSRunLoop::runOnce(double maxWaitSeconds)
             if (!m_timers.empty() && !m_clock->isManual())
                 wait = std::min(wait, std::max(0.0, m_timers.begin()->first.first - m_clock->now()));
             const bool timerDue = !m_timers.empty() && m_timers.begin()->first.first <= m_clock->now();
+            const uint64_t wakeCount = m_wakeCount;
             if (!timerDue)
                 m_wake.wait_for(lock, std::chrono::duration<double>(wait),
-                                [this] { return !m_posted.empty() || m_stopped; });
+                                [&] { return !m_posted.empty() || m_stopped || m_wakeCount != wakeCount; });
         }
     }
     bool ran = runPosted();
@@ -169,6 +188,12 @@ void NSRunLoop::setTurnObserver(Block observer)
     m_turnObserver = std::move(observer);
 }
 
+void NSRunLoop::setWakeHandler(Block handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_wakeHandler = handler ? std::make_shared<const Block>(std::move(handler)) : nullptr;
+}
+
 void NSRunLoop::reset()
 {
     std::deque<Block> posted;
@@ -180,6 +205,7 @@ void NSRunLoop::reset()
         m_timerTimes.clear();
         m_clock = std::make_shared<RealClock>();
         m_stopped = false;
+        m_wakeHandler = nullptr;
     }
     m_turnObserver = nullptr;
     // The dropped blocks are destroyed here, outside the lock, since their captures may post.

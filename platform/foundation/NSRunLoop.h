@@ -60,6 +60,10 @@ public:
 
     // Called after every turn that ran something (the shell redraws then).
     void setTurnObserver(Block observer);
+    // Called on the thread that posts a block or schedules a timer, after the loop's own wait is
+    // woken: a loop that sleeps elsewhere (the window's event queue) is woken through it. Safe
+    // from any thread.
+    void setWakeHandler(Block handler);
 
     bool isMainThread() const { return std::this_thread::get_id() == m_mainThread; }
     void setMainThread() { m_mainThread = std::this_thread::get_id(); }
@@ -74,6 +78,7 @@ private:
         Block block;
     };
     bool runPosted();
+    void wake();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -85,5 +90,7 @@ private:
     std::shared_ptr<Clock> m_clock;
     std::thread::id m_mainThread;
     bool m_stopped = false;
+    uint64_t m_wakeCount = 0; // counts posts and new timers, so that a wait ends on either
+    std::shared_ptr<const Block> m_wakeHandler;
     Block m_turnObserver;
 };

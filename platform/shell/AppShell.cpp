@@ -3,6 +3,7 @@
 #include "AVCaptureDevice.h"
 #include "Clock.h"
 #include "DesktopWindow.h"
+#include "FrameLoop.h"
 #include "NSAttributedString.h"
 #include "NSLog.h"
 #include "NSRunLoop.h"
@@ -32,6 +33,17 @@ extern char** environ;
 namespace {
 
 std::atomic<bool> g_quit{false};
+// How long a headless run sleeps at most before it looks at the quit flag again.
+constexpr double kHeadlessQuitCheck = 0.5;
+
+// The turn of the loop the running shell makes (the window's or the headless one's: both run the
+// work due, lay out and draw); without one (tests of the shell's helpers) the main loop's own.
+std::function<bool(double)> g_turn;
+
+bool turnLoop(double maxWait)
+{
+    return g_turn ? g_turn(maxWait) : NSRunLoop::mainRunLoop().runOnce(maxWait);
+}
 
 void requestQuit(int)
 {
@@ -199,6 +211,7 @@ std::string AppShell::usage(const std::string& program)
             "  TRAVONIX_PICTURES     a folder of pictures the photo picker and camera offer\n"
             "  TRAVONIX_CAMERA       the picture, or folder of pictures, the back camera sees (as --camera)\n"
             "  TZ                    the time zone for dates\n"
+            "  TRAVONIX_EXIT_AT_FIRST_FRAME=1  exit once the first frame is drawn (start-up benches)\n"
             "  DISPLAY, WAYLAND_DISPLAY  the desktop display for the window (none: headless)\n";
     return text;
 }
@@ -259,6 +272,14 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     }
 
     fonts.join();
+    FrameLoop headlessFrames(options.screenSize, UIScreen::mainScreen().scale());
+    if (desktop)
+        g_turn = [window = desktop.get()](double maxWait) { return window->turn(maxWait); };
+    else
+        g_turn = [&headlessFrames](double maxWait) { return headlessFrames.turn(maxWait); };
+    struct TurnReset {
+        ~TurnReset() { g_turn = nullptr; }
+    } turnReset;
     auto& application = UIApplication::sharedApplication();
     if (desktop) {
         application.setURLOpener(&AppShell::openOnDesktop);
@@ -270,9 +291,16 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
         return 1;
     }
     application.launchWithDelegate(delegate);
+    if (const char* exitAtFirstFrame = std::getenv("TRAVONIX_EXIT_AT_FIRST_FRAME");
+        exitAtFirstFrame && std::string(exitAtFirstFrame) == "1") {
+        // For start-up benches: the first frame drawn, then out, neither written nor torn down.
+        (desktop ? desktop->frames() : headlessFrames).display();
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 
     if (script) {
-        const int status = runScript(*script, desktop.get());
+        const int status = runScript(*script);
         if (status != 0 || options.snapshotPath.empty()) {
             application.terminate();
             return status;
@@ -288,37 +316,27 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     }
 
     g_quit = false;
-    auto previousInt = std::signal(SIGINT, requestQuit);
-    auto previousTerm = std::signal(SIGTERM, requestQuit);
     if (desktop) {
+        // SDL turns Ctrl-C and SIGTERM into a quit event, which wakes the window's sleep.
         desktop->run(g_quit);
     } else {
+        auto previousInt = std::signal(SIGINT, requestQuit);
+        auto previousTerm = std::signal(SIGTERM, requestQuit);
         while (!g_quit)
-            NSRunLoop::mainRunLoop().runOnce(0.05);
+            headlessFrames.turn(kHeadlessQuitCheck);
+        std::signal(SIGINT, previousInt);
+        std::signal(SIGTERM, previousTerm);
     }
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
     application.terminate();
     return 0;
 }
 
-int AppShell::runScript(const ShellScript& script, DesktopWindow* desktop)
+int AppShell::runScript(const ShellScript& script)
 {
     ShellScript::Environment environment;
-    environment.wait = [desktop](double seconds) {
-        if (desktop)
-            desktop->runFor(seconds);
-        else
-            runFor(seconds);
-    };
-    environment.settle = [desktop] {
-        // In a window the animations are drawn while they run.
-        for (int frames = 0; desktop && UIView::hasDrawnAnimations(false) && frames < 600; ++frames)
-            desktop->runFor(1.0 / 60);
-        runUntilIdle(0.2, 10);
-        if (desktop)
-            desktop->runFor(0);
-    };
+    // The window and a headless run turn the same loop: animations are drawn while they run.
+    environment.wait = [](double seconds) { runFor(seconds); };
+    environment.settle = [] { runUntilIdle(0.2, 10); };
     environment.snapshot = [](const std::string& path) { return writeSnapshot(path); };
     // Start-up settles before the first line, as for a snapshot.
     runUntilIdle();
@@ -337,12 +355,13 @@ void AppShell::runUntilIdle(double quiet, double limit)
     if (auto clock = loop.clock(); clock->isManual()) {
         // Nothing moves on a manual clock unless it is advanced: run what is due now.
         static_cast<ManualClock&>(*clock).advance(0);
+        turnLoop(0);
         return;
     }
     const auto start = steady_clock::now();
     auto lastWork = start;
     for (;;) {
-        if (loop.runOnce(0.02) || UIView::hasDrawnAnimations(false))
+        if (turnLoop(0.02) || UIView::hasDrawnAnimations(false))
             lastWork = steady_clock::now();
         const auto now = steady_clock::now();
         if (duration<double>(now - lastWork).count() >= quiet || duration<double>(now - start).count() >= limit)
@@ -355,26 +374,26 @@ void AppShell::runFor(double seconds)
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
     if (auto clock = loop.clock(); clock->isManual()) {
         static_cast<ManualClock&>(*clock).advance(seconds);
+        turnLoop(0);
         return;
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     do {
         const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
-        loop.runOnce(std::clamp(left, 0.0, 0.01));
+        turnLoop(std::max(left, 0.0));
     } while (std::chrono::steady_clock::now() < end);
 }
 
 void AppShell::runUntilSettled(double limit)
 {
     using namespace std::chrono;
-    NSRunLoop& loop = NSRunLoop::mainRunLoop();
     const auto start = steady_clock::now();
     while (duration<double>(steady_clock::now() - start).count() < limit) {
-        if (loop.runOnce(0))
+        if (turnLoop(0))
             continue;
         if (NSURLSession::transfersInFlight() == 0)
             return;
-        loop.runOnce(0.002); // a transfer's completion is on its way
+        turnLoop(0.002); // a transfer's completion is on its way
     }
 }
 

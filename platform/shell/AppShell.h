@@ -75,6 +75,6 @@ public:
     static void openFileOnDesktop(const std::string& path);
 
 private:
-    static int runScript(const ShellScript& script, DesktopWindow* desktop);
+    static int runScript(const ShellScript& script);
     static void runDesktopOpener(const std::string& argument);
 };

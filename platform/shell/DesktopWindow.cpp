@@ -1,10 +1,8 @@
 #include "DesktopWindow.h"
 
+#include "FrameLoop.h"
 #include "NSRunLoop.h"
-#include "Renderer.h"
 #include "UIApplication.h"
-#include "UITextField.h"
-#include "UITextView.h"
 #include "UITouchSimulator.h"
 #include "UIView.h"
 #include "UIWindow.h"
@@ -12,8 +10,10 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(CGSize points, double scale, std::string& error)
 {
@@ -51,15 +51,14 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(CGSize points, double scale, 
         return nullptr;
     }
     SDL_SetTextureBlendMode(window->m_texture, SDL_BLENDMODE_NONE);
-    window->m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, window->m_pixelWidth, window->m_pixelHeight);
+    window->m_frames = std::make_unique<FrameLoop>(points, scale);
+    window->m_wakeEvent = SDL_RegisterEvents(1);
     return window;
 }
 
 DesktopWindow::~DesktopWindow()
 {
     end();
-    if (m_surface)
-        cairo_surface_destroy(m_surface);
     if (m_texture)
         SDL_DestroyTexture(m_texture);
     if (m_renderer)
@@ -79,37 +78,11 @@ CGPoint DesktopWindow::pointFromPixels(int x, int y) const
     return CGPointMake(x * sx, y * sy);
 }
 
-bool DesktopWindow::caretBlinkChanged()
+void DesktopWindow::present()
 {
-    // The caret blinks on the clock: redraw when it turns on or off.
-    auto input = UITouchSimulator::firstResponderInput();
-    bool on = false;
-    if (auto* field = dynamic_cast<UITextField*>(input.get()))
-        on = field->isCaretVisible();
-    else if (auto* textView = dynamic_cast<UITextView*>(input.get()))
-        on = textView->isCaretVisible();
-    const bool changed = on != m_caretOn;
-    m_caretOn = on;
-    return changed;
-}
-
-void DesktopWindow::redraw()
-{
-    m_dirty = false;
-    m_drawnGeneration = UIView::displayGeneration();
-    if (auto key = UIApplication::sharedApplication().keyWindow()) {
-        UIRenderer::renderToSurface(*key, m_surface);
-    } else {
-        cairo_t* cr = cairo_create(m_surface);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-    }
-    // Rendering may lay views out, which counts as a change: what was drawn is current.
-    m_drawnGeneration = UIView::displayGeneration();
-    cairo_surface_flush(m_surface);
-    SDL_UpdateTexture(m_texture, nullptr, cairo_image_surface_get_data(m_surface),
-                      cairo_image_surface_get_stride(m_surface));
+    cairo_surface_t* surface = m_frames->surface();
+    SDL_UpdateTexture(m_texture, nullptr, cairo_image_surface_get_data(surface),
+                      cairo_image_surface_get_stride(surface));
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
     SDL_RenderPresent(m_renderer);
@@ -118,6 +91,10 @@ void DesktopWindow::redraw()
 void DesktopWindow::handle(const SDL_Event& event)
 {
     auto key = UIApplication::sharedApplication().keyWindow();
+    if (event.type == m_wakeEvent) {
+        m_wakePending->store(false);
+        return;
+    }
     switch (event.type) {
     case SDL_QUIT:
         m_closed = true;
@@ -126,7 +103,7 @@ void DesktopWindow::handle(const SDL_Event& event)
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             m_closed = true;
         else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
-            m_dirty = true;
+            m_frames->setNeedsFrame();
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && key)
@@ -174,19 +151,23 @@ void DesktopWindow::handle(const SDL_Event& event)
     }
 }
 
-void DesktopWindow::turn(double wait)
+bool DesktopWindow::turn(double maxWait)
 {
+    // Asleep in SDL's queue until input, posted work (its wake-up event), the next timer or frame.
+    const double wait = m_frames->secondsUntilWork(maxWait);
+    const int milliseconds = static_cast<int>(std::ceil(std::min(wait, 3600.0) * 1000));
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    if (SDL_WaitEventTimeout(&event, milliseconds)) {
         handle(event);
-    // Short waits keep the window responsive: SDL events do not wake the run loop.
-    NSRunLoop::mainRunLoop().runOnce(wait);
-    // While something moves every turn draws a frame, and one more once it has stopped.
-    const bool moving = UIView::hasDrawnAnimations();
-    const bool blinked = caretBlinkChanged();
-    if (m_dirty || UIView::displayGeneration() != m_drawnGeneration || blinked || moving || m_wasMoving)
-        redraw();
-    m_wasMoving = moving;
+        while (SDL_PollEvent(&event))
+            handle(event);
+    }
+    const bool ran = m_frames->turn(0);
+    if (m_frames->frameCount() != m_shownFrame) {
+        m_shownFrame = m_frames->frameCount();
+        present();
+    }
+    return ran;
 }
 
 void DesktopWindow::begin()
@@ -194,12 +175,23 @@ void DesktopWindow::begin()
     if (m_running)
         return;
     m_running = true;
-    NSRunLoop::mainRunLoop().setTurnObserver([this] {
-        if (UIView::displayGeneration() != m_drawnGeneration)
-            m_dirty = true;
+    // Work posted from any thread, or a timer set, wakes the window's sleep with one SDL event.
+    const uint32_t type = m_wakeEvent;
+    auto pending = m_wakePending;
+    NSRunLoop::mainRunLoop().setWakeHandler([type, pending] {
+        if (pending->exchange(true))
+            return;
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = type;
+        if (SDL_PushEvent(&event) != 1)
+            pending->store(false);
     });
     SDL_StartTextInput();
-    redraw();
+    m_frames->setNeedsFrame();
+    m_frames->display();
+    m_shownFrame = m_frames->frameCount();
+    present();
 }
 
 void DesktopWindow::end()
@@ -208,14 +200,14 @@ void DesktopWindow::end()
         return;
     m_running = false;
     SDL_StopTextInput();
-    NSRunLoop::mainRunLoop().setTurnObserver(nullptr);
+    NSRunLoop::mainRunLoop().setWakeHandler(nullptr);
 }
 
 void DesktopWindow::run(const std::atomic<bool>& quit)
 {
     begin();
     while (!quit && !m_closed)
-        turn(0.01);
+        turn(std::numeric_limits<double>::infinity());
     end();
 }
 
@@ -224,6 +216,7 @@ void DesktopWindow::runFor(double seconds)
     begin();
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     do {
-        turn(0.005);
+        const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+        turn(std::max(0.0, left));
     } while (!m_closed && std::chrono::steady_clock::now() < end);
 }

@@ -7,18 +7,19 @@
 #include <memory>
 #include <string>
 
+class FrameLoop;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
-typedef struct _cairo_surface cairo_surface_t;
 
 // The SDL2 window that shows the application's key window, at a fixed size (the phone's points
-// times the scale): it draws the key window with the renderer whenever the views changed and
-// while animations run or the caret blinks, turns the left mouse button into one finger, the
-// wheel into scrolling the scroll view under the pointer, and keyboard input into typing (text,
-// composition, Backspace, Return, Escape) into the first responder that no alert or presented
-// screen covers, all through the touch simulator, and runs the main loop between events.
+// times the scale): it shows the frames of its frame loop (drawn whenever the views changed,
+// while animations run and when the caret blinks), turns the left mouse button into one finger,
+// the wheel into scrolling the scroll view under the pointer, and keyboard input into typing
+// (text, composition, Backspace, Return, Escape) into the first responder that no alert or
+// presented screen covers, all through the touch simulator. Between turns it sleeps in SDL's event
+// queue until input, the next timer or frame, or work posted from any thread (which wakes it).
 class DesktopWindow {
 public:
     // nullptr (with the reason in `error`) when SDL cannot open a window. `scale` 0 picks 2 on
@@ -32,6 +33,10 @@ public:
     void run(const std::atomic<bool>& quit);
     // Runs for `seconds` of real time (a script's pauses), or until the window is closed.
     void runFor(double seconds);
+    // One turn: sleeps up to `maxWait` seconds until there is something to do, handles the input,
+    // runs the main loop's work, and shows a new frame when one was drawn. Returns whether work ran.
+    bool turn(double maxWait);
+    FrameLoop& frames() { return *m_frames; }
     bool isClosed() const { return m_closed; }
     double scale() const { return m_scale; }
 
@@ -39,24 +44,22 @@ private:
     DesktopWindow() = default;
     void begin();
     void end();
-    void turn(double wait);
-    void redraw();
+    void present();
     void handle(const SDL_Event& event);
-    bool caretBlinkChanged();
     CGPoint pointFromPixels(int x, int y) const;
 
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
-    cairo_surface_t* m_surface = nullptr;
+    std::unique_ptr<FrameLoop> m_frames;
     CGSize m_points;
     double m_scale = 1;
     int m_pixelWidth = 0;
     int m_pixelHeight = 0;
-    uint64_t m_drawnGeneration = 0;
-    bool m_dirty = true;
+    uint32_t m_wakeEvent = 0;
+    // Whether a wake-up event is in SDL's queue: one is enough however much work is posted.
+    std::shared_ptr<std::atomic<bool>> m_wakePending = std::make_shared<std::atomic<bool>>(false);
+    uint64_t m_shownFrame = 0;
     bool m_closed = false;
     bool m_running = false;
-    bool m_wasMoving = false;
-    bool m_caretOn = false;
 };

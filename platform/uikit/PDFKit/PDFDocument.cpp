@@ -4,26 +4,113 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <regex>
+#include <vector>
 
 #ifdef TRAVONIX_HAVE_POPPLER
 #include <poppler.h>
 #endif
 
 struct PDFDocument::Impl {
+    // Pages drawn once into pictures of the device pixels they cover, newest last: a frame of a
+    // scrolled document paints these instead of decoding its pages again.
+    struct PageCopy {
+        long index;
+        int width;
+        int height;
+        cairo_surface_t* surface;
+    };
+    std::vector<PageCopy> copies;
+    size_t copiedBytes = 0;
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    cairo_surface_t* pageCopy(const PDFDocument& document, long index, int width, int height);
+    void dropCopies()
+    {
+        for (auto& copy : copies)
+            cairo_surface_destroy(copy.surface);
+        copies.clear();
+        copiedBytes = 0;
+    }
 #ifdef TRAVONIX_HAVE_POPPLER
     std::string bytes; // poppler reads from this buffer for the document's life
     PopplerDocument* document = nullptr;
     ~Impl()
     {
+        dropCopies();
         if (document)
             g_object_unref(document);
+    }
+#else
+    ~Impl()
+    {
+        dropCopies();
     }
 #endif
 };
 
 namespace {
 constexpr CGSize kLetter{612, 792};
+// Page pictures kept per document (a few screens' worth at two pixels a point), and the largest
+// page drawn through one.
+constexpr size_t kCopiedBytesLimit = 64u << 20;
+constexpr long kLargestPageCopy = 4096L * 4096L;
+
+// Draws page `index` of `document` (or a blank page) at its own size in points into `cr`.
+void drawPage(cairo_t* cr, [[maybe_unused]] void* document, long index, CGSize size)
+{
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 0, 0, size.width, size.height);
+    cairo_fill(cr);
+#ifdef TRAVONIX_HAVE_POPPLER
+    if (document) {
+        if (PopplerPage* page =
+                poppler_document_get_page(static_cast<PopplerDocument*>(document), static_cast<int>(index))) {
+            poppler_page_render(page, cr);
+            g_object_unref(page);
+        }
+    }
+#else
+    (void)index;
+#endif
+    cairo_restore(cr);
+}
+} // namespace
+
+cairo_surface_t* PDFDocument::Impl::pageCopy(const PDFDocument& pdf, long index, int width, int height)
+{
+    for (auto it = copies.begin(); it != copies.end(); ++it) {
+        if (it->index == index && it->width == width && it->height == height) {
+            PageCopy hit = *it;
+            copies.erase(it);
+            copies.push_back(hit);
+            return hit.surface;
+        }
+    }
+    const CGSize size = pdf.pageSize(index);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, width / size.width, height / size.height);
+#ifdef TRAVONIX_HAVE_POPPLER
+    drawPage(cr, document, index, size);
+#else
+    drawPage(cr, nullptr, index, size);
+#endif
+    cairo_destroy(cr);
+    const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) * static_cast<size_t>(height);
+    while (!copies.empty() && copiedBytes + bytes > kCopiedBytesLimit) {
+        copiedBytes -= static_cast<size_t>(cairo_image_surface_get_stride(copies.front().surface)) *
+                       static_cast<size_t>(copies.front().height);
+        cairo_surface_destroy(copies.front().surface);
+        copies.erase(copies.begin());
+    }
+    copies.push_back({index, width, height, surface});
+    copiedBytes += bytes;
+    return surface;
 }
 
 bool PDFDocument::looksLikePDF(const std::string& bytes)
@@ -82,17 +169,32 @@ void PDFDocument::renderPage(long index, CGContextRef context) const
     if (index < 0 || index >= pageCount() || !cr)
         return;
     const CGSize size = pageSize(index);
-    cairo_save(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_rectangle(cr, 0, 0, size.width, size.height);
-    cairo_fill(cr);
-#ifdef TRAVONIX_HAVE_POPPLER
-    if (m_impl && m_impl->document) {
-        if (PopplerPage* page = poppler_document_get_page(m_impl->document, static_cast<int>(index))) {
-            poppler_page_render(page, cr);
-            g_object_unref(page);
-        }
+    // Unrotated, the page is drawn once at the device pixels it covers and then copied.
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    const int width = static_cast<int>(std::lround(size.width * ctm.xx));
+    const int height = static_cast<int>(std::lround(size.height * ctm.yy));
+    if (ctm.xy == 0 && ctm.yx == 0 && width > 0 && height > 0 &&
+        static_cast<long>(width) * height <= kLargestPageCopy) {
+        cairo_surface_t* copy = m_impl->pageCopy(*this, index, width, height);
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, size.width, size.height);
+        cairo_clip(cr);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(copy);
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, width / size.width, height / size.height);
+        cairo_pattern_set_matrix(pattern, &m);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+        cairo_pattern_destroy(pattern);
+        cairo_restore(cr);
+        return;
     }
+#ifdef TRAVONIX_HAVE_POPPLER
+    drawPage(cr, m_impl->document, index, size);
+#else
+    drawPage(cr, nullptr, index, size);
 #endif
-    cairo_restore(cr);
 }

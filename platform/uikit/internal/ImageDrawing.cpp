@@ -53,8 +53,8 @@ namespace {
 
 ScaledPictureStats g_scaledStats;
 
-// Copies of a picture's part scaled down to device pixels, kept on the picture's surface (and
-// freed with it): filtering a large picture down is done once per size, not on every frame.
+// Copies of a picture's part scaled to device pixels, kept on the picture's surface (and freed
+// with it): filtering a picture down or up is done once per size, not on every frame.
 struct ScaledCopies {
     struct Entry {
         CGRect src;
@@ -72,7 +72,10 @@ struct ScaledCopies {
 };
 
 const cairo_user_data_key_t kScaledCopiesKey{};
-constexpr size_t kScaledCopiesPerPicture = 4;
+// Enough for the stretched parts of a resizable picture, each a copy of its own.
+constexpr size_t kScaledCopiesPerPicture = 12;
+// Larger drawings (a picture stretched over many screens) are filtered as they are.
+constexpr long kLargestScaledCopy = 4096L * 4096L;
 
 cairo_surface_t* scaledCopy(cairo_surface_t* surface, CGRect src, int width, int height)
 {
@@ -110,9 +113,9 @@ cairo_surface_t* scaledCopy(cairo_surface_t* surface, CGRect src, int width, int
     return scaled;
 }
 
-// Paints a part drawn smaller than its pixels from a copy scaled once to the device pixels it
-// covers; false when the part is not scaled down or the drawing is rotated.
-bool paintScaledDown(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, double alpha)
+// Paints a part drawn at another size than its pixels from a copy scaled once to the device
+// pixels it covers; false when the part is drawn at its own size, rotated or very large.
+bool paintScaledCopy(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, double alpha)
 {
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
@@ -120,10 +123,10 @@ bool paintScaledDown(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect d
         return false;
     const int width = static_cast<int>(std::lround(std::abs(dst.size.width * ctm.xx)));
     const int height = static_cast<int>(std::lround(std::abs(dst.size.height * ctm.yy)));
-    if (width <= 0 || height <= 0 || (width >= src.size.width && height >= src.size.height))
+    if (width <= 0 || height <= 0 || static_cast<long>(width) * height > kLargestScaledCopy)
         return false;
-    if (width > src.size.width || height > src.size.height)
-        return false; // smaller one way, larger the other: filtered as it is
+    if (width == src.size.width && height == src.size.height)
+        return false;
     cairo_surface_t* scaled = scaledCopy(surface, src, width, height);
     cairo_save(cr);
     cairo_rectangle(cr, dst.origin.x, dst.origin.y, dst.size.width, dst.size.height);
@@ -147,7 +150,7 @@ void paintPart(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, do
 {
     if (src.size.width <= 0 || src.size.height <= 0 || dst.size.width <= 0 || dst.size.height <= 0)
         return;
-    if (!tile && paintScaledDown(cr, surface, src, dst, alpha))
+    if (!tile && paintScaledCopy(cr, surface, src, dst, alpha))
         return;
     cairo_save(cr);
     cairo_rectangle(cr, dst.origin.x, dst.origin.y, dst.size.width, dst.size.height);

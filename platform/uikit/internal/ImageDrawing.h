@@ -16,7 +16,7 @@ namespace ImageDrawing {
 // Where a picture of `imageSize` goes in `box` for `mode`.
 CGRect rectForContentMode(CGSize imageSize, CGRect box, UIViewContentMode mode);
 
-// Pictures drawn smaller than their pixels come from a copy scaled once per picture and size:
+// Pictures drawn at another size than their pixels come from a copy scaled once per picture and size:
 // how often such a copy was reused (hits) or made (misses) since the process started.
 struct ScaledPictureStats {
     size_t hits = 0;

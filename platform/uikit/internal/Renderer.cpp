@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -129,6 +130,51 @@ bool visibleInClip(cairo_t* cr, CGRect r)
     return CGRectIntersectsRect(CGRectInset(r, -8, -8), clip);
 }
 
+// How far strokes and shadows reach outside a layer's bounds.
+double paintReach(const CALayer& layer)
+{
+    double reach = 8;
+    if (layer.shadowOpacity() > 0 && !layer.shadowColor().isClear())
+        reach += std::ceil(layer.shadowRadius()) +
+                 std::max(std::abs(layer.shadowOffset().width), std::abs(layer.shadowOffset().height));
+    return reach;
+}
+
+// Where a view and its subviews may put paint, in its bounds coordinates: its bounds with room for
+// strokes and shadows, and what its subviews draw outside them unless it clips. Nothing when a
+// layer of its own may draw anywhere (a shape layer's path is not bound to its frame).
+std::optional<CGRect> paintExtent(UIView& view)
+{
+    const CALayer& layer = *view.layer();
+    const double reach = paintReach(layer);
+    CGRect extent = CGRectInset(view.bounds(), -reach, -reach);
+    if (layer.masksToBounds())
+        return extent;
+    if (!layer.sublayers().empty())
+        return std::nullopt;
+    for (const auto& subview : view.subviews()) {
+        if (subview->isHidden())
+            continue;
+        const auto inner = paintExtent(*subview);
+        if (!inner)
+            return std::nullopt;
+        extent = CGRectUnion(extent, CGRectApplyAffineTransform(*inner, subview->presentationTransformToSuperview()));
+    }
+    return extent;
+}
+
+// Starts a group for a translucent or masked view, only as large as the view can paint: a
+// separator at half alpha composites a line, not the whole clip. Ends with cairo_restore.
+void pushBoundedGroup(cairo_t* cr, UIView& view)
+{
+    cairo_save(cr);
+    if (const auto extent = paintExtent(view)) {
+        cairo_rectangle(cr, extent->origin.x, extent->origin.y, extent->size.width, extent->size.height);
+        cairo_clip(cr);
+    }
+    cairo_push_group(cr);
+}
+
 void drawContent(cairo_t* cr, UIView& view);
 
 // Draws a subview: in the parent's bounds coordinates, the subview's own transform applied.
@@ -155,7 +201,7 @@ void drawContent(cairo_t* cr, UIView& view)
     const auto& mask = view.maskView();
     const bool group = alpha < 1 || mask;
     if (group)
-        cairo_push_group(cr);
+        pushBoundedGroup(cr, view);
     if (visible) {
         ++g_drawnViews;
         drawShadow(cr, layer, b);
@@ -207,6 +253,7 @@ void drawContent(cairo_t* cr, UIView& view)
             cairo_paint_with_alpha(cr, alpha);
         }
         cairo_pattern_destroy(content);
+        cairo_restore(cr);
     }
 }
 

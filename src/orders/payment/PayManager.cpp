@@ -7,6 +7,8 @@
 #include "net/AFNetworkCore.h"
 #include "net/ReplyEnvelope.h"
 
+#include "Dispatch.h"
+
 #include <utility>
 
 namespace {
@@ -92,22 +94,31 @@ void PayManager::getAlipayParamsWithOrderId(const std::string& orderId, const st
 }
 
 void PayManager::confirmPaidWithOrderId(const std::string& orderId, const std::string& payType,
-                                        std::function<void(bool paid)> done)
+                                        std::function<void(bool paid)> done, int attempts)
 {
+    // Not paid yet, or no answer: ask again a little later while attempts are left.
+    auto notYet = [orderId, payType, done, attempts] {
+        if (attempts > 1) {
+            dispatch_after(kConfirmInterval, dispatch_get_main_queue(), [orderId, payType, done, attempts] {
+                confirmPaidWithOrderId(orderId, payType, done, attempts - 1);
+            });
+        } else if (done) {
+            done(false);
+        }
+    };
     postPaymentRequest(
         "queryPayResult", {{"policyNo", orderId}, {"payType", payType}},
-        [done](const nlohmann::json& payload) {
-            // Only the boolean true confirms; "true", 1, null or a missing value do not (the person is
-            // told the result is unconfirmed), and nothing here can throw.
+        [done, notYet](const nlohmann::json& payload) {
+            // Only the boolean true confirms; "true", 1, null or a missing value do not, and nothing
+            // here can throw.
             const auto it = payload.is_object() ? payload.find("paid") : payload.end();
             const bool paid = payload.is_object() && it != payload.end() && it->is_boolean() && it->get<bool>();
-            if (done)
-                done(paid);
+            if (!paid)
+                notYet();
+            else if (done)
+                done(true);
         },
-        [done](const std::string&, const std::string&) {
-            if (done)
-                done(false);
-        });
+        [notYet](const std::string&, const std::string&) { notYet(); });
 }
 
 void PayManager::doPayWithOrderId(const std::string& orderId, const std::string& totalPrice, int payType,

@@ -35,16 +35,19 @@ public:
                                               const std::string& payType, ParamsSuccess success, ParamsFailed failed);
     static void getAlipayParamsWithOrderId(const std::string& orderId, const std::string& totalPrice,
                                            const std::string& payType, ParamsSuccess success, ParamsFailed failed);
-    // Asks the server whether every order of `orderId` is paid; `done` gets false when it is not or
-    // when the answer did not come.
+    // Asks the server whether every order of `orderId` is paid. A channel's notice can reach the
+    // server after the person is back, so an order not paid yet (or no answer) is asked again every
+    // kConfirmInterval seconds, `attempts` times in all; then `done` gets false.
     static void confirmPaidWithOrderId(const std::string& orderId, const std::string& payType,
-                                       std::function<void(bool paid)> done);
+                                       std::function<void(bool paid)> done, int attempts = kConfirmAttempts);
 
     // The returning URLs offered so far (tests of the application delegate).
     static const std::vector<std::string>& offeredURLs();
     // Forgets the offered URLs and the channels' pending completions.
     static void reset();
 
+    static constexpr int kConfirmAttempts = 5;
+    static constexpr double kConfirmInterval = 1.0;
     static constexpr const char* kServerErrorText = "服务器异常,请稍后再试";
     // A channel said "paid" but the server does not know of the payment (yet).
     static constexpr const char* kUnconfirmedText = "未能确认支付结果,请稍后在订单中查看";

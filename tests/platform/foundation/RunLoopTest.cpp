@@ -123,3 +123,34 @@ TEST_F(RunLoopTest, ReadingTheClockIsSafeWhileAnotherClockIsInstalled)
     EXPECT_GT(reads.load(), before) << "the reader read while the clocks changed";
     EXPECT_EQ(NSRunLoop::mainRunLoop().now(), 1'800'000'000.0 + installs - 1);
 }
+
+TEST_F(RunLoopTest, WorkFromAnotherThreadWakesAWaitingLoopAndItsWakeHandler)
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    loop.setClock(nullptr); // the real clock: the loop really sleeps
+    std::atomic<int> wakes{0};
+    loop.setWakeHandler([&] { ++wakes; });
+    bool ran = false;
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        loop.post([&] { ran = true; });
+    });
+    const auto start = std::chrono::steady_clock::now();
+    loop.runOnce(30);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    poster.join();
+    EXPECT_TRUE(ran);
+    EXPECT_LT(waited, 10) << "woken by the post, not by the wait's end";
+    EXPECT_EQ(wakes.load(), 1);
+
+    // A timer set from another thread ends the wait too, and fires once it is due.
+    bool fired = false;
+    std::thread scheduler([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        loop.schedule(loop.now() + 0.05, [&] { fired = true; });
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 10));
+    scheduler.join();
+    EXPECT_EQ(wakes.load(), 2);
+    loop.setWakeHandler(nullptr);
+}

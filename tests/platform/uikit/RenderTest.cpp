@@ -103,6 +103,26 @@ TEST_F(RenderTest, BoundsOriginClippingAlphaAndTransformsShapeThePicture)
     EXPECT_EQ(at(*image, 52, 75), 0xFFFFFFFFu);
 }
 
+TEST_F(RenderTest, ATranslucentViewShowsWhatItsSubviewsDrawOutsideIt)
+{
+    auto window = UIView::create(CGRectMake(0, 0, 100, 100));
+    window->setBackgroundColor(UIColor::whiteColor());
+    auto faint = UIView::create(CGRectMake(10, 10, 20, 20));
+    faint->setAlpha(0.5);
+    auto spill = UIView::create(CGRectMake(40, 40, 30, 30)); // wholly outside its parent
+    spill->setBackgroundColor(UIColor::blackColor());
+    faint->addSubview(spill);
+    window->addSubview(faint);
+
+    auto image = UIRenderer::renderToImage(*window, 2);
+    EXPECT_NEAR(static_cast<int>(at(*image, 65, 65) >> 24), 128, 2) << "the subview, at half alpha";
+    EXPECT_EQ(at(*image, 45, 45), 0xFFFFFFFFu) << "nothing between";
+
+    faint->setClipsToBounds(true);
+    image = UIRenderer::renderToImage(*window, 2);
+    EXPECT_EQ(at(*image, 65, 65), 0xFFFFFFFFu) << "clipped away";
+}
+
 TEST_F(RenderTest, ShapeLayersCornerRadiiAndBordersDraw)
 {
     auto view = UIView::create(CGRectMake(0, 0, 100, 100));

@@ -1,4 +1,4 @@
-// Pictures drawn smaller than their pixels are scaled once per picture and size, then reused.
+// Pictures drawn at another size than their pixels are scaled once per picture and size, then reused.
 #include "PlatformTest.h"
 
 #include "ImageDrawing.h"
@@ -34,6 +34,21 @@ TEST_F(ScaledPictureCacheTest, ASecondFrameDrawsTheScaledPictureFromTheCache)
     view->setFrame(CGRectMake(0, 0, 400, 400));
     UIRenderer::renderToImage(*view, 1.0);
     EXPECT_EQ(ImageDrawing::scaledPictureStats().misses, afterSecond.misses + 1);
+}
+
+TEST_F(ScaledPictureCacheTest, EnlargedAndStretchedPicturesAreScaledOnceToo)
+{
+    auto icon = UIImage::imageWithColor(UIColor::rgb(40, 200, 40), {10, 10});
+    auto view = UIImageView::create(CGRectMake(0, 0, 60, 30));
+    view->setImage(icon); // scale to fill: larger both ways, and more so across than down
+    const auto start = ImageDrawing::scaledPictureStats();
+    UIRenderer::renderToImage(*view, 2.0);
+    auto second = UIRenderer::renderToImage(*view, 2.0);
+    const auto after = ImageDrawing::scaledPictureStats();
+    EXPECT_EQ(after.misses, start.misses + 1);
+    EXPECT_EQ(after.hits, start.hits + 1);
+    EXPECT_EQ(second->pixelAt(60, 30), 0x28C828FFu);
+    EXPECT_EQ(second->pixelAt(119, 59), 0x28C828FFu) << "the copy reaches the far corner";
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include "scan/CertificateType.h"
 #include "ui/CommonSheetView.h"
 
+#include "PeopleStore.h"
+#include "SandboxState.h"
+
 #include <cstdio>
 
 namespace {
@@ -153,6 +156,27 @@ TEST_F(HolderFormTest, AHolderWhoTurnsEighteenTodayIsSavedAndTheFormClosesOnTheA
     EXPECT_EQ(sent["phoneNo"], "13800138000");
     EXPECT_EQ(sent["passportcode"], "");
     EXPECT_EQ(sent["birthDate"], holder.birth);
+}
+
+TEST_F(HolderFormTest, TheStoredHolderConfirmedAgainIsUpdatedNotRefused)
+{
+    signIn("1", "1");
+    for (const char* name : {"张伟", "张卫"}) {
+        auto holder = validHolder();
+        holder.name = name;
+        const size_t before = recorder->holders.size();
+        open(holder);
+        save();
+        ASSERT_TRUE(waitFor([&] { return recorder->holders.size() == before + 1; })) << name;
+        finishAnimations();
+        EXPECT_EQ(top(), root) << name;
+        EXPECT_EQ(recorder->holders.back().name, name);
+    }
+    const std::string stored = sandbox->withState([](SandboxState& state) {
+        const auto* person = state.store<PeopleStore>().personWithDocument("1", "110101199003071234");
+        return person ? person->value("name", "") : std::string();
+    });
+    EXPECT_EQ(stored, "张卫") << "the correction reached the server";
 }
 
 TEST_F(HolderFormTest, ARefusedSaveKeepsTheFormWithWhatWasTypedAndSaysWhy)

@@ -18,6 +18,11 @@ namespace {
 
 using nlohmann::json;
 
+struct GuaranteeOrderViewControllerDelegateCounter : GuaranteeOrderViewControllerDelegate {
+    int refreshed = 0;
+    void refreshGuaranteeOrderList() override { ++refreshed; }
+};
+
 class OrderFormSubmissionTest : public OrderFormTest {
 protected:
     // The sandbox's product with its plans, as the product detail hands it over.
@@ -119,6 +124,63 @@ TEST_F(OrderFormSubmissionTest, APlacedOrderReachesThePaymentScreenWithItsModelA
     });
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0].value("price", ""), "65.80");
+}
+
+TEST_F(OrderFormSubmissionTest, AnOrderPlacedHereIsChangedWithItsOwnDatesAndPremium)
+{
+    openNew("4", "41");
+    pickEnd(2027, 1, 20);
+    choosePersons({zhangWei()});
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+    drain();
+    const std::string policyNo = paymentScreen()->detailModel->orderNum;
+    navigation->popToRootViewControllerAnimated(false);
+    settle();
+
+    // The order list opens the change of the order just placed; saved without edits, it keeps all.
+    auto list = std::make_shared<GuaranteeOrderViewControllerDelegateCounter>();
+    openOrder(detailRecord(policyNo).value_or(json::object()), GuaranteeOrderTypeModify);
+    form->setDelegate(list);
+    drain();
+    EXPECT_EQ(startText(), "2027-01-16");
+    EXPECT_EQ(endText(), "2027-01-20");
+    EXPECT_EQ(total(), "32.90");
+    ASSERT_TRUE(tap("确定修改"));
+    ASSERT_TRUE(waitFor([&] { return list->refreshed == 1; }));
+    const json sent = requestsTo("/policy/updateOrder").back();
+    EXPECT_EQ(sent["policyNo"], policyNo);
+    EXPECT_EQ(sent["premium"], "32.90");
+    EXPECT_EQ(sent["startDate"], "2027-01-16 00:00:00");
+    EXPECT_EQ(sent["endDate"], "2027-01-20 23:59:59");
+    const json stored = detailRecord(policyNo).value_or(json::object());
+    EXPECT_EQ(stored.value("price", ""), "32.90");
+    EXPECT_EQ(stored.value("startDate", "").substr(0, 10), "2027-01-16");
+    EXPECT_EQ(stored.value("endDate", "").substr(0, 10), "2027-01-20");
+}
+
+TEST_F(OrderFormSubmissionTest, AFlightProductIsBoughtForItsDepartureDayWithTheTypedFlight)
+{
+    openNew("13", "131");
+    EXPECT_EQ(form->startTimeView()->titleLabel()->text(), "航班起飞时间");
+    pickStart(2027, 1, 20);
+    ASSERT_TRUE(tapRow(form->endTimeView()));
+    ASSERT_TRUE(type(form->endTimeView()->contentField(), "MU5101"));
+    choosePersons({zhangWei()});
+    const std::string premium = total();
+    EXPECT_FALSE(premium.empty() || premium == "0.00") << "priced as one day on the departure day";
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+    drain();
+    const json sent = requestsTo(createPath()).back();
+    // The departure day is the whole period; the flight number is the form's own (sale type "2"
+    // sends no "trainNo").
+    EXPECT_EQ(sent["startDate"], "2027-01-20 00:00:00");
+    EXPECT_EQ(sent["endDate"], "2027-01-20 23:59:59");
+    EXPECT_EQ(sent["saleType"], "2");
+    EXPECT_FALSE(sent.contains("trainNo"));
+    EXPECT_EQ(sent["premium"], premium);
+    EXPECT_EQ(form->endTimeView()->contentField()->text(), "MU5101");
 }
 
 TEST_F(OrderFormSubmissionTest, PurchaseChecksStopAtTheFirstProblemWithItsText)

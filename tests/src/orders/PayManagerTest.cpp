@@ -6,6 +6,8 @@
 
 #include "common/AppKitSettings.h"
 
+#include "PaymentSigning.h"
+
 #include <httplib.h>
 
 #include <cmath>
@@ -53,6 +55,15 @@ protected:
         waitFor([&] { return !payment->completions.empty(); }, wait);
         settle(0.2); // a second completion would arrive here
         return payment;
+    }
+
+    // Turns the main loop, and the clock past each renewed question to the server, until the payment
+    // completed or the application gave up asking.
+    void awaitCompletion(const Payment& payment)
+    {
+        for (int i = 0; i <= PayManager::kConfirmAttempts && payment.completions.empty(); ++i)
+            if (!waitFor([&] { return !payment.completions.empty(); }, 0.5))
+                clock->advance(PayManager::kConfirmInterval);
     }
 
     static std::string weChatURL(int code)
@@ -182,7 +193,7 @@ TEST_F(PayManagerTest, AForgedReturningURLDoesNotMarkAnOrderPaid)
     waitFor([] { return !WeChatKit::payRequests().empty(); });
     settle(0.2);
     application.handleOpenURL(weChatURL(0));
-    waitFor([&] { return !payment->completions.empty(); });
+    awaitCompletion(*payment);
     ASSERT_EQ(payment->completions.size(), 1u);
     EXPECT_EQ(payment->completions[0].result, PayManager::kUnconfirmedText);
     EXPECT_FALSE(payment->completions[0].success);
@@ -199,7 +210,7 @@ TEST_F(PayManagerTest, AForgedReturningURLDoesNotMarkAnOrderPaid)
     waitFor([] { return !AlipaySDK::defaultService().paidOrders().empty(); });
     settle(0.2);
     application.handleOpenURL(AlipaySDK::resultURL("travonixalipay", {{"resultStatus", "9000"}}));
-    waitFor([&] { return !payment->completions.empty(); });
+    awaitCompletion(*payment);
     ASSERT_EQ(payment->completions.size(), 1u);
     EXPECT_FALSE(payment->completions[0].success);
     EXPECT_EQ(PaymentWorld::stateOf(*sandbox, order), "0");
@@ -283,6 +294,59 @@ TEST_F(PayManagerTest, SeveralOrdersArePaidTogether)
     }
 }
 
+TEST_F(PayManagerTest, ANoticeThatReachesTheServerLateIsFoundByAskingAgain)
+{
+    const auto [order, price] = PaymentWorld::unpaidOrder(*sandbox);
+    std::string prepayId;
+    WeChatKit::setPaymentObserver([&](const WeChatKit::PayReq& request, int) { prepayId = request.prepayId; });
+    WeChatKit::setNextPayOutcome({0, true});
+    auto payment = pay(order, price, 0, "0", 0.5);
+    ASSERT_TRUE(waitForRequests("/pay/queryPayResult", 1));
+    EXPECT_TRUE(payment->completions.empty()) << "not paid yet: the application asks again";
+    ASSERT_TRUE(PaymentProvider().notifyWeChatPayment(sandbox->baseURL(), prepayId));
+    awaitCompletion(*payment);
+    ASSERT_EQ(payment->completions.size(), 1u);
+    EXPECT_TRUE(payment->completions[0].success);
+    EXPECT_EQ(PaymentWorld::stateOf(*sandbox, order), "2");
+}
+
+TEST_F(PayManagerTest, OnlyTheProvidersSignedNoticeOfTheRightAmountMarksAnOrderPaid)
+{
+    const auto [order, price] = PaymentWorld::unpaidOrder(*sandbox);
+    AlipaySDK::defaultService().setPaymentObserver(nullptr);
+    AlipaySDK::defaultService().setNextOutcome({"9000", AlipaySDK::Outcome::Road::NoAnswer});
+    pay(order, price, 1, "0", 0.5);
+    ASSERT_TRUE(waitFor([] { return !AlipaySDK::defaultService().paidOrders().empty(); }));
+    const std::string text = AlipaySDK::defaultService().paidOrders().back().orderString;
+    const auto field = [&](const std::string& key) {
+        const auto at = text.find(key + "=\"") + key.size() + 2;
+        return text.substr(at, text.find('"', at) - at);
+    };
+    const std::string key =
+        sandbox->withState([](SandboxState& state) { return state.data("payment/merchant").value("alipayKey", ""); });
+    const auto notice = [&](const std::string& fee, const std::string& signingKey) {
+        nlohmann::json fields = {
+            {"out_trade_no", field("out_trade_no")}, {"total_fee", fee}, {"trade_status", "TRADE_SUCCESS"}};
+        httplib::Params params;
+        for (const auto& [name, value] : fields.items())
+            params.emplace(name, value.get<std::string>());
+        params.emplace("sign", PaymentSigning::alipaySign(PaymentSigning::pairText(fields), signingKey));
+        params.emplace("sign_type", "MD5");
+        return httplib::Client(sandbox->baseURL())
+            .Post(std::string("/travonix") + PaymentProvider::kAlipayNotifyPath, params)
+            ->status;
+    };
+    EXPECT_EQ(notice(field("total_fee"), "guessed-key"), 400) << "signed without the merchant key";
+    EXPECT_EQ(notice("0.01", key), 400) << "an amount that is not the payment's";
+    EXPECT_FALSE(PaymentProvider().notifyWeChatPayment(sandbox->baseURL(), field("out_trade_no")))
+        << "another channel's notice of the trade";
+    EXPECT_EQ(PaymentWorld::stateOf(*sandbox, order), "0");
+
+    EXPECT_TRUE(PaymentProvider().notifyAlipayPayment(text));
+    EXPECT_EQ(PaymentWorld::stateOf(*sandbox, order), "2");
+    EXPECT_FALSE(PaymentProvider().notifyAlipayPayment(text)) << "a payment is settled once";
+}
+
 } // namespace
 
 TEST_F(PayManagerTest, OnlyTheBooleanTrueConfirmsAPaymentAndNoOtherPaidValueThrows)
@@ -300,7 +364,8 @@ TEST_F(PayManagerTest, OnlyTheBooleanTrueConfirmsAPaymentAndNoOtherPaidValueThro
     for (const auto& c : cases) {
         answerWith(c.reply);
         std::optional<bool> answer;
-        PayManager::confirmPaidWithOrderId("P1", "0", [&](bool paid) { answer = paid; });
+        PayManager::confirmPaidWithOrderId(
+            "P1", "0", [&](bool paid) { answer = paid; }, 1);
         ASSERT_TRUE(waitFor([&] { return answer.has_value(); })) << c.reply;
         EXPECT_EQ(*answer, c.paid) << c.reply;
     }

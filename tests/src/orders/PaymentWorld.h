@@ -8,7 +8,7 @@
 #include "orders/payment/PayManager.h"
 
 #include "OrderStore.h"
-#include "PaymentRoutes.h"
+#include "PaymentProvider.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,8 +17,8 @@
 #include <string>
 
 // The payment side of the world around a test: the application delegate taking returning URLs,
-// WeChat installed and registered, and the two kits telling the sandbox when a payment went through
-// (as the providers' servers tell the merchant's server).
+// WeChat installed and registered, and the providers' servers sending the sandbox their signed notice
+// over HTTP when a payment went through in a kit (at once, before the application asks the server).
 struct PaymentWorld {
     static void setUp(SandboxServer& sandbox)
     {
@@ -27,14 +27,13 @@ struct PaymentWorld {
         application.setDelegate(std::make_shared<AppDelegate>());
         application.setURLSchemeAvailable("weixin", true);
         PayManager::registerApp();
-        SandboxServer* server = &sandbox;
-        WeChatKit::setPaymentObserver([server](const WeChatKit::PayReq& request, int code) {
+        WeChatKit::setPaymentObserver([server = sandbox.baseURL()](const WeChatKit::PayReq& request, int code) {
             if (code == 0)
-                server->withState([&](SandboxState& state) { return settleSandboxPayment(state, request.prepayId); });
+                PaymentProvider().notifyWeChatPayment(server, request.prepayId);
         });
-        AlipaySDK::defaultService().setPaymentObserver([server](const std::string& order, const std::string& status) {
+        AlipaySDK::defaultService().setPaymentObserver([](const std::string& order, const std::string& status) {
             if (status == "9000")
-                server->withState([&](SandboxState& state) { return settleSandboxPayment(state, order); });
+                PaymentProvider().notifyAlipayPayment(order);
         });
     }
     static void tearDown()

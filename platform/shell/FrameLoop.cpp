@@ -1,0 +1,109 @@
+#include "FrameLoop.h"
+
+#include "NSRunLoop.h"
+#include "Renderer.h"
+#include "TextCaret.h"
+#include "UIApplication.h"
+#include "UITextField.h"
+#include "UITextView.h"
+#include "UITouchSimulator.h"
+#include "UIView.h"
+#include "UIWindow.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kFrameInterval = 1.0 / 60;
+
+bool caretShown(bool* on = nullptr)
+{
+    auto input = UITouchSimulator::firstResponderInput();
+    bool visible = false, editing = false;
+    if (auto* field = dynamic_cast<UITextField*>(input.get())) {
+        editing = field->isEditing();
+        visible = field->isCaretVisible();
+    } else if (auto* textView = dynamic_cast<UITextView*>(input.get())) {
+        editing = textView->isEditing();
+        visible = textView->isCaretVisible();
+    }
+    if (on)
+        *on = visible;
+    return editing;
+}
+} // namespace
+
+FrameLoop::FrameLoop(CGSize points, double scale)
+    : m_pixelWidth(std::max(1, static_cast<int>(std::lround(points.width * scale)))),
+      m_pixelHeight(std::max(1, static_cast<int>(std::lround(points.height * scale))))
+{
+    m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_pixelWidth, m_pixelHeight);
+}
+
+FrameLoop::~FrameLoop()
+{
+    cairo_surface_destroy(m_surface);
+}
+
+double FrameLoop::secondsUntilFrame(double limit) const
+{
+    double wait = limit;
+    if (UIView::hasDrawnAnimations() || m_wasMoving)
+        wait = std::min(wait, kFrameInterval);
+    if (caretShown())
+        wait = std::min(wait, TextCaret::secondsUntilBlink() + 0.001);
+    return std::max(0.0, wait);
+}
+
+double FrameLoop::secondsUntilWork(double limit) const
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    double wait = secondsUntilFrame(limit);
+    if (auto next = loop.nextFireTime())
+        wait = std::min(wait, *next - loop.now());
+    return std::max(0.0, wait);
+}
+
+bool FrameLoop::caretBlinked()
+{
+    bool on = false;
+    caretShown(&on);
+    const bool changed = on != m_caretOn;
+    m_caretOn = on;
+    return changed;
+}
+
+bool FrameLoop::display()
+{
+    auto key = UIApplication::sharedApplication().keyWindow();
+    if (key)
+        key->layoutIfNeeded();
+    const bool moving = UIView::hasDrawnAnimations();
+    const bool blinked = caretBlinked();
+    const bool needed = m_dirty || UIView::displayGeneration() != m_drawnGeneration || blinked || moving || m_wasMoving;
+    m_wasMoving = moving;
+    if (!needed)
+        return false;
+    m_dirty = false;
+    if (key) {
+        UIRenderer::renderToSurface(*key, m_surface);
+    } else {
+        cairo_t* cr = cairo_create(m_surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(m_surface);
+    }
+    // Drawing may lay views out, which counts as a change: what was drawn is current.
+    m_drawnGeneration = UIView::displayGeneration();
+    ++m_frames;
+    return true;
+}
+
+bool FrameLoop::turn(double maxWait)
+{
+    const bool ran = NSRunLoop::mainRunLoop().runOnce(secondsUntilFrame(maxWait));
+    return display() || ran;
+}

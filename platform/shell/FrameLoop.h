@@ -1,0 +1,52 @@
+#pragma once
+
+#include "UIGeometry.h"
+
+#include <cstdint>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+// One turn of the main loop as a person sees it, the same in the window and headless: the blocks
+// posted to the main queue and the timers that are due run, then the key window is laid out and
+// drawn into the frame when something changed, while an animation runs (and once more when it
+// ends) and when the caret blinks. Between turns the loop sleeps until it has something to do.
+class FrameLoop {
+public:
+    // A frame of `points` at `scale` pixels a point.
+    FrameLoop(CGSize points, double scale);
+    ~FrameLoop();
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    // Real seconds until the next frame is needed by itself (an animation's next frame, the caret's
+    // next blink), or until `limit` when none is: what a sleeping loop adds to its timers.
+    double secondsUntilFrame(double limit) const;
+    // Real seconds until the main loop has work: 0 for a posted block or a due timer, else until
+    // the next timer or the next frame; `limit` when nothing is waiting.
+    double secondsUntilWork(double limit) const;
+    // Waits on the main loop up to `maxWait` real seconds (less when a frame is due sooner), runs
+    // what is ready, lays out and draws. Returns whether anything ran or was drawn.
+    bool turn(double maxWait = 0);
+    // Lays out the key window and draws it when a frame is needed; true when one was drawn.
+    bool display();
+    // The next frame is drawn even when nothing changed (the window was uncovered).
+    void setNeedsFrame() { m_dirty = true; }
+
+    cairo_surface_t* surface() const { return m_surface; }
+    int pixelWidth() const { return m_pixelWidth; }
+    int pixelHeight() const { return m_pixelHeight; }
+    // Frames drawn so far.
+    uint64_t frameCount() const { return m_frames; }
+
+private:
+    bool caretBlinked();
+
+    cairo_surface_t* m_surface = nullptr;
+    int m_pixelWidth = 0;
+    int m_pixelHeight = 0;
+    uint64_t m_drawnGeneration = 0;
+    uint64_t m_frames = 0;
+    bool m_dirty = true;
+    bool m_wasMoving = false;
+    bool m_caretOn = false;
+};

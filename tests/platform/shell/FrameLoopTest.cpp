@@ -1,0 +1,97 @@
+// The one turn of the loop that the window and headless runs share: work, layout, a frame when
+// something changed or moves, and sleep until the next thing to do.
+#include "PlatformTest.h"
+
+#include "FrameLoop.h"
+#include "UIApplication.h"
+#include "UIColor.h"
+#include "UIView.h"
+#include "UIWindow.h"
+
+#include <cairo.h>
+
+namespace {
+
+class FrameLoopTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        window = UIWindow::create(CGRectMake(0, 0, 100, 100));
+        window->setBackgroundColor(UIColor::whiteColor());
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        UIView::resetAnimations();
+        UIApplication::sharedApplication().reset();
+        PlatformTest::TearDown();
+    }
+    uint32_t pixel(const FrameLoop& frames, int x, int y) const
+    {
+        cairo_surface_flush(frames.surface());
+        const unsigned char* data = cairo_image_surface_get_data(frames.surface());
+        const int stride = cairo_image_surface_get_stride(frames.surface());
+        return *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+    }
+    std::shared_ptr<UIWindow> window;
+};
+
+// Lays its one subview out to fill it, and counts its layouts.
+class FillingView : public UIView {
+public:
+    using UIView::UIView;
+    int layouts = 0;
+    void layoutSubviews() override
+    {
+        ++layouts;
+        for (auto& subview : subviews())
+            subview->setFrame(bounds());
+    }
+};
+
+TEST_F(FrameLoopTest, ATurnLaysOutAndDrawsOnlyWhenSomethingChanged)
+{
+    FrameLoop frames(CGSizeMake(100, 100), 1);
+    auto box = std::make_shared<FillingView>(CGRectMake(0, 0, 50, 50));
+    window->addSubview(box);
+    frames.turn();
+    EXPECT_EQ(frames.frameCount(), 1u);
+    frames.turn();
+    EXPECT_EQ(frames.frameCount(), 1u) << "nothing changed, nothing drawn";
+
+    // Work posted from a reply adds a view; the same turn lays it out and shows it.
+    NSRunLoop::mainRunLoop().post([&] {
+        auto red = UIView::create(CGRectZero);
+        red->setBackgroundColor(UIColor::redColor());
+        box->addSubview(red);
+        box->setNeedsLayout();
+    });
+    const int layouts = box->layouts;
+    frames.turn();
+    EXPECT_GT(box->layouts, layouts);
+    EXPECT_EQ(frames.frameCount(), 2u);
+    EXPECT_EQ(pixel(frames, 25, 25), 0xFFFF0000u) << "laid out to fill the box, and drawn";
+    EXPECT_EQ(pixel(frames, 75, 75), 0xFFFFFFFFu);
+}
+
+TEST_F(FrameLoopTest, ItSleepsUntilTheNextTimerOrAnimationFrame)
+{
+    FrameLoop frames(CGSizeMake(100, 100), 1);
+    frames.turn();
+    EXPECT_EQ(frames.secondsUntilWork(30), 30) << "nothing to do: the whole limit";
+    NSRunLoop::mainRunLoop().schedule(NSRunLoop::mainRunLoop().now() + 2, [] {});
+    EXPECT_DOUBLE_EQ(frames.secondsUntilWork(30), 2);
+
+    auto box = UIView::create(CGRectMake(0, 0, 10, 10));
+    window->addSubview(box);
+    UIView::animateWithDuration(0.3, [&] { box->setAlpha(0); });
+    EXPECT_NEAR(frames.secondsUntilWork(30), 1.0 / 60, 1e-9) << "one frame while it moves";
+    const auto before = frames.frameCount();
+    clock->advance(0.1);
+    frames.turn();
+    EXPECT_EQ(frames.frameCount(), before + 1) << "a moving view is drawn on every turn";
+}
+
+} // namespace
