@@ -2,6 +2,7 @@
 
 #include "flights/FlightCaches.h"
 
+#include "flights/FlightServiceReplies.h"
 #include "net/AFNetworkCore.h"
 #include "net/ReplyEnvelope.h"
 
@@ -13,14 +14,6 @@
 namespace {
 
 using EnvelopeBlock = std::function<void(ReplyEnvelope& envelope)>;
-
-// The failure of a refused envelope: its code (0 when unreadable) and its text.
-NSError airTicketRefusal(const ReplyEnvelope& envelope)
-{
-    const long code =
-        envelope.resultCode ? static_cast<long>(ModelMapping::integerOf(*envelope.resultCode).value_or(0)) : 0;
-    return ServiceError::server(code, envelope.messageText().value_or(""));
-}
 
 // One POST at a fixed path; an accepted envelope reaches `accepted`, every failure `failed`.
 void airTicketPost(const std::string& path, const nlohmann::json& parameters, EnvelopeBlock accepted,
@@ -38,7 +31,7 @@ void airTicketPost(const std::string& path, const nlohmann::json& parameters, En
                 return accepted(*envelope);
             if (refused)
                 return refused(*envelope);
-            ServiceError::report(failed, airTicketRefusal(*envelope));
+            ServiceError::report(failed, flightRefusalOf(*envelope));
         },
         [failed](const NSError& error) { ServiceError::report(failed, error); });
     task->resume();
@@ -156,13 +149,13 @@ void AirTicketNetCore::requestAddOrderWithParameters(const nlohmann::json& param
             // The server explains a refused order in "orderadult" of an object encoded in "msg".
             const nlohmann::json inner = airTicketInnerJSON(envelope.msg);
             if (inner.is_object()) {
-                NSError refusal = airTicketRefusal(envelope);
+                NSError refusal = flightRefusalOf(envelope);
                 const auto explanation = inner.find("orderadult");
                 refusal.localizedDescription =
                     explanation != inner.end() ? ModelMapping::textOf(*explanation).value_or("") : std::string();
                 return ServiceError::report(failed, refusal);
             }
-            ServiceError::report(failed, airTicketRefusal(envelope));
+            ServiceError::report(failed, flightRefusalOf(envelope));
         },
         failed);
 }

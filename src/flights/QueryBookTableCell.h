@@ -2,6 +2,7 @@
 
 #include "flights/BookFlightModel.h"
 
+#include "NSParagraphStyle.h"
 #include "UITableViewCell.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NSParagraphStyle.h"
 #include "ui/BaseViewController.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "flights/TripOrderCore.h"
 
+#include "flights/FlightServiceReplies.h"
 #include "net/AFNetworkCore.h"
 #include "net/ReplyEnvelope.h"
 
@@ -10,13 +11,6 @@
 namespace {
 
 using TripEnvelopeBlock = std::function<void(ReplyEnvelope& envelope)>;
-
-NSError tripOrderRefusal(const ReplyEnvelope& envelope)
-{
-    const long code =
-        envelope.resultCode ? static_cast<long>(ModelMapping::integerOf(*envelope.resultCode).value_or(0)) : 0;
-    return ServiceError::server(code, envelope.messageText().value_or(""));
-}
 
 bool isNoRecordsCode(const ReplyEnvelope& envelope)
 {
@@ -44,7 +38,7 @@ TripEnvelopeBlock tripOrderDoneOrRefused(TripOrderCore::DoneBlock success, Servi
 {
     return [success = std::move(success), failed](ReplyEnvelope& envelope) {
         if (!envelope.succeeded())
-            return ServiceError::report(failed, tripOrderRefusal(envelope));
+            return ServiceError::report(failed, flightRefusalOf(envelope));
         if (success)
             success();
     };
@@ -65,7 +59,7 @@ void TripOrderCore::getTripOrderWithUserId(const std::string& userId, TripOrderS
                 return;
             }
             if (!envelope.succeeded())
-                return ServiceError::report(failed, tripOrderRefusal(envelope));
+                return ServiceError::report(failed, flightRefusalOf(envelope));
             const nlohmann::json& list = envelope.msg ? *envelope.msg : nlohmann::json();
             if (!list.is_array() && !list.is_null())
                 return ServiceError::report(failed, ServiceError::badReply());
