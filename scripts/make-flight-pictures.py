@@ -229,6 +229,21 @@ def seat_icon(colour):
     return draw
 
 
+def unselected(cr, w, h):
+    cr.arc(w / 2, h / 2, w / 2 - 1, 0, 2 * math.pi)
+    cr.set_source_rgb(*LIGHT)
+    cr.set_line_width(1)
+    cr.stroke()
+
+
+def trip_icon(cr, w, h):
+    cr.set_source_rgb(*BLUE)
+    cr.rectangle(0.5, 0.5, w - 1, h - 1)
+    cr.set_line_width(1)
+    cr.stroke()
+    plane(cr, w / 2, h / 2, h * 0.8, BLUE, -math.pi / 4)
+
+
 os.makedirs(OUT, exist_ok=True)
 picture("Shop_BackGroundImage", 375, 667, background)
 picture("shop_air_1", 375, 116, banner)
@@ -248,3 +263,5 @@ picture("air_line_is", 22, 22, airline_icon(BLUE))
 picture("air_line_no", 22, 22, airline_icon(GREY))
 picture("level_class_is", 22, 22, seat_icon(BLUE))
 picture("level_class_no", 22, 22, seat_icon(GREY))
+picture("userCenter_unSelected", 16, 16, unselected)
+picture("usercenter_tripOrder_icon", 20, 14.5, trip_icon)
