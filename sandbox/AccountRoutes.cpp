@@ -4,6 +4,7 @@
 // the AccountStore's.
 #include "AccountStore.h"
 #include "SandboxServer.h"
+#include "SandboxSessions.h"
 #include "SandboxText.h"
 
 #include <string>
@@ -41,9 +42,13 @@ bool validEmail(const std::string& email)
     return at != std::string::npos && at > 0 && email.find('.', at) != std::string::npos;
 }
 
-SandboxReply signedIn(const json& user)
+// A sign-in: the profile, and a new session of the user in the reply header.
+SandboxReply signedIn(SandboxState& state, const json& user)
 {
-    return SandboxReply::ok(profile(user), "登录成功");
+    SandboxReply reply = SandboxReply::ok(profile(user), "登录成功");
+    const std::string userId = sandboxText(user, "id");
+    reply.session = std::make_pair(userId, state.store<SandboxSessions>().open(userId));
+    return reply;
 }
 
 SandboxReply loginAccount(const SandboxRequest& request, SandboxState& state)
@@ -51,9 +56,9 @@ SandboxReply loginAccount(const SandboxRequest& request, SandboxState& state)
     json* user = accounts(state).userWithPhone(request.param("phone"), request.param("type"));
     if (!user)
         return SandboxReply::failure("1", "该账号不存在");
-    if (sandboxText(*user, "password") != request.param("password"))
-        return SandboxReply::failure("1", "密码错误");
-    return signedIn(*user);
+    if (auto refusal = accounts(state).checkPassword(*user, request.param("password")))
+        return SandboxReply::failure("1", *refusal);
+    return signedIn(state, *user);
 }
 
 SandboxReply loginOfCompany(const SandboxRequest& request, SandboxState& state)
@@ -61,9 +66,9 @@ SandboxReply loginOfCompany(const SandboxRequest& request, SandboxState& state)
     json* user = accounts(state).companyWithEmail(request.param("email"));
     if (!user)
         return SandboxReply::failure("1", "该账号不存在");
-    if (sandboxText(*user, "password") != request.param("password"))
-        return SandboxReply::failure("1", "密码错误");
-    return signedIn(*user);
+    if (auto refusal = accounts(state).checkPassword(*user, request.param("password")))
+        return SandboxReply::failure("1", *refusal);
+    return signedIn(state, *user);
 }
 
 SandboxReply loginByCode(const SandboxRequest& request, SandboxState& state)
@@ -74,7 +79,7 @@ SandboxReply loginByCode(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "该账号不存在");
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
-    return signedIn(*user);
+    return signedIn(state, *user);
 }
 
 SandboxReply wechatLogin(const SandboxRequest& request, SandboxState& state)
@@ -85,7 +90,7 @@ SandboxReply wechatLogin(const SandboxRequest& request, SandboxState& state)
             continue;
         json* user = accounts(state).userWithId(sandboxText(identity, "userId"));
         if (user && sandboxText(*user, "role") == request.param("type"))
-            return signedIn(*user);
+            return signedIn(state, *user);
     }
     return SandboxReply::failure("101", "该账号尚未绑定手机号");
 }
@@ -116,11 +121,14 @@ SandboxReply wechatRegister(const SandboxRequest& request, SandboxState& state)
         user = &accounts(state).add(std::move(account));
     }
     accounts(state).bindSocial(*user, platform, openid);
-    return signedIn(*user);
+    return signedIn(state, *user);
 }
 
 SandboxReply blindWechat(const SandboxRequest& request, SandboxState& state)
 {
+    // Only the signed-in user binds an account of their own.
+    if (request.param("id") != request.userId)
+        return SandboxReply::notSignedIn();
     json* user = accounts(state).userWithId(request.param("id"));
     const std::string platform = request.param("type");
     const std::string openid = request.param("openid");
@@ -187,6 +195,8 @@ SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "手机号格式不正确");
     if (accounts(state).userWithPhone(phone, role))
         return SandboxReply::failure("1", "该手机号已注册");
+    if (request.param("password").empty())
+        return SandboxReply::failure("1", "请设置登录密码");
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
     json account = accounts(state).newAccount(role);
@@ -231,6 +241,7 @@ SandboxReply forgetPassword(const SandboxRequest& request, SandboxState& state)
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
     (*user)["password"] = request.param("password");
+    accounts(state).forgetPasswordGuesses(sandboxText(*user, "id"));
     return SandboxReply::ok(nullptr, "密码修改成功");
 }
 
@@ -243,6 +254,7 @@ SandboxReply companyForgetPassword(const SandboxRequest& request, SandboxState& 
     if (auto refusal = accounts(state).useCode(email, request.param("code")))
         return SandboxReply::failure("1", *refusal);
     (*user)["password"] = request.param("password");
+    accounts(state).forgetPasswordGuesses(sandboxText(*user, "id"));
     return SandboxReply::ok(nullptr, "密码修改成功");
 }
 

@@ -115,8 +115,16 @@ std::optional<std::string> AccountStore::checkCode(const std::string& target, co
             m_codes.erase(it);
             return std::string("验证码已过期，请重新获取");
         }
-        if (sandboxText(*it, "code") != code)
+        if (sandboxText(*it, "code") != code) {
+            // A code guessed at is void after a few wrong tries.
+            const int tries = it->value("wrongTries", 0) + 1;
+            if (tries >= kMostCodeTries) {
+                m_codes.erase(it);
+                return std::string("验证码错误次数过多，请重新获取");
+            }
+            (*it)["wrongTries"] = tries;
             return std::string("验证码错误");
+        }
         return std::nullopt;
     }
     return std::string("请先获取验证码");
@@ -170,4 +178,25 @@ bool AccountStore::takeVerified(const std::string& email)
             return true;
         }
     return false;
+}
+
+std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& user, const std::string& password)
+{
+    const std::string stored = sandboxText(user, "password");
+    if (stored.empty())
+        return std::string("该账号未设置密码，请使用验证码登录");
+    const std::string userId = sandboxText(user, "id");
+    auto& guesses = m_passwordGuesses[userId];
+    const double now = m_state.clock().now();
+    if (now < guesses.lockedUntil)
+        return std::string("密码错误次数过多，请15分钟后再试");
+    if (stored != password) {
+        if (++guesses.wrong >= kMostPasswordTries) {
+            guesses = {0, now + kPasswordLockSeconds};
+            return std::string("密码错误次数过多，请15分钟后再试");
+        }
+        return std::string("密码错误");
+    }
+    guesses = {};
+    return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -56,8 +57,25 @@ public:
     // Whether the address was checked; uses up the check and its code.
     bool takeVerified(const std::string& email);
 
+    // Whether `password` signs the user in: none for an account without a password, and none for
+    // kPasswordLockSeconds after kMostPasswordTries wrong ones in a row; the refusal's text.
+    std::optional<std::string> checkPassword(const nlohmann::json& user, const std::string& password);
+
+    // A new password starts without the wrong tries of the old one.
+    void forgetPasswordGuesses(const std::string& userId) { m_passwordGuesses.erase(userId); }
+
+    static constexpr int kMostPasswordTries = 5;
+    static constexpr double kPasswordLockSeconds = 15 * 60;
+    static constexpr int kMostCodeTries = 5;
+
 private:
+    struct PasswordGuesses {
+        int wrong = 0;
+        double lockedUntil = 0;
+    };
+
     SandboxState& m_state;
+    std::map<std::string, PasswordGuesses> m_passwordGuesses;
     nlohmann::json m_users = nlohmann::json::array();
     nlohmann::json m_social = nlohmann::json::array();
     nlohmann::json m_codes = nlohmann::json::array();

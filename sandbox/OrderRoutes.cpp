@@ -66,9 +66,16 @@ SandboxReply myPolicy(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(list);
 }
 
+// The caller's own order of that number; another user's order is as unknown as a missing one.
+json* ownOrder(const SandboxRequest& request, SandboxState& state, const std::string& policyNo)
+{
+    json* order = orders(state).find(policyNo);
+    return order && isSignedIn(request.userId) && sandboxText(*order, "userId") == request.userId ? order : nullptr;
+}
+
 SandboxReply policyDetail(const SandboxRequest& request, SandboxState& state)
 {
-    json* order = orders(state).find(request.param("policyNo"));
+    json* order = ownOrder(request, state, request.param("policyNo"));
     if (!order)
         return SandboxReply::failure("1", "订单不存在");
     json record = *order;
@@ -87,10 +94,11 @@ SandboxReply surrender(const SandboxRequest& request, SandboxState& state)
         for (const auto& number : numbers)
             if (number.is_string())
                 epolicynos.push_back(number.get<std::string>());
-        return orders(state).surrenderPolicies(epolicynos) ? SandboxReply::ok(nullptr, "退保成功")
-                                                           : SandboxReply::failure("1", "未找到可退保的保单");
+        return orders(state).surrenderPolicies(request.userId, epolicynos)
+                   ? SandboxReply::ok(nullptr, "退保成功")
+                   : SandboxReply::failure("1", "未找到可退保的保单");
     }
-    json* order = orders(state).find(request.param("policyNo"));
+    json* order = ownOrder(request, state, request.param("policyNo"));
     if (!order)
         return SandboxReply::failure("1", "订单不存在");
     const std::string current = sandboxText(*order, "state");
@@ -105,12 +113,19 @@ SandboxReply deletePolicy(const SandboxRequest& request, SandboxState& state)
     const json numbers = JSONParsing::parse(request.param("policyNosJson"));
     if (!numbers.is_array() || numbers.empty())
         return SandboxReply::failure("1", "请选择要删除的订单");
-    bool removed = false;
-    for (const auto& number : numbers)
-        if (number.is_string() && orders(state).remove(number.get<std::string>()))
-            removed = true;
-    if (!removed)
-        return SandboxReply::failure("1", "订单不存在");
+    // Only the caller's own orders, and none that is paid and not yet ended or surrendered.
+    std::vector<std::string> removable;
+    for (const auto& number : numbers) {
+        const json* order = number.is_string() ? ownOrder(request, state, number.get<std::string>()) : nullptr;
+        if (!order)
+            return SandboxReply::failure("1", "订单不存在");
+        const std::string current = sandboxText(*order, "state");
+        if (current == "1" || current == "2" || current == "3")
+            return SandboxReply::failure("1", "保障中的订单不可删除");
+        removable.push_back(number.get<std::string>());
+    }
+    for (const auto& number : removable)
+        orders(state).remove(number);
     return SandboxReply::ok(nullptr, "删除成功");
 }
 
@@ -239,6 +254,7 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", problem);
 
     json order = request.parameters;
+    order.erase("state"); // a new order is unpaid, whatever the client says
     order["policyNo"] = policyNumber(state);
     order["price"] = request.param("premium");
     order["productId"] = sandboxText(*product, "id");
@@ -294,6 +310,8 @@ SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "订单不存在");
     if (order->value("userId", "") != userId)
         return SandboxReply::failure("1", "无权修改该订单");
+    if (sandboxText(*order, "state") != "0")
+        return SandboxReply::failure("1", "已支付的订单不可修改");
     if (const std::string problem = changedPremiumProblem(request, state, *order, userId); !problem.empty())
         return SandboxReply::failure("1", problem);
     json fields = json::object();

@@ -242,11 +242,14 @@ void OrderStore::surrender(json& order)
         person["policystatus"] = "4";
 }
 
-size_t OrderStore::surrenderPolicies(const std::vector<std::string>& epolicynos)
+size_t OrderStore::surrenderPolicies(const std::string& userId, const std::vector<std::string>& epolicynos)
 {
     size_t surrendered = 0;
     for (auto& order : m_orders) {
-        if (!order.contains("users") || !order["users"].is_array())
+        // Only the user's own policies that are issued or in force.
+        const std::string state = sandboxText(order, "state");
+        if (sandboxText(order, "userId") != userId || (state != "2" && state != "3") || !order.contains("users") ||
+            !order["users"].is_array())
             continue;
         for (auto& person : order["users"])
             for (const auto& number : epolicynos)

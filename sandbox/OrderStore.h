@@ -35,7 +35,7 @@ public:
     // The whole order surrendered.
     void surrender(nlohmann::json& order);
     // The insured persons with these electronic policy numbers surrendered; how many there were.
-    size_t surrenderPolicies(const std::vector<std::string>& epolicynos);
+    size_t surrenderPolicies(const std::string& userId, const std::vector<std::string>& epolicynos);
 
     // Whether a person's policy exists in this state (paid and issued states).
     static bool isIssuedState(const std::string& state);

@@ -1,5 +1,7 @@
 #include "PolicyDocuments.h"
 
+#include "Digest.h"
+
 #include "OrderStore.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
@@ -107,22 +109,36 @@ std::optional<IssuedPolicy> findIssuedPolicy(SandboxState& state, const std::str
     return std::nullopt;
 }
 
+namespace {
+
+// The token of a policy's address: a digest of its number and a secret made once per server process.
+std::string policyToken(const std::string& epolicyno)
+{
+    static const std::string secret = randomUUIDString();
+    return md5Hex(secret + "/" + epolicyno);
+}
+
+} // namespace
+
 std::string policyDocumentURL(const std::string& baseURL, const std::string& epolicyno)
 {
-    return baseURL + "/travonixweb/policies/" + epolicyno + ".pdf";
+    return baseURL + "/travonixweb/policies/" + policyToken(epolicyno) + "/" + epolicyno + ".pdf";
 }
 
 void registerPolicyDocuments(SandboxServer& server)
 {
-    server.http().Get(R"(/travonixweb/policies/([A-Za-z0-9-]+)\.pdf)", [&server](const httplib::Request& request,
-                                                                                 httplib::Response& response) {
-        const std::string number = request.matches[1];
-        auto policy = server.withState([&](SandboxState& state) { return findIssuedPolicy(state, number); });
-        if (!policy) {
-            response.status = 404;
-            response.set_content("no such electronic policy", "text/plain; charset=utf-8");
-            return;
-        }
-        response.set_content(makePolicyDocument(policy->order, policy->person), "application/pdf");
-    });
+    server.http().Get(R"(/travonixweb/policies/([0-9a-f]{32})/([A-Za-z0-9-]+)\.pdf)",
+                      [&server](const httplib::Request& request, httplib::Response& response) {
+                          const std::string number = request.matches[2];
+                          auto policy = request.matches[1] == policyToken(number)
+                                            ? server.withState(
+                                                  [&](SandboxState& state) { return findIssuedPolicy(state, number); })
+                                            : std::nullopt;
+                          if (!policy) {
+                              response.status = 404;
+                              response.set_content("no such electronic policy", "text/plain; charset=utf-8");
+                              return;
+                          }
+                          response.set_content(makePolicyDocument(policy->order, policy->person), "application/pdf");
+                      });
 }

@@ -12,7 +12,8 @@ class SandboxState;
 // "epolicyurl", "/travonixweb/policies/<epolicyno>.pdf". Unknown or not yet issued numbers are 404.
 void registerPolicyDocuments(SandboxServer& server);
 
-// The address at which the policy numbered `epolicyno` is served.
+// The address at which the policy numbered `epolicyno` is served. It carries a token that only this
+// server makes, so that a policy cannot be fetched by guessing its number.
 std::string policyDocumentURL(const std::string& baseURL, const std::string& epolicyno);
 
 // The PDF of one electronic policy (the order record and the insured person record it names).

@@ -1,5 +1,7 @@
 #include "SandboxServer.h"
 
+#include "SandboxSessions.h"
+
 #include "Digest.h"
 #include "NSBundle.h"
 #include "PropertyList.h"
@@ -327,7 +329,7 @@ std::optional<SandboxRequest::Core> SandboxServer::verifySignature(const nlohman
     const std::string older = secret("OlderCoreAppSecret");
     if (!newer.empty() && signatureWith(newer) == sign)
         core = SandboxRequest::Core::Newer;
-    else if (!request.has_header("x-travonix-req") && !older.empty() && signatureWith(older) == sign)
+    else if (!older.empty() && signatureWith(older) == sign)
         core = SandboxRequest::Core::Older;
     if (!core)
         return std::nullopt;
@@ -405,10 +407,25 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
     const std::string deviceId = identity.size() > 5 ? identity[5] : "";
     const std::string sessionId = identity.size() > 7 ? identity[7] : "";
 
+    // The identity counts only with the session the server issued to that user; a call that names a
+    // user ("userid", "userId", "userID") acts only for the user of the session.
+    const bool sessionHolds = isSignedIn(userId) && withState([&](SandboxState& state) {
+                                  return state.store<SandboxSessions>().holds(userId, sessionId);
+                              });
+    const std::string caller = sessionHolds ? userId : "0";
+    bool actsForAnother = false;
+    for (const char* key : {"userid", "userId", "userID"}) {
+        const auto named = parameters.find(key);
+        if (named != parameters.end() && named->is_string() && isSignedIn(named->get<std::string>()))
+            actsForAnother = actsForAnother || named->get<std::string>() != caller;
+    }
+
     SandboxReply reply;
     if (!core) {
         reply = SandboxReply::failure(std::to_string(kBadSignatureCode), kBadSignatureText);
         reply.headerCode = kBadSignatureCode;
+    } else if (actsForAnother) {
+        reply = SandboxReply::notSignedIn();
     } else {
         SandboxRequest signedRequest;
         signedRequest.method = request.method;
@@ -418,16 +435,18 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
         signedRequest.parameters.erase("requestTime");
         signedRequest.headers = request.headers;
         signedRequest.core = *core;
-        signedRequest.userId = userId;
+        signedRequest.userId = caller;
         signedRequest.baseURL = "http://" + (request.has_header("Host") ? request.get_header_value("Host")
                                                                         : host() + ":" + std::to_string(m_port));
         reply = withState([&](SandboxState& state) { return handler(signedRequest, state); });
     }
 
     response.status = reply.status;
+    const auto& [headerUser, headerSession] =
+        reply.session.value_or(std::make_pair(caller, sessionHolds ? sessionId : ""));
     response.set_header("x-travonix-res", std::to_string(reply.headerCode) + "/" +
-                                              std::to_string(std::atoll(userId.c_str())) + "/" + deviceId + "/" +
-                                              sessionId + "/1");
+                                              std::to_string(std::atoll(headerUser.c_str())) + "/" + deviceId + "/" +
+                                              headerSession + "/1");
     if (reply.rawBody) {
         response.set_content(*reply.rawBody, "application/json;charset=UTF-8");
         return;

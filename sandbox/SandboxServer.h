@@ -26,9 +26,10 @@ struct SandboxRequest {
     std::string path;          // below "/travonix", e.g. "/application/retrieveVersion"
     nlohmann::json parameters; // the caller's parameters as texts, without "sign" and "requestTime"
     httplib::Headers headers;
-    Core core = Core::Newer;  // whose secret signed it
-    std::string userId = "0"; // from the identity header, "0" without one
-    std::string baseURL;      // "http://<host>:<port>" as the client addressed the server
+    Core core = Core::Newer; // whose secret signed it
+    // The user of the identity header when its session is that user's; "0" otherwise.
+    std::string userId = "0";
+    std::string baseURL; // "http://<host>:<port>" as the client addressed the server
 
     // A text of the sample data with "{base}" replaced by the base URL (web page addresses).
     std::string withBaseURL(const std::string& text) const;
@@ -48,6 +49,8 @@ struct SandboxReply {
     long headerCode = 0;                // non-zero fails the call in the newer core
     int status = 200;                   // HTTP status
     std::optional<std::string> rawBody; // sent as it is in place of the envelope
+    // A sign-in's new session: the reply header names this user and session instead of the caller's.
+    std::optional<std::pair<std::string, std::string>> session;
 
     static SandboxReply ok(nlohmann::json msg = nullptr, std::string message = "成功");
     static SandboxReply failure(std::string code, std::string message, nlohmann::json msg = nullptr);

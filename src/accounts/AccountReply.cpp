@@ -27,8 +27,11 @@ void sendAccountCall(const std::string& urlKey, const nlohmann::json& parameters
 {
     auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
         "POST", AFNetworkCore::getURLStringByKey(urlKey), parameters, true, needSecHeader,
-        [replied = std::move(replied)](const std::string& body, const NXResponseHeaderInfo&) {
-            replied(AccountReply::read(body));
+        [replied = std::move(replied)](const std::string& body, const NXResponseHeaderInfo& header) {
+            AccountReply reply = AccountReply::read(body);
+            if (header.uid() > 0 && header.sid() && !header.sid()->empty())
+                reply.session = std::make_pair(std::to_string(header.uid()), *header.sid());
+            replied(reply);
         },
         [transportFailed = std::move(transportFailed)](const NSError& error) {
             transportFailed(error.localizedDescription);

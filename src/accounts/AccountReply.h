@@ -16,6 +16,8 @@ struct AccountReply {
     nlohmann::json msg;
     std::optional<std::string> resultCode;
     std::string resultMsg;
+    // The user id and session id the reply header gives, when it names a user and a session.
+    std::optional<std::pair<std::string, std::string>> session;
 
     static AccountReply read(const std::string& body);
 };

@@ -6,6 +6,7 @@
 #include "common/AccountManager.h"
 #include "common/MD5Tool.h"
 #include "common/TouristModel.h"
+#include "net/NXAccountManager.h"
 
 #include "NSNotificationCenter.h"
 
@@ -23,12 +24,13 @@ enum class SignInKind {
 
 constexpr const char* kArchiveFailedText = "登录失败：无法保存用户信息";
 
-// Stores the signed-in user from a reply's "msg" and tells the application. The profile is read and
+// Stores the signed-in user from a reply's "msg", and the session from its header, and tells the
+// application. The profile is read and
 // archived before the login flag is set, so a reply without a usable profile leaves the user signed
 // out; answers the failure text then.
-std::optional<std::string> recordSignIn(const nlohmann::json& msg, SignInKind kind)
+std::optional<std::string> recordSignIn(const AccountReply& reply, SignInKind kind)
 {
-    auto model = TouristModel::modelWithJSON(msg);
+    auto model = TouristModel::modelWithJSON(reply.msg);
     if (!model)
         return std::string(LoginCore::kNoProfileText);
     if (kind == SignInKind::Company) {
@@ -38,6 +40,11 @@ std::optional<std::string> recordSignIn(const nlohmann::json& msg, SignInKind ki
     }
     if (!AccountManager::saveLoginUser(*model))
         return std::string(kArchiveFailedText);
+    // Later calls name the user by the session this sign-in opened.
+    if (reply.session)
+        NXAccountManager::saveSession(reply.session->first, reply.session->second);
+    else
+        NXAccountManager::clearSession();
     if (kind != SignInKind::PhoneBinding)
         PushRegistration::setTagsAndAlias({model->role.value_or("")}, model->userId.value_or(""));
     NSNotificationCenter::defaultCenter().postNotificationName(kLoginSuccessNotification, LoginNotifications::sender());
@@ -52,7 +59,7 @@ void signIn(const std::string& urlKey, const nlohmann::json& parameters, bool ne
         [kind, success, failed](const AccountReply& reply) {
             if (!reply.succeeded)
                 return failed ? failed(reply.resultMsg) : void();
-            if (auto refusal = recordSignIn(reply.msg, kind))
+            if (auto refusal = recordSignIn(reply, kind))
                 return failed ? failed(*refusal) : void();
             if (success)
                 success();
@@ -114,7 +121,7 @@ void LoginCore::wechatLoginWithAccount(const std::string& account, const std::st
         [success, failed](const AccountReply& reply) {
             if (!reply.succeeded)
                 return failed ? failed(reply.resultMsg, reply.resultCode) : void();
-            if (auto refusal = recordSignIn(reply.msg, SignInKind::Standard))
+            if (auto refusal = recordSignIn(reply, SignInKind::Standard))
                 return failed ? failed(*refusal, std::nullopt) : void();
             if (success)
                 success();

@@ -3,6 +3,7 @@
 #include "Digest.h"
 #include "NSBundle.h"
 #include "NSLog.h"
+#include "common/AccountManager.h"
 #include "net/AppSecrets.h"
 #include "net/NXAccountManager.h"
 #include "net/NXServerConfig.h"
@@ -85,8 +86,10 @@ nlohmann::json AFNetworkCore::handleParamsForSign(const nlohmann::json& paramete
 
 std::string AFNetworkCore::generateXOxbelReq(const std::string& urlString)
 {
-    std::string sid = NXAccountManager::readSID().value_or("");
-    std::string uid = NXAccountManager::readUID();
+    // The stored session names the caller only while someone is signed in: a logout leaves it behind.
+    const bool signedIn = AccountManager::loginStatus();
+    std::string sid = signedIn ? NXAccountManager::readSID().value_or("") : std::string();
+    std::string uid = signedIn ? NXAccountManager::readUID() : std::string();
     static constexpr std::array<const char*, 4> kAnonymousCalls = {"login.action", "register.action", "getCheckCode",
                                                                    "regUserByPhone"};
     bool anonymous = false;

@@ -6,6 +6,7 @@
 namespace {
 constexpr const char* kSidKey = "kSid";
 constexpr const char* kDidKey = "kDid";
+constexpr const char* kUidKey = "kUid";
 } // namespace
 
 void NXAccountManager::saveSID(const std::string& sid)
@@ -30,7 +31,21 @@ std::optional<std::string> NXAccountManager::readDID()
 
 std::string NXAccountManager::readUID()
 {
-    return {};
+    return NSUserDefaults::standardUserDefaults().stringForKey(kUidKey).value_or("");
+}
+
+void NXAccountManager::saveSession(const std::string& uid, const std::string& sid)
+{
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setObject(uid, kUidKey);
+    defaults.setObject(sid, kSidKey);
+}
+
+void NXAccountManager::clearSession()
+{
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.removeObjectForKey(kUidKey);
+    defaults.removeObjectForKey(kSidKey);
 }
 
 void NXAccountManager::clearUserInfo()

@@ -113,6 +113,8 @@ std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::makeTask(NSURLSession& sess
     NSURLRequest request =
         RequestSigning::signedRequest(method, urlString, parameters, AppSecrets::olderCoreAppSecret());
     request.timeoutInterval = timeout;
+    // The older core names the caller as the newer one does.
+    request.setValue(AFNetworkCore::generateXOxbelReq(urlString), "x-travonix-req");
 
     return session.dataTaskWithRequest(
         std::move(request),

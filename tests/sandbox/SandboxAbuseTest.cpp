@@ -2,7 +2,9 @@
 // strangers, absurd page numbers, uploaded pages and NUL bytes in paths.
 #include "SandboxFixture.h"
 
+#include "AccountStore.h"
 #include "OrderStore.h"
+#include "SandboxSessions.h"
 
 #include "Digest.h"
 #include "NSBundle.h"
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -31,9 +34,23 @@ protected:
         return secrets ? secrets->value(key, std::string()) : std::string();
     }
 
+    // The identity header of a caller: a user and a session id.
+    struct Caller {
+        std::string userId;
+        std::string sessionId;
+    };
+    // A caller with a session the sandbox opened for the user, as a sign-in gives it.
+    Caller signedInAs(const std::string& userId)
+    {
+        return {userId,
+                sandbox->withState([&](SandboxState& state) { return state.store<SandboxSessions>().open(userId); })};
+    }
+
     // Posts the parameters signed as a request core would sign them (keys here are ASCII, so byte
-    // order is the signing order), with the newer or the older core's secret.
-    httplib::Result postSigned(const std::string& path, httplib::Params params, bool olderCore = false)
+    // order is the signing order), with the newer or the older core's secret, naming `caller` in the
+    // identity header when given.
+    httplib::Result postSigned(const std::string& path, httplib::Params params, bool olderCore = false,
+                               std::optional<Caller> caller = std::nullopt)
     {
         std::vector<std::pair<std::string, std::string>> pairs(params.begin(), params.end());
         std::sort(pairs.begin(), pairs.end());
@@ -46,7 +63,11 @@ protected:
         params.emplace("sign", md5Hex((text.empty() ? "" : text + "&") + "appsecret=" + appSecret + "&ntime=" + time));
         params.emplace("requestTime", time);
         auto http = client();
-        return http.Post(("/travonix" + path).c_str(), params);
+        httplib::Headers headers;
+        if (caller)
+            headers.emplace("x-travonix-req",
+                            "200/1/1/1/" + caller->userId + "/test/" + randomUUIDString() + "/" + caller->sessionId);
+        return http.Post("/travonix" + path, headers, params);
     }
 
     // Sends raw bytes on a fresh connection and answers the first line of the reply.
@@ -117,14 +138,15 @@ TEST_F(SandboxAbuseTest, TextsThatAreNotUTF8GetAClear400AndAreNotStored)
     const std::string addPath = sandbox->pathForKey("addPolicyUserTegether");
     const std::string listPath = sandbox->pathForKey("getAcciInsuredList");
     ASSERT_FALSE(addPath.empty());
-    auto refused =
-        postSigned(addPath, {{"userid", "77"}, {"name", "\xD5\xC5\xCE\xB0"}, {"docType", "01"}, {"docNo", "X1"}});
+    const Caller user77 = signedInAs("77");
+    auto refused = postSigned(
+        addPath, {{"userid", "77"}, {"name", "\xD5\xC5\xCE\xB0"}, {"docType", "01"}, {"docNo", "X1"}}, false, user77);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
     EXPECT_EQ(refused->get_header_value("x-travonix-res").substr(0, 4), "400/");
     EXPECT_EQ(envelope(refused)["resultMsg"], SandboxServer::kBadTextText);
 
-    auto list = postSigned(listPath, {{"userid", "77"}});
+    auto list = postSigned(listPath, {{"userid", "77"}}, false, user77);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->status, 200);
     EXPECT_EQ(envelope(list)["resultCode"], "0");
@@ -150,21 +172,150 @@ TEST_F(SandboxAbuseTest, OnlyTheOwnerChangesAnOrderAndOnlyItsChangeableFields)
     EXPECT_EQ(order()["userId"], "5");
     EXPECT_EQ(order()["name"], "旧");
 
+    const Caller owner5 = signedInAs("5");
+    auto ownerNamingAnother =
+        postSigned("/policy/updateOrder", {{"policyNo", "TRX1"}, {"userid", "5"}, {"userId", "6"}}, true, owner5);
+    ASSERT_TRUE(ownerNamingAnother);
+    EXPECT_EQ(envelope(ownerNamingAnother)["resultMsg"], "请先登录");
     auto owner = postSigned("/policy/updateOrder",
                             {{"policyNo", "TRX1"},
                              {"userid", "5"},
-                             {"userId", "6"},
                              {"status", "1"},
                              {"price", "0.01"},
                              {"premium", "12.00"},
                              {"name", "新"}},
-                            true);
+                            true, owner5);
     ASSERT_TRUE(owner);
     EXPECT_EQ(envelope(owner)["resultCode"], "0");
     EXPECT_EQ(order()["userId"], "5");
     EXPECT_EQ(order()["status"], "0");
     EXPECT_EQ(order()["price"], "12.00");
     EXPECT_EQ(order()["name"], "新");
+}
+
+TEST_F(SandboxAbuseTest, ACallActsForAUserOnlyWithThatUsersSession)
+{
+    const Caller one = signedInAs("1");
+    const Caller two = signedInAs("2");
+    struct Route {
+        const char* urlKey;
+        const char* userKey;
+    } routes[] = {{"getAcciInsuredList", "userid"},  {"addPolicyUserTegether", "userid"},
+                  {"createLocalOrder", "userId"},    {"deleteAcciInsured", "userid"},
+                  {"selectAllCollection", "userId"}, {"deleteCollection", "userId"}};
+    const std::optional<Caller> strangers[] = {std::nullopt, two, Caller{"1", "guessed-session"}, Caller{"1", ""}};
+    for (const auto& route : routes) {
+        const std::string path = sandbox->pathForKey(route.urlKey);
+        ASSERT_FALSE(path.empty()) << route.urlKey;
+        for (const auto& stranger : strangers) {
+            auto refused = postSigned(path, {{route.userKey, "1"}}, false, stranger);
+            ASSERT_TRUE(refused);
+            EXPECT_EQ(envelope(refused)["resultMsg"], "请先登录")
+                << route.urlKey << " as " << (stranger ? stranger->userId + "/" + stranger->sessionId : "nobody");
+        }
+        auto owner = postSigned(path, {{route.userKey, "1"}}, false, one);
+        ASSERT_TRUE(owner);
+        EXPECT_NE(envelope(owner)["resultMsg"], "请先登录") << route.urlKey;
+    }
+}
+
+TEST_F(SandboxAbuseTest, OrdersAreTheirOwnersAloneAndKeepTheirStateRules)
+{
+    sandbox->withState([](SandboxState& state) {
+        auto& store = state.store<OrderStore>();
+        store.add({{"policyNo", "TRX2"}, {"userId", "5"}, {"state", "0"}, {"price", "10.00"}});
+        store.add({{"policyNo", "TRX3"}, {"userId", "5"}, {"state", "3"}, {"price", "10.00"}});
+        state.store<OrderStore>().find("TRX3")->operator[]("users") = {{{"epolicyno", "EP3"}, {"policystatus", "3"}}};
+    });
+    const auto stateOf = [&](const char* policyNo) {
+        return sandbox->withState([&](SandboxState& state) {
+            const auto* order = state.store<OrderStore>().find(policyNo);
+            return order ? order->value("state", "") : std::string("gone");
+        });
+    };
+    const auto message = [&](const std::string& path, httplib::Params params, const Caller& caller) {
+        return envelope(postSigned(path, std::move(params), true, caller))["resultMsg"].get<std::string>();
+    };
+    const Caller owner = signedInAs("5");
+    const Caller stranger = signedInAs("6");
+
+    EXPECT_EQ(message("/policy/policyDetial", {{"policyNo", "TRX2"}}, stranger), "订单不存在");
+    EXPECT_NE(message("/policy/surrender", {{"policyNo", "TRX3"}, {"type", "1"}}, stranger), "退保成功");
+    EXPECT_NE(message("/policy/surrender", {{"policyNo", R"(["EP3"])"}, {"type", "2"}}, stranger), "退保成功");
+    EXPECT_EQ(message("/policy/deletePolicy", {{"policyNosJson", R"(["TRX2"])"}}, stranger), "订单不存在");
+    EXPECT_EQ(stateOf("TRX2"), "0");
+    EXPECT_EQ(stateOf("TRX3"), "3");
+
+    EXPECT_EQ(message("/policy/deletePolicy", {{"policyNosJson", R"(["TRX3"])"}}, owner), "保障中的订单不可删除");
+    EXPECT_EQ(message("/policy/updateOrder", {{"policyNo", "TRX3"}, {"userid", "5"}, {"premium", "99.00"}}, owner),
+              "已支付的订单不可修改");
+    EXPECT_EQ(stateOf("TRX3"), "3");
+    EXPECT_EQ(message("/policy/policyDetial", {{"policyNo", "TRX2"}}, owner), "成功");
+}
+
+TEST_F(SandboxAbuseTest, AnElectronicPolicyIsServedOnlyAtItsTokenedAddress)
+{
+    const std::string address = sandbox->withState([](SandboxState& state) {
+        for (const auto& order : state.store<OrderStore>().all())
+            for (const auto& person : order.value("users", nlohmann::json::array()))
+                if (!person.value("epolicyurl", "").empty())
+                    return person.value("epolicyurl", "");
+        return std::string();
+    });
+    ASSERT_FALSE(address.empty());
+    const std::string path = address.substr(sandbox->baseURL().size());
+    auto http = client();
+    auto served = http.Get(path);
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    // The same number under a guessed token, or without one, is not there.
+    const auto slash = path.rfind('/');
+    const auto tokenAt = path.rfind('/', slash - 1) + 1;
+    auto guessed = http.Get(path.substr(0, tokenAt) + std::string(32, '0') + path.substr(slash));
+    ASSERT_TRUE(guessed);
+    EXPECT_EQ(guessed->status, 404);
+    auto bare = http.Get(path.substr(0, tokenAt) + path.substr(slash + 1));
+    ASSERT_TRUE(bare);
+    EXPECT_NE(bare->status, 200);
+}
+
+TEST_F(SandboxAbuseTest, PasswordsAndCodesCannotBeGuessed)
+{
+    const std::string loginPath = sandbox->pathForKey("loginAccount");
+    const std::string codePath = sandbox->pathForKey("loginByCode");
+    const auto password = sandbox->withState([](SandboxState& state) {
+        return state.store<AccountStore>().userWithPhone("13800138001", "1")->value("password", "");
+    });
+    const auto login = [&](const std::string& path, httplib::Params params) {
+        params.emplace("phone", "13800138001");
+        params.emplace("type", "1");
+        return envelope(postSigned(path, std::move(params)))["resultMsg"].get<std::string>();
+    };
+    for (int i = 1; i < AccountStore::kMostPasswordTries; ++i)
+        EXPECT_EQ(login(loginPath, {{"password", "wrong" + std::to_string(i)}}), "密码错误");
+    EXPECT_EQ(login(loginPath, {{"password", "wrong"}}), "密码错误次数过多，请15分钟后再试");
+    EXPECT_EQ(login(loginPath, {{"password", password}}), "密码错误次数过多，请15分钟后再试") << "locked";
+    sandbox->withState(
+        [](SandboxState& state) { state.clock().setNow(state.clock().now() + AccountStore::kPasswordLockSeconds); });
+    EXPECT_EQ(login(loginPath, {{"password", password}}), "登录成功");
+
+    // A code is void after five wrong tries, even the right one after them.
+    const std::string code = sandbox->withState([](SandboxState& state) {
+        state.store<AccountStore>().issueCode("13800138001");
+        return state.store<AccountStore>().codeSentTo("13800138001");
+    });
+    for (int i = 1; i < AccountStore::kMostCodeTries; ++i)
+        EXPECT_EQ(login(codePath, {{"code", code == "000000" ? "111111" : "000000"}}), "验证码错误");
+    EXPECT_EQ(login(codePath, {{"code", code == "000000" ? "111111" : "000000"}}), "验证码错误次数过多，请重新获取");
+    EXPECT_EQ(login(codePath, {{"code", code}}), "请先获取验证码");
+
+    // An account without a password signs in by code only; a registration must set one.
+    sandbox->withState(
+        [](SandboxState& state) { (*state.store<AccountStore>().userWithPhone("13800138001", "1"))["password"] = ""; });
+    EXPECT_EQ(login(loginPath, {{"password", ""}}), "该账号未设置密码，请使用验证码登录");
+    auto registration = postSigned(sandbox->pathForKey("registerAccount"),
+                                   {{"phone", "13900000077"}, {"type", "1"}, {"code", "123456"}, {"password", ""}});
+    EXPECT_EQ(envelope(registration)["resultMsg"], "请设置登录密码");
 }
 
 TEST_F(SandboxAbuseTest, AHugePageNumberIsPastTheEnd)

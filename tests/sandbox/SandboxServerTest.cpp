@@ -120,14 +120,14 @@ TEST_F(SandboxServerTest, OlderCoreCallsAreAcceptedAndAForgedSecurityHeaderIsNot
         postForm("/application/retrieveVersion", form, {{"x-travonix-sec", "0" + time + std::string(32, 'a')}});
     ASSERT_TRUE(forged);
     EXPECT_EQ(forged->get_header_value("x-travonix-res").substr(0, 5), "1001/");
-    // The older core's secret with the newer core's identity header is refused.
+    // The older core names its caller too: its secret with an identity header is the older core.
     const httplib::Params older = {
         {"versionno", "1"},
         {"sign", md5Hex("versionno=1&appsecret=" + secret("OlderCoreAppSecret") + "&ntime=" + time)},
         {"requestTime", time}};
     auto mixed = postForm("/application/retrieveVersion", older, {{"x-travonix-req", "200/1/1/1/0/401/u/"}});
     ASSERT_TRUE(mixed);
-    EXPECT_EQ(mixed->get_header_value("x-travonix-res").substr(0, 5), "1001/");
+    EXPECT_EQ(mixed->get_header_value("x-travonix-res").substr(0, 2), "0/");
 }
 
 TEST_F(SandboxServerTest, UnknownEndpointIsNotFound)

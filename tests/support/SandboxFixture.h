@@ -4,9 +4,11 @@
 #include "PlatformTest.h"
 #include "SandboxModules.h"
 #include "SandboxServer.h"
+#include "SandboxSessions.h"
 #include "StubServer.h"
 #include "common/AccountManager.h"
 #include "common/TouristModel.h"
+#include "net/NXAccountManager.h"
 #include "net/NXServerConfig.h"
 
 #include <arpa/inet.h>
@@ -81,14 +83,20 @@ protected:
     {
         AccountManager::saveLoginStatus(false);
         AccountManager::clearUserInfo();
+        NXAccountManager::clearSession();
     }
-    // Signs in a sample user of `role` ("1" traveller, "2" tour guide, "3" company).
-    static void signIn(const std::string& userId, const std::string& role, bool approved = true)
+    // Signs in a sample user of `role` ("1" traveller, "2" tour guide, "3" company), with a session
+    // of the running sandbox as a sign-in reply would give it.
+    void signIn(const std::string& userId, const std::string& role, bool approved = true)
     {
         auto profile = TouristModel::modelWithJSON({{"id", userId}, {"role", role}, {"status", "1"}});
         ASSERT_TRUE(profile);
         ASSERT_TRUE(AccountManager::saveLoginUser(*profile));
         AccountManager::saveAccountPass(approved);
+        if (sandbox)
+            NXAccountManager::saveSession(userId, sandbox->withState([&](SandboxState& state) {
+                return state.store<SandboxSessions>().open(userId);
+            }));
     }
 
     // The parameters (without the signature fields) of the requests that reached `path` (below

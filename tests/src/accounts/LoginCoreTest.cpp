@@ -255,6 +255,7 @@ TEST_F(LoginCoreTest, PasswordResetChangesThePasswordAndSignsNobodyIn)
 
 TEST_F(LoginCoreTest, BindingAndUnbindingEachPlatform)
 {
+    signIn("2", "1");
     for (const std::string platform : {"0", "1", "2"}) {
         Outcome bind;
         LoginCore::blindWechatWithAccount("open-" + platform, "2", platform, bind.success(), bind.failed());
@@ -270,6 +271,12 @@ TEST_F(LoginCoreTest, BindingAndUnbindingEachPlatform)
     LoginCore::blindWechatWithAccount("wx-openid-1001", "2", "0", taken.success(), taken.failed());
     ASSERT_TRUE(wait(taken));
     EXPECT_EQ(taken.message, "该账号已被其他用户绑定");
+
+    // Nobody binds an account to a user they are not signed in as.
+    Outcome forged;
+    LoginCore::blindWechatWithAccount("open-x", "3", "0", forged.success(), forged.failed());
+    ASSERT_TRUE(wait(forged));
+    EXPECT_EQ(forged.message, "请先登录");
 }
 
 } // namespace

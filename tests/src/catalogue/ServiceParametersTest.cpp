@@ -371,7 +371,7 @@ TEST_P(CatalogueCallParameters, ReachTheServerSignedAndExact)
     EXPECT_TRUE(record->signatureValid);
     EXPECT_EQ(lastParameters(c.path), c.parameters);
     EXPECT_EQ(record->parameters.value("sign", "").size(), 32u);
-    EXPECT_EQ(record->headers.count("x-travonix-req"), c.headers == Headers::None ? 0u : 1u);
+    EXPECT_EQ(record->headers.count("x-travonix-req"), 1u) << "both cores name the caller";
     EXPECT_EQ(record->headers.count("x-travonix-sec"), c.headers == Headers::Both ? 1u : 0u);
 }
 

@@ -192,6 +192,7 @@ TEST_F(CatalogueServices, FavoriteAddShowsInDetailAndListAndBatchRemovalDropsIt)
 
 TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
 {
+    signIn("2", "1");
     std::optional<InsuredModel> added;
     O::requestAddInsuredWithUserid(
         "2", "周杰", "01", "110101199501012345", "1995-01-01", "99", "", "13500000000",
@@ -232,6 +233,7 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
 
 TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
 {
+    signIn("1", "1");
     json order;
     O::requestAddOrderWithStartDate(
         {.startDate = "2024-05-01 00:00:00",
@@ -282,6 +284,7 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
 
 TEST_F(CatalogueServices, HolderOfAUserWithoutOneIsNull)
 {
+    signIn("77", "1");
     json holder = "unset";
     O::requestPolicyHolderListWithUserid(
         "77", [&](const json& stored) { holder = stored; }, [](const std::string& message) { FAIL() << message; });

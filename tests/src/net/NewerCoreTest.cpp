@@ -5,6 +5,8 @@
 #include "NSBundle.h"
 #include "NSUserDefaults.h"
 #include "PropertyList.h"
+#include "common/AccountManager.h"
+#include "common/TouristModel.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXAccountManager.h"
 #include "net/NXServerConfig.h"
@@ -143,29 +145,37 @@ TEST_F(NewerCoreTest, GetSendsTheSignedParametersInTheQuery)
     EXPECT_FALSE(request.hasHeader("x-travonix-sec"));
 }
 
-TEST_F(NewerCoreTest, IdentityHeaderDropsTheSessionOnSignInCalls)
+TEST_F(NewerCoreTest, IdentityHeaderNamesTheSignedInSessionExceptOnSignInCalls)
 {
-    NXAccountManager::saveSID("session-7");
+    NXAccountManager::saveSession("7", "session-7");
     const std::string model = UIDeviceIdentifierAddition::machineType();
     const std::string uuid = "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}";
     struct Case {
         std::string path;
-        std::string sessionId;
+        bool signedIn;
+        std::string identity; // user id and session id
     };
     const std::vector<Case> cases = {
-        {"/travonix/user/login.action", ""},
-        {"/travonix/user/register.action", ""},
-        {"/travonix/user/getCheckCode", ""},
-        {"/travonix/user/regUserByPhone", ""},
-        {"/travonix/picture/getCircleImage", "session-7"},
+        {"/travonix/user/login.action", true, "0/" + model + "/" + uuid + "/"},
+        {"/travonix/user/register.action", true, "0/" + model + "/" + uuid + "/"},
+        {"/travonix/user/getCheckCode", true, "0/" + model + "/" + uuid + "/"},
+        {"/travonix/user/regUserByPhone", true, "0/" + model + "/" + uuid + "/"},
+        {"/travonix/picture/getCircleImage", true, "7/" + model + "/" + uuid + "/session-7"},
+        // A session left behind by a logout names nobody.
+        {"/travonix/picture/getCircleImage", false, "0/" + model + "/" + uuid + "/"},
     };
+    const auto user = TouristModel::modelWithJSON({{"id", "7"}, {"role", "1"}});
+    ASSERT_TRUE(user && AccountManager::saveLoginUser(*user));
     for (const auto& c : cases) {
+        AccountManager::saveLoginStatus(c.signedIn);
         send(stub.url(c.path), {{"a", "1"}}, true, false);
         const std::string value = stub.last().header("x-travonix-req");
-        EXPECT_TRUE(std::regex_match(value, std::regex("200/1/1/1/0/" + model + "/" + uuid + "/" + c.sessionId)))
-            << c.path << " -> " << value;
+        EXPECT_TRUE(std::regex_match(value, std::regex("200/1/1/1/" + c.identity))) << c.path << " -> " << value;
         EXPECT_FALSE(stub.last().hasHeader("x-travonix-sec"));
     }
+    AccountManager::saveLoginStatus(false);
+    AccountManager::clearUserInfo();
+    NXAccountManager::clearSession();
 }
 
 TEST_F(NewerCoreTest, SecurityHeaderSignsTheCallersParameters)

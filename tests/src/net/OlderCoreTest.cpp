@@ -122,14 +122,14 @@ TEST_F(OlderCoreTest, HTTPFailureCarriesTheClientsCodeAndText)
     EXPECT_FALSE(outcome->message.empty());
 }
 
-TEST_F(OlderCoreTest, SendsNoHeadersAndSignsWithItsOwnSecret)
+TEST_F(OlderCoreTest, NamesTheCallerAndSignsWithItsOwnSecret)
 {
     clock->setNow(1800000000.0);
     answer(R"({"resultCode":"0"})");
     const nlohmann::json parameters = {{"userId", "42"}, {"type", "1"}};
     send(parameters);
     const auto request = stub.last();
-    EXPECT_FALSE(request.hasHeader("x-travonix-req"));
+    EXPECT_EQ(request.header("x-travonix-req").rfind("200/1/1/1/0/", 0), 0u) << "nobody signed in";
     EXPECT_FALSE(request.hasHeader("x-travonix-sec"));
     EXPECT_EQ(request.param("requestTime"), "1800000000000");
     EXPECT_EQ(request.param("sign"), NXNetworkCore::sign(parameters, "1800000000000"));

@@ -22,9 +22,7 @@ protected:
     void SetUp() override
     {
         SandboxFixture::SetUp();
-        auto profile = TouristModel::modelWithJSON({{"id", "1"}, {"role", "1"}, {"status", "1"}});
-        ASSERT_TRUE(profile);
-        ASSERT_TRUE(AccountManager::saveLoginUser(*profile));
+        signIn("1", "1");
     }
 
     struct Failure {
