@@ -49,14 +49,15 @@ std::string FlightOrderStore::add(nlohmann::json order)
     return id;
 }
 
-size_t FlightOrderStore::remove(const std::vector<std::string>& orderIds)
+size_t FlightOrderStore::remove(const std::string& userId, const std::vector<std::string>& orderIds)
 {
     const size_t before = m_orders.size();
     auto& list = m_orders.get_ref<nlohmann::json::array_t&>();
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const nlohmann::json& order) {
-                                  return std::find(orderIds.begin(), orderIds.end(), sandboxText(order, "id")) !=
-                                         orderIds.end();
+                                  return sandboxText(order, "userid") == userId &&
+                                         std::find(orderIds.begin(), orderIds.end(), sandboxText(order, "id")) !=
+                                             orderIds.end();
                               }),
                list.end());
     return before - m_orders.size();

@@ -21,8 +21,8 @@ public:
     nlohmann::json* find(const std::string& orderId);
     // Keeps a new order under a fresh id; answers the id.
     std::string add(nlohmann::json order);
-    // Removes the orders with these ids; how many went.
-    size_t remove(const std::vector<std::string>& orderIds);
+    // Removes the user's orders with these ids; how many went.
+    size_t remove(const std::string& userId, const std::vector<std::string>& orderIds);
     // A paid order's refund asked for.
     void requestRefund(nlohmann::json& order);
     // An unpaid order paid: each passenger gets a ticket number.

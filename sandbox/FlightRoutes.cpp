@@ -1,6 +1,7 @@
 // The flights module: the flight city list, airline and airport names, the flight query over the
 // route table (FlightSchedule), the insurance add-ons, ticket order creation, and the trip orders of
-// each user (list by state, deletion, refund). Sample trip orders in every state are made at start.
+// each user (list by state; deletion and refund of the caller's own orders). Sample trip orders in
+// every state are made at start.
 #include "FlightOrderStore.h"
 #include "FlightSchedule.h"
 #include "PeopleStore.h"
@@ -158,17 +159,28 @@ SandboxReply tripOrderList(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(json(orders));
 }
 
+// The caller's own trip order of that id; another user's order is as unknown as a missing one.
+json* ownTripOrder(const SandboxRequest& request, SandboxState& state, const std::string& orderId)
+{
+    json* order = tripOrders(state).find(orderId);
+    return order && isSignedIn(request.userId) && sandboxText(*order, "userid") == request.userId ? order : nullptr;
+}
+
 SandboxReply deleteTripOrders(const SandboxRequest& request, SandboxState& state)
 {
     const auto ids = splitFlightList(request.param("id"), ',');
-    if (ids.empty() || tripOrders(state).remove(ids) == 0)
-        return SandboxReply::failure("1", "订单不存在");
+    if (ids.empty())
+        return SandboxReply::failure("1", "请选择要删除的订单");
+    for (const auto& id : ids)
+        if (!ownTripOrder(request, state, id))
+            return SandboxReply::failure("1", "订单不存在");
+    tripOrders(state).remove(request.userId, ids);
     return SandboxReply::ok();
 }
 
 SandboxReply refundTickets(const SandboxRequest& request, SandboxState& state)
 {
-    json* order = tripOrders(state).find(request.param("outOrderNo"));
+    json* order = ownTripOrder(request, state, request.param("outOrderNo"));
     if (!order || sandboxText(*order, "orderno") != request.param("liantuoOrderNo"))
         return SandboxReply::failure("1", "订单不存在");
     if (sandboxWholeNumber(sandboxField(*order, "orderstatus")) != 1)

@@ -1,6 +1,7 @@
 // The trip-order service against the sandbox's sample orders, and its reply cases against a stub.
 #include "FlightTestSupport.h"
 
+#include "FlightOrderStore.h"
 #include "flights/TripOrderCore.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,11 @@ namespace {
 
 class TripOrderCoreTest : public FlightServiceTest {
 protected:
+    void SetUp() override
+    {
+        FlightServiceTest::SetUp();
+        signIn("1", "1");
+    }
     FlightAnswer<std::vector<TripOrderModel>> list(const std::string& userId, TripOrderStatus status)
     {
         FlightAnswer<std::vector<TripOrderModel>> answer;
@@ -102,6 +108,17 @@ TEST_F(TripOrderCoreTest, DeletesSeveralOrdersInOneRequest)
     const auto empty = list("1", TripOrderStatus::Unpaid);
     ASSERT_TRUE(empty.value) << "600 is an empty list";
     EXPECT_TRUE(empty.value->empty());
+
+    // Another user's order is not the caller's to delete.
+    const std::string othersOrder = sandbox->withState(
+        [](SandboxState& state) { return state.store<FlightOrderStore>().ordersOf("3", 0).front().value("id", ""); });
+    const auto refused = done([&](TripOrderCore::DoneBlock success, ServiceFailure failed) {
+        TripOrderCore::DeleteTripOrderWithOrderId(othersOrder, success, failed);
+    });
+    ASSERT_TRUE(refused.failure);
+    EXPECT_EQ(refused.failure->localizedDescription, "订单不存在");
+    EXPECT_TRUE(sandbox->withState(
+        [&](SandboxState& state) { return state.store<FlightOrderStore>().find(othersOrder) != nullptr; }));
 }
 
 TEST_F(TripOrderCoreTest, ReplyCases)
