@@ -26,22 +26,6 @@ json profile(const json& user)
     return reply;
 }
 
-bool validPhone(const std::string& phone)
-{
-    if (phone.size() != 11 || phone[0] != '1')
-        return false;
-    for (char c : phone)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-bool validEmail(const std::string& email)
-{
-    const auto at = email.find('@');
-    return at != std::string::npos && at > 0 && email.find('.', at) != std::string::npos;
-}
-
 // A sign-in: the profile, and a new session of the user in the reply header.
 SandboxReply signedIn(SandboxState& state, const json& user)
 {
@@ -103,7 +87,7 @@ SandboxReply wechatRegister(const SandboxRequest& request, SandboxState& state)
     const std::string openid = request.param("openid");
     if (openid.empty() || !AccountStore::socialField(platform) || (role != "1" && role != "2"))
         return SandboxReply::failure("1", "参数错误");
-    if (!validPhone(phone))
+    if (!sandboxIsMobile(phone))
         return SandboxReply::failure("1", "手机号格式不正确");
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
@@ -149,7 +133,7 @@ SandboxReply blindWechat(const SandboxRequest& request, SandboxState& state)
 SandboxReply getCheckCode(const SandboxRequest& request, SandboxState& state)
 {
     const std::string phone = request.param("phone");
-    if (!validPhone(phone))
+    if (!sandboxIsMobile(phone))
         return SandboxReply::failure("1", "手机号格式不正确");
     const bool exists = accounts(state).userWithPhone(phone, request.param("role")) != nullptr;
     if (request.param("type") == "1" && exists)
@@ -163,12 +147,15 @@ SandboxReply getCheckCode(const SandboxRequest& request, SandboxState& state)
 SandboxReply getEmailCode(const SandboxRequest& request, SandboxState& state)
 {
     const std::string email = request.param("email");
-    if (!validEmail(email))
+    if (!sandboxIsEmail(email))
         return SandboxReply::failure("1", "邮箱格式不正确");
     const bool exists = accounts(state).companyWithEmail(email) != nullptr;
     if (request.param("type") == "1" && exists)
         return SandboxReply::failure("1", "该邮箱已注册");
-    if (request.param("type") == "2" && !exists)
+    // A change of a bound address (type "2") needs an account of any kind bound to it.
+    const bool bound =
+        exists || accounts(state).findUser([&](const json& user) { return sandboxText(user, "email") == email; });
+    if (request.param("type") == "2" && !bound)
         return SandboxReply::failure("1", "该邮箱未注册");
     accounts(state).issueCode(email);
     return SandboxReply::ok(nullptr, "验证码已发送");
@@ -191,7 +178,7 @@ SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
     const std::string role = request.param("type");
     if (role != "1" && role != "2")
         return SandboxReply::failure("1", "注册类型不正确");
-    if (!validPhone(phone))
+    if (!sandboxIsMobile(phone))
         return SandboxReply::failure("1", "手机号格式不正确");
     if (accounts(state).userWithPhone(phone, role))
         return SandboxReply::failure("1", "该手机号已注册");
@@ -212,7 +199,7 @@ SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
 SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& state)
 {
     const std::string email = request.param("email");
-    if (!validEmail(email))
+    if (!sandboxIsEmail(email))
         return SandboxReply::failure("1", "邮箱格式不正确");
     if (accounts(state).companyWithEmail(email))
         return SandboxReply::failure("1", "该邮箱已注册");

@@ -109,15 +109,42 @@ std::optional<PremiumUnits> premiumValue(const json& value, PremiumUnits most)
     return premiumBillionths(std::string(buffer, written.ptr), most);
 }
 
+// A positive whole number of copies: digits only, not starting with 0.
+bool isWholeCount(const std::string& text)
+{
+    if (text.empty() || text.size() > 9 || text[0] == '0')
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool isOrderDateText(const std::string& text)
+{
+    // "yyyy-MM-dd", or "yyyy-MM-dd HH:mm:ss" as the order form sends it; nothing before or after.
+    static constexpr const char* kPattern = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != 10 && text.size() != 19)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kPattern[i] == 'd' ? !digit : text[i] != kPattern[i])
+            return false;
+    }
+    return true;
+}
 
 std::string orderPremiumProblem(const json& plan, const std::vector<json>& persons, const std::string& copies,
                                 const std::string& startDate, const std::string& endDate, const std::string& premium)
 {
-    const auto start = civilDay(startDate.substr(0, 10));
-    const auto end = civilDay(endDate.substr(0, 10));
+    const auto start = isOrderDateText(startDate) ? civilDay(startDate.substr(0, 10)) : std::nullopt;
+    const auto end = isOrderDateText(endDate) ? civilDay(endDate.substr(0, 10)) : std::nullopt;
     if (!start || !end || *end < *start)
         return "保险起止日期不正确";
+    if (!copies.empty() && !isWholeCount(copies))
+        return "购买份数不正确";
     const long long days = (*end - *start).count() + 1;
     const json tiers = plan.value("timecosts", json::array());
     const json rules = ageRules(plan);

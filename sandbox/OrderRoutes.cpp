@@ -229,6 +229,13 @@ std::string premiumProblem(SandboxState& state, const std::string& planId, const
     const auto persons = orderPersons(state, userId, ids);
     if (persons.size() != ids.size())
         return "被保险人不存在";
+    for (size_t i = 0; i < ids.size(); ++i)
+        for (size_t j = i + 1; j < ids.size(); ++j)
+            if (ids[i] == ids[j])
+                return "同一被保险人不能重复投保";
+    // A period set now starts today at the earliest.
+    if (isOrderDateText(startDate) && startDate.substr(0, 10) < state.clock().today())
+        return "保险起期不能早于今天";
     return orderPremiumProblem(*plan, persons, copies, startDate, endDate, premium);
 }
 

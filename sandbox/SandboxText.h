@@ -89,3 +89,21 @@ inline std::string sandboxYuan(int64_t cents)
     const std::string fraction = std::to_string(whole % 100);
     return (cents < 0 ? "-" : "") + std::to_string(whole / 100) + "." + (fraction.size() == 1 ? "0" : "") + fraction;
 }
+
+// An eleven-digit mobile number starting with 1.
+inline bool sandboxIsMobile(const std::string& phone)
+{
+    if (phone.size() != 11 || phone[0] != '1')
+        return false;
+    for (char c : phone)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// Something "@" something with a dot after the "@".
+inline bool sandboxIsEmail(const std::string& email)
+{
+    const auto at = email.find('@');
+    return at != std::string::npos && at > 0 && email.find('.', at) != std::string::npos;
+}

@@ -136,13 +136,23 @@ void WebImageCache::clearMemory()
 
 void WebImageCache::clearDiskOnCompletion(std::function<void()> completion)
 {
+    clearDiskWithResult([completion = std::move(completion)](bool) {
+        if (completion)
+            completion();
+    });
+}
+
+void WebImageCache::clearDiskWithResult(std::function<void(bool succeeded)> completion)
+{
     const std::string directory = diskCacheDirectory();
     dispatch_async(m_ioQueue, [directory, completion = std::move(completion)] {
-        std::error_code ignored;
-        fs::remove_all(directory, ignored);
-        fs::create_directories(directory, ignored);
+        std::error_code removed;
+        fs::remove_all(directory, removed);
+        std::error_code created;
+        fs::create_directories(directory, created);
+        const bool succeeded = !removed && !created;
         if (completion)
-            dispatch_async(dispatch_get_main_queue(), completion);
+            dispatch_async(dispatch_get_main_queue(), [completion, succeeded] { completion(succeeded); });
     });
 }
 

@@ -37,6 +37,8 @@ public:
 
     void clearMemory();
     void clearDiskOnCompletion(std::function<void()> completion);
+    // The same, telling whether every file could be removed.
+    void clearDiskWithResult(std::function<void(bool succeeded)> completion);
     // The number of files and their total size in bytes.
     void calculateSizeWithCompletionBlock(
         std::function<void(unsigned long fileCount, unsigned long long totalSize)> completion);

@@ -16,6 +16,10 @@
 #include "orders/MyOrderViewController.h"
 #include "orders/PayForInsuranceOrderViewController.h"
 #include "rewards/IntegralViewController.h"
+#include "rewards/MyBalanceViewController.h"
+#include "rewards/MyGoldViewController.h"
+#include "rewards/MyTeamViewController.h"
+#include "rewards/MyWalletViewController.h"
 #include "ui/ScreenRoutes.h"
 #include "usercenter/UserCenterViewController.h"
 
@@ -49,6 +53,10 @@ void registerAll()
     addOrderList<MyOrderViewController>("MyOrderViewController");
     addOrderList<TripOrderViewController>("TripOrderViewController");
     add<IntegralViewController>("IntegralViewController");
+    add<MyWalletViewController>("MyWalletViewController");
+    add<MyBalanceViewController>("MyBalanceViewController");
+    add<MyGoldViewController>("MyGoldViewController");
+    add<MyTeamViewController>("MyTeamViewController");
     add<ShopViewController>("ShopViewController");
     add<GuaranteeDetailViewController>("GuaranteeDetailViewController");
     add<LoginViewController>("LoginViewController");

@@ -1,11 +1,75 @@
 #pragma once
 
-#include "ui/PlaceholderViewController.h"
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
+#include "common/TouristModel.h"
+#include "rewards/IntegralModel.h"
+#include "rewards/IntegralRuleModel.h"
+#include "rewards/IntegralTableViewCell.h"
+#include "ui/BaseViewController.h"
 
-// The points screen; a placeholder until its own subsystem builds it.
-class IntegralViewController : public PlaceholderViewController {
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class IntegralRuleView;
+class UILabel;
+class UITableView;
+
+// "我的积分": the signed-in user's available and total points over the goods of the points shop,
+// each with an exchange button that opens the address form in exchange mode; the rules overlay
+// and the points records.
+class IntegralViewController : public BaseViewController,
+                               public UITableViewDataSource,
+                               public UITableViewDelegate,
+                               public IntegralTableViewCellDelegate {
 public:
     static std::shared_ptr<IntegralViewController> create() { return std::make_shared<IntegralViewController>(); }
-    IntegralViewController();
+    static constexpr const char* kCellIdentifier = "IntegralCellIdentifier";
+    // The address form that sends an exchange, opened by class name with the goods as its input.
+    static constexpr const char* kExchangeFormClassName = "EditCommonAddressTableViewController";
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
+
+    void detailBtnClicked();
+    void ruleTaped();
+    void getDateFromService();
+
+    // IntegralTableViewCellDelegate
+    void passClickedProductModel(const IntegralModel& model) override;
+
+    // UITableViewDataSource, UITableViewDelegate
+    long numberOfSectionsInTableView(UITableView* tableView) override;
+    long numberOfRowsInSection(UITableView* tableView, long section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView* tableView,
+                                                           const NSIndexPath& indexPath) override;
+    CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
+    CGFloat heightForHeaderInSection(UITableView* tableView, long section) override;
+    CGFloat heightForFooterInSection(UITableView* tableView, long section) override;
+    std::shared_ptr<UIView> viewForHeaderInSection(UITableView* tableView, long section) override;
+
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<UILabel>& availableIntegral() const { return m_availableIntegral; }
+    const std::shared_ptr<UILabel>& totalIntegral() const { return m_totalIntegral; }
+    const std::shared_ptr<UILabel>& ruleLabel() const { return m_ruleLabel; }
+    const std::shared_ptr<IntegralRuleView>& ruleDetailView() const { return m_ruleDetailView; }
+    const std::vector<IntegralModel>& goodsList() const { return m_goodsList; }
+
     const char* typeName() const override { return "IntegralViewController"; }
+
+private:
+    void creatSubVies();
+    std::shared_ptr<UIView> makeTableHeader(double width);
+    void showRules(const std::optional<std::vector<IntegralRuleModel>>& rules);
+
+    std::shared_ptr<UITableView> m_tableView;
+    std::shared_ptr<UILabel> m_availableIntegral;
+    std::shared_ptr<UILabel> m_totalIntegral;
+    std::shared_ptr<UILabel> m_ruleLabel;
+    std::shared_ptr<IntegralRuleView> m_ruleDetailView;
+    std::optional<TouristModel> m_usermodel;
+    std::vector<IntegralModel> m_goodsList;
 };

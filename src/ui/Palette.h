@@ -48,6 +48,10 @@ inline UIColor textAlert() // the alert card's message
 {
     return UIColor::rgb(98, 98, 98);
 }
+inline UIColor recordTimeTeal() // the times of wallet and points records
+{
+    return UIColor::rgb(7, 119, 119);
+}
 inline UIColor textSecondary() // captions, names, amounts' labels
 {
     return UIColor::rgb(119, 119, 119);

@@ -1,3 +1,330 @@
 #include "usercenter/UserCenterViewController.h"
 
-UserCenterViewController::UserCenterViewController() : PlaceholderViewController("个人中心") {}
+#include "UIImage.h"
+#include "UIImagePickerController.h"
+#include "UIImageView.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UITabBar.h"
+#include "UITabBarController.h"
+#include "WeakSelf.h"
+#include "WebImage.h"
+#include "catalogue/TabRootBars.h"
+#include "common/AccountManager.h"
+#include "net/AFNetworkCore.h"
+#include "net/NXServerPaths.h"
+#include "net/NewerCoreCall.h"
+#include "net/UploadFileCore.h"
+#include "rewards/IntegralViewController.h"
+#include "rewards/MyBalanceViewController.h"
+#include "rewards/MyGoldViewController.h"
+#include "ui/DesignSpace.h"
+#include "ui/PersonInfoShadeView.h"
+#include "ui/PlaceholderViewController.h"
+#include "usercenter/SettingViewController.h"
+#include "usercenter/UserCenterSignedIn.h"
+
+using DesignSpace::y;
+
+namespace {
+
+constexpr double kTabBarHeight = 49;
+constexpr const char* kBackgroundFailedText = "跟换背景图失败";
+constexpr const char* kBackgroundParamType = "4";
+
+bool storedTourGuide()
+{
+    const auto profile = AccountManager::unarchiverUserModel();
+    return profile && profile->userRole() == UserRole::TourGuide;
+}
+
+} // namespace
+
+UserCenterViewController::~UserCenterViewController()
+{
+    if (m_centerTableView && m_offsetObservation)
+        m_centerTableView->removeObserver(m_offsetObservation);
+}
+
+std::vector<std::vector<std::string>> UserCenterViewController::viewClassArray(bool tourGuide)
+{
+    std::vector<std::string> menu = {"PersonalUserInfoViewController", "MyOrderViewController",
+                                     "FavoriteViewController", "CommonInfoViewController"};
+    if (tourGuide) {
+        menu.push_back("");
+        menu.push_back("MyTeamViewController");
+    }
+    return {{"MyWalletViewController"}, menu, {"BlindAccountViewController"}, {"SettingViewController"}};
+}
+
+void UserCenterViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    m_viewClassArray = viewClassArray(false);
+    const double W = DesignSpace::screenWidth();
+    const double viewHeight = view()->bounds().size.height;
+    m_topImageView = UIImageView::create(CGRectMake(0, 0, W, y(178)));
+    m_topImageView->setContentMode(UIViewContentMode::ScaleAspectFill);
+    m_topImageView->setImage(UIImage::imageNamed("usercenter_headerImg"));
+    view()->addSubview(m_topImageView);
+    m_buttomImageView = UIImageView::create(CGRectMake(0, y(178), W, viewHeight - kTabBarHeight - y(178)));
+    m_buttomImageView->setImage(UIImage::imageNamed("userCenter_buttomImg"));
+    view()->addSubview(m_buttomImageView);
+
+    const auto profile = AccountManager::unarchiverUserModel();
+    if (!profile)
+        AccountManager::saveLoginStatus(false);
+    loadMainTableView();
+    if (profile && AccountManager::loginStatus()) {
+        m_touristModel = profile;
+        if (profile->userRole() == UserRole::TourGuide)
+            m_viewClassArray = viewClassArray(true);
+        showBackground(profile);
+        setIsLogin(true);
+    } else {
+        setIsLogin(false);
+    }
+}
+
+void UserCenterViewController::loadMainTableView()
+{
+    const double W = DesignSpace::screenWidth();
+    m_centerTableView =
+        UserCenterTableView::initWithFrame(CGRectMake(0, 0, W, view()->bounds().size.height - kTabBarHeight));
+    m_centerTableView->setTableViewDelegate(weakSelf(this));
+    m_offsetObservation =
+        m_centerTableView->addObserverForKeyPath("contentOffset", [weak = weakSelf(this)](UIScrollView& table) {
+            if (auto self = weak.lock())
+                self->contentOffsetChanged(table);
+        });
+    m_headerView = UserCenterTableViewHeader::initWithFrame(CGRectMake(0, 0, W, y(178)));
+    m_headerView->setHeaderDelegate(weakSelf(this));
+    m_centerTableView->setTableHeaderView(m_headerView);
+    view()->addSubview(m_centerTableView);
+}
+
+void UserCenterViewController::setIsLogin(bool isLogin)
+{
+    m_isLogin = isLogin;
+    m_headerView->setIsLogin(isLogin);
+    m_centerTableView->setIsLogin(isLogin);
+}
+
+void UserCenterViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    TabRootBars::show(*this, animated);
+    m_headerView->setStartAnimation(true);
+    const bool stored = AccountManager::loginStatus();
+    if (stored && !m_isLogin) {
+        m_touristModel = AccountManager::unarchiverUserModel();
+        if (storedTourGuide())
+            m_viewClassArray = viewClassArray(true);
+        showBackground(m_touristModel);
+        setIsLogin(true);
+    } else if (!stored && m_isLogin) {
+        m_touristModel.reset();
+        setIsLogin(false);
+        WebImage::cancelCurrentImageLoad(m_topImageView);
+        m_topImageView->setImage(UIImage::imageNamed("usercenter_headerImg"));
+    }
+}
+
+void UserCenterViewController::viewDidAppear(bool animated)
+{
+    BaseViewController::viewDidAppear(animated);
+    if (m_isLogin)
+        setIsLogin(true);
+}
+
+void UserCenterViewController::viewWillDisappear(bool animated)
+{
+    BaseViewController::viewWillDisappear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+    m_headerView->setStartAnimation(false);
+}
+
+void UserCenterViewController::showBackground(const std::optional<TouristModel>& profile)
+{
+    const auto placeholder = UIImage::imageNamed("usercenter_headerImg");
+    if (!profile || !profile->backgroundPicture || profile->backgroundPicture->empty()) {
+        m_topImageView->setImage(placeholder);
+        return;
+    }
+    WebImage::setImageWithURL(m_topImageView, NXServerPaths::getImageFullPathWithoutWeb(*profile->backgroundPicture),
+                              placeholder);
+}
+
+void UserCenterViewController::showLoginViewController()
+{
+    UserCenterSignedIn::presentLogin(*this);
+}
+
+void UserCenterViewController::push(const std::shared_ptr<UIViewController>& screen)
+{
+    if (!screen)
+        return;
+    screen->setHidesBottomBarWhenPushed(true);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(screen, true);
+}
+
+void UserCenterViewController::cellDidClickWithIndexPath(UserCenterTableView* table, const NSIndexPath& indexPath)
+{
+    if (indexPath.section() == 3) {
+        push(SettingViewController::create());
+        return;
+    }
+    if (!m_isLogin) {
+        showLoginViewController();
+        return;
+    }
+    const auto section = static_cast<size_t>(indexPath.section());
+    const auto row = static_cast<size_t>(indexPath.row());
+    if (section >= m_viewClassArray.size() || row >= m_viewClassArray[section].size())
+        return;
+    const std::string& className = m_viewClassArray[section][row];
+    if (className.empty())
+        return;
+    if (auto screen = UserCenterSignedIn::screenNamed(className)) {
+        push(screen);
+        return;
+    }
+    // A feature not built yet: its placeholder under the row's title.
+    push(std::make_shared<PlaceholderViewController>(table->titleArray()[section][row]));
+}
+
+void UserCenterViewController::DetialCellDidClickWith(UserCenterTableView*, const std::string& title,
+                                                      const std::string&)
+{
+    if (!m_isLogin) {
+        showLoginViewController();
+        return;
+    }
+    if (title == "余额")
+        push(MyBalanceViewController::create());
+    else if (title == "积分")
+        push(IntegralViewController::create());
+    else
+        push(MyGoldViewController::create());
+}
+
+void UserCenterViewController::TravelandsecurityOrderCellDidClickWithIsTravel(UserCenterTableView*, bool isTravel)
+{
+    if (!m_isLogin) {
+        showLoginViewController();
+        return;
+    }
+    const std::string className = isTravel ? "TripOrderViewController" : "MyOrderViewController";
+    push(UserCenterSignedIn::screenNamed(className));
+}
+
+void UserCenterViewController::loginButtonDidClick(UserCenterTableViewHeader*, UIButton*)
+{
+    showLoginViewController();
+}
+
+void UserCenterViewController::userHeaderViewTapEvent(UserCenterTableViewHeader*, UIView*)
+{
+    if (!m_isLogin)
+        return;
+    PersonInfoShadeView::showShadeViewWithTitleArray({"拍照", "本地相册"}, [weak = weakSelf(this)](long index) {
+        if (auto self = weak.lock())
+            self->openCamareOrPhotoWithIndex(index);
+    });
+}
+
+void UserCenterViewController::openCamareOrPhotoWithIndex(long index)
+{
+    const auto source =
+        index == 0 ? UIImagePickerControllerSourceType::Camera : UIImagePickerControllerSourceType::PhotoLibrary;
+    if (!UIImagePickerController::isSourceTypeAvailable(source))
+        return;
+    auto picker = UIImagePickerController::create();
+    picker->setDelegate(weakSelf(this));
+    picker->setAllowsEditing(true);
+    picker->setSourceType(source);
+    presentViewController(picker, true);
+}
+
+void UserCenterViewController::didFinishPickingMediaWithInfo(UIImagePickerController* picker,
+                                                             const UIImagePickerMediaInfo& info)
+{
+    showLoading();
+    m_bgimg = info.editedImage;
+    m_uploader = UploadFileCore::create();
+    m_uploader->setDelegate(weakSelf(this));
+    m_uploader->uploadFile(UIImageJPEGRepresentation(m_bgimg, 0.6));
+    if (picker)
+        picker->dismissViewControllerAnimated(true);
+}
+
+void UserCenterViewController::imagePickerControllerDidCancel(UIImagePickerController* picker)
+{
+    if (picker)
+        picker->dismissViewControllerAnimated(true);
+}
+
+void UserCenterViewController::backgroundChangeFailed()
+{
+    hideLoading();
+    promptMessage(kBackgroundFailedText);
+}
+
+// The stored path goes to the profile as its background picture (parameter type 4).
+void UserCenterViewController::uploadResult(const std::string& result, long)
+{
+    m_uploader.reset();
+    const auto profile = AccountManager::unarchiverUserModel();
+    if (result.empty() || result == UploadFileCore::kUploadFailedText || !profile || !profile->userId) {
+        backgroundChangeFailed();
+        return;
+    }
+    const std::string userId = *profile->userId;
+    const nlohmann::json parameters = {{"userId", userId},
+                                       {"type", profile->role.value_or("")},
+                                       {"content", result},
+                                       {"paramType", kBackgroundParamType}};
+    auto weak = weakSelf(this);
+    NewerCoreCall::post(
+        AFNetworkCore::getURLStringByKey("uploadDetail"), parameters,
+        [weak, result, userId](const nlohmann::json&) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->hideLoading();
+            if (!UserCenterSignedIn::isStillSignedIn(userId))
+                return;
+            self->promptMessage("上传成功");
+            if (self->m_touristModel)
+                self->m_touristModel->backgroundPicture = result;
+            WebImage::cancelCurrentImageLoad(self->m_topImageView);
+            self->m_topImageView->setImage(self->m_bgimg);
+        },
+        [weak](const std::string&) {
+            if (auto self = weak.lock())
+                self->backgroundChangeFailed();
+        });
+}
+
+// Pulled down, the background grows about its centre; pushed up, it moves with the content.
+void UserCenterViewController::contentOffsetChanged(UIScrollView& table)
+{
+    const double offset = table.contentOffset().y;
+    const double W = DesignSpace::screenWidth();
+    const double viewHeight = view()->bounds().size.height;
+    const double headerHeight = y(178);
+    if (offset > 0) {
+        m_topImageView->setFrame(CGRectMake(0, -offset, W, headerHeight));
+        m_buttomImageView->setFrame(
+            CGRectMake(0, CGRectGetMaxY(m_topImageView->frame()), W, viewHeight - kTabBarHeight + offset));
+        return;
+    }
+    const double height = headerHeight - offset;
+    const double width = height / headerHeight * W;
+    m_topImageView->setFrame(CGRectMake((W - width) * 0.5, 0, width, height));
+    CGRect bottom = m_buttomImageView->frame();
+    bottom.origin.y = height;
+    m_buttomImageView->setFrame(bottom);
+}

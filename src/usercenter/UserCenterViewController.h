@@ -1,11 +1,83 @@
 #pragma once
 
-#include "ui/PlaceholderViewController.h"
+#include "UIImagePickerControllerDelegate.h"
+#include "common/TouristModel.h"
+#include "net/UploadDelegate.h"
+#include "ui/BaseViewController.h"
+#include "usercenter/UserCenterTableView.h"
+#include "usercenter/UserCenterTableViewHeader.h"
 
-// The user centre (tab 4); a placeholder until its own subsystem builds it.
-class UserCenterViewController : public PlaceholderViewController {
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class UIImage;
+class UIImageView;
+class UIScrollView;
+class UploadFileCore;
+
+// The User centre (tab 4): a background picture that stretches when pulled, the header, and the
+// menu whose rows open their screens (by class name for the screens of other features); every row
+// but the settings and the service call needs a signed-in user and otherwise presents the login
+// screen. A signed-in user can replace the background by a photo, uploaded to the profile.
+class UserCenterViewController : public BaseViewController,
+                                 public UserCenterTableViewDelegate,
+                                 public UserCenterTableViewHeaderDelegate,
+                                 public UIImagePickerControllerDelegate,
+                                 public UploadDelegate {
 public:
     static std::shared_ptr<UserCenterViewController> create() { return std::make_shared<UserCenterViewController>(); }
-    UserCenterViewController();
+    ~UserCenterViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::hidden(); }
+
+    void setIsLogin(bool isLogin);
+    bool isLogin() const { return m_isLogin; }
+    void showLoginViewController();
+    void openCamareOrPhotoWithIndex(long index);
+
+    // UserCenterTableViewDelegate
+    void cellDidClickWithIndexPath(UserCenterTableView* table, const NSIndexPath& indexPath) override;
+    void DetialCellDidClickWith(UserCenterTableView* table, const std::string& title,
+                                const std::string& figure) override;
+    void TravelandsecurityOrderCellDidClickWithIsTravel(UserCenterTableView* table, bool isTravel) override;
+    // UserCenterTableViewHeaderDelegate
+    void loginButtonDidClick(UserCenterTableViewHeader* header, UIButton* button) override;
+    void userHeaderViewTapEvent(UserCenterTableViewHeader* header, UIView* view) override;
+    // UIImagePickerControllerDelegate, UploadDelegate
+    void didFinishPickingMediaWithInfo(UIImagePickerController* picker, const UIImagePickerMediaInfo& info) override;
+    void imagePickerControllerDidCancel(UIImagePickerController* picker) override;
+    void uploadResult(const std::string& result, long type) override;
+
+    const std::shared_ptr<UserCenterTableView>& centerTableView() const { return m_centerTableView; }
+    const std::shared_ptr<UserCenterTableViewHeader>& headerView() const { return m_headerView; }
+    const std::shared_ptr<UIImageView>& topImageView() const { return m_topImageView; }
+    const std::shared_ptr<UIImageView>& buttomImageView() const { return m_buttomImageView; }
     const char* typeName() const override { return "UserCenterViewController"; }
+
+    // The class names of the menu's screens by section and row, for a tour guide or anyone else.
+    static std::vector<std::vector<std::string>> viewClassArray(bool tourGuide);
+
+private:
+    void loadMainTableView();
+    void contentOffsetChanged(UIScrollView& table);
+    void showBackground(const std::optional<TouristModel>& profile);
+    void push(const std::shared_ptr<UIViewController>& screen);
+    void backgroundChangeFailed();
+
+    bool m_isLogin = false;
+    std::optional<TouristModel> m_touristModel;
+    std::vector<std::vector<std::string>> m_viewClassArray;
+    std::shared_ptr<UserCenterTableView> m_centerTableView;
+    std::shared_ptr<UserCenterTableViewHeader> m_headerView;
+    std::shared_ptr<UIImageView> m_topImageView;
+    std::shared_ptr<UIImageView> m_buttomImageView;
+    std::shared_ptr<UIImage> m_bgimg;
+    std::shared_ptr<UploadFileCore> m_uploader;
+    uint64_t m_offsetObservation = 0;
 };

@@ -236,8 +236,8 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
     signIn("1", "1");
     json order;
     O::requestAddOrderWithStartDate(
-        {.startDate = "2024-05-01 00:00:00",
-         .endDate = "2024-05-03 23:59:59",
+        {.startDate = "2030-05-01 00:00:00",
+         .endDate = "2030-05-03 23:59:59",
          .premium = "9.00",
          .saleType = "2",
          .userId = "1",

@@ -1,0 +1,300 @@
+// The profile module: the signed-in user's own profile (reload, single fields, birthday, telephone
+// and e-mail binding with verification codes, the certificate) and the User centre header's figures.
+// The accounts are the AccountStore's; this module adds the profile fields the sample accounts lack
+// (data/profile/profiles.json) and keeps the tour guides' identity cards.
+#include "AccountStore.h"
+#include "SandboxServer.h"
+#include "SandboxState.h"
+#include "SandboxText.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+// The tour guides' identity cards and the header figures.
+class ProfileStore {
+public:
+    explicit ProfileStore(SandboxState&) {}
+
+    void seed(const json& data)
+    {
+        m_certificates = data.value("certificates", json::array());
+        m_headerFigures = data.value("headerFigures", json::object());
+    }
+    json* certificateOf(const std::string& userId)
+    {
+        for (auto& record : m_certificates)
+            if (sandboxText(record, "userId") == userId)
+                return &record;
+        return nullptr;
+    }
+    void bindCertificate(const std::string& userId, json record)
+    {
+        record["userId"] = userId;
+        m_certificates.push_back(std::move(record));
+    }
+    const json& headerFigures() const { return m_headerFigures; }
+
+private:
+    json m_certificates = json::array();
+    json m_headerFigures = json::object();
+};
+
+AccountStore& profileAccounts(SandboxState& state)
+{
+    return state.store<AccountStore>();
+}
+
+ProfileStore& profiles(SandboxState& state)
+{
+    return state.store<ProfileStore>();
+}
+
+void seedProfiles(SandboxState& state)
+{
+    const json data = state.data("profile/profiles");
+    profiles(state).seed(data);
+    for (const auto& extra : data.value("profiles", json::array()))
+        if (json* user = profileAccounts(state).userWithId(sandboxText(extra, "id")))
+            for (const auto& [key, value] : extra.items())
+                if (!user->contains(key))
+                    (*user)[key] = value;
+}
+
+// Days from 1970-01-01 of a civil date.
+long long profileDaysFromCivil(long long y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+// A "yyyy-MM-dd" text as the milliseconds of that day's midnight in China (UTC+8); nothing else.
+std::optional<long long> profileBirthdayMillis(const std::string& text)
+{
+    int year = 0, month = 0, day = 0;
+    char tail = 0;
+    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3 || month < 1 ||
+        month > 12 || day < 1 || day > 31)
+        return std::nullopt;
+    const long long days = profileDaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    return (days * 86400 - 8 * 3600) * 1000;
+}
+
+// What the server sends of an account's profile: no password, the birthday in milliseconds.
+json profileReply(const json& user)
+{
+    json reply = user;
+    reply.erase("password");
+    reply.erase("guidenum");
+    if (auto millis = profileBirthdayMillis(sandboxText(user, "birthday")))
+        reply["birthday"] = std::to_string(*millis);
+    return reply;
+}
+
+json* requestingUser(const SandboxRequest& request, SandboxState& state, const char* key = "userId")
+{
+    const std::string userId = request.param(key);
+    return isSignedIn(userId) ? profileAccounts(state).userWithId(userId) : nullptr;
+}
+
+SandboxReply getUserInfo(const SandboxRequest& request, SandboxState& state)
+{
+    json* user = requestingUser(request, state);
+    if (!user)
+        return SandboxReply::failure("1", "该用户不存在");
+    return SandboxReply::ok(profileReply(*user), "查询成功");
+}
+
+SandboxReply uploadDetail(const SandboxRequest& request, SandboxState& state)
+{
+    json* user = requestingUser(request, state);
+    if (!user)
+        return SandboxReply::failure("1", "该用户不存在");
+    const std::string content = request.param("content");
+    const std::string paramType = request.param("paramType");
+    if (paramType == "1") {
+        if (content.find_first_not_of(' ') == std::string::npos)
+            return SandboxReply::failure("1", "昵称不能为空");
+        (*user)["nickname"] = content;
+    } else if (paramType == "2") {
+        if (content != "1" && content != "2")
+            return SandboxReply::failure("1", "性别填写有误");
+        (*user)["gender"] = content;
+    } else if (paramType == "3" || paramType == "4") {
+        if (content.rfind("upload/", 0) != 0 || !state.upload(content))
+            return SandboxReply::failure("1", "图片不存在,请重新上传");
+        (*user)[paramType == "3" ? "headimage" : "backgroundPicture"] = content;
+    } else {
+        return SandboxReply::failure("1", "修改类型有误");
+    }
+    return SandboxReply::ok(nullptr, "修改成功");
+}
+
+SandboxReply updateBirthday(const SandboxRequest& request, SandboxState& state)
+{
+    json* user = requestingUser(request, state);
+    if (!user)
+        return SandboxReply::failure("1", "该用户不存在");
+    const std::string birthday = request.param("birthday");
+    if (!profileBirthdayMillis(birthday) || birthday > state.clock().today())
+        return SandboxReply::failure("1", "出生日期有误");
+    (*user)["birthday"] = birthday;
+    return SandboxReply::ok(nullptr, "修改成功");
+}
+
+// A code sent to the currently bound number or address, checked and used up.
+SandboxReply verifyOld(const SandboxRequest& request, SandboxState& state, const char* key)
+{
+    const std::string target = request.param(key);
+    const bool bound =
+        profileAccounts(state).findUser([&](const json& user) { return sandboxText(user, key) == target; });
+    if (target.empty() || !bound)
+        return SandboxReply::failure("1", std::string(key) == "email" ? "该邮箱未绑定" : "该手机号未绑定");
+    if (auto refusal = profileAccounts(state).useCode(target, request.param("code")))
+        return SandboxReply::failure("1", *refusal);
+    return SandboxReply::ok(nullptr, "验证成功");
+}
+
+SandboxReply verifyOldTelephone(const SandboxRequest& request, SandboxState& state)
+{
+    return verifyOld(request, state, "telephone");
+}
+
+SandboxReply verifyOldEmailCode(const SandboxRequest& request, SandboxState& state)
+{
+    return verifyOld(request, state, "email");
+}
+
+// Binds a new number or address after its code was checked; one taken by another account of the
+// same role is refused.
+SandboxReply bindNew(const SandboxRequest& request, SandboxState& state, const char* key)
+{
+    json* user = requestingUser(request, state);
+    if (!user)
+        return SandboxReply::failure("1", "该用户不存在");
+    const std::string value = request.param(key);
+    const bool phone = std::string(key) == "telephone";
+    if (phone ? !sandboxIsMobile(value) : !sandboxIsEmail(value))
+        return SandboxReply::failure("1", phone ? "手机号格式不正确" : "邮箱格式不正确");
+    const std::string userId = sandboxText(*user, "id");
+    const std::string role = sandboxText(*user, "role");
+    const bool taken = profileAccounts(state).findUser([&](const json& other) {
+        return sandboxText(other, "id") != userId && sandboxText(other, "role") == role &&
+               sandboxText(other, key) == value;
+    });
+    if (taken)
+        return SandboxReply::failure("1", phone ? "该手机号已绑定用户" : "该邮箱已绑定用户");
+    if (auto refusal = profileAccounts(state).useCode(value, request.param("code")))
+        return SandboxReply::failure("1", *refusal);
+    (*user)[key] = value;
+    return SandboxReply::ok(nullptr, "绑定成功");
+}
+
+SandboxReply updateTelephone(const SandboxRequest& request, SandboxState& state)
+{
+    return bindNew(request, state, "telephone");
+}
+
+SandboxReply updateEmail(const SandboxRequest& request, SandboxState& state)
+{
+    return bindNew(request, state, "email");
+}
+
+bool profileCertificateTypeKnown(const std::string& type)
+{
+    return type == "01" || type == "03" || type == "11";
+}
+
+// The certificate of a tour guide is a record of its own; everyone else's is in the profile.
+SandboxReply saveCertificate(const SandboxRequest& request, SandboxState& state, bool change)
+{
+    json* user = requestingUser(request, state);
+    if (!user)
+        return SandboxReply::failure("1", "该用户不存在");
+    const std::string name = request.param("name");
+    const std::string number = request.param("credentialsNo");
+    const std::string type = request.param("credentialsType");
+    if (name.empty() || number.empty() || !profileCertificateTypeKnown(type))
+        return SandboxReply::failure("1", "证件信息不完整");
+    const std::string userId = sandboxText(*user, "id");
+    if (sandboxText(*user, "role") == "2") {
+        json* record = profiles(state).certificateOf(userId);
+        if (!change && record)
+            return SandboxReply::failure("1", "已绑定证件,请修改");
+        if (change && !record)
+            return SandboxReply::failure("1", "尚未绑定证件");
+        json fresh = {{"name", name}, {"credentialstype", type}, {"credentialsno", number}};
+        if (record)
+            record->update(fresh);
+        else
+            profiles(state).bindCertificate(userId, fresh);
+    } else {
+        const bool bound = !sandboxText(*user, "credentialsNo").empty();
+        if (!change && bound)
+            return SandboxReply::failure("1", "已绑定证件,请修改");
+        if (change && !bound)
+            return SandboxReply::failure("1", "尚未绑定证件");
+        (*user)["realname"] = name;
+        (*user)["credentialsNo"] = number;
+        (*user)["credentialType"] = type;
+    }
+    return SandboxReply::ok(nullptr, change ? "修改成功" : "绑定成功");
+}
+
+SandboxReply updateCredentianlsNo(const SandboxRequest& request, SandboxState& state)
+{
+    return saveCertificate(request, state, false);
+}
+
+SandboxReply updateCredentianlsNoNew(const SandboxRequest& request, SandboxState& state)
+{
+    return saveCertificate(request, state, true);
+}
+
+SandboxReply queryCredentianlsNo(const SandboxRequest& request, SandboxState& state)
+{
+    if (!requestingUser(request, state))
+        return SandboxReply::failure("1", "该用户不存在");
+    json* record = profiles(state).certificateOf(request.param("userId"));
+    if (!record)
+        return SandboxReply::failure("600", "暂无证件信息");
+    json reply = *record;
+    reply.erase("userId");
+    return SandboxReply::ok(reply, "查询成功");
+}
+
+SandboxReply getProductsAndHappyIndex(const SandboxRequest& request, SandboxState& state)
+{
+    if (!requestingUser(request, state, "userid"))
+        return SandboxReply::failure("1", "该用户不存在");
+    return SandboxReply::ok(profiles(state).headerFigures(), "查询成功");
+}
+
+void addProfileRoutes(SandboxServer& server)
+{
+    server.addSignedEndpointForKey("getUserInfo", getUserInfo);
+    server.addSignedEndpointForKey("uploadDetail", uploadDetail);
+    server.addSignedEndpointForKey("updateBirthday", updateBirthday);
+    server.addSignedEndpointForKey("verifyOldTelephone", verifyOldTelephone);
+    server.addSignedEndpointForKey("updateTelephone", updateTelephone);
+    server.addSignedEndpointForKey("verifyOldEmailCode", verifyOldEmailCode);
+    server.addSignedEndpointForKey("updateEmail", updateEmail);
+    server.addSignedEndpointForKey("updateCredentianlsNo", updateCredentianlsNo);
+    server.addSignedEndpointForKey("updateCredentianlsNoNew", updateCredentianlsNoNew);
+    server.addSignedEndpointForKey("queryCredentianlsNo", queryCredentianlsNo);
+    server.addSignedEndpointForKey("getProductsAndHappyIndex", getProductsAndHappyIndex);
+}
+
+} // namespace
+
+SandboxModule profileModule()
+{
+    return {"profile", [](SandboxState& state, const std::string&) { seedProfiles(state); }, addProfileRoutes};
+}

@@ -1,0 +1,206 @@
+// The travellers module: each user's frequent travellers and mailing addresses, kept across requests,
+// with add, edit and delete by their owners only. An empty list is answered "600". Sample records come from
+// data/travellers/common.json.
+#include "AccountStore.h"
+#include "SandboxServer.h"
+#include "SandboxState.h"
+#include "SandboxText.h"
+
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+class CommonInfoStore {
+public:
+    explicit CommonInfoStore(SandboxState& state) : m_state(state) {}
+
+    void seed(const json& data)
+    {
+        m_travellers = data.value("travellers", json::array());
+        m_addresses = data.value("addresses", json::array());
+    }
+    json& table(bool travellers) { return travellers ? m_travellers : m_addresses; }
+    json listOf(bool travellers, const std::string& userId)
+    {
+        json found = json::array();
+        for (const auto& record : table(travellers))
+            if (sandboxText(record, "userid") == userId)
+                found.push_back(record);
+        return found;
+    }
+    // A record of `owner` (nothing for another user's record).
+    json* find(bool travellers, const std::string& id, const std::string& owner)
+    {
+        for (auto& record : table(travellers))
+            if (sandboxText(record, "id") == id && sandboxText(record, "userid") == owner)
+                return &record;
+        return nullptr;
+    }
+    bool remove(bool travellers, const std::string& id, const std::string& owner)
+    {
+        auto& records = table(travellers);
+        for (auto it = records.begin(); it != records.end(); ++it)
+            if (sandboxText(*it, "id") == id && sandboxText(*it, "userid") == owner) {
+                records.erase(it);
+                return true;
+            }
+        return false;
+    }
+    // A new record at the top of the user's list, with a fresh id.
+    json& add(bool travellers, json record)
+    {
+        record["id"] = std::to_string(++m_lastId);
+        auto& records = table(travellers);
+        records.insert(records.begin(), std::move(record));
+        return records.front();
+    }
+    long long nowMillis() const { return static_cast<long long>(m_state.clock().now() * 1000); }
+
+private:
+    SandboxState& m_state;
+    json m_travellers = json::array();
+    json m_addresses = json::array();
+    long m_lastId = 1000;
+};
+
+CommonInfoStore& commonInfo(SandboxState& state)
+{
+    return state.store<CommonInfoStore>();
+}
+
+bool knownUser(SandboxState& state, const std::string& userId)
+{
+    return isSignedIn(userId) && state.store<AccountStore>().userWithId(userId);
+}
+
+SandboxReply listReply(json records, const char* emptyText)
+{
+    if (records.empty())
+        return SandboxReply::failure("600", emptyText);
+    return SandboxReply::ok(std::move(records), "查询成功");
+}
+
+// The traveller fields a form sends; the refusal text, or nothing when they hold.
+std::optional<std::string> travellerRefusal(const SandboxRequest& request)
+{
+    if (request.param("name").find_first_not_of(' ') == std::string::npos)
+        return "姓名不能为空";
+    if (request.param("cardno").empty() || request.param("cardtype").empty())
+        return "证件信息不完整";
+    const std::string usertype = request.param("usertype");
+    if (usertype != "0" && usertype != "1")
+        return "乘客类型有误";
+    return std::nullopt;
+}
+
+void takeTravellerFields(const SandboxRequest& request, json& record)
+{
+    for (const char* key : {"name", "usertype", "cardtype", "cardno", "cardname", "birthday"})
+        record[key] = request.param(key);
+}
+
+SandboxReply getCommonInfoTourist(const SandboxRequest& request, SandboxState& state)
+{
+    const std::string userId = request.param("userid");
+    if (!knownUser(state, userId))
+        return SandboxReply::notSignedIn();
+    return listReply(commonInfo(state).listOf(true, userId), "暂无常用用户");
+}
+
+SandboxReply addCommonInfoTourist(const SandboxRequest& request, SandboxState& state)
+{
+    const std::string userId = request.param("userId");
+    if (!knownUser(state, userId))
+        return SandboxReply::notSignedIn();
+    if (auto refusal = travellerRefusal(request))
+        return SandboxReply::failure("1", *refusal);
+    json record = {{"userid", userId}, {"addtime", commonInfo(state).nowMillis()}};
+    takeTravellerFields(request, record);
+    const json& added = commonInfo(state).add(true, std::move(record));
+    return SandboxReply::ok(added["id"], "添加成功");
+}
+
+SandboxReply editCommonInfoTourist(const SandboxRequest& request, SandboxState& state)
+{
+    json* record = commonInfo(state).find(true, request.param("Id"), request.userId);
+    if (!record)
+        return SandboxReply::failure("1", "该常用用户不存在");
+    if (auto refusal = travellerRefusal(request))
+        return SandboxReply::failure("1", *refusal);
+    takeTravellerFields(request, *record);
+    return SandboxReply::ok(nullptr, "修改成功");
+}
+
+SandboxReply deleteCommonInfoTourist(const SandboxRequest& request, SandboxState& state)
+{
+    if (!commonInfo(state).remove(true, request.param("id"), request.userId))
+        return SandboxReply::failure("1", "该常用用户不存在");
+    return SandboxReply::ok(nullptr, "删除成功");
+}
+
+SandboxReply getCommonInfoAddress(const SandboxRequest& request, SandboxState& state)
+{
+    const std::string userId = request.param("userId");
+    if (!knownUser(state, userId))
+        return SandboxReply::notSignedIn();
+    return listReply(commonInfo(state).listOf(false, userId), "暂无常用地址");
+}
+
+// Adds an address, or edits the one named by "id"; the saved record's id also at the top of the reply.
+SandboxReply editorAddCommonInfoAddress(const SandboxRequest& request, SandboxState& state)
+{
+    const std::string userId = request.param("userId");
+    if (!knownUser(state, userId))
+        return SandboxReply::notSignedIn();
+    if (request.param("recipientsName").empty() || request.param("address").empty() ||
+        request.param("province").empty())
+        return SandboxReply::failure("1", "地址信息不完整");
+    if (!sandboxIsMobile(request.param("telephone")))
+        return SandboxReply::failure("1", "手机号格式不正确");
+    json* record = nullptr;
+    if (request.hasParam("id")) {
+        record = commonInfo(state).find(false, request.param("id"), userId);
+        if (!record)
+            return SandboxReply::failure("1", "该地址不存在");
+    } else {
+        record = &commonInfo(state).add(
+            false,
+            {{"userid", userId}, {"creattime", commonInfo(state).nowMillis()}, {"status", "1"}, {"isdefault", "0"}});
+    }
+    (*record)["recipientsname"] = request.param("recipientsName");
+    for (const char* key : {"province", "city", "area", "address", "zipcode", "telephone"})
+        (*record)[key] = request.param(key);
+    SandboxReply reply;
+    reply.rawBody =
+        json{{"resultCode", "0"}, {"resultMsg", "保存成功"}, {"msg", *record}, {"id", (*record)["id"]}}.dump();
+    return reply;
+}
+
+SandboxReply deleteCommonAddressInfo(const SandboxRequest& request, SandboxState& state)
+{
+    if (!commonInfo(state).remove(false, request.param("id"), request.userId))
+        return SandboxReply::failure("1", "该地址不存在");
+    return SandboxReply::ok(nullptr, "删除成功");
+}
+
+void addTravellerRoutes(SandboxServer& server)
+{
+    server.addSignedEndpointForKey("getCommonInfoTourist", getCommonInfoTourist);
+    server.addSignedEndpointForKey("addCommonInfoTourist", addCommonInfoTourist);
+    server.addSignedEndpointForKey("editCommonInfoTourist", editCommonInfoTourist);
+    server.addSignedEndpointForKey("deleteCommonInfoTourist", deleteCommonInfoTourist);
+    server.addSignedEndpointForKey("getCommonInfoAddress", getCommonInfoAddress);
+    server.addSignedEndpointForKey("EditorAddCommonInfoAddress", editorAddCommonInfoAddress);
+    server.addSignedEndpointForKey("deleteCommonAddressInfo", deleteCommonAddressInfo);
+}
+
+} // namespace
+
+SandboxModule travellerModule()
+{
+    return {"travellers",
+            [](SandboxState& state, const std::string&) { commonInfo(state).seed(state.data("travellers/common")); },
+            addTravellerRoutes};
+}

@@ -1,0 +1,133 @@
+#include "rewards/ExpenditureRecordViewController.h"
+
+#include "UITableView.h"
+#include "WeakSelf.h"
+#include "common/AccountManager.h"
+#include "rewards/CardOutline.h"
+#include "rewards/CommExpendDetialCell.h"
+#include "rewards/CommSectionHeader.h"
+#include "rewards/MyWallteCore.h"
+#include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
+
+namespace {
+constexpr double kRecordOutlineWidth = 0.5;
+} // namespace
+
+void ExpenditureRecordViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    view()->setBackgroundColor(Palette::separatorGrey());
+    loadMainTableView();
+    loadData();
+}
+
+void ExpenditureRecordViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    addBackButton();
+}
+
+void ExpenditureRecordViewController::loadMainTableView()
+{
+    m_mianTableView = UITableView::create(
+        CGRectMake(0, 0, DesignSpace::screenWidth(), view()->bounds().size.height - Metrics::kTopBarsHeight),
+        UITableViewStyle::Grouped);
+    m_mianTableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    m_mianTableView->setBackgroundColor(UIColor::clearColor());
+    m_mianTableView->registerClass<CommExpendDetialCell>(kCellIdentifier);
+    m_mianTableView->setDataSource(weakSelf(this));
+    m_mianTableView->setDelegate(weakSelf(this));
+    view()->addSubview(m_mianTableView);
+}
+
+void ExpenditureRecordViewController::loadData()
+{
+    const auto profile = AccountManager::unarchiverUserModel();
+    const std::string userId = profile ? profile->userId.value_or("") : "";
+    auto weak = weakSelf(this);
+    if (m_controllerType == ExpenditureRecordTypePoints) {
+        MyWallteCore::getIntegralDetailedWithUserId(
+            userId,
+            [weak](const std::optional<std::vector<IntegralRecordModel>>& months) {
+                if (auto self = weak.lock()) {
+                    self->m_pointsMonths = months.value_or(std::vector<IntegralRecordModel>{});
+                    self->m_mianTableView->reloadData();
+                }
+            },
+            failureAnswer());
+        return;
+    }
+    MyWallteCore::getUserRecodeByTransactionTypeWithUserId(
+        userId, m_controllerType == ExpenditureRecordTypeRefund ? 1 : 0,
+        [weak](const std::optional<std::vector<RecordsModel>>& months) {
+            if (auto self = weak.lock()) {
+                self->m_walletMonths = months.value_or(std::vector<RecordsModel>{});
+                self->m_mianTableView->reloadData();
+            }
+        },
+        failureAnswer());
+}
+
+size_t ExpenditureRecordViewController::monthCount() const
+{
+    return m_controllerType == ExpenditureRecordTypePoints ? m_pointsMonths.size() : m_walletMonths.size();
+}
+
+long ExpenditureRecordViewController::numberOfSectionsInTableView(UITableView*)
+{
+    return static_cast<long>(monthCount());
+}
+
+long ExpenditureRecordViewController::numberOfRowsInSection(UITableView*, long section)
+{
+    const auto index = static_cast<size_t>(section);
+    return static_cast<long>(m_controllerType == ExpenditureRecordTypePoints ? m_pointsMonths[index].list.size()
+                                                                             : m_walletMonths[index].records.size());
+}
+
+std::shared_ptr<UITableViewCell> ExpenditureRecordViewController::cellForRowAtIndexPath(UITableView* tableView,
+                                                                                        const NSIndexPath& indexPath)
+{
+    auto cell = std::static_pointer_cast<CommExpendDetialCell>(
+        tableView->dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
+    const auto section = static_cast<size_t>(indexPath.section());
+    const auto row = static_cast<size_t>(indexPath.row());
+    if (m_controllerType == ExpenditureRecordTypePoints) {
+        cell->setInteralRecordModel(m_pointsMonths[section].list[row]);
+    } else {
+        cell->setControllType(m_controllerType);
+        cell->setModel(m_walletMonths[section].records[row]);
+    }
+    return cell;
+}
+
+std::shared_ptr<UIView> ExpenditureRecordViewController::viewForHeaderInSection(UITableView* tableView, long section)
+{
+    auto header = CommSectionHeader::initWithFrame(
+        CGRectMake(0, 0, DesignSpace::screenWidth(), heightForHeaderInSection(tableView, section)));
+    header->setType(m_controllerType);
+    const auto index = static_cast<size_t>(section);
+    header->setMonth(m_controllerType == ExpenditureRecordTypePoints ? m_pointsMonths[index].month
+                                                                     : m_walletMonths[index].month);
+    return header;
+}
+
+CGFloat ExpenditureRecordViewController::heightForHeaderInSection(UITableView*, long)
+{
+    return DesignSpace::y(40);
+}
+
+CGFloat ExpenditureRecordViewController::heightForFooterInSection(UITableView*, long)
+{
+    return DesignSpace::y(10);
+}
+
+void ExpenditureRecordViewController::willDisplayCell(UITableView* tableView,
+                                                      const std::shared_ptr<UITableViewCell>& cell,
+                                                      const NSIndexPath& indexPath)
+{
+    if (tableView == m_mianTableView.get() && cell)
+        CardOutline::outlineCell(*cell, indexPath.row() == 0, kRecordOutlineWidth);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
+#include "rewards/ExpenditureRecordType.h"
+#include "rewards/IntegralRecordModel.h"
+#include "rewards/RecordsModel.h"
+#include "ui/BaseViewController.h"
+
+#include <memory>
+#include <vector>
+
+class UITableView;
+
+// The signed-in user's wallet expenditure, wallet refunds or points records, one white card per
+// month, loaded once. A month without records is no section; a failed request is told by a toast.
+// The opener sets the title.
+class ExpenditureRecordViewController : public BaseViewController,
+                                        public UITableViewDataSource,
+                                        public UITableViewDelegate {
+public:
+    static std::shared_ptr<ExpenditureRecordViewController> create(ExpenditureRecordType controllerType)
+    {
+        auto screen = std::make_shared<ExpenditureRecordViewController>();
+        screen->m_controllerType = controllerType;
+        return screen;
+    }
+    static constexpr const char* kCellIdentifier = "commExpendDetialCellId";
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    ExpenditureRecordType controllerType() const { return m_controllerType; }
+    const std::shared_ptr<UITableView>& mianTableView() const { return m_mianTableView; }
+    size_t monthCount() const;
+
+    // UITableViewDataSource, UITableViewDelegate
+    long numberOfSectionsInTableView(UITableView* tableView) override;
+    long numberOfRowsInSection(UITableView* tableView, long section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView* tableView,
+                                                           const NSIndexPath& indexPath) override;
+    std::shared_ptr<UIView> viewForHeaderInSection(UITableView* tableView, long section) override;
+    CGFloat heightForHeaderInSection(UITableView* tableView, long section) override;
+    CGFloat heightForFooterInSection(UITableView* tableView, long section) override;
+    void willDisplayCell(UITableView* tableView, const std::shared_ptr<UITableViewCell>& cell,
+                         const NSIndexPath& indexPath) override;
+
+    const char* typeName() const override { return "ExpenditureRecordViewController"; }
+
+private:
+    void loadMainTableView();
+    void loadData();
+
+    ExpenditureRecordType m_controllerType = ExpenditureRecordTypeExpenditure;
+    std::shared_ptr<UITableView> m_mianTableView;
+    std::vector<RecordsModel> m_walletMonths;
+    std::vector<IntegralRecordModel> m_pointsMonths;
+};

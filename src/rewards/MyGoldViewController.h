@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/BaseViewController.h"
+
+#include <memory>
+#include <string>
+
+class UIImage;
+class UIImageView;
+class UILabel;
+
+// "金元宝": the signed-in user's remaining, frozen and withdrawn gold, a withdraw button that only
+// answers with a message, and the withdrawal rules as a picture over the whole window.
+class MyGoldViewController : public BaseViewController {
+public:
+    static std::shared_ptr<MyGoldViewController> create() { return std::make_shared<MyGoldViewController>(); }
+    // The failure text that the screen keeps silent about.
+    static constexpr const char* kNoDataText = "暂时没有数据";
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // The bar turns clear over the gold picture; its pictures are given back when the screen goes.
+    NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::transparent(); }
+
+    void showRuleView();
+    void hiddenRuleView();
+    void alertBtnClick();
+
+    const std::shared_ptr<UILabel>& remainingLab() const { return m_remainingLab; }
+    const std::shared_ptr<UILabel>& freezeLab() const { return m_freezeLab; }
+    const std::shared_ptr<UILabel>& proposedLab() const { return m_proposedLab; }
+    const std::shared_ptr<UIView>& ruleView() const { return m_ruleView; }
+    const std::shared_ptr<UIImageView>& ruleimageV() const { return m_ruleimageV; }
+    const char* typeName() const override { return "MyGoldViewController"; }
+
+private:
+    void layoutAllSubviews();
+    void requestAllData();
+
+    std::shared_ptr<UILabel> m_remainingLab;
+    std::shared_ptr<UILabel> m_freezeLab;
+    std::shared_ptr<UILabel> m_proposedLab;
+    std::shared_ptr<UIView> m_ruleView;
+    std::shared_ptr<UIImageView> m_ruleimageV;
+    std::shared_ptr<UIImage> m_barBackgroundImage;
+    std::shared_ptr<UIImage> m_barShadowImage;
+    bool m_barPicturesKept = false;
+};

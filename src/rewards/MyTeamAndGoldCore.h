@@ -1,0 +1,31 @@
+#pragma once
+
+#include "net/ServiceFailure.h"
+#include "rewards/MyTeamModel.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Gold figures, the referral team and the recruiting link, on the older request core (fixed paths
+// under "/money/"). Exactly one block answers each call, on the main queue; a refusal (such as
+// "600", "暂时没有数据") reaches the failed block with the server's text.
+class MyTeamAndGoldCore {
+public:
+    using TeamBlock = std::function<void(const std::vector<MyTeamModel>& members)>;
+    // The payload as the server sent it: gold {"allmoney", "frezze", "sumpay"}, recruiting
+    // {"imageUrl", "regUrl"}.
+    using PayloadBlock = std::function<void(const nlohmann::json& payload)>;
+
+    // Members from the payload's "list", in order; elements that are no member are left out.
+    static void getMyteamListWithUserId(const std::string& userId, TeamBlock success, ServiceFailure failed);
+    static void getShareUrlWithUserId(const std::string& userId, PayloadBlock success, ServiceFailure failed);
+    // type "1" a tour guide's gold, "2" any other user's.
+    static void getMyGoldDataWithUserId(const std::string& userId, const std::string& type, PayloadBlock success,
+                                        ServiceFailure failed);
+
+    // The gold type of a stored role text: "1" for a tour guide, "2" otherwise.
+    static std::string goldTypeForRole(const std::optional<std::string>& role);
+};

@@ -1,0 +1,99 @@
+#include "rewards/MyTeamShareController.h"
+
+#include "UIBarButtonItem.h"
+#include "UIImageView.h"
+#include "UILabel.h"
+#include "UINavigationItem.h"
+#include "UIScreen.h"
+#include "UIWindow.h"
+#include "WeakSelf.h"
+#include "WebImage.h"
+#include "catalogue/GuaranteeShareView.h"
+#include "catalogue/ShareRecipe.h"
+#include "common/AccountManager.h"
+#include "common/ModelMapping.h"
+#include "common/NXCommon.h"
+#include "rewards/MyTeamAndGoldCore.h"
+#include "ui/DesignSpace.h"
+#include "ui/OverlayWindow.h"
+#include "ui/Palette.h"
+#include "ui/ViewFactory.h"
+
+#include <algorithm>
+
+using DesignSpace::x;
+using DesignSpace::y;
+
+void MyTeamShareController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setupNav();
+    requestAllData();
+}
+
+void MyTeamShareController::setupNav()
+{
+    setTitle("招募成员");
+    navigationItem()->setRightBarButtonItem(barButtonItemWithImageName(
+        "guarantee_detail_share", weakAction(this, &MyTeamShareController::handleShareAction)));
+    addBackButton();
+    m_imagev = UIImageView::create(CGRectMake(x(40), y(130), x(300), x(400)));
+    view()->addSubview(m_imagev);
+    // Added after the picture, so it lies over the picture's top edge. Its two lines keep their
+    // middle where the design puts it, however tall the font draws them.
+    const std::string hint = "分享二维码，招募你的团队，会有神奇的事情发生";
+    const LabelStyle style{ViewFactory::font(14), Palette::textMain(), NSTextAlignment::Center, 2};
+    const double height = std::max(y(35), NXCommon::sizeOfText(hint, *style.font, CGSizeMake(x(180), 1000)).height);
+    view()->addSubview(
+        ViewFactory::label(CGRectMake(x(100), y(117) + (y(35) - height) / 2, x(180), height), style, hint));
+}
+
+void MyTeamShareController::requestAllData()
+{
+    const auto profile = AccountManager::unarchiverUserModel();
+    showLoading();
+    auto weak = weakSelf(this);
+    MyTeamAndGoldCore::getShareUrlWithUserId(
+        profile ? profile->userId.value_or("") : "",
+        [weak](const nlohmann::json& payload) {
+            if (auto self = weak.lock()) {
+                self->m_dataDic = payload;
+                const auto picture = payload.is_object() && payload.contains("imageUrl")
+                                         ? ModelMapping::textOf(payload["imageUrl"])
+                                         : std::nullopt;
+                if (picture)
+                    WebImage::setImageWithURL(self->m_imagev, *picture);
+                self->hideLoading();
+            }
+        },
+        failureAnswer());
+}
+
+void MyTeamShareController::handleShareAction()
+{
+    m_shareView = GuaranteeShareView::initWithFrame(UIScreen::mainScreen().bounds());
+    m_shareView->setDelegate(weakSelf(this));
+    if (auto window = overlayWindow())
+        window->addSubview(m_shareView);
+}
+
+void MyTeamShareController::shareWithType(long type)
+{
+    if (m_shareView) {
+        m_shareView->removeFromSuperview();
+        m_shareView.reset();
+    }
+    if (!m_dataDic) {
+        promptMessage("请稍后");
+        return;
+    }
+    ShareRecipe::Content content;
+    const auto link = m_dataDic->is_object() && m_dataDic->contains("regUrl")
+                          ? ModelMapping::textOf((*m_dataDic)["regUrl"])
+                          : std::nullopt;
+    content.link = link.value_or("");
+    content.title = kShareTitle;
+    content.text = type == GuaranteeShareTypeSina ? kShareText + content.link : kShareText;
+    content.sinaResourceType = SocialShareKit::URLResourceType::Default;
+    ShareRecipe::shareFrom(type, content, *this);
+}

@@ -1,0 +1,39 @@
+#include "rewards/RecordsModel.h"
+
+using ModelMapping::Presence;
+
+const ModelMapping::FieldTable<rcords>& rcords::fieldTable()
+{
+    static const auto table = ModelMapping::FieldTable<rcords>()
+                                  .text("ID", &rcords::ID, Presence::Optional, "id")
+                                  .text("buyuserid", &rcords::buyuserid)
+                                  .text("price", &rcords::price)
+                                  .real("paytime", &rcords::paytime, Presence::Required)
+                                  .real("refoudtime", &rcords::refoudtime, Presence::Required)
+                                  .integer("type", &rcords::type, Presence::Required)
+                                  .text("payprice", &rcords::payprice);
+    return table;
+}
+
+const ModelMapping::FieldTable<RecordsModel>& RecordsModel::fieldTable()
+{
+    static const auto table = ModelMapping::FieldTable<RecordsModel>()
+                                  .text("month", &RecordsModel::month)
+                                  .object(
+                                      "records",
+                                      [](RecordsModel& model, const nlohmann::json& value) {
+                                          auto records = rcords::fieldTable().mapList(value);
+                                          if (!records)
+                                              return false;
+                                          model.records = std::move(*records);
+                                          return true;
+                                      },
+                                      [](const RecordsModel& model) {
+                                          nlohmann::json list = nlohmann::json::array();
+                                          for (const auto& record : model.records)
+                                              list.push_back(rcords::fieldTable().dictionary(record));
+                                          return list;
+                                      },
+                                      Presence::Required);
+    return table;
+}

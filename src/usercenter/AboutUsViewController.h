@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/BaseViewController.h"
+
+#include <memory>
+
+class UILabel;
+class UIScrollView;
+class UITextView;
+
+// "关于我们": the logo, the operating company's name and the application's description with its
+// contact channels, scrolling when longer than the screen.
+class AboutUsViewController : public BaseViewController {
+public:
+    static std::shared_ptr<AboutUsViewController> create() { return std::make_shared<AboutUsViewController>(); }
+    static const char* aboutText();
+
+    void viewDidLoad() override;
+
+    const std::shared_ptr<UIScrollView>& pageScrollView() const { return m_pageScrollView; }
+    const std::shared_ptr<UITextView>& contentTextView() const { return m_contentTextView; }
+    const char* typeName() const override { return "AboutUsViewController"; }
+
+private:
+    std::shared_ptr<UIScrollView> m_pageScrollView;
+    std::shared_ptr<UILabel> m_companyNameLabel;
+    std::shared_ptr<UITextView> m_contentTextView;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "accounts/CodeCountdown.h"
+#include "ui/BaseViewController.h"
+#include "usercenter/BindUserInfoViewControllerDelehate.h"
+
+#include <memory>
+#include <string>
+
+class PYLTextField;
+class UIButton;
+class UILabel;
+
+// "绑定手机号" / "绑定邮箱" binds a telephone number or e-mail address with a verification code;
+// "修改绑定手机号" / "修改绑定邮箱" first proves with a code sent to it that the user holds the bound
+// one, then opens a second screen that binds the new value. After the binding the delegate gets the
+// value and both screens close back to the profile.
+class BindUserInfoViewController : public BaseViewController {
+public:
+    // The subject word ("手机号", "邮箱", "新手机号", "新邮箱") and the kind of value.
+    static std::shared_ptr<BindUserInfoViewController> create(const std::string& titleName, bool isPhone);
+
+    void setTitleName(const std::string& titleName);
+    // The bound value; "未绑定" counts as none. A value puts the screen in change mode.
+    void setEmailOrPhone(const std::string& value);
+    void setIsPhone(bool isPhone) { m_isPhone = isPhone; }
+    void setDelegate(std::weak_ptr<BindUserInfoViewControllerDelehate> delegate) { m_delegate = std::move(delegate); }
+
+    bool isRevisions() const { return m_isRevisions; }
+    const std::shared_ptr<PYLTextField>& emailTextField() const { return m_emailTextField; }
+    const std::shared_ptr<PYLTextField>& validationTextField() const { return m_validationTextField; }
+    const std::shared_ptr<UIButton>& validationBtn() const { return m_validationBtn; }
+    const std::shared_ptr<UIButton>& sureButton() const { return m_sureButton; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    NavigationBarStyle navigationBarStyle() const override;
+
+    void validationBtnDidClick();
+    void sureButtonDidClick();
+
+    const char* typeName() const override { return "BindUserInfoViewController"; }
+
+private:
+    void buildPanel();
+    void openNewValueScreen();
+    void bound(const std::string& value);
+
+    std::string m_titleName;
+    std::string m_emailOrPhone;
+    bool m_isPhone = true;
+    bool m_isRevisions = false;
+    std::weak_ptr<BindUserInfoViewControllerDelehate> m_delegate;
+    CodeCountdown m_countdown;
+
+    std::shared_ptr<UILabel> m_emailLabel;
+    std::shared_ptr<PYLTextField> m_emailTextField;
+    std::shared_ptr<PYLTextField> m_validationTextField;
+    std::shared_ptr<UIButton> m_validationBtn;
+    std::shared_ptr<UIButton> m_sureButton;
+};

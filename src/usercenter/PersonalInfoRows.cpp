@@ -1,0 +1,80 @@
+#include "usercenter/PersonalInfoRows.h"
+
+#include "common/ModelMapping.h"
+#include "common/NXCommon.h"
+
+#include <cmath>
+
+namespace {
+
+std::string shownOrEmpty(const std::optional<std::string>& text)
+{
+    return NXCommon::isBlankString(text) ? "" : *text;
+}
+
+std::string shownOrUnbound(const std::optional<std::string>& text)
+{
+    return NXCommon::isBlankString(text) ? PersonalInfoRows::kUnboundText : *text;
+}
+
+long roleNumber(const TouristModel& model)
+{
+    return model.role ? ModelMapping::integerOf(*model.role).value_or(0) : 0;
+}
+
+} // namespace
+
+namespace PersonalInfoRows {
+
+std::string birthdayText(const std::optional<std::string>& birthday)
+{
+    if (NXCommon::isBlankString(birthday))
+        return "";
+    const auto millis = ModelMapping::realOf(*birthday);
+    if (!millis)
+        return "";
+    return NXCommon::dateToString(std::floor(*millis / 1000.0), "yyyy-MM-dd");
+}
+
+std::optional<std::string> birthdayMillis(const std::string& date)
+{
+    const auto seconds = NXCommon::stringToDate(date, "yyyy-MM-dd");
+    if (!seconds)
+        return std::nullopt;
+    return std::to_string(static_cast<long long>(*seconds) * 1000);
+}
+
+std::string genderText(const std::optional<std::string>& gender)
+{
+    if (NXCommon::isBlankString(gender))
+        return "";
+    return ModelMapping::integerOf(*gender).value_or(0) == 1 ? "男" : "女";
+}
+
+std::vector<std::vector<PersonalInfoRow>> rowsFor(const TouristModel& model,
+                                                  const std::optional<CertificateModel>& certificate)
+{
+    const long role = roleNumber(model);
+    const bool guide = model.role == std::string("2");
+    const bool traveller = model.role == std::string("1");
+    std::vector<std::vector<PersonalInfoRow>> sections(3);
+    sections[0] = {{"头像", shownOrEmpty(model.headimage)},
+                   {"昵称", role == 3 ? shownOrEmpty(model.corporatename)
+                                      : (NXCommon::isBlankString(model.nickname) ? " " : *model.nickname)},
+                   {"性别", genderText(model.gender)}};
+    sections[1] = {{"出生日期", birthdayText(model.birthday)},
+                   {"手机号", shownOrUnbound(model.telephone)},
+                   {guide ? "导游证号" : "证件号",
+                    role == 3 ? shownOrEmpty(model.creditcode) : shownOrUnbound(model.credentialsNo), traveller}};
+    sections[2] = {{"邮箱", shownOrUnbound(model.email)}};
+    if (role == 2) {
+        sections[1].push_back({"身份证号", certificate ? shownOrUnbound(certificate->credentialsno) : kUnboundText});
+        sections[2].push_back({"推荐码", shownOrEmpty(model.random)});
+    }
+    if (role == 3)
+        sections.push_back(
+            {{"企业名称", shownOrEmpty(model.nickname), false}, {"所在地", shownOrEmpty(model.detailAddress), false}});
+    return sections;
+}
+
+} // namespace PersonalInfoRows

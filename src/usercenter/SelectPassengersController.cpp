@@ -1,0 +1,244 @@
+#include "usercenter/SelectPassengersController.h"
+
+#include "UIBarButtonItem.h"
+#include "UIButton.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
+#include "UITableView.h"
+#include "WeakSelf.h"
+#include "common/AccountManager.h"
+#include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
+#include "ui/ViewFactory.h"
+#include "usercenter/AddOrRevisePassengersInfoController.h"
+#include "usercenter/CommonInfoCore.h"
+#include "usercenter/NoContentView.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kPassengerRowHeight = 60;
+
+} // namespace
+
+std::shared_ptr<SelectPassengersController> SelectPassengersController::create(Passengers selectArr)
+{
+    auto screen = std::make_shared<SelectPassengersController>();
+    screen->m_selectArr = selectArr ? std::move(selectArr) : std::make_shared<std::vector<CommonVisitorInfoModel>>();
+    return screen;
+}
+
+NavigationBarStyle SelectPassengersController::navigationBarStyle() const
+{
+    return NavigationBarStyle::theme();
+}
+
+void SelectPassengersController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setTitle("选择乘机人");
+    view()->setBackgroundColor(Palette::separatorGrey());
+    const double W = DesignSpace::screenWidth();
+    const double V = view()->bounds().size.height;
+    m_tableView = UITableView::create(CGRectMake(0, 0, W, V - Metrics::kTopBarsHeight - 40));
+    m_tableView->setBackgroundColor(Palette::separatorGrey());
+    m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    m_tableView->registerClass<ContactSelectCell>(ContactSelectCell::kReuseIdentifier);
+    m_tableView->setDataSource(weakSelf(this));
+    m_tableView->setDelegate(weakSelf(this));
+    view()->addSubview(m_tableView);
+
+    auto all = ViewFactory::textButton("全选", Palette::themeBlue(), 15);
+    all.font = UIFont::systemFontOfSize(15);
+    all.backgroundColor = UIColor::whiteColor();
+    auto selectAll = ViewFactory::button(CGRectMake(0, V - 104, W / 2, 40), all,
+                                         weakAction(this, &SelectPassengersController::selectAll));
+    selectAll->setTag(400);
+    view()->addSubview(selectAll);
+    auto sure = ViewFactory::textButton("确定", UIColor::whiteColor(), 15);
+    sure.font = UIFont::systemFontOfSize(15);
+    sure.backgroundColor = Palette::themeBlue();
+    auto confirmButton = ViewFactory::button(CGRectMake(W / 2, V - 104, W / 2, 40), sure,
+                                             weakAction(this, &SelectPassengersController::confirm));
+    confirmButton->setTag(401);
+    view()->addSubview(confirmButton);
+    getVisitorsDataFromSerVice();
+}
+
+void SelectPassengersController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    addBackButton();
+    navigationItem()->setRightBarButtonItem(UIBarButtonItem::initWithBarButtonSystemItem(
+        UIBarButtonSystemItem::Add, [weak = weakSelf(this)](UIBarButtonItem*) {
+            if (auto self = weak.lock())
+                self->addNewItem();
+        }));
+}
+
+std::shared_ptr<NoContentView> SelectPassengersController::nocontentView()
+{
+    return NoContentView::placeholderIn(m_nocontentView, *view(), "您还没有添加乘机人");
+}
+
+void SelectPassengersController::getVisitorsDataFromSerVice()
+{
+    showLoading();
+    CommonInfoCore::getCommonInfoTourist(
+        AccountManager::getLoginUserId().value_or(""),
+        [weak = weakSelf(this)](const std::vector<CommonVisitorInfoModel>& visitors) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->hideLoading();
+            self->m_dataArr = visitors;
+            self->nocontentView()->setHidden(true);
+            self->m_tableView->reloadData();
+        },
+        [weak = weakSelf(this)](const NSError& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->hideLoading();
+            if (CommonInfoCore::isEmptyList(error))
+                self->nocontentView()->setHidden(false);
+            else
+                self->promptMessage(error.localizedDescription);
+        });
+}
+
+bool SelectPassengersController::isChosen(const CommonVisitorInfoModel& record) const
+{
+    return std::any_of(m_selectArr->begin(), m_selectArr->end(),
+                       [&](const CommonVisitorInfoModel& chosen) { return chosen.addId == record.addId; });
+}
+
+void SelectPassengersController::selectAll()
+{
+    *m_selectArr = m_dataArr;
+    m_tableView->reloadData();
+}
+
+void SelectPassengersController::confirm()
+{
+    if (auto navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
+}
+
+void SelectPassengersController::addNewItem()
+{
+    auto editor = AddOrRevisePassengersInfoController::create("新增乘客", std::nullopt,
+                                                              [weak = weakSelf(this)](const CommonVisitorInfoModel&) {
+                                                                  if (auto self = weak.lock())
+                                                                      self->getVisitorsDataFromSerVice();
+                                                              });
+    if (auto navigation = navigationController())
+        navigation->pushViewController(editor, true);
+}
+
+void SelectPassengersController::editVisitorInfoAtIndexPath(const NSIndexPath& indexPath)
+{
+    const auto row = static_cast<size_t>(indexPath.row());
+    if (row >= m_dataArr.size())
+        return;
+    const auto addId = m_dataArr[row].addId;
+    auto editor = AddOrRevisePassengersInfoController::create(
+        "编辑乘机人", m_dataArr[row], [weak = weakSelf(this), addId](const CommonVisitorInfoModel& saved) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            // The saved record replaces the shown one and any chosen copy of it.
+            for (auto& record : self->m_dataArr)
+                if (record.addId == addId)
+                    record = saved;
+            for (auto& record : *self->m_selectArr)
+                if (record.addId == addId)
+                    record = saved;
+            self->m_tableView->reloadData();
+        });
+    if (auto navigation = navigationController())
+        navigation->pushViewController(editor, true);
+}
+
+void SelectPassengersController::selectContactAtIndexpath(const NSIndexPath& indexPath, bool isSelect)
+{
+    const auto row = static_cast<size_t>(indexPath.row());
+    if (row >= m_dataArr.size())
+        return;
+    const auto& record = m_dataArr[row];
+    if (isSelect) {
+        m_selectArr->push_back(record);
+        return;
+    }
+    auto found = std::find_if(m_selectArr->begin(), m_selectArr->end(),
+                              [&](const CommonVisitorInfoModel& chosen) { return chosen.addId == record.addId; });
+    if (found != m_selectArr->end())
+        m_selectArr->erase(found);
+}
+
+long SelectPassengersController::numberOfRowsInSection(UITableView*, long)
+{
+    return static_cast<long>(m_dataArr.size());
+}
+
+std::shared_ptr<UITableViewCell> SelectPassengersController::cellForRowAtIndexPath(UITableView* tableView,
+                                                                                   const NSIndexPath& indexPath)
+{
+    auto cell = std::static_pointer_cast<ContactSelectCell>(
+        tableView->dequeueReusableCellWithIdentifier(ContactSelectCell::kReuseIdentifier, indexPath));
+    const auto& record = m_dataArr[static_cast<size_t>(indexPath.row())];
+    cell->setDelegate(weakSelf(this));
+    cell->setIndexPath(indexPath);
+    cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+    cell->setVisitor(record);
+    cell->changeBtnImageWothIsSelect(isChosen(record));
+    return cell;
+}
+
+bool SelectPassengersController::canEditRowAtIndexPath(UITableView*, const NSIndexPath&)
+{
+    return true;
+}
+
+void SelectPassengersController::commitEditingStyle(UITableView*, UITableViewCellEditingStyle editingStyle,
+                                                    const NSIndexPath& indexPath)
+{
+    if (editingStyle != UITableViewCellEditingStyle::Delete || static_cast<size_t>(indexPath.row()) >= m_dataArr.size())
+        return;
+    const auto addId = m_dataArr[static_cast<size_t>(indexPath.row())].addId;
+    showLoading();
+    auto weak = weakSelf(this);
+    CommonInfoCore::deleteCommonInfoTourist(
+        addId.value_or(""),
+        [weak, addId] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->hideLoading();
+            // A deleted traveller also leaves the caller's chosen list, so that it is never sent.
+            std::erase_if(self->m_dataArr, [&](const CommonVisitorInfoModel& r) { return r.addId == addId; });
+            std::erase_if(*self->m_selectArr, [&](const CommonVisitorInfoModel& r) { return r.addId == addId; });
+            if (self->m_dataArr.empty())
+                self->nocontentView()->setHidden(false);
+            // Rows below take their new positions, so their buttons act on the records they show.
+            self->m_tableView->reloadData();
+        },
+        failureAnswer());
+}
+
+CGFloat SelectPassengersController::heightForRowAtIndexPath(UITableView*, const NSIndexPath&)
+{
+    return kPassengerRowHeight;
+}
+
+CGFloat SelectPassengersController::heightForHeaderInSection(UITableView*, long)
+{
+    return 15;
+}
+
+CGFloat SelectPassengersController::heightForFooterInSection(UITableView*, long)
+{
+    return 15;
+}

@@ -1,0 +1,252 @@
+// The record list of each kind, the wallet with its tiles and rows, and the balance screen.
+#include "SignedInScreenTest.h"
+
+#include "UITableView.h"
+#include "UITableViewCell.h"
+#include "rewards/CommExpendDetialCell.h"
+#include "rewards/CommSectionHeader.h"
+#include "rewards/ExpenditureRecordViewController.h"
+#include "rewards/IntegralViewController.h"
+#include "rewards/MyBalanceViewController.h"
+#include "rewards/MyWalletViewController.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// The device's time zone for the test's life.
+class DeviceTimeZone {
+public:
+    explicit DeviceTimeZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~DeviceTimeZone()
+    {
+        if (m_old.empty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", m_old.c_str(), 1);
+        tzset();
+    }
+
+private:
+    std::string m_old;
+};
+
+class RecordListTest : public SignedInScreenTest {
+protected:
+    std::shared_ptr<ExpenditureRecordViewController> open(ExpenditureRecordType type, size_t months)
+    {
+        records = ExpenditureRecordViewController::create(type);
+        showInNavigation(records);
+        EXPECT_TRUE(waitFor([&] { return records->monthCount() == months; }, 3));
+        letRepliesArrive(0.2);
+        return records;
+    }
+    std::vector<std::string> headers()
+    {
+        std::vector<std::string> texts;
+        for (long s = 0; s < records->mianTableView()->numberOfSections(); ++s) {
+            auto header = std::dynamic_pointer_cast<CommSectionHeader>(
+                records->viewForHeaderInSection(records->mianTableView().get(), s));
+            texts.push_back(header ? header->headaerLabel()->text() : "");
+        }
+        return texts;
+    }
+    std::pair<std::string, std::string> row(long section, long row)
+    {
+        auto cell = std::dynamic_pointer_cast<CommExpendDetialCell>(
+            records->mianTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, section)));
+        if (!cell)
+            return {};
+        return {cell->timeLabel()->text(), cell->detialLabel()->text()};
+    }
+
+    std::shared_ptr<ExpenditureRecordViewController> records;
+};
+
+TEST_F(RecordListTest, EachKindShowsItsMonthsSignsAndTimesInTheDeviceZone)
+{
+    DeviceTimeZone zone("Asia/Shanghai");
+    storeProfile("2", "2");
+    struct Case {
+        ExpenditureRecordType type;
+        size_t months;
+        std::vector<std::string> headers;
+        std::pair<std::string, std::string> firstRow;
+    };
+    const Case cases[] = {
+        {ExpenditureRecordTypeExpenditure,
+         3,
+         {"2026年11月支出:", "2026年10月支出:", "2026年9月支出:"},
+         {"11-20 09:30:00", "-128.00"}},
+        {ExpenditureRecordTypeRefund, 2, {"2026年11月退款:", "2026年8月退款:"}, {"11-12 16:20:05", "+56.50"}},
+        {ExpenditureRecordTypePoints,
+         3,
+         {"2026年11月积分:", "2026年10月积分:", "2026年7月积分:"},
+         {"11-20 09:31:00", "+128"}},
+    };
+    for (const Case& c : cases) {
+        open(c.type, c.months);
+        EXPECT_EQ(headers(), c.headers);
+        EXPECT_EQ(row(0, 0), c.firstRow);
+        if (c.type == ExpenditureRecordTypePoints) {
+            EXPECT_EQ(row(0, 1).second, "-200");
+        }
+    }
+    EXPECT_EQ(requestsTo("/money/selectByTransactionType"),
+              (std::vector<nlohmann::json>{{{"userid", "2"}, {"type", "0"}}, {{"userid", "2"}, {"type", "1"}}}));
+    EXPECT_EQ(lastParameters("/integral/getIntegralDetailed"), (nlohmann::json{{"userId", "2"}}));
+}
+
+TEST_F(RecordListTest, TimesFollowTheDeviceZone)
+{
+    // 9 October 2016, 16:00:00 in UTC+8.
+    const double instant = 1475999999000.0 + 1000.0;
+    {
+        DeviceTimeZone zone("Asia/Shanghai");
+        EXPECT_EQ(CommExpendDetialCell::getdataStringWithTime(instant), "10-09 16:00:00");
+    }
+    DeviceTimeZone zone("UTC");
+    EXPECT_EQ(CommExpendDetialCell::getdataStringWithTime(instant), "10-09 08:00:00");
+}
+
+TEST_F(RecordListTest, NoRecordsLeaveAnEmptyPageAndAFailureToasts)
+{
+    storeProfile("3", "3");
+    open(ExpenditureRecordTypeExpenditure, 0);
+    letRepliesArrive();
+    EXPECT_EQ(records->mianTableView()->numberOfSections(), 0);
+    EXPECT_FALSE(showsText("请求失败"));
+    snapshotIfAsked("records-empty");
+
+    answerWith(R"({"resultCode":"5","resultMsg":"记录查询失败"})");
+    open(ExpenditureRecordTypePoints, 0);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            settle();
+            return showsText("记录查询失败");
+        },
+        3));
+}
+
+TEST_F(RecordListTest, AMonthWithoutLabelShowsTheKindAlone)
+{
+    storeProfile("2", "2");
+    answerWith(R"({"resultCode":"0","msg":[{"records":[{"paytime":1,"refoudtime":2,"type":1,"payprice":"12.00"}]}]})");
+    open(ExpenditureRecordTypeRefund, 1);
+    EXPECT_EQ(headers(), std::vector<std::string>{"退款:"});
+    EXPECT_EQ(row(0, 0).second, "+12.00");
+}
+
+TEST_F(RecordListTest, RowsOfAMonthReadAsOneCard)
+{
+    storeProfile("2", "2");
+    open(ExpenditureRecordTypeExpenditure, 3);
+    snapshotIfAsked("records");
+    auto first = records->mianTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+    auto second = records->mianTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->backgroundView(), nullptr);
+    EXPECT_NE(second->backgroundView(), nullptr);
+    EXPECT_NE(first->maskView(), nullptr);
+}
+
+class WalletTest : public SignedInScreenTest {
+protected:
+    std::shared_ptr<MyWalletViewController> open()
+    {
+        wallet = MyWalletViewController::create();
+        showInNavigation(wallet);
+        return wallet;
+    }
+    std::shared_ptr<MyWalletViewController> wallet;
+};
+
+TEST_F(WalletTest, TilesShowTheStoredFiguresAndHalvesOpenTheirScreens)
+{
+    storeProfile("2", "2", {{"availableintegral", "1200"}, {"balance", "58.50"}});
+    open();
+    EXPECT_EQ(wallet->title(), "我的钱包");
+    EXPECT_EQ(wallet->tableHeaderView()->points()->text(), "1200");
+    EXPECT_EQ(wallet->tableHeaderView()->balace()->text(), "¥ 58.50");
+    EXPECT_TRUE(showsText("支出记录"));
+    EXPECT_TRUE(showsText("退款记录"));
+    EXPECT_TRUE(requestsTo("/money/selectByTransactionType").empty());
+    snapshotIfAsked("wallet");
+
+    const CGRect header = wallet->tableHeaderView()->convertRect(wallet->tableHeaderView()->bounds(), nullptr);
+    const double W = header.size.width;
+    struct Case {
+        double x;
+        bool balance;
+    };
+    for (const Case& c : {Case{4, true}, Case{W / 2 - 2, true}, Case{W / 2 + 2, false}, Case{W - 4, false}}) {
+        tapAt(CGPointMake(c.x, CGRectGetMidY(header)));
+        if (c.balance) {
+            auto balance = waitForTop<MyBalanceViewController>();
+            ASSERT_NE(balance, nullptr) << c.x;
+            EXPECT_EQ(balance->balance()->text(), "58.50");
+        } else {
+            EXPECT_NE(waitForTop<IntegralViewController>(), nullptr) << c.x;
+        }
+        navigation->popViewControllerAnimated(false);
+        letRepliesArrive(0.2);
+    }
+}
+
+TEST_F(WalletTest, RowsOpenTheRecordsOfTheirKind)
+{
+    storeProfile("2", "2");
+    open();
+    struct Case {
+        const char* title;
+        ExpenditureRecordType type;
+    };
+    for (const Case& c :
+         {Case{"支出记录", ExpenditureRecordTypeExpenditure}, Case{"退款记录", ExpenditureRecordTypeRefund}}) {
+        auto title = label(c.title);
+        ASSERT_NE(title, nullptr);
+        const CGRect frame = title->convertRect(title->bounds(), nullptr);
+        tapAt(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)));
+        auto records = waitForTop<ExpenditureRecordViewController>();
+        ASSERT_NE(records, nullptr) << c.title;
+        EXPECT_EQ(records->title(), c.title);
+        EXPECT_EQ(records->controllerType(), c.type);
+        navigation->popViewControllerAnimated(false);
+        letRepliesArrive(0.2);
+    }
+}
+
+TEST_F(WalletTest, WithoutStoredFiguresThePointsAreEmptyAndTheBalanceZero)
+{
+    storeProfile("1", "1");
+    open();
+    EXPECT_EQ(wallet->tableHeaderView()->points()->text(), "");
+    EXPECT_EQ(wallet->tableHeaderView()->balace()->text(), "¥ 0");
+    auto balance = MyBalanceViewController::create();
+    navigation->pushViewController(balance, false);
+    settle();
+    EXPECT_EQ(balance->balance()->text(), "0");
+    EXPECT_TRUE(showsText("现金余额(元)"));
+}
+
+TEST_F(WalletTest, ReturningAfterAnExchangeShowsTheLoweredPoints)
+{
+    storeProfile("2", "2", {{"availableintegral", "1200"}});
+    open();
+    navigation->pushViewController(IntegralViewController::create(), false);
+    settle();
+    storeProfile("2", "2", {{"availableintegral", "900"}});
+    navigation->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(wallet->tableHeaderView()->points()->text(), "900");
+}
+
+} // namespace

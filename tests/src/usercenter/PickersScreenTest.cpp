@@ -1,0 +1,228 @@
+#include "ProfileScreenTest.h"
+
+#include "UIButton.h"
+#include "UILabel.h"
+#include "ui/BirthPickerView.h"
+#include "ui/CommonSheetView.h"
+#include "ui/EditingPassengersInfoView.h"
+#include "ui/PYLTextField.h"
+#include "usercenter/AddOrRevisePassengersInfoController.h"
+#include "usercenter/EditCommonAddressTableViewController.h"
+#include "usercenter/NoContentView.h"
+#include "usercenter/SelectAddressController.h"
+#include "usercenter/SelectPassengersController.h"
+
+namespace {
+
+class PickersScreenTest : public ProfileScreenTest {
+protected:
+    void showRoot(const std::shared_ptr<UIViewController>& screen)
+    {
+        // The caller's screen below, so that the picker can close back to it.
+        caller = BaseViewController::create();
+        navigation = UINavigationController::initWithRootViewController(caller);
+        show(navigation);
+        navigation->pushViewController(screen, false);
+        settle();
+    }
+    bool loaded(BaseViewController& screen)
+    {
+        const bool done = waitFor([&] { return !screen.isLoadingAnimating(); });
+        settle();
+        return done;
+    }
+    std::shared_ptr<ContactSelectCell> passengerRow(long row)
+    {
+        return std::dynamic_pointer_cast<ContactSelectCell>(visibleRow(passengers->tableView(), row));
+    }
+    static std::vector<std::string> ids(const std::vector<CommonVisitorInfoModel>& records)
+    {
+        std::vector<std::string> found;
+        for (const auto& record : records)
+            found.push_back(record.addId.value_or("-"));
+        return found;
+    }
+
+    // The table's delete of a row, as its swipe-to-delete confirmation commits it.
+    void commitDelete(long row)
+    {
+        passengers->commitEditingStyle(passengers->tableView().get(), UITableViewCellEditingStyle::Delete, {0, row});
+    }
+
+    std::shared_ptr<BaseViewController> caller;
+    std::shared_ptr<SelectPassengersController> passengers;
+};
+
+TEST_F(PickersScreenTest, ChoicesChangeTheCallersListMatchedById)
+{
+    signIn("1", "1");
+    auto chosen = std::make_shared<std::vector<CommonVisitorInfoModel>>();
+    CommonVisitorInfoModel kept;
+    kept.addId = "102";
+    kept.name = "LIMEI";
+    chosen->push_back(kept);
+    passengers = SelectPassengersController::create(chosen);
+    showRoot(passengers);
+    ASSERT_TRUE(loaded(*passengers));
+    ASSERT_EQ(passengers->dataArr().size(), 2u);
+    EXPECT_FALSE(passengerRow(0)->selectBtn()->isSelected());
+    EXPECT_TRUE(passengerRow(1)->selectBtn()->isSelected());
+
+    tap(passengerRow(0)->selectBtn());
+    EXPECT_EQ(ids(*chosen), (std::vector<std::string>{"102", "101"}));
+    tap(passengerRow(0)->selectBtn());
+    EXPECT_EQ(ids(*chosen), (std::vector<std::string>{"102"}));
+
+    CommonVisitorInfoModel stranger;
+    stranger.addId = "999";
+    chosen->push_back(stranger);
+    tap("全选");
+    EXPECT_EQ(ids(*chosen), (std::vector<std::string>{"101", "102"}));
+    EXPECT_TRUE(passengerRow(0)->selectBtn()->isSelected());
+    tap("确定");
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), caller);
+    EXPECT_EQ(chosen->size(), 2u);
+}
+
+TEST_F(PickersScreenTest, ADeletedTravellerAlsoLeavesTheCallersList)
+{
+    signIn("1", "1");
+    auto chosen = std::make_shared<std::vector<CommonVisitorInfoModel>>();
+    passengers = SelectPassengersController::create(chosen);
+    showRoot(passengers);
+    ASSERT_TRUE(loaded(*passengers));
+    tap("全选");
+    commitDelete(0);
+    ASSERT_TRUE(waitFor([&] { return passengers->dataArr().size() == 1; }));
+    EXPECT_EQ(lastParameters("/commonInfo/deleteCommonInfoTourist"), (nlohmann::json{{"id", "101"}}));
+    EXPECT_EQ(ids(*chosen), (std::vector<std::string>{"102"}));
+    // The remaining row's buttons act on the record it shows.
+    tap(passengerRow(0)->selectBtn());
+    EXPECT_TRUE(chosen->empty());
+
+    commitDelete(0);
+    ASSERT_TRUE(waitFor([&] { return passengers->dataArr().empty(); }));
+    settle();
+    EXPECT_FALSE(passengers->nocontentView()->isHidden());
+    EXPECT_TRUE(showsText("您还没有添加乘机人"));
+}
+
+TEST_F(PickersScreenTest, NoTravellerShowsThePlaceholderWithoutAToast)
+{
+    signIn("2", "2");
+    passengers = SelectPassengersController::create(nullptr);
+    showRoot(passengers);
+    ASSERT_TRUE(loaded(*passengers));
+    EXPECT_FALSE(passengers->nocontentView()->isHidden());
+    EXPECT_FALSE(showsText("暂无常用用户"));
+}
+
+TEST_F(PickersScreenTest, EditingAPassportPassengerKeepsItsType)
+{
+    signIn("1", "1");
+    auto chosen = std::make_shared<std::vector<CommonVisitorInfoModel>>();
+    passengers = SelectPassengersController::create(chosen);
+    showRoot(passengers);
+    ASSERT_TRUE(loaded(*passengers));
+    tap(passengerRow(1)->selectBtn());
+    tap(passengerRow(1)->editButton());
+    advance(1);
+    auto form = std::dynamic_pointer_cast<AddOrRevisePassengersInfoController>(navigation->topViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->title(), "编辑乘机人");
+    EXPECT_EQ(form->pickCardTypeView()->contentLabel()->text(), "护照");
+    EXPECT_EQ(form->pickUserTyeView()->contentLabel()->text(), "成人票");
+    form->editingUserNameView()->textField()->setText("");
+    type(form->editingUserNameView()->textField(), "LIMEIMEI");
+    tap(form->sureButton());
+    ASSERT_TRUE(waitForText("修改成功"));
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), passengers);
+    const auto sent = lastParameters("/commonInfo/editCommonInfoTourist");
+    EXPECT_EQ(sent["cardtype"], "2");
+    EXPECT_EQ(sent["cardname"], "护照");
+    EXPECT_EQ(passengers->dataArr()[1].name, "LIMEIMEI");
+    ASSERT_EQ(chosen->size(), 1u);
+    EXPECT_EQ(chosen->front().name, "LIMEIMEI");
+}
+
+TEST_F(PickersScreenTest, ANewChildPassengerIsAddedAndTheListLoadedAgain)
+{
+    signIn("1", "1");
+    passengers = SelectPassengersController::create(nullptr);
+    showRoot(passengers);
+    ASSERT_TRUE(loaded(*passengers));
+    passengers->addNewItem();
+    advance(1);
+    auto form = std::dynamic_pointer_cast<AddOrRevisePassengersInfoController>(navigation->topViewController());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->title(), "新增乘客");
+    EXPECT_EQ(form->pickCardTypeView()->contentLabel()->text(), "二代身份证");
+    EXPECT_EQ(form->pickBirthdayView()->contentLabel()->text(), "与乘客身份证出生日期保持一致");
+    tap(form->pickUserTyeView());
+    tap(label("儿童票"));
+    advance(0.3);
+    type(form->editingUserNameView()->textField(), "王小宝");
+    type(form->editingUserCardView()->textField(), "110105201501011236");
+    form->passSelectedBirthResult("2015-01-01");
+    tap(form->sureButton());
+    ASSERT_TRUE(waitForText("添加成功"));
+    advance(1);
+    EXPECT_EQ(lastParameters("/commonInfo/addCommonInfoTourist")["usertype"], "0");
+    EXPECT_EQ(lastParameters("/commonInfo/addCommonInfoTourist")["cardtype"], "1");
+    ASSERT_TRUE(waitFor([&] { return passengers->dataArr().size() == 3; }));
+    EXPECT_EQ(requestsTo("/commonInfo/getCommonInfoTourist").size(), 2u);
+}
+
+TEST(PassengerChecksTest, TheFirstProblemIsTold)
+{
+    using Values = AddOrRevisePassengersInfoController::Values;
+    struct Case {
+        Values values;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{"成人票", "", "1", "110105199003071239", "1990-03-07"}, "请填写乘客姓名"},
+        {{"成人票", "王明", "1", "", "1990-03-07"}, "请填写证件号"},
+        {{"成人票", "A", "1", "110105199003071239", "1990-03-07"}, "请输入正确的姓名"},
+        {{"成人票", "王一二三四五六七八", "1", "110105199003071239", "1990-03-07"}, "请输入正确的姓名"},
+        {{"成人票", "王明", "1", "110105199003071239", ""}, "请选择出生日期"},
+        {{"成人票", "王明", "1", "12345", "1990-03-07"}, "请输入正确的证件号"},
+        {{"成人票", "王明", "1", "110105199003071239", "1990-03-08"}, "请保持出生日期与证件上一致"},
+        {{"成人票", "王明", "2", "E12345678", "1970-01-01"}, nullptr},
+        {{"儿童票", "王明", "11", "H12345678", "2015-01-01"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values.name + " " + c.values.cardNumber);
+        const auto problem = AddOrRevisePassengersInfoController::firstProblem(c.values);
+        if (c.problem)
+            EXPECT_EQ(problem, c.problem);
+        else
+            EXPECT_FALSE(problem);
+    }
+}
+
+TEST_F(PickersScreenTest, PickingAnAddressHandsItAsOneTextAndTheEditButtonDoesNot)
+{
+    signIn("1", "1");
+    std::vector<std::string> picked;
+    auto screen = SelectAddressController::create([&](const std::string& address) { picked.push_back(address); });
+    showRoot(screen);
+    ASSERT_TRUE(loaded(*screen));
+    ASSERT_EQ(screen->dataArr().size(), 1u);
+    auto row = std::dynamic_pointer_cast<CommonAddressTableViewCell>(visibleRow(screen->tableView(), 0));
+    ASSERT_TRUE(row);
+    tap(row->editButton());
+    advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<EditCommonAddressTableViewController>(navigation->topViewController()));
+    EXPECT_TRUE(picked.empty());
+    navigation->popViewControllerAnimated(false);
+    settle();
+    tap(visibleRow(screen->tableView(), 0));
+    advance(1);
+    EXPECT_EQ(picked, (std::vector<std::string>{"广东省深圳市南山区科技园路1号"}));
+    EXPECT_EQ(navigation->topViewController(), caller);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#include "ProfileScreenTest.h"
+
+#include "ImagePickerListController.h"
+#include "TestPictures.h"
+#include "UIImage.h"
+#include "UIImagePickerController.h"
+#include "UITextField.h"
+#include "ui/BirthPickerView.h"
+#include "ui/PYLTextField.h"
+#include "usercenter/PersonUserNameViewController.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class ProfileEditingTest : public ProfileScreenTest {
+protected:
+    std::optional<TouristModel> archived() const { return AccountManager::unarchiverUserModel(); }
+    // Chooses a row of the pop-up list and lets its answer come.
+    void choose(const std::string& title)
+    {
+        tap(label(title));
+        advance(0.3);
+    }
+    void reopen(const std::string& userId, const std::string& role)
+    {
+        window->setRootViewController(nullptr);
+        openProfile(userId, role);
+    }
+};
+
+TEST_F(ProfileEditingTest, NicknameIsSavedShownArchivedAndKeptAfterReopening)
+{
+    openProfile("1", "1");
+    tapRow("昵称");
+    advance(1);
+    auto editor = top<PersonUserNameViewController>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->title(), "更改昵称");
+    EXPECT_EQ(editor->nameField()->text(), "旅行者小王");
+    for (const char* blank : {"", "   "}) {
+        editor->nameField()->setText("");
+        type(editor->nameField(), blank);
+        tap("确定");
+        EXPECT_TRUE(waitForText("昵称不能为空"));
+        advance(2.5);
+    }
+    EXPECT_TRUE(requestsTo("/user/uploadDetail").empty());
+
+    editor->nameField()->setText("");
+    type(editor->nameField(), "环游世界的小王");
+    tap("确定");
+    ASSERT_TRUE(waitFor([&] { return top<PersonalUserInfoViewController>() != nullptr; }));
+    advance(1);
+    EXPECT_EQ(lastParameters("/user/uploadDetail"),
+              (nlohmann::json{{"userId", "1"}, {"type", "1"}, {"content", "环游世界的小王"}, {"paramType", "1"}}));
+    EXPECT_EQ(rowValue("昵称"), "环游世界的小王");
+    EXPECT_EQ(archived()->nickname, "环游世界的小王");
+    reopen("1", "1");
+    EXPECT_EQ(rowValue("昵称"), "环游世界的小王");
+}
+
+TEST_F(ProfileEditingTest, GenderChangesOnlyAfterTheServerKeptIt)
+{
+    openProfile("1", "1");
+    // Refused: the row, the record and the archive stay; a later change does not carry it.
+    answerWith(R"({"resultCode":"1","resultMsg":"性别修改失败"})");
+    tapRow("性别");
+    choose("女");
+    EXPECT_TRUE(waitForText("性别修改失败"));
+    EXPECT_EQ(rowValue("性别"), "男");
+    EXPECT_EQ(profile->touristModel()->gender, "1");
+    advance(2.5);
+
+    backToSandbox();
+    tapRow("性别");
+    choose("女");
+    ASSERT_TRUE(waitFor([&] { return rowValue("性别") == "女"; }));
+    EXPECT_EQ(lastParameters("/user/uploadDetail")["content"], "2");
+    EXPECT_EQ(lastParameters("/user/uploadDetail")["paramType"], "2");
+    EXPECT_EQ(archived()->gender, "2");
+    reopen("1", "1");
+    EXPECT_EQ(rowValue("性别"), "女");
+}
+
+TEST_F(ProfileEditingTest, BirthdayIsStoredAsLocalMidnightAndShownAsChosen)
+{
+    openProfile("1", "1");
+    tapRow("出生日期");
+    auto picker = find<BirthPickerView>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->currentDate(), "1990-05-12");
+    picker->setCurrentDate("1995-03-01");
+    advance(1);
+    tap("完成");
+    ASSERT_TRUE(waitFor([&] { return rowValue("出生日期") == "1995-03-01"; }));
+    EXPECT_EQ(lastParameters("/user/updateBirthday"),
+              (nlohmann::json{{"userId", "1"}, {"type", "1"}, {"birthday", "1995-03-01"}}));
+    EXPECT_EQ(archived()->birthday, "793987200000");
+    reopen("1", "1");
+    EXPECT_EQ(rowValue("出生日期"), "1995-03-01");
+}
+
+class ProfileAvatarTest : public ProfileEditingTest {
+protected:
+    void SetUp() override
+    {
+        ProfileEditingTest::SetUp();
+        pictures = std::filesystem::temp_directory_path() / ("travonix-avatar-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(pictures);
+        std::ofstream(pictures / "me.png", std::ios::binary)
+            << UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::rgb(40, 120, 200), CGSizeMake(120, 120)));
+        UIImagePickerController::setPictureFolder(pictures.string());
+    }
+    void TearDown() override
+    {
+        UIImagePickerController::setPictureFolder("");
+        std::filesystem::remove_all(pictures);
+        ProfileEditingTest::TearDown();
+    }
+    // Picks the folder's picture from the photo library, as a person does.
+    void pickPicture()
+    {
+        tapRow("头像");
+        choose("本地相册");
+        advance(1);
+        auto picker = std::dynamic_pointer_cast<UIImagePickerController>(profile->presentedViewController());
+        ASSERT_TRUE(picker);
+        EXPECT_TRUE(picker->allowsEditing());
+        auto list = std::dynamic_pointer_cast<ImagePickerListController>(picker->topViewController());
+        ASSERT_TRUE(list);
+        window->layoutIfNeeded();
+        auto table = list->tableView();
+        const CGRect row = table->convertRectToView(table->rectForRowAtIndexPath({0, 0}), window.get());
+        tapAt({CGRectGetMidX(row), CGRectGetMidY(row)});
+        advance(1);
+    }
+    std::filesystem::path pictures;
+};
+
+TEST_F(ProfileAvatarTest, APickedPictureIsUploadedAndSavedAsTheAvatar)
+{
+    openProfile("1", "1");
+    pickPicture();
+    ASSERT_TRUE(waitFor([&] { return rowValue("头像").rfind("upload/", 0) == 0; }));
+    const auto sent = lastParameters("/user/uploadDetail");
+    EXPECT_EQ(sent["paramType"], "3");
+    EXPECT_EQ(sent["content"], rowValue("头像"));
+    EXPECT_EQ(archived()->headimage, rowValue("头像"));
+    reopen("1", "1");
+    EXPECT_EQ(rowValue("头像"), sent["content"]);
+}
+
+TEST_F(ProfileAvatarTest, AFailedUploadIsNeverSentAsTheAvatar)
+{
+    openProfile("1", "1");
+    answerWith("upload failed");
+    pickPicture();
+    EXPECT_TRUE(waitForText("头像上传失败"));
+    backToSandbox();
+    EXPECT_TRUE(requestsTo("/user/uploadDetail").empty());
+    EXPECT_EQ(rowValue("头像"), "");
+}
+
+TEST_F(ProfileEditingTest, AReplyAfterSigningOutChangesNothing)
+{
+    openProfile("1", "1");
+    tapRow("性别");
+    choose("女");
+    signOut();
+    ASSERT_TRUE(waitForRequests("/user/uploadDetail", 1));
+    letRepliesArrive();
+    EXPECT_FALSE(archived());
+    EXPECT_EQ(rowValue("性别"), "男");
+}
+
+} // namespace

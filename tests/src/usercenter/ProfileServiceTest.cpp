@@ -1,0 +1,265 @@
+#include "SandboxFixture.h"
+
+#include "PushKit.h"
+#include "net/AFNetworkCore.h"
+#include "usercenter/UserInfoCore.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What one call of the profile service answered.
+struct ProfileAnswer {
+    bool done = false;
+    bool succeeded = false;
+    std::string failure;
+};
+
+class ProfileServiceTest : public SandboxFixture {
+protected:
+    void SetUp() override
+    {
+        SandboxFixture::SetUp();
+        signIn("1", "1");
+    }
+    UserInfoCore::DoneBlock doneInto(ProfileAnswer& answer)
+    {
+        return [&answer](bool) { answer = {true, true, ""}; };
+    }
+    UserInfoCore::FailedBlock failedInto(ProfileAnswer& answer)
+    {
+        return [&answer](const NSError& error) { answer = {true, false, error.localizedDescription}; };
+    }
+    void await(const ProfileAnswer& answer)
+    {
+        ASSERT_TRUE(waitFor([&] { return answer.done; }));
+    }
+
+    // The profile of `userId`, or the failure's text.
+    std::optional<TouristModel> loadProfile(const std::string& userId, long role, std::string* failure = nullptr)
+    {
+        ProfileAnswer answer;
+        std::optional<TouristModel> loaded;
+        UserInfoCore::requestUserInfoWithUserId(
+            userId, role,
+            [&](const TouristModel& model) {
+                loaded = model;
+                answer.done = true;
+            },
+            failedInto(answer));
+        waitFor([&] { return answer.done; });
+        if (failure)
+            *failure = answer.failure;
+        return loaded;
+    }
+};
+
+TEST_F(ProfileServiceTest, EachSavingCallSendsItsParametersAndSucceeds)
+{
+    struct Case {
+        const char* path;
+        std::function<void(UserInfoCore::DoneBlock, UserInfoCore::FailedBlock)> call;
+        nlohmann::json parameters;
+    };
+    const std::vector<Case> cases = {
+        {"/user/uploadDetail",
+         [](auto done, auto failed) { UserInfoCore::uploadDetailWithUserId("1", "1", "小王", 1, done, failed); },
+         {{"userId", "1"}, {"type", "1"}, {"content", "小王"}, {"paramType", "1"}}},
+        {"/user/updateBirthday",
+         [](auto done, auto failed) { UserInfoCore::updateBirthdayWithUserId("1", "1991-02-03", "1", done, failed); },
+         {{"userId", "1"}, {"type", "1"}, {"birthday", "1991-02-03"}}},
+        {"/user/updateCredentianlsNo",
+         [](auto done, auto failed) {
+             UserInfoCore::updateCredentianlsNoWithUserId("1", "1", "123456", "13900000000", "王小明", "E12345678",
+                                                          "03", done, failed);
+         },
+         {{"userId", "1"},
+          {"type", "1"},
+          {"credentialsNo", "E12345678"},
+          {"credentialsType", "03"},
+          {"name", "王小明"}}},
+        {"/user/updateCredentianlsNoNew",
+         [](auto done, auto failed) {
+             UserInfoCore::reviseCredentianlsNoNewWithUserId("1", "王小明", "H12345678", "11", done, failed);
+         },
+         {{"userId", "1"}, {"credentialsNo", "H12345678"}, {"credentialsType", "11"}, {"name", "王小明"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ProfileAnswer answer;
+        c.call(doneInto(answer), failedInto(answer));
+        await(answer);
+        EXPECT_TRUE(answer.succeeded) << answer.failure;
+        EXPECT_EQ(lastParameters(c.path), c.parameters);
+        EXPECT_TRUE(lastRequest(c.path)->signatureValid);
+    }
+}
+
+TEST_F(ProfileServiceTest, TelephoneAndEmailCallsVerifyWithTheSentCodes)
+{
+    // The bound number's code, then a new number's code.
+    sandbox->withState([](SandboxState& state) {
+        state.store<AccountStore>().issueCode("13800138001");
+        state.store<AccountStore>().issueCode("13911112222");
+        state.store<AccountStore>().issueCode("wang@travonix.test");
+    });
+    ProfileAnswer wrong;
+    UserInfoCore::sendOldTelephoneWithPhone("13800138001", "999999x", doneInto(wrong), failedInto(wrong));
+    await(wrong);
+    EXPECT_FALSE(wrong.succeeded);
+    EXPECT_FALSE(wrong.failure.empty());
+    EXPECT_EQ(lastParameters("/user/verifyOldTelephone"),
+              (nlohmann::json{{"code", "999999x"}, {"telephone", "13800138001"}}));
+
+    ProfileAnswer old;
+    UserInfoCore::sendOldTelephoneWithPhone("13800138001", sentCode("13800138001"), doneInto(old), failedInto(old));
+    await(old);
+    EXPECT_TRUE(old.succeeded) << old.failure;
+
+    ProfileAnswer fresh;
+    UserInfoCore::updateTelephoneWithUserId("1", "1", sentCode("13911112222"), "13911112222", doneInto(fresh),
+                                            failedInto(fresh));
+    await(fresh);
+    EXPECT_TRUE(fresh.succeeded) << fresh.failure;
+    EXPECT_EQ(lastParameters("/user/updateTelephone")["telephone"], "13911112222");
+    EXPECT_EQ(lastParameters("/user/updateTelephone").size(), 4u);
+
+    ProfileAnswer email;
+    UserInfoCore::updateEmailWithUserId("1", "1", sentCode("wang@travonix.test"), "wang@travonix.test", "1",
+                                        doneInto(email), failedInto(email));
+    await(email);
+    EXPECT_TRUE(email.succeeded) << email.failure;
+    EXPECT_EQ(lastParameters("/user/updateEmail")["flag"], "1");
+    EXPECT_EQ(loadProfile("1", 1)->telephone, "13911112222");
+
+    ProfileAnswer oldEmail;
+    UserInfoCore::sendOldEmailCodeWithEmail("wang@travonix.test", "123", doneInto(oldEmail), failedInto(oldEmail));
+    await(oldEmail);
+    EXPECT_FALSE(oldEmail.succeeded);
+    EXPECT_EQ(lastParameters("/user/verifyOldEmailCode"),
+              (nlohmann::json{{"code", "123"}, {"email", "wang@travonix.test"}}));
+}
+
+TEST_F(ProfileServiceTest, RefusalsCarryTheServersText)
+{
+    ProfileAnswer blank;
+    UserInfoCore::uploadDetailWithUserId("1", "1", "  ", UserInfoCore::kNickname, doneInto(blank), failedInto(blank));
+    await(blank);
+    EXPECT_EQ(blank.failure, "昵称不能为空");
+
+    ProfileAnswer avatar;
+    UserInfoCore::uploadDetailWithUserId("1", "1", "upload/none.jpg", UserInfoCore::kAvatar, doneInto(avatar),
+                                         failedInto(avatar));
+    await(avatar);
+    EXPECT_EQ(avatar.failure, "图片不存在,请重新上传");
+
+    signIn("2", "2");
+    ProfileAnswer bound;
+    UserInfoCore::updateCredentianlsNoWithUserId("2", "2", "", "", "李娜", "110101198611030027", "01", doneInto(bound),
+                                                 failedInto(bound));
+    await(bound);
+    EXPECT_EQ(bound.failure, "已绑定证件,请修改");
+}
+
+TEST_F(ProfileServiceTest, UserInformationBuildsTheRecordAndSetsThePushAlias)
+{
+    PushKit::shared().reset();
+    signIn("3", "3");
+    const auto company = loadProfile("3", 3);
+    ASSERT_TRUE(company);
+    EXPECT_EQ(lastParameters("/user/getUserInfo"), (nlohmann::json{{"userId", "3"}, {"type", "3"}}));
+    EXPECT_EQ(company->detailAddress, "北京市北京市朝阳区建国路88号");
+    EXPECT_EQ(PushKit::shared().alias(), "3");
+    signIn("1", "1");
+    const auto traveller = loadProfile("1", 1);
+    ASSERT_TRUE(traveller);
+    EXPECT_EQ(traveller->detailAddress, "");
+    EXPECT_EQ(traveller->nickname, "旅行者小王");
+}
+
+TEST_F(ProfileServiceTest, UserInformationWithoutAUserRecordFails)
+{
+    struct Case {
+        const char* body;
+        bool record;
+    };
+    const Case cases[] = {
+        {"not json", false},
+        {R"({"resultCode":"0","resultMsg":"成功"})", false},
+        {R"({"resultCode":"0","msg":{"nickname":"无名"}})", false},
+        {R"({"resultCode":"1","resultMsg":"x","msg":{"id":"7","province":"浙江省","city":"杭州市"}})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        answerWith(c.body);
+        std::string failure;
+        const auto model = loadProfile("7", 1, &failure);
+        EXPECT_EQ(model.has_value(), c.record);
+        if (model)
+            EXPECT_EQ(model->detailAddress, "浙江省杭州市");
+        else
+            EXPECT_FALSE(failure.empty());
+    }
+}
+
+TEST_F(ProfileServiceTest, AReplyHeaderCodeFailsWithItsMeaning)
+{
+    answerWith(R"({"resultCode":"0"})", "1003/0/x/y/1");
+    ProfileAnswer answer;
+    UserInfoCore::uploadDetailWithUserId("1", "1", "a", 1, doneInto(answer), failedInto(answer));
+    await(answer);
+    EXPECT_FALSE(answer.succeeded);
+    EXPECT_EQ(answer.failure, AFNetworkCore::resCodeMeaning(1003).value_or("请求失败"));
+}
+
+TEST_F(ProfileServiceTest, CertificateQueryAnswersARecordOrAnEmptyList)
+{
+    for (const auto& [userId, count] : std::vector<std::pair<std::string, size_t>>{{"2", 1}, {"1", 0}}) {
+        SCOPED_TRACE(userId);
+        signIn(userId, userId);
+        ProfileAnswer answer;
+        std::vector<CertificateModel> records;
+        UserInfoCore::queryCredentianlsNoWithUserId(
+            userId,
+            [&](const std::vector<CertificateModel>& found) {
+                records = found;
+                answer.done = answer.succeeded = true;
+            },
+            failedInto(answer));
+        await(answer);
+        EXPECT_TRUE(answer.succeeded) << answer.failure;
+        ASSERT_EQ(records.size(), count);
+        EXPECT_EQ(lastParameters("/user/queryCredentianlsNo"), (nlohmann::json{{"userId", userId}}));
+        if (count) {
+            EXPECT_EQ(records[0], (CertificateModel{"李娜", "01", "110101198611030027"}));
+        }
+    }
+}
+
+TEST_F(ProfileServiceTest, HeaderFiguresAreAskedWithTheLowerCaseKey)
+{
+    std::vector<std::string> names;
+    std::string index;
+    ProfileAnswer answer;
+    auto success = [&](const std::vector<std::string>& found, const std::string& happy) {
+        names = found;
+        index = happy;
+        answer.done = answer.succeeded = true;
+    };
+    UserInfoCore::getProductsAndHappyIndexWithUserId("1", success, failedInto(answer));
+    await(answer);
+    EXPECT_EQ(lastParameters("/user/getProductsAndHappyIndex"), (nlohmann::json{{"userid", "1"}}));
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(index, "86");
+
+    answerWith(R"({"resultCode":"0","msg":{"productNames":"甲,,乙","happinessindex":72}})");
+    answer = {};
+    UserInfoCore::getProductsAndHappyIndexWithUserId("1", success, failedInto(answer));
+    await(answer);
+    EXPECT_EQ(names, (std::vector<std::string>{"甲", "", "乙"}));
+    EXPECT_EQ(index, "72");
+}
+
+} // namespace
