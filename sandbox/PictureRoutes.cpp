@@ -1,4 +1,4 @@
-// Picture lists (banners, menu pictures, featured items) and the flight city list.
+// Picture lists (banners, menu pictures, featured items).
 #include "SandboxServer.h"
 
 namespace {
@@ -16,12 +16,6 @@ void addRoutes(SandboxServer& server)
             if (item.contains("pictureurl") && item["pictureurl"].is_string())
                 item["pictureurl"] = request.withBaseURL(item["pictureurl"].get<std::string>());
         return SandboxReply::ok(items);
-    });
-    server.addSignedEndpointForKey("getFlightLocationPort", [](const SandboxRequest&, SandboxState& state) {
-        const nlohmann::json& cities = state.data("picturelists/flightCities");
-        if (!cities.is_array())
-            return SandboxReply::failure("600", "暂无数据");
-        return SandboxReply::ok(cities);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "accounts/LoginViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeTableViewController.h"
+#include "flights/ShopViewController.h"
 #include "flights/TripOrderViewController.h"
 #include "home/HomeViewController.h"
 #include "home/MessageViewController.h"
@@ -56,6 +57,7 @@ void registerAll()
     add<MyBalanceViewController>("MyBalanceViewController");
     add<MyGoldViewController>("MyGoldViewController");
     add<MyTeamViewController>("MyTeamViewController");
+    add<ShopViewController>("ShopViewController");
     add<GuaranteeDetailViewController>("GuaranteeDetailViewController");
     add<LoginViewController>("LoginViewController");
     add<BlindAccountViewController>("BlindAccountViewController");

@@ -24,6 +24,26 @@ bool bounded(double value)
     return value > 0 && value < kUnbounded;
 }
 
+// Whether every line of the layout (not yet ellipsized) ends within `height`, each allowed the
+// overflow of kLineOverflow.
+bool linesFit(PangoLayout* layout, double height)
+{
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    bool fits = true;
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        const double lineBottom = static_cast<double>(logical.y + logical.height) / PANGO_SCALE;
+        const double lineHeight = static_cast<double>(logical.height) / PANGO_SCALE;
+        if (lineBottom > height + lineHeight * (kLineOverflow - 1)) {
+            fits = false;
+            break;
+        }
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return fits;
+}
+
 guint16 channel(double v)
 {
     return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
@@ -168,7 +188,13 @@ void TextLayout::build()
     pango_layout_set_wrap(m_layout, mode == NSLineBreakMode::ByCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     // Without a line limit and a height limit nothing can be cut, so nothing is ellipsized.
     const bool limited = m_options.numberOfLines > 0 || bounded(m_options.height);
-    if (truncates && !m_unboundedWidth && limited) {
+    pango_layout_set_spacing(m_layout, static_cast<int>(lineSpacing * PANGO_SCALE));
+    // A box limited by its height alone that holds every line needs no ellipsis. Pango would guess the
+    // lines that fit from the first line's height, which drops a smaller line under a larger one
+    // (a title over a count, split by a carriage return).
+    const bool everyLineFits =
+        m_options.numberOfLines <= 0 && bounded(m_options.height) && linesFit(m_layout, m_options.height);
+    if (truncates && !m_unboundedWidth && limited && !everyLineFits) {
         pango_layout_set_ellipsize(m_layout, mode == NSLineBreakMode::ByTruncatingHead     ? PANGO_ELLIPSIZE_START
                                              : mode == NSLineBreakMode::ByTruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
                                                                                            : PANGO_ELLIPSIZE_END);
@@ -186,7 +212,6 @@ void TextLayout::build()
                 pango_layout_set_height(m_layout, static_cast<int>(room * PANGO_SCALE));
         }
     }
-    pango_layout_set_spacing(m_layout, static_cast<int>(lineSpacing * PANGO_SCALE));
     if (!m_unboundedWidth && pango_layout_get_width(m_layout) > 0) {
         pango_layout_set_justify(m_layout, alignment == NSTextAlignment::Justified);
         pango_layout_set_alignment(m_layout, alignment == NSTextAlignment::Center  ? PANGO_ALIGN_CENTER

@@ -1,7 +1,10 @@
 #include "PlatformTest.h"
 
 #include "NSAttributedString.h"
+#include "UIFont.h"
 #include "UILabel.h"
+
+#include <cmath>
 
 namespace {
 
@@ -107,6 +110,29 @@ TEST_F(TextMeasureTest, ALabelShowsTheLinesItsHeightHolds)
          {Case{line * 3, 2}, Case{line * 2, 2}, Case{line * 1.95, 2}, Case{line * 1.5, 1}, Case{line * 0.5, 1}}) {
         label->setFrame(CGRectMake(0, 0, 100, c.height));
         EXPECT_EQ(label->visibleLineCount(), c.lines) << "box of " << c.height / line << " lines";
+    }
+}
+
+TEST_F(TextMeasureTest, ACarriageReturnStartsALineAndSmallerLinesUnderLargerOnesShow)
+{
+    // A large first line over a small second one, as two lines of a bar's title.
+    NSAttributedString title("北京-上海\r共12条");
+    NSAttributes large;
+    large.font = UIFont::systemFontOfSize(18);
+    title.addAttributes(large, {0, 5});
+    auto label = UILabel::create();
+    label->setFont(UIFont::systemFontOfSize(12));
+    label->setNumberOfLines(0);
+    label->setAttributedText(title);
+    const double both = UIFont::systemFontOfSize(18).lineHeight() + UIFont::systemFontOfSize(12).lineHeight();
+    struct Case {
+        double height;
+        long lines;
+    };
+    for (const Case c :
+         {Case{both + 10, 2}, Case{std::ceil(both), 2}, Case{UIFont::systemFontOfSize(18).lineHeight(), 1}}) {
+        label->setFrame(CGRectMake(0, 0, 150, c.height));
+        EXPECT_EQ(label->visibleLineCount(), c.lines) << "box of " << c.height;
     }
 }
 

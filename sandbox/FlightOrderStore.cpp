@@ -1,0 +1,78 @@
+#include "FlightOrderStore.h"
+
+#include "SandboxState.h"
+#include "SandboxText.h"
+
+#include <algorithm>
+
+void FlightOrderStore::seed(const nlohmann::json& samples)
+{
+    if (!samples.is_array())
+        return;
+    for (const auto& sample : samples) {
+        nlohmann::json order = sample;
+        // Sample dates are kept as days from today.
+        const int days = static_cast<int>(sandboxWholeNumber(sandboxField(sample, "dayOffset")));
+        order.erase("dayOffset");
+        order["date"] = m_state.clock().date(days);
+        order["departuretime"] = m_state.clock().date(days) + " " + sandboxText(sample, "dettime");
+        order["arrivaltime"] = m_state.clock().date(days) + " " + sandboxText(sample, "arrtime");
+        order["creattime"] = (m_state.clock().now() - 86400.0 * 2) * 1000.0;
+        add(std::move(order));
+    }
+}
+
+std::vector<nlohmann::json> FlightOrderStore::ordersOf(const std::string& userId, long status) const
+{
+    std::vector<nlohmann::json> found;
+    for (const auto& order : m_orders)
+        if (sandboxText(order, "userid") == userId && sandboxWholeNumber(sandboxField(order, "orderstatus")) == status)
+            found.push_back(order);
+    return found;
+}
+
+nlohmann::json* FlightOrderStore::find(const std::string& orderId)
+{
+    for (auto& order : m_orders)
+        if (sandboxText(order, "id") == orderId)
+            return &order;
+    return nullptr;
+}
+
+std::string FlightOrderStore::add(nlohmann::json order)
+{
+    const std::string id = m_state.nextId();
+    order["id"] = id;
+    if (sandboxText(order, "orderno").empty())
+        order["orderno"] = "LT" + m_state.clock().date(0, "%Y%m%d") + id;
+    m_orders.push_back(std::move(order));
+    return id;
+}
+
+size_t FlightOrderStore::remove(const std::string& userId, const std::vector<std::string>& orderIds)
+{
+    const size_t before = m_orders.size();
+    auto& list = m_orders.get_ref<nlohmann::json::array_t&>();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const nlohmann::json& order) {
+                                  return sandboxText(order, "userid") == userId &&
+                                         std::find(orderIds.begin(), orderIds.end(), sandboxText(order, "id")) !=
+                                             orderIds.end();
+                              }),
+               list.end());
+    return before - m_orders.size();
+}
+
+void FlightOrderStore::requestRefund(nlohmann::json& order)
+{
+    order["orderstatus"] = 2;
+    order["refundticket"] = "0";
+}
+
+void FlightOrderStore::markPaid(nlohmann::json& order)
+{
+    order["orderstatus"] = 1;
+    long index = 1;
+    for (auto& passenger : order["flightuser"])
+        passenger["ticketno"] = "781-" + sandboxText(order, "id") + std::to_string(index++);
+}

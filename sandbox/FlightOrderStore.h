@@ -1,0 +1,34 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+class SandboxState;
+
+// The flights module's trip orders, the one place they are written: records in the shape the trip-order
+// list answers ("id", "orderstatus" 0 unpaid, 1 paid, 2 refund; "refundticket" "0" while a refund is
+// under way; "flightuser" the passengers...) plus their owner in "userid".
+class FlightOrderStore {
+public:
+    explicit FlightOrderStore(SandboxState& state) : m_state(state) {}
+
+    // The sample orders of data/flights/tripOrders.json, dated from today.
+    void seed(const nlohmann::json& samples);
+
+    std::vector<nlohmann::json> ordersOf(const std::string& userId, long status) const;
+    nlohmann::json* find(const std::string& orderId);
+    // Keeps a new order under a fresh id; answers the id.
+    std::string add(nlohmann::json order);
+    // Removes the user's orders with these ids; how many went.
+    size_t remove(const std::string& userId, const std::vector<std::string>& orderIds);
+    // A paid order's refund asked for.
+    void requestRefund(nlohmann::json& order);
+    // An unpaid order paid: each passenger gets a ticket number.
+    void markPaid(nlohmann::json& order);
+
+private:
+    SandboxState& m_state;
+    nlohmann::json m_orders = nlohmann::json::array();
+};

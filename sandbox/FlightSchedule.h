@@ -1,0 +1,25 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+class SandboxState;
+
+// The flights of a route on a day, made from the route table (data/flights/routes.json) the same way
+// every run: 5 to 20 a day, from early morning to late night (some landing after midnight), each with
+// its seat classes in no price order. Only the 30 days from today have flights.
+namespace FlightSchedule {
+
+inline constexpr int kDaysAhead = 30;
+
+// The flight records (the query reply's "flights") between two city names on a "yyyy-MM-dd" day;
+// an empty list for a route the table lacks; nothing (null) for a day outside the window.
+nlohmann::json flightsBetween(SandboxState& state, const std::string& fromCity, const std::string& toCity,
+                              const std::string& date);
+
+// The airport codes of a city name, from data/flights/cities.json.
+std::vector<std::string> airportsOfCity(SandboxState& state, const std::string& city);
+
+} // namespace FlightSchedule

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "flights/BookFlightModel.h"
+#include "flights/FlightBookTableViewCell.h"
+
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
+#include "ui/BaseViewController.h"
+
+#include <memory>
+#include <string>
+
+class FlightHeadView;
+class UITableView;
+
+// The fares of one flight under its summary: a row a seat class with its fare, seats left and the
+// change and refund rules; "预定" passes the login gate and the company approval check and opens the
+// ticket order form with that fare.
+class FlightBookingViewController : public BaseViewController,
+                                    public UITableViewDataSource,
+                                    public UITableViewDelegate,
+                                    public FlightBookCellDelegate {
+public:
+    static std::shared_ptr<FlightBookingViewController> create(const std::string& fromCity, const std::string& toCity,
+                                                               const std::string& departure, bool haveMeal,
+                                                               std::shared_ptr<BookFlightModel> flightModel);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
+    const char* typeName() const override { return "FlightBookingViewController"; }
+
+    const std::shared_ptr<BookFlightModel>& flightModel() const { return m_flightModel; }
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<FlightHeadView>& headView() const { return m_headView; }
+
+    // UITableViewDataSource
+    long numberOfRowsInSection(UITableView* tableView, long section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView* tableView,
+                                                           const NSIndexPath& indexPath) override;
+    // UITableViewDelegate
+    CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
+    // FlightBookCellDelegate
+    void ChangeBackSignViewBtnClick() override;
+    void reservationBookBtnClick(long index) override;
+
+    static constexpr const char* kNotApprovedText = "未通过审核";
+
+private:
+    void layoutAllSubViews();
+
+    std::string m_fromCity;
+    std::string m_toCity;
+    std::string m_departure;
+    bool m_haveMeal = false;
+    std::shared_ptr<BookFlightModel> m_flightModel;
+    std::shared_ptr<FlightHeadView> m_headView;
+    std::shared_ptr<UITableView> m_tableView;
+};

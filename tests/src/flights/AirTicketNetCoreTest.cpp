@@ -1,0 +1,184 @@
+// The air-ticket service against the sandbox, and the reply cases against a stub.
+#include "FlightTestSupport.h"
+
+#include "flights/AirTicketNetCore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Flights = AirTicketNetCore::Flights;
+
+class AirTicketNetCoreTest : public FlightServiceTest {
+protected:
+    FlightAnswer<Flights> query(const std::string& from, const std::string& to, const std::string& date)
+    {
+        FlightAnswer<Flights> answer;
+        AirTicketNetCore::requestQueryTicketWithParameters(
+            {{"orgAirportCode", from}, {"dstAirportCode", to}, {"date", date}}, answer.success(), answer.failed());
+        EXPECT_TRUE(waitFor([&] { return answer.done; }));
+        return answer;
+    }
+    FlightAnswer<std::string> addOrder(const nlohmann::json& parameters)
+    {
+        FlightAnswer<std::string> answer;
+        AirTicketNetCore::requestAddOrderWithParameters(parameters, answer.success(), answer.failed());
+        EXPECT_TRUE(waitFor([&] { return answer.done; }));
+        return answer;
+    }
+};
+
+TEST_F(AirTicketNetCoreTest, QueriesTheSandboxByCityNamesOverTheNext30Days)
+{
+    const auto tomorrow = query("北京", "上海", "2027-01-16");
+    ASSERT_FALSE(tomorrow.failure) << tomorrow.failure->localizedDescription;
+    ASSERT_TRUE(tomorrow.value);
+    EXPECT_GE(tomorrow.value->size(), 5u);
+    EXPECT_LE(tomorrow.value->size(), 20u);
+    for (const auto& flight : *tomorrow.value) {
+        EXPECT_FALSE(flight->seatWithPriceItem.empty());
+        EXPECT_EQ(flight->date, "2027-01-16");
+    }
+    EXPECT_EQ(lastParameters("/flightMessage/allFlightMessageByAV3"),
+              (nlohmann::json{{"orgAirportCode", "北京"}, {"dstAirportCode", "上海"}, {"date", "2027-01-16"}}));
+    EXPECT_EQ(lastRequest("/flightMessage/allFlightMessageByAV3")->headers.count("x-travonix-req"), 1u);
+
+    // The same day again gives the same flights; the last day of the window has flights, the next none.
+    const auto again = query("北京", "上海", "2027-01-16");
+    ASSERT_TRUE(again.value);
+    ASSERT_EQ(again.value->size(), tomorrow.value->size());
+    EXPECT_EQ(again.value->front()->flightNo, tomorrow.value->front()->flightNo);
+    EXPECT_FALSE(query("上海", "北京", "2027-02-13").value->empty());
+    EXPECT_TRUE(query("上海", "北京", "2027-02-14").value->empty());
+    EXPECT_TRUE(query("北京", "上海", "2027-01-14").value->empty());
+    EXPECT_TRUE(query("北京", "拉萨", "2027-01-16").value->empty()) << "a route the table lacks";
+}
+
+TEST_F(AirTicketNetCoreTest, NameListsAndAddOnsFromTheSandbox)
+{
+    FlightAnswer<nlohmann::json> airlines;
+    AirTicketNetCore::requestListAirportWithParameters(nlohmann::json::object(), airlines.success(), airlines.failed());
+    FlightAnswer<nlohmann::json> airports;
+    AirTicketNetCore::requestCityListWithParameters(nlohmann::json::object(), airports.success(), airports.failed());
+    FlightAnswer<std::optional<std::vector<AirGuaranteeModel>>> addOns;
+    AirTicketNetCore::requestAirGuaranteeListWithParameters(nlohmann::json::object(), addOns.success(),
+                                                            addOns.failed());
+    ASSERT_TRUE(waitFor([&] { return airlines.done && airports.done && addOns.done; }));
+    ASSERT_TRUE(airlines.value && airlines.value->is_array());
+    EXPECT_EQ(airlines.value->front().value("lzm", ""), "CA");
+    ASSERT_TRUE(airports.value && airports.value->is_array());
+    EXPECT_GE(airports.value->size(), 60u);
+    ASSERT_TRUE(addOns.value && *addOns.value);
+    ASSERT_EQ((*addOns.value)->size(), 2u);
+    for (const auto& addOn : **addOns.value)
+        EXPECT_TRUE(addOn.isSelect);
+}
+
+TEST_F(AirTicketNetCoreTest, CreatesAnOrderOrHandsOnTheServersExplanation)
+{
+    const nlohmann::json order = {{"userId", "1"},        {"flightuserId", "501;502"}, {"linkPhone", "13800138001"},
+                                  {"date", "2027-01-20"}, {"totalprice", "2580"},      {"flightNo", "CA1831"}};
+    signIn("1", "1");
+    const auto created = addOrder(order);
+    ASSERT_TRUE(created.value) << created.failure->localizedDescription;
+    EXPECT_FALSE(created.value->empty());
+
+    nlohmann::json noPassengers = order;
+    noPassengers["flightuserId"] = "";
+    const auto refused = addOrder(noPassengers);
+    ASSERT_TRUE(refused.failure);
+    EXPECT_EQ(refused.failure->localizedDescription, "请添加乘机人");
+}
+
+TEST_F(AirTicketNetCoreTest, FlightQueryReplyCases)
+{
+    StubServer stub;
+    pointAt(stub.port());
+    nlohmann::json noPolicies = testSeat("Y", 980);
+    noPolicies.erase("policyData");
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<std::string> flightNumbers;
+    };
+    const std::vector<Case> cases = {
+        {"two flights in reply order",
+         testQueryReply(
+             {{{"flights", {testFlight("CA1", {testSeat("Y", 980)}), testFlight("MU2", {testSeat("Y", 650)})}}}}),
+         {"CA1", "MU2"}},
+        {"a return code other than S",
+         testQueryReply({{{"flights", {testFlight("CA1", {testSeat("Y", 1)})}}}}, "F"),
+         {}},
+        {"one flight as an object with two seats",
+         testQueryReply({{{"flights", testFlight("CA3", {testSeat("Y", 980), testSeat("B", 650)})}}}),
+         {"CA3"}},
+        {"one flight as an object without seats",
+         testQueryReply({{{"flights", testFlight("CA3", nlohmann::json::array())}}}),
+         {}},
+        {"only the first flight item is read",
+         testQueryReply({{{"flights", {testFlight("CA4", {testSeat("Y", 1)})}}},
+                         {{"flights", {testFlight("CA5", {testSeat("Y", 1)})}}}}),
+         {"CA4"}},
+        {"a seat without policies drops its flight only",
+         testQueryReply({{{"flights", {testFlight("CA6", {noPolicies}), testFlight("CA7", {testSeat("Y", 1)})}}}}),
+         {"CA7"}},
+        {"no flight items", testQueryReply(nlohmann::json::array()), {}},
+        {"a msg that is no JSON text", envelope("not json"), {}},
+    };
+    for (const auto& c : cases) {
+        stub.setResponder([&c](const httplib::Request&, httplib::Response& response) {
+            response.set_content(c.body, "application/json");
+        });
+        const auto answer = query("北京", "上海", "2027-01-20");
+        ASSERT_TRUE(answer.value) << c.name;
+        EXPECT_EQ(answer.calls, 1) << c.name;
+        std::vector<std::string> numbers;
+        for (const auto& flight : *answer.value)
+            numbers.push_back(flight->flightNo);
+        EXPECT_EQ(numbers, c.flightNumbers) << c.name;
+    }
+}
+
+TEST_F(AirTicketNetCoreTest, RefusalsAndBadReplies)
+{
+    StubServer stub;
+    pointAt(stub.port());
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"an explanation in orderadult",
+         envelope(nlohmann::json{{"orderadult", "成人票已售完"}}.dump(), "1", "下单失败"), "成人票已售完"},
+        {"an empty msg", envelope("", "1", "下单失败"), "下单失败"},
+        {"a sentence in msg", envelope("请稍后再试", "1", "下单失败"), "下单失败"},
+        {"no msg", envelope(nullptr, "1", "下单失败"), "下单失败"},
+        {"a body that is not JSON", "<html>", ServiceError::kBadReplyText},
+    };
+    for (const auto& c : cases) {
+        stub.setResponder([&c](const httplib::Request&, httplib::Response& response) {
+            response.set_content(c.body, "application/json");
+        });
+        const auto answer = addOrder({{"userId", "1"}});
+        ASSERT_TRUE(answer.failure) << c.name;
+        EXPECT_EQ(answer.failure->localizedDescription, c.text) << c.name;
+        EXPECT_EQ(answer.calls, 1) << c.name;
+    }
+
+    stub.setResponder([](const httplib::Request&, httplib::Response& response) {
+        response.set_content(envelope(nullptr, "3", "查询失败"), "application/json");
+    });
+    const auto refusedQuery = query("北京", "上海", "2027-01-20");
+    ASSERT_TRUE(refusedQuery.failure);
+    EXPECT_EQ(refusedQuery.failure->localizedDescription, "查询失败");
+    EXPECT_EQ(refusedQuery.failure->code, 3);
+
+    FlightAnswer<std::optional<std::vector<AirGuaranteeModel>>> addOns;
+    AirTicketNetCore::requestAirGuaranteeListWithParameters({}, addOns.success(), addOns.failed());
+    ASSERT_TRUE(waitFor([&] { return addOns.done; }));
+    ASSERT_TRUE(addOns.failure);
+    EXPECT_EQ(addOns.failure->localizedDescription, "查询失败");
+}
+
+} // namespace
