@@ -12,11 +12,11 @@
 #include "common/ModelMapping.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXServerPaths.h"
-#include "net/NewerCoreCall.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 #include "usercenter/KestovaLabel.h"
 #include "usercenter/UserCenterSignedIn.h"
+#include "usercenter/UserInfoCore.h"
 
 #include <cmath>
 #include <sstream>
@@ -208,23 +208,12 @@ void UserCenterTableViewHeader::setIsLogin(bool isLogin)
 void UserCenterTableViewHeader::requestProducts(const std::string& userId)
 {
     auto weak = weakSelf(this);
-    NewerCoreCall::post(
-        AFNetworkCore::getURLStringByKey("getProductsAndHappyIndex"), {{"userid", userId}},
-        [weak, userId](const nlohmann::json& payload) {
+    UserInfoCore::getProductsAndHappyIndexWithUserId(
+        userId,
+        [weak, userId](const std::vector<std::string>& names, const std::string& index) {
             auto self = weak.lock();
-            if (!self || !UserCenterSignedIn::isStillSignedIn(userId) || !payload.is_object())
-                return;
-            std::vector<std::string> names;
-            const auto joined =
-                payload.contains("productNames") ? ModelMapping::textOf(payload["productNames"]) : std::nullopt;
-            if (joined && !joined->empty()) {
-                std::stringstream stream(*joined);
-                for (std::string name; std::getline(stream, name, ',');)
-                    names.push_back(name);
-            }
-            const auto index =
-                payload.contains("happinessindex") ? ModelMapping::textOf(payload["happinessindex"]) : std::nullopt;
-            self->showProducts(names, index.value_or(""));
+            if (self && UserCenterSignedIn::isStillSignedIn(userId))
+                self->showProducts(names, index);
         },
         nullptr);
 }

@@ -13,7 +13,6 @@
 #include "common/AccountManager.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXServerPaths.h"
-#include "net/NewerCoreCall.h"
 #include "net/UploadFileCore.h"
 #include "rewards/IntegralViewController.h"
 #include "rewards/MyBalanceViewController.h"
@@ -23,6 +22,7 @@
 #include "ui/PlaceholderViewController.h"
 #include "usercenter/SettingViewController.h"
 #include "usercenter/UserCenterSignedIn.h"
+#include "usercenter/UserInfoCore.h"
 
 using DesignSpace::y;
 
@@ -30,7 +30,6 @@ namespace {
 
 constexpr double kTabBarHeight = 49;
 constexpr const char* kBackgroundFailedText = "跟换背景图失败";
-constexpr const char* kBackgroundParamType = "4";
 
 bool storedTourGuide()
 {
@@ -282,14 +281,10 @@ void UserCenterViewController::uploadResult(const std::string& result, long)
         return;
     }
     const std::string userId = *profile->userId;
-    const nlohmann::json parameters = {{"userId", userId},
-                                       {"type", profile->role.value_or("")},
-                                       {"content", result},
-                                       {"paramType", kBackgroundParamType}};
     auto weak = weakSelf(this);
-    NewerCoreCall::post(
-        AFNetworkCore::getURLStringByKey("uploadDetail"), parameters,
-        [weak, result, userId](const nlohmann::json&) {
+    UserInfoCore::uploadDetailWithUserId(
+        userId, profile->role.value_or(""), result, UserInfoCore::kBackground,
+        [weak, result, userId](bool) {
             auto self = weak.lock();
             if (!self)
                 return;
@@ -302,7 +297,7 @@ void UserCenterViewController::uploadResult(const std::string& result, long)
             WebImage::cancelCurrentImageLoad(self->m_topImageView);
             self->m_topImageView->setImage(self->m_bgimg);
         },
-        [weak](const std::string&) {
+        [weak](const NSError&) {
             if (auto self = weak.lock())
                 self->backgroundChangeFailed();
         });
