@@ -8,6 +8,7 @@
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,19 @@ std::vector<std::string> splitFlightList(const std::string& text, char separator
 
 SandboxReply flightCities(const SandboxRequest&, SandboxState& state)
 {
-    const json& cities = state.data("flights/cities");
-    if (!cities.is_array())
+    const json& airports = state.data("flights/cities");
+    if (!airports.is_array())
         return SandboxReply::failure("600", "暂无数据");
+    // The data lists airports; the picker lists cities: one record per city, its first airport's
+    // code standing for the city (flights are found by city, from any of its airports).
+    json cities = json::array();
+    for (const auto& airport : airports) {
+        const std::string city = sandboxText(airport, "city");
+        const bool listed = std::any_of(cities.begin(), cities.end(),
+                                        [&](const json& known) { return sandboxText(known, "city") == city; });
+        if (!listed)
+            cities.push_back(airport);
+    }
     return SandboxReply::ok(cities);
 }
 
