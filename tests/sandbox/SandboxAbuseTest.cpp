@@ -394,9 +394,8 @@ TEST_F(SandboxAbuseTest, ATradeSettlesOnlyItsOrderAsSignedAndANewerTradeVoidsThe
         });
     };
     const auto signTrade = [&](const std::string& policyNo) {
-        const auto reply = envelope(postSigned("/pay/doWeChatRequest",
-                                               {{"policyNo", policyNo}, {"payType", "0"}, {"price", "10.00"}},
-                                               false, owner));
+        const auto reply = envelope(postSigned(
+            "/pay/doWeChatRequest", {{"policyNo", policyNo}, {"payType", "0"}, {"price", "10.00"}}, false, owner));
         return reply["msg"].value("prepayid", std::string());
     };
     const auto stateOf = [&](const std::string& policyNo) {
