@@ -131,17 +131,42 @@ TEST_F(SandboxAbuseTest, WhatTheServerKeepsOfRequestsAndUploadsIsBounded)
     ASSERT_TRUE(http.Post("/travonix/application/retrieveVersion", std::string(200000, 'x'), "text/plain"));
     EXPECT_EQ(sandbox->receivedRequests().back().body.size(), SandboxServer::kMaxRecordedBodyBytes);
 
-    const size_t third = SandboxState::kMaxUploadBytes / 3 + 1;
-    const auto paths = sandbox->withState([&](SandboxState& state) {
-        std::vector<std::string> stored;
-        for (char fill : {'a', 'b', 'c'})
-            stored.push_back(state.storeUpload("x.png", std::string(third, fill), "image/png"));
-        return stored;
-    });
-    sandbox->withState([&](SandboxState& state) {
-        EXPECT_FALSE(state.upload(paths[0])) << "the oldest upload makes room";
-        EXPECT_TRUE(state.upload(paths[1]));
-        EXPECT_TRUE(state.upload(paths[2]));
+    sandbox->withState([](SandboxState& state) {
+        auto& uploads = state.uploads();
+        const size_t third = SandboxUploads::kMaxBytesPerSender / 3 + 1;
+        const auto put = [&](const char* sender, char fill) {
+            return uploads.store("x.png", std::string(third, fill), "image/png", sender);
+        };
+        const std::string first = put("10.0.0.1", 'a');
+        const std::string avatar = put("10.0.0.1", 'b');
+        uploads.keep(avatar);
+        const std::string other = put("10.0.0.2", 'c');
+        const std::string third1 = put("10.0.0.1", 'd');
+        const std::string fourth = put("10.0.0.1", 'e');
+        const std::string fifth = put("10.0.0.1", 'f');
+        EXPECT_FALSE(uploads.find(first)) << "a sender's oldest file makes room for its own";
+        EXPECT_TRUE(uploads.find(avatar)) << "a file an account refers to stays";
+        EXPECT_TRUE(uploads.find(other)) << "another sender's file stays";
+        EXPECT_TRUE(uploads.find(fifth));
+        EXPECT_TRUE(uploads.find(fourth));
+        EXPECT_FALSE(uploads.find(third1));
+        EXPECT_TRUE(
+            uploads.store("x.png", std::string(SandboxUploads::kMaxBytesPerSender + 1, 'g'), "image/png", "10.0.0.3")
+                .empty())
+            << "one file over a sender's share";
+
+        // Space filled with kept files: a new upload is refused, nothing kept is dropped.
+        std::vector<std::string> kept;
+        for (int i = 0; i < 12; ++i) {
+            const std::string path = put(("10.0.1." + std::to_string(i)).c_str(), 'k');
+            if (path.empty())
+                break;
+            uploads.keep(path);
+            kept.push_back(path);
+        }
+        EXPECT_TRUE(put("10.0.2.1", 'z').empty());
+        for (const auto& path : kept)
+            EXPECT_TRUE(uploads.find(path));
     });
 }
 
