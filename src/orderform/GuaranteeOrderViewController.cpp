@@ -480,7 +480,7 @@ void GuaranteeOrderViewController::requestPolicyHolder(const std::string& userId
             self->reloadInsuredInfoDic(PolicyHolder::fromHolderReply(holder), {});
         },
         // A holder that cannot be fetched leaves the row as it is, without a word.
-        [](const std::string&) {});
+        [](const NSError&) {});
 }
 
 void GuaranteeOrderViewController::cancleEdit()
@@ -882,9 +882,9 @@ void GuaranteeOrderViewController::createOrder(Money premium)
             if (auto self = weak.lock())
                 self->orderCreated(order, previous);
         },
-        [weak](const std::string& message) {
+        [weak](const NSError& error) {
             if (auto self = weak.lock())
-                self->orderFailed(message);
+                self->orderFailed(error.localizedDescription);
         });
 }
 
@@ -902,8 +902,8 @@ void GuaranteeOrderViewController::orderCreated(const json& order, const std::st
     hideLoading();
     m_docNo = *policyNo;
     if (!previous.empty())
-        GuaranteeOrderNetCore::batchDelteOrderIDs({previous}, nullptr, [previous](long, const std::string& message) {
-            NSLog("The replaced order " + previous + " stays: " + message);
+        GuaranteeOrderNetCore::batchDelteOrderIDs({previous}, nullptr, [previous](const NSError& error) {
+            NSLog("The replaced order " + previous + " stays: " + error.localizedDescription);
         });
     auto payment = std::make_shared<PaymentDetailModel>();
     payment->insuranceAmountPrice = price->text();
@@ -946,10 +946,10 @@ void GuaranteeOrderViewController::requestSeverUpdateOrder()
             if (auto navigation = self->navigationController())
                 navigation->popViewControllerAnimated(true);
         },
-        [weak](long, const std::string& message) {
+        [weak](const NSError& error) {
             if (auto self = weak.lock()) {
                 self->m_placingOrder = false;
-                self->promptMessage(message);
+                self->promptMessage(error.localizedDescription);
             }
         });
 }
