@@ -132,7 +132,7 @@ void GuaranteeNewController::reloadAllData()
                 self->m_tableView->reloadData();
             }
         },
-        [](const std::string&) {});
+        [](const NSError&) {});
 }
 
 void GuaranteeNewController::guaranteeBtnClick(UIButton*) {}

@@ -190,9 +190,9 @@ void GuaranteeTableViewController::reloadAllData()
                 self->endRefreshing();
             }
         },
-        [weak](const std::string& message) {
+        [weak](const NSError& error) {
             if (auto self = weak.lock()) {
-                self->promptMessage(message, self->view());
+                self->promptMessage(error.localizedDescription, self->view());
                 self->endRefreshing();
             }
         });
@@ -219,7 +219,7 @@ void GuaranteeTableViewController::requestProducts(long page, ProductReply mode,
                 self->m_recommendDataSource = products;
             self->m_tableView->reloadData();
         },
-        [weak, serial, mode, endsRefresh](long, const std::string& message) {
+        [weak, serial, mode, endsRefresh](const NSError& error) {
             auto self = weak.lock();
             if (!self)
                 return;
@@ -230,7 +230,7 @@ void GuaranteeTableViewController::requestProducts(long page, ProductReply mode,
             // A failed page is asked for again by the next "查看更多".
             if (mode == ProductReply::Append && self->m_pageIndex > 1)
                 --self->m_pageIndex;
-            self->promptMessage(message, self->view());
+            self->promptMessage(error.localizedDescription, self->view());
         });
 }
 

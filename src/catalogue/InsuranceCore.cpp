@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr const char* kInsuranceBadReplyText = "服务器返回的数据格式不正确";
 constexpr const char* kInsuranceFailedText = "请求失败";
 
 } // namespace
@@ -16,7 +15,7 @@ constexpr const char* kInsuranceFailedText = "请求失败";
 std::shared_ptr<NSURLSessionDataTask>
 InsuranceCore::queryProductListWithType(long type, long orderBy, long pageIndex,
                                         std::function<void(const std::vector<GuaranteeModel>&)> success,
-                                        std::function<void(long code, const std::string& message)> failed)
+                                        ServiceFailure failed)
 {
     const nlohmann::json parameters = {
         {"type", std::to_string(type)}, {"orderBy", std::to_string(orderBy)}, {"pageIndex", std::to_string(pageIndex)}};
@@ -29,30 +28,23 @@ InsuranceCore::queryProductListWithType(long type, long orderBy, long pageIndex,
             if (success)
                 success(products);
         },
-        [failed = std::move(failed)](const NSError& error) {
-            if (failed)
-                failed(error.code, error.localizedDescription);
-        });
+        [failed = std::move(failed)](const NSError& error) { ServiceError::report(failed, error); });
     task->resume();
     return task;
 }
 
 std::shared_ptr<NSURLSessionDataTask> InsuranceCore::querySpecialthemeListWithTitle(
     const std::string& title, const std::string& isreleased,
-    std::function<void(const std::optional<std::vector<SpecialThemeModel>>&)> success,
-    std::function<void(const std::string& message)> failed)
+    std::function<void(const std::optional<std::vector<SpecialThemeModel>>&)> success, ServiceFailure failed)
 {
     const nlohmann::json parameters = {{"title", title}, {"isreleased", isreleased}};
-    auto fail = [failed](const std::string& message) {
-        if (failed)
-            failed(message);
-    };
+    auto fail = [failed](const NSError& error) { ServiceError::report(failed, error); };
     auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
         "POST", AFNetworkCore::getURLStringByKey("specialthemeList"), parameters, true, true,
         [success = std::move(success), fail](const std::string& body, const NXResponseHeaderInfo&) {
             const auto envelope = ReplyEnvelope::read(body);
             if (!envelope)
-                return fail(kInsuranceBadReplyText);
+                return fail(ServiceError::badReply());
             const auto& code = envelope->resultCode;
             if (envelope->succeeded()) {
                 const auto themes =
@@ -61,9 +53,13 @@ std::shared_ptr<NSURLSessionDataTask> InsuranceCore::querySpecialthemeListWithTi
                     success(themes);
                 return;
             }
-            fail(envelope->messageText().value_or(!code ? kInsuranceBadReplyText : kInsuranceFailedText));
+            const auto number = code && !code->is_boolean() ? ModelMapping::integerOf(*code) : std::nullopt;
+            if (!number)
+                return fail(ServiceError::badReply(envelope->messageText().value_or(ServiceError::kBadReplyText)));
+            fail(ServiceError::server(static_cast<long>(*number),
+                                      envelope->messageText().value_or(kInsuranceFailedText)));
         },
-        [fail](const NSError& error) { fail(error.localizedDescription); });
+        fail);
     task->resume();
     return task;
 }

@@ -4,6 +4,7 @@
 #include "catalogue/SpecialThemeModel.h"
 
 #include "NSURLSession.h"
+#include "net/ServiceFailure.h"
 
 #include <functional>
 #include <memory>
@@ -19,13 +20,12 @@ public:
     // the products the signed-in user's role may see; a reply without "msg" calls neither block.
     static std::shared_ptr<NSURLSessionDataTask>
     queryProductListWithType(long type, long orderBy, long pageIndex,
-                             std::function<void(const std::vector<GuaranteeModel>&)> success,
-                             std::function<void(long code, const std::string& message)> failed);
+                             std::function<void(const std::vector<GuaranteeModel>&)> success, ServiceFailure failed);
 
     // "title" and "isreleased" through the newer core with both headers. Success needs "resultCode" to
     // be the text "0"; the block then gets the themes, or nothing when one of them cannot be built.
     static std::shared_ptr<NSURLSessionDataTask>
     querySpecialthemeListWithTitle(const std::string& title, const std::string& isreleased,
                                    std::function<void(const std::optional<std::vector<SpecialThemeModel>>&)> success,
-                                   std::function<void(const std::string& message)> failed);
+                                   ServiceFailure failed);
 };

@@ -27,11 +27,7 @@ using G = GuaranteeNetCore;
 using O = GuaranteeOrderNetCore;
 auto none = std::nullopt;
 
-// The failure blocks of the calls (a text, a code and a text, an error value), reporting completion.
-auto text(std::function<void()> done)
-{
-    return [done](const std::string&) { done(); };
-}
+// The failure blocks of the calls (a code and a text, or an error value), reporting completion.
 auto coded(std::function<void()> done)
 {
     return [done](long, const std::string&) { done(); };
@@ -313,7 +309,7 @@ std::vector<CallCase> calls()
         {"ProductPage",
          [](auto done) {
              InsuranceCore::queryProductListWithType(
-                 1, 2, 3, [done](const auto&) { done(); }, coded(done));
+                 1, 2, 3, [done](const auto&) { done(); }, failure(done));
          },
          "/guaranteeProduct/getProductList",
          {{"type", "1"}, {"orderBy", "2"}, {"pageIndex", "3"}},
@@ -321,7 +317,7 @@ std::vector<CallCase> calls()
         {"SpecialThemes",
          [](auto done) {
              InsuranceCore::querySpecialthemeListWithTitle(
-                 "", "0", [done](const auto&) { done(); }, text(done));
+                 "", "0", [done](const auto&) { done(); }, failure(done));
          },
          "/specialtheme/specialthemeList",
          {{"title", ""}, {"isreleased", "0"}},

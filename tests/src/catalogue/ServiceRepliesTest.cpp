@@ -83,7 +83,7 @@ TEST_P(RoleFilter, GroupPageIsEmptyForGuestsAndTravellers)
     std::optional<std::vector<GuaranteeModel>> products;
     InsuranceCore::queryProductListWithType(
         1, 3, 1, [&](const auto& list) { products = list; },
-        [](long, const std::string& message) { FAIL() << message; });
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return products.has_value(); }));
     if (GetParam().seesGroupProducts) {
         ASSERT_EQ(products->size(), 10u); // one full page of group products in overall order
@@ -137,7 +137,7 @@ TEST_F(CatalogueServices, ProductAndThemePicturesAndThemePagesAreServed)
             themes = list;
             answered = true;
         },
-        [](const std::string& message) { FAIL() << message; });
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return answered; }));
     ASSERT_TRUE(themes);
     ASSERT_GE(themes->size(), 3u);
@@ -316,7 +316,7 @@ TEST_F(CatalogueServices, ServerRefusalReachesTheFailureBlockWithItsMessage)
     std::string text;
     InsuranceCore::queryProductListWithType(
         0, 3, 9, [](const auto&) { FAIL() << "page past the end"; },
-        [&](long c, const std::string& message) { code = c, text = message; });
+        [&](const NSError& error) { code = error.code, text = error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return code != 0; }));
     EXPECT_EQ(code, 600);
     EXPECT_EQ(text, "没有更多产品了");
@@ -378,9 +378,10 @@ TEST_F(CatalogueServices, ClosedPortFailsEveryKindOfCallWithTheTransportError)
     G::requestGuaranteeListWithType(
         0, 0, [](const auto&) { FAIL(); }, [&](const NSError& error) { newer = error.localizedDescription; });
     InsuranceCore::queryProductListWithType(
-        0, 0, 1, [](const auto&) { FAIL(); }, [&](long code, const std::string& m) { olderCode = code, older = m; });
+        0, 0, 1, [](const auto&) { FAIL(); },
+        [&](const NSError& error) { olderCode = error.code, older = error.localizedDescription; });
     InsuranceCore::querySpecialthemeListWithTitle(
-        "", "0", [](const auto&) { FAIL(); }, [&](const std::string& m) { themes = m; });
+        "", "0", [](const auto&) { FAIL(); }, [&](const NSError& error) { themes = error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return !newer.empty() && !older.empty() && !themes.empty(); }));
     EXPECT_EQ(themes, newer); // the session's own text for a refused connection
     EXPECT_EQ(older, newer);
@@ -450,7 +451,7 @@ TEST_P(ThemeReplyReading, ResultCodeMustBeTheTextZero)
     std::optional<std::string> failure;
     InsuranceCore::querySpecialthemeListWithTitle(
         "", "0", [&](const auto& list) { succeeded = true, themes = list; },
-        [&](const std::string& message) { failure = message; });
+        [&](const NSError& error) { failure = error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return succeeded || failure; }));
     EXPECT_EQ(succeeded, c.succeeds);
     if (c.succeeds) {
@@ -503,7 +504,7 @@ TEST_F(CatalogueServices, ProductPageWithoutListCallsNeitherBlock)
     answerWith(R"({"resultCode":"0","resultMsg":"ok"})");
     bool called = false;
     InsuranceCore::queryProductListWithType(
-        0, 3, 1, [&](const auto&) { called = true; }, [&](long, const std::string&) { called = true; });
+        0, 3, 1, [&](const auto&) { called = true; }, [&](const NSError&) { called = true; });
     settle();
     EXPECT_FALSE(called);
 }
@@ -531,7 +532,8 @@ TEST_F(LongProductList, ServesTheAskedCountWithDistinctIdsAndTheSampleListAfterw
     // A page past the sample list's end is served too.
     std::optional<std::vector<GuaranteeModel>> page;
     InsuranceCore::queryProductListWithType(
-        0, 3, 100, [&](const auto& got) { page = got; }, [](long, const std::string& message) { FAIL() << message; });
+        0, 3, 100, [&](const auto& got) { page = got; },
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return page.has_value(); }));
     EXPECT_EQ(page->size(), 10u);
 
