@@ -284,6 +284,39 @@ TEST_F(HomeTabTest, TilesShowTheirItemsOnlyAndTheMoreButtonsSelectTabs)
     EXPECT_EQ(home->headerView()->imageScroll()->contentOffset().x, 2 * DesignSpace::screenWidth());
 }
 
+TEST_F(HomeTabTest, MoreThanFiveMenuItemsGetAPageEachAndAnUnderlineUnderTheirTitles)
+{
+    open();
+    nlohmann::json items = nlohmann::json::array();
+    for (int i = 0; i < 7; ++i)
+        items.push_back({{"id", i},
+                         {"picturepath", "home/menu-1.png"},
+                         {"pictureurl", "http://127.0.0.1:9/menu"},
+                         {"isdisplay", 1},
+                         {"displayposition", i},
+                         {"releasetime", 1.7e12},
+                         {"pictureTitle", "菜单" + std::to_string(i)},
+                         {"type", "2"}});
+    answerWith(nlohmann::json{{"resultCode", "0"}, {"resultMsg", "成功"}, {"msg", items}}.dump());
+    ScrollViewRefresh::header(home->tableView())->beginRefreshing();
+    loaded(7, 7, 7);
+    auto header = home->headerView();
+    const double W = DesignSpace::screenWidth();
+    EXPECT_EQ(header->imageScroll()->contentSize().width, 7 * W);
+    // The first five keep their positions; the sixth and seventh are centred under their titles.
+    ASSERT_TRUE(tap(header->titleButtons()[4]));
+    EXPECT_EQ(underline().origin.x, x(321));
+    ASSERT_TRUE(tap(header->titleButtons()[6]));
+    const CGRect line = underline();
+    const CGRect title = header->titleButtons()[6]->frame();
+    EXPECT_NEAR(CGRectGetMidX(line), CGRectGetMidX(title), 1.0);
+    EXPECT_EQ(header->imageScroll()->contentOffset().x, 6 * W);
+    ASSERT_TRUE(tap(header->pictures()[6]));
+    auto page = std::dynamic_pointer_cast<BannerDetailViewController>(pushedScreen());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url(), "http://127.0.0.1:9/menu");
+}
+
 TEST_F(HomeTabTest, LoginButtonIsDecidedWhenTheScreenLoads)
 {
     // Signed out at load: "登录" opens the login screen; after signing in it stays and does nothing.
