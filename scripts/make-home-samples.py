@@ -108,20 +108,7 @@ def logo(cr, w, h):
     cr.arc(w / 2, h / 2, min(w, h) / 2 - 1, 0, 2 * math.pi)
     cr.set_line_width(2)
     cr.stroke()
-    cr.save()
-    cr.translate(w / 2, h / 2)
-    cr.rotate(-0.6)
-    cr.scale(0.9, 0.9)
-    cr.set_source_rgb(1, 1, 1)
-    points = [(10, 0), (6, -1.4), (1, -1.4), (-4, -9), (-6.5, -9), (-3, -1.4), (-7, -1.4), (-9, -4.5),
-              (-10.5, -4.5), (-9.5, 0), (-10.5, 4.5), (-9, 4.5), (-7, 1.4), (-3, 1.4), (-6.5, 9), (-4, 9),
-              (1, 1.4), (6, 1.4)]
-    cr.move_to(*points[0])
-    for point in points[1:]:
-        cr.line_to(*point)
-    cr.close_path()
-    cr.fill()
-    cr.restore()
+    plane(cr, w / 2, h / 2, 18, angle=-0.6, alpha=1.0)
 
 
 def more(cr, w, h):

@@ -1,6 +1,6 @@
 // The Home tab against the sandbox: its three picture lists, the header's highlight, the tiles and
 // where each tap leads.
-#include "../app/AppTestSupport.h"
+#include "HomeScreenTest.h"
 
 #include "RefreshHeader.h"
 #include "ScrollViewRefresh.h"
@@ -15,7 +15,6 @@
 #include "UITabBarController.h"
 #include "UITableView.h"
 #include "accounts/LoginViewController.h"
-#include "app/AppScreens.h"
 #include "catalogue/BannerDetailViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "flights/ShopViewController.h"
@@ -33,14 +32,8 @@ namespace {
 
 using DesignSpace::x;
 
-class HomeTabTest : public AppScreenTest {
+class HomeTabTest : public HomeScreenTest {
 protected:
-    void SetUp() override
-    {
-        AppScreenTest::SetUp();
-        AppScreens::registerAll();
-        startSandbox();
-    }
     void TearDown() override
     {
         if (window)
@@ -48,7 +41,7 @@ protected:
         tabs.reset();
         navigation.reset();
         home.reset();
-        AppScreenTest::TearDown();
+        HomeScreenTest::TearDown();
     }
 
     // The Home tab as the first of three tabs, with its lists loaded.
@@ -140,8 +133,7 @@ TEST_F(HomeTabTest, TheThreeListsLoadAtOnceAndAgainOnAPull)
     EXPECT_EQ(pictureTypesAsked(), (std::multiset<std::string>{"1", "1", "2", "2", "3", "3"}));
     loaded(5, 3, 3);
     EXPECT_FALSE(ScrollViewRefresh::header(home->tableView())->isRefreshing());
-    waitFor([] { return false; }, 0.5); // the pictures
-    settle();
+    letArrive(); // the pictures
     snapshotIfAsked("home");
 }
 
@@ -352,8 +344,7 @@ TEST_F(HomeTabTest, NarrowScreen)
     useScreenSize(CGSizeMake(320, 568));
     open();
     EXPECT_EQ(home->headerView()->lineView()->frame().origin.x, x(155));
-    waitFor([] { return false; }, 0.5); // the pictures
-    settle();
+    letArrive(); // the pictures
     snapshotIfAsked("home");
 }
 

@@ -1,6 +1,8 @@
 // The Mall tab against the sandbox (and a slow stub for overlapping replies): pages of activities,
 // failures, the rows' taps and texts, and the travel buttons.
-#include "../app/AppTestSupport.h"
+#include "HomeScreenTest.h"
+
+#include "DeviceTimeZone.h"
 
 #include "ProgressHUD.h"
 #include "RefreshFooter.h"
@@ -11,7 +13,6 @@
 #include "UILabel.h"
 #include "UINavigationController.h"
 #include "UITableView.h"
-#include "app/AppScreens.h"
 #include "catalogue/BannerDetailViewController.h"
 #include "flights/ShopViewController.h"
 #include "home/NewShopViewController.h"
@@ -27,44 +28,15 @@
 
 namespace {
 
-// The device's time zone for the test's life.
-class MallTimeZone {
-public:
-    explicit MallTimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~MallTimeZone()
-    {
-        if (m_old.empty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", m_old.c_str(), 1);
-        tzset();
-    }
-
-private:
-    std::string m_old;
-};
-
-class MallTabTest : public AppScreenTest {
+class MallTabTest : public HomeScreenTest {
 protected:
-    void SetUp() override
-    {
-        AppScreenTest::SetUp();
-        AppScreens::registerAll();
-        startSandbox();
-    }
     void TearDown() override
     {
         if (window)
             window->setRootViewController(nullptr);
         navigation.reset();
         mall.reset();
-        AppScreenTest::TearDown();
+        HomeScreenTest::TearDown();
     }
 
     void open()
@@ -148,8 +120,7 @@ TEST_F(MallTabTest, PagesLoadAppendAndReplace)
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1"}));
     EXPECT_EQ(nameAt(0), "机票特惠");
     EXPECT_EQ(nameAt(9), "温泉养生");
-    waitFor([] { return false; }, 0.5); // the pictures
-    settle();
+    letArrive(); // the pictures
     snapshotIfAsked("mall");
 
     pullUp();
@@ -214,8 +185,7 @@ TEST_F(MallTabTest, AReplyOvertakenByAPullDownIsDropped)
         return nameAt(0) == "P1-0";
     }));
     // Let the slow page arrive: it changes nothing.
-    waitFor([] { return false; }, 0.8);
-    settle();
+    letArrive(0.8);
     EXPECT_EQ(mall->shopDataArr().size(), 10u);
     EXPECT_EQ(nameAt(0), "P1-0");
     EXPECT_EQ(mall->index(), 1);
@@ -262,7 +232,7 @@ TEST_F(MallTabTest, RowsAndTravelButtonsOpenTheirPages)
 
 TEST_F(MallTabTest, RowTextsAndTheActivityTimeInChinaStandardTime)
 {
-    MallTimeZone zone("Asia/Shanghai");
+    DeviceTimeZone zone("Asia/Shanghai");
     open();
     auto first = cellAt(0);
     ASSERT_TRUE(first);
@@ -301,8 +271,7 @@ TEST_F(MallTabTest, NarrowScreen)
     useScreenSize(CGSizeMake(320, 568));
     open();
     EXPECT_EQ(mall->tableView()->frame().size.height, 568 - 110 - DesignSpace::y(43));
-    waitFor([] { return false; }, 0.5); // the pictures
-    settle();
+    letArrive(); // the pictures
     snapshotIfAsked("mall");
 }
 
