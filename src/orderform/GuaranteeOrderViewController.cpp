@@ -890,8 +890,13 @@ void GuaranteeOrderViewController::createOrder(Money premium)
 
 void GuaranteeOrderViewController::orderCreated(const json& order, const std::string& previous)
 {
-    const auto policyNo = order.is_object() ? ModelMapping::textOf(order.value("policyNo", json())) : std::nullopt;
-    if (NXCommon::isBlankString(policyNo))
+    // The order number is a text and the price money: anything else is a damaged reply, not an order.
+    const json number = order.is_object() ? order.value("policyNo", json()) : json();
+    const auto policyNo = number.is_string() ? std::optional<std::string>(number.get<std::string>()) : std::nullopt;
+    const auto price = order.is_object()
+                           ? Money::parseRounded(ModelMapping::textOf(order.value("price", json())).value_or(""))
+                           : std::nullopt;
+    if (NXCommon::isBlankString(policyNo) || !price || price->isNegative())
         return orderFailed(NXNetworkCore::kBadEnvelopeText);
     m_placingOrder = false;
     hideLoading();
@@ -901,8 +906,7 @@ void GuaranteeOrderViewController::orderCreated(const json& order, const std::st
             NSLog("The replaced order " + previous + " stays: " + message);
         });
     auto payment = std::make_shared<PaymentDetailModel>();
-    const auto price = Money::parseRounded(ModelMapping::textOf(order.value("price", json())).value_or(""));
-    payment->insuranceAmountPrice = price.value_or(Money()).text();
+    payment->insuranceAmountPrice = price->text();
     payment->orderNum = m_docNo;
     payment->insuranceCount = std::to_string(m_values.persons.size());
     payment->num = std::to_string(m_values.copies);
