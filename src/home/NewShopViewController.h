@@ -1,11 +1,67 @@
 #pragma once
 
-#include "ui/PlaceholderViewController.h"
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
+#include "ui/BaseViewController.h"
+#include "ui/PagedList.h"
 
-// The mall screen (tab 2); a placeholder until its own subsystem builds it.
-class NewShopViewController : public PlaceholderViewController {
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class UIButton;
+class UITableView;
+
+// "商城" (tab 2): the travel buttons "境内旅行" and "出境旅行" (the outbound page, full screen) over
+// the server's travel activities, ten to a page, with pull-to-refresh and load-more. The first row
+// opens the flight search; every other row its activity's page.
+class NewShopViewController : public BaseViewController, public UITableViewDataSource, public UITableViewDelegate {
 public:
+    using Activities = PagedList<nlohmann::json>;
+    static constexpr long kTravelTagBase = 130;
+    static constexpr long kOutboundTag = 131;
+    // The outbound travel page, below the server's picture address.
+    static constexpr const char* kOutboundPath = "/upload/1474794039971/index.html?pushType=1";
+
     static std::shared_ptr<NewShopViewController> create() { return std::make_shared<NewShopViewController>(); }
     NewShopViewController();
+
+    void viewDidLoad() override;
+    NavigationBarStyle navigationBarStyle() const override;
+
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    // The activities shown, in the order received.
+    const std::vector<nlohmann::json>& shopDataArr() const { return m_activities.items(); }
+    // The page of the request in flight, else of the last one taken.
+    long index() const { return m_activities.currentPage(); }
+
+    // Asks the first page again (pull-down) or the next one (pull-up).
+    void refreshActivities();
+    void loadMoreActivities();
+    void shopBtnClic(UIButton* sender);
+    void pushShopVC();
+
+    // UITableViewDataSource
+    long numberOfRowsInSection(UITableView* tableView, long section) override;
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView* tableView,
+                                                           const NSIndexPath& indexPath) override;
+    // UITableViewDelegate
+    CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
+
     const char* typeName() const override { return "NewShopViewController"; }
+
+    // The activities of a reply's payload: its records when it is a list, none otherwise.
+    static std::vector<nlohmann::json> activitiesOfPayload(const nlohmann::json& msg);
+
+private:
+    void layoutAllSubViews();
+    void activitiesAnswered(const Activities::Answer& answer);
+    void endRefreshing();
+    void pushScreen(const std::shared_ptr<UIViewController>& screen);
+
+    Activities m_activities;
+    std::shared_ptr<UITableView> m_tableView;
 };

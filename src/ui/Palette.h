@@ -28,6 +28,10 @@ inline UIColor tagBlue() // the "more" tag of product lists
 }
 
 // Text greys, darkest first.
+inline UIColor textHeadline() // the mall rows' titles
+{
+    return UIColor::rgb(40, 42, 43);
+}
 inline UIColor textTitle() // pickers' titles
 {
     return UIColor::rgb(51, 51, 51);
@@ -44,6 +48,10 @@ inline UIColor textLoader() // the loader's caption
 {
     return UIColor::rgb(93, 93, 93);
 }
+inline UIColor textMenu() // the Home header's titles, the mall rows' times
+{
+    return UIColor::rgb(96, 96, 96);
+}
 inline UIColor textAlert() // the alert card's message
 {
     return UIColor::rgb(98, 98, 98);
@@ -51,6 +59,10 @@ inline UIColor textAlert() // the alert card's message
 inline UIColor recordTimeTeal() // the times of wallet and points records
 {
     return UIColor::rgb(7, 119, 119);
+}
+inline UIColor textSectionTitle() // the Home tab's section titles
+{
+    return UIColor::rgb(133, 132, 132);
 }
 inline UIColor textSecondary() // captions, names, amounts' labels
 {
@@ -98,6 +110,10 @@ inline UIColor pickerGrey() // pickers' and sheets' backgrounds
 {
     return UIColor::rgb(244, 244, 244);
 }
+inline UIColor cardLightGrey() // the mall rows' cards
+{
+    return UIColor::rgb(246, 246, 246);
+}
 inline UIColor placeholderWhite() // placeholders on the sign-in flow's picture
 {
     return UIColor::rgb(255, 255, 255, 0.6);
@@ -127,6 +143,14 @@ inline UIColor failureRed() // failed states
 inline UIColor linkRed() // links in the declaration
 {
     return UIColor::rgb(214, 59, 58);
+}
+inline UIColor badgeOrange() // the mall rows' time badge
+{
+    return UIColor::rgb(245, 165, 10);
+}
+inline UIColor badgeCream() // behind the time badge
+{
+    return UIColor::rgb(246, 226, 187);
 }
 inline UIColor highlightYellow() // titles over picture buttons
 {

@@ -1,4 +1,5 @@
 // The record list of each kind, the wallet with its tiles and rows, and the balance screen.
+#include "DeviceTimeZone.h"
 #include "SignedInScreenTest.h"
 
 #include "UITableView.h"
@@ -14,29 +15,6 @@
 #include <ctime>
 
 namespace {
-
-// The device's time zone for the test's life.
-class DeviceTimeZone {
-public:
-    explicit DeviceTimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~DeviceTimeZone()
-    {
-        if (m_old.empty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", m_old.c_str(), 1);
-        tzset();
-    }
-
-private:
-    std::string m_old;
-};
 
 class RecordListTest : public SignedInScreenTest {
 protected:

@@ -1,0 +1,146 @@
+// The Home and Mall tabs' server: the travel activities page by page, each activity's own web page,
+// the outbound travel page, and the pictures of the home lists and activities (data/home).
+#include "SandboxServer.h"
+#include "SandboxText.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+const json& homeActivities(SandboxState& state)
+{
+    return state.data("home/activities");
+}
+
+// "pageIndex" from 1 and "pageCount" rows a page; a page past the end is empty.
+SandboxReply activityList(const SandboxRequest& request, SandboxState& state)
+{
+    const long long pageIndex = sandboxWholeNumber(json(request.param("pageIndex")));
+    const long long pageCount = sandboxWholeNumber(json(request.param("pageCount")));
+    if (pageIndex < 1 || pageCount < 1 || pageCount > 100)
+        return SandboxReply::failure("1", "参数错误");
+    const json& all = homeActivities(state);
+    json page = json::array();
+    if (all.is_array()) {
+        const long long first = (pageIndex - 1) * pageCount;
+        for (long long i = first; i < first + pageCount && i < static_cast<long long>(all.size()); ++i) {
+            json activity = all[static_cast<size_t>(i)];
+            activity["url"] = request.withBaseURL(sandboxText(activity, "url"));
+            page.push_back(std::move(activity));
+        }
+    }
+    return SandboxReply::ok(page);
+}
+
+std::string homeFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return file ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string();
+}
+
+std::string homeEscapedHTML(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// A day of an activity ("yyyy年M月d日", China Standard Time) from its milliseconds.
+std::string homeActivityDay(const json& millis)
+{
+    const std::time_t seconds = static_cast<std::time_t>(sandboxWholeNumber(millis) / 1000 + 8 * 3600);
+    std::tm day{};
+    gmtime_r(&seconds, &day);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d年%d月%d日", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+    return text;
+}
+
+std::string activityPage(const json& activity)
+{
+    const std::string name = homeEscapedHTML(sandboxText(activity, "activityName"));
+    std::ostringstream page;
+    page << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+            "content=\"width=device-width\"><title>"
+         << name << "</title></head>\n<body style=\"font-family: sans-serif; margin: 16px;\">\n<h2>" << name
+         << "</h2>\n<p>" << homeEscapedHTML(sandboxText(activity, "activityDesc")) << "</p>\n<p>活动时间："
+         << homeActivityDay(sandboxField(activity, "createTime")) << " 至 "
+         << homeActivityDay(sandboxField(activity, "endTime"))
+         << "</p>\n<p>活动期间投保旅行意外险享受专属优惠，详情请咨询客服。</p>\n</body></html>\n";
+    return page.str();
+}
+
+void notFound(httplib::Response& response)
+{
+    response.status = 404;
+    response.set_content("not found", "text/plain; charset=utf-8");
+}
+
+void addRoutes(SandboxServer& server)
+{
+    server.addSignedEndpoint("/activity/getActivityList", activityList);
+
+    server.http().Get(R"(/travonixweb/home/activity/([0-9]+)\.html)",
+                      [&server](const httplib::Request& request, httplib::Response& response) {
+                          const std::string id = request.matches[1];
+                          auto page = server.withState([&](SandboxState& state) -> std::string {
+                              for (const auto& activity : homeActivities(state))
+                                  if (sandboxText(activity, "id") == id)
+                                      return activityPage(activity);
+                              return {};
+                          });
+                          if (page.empty())
+                              return notFound(response);
+                          response.set_content(page, "text/html; charset=utf-8");
+                      });
+
+    // The application builds the outbound page's address with a double slash after "travonixweb".
+    server.http().Get(R"(/travonixweb/+upload/1474794039971/index\.html)", [&server](const httplib::Request&,
+                                                                                     httplib::Response& response) {
+        const std::string folder = server.withState([](SandboxState& state) { return state.dataDirectory(); });
+        const std::string page = homeFileBytes(folder + "/home/outbound.html");
+        if (page.empty())
+            return notFound(response);
+        response.set_content(page, "text/html; charset=utf-8");
+    });
+
+    server.http().Get(R"(/travonixweb/home/([A-Za-z0-9_-]+\.png))", [&server](const httplib::Request& request,
+                                                                              httplib::Response& response) {
+        const std::string folder = server.withState([](SandboxState& state) { return state.dataDirectory(); });
+        const std::string picture = homeFileBytes(folder + "/home/pictures/" + std::string(request.matches[1]));
+        if (picture.empty())
+            return notFound(response);
+        response.set_content(picture, "image/png");
+    });
+}
+
+} // namespace
+
+SandboxModule homeModule()
+{
+    return {"home", nullptr, addRoutes};
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "../app/AppTestSupport.h"
+
+#include "app/AppScreens.h"
+
+// The Home and Mall tabs' screen tests: every screen registered and the sandbox running.
+class HomeScreenTest : public AppScreenTest {
+protected:
+    void SetUp() override
+    {
+        AppScreenTest::SetUp();
+        AppScreens::registerAll();
+        startSandbox();
+    }
+
+    // Lets what is in flight (pictures, late replies) arrive, and lays out.
+    void letArrive(double seconds = 0.5)
+    {
+        waitFor([] { return false; }, seconds);
+        settle();
+    }
+};

@@ -1,0 +1,278 @@
+// The Mall tab against the sandbox (and a slow stub for overlapping replies): pages of activities,
+// failures, the rows' taps and texts, and the travel buttons.
+#include "HomeScreenTest.h"
+
+#include "DeviceTimeZone.h"
+
+#include "ProgressHUD.h"
+#include "RefreshFooter.h"
+#include "RefreshHeader.h"
+#include "ScrollViewRefresh.h"
+#include "StubServer.h"
+#include "UIButton.h"
+#include "UILabel.h"
+#include "UINavigationController.h"
+#include "UITableView.h"
+#include "catalogue/BannerDetailViewController.h"
+#include "flights/ShopViewController.h"
+#include "home/NewShopViewController.h"
+#include "home/ShopAirTableViewCell.h"
+#include "ui/DesignSpace.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+class MallTabTest : public HomeScreenTest {
+protected:
+    void TearDown() override
+    {
+        if (window)
+            window->setRootViewController(nullptr);
+        navigation.reset();
+        mall.reset();
+        HomeScreenTest::TearDown();
+    }
+
+    void open()
+    {
+        mall = NewShopViewController::create();
+        navigation = UINavigationController::initWithRootViewController(mall);
+        show(navigation);
+        ASSERT_TRUE(waitForRows(10));
+    }
+    bool waitForRows(size_t count)
+    {
+        const bool arrived = waitFor([&] {
+            clock->advance(0);
+            return mall->shopDataArr().size() == count && !mall->tableView()->isHidden() &&
+                   !ScrollViewRefresh::header(mall->tableView())->isRefreshing() &&
+                   !ScrollViewRefresh::footer(mall->tableView())->isRefreshing();
+        });
+        settle();
+        return arrived;
+    }
+    // A person drags the list up at its end, past the footer.
+    void pullUp()
+    {
+        auto table = mall->tableView();
+        const double bottom = std::max(0.0, table->contentSize().height - table->bounds().size.height);
+        table->setContentOffset(CGPointMake(0, bottom));
+        settle();
+        const CGRect frame = table->convertRectToView(table->bounds(), window.get());
+        drag(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame) + 100),
+             CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame) - 100), 0.5);
+        settle();
+    }
+    void pullDown()
+    {
+        auto table = mall->tableView();
+        table->setContentOffset(CGPointMake(0, 0));
+        settle();
+        const CGRect frame = table->convertRectToView(table->bounds(), window.get());
+        drag(CGPointMake(CGRectGetMidX(frame), frame.origin.y + 20),
+             CGPointMake(CGRectGetMidX(frame), frame.origin.y + 220), 0.5);
+        settle();
+    }
+    std::vector<std::string> pagesAsked() const
+    {
+        std::vector<std::string> pages;
+        for (const auto& sent : requestsTo("/activity/getActivityList")) {
+            EXPECT_EQ(sent.size(), 2u);
+            EXPECT_EQ(sent["pageCount"], "10");
+            pages.push_back(sent["pageIndex"]);
+        }
+        return pages;
+    }
+    std::string nameAt(size_t row) const { return mall->shopDataArr().at(row).value("activityName", ""); }
+    std::shared_ptr<ShopAirTableViewCell> cellAt(long row)
+    {
+        mall->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0), UITableViewScrollPosition::Top,
+                                                  false);
+        window->layoutIfNeeded();
+        return std::dynamic_pointer_cast<ShopAirTableViewCell>(
+            mall->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+    }
+    std::shared_ptr<UIViewController> tapRow(long row)
+    {
+        auto cell = cellAt(row);
+        EXPECT_TRUE(cell);
+        if (!cell)
+            return nullptr;
+        const CGRect frame = cell->convertRectToView(cell->bounds(), window.get());
+        tapAt(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)));
+        advance(0.6);
+        return navigation->topViewController();
+    }
+
+    std::shared_ptr<NewShopViewController> mall;
+    std::shared_ptr<UINavigationController> navigation;
+};
+
+TEST_F(MallTabTest, PagesLoadAppendAndReplace)
+{
+    open();
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(nameAt(0), "机票特惠");
+    EXPECT_EQ(nameAt(9), "温泉养生");
+    letArrive(); // the pictures
+    snapshotIfAsked("mall");
+
+    pullUp();
+    ASSERT_TRUE(waitForRows(20));
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(nameAt(10), "自驾西行");
+
+    // The third page is the last and short.
+    pullUp();
+    ASSERT_TRUE(waitForRows(25));
+    EXPECT_EQ(nameAt(24), "年末狂欢");
+
+    pullDown();
+    ASSERT_TRUE(waitForRows(10));
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3", "1"}));
+    EXPECT_EQ(nameAt(0), "机票特惠");
+    EXPECT_EQ(mall->index(), 1);
+}
+
+TEST_F(MallTabTest, AFailedPageIsToldAndAskedAgain)
+{
+    open();
+    pointAtClosedPort();
+    pullUp();
+    ASSERT_TRUE(waitFor([&] {
+        clock->advance(0);
+        return !ScrollViewRefresh::footer(mall->tableView())->isRefreshing();
+    }));
+    settle();
+    // The failure is told, the rows stay.
+    EXPECT_TRUE(find<ProgressHUD>());
+    EXPECT_EQ(mall->shopDataArr().size(), 10u);
+    EXPECT_FALSE(ScrollViewRefresh::header(mall->tableView())->isRefreshing());
+
+    backToSandbox();
+    pullUp();
+    ASSERT_TRUE(waitForRows(20));
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(nameAt(10), "自驾西行");
+}
+
+TEST_F(MallTabTest, AReplyOvertakenByAPullDownIsDropped)
+{
+    open();
+    // A server that answers the second page slowly: it lands after the pull-down's first page.
+    StubServer slow([](const httplib::Request& request, httplib::Response& response) {
+        const std::string page = request.get_param_value("pageIndex");
+        if (page == "2")
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        nlohmann::json activities = nlohmann::json::array();
+        for (int i = 0; i < 10; ++i)
+            activities.push_back({{"activityName", "P" + page + "-" + std::to_string(i)}, {"url", "http://x/"}});
+        response.set_content(nlohmann::json{{"resultCode", "0"}, {"resultMsg", "成功"}, {"msg", activities}}.dump(),
+                             "application/json");
+    });
+    pointAt(slow.port());
+    pullUp();
+    ASSERT_TRUE(ScrollViewRefresh::footer(mall->tableView())->isRefreshing());
+    pullDown();
+    ASSERT_TRUE(waitFor([&] {
+        clock->advance(0);
+        return nameAt(0) == "P1-0";
+    }));
+    // Let the slow page arrive: it changes nothing.
+    letArrive(0.8);
+    EXPECT_EQ(mall->shopDataArr().size(), 10u);
+    EXPECT_EQ(nameAt(0), "P1-0");
+    EXPECT_EQ(mall->index(), 1);
+    EXPECT_FALSE(ScrollViewRefresh::header(mall->tableView())->isRefreshing());
+}
+
+TEST_F(MallTabTest, RowsAndTravelButtonsOpenTheirPages)
+{
+    open();
+    const std::string base = sandbox->baseURL();
+    auto search = tapRow(0);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ShopViewController>(search));
+    EXPECT_TRUE(search->hidesBottomBarWhenPushed());
+    navigation->popToRootViewControllerAnimated(false);
+    settle();
+
+    auto page = std::dynamic_pointer_cast<BannerDetailViewController>(tapRow(1));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url(), base + "/travonixweb/home/activity/2.html");
+    navigation->popToRootViewControllerAnimated(false);
+    settle();
+
+    ASSERT_TRUE(tap("境内旅行"));
+    advance(0.6);
+    EXPECT_EQ(navigation->topViewController(), mall);
+
+    ASSERT_TRUE(tap("出境旅行"));
+    advance(0.6);
+    auto outbound = std::dynamic_pointer_cast<BannerDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(outbound);
+    EXPECT_EQ(outbound->url(), base + "/travonixweb//upload/1474794039971/index.html?pushType=1");
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    // The page is served at that address: its title becomes the screen's.
+    ASSERT_TRUE(waitFor([&] {
+        clock->advance(0);
+        return outbound->title() == "出境旅行";
+    }));
+
+    // Back on the mall, the bar shows again.
+    navigation->popToRootViewControllerAnimated(false);
+    settle();
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+}
+
+TEST_F(MallTabTest, RowTextsAndTheActivityTimeInChinaStandardTime)
+{
+    DeviceTimeZone zone("Asia/Shanghai");
+    open();
+    auto first = cellAt(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->titleLab()->text(), "机票特惠");
+    EXPECT_EQ(first->detailLab()->text(), "国内航线限时特价");
+    EXPECT_EQ(first->timeLab()->text(), "2016.07.01-2016.09.29");
+    EXPECT_EQ(first->promentLab()->text(), "活动时间");
+
+    struct Case {
+        const char* name;
+        nlohmann::json value;
+        const char* day;
+    };
+    const Case cases[] = {
+        {"13 digits in a text", "1467302400000", "2016.07.01"},
+        {"a number", 1467302400000LL, "2016.07.01"},
+        {"the first run of 13 digits inside a text", "/Date(1467302400000)/", "2016.07.01"},
+        {"twelve digits", "146730240000", ""},
+        {"no value", nullptr, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShopAirTableViewCell::activityDay(c.value), c.day) << c.name;
+
+    // A row lacking keys shows empty texts; a payload that is not a list is an empty page.
+    first->setAllViewsWithDic({{"activityName", "只有名字"}, {"createTime", "无"}});
+    EXPECT_EQ(first->titleLab()->text(), "只有名字");
+    EXPECT_EQ(first->detailLab()->text(), "");
+    EXPECT_EQ(first->timeLab()->text(), "");
+    EXPECT_TRUE(NewShopViewController::activitiesOfPayload(nlohmann::json{{"activityName", "x"}}).empty());
+    EXPECT_EQ(NewShopViewController::activitiesOfPayload(nlohmann::json::array({1, 2})).size(), 2u);
+}
+
+// The Mall tab at the narrow screen size, for a person to look at.
+TEST_F(MallTabTest, NarrowScreen)
+{
+    useScreenSize(CGSizeMake(320, 568));
+    open();
+    EXPECT_EQ(mall->tableView()->frame().size.height, 568 - 110 - DesignSpace::y(43));
+    letArrive(); // the pictures
+    snapshotIfAsked("mall");
+}
+
+} // namespace
