@@ -1,9 +1,10 @@
 // The payments module: "doWeChatRequest" and "doalipayRequest" of the newer core sign a payment
 // request for unpaid orders ("701" for an expired order, "702" with a text for one that cannot be
 // paid), and "queryPayResult" tells whether orders are paid. Payments wait in the PaymentStore until
-// the payment provider's signed notification settles them (PaymentProvider's paths); the orders are
-// the OrderStore's.
+// the payment provider's signed notification settles them (PaymentProvider's paths); insurance
+// orders are the OrderStore's, trip orders (paid one at a time, by their id) the FlightOrderStore's.
 #include "Digest.h"
+#include "FlightOrderStore.h"
 #include "JSONParsing.h"
 #include "OrderStore.h"
 #include "PaymentProvider.h"
@@ -21,8 +22,8 @@ namespace {
 
 using nlohmann::json;
 
-// The payments asked for: {"tradeNo", "channel" ("wechat"/"alipay"), "policyNos" [..], "cents", "paid",
-// "baseURL" (where the order's electronic policies will be served)}.
+// The payments asked for: {"tradeNo", "channel" ("wechat"/"alipay"), "policyNos" [..], "tripOrderIds"
+// [..], "cents", "paid", "baseURL" (where the order's electronic policies will be served)}.
 class PaymentStore {
 public:
     explicit PaymentStore(SandboxState&) {}
@@ -69,6 +70,28 @@ json* orderNumbered(SandboxState& state, const std::string& number)
     return state.store<OrderStore>().find(number);
 }
 
+// The caller's own trip order of that id, or null (another user's order is as unknown as none).
+json* tripOrderOf(SandboxState& state, const SandboxRequest& request, const std::string& id)
+{
+    json* order = state.store<FlightOrderStore>().find(id);
+    return order && isSignedIn(request.userId) && sandboxText(*order, "userid") == request.userId ? order : nullptr;
+}
+
+// Why a trip order cannot be paid for `cents`, as a refusal; nothing when it can. An unpaid order
+// expires when its flight's day has passed.
+std::optional<SandboxReply> tripOrderRefusal(SandboxState& state, const json* order, int64_t cents)
+{
+    if (!order)
+        return SandboxReply::failure("702", "订单不存在");
+    if (sandboxWholeNumber(sandboxField(*order, "orderstatus")) != 0)
+        return SandboxReply::failure("702", "订单已支付或已退票,无法支付");
+    if (sandboxText(*order, "date") < state.clock().today())
+        return SandboxReply::failure("701", "订单已失效");
+    if (sandboxCents(sandboxText(*order, "totalprice")) != cents)
+        return SandboxReply::failure("702", "支付金额与订单金额不符");
+    return std::nullopt;
+}
+
 std::string stateOf(const json& order)
 {
     return sandboxText(order, "state");
@@ -108,8 +131,15 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
     const auto price = sandboxCents(request.param("price"));
     if (!price)
         return SandboxReply::failure("1", "支付金额不正确");
-    int64_t total = 0;
-    for (const auto& number : *numbers) {
+    std::vector<std::string> tripIds;
+    if (numbers->size() == 1 && !orderNumbered(state, numbers->front()) &&
+        state.store<FlightOrderStore>().find(numbers->front())) {
+        if (auto refusal = tripOrderRefusal(state, tripOrderOf(state, request, numbers->front()), *price))
+            return *refusal;
+        tripIds = *numbers;
+    }
+    int64_t total = tripIds.empty() ? 0 : *price;
+    for (const auto& number : tripIds.empty() ? *numbers : std::vector<std::string>()) {
         json* order = orderNumbered(state, number);
         if (!order)
             return SandboxReply::failure("702", "订单" + number + "不存在");
@@ -128,7 +158,8 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
     const std::string tradeNo = std::string(channel == std::string("wechat") ? "wx" : "ali") + state.nextId();
     state.store<PaymentStore>().add({{"tradeNo", tradeNo},
                                      {"channel", channel},
-                                     {"policyNos", *numbers},
+                                     {"policyNos", tripIds.empty() ? *numbers : std::vector<std::string>()},
+                                     {"tripOrderIds", tripIds},
                                      {"cents", total},
                                      {"paid", false},
                                      {"baseURL", request.baseURL}});
@@ -155,6 +186,12 @@ SandboxReply queryPayResult(const SandboxRequest& request, SandboxState& state)
     bool paid = true;
     for (const auto& number : *numbers) {
         json* order = orderNumbered(state, number);
+        if (!order) {
+            // A trip order counts as paid once it is no longer unpaid (paid, or its refund asked for).
+            const json* trip = tripOrderOf(state, request, number);
+            paid = paid && trip && sandboxWholeNumber(sandboxField(*trip, "orderstatus")) != 0;
+            continue;
+        }
         const std::string current = order ? stateOf(*order) : "";
         paid = paid && order && current != "0" && current != "4" && current != "7";
     }
@@ -174,6 +211,9 @@ void settle(SandboxState& state, json& payment)
     for (const auto& number : payment["policyNos"])
         if (json* order = orderNumbered(state, number.get<std::string>()))
             state.store<OrderStore>().issue(*order, sandboxText(payment, "baseURL"));
+    for (const auto& id : payment["tripOrderIds"])
+        if (json* order = state.store<FlightOrderStore>().find(id.get<std::string>()))
+            state.store<FlightOrderStore>().markPaid(*order);
 }
 
 // The notification's fields but the signature's own, in key order.
