@@ -12,6 +12,7 @@
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -22,21 +23,33 @@ namespace {
 
 using nlohmann::json;
 
-// The payments asked for: {"tradeNo", "channel" ("wechat"/"alipay"), "policyNos" [..], "tripOrderIds"
-// [..], "cents", "paid", "baseURL" (where the order's electronic policies will be served)}.
+// The payments asked for: {"tradeNo", "channel" ("wechat"/"alipay"), "policyNos" [..], "cents", "paid",
+// "void", "orders" {number: the order's record digest when signed}, "trip" (the orders are trip
+// orders), "baseURL" (where the order's electronic policies will be served)}.
 class PaymentStore {
 public:
     explicit PaymentStore(SandboxState&) {}
 
-    void add(json payment) { m_payments.push_back(std::move(payment)); }
-    // The payment of a trade number that is not settled yet, or null.
+    // A new trade voids every open trade of any of its orders: an order has one open trade.
+    void add(json payment)
+    {
+        for (auto& earlier : m_payments)
+            for (const auto& number : payment["policyNos"])
+                if (isOpen(earlier) && earlier["orders"].contains(number.get<std::string>()))
+                    earlier["void"] = true;
+        m_payments.push_back(std::move(payment));
+    }
+    // The open (neither settled nor voided) payment of a trade number, or null.
     json* unsettled(const std::string& tradeNo)
     {
         for (auto& payment : m_payments)
-            if (sandboxText(payment, "tradeNo") == tradeNo && !payment.value("paid", false))
+            if (sandboxText(payment, "tradeNo") == tradeNo && isOpen(payment))
                 return &payment;
         return nullptr;
     }
+
+private:
+    static bool isOpen(const json& payment) { return !payment.value("paid", false) && !payment.value("void", false); }
 
 private:
     json m_payments = json::array();
@@ -60,6 +73,8 @@ std::optional<std::vector<std::string>> numbersOf(const std::string& policyNo, c
     for (const auto& number : list) {
         if (!number.is_string() || number.get<std::string>().empty())
             return std::nullopt;
+        if (std::find(numbers.begin(), numbers.end(), number.get<std::string>()) != numbers.end())
+            return std::nullopt; // an order paid twice in one trade
         numbers.push_back(number.get<std::string>());
     }
     return numbers;
@@ -77,13 +92,18 @@ json* tripOrderOf(SandboxState& state, const SandboxRequest& request, const std:
     return order && isSignedIn(request.userId) && sandboxText(*order, "userid") == request.userId ? order : nullptr;
 }
 
+bool tripOrderUnpaid(const json& order)
+{
+    return sandboxWholeNumber(sandboxField(order, "orderstatus")) == 0;
+}
+
 // Why a trip order cannot be paid for `cents`, as a refusal; nothing when it can. An unpaid order
 // expires when its flight's day has passed.
 std::optional<SandboxReply> tripOrderRefusal(SandboxState& state, const json* order, int64_t cents)
 {
     if (!order)
         return SandboxReply::failure("702", "订单不存在");
-    if (sandboxWholeNumber(sandboxField(*order, "orderstatus")) != 0)
+    if (!tripOrderUnpaid(*order))
         return SandboxReply::failure("702", "订单已支付或已退票,无法支付");
     if (sandboxText(*order, "date") < state.clock().today())
         return SandboxReply::failure("701", "订单已失效");
@@ -95,6 +115,12 @@ std::optional<SandboxReply> tripOrderRefusal(SandboxState& state, const json* or
 std::string stateOf(const json& order)
 {
     return sandboxText(order, "state");
+}
+
+// What a trade was signed for: any change to the order after signing shows as another digest.
+std::string orderDigest(const json& order)
+{
+    return md5Hex(order.dump());
 }
 
 std::string merchant(SandboxState& state, const char* key)
@@ -131,15 +157,19 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
     const auto price = sandboxCents(request.param("price"));
     if (!price)
         return SandboxReply::failure("1", "支付金额不正确");
-    std::vector<std::string> tripIds;
-    if (numbers->size() == 1 && !orderNumbered(state, numbers->front()) &&
-        state.store<FlightOrderStore>().find(numbers->front())) {
-        if (auto refusal = tripOrderRefusal(state, tripOrderOf(state, request, numbers->front()), *price))
+    int64_t total = 0;
+    json digests = json::object();
+    // One trip order, named by its id.
+    const bool trip = numbers->size() == 1 && !orderNumbered(state, numbers->front()) &&
+                      state.store<FlightOrderStore>().find(numbers->front());
+    if (trip) {
+        const json* order = tripOrderOf(state, request, numbers->front());
+        if (auto refusal = tripOrderRefusal(state, order, *price))
             return *refusal;
-        tripIds = *numbers;
+        total = *price;
+        digests[numbers->front()] = orderDigest(*order);
     }
-    int64_t total = tripIds.empty() ? 0 : *price;
-    for (const auto& number : tripIds.empty() ? *numbers : std::vector<std::string>()) {
+    for (const auto& number : trip ? std::vector<std::string>() : *numbers) {
         json* order = orderNumbered(state, number);
         if (!order)
             return SandboxReply::failure("702", "订单" + number + "不存在");
@@ -152,16 +182,18 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
         if (!cents)
             return SandboxReply::failure("702", "订单" + number + "金额异常");
         total += *cents;
+        digests[number] = orderDigest(*order);
     }
     if (total != *price)
         return SandboxReply::failure("702", "支付金额与订单金额不符");
     const std::string tradeNo = std::string(channel == std::string("wechat") ? "wx" : "ali") + state.nextId();
     state.store<PaymentStore>().add({{"tradeNo", tradeNo},
                                      {"channel", channel},
-                                     {"policyNos", tripIds.empty() ? *numbers : std::vector<std::string>()},
-                                     {"tripOrderIds", tripIds},
+                                     {"policyNos", *numbers},
                                      {"cents", total},
                                      {"paid", false},
+                                     {"orders", digests},
+                                     {"trip", trip},
                                      {"baseURL", request.baseURL}});
     if (channel == std::string("wechat"))
         return SandboxReply::ok(wechatPayload(state, tradeNo));
@@ -189,7 +221,7 @@ SandboxReply queryPayResult(const SandboxRequest& request, SandboxState& state)
         if (!order) {
             // A trip order counts as paid once it is no longer unpaid (paid, or its refund asked for).
             const json* trip = tripOrderOf(state, request, number);
-            paid = paid && trip && sandboxWholeNumber(sandboxField(*trip, "orderstatus")) != 0;
+            paid = paid && trip && !tripOrderUnpaid(*trip);
             continue;
         }
         const std::string current = order ? stateOf(*order) : "";
@@ -205,15 +237,27 @@ json* unsettledPayment(SandboxState& state, const std::string& tradeNo, const ch
     return payment && sandboxText(*payment, "channel") == channel ? payment : nullptr;
 }
 
-void settle(SandboxState& state, json& payment)
+// Settles a payment whose orders are all still unpaid and exactly as they were when it was signed
+// (so at the premium it was signed for); a deleted, surrendered, paid or changed order settles none.
+bool settle(SandboxState& state, json& payment)
 {
+    const bool trip = payment.value("trip", false);
+    std::vector<json*> orders;
+    for (const auto& [number, digest] : payment["orders"].items()) {
+        json* order = trip ? state.store<FlightOrderStore>().find(number) : orderNumbered(state, number);
+        const bool unpaid = order && (trip ? tripOrderUnpaid(*order) : stateOf(*order) == "0");
+        if (!unpaid || orderDigest(*order) != digest.get<std::string>())
+            return false;
+        orders.push_back(order);
+    }
     payment["paid"] = true;
-    for (const auto& number : payment["policyNos"])
-        if (json* order = orderNumbered(state, number.get<std::string>()))
+    for (json* order : orders) {
+        if (trip)
+            state.store<FlightOrderStore>().markPaid(*order); // a ticket number per passenger
+        else
             state.store<OrderStore>().issue(*order, sandboxText(payment, "baseURL"));
-    for (const auto& id : payment["tripOrderIds"])
-        if (json* order = state.store<FlightOrderStore>().find(id.get<std::string>()))
-            state.store<FlightOrderStore>().markPaid(*order);
+    }
+    return true;
 }
 
 // The notification's fields but the signature's own, in key order.
@@ -240,8 +284,7 @@ bool alipayNoticeHolds(SandboxState& state, const httplib::Request& request)
     json* payment = unsettledPayment(state, request.get_param_value("out_trade_no"), "alipay");
     if (!payment || request.get_param_value("total_fee") != sandboxYuan(payment->value("cents", int64_t{-1})))
         return false;
-    settle(state, *payment);
-    return true;
+    return settle(state, *payment);
 }
 
 // WeChat Pay's notice: signed with the merchant key, for an unsettled WeChat payment.
@@ -254,8 +297,7 @@ bool weChatNoticeHolds(SandboxState& state, const httplib::Request& request)
     json* payment = unsettledPayment(state, request.get_param_value("out_trade_no"), "wechat");
     if (!payment)
         return false;
-    settle(state, *payment);
-    return true;
+    return settle(state, *payment);
 }
 
 // The providers' notices are signed with the merchant key, not by the application.
