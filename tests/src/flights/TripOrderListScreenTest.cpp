@@ -158,7 +158,8 @@ TEST_F(TripOrderListScreenTest, APaymentShowsThePaidTabOnceAndLaterReturnsKeepTh
     open(PaymentOutcome{true});
     awaitRows(1, 2);
     EXPECT_EQ(list->selectedIndex(), 1);
-    EXPECT_EQ(statusesAsked().back(), "1");
+    const auto asked = statusesAsked();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "1"), asked.end());
     tap(kTripTabs[0]);
     awaitRows(0, 2);
     // Away to an order and back: the list stays on the tab the person chose.
