@@ -33,36 +33,6 @@ protected:
         until([&] { return form->guaranteeArr()->size() == 2; });
         return form;
     }
-    std::shared_ptr<AirTicketGuaranteeCell> guaranteeCell()
-    {
-        form->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 2), UITableViewScrollPosition::Bottom,
-                                                  false);
-        return std::dynamic_pointer_cast<AirTicketGuaranteeCell>(cellAt(*form->tableView(), 0, 2));
-    }
-    // Chooses the refund reason at `position` through the reason row and its list.
-    void chooseReason(long position)
-    {
-        letToastGo();
-        form->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 3), UITableViewScrollPosition::Bottom,
-                                                  false);
-        auto row = std::dynamic_pointer_cast<TripOrderRefundResonCell>(cellAt(*form->tableView(), 0, 3));
-        ASSERT_NE(row, nullptr);
-        tap(row->resonView());
-        auto list = find<PersonInfoShadeView>();
-        ASSERT_NE(list, nullptr);
-        tap(cellAt(*list, position));
-        advance(PersonInfoShadeView::kAnswerDelay + 0.1);
-    }
-    void confirmRefund()
-    {
-        letToastGo();
-        tap("确认退票");
-        advance(0.5);
-        tap("确定");
-        advance(0.5);
-    }
-
-    std::shared_ptr<AirTicketOrderViewController> form;
 };
 
 TEST_F(TicketOrderExistingScreenTest, EachModeShowsItsHeaderRowsAndBar)

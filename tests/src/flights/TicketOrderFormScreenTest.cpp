@@ -19,66 +19,17 @@ namespace {
 
 using nlohmann::json;
 
-std::shared_ptr<BookFlightModel> formFlight(const json& seats)
-{
-    json record = testFlight("CA1831", seats, "2027-01-20");
-    record.update({{"airportTax", 50}, {"fuelTax", 0}, {"param2", 0}, {"param3", 0}, {"planeType", "321"}});
-    return BookFlightModel::initModelWithDictionary(record, json{{"CA", "中国国航"}},
-                                                    json{{"PEK", "北京首都"}, {"SHA", "上海虹桥"}});
-}
-
 class TicketOrderFormScreenTest : public TripScreenTest {
 protected:
     // The form for the flight's seat at `seatIndex`.
     void open(const json& seats = json::array({testSeat("Y", 1000), testSeat("B", 600, "0.6")}), size_t seatIndex = 0)
     {
-        flight = formFlight(seats);
+        flight = tripTestFlight(seats);
         ASSERT_TRUE(flight);
         form = AirTicketOrderViewController::create(
             TicketBooking{"北京", "上海", "2027-01-20 周三", false, flight, flight->seatWithPriceItem.at(seatIndex)});
         showInNavigation(form);
         until([&] { return form->guaranteeArr()->size() == 2; });
-    }
-    std::shared_ptr<ContactOrderCell> contactCell()
-    {
-        return std::dynamic_pointer_cast<ContactOrderCell>(cellAt(*form->tableView(), 0, 0));
-    }
-    std::shared_ptr<SelectReceiptCell> receiptCell()
-    {
-        return std::dynamic_pointer_cast<SelectReceiptCell>(cellAt(*form->tableView(), 0, 1));
-    }
-    std::shared_ptr<AirTicketGuaranteeCell> guaranteeCell()
-    {
-        form->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 2), UITableViewScrollPosition::Bottom,
-                                                  false);
-        return std::dynamic_pointer_cast<AirTicketGuaranteeCell>(cellAt(*form->tableView(), 0, 2));
-    }
-    void scrollToTop()
-    {
-        form->tableView()->setContentOffset(CGPointMake(0, 0));
-        settle();
-    }
-    // Both of user 1's travellers, through the picker.
-    void chooseBothTravellers()
-    {
-        letToastGo();
-        scrollToTop();
-        tap(contactCell()->contentView()->subviews().size() > 3 ? button("继续添加")
-                                                                : button(" 添加乘机人(成人,儿童)"));
-        auto picker = pushed<SelectPassengersController>();
-        ASSERT_NE(picker, nullptr);
-        until([&] { return picker->dataArr().size() == 2; });
-        tap("全选");
-        tap("确定");
-        finishTransitions();
-        ASSERT_EQ(top<AirTicketOrderViewController>(), form);
-    }
-    void typePhone(const std::string& phone)
-    {
-        scrollToTop();
-        auto field = contactCell()->contactField();
-        field->setText("");
-        type(field, phone);
     }
     std::string toastAfterSubmit()
     {
@@ -93,7 +44,6 @@ protected:
     }
 
     std::shared_ptr<BookFlightModel> flight;
-    std::shared_ptr<AirTicketOrderViewController> form;
 };
 
 TEST_F(TicketOrderFormScreenTest, NewBookingShowsItsRowsAndKeepsTheTotal)
