@@ -69,6 +69,7 @@ TEST_F(TicketOrderFormScreenTest, NewBookingShowsItsRowsAndKeepsTheTotal)
     // Two adults at 1,000 and 50 in taxes, and both add-ons (30 and 20) for each.
     EXPECT_EQ(form->totalPrice()->text(), "¥2200");
     EXPECT_EQ(flight->totalPrice, Money::fromCents(220000));
+    snapshotIfAsked("ticket_form_passengers");
     EXPECT_EQ(form->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).size.height,
               DesignSpace::y(55 * 2 + 80));
 

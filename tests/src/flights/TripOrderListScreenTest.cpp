@@ -76,6 +76,28 @@ TEST_F(TripOrderListScreenTest, TabsAskTheirStatusAndShowTheRowsOfTheirAnswer)
     EXPECT_TRUE(list->noOrderView()->isHidden());
 }
 
+TEST_F(TripOrderListScreenTest, TheDeleteBarAndTheEmptyViewFitEachScreen)
+{
+    for (CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        useScreenSize(size);
+        open();
+        awaitRows(0, 2);
+        tap("管理");
+        const CGRect view = list->view()->bounds();
+        const CGRect bar = list->deleteBtn()->frame();
+        EXPECT_DOUBLE_EQ(CGRectGetMaxY(bar), view.size.height);
+        EXPECT_DOUBLE_EQ(bar.size.width, size.width);
+        EXPECT_DOUBLE_EQ(CGRectGetMaxY(list->noOrderView()->frame()), view.size.height);
+        EXPECT_DOUBLE_EQ(list->noOrderView()->frame().origin.y, list->titleScrollView()->titleHeight());
+        // The page above the bar ends where the bar starts.
+        const CGRect page =
+            list->currentTableView()->convertRect(list->currentTableView()->bounds(), list->view().get());
+        EXPECT_DOUBLE_EQ(CGRectGetMaxY(page), bar.origin.y);
+        snapshotIfAsked("trip_list_manage");
+        window->setRootViewController(nullptr);
+    }
+}
+
 TEST_F(TripOrderListScreenTest, AnEmptyAnswerShowsTheEmptyViewAndTheNextRowsHideIt)
 {
     signIn("2", "1");
