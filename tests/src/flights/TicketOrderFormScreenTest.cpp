@@ -10,6 +10,7 @@
 #include "flights/ContactOrderCell.h"
 #include "flights/SelectReceiptCell.h"
 #include "flights/TripOrderPayViewController.h"
+#include "ui/ChangeBackSignView.h"
 #include "usercenter/SelectAddressController.h"
 #include "usercenter/SelectPassengersController.h"
 
@@ -65,6 +66,13 @@ TEST_F(TicketOrderFormScreenTest, NewBookingShowsItsRowsAndKeepsTheTotal)
         window->setRootViewController(nullptr);
     }
     open();
+    // The change and refund conditions cover the form, not its bar; a tap removes them.
+    tap(form->headerView()->descripBtn());
+    auto conditions = find<ChangeBackSignView>();
+    ASSERT_NE(conditions, nullptr);
+    EXPECT_EQ(conditions->superview(), form->view().get());
+    tap(conditions->textView());
+    EXPECT_EQ(find<ChangeBackSignView>(), nullptr);
     chooseBothTravellers();
     // Two adults at 1,000 and 50 in taxes, and both add-ons (30 and 20) for each.
     EXPECT_EQ(form->totalPrice()->text(), "¥2200");
