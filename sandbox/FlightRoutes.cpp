@@ -7,6 +7,7 @@
 #include "PeopleStore.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
+#include "TravellerLookup.h"
 
 #include <algorithm>
 #include <string>
@@ -94,14 +95,21 @@ SandboxReply orderRefused(const std::string& explanation)
     return SandboxReply::failure("1", "下单失败", json{{"orderadult", explanation}}.dump());
 }
 
-json orderPassenger(SandboxState& state, const std::string& personId, double now)
+// A passenger of a new order: the caller's frequent traveller of that id, else a person the order
+// forms know; null when neither is.
+json orderPassenger(SandboxState& state, const std::string& userId, const std::string& personId, double now)
 {
     json passenger = {{"id", personId}, {"addtime", now * 1000.0}, {"ticketno", ""}, {"usertype", "1"}};
-    if (const json* person = state.store<PeopleStore>().personWithId(personId)) {
+    if (const auto traveller = sandboxTravellerOf(state, userId, personId)) {
+        for (const char* key : {"name", "cardno", "cardtype", "cardname", "usertype", "birthday"})
+            passenger[key] = sandboxText(*traveller, key);
+    } else if (const json* person = state.store<PeopleStore>().personWithId(personId)) {
         passenger["name"] = sandboxText(*person, "name");
         passenger["cardno"] = sandboxText(*person, "docNo");
         passenger["cardtype"] = sandboxText(*person, "docType");
         passenger["birthday"] = sandboxText(*person, "birthDate");
+    } else {
+        return nullptr;
     }
     return passenger;
 }
@@ -150,8 +158,12 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
     order["flightuserid"] = request.param("flightuserId");
     order["refundticket"] = "";
     json passengers = json::array();
-    for (const auto& id : passengerIds)
-        passengers.push_back(orderPassenger(state, id, state.clock().now()));
+    for (const auto& id : passengerIds) {
+        json passenger = orderPassenger(state, userId, id, state.clock().now());
+        if (passenger.is_null())
+            return orderRefused("乘机人不存在");
+        passengers.push_back(std::move(passenger));
+    }
     order["flightuser"] = passengers;
     return SandboxReply::ok(tripOrders(state).add(std::move(order)));
 }

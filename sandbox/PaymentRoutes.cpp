@@ -1,9 +1,10 @@
 // The payments module: "doWeChatRequest" and "doalipayRequest" of the newer core sign a payment
 // request for unpaid orders ("701" for an expired order, "702" with a text for one that cannot be
 // paid), and "queryPayResult" tells whether orders are paid. Payments wait in the PaymentStore until
-// the payment provider's signed notification settles them (PaymentProvider's paths); the orders are
-// the OrderStore's.
+// the payment provider's signed notification settles them (PaymentProvider's paths); insurance
+// orders are the OrderStore's, trip orders (paid one at a time, by their id) the FlightOrderStore's.
 #include "Digest.h"
+#include "FlightOrderStore.h"
 #include "JSONParsing.h"
 #include "OrderStore.h"
 #include "PaymentProvider.h"
@@ -23,8 +24,8 @@ namespace {
 using nlohmann::json;
 
 // The payments asked for: {"tradeNo", "channel" ("wechat"/"alipay"), "policyNos" [..], "cents", "paid",
-// "void", "orders" {number: the order's record digest when signed}, "baseURL" (where the order's
-// electronic policies will be served)}.
+// "void", "orders" {number: the order's record digest when signed}, "trip" (the orders are trip
+// orders), "baseURL" (where the order's electronic policies will be served)}.
 class PaymentStore {
 public:
     explicit PaymentStore(SandboxState&) {}
@@ -84,6 +85,33 @@ json* orderNumbered(SandboxState& state, const std::string& number)
     return state.store<OrderStore>().find(number);
 }
 
+// The caller's own trip order of that id, or null (another user's order is as unknown as none).
+json* tripOrderOf(SandboxState& state, const SandboxRequest& request, const std::string& id)
+{
+    json* order = state.store<FlightOrderStore>().find(id);
+    return order && isSignedIn(request.userId) && sandboxText(*order, "userid") == request.userId ? order : nullptr;
+}
+
+bool tripOrderUnpaid(const json& order)
+{
+    return sandboxWholeNumber(sandboxField(order, "orderstatus")) == 0;
+}
+
+// Why a trip order cannot be paid for `cents`, as a refusal; nothing when it can. An unpaid order
+// expires when its flight's day has passed.
+std::optional<SandboxReply> tripOrderRefusal(SandboxState& state, const json* order, int64_t cents)
+{
+    if (!order)
+        return SandboxReply::failure("702", "订单不存在");
+    if (!tripOrderUnpaid(*order))
+        return SandboxReply::failure("702", "订单已支付或已退票,无法支付");
+    if (sandboxText(*order, "date") < state.clock().today())
+        return SandboxReply::failure("701", "订单已失效");
+    if (sandboxCents(sandboxText(*order, "totalprice")) != cents)
+        return SandboxReply::failure("702", "支付金额与订单金额不符");
+    return std::nullopt;
+}
+
 std::string stateOf(const json& order)
 {
     return sandboxText(order, "state");
@@ -131,7 +159,17 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
         return SandboxReply::failure("1", "支付金额不正确");
     int64_t total = 0;
     json digests = json::object();
-    for (const auto& number : *numbers) {
+    // One trip order, named by its id.
+    const bool trip = numbers->size() == 1 && !orderNumbered(state, numbers->front()) &&
+                      state.store<FlightOrderStore>().find(numbers->front());
+    if (trip) {
+        const json* order = tripOrderOf(state, request, numbers->front());
+        if (auto refusal = tripOrderRefusal(state, order, *price))
+            return *refusal;
+        total = *price;
+        digests[numbers->front()] = orderDigest(*order);
+    }
+    for (const auto& number : trip ? std::vector<std::string>() : *numbers) {
         json* order = orderNumbered(state, number);
         if (!order)
             return SandboxReply::failure("702", "订单" + number + "不存在");
@@ -155,6 +193,7 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
                                      {"cents", total},
                                      {"paid", false},
                                      {"orders", digests},
+                                     {"trip", trip},
                                      {"baseURL", request.baseURL}});
     if (channel == std::string("wechat"))
         return SandboxReply::ok(wechatPayload(state, tradeNo));
@@ -179,6 +218,12 @@ SandboxReply queryPayResult(const SandboxRequest& request, SandboxState& state)
     bool paid = true;
     for (const auto& number : *numbers) {
         json* order = orderNumbered(state, number);
+        if (!order) {
+            // A trip order counts as paid once it is no longer unpaid (paid, or its refund asked for).
+            const json* trip = tripOrderOf(state, request, number);
+            paid = paid && trip && !tripOrderUnpaid(*trip);
+            continue;
+        }
         const std::string current = order ? stateOf(*order) : "";
         paid = paid && order && current != "0" && current != "4" && current != "7";
     }
@@ -196,16 +241,22 @@ json* unsettledPayment(SandboxState& state, const std::string& tradeNo, const ch
 // (so at the premium it was signed for); a deleted, surrendered, paid or changed order settles none.
 bool settle(SandboxState& state, json& payment)
 {
+    const bool trip = payment.value("trip", false);
     std::vector<json*> orders;
     for (const auto& [number, digest] : payment["orders"].items()) {
-        json* order = orderNumbered(state, number);
-        if (!order || stateOf(*order) != "0" || orderDigest(*order) != digest.get<std::string>())
+        json* order = trip ? state.store<FlightOrderStore>().find(number) : orderNumbered(state, number);
+        const bool unpaid = order && (trip ? tripOrderUnpaid(*order) : stateOf(*order) == "0");
+        if (!unpaid || orderDigest(*order) != digest.get<std::string>())
             return false;
         orders.push_back(order);
     }
     payment["paid"] = true;
-    for (json* order : orders)
-        state.store<OrderStore>().issue(*order, sandboxText(payment, "baseURL"));
+    for (json* order : orders) {
+        if (trip)
+            state.store<FlightOrderStore>().markPaid(*order); // a ticket number per passenger
+        else
+            state.store<OrderStore>().issue(*order, sandboxText(payment, "baseURL"));
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "SandboxServer.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
+#include "TravellerLookup.h"
 
 #include <string>
 
@@ -203,4 +204,10 @@ SandboxModule travellerModule()
     return {"travellers",
             [](SandboxState& state, const std::string&) { commonInfo(state).seed(state.data("travellers/common")); },
             addTravellerRoutes};
+}
+
+std::optional<nlohmann::json> sandboxTravellerOf(SandboxState& state, const std::string& owner, const std::string& id)
+{
+    const json* record = commonInfo(state).find(true, id, owner);
+    return record ? std::optional<json>(*record) : std::nullopt;
 }

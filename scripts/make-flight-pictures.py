@@ -244,6 +244,34 @@ def trip_icon(cr, w, h):
     plane(cr, w / 2, h / 2, h * 0.8, BLUE, -math.pi / 4)
 
 
+def round_sign(colour, plus):
+    def draw(cr, w, h):
+        cr.arc(w / 2, h / 2, w / 2 - 1, 0, 2 * math.pi)
+        cr.set_source_rgb(*colour)
+        cr.set_line_width(1.2)
+        cr.stroke()
+        cr.set_line_width(1.6)
+        cr.move_to(w * 0.28, h / 2)
+        cr.line_to(w * 0.72, h / 2)
+        if plus:
+            cr.move_to(w / 2, h * 0.28)
+            cr.line_to(w / 2, h * 0.72)
+        cr.stroke()
+    return draw
+
+
+def read_mark(cr, w, h):
+    cr.set_source_rgb(*BLUE)
+    cr.rectangle(0, 0, w, h)
+    cr.fill()
+    cr.set_source_rgb(1, 1, 1)
+    cr.set_line_width(1.4)
+    cr.move_to(w * 0.22, h * 0.52)
+    cr.line_to(w * 0.42, h * 0.72)
+    cr.line_to(w * 0.78, h * 0.3)
+    cr.stroke()
+
+
 os.makedirs(OUT, exist_ok=True)
 picture("Shop_BackGroundImage", 375, 667, background)
 picture("shop_air_1", 375, 116, banner)
@@ -265,3 +293,6 @@ picture("level_class_is", 22, 22, seat_icon(BLUE))
 picture("level_class_no", 22, 22, seat_icon(GREY))
 picture("userCenter_unSelected", 16, 16, unselected)
 picture("usercenter_tripOrder_icon", 20, 14.5, trip_icon)
+picture("air_add_contact", 18, 18, round_sign(BLUE, True))
+picture("air_sub_contact", 25, 25, round_sign((254 / 255, 111 / 255, 95 / 255), False))
+picture("is_read_air", 12, 12, read_mark)

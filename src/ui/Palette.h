@@ -132,6 +132,14 @@ inline UIColor deleteRed() // the delete button
 {
     return UIColor::rgb(255, 82, 63);
 }
+inline UIColor tripDeleteRed() // the trip-order list's delete bar
+{
+    return UIColor::rgb(255, 116, 101);
+}
+inline UIColor refundReasonRed() // the refund reason's title
+{
+    return UIColor::rgb(255, 87, 68);
+}
 inline UIColor listPriceRed() // struck-out list prices
 {
     return UIColor::rgb(255, 134, 120);

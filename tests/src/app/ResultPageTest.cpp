@@ -78,7 +78,9 @@ TEST_F(ResultPageTest, ReturnRoutesPopToTheScreenSoughtAndHandOverTheOutcome)
                {trips, BaseViewController::create(), TripOrderViewController::create()});
     tapBack(4);
     EXPECT_EQ(stack(4)->topViewController(), trips);
-    EXPECT_TRUE(trips->isPaid);
+    // The list honours the outcome once, as it appears: its paid tab.
+    EXPECT_EQ(trips->shownTab(), 1);
+    EXPECT_FALSE(trips->isPaid);
 
     auto orders = MyOrderViewController::create();
     openResult(4, ExchangeResultReturnInsuranceOrders, {orders, BaseViewController::create()}, false);
@@ -126,7 +128,8 @@ TEST_F(ResultPageTest, ShowRoutesLeaveTheTabAtItsRootAndPushANewListOnTheUserCen
         auto list = stack(4)->topViewController();
         EXPECT_TRUE(list->hidesBottomBarWhenPushed());
         if (auto* trips = dynamic_cast<TripOrderViewController*>(list.get())) {
-            EXPECT_TRUE(trips->isPaid);
+            EXPECT_EQ(trips->shownTab(), 1);
+            EXPECT_FALSE(trips->isPaid);
         }
     }
     // The insurance list reads the flag when it appears and switches to its paid tab.

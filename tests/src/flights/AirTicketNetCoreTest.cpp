@@ -76,7 +76,7 @@ TEST_F(AirTicketNetCoreTest, NameListsAndAddOnsFromTheSandbox)
 
 TEST_F(AirTicketNetCoreTest, CreatesAnOrderOrHandsOnTheServersExplanation)
 {
-    const nlohmann::json order = {{"userId", "1"},        {"flightuserId", "501;502"}, {"linkPhone", "13800138001"},
+    const nlohmann::json order = {{"userId", "1"},        {"flightuserId", "101;102"}, {"linkPhone", "13800138001"},
                                   {"date", "2027-01-20"}, {"totalprice", "2580"},      {"flightNo", "CA1831"}};
     signIn("1", "1");
     const auto created = addOrder(order);

@@ -1,0 +1,197 @@
+#include "flights/TicketOrderRules.h"
+
+#include "common/NXCommon.h"
+
+#include <cstdlib>
+
+namespace TicketOrderRules {
+
+namespace {
+
+// The whole number a text starts with (fractions dropped); 0 for a text without one.
+long ticketWholeYuan(const std::string& text)
+{
+    return std::strtol(text.c_str(), nullptr, 10);
+}
+
+long wholeYuanOf(Money money)
+{
+    return static_cast<long>(money.cents() / 100);
+}
+
+std::string joinTicketTexts(const std::vector<std::string>& parts, const char* separator)
+{
+    std::string joined;
+    for (size_t i = 0; i < parts.size(); ++i)
+        joined += (i ? separator : "") + parts[i];
+    return joined;
+}
+
+bool isFullFareCode(const std::string& code)
+{
+    return code == "Y" || code == "C" || code == "F";
+}
+
+std::vector<const AirGuaranteeModel*> chosenGuarantees(const TicketOrderValues& values)
+{
+    std::vector<const AirGuaranteeModel*> chosen;
+    for (const auto& addOn : values.guarantees)
+        if (addOn.isSelect)
+            chosen.push_back(&addOn);
+    return chosen;
+}
+
+} // namespace
+
+std::optional<long> childFare(const BookFlightModel& flight, const BookSeatWithPriceItem& seat)
+{
+    std::string code;
+    if (seat.seatMsg == "经济舱")
+        code = "Y";
+    else if (seat.seatMsg == "商务舱")
+        code = "C";
+    else if (seat.seatMsg == "头等舱")
+        code = "F";
+    else if (isFullFareCode(seat.seatCode))
+        code = seat.seatCode;
+    if (code.empty())
+        return std::nullopt;
+    for (const auto& candidate : flight.seatWithPriceItem)
+        if (candidate.seatCode == code)
+            return wholeYuanOf(candidate.parPrice) / 2;
+    return std::nullopt;
+}
+
+TicketFares faresOf(const BookFlightModel& flight, const BookSeatWithPriceItem& seat)
+{
+    TicketFares fares;
+    fares.adultFare = wholeYuanOf(seat.parPrice);
+    fares.adultTax = ticketWholeYuan(flight.airportTaxstr);
+    fares.childFare = childFare(flight, seat);
+    fares.childTax = ticketWholeYuan(flight.chdAirportTaxstr);
+    fares.childrenAllowed = isFullFareCode(seat.seatCode) && fares.childFare.has_value();
+    return fares;
+}
+
+bool isAdult(const CommonVisitorInfoModel& passenger)
+{
+    return passenger.usertype.value_or("") == "1";
+}
+
+long totalYuan(const TicketOrderValues& values, const TicketFares& fares)
+{
+    long sum = 0;
+    for (const auto& passenger : values.passengers) {
+        if (isAdult(passenger))
+            sum += fares.adultFare + fares.adultTax;
+        else if (fares.childrenAllowed)
+            sum += fares.childFare.value_or(0) + fares.childTax;
+    }
+    const long count = static_cast<long>(values.passengers.size());
+    for (const auto* addOn : chosenGuarantees(values))
+        sum += wholeYuanOf(addOn->priceMoney().value_or(Money())) * count;
+    return sum;
+}
+
+std::optional<std::string> firstProblem(const TicketOrderValues& values, const TicketFares& fares)
+{
+    if (!values.phone)
+        return "请输入联系手机";
+    if (!NXCommon::checkTelephone(*values.phone))
+        return "请输入正确的联系手机";
+    if (values.passengers.empty())
+        return "请添加乘机人";
+    if (values.receipt && values.address.empty())
+        return "请输入邮寄地址";
+    if (!fares.childrenAllowed)
+        for (const auto& passenger : values.passengers)
+            if (!isAdult(passenger))
+                return kNoChildText;
+    return std::nullopt;
+}
+
+nlohmann::json orderParameters(const TicketOrderValues& values, const TicketFares& fares, const BookFlightModel& flight,
+                               const BookSeatWithPriceItem& seat, const OrderContext& context)
+{
+    std::vector<std::string> ids;
+    std::vector<std::string> prices;
+    for (const auto* addOn : chosenGuarantees(values)) {
+        ids.push_back(addOn->ID);
+        prices.push_back(addOn->price);
+    }
+    std::vector<std::string> passengerIds;
+    for (const auto& passenger : values.passengers)
+        passengerIds.push_back(passenger.addId.value_or(""));
+    nlohmann::json parameters = {
+        {"userId", context.userId},
+        {"flightnumber", flight.flightNo},
+        {"username", "0"},
+        {"seatcode", seat.seatCode},
+        {"mailingaddress", values.receipt ? values.address : std::string()},
+        {"isreimbursement", values.receipt ? 1 : 0},
+        {"invoice", "0"},
+        {"isbuyinsurance", ids.empty() ? "0" : "1"},
+        {"insuranceId", joinTicketTexts(ids, ";")},
+        {"courier", "0"},
+    };
+    if (!seat.policyData.empty())
+        parameters["policyId"] = seat.policyData.front().policyId;
+    const long fare = wholeYuanOf(seat.parPrice);
+    const nlohmann::json parPrice =
+        seat.parPrice.cents() % 100 == 0 ? nlohmann::json(fare) : nlohmann::json::parse(seat.parPrice.text());
+    parameters.update(nlohmann::json{
+        {"linkPhone", values.phone.value_or("")},
+        {"linkMan", "0"},
+        {"parPrice", parPrice},
+        {"fuelTax", flight.fuelTax},
+        {"airportTax", flight.airportTax},
+        {"flightNo", flight.flightNo},
+        {"depCode", flight.depCode},
+        {"arrCode", flight.arrCode},
+        {"date", flight.date},
+        {"depTime", flight.depTime},
+        {"arrTime", flight.arriTime},
+        {"planeType", flight.planeType},
+        {"flightuserId", joinTicketTexts(passengerIds, ";")},
+        {"childprice", fares.childFare ? std::to_string(*fares.childFare) : std::string()},
+        {"jjranyouprace", flight.airportTaxstr},
+        {"timelong", flight.duration},
+        {"childjjranyouprice", flight.chdAirportTaxstr},
+        {"dettime", flight.depTimeStr},
+        {"arrtime", flight.arriTimeStr},
+        {"orgcity", context.fromCity},
+        {"dstcity", context.toCity},
+        {"orgflight", flight.orgCity},
+        {"dstflight", flight.dstCity},
+        {"airline", flight.flightNoStr},
+        {"iseat", flight.meal ? "1" : "2"},
+        {"totalprice", std::to_string(totalYuan(values, fares))},
+        {"policyprice", joinTicketTexts(prices, ";")},
+    });
+    return parameters;
+}
+
+const std::vector<std::string>& refundReasons()
+{
+    static const std::vector<std::string> reasons = {"临时有事走不了", "证件号填写错了", "乘机人姓名填写错误",
+                                                     "航班取消/延误", "其他"};
+    return reasons;
+}
+
+long refundCode(long position)
+{
+    return position == 4 ? 9 : (position == 3 ? 5 : 3);
+}
+
+RefundRequest refundRequestOf(const TripOrderModel& order)
+{
+    std::vector<std::string> tickets;
+    std::vector<std::string> names;
+    for (const auto& passenger : order.flightuser) {
+        tickets.push_back(passenger.ticketno);
+        names.push_back(passenger.name);
+    }
+    return {joinTicketTexts(tickets, ","), joinTicketTexts(names, ","), order.orgairport + "-" + order.dstairport};
+}
+
+} // namespace TicketOrderRules

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "flights/BookFlightModel.h"
+#include "flights/BookSeatWithPriceItem.h"
+#include "flights/TicketOrderValues.h"
+#include "flights/TripOrderModel.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The ticket order form's rules, apart from its views: fares, the total, the checks before a new
+// order is sent, what is sent, and the refund request of an existing order.
+namespace TicketOrderRules {
+
+inline constexpr const char* kNoChildText = "本舱位不能添加儿童票";
+
+// Half the whole-yuan full fare of the seat's cabin ("经济舱" Y, "商务舱" C, "头等舱" F, else the seat's
+// own code when it is one of those), from the flight's first seat of that code; none without one.
+std::optional<long> childFare(const BookFlightModel& flight, const BookSeatWithPriceItem& seat);
+TicketFares faresOf(const BookFlightModel& flight, const BookSeatWithPriceItem& seat);
+
+// A passenger counts as an adult only when marked so ("1"); any other passenger is a child.
+bool isAdult(const CommonVisitorInfoModel& passenger);
+// The total in whole yuan: each adult's fare and tax, each child's (when the seat takes children),
+// and each chosen add-on's price for every passenger.
+long totalYuan(const TicketOrderValues& values, const TicketFares& fares);
+// The first reason the order cannot be sent, as its toast text.
+std::optional<std::string> firstProblem(const TicketOrderValues& values, const TicketFares& fares);
+
+struct OrderContext {
+    std::string userId;
+    std::string fromCity;
+    std::string toCity;
+};
+// The creation request's parameters; "policyId" only when the seat has a fare policy.
+nlohmann::json orderParameters(const TicketOrderValues& values, const TicketFares& fares, const BookFlightModel& flight,
+                               const BookSeatWithPriceItem& seat, const OrderContext& context);
+
+// The refund reasons in the order offered, and the code each sends.
+const std::vector<std::string>& refundReasons();
+long refundCode(long position);
+
+struct RefundRequest {
+    std::string ticketNo;      // the passengers' ticket numbers joined by ","
+    std::string passengerName; // their names joined by "," in the same order
+    std::string segment;       // "PEK-SHA"
+};
+RefundRequest refundRequestOf(const TripOrderModel& order);
+
+} // namespace TicketOrderRules

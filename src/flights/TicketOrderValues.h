@@ -1,0 +1,29 @@
+#pragma once
+
+#include "flights/AirGuaranteeModel.h"
+
+#include "usercenter/CommonVisitorInfoModel.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the person has put into a new ticket order: passengers in the order chosen, the contact
+// number (none until the field first handed one over), the mailing choice and address, and the
+// add-ons with their marks.
+struct TicketOrderValues {
+    std::vector<CommonVisitorInfoModel> passengers = {};
+    std::optional<std::string> phone = {};
+    bool receipt = false;
+    std::string address = {};
+    std::vector<AirGuaranteeModel> guarantees = {};
+};
+
+// The fares of a new booking in whole yuan, worked out once from the flight and the chosen seat.
+struct TicketFares {
+    long adultFare = 0;
+    long adultTax = 0;
+    std::optional<long> childFare = {}; // none: the cabin has no full fare to halve
+    long childTax = 0;
+    bool childrenAllowed = false; // a full-fare seat with a child fare
+};

@@ -1,0 +1,222 @@
+// The ticket order form on an existing trip order: what each mode shows, the add-on bought, paying
+// an unpaid order, and the refund request with its reasons, from the list and back to it.
+#include "TripScreenSupport.h"
+
+#include "UIAlertController.h"
+#include "UILabel.h"
+#include "UISwitch.h"
+#include "flights/AirTicketGuaranteeCell.h"
+#include "flights/AirTicketOrderHeaderView.h"
+#include "flights/AirTicketOrderViewController.h"
+#include "flights/ReviewContactCell.h"
+#include "flights/SelectReceiptCell.h"
+#include "flights/TicketOrderRules.h"
+#include "flights/TripOrderPayViewController.h"
+#include "flights/TripOrderRefundResonCell.h"
+#include "flights/TripOrderTableViewCell.h"
+#include "flights/TripOrderTopTitleView.h"
+#include "flights/TripOrderViewController.h"
+#include "ui/DesignSpace.h"
+#include "ui/PersonInfoShadeView.h"
+#include "ui/PickPassengersInfoView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TicketOrderExistingScreenTest : public TripScreenTest {
+protected:
+    std::shared_ptr<AirTicketOrderViewController> openOrder(long orderType, std::shared_ptr<TripOrderModel> order)
+    {
+        form = AirTicketOrderViewController::createForOrder(orderType, std::move(order));
+        showInNavigation(form);
+        until([&] { return form->guaranteeArr()->size() == 2; });
+        return form;
+    }
+};
+
+TEST_F(TicketOrderExistingScreenTest, EachModeShowsItsHeaderRowsAndBar)
+{
+    struct Case {
+        long orderType;
+        long status; // of the order shown
+        const char* state;
+        bool bar;
+        const char* button;
+        long sections;
+    };
+    const Case cases[] = {{1, 0, "待付款", true, "立即支付", 3},
+                          {2, 1, "已付款", false, "", 3},
+                          {3, 2, "退票中", false, "", 3},
+                          {5, 1, "已付款", true, "确认退票", 4}};
+    for (CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        useScreenSize(size);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.orderType);
+            auto order = orderModel(c.status);
+            openOrder(c.orderType, order);
+            EXPECT_TRUE(showsText(order->orgcity + "-" + order->dstcity));
+            EXPECT_EQ(form->topTitleView()->statusLabel()->text(), c.state);
+            EXPECT_EQ(form->tableView()->frame().origin.y, DesignSpace::y(50));
+            EXPECT_EQ(form->footView()->isHidden(), !c.bar);
+            const double bottom = CGRectGetMaxY(form->tableView()->frame());
+            EXPECT_DOUBLE_EQ(bottom, c.bar ? form->footView()->frame().origin.y : form->view()->bounds().size.height);
+            if (c.bar) {
+                EXPECT_EQ(form->footButton()->currentTitle(), c.button);
+            }
+            EXPECT_EQ(form->tableView()->numberOfSections(), c.sections);
+            EXPECT_EQ(form->headerView()->frame().size.height, AirTicketOrderHeaderView::shortHeight());
+            auto passengers = std::dynamic_pointer_cast<ReviewContactCell>(cellAt(*form->tableView(), 0, 0));
+            ASSERT_NE(passengers, nullptr);
+            EXPECT_EQ(passengers->contactField()->text(), order->contactphone);
+            EXPECT_TRUE(showsText(order->flightuser[0].name));
+            auto receipt = std::dynamic_pointer_cast<SelectReceiptCell>(cellAt(*form->tableView(), 0, 1));
+            ASSERT_NE(receipt, nullptr);
+            EXPECT_TRUE(receipt->switView()->isHidden());
+            EXPECT_EQ(receipt->isNeedLab()->text(), order->isreimbursement ? "需要" : "不需要");
+            if (c.orderType == 1) {
+                EXPECT_EQ(form->totalPrice()->text(), "¥" + order->totalprice);
+                snapshotIfAsked("ticket_form_paid");
+            }
+            if (c.orderType == 5) {
+                EXPECT_TRUE(form->totalPrice()->isHidden());
+                EXPECT_EQ(form->footButton()->frame().size.width, DesignSpace::screenWidth());
+                snapshotIfAsked("ticket_form_refund");
+                form->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 3),
+                                                          UITableViewScrollPosition::Bottom, false);
+                EXPECT_TRUE(showsText("请选择退票原因"));
+            }
+            window->setRootViewController(nullptr);
+        }
+    }
+}
+
+TEST_F(TicketOrderExistingScreenTest, TheAddOnBoughtReadsBoughtAndTheRowTakesNoTaps)
+{
+    struct Case {
+        const char* isbuyinsurance;
+        const char* productplanid;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {{"1", "9002", {"未购买保险", "已购买保险"}},
+                          {"1", "9001", {"已购买保险", "未购买保险"}},
+                          {"0", "9002", {"未购买保险", "未购买保险"}},
+                          {"1", "7777", {"未购买保险", "未购买保险"}}};
+    for (const auto& c : cases) {
+        auto order = orderModel(1);
+        order->isbuyinsurance = c.isbuyinsurance;
+        order->productplanid = c.productplanid;
+        openOrder(2, order);
+        auto row = guaranteeCell();
+        ASSERT_NE(row, nullptr);
+        for (long i = 0; i < 2; ++i)
+            EXPECT_EQ(row->choiceButton(i)->currentTitle(), c.titles[static_cast<size_t>(i)]) << c.productplanid;
+        tap(row->choiceButton(0));
+        EXPECT_EQ(row->choiceButton(0)->currentTitle(), c.titles[0]);
+        window->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(TicketOrderExistingScreenTest, AnUnpaidOrderIsPaidFromTheBar)
+{
+    auto order = orderModel(0);
+    openOrder(1, order);
+    tap("立即支付");
+    auto pay = pushed<TripOrderPayViewController>();
+    ASSERT_NE(pay, nullptr);
+    EXPECT_EQ(pay->orderModel(), order);
+    EXPECT_EQ(pay->payAmount(), order->totalprice);
+}
+
+TEST_F(TicketOrderExistingScreenTest, ReasonsSendTheirCodes)
+{
+    const std::pair<long, const char*> reasons[] = {{0, "3"}, {2, "3"}, {3, "5"}, {4, "9"}};
+    for (const auto& [position, code] : reasons) {
+        auto order = orderModel(1, 1); // three passengers
+        openOrder(5, order);
+        EXPECT_EQ(form->refundType(), 0);
+        chooseReason(position);
+        EXPECT_EQ(form->reason(), TicketOrderRules::refundReasons()[static_cast<size_t>(position)]);
+        EXPECT_TRUE(showsText(form->reason()));
+        confirmRefund();
+        awaitRequests("/tripOrder/deletepicket", 1);
+        const auto sent = lastParameters("/tripOrder/deletepicket");
+        EXPECT_EQ(sent.value("actionType", ""), code);
+        EXPECT_EQ(sent.value("outOrderNo", ""), *order->ID);
+        EXPECT_EQ(sent.value("liantuoOrderNo", ""), order->orderno);
+        EXPECT_EQ(sent.value("segment", ""), order->orgairport + "-" + order->dstairport);
+        EXPECT_EQ(sent.value("passengerName", ""),
+                  order->flightuser[0].name + "," + order->flightuser[1].name + "," + order->flightuser[2].name);
+        EXPECT_EQ(sent.value("ticketNo", ""), order->flightuser[0].ticketno + "," + order->flightuser[1].ticketno +
+                                                  "," + order->flightuser[2].ticketno);
+        // Asked for once: the next case refunds a fresh paid order.
+        changeOrder(*order->ID, {{"orderstatus", 1}, {"refundticket", ""}});
+        sandbox->clearReceivedRequests();
+        window->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(TicketOrderExistingScreenTest, ARefundFromTheListEndsOnTheRefundedTab)
+{
+    auto list = TripOrderViewController::create();
+    showInNavigation(list);
+    until([&] { return list->tableOfTab(0)->dataAray().size() == 2; });
+    tap("已付款");
+    until([&] { return list->tableOfTab(1)->dataAray().size() == 2; });
+    auto row = std::dynamic_pointer_cast<TripOrderTableViewCell>(cellAt(*list->tableOfTab(1), 0));
+    const auto refunded = list->tableOfTab(1)->dataAray()[0]->ID;
+    tap(row->operateView()->payButton());
+    form = pushed<AirTicketOrderViewController>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->orderType(), 5);
+
+    // No reason yet: told so, and no alert.
+    tap("确认退票");
+    EXPECT_TRUE(waitFor([&] { return showsText("请选择退票原因"); }));
+    EXPECT_EQ(form->presentedViewController(), nullptr);
+    chooseReason(3);
+    // "取消" only closes the alert.
+    letToastGo();
+    tap("确认退票");
+    advance(0.5);
+    tap("取消");
+    advance(0.5);
+    EXPECT_TRUE(requestsTo("/tripOrder/deletepicket").empty());
+    tap("确认退票");
+    advance(0.5);
+    tap("确定");
+    ASSERT_TRUE(waitFor([&] { return showsText("申请退票成功"); }));
+    finishTransitions();
+    EXPECT_EQ(requestsTo("/tripOrder/deletepicket").size(), 1u);
+    EXPECT_EQ(top<TripOrderViewController>(), list);
+    EXPECT_EQ(list->selectedIndex(), 1);
+    advance(2.0);
+    EXPECT_EQ(list->selectedIndex(), 2);
+    until([&] {
+        for (const auto& order : list->tableOfTab(2)->dataAray())
+            if (order->ID == refunded)
+                return true;
+        return false;
+    });
+    EXPECT_EQ(storedOrder(*refunded).value("refundticket", ""), "0");
+}
+
+TEST_F(TicketOrderExistingScreenTest, ARefusedRefundKeepsTheFormAndItsReason)
+{
+    auto order = orderModel(1);
+    openOrder(5, order);
+    chooseReason(4);
+    changeOrder(*order->ID, {{"orderstatus", 0}});
+    confirmRefund();
+    ASSERT_TRUE(waitFor([&] { return showsText("该订单不能退票"); }));
+    EXPECT_EQ(top<AirTicketOrderViewController>(), form);
+    EXPECT_EQ(form->reason(), "其他");
+    EXPECT_EQ(form->refundType(), 9);
+    // The person may confirm again.
+    changeOrder(*order->ID, {{"orderstatus", 1}});
+    confirmRefund();
+    ASSERT_TRUE(waitFor([&] { return showsText("申请退票成功"); }));
+    EXPECT_EQ(requestsTo("/tripOrder/deletepicket").size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// The ticket order form for a new booking, driven by taps against the sandbox: rows, the running
+// total, the checks' toasts, what a creation sends, submitting again and double taps.
+#include "TripScreenSupport.h"
+
+#include "UISwitch.h"
+#include "UITextField.h"
+#include "flights/AirTicketGuaranteeCell.h"
+#include "flights/AirTicketOrderHeaderView.h"
+#include "flights/AirTicketOrderViewController.h"
+#include "flights/ContactOrderCell.h"
+#include "flights/SelectReceiptCell.h"
+#include "flights/TripOrderPayViewController.h"
+#include "ui/ChangeBackSignView.h"
+#include "usercenter/SelectAddressController.h"
+#include "usercenter/SelectPassengersController.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using nlohmann::json;
+
+class TicketOrderFormScreenTest : public TripScreenTest {
+protected:
+    // The form for the flight's seat at `seatIndex`.
+    void open(const json& seats = json::array({testSeat("Y", 1000), testSeat("B", 600, "0.6")}), size_t seatIndex = 0)
+    {
+        flight = tripTestFlight(seats);
+        ASSERT_TRUE(flight);
+        form = AirTicketOrderViewController::create(
+            TicketBooking{"北京", "上海", "2027-01-20 周三", false, flight, flight->seatWithPriceItem.at(seatIndex)});
+        showInNavigation(form);
+        until([&] { return form->guaranteeArr()->size() == 2; });
+    }
+    std::string toastAfterSubmit()
+    {
+        letToastGo();
+        tap("提交订单");
+        std::string shown;
+        for (const char* text :
+             {"请输入联系手机", "请输入正确的联系手机", "请添加乘机人", "请输入邮寄地址", "本舱位不能添加儿童票"})
+            if (waitFor([&] { return showsText(text); }, 0.3))
+                shown = text;
+        return shown;
+    }
+
+    std::shared_ptr<BookFlightModel> flight;
+};
+
+TEST_F(TicketOrderFormScreenTest, NewBookingShowsItsRowsAndKeepsTheTotal)
+{
+    for (CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        useScreenSize(size);
+        open();
+        EXPECT_TRUE(showsText("北京-上海"));
+        EXPECT_TRUE(form->isChildren());
+        EXPECT_EQ(form->headerView()->frame().size.height, AirTicketOrderHeaderView::tallHeight());
+        EXPECT_EQ(form->headerView()->priceLab()->text(), "￥1000");
+        EXPECT_EQ(form->headerView()->chdPriceLab()->text(), "￥500");
+        EXPECT_TRUE(showsText(" 添加乘机人(成人,儿童)"));
+        EXPECT_EQ(form->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).size.height,
+                  DesignSpace::y(90));
+        EXPECT_EQ(form->footButton()->currentTitle(), "提交订单");
+        EXPECT_EQ(form->totalPrice()->text(), "¥0");
+        snapshotIfAsked("ticket_form_new");
+        window->setRootViewController(nullptr);
+    }
+    open();
+    // The change and refund conditions cover the form, not its bar; a tap removes them.
+    tap(form->headerView()->descripBtn());
+    auto conditions = find<ChangeBackSignView>();
+    ASSERT_NE(conditions, nullptr);
+    EXPECT_EQ(conditions->superview(), form->view().get());
+    tap(conditions->textView());
+    EXPECT_EQ(find<ChangeBackSignView>(), nullptr);
+    chooseBothTravellers();
+    // Two adults at 1,000 and 50 in taxes, and both add-ons (30 and 20) for each.
+    EXPECT_EQ(form->totalPrice()->text(), "¥2200");
+    EXPECT_EQ(flight->totalPrice, Money::fromCents(220000));
+    snapshotIfAsked("ticket_form_passengers");
+    EXPECT_EQ(form->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).size.height,
+              DesignSpace::y(55 * 2 + 80));
+
+    // The second add-on declined, then chosen again.
+    auto row = guaranteeCell();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(form->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 2)).size.height,
+              DesignSpace::y(45) + 2 * DesignSpace::y(110));
+    tap(row->choiceButton(1));
+    EXPECT_FALSE((*form->guaranteeArr())[1].isSelect);
+    EXPECT_EQ(form->totalPrice()->text(), "¥2160");
+    tap(row->choiceButton(1));
+    EXPECT_EQ(form->totalPrice()->text(), "¥2200");
+
+    // A passenger removed: the row and the total at once.
+    scrollToTop();
+    tap(find<UIButton>([](UIButton& b) { return b.tag() == 300; }));
+    EXPECT_EQ(form->contactArr()->size(), 1u);
+    EXPECT_EQ(form->totalPrice()->text(), "¥1100");
+}
+
+TEST_F(TicketOrderFormScreenTest, ChecksAnswerInOrderAndATypedNumberIsHandedOver)
+{
+    open();
+    EXPECT_EQ(toastAfterSubmit(), "请输入联系手机");
+    // Typed and submitted while the field is still being edited: the typed number is checked.
+    typePhone("12800138000");
+    EXPECT_TRUE(contactCell()->contactField()->isFirstResponder());
+    EXPECT_EQ(toastAfterSubmit(), "请输入正确的联系手机");
+    typePhone("13800138000");
+    EXPECT_EQ(toastAfterSubmit(), "请添加乘机人");
+    chooseBothTravellers();
+    tap(receiptCell()->switView());
+    EXPECT_TRUE(receiptCell()->addressLab()->text() == "选择邮寄地址");
+    EXPECT_EQ(form->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 1)).size.height,
+              DesignSpace::y(224));
+    EXPECT_EQ(toastAfterSubmit(), "请输入邮寄地址");
+    EXPECT_TRUE(requestsTo("/flightMessage/addorder").empty());
+}
+
+TEST_F(TicketOrderFormScreenTest, CreationSendsTheFormAndOpensThePayment)
+{
+    open();
+    typePhone("13800138000");
+    chooseBothTravellers();
+    tap(receiptCell()->switView());
+    tap(receiptCell()->addressLab());
+    auto picker = pushed<SelectAddressController>();
+    ASSERT_NE(picker, nullptr);
+    until([&] { return !picker->dataArr().empty(); });
+    const std::string address = picker->dataArr()[0].joinedAddress();
+    tap(cellAt(*picker->tableView(), 0));
+    finishTransitions();
+    ASSERT_EQ(top<AirTicketOrderViewController>(), form);
+    EXPECT_EQ(receiptCell()->addressLab()->text(), address);
+    tap(guaranteeCell()->choiceButton(0));
+
+    tap("提交订单");
+    tap("提交订单"); // a second tap while the creation runs sends nothing more
+    auto pay = pushed<TripOrderPayViewController>();
+    ASSERT_NE(pay, nullptr);
+    ASSERT_EQ(requestsTo("/flightMessage/addorder").size(), 1u);
+    const json sent = lastParameters("/flightMessage/addorder");
+    EXPECT_EQ(sent.value("userId", ""), "1");
+    EXPECT_EQ(sent.value("flightuserId", ""), "101;102");
+    EXPECT_EQ(sent.value("linkPhone", ""), "13800138000");
+    EXPECT_EQ(sent.value("mailingaddress", ""), address);
+    EXPECT_EQ(sent.value("isreimbursement", ""), "1");
+    EXPECT_EQ(sent.value("isbuyinsurance", ""), "1");
+    EXPECT_EQ(sent.value("insuranceId", ""), "9002");
+    EXPECT_EQ(sent.value("policyprice", ""), "20");
+    EXPECT_EQ(sent.value("totalprice", ""), "2140");
+    EXPECT_EQ(sent.value("childprice", ""), "500");
+    EXPECT_EQ(sent.value("policyId", ""), "PY");
+    EXPECT_EQ(sent.value("orgcity", ""), "北京");
+    EXPECT_EQ(sent.value("seatcode", ""), "Y");
+    EXPECT_FALSE(form->orderId().empty());
+    EXPECT_EQ(pay->payOrderId(), form->orderId());
+    EXPECT_EQ(pay->payAmount(), "2140");
+    const json stored = storedOrder(form->orderId());
+    ASSERT_EQ(stored["flightuser"].size(), 2u);
+    EXPECT_EQ(stored["flightuser"][0].value("name", ""), "王小明");
+}
+
+TEST_F(TicketOrderFormScreenTest, SubmittingAgainReplacesTheEarlierOrderOnlyOnceTheNewOneExists)
+{
+    open();
+    typePhone("13800138000");
+    chooseBothTravellers();
+    tap("提交订单");
+    ASSERT_NE(pushed<TripOrderPayViewController>(), nullptr);
+    const std::string first = form->orderId();
+    navigation->popViewControllerAnimated(false);
+    finishTransitions();
+
+    // A refused check deletes nothing.
+    scrollToTop();
+    tap(find<UIButton>([](UIButton& b) { return b.tag() == 300; }));
+    tap(find<UIButton>([](UIButton& b) { return b.tag() == 300; }));
+    EXPECT_EQ(toastAfterSubmit(), "请添加乘机人");
+    EXPECT_TRUE(requestsTo("/tripOrder/deleteTripOrder").empty());
+    EXPECT_FALSE(storedOrder(first).is_null());
+
+    chooseBothTravellers();
+    letToastGo();
+    tap("提交订单");
+    ASSERT_NE(pushed<TripOrderPayViewController>(), nullptr);
+    awaitRequests("/tripOrder/deleteTripOrder", 1);
+    EXPECT_EQ(requestsTo("/flightMessage/addorder").size(), 2u);
+    EXPECT_NE(form->orderId(), first);
+    EXPECT_EQ(lastParameters("/tripOrder/deleteTripOrder").value("id", ""), first);
+    EXPECT_TRUE(storedOrder(first).is_null());
+    EXPECT_FALSE(storedOrder(form->orderId()).is_null());
+}
+
+TEST_F(TicketOrderFormScreenTest, ADiscountSeatHasNoChildLineAndARefusedCreationKeepsTheForm)
+{
+    open(json::array({testSeat("Y", 1000), testSeat("B", 600, "0.6")}), 1);
+    EXPECT_FALSE(form->isChildren());
+    EXPECT_EQ(form->headerView()->frame().size.height, AirTicketOrderHeaderView::shortHeight());
+    typePhone("13800138000");
+    chooseBothTravellers();
+    EXPECT_EQ(form->totalPrice()->text(), "¥1400");
+    // The server refuses: its explanation shows and every entry stays.
+    sandbox->withState([](SandboxState& state) { state.clock().setToday("2027-03-01"); });
+    letToastGo();
+    tap("提交订单");
+    ASSERT_TRUE(waitFor([&] { return showsText("该航班已不可预订"); }));
+    EXPECT_EQ(form->contactArr()->size(), 2u);
+    EXPECT_TRUE(form->orderId().empty());
+    EXPECT_EQ(top<AirTicketOrderViewController>(), form);
+}
+
+} // namespace

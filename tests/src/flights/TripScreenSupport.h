@@ -1,0 +1,150 @@
+#pragma once
+
+#include "FlightScreenSupport.h"
+
+#include "FlightOrderStore.h"
+#include "UISwitch.h"
+#include "UITextField.h"
+#include "flights/AirTicketGuaranteeCell.h"
+#include "flights/AirTicketOrderViewController.h"
+#include "flights/ContactOrderCell.h"
+#include "flights/SelectReceiptCell.h"
+#include "flights/TripOrderModel.h"
+#include "flights/TripOrderRefundResonCell.h"
+#include "ui/PersonInfoShadeView.h"
+#include "usercenter/SelectPassengersController.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A bookable flight from Beijing to Shanghai on 2027-01-20 with these seat records.
+inline std::shared_ptr<BookFlightModel> tripTestFlight(const nlohmann::json& seats)
+{
+    nlohmann::json record = testFlight("CA1831", seats, "2027-01-20");
+    record.update({{"airportTax", 50}, {"fuelTax", 0}, {"param2", 0}, {"param3", 0}, {"planeType", "321"}});
+    return BookFlightModel::initModelWithDictionary(record, nlohmann::json{{"CA", "中国国航"}},
+                                                    nlohmann::json{{"PEK", "北京首都"}, {"SHA", "上海虹桥"}});
+}
+
+// Screen tests of the trip orders: the flight screens' world with user 1 (a traveller) signed in.
+class TripScreenTest : public FlightScreenTest {
+protected:
+    void SetUp() override
+    {
+        FlightScreenTest::SetUp();
+        signIn("1", "1");
+    }
+
+    // The screen on top once it is of type T (after a push has run its course).
+    template <class T> std::shared_ptr<T> pushed()
+    {
+        waitFor([&] {
+            clock->advance(0.1);
+            return top<T>() != nullptr;
+        });
+        finishTransitions();
+        return top<T>();
+    }
+    // Lets a toast go, so that the next tap reaches the screen.
+    void letToastGo() { advance(2.5); }
+
+    // The sandbox's trip orders of a user in a state.
+    std::vector<nlohmann::json> storedOrders(const std::string& userId, long status)
+    {
+        return sandbox->withState(
+            [&](SandboxState& state) { return state.store<FlightOrderStore>().ordersOf(userId, status); });
+    }
+    nlohmann::json storedOrder(const std::string& id)
+    {
+        return sandbox->withState([&](SandboxState& state) {
+            const auto* order = state.store<FlightOrderStore>().find(id);
+            return order ? *order : nlohmann::json();
+        });
+    }
+    void changeOrder(const std::string& id, const nlohmann::json& fields)
+    {
+        sandbox->withState([&](SandboxState& state) {
+            if (auto* order = state.store<FlightOrderStore>().find(id))
+                order->update(fields);
+        });
+    }
+    // The first stored order of user 1 in a state, as the application reads it.
+    std::shared_ptr<TripOrderModel> orderModel(long status, size_t skip = 0)
+    {
+        const auto orders = storedOrders("1", status);
+        if (orders.size() <= skip)
+            return nullptr;
+        auto model = TripOrderModel::fieldTable().map(orders[skip]);
+        return model ? std::make_shared<TripOrderModel>(*model) : nullptr;
+    }
+
+    // --- The ticket order form shown as `form`.
+    std::shared_ptr<ContactOrderCell> contactCell()
+    {
+        return std::dynamic_pointer_cast<ContactOrderCell>(cellAt(*form->tableView(), 0, 0));
+    }
+    std::shared_ptr<SelectReceiptCell> receiptCell()
+    {
+        return std::dynamic_pointer_cast<SelectReceiptCell>(cellAt(*form->tableView(), 0, 1));
+    }
+    std::shared_ptr<AirTicketGuaranteeCell> guaranteeCell()
+    {
+        form->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 2), UITableViewScrollPosition::Bottom,
+                                                  false);
+        return std::dynamic_pointer_cast<AirTicketGuaranteeCell>(cellAt(*form->tableView(), 0, 2));
+    }
+    void scrollToTop()
+    {
+        form->tableView()->setContentOffset(CGPointMake(0, 0));
+        settle();
+    }
+    // Both of user 1's travellers, through the picker.
+    void chooseBothTravellers()
+    {
+        letToastGo();
+        scrollToTop();
+        tap(contactCell()->contentView()->subviews().size() > 3 ? button("继续添加")
+                                                                : button(" 添加乘机人(成人,儿童)"));
+        auto picker = pushed<SelectPassengersController>();
+        ASSERT_NE(picker, nullptr);
+        until([&] { return picker->dataArr().size() == 2; });
+        tap("全选");
+        tap("确定");
+        finishTransitions();
+        ASSERT_EQ(top<AirTicketOrderViewController>(), form);
+    }
+    void typePhone(const std::string& phone)
+    {
+        scrollToTop();
+        auto field = contactCell()->contactField();
+        field->setText("");
+        type(field, phone);
+    }
+    // Chooses the refund reason at `position` through the reason row and its list.
+    void chooseReason(long position)
+    {
+        letToastGo();
+        form->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 3), UITableViewScrollPosition::Bottom,
+                                                  false);
+        auto row = std::dynamic_pointer_cast<TripOrderRefundResonCell>(cellAt(*form->tableView(), 0, 3));
+        ASSERT_NE(row, nullptr);
+        tap(row->resonView());
+        auto list = find<PersonInfoShadeView>();
+        ASSERT_NE(list, nullptr);
+        tap(cellAt(*list, position));
+        advance(PersonInfoShadeView::kAnswerDelay + 0.1);
+    }
+    void confirmRefund()
+    {
+        letToastGo();
+        tap("确认退票");
+        advance(0.5);
+        tap("确定");
+        advance(0.5);
+    }
+
+    std::shared_ptr<AirTicketOrderViewController> form;
+};
