@@ -16,7 +16,6 @@ constexpr double kCardLineSpacing = 5;
 constexpr double kCardDescriptionLimit = 100;
 constexpr double kCardNameLimit = 30;
 constexpr double kCardPriceFontSize = 12;
-constexpr double kCaptionDimAlpha = 0.4;
 
 UIFont favoriteNameFont()
 {
@@ -47,9 +46,10 @@ void FavoriteCollectionViewCell::setupUI()
 {
     contentView()->setBackgroundColor(UIColor::whiteColor());
     setBackgroundColor(UIColor::whiteColor());
-    m_imageView = InsuranceImageView::create(CGRectZero);
+    // Made at a card's size: the picture's caption strip (black at 0.4) stays along its bottom edge.
+    const double cardWidth = (DesignSpace::screenWidth() - 30) / 2;
+    m_imageView = InsuranceImageView::create(CGRectMake(0, 0, cardWidth, kPictureHeight));
     m_imageView->setIsCenter(true);
-    m_imageView->insuranceTypeLabel()->setBackgroundColor(UIColor::colorWithWhite(0, kCaptionDimAlpha));
     m_nameLabel = UILabel::create();
     m_nameLabel->setFont(favoriteNameFont());
     m_nameLabel->setTextColor(Palette::themeBlue());
@@ -114,6 +114,13 @@ const std::shared_ptr<FavoriteOverlayView>& FavoriteCollectionViewCell::overlay(
         m_overlay->setIndexPath(m_indexPath);
     }
     return m_overlay;
+}
+
+void FavoriteCollectionViewCell::layoutSubviews()
+{
+    UICollectionViewCell::layoutSubviews();
+    if (m_overlay && m_overlay->superview())
+        m_overlay->setFrame(bounds());
 }
 
 void FavoriteCollectionViewCell::setIsEditing(bool editing)

@@ -40,6 +40,8 @@ public:
     void setFavorite(const FavoriteModel& favorite);
     // Made on first use.
     const std::shared_ptr<FavoriteOverlayView>& overlay();
+    // The overlay follows the card's size (a reused card takes its new size after it was filled).
+    void layoutSubviews() override;
 
     const std::shared_ptr<InsuranceImageView>& imageView() const { return m_imageView; }
     const std::shared_ptr<UILabel>& nameLabel() const { return m_nameLabel; }
