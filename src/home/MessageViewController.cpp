@@ -80,9 +80,12 @@ void MessageViewController::viewDidLoad()
 void MessageViewController::viewWillDisappear(bool animated)
 {
     BaseViewController::viewWillDisappear(animated);
+    auto stack = navigationController();
+    // The screen's own top bar stands in for the navigation bar only while it is shown.
+    if (stack)
+        stack->setNavigationBarHidden(false, animated);
     // Another tab shown (a tab tap or a swipe): edit mode ends, so its bar never covers that tab.
     auto tabs = tabBarController();
-    auto stack = navigationController();
     if (tabs && stack && tabs->selectedViewController() != stack && m_isEdting) {
         cancleEdting();
         m_tableView->reloadData();

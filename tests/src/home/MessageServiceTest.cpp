@@ -24,13 +24,13 @@ template <class T> struct MessageAnswer {
 
 class MessageServiceTest : public SandboxFixture {
 protected:
-    MessageAnswer<Messages> list(const std::string& userId)
+    // Runs one call and answers what reached its blocks (exactly one, once).
+    template <class T, class Call> MessageAnswer<T> answerOf(Call call)
     {
-        MessageAnswer<Messages> answer;
-        MessageNetCore::requestAllMessageWithParameters(
-            {{"userId", userId}, {"type", "0"}},
-            [&](const Messages& messages) {
-                answer.value = messages;
+        MessageAnswer<T> answer;
+        call(
+            [&](const T& value) {
+                answer.value = value;
                 ++answer.calls;
             },
             [&](const NSError& error) {
@@ -42,37 +42,22 @@ protected:
         EXPECT_EQ(answer.calls, 1);
         return answer;
     }
+    MessageAnswer<Messages> list(const std::string& userId)
+    {
+        return answerOf<Messages>([&](auto success, auto failed) {
+            MessageNetCore::requestAllMessageWithParameters({{"userId", userId}, {"type", "0"}}, success, failed);
+        });
+    }
     MessageAnswer<bool> remove(const std::string& ids)
     {
-        MessageAnswer<bool> answer;
-        MessageNetCore::deleteMessageWithParameters(
-            {{"ids", ids}},
-            [&](bool accepted) {
-                answer.value = accepted;
-                ++answer.calls;
-            },
-            [&](const NSError& error) {
-                answer.error = error;
-                ++answer.calls;
-            });
-        EXPECT_TRUE(waitFor([&] { return answer.done(); }));
-        return answer;
+        return answerOf<bool>([&](auto success, auto failed) {
+            MessageNetCore::deleteMessageWithParameters({{"ids", ids}}, success, failed);
+        });
     }
     MessageAnswer<bool> markRead(const std::string& id)
     {
-        MessageAnswer<bool> answer;
-        MessageNetCore::changeMyMsgHasreadWithMsgID(
-            id,
-            [&](bool accepted) {
-                answer.value = accepted;
-                ++answer.calls;
-            },
-            [&](const NSError& error) {
-                answer.error = error;
-                ++answer.calls;
-            });
-        EXPECT_TRUE(waitFor([&] { return answer.done(); }));
-        return answer;
+        return answerOf<bool>(
+            [&](auto success, auto failed) { MessageNetCore::changeMyMsgHasreadWithMsgID(id, success, failed); });
     }
     std::vector<std::string> ids(const Messages& messages, bool read)
     {

@@ -325,6 +325,8 @@ TEST_F(MessageTabTest, AnOvertakenLoadIsDroppedAndAPullStoppedByTheGateEnds)
     });
     pointAt(stub->port());
     open();
+    // The first load is held at the server; a push starts a second one meanwhile.
+    ASSERT_TRUE(waitFor([&] { return calls == 1; }));
     NSNotificationCenter::defaultCenter().postNotificationName(KReceivesMessageNotification);
     ASSERT_TRUE(waitFor([&] { return calls == 2; }));
     waitFor([] { return false; }, 0.8);
