@@ -74,7 +74,13 @@ std::shared_ptr<LinkLabel> FavoriteCollectionViewCell::detailLabel()
 
 double FavoriteCollectionViewCell::heightOfFavorite(const FavoriteModel& favorite, double width)
 {
-    const double line = NXCommon::sizeOfText("文字高度", favoriteNameFont(), CGSizeMake(width, kCardNameLimit)).height;
+    // One line of the name's font, measured once for a width (the grid asks for every card).
+    static double measuredWidth = -1;
+    static double line = 0;
+    if (width != measuredWidth) {
+        line = NXCommon::sizeOfText("文字高度", favoriteNameFont(), CGSizeMake(width, kCardNameLimit)).height;
+        measuredWidth = width;
+    }
     auto measure = detailLabel();
     measure->setText(favorite.productspecialty.value_or(""));
     const double description = measure->sizeThatFits(CGSizeMake(width, kCardDescriptionLimit)).height;
