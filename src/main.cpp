@@ -8,8 +8,10 @@
 #include "AppShell.h"
 #include "Dispatch.h"
 #include "HomeLock.h"
+#include "MessagePush.h"
 #include "NSFileManager.h"
 #include "PaymentProvider.h"
+#include "PushKit.h"
 #include "SandboxModules.h"
 #include "SandboxServer.h"
 #include "SocialShareKit.h"
@@ -69,6 +71,27 @@ void notifyServerOfPayments()
                 if (!PaymentProvider().notifyAlipayPayment(order))
                     std::fprintf(stderr, "travonix: the server did not take Alipay's notice of a payment\n");
             });
+    });
+}
+
+// A script's "push TEXT" line: the server (the in-process sandbox or the configured one) sends the
+// message to the device's push alias, and the push kit hands the notification to the application.
+void sendScriptedPushes()
+{
+    const std::string server = "http://" + NXServerConfig::HTTPServerAddress() + ":" + NXServerConfig::HTTPServerPort();
+    AppShell::setPushSender([server](const std::string& text, std::string& reason) {
+        const std::string alias = PushKit::shared().alias();
+        if (alias.empty()) {
+            reason = "the push service knows no user on this device yet (sign in first)";
+            return false;
+        }
+        const auto payload = MessagePush().send(server, alias, text);
+        if (!payload) {
+            reason = "the server did not take the message";
+            return false;
+        }
+        PushKit::shared().deliverRemoteNotification(*payload);
+        return true;
     });
 }
 
@@ -145,6 +168,7 @@ int main(int argc, char** argv)
         }
         markInstalledApplications(options);
         notifyServerOfPayments();
+        sendScriptedPushes();
         choosePaymentOutcome(options);
         chooseSocialLoginAnswer(options);
         return std::make_shared<AppDelegate>();

@@ -24,6 +24,11 @@ void PushKit::setupWithOption(const nlohmann::json& launchOptions, const std::st
     m_setup = Setup{launchOptions, appKey, channel, apsForProduction};
 }
 
+void PushKit::deliverRemoteNotification(const nlohmann::json& payload)
+{
+    UIApplication::sharedApplication().receiveRemoteNotification(payload);
+}
+
 void PushKit::setTags(const std::set<std::string>& tags, const std::string& alias, TagsAliasCallback callback)
 {
     m_tags = tags;

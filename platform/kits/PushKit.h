@@ -37,6 +37,9 @@ public:
     const std::string& deviceToken() const { return m_deviceToken; }
 
     void handleRemoteNotification(const nlohmann::json& payload) { m_payloads.push_back(payload); }
+    // The service delivering a notification to this device: the application receives the payload
+    // through the shared application, as the platform hands remote notifications over.
+    void deliverRemoteNotification(const nlohmann::json& payload);
     const std::vector<nlohmann::json>& handledPayloads() const { return m_payloads; }
 
     void setBadge(long badge) { m_badge = badge; }

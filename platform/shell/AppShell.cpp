@@ -40,6 +40,12 @@ constexpr double kHeadlessQuitCheck = 0.5;
 // work due, lay out and draw); without one (tests of the shell's helpers) the main loop's own.
 std::function<bool(double)> g_turn;
 
+AppShell::PushSender& shellPushSender()
+{
+    static AppShell::PushSender sender;
+    return sender;
+}
+
 bool turnLoop(double maxWait)
 {
     return g_turn ? g_turn(maxWait) : NSRunLoop::mainRunLoop().runOnce(maxWait);
@@ -331,6 +337,11 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     return 0;
 }
 
+void AppShell::setPushSender(PushSender sender)
+{
+    shellPushSender() = std::move(sender);
+}
+
 int AppShell::runScript(const ShellScript& script)
 {
     ShellScript::Environment environment;
@@ -338,6 +349,7 @@ int AppShell::runScript(const ShellScript& script)
     environment.wait = [](double seconds) { runFor(seconds); };
     environment.settle = [] { runUntilIdle(0.2, 10); };
     environment.snapshot = [](const std::string& path) { return writeSnapshot(path); };
+    environment.push = shellPushSender();
     // Start-up settles before the first line, as for a snapshot.
     runUntilIdle();
     std::string error;

@@ -73,6 +73,9 @@ public:
     static void openOnDesktop(const std::string& url);
     // Hands a document to the desktop's opener (the Open-In menu's answer when a window is shown).
     static void openFileOnDesktop(const std::string& path);
+    // What a script's "push TEXT" line does: the application's road from its server to the device.
+    using PushSender = std::function<bool(const std::string& text, std::string& reason)>;
+    static void setPushSender(PushSender sender);
 
 private:
     static int runScript(const ShellScript& script);

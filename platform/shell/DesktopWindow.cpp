@@ -40,6 +40,7 @@ struct SDLCalls : LazyFunctions {
     decltype(&SDL_RenderCopy) RenderCopy = nullptr;
     decltype(&SDL_RenderPresent) RenderPresent = nullptr;
     decltype(&SDL_SetTextureBlendMode) SetTextureBlendMode = nullptr;
+    decltype(&SDL_SetWindowTitle) SetWindowTitle = nullptr;
     decltype(&SDL_StartTextInput) StartTextInput = nullptr;
     decltype(&SDL_StopTextInput) StopTextInput = nullptr;
     decltype(&SDL_UpdateTexture) UpdateTexture = nullptr;
@@ -66,6 +67,7 @@ void bindSDLCalls(SDLCalls& table, LazyLibrary& library)
     library.bind(table.RenderCopy, "SDL_RenderCopy");
     library.bind(table.RenderPresent, "SDL_RenderPresent");
     library.bind(table.SetTextureBlendMode, "SDL_SetTextureBlendMode");
+    library.bind(table.SetWindowTitle, "SDL_SetWindowTitle");
     library.bind(table.StartTextInput, "SDL_StartTextInput");
     library.bind(table.StopTextInput, "SDL_StopTextInput");
     library.bind(table.UpdateTexture, "SDL_UpdateTexture");
@@ -219,6 +221,11 @@ void DesktopWindow::handle(const SDL_Event& event)
     }
 }
 
+std::string DesktopWindow::titleWithBadge(long badge)
+{
+    return badge > 0 ? "Travonix (" + std::to_string(badge) + ")" : "Travonix";
+}
+
 bool DesktopWindow::turn(double maxWait)
 {
     // Asleep in SDL's queue until input, posted work (its wake-up event), the next timer or frame.
@@ -231,6 +238,11 @@ bool DesktopWindow::turn(double maxWait)
             handle(event);
     }
     const bool ran = m_frames->turn(0);
+    // The application's icon badge, where a person sees it on the desktop: in the window's title.
+    if (const long badge = UIApplication::sharedApplication().applicationIconBadgeNumber(); badge != m_shownBadge) {
+        m_shownBadge = badge;
+        sdl().SetWindowTitle(m_window, titleWithBadge(badge).c_str());
+    }
     if (m_frames->frameCount() != m_shownFrame) {
         m_shownFrame = m_frames->frameCount();
         present();

@@ -25,6 +25,8 @@ public:
     // nullptr (with the reason in `error`) when SDL cannot open a window. `scale` 0 picks 2 on
     // a display tall enough, else 1.
     static std::unique_ptr<DesktopWindow> open(CGSize points, double scale, std::string& error);
+    // The window's title: the application's name, with the icon badge's number when it has one.
+    static std::string titleWithBadge(long badge);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
@@ -60,6 +62,7 @@ private:
     // Whether a wake-up event is in SDL's queue: one is enough however much work is posted.
     std::shared_ptr<std::atomic<bool>> m_wakePending = std::make_shared<std::atomic<bool>>(false);
     uint64_t m_shownFrame = 0;
+    long m_shownBadge = 0;
     bool m_closed = false;
     bool m_running = false;
 };

@@ -125,8 +125,13 @@ std::string parseLine(const std::string& line, ShellScript::Command& command)
             return "snapshot writes PNG pictures: the file name ends in .png";
         command.kind = ShellScript::Kind::Snapshot;
         command.text = rest;
+    } else if (verb == "push") {
+        if (rest.empty())
+            return "push wants the message's text: push TEXT";
+        command.kind = ShellScript::Kind::Push;
+        command.text = rest;
     } else {
-        return "unknown command \"" + verb + "\" (tap, drag, type, key, wait, snapshot)";
+        return "unknown command \"" + verb + "\" (tap, drag, type, key, wait, snapshot, push)";
     }
     return {};
 }
@@ -232,6 +237,16 @@ bool ShellScript::runCommand(const Command& command, const Environment& environm
     case Kind::Wait:
         environment.wait(command.seconds);
         return true;
+    case Kind::Push:
+        if (!environment.push) {
+            reason = "push: this run has no server to push from";
+            return false;
+        }
+        if (!environment.push(command.text, reason)) {
+            reason = "push: " + reason;
+            return false;
+        }
+        break;
     case Kind::Snapshot:
         environment.settle();
         if (!environment.snapshot(command.text)) {
@@ -253,6 +268,7 @@ std::string ShellScript::help()
            "  key NAME                    press return, backspace or escape (escape ends editing)\n"
            "  wait SECONDS                let the application and the sandbox work for SECONDS\n"
            "  snapshot FILE.png           write a PNG of the screen\n"
+           "  push TEXT                   the server sends TEXT as a message to the signed-in user's device\n"
            "  After each tap, drag, type and key the shell waits until animations end and the\n"
            "  application is quiet. A bad line stops the script with its line number (exit code 2).\n";
 }

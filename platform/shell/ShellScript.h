@@ -13,14 +13,14 @@
 // whole before it runs, so a mistyped line stops it before anything happens.
 class ShellScript {
 public:
-    enum class Kind { Tap, Drag, Type, Key, Wait, Snapshot };
+    enum class Kind { Tap, Drag, Type, Key, Wait, Snapshot, Push };
     struct Command {
         Kind kind = Kind::Wait;
         int line = 0;
         CGPoint from;
         CGPoint to;
         double seconds = 0; // a drag's length or a wait
-        std::string text;   // typed text, key name or picture path
+        std::string text;   // typed text, key name, picture path or pushed message
     };
 
     // What a run needs of the shell around it.
@@ -31,6 +31,8 @@ public:
         std::function<void()> settle;
         // Writes a PNG of the screen; false when it cannot.
         std::function<bool(const std::string& path)> snapshot;
+        // Has the server push a message to this device; false with the reason when it cannot.
+        std::function<bool(const std::string& text, std::string& reason)> push;
     };
 
     // nullopt for a malformed script, with "NAME:LINE: reason" in `error`.

@@ -15,7 +15,8 @@ UICollectionViewController::initWithCollectionViewLayout(std::shared_ptr<UIColle
 
 std::shared_ptr<UICollectionView> UICollectionViewController::collectionView()
 {
-    return std::dynamic_pointer_cast<UICollectionView>(view());
+    auto loaded = view();
+    return m_collectionView ? m_collectionView : std::dynamic_pointer_cast<UICollectionView>(loaded);
 }
 
 void UICollectionViewController::loadView()

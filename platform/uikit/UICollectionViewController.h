@@ -18,8 +18,13 @@ public:
     static std::shared_ptr<UICollectionViewController>
     initWithCollectionViewLayout(std::shared_ptr<UICollectionViewLayout> layout);
 
-    // The view, loaded on first use.
+    // The collection view, loaded with the view on first use: the view itself, unless a screen
+    // placed it inside a view of its own (setCollectionView).
     std::shared_ptr<UICollectionView> collectionView();
+    void setCollectionView(std::shared_ptr<UICollectionView> collectionView)
+    {
+        m_collectionView = std::move(collectionView);
+    }
     const std::shared_ptr<UICollectionViewLayout>& collectionViewLayout() const { return m_layout; }
 
     void loadView() override;
@@ -33,4 +38,5 @@ public:
 
 private:
     std::shared_ptr<UICollectionViewLayout> m_layout;
+    std::shared_ptr<UICollectionView> m_collectionView;
 };

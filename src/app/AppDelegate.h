@@ -2,6 +2,7 @@
 
 #include "UIApplicationDelegate.h"
 #include "UIResponder.h"
+#include "common/RemoteNotifications.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,9 +12,6 @@
 
 class NSURLSessionDataTask;
 class UIWindow;
-
-// The event posted for every remote notification (the messages screen reloads on it).
-inline constexpr const char* KReceivesMessageNotification = "KReceivesMessageNotification";
 
 // The application delegate: configures the outside kits, makes the one window and chooses its root
 // (guide pages after an install or update, else the tab frame), registers for remote notifications,

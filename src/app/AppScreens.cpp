@@ -9,6 +9,7 @@
 #include "catalogue/GuaranteeTableViewController.h"
 #include "flights/ShopViewController.h"
 #include "flights/TripOrderViewController.h"
+#include "home/FavoriteViewController.h"
 #include "home/HomeViewController.h"
 #include "home/MessageViewController.h"
 #include "home/NewShopViewController.h"
@@ -50,6 +51,7 @@ void registerAll()
     add<NewShopViewController>("NewShopViewController");
     add<MessageViewController>("MessageViewController");
     add<UserCenterViewController>("UserCenterViewController");
+    add<FavoriteViewController>("FavoriteViewController");
     addOrderList<MyOrderViewController>("MyOrderViewController");
     addOrderList<TripOrderViewController>("TripOrderViewController");
     add<IntegralViewController>("IntegralViewController");

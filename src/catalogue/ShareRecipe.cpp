@@ -53,9 +53,10 @@ bool share(long type, const Content& content, const std::shared_ptr<UIViewContro
     post.text = content.text;
     post.image = UIImage::imageNamed("app_icon-3");
     post.presentedController = presenter;
-    if (type == GuaranteeShareTypeSina)
+    // Without a link the Weibo post carries no link resource (rather than one to nowhere).
+    if (type == GuaranteeShareTypeSina && !content.link.empty())
         post.urlResource = SocialShareKit::URLResource{content.sinaResourceType, content.link};
-    else
+    else if (type != GuaranteeShareTypeSina)
         kit.setShareSettings(*platform, {content.link, content.title});
     kit.postSNSWithTypes(std::move(post), [](int responseCode) {
         if (responseCode == 200)

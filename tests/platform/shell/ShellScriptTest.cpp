@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST_F(ShellScriptTest, ABadLineStopsTheScriptWithItsNumberBeforeAnythingRuns)
         {"drag 1 2 3 4 -1", "more than 0"},         {"type", "type wants the text"},
         {"key enter", "return, backspace, escape"}, {"wait soon", "wait wants a number"},
         {"wait 9999", "0 to 600 seconds"},          {"snapshot", "snapshot wants one file name"},
-        {"snapshot out.jpg", "ends in .png"},
+        {"snapshot out.jpg", "ends in .png"},       {"push", "push wants the message's text"},
     };
     for (const Bad& b : bad) {
         const std::string path = write("bad.txt", std::string("wait 0\n# comment\n") + b.line + "\ntap 10 10\n");
@@ -174,6 +175,7 @@ TEST_F(ShellScriptTest, ALineThatCannotBeDoneStopsTheRunWithItsNumber)
         {"tap 500 100\n", "walk.txt:1: tap 500 100 is outside the screen"},
         {"drag 10 10 10 900\n", "walk.txt:1: drag from 10 10 to 10 900 leaves the screen"},
         {"snapshot /no/such/folder/x.png\n", "walk.txt:1: could not write the snapshot"},
+        {"push 你好\n", "walk.txt:1: push: this run has no server to push from"},
     };
     for (const Case& c : cases) {
         const std::string path = write("walk.txt", std::string(c.lines) + "tap 100 222\n");
@@ -182,6 +184,27 @@ TEST_F(ShellScriptTest, ALineThatCannotBeDoneStopsTheRunWithItsNumber)
         // It stopped there: the last tap never came.
         EXPECT_LE(delegate->taps, 1) << c.lines;
     }
+}
+
+TEST_F(ShellScriptTest, APushLineHasTheServerSendItsTextAndARefusalStopsTheRun)
+{
+    std::vector<std::string> sent;
+    bool refuse = false;
+    AppShell::setPushSender([&](const std::string& text, std::string& reason) {
+        sent.push_back(text);
+        if (refuse)
+            reason = "the server did not take the message";
+        return !refuse;
+    });
+    EXPECT_EQ(runScript(write("push.txt", "push 航班 延误 提醒\ntap 100 222\n")), 0) << printed;
+    EXPECT_EQ(sent, (std::vector<std::string>{"航班 延误 提醒"}));
+    EXPECT_EQ(delegate->taps, 1);
+
+    refuse = true;
+    EXPECT_EQ(runScript(write("push.txt", "push again\ntap 100 222\n")), 2);
+    EXPECT_NE(printed.find("push.txt:1: push: the server did not take the message"), std::string::npos) << printed;
+    EXPECT_EQ(delegate->taps, 0);
+    AppShell::setPushSender(nullptr);
 }
 
 } // namespace

@@ -141,6 +141,8 @@ TEST_F(ResultPageTest, ShowRoutesLeaveTheTabAtItsRootAndPushANewListOnTheUserCen
 
 TEST_F(ResultPageTest, HomeAndRootRoutesAndUnknownOnes)
 {
+    // Signed in: the messages tab (3) would otherwise present the login screen over the frame.
+    signIn("1", "1");
     openResult(2, ExchangeResultReturnHome, {BaseViewController::create()});
     tapBack(2);
     EXPECT_EQ(stack(2)->viewControllers().size(), 1u);

@@ -1,0 +1,198 @@
+// The messages module: each user's messages (read and unread, with push dates and share pages), the
+// list, deletion and the read mark for the signed-in caller's own messages, and the push service's
+// door: an operator's message for a device alias joins that user's list and the answer is the
+// notification the service delivers. Sample data comes from data/messages/messages.json.
+#include "Digest.h"
+#include "MessagePush.h"
+#include "SandboxServer.h"
+#include "SandboxText.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+// Every user's messages, newest first, in the shape the list sends them.
+class MessageStore {
+public:
+    explicit MessageStore(SandboxState&) {}
+
+    void seed(const json& data, double now, const std::string& baseURL)
+    {
+        m_key = sandboxText(data.value("pushService", json::object()), "masterSecret");
+        const json users = data.value("messages", json::object());
+        for (const auto& [userId, list] : users.items()) {
+            for (const auto& sample : list) {
+                json message = sample;
+                message.erase("daysAgo");
+                message.erase("page");
+                message["userid"] = userId;
+                message["enterpriseid"] = "";
+                message["pushdate"] = pushDate(now - sandboxNumber(sample.value("daysAgo", json(0))) * 86400);
+                if (const std::string page = sandboxText(sample, "page"); !page.empty())
+                    message["sharePage"] = baseURL + "/travonixweb/" + page;
+                m_lastId = std::max(m_lastId, sandboxWholeNumber(sandboxField(message, "id")));
+                m_messages[userId].push_back(std::move(message));
+            }
+        }
+    }
+
+    const std::vector<json>& of(const std::string& userId) { return m_messages[userId]; }
+
+    // Whether every id names a message of the user.
+    bool owns(const std::string& userId, const std::vector<std::string>& ids)
+    {
+        const auto& list = m_messages[userId];
+        return std::all_of(ids.begin(), ids.end(), [&](const std::string& id) {
+            return std::any_of(list.begin(), list.end(),
+                               [&](const json& message) { return sandboxText(message, "id") == id; });
+        });
+    }
+    void remove(const std::string& userId, const std::vector<std::string>& ids)
+    {
+        auto& list = m_messages[userId];
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const json& message) {
+                                      return std::find(ids.begin(), ids.end(), sandboxText(message, "id")) != ids.end();
+                                  }),
+                   list.end());
+    }
+    void markRead(const std::string& userId, const std::string& id)
+    {
+        for (auto& message : m_messages[userId])
+            if (sandboxText(message, "id") == id)
+                message["isread"] = 1;
+    }
+    // A new unread message at the top of the user's list; answers its id.
+    std::string add(const std::string& userId, const std::string& text, double now)
+    {
+        const std::string id = std::to_string(++m_lastId);
+        m_messages[userId].insert(m_messages[userId].begin(), json{{"id", id},
+                                                                   {"messagemodelid", "push"},
+                                                                   {"userid", userId},
+                                                                   {"enterpriseid", ""},
+                                                                   {"maintitle", "新消息"},
+                                                                   {"subtitle", "推送"},
+                                                                   {"pushcontent", text},
+                                                                   {"pushdate", pushDate(now)},
+                                                                   {"isread", 0}});
+        return id;
+    }
+    long unreadCount(const std::string& userId)
+    {
+        const auto& list = m_messages[userId];
+        return static_cast<long>(std::count_if(list.begin(), list.end(), [](const json& message) {
+            return sandboxWholeNumber(message.value("isread", json(0))) == 0;
+        }));
+    }
+    const std::string& key() const { return m_key; }
+
+private:
+    static std::string pushDate(double seconds)
+    {
+        return std::to_string(static_cast<long long>(std::floor(seconds * 1000)));
+    }
+
+    std::map<std::string, std::vector<json>> m_messages;
+    long long m_lastId = 0;
+    std::string m_key;
+};
+
+MessageStore& messageStore(SandboxState& state)
+{
+    return state.store<MessageStore>();
+}
+
+std::vector<std::string> messageIdsOf(const std::string& text)
+{
+    std::vector<std::string> ids;
+    std::stringstream list(text);
+    for (std::string id; std::getline(list, id, ',');)
+        if (!id.empty())
+            ids.push_back(id);
+    return ids;
+}
+
+SandboxReply messageList(const SandboxRequest& request, SandboxState& state)
+{
+    if (!isSignedIn(request.userId))
+        return SandboxReply::notSignedIn();
+    const auto& list = messageStore(state).of(request.userId);
+    if (list.empty())
+        return SandboxReply::failure("600", "暂无消息");
+    return SandboxReply::ok(json(list));
+}
+
+SandboxReply deleteMessages(const SandboxRequest& request, SandboxState& state)
+{
+    if (!isSignedIn(request.userId))
+        return SandboxReply::notSignedIn();
+    const auto ids = messageIdsOf(request.param("ids"));
+    if (ids.empty())
+        return SandboxReply::failure("1", "请选择要删除的消息");
+    if (!messageStore(state).owns(request.userId, ids))
+        return SandboxReply::failure("1", "消息不存在");
+    messageStore(state).remove(request.userId, ids);
+    return SandboxReply::ok(nullptr, "删除成功");
+}
+
+SandboxReply markMessageRead(const SandboxRequest& request, SandboxState& state)
+{
+    if (!isSignedIn(request.userId))
+        return SandboxReply::notSignedIn();
+    const std::string id = request.param("id");
+    if (id.empty() || !messageStore(state).owns(request.userId, {id}))
+        return SandboxReply::failure("1", "消息不存在");
+    messageStore(state).markRead(request.userId, id);
+    return SandboxReply::ok(nullptr, "成功");
+}
+
+void addMessageRoutes(SandboxServer& server)
+{
+    server.addSignedEndpoint("/message/queryMessageList.do", messageList);
+    server.addSignedEndpoint("/message/deleteMessages", deleteMessages);
+    server.addSignedEndpoint("/message/setMessageIsRead.do", markMessageRead);
+
+    // The push service's door (not the application's interface): signed with the service's key.
+    server.http().Post(MessagePush::kSendPath, [&server](const httplib::Request& request, httplib::Response& response) {
+        const std::string alias = request.get_param_value("alias");
+        const std::string text = request.get_param_value("text");
+        const std::string sign = request.get_param_value("sign");
+        const auto payload = server.withState([&](SandboxState& state) -> std::optional<json> {
+            auto& store = messageStore(state);
+            if (store.key().empty() || sign != MessagePush::signature(alias, text, store.key()) || !isSignedIn(alias) ||
+                text.empty())
+                return std::nullopt;
+            const std::string id = store.add(alias, text, state.clock().now());
+            return json{{"aps", {{"alert", text}, {"badge", store.unreadCount(alias)}, {"sound", "default"}}},
+                        {"type", "1"},
+                        {"messageId", id}};
+        });
+        if (!payload) {
+            response.status = 403;
+            response.set_content("refused", "text/plain");
+            return;
+        }
+        response.set_content(payload->dump(), "application/json;charset=UTF-8");
+    });
+}
+
+} // namespace
+
+SandboxModule messageModule()
+{
+    return {"messages",
+            [](SandboxState& state, const std::string& baseURL) {
+                messageStore(state).seed(state.data("messages/messages"), state.clock().now(), baseURL);
+            },
+            addMessageRoutes};
+}

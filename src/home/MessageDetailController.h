@@ -1,0 +1,43 @@
+#pragma once
+
+#include "catalogue/GuaranteeShareViewDelegate.h"
+#include "home/MessageModel.h"
+#include "ui/BaseViewController.h"
+
+#include <memory>
+
+class GuaranteeShareView;
+class UILabel;
+class UITextView;
+
+// "消息详情": one message in full (title, date, text) with a share button that opens the share panel;
+// the chosen platform receives the message's page, title and text. Opened by the messages tab.
+class MessageDetailController : public BaseViewController, public GuaranteeShareViewDelegate {
+public:
+    static std::shared_ptr<MessageDetailController> create(MessageModel model);
+    MessageDetailController();
+
+    void viewDidLoad() override;
+    NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
+
+    void handleShareAction();
+    // GuaranteeShareViewDelegate
+    void shareWithType(long type) override;
+
+    const MessageModel& model() const { return m_model; }
+    const std::shared_ptr<UILabel>& titleLabel() const { return m_titleLabel; }
+    const std::shared_ptr<UILabel>& dateLabel() const { return m_dateLabel; }
+    const std::shared_ptr<UITextView>& textview() const { return m_textview; }
+    const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
+
+    const char* typeName() const override { return "MessageDetailController"; }
+
+private:
+    void layoutAllSubViews();
+
+    MessageModel m_model;
+    std::shared_ptr<UILabel> m_titleLabel;
+    std::shared_ptr<UILabel> m_dateLabel;
+    std::shared_ptr<UITextView> m_textview;
+    std::shared_ptr<GuaranteeShareView> m_shareView;
+};
