@@ -2,6 +2,7 @@
 
 #include "UIButton.h"
 #include "UIFont.h"
+#include "UILabel.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
