@@ -317,6 +317,17 @@ void LoginViewController::textFieldDidChange(const NSNotification&)
 
 // --- Signing in
 
+bool LoginViewController::textFieldShouldReturn(UITextField* textField)
+{
+    if (textField == m_telephoneFiled.get()) {
+        m_passwordFiled->becomeFirstResponder();
+    } else if (textField == m_passwordFiled.get()) {
+        view()->endEditing(true);
+        loginBtnClicked();
+    }
+    return false;
+}
+
 void LoginViewController::loginBtnClicked()
 {
     const std::string account = m_telephoneFiled->text();

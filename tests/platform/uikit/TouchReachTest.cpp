@@ -1,10 +1,15 @@
-// Where touches land when views overlap: a text field under a screen's tap, a button drawing
-// outside its bounds, a scroller under a frame's swipe.
+// Where touches and keys land when views overlap: a text field under a screen's tap, a button
+// drawing outside its bounds, a scroller under a frame's swipe, Escape over alerts and screens.
 #include "ScreenTest.h"
 
+#include "UIAlertAction.h"
+#include "UIAlertController.h"
+#include "UIBarButtonItem.h"
 #include "UIButton.h"
 #include "UIImage.h"
 #include "UILabel.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
 #include "UIScrollView.h"
 #include "UISwipeGestureRecognizer.h"
 #include "UITableView.h"
@@ -160,6 +165,61 @@ TEST_F(TouchReachTest, ARowsSwipeToDeleteWinsOverTheFramesSwipe)
     drag(CGPointMake(100, 86), CGPointMake(300, 86));
     EXPECT_FALSE(table->indexPathForDeleteConfirmation()) << "a swipe back closes it";
     EXPECT_EQ(pageSwipes, 0);
+}
+
+} // namespace
+
+namespace {
+
+class EscapeKeyTest : public ScreenTest {};
+
+TEST_F(EscapeKeyTest, EscapeEndsEditingThenClosesTheAlertThenGoesBackOneScreen)
+{
+    auto first = UIViewController::create();
+    auto navigation = UINavigationController::initWithRootViewController(first);
+    show(navigation);
+    EXPECT_FALSE(UITouchSimulator::pressKey(UITouchSimulator::Key::Escape)) << "nowhere to go back to";
+
+    auto second = UIViewController::create();
+    auto field = UITextField::create(CGRectMake(20, 100, 200, 40));
+    second->view()->addSubview(field);
+    navigation->pushViewController(second, false);
+    settle();
+    tap(field);
+    ASSERT_TRUE(field->isEditing());
+
+    std::vector<std::string> answers;
+    auto alert = UIAlertController::alertControllerWithTitle("提示", "确定离开吗？", UIAlertControllerStyle::Alert);
+    alert->addAction(UIAlertAction::actionWithTitle("确定", UIAlertActionStyle::Default,
+                                                    [&](UIAlertAction*) { answers.push_back("确定"); }));
+    alert->addAction(UIAlertAction::actionWithTitle("取消", UIAlertActionStyle::Cancel,
+                                                    [&](UIAlertAction*) { answers.push_back("取消"); }));
+    second->presentViewController(alert, false);
+    settle();
+
+    EXPECT_TRUE(UITouchSimulator::pressKey(UITouchSimulator::Key::Escape));
+    advance(1);
+    EXPECT_EQ(answers, std::vector<std::string>{"取消"});
+    EXPECT_EQ(second->presentedViewController(), nullptr);
+    EXPECT_EQ(navigation->topViewController(), second) << "the alert closed, the screen stays";
+
+    EXPECT_TRUE(UITouchSimulator::pressKey(UITouchSimulator::Key::Escape)) << "first the keyboard goes down";
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(navigation->topViewController(), second);
+    EXPECT_TRUE(UITouchSimulator::pressKey(UITouchSimulator::Key::Escape));
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), first);
+
+    // A screen's own back button is what Escape presses.
+    auto third = UIViewController::create();
+    int backTaps = 0;
+    auto back = UIButton::create(CGRectMake(0, 0, 40, 40));
+    back->addTarget([&](UIControl*) { ++backTaps; }, UIControlEventTouchUpInside);
+    third->navigationItem()->setLeftBarButtonItem(UIBarButtonItem::initWithCustomView(back));
+    navigation->pushViewController(third, false);
+    settle();
+    EXPECT_TRUE(UITouchSimulator::pressKey(UITouchSimulator::Key::Escape));
+    EXPECT_EQ(backTaps, 1);
 }
 
 } // namespace
