@@ -45,6 +45,7 @@ std::shared_ptr<UIView> whiteLine(CGRect frame)
 {
     auto line = UIView::create(frame);
     line->setBackgroundColor(UIColor::whiteColor());
+    line->setUserInteractionEnabled(false); // a tap on a field's line reaches the field
     return line;
 }
 
