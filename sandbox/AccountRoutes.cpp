@@ -207,7 +207,7 @@ SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& stat
     if (accounts(state).companyWithEmail(email))
         return SandboxReply::failure("1", "该邮箱已注册");
     const std::string picture = request.param("creditcodepicture");
-    if (picture.rfind("upload/", 0) != 0 || !state.upload(picture))
+    if (picture.rfind("upload/", 0) != 0 || !state.uploads().find(picture))
         return SandboxReply::failure("1", "请上传社会信用代码证照片");
     if (!accounts(state).takeVerified(email))
         return SandboxReply::failure("1", "请先验证邮箱");
@@ -219,6 +219,7 @@ SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& stat
         account[key] = request.param(key);
     account["nickname"] = request.param("enterprisename");
     accounts(state).add(std::move(account));
+    state.uploads().keep(picture);
     return SandboxReply::ok(nullptr, "注册成功，请等待审核");
 }
 

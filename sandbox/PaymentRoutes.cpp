@@ -11,6 +11,7 @@
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -22,20 +23,32 @@ namespace {
 using nlohmann::json;
 
 // The payments asked for: {"tradeNo", "channel" ("wechat"/"alipay"), "policyNos" [..], "cents", "paid",
-// "baseURL" (where the order's electronic policies will be served)}.
+// "void", "orders" {number: the order's record digest when signed}, "baseURL" (where the order's
+// electronic policies will be served)}.
 class PaymentStore {
 public:
     explicit PaymentStore(SandboxState&) {}
 
-    void add(json payment) { m_payments.push_back(std::move(payment)); }
-    // The payment of a trade number that is not settled yet, or null.
+    // A new trade voids every open trade of any of its orders: an order has one open trade.
+    void add(json payment)
+    {
+        for (auto& earlier : m_payments)
+            for (const auto& number : payment["policyNos"])
+                if (isOpen(earlier) && earlier["orders"].contains(number.get<std::string>()))
+                    earlier["void"] = true;
+        m_payments.push_back(std::move(payment));
+    }
+    // The open (neither settled nor voided) payment of a trade number, or null.
     json* unsettled(const std::string& tradeNo)
     {
         for (auto& payment : m_payments)
-            if (sandboxText(payment, "tradeNo") == tradeNo && !payment.value("paid", false))
+            if (sandboxText(payment, "tradeNo") == tradeNo && isOpen(payment))
                 return &payment;
         return nullptr;
     }
+
+private:
+    static bool isOpen(const json& payment) { return !payment.value("paid", false) && !payment.value("void", false); }
 
 private:
     json m_payments = json::array();
@@ -59,6 +72,8 @@ std::optional<std::vector<std::string>> numbersOf(const std::string& policyNo, c
     for (const auto& number : list) {
         if (!number.is_string() || number.get<std::string>().empty())
             return std::nullopt;
+        if (std::find(numbers.begin(), numbers.end(), number.get<std::string>()) != numbers.end())
+            return std::nullopt; // an order paid twice in one trade
         numbers.push_back(number.get<std::string>());
     }
     return numbers;
@@ -72,6 +87,12 @@ json* orderNumbered(SandboxState& state, const std::string& number)
 std::string stateOf(const json& order)
 {
     return sandboxText(order, "state");
+}
+
+// What a trade was signed for: any change to the order after signing shows as another digest.
+std::string orderDigest(const json& order)
+{
+    return md5Hex(order.dump());
 }
 
 std::string merchant(SandboxState& state, const char* key)
@@ -109,6 +130,7 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
     if (!price)
         return SandboxReply::failure("1", "支付金额不正确");
     int64_t total = 0;
+    json digests = json::object();
     for (const auto& number : *numbers) {
         json* order = orderNumbered(state, number);
         if (!order)
@@ -122,6 +144,7 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
         if (!cents)
             return SandboxReply::failure("702", "订单" + number + "金额异常");
         total += *cents;
+        digests[number] = orderDigest(*order);
     }
     if (total != *price)
         return SandboxReply::failure("702", "支付金额与订单金额不符");
@@ -131,6 +154,7 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
                                      {"policyNos", *numbers},
                                      {"cents", total},
                                      {"paid", false},
+                                     {"orders", digests},
                                      {"baseURL", request.baseURL}});
     if (channel == std::string("wechat"))
         return SandboxReply::ok(wechatPayload(state, tradeNo));
@@ -168,12 +192,21 @@ json* unsettledPayment(SandboxState& state, const std::string& tradeNo, const ch
     return payment && sandboxText(*payment, "channel") == channel ? payment : nullptr;
 }
 
-void settle(SandboxState& state, json& payment)
+// Settles a payment whose orders are all still unpaid and exactly as they were when it was signed
+// (so at the premium it was signed for); a deleted, surrendered, paid or changed order settles none.
+bool settle(SandboxState& state, json& payment)
 {
+    std::vector<json*> orders;
+    for (const auto& [number, digest] : payment["orders"].items()) {
+        json* order = orderNumbered(state, number);
+        if (!order || stateOf(*order) != "0" || orderDigest(*order) != digest.get<std::string>())
+            return false;
+        orders.push_back(order);
+    }
     payment["paid"] = true;
-    for (const auto& number : payment["policyNos"])
-        if (json* order = orderNumbered(state, number.get<std::string>()))
-            state.store<OrderStore>().issue(*order, sandboxText(payment, "baseURL"));
+    for (json* order : orders)
+        state.store<OrderStore>().issue(*order, sandboxText(payment, "baseURL"));
+    return true;
 }
 
 // The notification's fields but the signature's own, in key order.
@@ -200,8 +233,7 @@ bool alipayNoticeHolds(SandboxState& state, const httplib::Request& request)
     json* payment = unsettledPayment(state, request.get_param_value("out_trade_no"), "alipay");
     if (!payment || request.get_param_value("total_fee") != sandboxYuan(payment->value("cents", int64_t{-1})))
         return false;
-    settle(state, *payment);
-    return true;
+    return settle(state, *payment);
 }
 
 // WeChat Pay's notice: signed with the merchant key, for an unsettled WeChat payment.
@@ -214,8 +246,7 @@ bool weChatNoticeHolds(SandboxState& state, const httplib::Request& request)
     json* payment = unsettledPayment(state, request.get_param_value("out_trade_no"), "wechat");
     if (!payment)
         return false;
-    settle(state, *payment);
-    return true;
+    return settle(state, *payment);
 }
 
 // The providers' notices are signed with the merchant key, not by the application.

@@ -373,7 +373,7 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
     const std::string subPath = request.path.substr(std::char_traits<char>::length(kRoot));
 
     if (request.method == "GET" && subPath.rfind("/upload/", 0) == 0) {
-        auto file = withState([&](SandboxState& state) { return state.upload(subPath.substr(1)); });
+        auto file = withState([&](SandboxState& state) { return state.uploads().find(subPath.substr(1)); });
         if (file) {
             const std::string type = uploadedContentType(file->bytes);
             response.set_header("X-Content-Type-Options", "nosniff");
@@ -490,7 +490,8 @@ void SandboxServer::handleUpload(const httplib::Request& request, httplib::Respo
         response.set_content("upload failed", "text/plain; charset=utf-8");
         return;
     }
-    const std::string path = withState(
-        [&](SandboxState& state) { return state.storeUpload(file.filename, file.content, file.content_type); });
-    response.set_content(path, "text/plain; charset=utf-8");
+    const std::string path = withState([&](SandboxState& state) {
+        return state.uploads().store(file.filename, file.content, file.content_type, request.remote_addr);
+    });
+    response.set_content(path.empty() ? "upload failed" : path, "text/plain; charset=utf-8");
 }

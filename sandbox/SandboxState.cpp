@@ -30,34 +30,3 @@ const nlohmann::json& SandboxState::data(const std::string& name)
     }
     return m_data.emplace(name, std::move(value)).first->second;
 }
-
-std::string SandboxState::storeUpload(const std::string& fileName, std::string bytes, std::string contentType)
-{
-    std::string extension;
-    const size_t dot = fileName.rfind('.');
-    if (dot != std::string::npos && fileName.size() - dot <= 6) {
-        extension = fileName.substr(dot);
-        for (size_t i = 1; i < extension.size(); ++i)
-            if (!std::isalnum(static_cast<unsigned char>(extension[i])))
-                extension.clear();
-    }
-    const std::string path = "upload/" + randomUUIDString() + extension;
-    while (!m_uploadOrder.empty() && m_uploadBytes + bytes.size() > kMaxUploadBytes) {
-        auto oldest = m_uploads.find(m_uploadOrder.front());
-        m_uploadBytes -= oldest->second.bytes.size();
-        m_uploads.erase(oldest);
-        m_uploadOrder.pop_front();
-    }
-    m_uploadBytes += bytes.size();
-    m_uploadOrder.push_back(path);
-    m_uploads[path] = UploadedFile{std::move(bytes), std::move(contentType)};
-    return path;
-}
-
-std::optional<SandboxState::UploadedFile> SandboxState::upload(const std::string& path) const
-{
-    auto it = m_uploads.find(path);
-    if (it == m_uploads.end())
-        return std::nullopt;
-    return it->second;
-}

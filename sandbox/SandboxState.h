@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SandboxClock.h"
+#include "SandboxUploads.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,11 +19,6 @@
 // Not locked itself: the server holds its lock while a handler runs (see SandboxServer::withState).
 class SandboxState {
 public:
-    struct UploadedFile {
-        std::string bytes;
-        std::string contentType;
-    };
-
     explicit SandboxState(std::string dataDirectory);
 
     // The one store of type `Store`, made on first use as `Store(state)`. A store keeps the tables of
@@ -45,19 +41,14 @@ public:
     const nlohmann::json& data(const std::string& name);
     const std::string& dataDirectory() const { return m_dataDirectory; }
 
-    // Keeps an uploaded file and answers its stored path, relative to the server ("upload/...").
-    // Uploads are kept up to kMaxUploadBytes in all; older ones are dropped to make room.
-    std::string storeUpload(const std::string& fileName, std::string bytes, std::string contentType);
-    static constexpr size_t kMaxUploadBytes = 64 * 1024 * 1024;
-    std::optional<UploadedFile> upload(const std::string& path) const;
+    // The uploaded files.
+    SandboxUploads& uploads() { return m_uploads; }
 
 private:
     std::string m_dataDirectory;
     std::map<std::type_index, std::shared_ptr<void>> m_stores;
     std::map<std::string, nlohmann::json> m_data;
-    std::map<std::string, UploadedFile> m_uploads;
-    std::deque<std::string> m_uploadOrder; // oldest first
-    size_t m_uploadBytes = 0;
+    SandboxUploads m_uploads;
     int64_t m_nextId = 1001;
     SandboxClock m_clock;
 };

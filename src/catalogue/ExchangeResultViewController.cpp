@@ -135,9 +135,9 @@ void ExchangeResultViewController::requestRecommendations()
                 self->m_tableview->reloadData();
             }
         },
-        [weak](const std::string& message) {
+        [weak](const NSError& error) {
             if (auto self = weak.lock())
-                self->promptMessage(message);
+                self->promptMessage(error.localizedDescription);
         });
 }
 

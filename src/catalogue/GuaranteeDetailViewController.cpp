@@ -106,12 +106,7 @@ void GuaranteeDetailViewController::viewDidLoad()
             if (auto self = weak.lock())
                 self->applyDetail(detail);
         },
-        [weak](const std::string& message) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->promptMessage(message);
-            }
-        });
+        failureAnswer());
 }
 
 void GuaranteeDetailViewController::addBuyButton()
@@ -183,7 +178,7 @@ void GuaranteeDetailViewController::refreshFavoriteState()
                 self->m_insuranceModel->collectionId = detail.collectionId;
             }
         },
-        [](const std::string&) {});
+        [](const NSError&) {});
 }
 
 void GuaranteeDetailViewController::applyDetail(const InsuranceDetailModel& detail)

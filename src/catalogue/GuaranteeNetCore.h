@@ -4,6 +4,7 @@
 #include "catalogue/InsuranceDetailModel.h"
 
 #include "NSURLSession.h"
+#include "net/ServiceFailure.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +18,7 @@
 // operations only; every call goes out as "POST" and answers on the main queue.
 class GuaranteeNetCore {
 public:
-    using FailedBlock = std::function<void(const std::string& message)>;
+    using FailedBlock = ServiceFailure;
 
     // "type" and "orderBy" as decimal text; the products the signed-in user's role may see.
     static void requestGuaranteeListWithType(long type, long orderBy,

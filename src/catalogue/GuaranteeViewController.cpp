@@ -93,7 +93,7 @@ void GuaranteeViewController::requestGuaranteeListWithType(int64_t type, int64_t
                 self->m_tableView->reloadData();
             }
         },
-        [weak](const std::string&) {
+        [weak](const NSError&) {
             if (auto self = weak.lock())
                 self->promptMessage("网络异常");
         });

@@ -145,10 +145,10 @@ void GuaranteeAddInsureViewController::saveHolder(const PolicyHolder& holder)
             self->m_saving = false;
             self->acceptHolder(holder, persons);
         },
-        [weak](const std::string& message) {
+        [weak](const NSError& error) {
             if (auto self = weak.lock()) {
                 self->m_saving = false;
-                self->promptMessage(message);
+                self->promptMessage(error.localizedDescription);
             }
         });
 }

@@ -109,8 +109,9 @@ void GuaranteeAddInsuredViewController::handleAddInsuredAction()
     }
     m_saving = true;
     auto weak = weakSelf(this);
-    auto failed = [weak, adding = !m_model](const std::string& message) {
+    auto failed = [weak, adding = !m_model](const NSError& error) {
         if (auto self = weak.lock()) {
+            const std::string& message = error.localizedDescription;
             self->m_saving = false;
             self->promptMessage(adding && message == "500" ? kExistsText : message);
         }

@@ -137,11 +137,11 @@ void GuaranteeInsuredViewController::loadSavedPersons()
             if (auto self = weak.lock())
                 self->takeSavedPersons(saved);
         },
-        [weak](const std::string& message) {
+        [weak](const NSError& error) {
             if (auto self = weak.lock()) {
                 self->hideLoading();
                 self->hideView();
-                self->promptMessage(message);
+                self->promptMessage(error.localizedDescription);
             }
         });
 }
@@ -310,7 +310,7 @@ void GuaranteeInsuredViewController::deletePerson(const std::shared_ptr<InsuredM
             self->m_tableView->reloadData();
             self->hideView();
         },
-        [](const std::string&) {});
+        [](const NSError&) {});
 }
 
 void GuaranteeInsuredViewController::reloadInsuredArrayWithModel(const InsuredModel& model, bool isEdit)

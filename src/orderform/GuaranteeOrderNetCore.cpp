@@ -15,12 +15,13 @@ namespace {
 using Text = GuaranteeOrderNetCore::Text;
 
 // Answers a call that cannot be sent through its failure block, on a later turn like a reply would.
-void failLater(GuaranteeOrderNetCore::FailedBlock failedBlock, std::string message)
+void failLater(ServiceFailure failedBlock, std::string message)
 {
     if (!failedBlock)
         return;
-    dispatch_async(dispatch_get_main_queue(),
-                   [failedBlock = std::move(failedBlock), message = std::move(message)] { failedBlock(message); });
+    dispatch_async(dispatch_get_main_queue(), [failedBlock = std::move(failedBlock), message = std::move(message)] {
+        failedBlock(ServiceError::notSent(message));
+    });
 }
 
 bool isBlank(const Text& text)
@@ -68,8 +69,7 @@ std::vector<InsuredModel> insuredList(const nlohmann::json& payload)
 
 // Sends one call through the older core, whose success carries nothing the caller reads.
 std::shared_ptr<NSURLSessionDataTask> postToOlderCore(const std::string& path, const nlohmann::json& parameters,
-                                                      std::function<void()> success,
-                                                      std::function<void(long code, const std::string& message)> failed)
+                                                      std::function<void()> success, ServiceFailure failed)
 {
     auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
         "POST", NXNetworkCore::baseURLString() + path, parameters,
@@ -77,10 +77,7 @@ std::shared_ptr<NSURLSessionDataTask> postToOlderCore(const std::string& path, c
             if (success)
                 success();
         },
-        [failed = std::move(failed)](const NSError& error) {
-            if (failed)
-                failed(error.code, error.localizedDescription);
-        });
+        [failed = std::move(failed)](const NSError& error) { ServiceError::report(failed, error); });
     task->resume();
     return task;
 }
@@ -234,8 +231,7 @@ void GuaranteeOrderNetCore::requestAddOrderWithStartDate(const AddOrderRequest& 
                 payload.is_object() &&
                 !isBlank(ModelMapping::textOf(payload.value("policyNo", nlohmann::json())).value_or(""));
             if (!isOrder) {
-                if (failedBlock)
-                    failedBlock(NXNetworkCore::kBadEnvelopeText);
+                ServiceError::report(failedBlock, ServiceError::badReply(NXNetworkCore::kBadEnvelopeText));
             } else if (successBlock) {
                 successBlock(payload);
             }
@@ -243,9 +239,9 @@ void GuaranteeOrderNetCore::requestAddOrderWithStartDate(const AddOrderRequest& 
         failedBlock);
 }
 
-std::shared_ptr<NSURLSessionDataTask>
-GuaranteeOrderNetCore::updateOrderWithUserid(const UpdateOrderRequest& request, std::function<void()> success,
-                                             std::function<void(long code, const std::string& message)> failed)
+std::shared_ptr<NSURLSessionDataTask> GuaranteeOrderNetCore::updateOrderWithUserid(const UpdateOrderRequest& request,
+                                                                                   std::function<void()> success,
+                                                                                   FailedBlock failed)
 {
     const UpdateOrderRequest& r = request;
     const bool personalHolder = r.customerType == "1";
@@ -254,9 +250,7 @@ GuaranteeOrderNetCore::updateOrderWithUserid(const UpdateOrderRequest& request, 
                               ? kMissingHolderDetailsText
                               : nullptr;
     if (missing) {
-        if (failed)
-            dispatch_async(dispatch_get_main_queue(),
-                           [failed = std::move(failed), missing] { failed(kNotSentCode, missing); });
+        failLater(std::move(failed), missing);
         return nullptr;
     }
 
@@ -289,7 +283,7 @@ GuaranteeOrderNetCore::updateOrderWithUserid(const UpdateOrderRequest& request, 
 
 std::shared_ptr<NSURLSessionDataTask>
 GuaranteeOrderNetCore::batchDelteOrderIDs(const std::vector<std::string>& policyNos, std::function<void()> success,
-                                          std::function<void(long code, const std::string& message)> failed)
+                                          FailedBlock failed)
 {
     return postToOlderCore("/policy/deletePolicy", {{"policyNosJson", nlohmann::json(policyNos).dump()}},
                            std::move(success), std::move(failed));

@@ -3,6 +3,7 @@
 #include "orderform/InsuredModel.h"
 
 #include "NSURLSession.h"
+#include "net/ServiceFailure.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +19,7 @@
 class GuaranteeOrderNetCore {
 public:
     using Text = std::optional<std::string>; // an argument that may be absent
-    using FailedBlock = std::function<void(const std::string& message)>;
+    using FailedBlock = ServiceFailure;
 
     // The stored policy holder (a reply object handed on as it is), or null when the user has none.
     static void requestPolicyHolderListWithUserid(const std::string& userid,
@@ -128,19 +129,15 @@ public:
     // the failure block then answers on the next turn of the main loop). trainNo and flyTime are taken
     // and not sent.
     static std::shared_ptr<NSURLSessionDataTask>
-    updateOrderWithUserid(const UpdateOrderRequest& request, std::function<void()> success,
-                          std::function<void(long code, const std::string& message)> failed);
+    updateOrderWithUserid(const UpdateOrderRequest& request, std::function<void()> success, FailedBlock failed);
 
     // Deletes the orders (a replaced unpaid order, the orders chosen in the list, expired ones).
-    static std::shared_ptr<NSURLSessionDataTask>
-    batchDelteOrderIDs(const std::vector<std::string>& policyNos, std::function<void()> success,
-                       std::function<void(long code, const std::string& message)> failed);
+    static std::shared_ptr<NSURLSessionDataTask> batchDelteOrderIDs(const std::vector<std::string>& policyNos,
+                                                                    std::function<void()> success, FailedBlock failed);
 
     // Failure texts of calls that are not sent because something they need is missing.
     static constexpr const char* kNotSignedInText = "请先登录";
     static constexpr const char* kMissingPolicyNoText = "缺少保单号，无法修改订单";
     static constexpr const char* kMissingHolderDetailsText = "请填写投保人的出生日期和联系电话";
     static constexpr const char* kMissingInsuredText = "缺少被保险人信息";
-    // Code given to the older core's failure block for a call that was not sent.
-    static constexpr long kNotSentCode = -1;
 };

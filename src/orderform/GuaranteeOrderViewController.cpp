@@ -480,7 +480,7 @@ void GuaranteeOrderViewController::requestPolicyHolder(const std::string& userId
             self->reloadInsuredInfoDic(PolicyHolder::fromHolderReply(holder), {});
         },
         // A holder that cannot be fetched leaves the row as it is, without a word.
-        [](const std::string&) {});
+        [](const NSError&) {});
 }
 
 void GuaranteeOrderViewController::cancleEdit()
@@ -882,27 +882,31 @@ void GuaranteeOrderViewController::createOrder(Money premium)
             if (auto self = weak.lock())
                 self->orderCreated(order, previous);
         },
-        [weak](const std::string& message) {
+        [weak](const NSError& error) {
             if (auto self = weak.lock())
-                self->orderFailed(message);
+                self->orderFailed(error.localizedDescription);
         });
 }
 
 void GuaranteeOrderViewController::orderCreated(const json& order, const std::string& previous)
 {
-    const auto policyNo = order.is_object() ? ModelMapping::textOf(order.value("policyNo", json())) : std::nullopt;
-    if (NXCommon::isBlankString(policyNo))
+    // The order number is a text and the price money: anything else is a damaged reply, not an order.
+    const json number = order.is_object() ? order.value("policyNo", json()) : json();
+    const auto policyNo = number.is_string() ? std::optional<std::string>(number.get<std::string>()) : std::nullopt;
+    const auto price = order.is_object()
+                           ? Money::parseRounded(ModelMapping::textOf(order.value("price", json())).value_or(""))
+                           : std::nullopt;
+    if (NXCommon::isBlankString(policyNo) || !price || price->isNegative())
         return orderFailed(NXNetworkCore::kBadEnvelopeText);
     m_placingOrder = false;
     hideLoading();
     m_docNo = *policyNo;
     if (!previous.empty())
-        GuaranteeOrderNetCore::batchDelteOrderIDs({previous}, nullptr, [previous](long, const std::string& message) {
-            NSLog("The replaced order " + previous + " stays: " + message);
+        GuaranteeOrderNetCore::batchDelteOrderIDs({previous}, nullptr, [previous](const NSError& error) {
+            NSLog("The replaced order " + previous + " stays: " + error.localizedDescription);
         });
     auto payment = std::make_shared<PaymentDetailModel>();
-    const auto price = Money::parseRounded(ModelMapping::textOf(order.value("price", json())).value_or(""));
-    payment->insuranceAmountPrice = price.value_or(Money()).text();
+    payment->insuranceAmountPrice = price->text();
     payment->orderNum = m_docNo;
     payment->insuranceCount = std::to_string(m_values.persons.size());
     payment->num = std::to_string(m_values.copies);
@@ -942,10 +946,10 @@ void GuaranteeOrderViewController::requestSeverUpdateOrder()
             if (auto navigation = self->navigationController())
                 navigation->popViewControllerAnimated(true);
         },
-        [weak](long, const std::string& message) {
+        [weak](const NSError& error) {
             if (auto self = weak.lock()) {
                 self->m_placingOrder = false;
-                self->promptMessage(message);
+                self->promptMessage(error.localizedDescription);
             }
         });
 }

@@ -657,10 +657,7 @@ void MyOrderViewController::deleteSelected()
             self->promptMessage("删除保单成功");
             self->refreshTab(tab);
         },
-        [weak](long, const std::string& message) {
-            if (auto self = weak.lock())
-                self->promptMessage(message);
-        });
+        failureAnswer());
     cancel();
 }
 

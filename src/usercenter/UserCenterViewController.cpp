@@ -11,6 +11,7 @@
 #include "WebImage.h"
 #include "catalogue/TabRootBars.h"
 #include "common/AccountManager.h"
+#include "common/ModelMapping.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXServerPaths.h"
 #include "net/UploadFileCore.h"
@@ -83,6 +84,31 @@ void UserCenterViewController::viewDidLoad()
     } else {
         setIsLogin(false);
     }
+    if (profile)
+        refreshProfile(*profile);
+}
+
+// Reloads the signed-in user's profile from the server and archives it. A reply that arrives after
+// that user signed out, or for another user, changes nothing; a failure leaves the stored profile.
+void UserCenterViewController::refreshProfile(const TouristModel& stored)
+{
+    if (!stored.userId)
+        return;
+    const std::string userId = *stored.userId;
+    const long role = stored.role ? ModelMapping::integerOf(*stored.role).value_or(0) : 0;
+    UserInfoCore::requestUserInfoWithUserId(
+        userId, role,
+        [weak = weakSelf(this), userId](const TouristModel& model) {
+            auto self = weak.lock();
+            if (!self || model.userId != userId || !UserCenterSignedIn::isStillSignedIn(userId))
+                return;
+            AccountManager::archiverUserModel(model);
+            self->m_touristModel = model;
+            self->m_viewClassArray = viewClassArray(model.userRole() == UserRole::TourGuide);
+            self->showBackground(model);
+            self->setIsLogin(true);
+        },
+        [](const NSError&) {});
 }
 
 void UserCenterViewController::loadMainTableView()

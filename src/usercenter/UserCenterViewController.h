@@ -67,6 +67,7 @@ private:
     void loadMainTableView();
     void contentOffsetChanged(UIScrollView& table);
     void showBackground(const std::optional<TouristModel>& profile);
+    void refreshProfile(const TouristModel& stored);
     void push(const std::shared_ptr<UIViewController>& screen);
     void backgroundChangeFailed();
 

@@ -4,6 +4,7 @@
 
 #include "AccountStore.h"
 #include "OrderStore.h"
+#include "PaymentProvider.h"
 #include "SandboxSessions.h"
 
 #include "Digest.h"
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -129,17 +131,42 @@ TEST_F(SandboxAbuseTest, WhatTheServerKeepsOfRequestsAndUploadsIsBounded)
     ASSERT_TRUE(http.Post("/travonix/application/retrieveVersion", std::string(200000, 'x'), "text/plain"));
     EXPECT_EQ(sandbox->receivedRequests().back().body.size(), SandboxServer::kMaxRecordedBodyBytes);
 
-    const size_t third = SandboxState::kMaxUploadBytes / 3 + 1;
-    const auto paths = sandbox->withState([&](SandboxState& state) {
-        std::vector<std::string> stored;
-        for (char fill : {'a', 'b', 'c'})
-            stored.push_back(state.storeUpload("x.png", std::string(third, fill), "image/png"));
-        return stored;
-    });
-    sandbox->withState([&](SandboxState& state) {
-        EXPECT_FALSE(state.upload(paths[0])) << "the oldest upload makes room";
-        EXPECT_TRUE(state.upload(paths[1]));
-        EXPECT_TRUE(state.upload(paths[2]));
+    sandbox->withState([](SandboxState& state) {
+        auto& uploads = state.uploads();
+        const size_t third = SandboxUploads::kMaxBytesPerSender / 3 + 1;
+        const auto put = [&](const char* sender, char fill) {
+            return uploads.store("x.png", std::string(third, fill), "image/png", sender);
+        };
+        const std::string first = put("10.0.0.1", 'a');
+        const std::string avatar = put("10.0.0.1", 'b');
+        uploads.keep(avatar);
+        const std::string other = put("10.0.0.2", 'c');
+        const std::string third1 = put("10.0.0.1", 'd');
+        const std::string fourth = put("10.0.0.1", 'e');
+        const std::string fifth = put("10.0.0.1", 'f');
+        EXPECT_FALSE(uploads.find(first)) << "a sender's oldest file makes room for its own";
+        EXPECT_TRUE(uploads.find(avatar)) << "a file an account refers to stays";
+        EXPECT_TRUE(uploads.find(other)) << "another sender's file stays";
+        EXPECT_TRUE(uploads.find(fifth));
+        EXPECT_TRUE(uploads.find(fourth));
+        EXPECT_FALSE(uploads.find(third1));
+        EXPECT_TRUE(
+            uploads.store("x.png", std::string(SandboxUploads::kMaxBytesPerSender + 1, 'g'), "image/png", "10.0.0.3")
+                .empty())
+            << "one file over a sender's share";
+
+        // Space filled with kept files: a new upload is refused, nothing kept is dropped.
+        std::vector<std::string> kept;
+        for (int i = 0; i < 12; ++i) {
+            const std::string path = put(("10.0.1." + std::to_string(i)).c_str(), 'k');
+            if (path.empty())
+                break;
+            uploads.keep(path);
+            kept.push_back(path);
+        }
+        EXPECT_TRUE(put("10.0.2.1", 'z').empty());
+        for (const auto& path : kept)
+            EXPECT_TRUE(uploads.find(path));
     });
 }
 
@@ -371,6 +398,81 @@ TEST_F(SandboxAbuseTest, UploadsAreNeverServedAsPagesAndNULPathsAreRefused)
               "HTTP/1.1 400 Bad Request");
     EXPECT_EQ(rawStatusLine("GET /travonixweb/activity/spring.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"),
               "HTTP/1.1 200 OK");
+}
+
+} // namespace
+
+namespace {
+
+// A trade settles only its own order, unpaid and exactly as it was when the trade was signed; a
+// newer trade of the order voids the older one.
+TEST_F(SandboxAbuseTest, ATradeSettlesOnlyItsOrderAsSignedAndANewerTradeVoidsTheOlder)
+{
+    const Caller owner = signedInAs("5");
+    const auto addOrder = [&](const std::string& policyNo) {
+        sandbox->withState([&](SandboxState& state) {
+            state.store<OrderStore>().add({{"policyNo", policyNo},
+                                           {"userId", "5"},
+                                           {"price", "10.00"},
+                                           {"startDate", "2099-01-01"},
+                                           {"endDate", "2099-01-05"}});
+        });
+    };
+    const auto signTrade = [&](const std::string& policyNo) {
+        const auto reply = envelope(postSigned(
+            "/pay/doWeChatRequest", {{"policyNo", policyNo}, {"payType", "0"}, {"price", "10.00"}}, false, owner));
+        return reply["msg"].value("prepayid", std::string());
+    };
+    const auto stateOf = [&](const std::string& policyNo) {
+        return sandbox->withState([&](SandboxState& state) {
+            const auto* order = state.store<OrderStore>().find(policyNo);
+            return order ? order->value("state", "") : std::string("gone");
+        });
+    };
+    const PaymentProvider provider;
+    const std::string base = "http://127.0.0.1:" + std::to_string(sandbox->port());
+    const auto notify = [&](const std::string& tradeNo) { return provider.notifyWeChatPayment(base, tradeNo); };
+
+    addOrder("TRD1");
+    const std::string older = signTrade("TRD1");
+    const std::string newer = signTrade("TRD1");
+    ASSERT_FALSE(older.empty());
+    EXPECT_FALSE(notify(older)) << "a voided trade";
+    EXPECT_EQ(stateOf("TRD1"), "0");
+    EXPECT_TRUE(notify(newer));
+    EXPECT_EQ(stateOf("TRD1"), "2");
+    EXPECT_FALSE(notify(newer)) << "an order is paid once";
+
+    struct Case {
+        const char* what;
+        std::function<void(SandboxState&, const std::string&)> between;
+    };
+    const Case cases[] = {
+        {"premium raised after signing",
+         [](SandboxState& state, const std::string& no) {
+             state.store<OrderStore>().change(*state.store<OrderStore>().find(no), {{"price", "30.00"}});
+         }},
+        {"period changed at the same premium",
+         [](SandboxState& state, const std::string& no) {
+             state.store<OrderStore>().change(*state.store<OrderStore>().find(no), {{"endDate", "2099-01-09"}});
+         }},
+        {"order deleted", [](SandboxState& state, const std::string& no) { state.store<OrderStore>().remove(no); }},
+        {"order surrendered",
+         [](SandboxState& state, const std::string& no) {
+             state.store<OrderStore>().surrender(*state.store<OrderStore>().find(no));
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string policyNo = "TRX-T" + std::to_string(++n);
+        addOrder(policyNo);
+        const std::string trade = signTrade(policyNo);
+        ASSERT_FALSE(trade.empty()) << c.what;
+        sandbox->withState([&](SandboxState& state) { c.between(state, policyNo); });
+        const std::string before = stateOf(policyNo);
+        EXPECT_FALSE(notify(trade)) << c.what;
+        EXPECT_EQ(stateOf(policyNo), before) << c.what;
+    }
 }
 
 } // namespace

@@ -206,3 +206,34 @@ TEST_F(SandboxConnectionsTest, SlowClientsDoNotStallOthersAndAreClosedAtTheHeade
 }
 
 } // namespace
+
+namespace {
+
+// A hundred connections that were opened and then say nothing, or stop halfway through a request,
+// take no worker: the server's default settings still answer the others at once.
+TEST_F(SandboxConnectionsTest, AHundredHalfOpenConnectionsDoNotDelayOtherClients)
+{
+    startServer();
+    std::vector<int> halfOpen;
+    for (int i = 0; i < 100; ++i) {
+        const int fd = connectRaw();
+        ASSERT_GE(fd, 0) << i;
+        if (i % 2 == 1) {
+            const std::string part = "POST /ping HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\nab";
+            ::send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+        }
+        halfOpen.push_back(fd);
+    }
+    const auto began = std::chrono::steady_clock::now();
+    for (int i = 0; i < 16; ++i) {
+        httplib::Client client("127.0.0.1", sandbox->port());
+        auto result = client.Get("/ping");
+        ASSERT_TRUE(result) << "request " << i;
+        EXPECT_EQ(result->body, "pong");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1000));
+    for (int fd : halfOpen)
+        ::close(fd);
+}
+
+} // namespace

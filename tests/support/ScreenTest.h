@@ -4,6 +4,7 @@
 
 #include "CGContext.h"
 #include "NSUserDefaults.h"
+#include "ProgressHUD.h"
 #include "UIAlertView.h"
 #include "UIApplication.h"
 #include "UIButton.h"
@@ -143,6 +144,13 @@ protected:
     {
         auto all = findAll<UILabel>([&](UILabel& l) { return l.text() == text; });
         return all.empty() ? nullptr : all.back();
+    }
+    // The text of a toast on screen, or empty.
+    std::string toastText() const
+    {
+        for (const auto& hud : findAll<ProgressHUD>([](ProgressHUD& h) { return !h.detailsLabelText().empty(); }))
+            return hud->detailsLabelText();
+        return "";
     }
     bool showsText(const std::string& text) const
     {

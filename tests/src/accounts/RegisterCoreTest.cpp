@@ -120,8 +120,9 @@ TEST_F(RegisterCoreTest, CompanyRegistrationSendsTheModelWithoutNicknameOrPlainP
         return run([&](Answer& a) { RegisterCore::companyRegisterWithModel(model, a.success(), a.failed()); }).message;
     };
     EXPECT_EQ(refused(), "请上传社会信用代码证照片");
-    model.creditcodepicture = sandbox->withState(
-        [](SandboxState& state) { return state.storeUpload("licence.png", "picture bytes", "image/png"); });
+    model.creditcodepicture = sandbox->withState([](SandboxState& state) {
+        return state.uploads().store("licence.png", "picture bytes", "image/png", "127.0.0.1");
+    });
     EXPECT_EQ(refused(), "请先验证邮箱");
 
     auto sent = run(

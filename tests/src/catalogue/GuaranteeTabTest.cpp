@@ -1,4 +1,5 @@
 #include "CatalogueScreenTest.h"
+#include "DamagingProxy.h"
 
 #include "Reachability.h"
 #include "UIButton.h"
@@ -292,6 +293,44 @@ TEST_F(GuaranteeTabTest, ThemeCardOpensItsPageAndItsShareButtonOpensThePanel)
     EXPECT_EQ(navigation->topViewController(), tab);
     ASSERT_NE(tab->shareView(), nullptr);
     EXPECT_NE(tab->shareView()->superview(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A damaged page of products adds nothing; a damaged product detail that shows no product says so.
+TEST_F(GuaranteeTabTest, DamagedProductPagesAndDetailsEndInAMessageOrNothing)
+{
+    DamagingProxy proxy(sandbox->port());
+    pointAt(proxy.port());
+    for (const auto& damage : DamagingProxy::all()) {
+        SCOPED_TRACE(damage.name);
+        const size_t shown = tab->recommendDataSource().size();
+        const int before = proxy.damaged();
+        proxy.damage("/guaranteeProduct/getProductList", damage);
+        tapMore();
+        EXPECT_TRUE(waitFor([&] { return proxy.damaged() > before; }));
+        drain();
+        const size_t now = tab->recommendDataSource().size();
+        EXPECT_TRUE(now == shown || now == shown + 10) << "a page of products that is not a page";
+        advance(2.5);
+    }
+    for (const auto& damage : DamagingProxy::all()) {
+        SCOPED_TRACE(damage.name);
+        const int before = proxy.damaged();
+        proxy.damage("/guaranteeProduct/getProductDetial", damage);
+        auto detail = GuaranteeDetailViewController::create();
+        GuaranteeModel product;
+        product.ID = "4";
+        detail->setModel(product);
+        navigation->pushViewController(detail, false);
+        EXPECT_TRUE(waitFor([&] { return proxy.damaged() > before; }));
+        drain();
+        EXPECT_TRUE(detail->insuranceModel() || !toastText().empty()) << "an empty detail without a word";
+        navigation->popToRootViewControllerAnimated(false);
+        advance(2.5);
+    }
 }
 
 } // namespace

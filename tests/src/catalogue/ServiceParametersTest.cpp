@@ -27,7 +27,7 @@ using G = GuaranteeNetCore;
 using O = GuaranteeOrderNetCore;
 auto none = std::nullopt;
 
-// Both blocks of a newer-core call, reporting completion.
+// The failure blocks of the calls (a text, a code and a text, an error value), reporting completion.
 auto text(std::function<void()> done)
 {
     return [done](const std::string&) { done(); };
@@ -36,6 +36,10 @@ auto coded(std::function<void()> done)
 {
     return [done](long, const std::string&) { done(); };
 }
+auto failure(std::function<void()> done)
+{
+    return [done](const NSError&) { done(); };
+}
 
 std::vector<CallCase> calls()
 {
@@ -43,7 +47,7 @@ std::vector<CallCase> calls()
         {"GuaranteeList",
          [](auto done) {
              G::requestGuaranteeListWithType(
-                 2, 1, [done](const auto&) { done(); }, text(done));
+                 2, 1, [done](const auto&) { done(); }, failure(done));
          },
          "/guaranteeProduct/getProductList",
          {{"type", "2"}, {"orderBy", "1"}},
@@ -51,7 +55,7 @@ std::vector<CallCase> calls()
         {"ProductDetail",
          [](auto done) {
              G::requestGuaranteeInsuranceWithProductId(
-                 "7", "0", [done](const auto&) { done(); }, text(done));
+                 "7", "0", [done](const auto&) { done(); }, failure(done));
          },
          "/guaranteeProduct/getProductDetial",
          {{"productId", "7"}, {"userId", "0"}},
@@ -59,7 +63,7 @@ std::vector<CallCase> calls()
         {"PolicyHolder",
          [](auto done) {
              O::requestPolicyHolderListWithUserid(
-                 "1", [done](const auto&) { done(); }, text(done));
+                 "1", [done](const auto&) { done(); }, failure(done));
          },
          "/policy/getPolicyone",
          {{"userid", "1"}},
@@ -67,7 +71,7 @@ std::vector<CallCase> calls()
         {"InsuredList",
          [](auto done) {
              O::requestAcciInsuredListWithUserid(
-                 "1", [done](const auto&) { done(); }, text(done));
+                 "1", [done](const auto&) { done(); }, failure(done));
          },
          "/policyUser/getAcciInsuredList",
          {{"userid", "1"}},
@@ -76,7 +80,7 @@ std::vector<CallCase> calls()
          [](auto done) {
              O::requestAddInsuredWithUserid(
                  "1", "赵六", "01", "110101200001011234", "2000-01-01", "99", "", "13600000000",
-                 [done](const auto&) { done(); }, text(done));
+                 [done](const auto&) { done(); }, failure(done));
          },
          "/policyUser/addPolicyUserTegether",
          {{"userid", "1"},
@@ -89,12 +93,12 @@ std::vector<CallCase> calls()
           {"phoneNo", "13600000000"}},
          Headers::RequestOnly},
         {"DeleteInsuredWithoutPolicyNo",
-         [](auto done) { O::requestDelInsuredWithUserid("1", "302", "0", none, done, text(done)); },
+         [](auto done) { O::requestDelInsuredWithUserid("1", "302", "0", none, done, failure(done)); },
          "/policyUser/deleteAcciInsured",
          {{"userid", "1"}, {"acciInsuredid", "302"}, {"type", "0"}},
          Headers::RequestOnly},
         {"DeleteInsuredWithPolicyNo",
-         [](auto done) { O::requestDelInsuredWithUserid("1", "303", "0", "TRX1", done, text(done)); },
+         [](auto done) { O::requestDelInsuredWithUserid("1", "303", "0", "TRX1", done, failure(done)); },
          "/policyUser/deleteAcciInsured",
          {{"userid", "1"}, {"acciInsuredid", "303"}, {"type", "0"}, {"policyNo", "TRX1"}},
          Headers::RequestOnly},
@@ -102,7 +106,7 @@ std::vector<CallCase> calls()
          [](auto done) {
              O::requestEditInsuredWithPolicyUserId(
                  "301", "1", "张伟", "01", "110101199003071234", "TRX2", "1990-03-07", "99", "ZHANG WEI", "13800138000",
-                 [done](const auto&) { done(); }, text(done));
+                 [done](const auto&) { done(); }, failure(done));
          },
          "/policyUser/updatePolicyUser",
          {{"policyUserId", "301"},
@@ -147,7 +151,7 @@ std::vector<CallCase> calls()
                   .itemDistrictCname = "黄浦区",
                   .situation = "中山东一路",
                   .flyTime = "2024-05-01 08:00"},
-                 [done](const auto&) { done(); }, text(done));
+                 [done](const auto&) { done(); }, failure(done));
          },
          "/policy/createLocalOrder",
          {{"startDate", "2024-05-01 00:00:00"},
@@ -199,7 +203,7 @@ std::vector<CallCase> calls()
                   .trivalline = "上海三日游",
                   .trivalno = "T-88",
                   .random = "R123"},
-                 [done](const auto&) { done(); }, text(done));
+                 [done](const auto&) { done(); }, failure(done));
          },
          "/policy/createLocalOrder",
          {{"startDate", "2024-05-01 00:00:00"},
@@ -255,7 +259,7 @@ std::vector<CallCase> calls()
                                        .itemDistrictCname = "x",
                                        .situation = "x",
                                        .flyTime = "2024-06-01"},
-                                      done, coded(done));
+                                      done, failure(done));
          },
          "/policy/updateOrder",
          {{"userid", "1"},
@@ -290,7 +294,7 @@ std::vector<CallCase> calls()
                                        .trivalline = "线路",
                                        .trivalno = "团号",
                                        .random = "R1"},
-                                      done, coded(done));
+                                      done, failure(done));
          },
          "/policy/updateOrder",
          {{"policyNo", "TRX9"},

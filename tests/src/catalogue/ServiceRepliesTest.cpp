@@ -68,7 +68,8 @@ TEST_P(RoleFilter, GuaranteeListShowsGroupProductsOnlyToGuidesAndCompanies)
     becomeViewer();
     std::optional<std::vector<GuaranteeModel>> products;
     G::requestGuaranteeListWithType(
-        0, 0, [&](const auto& list) { products = list; }, [](const std::string& message) { FAIL() << message; });
+        0, 0, [&](const auto& list) { products = list; },
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return products.has_value(); }));
     const std::set<std::string> expected =
         GetParam().seesGroupProducts ? std::set<std::string>{"个险", "团险"} : std::set<std::string>{"个险"};
@@ -104,7 +105,8 @@ TEST_F(CatalogueServices, ProductDetailCarriesPlansRulesTiersAndPages)
 {
     std::optional<InsuranceDetailModel> product;
     G::requestGuaranteeInsuranceWithProductId(
-        "5", "0", [&](const auto& detail) { product = detail; }, [](const std::string& message) { FAIL() << message; });
+        "5", "0", [&](const auto& detail) { product = detail; },
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return product.has_value(); }));
     EXPECT_EQ(product->ID, "5");
     EXPECT_EQ(product->productimage, "catalogue/product-05.png");
@@ -165,7 +167,8 @@ TEST_F(CatalogueServices, FavoriteAddShowsInDetailAndListAndBatchRemovalDropsIt)
 
     std::optional<InsuranceDetailModel> product;
     G::requestGuaranteeInsuranceWithProductId(
-        "9", "2", [&](const auto& detail) { product = detail; }, [](const std::string& message) { FAIL() << message; });
+        "9", "2", [&](const auto& detail) { product = detail; },
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return product.has_value(); }));
     EXPECT_EQ(product->iscollect, "1");
     EXPECT_EQ(product->collectionId, collectionId.get<std::string>());
@@ -196,7 +199,8 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
     std::optional<InsuredModel> added;
     O::requestAddInsuredWithUserid(
         "2", "周杰", "01", "110101199501012345", "1995-01-01", "99", "", "13500000000",
-        [&](const InsuredModel& person) { added = person; }, [](const std::string& message) { FAIL() << message; });
+        [&](const InsuredModel& person) { added = person; },
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return added.has_value(); }));
     ASSERT_TRUE(added->ID);
     EXPECT_EQ(added->name, "周杰");
@@ -204,7 +208,8 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
     std::optional<InsuredModel> changed;
     O::requestEditInsuredWithPolicyUserId(
         *added->ID, "2", "周洁", "01", "110101199501012345", std::nullopt, "1995-01-01", "99", "", "13500000001",
-        [&](const InsuredModel& person) { changed = person; }, [](const std::string& message) { FAIL() << message; });
+        [&](const InsuredModel& person) { changed = person; },
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return changed.has_value(); }));
     EXPECT_EQ(changed->name, "周洁");
     EXPECT_EQ(changed->phoneNo, "13500000001");
@@ -212,7 +217,8 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
     auto names = [this] {
         std::optional<std::vector<InsuredModel>> people;
         O::requestAcciInsuredListWithUserid(
-            "2", [&](const auto& list) { people = list; }, [](const std::string& message) { FAIL() << message; });
+            "2", [&](const auto& list) { people = list; },
+            [](const NSError& error) { FAIL() << error.localizedDescription; });
         EXPECT_TRUE(waitFor([&] { return people.has_value(); }));
         std::vector<std::string> result;
         for (const auto& person : people.value_or(std::vector<InsuredModel>{})) {
@@ -226,7 +232,7 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
     bool deleted = false;
     O::requestDelInsuredWithUserid(
         "2", *added->ID, "0", std::nullopt, [&] { deleted = true; },
-        [](const std::string& message) { FAIL() << message; });
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return deleted; }));
     EXPECT_EQ(names(), (std::vector<std::string>{"李娜"}));
 }
@@ -253,14 +259,16 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
          .policyUserIdJson = R"(["301"])",
          .reserved1 = "电子保单",
          .count = "1"},
-        [&](const json& created) { order = created; }, [](const std::string& message) { FAIL() << message; });
+        [&](const json& created) { order = created; },
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return !order.is_null(); }));
     ASSERT_TRUE(order.contains("policyNo"));
     EXPECT_EQ(order.value("price", ""), "9.00");
 
     json holder = "unset";
     O::requestPolicyHolderListWithUserid(
-        "1", [&](const json& stored) { holder = stored; }, [](const std::string& message) { FAIL() << message; });
+        "1", [&](const json& stored) { holder = stored; },
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return holder != "unset"; }));
     EXPECT_EQ(holder.value("policyholder", ""), "王五");
     EXPECT_EQ(holder.value("credentialsno", ""), "440101198001011234");
@@ -269,7 +277,7 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
     bool changed = false;
     auto task = O::updateOrderWithUserid(
         {.userid = "1", .policyNo = order["policyNo"].get<std::string>(), .premium = "9.00", .count = "1"},
-        [&] { changed = true; }, [](long, const std::string& message) { FAIL() << message; });
+        [&] { changed = true; }, [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(task);
     ASSERT_TRUE(waitFor([&] { return changed; }));
 
@@ -278,7 +286,7 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
     O::updateOrderWithUserid(
         {.userid = "1", .policyNo = order["policyNo"].get<std::string>(), .premium = "25.00", .count = "1"},
         [] { FAIL() << "a premium that does not match the plan"; },
-        [&](long, const std::string& message) { refusal = message; });
+        [&](const NSError& error) { refusal = error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return !refusal.empty(); }));
 }
 
@@ -287,7 +295,8 @@ TEST_F(CatalogueServices, HolderOfAUserWithoutOneIsNull)
     signIn("77", "1");
     json holder = "unset";
     O::requestPolicyHolderListWithUserid(
-        "77", [&](const json& stored) { holder = stored; }, [](const std::string& message) { FAIL() << message; });
+        "77", [&](const json& stored) { holder = stored; },
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return holder != "unset"; }));
     EXPECT_TRUE(holder.is_null());
 }
@@ -299,7 +308,7 @@ TEST_F(CatalogueServices, ServerRefusalReachesTheFailureBlockWithItsMessage)
     std::string failure;
     G::requestGuaranteeInsuranceWithProductId(
         "999", "0", [](const auto&) { FAIL() << "no such product"; },
-        [&](const std::string& message) { failure = message; });
+        [&](const NSError& error) { failure = error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return !failure.empty(); }));
     EXPECT_EQ(failure, "产品不存在");
 
@@ -317,10 +326,13 @@ TEST_F(CatalogueServices, ServerRefusalReachesTheFailureBlockWithItsMessage)
 TEST_F(CatalogueServices, CallsMissingWhatTheyNeedFailWithoutSending)
 {
     std::vector<std::string> texts;
-    auto collect = [&texts](const std::string& message) { texts.push_back(message); };
     auto collectCoded = [&texts](long code, const std::string& message) {
         EXPECT_EQ(code, -1);
         texts.push_back(message);
+    };
+    auto collect = [&texts](const NSError& error) {
+        EXPECT_EQ(error.domain, ServiceError::kNotSentDomain);
+        texts.push_back(error.localizedDescription);
     };
     EXPECT_FALSE(FavoriteCore::queryFavoriteListWithSuccess([](const auto&) { FAIL(); }, collectCoded));
     EXPECT_FALSE(FavoriteCore::addToFavorite(
@@ -342,10 +354,9 @@ TEST_F(CatalogueServices, CallsMissingWhatTheyNeedFailWithoutSending)
          .count = "1"},
         [](const auto&) { FAIL(); }, collect);
     EXPECT_FALSE(O::updateOrderWithUserid(
-        {.userid = "1"}, [] { FAIL(); }, collectCoded));
+        {.userid = "1"}, [] { FAIL(); }, collect));
     EXPECT_FALSE(O::updateOrderWithUserid(
-        {.userid = "1", .policyNo = "TRX1", .birthDate = "1990-01-01", .customerType = "1"}, [] { FAIL(); },
-        collectCoded));
+        {.userid = "1", .policyNo = "TRX1", .birthDate = "1990-01-01", .customerType = "1"}, [] { FAIL(); }, collect));
     EXPECT_TRUE(texts.empty()); // answered on a later turn, like a reply
 
     ASSERT_TRUE(waitFor([&] { return texts.size() == 8; }));
@@ -365,7 +376,7 @@ TEST_F(CatalogueServices, ClosedPortFailsEveryKindOfCallWithTheTransportError)
     std::string older;
     std::string themes;
     G::requestGuaranteeListWithType(
-        0, 0, [](const auto&) { FAIL(); }, [&](const std::string& m) { newer = m; });
+        0, 0, [](const auto&) { FAIL(); }, [&](const NSError& error) { newer = error.localizedDescription; });
     InsuranceCore::queryProductListWithType(
         0, 0, 1, [](const auto&) { FAIL(); }, [&](long code, const std::string& m) { olderCode = code, older = m; });
     InsuranceCore::querySpecialthemeListWithTitle(
@@ -396,7 +407,7 @@ TEST_P(GuaranteeReplyReading, ResultCodeIsReadAsAnInteger)
     std::optional<std::string> failure;
     G::requestGuaranteeInsuranceWithProductId(
         "1", "0", [&](const auto& detail) { product = detail; },
-        [&](const std::string& message) { failure = message; });
+        [&](const NSError& error) { failure = error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return product || failure; }));
     EXPECT_EQ(product.has_value(), c.succeeds) << failure.value_or("");
     if (!c.succeeds) {
@@ -505,7 +516,8 @@ TEST_F(LongProductList, ServesTheAskedCountWithDistinctIdsAndTheSampleListAfterw
     const auto list = [&] {
         std::optional<std::vector<GuaranteeModel>> products;
         G::requestGuaranteeListWithType(
-            0, 0, [&](const auto& got) { products = got; }, [](const std::string& message) { FAIL() << message; });
+            0, 0, [&](const auto& got) { products = got; },
+            [](const NSError& error) { FAIL() << error.localizedDescription; });
         EXPECT_TRUE(waitFor([&] { return products.has_value(); }));
         return products.value_or(std::vector<GuaranteeModel>{});
     };

@@ -1,3 +1,4 @@
+#include "DamagingProxy.h"
 #include "OrderFormTest.h"
 
 #include "UIAlertController.h"
@@ -369,9 +370,41 @@ TEST_F(OrderFormSubmissionTest, TheServerRefusesAPremiumThatDoesNotMatchThePlan)
          .productPlanId = "41",
          .policyUserIdJson = "[\"301\"]",
          .count = "1"},
-        [&](const json&) { failure = ""; }, [&](const std::string& message) { failure = message; });
+        [&](const json&) { failure = ""; }, [&](const NSError& error) { failure = error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));
     EXPECT_NE(failure->find("保费与所选方案"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Every damaged answer to the order's creation ends in a message on the form; no payment screen
+// opens for an order the server did not make.
+TEST_F(OrderFormSubmissionTest, ADamagedCreationReplyEndsInAMessageAndNoPaymentScreen)
+{
+    openNew("4", "41");
+    pickEnd(2027, 1, 20);
+    choosePersons({zhangWei()});
+    DamagingProxy proxy(sandbox->port());
+    pointAt(proxy.port());
+    for (const auto& damage : DamagingProxy::all()) {
+        SCOPED_TRACE(damage.name);
+        const int before = proxy.damaged();
+        proxy.damage(createPath(), damage);
+        ASSERT_TRUE(tap("立即支付"));
+        EXPECT_TRUE(waitFor([&] { return proxy.damaged() > before && !form->isPlacingOrder(); }));
+        drain();
+        if (paymentScreen()) {
+            // A damage the form does not depend on: the order it pays must exist.
+            EXPECT_TRUE(detailRecord(form->docNo()).has_value());
+            navigation->popToViewController(form, false);
+            settle();
+        } else {
+            EXPECT_FALSE(toastText().empty());
+        }
+        advance(2.5);
+    }
 }
 
 } // namespace

@@ -226,3 +226,28 @@ TEST_F(UserCenterScreenTest, SigningInElsewhereShowsTheFiguresOnReturn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UserCenterScreenTest, LoadingReloadsTheProfileFromTheServerAndALateReplyStoresNothing)
+{
+    storeProfile("1", "1", {{"nickname", "旧昵称"}});
+    AccountManager::saveLoginStatus(true);
+    open();
+    ASSERT_TRUE(waitForRequests("/user/getUserInfo", 1));
+    EXPECT_EQ(lastParameters("/user/getUserInfo")["userId"], "1");
+    EXPECT_EQ(lastParameters("/user/getUserInfo")["type"], "1");
+    EXPECT_TRUE(waitFor([] { return AccountManager::unarchiverUserModel()->nickname == "旅行者小王"; }));
+    EXPECT_TRUE(centre->isLogin());
+
+    // A second User centre whose reload is answered only after the user has signed out.
+    storeProfile("1", "1", {{"nickname", "旧昵称"}});
+    auto second = UserCenterViewController::create();
+    second->loadViewIfNeeded();
+    signOut();
+    ASSERT_TRUE(waitForRequests("/user/getUserInfo", 2));
+    waitFor([] { return false; }, 0.5);
+    EXPECT_FALSE(AccountManager::unarchiverUserModel());
+}
+
+} // namespace
