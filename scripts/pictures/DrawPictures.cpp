@@ -366,20 +366,20 @@ void weChatMark(cairo_t* cr, double w, double h)
     setColour(cr, {26 / 255.0, 173 / 255.0, 25 / 255.0});
     cairo_paint(cr);
     const RGB green{26 / 255.0, 173 / 255.0, 25 / 255.0};
+    // A bubble's tail: a triangle from its edge, given as three points in parts of the picture.
+    auto tail = [&](std::initializer_list<std::pair<double, double>> corners) {
+        for (const auto& [x, y] : corners)
+            cairo_line_to(cr, w * x, h * y);
+        cairo_fill(cr);
+    };
     setColour(cr, kWhite);
     ellipse(cr, w * 0.41, h * 0.42, w * 0.24, h * 0.2);
-    cairo_move_to(cr, w * 0.26, h * 0.54);
-    cairo_line_to(cr, w * 0.22, h * 0.66);
-    cairo_line_to(cr, w * 0.35, h * 0.59);
-    cairo_fill(cr);
+    tail({{0.26, 0.54}, {0.22, 0.66}, {0.35, 0.59}});
     setColour(cr, green);
     ellipse(cr, w * 0.62, h * 0.6, w * 0.22, h * 0.18);
     setColour(cr, kWhite);
     ellipse(cr, w * 0.62, h * 0.6, w * 0.19, h * 0.155);
-    cairo_move_to(cr, w * 0.74, h * 0.7);
-    cairo_line_to(cr, w * 0.79, h * 0.8);
-    cairo_line_to(cr, w * 0.67, h * 0.74);
-    cairo_fill(cr);
+    tail({{0.74, 0.7}, {0.79, 0.8}, {0.67, 0.74}});
     setColour(cr, green);
     for (double x : {0.33, 0.47})
         ellipse(cr, w * x, h * 0.37, w * 0.03, w * 0.03);
