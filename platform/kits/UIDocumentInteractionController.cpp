@@ -49,11 +49,9 @@ bool UIDocumentInteractionController::presentOpenInMenuFromRect(CGRect rect, con
     const std::string file = path();
     if (file.empty() || !NSFileManager::defaultManager().fileExistsAtPath(file))
         return false;
-    m_menuShown = true;
     records().push_back({m_url, file, rect, animated});
-    if (opener())
-        opener()(file);
-    return true;
+    m_menuShown = opener() && opener()(file);
+    return m_menuShown;
 }
 
 void UIDocumentInteractionController::dismissMenuAnimated(bool animated)

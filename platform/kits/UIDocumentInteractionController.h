@@ -10,8 +10,8 @@
 class UIView;
 
 // Hands a file to other applications: its Open-In menu is recorded (what was offered, from
-// where) and, when the desktop shell installed an opener, the file goes to it. Tests install no
-// opener, so nothing leaves the process.
+// where) and, when the desktop shell installed an opener, the file goes to it. Without an opener
+// (tests, headless runs) or when the opener cannot start, no application takes the file.
 class UIDocumentInteractionController {
 public:
     struct Presentation {
@@ -20,7 +20,8 @@ public:
         CGRect rect;
         bool animated = false;
     };
-    using Opener = std::function<void(const std::string& path)>;
+    // Answers whether an application took the file.
+    using Opener = std::function<bool(const std::string& path)>;
 
     static std::shared_ptr<UIDocumentInteractionController> interactionControllerWithURL(const std::string& fileURL);
     explicit UIDocumentInteractionController(std::string fileURL);
@@ -31,8 +32,8 @@ public:
     std::string path() const;
     std::string name() const;
 
-    // Offers the file to the applications that open it; false (and nothing shown) when the
-    // file does not exist.
+    // Offers the file to the applications that open it (recorded when the file exists); false
+    // when the file does not exist or no application takes it.
     bool presentOpenInMenuFromRect(CGRect rect, const std::shared_ptr<UIView>& inView, bool animated);
     void dismissMenuAnimated(bool animated);
     bool isMenuShown() const { return m_menuShown; }

@@ -437,18 +437,18 @@ void AppShell::openOnDesktop(const std::string& url)
     runDesktopOpener(url);
 }
 
-void AppShell::openFileOnDesktop(const std::string& path)
+bool AppShell::openFileOnDesktop(const std::string& path)
 {
     // A document handed to other applications: only an existing regular file, as one argument.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         NSLog("not opening " + path + ": no such file");
-        return;
+        return false;
     }
-    runDesktopOpener(path);
+    return runDesktopOpener(path);
 }
 
-void AppShell::runDesktopOpener(const std::string& argument)
+bool AppShell::runDesktopOpener(const std::string& argument)
 {
     std::string program = "xdg-open";
     std::string value = argument;
@@ -456,11 +456,12 @@ void AppShell::runDesktopOpener(const std::string& argument)
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
         NSLog("could not run xdg-open for " + argument);
-        return;
+        return false;
     }
     // Collect the child when it ends, without holding up the loop.
     std::thread([pid] {
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();
+    return true;
 }

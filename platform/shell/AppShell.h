@@ -72,12 +72,13 @@ public:
     // Hands a web or mail address to the desktop's opener (xdg-open); other schemes are ignored.
     static void openOnDesktop(const std::string& url);
     // Hands a document to the desktop's opener (the Open-In menu's answer when a window is shown).
-    static void openFileOnDesktop(const std::string& path);
+    // Whether the opener started.
+    static bool openFileOnDesktop(const std::string& path);
     // What a script's "push TEXT" line does: the application's road from its server to the device.
     using PushSender = std::function<bool(const std::string& text, std::string& reason)>;
     static void setPushSender(PushSender sender);
 
 private:
     static int runScript(const ShellScript& script);
-    static void runDesktopOpener(const std::string& argument);
+    static bool runDesktopOpener(const std::string& argument);
 };

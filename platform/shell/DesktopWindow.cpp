@@ -39,6 +39,7 @@ struct SDLCalls : LazyFunctions {
     decltype(&SDL_RenderClear) RenderClear = nullptr;
     decltype(&SDL_RenderCopy) RenderCopy = nullptr;
     decltype(&SDL_RenderPresent) RenderPresent = nullptr;
+    decltype(&SDL_SetRenderDrawColor) SetRenderDrawColor = nullptr;
     decltype(&SDL_SetTextureBlendMode) SetTextureBlendMode = nullptr;
     decltype(&SDL_SetWindowTitle) SetWindowTitle = nullptr;
     decltype(&SDL_StartTextInput) StartTextInput = nullptr;
@@ -66,6 +67,7 @@ void bindSDLCalls(SDLCalls& table, LazyLibrary& library)
     library.bind(table.RenderClear, "SDL_RenderClear");
     library.bind(table.RenderCopy, "SDL_RenderCopy");
     library.bind(table.RenderPresent, "SDL_RenderPresent");
+    library.bind(table.SetRenderDrawColor, "SDL_SetRenderDrawColor");
     library.bind(table.SetTextureBlendMode, "SDL_SetTextureBlendMode");
     library.bind(table.SetWindowTitle, "SDL_SetWindowTitle");
     library.bind(table.StartTextInput, "SDL_StartTextInput");
@@ -103,8 +105,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(CGSize points, double scale, 
     window->m_scale = scale;
     window->m_pixelWidth = static_cast<int>(std::lround(points.width * scale));
     window->m_pixelHeight = static_cast<int>(std::lround(points.height * scale));
-    window->m_window = sdl().CreateWindow("Travonix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          window->m_pixelWidth, window->m_pixelHeight, SDL_WINDOW_SHOWN);
+    window->m_window =
+        sdl().CreateWindow("Travonix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window->m_pixelWidth,
+                           window->m_pixelHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window->m_window) {
         error = sdl().GetError();
         return nullptr;
@@ -138,14 +141,29 @@ DesktopWindow::~DesktopWindow()
     sdl().Quit();
 }
 
-CGPoint DesktopWindow::pointFromPixels(int x, int y) const
+DesktopWindow::Letterbox DesktopWindow::letterbox(int windowWidth, int windowHeight, CGSize points)
 {
-    // Through the window's actual size, in case the desktop gave it another than it asked for.
+    // The largest picture of the phone's proportions that fits, centred; the rest stays dark.
+    if (windowWidth <= 0 || windowHeight <= 0 || points.width <= 0 || points.height <= 0)
+        return {0, 0, std::max(windowWidth, 1), std::max(windowHeight, 1)};
+    const double fit = std::min(windowWidth / points.width, windowHeight / points.height);
+    const int width = std::max(1, static_cast<int>(std::lround(points.width * fit)));
+    const int height = std::max(1, static_cast<int>(std::lround(points.height * fit)));
+    return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+}
+
+DesktopWindow::Letterbox DesktopWindow::currentLetterbox() const
+{
     int width = m_pixelWidth, height = m_pixelHeight;
     sdl().GetWindowSize(m_window, &width, &height);
-    const double sx = width > 0 ? m_points.width / width : 1 / m_scale;
-    const double sy = height > 0 ? m_points.height / height : 1 / m_scale;
-    return CGPointMake(x * sx, y * sy);
+    return letterbox(width, height, m_points);
+}
+
+CGPoint DesktopWindow::pointFromPixels(int x, int y) const
+{
+    // Through the picture's place in the window, however the window was resized.
+    const Letterbox box = currentLetterbox();
+    return CGPointMake((x - box.x) * m_points.width / box.width, (y - box.y) * m_points.height / box.height);
 }
 
 void DesktopWindow::present()
@@ -153,8 +171,11 @@ void DesktopWindow::present()
     cairo_surface_t* surface = m_frames->surface();
     sdl().UpdateTexture(m_texture, nullptr, cairo_image_surface_get_data(surface),
                         cairo_image_surface_get_stride(surface));
+    const Letterbox box = currentLetterbox();
+    const SDL_Rect target{box.x, box.y, box.width, box.height};
+    sdl().SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     sdl().RenderClear(m_renderer);
-    sdl().RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+    sdl().RenderCopy(m_renderer, m_texture, nullptr, &target);
     sdl().RenderPresent(m_renderer);
 }
 
@@ -172,7 +193,7 @@ void DesktopWindow::handle(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             m_closed = true;
-        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+        else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             m_frames->setNeedsFrame();
         break;
     case SDL_MOUSEBUTTONDOWN:

@@ -13,10 +13,10 @@ struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
 
-// The SDL2 window that shows the application's key window, at a fixed size (the phone's points
-// times the scale): it shows the frames of its frame loop (drawn whenever the views changed,
-// while animations run and when the caret blinks), turns the left mouse button into one finger,
-// the wheel into scrolling the scroll view under the pointer, and keyboard input into typing
+// The SDL2 window that shows the application's key window, opened at the phone's points times the
+// scale; resized, it shows the screen with its proportions kept and letterboxes the rest. It shows the frames of its
+// frame loop (drawn whenever the views changed, while animations run and when the caret blinks), turns the left mouse
+// button into one finger, the wheel into scrolling the scroll view under the pointer, and keyboard input into typing
 // (text, composition, Backspace, Return, Escape) into the first responder that no alert or
 // presented screen covers, all through the touch simulator. Between turns it sleeps in SDL's event
 // queue until input, the next timer or frame, or work posted from any thread (which wakes it).
@@ -40,6 +40,16 @@ public:
     bool turn(double maxWait);
     FrameLoop& frames() { return *m_frames; }
     bool isClosed() const { return m_closed; }
+
+    // Where the phone's screen is drawn in a window of the given size (in window pixels): as
+    // large as fits with its proportions kept, centred, the rest dark.
+    struct Letterbox {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    static Letterbox letterbox(int windowWidth, int windowHeight, CGSize points);
     double scale() const { return m_scale; }
 
 private:
@@ -49,6 +59,7 @@ private:
     void present();
     void handle(const SDL_Event& event);
     CGPoint pointFromPixels(int x, int y) const;
+    Letterbox currentLetterbox() const;
 
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;

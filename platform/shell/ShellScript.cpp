@@ -228,7 +228,8 @@ bool ShellScript::runCommand(const Command& command, const Environment& environm
         const auto key = command.text == "return"      ? UITouchSimulator::Key::Return
                          : command.text == "backspace" ? UITouchSimulator::Key::Backspace
                                                        : UITouchSimulator::Key::Escape;
-        if (!UITouchSimulator::pressKey(key)) {
+        // Escape with nothing to end, close or leave does nothing, as on a desktop.
+        if (!UITouchSimulator::pressKey(key) && key != UITouchSimulator::Key::Escape) {
             reason = "key " + command.text + ": " + noKeyboardInput();
             return false;
         }
@@ -265,7 +266,8 @@ std::string ShellScript::help()
            "  tap X Y                     tap the point X Y (points from the screen's top left)\n"
            "  drag X1 Y1 X2 Y2 [SECONDS]  drag a finger from one point to another (0.3 s by default)\n"
            "  type TEXT                   type TEXT into the text field being edited (\"TEXT\" keeps end spaces)\n"
-           "  key NAME                    press return, backspace or escape (escape ends editing)\n"
+           "  key NAME                    press return, backspace or escape (escape ends editing, else\n"
+           "                              closes an alert or goes back one screen)\n"
            "  wait SECONDS                let the application and the sandbox work for SECONDS\n"
            "  snapshot FILE.png           write a PNG of the screen\n"
            "  push TEXT                   the server sends TEXT as a message to the signed-in user's device\n"

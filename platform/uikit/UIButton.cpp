@@ -357,12 +357,27 @@ CGSize UIButton::sizeThatFits(CGSize size) const
 bool UIButton::pointInside(CGPoint point, UIEvent* event) const
 {
     const UIEdgeInsets& in = m_hitTestEdgeInsets;
-    if (in == UIEdgeInsetsZero || !isEnabled() || isHidden())
+    if (!isEnabled() || isHidden())
         return UIControl::pointInside(point, event);
-    const CGRect b = bounds();
-    const CGRect area = CGRectMake(b.origin.x + in.left, b.origin.y + in.top, b.size.width - in.left - in.right,
-                                   b.size.height - in.top - in.bottom);
-    return CGRectContainsPoint(area, point);
+    if (in == UIEdgeInsetsZero) {
+        if (UIControl::pointInside(point, event))
+            return true;
+    } else {
+        const CGRect b = bounds();
+        const CGRect area = CGRectMake(b.origin.x + in.left, b.origin.y + in.top, b.size.width - in.left - in.right,
+                                       b.size.height - in.top - in.bottom);
+        if (CGRectContainsPoint(area, point))
+            return true;
+    }
+    // What the button draws outside its bounds (an image or title moved by edge insets, a label
+    // added beside it) answers too, unless the button clips it away.
+    if (clipsToBounds())
+        return false;
+    for (const auto& sub : subviews()) {
+        if (!sub->isHidden() && sub->alpha() >= 0.01 && CGRectContainsPoint(sub->frame(), point))
+            return true;
+    }
+    return false;
 }
 
 void UIButton::drawRect(CGRect rect)

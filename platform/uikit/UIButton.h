@@ -62,7 +62,9 @@ public:
     bool showsTouchWhenHighlighted() const { return m_showsTouchWhenHighlighted; }
     void setShowsTouchWhenHighlighted(bool shows) { m_showsTouchWhenHighlighted = shows; }
 
-    // A larger (negative insets) or smaller touch area; used while enabled and visible.
+    // A larger (negative insets) or smaller touch area; used while enabled and visible. Besides
+    // it, the button answers wherever it draws outside its bounds (image, title or a subview moved
+    // out by insets or frames), unless it clips to its bounds.
     UIEdgeInsets hitTestEdgeInsets() const { return m_hitTestEdgeInsets; }
     void setHitTestEdgeInsets(UIEdgeInsets insets) { m_hitTestEdgeInsets = insets; }
     bool pointInside(CGPoint point, UIEvent* event) const override;

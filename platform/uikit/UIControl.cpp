@@ -210,3 +210,14 @@ void UIControl::touchesCancelled(const UITouchSet& touches, UIEvent* event)
     cancelTrackingWithEvent(event);
     sendActionsForControlEvents(UIControlEventTouchCancel);
 }
+
+bool UIControl::pointInside(CGPoint point, UIEvent* event) const
+{
+    (void)event;
+    const CGRect b = bounds();
+    if (b.size.width <= 0 || b.size.height <= 0)
+        return false; // nothing drawn, nothing to find
+    const double dx = std::max(0.0, (kMinimumTouchSide - b.size.width) / 2);
+    const double dy = std::max(0.0, (kMinimumTouchSide - b.size.height) / 2);
+    return CGRectContainsPoint(CGRectInset(b, -dx, -dy), point);
+}

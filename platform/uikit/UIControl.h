@@ -60,6 +60,10 @@ public:
     virtual void sendActionsForControlEvents(uint32_t controlEvents);
 
     bool isEnabled() const { return m_enabled; }
+    // The smallest touch area, in points each way: a smaller control answers in an area of this
+    // size around its centre, so that a finger (or a pointer on an underline) finds it.
+    static constexpr double kMinimumTouchSide = 30;
+    bool pointInside(CGPoint point, UIEvent* event) const override;
     virtual void setEnabled(bool enabled);
     bool isSelected() const { return m_selected; }
     virtual void setSelected(bool selected);

@@ -5,6 +5,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -39,7 +40,8 @@ bool hasSuffix(const std::string& text, const std::string& suffix)
 UIFont::UIFont() : UIFont(systemFamily(), systemFamily(), 17, false) {}
 
 UIFont::UIFont(std::string name, std::string family, double pointSize, bool bold)
-    : m_name(std::move(name)), m_family(std::move(family)), m_pointSize(pointSize > 0 ? pointSize : 17), m_bold(bold)
+    : m_name(std::move(name)), m_family(std::move(family)),
+      m_pointSize(pointSize > 0 ? std::max(pointSize, kSmallestPointSize) : 17), m_bold(bold)
 {
 }
 

@@ -3,8 +3,11 @@
 #include <string>
 
 // A font: family, size in points and weight ("Noto Sans CJK SC" for the system font). A plain value: copy it freely.
+// No font is smaller than 9 points, however a screen scales its sizes down, so text stays legible
+// on the smallest phone.
 class UIFont {
 public:
+    static constexpr double kSmallestPointSize = 9;
     UIFont(); // the system font at 17 points
 
     static UIFont systemFontOfSize(double pointSize);

@@ -533,6 +533,29 @@ bool UIScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer)
     return std::fabs(t.x) > std::fabs(t.y) ? canScrollHorizontally() : canScrollVertically();
 }
 
+bool UIScrollView::takesDragOf(const UITouch& touch)
+{
+    if (m_touch.lock().get() != &touch)
+        return false;
+    switch (m_role) {
+    case TouchRole::Dragging:
+    case TouchRole::Claimed:
+        return true;
+    case TouchRole::Pending:
+    case TouchRole::Stopper: {
+        const CGPoint translation = translationOf(touch);
+        if (std::hypot(translation.x, translation.y) < kTouchSlop)
+            return false;
+        if (claimsDrag(touch, translation))
+            return true;
+        const bool horizontal = std::fabs(translation.x) > std::fabs(translation.y);
+        return m_scrollEnabled && (horizontal ? canScrollHorizontally() : canScrollVertically());
+    }
+    default:
+        return false;
+    }
+}
+
 void UIScrollView::handlePan(UIPanGestureRecognizer& pan)
 {
     auto keepAlive = weak_from_this().lock();

@@ -98,6 +98,10 @@ public:
     // Drags that begin on subviews that keep their touches (controls).
     const std::shared_ptr<UIPanGestureRecognizer>& panGestureRecognizer() const { return m_pan; }
     bool gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer) override;
+    // Whether this view follows `touch` and drags with it (scrolls, or a subclass takes the drag
+    // over, such as a table's swipe across a row), or will at its current translation: a gesture
+    // of a view around it then leaves the touch to it, as the innermost scroller goes first.
+    bool takesDragOf(const UITouch& touch);
 
     void setBounds(CGRect bounds) override;
 
@@ -118,6 +122,14 @@ protected:
     // table's swipe across a row). Asked before the view checks that it can scroll that way.
     // `translation` is the finger's movement so far.
     virtual bool shouldBeginDragging(UITouch& touch, CGPoint translation);
+    // Whether shouldBeginDragging would answer false (the subclass takes the drag over), without
+    // acting on it.
+    virtual bool claimsDrag(const UITouch& touch, CGPoint translation)
+    {
+        (void)touch;
+        (void)translation;
+        return false;
+    }
     // Subclasses that took a drag over (shouldBeginDragging false) get its moves and end here.
     virtual void claimedTouchMoved(UITouch& touch, CGPoint translation)
     {

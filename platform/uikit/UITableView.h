@@ -180,6 +180,7 @@ protected:
     void touchAbandoned(UITouch& touch) override;
     void touchTapped(const UITouchSet& touches, UIEvent* event) override;
     bool shouldBeginDragging(UITouch& touch, CGPoint translation) override;
+    bool claimsDrag(const UITouch& touch, CGPoint translation) override;
     void claimedTouchMoved(UITouch& touch, CGPoint translation) override;
     void claimedTouchEnded(UITouch& touch, CGPoint translation, bool cancelled) override;
 

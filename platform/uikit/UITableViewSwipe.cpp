@@ -52,19 +52,24 @@ void UITableView::touchTapped(const UITouchSet& touches, UIEvent* event)
     selectRowByTouch(*pressed);
 }
 
-bool UITableView::shouldBeginDragging(UITouch& touch, CGPoint translation)
+bool UITableView::claimsDrag(const UITouch& touch, CGPoint translation)
 {
     (void)touch;
     const bool horizontal = std::fabs(translation.x) > std::fabs(translation.y);
+    // A swipe back closes an open confirmation; another swipe left keeps it.
+    if (m_swipedRow)
+        return horizontal;
+    return horizontal && translation.x < 0 && m_swipeCandidate && canSwipeToDelete(*m_swipeCandidate);
+}
+
+bool UITableView::shouldBeginDragging(UITouch& touch, CGPoint translation)
+{
+    if (claimsDrag(touch, translation))
+        return false;
     if (m_swipedRow) {
-        if (horizontal)
-            return false; // a swipe back closes the confirmation; another swipe left keeps it
         m_touchDismissesConfirmation = false;
         hideDeleteConfirmation();
-        return true;
     }
-    if (horizontal && translation.x < 0 && m_swipeCandidate && canSwipeToDelete(*m_swipeCandidate))
-        return false;
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "UITouchSimulator.h"
 
 #include "Clock.h"
+#include "EscapeKey.h"
 #include "NSLog.h"
 #include "NSRunLoop.h"
+#include "UIApplication.h"
 #include "UIEvent.h"
 #include "UIGestureDelivery.h"
 #include "UIScrollView.h"
@@ -322,6 +324,10 @@ bool UITouchSimulator::typeOnKeyboard(const std::string& text)
 bool UITouchSimulator::pressKey(Key key)
 {
     auto input = keyboardInput();
+    if (!input && key == Key::Escape) {
+        auto window = UIApplication::sharedApplication().keyWindow();
+        return window && EscapeKey::press(*window);
+    }
     if (!input)
         return false;
     switch (key) {

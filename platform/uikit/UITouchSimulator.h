@@ -53,7 +53,8 @@ public:
 
     // The keyboard of the shell and of scripts: keys reach the first responder only when no
     // alert or presented screen covers it (a view above it that covers the window and takes
-    // touches); otherwise they are dropped. False when no input took them.
+    // touches); otherwise they are dropped. False when no input took them. Escape ends editing;
+    // with nothing being edited it closes the key window's alert or goes back one screen.
     enum class Key { Return, Backspace, Escape };
     static std::shared_ptr<UIView> keyboardInput();
     static bool typeOnKeyboard(const std::string& text);

@@ -348,15 +348,88 @@ void fieldIcon(cairo_t* cr, double w, double h, char kind)
 }
 
 // A social platform's round badge: its colour with two white speech dots.
-void socialBadge(cairo_t* cr, double w, double h, RGB colour)
+// A filled ellipse centred at (x, y) with radii rx, ry, turned by `angle`.
+void ellipse(cairo_t* cr, double x, double y, double rx, double ry, double angle = 0)
 {
-    setColour(cr, colour);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+    cairo_fill(cr);
+}
+
+// WeChat: two chat bubbles, the front one overlapping the back one, each with two eyes.
+void weChatMark(cairo_t* cr, double w, double h)
+{
+    setColour(cr, {26 / 255.0, 173 / 255.0, 25 / 255.0});
+    cairo_paint(cr);
+    const RGB green{26 / 255.0, 173 / 255.0, 25 / 255.0};
+    // A bubble's tail: a triangle from its edge, given as three points in parts of the picture.
+    auto tail = [&](std::initializer_list<std::pair<double, double>> corners) {
+        for (const auto& [x, y] : corners)
+            cairo_line_to(cr, w * x, h * y);
+        cairo_fill(cr);
+    };
+    setColour(cr, kWhite);
+    ellipse(cr, w * 0.41, h * 0.42, w * 0.24, h * 0.2);
+    tail({{0.26, 0.54}, {0.22, 0.66}, {0.35, 0.59}});
+    setColour(cr, green);
+    ellipse(cr, w * 0.62, h * 0.6, w * 0.22, h * 0.18);
+    setColour(cr, kWhite);
+    ellipse(cr, w * 0.62, h * 0.6, w * 0.19, h * 0.155);
+    tail({{0.74, 0.7}, {0.79, 0.8}, {0.67, 0.74}});
+    setColour(cr, green);
+    for (double x : {0.33, 0.47})
+        ellipse(cr, w * x, h * 0.37, w * 0.03, w * 0.03);
+    for (double x : {0.56, 0.68})
+        ellipse(cr, w * x, h * 0.57, w * 0.025, w * 0.025);
+}
+
+// QQ: a penguin, a white body with a dark head, two eyes, a yellow beak and a red scarf.
+void qqMark(cairo_t* cr, double w, double h)
+{
+    setColour(cr, {18 / 255.0, 150 / 255.0, 219 / 255.0});
+    cairo_paint(cr);
+    setColour(cr, {0.1, 0.1, 0.12});
+    ellipse(cr, w * 0.5, h * 0.52, w * 0.2, h * 0.3);
+    setColour(cr, {1, 0.8, 0.1});
+    ellipse(cr, w * 0.4, h * 0.8, w * 0.09, h * 0.04);
+    ellipse(cr, w * 0.6, h * 0.8, w * 0.09, h * 0.04);
+    setColour(cr, kWhite);
+    ellipse(cr, w * 0.5, h * 0.62, w * 0.14, h * 0.17);
+    ellipse(cr, w * 0.44, h * 0.36, w * 0.045, h * 0.06);
+    ellipse(cr, w * 0.56, h * 0.36, w * 0.045, h * 0.06);
+    setColour(cr, {0.1, 0.1, 0.12});
+    ellipse(cr, w * 0.45, h * 0.37, w * 0.02, h * 0.03);
+    ellipse(cr, w * 0.55, h * 0.37, w * 0.02, h * 0.03);
+    setColour(cr, {1, 0.8, 0.1});
+    ellipse(cr, w * 0.5, h * 0.44, w * 0.07, h * 0.03);
+    setColour(cr, {0.9, 0.15, 0.15});
+    cairo_rectangle(cr, w * 0.33, h * 0.49, w * 0.34, h * 0.05);
+    cairo_fill(cr);
+}
+
+// Weibo: a tilted eye with a dark pupil, and two waves in the upper right corner.
+void weiboMark(cairo_t* cr, double w, double h)
+{
+    setColour(cr, {230 / 255.0, 22 / 255.0, 45 / 255.0});
     cairo_paint(cr);
     setColour(cr, kWhite);
-    cairo_arc(cr, w * 0.42, h * 0.46, w * 0.2, 0, 2 * kPi);
-    cairo_fill(cr);
-    cairo_arc(cr, w * 0.6, h * 0.56, w * 0.16, 0, 2 * kPi);
-    cairo_fill(cr);
+    ellipse(cr, w * 0.44, h * 0.6, w * 0.27, h * 0.19, -0.25);
+    setColour(cr, {0.12, 0.12, 0.12});
+    ellipse(cr, w * 0.42, h * 0.62, w * 0.11, h * 0.09, -0.25);
+    setColour(cr, kWhite);
+    ellipse(cr, w * 0.39, h * 0.6, w * 0.025, w * 0.025);
+    setColour(cr, {1, 0.72, 0.1});
+    cairo_set_line_width(cr, w * 0.055);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (double r : {0.12, 0.22}) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, w * 0.64, h * 0.4, w * r, -kPi / 2, 0);
+        cairo_stroke(cr);
+    }
 }
 
 int main(int argc, char** argv)
@@ -384,15 +457,9 @@ int main(int argc, char** argv)
         {"Login_Tel", 't'}, {"Login_Pass", 'p'}, {"Login_Code", 'c'}, {"Login_Email", 'e'}, {"Login_Gcard", 'g'}};
     for (const auto& [name, kind] : icons)
         ok &= writePNG(out, name, 16, 16, [kind](cairo_t* cr, double w, double h) { fieldIcon(cr, w, h, kind); });
-    ok &= writePNG(out, "Login_Wechart", 45, 45, [](cairo_t* cr, double w, double h) {
-        socialBadge(cr, w, h, {26 / 255.0, 173 / 255.0, 25 / 255.0});
-    });
-    ok &= writePNG(out, "Login_QQ", 45, 45, [](cairo_t* cr, double w, double h) {
-        socialBadge(cr, w, h, {18 / 255.0, 150 / 255.0, 219 / 255.0});
-    });
-    ok &= writePNG(out, "Login_Sina", 45, 45, [](cairo_t* cr, double w, double h) {
-        socialBadge(cr, w, h, {230 / 255.0, 22 / 255.0, 45 / 255.0});
-    });
+    ok &= writePNG(out, "Login_Wechart", 45, 45, weChatMark);
+    ok &= writePNG(out, "Login_QQ", 45, 45, qqMark);
+    ok &= writePNG(out, "Login_Sina", 45, 45, weiboMark);
     ok &= writePNG(out, "Login_Unselected", 15, 15, tickBoxEmpty);
     ok &= writePNG(out, "Login_Selected", 15, 15, tickBoxTicked);
     ok &= writePNG(out, "Login_Arrow", 7, 12, rightChevron);

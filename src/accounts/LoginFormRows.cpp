@@ -45,6 +45,7 @@ Row makeRow(const LoginFieldRow& row, CGRect frame, std::weak_ptr<UITextFieldDel
     auto line = UIView::create(CGRectMake(frame.origin.x, CGRectGetMaxY(frame) + kLineGap,
                                           lineWidth > 0 ? lineWidth : frame.size.width, kLineHeight));
     line->setBackgroundColor(UIColor::whiteColor());
+    line->setUserInteractionEnabled(false); // a tap on the line reaches the field
     return {field, line};
 }
 

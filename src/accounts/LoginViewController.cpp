@@ -45,6 +45,7 @@ std::shared_ptr<UIView> whiteLine(CGRect frame)
 {
     auto line = UIView::create(frame);
     line->setBackgroundColor(UIColor::whiteColor());
+    line->setUserInteractionEnabled(false); // a tap on a field's line reaches the field
     return line;
 }
 
@@ -316,6 +317,17 @@ void LoginViewController::textFieldDidChange(const NSNotification&)
 }
 
 // --- Signing in
+
+bool LoginViewController::textFieldShouldReturn(UITextField* textField)
+{
+    if (textField == m_telephoneFiled.get()) {
+        m_passwordFiled->becomeFirstResponder();
+    } else if (textField == m_passwordFiled.get()) {
+        view()->endEditing(true);
+        loginBtnClicked();
+    }
+    return false;
+}
 
 void LoginViewController::loginBtnClicked()
 {

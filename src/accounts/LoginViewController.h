@@ -28,6 +28,8 @@ public:
     void viewDidLoad() override;
     void backTolistView() override;
     void textFieldDidChange(const NSNotification& notification) override;
+    // Return in the account field goes on to the second field; in the second it signs in.
+    bool textFieldShouldReturn(UITextField* textField) override;
 
     // 0 personal user, 1 tour guide, 2 company.
     UserRole loginType() const { return m_loginType; }

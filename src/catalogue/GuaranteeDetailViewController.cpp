@@ -29,6 +29,7 @@
 #include "common/AccountManager.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
+#include "ui/OverlayWindow.h"
 #include "ui/PersonInfoShadeView.h"
 #include "ui/ScreenRoutes.h"
 
@@ -274,7 +275,8 @@ std::shared_ptr<UITableViewCell> GuaranteeDetailViewController::cellForRowAtInde
     const bool medicalRow = indexPath.section() == 0 && m_showYibao && indexPath.row() == 0;
     const bool planPageRow = indexPath.section() == 1;
     cell->promptLab()->setHidden(!medicalRow);
-    cell->rightButton()->setHidden(false);
+    // The plan row's chevron goes once its page has loaded, and stays gone when the row reloads.
+    cell->rightButton()->setHidden(planPageRow && m_cellheight > 0);
     if (!planPageRow && cell->webView() == m_planWebView)
         cell->setWebView(UIWebView::create(CGRectMake(0, y(43), UIScreen::mainScreen().bounds().size.width, 50)));
     if (!planPageRow && cell->webView())
@@ -454,15 +456,13 @@ void GuaranteeDetailViewController::handleCollectAction(UIButton*)
 
 void GuaranteeDetailViewController::handleShareAction(UIButton*)
 {
-    m_shareView = GuaranteeShareView::initWithFrame(view()->bounds());
-    m_shareView->setDelegate(weakSelf(this));
-    std::shared_ptr<UIWindow> window;
-    if (auto delegate = UIApplication::sharedApplication().delegate())
-        window = delegate->window();
+    // The panel covers the whole window, bars and buttons included: nothing under it answers.
+    auto window = overlayWindow();
     if (!window)
-        window = UIApplication::sharedApplication().keyWindow();
-    if (window)
-        window->addSubview(m_shareView);
+        return;
+    m_shareView = GuaranteeShareView::initWithFrame(window->bounds());
+    m_shareView->setDelegate(weakSelf(this));
+    window->addSubview(m_shareView);
 }
 
 void GuaranteeDetailViewController::shareWithType(long type)

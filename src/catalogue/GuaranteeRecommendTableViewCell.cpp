@@ -63,7 +63,7 @@ void GuaranteeRecommendTableViewCell::fillInsuranceView(RecommendInsuranceView& 
     WebImage::setImageWithURL(view.imageView(), absolute ? image : NXServerPaths::getImageFullPath(image),
                               UIImage::imageNamed("default_vertical"));
     view.nameLabel()->setText(model.productname.value_or(""));
-    view.detailLabel()->setText(shortDetail(model.productspecialty.value_or("")));
+    view.setDetailText(shortDetail(model.productspecialty.value_or("")));
     view.priceLabel()->setText("￥" + model.price.value_or("") + "起");
 }
 

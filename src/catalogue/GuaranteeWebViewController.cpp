@@ -273,7 +273,8 @@ void GuaranteeWebViewController::sharePdfBtnClick()
         return;
     }
     m_documentController = UIDocumentInteractionController::interactionControllerWithURL("file://" + *m_pdfPath);
-    m_documentController->presentOpenInMenuFromRect(CGRectZero, view(), true);
+    if (!m_documentController->presentOpenInMenuFromRect(CGRectZero, view(), true))
+        promptMessage(kNoApplicationText);
 }
 
 // Pages the application itself serves: the HTML texts it loads from its server's replies (no base

@@ -58,6 +58,8 @@ public:
     void webViewDidFinishLoad(UIWebView* webView) override;
 
     static constexpr const char* kDownloadFailedText = "电子保单下载失败，请稍后重试";
+    // Shown when no application takes the shared policy file.
+    static constexpr const char* kNoApplicationText = "没有可以打开此文件的应用";
     // The largest policy file taken; a larger one is a failed download.
     static constexpr int64_t kMaximumPolicyFileSize = 8 << 20;
 

@@ -1,11 +1,14 @@
 #include "catalogue/RecommendInsuranceView.h"
 
+#include "NSAttributedString.h"
+#include "NSParagraphStyle.h"
 #include "UIFont.h"
 #include "UILabel.h"
 #include "catalogue/InsuranceImageView.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -37,8 +40,9 @@ void RecommendInsuranceView::setupUI()
 
     const UIFont small = UIFont::systemFontOfSize(y(13));
     const double line = std::ceil(NXCommon::sizeOfText("名", small, CGSizeMake(kMax, kMax)).height);
+    m_detailHeight = 2 * line + kDetailLineSpacing;
     m_detailLabel =
-        UILabel::create(CGRectMake(x(10), CGRectGetMaxY(m_nameLabel->frame()) + 10, w - x(20), 2 * line + 5));
+        UILabel::create(CGRectMake(x(10), CGRectGetMaxY(m_nameLabel->frame()) + 10, w - x(20), m_detailHeight));
     m_detailLabel->setFont(small);
     m_detailLabel->setTextColor(DesignSpace::RGB(119, 119, 119));
     m_detailLabel->setNumberOfLines(2);
@@ -49,4 +53,19 @@ void RecommendInsuranceView::setupUI()
     m_priceLabel->setTextColor(DesignSpace::RGB(254, 111, 95));
     m_priceLabel->setTextAlignment(NSTextAlignment::Right);
     addSubview(m_priceLabel);
+}
+
+void RecommendInsuranceView::setDetailText(const std::string& text)
+{
+    NSAttributes attributes;
+    attributes.font = m_detailLabel->font();
+    attributes.foregroundColor = m_detailLabel->textColor();
+    NSParagraphStyle paragraph;
+    paragraph.lineSpacing = kDetailLineSpacing;
+    attributes.paragraphStyle = paragraph;
+    m_detailLabel->setAttributedText(NSAttributedString(text, attributes));
+    CGRect frame = m_detailLabel->frame();
+    const CGSize fit = m_detailLabel->sizeThatFits(CGSizeMake(frame.size.width, m_detailHeight));
+    frame.size.height = std::min(m_detailHeight, std::ceil(fit.height));
+    m_detailLabel->setFrame(frame);
 }

@@ -13,7 +13,7 @@ struct SpecialThemeModel;
 
 // The one way every share screen posts the chosen share type through the social share kit: the
 // installed check (QQ for types 0 and 1, WeChat for 2 and 3), the platform's share settings, and
-// the post with the application icon; a response code 200 is logged as success.
+// the post with the application icon; a response code 200 is shown as "分享成功！".
 namespace ShareRecipe {
 
 struct Content {
@@ -32,7 +32,8 @@ std::optional<std::string> platformName(long type);
 // title (WeChat moments), the description and link (Weibo) or the description (the others).
 Content themeContent(long type, const SpecialThemeModel& theme);
 
-// Posts, or shows `toast` with the reason when the application is missing; answers whether it posted.
+// Posts, or shows `toast` with the reason when the application is missing; answers whether it
+// posted. A post the kit reports done shows "分享成功！" through `toast` too.
 bool share(long type, const Content& content, const std::shared_ptr<UIViewController>& presenter,
            const std::function<void(const std::string&)>& toast);
 

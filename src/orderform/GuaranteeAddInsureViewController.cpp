@@ -15,7 +15,9 @@ void GuaranteeAddInsureViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     buildCertificateTable();
     setupSubviews();
-    showScanHintOnce();
+    // The hint points at the scan button, which only a personal holder's form has.
+    if (m_insuredType)
+        showScanHintOnce();
 }
 
 void GuaranteeAddInsureViewController::viewWillAppear(bool animated)

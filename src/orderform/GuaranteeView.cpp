@@ -50,6 +50,11 @@ GuaranteeView::GuaranteeView(CGRect frame, const std::string& title, const std::
     m_contentField->setTextColor(RGB(63, 63, 63));
     m_contentField->setFont(font);
     m_contentField->setPlaceholder(placeholder);
+    // A few points between the title and the text, so that a long title never runs into it.
+    auto gap = UIView::create(CGRectMake(0, 0, x(6), RH));
+    gap->setUserInteractionEnabled(false);
+    m_contentField->setLeftView(gap);
+    m_contentField->setLeftViewMode(UITextFieldViewMode::Always);
     addSubview(m_contentField);
 
     if (showDate) {

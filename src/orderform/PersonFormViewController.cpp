@@ -23,6 +23,8 @@
 #include "scan/CertificateType.h"
 #include "ui/DesignSpace.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -32,7 +34,16 @@ std::optional<std::string> PersonFormViewController::birthdayOfIdentityNumber(co
 {
     if (number.size() < 14)
         return std::nullopt;
-    return number.substr(6, 4) + "-" + number.substr(10, 2) + "-" + number.substr(12, 2);
+    // Only a date part of eight digits that names a real day of a real year.
+    const std::string part = number.substr(6, 8);
+    if (!std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int year = std::stoi(part.substr(0, 4));
+    const auto day = std::chrono::year(year) / std::chrono::month(static_cast<unsigned>(std::stoi(part.substr(4, 2)))) /
+                     std::chrono::day(static_cast<unsigned>(std::stoi(part.substr(6, 2))));
+    if (year < 1900 || !day.ok())
+        return std::nullopt;
+    return part.substr(0, 4) + "-" + part.substr(4, 2) + "-" + part.substr(6, 2);
 }
 
 std::optional<long> PersonFormViewController::compareYears(const std::string& start, const std::string& end)

@@ -61,6 +61,8 @@ void showPromptWithMessage(UIView& view, const std::string& message)
     prompt->setLabelFont(UIFont::systemFontOfSize(13));
     prompt->setLabelColor(UIColor::whiteColor());
     prompt->setRemoveFromSuperViewOnHide(true);
+    // A message only: touches and keys go on to the screen under it (the loader still covers).
+    prompt->setUserInteractionEnabled(false);
     prompt->show(true);
     prompt->hide(false, kPromptDuration);
 }

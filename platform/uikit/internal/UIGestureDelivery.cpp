@@ -3,7 +3,8 @@
 #include "UIControl.h"
 #include "UIEvent.h"
 #include "UIGestureRecognizer.h"
-#include "UITextField.h"
+#include "UIScreenEdgePanGestureRecognizer.h"
+#include "UIScrollView.h"
 #include "UIView.h"
 
 #include <algorithm>
@@ -250,8 +251,12 @@ bool UIGestureDelivery::mayBegin(UIGestureRecognizer& recognizer)
             if (view == hit.get() && !view->gestureRecognizerShouldBegin(&recognizer))
                 return false;
             auto* control = dynamic_cast<UIControl*>(view);
-            if (control && control->isEnabled() && !dynamic_cast<UITextField*>(view) &&
-                recognizer.yieldsToControl(*control))
+            if (control && control->isEnabled() && recognizer.yieldsToControl(*control))
+                return false;
+            // A scroll view under the finger that drags with it goes first: a swipe or pan of a
+            // view around it (a tab frame's swipe to the next tab) waits; the edge pan does not.
+            auto* scroll = dynamic_cast<UIScrollView*>(view);
+            if (scroll && !dynamic_cast<UIScreenEdgePanGestureRecognizer*>(&recognizer) && scroll->takesDragOf(*touch))
                 return false;
         }
     }

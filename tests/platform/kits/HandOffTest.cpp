@@ -26,7 +26,10 @@ TEST(DocumentInteractionTest, TheOpenInMenuRecordsTheFileAndHandsItToTheDesktopO
     auto controller = UIDocumentInteractionController::interactionControllerWithURL("file://" + path);
     EXPECT_EQ(controller->name(), "dianzibaodan.pdf");
     std::vector<std::string> opened;
-    UIDocumentInteractionController::setOpener([&](const std::string& file) { opened.push_back(file); });
+    UIDocumentInteractionController::setOpener([&](const std::string& file) {
+        opened.push_back(file);
+        return true;
+    });
     EXPECT_TRUE(controller->presentOpenInMenuFromRect(CGRectZero, screen, true));
     UIDocumentInteractionController::setOpener(nullptr);
     EXPECT_TRUE(controller->isMenuShown());
@@ -34,9 +37,17 @@ TEST(DocumentInteractionTest, TheOpenInMenuRecordsTheFileAndHandsItToTheDesktopO
     EXPECT_EQ(UIDocumentInteractionController::presentations()[0].path, path);
     EXPECT_EQ(opened, std::vector<std::string>{path});
 
+    // No application to take it (no opener, or one that cannot start): offered, not taken.
+    EXPECT_FALSE(controller->presentOpenInMenuFromRect(CGRectZero, screen, true));
+    EXPECT_FALSE(controller->isMenuShown());
+    UIDocumentInteractionController::setOpener([](const std::string&) { return false; });
+    EXPECT_FALSE(controller->presentOpenInMenuFromRect(CGRectZero, screen, true));
+    UIDocumentInteractionController::setOpener(nullptr);
+    EXPECT_EQ(UIDocumentInteractionController::presentations().size(), 3u);
+
     auto missing = UIDocumentInteractionController::interactionControllerWithURL("file:///nowhere/x.pdf");
     EXPECT_FALSE(missing->presentOpenInMenuFromRect(CGRectZero, screen, true));
-    EXPECT_EQ(UIDocumentInteractionController::presentations().size(), 1u);
+    EXPECT_EQ(UIDocumentInteractionController::presentations().size(), 3u);
 }
 
 // A profile screen that opens the picker and keeps what it answers.

@@ -121,3 +121,29 @@ TEST_F(DesktopWindowTest, MouseClicksTapAndKeysTypeIntoTheFirstResponder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DesktopWindowLetterboxTest, AResizedWindowKeepsThePhonesProportionsAndCentresIt)
+{
+    struct Case {
+        int width, height;
+        DesktopWindow::Letterbox box;
+    };
+    const Case cases[] = {
+        {750, 1334, {0, 0, 750, 1334}},    // as opened
+        {1500, 1334, {375, 0, 750, 1334}}, // wider: bars left and right
+        {750, 2000, {0, 333, 750, 1334}},  // taller: bars above and below
+        {375, 400, {75, 0, 225, 400}},     // smaller and wider
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const auto box = DesktopWindow::letterbox(c.width, c.height, CGSizeMake(375, 667));
+        EXPECT_EQ(box.x, c.box.x);
+        EXPECT_EQ(box.y, c.box.y);
+        EXPECT_EQ(box.width, c.box.width);
+        EXPECT_EQ(box.height, c.box.height);
+    }
+}
+
+} // namespace

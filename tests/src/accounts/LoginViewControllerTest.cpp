@@ -4,6 +4,7 @@
 #include "UIButton.h"
 #include "UIImage.h"
 #include "UISegmentedControl.h"
+#include "UITouchSimulator.h"
 #include "accounts/LoginCore.h"
 #include "accounts/LoginNotifications.h"
 #include "accounts/LoginViewController.h"
@@ -90,6 +91,26 @@ TEST_F(LoginViewControllerTest, PasswordSignInForEachPersonKindRecordsTheUserAnd
         advance(1.0);
         EXPECT_EQ(root->presentedViewController(), nullptr);
     }
+}
+
+TEST_F(LoginViewControllerTest, ATapOnAFieldsLineFocusesItAndReturnSignsIn)
+{
+    useScreenSize(CGSizeMake(320, 568));
+    open();
+    // The fields are 20 points tall; their white line lies 4 points below them.
+    for (const auto& field : {login->telephoneFiled(), login->passwordFiled()}) {
+        const CGRect frame = field->convertRectToView(field->bounds(), nullptr);
+        tapAt(CGPointMake(CGRectGetMidX(frame), CGRectGetMaxY(frame) + 4.5));
+        EXPECT_TRUE(field->isEditing()) << field->placeholder();
+    }
+    tap(login->telephoneFiled());
+    ASSERT_TRUE(UITouchSimulator::typeOnKeyboard("13800138001"));
+    ASSERT_TRUE(UITouchSimulator::pressKey(UITouchSimulator::Key::Return));
+    EXPECT_TRUE(login->passwordFiled()->isEditing()) << "Return goes on to the password";
+    ASSERT_TRUE(UITouchSimulator::typeOnKeyboard("abc12345"));
+    ASSERT_TRUE(UITouchSimulator::pressKey(UITouchSimulator::Key::Return));
+    ASSERT_TRUE(waitForText("登录成功"));
+    EXPECT_TRUE(signedIn());
 }
 
 TEST_F(LoginViewControllerTest, ChecksRunInOrderAndFailuresLeaveTheUserSignedOut)

@@ -1,10 +1,17 @@
 #include "RegistrationScreenTest.h"
 
+#include "UIBarButtonItem.h"
 #include "UIButton.h"
+#include "UIImage.h"
+#include "UINavigationBar.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
 #include "accounts/AdciceViewController.h"
 #include "ui/PYLTextField.h"
+#include "ui/Palette.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -181,6 +188,22 @@ TEST_F(RegisterViewControllerTest, AgreementBoxGatesTheButtonAndTheAgreementPage
     tap(button("我已经阅读和同意使用条款和隐私政策"));
     advance(1);
     EXPECT_TRUE(std::dynamic_pointer_cast<AdciceViewController>(navigation->topViewController()));
+    // The page shows its own theme-blue bar with its title and back arrow over the flow's clear one.
+    auto bar = navigation->navigationBar();
+    EXPECT_EQ(bar->backgroundImageForBarMetrics(UIBarMetrics::Default), nullptr);
+    EXPECT_EQ(bar->barTintColor(), Palette::themeBlue());
+    EXPECT_TRUE(showsText("用户注册协议"));
+    const uint32_t pixel = picture(1)->pixelAt(200, 40);
+    const UIColor blue = Palette::themeBlue();
+    for (auto [shift, part] : {std::pair{24, blue.red()}, {16, blue.green()}, {8, blue.blue()}})
+        EXPECT_NEAR(static_cast<double>((pixel >> shift) & 0xFF), part * 255, 4) << "the bar is blue, not white";
+    auto back = navigation->topViewController()->navigationItem()->leftBarButtonItem();
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(tap(back->customView()));
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), registration);
+    tap(button("我已经阅读和同意使用条款和隐私政策"));
+    advance(1);
     navigation->popViewControllerAnimated(false);
     settle();
     EXPECT_EQ(field(24)->text(), "旅客");

@@ -1,10 +1,14 @@
 #include "CatalogueScreenTest.h"
 
+#include "UIBarButtonItem.h"
 #include "UIButton.h"
+#include "UIImage.h"
 #include "UILabel.h"
+#include "UINavigationItem.h"
 #include "UITableView.h"
 #include "catalogue/GuaranteeDeTableViewCell.h"
 #include "catalogue/GuaranteeDetailViewController.h"
+#include "catalogue/GuaranteeShareView.h"
 #include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "orderform/GuaranteeOrderViewController.h"
@@ -56,8 +60,15 @@ TEST_F(GuaranteeDetailTest, FirstPlanIsChosenAndThePriceFollowsTheChosenPlan)
     EXPECT_EQ(detail->planId(), "23");
     EXPECT_EQ(row(0, 0)->countLabel()->text(), "尊享计划");
     EXPECT_EQ(price(), "价格:9.9元/天");
-    // The chosen plan's page loads into the "产品方案" row, which grows to its height.
+    // The chosen plan's page loads into the "产品方案" row, which grows to its height; its chevron
+    // goes and stays gone through the reloads.
     ASSERT_TRUE(waitFor([&] { return detail->cellheight() > 0; }));
+    settle();
+    EXPECT_TRUE(row(1, 0)->rightButton()->isHidden());
+    detail->tableView()->reloadData();
+    settle();
+    EXPECT_TRUE(row(1, 0)->rightButton()->isHidden());
+    EXPECT_FALSE(row(0, 0)->rightButton()->isHidden());
 }
 
 TEST_F(GuaranteeDetailTest, MedicalInsuranceChoiceSelectsAmongPlansOfThatKind)
@@ -96,6 +107,30 @@ TEST_F(GuaranteeDetailTest, FavoriteOnAndOff)
     ASSERT_TRUE(waitFor([&] { return !detail->collectBut()->isSelected(); }));
     drain();
     EXPECT_TRUE(showsText("成功取消收藏"));
+}
+
+TEST_F(GuaranteeDetailTest, TheSharePanelCoversTheWholeScreen)
+{
+    open("1");
+    std::shared_ptr<UIView> share;
+    for (const auto& item : detail->navigationItem()->rightBarButtonItems()) {
+        auto shown = std::dynamic_pointer_cast<UIButton>(item->customView());
+        if (shown && shown->imageForState(UIControlStateNormal) == UIImage::imageNamed("guarantee_detail_share"))
+            share = shown;
+    }
+    auto buy = button("立即投保");
+    ASSERT_NE(buy, nullptr);
+    const CGRect buyFrame = buy->convertRectToView(buy->bounds(), nullptr);
+    ASSERT_TRUE(tap(share));
+    auto panel = find<GuaranteeShareView>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->frame(), window->bounds());
+    // A tap where "立即投保" lies closes the panel and opens nothing.
+    tapAt(CGPointMake(CGRectGetMidX(buyFrame), CGRectGetMidY(buyFrame)));
+    settle();
+    EXPECT_EQ(find<GuaranteeShareView>(), nullptr);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+    EXPECT_EQ(top(), detail);
 }
 
 TEST_F(GuaranteeDetailTest, GuestBuyingMeetsTheLoginGate)

@@ -129,6 +129,20 @@ TEST_F(InsuranceCardTest, RecommendationCardsShortenTheSpecialtyAndHideAMissingP
     EXPECT_EQ(cell->leftInsuranceView()->priceLabel()->text(), "￥99起");
     EXPECT_EQ(cell->leftInsuranceView()->imageView()->salesLabel()->text(), "销量:1200");
     EXPECT_TRUE(cell->rightInsuranceView()->isHidden());
+
+    // The specialty keeps 5 points between its lines and its label fits the text: one line sits
+    // right under the name, a long text takes two lines and no more.
+    auto detail = cell->leftInsuranceView()->detailLabel();
+    const double top = detail->frame().origin.y;
+    cell->setLeftInsuranceModel(GuaranteeModel::modelWithDictionary({{"productspecialty", "短"}}));
+    ASSERT_TRUE(detail->attributedText().attributesAtIndex(0).paragraphStyle.has_value());
+    EXPECT_EQ(detail->attributedText().attributesAtIndex(0).paragraphStyle->lineSpacing, 5);
+    const double oneLine = detail->frame().size.height;
+    EXPECT_EQ(detail->frame().origin.y, top);
+    cell->setLeftInsuranceModel(GuaranteeModel::modelWithDictionary({{"productspecialty", chinese29}}));
+    const double twoLines = detail->frame().size.height;
+    EXPECT_GT(twoLines, oneLine * 1.8);
+    EXPECT_LT(oneLine, twoLines / 2 + 1) << "one line is not laid out in two lines' height";
 }
 
 } // namespace

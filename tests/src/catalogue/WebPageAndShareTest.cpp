@@ -192,6 +192,8 @@ TEST_F(ShareTest, EachTypeChecksItsApplicationAndPostsThroughTheShareKit)
                 EXPECT_EQ(post.settings->link, "https://share.travonix.example/theme/3");
                 EXPECT_EQ(post.settings->title, "海岛度假季");
             }
+            settle();
+            EXPECT_TRUE(showsText("分享成功！")) << c.button;
             advance(3);
         }
     }

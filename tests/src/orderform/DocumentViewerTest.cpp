@@ -155,6 +155,8 @@ TEST_F(DocumentViewerTest, TheElectronicPolicyIsDownloadedIntoItsOwnFileAndHande
     advance(2.5);
     ASSERT_TRUE(tapRightBarButton(second));
     ASSERT_EQ(UIDocumentInteractionController::presentations().size(), 1u);
+    settle();
+    EXPECT_TRUE(showsText(GuaranteeWebViewController::kNoApplicationText)) << "no application took the file";
     EXPECT_EQ(UIDocumentInteractionController::presentations()[0].path, *second->pdfPath());
 }
 

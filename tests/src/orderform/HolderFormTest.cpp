@@ -247,6 +247,14 @@ TEST_F(HolderFormTest, TheEighteenthDigitFillsTheBirthRowOnlyForAnIdentityCard)
     ASSERT_TRUE(type(form->docNoView()->descField(), "6"));
     EXPECT_EQ(form->birthView()->text(), "1985-11-20");
 
+    // A number whose date part is no real day fills nothing.
+    for (const char* malformed : {"123456789012345678", "110101199002301234", "11010119x0030712X4"}) {
+        SCOPED_TRACE(malformed);
+        form->birthView()->setText("");
+        retype(form->docNoView(), malformed);
+        EXPECT_EQ(form->birthView()->text(), "");
+    }
+
     // Another certificate chosen on the sheet: the number no longer fills the birth row.
     ASSERT_TRUE(tapOver(form->docTypeView()->titleLabel()));
     ASSERT_NE(find<CommonSheetView>(), nullptr);
@@ -271,6 +279,12 @@ TEST_F(HolderFormTest, TheScanHintShowsOnceForBothPersonForms)
 {
     signIn("1", "1");
     NSUserDefaults::standardUserDefaults().removeObjectForKey(PersonFormViewController::kScanHintKey);
+    // A company holder's form has no scan button: no hint points at one, and it stays to come.
+    open(validHolder(), true, false);
+    EXPECT_EQ(form->scanHint(), nullptr);
+    EXPECT_FALSE(NSUserDefaults::standardUserDefaults().stringForKey(PersonFormViewController::kScanHintKey));
+    navigation->popViewControllerAnimated(false);
+
     open(validHolder());
     ASSERT_NE(form->scanHint(), nullptr);
     EXPECT_NE(form->scanHint()->superview(), nullptr);

@@ -3,6 +3,7 @@
 #include "LinkLabel.h"
 #include "UIKeyboard.h"
 #include "UITableView.h"
+#include "UITouchSimulator.h"
 #include "UIWebView.h"
 #include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceInfoView.h"
@@ -212,6 +213,38 @@ TEST_F(OrderFormScreenTest, PlanSectionExpandsToItsTextAndTheRowsBelowFollow)
     ASSERT_TRUE(tapRow(section->clickView()));
     EXPECT_EQ(section->frame().size.height, collapsed);
     EXPECT_EQ(form->selectView()->frame().origin.y, CGRectGetMaxY(form->houseView()->frame()));
+}
+
+TEST_F(OrderFormScreenTest, EveryTypedRowTakesATapACaretAndTheKeyboard)
+{
+    struct Case {
+        const char* role;
+        const char* subtype;
+        std::vector<std::string> rows; // titles of the typed rows
+    };
+    const Case cases[] = {
+        {"1", "9", {"旅游线路", "旅游团编号", "推荐码"}},
+        {"3", "15", {"航班号"}},
+    };
+    for (const auto& c : cases) {
+        signIn("1", c.role);
+        open(product(c.subtype, weekTiers(), json::array({adults()})));
+        for (const auto& title : c.rows) {
+            SCOPED_TRACE(title);
+            auto row = find<GuaranteeView>([&](GuaranteeView& v) { return v.titleLabel()->text() == title; });
+            ASSERT_NE(row, nullptr);
+            form->scrollView()->setContentOffset(CGPointZero);
+            form->scrollView()->scrollRectToVisible(row->frame(), false);
+            settle();
+            ASSERT_TRUE(tap(row->contentField()));
+            EXPECT_TRUE(row->contentField()->isEditing());
+            EXPECT_TRUE(UITouchSimulator::typeOnKeyboard("A1"));
+            EXPECT_EQ(row->contentText(), "A1");
+            UITouchSimulator::pressKey(UITouchSimulator::Key::Escape);
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(OrderFormScreenTest, TypingInALowFieldMovesTheFormSoTheFieldStaysAboveTheKeyboard)

@@ -10,7 +10,9 @@
 #include "UINavigationController.h"
 #include "UINavigationItem.h"
 #include "UITabBarController.h"
+#include "UITextField.h"
 #include "UITextView.h"
+#include "UITouchSimulator.h"
 #include "ui/BaseViewController.h"
 #include "ui/ChangeBackSignView.h"
 #include "ui/LoadingView.h"
@@ -54,6 +56,26 @@ TEST_F(BaseViewControllerTest, ToastShowsOnTheNextTurnForTwoSeconds)
     advance(0.1);
     EXPECT_FALSE(showsText("网络连接失败"));
     EXPECT_EQ(toast(*screen)->superview(), nullptr);
+}
+
+TEST_F(BaseViewControllerTest, AToastLetsTapsAndKeysThroughButTheLoaderCovers)
+{
+    auto screen = showScreen();
+    auto field = UITextField::create(CGRectMake(20, 300, 300, 40));
+    screen->view()->addSubview(field);
+    screen->promptMessage("验证码已发送");
+    settle();
+    ASSERT_TRUE(showsText("验证码已发送"));
+    ASSERT_TRUE(tap(field)) << "the tap reaches the field under the toast";
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_TRUE(UITouchSimulator::typeOnKeyboard("1234"));
+    EXPECT_EQ(field->text(), "1234");
+    field->resignFirstResponder();
+
+    screen->showLoading("正在加载");
+    settle();
+    EXPECT_FALSE(tap(field)) << "the loader still covers the screen";
+    EXPECT_FALSE(field->isEditing());
 }
 
 TEST_F(BaseViewControllerTest, SecondToastReusesTheOverlayAndGetsItsOwnTwoSeconds)
