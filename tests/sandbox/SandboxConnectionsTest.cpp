@@ -55,6 +55,18 @@ protected:
         return fd;
     }
 
+    // How long sixteen clients, each on a fresh connection, take to be answered one after another.
+    std::chrono::steady_clock::duration sixteenFreshClientsServedIn() const
+    {
+        const auto began = std::chrono::steady_clock::now();
+        for (int i = 0; i < 16; ++i) {
+            httplib::Client client("127.0.0.1", sandbox->port());
+            auto result = client.Get("/ping");
+            EXPECT_TRUE(result && result->body == "pong") << "request " << i;
+        }
+        return std::chrono::steady_clock::now() - began;
+    }
+
     std::unique_ptr<SandboxServer> sandbox;
     std::atomic<int> answered{0};
 };
@@ -175,14 +187,7 @@ TEST_F(SandboxConnectionsTest, SlowClientsDoNotStallOthersAndAreClosedAtTheHeade
     });
 
     // Meanwhile other clients are served at once, each on its own connection.
-    const auto began = std::chrono::steady_clock::now();
-    for (int i = 0; i < 16; ++i) {
-        httplib::Client client("127.0.0.1", sandbox->port());
-        auto result = client.Get("/ping");
-        ASSERT_TRUE(result) << "request " << i;
-        EXPECT_EQ(result->body, "pong");
-    }
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(300));
+    EXPECT_LT(sixteenFreshClientsServedIn(), std::chrono::milliseconds(300));
 
     // The slow ones are closed by the server once the deadline passed, though they kept sending.
     for (int fd : slow) {
@@ -224,14 +229,7 @@ TEST_F(SandboxConnectionsTest, AHundredHalfOpenConnectionsDoNotDelayOtherClients
         }
         halfOpen.push_back(fd);
     }
-    const auto began = std::chrono::steady_clock::now();
-    for (int i = 0; i < 16; ++i) {
-        httplib::Client client("127.0.0.1", sandbox->port());
-        auto result = client.Get("/ping");
-        ASSERT_TRUE(result) << "request " << i;
-        EXPECT_EQ(result->body, "pong");
-    }
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1000));
+    EXPECT_LT(sixteenFreshClientsServedIn(), std::chrono::milliseconds(1000));
     for (int fd : halfOpen)
         ::close(fd);
 }
