@@ -58,6 +58,8 @@ void NewShopViewController::viewDidLoad()
                 [loaded](const nlohmann::json& msg) { loaded(activitiesOfPayload(msg)); }, std::move(failed));
         },
         weakAction(this, &NewShopViewController::activitiesAnswered));
+    // The activities have no end: a short or empty page is taken and the footer stays available.
+    m_activities.keepAskingPastEmptyPages();
     layoutAllSubViews();
 }
 
@@ -108,9 +110,7 @@ void NewShopViewController::refreshActivities()
 
 void NewShopViewController::loadMoreActivities()
 {
-    // After an empty page there is nothing more to ask until the next pull-down.
-    if (!m_activities.loadMore())
-        endRefreshing();
+    m_activities.loadMore();
 }
 
 void NewShopViewController::activitiesAnswered(const Activities::Answer& answer)

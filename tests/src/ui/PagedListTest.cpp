@@ -124,3 +124,23 @@ TEST(PagedListTest, AnAnswerAfterTheListIsGoneDoesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PagedListTest, AListWithoutAnEndTakesAnEmptyPageAndAsksThePageAfterIt)
+{
+    PendingPages server;
+    auto list = server.makeList();
+    list.keepAskingPastEmptyPages();
+    list.refresh();
+    server.succeed(0, {1});
+    EXPECT_TRUE(list.loadMore());
+    server.succeed(1, {});
+    EXPECT_FALSE(list.noMoreData());
+    EXPECT_TRUE(list.loadMore());
+    EXPECT_EQ(server.requests.back().page, 3);
+    server.succeed(2, {4});
+    EXPECT_EQ(list.items(), (std::vector<int>{1, 4}));
+}
+
+} // namespace
