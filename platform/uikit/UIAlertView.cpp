@@ -164,3 +164,14 @@ std::shared_ptr<UIButton> UIAlertView::buttonAtIndex(long index)
 {
     return m_box ? m_box->buttonForAnswer(index) : nullptr;
 }
+
+bool UIAlertView::accessibilityPerformEscape()
+{
+    if (!isVisible())
+        return false;
+    const long index = cancelButtonIndex() >= 0 ? cancelButtonIndex() : numberOfButtons() == 1 ? 0 : -1;
+    auto button = index >= 0 ? buttonAtIndex(index) : nullptr;
+    if (button && button->isEnabled() && !button->isHidden())
+        button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    return true; // several answers and none cancels: it stays, and the key is used
+}

@@ -50,6 +50,8 @@ public:
     std::shared_ptr<UIButton> buttonAtIndex(long index);
 
     void layoutSubviews() override;
+    // Presses the cancel button, or the only one; an alert of several answers and no cancel stays.
+    bool accessibilityPerformEscape() override;
     const char* typeName() const override { return "UIAlertView"; }
 
 private:

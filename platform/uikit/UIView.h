@@ -159,6 +159,9 @@ public:
     UIView* rootView();
     virtual bool isWindow() const { return false; }
     virtual UIWindow* asWindow() { return nullptr; }
+    // Escape on a view laid over the window (an alert, a sheet): closes it the way its own cancel
+    // does and answers true; false for a view that does not close this way.
+    virtual bool accessibilityPerformEscape() { return false; }
 
     // Called around hierarchy changes; override to react.
     virtual void willMoveToSuperview(UIView* newSuperview) { (void)newSuperview; }

@@ -389,9 +389,11 @@ void AirTicketOrderViewController::refundTickect()
             if (!self)
                 return;
             self->m_refunding = false;
-            self->promptMessage("申请退票成功");
             NSNotificationCenter::defaultCenter().postNotificationName(KpaySuccessOrRefundNotification);
-            if (auto navigation = self->navigationController())
+            auto navigation = self->navigationController();
+            // The toast stays over the list the form returns to, not on the form leaving the screen.
+            self->promptMessage("申请退票成功", navigation ? navigation->view() : self->view());
+            if (navigation)
                 navigation->popViewControllerAnimated(true);
         },
         [weak](const NSError& error) {

@@ -118,6 +118,7 @@ void RQAlertView::showAlertViewWithContent(const std::string& content, const std
         card->addSubview(
             createBtnWithTiltle(hasCancel ? cancelBtnTitle : otherBtnTitle, 140, CGRectMake(0, buttonY, W - 180, 40)));
     }
+    m_escapeAnswersFirst = hasCancel || hasOther;
     addSubview(card);
     addToWindow();
     if (isAutoHidden)
@@ -228,4 +229,14 @@ void RQAlertView::selectItemBtnClick(UIButton* sender)
 void RQAlertView::hiddenAlertView()
 {
     removeFromSuperview();
+}
+
+bool RQAlertView::accessibilityPerformEscape()
+{
+    auto first = std::dynamic_pointer_cast<UIButton>(viewWithTag(kFirstAnswerTag));
+    if (m_escapeAnswersFirst && first)
+        alertBtnClick(first.get());
+    else
+        hiddenAlertView();
+    return true;
 }

@@ -47,6 +47,9 @@ public:
     const std::shared_ptr<UIButton>& haveBtn() const { return m_haveBtn; }
     const std::shared_ptr<UIButton>& healthBtn() const { return m_healthBtn; }
 
+    // Escape answers the cancel button (or the only one) of a card; the questionnaire and the
+    // bottom rows close without an answer, as their close button and "取消" row do.
+    bool accessibilityPerformEscape() override;
     const char* typeName() const override { return "RQAlertView"; }
 
 private:
@@ -57,6 +60,7 @@ private:
     void addToWindow();
 
     SelectBlock m_selectIndex;
+    bool m_escapeAnswersFirst = false;
     std::shared_ptr<UIButton> m_haveBtn;
     std::shared_ptr<UIButton> m_healthBtn;
 };

@@ -2,7 +2,6 @@
 
 #include "UIAlertAction.h"
 #include "UIAlertController.h"
-#include "UIAlertView.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
 #include "UINavigationBar.h"
@@ -38,21 +37,13 @@ bool pressControl(const std::shared_ptr<UIView>& view)
     return true;
 }
 
-bool closeAlertView(UIWindow& window)
+// The topmost view laid over the window that closes on Escape (a system or an application alert).
+bool closeOverlay(UIWindow& window)
 {
     const auto layers = window.subviews();
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        auto alert = std::dynamic_pointer_cast<UIAlertView>(*it);
-        if (!alert || !alert->isVisible())
-            continue;
-        const long index = alert->cancelButtonIndex() >= 0 ? alert->cancelButtonIndex()
-                           : alert->numberOfButtons() == 1 ? 0
-                                                           : -1;
-        if (index < 0)
-            return true; // several answers and none cancels: it stays, and the key is used
-        pressControl(alert->buttonAtIndex(index));
-        return true;
-    }
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if (!(*it)->isHidden() && (*it)->accessibilityPerformEscape())
+            return true;
     return false;
 }
 
@@ -101,7 +92,7 @@ bool goBack(const std::shared_ptr<UIViewController>& screen)
 
 bool EscapeKey::press(UIWindow& window)
 {
-    if (closeAlertView(window))
+    if (closeOverlay(window))
         return true;
     auto screen = topScreen(window.rootViewController());
     if (!screen)

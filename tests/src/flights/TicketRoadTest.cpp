@@ -119,7 +119,7 @@ TEST_F(TicketRoadTest, BookPayOpenAndRefund)
     EXPECT_EQ(form->orderType(), 5);
     chooseReason(1);
     confirmRefund();
-    ASSERT_TRUE(waitFor([&] { return showsText("申请退票成功"); }));
+    ASSERT_TRUE(waitFor([&] { return showsText("申请退票成功"); })) << "toast: " << toastText();
     finishTransitions();
     advance(2.0);
     until([&] { return list->selectedIndex() == 2 && rowOf(*list, 2, orderId) != nullptr; });

@@ -140,9 +140,10 @@ protected:
     void confirmRefund()
     {
         letToastGo();
-        tap("确认退票");
+        ASSERT_TRUE(tap("确认退票"));
         advance(0.5);
-        tap("确定");
+        ASSERT_TRUE(waitFor([&] { return button("确定") != nullptr; })) << "no confirmation asked";
+        ASSERT_TRUE(tap("确定"));
         advance(0.5);
     }
 

@@ -135,3 +135,32 @@ TEST_F(RQAlertViewTest, BottomSheetAnswersTheFirstFiveRowsOnly)
 }
 
 } // namespace
+
+namespace {
+
+// Escape closes each form of the alert the way its own cancel does.
+TEST_F(RQAlertViewTest, EscapeAnswersTheCancelOrOnlyButtonAndClosesTheRestWithoutAnswer)
+{
+    const auto escape = [this] {
+        EXPECT_TRUE(UITouchSimulator::pressKey(UITouchSimulator::Key::Escape));
+        settle();
+    };
+    RQAlertView::create()->showAlertViewWithContent("内容", "标题", "取消", "更新", false, record());
+    escape();
+    RQAlertView::create()->showAlertViewWithContent("内容", "标题", "", "知道了", false, record());
+    escape();
+    EXPECT_EQ(answers, (std::vector<long>{0, 0}));
+    EXPECT_EQ(shownAlert(), nullptr);
+
+    RQAlertView::create()->showAlertViewWithContent("内容", "标题", "", "", false, record());
+    escape();
+    RQAlertView::create()->showAlertHealthtoldClickBtn(record());
+    escape();
+    RQAlertView::create()->showBottomAlertViewWithTitles({"拍照", "从相册选择"}, record());
+    escape();
+    EXPECT_EQ(answers.size(), 2u);
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_FALSE(UITouchSimulator::pressKey(UITouchSimulator::Key::Escape)) << "nothing left to close";
+}
+
+} // namespace
