@@ -21,9 +21,16 @@ AccountReply AccountReply::read(const std::string& body)
     return reply;
 }
 
+NSError AccountReply::failure() const
+{
+    const auto number = resultCode ? ModelMapping::integerOf(*resultCode) : std::nullopt;
+    if (!number || *number == 0)
+        return ServiceError::badReply(resultMsg);
+    return ServiceError::server(static_cast<long>(*number), resultMsg);
+}
+
 void sendAccountCall(const std::string& urlKey, const nlohmann::json& parameters, bool needSecHeader,
-                     std::function<void(const AccountReply& reply)> replied,
-                     std::function<void(const std::string& message)> transportFailed)
+                     std::function<void(const AccountReply& reply)> replied, ServiceFailure transportFailed)
 {
     auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
         "POST", AFNetworkCore::getURLStringByKey(urlKey), parameters, true, needSecHeader,
@@ -34,7 +41,7 @@ void sendAccountCall(const std::string& urlKey, const nlohmann::json& parameters
             replied(reply);
         },
         [transportFailed = std::move(transportFailed)](const NSError& error) {
-            transportFailed(error.localizedDescription);
+            ServiceError::report(transportFailed, error);
         });
     task->resume();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/AFNetworkCore.h"
+#include "net/ServiceFailure.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,10 +21,13 @@ struct AccountReply {
     std::optional<std::pair<std::string, std::string>> session;
 
     static AccountReply read(const std::string& body);
+
+    // The failure a reply that was not accepted stands for, with "resultMsg" as its text: a numeric,
+    // non-zero "resultCode" is the server's refusal with that code, anything else a bad reply.
+    NSError failure() const;
 };
 
-// Sends one account call through the newer core and hands the read reply, or a transport failure's
-// text, to exactly one of the two blocks on the main queue.
+// Sends one account call through the newer core and hands the read reply, or the transport's error,
+// to exactly one of the two blocks on the main queue.
 void sendAccountCall(const std::string& urlKey, const nlohmann::json& parameters, bool needSecHeader,
-                     std::function<void(const AccountReply& reply)> replied,
-                     std::function<void(const std::string& message)> transportFailed);
+                     std::function<void(const AccountReply& reply)> replied, ServiceFailure transportFailed);

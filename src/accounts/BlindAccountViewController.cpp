@@ -207,9 +207,9 @@ void BlindAccountViewController::bind(long row)
                     done->m_tableview->reloadData();
                 }
             },
-            [weak, row](const std::string& message) {
+            [weak, row](const NSError& error) {
                 if (auto done = weak.lock()) {
-                    done->promptMessage(message);
+                    done->promptMessage(error.localizedDescription);
                     done->setSwitch(row, false);
                 }
             });
@@ -229,9 +229,9 @@ void BlindAccountViewController::untie(long row)
                 self->m_tableview->reloadData();
             }
         },
-        [weak, row](const std::string& message) {
+        [weak, row](const NSError& error) {
             if (auto self = weak.lock()) {
-                self->promptMessage(message);
+                self->promptMessage(error.localizedDescription);
                 self->setSwitch(row, true);
             }
         });

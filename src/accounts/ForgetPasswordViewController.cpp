@@ -114,19 +114,14 @@ void ForgetPasswordViewController::setNewPassword()
         });
     };
     if (userType == UserRole::Company) {
-        LoginCore::setNewPasswordWithEmail(account, code, password, success, [weak](const std::string& message) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->promptMessage(message);
-            }
-        });
+        LoginCore::setNewPasswordWithEmail(account, code, password, success, failureAnswer());
         return;
     }
     LoginCore::setNewPasswordWithAccount(account, code, password, UserRoles::serverText(userType), success,
-                                         [weak](const std::string& message) {
+                                         [weak](const NSError& error) {
                                              if (auto self = weak.lock()) {
                                                  self->hideLoading();
-                                                 self->promptMessage(message);
+                                                 self->promptMessage(error.localizedDescription);
                                                  self->m_countdown.finish();
                                              }
                                          });

@@ -255,9 +255,9 @@ LoginBaseViewController::codeRequestAnswers(CodeCountdown& countdown, std::optio
             self->promptMessage("验证码已发送");
     };
     // The countdown lives in this screen, so it is reached only while the screen is held.
-    answers.failed = [weak, counter = &countdown, failureText](const std::string& message) {
+    answers.failed = [weak, counter = &countdown, failureText](const NSError& error) {
         if (auto self = weak.lock()) {
-            self->promptMessage(failureText.value_or(message));
+            self->promptMessage(failureText.value_or(error.localizedDescription));
             counter->finish();
         }
     };

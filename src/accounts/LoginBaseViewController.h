@@ -43,7 +43,7 @@ public:
     // `failureText` in its place) and the countdown, a member of this screen, ends at once.
     struct CodeRequestAnswers {
         std::function<void()> sent;
-        std::function<void(const std::string& message)> failed;
+        ServiceFailure failed;
     };
     CodeRequestAnswers codeRequestAnswers(CodeCountdown& countdown, std::optional<std::string> failureText = {});
 

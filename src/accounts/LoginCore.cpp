@@ -27,19 +27,19 @@ constexpr const char* kArchiveFailedText = "登录失败：无法保存用户信
 // Stores the signed-in user from a reply's "msg", and the session from its header, and tells the
 // application. The profile is read and
 // archived before the login flag is set, so a reply without a usable profile leaves the user signed
-// out; answers the failure text then.
-std::optional<std::string> recordSignIn(const AccountReply& reply, SignInKind kind)
+// out; answers the failure then.
+std::optional<NSError> recordSignIn(const AccountReply& reply, SignInKind kind)
 {
     auto model = TouristModel::modelWithJSON(reply.msg);
     if (!model)
-        return std::string(LoginCore::kNoProfileText);
+        return ServiceError::badReply(LoginCore::kNoProfileText);
     if (kind == SignInKind::Company) {
         PushRegistration::setAlias(model->userId.value_or(""));
         model->detailAddress = model->province.value_or("") + model->city.value_or("") + model->region.value_or("") +
                                model->address.value_or("");
     }
     if (!AccountManager::saveLoginUser(*model))
-        return std::string(kArchiveFailedText);
+        return NSError::make(LoginCore::kDeviceStoreDomain, -1, kArchiveFailedText);
     // Later calls name the user by the session this sign-in opened.
     if (reply.session)
         NXAccountManager::saveSession(reply.session->first, reply.session->second);
@@ -58,16 +58,13 @@ void signIn(const std::string& urlKey, const nlohmann::json& parameters, bool ne
         urlKey, parameters, needSecHeader,
         [kind, success, failed](const AccountReply& reply) {
             if (!reply.succeeded)
-                return failed ? failed(reply.resultMsg) : void();
+                return ServiceError::report(failed, reply.failure());
             if (auto refusal = recordSignIn(reply, kind))
-                return failed ? failed(*refusal) : void();
+                return ServiceError::report(failed, *refusal);
             if (success)
                 success();
         },
-        [failed](const std::string& message) {
-            if (failed)
-                failed(message);
-        });
+        failed);
 }
 
 // A call that stores nothing: success on result code "0", else the reply's text.
@@ -80,14 +77,11 @@ void plainCall(const std::string& urlKey, const nlohmann::json& parameters, bool
             if (reply.succeeded) {
                 if (success)
                     success();
-            } else if (failed) {
-                failed(reply.resultMsg);
+            } else {
+                ServiceError::report(failed, reply.failure());
             }
         },
-        [failed](const std::string& message) {
-            if (failed)
-                failed(message);
-        });
+        failed);
 }
 
 } // namespace
@@ -114,22 +108,10 @@ void LoginCore::loginAppWithCode(const std::string& code, const std::string& pho
 }
 
 void LoginCore::wechatLoginWithAccount(const std::string& account, const std::string& type, SuccessBlock success,
-                                       SocialFailedBlock failed)
+                                       FailedBlock failed)
 {
-    sendAccountCall(
-        "wechatLogin", {{"openid", account}, {"type", type}}, false,
-        [success, failed](const AccountReply& reply) {
-            if (!reply.succeeded)
-                return failed ? failed(reply.resultMsg, reply.resultCode) : void();
-            if (auto refusal = recordSignIn(reply, SignInKind::Standard))
-                return failed ? failed(*refusal, std::nullopt) : void();
-            if (success)
-                success();
-        },
-        [failed](const std::string& message) {
-            if (failed)
-                failed(message, std::nullopt);
-        });
+    signIn("wechatLogin", {{"openid", account}, {"type", type}}, false, SignInKind::Standard, std::move(success),
+           std::move(failed));
 }
 
 void LoginCore::wechatRegisterWithAccount(const std::string& account, const std::string& telephone,

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "net/ServiceFailure.h"
+
 #include <functional>
-#include <optional>
 #include <string>
 
 // The account service: sign-in by telephone, e-mail, SMS code and social account, the phone-binding
@@ -11,11 +12,11 @@
 class LoginCore {
 public:
     using SuccessBlock = std::function<void()>;
-    // The text to show; empty when the reply had none.
-    using FailedBlock = std::function<void(const std::string& message)>;
-    // The social sign-in's failure also gets the reply's result code ("101": no account tied yet);
-    // none when the call failed before a reply was read.
-    using SocialFailedBlock = std::function<void(const std::string& message, const std::optional<std::string>& code)>;
+    // The error's text is the one to show (empty when the reply had none). A refusal carries the
+    // reply's result code (the social sign-in's kNoBoundAccountCode: no account tied yet); a success
+    // reply without a usable profile is a bad reply; a profile the device cannot store fails in
+    // kDeviceStoreDomain.
+    using FailedBlock = ServiceFailure;
 
     static void loginAppWithAccount(const std::string& account, const std::string& password, const std::string& type,
                                     SuccessBlock success, FailedBlock failed);
@@ -24,7 +25,7 @@ public:
     static void loginAppWithCode(const std::string& code, const std::string& phone, const std::string& type,
                                  SuccessBlock success, FailedBlock failed);
     static void wechatLoginWithAccount(const std::string& account, const std::string& type, SuccessBlock success,
-                                       SocialFailedBlock failed);
+                                       FailedBlock failed);
     static void wechatRegisterWithAccount(const std::string& account, const std::string& telephone,
                                           const std::string& phoneCode, const std::string& nickname,
                                           const std::string& headImage, const std::string& gender,
@@ -40,4 +41,7 @@ public:
 
     // The failure text of a success reply whose "msg" holds no usable profile: nothing is stored.
     static constexpr const char* kNoProfileText = "登录失败：服务器未返回用户信息";
+    // The social sign-in's refusal for an account that no user is tied to yet.
+    static constexpr long kNoBoundAccountCode = 101;
+    static constexpr const char* kDeviceStoreDomain = "com.travonix.devicestore";
 };

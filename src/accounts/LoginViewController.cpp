@@ -349,12 +349,7 @@ void LoginViewController::loginBtnClicked()
                 later->backTolistView();
         });
     };
-    auto failed = [weak](const std::string& message) {
-        if (auto self = weak.lock()) {
-            self->hideLoading();
-            self->promptMessage(message);
-        }
-    };
+    auto failed = failureAnswer();
     if (m_loginType == UserRole::Company) {
         showLoading();
         LoginCore::loginAppWithEmail(account, second, success, failed);
@@ -429,12 +424,12 @@ void LoginViewController::socialLogin(const std::string& platformName)
                 if (auto done = weak.lock())
                     done->backTolistView();
             },
-            [weak, identifier, idType, account](const std::string& message, const std::optional<std::string>& code) {
+            [weak, identifier, idType, account](const NSError& error) {
                 auto later = weak.lock();
                 if (!later)
                     return;
-                if (code != "101") {
-                    later->promptMessage(message);
+                if (error.domain != ServiceError::kServerDomain || error.code != LoginCore::kNoBoundAccountCode) {
+                    later->promptMessage(error.localizedDescription);
                     return;
                 }
                 auto binding = WeChatLoginViewController::create();

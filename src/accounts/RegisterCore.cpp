@@ -19,14 +19,11 @@ void call(const std::string& urlKey, const nlohmann::json& parameters, bool need
             if (accepted(reply)) {
                 if (success)
                     success();
-            } else if (failed) {
-                failed(reply.resultMsg);
+            } else {
+                ServiceError::report(failed, reply.failure());
             }
         },
-        [failed](const std::string& message) {
-            if (failed)
-                failed(message);
-        });
+        failed);
 }
 
 bool resultCodeZero(const AccountReply& reply)

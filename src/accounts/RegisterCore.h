@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/ServiceFailure.h"
+
 #include <functional>
 #include <string>
 
@@ -11,8 +13,9 @@ class CompanyRegistModel;
 class RegisterCore {
 public:
     using SuccessBlock = std::function<void()>;
-    // The text to show; empty when the reply had none.
-    using FailedBlock = std::function<void(const std::string& message)>;
+    // The error's text is the one to show (empty when the reply had none); a refusal carries the
+    // reply's result code.
+    using FailedBlock = ServiceFailure;
 
     static void getCheckCodeWithTelephone(const std::string& telephone, const std::string& type,
                                           const std::string& role, const std::string& eid, SuccessBlock success,

@@ -95,12 +95,7 @@ void RegisterForthViewController::sureBtnClicked()
                 std::weak_ptr<UIAlertViewDelegate>(weak), "", {"确定"});
             self->m_alerView->show();
         },
-        [weak](const std::string& message) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->promptMessage(message);
-            }
-        });
+        failureAnswer());
 }
 
 void RegisterForthViewController::clickedButtonAtIndex(UIAlertView*, long buttonIndex)

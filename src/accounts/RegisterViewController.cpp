@@ -166,9 +166,9 @@ void RegisterViewController::registerVistor()
     if (!NXCommon::checkUserNickname(nickname))
         return promptMessage("昵称由1-15位数组、字母和特殊符号组成");
     showLoading();
-    RegisterCore::touristRegisterWithTelephone(
-        telephone, fieldText(21), password, nickname, UserRoles::serverText(UserRole::PersonalTraveller),
-        weakAction(this, &RegisterViewController::registered), weakAction(this, &RegisterViewController::failed));
+    RegisterCore::touristRegisterWithTelephone(telephone, fieldText(21), password, nickname,
+                                               UserRoles::serverText(UserRole::PersonalTraveller),
+                                               weakAction(this, &RegisterViewController::registered), failureAnswer());
 }
 
 void RegisterViewController::registerGuider()
@@ -188,9 +188,9 @@ void RegisterViewController::registerGuider()
     if (password != fieldText(25))
         return promptMessage("您输入的密码不一致");
     showLoading();
-    RegisterCore::guideRegisterWithTelephone(
-        telephone, fieldText(21), password, name, UserRoles::serverText(UserRole::TourGuide), guideNumber,
-        weakAction(this, &RegisterViewController::registered), weakAction(this, &RegisterViewController::failed));
+    RegisterCore::guideRegisterWithTelephone(telephone, fieldText(21), password, name,
+                                             UserRoles::serverText(UserRole::TourGuide), guideNumber,
+                                             weakAction(this, &RegisterViewController::registered), failureAnswer());
 }
 
 // Back to the login screen half a second after the toast; nobody is signed in.
@@ -204,13 +204,6 @@ void RegisterViewController::registered()
         if (self && self->navigationController())
             self->navigationController()->popViewControllerAnimated(true);
     });
-}
-
-// The fields keep what was typed, so the user can correct and send again.
-void RegisterViewController::failed(const std::string& message)
-{
-    hideLoading();
-    promptMessage(message);
 }
 
 // --- The company's first step
@@ -239,10 +232,7 @@ void RegisterViewController::pushToSecondView()
             if (auto navigation = self->navigationController())
                 navigation->pushViewController(second, true);
         },
-        [weak](const std::string& message) {
-            if (auto self = weak.lock())
-                self->failed(message);
-        });
+        failureAnswer());
 }
 
 bool RegisterViewController::textFieldShouldBeginEditing(UITextField* textField)

@@ -64,7 +64,6 @@ private:
     void removeTravelField();
     void placeRegistBtnUnder(const UIView& field);
     void registered();
-    void failed(const std::string& message);
 
     std::shared_ptr<UIButton> m_codeBtn;
     std::shared_ptr<UIButton> m_registBtn;

@@ -101,10 +101,5 @@ void WeChatLoginViewController::sureBtnClicked()
                 self->dismissViewControllerAnimated(true);
             }
         },
-        [weak](const std::string& message) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->promptMessage(message);
-            }
-        });
+        failureAnswer());
 }

@@ -11,9 +11,8 @@ namespace {
 std::shared_ptr<NSURLSessionDataTask> notSignedIn(FavoriteCore::FailedBlock failed)
 {
     if (failed)
-        dispatch_async(dispatch_get_main_queue(), [failed = std::move(failed)] {
-            failed(FavoriteCore::kNotSentCode, FavoriteCore::kNotSignedInText);
-        });
+        dispatch_async(dispatch_get_main_queue(),
+                       [failed = std::move(failed)] { failed(ServiceError::notSent(FavoriteCore::kNotSignedInText)); });
     return nullptr;
 }
 
@@ -24,10 +23,7 @@ std::shared_ptr<NSURLSessionDataTask> send(const std::string& urlString, const n
     auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
         "POST", urlString, parameters,
         [onSuccess = std::move(onSuccess)](const std::string&, const nlohmann::json& payload) { onSuccess(payload); },
-        [failed = std::move(failed)](const NSError& error) {
-            if (failed)
-                failed(error.code, error.localizedDescription);
-        });
+        [failed = std::move(failed)](const NSError& error) { ServiceError::report(failed, error); });
     task->resume();
     return task;
 }

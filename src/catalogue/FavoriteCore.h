@@ -3,6 +3,7 @@
 #include "catalogue/FavoriteModel.h"
 
 #include "NSURLSession.h"
+#include "net/ServiceFailure.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,10 +15,11 @@
 
 // The signed-in user's favourite products on the server: list, add, remove one or several. All calls
 // go through the older core; class operations only, each returns its started task (null when the
-// call was not sent because nobody is signed in; the failure block then answers on a later turn).
+// call was not sent because nobody is signed in; the failure block then answers on a later turn with
+// a not-sent error).
 class FavoriteCore {
 public:
-    using FailedBlock = std::function<void(long code, const std::string& message)>;
+    using FailedBlock = ServiceFailure;
 
     // The favourites in reply order; records without "collectionId" or "productId" are left out and a
     // reply without a list gives an empty list.
@@ -38,5 +40,4 @@ public:
     static std::optional<std::string> role();
 
     static constexpr const char* kNotSignedInText = "请先登录";
-    static constexpr long kNotSentCode = -1;
 };

@@ -417,9 +417,9 @@ void GuaranteeDetailViewController::handleCollectAction(UIButton*)
     if (!m_insuranceModel)
         return;
     auto weak = weakSelf(this);
-    auto failed = [weak](long, const std::string& message) {
+    auto failed = [weak](const NSError& error) {
         if (auto self = weak.lock())
-            self->promptMessage(message);
+            self->promptMessage(error.localizedDescription);
     };
     if (m_insuranceModel->iscollect.value_or("") == "1") {
         FavoriteCore::batchDeleteFavorite(

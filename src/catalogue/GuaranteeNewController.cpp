@@ -123,7 +123,7 @@ void GuaranteeNewController::reloadAllData()
             if (auto self = weak.lock())
                 self->bannerView()->setImageArray(images.value_or(std::vector<CircleImageModel>{}));
         },
-        [](const std::string&) {});
+        [](const NSError&) {});
     InsuranceCore::querySpecialthemeListWithTitle(
         "", "0",
         [weak](const std::optional<std::vector<SpecialThemeModel>>& themes) {

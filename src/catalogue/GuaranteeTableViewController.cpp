@@ -175,7 +175,7 @@ void GuaranteeTableViewController::reloadAllData()
                 self->endRefreshing();
             }
         },
-        [weak](const std::string&) {
+        [weak](const NSError&) {
             if (auto self = weak.lock())
                 self->endRefreshing();
         });

@@ -117,12 +117,7 @@ void CitySelectViewController::getDataFromService()
             self->showCities(cities);
             FlightCaches::storeCityList(cities, self->m_dataCityDic);
         },
-        [weak = weakSelf(this)](const std::string& message) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->promptMessage(message);
-            }
-        });
+        failureAnswer());
 }
 
 void CitySelectViewController::showCities(std::vector<FlightCityModel> cities)

@@ -134,7 +134,7 @@ void FavoriteViewController::queryFavoriteList()
             if (self && !favorites.empty())
                 self->takeFavorites(favorites);
         },
-        [](long, const std::string& message) { NSLog(message); });
+        [](const NSError& error) { NSLog(error.localizedDescription); });
 }
 
 void FavoriteViewController::takeFavorites(const std::vector<FavoriteModel>& favorites)
@@ -218,9 +218,9 @@ void FavoriteViewController::deleteFavorite(UIButton*)
                     if (auto again = weak.lock())
                         again->takeFavorites(favorites);
                 },
-                [](long, const std::string& message) { NSLog(message); });
+                [](const NSError& error) { NSLog(error.localizedDescription); });
         },
-        [weak](long, const std::string&) {
+        [weak](const NSError&) {
             if (auto self = weak.lock())
                 UIViewControllerLoadingPrompt::showPromptView(*self, "删除失败", self->collectionView());
         });

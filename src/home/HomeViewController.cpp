@@ -134,7 +134,7 @@ void HomeViewController::requestPictures(
             if (serial == self->m_requestSerial[slot])
                 apply(*self, list.value_or(std::vector<CircleImageModel>{}));
         },
-        [weak](const std::string&) {
+        [weak](const NSError&) {
             if (auto self = weak.lock())
                 self->endRefreshing();
         });

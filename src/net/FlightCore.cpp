@@ -6,24 +6,18 @@
 
 namespace {
 
-// Unwraps the envelope: the "msg" payload when "resultCode" is "0", else the failure text.
+// Unwraps the envelope: the "msg" payload when "resultCode" is "0", else the failure.
 template <class Model>
 void handleListReply(const std::string& body, const ModelMapping::FieldTable<Model>& table,
                      const std::function<void(const std::optional<std::vector<Model>>&)>& success,
                      const FlightCore::Failed& failed)
 {
     auto envelope = ReplyEnvelope::read(body);
-    if (!envelope) {
-        if (failed)
-            failed(FlightCore::kBadReplyText);
-        return;
-    }
+    if (!envelope)
+        return ServiceError::report(failed, ServiceError::badReply());
     // Only the text "0" means success here; a number 0 is not the server's success answer.
-    if (!envelope->succeeded()) {
-        if (failed)
-            failed(envelope->messageText().value_or(""));
-        return;
-    }
+    if (!envelope->succeeded())
+        return ServiceError::report(failed, envelope->failure());
     if (success)
         success(table.mapList(envelope->msg ? *envelope->msg : nlohmann::json()));
 }
@@ -39,10 +33,7 @@ void FlightCore::getCircleImageWithType(const std::string& type, const std::stri
         [success, failed](const std::string& body, const NXResponseHeaderInfo&) {
             handleListReply<CircleImageModel>(body, CircleImageModel::fieldTable(), success, failed);
         },
-        [failed](const NSError& error) {
-            if (failed)
-                failed(error.localizedDescription);
-        });
+        [failed](const NSError& error) { ServiceError::report(failed, error); });
     task->resume();
 }
 
@@ -54,9 +45,6 @@ void FlightCore::getFlightLocationPortSuccess(FlightCitySuccess success, Failed 
         [success, failed](const std::string& body, const NXResponseHeaderInfo&) {
             handleListReply<FlightCityModel>(body, FlightCityModel::fieldTable(), success, failed);
         },
-        [failed](const NSError& error) {
-            if (failed)
-                failed(error.localizedDescription);
-        });
+        [failed](const NSError& error) { ServiceError::report(failed, error); });
     task->resume();
 }

@@ -2,6 +2,7 @@
 
 #include "net/CircleImageModel.h"
 #include "net/FlightCityModel.h"
+#include "net/ServiceFailure.h"
 
 #include <functional>
 #include <optional>
@@ -14,13 +15,12 @@ class FlightCore {
 public:
     using CircleImageSuccess = std::function<void(const std::optional<std::vector<CircleImageModel>>& list)>;
     using FlightCitySuccess = std::function<void(const std::optional<std::vector<FlightCityModel>>& list)>;
-    using Failed = std::function<void(const std::string& message)>;
+    // A refusal with a number carries that code and the server's text; a body that is no envelope,
+    // or one whose result code is no number, is a bad reply.
+    using Failed = ServiceFailure;
 
     // "paramType" and "pictureType" ("1" to "3" the Home screen's lists, "4" the banner carousels).
     static void getCircleImageWithType(const std::string& type, const std::string& pictureType,
                                        CircleImageSuccess success, Failed failed);
     static void getFlightLocationPortSuccess(FlightCitySuccess success, Failed failed);
-
-    // Text of a reply body that is not a JSON envelope.
-    static constexpr const char* kBadReplyText = "服务器返回的数据格式不正确";
 };

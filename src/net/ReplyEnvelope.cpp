@@ -2,6 +2,7 @@
 
 #include "JSONParsing.h"
 #include "common/ModelMapping.h"
+#include "net/ServiceFailure.h"
 
 #include <utility>
 
@@ -32,4 +33,13 @@ std::optional<ReplyEnvelope> ReplyEnvelope::read(const std::string& body)
 std::optional<std::string> ReplyEnvelope::messageText() const
 {
     return resultMsg ? ModelMapping::textOf(*resultMsg) : std::nullopt;
+}
+
+NSError ReplyEnvelope::failure() const
+{
+    const auto number = resultCode && !resultCode->is_boolean() ? ModelMapping::integerOf(*resultCode) : std::nullopt;
+    std::string text = messageText().value_or("");
+    if (!number || *number == 0)
+        return ServiceError::badReply(std::move(text));
+    return ServiceError::server(static_cast<long>(*number), std::move(text));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NSError.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -24,4 +26,9 @@ struct ReplyEnvelope {
 
     // The result message's text (a number as its decimal text), or nothing.
     std::optional<std::string> messageText() const;
+
+    // The failure an envelope that is no success stands for, with the message's text ("" without
+    // one): a numeric, non-zero result code is the server's refusal with that code, anything else a
+    // bad reply.
+    NSError failure() const;
 };

@@ -174,7 +174,7 @@ void BindUserInfoViewController::validationBtnDidClick()
         if (auto self = weak.lock())
             self->promptMessage(phone ? "发送验证码成功" : "验证码已发邮箱，请到邮箱查看。");
     };
-    auto refused = [weak, phone, revisions](const std::string&) {
+    auto refused = [weak, phone, revisions](const NSError&) {
         auto self = weak.lock();
         if (!self)
             return;

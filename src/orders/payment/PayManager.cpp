@@ -3,7 +3,6 @@
 #include "orders/payment/AlipayManager.h"
 #include "orders/payment/WXPayManager.h"
 
-#include "common/ModelMapping.h"
 #include "net/AFNetworkCore.h"
 #include "net/ReplyEnvelope.h"
 
@@ -19,19 +18,8 @@ std::vector<std::string>& offered()
     return urls;
 }
 
-std::string textOf(const std::optional<nlohmann::json>& value)
-{
-    if (!value)
-        return {};
-    if (value->is_string())
-        return value->get<std::string>();
-    if (value->is_number_integer())
-        return ModelMapping::textOf(*value).value_or("");
-    return {};
-}
-
 // Posts a signed payment request; success gets the "msg" payload of a "0" reply, failed the reply's
-// code and text ("" and the transport's text when no envelope came).
+// failure (a bad reply when no envelope came) or the transport's error.
 void postPaymentRequest(const std::string& urlKey, const nlohmann::json& parameters, PayManager::ParamsSuccess success,
                         PayManager::ParamsFailed failed)
 {
@@ -39,23 +27,16 @@ void postPaymentRequest(const std::string& urlKey, const nlohmann::json& paramet
         "POST", AFNetworkCore::getURLStringByKey(urlKey), parameters, true, true,
         [success, failed](const std::string& body, const NXResponseHeaderInfo&) {
             auto envelope = ReplyEnvelope::read(body);
-            if (!envelope) {
-                if (failed)
-                    failed({}, {});
-                return;
-            }
-            const std::string code = textOf(envelope->resultCode);
+            if (!envelope)
+                return ServiceError::report(failed, ServiceError::badReply());
             if (envelope->succeeded()) {
                 if (success)
                     success(envelope->msg.value_or(nlohmann::json()));
-            } else if (failed) {
-                failed(code, envelope->messageText().value_or(""));
+            } else {
+                ServiceError::report(failed, envelope->failure());
             }
         },
-        [failed](const NSError& error) {
-            if (failed)
-                failed({}, error.localizedDescription);
-        });
+        [failed](const NSError& error) { ServiceError::report(failed, error); });
     task->resume();
 }
 
@@ -118,7 +99,7 @@ void PayManager::confirmPaidWithOrderId(const std::string& orderId, const std::s
             else if (done)
                 done(true);
         },
-        [notYet](const std::string&, const std::string&) { notYet(); });
+        [notYet](const NSError&) { notYet(); });
 }
 
 void PayManager::doPayWithOrderId(const std::string& orderId, const std::string& totalPrice, int payType,
@@ -153,11 +134,12 @@ void PayManager::doPayWithOrderId(const std::string& orderId, const std::string&
         else
             AlipayManager::payOrder(payload.is_string() ? payload.get<std::string>() : std::string(), channelDone);
     };
-    auto refused = [complete](const std::string& code, const std::string& message) {
-        if (code == "701")
+    auto refused = [complete](const NSError& error) {
+        const bool refusal = error.domain == ServiceError::kServerDomain;
+        if (refusal && error.code == kExpiredCode)
             complete(std::string("701"), "", false);
-        else if (code == "702")
-            complete(std::string("702"), message, false);
+        else if (refusal && error.code == kAbnormalCode)
+            complete(std::string("702"), error.localizedDescription, false);
         else
             complete(std::string(kServerErrorText), "", false);
     };

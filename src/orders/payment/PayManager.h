@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/ServiceFailure.h"
+
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -18,7 +20,8 @@ public:
     using PayCompletion =
         std::function<void(const std::optional<std::string>& result, const std::string& message, bool success)>;
     using ParamsSuccess = std::function<void(const nlohmann::json& payload)>;
-    using ParamsFailed = std::function<void(const std::string& code, const std::string& message)>;
+    // A refusal carries the reply's result code (kExpiredCode, kAbnormalCode) and the server's text.
+    using ParamsFailed = ServiceFailure;
 
     static void registerApp();
     // WeChat first, then Alipay; whether one of them took the URL.
@@ -49,6 +52,9 @@ public:
     static constexpr int kConfirmAttempts = 5;
     static constexpr double kConfirmInterval = 1.0;
     static constexpr const char* kServerErrorText = "服务器异常,请稍后再试";
+    // The server's refusals of a payment request: the order has expired, the order is abnormal.
+    static constexpr long kExpiredCode = 701;
+    static constexpr long kAbnormalCode = 702;
     // A channel said "paid" but the server does not know of the payment (yet).
     static constexpr const char* kUnconfirmedText = "未能确认支付结果,请稍后在订单中查看";
 };

@@ -19,7 +19,7 @@ protected:
     {
         bool done = false;
         LoginCore::loginAppWithAccount(
-            phone, "abc12345", "1", [&] { done = true; }, [&](const std::string&) { done = true; });
+            phone, "abc12345", "1", [&] { done = true; }, [&](const NSError&) { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
         ASSERT_TRUE(AccountManager::loginStatus());
     }
@@ -109,7 +109,8 @@ TEST_F(BlindAccountViewControllerTest, RefusalsAndFailuresLeaveTheRowAsItWas)
 
     pointAtClosedPort();
     std::string offlineText;
-    LoginCore::blindWechatWithAccount("x", "1", "0", nullptr, [&](const std::string& text) { offlineText = text; });
+    LoginCore::blindWechatWithAccount("x", "1", "0", nullptr,
+                                      [&](const NSError& error) { offlineText = error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return !offlineText.empty(); }));
     flip(0);
     ASSERT_TRUE(waitForText(offlineText));

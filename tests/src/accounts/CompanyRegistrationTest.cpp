@@ -247,7 +247,7 @@ TEST_F(CompanyRegistrationTest, AllFourStepsRegisterAPendingCompanyAndReturnToTh
 
     int done = 0;
     LoginCore::loginAppWithEmail(
-        "newco@travonix.test", "company1", [&] { done = 1; }, [&](const std::string&) { done = 2; });
+        "newco@travonix.test", "company1", [&] { done = 1; }, [&](const NSError&) { done = 2; });
     ASSERT_TRUE(waitFor([&] { return done != 0; }));
     EXPECT_EQ(done, 1);
     EXPECT_EQ(AccountManager::unarchiverUserModel()->role, "3");

@@ -40,7 +40,7 @@ protected:
         int done = 0;
         bool ok = false;
         auto success = [&] { ok = true, done = 1; };
-        auto failed = [&](const std::string&) { done = 1; };
+        auto failed = [&](const NSError&) { done = 1; };
         if (company)
             LoginCore::loginAppWithEmail(account, password, success, failed);
         else

@@ -20,7 +20,7 @@ struct Outcome {
     bool done = false;
     bool succeeded = false;
     std::string message;
-    std::optional<std::string> code;
+    std::optional<NSError> error;
 
     LoginCore::SuccessBlock success()
     {
@@ -28,9 +28,10 @@ struct Outcome {
     }
     LoginCore::FailedBlock failed()
     {
-        return [this](const std::string& text) {
+        return [this](const NSError& failure) {
             done = true;
-            message = text;
+            message = failure.localizedDescription;
+            error = failure;
         };
     }
 };
@@ -131,6 +132,7 @@ TEST_F(LoginCoreTest, SuccessWithoutAProfileIsAFailureAndStoresNothing)
     ASSERT_TRUE(wait(outcome));
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(outcome.message, LoginCore::kNoProfileText);
+    EXPECT_EQ(outcome.error->domain, ServiceError::kBadReplyDomain);
     EXPECT_FALSE(AccountManager::loginStatus());
     EXPECT_FALSE(AccountManager::unarchiverUserModel());
 }
@@ -166,35 +168,25 @@ TEST_F(LoginCoreTest, ExpiredCodeIsRefused)
 TEST_F(LoginCoreTest, SocialSignInAnswersTheCodeOrSignsIn)
 {
     Outcome unknown;
-    LoginCore::wechatLoginWithAccount("wx-never-seen", "1", unknown.success(),
-                                      [&](const std::string& text, const std::optional<std::string>& code) {
-                                          unknown.done = true;
-                                          unknown.message = text;
-                                          unknown.code = code;
-                                      });
+    LoginCore::wechatLoginWithAccount("wx-never-seen", "1", unknown.success(), unknown.failed());
     ASSERT_TRUE(wait(unknown));
-    EXPECT_EQ(unknown.code, "101");
+    ASSERT_TRUE(unknown.error);
+    EXPECT_EQ(unknown.error->domain, ServiceError::kServerDomain);
+    EXPECT_EQ(unknown.error->code, 101);
     EXPECT_EQ(unknown.message, "该账号尚未绑定手机号");
 
     Outcome known;
-    LoginCore::wechatLoginWithAccount("wx-openid-1001", "1", known.success(),
-                                      [&](const std::string& text, const std::optional<std::string>&) {
-                                          known.done = true;
-                                          known.message = text;
-                                      });
+    LoginCore::wechatLoginWithAccount("wx-openid-1001", "1", known.success(), known.failed());
     ASSERT_TRUE(wait(known));
     EXPECT_TRUE(known.succeeded) << known.message;
     EXPECT_EQ(AccountManager::unarchiverUserModel()->userId, "1");
 
     pointAtClosedPort();
     Outcome offline;
-    LoginCore::wechatLoginWithAccount("wx-openid-1001", "1", offline.success(),
-                                      [&](const std::string&, const std::optional<std::string>& code) {
-                                          offline.done = true;
-                                          offline.code = code;
-                                      });
+    LoginCore::wechatLoginWithAccount("wx-openid-1001", "1", offline.success(), offline.failed());
     ASSERT_TRUE(wait(offline));
-    EXPECT_FALSE(offline.code);
+    ASSERT_TRUE(offline.error);
+    EXPECT_EQ(offline.error->domain, NSURLErrorDomain); // the transport's error, no result code
 }
 
 TEST_F(LoginCoreTest, PhoneBindingSendsTheGuideNumberOnlyForGuides)

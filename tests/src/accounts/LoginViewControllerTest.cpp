@@ -156,7 +156,7 @@ TEST_F(LoginViewControllerTest, ChecksRunInOrderAndFailuresLeaveTheUserSignedOut
     pointAtClosedPort();
     std::string offlineText;
     LoginCore::loginAppWithAccount("13800138001", "abc12345", "1", nullptr,
-                                   [&](const std::string& message) { offlineText = message; });
+                                   [&](const NSError& error) { offlineText = error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return !offlineText.empty(); }));
     tap(login->loginBtn());
     ASSERT_TRUE(waitForText(offlineText));

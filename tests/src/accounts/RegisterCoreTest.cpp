@@ -20,9 +20,9 @@ struct Answer {
     }
     RegisterCore::FailedBlock failed()
     {
-        return [this](const std::string& text) {
+        return [this](const NSError& error) {
             done = true;
-            message = text;
+            message = error.localizedDescription;
         };
     }
 };

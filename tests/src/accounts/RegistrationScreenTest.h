@@ -65,7 +65,7 @@ protected:
         int done = 0;
         bool ok = false;
         LoginCore::loginAppWithAccount(
-            telephone, password, role, [&] { ok = true, done = 1; }, [&](const std::string&) { done = 1; });
+            telephone, password, role, [&] { ok = true, done = 1; }, [&](const NSError&) { done = 1; });
         waitFor([&] { return done != 0; });
         return ok;
     }

@@ -35,10 +35,10 @@ protected:
         auto finished = [&] { done = true; };
         if (company)
             LoginCore::loginAppWithEmail("company@travonix.test", "abc12345", finished,
-                                         [&](const std::string&) { done = true; });
+                                         [&](const NSError&) { done = true; });
         else
             LoginCore::loginAppWithAccount("13800138001", "abc12345", "1", finished,
-                                           [&](const std::string&) { done = true; });
+                                           [&](const NSError&) { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
         ASSERT_TRUE(AccountManager::loginStatus());
     }

@@ -27,11 +27,7 @@ using G = GuaranteeNetCore;
 using O = GuaranteeOrderNetCore;
 auto none = std::nullopt;
 
-// The failure blocks of the calls (a code and a text, or an error value), reporting completion.
-auto coded(std::function<void()> done)
-{
-    return [done](long, const std::string&) { done(); };
-}
+// The failure block of the calls (an error value), reporting completion.
 auto failure(std::function<void()> done)
 {
     return [done](const NSError&) { done(); };
@@ -323,32 +319,32 @@ std::vector<CallCase> calls()
          {{"title", ""}, {"isreleased", "0"}},
          Headers::Both},
         {"FavoriteList",
-         [](auto done) { FavoriteCore::queryFavoriteListWithSuccess([done](const auto&) { done(); }, coded(done)); },
+         [](auto done) { FavoriteCore::queryFavoriteListWithSuccess([done](const auto&) { done(); }, failure(done)); },
          "/collection/selectAllCollection.do",
          {{"userId", "1"}, {"type", "2"}},
          Headers::None},
         {"AddFavorite",
          [](auto done) {
              FavoriteCore::addToFavorite(
-                 "9", [done](const auto&) { done(); }, coded(done));
+                 "9", [done](const auto&) { done(); }, failure(done));
          },
          "/collection/addCollection.do",
          {{"userId", "1"}, {"type", "2"}, {"productId", "9"}},
          Headers::None},
         {"DeleteFavorite",
-         [](auto done) { FavoriteCore::deleteFavorite("7", done, coded(done)); },
+         [](auto done) { FavoriteCore::deleteFavorite("7", done, failure(done)); },
          "/collection/deleteCollection.do",
          {{"productId", "7"}, {"userId", "1"}},
          Headers::None},
         {"DeleteTwoFavorites",
          [](auto done) {
-             FavoriteCore::batchDeleteFavorite({"7", "9"}, done, coded(done));
+             FavoriteCore::batchDeleteFavorite({"7", "9"}, done, failure(done));
          },
          "/userCenter/deleteAllCollections.do",
          {{"ids", "7,9"}},
          Headers::None},
         {"DeleteOneFavorite",
-         [](auto done) { FavoriteCore::batchDeleteFavorite({"7"}, done, coded(done)); },
+         [](auto done) { FavoriteCore::batchDeleteFavorite({"7"}, done, failure(done)); },
          "/userCenter/deleteAllCollections.do",
          {{"ids", "7"}},
          Headers::None},

@@ -162,7 +162,8 @@ TEST_F(CatalogueServices, FavoriteAddShowsInDetailAndListAndBatchRemovalDropsIt)
     signIn("2", "2");
     json collectionId;
     FavoriteCore::addToFavorite(
-        "9", [&](const json& msg) { collectionId = msg; }, [](long, const std::string& message) { FAIL() << message; });
+        "9", [&](const json& msg) { collectionId = msg; },
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return !collectionId.is_null(); }));
 
     std::optional<InsuranceDetailModel> product;
@@ -176,7 +177,7 @@ TEST_F(CatalogueServices, FavoriteAddShowsInDetailAndListAndBatchRemovalDropsIt)
     auto favorites = [this] {
         std::optional<std::vector<FavoriteModel>> list;
         FavoriteCore::queryFavoriteListWithSuccess([&](const auto& items) { list = items; },
-                                                   [](long, const std::string& message) { FAIL() << message; });
+                                                   [](const NSError& error) { FAIL() << error.localizedDescription; });
         EXPECT_TRUE(waitFor([&] { return list.has_value(); }));
         std::vector<std::string> products;
         for (const auto& favorite : list.value_or(std::vector<FavoriteModel>{}))
@@ -188,7 +189,7 @@ TEST_F(CatalogueServices, FavoriteAddShowsInDetailAndListAndBatchRemovalDropsIt)
     bool removed = false;
     FavoriteCore::batchDeleteFavorite(
         {collectionId.get<std::string>()}, [&] { removed = true; },
-        [](long, const std::string& message) { FAIL() << message; });
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return removed; }));
     EXPECT_EQ(favorites(), (std::vector<std::string>{"23", "26"}));
 }
@@ -326,19 +327,16 @@ TEST_F(CatalogueServices, ServerRefusalReachesTheFailureBlockWithItsMessage)
 TEST_F(CatalogueServices, CallsMissingWhatTheyNeedFailWithoutSending)
 {
     std::vector<std::string> texts;
-    auto collectCoded = [&texts](long code, const std::string& message) {
-        EXPECT_EQ(code, -1);
-        texts.push_back(message);
-    };
     auto collect = [&texts](const NSError& error) {
         EXPECT_EQ(error.domain, ServiceError::kNotSentDomain);
+        EXPECT_EQ(error.code, ServiceError::kNotSentCode);
         texts.push_back(error.localizedDescription);
     };
-    EXPECT_FALSE(FavoriteCore::queryFavoriteListWithSuccess([](const auto&) { FAIL(); }, collectCoded));
+    EXPECT_FALSE(FavoriteCore::queryFavoriteListWithSuccess([](const auto&) { FAIL(); }, collect));
     EXPECT_FALSE(FavoriteCore::addToFavorite(
-        "1", [](const auto&) { FAIL(); }, collectCoded));
+        "1", [](const auto&) { FAIL(); }, collect));
     EXPECT_FALSE(FavoriteCore::deleteFavorite(
-        "1", [] { FAIL(); }, collectCoded));
+        "1", [] { FAIL(); }, collect));
     O::requestPolicyHolderListWithUserid(
         "", [](const auto&) { FAIL(); }, collect);
     O::requestAcciInsuredListWithUserid(
@@ -484,7 +482,7 @@ TEST_F(CatalogueServices, FavoriteListDropsBadRecordsAndTakesAMissingListAsEmpty
                R"({"collectionId":3,"productId":6,"description":"d"}]})");
     std::optional<std::vector<FavoriteModel>> favorites;
     FavoriteCore::queryFavoriteListWithSuccess([&](const auto& list) { favorites = list; },
-                                               [](long, const std::string& message) { FAIL() << message; });
+                                               [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return favorites.has_value(); }));
     ASSERT_EQ(favorites->size(), 2u);
     EXPECT_EQ(favorites->at(0).productId, "4");
@@ -494,7 +492,7 @@ TEST_F(CatalogueServices, FavoriteListDropsBadRecordsAndTakesAMissingListAsEmpty
     answerWith(R"({"resultCode":"0","resultMsg":"ok"})");
     favorites.reset();
     FavoriteCore::queryFavoriteListWithSuccess([&](const auto& list) { favorites = list; },
-                                               [](long, const std::string& message) { FAIL() << message; });
+                                               [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return favorites.has_value(); }));
     EXPECT_TRUE(favorites->empty());
 }

@@ -11,7 +11,7 @@ namespace {
 struct ListOutcome {
     bool done = false;
     std::optional<std::optional<std::vector<CircleImageModel>>> list;
-    std::optional<std::string> failure;
+    std::optional<NSError> failure;
 };
 
 class FlightCoreTest : public SandboxFixture {
@@ -25,8 +25,8 @@ protected:
                 outcome->list = list;
                 outcome->done = true;
             },
-            [outcome](const std::string& message) {
-                outcome->failure = message;
+            [outcome](const NSError& error) {
+                outcome->failure = error;
                 outcome->done = true;
             });
         EXPECT_TRUE(waitFor([outcome] { return outcome->done; }));
@@ -56,7 +56,7 @@ nlohmann::json item(const std::string& id)
 TEST_F(FlightCoreTest, BannerListFromTheSandbox)
 {
     auto outcome = circleImages("4");
-    ASSERT_FALSE(outcome->failure) << *outcome->failure;
+    ASSERT_FALSE(outcome->failure) << outcome->failure->localizedDescription;
     ASSERT_TRUE(outcome->list && *outcome->list);
     EXPECT_FALSE((*outcome->list)->empty());
     for (const auto& model : **outcome->list)
@@ -76,7 +76,7 @@ TEST_F(FlightCoreTest, FlightCitiesFromTheSandbox)
             cities = list;
             done = true;
         },
-        [&](const std::string&) { done = true; });
+        [&](const NSError&) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     ASSERT_TRUE(cities);
     ASSERT_FALSE(cities->empty());
@@ -98,15 +98,17 @@ TEST_F(FlightCoreTest, ListsAreBuiltAllOrNothing)
         std::string body;
         bool success;
         size_t count;
+        const char* failureDomain = nullptr;
+        long failureCode = 0;
     };
     const std::vector<Case> cases = {
         {"two complete items in order", envelope({item("1"), item("2")}), true, 2},
         {"one item lacks releasetime", envelope({item("1"), incomplete}), true, 0},
-        {"600 is a failure", envelope(nullptr, "600"), false, 0},
+        {"600 is a failure", envelope(nullptr, "600"), false, 0, ServiceError::kServerDomain, 600},
         {"a number 0 is not the text 0",
          nlohmann::json{{"resultCode", 0}, {"resultMsg", "暂无数据"}, {"msg", nlohmann::json::array()}}.dump(), false,
-         0},
-        {"not an envelope", "oops", false, 0},
+         0, ServiceError::kBadReplyDomain, ServiceError::kBadReplyCode},
+        {"not an envelope", "oops", false, 0, ServiceError::kBadReplyDomain, ServiceError::kBadReplyCode},
     };
     for (const auto& c : cases) {
         stub.setResponder([&c](const httplib::Request&, httplib::Response& response) {
@@ -116,7 +118,11 @@ TEST_F(FlightCoreTest, ListsAreBuiltAllOrNothing)
         EXPECT_EQ(outcome->list.has_value(), c.success) << c.name;
         if (!c.success) {
             ASSERT_TRUE(outcome->failure) << c.name;
-            EXPECT_EQ(*outcome->failure, c.body == "oops" ? FlightCore::kBadReplyText : "暂无数据") << c.name;
+            EXPECT_EQ(outcome->failure->localizedDescription,
+                      c.body == "oops" ? ServiceError::kBadReplyText : "暂无数据")
+                << c.name;
+            EXPECT_EQ(outcome->failure->domain, c.failureDomain) << c.name;
+            EXPECT_EQ(outcome->failure->code, c.failureCode) << c.name;
             continue;
         }
         const auto& list = *outcome->list;
@@ -139,7 +145,9 @@ TEST_F(FlightCoreTest, HeaderRefusalIsTheCoresText)
         response.set_content(envelope(nlohmann::json::array()), "application/json");
     });
     pointAt(stub);
-    EXPECT_EQ(circleImages("4")->failure, "请求失败");
+    const auto failure = circleImages("4")->failure;
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->localizedDescription, "请求失败");
 }
 
 } // namespace
