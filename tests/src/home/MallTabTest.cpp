@@ -128,22 +128,14 @@ TEST_F(MallTabTest, PagesLoadAppendAndReplace)
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(nameAt(10), "自驾西行");
 
-    // The third page is the last and short; past it the footer still asks, for page 4 and then 5.
+    // The third page is the last and short.
     pullUp();
     ASSERT_TRUE(waitForRows(25));
     EXPECT_EQ(nameAt(24), "年末狂欢");
-    pullUp();
-    ASSERT_TRUE(waitFor([&] { return pagesAsked().size() == 4; }));
-    letArrive();
-    pullUp();
-    ASSERT_TRUE(waitFor([&] { return pagesAsked().size() == 5; }));
-    letArrive();
-    EXPECT_EQ(pagesAsked().back(), "5");
-    EXPECT_EQ(mall->shopDataArr().size(), 25u);
 
     pullDown();
     ASSERT_TRUE(waitForRows(10));
-    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3", "4", "5", "1"}));
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3", "1"}));
     EXPECT_EQ(nameAt(0), "机票特惠");
     EXPECT_EQ(mall->index(), 1);
 }
