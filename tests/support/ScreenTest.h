@@ -154,21 +154,52 @@ protected:
     }
     bool showsText(const std::string& text) const
     {
-        return !findAll<UIView>([&](UIView& v) {
-                    if (auto* l = dynamic_cast<UILabel*>(&v))
-                        return l->text() == text;
-                    if (auto* b = dynamic_cast<UIButton*>(&v))
-                        return b->currentTitle() == text;
-                    if (auto* f = dynamic_cast<UITextField*>(&v))
-                        return f->text() == text;
-                    if (auto* t = dynamic_cast<UITextView*>(&v))
-                        return t->text() == text;
-                    return false;
-                }).empty();
+        return !findAll<UIView>([&](UIView& v) { return showsOwnText(v, text); }).empty();
+    }
+    // Whether `v` itself shows `text` (a label, a button's title, what a field holds).
+    static bool showsOwnText(UIView& v, const std::string& text)
+    {
+        if (auto* l = dynamic_cast<UILabel*>(&v))
+            return l->text() == text;
+        if (auto* b = dynamic_cast<UIButton*>(&v))
+            return b->currentTitle() == text;
+        if (auto* f = dynamic_cast<UITextField*>(&v))
+            return f->text() == text;
+        if (auto* t = dynamic_cast<UITextView*>(&v))
+            return t->text() == text;
+        return false;
     }
     std::shared_ptr<UITextField> textFieldWithPlaceholder(const std::string& placeholder) const
     {
         return find<UITextField>([&](UITextField& f) { return f.placeholder() == placeholder; });
+    }
+    // The topmost view of kind T (a cell, a card, a row) in which `text` is shown.
+    template <class T> std::shared_ptr<T> containerShowing(const std::string& text) const
+    {
+        auto all = findAll<T>([&](T& container) {
+            return !findAll<UIView>([&](UIView& v) {
+                        if (!showsOwnText(v, text))
+                            return false;
+                        for (const UIView* up = &v; up; up = up->superview())
+                            if (up == &container)
+                                return true;
+                        return false;
+                    }).empty();
+        });
+        return all.empty() ? nullptr : all.back();
+    }
+    // The topmost button that shows the picture `name` (as its image or its background).
+    std::shared_ptr<UIButton> imageButton(const std::string& name) const
+    {
+        auto named = [&](const std::shared_ptr<UIImage>& image) {
+            if (!image)
+                return false;
+            const std::string& n = image->name();
+            return n == name || n.rfind(name + ".", 0) == 0 || n.rfind(name + "@", 0) == 0;
+        };
+        auto all = findAll<UIButton>(
+            [&](UIButton& b) { return named(b.currentImage()) || named(b.currentBackgroundImage()); });
+        return all.empty() ? nullptr : all.back();
     }
 
     // --- A person's hand: taps land through hit-testing, so a covered view is not tapped.
