@@ -12,6 +12,7 @@
 #include "UIKeyboard.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "UISegmentedControl.h"
 #include "UITextField.h"
 #include "UITextInputMode.h"
 #include "UITextView.h"
@@ -201,6 +202,30 @@ protected:
             [&](UIButton& b) { return named(b.currentImage()) || named(b.currentBackgroundImage()); });
         return all.empty() ? nullptr : all.back();
     }
+    // The first visible view of kind T inside `container` (a switch in a row, a field in a cell).
+    template <class T> std::shared_ptr<T> findIn(const std::shared_ptr<UIView>& container) const
+    {
+        if (!container)
+            return nullptr;
+        return find<T>([&](T& v) {
+            for (const UIView* up = v.superview(); up; up = up->superview())
+                if (up == container.get())
+                    return true;
+            return false;
+        });
+    }
+    // The middle of the segment titled `title`, in window points, and whether one is shown.
+    bool segmentCentre(const std::string& title, CGPoint& centre) const
+    {
+        for (const auto& control : findAll<UISegmentedControl>())
+            for (size_t i = 0; i < control->numberOfSegments(); ++i)
+                if (control->titleForSegmentAtIndex(i) == title) {
+                    const CGRect rect = control->rectForSegmentAtIndex(i);
+                    centre = control->convertPointToView({CGRectGetMidX(rect), CGRectGetMidY(rect)}, nullptr);
+                    return true;
+                }
+        return false;
+    }
 
     // --- A person's hand: taps land through hit-testing, so a covered view is not tapped.
     bool tap(const std::shared_ptr<UIView>& view)
@@ -215,6 +240,17 @@ protected:
         return landed;
     }
     bool tap(const std::string& title) { return tap(button(title)); }
+    // Taps the segment titled `title`; whether one was shown.
+    bool tapSegment(const std::string& title)
+    {
+        CGPoint centre{};
+        if (!segmentCentre(title, centre)) {
+            ADD_FAILURE() << "tapSegment: no segment " << title;
+            return false;
+        }
+        tapAt(centre);
+        return true;
+    }
     std::shared_ptr<UIView> tapAt(CGPoint point)
     {
         window->layoutIfNeeded();

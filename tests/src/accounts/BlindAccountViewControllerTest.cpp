@@ -33,13 +33,16 @@ protected:
         root->navigationController()->pushViewController(binding, false);
         settle();
     }
-    std::shared_ptr<BlindAccountTableViewCell> row(long index)
+    // The rows read WeChat, QQ, Weibo; each has its switch.
+    std::shared_ptr<UISwitch> rowSwitch(long index) const
     {
-        return std::dynamic_pointer_cast<BlindAccountTableViewCell>(
-            binding->tableview()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(index, 0)));
+        const char* platforms[] = {"微信", "QQ", "微博"};
+        auto found = findIn<UISwitch>(containerShowing<UITableViewCell>(platforms[index]));
+        EXPECT_TRUE(found) << platforms[index];
+        return found;
     }
-    bool isOn(long index) { return row(index)->swichBtn()->isOn(); }
-    void flip(long index) { tap(row(index)->swichBtn()); }
+    bool isOn(long index) { return rowSwitch(index)->isOn(); }
+    void flip(long index) { tap(rowSwitch(index)); }
 
     std::shared_ptr<BlindAccountViewController> binding;
 };
@@ -57,12 +60,12 @@ TEST_F(BlindAccountViewControllerTest, BindsAndUntiesEachPlatform)
     EXPECT_TRUE(isOn(0));
     EXPECT_FALSE(isOn(1));
     EXPECT_FALSE(isOn(2));
-    EXPECT_EQ(row(0)->contentLabel()->textColor(), UIColor::rgb(63, 63, 63));
-    EXPECT_EQ(row(1)->contentLabel()->textColor(), UIColor::rgb(119, 119, 119));
+    EXPECT_EQ(label("微信")->textColor(), UIColor::rgb(63, 63, 63));
+    EXPECT_EQ(label("QQ")->textColor(), UIColor::rgb(119, 119, 119));
 
     // Not on before the server agrees (checked before the main loop turns).
     window->layoutIfNeeded();
-    UITouchSimulator::tap(row(1)->swichBtn());
+    UITouchSimulator::tap(rowSwitch(1));
     EXPECT_FALSE(isOn(1));
     ASSERT_TRUE(waitForText("绑定成功"));
     EXPECT_TRUE(isOn(1));
@@ -77,7 +80,7 @@ TEST_F(BlindAccountViewControllerTest, BindsAndUntiesEachPlatform)
     advance(2.5);
 
     window->layoutIfNeeded();
-    UITouchSimulator::tap(row(0)->swichBtn());
+    UITouchSimulator::tap(rowSwitch(0));
     EXPECT_TRUE(isOn(0));
     ASSERT_TRUE(waitForText("成功解除绑定"));
     EXPECT_FALSE(isOn(0));

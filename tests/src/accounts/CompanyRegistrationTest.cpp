@@ -65,7 +65,7 @@ protected:
             tap(field(23));
             choose(travelType);
         }
-        tap(registration->registBtn());
+        tap(button("下一步"));
         waitFor([&] { return top<RegisterSecondViewController>() != nullptr; });
         advance(1);
         return top<RegisterSecondViewController>();
@@ -100,7 +100,7 @@ protected:
         type(field(32), "深南大道1号");
         type(field(33), "91440300MA5FXXXX1X");
         uploadLicence(step2, "上传成功");
-        tap(step2.sureBtn());
+        tap(button("下一步"));
         advance(1);
         return top<RegisterThirdViewController>();
     }
@@ -117,10 +117,10 @@ protected:
         retype(44, area);
         retype(45, landline);
     }
-    std::shared_ptr<RegisterForthViewController> passStep3(RegisterThirdViewController& step3)
+    std::shared_ptr<RegisterForthViewController> passStep3()
     {
         fillStep3("张法人", "13900000001", "0755", "12345678");
-        tap(step3.nextBtn());
+        tap(button("下一步"));
         advance(1);
         return top<RegisterForthViewController>();
     }
@@ -149,13 +149,14 @@ TEST_F(CompanyRegistrationTest, StepOneAsksForTheCompanyTypeAndTheTravelAgencysT
     EXPECT_EQ(field(20)->keyboardType(), UIKeyboardType::EmailAddress);
     EXPECT_EQ(field(22)->placeholder(), "企业类型");
     EXPECT_EQ(field(23), nullptr);
-    EXPECT_EQ(registration->agreenBtn(), nullptr);
-    EXPECT_EQ(registration->registBtn()->currentTitle(), "下一步");
+    EXPECT_FALSE(imageButton("Login_Selected")) << "no agreement box on the first step";
+    EXPECT_FALSE(button("注册"));
+    ASSERT_TRUE(button("下一步"));
 
     type(field(20), "company@travonix.test");
     askForCode("该邮箱已注册");
     retype(20, "13800138001");
-    tap(registration->codeBtn());
+    tap(codeButton());
     EXPECT_TRUE(showsText("请输入正确的邮箱账号"));
     advance(2.5);
     retype(20, "newco@travonix.test");
@@ -167,26 +168,26 @@ TEST_F(CompanyRegistrationTest, StepOneAsksForTheCompanyTypeAndTheTravelAgencysT
     choose("");
     EXPECT_EQ(field(22)->text(), "旅行社");
     ASSERT_TRUE(field(23));
-    EXPECT_FALSE(registration->registBtn()->isEnabled());
-    const double buttonTop = registration->registBtn()->frame().origin.y;
+    EXPECT_FALSE(button("下一步")->isEnabled());
+    const double buttonTop = button("下一步")->frame().origin.y;
     tap(field(22));
     choose("旅行社");
     EXPECT_EQ(findAll<UITextField>([](UITextField& f) { return f.tag() == 23; }).size(), 1u);
-    EXPECT_EQ(registration->registBtn()->frame().origin.y, buttonTop);
+    EXPECT_EQ(button("下一步")->frame().origin.y, buttonTop);
     tap(field(23));
     choose("分社（独立许可证）");
     EXPECT_EQ(field(23)->text(), "分社（独立许可证）");
-    EXPECT_TRUE(registration->registBtn()->isEnabled());
+    EXPECT_TRUE(button("下一步")->isEnabled());
 
     tap(field(22));
     choose("非旅行社法人或组织");
     EXPECT_EQ(field(23), nullptr);
     EXPECT_EQ(registration->travelLineview(), nullptr);
-    EXPECT_LT(registration->registBtn()->frame().origin.y, buttonTop);
-    EXPECT_TRUE(registration->registBtn()->isEnabled());
+    EXPECT_LT(button("下一步")->frame().origin.y, buttonTop);
+    EXPECT_TRUE(button("下一步")->isEnabled());
 
     // A wrong code keeps the screen as it was.
-    tap(registration->registBtn());
+    tap(button("下一步"));
     ASSERT_TRUE(waitForText("请先获取验证码"));
     EXPECT_EQ(navigation->topViewController(), registration);
     EXPECT_EQ(field(22)->text(), "非旅行社法人或组织");
@@ -210,23 +211,23 @@ TEST_F(CompanyRegistrationTest, AllFourStepsRegisterAPendingCompanyAndReturnToTh
     EXPECT_EQ(model->creditcode, "91440300MA5FXXXX1X");
     EXPECT_EQ(model->creditcodepicture.rfind("upload/", 0), 0u);
 
-    auto step4 = passStep3(*step3);
+    auto step4 = passStep3();
     ASSERT_TRUE(step4);
     EXPECT_EQ(model->corporategender, "2");
     EXPECT_EQ(model->phone, "0755-12345678");
     EXPECT_EQ(model->telephone, "13900000001");
     EXPECT_EQ(model->birthday.size(), 10u);
 
-    EXPECT_FALSE(step4->sureBtn()->isEnabled());
+    EXPECT_FALSE(button("注册")->isEnabled());
     fillPasswords("company1", "company1");
-    EXPECT_TRUE(step4->sureBtn()->isEnabled());
+    EXPECT_TRUE(button("注册")->isEnabled());
     // However the stack stands, the registration returns to the screen that opened it.
     auto stack = navigation->viewControllers();
     stack.insert(stack.begin() + 3, UIViewController::create());
     navigation->setViewControllers(stack);
     settle();
 
-    tap(step4->sureBtn());
+    tap("注册");
     ASSERT_TRUE(waitForText("提交成功"));
     EXPECT_TRUE(showsText("尊敬的用户，您的企业资料已经提交，工作人员将在24小时内完成审核，请耐心等待"));
     EXPECT_FALSE(AccountManager::loginStatus());
@@ -274,13 +275,13 @@ TEST_F(CompanyRegistrationTest, StepTwoChecksTheCodeThePhotoAndTheRegion)
 
     type(field(30), "新创");
     type(field(32), "深南大道1号");
-    EXPECT_FALSE(step2->sureBtn()->isEnabled()) << "the region is missing";
+    EXPECT_FALSE(button("下一步")->isEnabled()) << "the region is missing";
     tap(field(31));
     tap(label("天津市"));
     advance(0.5);
     tap("完成");
     EXPECT_EQ(field(31)->text(), "天津市天津市和平区");
-    EXPECT_TRUE(step2->sureBtn()->isEnabled());
+    EXPECT_TRUE(button("下一步")->isEnabled());
 
     struct Case {
         const char* name;
@@ -293,7 +294,7 @@ TEST_F(CompanyRegistrationTest, StepTwoChecksTheCodeThePhotoAndTheRegion)
         SCOPED_TRACE(c.toast);
         retype(30, c.name);
         retype(33, c.code);
-        tap(step2->sureBtn());
+        tap(button("下一步"));
         EXPECT_TRUE(showsText(c.toast));
         advance(2.5);
     }
@@ -322,7 +323,7 @@ TEST_F(CompanyRegistrationTest, StepTwoChecksTheCodeThePhotoAndTheRegion)
     uploadLicence(*step2, "上传失败");
     EXPECT_EQ(step2->cardImageUrl(), "");
     useSandbox();
-    tap(step2->sureBtn());
+    tap(button("下一步"));
     EXPECT_TRUE(showsText("请上传社会信用代码证照片"));
     advance(2.5);
     EXPECT_EQ(navigation->topViewController(), step2);
@@ -362,13 +363,13 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
                           Case{"张法人", "13900000001", "07", "12345678", "请输入正确的区号或座机号码"}}) {
         SCOPED_TRACE(c.toast);
         fillStep3(c.name, c.mobile, c.area, c.landline);
-        ASSERT_TRUE(step3->nextBtn()->isEnabled());
-        tap(step3->nextBtn());
+        ASSERT_TRUE(button("下一步")->isEnabled());
+        tap(button("下一步"));
         EXPECT_TRUE(showsText(c.toast));
         advance(2.5);
         EXPECT_EQ(field(40)->text(), c.name);
     }
-    auto step4 = passStep3(*step3);
+    auto step4 = passStep3();
     ASSERT_TRUE(step4);
     EXPECT_EQ(step4->title(), "企业注册(4)");
     for (const auto& [password, again, toast] : std::vector<std::tuple<std::string, std::string, std::string>>{
@@ -377,22 +378,22 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
              {"abc123", "abc1234", "您输入的密码不一致"}}) {
         SCOPED_TRACE(toast);
         fillPasswords(password, again);
-        tap(step4->sureBtn());
+        tap("注册");
         EXPECT_TRUE(showsText(toast));
         advance(2.5);
     }
     fillPasswords("company1", "company1");
-    tap(step4->agreenBtn());
-    EXPECT_FALSE(step4->sureBtn()->isEnabled());
-    tap(step4->agreenBtn());
-    EXPECT_TRUE(step4->sureBtn()->isEnabled());
+    tap(imageButton("Login_Selected"));
+    EXPECT_FALSE(button("注册")->isEnabled());
+    tap(imageButton("Login_Unselected"));
+    EXPECT_TRUE(button("注册")->isEnabled());
 
     // A refused registration keeps the screen and the record.
     sandbox->withState([](SandboxState& state) {
         state.store<AccountStore>().add({{"id", "999"}, {"role", "3"}, {"email", "newco4@travonix.test"}});
         return true;
     });
-    tap(step4->sureBtn());
+    tap("注册");
     ASSERT_TRUE(waitForText("该邮箱已注册"));
     EXPECT_EQ(navigation->topViewController(), step4);
     EXPECT_EQ(model->password, "company1");
@@ -405,7 +406,7 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
     EXPECT_EQ(navigation->topViewController(), step3);
     tap(field(41));
     tap(label("男"));
-    tap(step3->nextBtn());
+    tap(button("下一步"));
     advance(1);
     auto again = top<RegisterForthViewController>();
     ASSERT_TRUE(again);
@@ -423,7 +424,7 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
     tap(label("天津市"));
     advance(0.5);
     tap("完成");
-    tap(step2->sureBtn());
+    tap(button("下一步"));
     advance(1);
     auto step3again = top<RegisterThirdViewController>();
     ASSERT_TRUE(step3again);

@@ -7,6 +7,7 @@
 #include "accounts/LoginViewController.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -21,20 +22,24 @@ protected:
         navigation->pushViewController(screen, false);
         settle();
     }
-    std::shared_ptr<UITextField> field(long tag)
+    std::shared_ptr<UITextField> field(const std::string& placeholder)
     {
-        return std::dynamic_pointer_cast<UITextField>(screen->view()->viewWithTag(tag));
+        auto found = textFieldWithPlaceholder(placeholder);
+        EXPECT_TRUE(found) << placeholder;
+        return found;
     }
     void fill(const std::string& account, const std::string& code, const std::string& password,
               const std::string& again)
     {
-        for (long tag = 10; tag <= 13; ++tag)
-            field(tag)->setText("");
-        type(field(10), account);
-        type(field(11), code);
-        type(field(12), password);
-        type(field(13), again);
+        const std::pair<const char*, std::string> rows[] = {
+            {"请输入手机号", account}, {"请输入验证码", code}, {"请输入新密码", password}, {"请再次输入新密码", again}};
+        for (const auto& [placeholder, text] : rows) {
+            field(placeholder)->setText("");
+            type(field(placeholder), text);
+        }
     }
+    // The code button, found by its title before it counts down.
+    std::shared_ptr<UIButton> codeButton;
     bool signsIn(const std::string& account, const std::string& password, bool company)
     {
         int done = 0;
@@ -71,8 +76,8 @@ TEST_F(ForgetPasswordViewControllerTest, ChecksRunInOrder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.toast);
         fill(c.account, "123456", c.password, c.again);
-        EXPECT_TRUE(screen->sureBtn()->isEnabled());
-        tap(screen->sureBtn());
+        EXPECT_TRUE(button("确定")->isEnabled());
+        tap("确定");
         EXPECT_TRUE(showsText(c.toast));
         advance(2.5);
     }
@@ -81,27 +86,28 @@ TEST_F(ForgetPasswordViewControllerTest, ChecksRunInOrder)
 TEST_F(ForgetPasswordViewControllerTest, PersonResetsWithTheSmsCodeAndSignsInWithTheNewPassword)
 {
     open(UserRole::PersonalTraveller);
-    type(field(10), "13800138001");
-    tap(screen->codeBtn());
-    EXPECT_EQ(screen->codeBtn()->currentTitle(), "59s");
+    type(field("请输入手机号"), "13800138001");
+    codeButton = button("获取验证码");
+    tap(codeButton);
+    EXPECT_EQ(codeButton->currentTitle(), "59s");
     ASSERT_TRUE(waitForText("验证码已发送"));
     // The toast covers the lower buttons while it shows.
     advance(2.5);
     EXPECT_EQ(lastParameters("/user/getCheckCode")["type"], "2");
 
     // A wrong code: the countdown ends at once so a new code can be asked for.
-    type(field(11), "000000");
-    type(field(12), "newpass1");
-    type(field(13), "newpass1");
-    EXPECT_TRUE(tap(screen->sureBtn()));
+    type(field("请输入验证码"), "000000");
+    type(field("请输入新密码"), "newpass1");
+    type(field("请再次输入新密码"), "newpass1");
+    EXPECT_TRUE(tap("确定"));
     ASSERT_TRUE(waitFor([&] { return !screen->isCountingDown(); }));
-    EXPECT_EQ(screen->codeBtn()->currentTitle(), "重新获取");
-    EXPECT_TRUE(screen->codeBtn()->isEnabled());
+    EXPECT_EQ(codeButton->currentTitle(), "重新获取");
+    EXPECT_TRUE(codeButton->isEnabled());
     advance(2.5);
 
-    field(11)->setText("");
-    type(field(11), sentCode("13800138001"));
-    tap(screen->sureBtn());
+    field("请输入验证码")->setText("");
+    type(field("请输入验证码"), sentCode("13800138001"));
+    tap("确定");
     ASSERT_TRUE(waitForText("设置成功"));
     EXPECT_FALSE(AccountManager::loginStatus());
     advance(0.5);
@@ -113,21 +119,22 @@ TEST_F(ForgetPasswordViewControllerTest, PersonResetsWithTheSmsCodeAndSignsInWit
 TEST_F(ForgetPasswordViewControllerTest, CompanyResetsWithTheEmailCode)
 {
     open(UserRole::Company);
-    EXPECT_EQ(field(10)->placeholder(), "请输入邮箱账号");
-    type(field(10), "13800138001");
-    tap(screen->codeBtn());
+    EXPECT_FALSE(textFieldWithPlaceholder("请输入手机号"));
+    type(field("请输入邮箱账号"), "13800138001");
+    codeButton = button("获取验证码");
+    tap(codeButton);
     EXPECT_TRUE(showsText("请输入正确的邮箱账号"));
     advance(2.5);
-    field(10)->setText("");
-    type(field(10), "company@travonix.test");
-    tap(screen->codeBtn());
+    field("请输入邮箱账号")->setText("");
+    type(field("请输入邮箱账号"), "company@travonix.test");
+    tap(codeButton);
     ASSERT_TRUE(waitForText("验证码已发送"));
     // The toast covers the lower buttons while it shows.
     advance(2.5);
-    type(field(11), sentCode("company@travonix.test"));
-    type(field(12), "company99");
-    type(field(13), "company99");
-    EXPECT_TRUE(tap(screen->sureBtn()));
+    type(field("请输入验证码"), sentCode("company@travonix.test"));
+    type(field("请输入新密码"), "company99");
+    type(field("请再次输入新密码"), "company99");
+    EXPECT_TRUE(tap("确定"));
     ASSERT_TRUE(waitForText("设置成功"));
     EXPECT_TRUE(signsIn("company@travonix.test", "company99", true));
 }

@@ -63,12 +63,14 @@ TEST_F(LoginBaseViewControllerTest, AgreementOpensFromThePhoneBindingAndFitsTheW
     auto page = std::dynamic_pointer_cast<AdciceViewController>(navigation->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->title(), "用户注册协议");
-    EXPECT_EQ(page->webView()->frame().size.width, DesignSpace::screenWidth());
-    EXPECT_GE(page->webView()->frame().origin.x, 0);
+    auto web = find<UIWebView>();
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->frame().size.width, DesignSpace::screenWidth());
+    EXPECT_GE(web->frame().origin.x, 0);
     navigation->popViewControllerAnimated(false);
     settle();
     EXPECT_EQ(phone->text(), "13912345678");
-    EXPECT_TRUE(binding->agreenBtn()->isSelected());
+    EXPECT_TRUE(imageButton("Login_Selected")) << "the box stays ticked";
 }
 
 TEST_F(LoginBaseViewControllerTest, TheBaseScreensCallsDoWhatTheFlowShows)

@@ -34,29 +34,27 @@ protected:
         ASSERT_TRUE(login);
         advance(1);
     }
+    // The kinds read personal, company, tour guide.
     void chooseSegment(long index)
     {
-        auto segment = login->loginTypeSegment();
-        const CGRect rect = segment->rectForSegmentAtIndex(static_cast<size_t>(index));
-        tapAt(segment->convertPointToView({CGRectGetMidX(rect), CGRectGetMidY(rect)}, nullptr));
+        const char* kinds[] = {"个人用户", "企业用户", "导游"};
+        tapSegment(kinds[index]);
     }
-    void fill(const std::string& account, const std::string& second)
+    std::shared_ptr<UITextField> field(const std::string& placeholder) const
     {
-        type(login->telephoneFiled(), account);
-        type(login->passwordFiled(), second);
+        auto found = textFieldWithPlaceholder(placeholder);
+        EXPECT_TRUE(found) << placeholder;
+        return found;
+    }
+    std::shared_ptr<UITextField> phoneField() const { return field("请输入手机号码"); }
+    std::shared_ptr<UITextField> passwordField() const { return field("请输入密码"); }
+    void fill(const std::string& account, const std::string& second,
+              const std::string& accountPlaceholder = "请输入手机号码")
+    {
+        type(field(accountPlaceholder), account);
+        type(passwordField(), second);
     }
     bool signedIn() const { return AccountManager::loginStatus(); }
-    // The social buttons from left to right: Weibo, WeChat, QQ.
-    std::shared_ptr<UIButton> socialButton(const std::string& picture) const
-    {
-        std::vector<std::shared_ptr<UIButton>> buttons;
-        for (const auto& sub : login->thirdLoginView()->subviews())
-            if (auto button = std::dynamic_pointer_cast<UIButton>(sub))
-                buttons.push_back(button);
-        const size_t index = picture == "Login_Sina" ? 0 : picture == "Login_Wechart" ? 1 : 2;
-        return index < buttons.size() ? buttons[index] : nullptr;
-    }
-
     std::shared_ptr<LoginViewController> login;
 };
 
@@ -72,14 +70,14 @@ TEST_F(LoginViewControllerTest, PasswordSignInForEachPersonKindRecordsTheUserAnd
         SCOPED_TRACE(c.phone);
         AccountManager::saveLoginStatus(false);
         open();
-        EXPECT_FALSE(login->loginBtn()->isEnabled());
+        EXPECT_FALSE(button("登录")->isEnabled());
         chooseSegment(c.segment);
         int notified = 0;
         NotificationObservation observation(NSNotificationCenter::defaultCenter().addObserverForName(
             kLoginSuccessNotification, nullptr, [&](const NSNotification&) { ++notified; }));
         fill(c.phone, "abc12345");
-        EXPECT_TRUE(login->loginBtn()->isEnabled());
-        tap(login->loginBtn());
+        EXPECT_TRUE(button("登录")->isEnabled());
+        tap(button("登录"));
         ASSERT_TRUE(waitForText("登录成功"));
         EXPECT_TRUE(signedIn());
         EXPECT_EQ(notified, 1);
@@ -98,15 +96,15 @@ TEST_F(LoginViewControllerTest, ATapOnAFieldsLineFocusesItAndReturnSignsIn)
     useScreenSize(CGSizeMake(320, 568));
     open();
     // The fields are 20 points tall; their white line lies 4 points below them.
-    for (const auto& field : {login->telephoneFiled(), login->passwordFiled()}) {
+    for (const auto& field : {phoneField(), passwordField()}) {
         const CGRect frame = field->convertRectToView(field->bounds(), nullptr);
         tapAt(CGPointMake(CGRectGetMidX(frame), CGRectGetMaxY(frame) + 4.5));
         EXPECT_TRUE(field->isEditing()) << field->placeholder();
     }
-    tap(login->telephoneFiled());
+    tap(phoneField());
     ASSERT_TRUE(UITouchSimulator::typeOnKeyboard("13800138001"));
     ASSERT_TRUE(UITouchSimulator::pressKey(UITouchSimulator::Key::Return));
-    EXPECT_TRUE(login->passwordFiled()->isEditing()) << "Return goes on to the password";
+    EXPECT_TRUE(passwordField()->isEditing()) << "Return goes on to the password";
     ASSERT_TRUE(UITouchSimulator::typeOnKeyboard("abc12345"));
     ASSERT_TRUE(UITouchSimulator::pressKey(UITouchSimulator::Key::Return));
     ASSERT_TRUE(waitForText("登录成功"));
@@ -118,37 +116,37 @@ TEST_F(LoginViewControllerTest, ChecksRunInOrderAndFailuresLeaveTheUserSignedOut
     open();
     // A blank account first, whatever the second field holds.
     fill("  ", "abc12345");
-    ASSERT_TRUE(login->loginBtn()->isEnabled());
-    tap(login->loginBtn());
+    ASSERT_TRUE(button("登录")->isEnabled());
+    tap(button("登录"));
     EXPECT_TRUE(showsText("请输入正确的手机号码"));
     advance(2.5);
 
-    login->telephoneFiled()->setText("");
-    type(login->telephoneFiled(), "13800138001");
-    login->passwordFiled()->setText("");
-    tap(login->loginBtn());
+    phoneField()->setText("");
+    type(phoneField(), "13800138001");
+    passwordField()->setText("");
+    tap(button("登录"));
     EXPECT_TRUE(showsText("请输入密码"));
     advance(2.5);
 
     // Code mode empties only the second field and asks for the code.
-    type(login->passwordFiled(), "abc12345");
-    tap(login->dynamicLoginBtn());
-    EXPECT_EQ(login->telephoneFiled()->text(), "13800138001");
-    EXPECT_EQ(login->passwordFiled()->text(), "");
-    EXPECT_TRUE(login->loginBtn()->isEnabled());
-    tap(login->loginBtn());
+    type(passwordField(), "abc12345");
+    tap("动态密码登录");
+    EXPECT_EQ(phoneField()->text(), "13800138001");
+    EXPECT_EQ(field("请输入验证码")->text(), "");
+    EXPECT_TRUE(button("登录")->isEnabled());
+    tap(button("登录"));
     EXPECT_TRUE(showsText("请输入验证码"));
     advance(2.5);
-    tap(login->dynamicLoginBtn());
+    tap("账号登录");
 
     // Wrong password, unknown account and a network failure each show their text.
-    type(login->passwordFiled(), "wrong-pass");
-    tap(login->loginBtn());
+    type(passwordField(), "wrong-pass");
+    tap(button("登录"));
     ASSERT_TRUE(waitForText("密码错误"));
     EXPECT_FALSE(signedIn());
     advance(2.5);
-    login->telephoneFiled()->setText("13900000000");
-    tap(login->loginBtn());
+    phoneField()->setText("13900000000");
+    tap(button("登录"));
     ASSERT_TRUE(waitForText("该账号不存在"));
     EXPECT_FALSE(signedIn());
     advance(2.5);
@@ -158,7 +156,7 @@ TEST_F(LoginViewControllerTest, ChecksRunInOrderAndFailuresLeaveTheUserSignedOut
     LoginCore::loginAppWithAccount("13800138001", "abc12345", "1", nullptr,
                                    [&](const NSError& error) { offlineText = error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return !offlineText.empty(); }));
-    tap(login->loginBtn());
+    tap(button("登录"));
     ASSERT_TRUE(waitForText(offlineText));
     EXPECT_FALSE(signedIn());
     EXPECT_NE(root->presentedViewController(), nullptr);
@@ -170,15 +168,16 @@ TEST_F(LoginViewControllerTest, CompanySignsInByEmailWithoutTheSocialArea)
     fill("138", "x");
     chooseSegment(1);
     EXPECT_EQ(login->loginType(), UserRole::Company);
-    EXPECT_TRUE(login->thirdLoginView()->isHidden());
-    EXPECT_TRUE(login->dynamicLoginBtn()->isHidden());
-    EXPECT_EQ(login->telephoneFiled()->text(), "");
-    EXPECT_EQ(login->telephoneFiled()->placeholder(), "请输入企业邮箱或账号");
-    tap(login->loginBtn());
+    EXPECT_FALSE(label("第三方登录"));
+    EXPECT_FALSE(imageButton("Login_Wechart"));
+    EXPECT_FALSE(button("动态密码登录"));
+    EXPECT_FALSE(textFieldWithPlaceholder("请输入手机号码"));
+    EXPECT_EQ(field("请输入企业邮箱或账号")->text(), "");
+    tap(button("登录"));
     EXPECT_TRUE(showsText("请输入企业邮箱或账号"));
     advance(2.5);
-    fill("company@travonix.test", "abc12345");
-    tap(login->loginBtn());
+    fill("company@travonix.test", "abc12345", "请输入企业邮箱或账号");
+    tap(button("登录"));
     ASSERT_TRUE(waitForText("登录成功"));
     EXPECT_TRUE(signedIn());
     EXPECT_EQ(PushKit::shared().tags(), (std::set<std::string>{"3"}));
@@ -187,34 +186,35 @@ TEST_F(LoginViewControllerTest, CompanySignsInByEmailWithoutTheSocialArea)
 TEST_F(LoginViewControllerTest, CodeSignInWithTheSixtySecondCountdown)
 {
     open();
-    tap(login->dynamicLoginBtn());
-    ASSERT_FALSE(login->codeBtn()->isHidden());
-    EXPECT_EQ(login->codeBtn()->currentTitle(), "获取验证码");
-    type(login->telephoneFiled(), "13800");
-    tap(login->codeBtn());
+    EXPECT_FALSE(button("获取验证码"));
+    tap("动态密码登录");
+    auto codeButton = button("获取验证码");
+    ASSERT_TRUE(codeButton);
+    type(phoneField(), "13800");
+    tap(codeButton);
     EXPECT_TRUE(showsText("请输入正确的手机号码"));
-    EXPECT_TRUE(login->codeBtn()->isEnabled());
+    EXPECT_TRUE(codeButton->isEnabled());
     advance(2.5);
 
-    type(login->telephoneFiled(), "138001");
-    ASSERT_EQ(login->telephoneFiled()->text(), "13800138001");
-    tap(login->codeBtn());
-    EXPECT_EQ(login->codeBtn()->currentTitle(), "59s");
-    EXPECT_FALSE(login->codeBtn()->isEnabled());
+    type(phoneField(), "138001");
+    ASSERT_EQ(phoneField()->text(), "13800138001");
+    tap(codeButton);
+    EXPECT_EQ(codeButton->currentTitle(), "59s");
+    EXPECT_FALSE(codeButton->isEnabled());
     ASSERT_TRUE(waitForText("验证码已发送"));
     const std::string code = sentCode("13800138001");
     ASSERT_FALSE(code.empty());
     advance(58);
-    EXPECT_EQ(login->codeBtn()->currentTitle(), "1s");
+    EXPECT_EQ(codeButton->currentTitle(), "1s");
     advance(1);
-    EXPECT_EQ(login->codeBtn()->currentTitle(), "0s");
+    EXPECT_EQ(codeButton->currentTitle(), "0s");
     advance(1);
-    EXPECT_EQ(login->codeBtn()->currentTitle(), "重新获取");
-    EXPECT_TRUE(login->codeBtn()->isEnabled());
+    EXPECT_EQ(codeButton->currentTitle(), "重新获取");
+    EXPECT_TRUE(codeButton->isEnabled());
     EXPECT_FALSE(login->isCountingDown());
 
-    type(login->passwordFiled(), code);
-    tap(login->loginBtn());
+    type(field("请输入验证码"), code);
+    tap(button("登录"));
     ASSERT_TRUE(waitForText("登录成功"));
     EXPECT_TRUE(signedIn());
     EXPECT_EQ(lastParameters("/user/code/login.action")["code"], code);
@@ -223,13 +223,14 @@ TEST_F(LoginViewControllerTest, CodeSignInWithTheSixtySecondCountdown)
 TEST_F(LoginViewControllerTest, FailedCodeRequestEndsTheCountdownAtOnce)
 {
     open();
-    tap(login->dynamicLoginBtn());
-    type(login->telephoneFiled(), "13800138001");
+    tap("动态密码登录");
+    type(phoneField(), "13800138001");
     pointAtClosedPort();
-    tap(login->codeBtn());
+    auto codeButton = button("获取验证码");
+    tap(codeButton);
     ASSERT_TRUE(waitForText("发送失败,请稍后再试"));
-    EXPECT_EQ(login->codeBtn()->currentTitle(), "重新获取");
-    EXPECT_TRUE(login->codeBtn()->isEnabled());
+    EXPECT_EQ(codeButton->currentTitle(), "重新获取");
+    EXPECT_TRUE(codeButton->isEnabled());
     EXPECT_FALSE(login->isCountingDown());
     EXPECT_EQ(login->codeTime(), 60);
 }
@@ -239,14 +240,14 @@ TEST_F(LoginViewControllerTest, SocialSignInKnownIdentityClosesTheFlow)
     auto& kit = SocialShareKit::sharedManager();
     open();
     kit.setLoginAnswer("wxsession", SocialShareKit::LoginAnswer::Cancelled);
-    tap(socialButton("Login_Wechart"));
+    tap(imageButton("Login_Wechart"));
     settle();
     EXPECT_EQ(kit.loginRequests().size(), 1u);
     EXPECT_TRUE(lastParameters("/user/wechat/login.action").is_null());
 
     kit.setLoginAnswer("wxsession", SocialShareKit::LoginAnswer::Authorised,
                        SocialShareKit::SnsAccount{"wx-openid-1001", "wx-usid", "小王", ""});
-    tap(socialButton("Login_Wechart"));
+    tap(imageButton("Login_Wechart"));
     ASSERT_TRUE(waitFor([&] { return root->presentedViewController() == nullptr; }));
     EXPECT_TRUE(signedIn());
     EXPECT_EQ(lastParameters("/user/wechat/login.action")["openid"], "wx-openid-1001");
@@ -258,7 +259,7 @@ TEST_F(LoginViewControllerTest, SocialSignInWithoutAnAccountRecordShowsAText)
 {
     SocialShareKit::sharedManager().setLoginAnswer("qq", SocialShareKit::LoginAnswer::AuthorisedWithoutAccount);
     open();
-    tap(socialButton("Login_QQ"));
+    tap(imageButton("Login_QQ"));
     ASSERT_TRUE(waitForText("授权失败，未取得第三方账号信息"));
     EXPECT_FALSE(signedIn());
 }
@@ -270,7 +271,7 @@ TEST_F(LoginViewControllerTest, UnknownSocialIdentityOpensPhoneBindingWhichSigns
         SocialShareKit::SnsAccount{"wb-open-9", "wb-usid-9", "微博用户", "http://127.0.0.1/a.png"});
     open();
     chooseSegment(2);
-    tap(socialButton("Login_Sina"));
+    tap(imageButton("Login_Sina"));
     std::shared_ptr<WeChatLoginViewController> binding;
     ASSERT_TRUE(waitFor([&] {
         binding =
@@ -290,19 +291,23 @@ TEST_F(LoginViewControllerTest, UnknownSocialIdentityOpensPhoneBindingWhichSigns
     auto guide = textFieldWithPlaceholder("请输入导游证号");
     ASSERT_TRUE(phone && code && guide);
     type(phone, "13912340000");
-    tap(binding->codeBtn());
-    EXPECT_EQ(binding->codeBtn()->currentTitle(), "59s");
+    auto codeButton = button("获取验证码");
+    tap(codeButton);
+    EXPECT_EQ(codeButton->currentTitle(), "59s");
     ASSERT_TRUE(waitForText("验证码已发送"));
     advance(2.5);
     type(code, sentCode("13912340000"));
-    EXPECT_FALSE(binding->sureBtn()->isEnabled());
+    auto sure = button("确定");
+    ASSERT_TRUE(sure);
+    EXPECT_FALSE(sure->isEnabled());
     type(guide, "D-1234-567890");
-    EXPECT_TRUE(binding->sureBtn()->isEnabled());
-    tap(binding->agreenBtn());
-    EXPECT_FALSE(binding->sureBtn()->isEnabled());
-    tap(binding->agreenBtn());
-    EXPECT_TRUE(binding->sureBtn()->isEnabled());
-    tap(binding->sureBtn());
+    EXPECT_TRUE(sure->isEnabled());
+    // The ticked box shows the ticked picture; a tap clears it and the button waits for it.
+    tap(imageButton("Login_Selected"));
+    EXPECT_FALSE(sure->isEnabled());
+    tap(imageButton("Login_Unselected"));
+    EXPECT_TRUE(sure->isEnabled());
+    tap(sure);
     ASSERT_TRUE(waitFor([&] { return root->presentedViewController() == nullptr; }));
     EXPECT_TRUE(signedIn());
     auto sent = lastParameters("/user/wechat/regUserByPhone");
@@ -318,17 +323,18 @@ TEST_F(LoginViewControllerTest, FitsSmallAndLargeScreens)
         SCOPED_TRACE(size.width);
         useScreenSize(size);
         open();
-        tap(login->dynamicLoginBtn());
-        for (const auto& view : {std::static_pointer_cast<UIView>(login->telephoneFiled()),
-                                 std::static_pointer_cast<UIView>(login->codeBtn()),
-                                 std::static_pointer_cast<UIView>(login->loginBtn())}) {
+        tap("动态密码登录");
+        auto codeButton = button("获取验证码");
+        ASSERT_TRUE(codeButton);
+        for (const auto& view :
+             {std::static_pointer_cast<UIView>(phoneField()), std::static_pointer_cast<UIView>(codeButton),
+              std::static_pointer_cast<UIView>(button("登录"))}) {
             const CGRect frame = view->convertRectToView(view->bounds(), nullptr);
             EXPECT_GE(frame.origin.x, 0);
             EXPECT_LE(CGRectGetMaxX(frame), size.width);
         }
         // The code button ends where the full line would.
-        EXPECT_DOUBLE_EQ(CGRectGetMaxX(login->codeBtn()->frame()),
-                         CGRectGetMaxX(login->telephoneFiled()->frame()) + DesignSpace::x(73));
+        EXPECT_DOUBLE_EQ(CGRectGetMaxX(codeButton->frame()), CGRectGetMaxX(phoneField()->frame()) + DesignSpace::x(73));
         snapshotIfAsked("login");
         root->dismissViewControllerAnimated(false);
         settle();

@@ -33,8 +33,8 @@ TEST_F(RegisterViewControllerTest, TravellerRegistersWithTheSmsCodeWithoutSignin
     EXPECT_EQ(field(24)->placeholder(), "请输入昵称");
     EXPECT_EQ(field(25), nullptr);
     EXPECT_TRUE(field(20)->isFirstResponder());
-    EXPECT_TRUE(registration->agreenBtn()->isSelected());
-    EXPECT_FALSE(registration->registBtn()->isEnabled());
+    EXPECT_TRUE(imageButton("Login_Selected"));
+    EXPECT_FALSE(button("注册")->isEnabled());
 
     type(field(20), "13700000011");
     askForCode();
@@ -44,8 +44,8 @@ TEST_F(RegisterViewControllerTest, TravellerRegistersWithTheSmsCodeWithoutSignin
     EXPECT_EQ(sent["role"], "1");
     EXPECT_EQ(sent["eid"], "");
     fill({"13700000011", sentCode("13700000011"), "pass1234", "pass1234", "新旅客"});
-    ASSERT_TRUE(registration->registBtn()->isEnabled());
-    tap(registration->registBtn());
+    ASSERT_TRUE(button("注册")->isEnabled());
+    tap("注册");
     ASSERT_TRUE(waitForText("注册成功"));
     EXPECT_FALSE(AccountManager::loginStatus());
     EXPECT_FALSE(AccountManager::unarchiverUserModel());
@@ -68,7 +68,7 @@ TEST_F(RegisterViewControllerTest, TourGuideSendsTheNameAsNicknameAndTheCardNumb
     askForCode();
     EXPECT_EQ(lastParameters("/user/getCheckCode")["role"], "2");
     fill({"13700000012", sentCode("13700000012"), "王导游", "D-1234-567890", "guide123", "guide123"});
-    tap(registration->registBtn());
+    tap("注册");
     ASSERT_TRUE(waitForText("注册成功"));
     const auto sent = lastParameters("/user/register.action");
     EXPECT_EQ(sent["nickname"], "王导游");
@@ -105,8 +105,8 @@ TEST_F(RegisterViewControllerTest, EachCheckShowsItsTextInTheScreensOrder)
             opened = c.segment;
         }
         fill(c.fields);
-        ASSERT_TRUE(registration->registBtn()->isEnabled());
-        tap(registration->registBtn());
+        ASSERT_TRUE(button("注册")->isEnabled());
+        tap("注册");
         EXPECT_TRUE(showsText(c.toast));
         advance(2.5);
         EXPECT_EQ(field(20)->text(), c.fields[0]) << "a refused check keeps what was typed";
@@ -119,14 +119,14 @@ TEST_F(RegisterViewControllerTest, DuplicateNumberWrongAndExpiredCodesShowTheSer
     open(0);
     type(field(20), "13800138001");
     askForCode("该手机号已注册");
-    EXPECT_TRUE(registration->codeBtn()->isEnabled());
-    EXPECT_EQ(registration->codeBtn()->currentTitle(), "重新获取");
+    ASSERT_TRUE(button("重新获取"));
+    EXPECT_TRUE(button("重新获取")->isEnabled());
 
     retype(20, "13700000014");
     askForCode();
     const std::string code = sentCode("13700000014");
     fill({"13700000014", code == "000000" ? "111111" : "000000", "pass1234", "pass1234", "旅客"});
-    tap(registration->registBtn());
+    tap("注册");
     ASSERT_TRUE(waitForText("验证码错误"));
     advance(2.5);
     EXPECT_EQ(field(22)->text(), "pass1234");
@@ -135,7 +135,7 @@ TEST_F(RegisterViewControllerTest, DuplicateNumberWrongAndExpiredCodesShowTheSer
 
     setVerificationCodeLifetime(0);
     retype(21, code);
-    tap(registration->registBtn());
+    tap("注册");
     ASSERT_TRUE(waitForText("验证码已过期，请重新获取"));
     EXPECT_EQ(field(21)->text(), code);
     EXPECT_FALSE(AccountManager::loginStatus());
@@ -145,46 +145,49 @@ TEST_F(RegisterViewControllerTest, CodeButtonCountsDownSixtySecondsAndAFailedReq
 {
     open(0);
     type(field(20), "12345");
-    tap(registration->codeBtn());
+    auto code = button("获取验证码");
+    ASSERT_TRUE(code);
+    tap(code);
     EXPECT_TRUE(showsText("请输入正确的手机号码"));
     EXPECT_FALSE(registration->isCountingDown());
-    EXPECT_EQ(registration->codeBtn()->currentTitle(), "获取验证码");
+    EXPECT_EQ(code->currentTitle(), "获取验证码");
     advance(2.5);
 
     retype(20, "13700000015");
-    tap(registration->codeBtn());
-    EXPECT_FALSE(registration->codeBtn()->isEnabled());
-    EXPECT_EQ(registration->codeBtn()->titleForState(UIControlStateNormal), "59s");
+    tap(code);
+    EXPECT_FALSE(code->isEnabled());
+    EXPECT_EQ(code->titleForState(UIControlStateNormal), "59s");
     ASSERT_TRUE(waitForText("验证码已发送"));
     advance(58);
-    EXPECT_EQ(registration->codeBtn()->titleForState(UIControlStateNormal), "1s");
+    EXPECT_EQ(code->titleForState(UIControlStateNormal), "1s");
     advance(1);
-    EXPECT_EQ(registration->codeBtn()->titleForState(UIControlStateNormal), "0s");
-    EXPECT_FALSE(registration->codeBtn()->isEnabled());
+    EXPECT_EQ(code->titleForState(UIControlStateNormal), "0s");
+    EXPECT_FALSE(code->isEnabled());
     advance(1);
-    EXPECT_EQ(registration->codeBtn()->currentTitle(), "重新获取");
-    EXPECT_TRUE(registration->codeBtn()->isEnabled());
+    EXPECT_EQ(code->currentTitle(), "重新获取");
+    EXPECT_TRUE(code->isEnabled());
     EXPECT_EQ(registration->codeTime(), 60);
 
     pointAtClosedPort();
-    tap(registration->codeBtn());
+    tap(code);
     ASSERT_TRUE(waitFor([&] { return !registration->isCountingDown(); }));
-    EXPECT_EQ(registration->codeBtn()->currentTitle(), "重新获取");
-    EXPECT_TRUE(registration->codeBtn()->isEnabled());
+    EXPECT_EQ(code->currentTitle(), "重新获取");
+    EXPECT_TRUE(code->isEnabled());
 }
 
 TEST_F(RegisterViewControllerTest, AgreementBoxGatesTheButtonAndTheAgreementPageLeavesTheFormAsItWas)
 {
     open(0);
     fill({"13700000016", "123456", "pass1234", "pass1234", "旅客"});
-    EXPECT_TRUE(registration->registBtn()->isEnabled());
-    tap(registration->agreenBtn());
-    EXPECT_FALSE(registration->agreenBtn()->isSelected());
-    EXPECT_FALSE(registration->registBtn()->isEnabled());
-    tap(registration->agreenBtn());
-    EXPECT_TRUE(registration->registBtn()->isEnabled());
+    auto regist = button("注册");
+    EXPECT_TRUE(regist->isEnabled());
+    tap(imageButton("Login_Selected"));
+    EXPECT_FALSE(imageButton("Login_Selected"));
+    EXPECT_FALSE(regist->isEnabled());
+    tap(imageButton("Login_Unselected"));
+    EXPECT_TRUE(regist->isEnabled());
 
-    tap(registration->codeBtn());
+    tap(codeButton());
     tap(button("我已经阅读和同意使用条款和隐私政策"));
     advance(1);
     EXPECT_TRUE(std::dynamic_pointer_cast<AdciceViewController>(navigation->topViewController()));
@@ -197,9 +200,7 @@ TEST_F(RegisterViewControllerTest, AgreementBoxGatesTheButtonAndTheAgreementPage
     const UIColor blue = Palette::themeBlue();
     for (auto [shift, part] : {std::pair{24, blue.red()}, {16, blue.green()}, {8, blue.blue()}})
         EXPECT_NEAR(static_cast<double>((pixel >> shift) & 0xFF), part * 255, 4) << "the bar is blue, not white";
-    auto back = navigation->topViewController()->navigationItem()->leftBarButtonItem();
-    ASSERT_NE(back, nullptr);
-    ASSERT_TRUE(tap(back->customView()));
+    ASSERT_TRUE(tap(imageButton("air_back_book")));
     advance(1);
     EXPECT_EQ(navigation->topViewController(), registration);
     tap(button("我已经阅读和同意使用条款和隐私政策"));
@@ -207,7 +208,7 @@ TEST_F(RegisterViewControllerTest, AgreementBoxGatesTheButtonAndTheAgreementPage
     navigation->popViewControllerAnimated(false);
     settle();
     EXPECT_EQ(field(24)->text(), "旅客");
-    EXPECT_TRUE(registration->agreenBtn()->isSelected());
+    EXPECT_TRUE(imageButton("Login_Selected"));
     EXPECT_TRUE(registration->isCountingDown());
 }
 

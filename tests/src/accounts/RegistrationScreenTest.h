@@ -21,15 +21,14 @@ protected:
         LoginScreenTest::TearDown();
     }
 
-    // Segment 0 personal traveller, 1 company, 2 tour guide.
+    // Kind 0 personal traveller, 1 company, 2 tour guide.
     void open(long segment)
     {
         login = LoginViewController::create();
         navigation = present(login);
         advance(1);
-        auto kinds = login->loginTypeSegment();
-        const CGRect rect = kinds->rectForSegmentAtIndex(static_cast<size_t>(segment));
-        tapAt(kinds->convertPointToView({CGRectGetMidX(rect), CGRectGetMidY(rect)}, nullptr));
+        const char* kinds[] = {"个人用户", "企业用户", "导游"};
+        tapSegment(kinds[segment]);
         tap(button("注册"));
         advance(1);
         registration = std::dynamic_pointer_cast<RegisterViewController>(navigation->topViewController());
@@ -53,10 +52,16 @@ protected:
         advance(0.5);
         tap("完成");
     }
+    // The button that offers a code, before or after a countdown.
+    std::shared_ptr<UIButton> codeButton() const
+    {
+        auto offered = button("获取验证码");
+        return offered ? offered : button("重新获取");
+    }
     // Asks for a code and waits for the sandbox's answer; the toast is gone afterwards.
     void askForCode(const std::string& expectedToast = "验证码已发送")
     {
-        tap(registration->codeBtn());
+        tap(codeButton());
         EXPECT_TRUE(waitForText(expectedToast));
         advance(2.5);
     }

@@ -28,6 +28,8 @@ protected:
         cell->setFrame(CGRectMake(0, 100, DesignSpace::screenWidth(), 50));
         root->view()->addSubview(cell);
         settle();
+        code = std::dynamic_pointer_cast<ValidationButton>(button("获取验证码"));
+        ASSERT_TRUE(code);
     }
     void signIn(bool company)
     {
@@ -42,17 +44,19 @@ protected:
         ASSERT_TRUE(waitFor([&] { return done; }));
         ASSERT_TRUE(AccountManager::loginStatus());
     }
-    std::shared_ptr<ValidationButton> codeButton() const { return cell->sendMessageBtn(); }
+    // The cell's code button, found by its title when the cell is placed.
+    const std::shared_ptr<ValidationButton>& codeButton() const { return code; }
     size_t codeRequests() const { return requestsTo("/user/getCheckCode").size(); }
 
     std::shared_ptr<ValidationMessageTableViewCell> cell;
+    std::shared_ptr<ValidationButton> code;
 };
 
 TEST_F(ValidationMessageTableViewCellTest, CountsDownFromSixtyWithoutFiringAtTheTap)
 {
     signIn(false);
     place();
-    EXPECT_EQ(cell->nameLabel()->text(), "验证码");
+    EXPECT_TRUE(label("验证码"));
     EXPECT_EQ(codeButton()->currentTitle(), "获取验证码");
 
     // Without a number the tap does nothing.
@@ -113,8 +117,10 @@ TEST_F(ValidationMessageTableViewCellTest, PressingNeverHighlightsAndEndingEditi
 
     auto listener = std::make_shared<CodeListener>();
     cell->delegate = listener;
-    type(cell->inputTextField(), "123456");
-    cell->inputTextField()->resignFirstResponder();
+    auto input = findIn<UITextField>(cell);
+    ASSERT_TRUE(input);
+    type(input, "123456");
+    input->resignFirstResponder();
     settle();
     EXPECT_EQ(listener->codes, (std::vector<std::string>{"123456"}));
 }
