@@ -16,7 +16,6 @@ public:
     static std::shared_ptr<PersonUserNameViewController> create(const std::string& username);
 
     void setDelegate(std::weak_ptr<PersonUserNameViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
-    const std::shared_ptr<PYLTextField>& nameField() const { return m_nameField; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -46,8 +46,6 @@ public:
 
     // The index of the type shown.
     size_t shownTypeIndex() const { return m_typeIndex; }
-    const std::shared_ptr<PYLTextField>& nameField() const { return m_userNameTetFiled; }
-    const std::shared_ptr<PYLTextField>& numberField() const { return m_carTextFiled; }
     const std::shared_ptr<UILabel>& contentLabel() const { return m_contentLabel; }
 
     // CommonSheetViewDelegate

@@ -192,27 +192,50 @@ protected:
     // The topmost button that shows the picture `name` (as its image or its background).
     std::shared_ptr<UIButton> imageButton(const std::string& name) const
     {
+        auto all = findAll<UIButton>([&](UIButton& b) { return showsPicture(b, name); });
+        return all.empty() ? nullptr : all.back();
+    }
+    // Whether the button shows the picture `name` (as its image or its background).
+    static bool showsPicture(UIButton& b, const std::string& name)
+    {
         auto named = [&](const std::shared_ptr<UIImage>& image) {
             if (!image)
                 return false;
             const std::string& n = image->name();
             return n == name || n.rfind(name + ".", 0) == 0 || n.rfind(name + "@", 0) == 0;
         };
-        auto all = findAll<UIButton>(
-            [&](UIButton& b) { return named(b.currentImage()) || named(b.currentBackgroundImage()); });
-        return all.empty() ? nullptr : all.back();
+        return named(b.currentImage()) || named(b.currentBackgroundImage());
     }
-    // The first visible view of kind T inside `container` (a switch in a row, a field in a cell).
-    template <class T> std::shared_ptr<T> findIn(const std::shared_ptr<UIView>& container) const
+    // The visible views of kind T inside `container` (a switch in a row, the labels of a cell),
+    // depth first.
+    template <class T>
+    std::vector<std::shared_ptr<T>> findAllIn(const std::shared_ptr<UIView>& container,
+                                              const std::function<bool(T&)>& match = nullptr) const
     {
         if (!container)
-            return nullptr;
-        return find<T>([&](T& v) {
+            return {};
+        return findAll<T>([&](T& v) {
             for (const UIView* up = v.superview(); up; up = up->superview())
                 if (up == container.get())
-                    return true;
+                    return !match || match(v);
             return false;
         });
+    }
+    template <class T>
+    std::shared_ptr<T> findIn(const std::shared_ptr<UIView>& container,
+                              const std::function<bool(T&)>& match = nullptr) const
+    {
+        auto all = findAllIn<T>(container, match);
+        return all.empty() ? nullptr : all.front();
+    }
+    // The visible views of kind T from the top of the window down (rows in the order a person
+    // reads them).
+    template <class T> std::vector<std::shared_ptr<T>> inScreenOrder() const
+    {
+        auto all = findAll<T>();
+        auto top = [&](const std::shared_ptr<T>& v) { return v->convertPointToView({0, 0}, nullptr).y; };
+        std::stable_sort(all.begin(), all.end(), [&](const auto& a, const auto& b) { return top(a) < top(b); });
+        return all;
     }
     // The middle of the segment titled `title`, in window points, and whether one is shown.
     bool segmentCentre(const std::string& title, CGPoint& centre) const

@@ -18,27 +18,31 @@ protected:
         EXPECT_TRUE(screen);
         return screen;
     }
-    void fill(UsercertificateViewController& screen, const std::string& name, const std::string& number)
+    std::shared_ptr<UITextField> nameField() const { return textFieldWithPlaceholder("请填写您的真实姓名"); }
+    std::shared_ptr<UITextField> numberField() const { return textFieldWithPlaceholder("与证件类型一致,必填"); }
+    void fill(const std::string& name, const std::string& number)
     {
-        screen.nameField()->setText("");
-        screen.numberField()->setText("");
-        type(screen.nameField(), name);
-        type(screen.numberField(), number);
+        nameField()->setText("");
+        numberField()->setText("");
+        type(nameField(), name);
+        type(numberField(), number);
     }
-    // A tap on the type row, where its value shows.
-    void tapTypeRow(UsercertificateViewController& screen)
+    // A tap on the type row, where its title shows.
+    void tapTypeRow()
     {
         window->layoutIfNeeded();
-        auto value = screen.contentLabel();
-        const CGRect frame = value->convertRectToView(value->bounds(), window.get());
+        auto title = label("证件类型");
+        ASSERT_TRUE(title);
+        const CGRect frame = title->convertRectToView(title->bounds(), window.get());
         tapAt({CGRectGetMidX(frame), CGRectGetMidY(frame)});
     }
-    void chooseType(UsercertificateViewController& screen, const std::string& name)
+    void chooseType(const std::string& name)
     {
-        tapTypeRow(screen);
+        tapTypeRow();
         ASSERT_TRUE(find<CommonSheetView>());
         tap(label(name));
         settle();
+        ASSERT_FALSE(find<CommonSheetView>());
     }
     void confirm()
     {
@@ -52,8 +56,8 @@ TEST_F(CertificateScreenTest, ATravellerBindsACertificateAfterTheChecksAndChange
     openProfile("1", "1");
     auto screen = openCertificate("证件号");
     EXPECT_EQ(screen->title(), "绑定证件号");
-    EXPECT_EQ(screen->numberField()->text(), "");
-    EXPECT_EQ(screen->contentLabel()->text(), "二代身份证");
+    EXPECT_EQ(numberField()->text(), "");
+    EXPECT_TRUE(label("二代身份证"));
 
     struct Case {
         const char* name;
@@ -68,16 +72,16 @@ TEST_F(CertificateScreenTest, ATravellerBindsACertificateAfterTheChecksAndChange
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.toast);
-        fill(*screen, c.name, c.number);
+        fill(c.name, c.number);
         confirm();
         EXPECT_TRUE(waitForText(c.toast));
         advance(2.5);
     }
     EXPECT_TRUE(requestsTo("/user/updateCredentianlsNo").empty());
 
-    chooseType(*screen, "港澳通行证");
-    EXPECT_EQ(screen->contentLabel()->text(), "港澳通行证");
-    fill(*screen, "王小明", "H12345678");
+    chooseType("港澳通行证");
+    EXPECT_TRUE(label("港澳通行证"));
+    fill("王小明", "H12345678");
     confirm();
     ASSERT_TRUE(waitFor([&] { return top<PersonalUserInfoViewController>() != nullptr; }));
     EXPECT_EQ(lastParameters("/user/updateCredentianlsNo"), (nlohmann::json{{"userId", "1"},
@@ -95,11 +99,11 @@ TEST_F(CertificateScreenTest, ATravellerBindsACertificateAfterTheChecksAndChange
     openProfile("1", "1");
     screen = openCertificate("证件号");
     EXPECT_EQ(screen->title(), "修改证件号");
-    EXPECT_EQ(screen->contentLabel()->text(), "港澳通行证");
-    EXPECT_EQ(screen->numberField()->text(), "H12345678");
-    EXPECT_EQ(screen->nameField()->text(), "王小明");
-    chooseType(*screen, "护照");
-    fill(*screen, "WangXiaoming", "E12345678");
+    EXPECT_TRUE(label("港澳通行证"));
+    EXPECT_EQ(numberField()->text(), "H12345678");
+    EXPECT_EQ(nameField()->text(), "王小明");
+    chooseType("护照");
+    fill("WangXiaoming", "E12345678");
     confirm();
     ASSERT_TRUE(waitFor([&] { return top<PersonalUserInfoViewController>() != nullptr; }));
     EXPECT_EQ(
@@ -114,10 +118,10 @@ TEST_F(CertificateScreenTest, ATourGuideChangesTheIdentityCardWithoutChoosingThe
     openProfile("2", "2");
     auto screen = openCertificate("身份证号");
     EXPECT_EQ(screen->title(), "修改证件号");
-    EXPECT_EQ(screen->nameField()->text(), "李娜");
-    tapTypeRow(*screen);
+    EXPECT_EQ(nameField()->text(), "李娜");
+    tapTypeRow();
     EXPECT_FALSE(find<CommonSheetView>());
-    fill(*screen, "李娜", "110105199003071239");
+    fill("李娜", "110105199003071239");
     confirm();
     ASSERT_TRUE(waitFor([&] { return top<PersonalUserInfoViewController>() != nullptr; }));
     EXPECT_EQ(lastParameters("/user/updateCredentianlsNoNew")["credentialsType"], "01");
@@ -130,11 +134,11 @@ TEST_F(CertificateScreenTest, ARefusedSaveKeepsTheScreenAndItsFields)
     openProfile("1", "1");
     auto screen = openCertificate("证件号");
     answerWith(R"({"resultCode":"1","resultMsg":"证件号已被使用"})");
-    fill(*screen, "王小明", "110105199003071239");
+    fill("王小明", "110105199003071239");
     confirm();
     EXPECT_TRUE(waitForText("证件号已被使用"));
     EXPECT_EQ(top<UsercertificateViewController>(), screen);
-    EXPECT_EQ(screen->numberField()->text(), "110105199003071239");
+    EXPECT_EQ(numberField()->text(), "110105199003071239");
     EXPECT_EQ(rowValue("证件号"), "未绑定");
 }
 

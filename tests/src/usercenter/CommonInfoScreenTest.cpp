@@ -27,24 +27,45 @@ protected:
         settle();
         return screen;
     }
-    CGRect rowFrame(const std::shared_ptr<UITableView>& table, long row)
+    // The traveller rows of the list from the top down.
+    std::vector<std::shared_ptr<CommonVisitorTableViewCell>> visitorRows() const
     {
-        window->layoutIfNeeded();
-        return table->convertRectToView(table->rectForRowAtIndexPath({0, row}), window.get());
+        return inScreenOrder<CommonVisitorTableViewCell>();
     }
-    void swipeRow(const std::shared_ptr<UITableView>& table, long row, bool left)
+    // A quick swipe across the middle of a row, to the left or back to the right.
+    void swipeRow(const std::shared_ptr<UIView>& row, bool left)
     {
-        const CGRect frame = rowFrame(table, row);
+        ASSERT_TRUE(row);
+        window->layoutIfNeeded();
+        const CGRect frame = row->convertRectToView(row->bounds(), window.get());
         const double y = CGRectGetMidY(frame);
         drag({left ? frame.size.width * 0.7 : frame.size.width * 0.2, y},
              {left ? frame.size.width * 0.2 : frame.size.width * 0.7, y});
         advance(0.5);
     }
-    void typeIntoRow(const std::shared_ptr<EditInfoTableViewCell>& row, const std::string& text)
+    // Where the text `shown` starts across the window.
+    double leftOf(const std::string& shown) const
     {
-        row->contentTextField()->setText("");
-        tap(row->contentTextField());
-        type(row->contentTextField(), text);
+        auto view = label(shown);
+        EXPECT_TRUE(view) << shown;
+        return view ? view->convertPointToView({0, 0}, nullptr).x : 0;
+    }
+    // A form row's field, found by its placeholder.
+    void typeIntoRow(const std::string& placeholder, const std::string& text)
+    {
+        auto field = textFieldWithPlaceholder(placeholder);
+        ASSERT_TRUE(field) << placeholder;
+        field->setText("");
+        tap(field);
+        type(field, text);
+    }
+    // The value a form row shows beside its title.
+    std::string rowValueShown(const std::string& title) const
+    {
+        for (const auto& shown : findAllIn<UILabel>(containerShowing<EditInfoTableViewCell>(title)))
+            if (shown->text() != title)
+                return shown->text();
+        return "<none>";
     }
 
     // The form's success toast, then its close half a second later.
@@ -63,35 +84,33 @@ TEST_F(CommonInfoScreenTest, TravellersShowWithIdentityNumbersMasked)
     openCommonInfo("1", "1");
     ASSERT_TRUE(screen->commonVisitors());
     ASSERT_EQ(screen->commonVisitors()->size(), 2u);
-    auto first = std::dynamic_pointer_cast<CommonVisitorTableViewCell>(visibleRow(screen->visitorTableView(), 0));
-    auto second = std::dynamic_pointer_cast<CommonVisitorTableViewCell>(visibleRow(screen->visitorTableView(), 1));
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->nameLabel()->text(), "王小明");
-    EXPECT_EQ(first->cardLabel()->text(), "二代身份证：*************71239");
-    EXPECT_EQ(second->cardLabel()->text(), "护照：E12345678");
-    EXPECT_TRUE(screen->visitorLable()->isHidden());
+    const auto rows = visitorRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(containerShowing<CommonVisitorTableViewCell>("王小明"), rows[0]);
+    EXPECT_EQ(containerShowing<CommonVisitorTableViewCell>("二代身份证：*************71239"), rows[0]);
+    EXPECT_EQ(containerShowing<CommonVisitorTableViewCell>("护照：E12345678"), rows[1]);
+    EXPECT_FALSE(label("您还没有添加常用用户"));
     EXPECT_EQ(CommonCardTypes::shownNumber("二代身份证", "1", "1234"), "二代身份证：*************");
 }
 
 TEST_F(CommonInfoScreenTest, AnEmptyListShowsItsTextAndAnAddedTravellerComesFirst)
 {
     openCommonInfo("2", "2");
-    EXPECT_FALSE(screen->visitorLable()->isHidden());
     EXPECT_TRUE(showsText("您还没有添加常用用户"));
     EXPECT_FALSE(showsText("暂无常用用户")); // "600" is no toast
 
-    screen->addNewItem();
+    tap(imageButton("Login_Addpic"));
     advance(1);
     auto form = std::dynamic_pointer_cast<EditUserInfoTableViewController>(navigation->topViewController());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->title(), "添加用户信息");
-    EXPECT_EQ(form->rowCell(1)->contentLabel()->text(), "二代身份证");
-    EXPECT_EQ(form->rowCell(3)->contentLabel()->text(), "");
-    typeIntoRow(form->rowCell(0), "赵六");
-    typeIntoRow(form->rowCell(2), "11010519900307123");
-    EXPECT_EQ(form->rowCell(3)->contentLabel()->text(), "");
-    type(form->rowCell(2)->contentTextField(), "9");
-    EXPECT_EQ(form->rowCell(3)->contentLabel()->text(), "1990-03-07");
+    EXPECT_EQ(rowValueShown("证件类型"), "二代身份证");
+    EXPECT_EQ(rowValueShown("出生日期"), "");
+    typeIntoRow("请输入姓名", "赵六");
+    typeIntoRow("请输入证件号码", "11010519900307123");
+    EXPECT_EQ(rowValueShown("出生日期"), "");
+    type(textFieldWithPlaceholder("请输入证件号码"), "9");
+    EXPECT_EQ(rowValueShown("出生日期"), "1990-03-07");
     tap("完成");
     ASSERT_TRUE(closesAfter("添加成功"));
     EXPECT_EQ(lastParameters("/commonInfo/addCommonInfoTourist"), (nlohmann::json{{"userId", "2"},
@@ -103,7 +122,7 @@ TEST_F(CommonInfoScreenTest, AnEmptyListShowsItsTextAndAnAddedTravellerComesFirs
                                                                                   {"birthday", "1990-03-07"}}));
     ASSERT_EQ(screen->commonVisitors()->size(), 1u);
     EXPECT_FALSE(screen->commonVisitors()->front().addId.value_or("").empty());
-    EXPECT_TRUE(screen->visitorLable()->isHidden());
+    EXPECT_FALSE(label("您还没有添加常用用户"));
     EXPECT_EQ(requestsTo("/commonInfo/getCommonInfoTourist").size(), 1u);
 }
 
@@ -145,15 +164,15 @@ TEST(FrequentPersonChecksTest, TheFirstProblemIsTold)
 TEST_F(CommonInfoScreenTest, EditingStartsFromTheRecordsTypeAndARefusedEditChangesNothing)
 {
     openCommonInfo("1", "1");
-    auto passport = std::dynamic_pointer_cast<CommonVisitorTableViewCell>(visibleRow(screen->visitorTableView(), 1));
+    auto passport = containerShowing<CommonVisitorTableViewCell>("护照：E12345678");
     ASSERT_TRUE(passport);
-    tap(passport->editButton());
+    tap(findIn<UIButton>(passport, [](UIButton& b) { return showsPicture(b, "commonInfo_Edit"); }));
     advance(1);
     auto form = std::dynamic_pointer_cast<EditUserInfoTableViewController>(navigation->topViewController());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->title(), "修改用户信息");
-    EXPECT_EQ(form->rowCell(1)->contentLabel()->text(), "护照");
-    typeIntoRow(form->rowCell(0), "LIMEIMEI");
+    EXPECT_EQ(rowValueShown("证件类型"), "护照");
+    typeIntoRow("请输入姓名", "LIMEIMEI");
     answerWith(R"({"resultCode":"1","resultMsg":"修改失败"})");
     tap("完成");
     EXPECT_TRUE(waitForText("修改失败"));
@@ -168,42 +187,44 @@ TEST_F(CommonInfoScreenTest, EditingStartsFromTheRecordsTypeAndARefusedEditChang
     EXPECT_EQ(sent["cardtype"], "2");
     EXPECT_EQ(sent["usertype"], "1");
     EXPECT_EQ((*screen->commonVisitors())[1].name, "LIMEIMEI");
-    passport = std::dynamic_pointer_cast<CommonVisitorTableViewCell>(visibleRow(screen->visitorTableView(), 1));
-    EXPECT_EQ(passport->nameLabel()->text(), "LIMEIMEI");
+    EXPECT_EQ(containerShowing<CommonVisitorTableViewCell>("LIMEIMEI"), visitorRows().at(1));
 }
 
 TEST_F(CommonInfoScreenTest, ARowSwipesOpenAndShutAndItsDeleteRemovesTheTraveller)
 {
     openCommonInfo("1", "1");
-    auto row = std::dynamic_pointer_cast<CommonVisitorTableViewCell>(visibleRow(screen->visitorTableView(), 0));
+    auto row = containerShowing<CommonVisitorTableViewCell>("王小明");
     ASSERT_TRUE(row);
-    swipeRow(screen->visitorTableView(), 0, true);
+    const double shut = leftOf("王小明");
+    swipeRow(row, true);
     EXPECT_EQ(row->editStatus(), 1);
-    EXPECT_EQ(row->customContentView()->frame().origin.x, -60);
-    swipeRow(screen->visitorTableView(), 0, false);
+    EXPECT_EQ(leftOf("王小明"), shut - 60);
+    swipeRow(row, false);
     EXPECT_EQ(row->editStatus(), 0);
-    EXPECT_EQ(row->customContentView()->frame().origin.x, 0);
+    EXPECT_EQ(leftOf("王小明"), shut);
 
     // Sliding back on a page change leaves the status.
-    swipeRow(screen->visitorTableView(), 0, true);
+    swipeRow(row, true);
     row->resetCustomContentViewPosition();
     advance(0.5);
-    EXPECT_EQ(row->customContentView()->frame().origin.x, 0);
+    EXPECT_EQ(leftOf("王小明"), shut);
     EXPECT_EQ(row->editStatus(), 1);
 
-    swipeRow(screen->visitorTableView(), 1, true);
-    auto second = std::dynamic_pointer_cast<CommonVisitorTableViewCell>(visibleRow(screen->visitorTableView(), 1));
-    tap(second->deleteButton());
+    auto second = containerShowing<CommonVisitorTableViewCell>("LIMEI");
+    swipeRow(second, true);
+    auto deleteIn = [&](const std::shared_ptr<UIView>& shown) {
+        return findIn<UIButton>(shown, [](UIButton& b) { return b.currentTitle() == "删除"; });
+    };
+    tap(deleteIn(second));
     ASSERT_TRUE(waitForText("删除成功"));
     EXPECT_EQ(lastParameters("/commonInfo/deleteCommonInfoTourist"), (nlohmann::json{{"id", "102"}}));
     ASSERT_EQ(screen->commonVisitors()->size(), 1u);
     advance(2.5);
-    swipeRow(screen->visitorTableView(), 0, true);
-    tap(std::dynamic_pointer_cast<CommonVisitorTableViewCell>(visibleRow(screen->visitorTableView(), 0))
-            ->deleteButton());
+    swipeRow(containerShowing<CommonVisitorTableViewCell>("王小明"), true);
+    tap(deleteIn(containerShowing<CommonVisitorTableViewCell>("王小明")));
     ASSERT_TRUE(waitFor([&] { return screen->commonVisitors()->empty(); }));
-    EXPECT_FALSE(screen->visitorLable()->isHidden());
-    EXPECT_EQ(screen->visitorLable()->text(), "您还没有添加常用用户");
+    settle();
+    EXPECT_TRUE(label("您还没有添加常用用户"));
 }
 
 TEST_F(CommonInfoScreenTest, TheAddressPageLoadsOnceAndAddsAnAddress)
@@ -213,40 +234,40 @@ TEST_F(CommonInfoScreenTest, TheAddressPageLoadsOnceAndAddsAnAddress)
     ASSERT_TRUE(waitFor([&] { return screen->commonAddress().has_value(); }));
     settle();
     EXPECT_EQ(screen->currentPageIndex(), 1);
-    auto row = std::dynamic_pointer_cast<CommonAddressTableViewCell>(visibleRow(screen->addressTableView(), 0));
+    auto row = containerShowing<CommonAddressTableViewCell>("住址：广东省深圳市南山区科技园路1号");
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->addressLabel()->text(), "住址：广东省深圳市南山区科技园路1号");
-    EXPECT_EQ(row->phoneNumberLabel()->text(), "手机号：13800138001");
+    EXPECT_EQ(containerShowing<CommonAddressTableViewCell>("手机号：13800138001"), row);
     tap("常用用户");
     tap("常用地址");
     letRepliesArrive();
     EXPECT_EQ(requestsTo("/commonInfo/getCommonInfoAddress").size(), 1u);
 
-    screen->addNewItem();
+    tap(imageButton("Login_Addpic"));
     advance(1);
     auto form = std::dynamic_pointer_cast<EditCommonAddressTableViewController>(navigation->topViewController());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->title(), "添加常用地址");
     struct Step {
-        long row;
+        const char* row;
         const char* text;
         const char* toast;
     };
-    const Step steps[] = {
-        {0, "A", "请输入正确的收件人姓名"}, {0, "李四", "请输入正确的手机号码"}, {1, "13912345678", "请选择所在地区"}};
+    const Step steps[] = {{"填写姓名", "A", "请输入正确的收件人姓名"},
+                          {"填写姓名", "李四", "请输入正确的手机号码"},
+                          {"填写手机号", "13912345678", "请选择所在地区"}};
     for (const auto& step : steps) {
-        typeIntoRow(form->rowCell(step.row), step.text);
-        tap(form->finishBtn());
+        typeIntoRow(step.row, step.text);
+        tap("完成");
         EXPECT_TRUE(waitForText(step.toast));
         advance(2.5);
     }
     form->cityPickerView(nullptr, "北京市", "朝阳区", "");
-    EXPECT_EQ(form->rowCell(2)->contentLabel()->text(), "北京市朝阳区");
-    tap(form->finishBtn());
+    EXPECT_TRUE(label("北京市朝阳区"));
+    tap("完成");
     EXPECT_TRUE(waitForText("请输入详细地址"));
     advance(2.5);
-    typeIntoRow(form->rowCell(3), "建国路2号");
-    tap(form->finishBtn());
+    typeIntoRow("填写详细地址", "建国路2号");
+    tap("完成");
     ASSERT_TRUE(closesAfter("添加成功"));
     const auto sent = lastParameters("/commonInfo/editorAddCommonInfoAddress");
     EXPECT_EQ(sent, (nlohmann::json{{"userId", "1"},
@@ -275,11 +296,11 @@ TEST_F(CommonInfoScreenTest, AnExchangeSendsTheWholeAddressAndLowersThePointsOnc
     navigation = UINavigationController::initWithRootViewController(form);
     show(navigation);
     EXPECT_EQ(form->title(), "添加收货地址");
-    typeIntoRow(form->rowCell(0), "王小明");
-    typeIntoRow(form->rowCell(1), "13800138001");
+    typeIntoRow("填写姓名", "王小明");
+    typeIntoRow("填写手机号", "13800138001");
     form->cityPickerView(nullptr, "广东省", "深圳市", "南山区");
-    typeIntoRow(form->rowCell(3), "科技园路1号");
-    tap(form->finishBtn());
+    typeIntoRow("填写详细地址", "科技园路1号");
+    tap("完成");
     ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != form; }));
     EXPECT_EQ(lastParameters("/integral/exchangeIntegralToGoods"),
               (nlohmann::json{{"goodsId", "G01"},
@@ -295,7 +316,7 @@ TEST_F(CommonInfoScreenTest, AnExchangeSendsTheWholeAddressAndLowersThePointsOnc
     // A second exchange is beyond the points: refused, and the stored points stay.
     navigation->popViewControllerAnimated(false);
     settle();
-    tap(form->finishBtn());
+    tap("完成");
     ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != form; }));
     result = std::dynamic_pointer_cast<ExchangeResultViewController>(navigation->topViewController());
     ASSERT_TRUE(result);

@@ -40,18 +40,20 @@ TEST_F(ProfileEditingTest, NicknameIsSavedShownArchivedAndKeptAfterReopening)
     auto editor = top<PersonUserNameViewController>();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->title(), "更改昵称");
-    EXPECT_EQ(editor->nameField()->text(), "旅行者小王");
+    auto nameField = textFieldWithPlaceholder("请输入昵称");
+    ASSERT_TRUE(nameField);
+    EXPECT_EQ(nameField->text(), "旅行者小王");
     for (const char* blank : {"", "   "}) {
-        editor->nameField()->setText("");
-        type(editor->nameField(), blank);
+        nameField->setText("");
+        type(nameField, blank);
         tap("确定");
         EXPECT_TRUE(waitForText("昵称不能为空"));
         advance(2.5);
     }
     EXPECT_TRUE(requestsTo("/user/uploadDetail").empty());
 
-    editor->nameField()->setText("");
-    type(editor->nameField(), "环游世界的小王");
+    nameField->setText("");
+    type(nameField, "环游世界的小王");
     tap("确定");
     ASSERT_TRUE(waitFor([&] { return top<PersonalUserInfoViewController>() != nullptr; }));
     advance(1);

@@ -53,9 +53,9 @@ TEST_F(ProfileRowsTest, ATravellerSeesSevenRowsAllWithArrows)
     EXPECT_EQ(rowValue("证件号"), "未绑定");
     EXPECT_EQ(rowValue("邮箱"), "未绑定");
     // The cells show the values.
-    auto cell = std::dynamic_pointer_cast<PersonalInfoCommonCell>(rowCell("手机号"));
+    auto cell = rowCell("手机号");
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->rightLabel()->text(), "13800138001");
+    EXPECT_EQ(containerShowing<UITableViewCell>("13800138001"), cell);
 }
 
 TEST_F(ProfileRowsTest, ATourGuideSeesNineRowsOnceTheCertificateAnswered)

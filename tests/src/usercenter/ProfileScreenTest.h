@@ -60,11 +60,7 @@ protected:
     // The row's cell as a person sees it.
     std::shared_ptr<UITableViewCell> rowCell(const std::string& title) const
     {
-        return find<UITableViewCell>([&](UITableViewCell& cell) {
-            auto* common = dynamic_cast<PersonalInfoCommonCell*>(&cell);
-            return common ? common->letfLabel()->text() == title
-                          : title == "头像" && cell.reuseIdentifier() == "PersonalHeaderInfoCell";
-        });
+        return containerShowing<UITableViewCell>(title);
     }
     void tapRow(const std::string& title) { tap(rowCell(title)); }
     template <class T> std::shared_ptr<T> top() const

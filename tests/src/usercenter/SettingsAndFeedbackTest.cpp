@@ -32,13 +32,14 @@ protected:
         advance(1);
         return settings;
     }
-    std::shared_ptr<UITableViewCell> row(long index)
+    // The rows read 当前版本, 清除缓存, 意见反馈, 关于我们, 披露信息.
+    std::shared_ptr<UITableViewCell> row(const std::string& title) const
     {
-        return settings->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(index, 0));
+        return containerShowing<UITableViewCell>(title);
     }
-    void tapRow(long index)
+    void tapRow(const std::string& title)
     {
-        auto cell = row(index);
+        auto cell = row(title);
         ASSERT_NE(cell, nullptr);
         const CGRect frame = cell->convertRect(cell->bounds(), nullptr);
         tapAt(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)));
@@ -56,28 +57,28 @@ protected:
 TEST_F(SettingsTest, VersionRowAndTheSignedOutLayout)
 {
     openSettings();
-    ASSERT_NE(row(0)->detailTextLabel(), nullptr);
-    EXPECT_EQ(row(0)->detailTextLabel()->text(),
-              "v " + NSBundle::mainBundle().objectForInfoDictionaryKey("CFBundleShortVersionString"));
-    EXPECT_TRUE(settings->logoutButton()->isHidden());
-    tapRow(0);
+    ASSERT_TRUE(row("当前版本"));
+    EXPECT_EQ(row("v " + NSBundle::mainBundle().objectForInfoDictionaryKey("CFBundleShortVersionString")),
+              row("当前版本"));
+    EXPECT_FALSE(button("退出登录"));
+    tapRow("当前版本");
     EXPECT_EQ(navigation->topViewController(), settings);
-    tapRow(2);
+    tapRow("意见反馈");
     ASSERT_NE(navigation->presentedViewController(), nullptr); // the login screen
     navigation->dismissViewControllerAnimated(false);
     advance(1);
-    tapRow(3);
+    tapRow("关于我们");
     EXPECT_NE(std::dynamic_pointer_cast<AboutUsViewController>(navigation->topViewController()), nullptr);
     snapshotIfAsked("about");
     navigation->popViewControllerAnimated(false);
-    tapRow(4);
+    tapRow("披露信息");
     EXPECT_NE(std::dynamic_pointer_cast<UndisclosedInfoViewController>(navigation->topViewController()), nullptr);
 }
 
 TEST_F(SettingsTest, ClearingTheCacheAsksFirstAndToldOnlyWhenItWorked)
 {
     openSettings();
-    tapRow(1);
+    tapRow("清除缓存");
     ASSERT_TRUE(waitFor(
         [&] {
             settle();
@@ -89,7 +90,7 @@ TEST_F(SettingsTest, ClearingTheCacheAsksFirstAndToldOnlyWhenItWorked)
     advance(1);
     EXPECT_FALSE(showsText("清除成功"));
 
-    tapRow(1);
+    tapRow("清除缓存");
     ASSERT_TRUE(waitFor(
         [&] {
             settle();
@@ -110,7 +111,7 @@ TEST_F(SettingsTest, LogoutClearsTheUserTellsOnceAndReturnsToTheUserCentre)
     signInUser();
     PushKit::shared().setAlias("2", nullptr);
     openSettings();
-    ASSERT_FALSE(settings->logoutButton()->isHidden());
+    ASSERT_TRUE(button("退出登录"));
     int told = 0;
     auto token = NSNotificationCenter::defaultCenter().addObserverForName("kLoginFailureNotification", nullptr,
                                                                           [&](const NSNotification&) { ++told; });
@@ -131,47 +132,50 @@ protected:
     {
         signInUser();
         openSettings();
-        tapRow(2);
+        tapRow("意见反馈");
         feedback = std::dynamic_pointer_cast<FeedBackViewController>(navigation->topViewController());
         ASSERT_NE(feedback, nullptr);
     }
+    std::shared_ptr<UITextView> feedTextView() const { return find<UITextView>(); }
+    bool showsHint() const { return label("请输入您的意见，我们将不断为你改进。") != nullptr; }
+
     std::shared_ptr<FeedBackViewController> feedback;
 };
 
 TEST_F(FeedbackTest, CounterHintAndTheLimitOnWholeCharacters)
 {
     openFeedback();
-    EXPECT_EQ(feedback->lengthCountLabel()->text(), "0/200");
-    EXPECT_FALSE(feedback->placeHolderLabel()->isHidden());
-    ASSERT_TRUE(type(feedback->feedTextView(), "好"));
-    EXPECT_TRUE(feedback->placeHolderLabel()->isHidden());
-    EXPECT_EQ(feedback->lengthCountLabel()->text(), "1/200");
+    EXPECT_TRUE(label("0/200"));
+    EXPECT_TRUE(showsHint());
+    ASSERT_TRUE(type(feedTextView(), "好"));
+    EXPECT_FALSE(showsHint());
+    EXPECT_TRUE(label("1/200"));
 
     // 199 units and an emoji of two: the emoji goes whole.
-    feedback->feedTextView()->setText("");
-    ASSERT_TRUE(type(feedback->feedTextView(), std::string(199, 'a') + "😀"));
-    EXPECT_EQ(feedback->feedTextView()->text(), std::string(199, 'a'));
-    EXPECT_EQ(feedback->lengthCountLabel()->text(), "199/200");
+    feedTextView()->setText("");
+    ASSERT_TRUE(type(feedTextView(), std::string(199, 'a') + "😀"));
+    EXPECT_EQ(feedTextView()->text(), std::string(199, 'a'));
+    EXPECT_TRUE(label("199/200"));
 
-    feedback->feedTextView()->setText("");
-    ASSERT_TRUE(type(feedback->feedTextView(), std::string(250, 'b')));
-    EXPECT_EQ(feedback->feedTextView()->text(), std::string(200, 'b'));
-    EXPECT_EQ(feedback->lengthCountLabel()->text(), "200/200");
-    type(feedback->feedTextView(), "c");
-    EXPECT_EQ(feedback->feedTextView()->text(), std::string(200, 'b'));
+    feedTextView()->setText("");
+    ASSERT_TRUE(type(feedTextView(), std::string(250, 'b')));
+    EXPECT_EQ(feedTextView()->text(), std::string(200, 'b'));
+    EXPECT_TRUE(label("200/200"));
+    type(feedTextView(), "c");
+    EXPECT_EQ(feedTextView()->text(), std::string(200, 'b'));
 }
 
 TEST_F(FeedbackTest, BlanksAreRefusedAndATextIsSentThenTheFormCloses)
 {
     openFeedback();
-    type(feedback->feedTextView(), "   ");
+    type(feedTextView(), "   ");
     tap("提交");
     EXPECT_TRUE(showsText("请输入您的反馈意见"));
     EXPECT_TRUE(requestsTo("/feedback/submitFeedBack").empty());
     advance(3);
 
-    feedback->feedTextView()->setText("");
-    type(feedback->feedTextView(), " 希望增加更多目的地 ");
+    feedTextView()->setText("");
+    type(feedTextView(), " 希望增加更多目的地 ");
     tap("提交");
     ASSERT_TRUE(waitFor(
         [&] {

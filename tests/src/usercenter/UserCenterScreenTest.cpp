@@ -12,12 +12,14 @@
 #include "rewards/MyGoldViewController.h"
 #include "rewards/MyTeamViewController.h"
 #include "rewards/MyWalletViewController.h"
+#include "ui/Metrics.h"
 #include "ui/PlaceholderViewController.h"
 #include "usercenter/KestovaLabel.h"
 #include "usercenter/SettingViewController.h"
 #include "usercenter/UserCenterDetialCell.h"
 #include "usercenter/UserCenterTableView.h"
 #include "usercenter/UserCenterViewController.h"
+#include "usercenter/UserCetnterBalanceView.h"
 
 #include <ctime>
 
@@ -32,23 +34,51 @@ protected:
         waitFor([] { return false; }, 0.5);
         advance(2.5);
     }
-    std::shared_ptr<UserCenterDetialCell> strip()
+    std::shared_ptr<UserCenterDetialCell> strip() const { return find<UserCenterDetialCell>(); }
+    // The strip's tile titled 余额, 积分 or 金元宝.
+    std::shared_ptr<UserCetnterBalanceView> tile(const std::string& title) const
     {
-        return std::dynamic_pointer_cast<UserCenterDetialCell>(
-            centre->centerTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0)));
+        auto found = containerShowing<UserCetnterBalanceView>(title);
+        EXPECT_TRUE(found) << title;
+        return found;
     }
-    void tapRow(long section, long row)
+    // The figure a tile shows under its title ("<none>" while it shows none).
+    std::string figure(const std::string& title) const
     {
-        auto table = centre->centerTableView();
-        table->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(row, section), UITableViewScrollPosition::Middle,
-                                      false);
-        settle();
-        auto cell = table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, section));
-        ASSERT_NE(cell, nullptr);
+        for (const auto& shown : findAllIn<UILabel>(tile(title)))
+            if (shown->text() != title)
+                return shown->text();
+        return "<none>";
+    }
+    void tapTile(const std::string& title) { tap(findIn<UIButton>(tile(title))); }
+    // The row showing `title`, brought whole under the bar the way a person does: the list dragged
+    // to its top, then up a little at a time.
+    std::shared_ptr<UITableViewCell> rowShowing(const std::string& title)
+    {
+        const double middle = window->bounds().size.width / 2;
+        for (int i = 0; i < 3; ++i)
+            drag({middle, 200}, {middle, 600}, 0.3);
+        advance(1);
+        for (int i = 0; i < 8; ++i) {
+            if (auto cell = containerShowing<UITableViewCell>(title)) {
+                const CGRect frame = cell->convertRect(cell->bounds(), nullptr);
+                if (frame.origin.y >= Metrics::kTopBarsHeight && CGRectGetMaxY(frame) <= window->bounds().size.height)
+                    return cell;
+            }
+            drag({middle, 450}, {middle, 250}, 0.5);
+            advance(1);
+        }
+        return nullptr;
+    }
+    void tapRow(const std::string& title)
+    {
+        auto cell = rowShowing(title);
+        ASSERT_NE(cell, nullptr) << title;
         const CGRect frame = cell->convertRect(cell->bounds(), nullptr);
         tapAt(CGPointMake(CGRectGetMidX(frame) + 40, CGRectGetMidY(frame)));
         advance(1);
     }
+    long rowsOfTheSecondGroup() const { return find<UserCenterTableView>()->numberOfRowsInSection(1); }
     bool presentsLogin()
     {
         auto presented = std::dynamic_pointer_cast<UINavigationController>(navigation->presentedViewController());
@@ -78,32 +108,28 @@ TEST_F(UserCenterScreenTest, SignedOutShowsFiveRowsTwoTilesAndGatesEveryRowButSe
     open();
     EXPECT_FALSE(centre->isLogin());
     EXPECT_FALSE(AccountManager::loginStatus());
-    EXPECT_EQ(centre->centerTableView()->numberOfRowsInSection(1), 5);
-    EXPECT_FALSE(centre->headerView()->loginButton()->isHidden());
+    EXPECT_EQ(rowsOfTheSecondGroup(), 5);
+    EXPECT_TRUE(button("登录/注册"));
     ASSERT_NE(strip(), nullptr);
     EXPECT_FALSE(strip()->isShowGold());
-    EXPECT_TRUE(strip()->pointsView()->priceLabel()->isHidden());
+    EXPECT_EQ(figure("积分"), "<none>");
     EXPECT_TRUE(requestsTo("/integral/getIntegralsByUserId").empty());
     snapshotIfAsked("usercenter-signed-out");
 
-    struct Row {
-        long section;
-        long row;
-    };
-    for (const Row& r : {Row{0, 0}, Row{1, 0}, Row{1, 1}, Row{1, 2}, Row{1, 3}, Row{2, 0}}) {
-        tapRow(r.section, r.row);
-        EXPECT_TRUE(presentsLogin()) << r.section << "," << r.row;
+    for (const char* row : {"我的钱包", "个人资料", "我的订单", "我的收藏", "常用信息", "其他账号绑定"}) {
+        tapRow(row);
+        EXPECT_TRUE(presentsLogin()) << row;
         dismissLogin();
     }
-    tap(strip()->pointsView()->balanceViewBtn());
+    tapTile("积分");
     EXPECT_TRUE(presentsLogin());
     dismissLogin();
 
-    tapRow(1, 4);
+    tapRow("客服电话");
     EXPECT_FALSE(presentsLogin());
     ASSERT_FALSE(UIApplication::sharedApplication().openedURLs().empty());
     EXPECT_EQ(UIApplication::sharedApplication().openedURLs().back(), "tel://400-820-3366");
-    tapRow(3, 0);
+    tapRow("设置");
     EXPECT_NE(topScreen<SettingViewController>(), nullptr);
 }
 
@@ -112,32 +138,33 @@ TEST_F(UserCenterScreenTest, ATourGuideSeesSixRowsThreeTilesAndTheBubbles)
     storeProfile("2", "2", {{"balance", "58.50"}, {"availableintegral", "100"}, {"nickname", "导游李娜"}});
     open();
     ASSERT_TRUE(centre->isLogin());
-    EXPECT_EQ(centre->centerTableView()->numberOfRowsInSection(1), 6);
-    EXPECT_EQ(centre->centerTableView()->titleArray()[1][5], "我的团队");
+    EXPECT_EQ(rowsOfTheSecondGroup(), 6);
     ASSERT_TRUE(waitFor(
         [&] {
             settle();
-            return strip()->goldView()->priceLabel()->text() == "2500" &&
-                   strip()->pointsView()->priceLabel()->text() == "1200";
+            return figure("金元宝") == "2500" && figure("积分") == "1200";
         },
         3));
     EXPECT_TRUE(strip()->isShowGold());
-    EXPECT_EQ(strip()->balanceView()->priceLabel()->text(), "¥ 58.50");
+    EXPECT_EQ(figure("余额"), "¥ 58.50");
     EXPECT_EQ(lastParameters("/money/queryMoney.do"), (nlohmann::json{{"userid", "2"}, {"type", "1"}}));
     EXPECT_EQ(AccountManager::unarchiverUserModel()->availableintegral, "1200");
 
     ASSERT_TRUE(waitFor(
         [&] {
             settle();
-            return centre->headerView()->kestova()->text() == "92";
+            return find<KestovaLabel>([](KestovaLabel& shown) { return shown.text() == "92"; }) != nullptr;
         },
         3));
     const std::vector<std::string> names = {"导游责任险", "境外旅游险", "国内自驾险",
                                             "航空意外险", "签证拒签险", "户外运动险"};
-    const auto& bubbles = centre->headerView()->bubbaleArray();
+    // The bubbles in the order the names fill them, by their pictures.
+    const std::vector<std::string> bubbles = {"userCenter_bubble3", "userCenter_bubble4", "userCenter_bubble2",
+                                              "userCenter_bubble6", "userCenter_bubble1", "userCenter_bubble5"};
     for (size_t i = 0; i < bubbles.size(); ++i) {
-        EXPECT_FALSE(bubbles[i]->isHidden()) << i;
-        EXPECT_EQ(bubbles[i]->currentTitle(), names[i]);
+        auto bubble = imageButton(bubbles[i]);
+        ASSERT_TRUE(bubble) << bubbles[i];
+        EXPECT_EQ(bubble->currentTitle(), names[i]);
     }
     EXPECT_EQ(lastParameters("/user/getProductsAndHappyIndex"), (nlohmann::json{{"userid", "2"}}));
     snapshotIfAsked("usercenter-guide");
@@ -148,7 +175,7 @@ TEST_F(UserCenterScreenTest, OtherRolesSeeFiveRowsAndNoGold)
     for (const char* role : {"1", "3"}) {
         storeProfile(role, role);
         open();
-        EXPECT_EQ(centre->centerTableView()->numberOfRowsInSection(1), 5) << role;
+        EXPECT_EQ(rowsOfTheSecondGroup(), 5) << role;
         EXPECT_FALSE(strip()->isShowGold()) << role;
         waitFor([] { return false; }, 0.4);
         EXPECT_TRUE(requestsTo("/money/queryMoney.do").empty()) << role;
@@ -160,24 +187,24 @@ TEST_F(UserCenterScreenTest, RowsAndTilesOpenTheirScreens)
 {
     storeProfile("2", "2");
     open();
-    tapRow(0, 0);
+    tapRow("我的钱包");
     EXPECT_NE(topScreen<MyWalletViewController>(), nullptr);
     back();
-    tapRow(1, 5);
+    tapRow("我的团队");
     EXPECT_NE(topScreen<MyTeamViewController>(), nullptr);
     back();
-    tapRow(1, 3);
+    tapRow("常用信息");
     auto placeholder = topScreen<PlaceholderViewController>();
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->screenTitle(), "常用信息");
     back();
-    tap(strip()->balanceView()->balanceViewBtn());
+    tapTile("余额");
     EXPECT_NE(topScreen<MyBalanceViewController>(), nullptr);
     back();
-    tap(strip()->pointsView()->balanceViewBtn());
+    tapTile("积分");
     EXPECT_NE(topScreen<IntegralViewController>(), nullptr);
     back();
-    tap(strip()->goldView()->balanceViewBtn());
+    tapTile("金元宝");
     EXPECT_NE(topScreen<MyGoldViewController>(), nullptr);
 }
 
@@ -188,16 +215,16 @@ TEST_F(UserCenterScreenTest, AnswersForAUserWhoLeftChangeNothing)
     open();
     waitFor([] { return false; }, 0.6);
     // Asked again; before the answers arrive the tour guide leaves and a traveller signs in.
-    centre->centerTableView()->reloadData();
+    find<UserCenterTableView>()->reloadData();
     settle();
-    const auto goldBefore = strip()->goldView()->priceLabel()->text();
+    const auto goldBefore = figure("金元宝");
     signOut();
     storeProfile("1", "1", {{"availableintegral", "5"}});
     AccountManager::saveLoginStatus(true);
     waitFor([] { return false; }, 0.6);
     settle();
     EXPECT_EQ(AccountManager::unarchiverUserModel()->availableintegral, "5");
-    EXPECT_EQ(strip()->goldView()->priceLabel()->text(), goldBefore);
+    EXPECT_EQ(figure("金元宝"), goldBefore);
 }
 
 } // namespace
@@ -218,11 +245,10 @@ TEST_F(UserCenterScreenTest, SigningInElsewhereShowsTheFiguresOnReturn)
     EXPECT_TRUE(waitFor(
         [&] {
             settle();
-            return strip()->pointsView()->priceLabel()->text() == "1200" &&
-                   strip()->goldView()->priceLabel()->text() == "2500";
+            return figure("积分") == "1200" && figure("金元宝") == "2500";
         },
         3))
-        << strip()->pointsView()->priceLabel()->text() << "|" << strip()->goldView()->priceLabel()->text();
+        << figure("积分") << "|" << figure("金元宝");
 }
 
 } // namespace
