@@ -34,7 +34,6 @@ public:
 
     const std::shared_ptr<AVCaptureSession>& session() const { return m_session; }
     const std::shared_ptr<ScanCardOverView>& overlay() const { return m_overlay; }
-    const std::shared_ptr<UIButton>& backButton() const { return m_backButton; }
     const std::shared_ptr<AVCaptureVideoPreviewLayer>& preview() const { return m_preview; }
     std::shared_ptr<CardRecognizer> recognizer() const;
     const std::shared_ptr<NSTimer>& focusTimer() const { return m_timer; }

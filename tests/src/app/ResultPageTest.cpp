@@ -52,11 +52,9 @@ protected:
         return page;
     }
 
-    void tapBack(long tab)
+    void tapBack()
     {
-        auto back = stack(tab)->navigationBar()->topItem()->leftBarButtonItem();
-        ASSERT_NE(back, nullptr);
-        tap(back->customView());
+        ASSERT_TRUE(tap(imageButton("air_back_book")));
         advance(1);
     }
 
@@ -76,7 +74,7 @@ TEST_F(ResultPageTest, ReturnRoutesPopToTheScreenSoughtAndHandOverTheOutcome)
     auto trips = TripOrderViewController::create();
     openResult(4, ExchangeResultReturnTripOrders,
                {trips, BaseViewController::create(), TripOrderViewController::create()});
-    tapBack(4);
+    tapBack();
     EXPECT_EQ(stack(4)->topViewController(), trips);
     // The list honours the outcome once, as it appears: its paid tab.
     EXPECT_EQ(trips->shownTab(), 1);
@@ -85,14 +83,14 @@ TEST_F(ResultPageTest, ReturnRoutesPopToTheScreenSoughtAndHandOverTheOutcome)
     auto orders = MyOrderViewController::create();
     openResult(4, ExchangeResultReturnInsuranceOrders, {orders, BaseViewController::create()}, false);
     orders->isPaid = true;
-    tapBack(4);
+    tapBack();
     EXPECT_EQ(stack(4)->topViewController(), orders);
     EXPECT_FALSE(orders->isPaid);
     EXPECT_TRUE(orders->hidesBottomBarWhenPushed());
 
     auto points = IntegralViewController::create();
     openResult(4, ExchangeResultReturnPoints, {points, BaseViewController::create()});
-    tapBack(4);
+    tapBack();
     EXPECT_EQ(stack(4)->topViewController(), points);
 }
 
@@ -103,7 +101,7 @@ TEST_F(ResultPageTest, AReturnRouteWithoutItsScreenPopsOneScreen)
         stack(1)->popToRootViewControllerAnimated(false);
         auto before = BaseViewController::create();
         openResult(1, route, {before});
-        tapBack(1);
+        tapBack();
         EXPECT_EQ(stack(1)->topViewController(), before) << "route " << route;
     }
 }
@@ -118,8 +116,7 @@ TEST_F(ResultPageTest, ShowRoutesLeaveTheTabAtItsRootAndPushANewListOnTheUserCen
                           Case{ExchangeResultShowInsuranceOrders, "MyOrderViewController"}}) {
         stack(4)->popToRootViewControllerAnimated(false);
         openResult(1, c.route, {BaseViewController::create()});
-        auto back = stack(1)->navigationBar()->topItem()->leftBarButtonItem();
-        tap(back->customView());
+        tap(imageButton("air_back_book"));
         EXPECT_EQ(stack(1)->viewControllers().size(), 1u);
         EXPECT_EQ(frame->selectedIndex(), 4);
         EXPECT_EQ(stack(4)->viewControllers().size(), 1u) << "the list arrives half a second later";
@@ -144,17 +141,17 @@ TEST_F(ResultPageTest, HomeAndRootRoutesAndUnknownOnes)
     // Signed in: the messages tab (3) would otherwise present the login screen over the frame.
     signIn("1", "1");
     openResult(2, ExchangeResultReturnHome, {BaseViewController::create()});
-    tapBack(2);
+    tapBack();
     EXPECT_EQ(stack(2)->viewControllers().size(), 1u);
     EXPECT_EQ(frame->selectedIndex(), 0);
 
     openResult(3, ExchangeResultReturnRoot, {BaseViewController::create()});
-    tapBack(3);
+    tapBack();
     EXPECT_EQ(stack(3)->viewControllers().size(), 1u);
     EXPECT_EQ(frame->selectedIndex(), 3);
 
     auto page = openResult(3, 7, {});
-    tapBack(3);
+    tapBack();
     EXPECT_EQ(stack(3)->topViewController(), page);
 }
 
@@ -212,10 +209,10 @@ TEST_F(ResultPageTest, RecommendationsListProductsAndOpenTheirDetail)
                                     [](const GuaranteeModel& m) { return m.ispurchasable.value_or("1") != "0"; });
     ASSERT_NE(purchasable, page->insuranceArray.end());
     const long row = static_cast<long>(purchasable - page->insuranceArray.begin());
-    page->tableview()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0), UITableViewScrollPosition::Top,
-                                              false);
+    find<UITableView>()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0), UITableViewScrollPosition::Top,
+                                                false);
     settle();
-    tap(page->tableview()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+    tap(containerShowing<UITableViewCell>(purchasable->productname.value_or("")));
     advance(1);
     auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(stack(1)->topViewController());
     ASSERT_NE(detail, nullptr);
@@ -232,9 +229,9 @@ TEST_F(ResultPageTest, AProductNotYetOnSaleOnlyShowsTheToast)
     soon.productname = "即将上线的产品";
     soon.ispurchasable = "0";
     page->insuranceArray = {soon};
-    page->tableview()->reloadData();
+    find<UITableView>()->reloadData();
     settle();
-    tap(page->tableview()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
+    tap(containerShowing<UITableViewCell>("即将上线的产品"));
     settle();
     EXPECT_EQ(stack(1)->topViewController(), page);
     EXPECT_TRUE(showsText("正在努力上线中，敬请期待"));

@@ -43,7 +43,7 @@ TEST_F(TabFrameTest, FiveStacksInTheirFixedOrderWithTitlesAndOwnColouredPictures
     EXPECT_EQ(frame->selectedIndex(), 0);
     EXPECT_FALSE(frame->tabBar()->isTranslucent());
 
-    tap(frame->tabBar()->buttonAtIndex(4));
+    tap(containerShowing<UIControl>("个人中心"));
     EXPECT_EQ(frame->selectedIndex(), 4);
     EXPECT_TRUE(showsText("个人中心"));
 }
@@ -55,7 +55,7 @@ protected:
         AppScreenTest::SetUp();
         guide = GuidePageController::create();
         show(guide);
-        pages = guide->scrollView();
+        pages = find<GuidePageScrollView>();
         ASSERT_NE(pages, nullptr);
     }
     double width() const { return pages->bounds().size.width; }
@@ -73,9 +73,10 @@ TEST_F(GuidePageTest, ThreePicturesWithTheButtonOnlyOnTheLastPage)
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->frame(), CGRectMake(375.0 * static_cast<double>(i), 0, 375, 667));
     }
-    ASSERT_NE(pages->enterBtn, nullptr);
-    EXPECT_EQ(pages->enterBtn->superview(), pages->scrollerView->viewWithTag(102).get());
-    EXPECT_EQ(pages->enterBtn->frame(), CGRectMake(112.5, 667 - 12 - 40 - 20, 150, 40));
+    auto enter = button("立即体验");
+    ASSERT_NE(enter, nullptr);
+    EXPECT_EQ(enter->superview(), pages->scrollerView->viewWithTag(102).get());
+    EXPECT_EQ(enter->frame(), CGRectMake(112.5, 667 - 12 - 40 - 20, 150, 40));
     EXPECT_EQ(pages->pageControl->frame(), CGRectMake(171.5, 667 - 85 - 9 - 10, 32, 20));
 }
 
@@ -113,9 +114,11 @@ TEST_F(GuidePageTest, FitsTheSmallScreen)
     useScreenSize({320, 568});
     guide = GuidePageController::create();
     show(guide);
-    pages = guide->scrollView();
+    pages = find<GuidePageScrollView>();
+    ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->scrollerView->contentSize(), CGSizeMake(320 * 3, 568));
-    EXPECT_EQ(pages->enterBtn->frame().size, CGSizeMake(128, 34));
+    ASSERT_NE(button("立即体验"), nullptr);
+    EXPECT_EQ(button("立即体验")->frame().size, CGSizeMake(128, 34));
 }
 
 } // namespace

@@ -70,6 +70,15 @@ protected:
             }
         return nullptr;
     }
+    // The price a day's cell shows under its number (empty when it shows none).
+    std::string priceShown(const std::shared_ptr<CalendarDayCell>& cell, int d) const
+    {
+        EXPECT_TRUE(cell);
+        for (const auto& shown : findAllIn<UILabel>(cell))
+            if (shown->text() != std::to_string(d))
+                return shown->text();
+        return "";
+    }
     bool calendarShown() const { return navigation->topViewController() == calendar; }
 
     std::shared_ptr<UIViewController> root;
@@ -102,11 +111,8 @@ TEST_F(CalendarScreenTest, ATappedDayIsAnsweredOnceAndTheScreenClosesAfterAFifth
 TEST_F(CalendarScreenTest, TheBaseScreensBackButtonClosesItWithoutAnAnswer)
 {
     open();
-    auto item = calendar->navigationItem()->leftBarButtonItem();
-    ASSERT_TRUE(item);
-    auto back = std::dynamic_pointer_cast<UIButton>(item->customView());
+    auto back = imageButton("air_back_book");
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->imageForState(UIControlStateNormal), UIImage::imageNamed("air_back_book"));
     tap(back);
     settle();
     EXPECT_EQ(navigation->topViewController(), root);
@@ -161,12 +167,12 @@ TEST_F(CalendarScreenTest, AirModeShowsThePriceListAndLunarModeOnlyDayNumbers)
     calendar->airPriceArray = nlohmann::json::array({{{"date", "2027-1-20"}, {"price", "¥520"}}});
     navigation->pushViewController(calendar, false);
     settle();
-    EXPECT_EQ(cellFor(2027, 1, 20)->priceLabel()->text(), "¥520");
-    EXPECT_EQ(cellFor(2027, 1, 21)->priceLabel()->text(), "");
+    EXPECT_EQ(priceShown(cellFor(2027, 1, 20), 20), "¥520");
+    EXPECT_EQ(priceShown(cellFor(2027, 1, 21), 21), "");
     EXPECT_EQ(navigation->navigationBar()->barTintColor(), UIColor::rgb(50, 169, 225));
 
     open();
-    EXPECT_EQ(cellFor(2027, 1, 20)->priceLabel()->text(), "");
+    EXPECT_EQ(priceShown(cellFor(2027, 1, 20), 20), "");
     EXPECT_EQ(cellFor(2027, 1, 20)->model()->Chinese_calendar, "十三");
 }
 

@@ -70,8 +70,9 @@ protected:
     bool scannerShown() const { return navigation->topViewController() == scanner; }
     bool edgesShown() const
     {
-        auto overlay = scanner->overlay();
-        return !overlay->leftHidden() && !overlay->rightHidden() && !overlay->topHidden() && !overlay->bottomHidden();
+        auto overlay = find<ScanCardOverView>();
+        return overlay && !overlay->leftHidden() && !overlay->rightHidden() && !overlay->topHidden() &&
+               !overlay->bottomHidden();
     }
 
     std::shared_ptr<AVCaptureDevice> camera;
@@ -171,7 +172,7 @@ TEST_F(CameraScreenTest, FocusIsRetriedEveryOnePointThreeSecondsUntilTheScreenLe
     EXPECT_EQ(camera->focusRequestCount(), 2);
 
     auto timer = scanner->focusTimer();
-    tap(scanner->backButton());
+    tap(imageButton("air_back_book"));
     advance(0.5);
     EXPECT_EQ(navigation->topViewController(), form);
     EXPECT_TRUE(recorder->answers.empty());
@@ -186,7 +187,7 @@ TEST_F(CameraScreenTest, TheBackButtonPopsWithoutAnAnswerEvenWhileACardIsInView)
     look("idcard");
     open(CertificateType::kIDCard);
     frames(3);
-    tap(scanner->backButton());
+    tap(imageButton("air_back_book"));
     settle();
     frames(10);
     EXPECT_TRUE(recorder->answers.empty());
@@ -203,12 +204,12 @@ TEST_F(CameraScreenTest, CameraDeniedShowsTheAlertAndStartsNoSession)
     EXPECT_EQ(alert->title(), "请在“设置-隐私-相机”中允许Travonix访问相机");
     EXPECT_TRUE(alert->message().empty());
     EXPECT_FALSE(scanner->session());
-    EXPECT_TRUE(scanner->overlay());
+    EXPECT_TRUE(find<ScanCardOverView>());
     frames(10);
     EXPECT_FALSE(edgesShown());
     tap("OK");
     EXPECT_FALSE(find<UIAlertView>());
-    tap(scanner->backButton());
+    tap(imageButton("air_back_book"));
     settle();
     EXPECT_EQ(navigation->topViewController(), form);
     EXPECT_TRUE(recorder->answers.empty());
@@ -223,12 +224,12 @@ TEST_F(CameraScreenTest, TheCardFrameMatchesTheScreenAndRenders)
         look("idcard");
         open(CertificateType::kIDCard);
         frames(2);
-        EXPECT_EQ(scanner->overlay()->smallrect(), frames375[i]);
+        EXPECT_EQ(find<ScanCardOverView>()->smallrect(), frames375[i]);
         EXPECT_TRUE(scanner->preview()->picture());
         const auto path = std::filesystem::temp_directory_path() /
                           ("scan-" + std::to_string(static_cast<int>(sizes[i].width)) + ".png");
         ASSERT_TRUE(snapshot(path.string()));
-        tap(scanner->backButton());
+        tap(imageButton("air_back_book"));
         settle();
     }
 }

@@ -222,7 +222,7 @@ TEST_F(BaseViewControllerTest, ChangeBackSignOverlaysShowTheirTextsAndCloseOnATa
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->frame(), screen->view()->bounds());
     EXPECT_EQ(overlay->textView()->text().rfind("        1. 该使用条件适用于国航实际承运", 0), 0u);
-    tap(overlay->textView());
+    tap(find<UITextView>());
     EXPECT_EQ(find<ChangeBackSignView>(), nullptr);
 
     screen->showChildChangeBackSignView();

@@ -128,7 +128,7 @@ TEST_F(FormRowsTest, TappableRowTellsItsDelegateAnywhere)
     EXPECT_EQ(delegate->tapped, row.get());
     auto silent = std::make_shared<SilentRow>();
     row->setDelegate(silent);
-    tap(row->contentLabel());
+    tap(label("身份证"));
 
     settle();
     EXPECT_EQ(row->title()->frame(), CGRectMake(19, 13, 81, 18));
@@ -144,7 +144,7 @@ TEST_F(FormRowsTest, EditableRowLimitsItsField)
     settle();
     EXPECT_EQ(row->textField()->frame(), CGRectMake(375 - 230 - 36, 13, 230, 18));
     row->textField()->setLimitCount(3);
-    type(row->textField(), "张三丰啊");
+    type(find<UITextField>(), "张三丰啊");
     EXPECT_EQ(row->textField()->text(), "张三丰");
 }
 

@@ -92,16 +92,20 @@ TEST_F(RQAlertViewTest, QuestionnaireTicksGreyTheHealthyAnswer)
     RQAlertView::create()->showAlertHealthtoldClickBtn(record());
     auto alert = shownAlert();
     ASSERT_NE(alert, nullptr);
-    auto tick2 = std::dynamic_pointer_cast<UIButton>(alert->viewWithTag(121));
-    ASSERT_NE(tick2, nullptr);
+    // The statements' ticks from the top down; the second one.
+    auto ticks = findAll<UIButton>([](UIButton& b) { return showsPicture(b, "guarantee_healthNoSel"); });
+    ASSERT_EQ(ticks.size(), 3u);
+    auto tick2 = ticks[1];
     tap(tick2);
-    EXPECT_TRUE(tick2->isSelected());
-    EXPECT_EQ(alert->healthBtn()->backgroundColor(), UIColor::rgb(119, 119, 119));
+    EXPECT_TRUE(showsPicture(*tick2, "guarantee_healthSel"));
+    auto healthy = button("健康");
+    ASSERT_NE(healthy, nullptr);
+    EXPECT_EQ(healthy->backgroundColor(), UIColor::rgb(119, 119, 119));
     tap("健康");
     EXPECT_TRUE(answers.empty()) << "a greyed 健康 takes no touches";
     EXPECT_NE(shownAlert(), nullptr);
     tap(tick2);
-    EXPECT_EQ(alert->healthBtn()->backgroundColor(), UIColor::rgb(50, 169, 225));
+    EXPECT_EQ(healthy->backgroundColor(), UIColor::rgb(50, 169, 225));
     tap("健康");
     EXPECT_EQ(answers, std::vector<long>{1});
 

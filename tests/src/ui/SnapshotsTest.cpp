@@ -178,7 +178,7 @@ TEST_P(SnapshotsTest, FormsAndLayouts)
     withView("sort-bar", [&] {
         auto bar = GuaranteeSiftView::create(CGRectMake(0, 0, W, DesignSpace::y(64)));
         screen->view()->addSubview(bar);
-        tap(bar->priceButton());
+        tap("价格");
         return bar;
     });
 }
