@@ -63,7 +63,8 @@ TEST_F(OrderFormDetailTest, EveryDetailTypeIsRebuiltFromTheRecordTheSandboxServe
         if (c.type != GuaranteeOrderTypeModify && c.type != GuaranteeOrderTypeBuyAgain) {
             EXPECT_EQ(startText(), record["startDate"]) << what;
         }
-        EXPECT_EQ(form->insuranceView()->countLabel()->text(), std::to_string(record["users"].size()) + "人") << what;
+        EXPECT_EQ(besideTitle(section("被保险人信息"), "被保险人信息"), std::to_string(record["users"].size()) + "人")
+            << what;
         EXPECT_FALSE(showsNull()) << what;
         navigation->popToRootViewControllerAnimated(false);
         settle();
@@ -73,7 +74,7 @@ TEST_F(OrderFormDetailTest, EveryDetailTypeIsRebuiltFromTheRecordTheSandboxServe
     char expected[64];
     std::snprintf(expected, sizeof expected, "总价:¥%.2f",
                   std::strtod(served("TRXS010014")["price"].get<std::string>().c_str(), nullptr));
-    EXPECT_EQ(form->headerView()->rightLabel()->text(), expected);
+    EXPECT_TRUE(containerShowing<OrderDetailHeaderView>(expected)) << expected;
 }
 
 TEST_F(OrderFormDetailTest, RecordsWithMissingValuesShowEmptyTextsAndOneRuleFromAnObject)
@@ -85,8 +86,8 @@ TEST_F(OrderFormDetailTest, RecordsWithMissingValuesShowEmptyTextsAndOneRuleFrom
         {"productplan", {{"id", "7"}, {"agerange", adults().dump()}, {"timecosts", "none"}}}};
     signIn("1", "1");
     openOrder(record, GuaranteeOrderTypeUnpaidDetail);
-    EXPECT_EQ(form->tourismLineView()->contentField()->text(), "");
-    EXPECT_EQ(form->randomView()->contentField()->text(), "");
+    EXPECT_EQ(rowText("旅游线路"), "");
+    EXPECT_EQ(rowText("推荐码"), "");
     EXPECT_EQ(form->holder()->birth, "");
     const auto& plan = form->insuranceModel()->productplans->front();
     EXPECT_EQ(plan.agerange->size(), 1u);
@@ -109,6 +110,7 @@ TEST_F(OrderFormDetailTest, AChangedOrderIsSentAtItsPriceAndTheListIsTold)
     EXPECT_EQ(top(), root);
     const json sent = requestsTo("/policy/updateOrder").back();
     EXPECT_EQ(sent["policyNo"], "TRXS010000");
+    // The change's bar shows only its button; the premium it keeps is not on screen.
     EXPECT_EQ(sent["premium"], form->orderView()->totalprice());
     EXPECT_EQ(served("TRXS010000")["price"], sent["premium"]);
 }

@@ -40,12 +40,14 @@ TEST_F(OrderFormRowsTest, TypedTextIsCutToTheRowsLimitWhileTextSetInCodeIsKept)
     screen->view()->addSubview(other);
     settle();
     EXPECT_EQ(row->contentText(), std::nullopt);
-    ASSERT_TRUE(type(row->contentField(), "一二三四五六七八九十一二三四五六七八九十多"));
-    EXPECT_EQ(row->contentField()->text(), "一二三四五六七八九十一二三四五六七八九十");
+    auto field = findIn<UITextField>(row);
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(type(field, "一二三四五六七八九十一二三四五六七八九十多"));
+    EXPECT_EQ(field->text(), "一二三四五六七八九十一二三四五六七八九十");
     row->setContentFieldText(std::string(30, 'a'));
     EXPECT_EQ(row->contentText(), std::string(30, 'a'));
     // A row without a limit keeps nothing typed into it; typing elsewhere never cuts this row.
-    ASSERT_TRUE(type(other->contentField(), "abc"));
+    ASSERT_TRUE(type(findIn<UITextField>(other), "abc"));
     EXPECT_EQ(other->contentText(), std::nullopt);
     EXPECT_EQ(row->contentText(), std::string(30, 'a'));
 }
@@ -54,11 +56,13 @@ TEST_F(OrderFormRowsTest, BarShowsTheTotalWithOnlyItsCaptionDark)
 {
     auto bar = GuaranteeOrderView::create(CGRectMake(0, 553, 375, 50));
     screen->view()->addSubview(bar);
-    EXPECT_EQ(bar->priceLabel()->text(), "合计: ¥ 0");
+    EXPECT_TRUE(label("合计: ¥ 0"));
     bar->totalPrice("123.45");
     EXPECT_EQ(bar->totalprice(), "123.45");
-    ASSERT_TRUE(bar->priceLabel()->hasAttributedText());
-    const auto text = bar->priceLabel()->attributedText();
+    auto price = label("合计: ¥ 123.45");
+    ASSERT_TRUE(price);
+    ASSERT_TRUE(price->hasAttributedText());
+    const auto text = price->attributedText();
     EXPECT_EQ(text.string(), "合计: ¥ 123.45");
     EXPECT_EQ(text.attributesAtIndex(0).foregroundColor, DesignSpace::RGB(63, 63, 63));
     EXPECT_EQ(text.attributesAtIndex(text.length() - 1).foregroundColor, DesignSpace::RGB(254, 111, 95));
@@ -77,14 +81,11 @@ TEST_F(OrderFormRowsTest, CopiesListOffersOneRowPerCopyAndClosesOnAChoiceOrOnThe
     screen->view()->addSubview(list);
     settle();
     ASSERT_EQ(findAll<CommonSheetTableViewCell>().size(), 3u);
-    std::vector<std::shared_ptr<CommonSheetTableViewCell>> cells;
-    for (long row = 0; row < 3; ++row)
-        cells.push_back(std::dynamic_pointer_cast<CommonSheetTableViewCell>(
-            list->tableView()->cellForRowAtIndexPath(NSIndexPath(0, row))));
-    EXPECT_EQ(cells[2]->contentLabel()->text(), "3份");
+    const auto cells = inScreenOrder<CommonSheetTableViewCell>();
+    EXPECT_EQ(containerShowing<CommonSheetTableViewCell>("3份"), cells[2]);
     EXPECT_TRUE(cells[2]->lineView()->isHidden());
     EXPECT_FALSE(cells[1]->lineView()->isHidden());
-    EXPECT_EQ(list->tableView()->frame().size.height, 5 * DesignSpace::x(40));
+    EXPECT_EQ(findIn<UITableView>(list)->frame().size.height, 5 * DesignSpace::x(40));
     ASSERT_TRUE(tap(cells[1]));
     EXPECT_EQ(recorder->rows, std::vector<long>{1});
     EXPECT_EQ(list->superview(), nullptr);
@@ -106,7 +107,8 @@ TEST_F(OrderFormRowsTest, DeclarationLinksNameTheirDocumentAndTheBoxToggles)
     row->setDelegate(recorder);
     screen->view()->addSubview(row);
     settle();
-    auto label = row->declareLabel();
+    auto label = findIn<LinkLabel>(row);
+    ASSERT_TRUE(label);
     std::vector<std::string> tapped;
     for (const auto& link : label->links())
         tapped.push_back(link.url);
@@ -129,11 +131,12 @@ TEST_F(OrderFormRowsTest, DeclarationLinksNameTheirDocumentAndTheBoxToggles)
     tapAt(CGPointMake(inWindow.origin.x + clause->x, inWindow.origin.y + clause->y));
     EXPECT_EQ(recorder->documents, std::vector<std::string>{"3"});
 
-    EXPECT_FALSE(row->selectButton()->isSelected());
-    ASSERT_TRUE(tap(row->selectButton()));
-    EXPECT_TRUE(row->selectButton()->isSelected());
-    ASSERT_TRUE(tap(row->selectButton()));
-    EXPECT_FALSE(row->selectButton()->isSelected());
+    // The box shows its picture for each state.
+    EXPECT_FALSE(imageButton("guarantee_order_selected"));
+    ASSERT_TRUE(tap(imageButton("guarantee_order_select")));
+    EXPECT_TRUE(imageButton("guarantee_order_selected"));
+    ASSERT_TRUE(tap(imageButton("guarantee_order_selected")));
+    EXPECT_FALSE(imageButton("guarantee_order_selected"));
 }
 
 } // namespace

@@ -30,15 +30,18 @@ protected:
     std::vector<std::string> rowTitles() const
     {
         std::vector<std::pair<double, std::string>> rows;
-        for (const auto& sub : form->scrollView()->subviews()) {
+        auto* scroll = formScroller();
+        if (!scroll)
+            return {};
+        for (const auto& sub : scroll->subviews()) {
             if (sub->isHidden() || sub->frame().size.height <= 0)
                 continue;
             std::string title;
-            if (auto* row = dynamic_cast<GuaranteeView*>(sub.get()))
-                title = row->titleLabel()->text();
-            else if (auto* section = dynamic_cast<GuaranteeOrderInfoView*>(sub.get()))
-                title = section->titleLabel()->text();
-            else if (dynamic_cast<GuaranteeOrderNumView*>(sub.get()))
+            // A row's or a section's title is the first text it shows.
+            if (dynamic_cast<GuaranteeView*>(sub.get()) || dynamic_cast<GuaranteeOrderInfoView*>(sub.get())) {
+                auto first = findIn<UILabel>(sub);
+                title = first ? first->text() : "?";
+            } else if (dynamic_cast<GuaranteeOrderNumView*>(sub.get()))
                 title = "购买份数";
             else if (dynamic_cast<GuaranteeOrderNotesView*>(sub.get()))
                 title = "产品方案";
@@ -88,8 +91,9 @@ TEST_F(OrderFormScreenTest, RowsFollowTheSubtypeAndTheUsersRole)
             AccountManager::clearUserInfo();
         open(product(c.subtype, weekTiers(), json::array({adults()})));
         EXPECT_EQ(rowTitles(), c.rows) << "role " << (c.role ? c.role : "none") << " subtype " << c.subtype;
-        EXPECT_EQ(form->selectView()->frame().origin.y,
-                  CGRectGetMaxY((form->houseView() ? form->houseView() : form->insuranceView())->frame()));
+        auto house = containerShowing<GuaranteeOrderInfoView>("房屋信息");
+        EXPECT_EQ(find<DeclareView>()->frame().origin.y,
+                  CGRectGetMaxY((house ? house : section("被保险人信息"))->frame()));
         navigation->popToRootViewControllerAnimated(false);
         settle();
     }
@@ -107,9 +111,10 @@ TEST_F(OrderFormScreenTest, ACompanyIsItsOwnHolderAndChoosesSeveralPersons)
     EXPECT_EQ(form->holder()->docType, "13");
     EXPECT_EQ(form->holder()->docNo, "91110000MA01234567");
     EXPECT_EQ(form->holder()->name, "旅行社甲");
-    EXPECT_TRUE(form->insureView()->rightButton()->isSelected());
+    EXPECT_TRUE(findIn<UIButton>(section("投保人信息"),
+                                 [](UIButton& b) { return showsPicture(b, "guarantee_insured_selected"); }));
     EXPECT_EQ(startText(), ""); // flight products get no default dates
-    ASSERT_TRUE(tapRow(form->insuranceView()));
+    ASSERT_TRUE(tapRow(section("被保险人信息")));
     auto chooser = std::dynamic_pointer_cast<GuaranteeInsuredViewController>(top());
     ASSERT_NE(chooser, nullptr);
     EXPECT_FALSE(chooser->insuranceType());
@@ -123,11 +128,12 @@ TEST_F(OrderFormScreenTest, ANewOrderGetsTheStoredHolderAndItsDefaultPeriod)
     ASSERT_TRUE(waitFor([&] { return form->holder().has_value(); }));
     EXPECT_EQ(form->holder()->name, "张伟");
     EXPECT_EQ(form->holder()->telephone, "13800138000");
-    EXPECT_TRUE(form->insureView()->rightButton()->isSelected());
+    EXPECT_TRUE(findIn<UIButton>(section("投保人信息"),
+                                 [](UIButton& b) { return showsPicture(b, "guarantee_insured_selected"); }));
     EXPECT_EQ(startText(), "2027-01-16");
     EXPECT_EQ(endText(), "2027-01-22");
-    EXPECT_EQ(form->startTimeView()->pormptLab()->text(), "当天00:00起");
-    ASSERT_TRUE(tapRow(form->insureView()));
+    EXPECT_EQ(containerShowing<GuaranteeView>("当天00:00起"), row("保险起期"));
+    ASSERT_TRUE(tapRow(section("投保人信息")));
     auto holderForm = std::dynamic_pointer_cast<GuaranteeAddInsureViewController>(top());
     ASSERT_NE(holderForm, nullptr);
     EXPECT_EQ(holderForm->holder(), form->holder()); // a copy to work on
@@ -156,19 +162,25 @@ TEST_F(OrderFormScreenTest, ReadOnlyTypesShowTheirStateHeaderAndNoBar)
                           {GuaranteeOrderTypeSurrenderedDetail, "已退保", "退保金额:¥123.40"}};
     for (const auto& c : cases) {
         openOrder(record, c.type);
-        EXPECT_EQ(form->headerView()->leftLabel()->text(), c.left);
-        EXPECT_EQ(form->headerView()->rightLabel()->text(), c.right);
-        EXPECT_TRUE(form->orderView()->isHidden());
-        EXPECT_EQ(form->scrollView()->frame().size.height, DesignSpace::screenHeight() - 64);
-        EXPECT_TRUE(form->startTimeView()->dateButton()->isHidden());
+        // The state header: the state on the left, the sum (or nothing) on the right.
+        auto header = shown<OrderDetailHeaderView>(c.left);
+        const auto headerTexts = findAllIn<UILabel>(header);
+        ASSERT_EQ(headerTexts.size(), 2u);
+        EXPECT_EQ(headerTexts[1]->text(), c.right);
+        EXPECT_EQ(total(), "<none>");
+        EXPECT_FALSE(button("立即支付"));
+        EXPECT_EQ(formScroller()->frame().size.height, DesignSpace::screenHeight() - 64);
+        EXPECT_FALSE(dateButton("保险起期"));
         EXPECT_EQ(startText(), "2027-02-01");
-        EXPECT_EQ(form->orderNumView()->contentLabel()->text(), "2份");
-        EXPECT_EQ(form->insuranceView()->countLabel()->text(), "1人");
+        EXPECT_EQ(besideTitle(copiesRow(), "购买份数"), "2份");
+        EXPECT_EQ(besideTitle(section("被保险人信息"), "被保险人信息"), "1人");
         EXPECT_TRUE(showsText("订单号:TRX1"));
         EXPECT_TRUE(showsText("价格:123.40"));
-        EXPECT_FALSE(form->selectView()->selectButton()->isUserInteractionEnabled());
+        auto declareTick = findIn<UIButton>(find<DeclareView>());
+        ASSERT_TRUE(declareTick);
+        EXPECT_FALSE(declareTick->isUserInteractionEnabled());
         const auto before = findAll<OrderNumView>().size();
-        tapRow(form->orderNumView());
+        tapRow(copiesRow());
         EXPECT_EQ(findAll<OrderNumView>().size(), before);
         navigation->popToRootViewControllerAnimated(false);
         settle();
@@ -178,41 +190,47 @@ TEST_F(OrderFormScreenTest, ReadOnlyTypesShowTheirStateHeaderAndNoBar)
 TEST_F(OrderFormScreenTest, CopiesChooserOffersThePlansPurchaseAmount)
 {
     open(product("1", weekTiers(), json::array({adults("3")})));
-    ASSERT_TRUE(tapRow(form->orderNumView()));
+    ASSERT_TRUE(tapRow(copiesRow()));
     auto list = find<OrderNumView>();
     ASSERT_TRUE(list);
-    EXPECT_EQ(findAll<CommonSheetTableViewCell>().size(), 3u);
-    ASSERT_TRUE(tap(list->tableView()->cellForRowAtIndexPath(NSIndexPath(0, 1))));
-    EXPECT_EQ(form->orderNumView()->contentLabel()->text(), "2份");
+    const auto choices = inScreenOrder<CommonSheetTableViewCell>();
+    EXPECT_EQ(choices.size(), 3u);
+    ASSERT_GE(choices.size(), 2u);
+    ASSERT_TRUE(tap(choices[1]));
+    EXPECT_EQ(besideTitle(copiesRow(), "购买份数"), "2份");
     EXPECT_TRUE(findAll<OrderNumView>().empty());
     navigation->popToRootViewControllerAnimated(false);
     settle();
 
     open(product("1", weekTiers(), json::array({adults("1")})));
-    tapRow(form->orderNumView());
+    tapRow(copiesRow());
     EXPECT_TRUE(findAll<OrderNumView>().empty());
-    EXPECT_EQ(form->orderNumView()->contentLabel()->text(), "1份");
+    EXPECT_EQ(besideTitle(copiesRow(), "购买份数"), "1份");
 }
 
 TEST_F(OrderFormScreenTest, PlanSectionExpandsToItsTextAndTheRowsBelowFollow)
 {
     open(product("4", weekTiers(), json::array({adults()})));
-    auto section = form->projectView();
-    ASSERT_TRUE(waitFor([&] { return !section->webView()->isLoading(); }));
+    auto plan = shown<GuaranteeOrderNotesView>("产品方案");
+    ASSERT_TRUE(plan);
+    auto text = findIn<UIWebView>(plan);
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(waitFor([&] { return !text->isLoading(); }));
     settle();
     const double collapsed = DesignSpace::y(50);
-    EXPECT_EQ(section->frame().size.height, collapsed);
-    ASSERT_TRUE(tapRow(section->clickView()));
-    const double expanded = std::floor(GuaranteeOrderNotesView::viewHeightWithWebview(*section->webView()));
+    EXPECT_EQ(plan->frame().size.height, collapsed);
+    ASSERT_TRUE(tapRow(label("产品方案")));
+    const double expanded = std::floor(GuaranteeOrderNotesView::viewHeightWithWebview(*text));
     EXPECT_GT(expanded, collapsed);
-    EXPECT_EQ(section->frame().size.height, expanded);
-    EXPECT_TRUE(section->expandButton()->isSelected());
-    EXPECT_EQ(form->insureView()->frame().origin.y, CGRectGetMaxY(section->frame()) + DesignSpace::y(10));
-    EXPECT_EQ(form->selectView()->frame().origin.y, CGRectGetMaxY(form->houseView()->frame()));
-    EXPECT_EQ(form->scrollView()->contentSize().height, CGRectGetMaxY(form->selectView()->frame()));
-    ASSERT_TRUE(tapRow(section->clickView()));
-    EXPECT_EQ(section->frame().size.height, collapsed);
-    EXPECT_EQ(form->selectView()->frame().origin.y, CGRectGetMaxY(form->houseView()->frame()));
+    EXPECT_EQ(plan->frame().size.height, expanded);
+    EXPECT_TRUE(findIn<UIButton>(plan, [](UIButton& b) { return showsPicture(b, "guarantee_order_expand"); }));
+    auto declaration = find<DeclareView>();
+    EXPECT_EQ(section("投保人信息")->frame().origin.y, CGRectGetMaxY(plan->frame()) + DesignSpace::y(10));
+    EXPECT_EQ(declaration->frame().origin.y, CGRectGetMaxY(section("房屋信息")->frame()));
+    EXPECT_EQ(formScroller()->contentSize().height, CGRectGetMaxY(declaration->frame()));
+    ASSERT_TRUE(tapRow(label("产品方案")));
+    EXPECT_EQ(plan->frame().size.height, collapsed);
+    EXPECT_EQ(declaration->frame().origin.y, CGRectGetMaxY(section("房屋信息")->frame()));
 }
 
 TEST_F(OrderFormScreenTest, EveryTypedRowTakesATapACaretAndTheKeyboard)
@@ -231,15 +249,16 @@ TEST_F(OrderFormScreenTest, EveryTypedRowTakesATapACaretAndTheKeyboard)
         open(product(c.subtype, weekTiers(), json::array({adults()})));
         for (const auto& title : c.rows) {
             SCOPED_TRACE(title);
-            auto row = find<GuaranteeView>([&](GuaranteeView& v) { return v.titleLabel()->text() == title; });
-            ASSERT_NE(row, nullptr);
-            form->scrollView()->setContentOffset(CGPointZero);
-            form->scrollView()->scrollRectToVisible(row->frame(), false);
+            auto typed = row(title);
+            ASSERT_NE(typed, nullptr);
+            formScroller()->setContentOffset(CGPointZero);
+            formScroller()->scrollRectToVisible(typed->frame(), false);
             settle();
-            ASSERT_TRUE(tap(row->contentField()));
-            EXPECT_TRUE(row->contentField()->isEditing());
+            auto field = rowField(title);
+            ASSERT_TRUE(tap(field));
+            EXPECT_TRUE(field->isEditing());
             EXPECT_TRUE(UITouchSimulator::typeOnKeyboard("A1"));
-            EXPECT_EQ(row->contentText(), "A1");
+            EXPECT_EQ(typed->contentText(), "A1");
             UITouchSimulator::pressKey(UITouchSimulator::Key::Escape);
         }
         navigation->popToRootViewControllerAnimated(false);
@@ -252,25 +271,29 @@ TEST_F(OrderFormScreenTest, TypingInALowFieldMovesTheFormSoTheFieldStaysAboveThe
     signIn("1", "1");
     open(product("9", weekTiers(), json::array({adults()})));
     const double limit = DesignSpace::screenHeight() - 364;
-    auto field = form->tourismCodeView()->contentField();
+    auto field = rowField("旅游团编号");
+    ASSERT_TRUE(field);
     const double before = CGRectGetMaxY(field->convertRectToView(field->bounds(), form->view().get()));
     ASSERT_GT(before, limit);
     ASSERT_TRUE(type(field, "T01"));
     const double after = CGRectGetMaxY(field->convertRectToView(field->bounds(), form->view().get()));
     EXPECT_DOUBLE_EQ(after, limit);
-    EXPECT_EQ(form->tourismCodeView()->contentText(), "T01");
+    EXPECT_EQ(row("旅游团编号")->contentText(), "T01");
     // A field already high enough stays where it is.
-    form->scrollView()->setContentOffset(CGPointZero);
-    auto high = form->tourismLineView()->contentField();
+    formScroller()->setContentOffset(CGPointZero);
+    auto high = rowField("旅游线路");
     ASSERT_TRUE(type(high, "北京,上海"));
-    EXPECT_EQ(form->scrollView()->contentOffset().y, 0);
+    EXPECT_EQ(formScroller()->contentOffset().y, 0);
 }
 
 TEST_F(OrderFormScreenTest, DeclarationLinksOpenTheirDocuments)
 {
     open(product("1", weekTiers(), json::array({adults()})));
-    auto label = form->selectView()->declareLabel();
-    form->scrollView()->scrollRectToVisible(form->selectView()->frame(), false);
+    auto declaration = find<DeclareView>();
+    ASSERT_TRUE(declaration);
+    auto label = findIn<LinkLabel>(declaration);
+    ASSERT_TRUE(label);
+    formScroller()->scrollRectToVisible(declaration->frame(), false);
     settle();
     const CGRect inWindow = label->convertRectToView(label->bounds(), window.get());
     struct Case {
@@ -324,7 +347,7 @@ TEST_F(OrderFormScreenTest, SnapshotsOfANewAndAPaidOrder)
         const std::string suffix = "-" + std::to_string(static_cast<int>(size.width)) + ".png";
         open(product("9", weekTiers(), json::array({adults()})));
         drain();
-        EXPECT_EQ(CGRectGetMaxY(form->orderView()->frame()), size.height - 64);
+        EXPECT_EQ(CGRectGetMaxY(shown<GuaranteeOrderView>("立即支付")->frame()), size.height - 64);
         if (dir) {
             EXPECT_TRUE(snapshot(std::string(dir) + "/orderform-new" + suffix));
         }
@@ -352,12 +375,14 @@ TEST_F(OrderFormScreenTest, PreviewShowsACopyOfTheFormAndItsConfirmationCloses)
     auto preview = std::dynamic_pointer_cast<GuaranteeOrderViewController>(top());
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->orderType(), GuaranteeOrderTypePreview);
-    EXPECT_EQ(preview->startTimeView()->contentField()->text(), "2027-01-16");
-    EXPECT_EQ(preview->endTimeView()->contentField()->text(), "2027/01/15"); // an empty end shows today
+    EXPECT_EQ(rowText("保险起期"), "2027-01-16");
+    EXPECT_EQ(rowText("保险止期"), "2027/01/15"); // an empty end shows today
     EXPECT_EQ(preview->insuredArray().front(), form->insuredArray().front());
     EXPECT_EQ(preview->holder(), form->holder());
-    EXPECT_TRUE(preview->startTimeView()->dateButton()->isHidden());
-    EXPECT_TRUE(preview->projectView()->expandButton()->isSelected()); // laid out expanded half a second on
+    EXPECT_FALSE(dateButton("保险起期"));
+    // Laid out expanded half a second on.
+    EXPECT_TRUE(findIn<UIButton>(shown<GuaranteeOrderNotesView>("产品方案"),
+                                 [](UIButton& b) { return showsPicture(b, "guarantee_order_expand"); }));
     ASSERT_TRUE(tap("确定"));
     advance(1.0);
     EXPECT_EQ(top(), form);

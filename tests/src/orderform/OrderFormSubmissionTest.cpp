@@ -9,6 +9,7 @@
 #include "orderform/GuaranteeOrderNumView.h"
 #include "orderform/OrderNumView.h"
 #include "orders/PayForInsuranceOrderViewController.h"
+#include "ui/CommonSheetTableViewCell.h"
 #include "ui/RQAlertView.h"
 
 #include "OrderStore.h"
@@ -86,10 +87,11 @@ TEST_F(OrderFormSubmissionTest, APlacedOrderReachesThePaymentScreenWithItsModelA
     pickEnd(2027, 1, 20); // five days: the 4-7 day tier of 32.90
     choosePersons({zhangWei()});
     EXPECT_EQ(total(), "32.90");
-    ASSERT_TRUE(tapRow(form->orderNumView()));
-    auto list = find<OrderNumView>();
-    ASSERT_TRUE(list);
-    ASSERT_TRUE(tap(list->tableView()->cellForRowAtIndexPath(NSIndexPath(0, 1))));
+    ASSERT_TRUE(tapRow(copiesRow()));
+    ASSERT_TRUE(find<OrderNumView>());
+    const auto choices = inScreenOrder<CommonSheetTableViewCell>();
+    ASSERT_GE(choices.size(), 2u);
+    ASSERT_TRUE(tap(choices[1]));
     EXPECT_EQ(total(), "65.80");
 
     ASSERT_TRUE(tap("立即支付"));
@@ -146,7 +148,8 @@ TEST_F(OrderFormSubmissionTest, AnOrderPlacedHereIsChangedWithItsOwnDatesAndPrem
     drain();
     EXPECT_EQ(startText(), "2027-01-16");
     EXPECT_EQ(endText(), "2027-01-20");
-    EXPECT_EQ(total(), "32.90");
+    // The change's bar shows only its button; the premium it keeps is not on screen.
+    EXPECT_EQ(form->orderView()->totalprice(), "32.90");
     ASSERT_TRUE(tap("确定修改"));
     ASSERT_TRUE(waitFor([&] { return list->refreshed == 1; }));
     const json sent = requestsTo("/policy/updateOrder").back();
@@ -163,10 +166,11 @@ TEST_F(OrderFormSubmissionTest, AnOrderPlacedHereIsChangedWithItsOwnDatesAndPrem
 TEST_F(OrderFormSubmissionTest, AFlightProductIsBoughtForItsDepartureDayWithTheTypedFlight)
 {
     openNew("13", "131");
-    EXPECT_EQ(form->startTimeView()->titleLabel()->text(), "航班起飞时间");
+    EXPECT_EQ(startTitle(), "航班起飞时间");
+    EXPECT_FALSE(containerShowing<GuaranteeView>("保险起期"));
     pickStart(2027, 1, 20);
-    ASSERT_TRUE(tapRow(form->endTimeView()));
-    ASSERT_TRUE(type(form->endTimeView()->contentField(), "MU5101"));
+    ASSERT_TRUE(tapRow(row("航班号")));
+    ASSERT_TRUE(type(rowField("航班号"), "MU5101"));
     choosePersons({zhangWei()});
     const std::string premium = total();
     EXPECT_FALSE(premium.empty() || premium == "0.00") << "priced as one day on the departure day";
@@ -181,7 +185,7 @@ TEST_F(OrderFormSubmissionTest, AFlightProductIsBoughtForItsDepartureDayWithTheT
     EXPECT_EQ(sent["saleType"], "2");
     EXPECT_FALSE(sent.contains("trainNo"));
     EXPECT_EQ(sent["premium"], premium);
-    EXPECT_EQ(form->endTimeView()->contentField()->text(), "MU5101");
+    EXPECT_EQ(rowText("航班号"), "MU5101");
 }
 
 TEST_F(OrderFormSubmissionTest, PurchaseChecksStopAtTheFirstProblemWithItsText)
@@ -218,8 +222,9 @@ TEST_F(OrderFormSubmissionTest, PurchaseChecksStopAtTheFirstProblemWithItsText)
     ASSERT_TRUE(tap("立即支付"));
     EXPECT_TRUE(showsText("请输入正确的手机号码"));
     advance(2.5);
-    form->scrollView()->scrollRectToVisible(form->selectView()->frame(), false);
-    ASSERT_TRUE(tap(form->selectView()->selectButton()));
+    formScroller()->scrollRectToVisible(find<DeclareView>()->frame(), false);
+    // The declaration's box starts ticked; a tap clears it.
+    ASSERT_TRUE(tap(imageButton("guarantee_order_selected")));
     ASSERT_TRUE(tap("立即支付"));
     EXPECT_TRUE(showsText("请阅读Halvorne保险投保说明"));
     EXPECT_TRUE(requestsTo(createPath()).empty());
@@ -255,19 +260,19 @@ TEST_F(OrderFormSubmissionTest, FixedPeriodsLockedStartsAndSameDayPurchase)
     signIn("1", "1");
     open(product("1", fixedWeek, json::array({adults()}), "1"));
     EXPECT_EQ(startText(), "2027-01-15"); // same-day purchase starts today
-    EXPECT_EQ(form->startTimeView()->pormptLab()->text(), "起保时间最早为支付时间加0.5小时");
+    EXPECT_EQ(containerShowing<GuaranteeView>("起保时间最早为支付时间加0.5小时"), row("保险起期"));
     pickStart(2027, 3, 10);
     EXPECT_EQ(endText(), "2027-03-16");
-    EXPECT_EQ(form->startTimeView()->pormptLab()->text(), "当天00:00起");
-    ASSERT_TRUE(tap(form->endTimeView()->dateButton()));
+    EXPECT_EQ(containerShowing<GuaranteeView>("当天00:00起"), row("保险起期"));
+    ASSERT_TRUE(tap(dateButton("保险止期")));
     EXPECT_TRUE(showsText("保险期间默认为7天"));
     EXPECT_EQ(top(), form);
     navigation->popToRootViewControllerAnimated(false);
     advance(2.5);
 
     open(product("1", weekTiers(), json::array({adults()}), "0", "0"));
-    ASSERT_TRUE(tap(form->startTimeView()->dateButton()));
-    ASSERT_TRUE(tap(form->endTimeView()->dateButton()));
+    ASSERT_TRUE(tap(dateButton("保险起期")));
+    ASSERT_TRUE(tap(dateButton("保险止期")));
     advance(0.5);
     EXPECT_EQ(top(), form);
 }

@@ -11,6 +11,8 @@
 #include "calendar/CalendarDayCell.h"
 #include "calendar/CalendarViewController.h"
 #include "catalogue/InsuranceDetailModel.h"
+#include "orderform/GuaranteeOrderInfoView.h"
+#include "orderform/GuaranteeOrderNumView.h"
 #include "orderform/GuaranteeOrderView.h"
 #include "orderform/GuaranteeOrderViewController.h"
 #include "orderform/GuaranteeView.h"
@@ -132,13 +134,13 @@ protected:
     }
     void pickStart(int y, int m, int d)
     {
-        ASSERT_TRUE(tap(form->startTimeView()->dateButton()));
+        ASSERT_TRUE(tap(dateButton(startTitle())));
         advance(0.5);
         pickDay(y, m, d);
     }
     void pickEnd(int y, int m, int d)
     {
-        ASSERT_TRUE(tap(form->endTimeView()->dateButton()));
+        ASSERT_TRUE(tap(dateButton("保险止期")));
         advance(0.5);
         pickDay(y, m, d);
     }
@@ -157,15 +159,75 @@ protected:
         EXPECT_TRUE(waitFor([&] { return done; }));
         return found;
     }
-    std::string total() const { return form->orderView()->totalprice(); }
-    std::string startText() const { return form->startTimeView()->contentField()->text(); }
-    std::string endText() const { return form->endTimeView()->contentField()->text(); }
-    std::shared_ptr<UIViewController> top() const { return navigation->topViewController(); }
-    // A view of the form brought into sight and tapped.
-    bool tapRow(const std::shared_ptr<UIView>& row)
+    // The topmost view of kind T showing `title` (a row, a section, the copies row).
+    template <class T> std::shared_ptr<T> shown(const std::string& title) const
     {
-        form->scrollView()->scrollRectToVisible(row->frame(), false);
-        return tapOver(row);
+        auto found = containerShowing<T>(title);
+        EXPECT_TRUE(found) << title;
+        return found;
+    }
+    // A row of the form by its title (保险起期, 航班号, 旅游线路...).
+    std::shared_ptr<GuaranteeView> row(const std::string& title) const { return shown<GuaranteeView>(title); }
+    // A section by its title (投保人信息, 被保险人信息, 房屋信息).
+    std::shared_ptr<GuaranteeOrderInfoView> section(const std::string& title) const
+    {
+        return shown<GuaranteeOrderInfoView>(title);
+    }
+    std::shared_ptr<GuaranteeOrderNumView> copiesRow() const { return shown<GuaranteeOrderNumView>("购买份数"); }
+    // What a row or section shows beside its title ("2份", "1人"); "<none>" when nothing.
+    std::string besideTitle(const std::shared_ptr<UIView>& container, const std::string& title) const
+    {
+        for (const auto& label : findAllIn<UILabel>(container))
+            if (label->text() != title)
+                return label->text();
+        return "<none>";
+    }
+    // The text in a row's field.
+    std::shared_ptr<UITextField> rowField(const std::string& title) const { return findIn<UITextField>(row(title)); }
+    std::string rowText(const std::string& title) const
+    {
+        auto field = rowField(title);
+        return field ? field->text() : "<none>";
+    }
+    // The calendar button of a date row.
+    std::shared_ptr<UIButton> dateButton(const std::string& title) const
+    {
+        return findIn<UIButton>(row(title), [](UIButton& b) { return showsPicture(b, "guarantee_order_select_date"); });
+    }
+    // A flight product's first row is its take-off time.
+    std::string startTitle() const
+    {
+        return containerShowing<GuaranteeView>("航班起飞时间") ? "航班起飞时间" : "保险起期";
+    }
+    std::string endTitle() const { return containerShowing<GuaranteeView>("航班号") ? "航班号" : "保险止期"; }
+    // The total the bar shows after "合计: ¥ "; "<none>" while the bar shows none.
+    std::string total() const
+    {
+        static const std::string caption = "合计: ¥ ";
+        auto shownTotal = find<UILabel>([](UILabel& l) { return l.text().rfind(caption, 0) == 0; });
+        return shownTotal ? shownTotal->text().substr(caption.size()) : "<none>";
+    }
+    std::string startText() const { return rowText(startTitle()); }
+    std::string endText() const { return rowText(endTitle()); }
+    std::shared_ptr<UIViewController> top() const { return navigation->topViewController(); }
+    // The scroll view that holds `view`.
+    static UIScrollView* scrollerOf(const std::shared_ptr<UIView>& view)
+    {
+        for (UIView* up = view ? view->superview() : nullptr; up; up = up->superview())
+            if (auto* scroll = dynamic_cast<UIScrollView*>(up))
+                return scroll;
+        return nullptr;
+    }
+    // The form's scroll view, found from its copies row.
+    UIScrollView* formScroller() const { return scrollerOf(copiesRow()); }
+    // A view of the form brought into sight and tapped.
+    bool tapRow(const std::shared_ptr<UIView>& view)
+    {
+        auto* scroll = scrollerOf(view);
+        if (!scroll)
+            return false;
+        scroll->scrollRectToVisible(view->convertRectToView(view->bounds(), scroll), false);
+        return tapOver(view);
     }
 
     std::shared_ptr<BaseViewController> root;
