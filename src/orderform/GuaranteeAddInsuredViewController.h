@@ -44,7 +44,6 @@ public:
     const std::shared_ptr<AddedInsuredView>& insureBirthdate() const { return m_birthRow; }
     const std::shared_ptr<AddedInsuredView>& insurePassport() const { return m_insurePassport; }
     const std::shared_ptr<AddedInsuredView>& beneficiaryView() const { return m_beneficiaryView; }
-    const std::shared_ptr<UIButton>& serviceButton() const { return m_serviceButton; }
 
     static constexpr const char* kExistsText = "被保人已存在";
 

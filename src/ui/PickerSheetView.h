@@ -19,8 +19,6 @@ public:
     virtual void selectedPickerResult() = 0;
 
     const std::shared_ptr<UIView>& bottomView() const { return m_bottomView; }
-    const std::shared_ptr<UIButton>& cancelButton() const { return m_cancelButton; }
-    const std::shared_ptr<UIButton>& doneButton() const { return m_doneButton; }
 
 protected:
     // Builds the veil, the bottom block and the bar (call once the sheet has a shared owner).

@@ -9,6 +9,7 @@
 #include "UIApplication.h"
 #include "UIButton.h"
 #include "UIImage.h"
+#include "UIImageView.h"
 #include "UIKeyboard.h"
 #include "UILabel.h"
 #include "UIScreen.h"
@@ -198,13 +199,20 @@ protected:
     // Whether the button shows the picture `name` (as its image or its background).
     static bool showsPicture(UIButton& b, const std::string& name)
     {
-        auto named = [&](const std::shared_ptr<UIImage>& image) {
-            if (!image)
-                return false;
-            const std::string& n = image->name();
-            return n == name || n.rfind(name + ".", 0) == 0 || n.rfind(name + "@", 0) == 0;
-        };
-        return named(b.currentImage()) || named(b.currentBackgroundImage());
+        return isPicture(b.currentImage(), name) || isPicture(b.currentBackgroundImage(), name);
+    }
+    static bool isPicture(const std::shared_ptr<UIImage>& image, const std::string& name)
+    {
+        if (!image)
+            return false;
+        const std::string& n = image->name();
+        return n == name || n.rfind(name + ".", 0) == 0 || n.rfind(name + "@", 0) == 0;
+    }
+    // The topmost picture view showing the picture `name`.
+    std::shared_ptr<UIImageView> imageView(const std::string& name) const
+    {
+        auto all = findAll<UIImageView>([&](UIImageView& v) { return isPicture(v.image(), name); });
+        return all.empty() ? nullptr : all.back();
     }
     // The visible views of kind T inside `container` (a switch in a row, the labels of a cell),
     // depth first.

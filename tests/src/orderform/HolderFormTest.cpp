@@ -63,7 +63,7 @@ protected:
     }
     void save()
     {
-        ASSERT_TRUE(tap(form->sureButton()));
+        ASSERT_TRUE(tap("确定"));
         settle();
     }
 
@@ -111,7 +111,7 @@ TEST_F(HolderFormTest, EachCheckShowsItsTextAndSendsNothing)
         holder.docType = code;
         holder.docNo = "X1234";
         open(holder);
-        EXPECT_EQ(form->docTypeView()->text(), std::string(code) == "03" ? "护照" : "港澳通行证");
+        EXPECT_EQ(rowText("证件类型"), std::string(code) == "03" ? "护照" : "港澳通行证");
         save();
         EXPECT_TRUE(showsText(text)) << text;
         navigation->popToRootViewControllerAnimated(false);
@@ -126,8 +126,8 @@ TEST_F(HolderFormTest, NothingReachesTheOrderFormWhileALaterCheckFails)
     auto holder = validHolder();
     holder.name = "Z";
     open(holder);
-    retype(form->telephoneView(), "13912345678");
-    retype(form->emailView(), "new@example.com");
+    retype("联系电话", "13912345678");
+    retype("邮      箱", "new@example.com");
     save();
     EXPECT_TRUE(showsText("请输入正确的姓名"));
     EXPECT_TRUE(recorder->holders.empty());
@@ -183,14 +183,14 @@ TEST_F(HolderFormTest, ARefusedSaveKeepsTheFormWithWhatWasTypedAndSaysWhy)
 {
     signIn("1", "1");
     open(validHolder());
-    retype(form->insuredNameView(), "李雷");
+    retype("投保人名称", "李雷");
     answerWith(R"({"resultCode":"1","resultMsg":"该证件号码的被保险人已存在"})");
     save();
     ASSERT_TRUE(waitFor([&] { return !form->isSaving(); }));
     settle();
     EXPECT_TRUE(showsText("该证件号码的被保险人已存在"));
     EXPECT_EQ(top(), form);
-    EXPECT_EQ(form->insuredNameView()->text(), "李雷");
+    EXPECT_EQ(rowText("投保人名称"), "李雷");
     EXPECT_TRUE(recorder->holders.empty());
 }
 
@@ -204,13 +204,13 @@ TEST_F(HolderFormTest, ACompanyChangesOnlyTelephoneAndEmailWithoutAServerCall)
                       .telephone = "13800138000",
                       .email = "corp@example.com"},
          true, false);
-    EXPECT_EQ(form->insuredTypeView()->text(), "企业");
-    EXPECT_EQ(form->docTypeView()->text(), "统一社会信用代码");
-    EXPECT_EQ(form->birthView(), nullptr);
-    EXPECT_EQ(form->navigationItem()->rightBarButtonItem(), nullptr) << "no scan for a company";
-    EXPECT_FALSE(tap(form->insuredNameView()->descField()));
-    EXPECT_FALSE(tap(form->docNoView()->descField()));
-    retype(form->emailView(), "office@example.com");
+    EXPECT_EQ(rowText("投保人类型"), "企业");
+    EXPECT_EQ(rowText("证件类型"), "统一社会信用代码");
+    EXPECT_FALSE(formRow("出生日期"));
+    EXPECT_FALSE(imageButton("guarantee_addInsurance_scan")) << "no scan for a company";
+    EXPECT_FALSE(tap(rowField("投保人名称")));
+    EXPECT_FALSE(tap(rowField("证件号码")));
+    retype("邮      箱", "office@example.com");
     save();
     finishAnimations();
     EXPECT_EQ(top(), root);
@@ -224,11 +224,11 @@ TEST_F(HolderFormTest, AnOrderThatCannotChangeLetsOnlyTheEmailChange)
 {
     signIn("1", "1");
     open(validHolder(), false);
-    EXPECT_EQ(form->insuredTypeView()->text(), "个人");
-    EXPECT_FALSE(tap(form->insuredNameView()->descField()));
-    EXPECT_FALSE(tap(form->telephoneView()->descField()));
-    ASSERT_TRUE(tap(form->emailView()->descField()));
-    retype(form->emailView(), "other@example.com");
+    EXPECT_EQ(rowText("投保人类型"), "个人");
+    EXPECT_FALSE(tap(rowField("投保人名称")));
+    EXPECT_FALSE(tap(rowField("联系电话")));
+    ASSERT_TRUE(tap(rowField("邮      箱")));
+    retype("邮      箱", "other@example.com");
     save();
     finishAnimations();
     EXPECT_EQ(top(), root);
@@ -241,29 +241,29 @@ TEST_F(HolderFormTest, TheEighteenthDigitFillsTheBirthRowOnlyForAnIdentityCard)
 {
     signIn("1", "1");
     open(PolicyHolder{});
-    EXPECT_EQ(form->docTypeView()->text(), "二代身份证");
-    retype(form->docNoView(), "31010119851120332");
-    EXPECT_EQ(form->birthView()->text(), "");
-    ASSERT_TRUE(type(form->docNoView()->descField(), "6"));
-    EXPECT_EQ(form->birthView()->text(), "1985-11-20");
+    EXPECT_EQ(rowText("证件类型"), "二代身份证");
+    retype("证件号码", "31010119851120332");
+    EXPECT_EQ(rowText("出生日期"), "");
+    ASSERT_TRUE(type(rowField("证件号码"), "6"));
+    EXPECT_EQ(rowText("出生日期"), "1985-11-20");
 
     // A number whose date part is no real day fills nothing.
     for (const char* malformed : {"123456789012345678", "110101199002301234", "11010119x0030712X4"}) {
         SCOPED_TRACE(malformed);
-        form->birthView()->setText("");
-        retype(form->docNoView(), malformed);
-        EXPECT_EQ(form->birthView()->text(), "");
+        rowField("出生日期")->setText("");
+        retype("证件号码", malformed);
+        EXPECT_EQ(rowText("出生日期"), "");
     }
 
     // Another certificate chosen on the sheet: the number no longer fills the birth row.
-    ASSERT_TRUE(tapOver(form->docTypeView()->titleLabel()));
+    ASSERT_TRUE(tapOver(label("证件类型")));
     ASSERT_NE(find<CommonSheetView>(), nullptr);
     ASSERT_TRUE(tapOver(label("护照")));
-    EXPECT_EQ(form->docTypeView()->text(), "护照");
+    EXPECT_EQ(rowText("证件类型"), "护照");
     EXPECT_EQ(form->certificate()->typeCode(), 13);
-    form->birthView()->setText("");
-    retype(form->docNoView(), "110101199003071234");
-    EXPECT_EQ(form->birthView()->text(), "");
+    rowField("出生日期")->setText("");
+    retype("证件号码", "110101199003071234");
+    EXPECT_EQ(rowText("出生日期"), "");
 }
 
 TEST_F(HolderFormTest, AnUnknownCertificateCodeShowsTheIdentityCard)
@@ -272,7 +272,7 @@ TEST_F(HolderFormTest, AnUnknownCertificateCodeShowsTheIdentityCard)
     auto holder = validHolder();
     holder.docType = "99";
     open(holder);
-    EXPECT_EQ(form->docTypeView()->text(), "二代身份证");
+    EXPECT_EQ(rowText("证件类型"), "二代身份证");
 }
 
 TEST_F(HolderFormTest, TheScanHintShowsOnceForBothPersonForms)
@@ -281,20 +281,19 @@ TEST_F(HolderFormTest, TheScanHintShowsOnceForBothPersonForms)
     NSUserDefaults::standardUserDefaults().removeObjectForKey(PersonFormViewController::kScanHintKey);
     // A company holder's form has no scan button: no hint points at one, and it stays to come.
     open(validHolder(), true, false);
-    EXPECT_EQ(form->scanHint(), nullptr);
+    EXPECT_FALSE(imageView("saomiaotishi"));
     EXPECT_FALSE(NSUserDefaults::standardUserDefaults().stringForKey(PersonFormViewController::kScanHintKey));
     navigation->popViewControllerAnimated(false);
 
     open(validHolder());
-    ASSERT_NE(form->scanHint(), nullptr);
-    EXPECT_NE(form->scanHint()->superview(), nullptr);
+    ASSERT_NE(imageView("saomiaotishi"), nullptr);
     EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringForKey(PersonFormViewController::kScanHintKey), "1");
-    ASSERT_TRUE(tap(form->scanHint()));
-    EXPECT_EQ(form->scanHint(), nullptr);
+    ASSERT_TRUE(tap(imageView("saomiaotishi")));
+    EXPECT_FALSE(imageView("saomiaotishi"));
 
     auto insuredForm = GuaranteeAddInsuredViewController::create();
     push(insuredForm);
-    EXPECT_EQ(insuredForm->scanHint(), nullptr);
+    EXPECT_FALSE(imageView("saomiaotishi"));
 }
 
 } // namespace

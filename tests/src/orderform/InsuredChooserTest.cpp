@@ -47,11 +47,28 @@ protected:
             settle();
         }
     }
+    // The listed persons from the top down.
     std::shared_ptr<InsuranceTableViewCell> row(long index) const
     {
-        return std::dynamic_pointer_cast<InsuranceTableViewCell>(
-            chooser->tableView()->cellForRowAtIndexPath(NSIndexPath(0, index)));
+        const auto rows = inScreenOrder<InsuranceTableViewCell>();
+        return index < static_cast<long>(rows.size()) ? rows[static_cast<size_t>(index)] : nullptr;
     }
+    bool rowShows(long index, const std::string& text) const
+    {
+        return findIn<UIView>(row(index), [&](UIView& v) { return showsOwnText(v, text); }) != nullptr;
+    }
+    // A row's button by its picture: its tick ("guarantee_addInsurance_unselect", ticked
+    // "guarantee_addInsurance_select"), "guarantee_addInsurance_edit" or "guarantee_addInsurance_del".
+    std::shared_ptr<UIButton> rowButton(long index, const std::string& picture) const
+    {
+        return findIn<UIButton>(row(index), [&](UIButton& b) { return showsPicture(b, picture); });
+    }
+    std::shared_ptr<UIButton> tick(long index) const
+    {
+        auto unticked = rowButton(index, "guarantee_addInsurance_unselect");
+        return unticked ? unticked : rowButton(index, "guarantee_addInsurance_select");
+    }
+    bool ticked(long index) const { return rowButton(index, "guarantee_addInsurance_select") != nullptr; }
     std::vector<std::string> listedIds() const
     {
         std::vector<std::string> ids;
@@ -85,41 +102,41 @@ TEST_F(InsuredChooserTest, SavedPersonsCarryTheOrdersChoicesAndPersonsNoLongerSa
     EXPECT_EQ(chooser->dataArray()[1]->name, "张小雨改") << "the order's details win over the saved ones";
     EXPECT_EQ(chooser->dataArray()[3], gone) << "the order's own object, with its tick";
     EXPECT_EQ(chooser->title(), "添加被保险人");
-    EXPECT_TRUE(chooser->noDataLabel()->isHidden());
-    EXPECT_FALSE(chooser->selectButton()->isHidden());
+    EXPECT_FALSE(label("您还没有添加常用信息"));
+    EXPECT_TRUE(button("全选"));
 
     // Rows: name, certificate titled by its type, the beneficiary.
-    EXPECT_EQ(row(1)->insuranceLabel()->descLabel()->text(), "张小雨改");
-    EXPECT_TRUE(row(1)->selectButton()->isSelected());
-    EXPECT_EQ(row(0)->insuranceNumberLabel()->titleLabel()->text(), "身份证号 : ");
-    EXPECT_EQ(row(2)->insuranceNumberLabel()->titleLabel()->text(), "护照 : ");
-    EXPECT_EQ(row(2)->beneficiaryLabel()->descLabel()->text(), "法定");
+    EXPECT_TRUE(rowShows(1, "张小雨改"));
+    EXPECT_TRUE(ticked(1));
+    EXPECT_TRUE(rowShows(0, "身份证号 : "));
+    EXPECT_TRUE(rowShows(2, "护照 : "));
+    EXPECT_TRUE(rowShows(2, "法定"));
     gone->docType = "11";
-    chooser->tableView()->reloadData();
-    EXPECT_EQ(row(3)->insuranceNumberLabel()->titleLabel()->text(), "港澳通行证 : ");
+    find<UITableView>()->reloadData();
+    EXPECT_TRUE(rowShows(3, "港澳通行证 : "));
 }
 
 TEST_F(InsuredChooserTest, SingleChoiceKeepsAtMostOneTickAndConfirmHandsBackTheTicked)
 {
     signIn("1", "1");
     open(true, true);
-    EXPECT_TRUE(chooser->selectButton()->isHidden()) << "no select-all in single choice";
-    ASSERT_TRUE(tap(row(0)->selectButton()));
-    ASSERT_TRUE(tap(row(2)->selectButton()));
+    EXPECT_FALSE(button("全选")) << "no select-all in single choice";
+    ASSERT_TRUE(tap(tick(0)));
+    ASSERT_TRUE(tap(tick(2)));
     EXPECT_FALSE(chooser->dataArray()[0]->isShow);
     EXPECT_TRUE(chooser->dataArray()[2]->isShow);
-    ASSERT_TRUE(tap(row(2)->selectButton()));
+    ASSERT_TRUE(tap(tick(2)));
     EXPECT_FALSE(chooser->dataArray()[2]->isShow) << "tapping the ticked person leaves nobody ticked";
 
-    ASSERT_TRUE(tap(chooser->determineButton()));
+    ASSERT_TRUE(tap("确定"));
     settle();
     EXPECT_TRUE(showsText("请选择被保险人"));
     EXPECT_EQ(top(), chooser);
     EXPECT_TRUE(recorder->answers.empty());
     advance(2.5);
 
-    ASSERT_TRUE(tap(row(1)->selectButton()));
-    ASSERT_TRUE(tap(chooser->determineButton()));
+    ASSERT_TRUE(tap(tick(1)));
+    ASSERT_TRUE(tap("确定"));
     finishAnimations();
     ASSERT_EQ(recorder->answers.size(), 1u);
     ASSERT_EQ(recorder->answers[0].size(), 1u);
@@ -131,8 +148,8 @@ TEST_F(InsuredChooserTest, SelectAllHandsBackEveryPersonInListOrder)
 {
     signIn("1", "1");
     open(true, false);
-    ASSERT_TRUE(tap(chooser->selectButton()));
-    ASSERT_TRUE(tap(chooser->determineButton()));
+    ASSERT_TRUE(tap("全选"));
+    ASSERT_TRUE(tap("确定"));
     finishAnimations();
     ASSERT_EQ(recorder->answers.size(), 1u);
     std::vector<std::string> ids;
@@ -145,15 +162,15 @@ TEST_F(InsuredChooserTest, AnAddedPersonIsSavedAndComesFirstUnticked)
 {
     signIn("1", "1");
     open(true, false);
-    ASSERT_TRUE(tapRightBarButton(chooser));
+    ASSERT_TRUE(tap(imageButton("guarantee_addInsurance")));
     finishAnimations();
     auto form = std::dynamic_pointer_cast<GuaranteeAddInsuredViewController>(top());
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->title(), "新增被保险人");
-    retype(form->insuredName(), "刘洋");
-    retype(form->insuredDocNo(), "110101198802024321");
-    EXPECT_EQ(form->insureBirthdate()->text(), "1988-02-02");
-    ASSERT_TRUE(tap(form->sureButton()));
+    retype("被保险人姓名", "刘洋");
+    retype("证件号码", "110101198802024321");
+    EXPECT_EQ(rowText("出生日期"), "1988-02-02");
+    ASSERT_TRUE(tap("确定"));
     ASSERT_TRUE(waitFor([&] { return top() == chooser; }));
     finishAnimations();
     EXPECT_TRUE(showsText("添加成功"));
@@ -171,27 +188,27 @@ TEST_F(InsuredChooserTest, AnEditReachesTheListedPersonOnlyOnceTheServerSavedIt)
     signIn("1", "1");
     open(true, false, {}, "TRXS010001");
     auto listed = chooser->dataArray()[0];
-    ASSERT_TRUE(tap(row(0)->editButton()));
+    ASSERT_TRUE(tap(rowButton(0, "guarantee_addInsurance_edit")));
     finishAnimations();
     auto form = std::dynamic_pointer_cast<GuaranteeAddInsuredViewController>(top());
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->title(), "修改被保险人");
-    EXPECT_EQ(form->insuredName()->text(), "张伟");
-    EXPECT_EQ(form->insuredDocType()->text(), "二代身份证");
-    retype(form->insuredName(), "张大伟");
+    EXPECT_EQ(rowText("被保险人姓名"), "张伟");
+    EXPECT_EQ(rowText("证件类型"), "二代身份证");
+    retype("被保险人姓名", "张大伟");
 
     answerWith(R"({"resultCode":"1","resultMsg":"服务器繁忙"})");
-    ASSERT_TRUE(tap(form->sureButton()));
+    ASSERT_TRUE(tap("确定"));
     ASSERT_TRUE(waitFor([&] { return !form->isSaving(); }));
     settle();
     EXPECT_TRUE(showsText("服务器繁忙"));
     EXPECT_EQ(top(), form);
-    EXPECT_EQ(form->insuredName()->text(), "张大伟") << "what was typed stays";
+    EXPECT_EQ(rowText("被保险人姓名"), "张大伟") << "what was typed stays";
     EXPECT_EQ(listed->name, "张伟") << "the listed person is unchanged by a refused edit";
 
     backToSandbox();
     advance(2.5);
-    ASSERT_TRUE(tap(form->sureButton()));
+    ASSERT_TRUE(tap("确定"));
     ASSERT_TRUE(waitFor([&] { return top() == chooser; }));
     finishAnimations();
     EXPECT_TRUE(showsText("修改成功"));
@@ -206,11 +223,11 @@ TEST_F(InsuredChooserTest, DeletionRemovesThePersonTappedEvenWhenTheListChangedM
 {
     signIn("1", "1");
     open(true, false);
-    ASSERT_TRUE(tap(row(1)->delButton()));
+    ASSERT_TRUE(tap(rowButton(1, "guarantee_addInsurance_del")));
     confirmAlert("取消");
     EXPECT_EQ(listedIds().size(), 3u);
 
-    ASSERT_TRUE(tap(row(1)->delButton()));
+    ASSERT_TRUE(tap(rowButton(1, "guarantee_addInsurance_del")));
     confirmAlert("确定");
     // An addition lands at the top before the deletion's answer: the rows move down by one.
     auto added = person("777", "新人", false);
@@ -227,13 +244,13 @@ TEST_F(InsuredChooserTest, DeletingTheLastPersonShowsTheEmptyLabelAndHidesTheBar
     signIn("2", "1");
     open(true, false);
     ASSERT_EQ(listedIds(), (std::vector<std::string>{"311"}));
-    ASSERT_TRUE(tap(row(0)->delButton()));
+    ASSERT_TRUE(tap(rowButton(0, "guarantee_addInsurance_del")));
     confirmAlert("确定");
     ASSERT_TRUE(waitFor([&] { return chooser->dataArray().empty(); }));
     settle();
-    EXPECT_FALSE(chooser->noDataLabel()->isHidden());
-    EXPECT_TRUE(chooser->determineButton()->isHidden());
-    EXPECT_TRUE(chooser->selectButton()->isHidden());
+    EXPECT_TRUE(label("您还没有添加常用信息"));
+    EXPECT_FALSE(button("确定"));
+    EXPECT_FALSE(button("全选"));
 }
 
 TEST_F(InsuredChooserTest, AFailedListShowsWhyAndTheEmptyList)
@@ -242,8 +259,8 @@ TEST_F(InsuredChooserTest, AFailedListShowsWhyAndTheEmptyList)
     answerWith(R"({"resultCode":"1","resultMsg":"查询失败"})");
     open(true, false);
     EXPECT_TRUE(showsText("查询失败"));
-    EXPECT_FALSE(chooser->noDataLabel()->isHidden());
-    EXPECT_TRUE(chooser->determineButton()->isHidden());
+    EXPECT_TRUE(label("您还没有添加常用信息"));
+    EXPECT_FALSE(button("确定"));
 }
 
 TEST_F(InsuredChooserTest, ViewOnlyListsTheOrdersPersonsWithoutControls)
@@ -252,13 +269,14 @@ TEST_F(InsuredChooserTest, ViewOnlyListsTheOrdersPersonsWithoutControls)
     open(false, false, {person("301", "张伟", false), person("302", "张小雨", false)});
     EXPECT_TRUE(requestsTo(sandbox->pathForKey("getAcciInsuredList")).empty());
     EXPECT_EQ(chooser->title(), "被保险人");
-    EXPECT_EQ(chooser->navigationItem()->rightBarButtonItem(), nullptr);
+    EXPECT_FALSE(imageButton("guarantee_addInsurance"));
     EXPECT_EQ(listedIds(), (std::vector<std::string>{"301", "302"}));
-    EXPECT_TRUE(row(0)->selectButton()->isHidden());
-    EXPECT_TRUE(row(0)->editButton()->isHidden());
-    EXPECT_TRUE(row(0)->delButton()->isHidden());
-    EXPECT_TRUE(chooser->determineButton()->isHidden());
-    EXPECT_EQ(chooser->tableView()->frame().size.height, 667 - 64);
+    ASSERT_TRUE(row(0));
+    EXPECT_FALSE(tick(0));
+    EXPECT_FALSE(rowButton(0, "guarantee_addInsurance_edit"));
+    EXPECT_FALSE(rowButton(0, "guarantee_addInsurance_del"));
+    EXPECT_FALSE(button("确定"));
+    EXPECT_EQ(find<UITableView>()->frame().size.height, 667 - 64);
 }
 
 } // namespace

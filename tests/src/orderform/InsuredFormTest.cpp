@@ -41,12 +41,12 @@ protected:
     }
     void fill(const std::string& name, const std::string& number)
     {
-        retype(form->insuredName(), name);
-        retype(form->insuredDocNo(), number);
+        retype("被保险人姓名", name);
+        retype("证件号码", number);
     }
     void saveAndWait()
     {
-        ASSERT_TRUE(tap(form->sureButton()));
+        ASSERT_TRUE(tap("确定"));
         ASSERT_TRUE(waitFor([&] { return !form->isSaving(); }));
         settle();
     }
@@ -60,14 +60,14 @@ TEST_F(InsuredFormTest, AScannedIdentityCardFillsTheFormAndTheAdditionIsSaved)
     signIn("1", "1");
     open();
     EXPECT_EQ(form->title(), "新增被保险人");
-    EXPECT_EQ(form->insuredDocType()->text(), "二代身份证");
-    EXPECT_EQ(form->beneficiaryView()->text(), "法定");
-    EXPECT_EQ(form->insurePassport(), nullptr);
+    EXPECT_EQ(rowText("证件类型"), "二代身份证");
+    EXPECT_EQ(rowText("受益人"), "法定");
+    EXPECT_FALSE(formRow("护照号"));
 
     auto picture = NSBundle::mainBundle().pathForResource("idcard", "png");
     ASSERT_TRUE(picture);
     AVCaptureDevice::setScenePictures({*picture});
-    ASSERT_TRUE(tapRightBarButton(form));
+    ASSERT_TRUE(tap(imageButton("guarantee_addInsurance_scan")));
     finishAnimations();
     auto camera = std::dynamic_pointer_cast<CameraViewController>(top());
     ASSERT_NE(camera, nullptr);
@@ -80,9 +80,9 @@ TEST_F(InsuredFormTest, AScannedIdentityCardFillsTheFormAndTheAdditionIsSaved)
     }
     finishAnimations();
     ASSERT_EQ(top(), form);
-    EXPECT_EQ(form->insuredName()->text(), "王晓明");
-    EXPECT_EQ(form->insuredDocNo()->text(), "110101199003071234");
-    EXPECT_EQ(form->insureBirthdate()->text(), "1990-03-07");
+    EXPECT_EQ(rowText("被保险人姓名"), "王晓明");
+    EXPECT_EQ(rowText("证件号码"), "110101199003071234");
+    EXPECT_EQ(rowText("出生日期"), "1990-03-07");
 
     // The sample card's holder is saved already under that number: the sandbox refuses it.
     saveAndWait();
@@ -90,8 +90,8 @@ TEST_F(InsuredFormTest, AScannedIdentityCardFillsTheFormAndTheAdditionIsSaved)
     EXPECT_EQ(top(), form);
     advance(2.5);
 
-    retype(form->insuredDocNo(), "110101201001011238");
-    EXPECT_EQ(form->insureBirthdate()->text(), "2010-01-01");
+    retype("证件号码", "110101201001011238");
+    EXPECT_EQ(rowText("出生日期"), "2010-01-01");
     saveAndWait();
     finishAnimations();
     EXPECT_EQ(top(), root) << "a minor is accepted; the form closes on the answer";
@@ -109,24 +109,24 @@ TEST_F(InsuredFormTest, APassportProductDemandsAnIdentityCardAndAPassportNumber)
 {
     signIn("1", "1");
     open(true);
-    ASSERT_NE(form->insurePassport(), nullptr);
-    ASSERT_NE(form->serviceButton(), nullptr);
+    ASSERT_NE(formRow("护照号"), nullptr);
+    ASSERT_NE(imageButton("checkGuaPro"), nullptr);
     fill("刘洋", "E12345678");
-    form->insureBirthdate()->descField()->setText("1988-02-02");
-    ASSERT_TRUE(tapOver(form->insuredDocType()->titleLabel()));
+    rowField("出生日期")->setText("1988-02-02");
+    ASSERT_TRUE(tapOver(label("证件类型")));
     ASSERT_TRUE(tapOver(label("护照")));
     saveAndWait();
     EXPECT_TRUE(showsText("证件类型请选择二代身份证"));
     advance(2.5);
 
-    ASSERT_TRUE(tapOver(form->insuredDocType()->titleLabel()));
+    ASSERT_TRUE(tapOver(label("证件类型")));
     ASSERT_TRUE(tapOver(label("二代身份证")));
-    retype(form->insuredDocNo(), "110101198802024321");
+    retype("证件号码", "110101198802024321");
     saveAndWait();
     EXPECT_TRUE(showsText("请输入正确的护照号"));
     advance(2.5);
 
-    retype(form->insurePassport(), "E87654321");
+    retype("护照号", "E87654321");
     saveAndWait();
     finishAnimations();
     EXPECT_EQ(top(), root);
@@ -153,7 +153,7 @@ TEST_F(InsuredFormTest, RefusalsOfAnAdditionAreShownTheWayTheyCome)
 TEST_F(InsuredFormTest, TheServiceLinkOpensTheValueAddedNote)
 {
     open(true);
-    ASSERT_TRUE(tap(form->serviceButton()));
+    ASSERT_TRUE(tap(imageButton("checkGuaPro")));
     finishAnimations();
     auto note = std::dynamic_pointer_cast<GuaranteeWebViewController>(top());
     ASSERT_NE(note, nullptr);

@@ -6,6 +6,7 @@
 #include "ui/DesignSpace.h"
 #include "ui/EditingPassengersInfoView.h"
 #include "ui/PYLTextField.h"
+#include "ui/PickPassengersInfoView.h"
 
 namespace {
 
@@ -29,10 +30,24 @@ protected:
         screen->setIsEdting(editing);
         push(screen);
     }
-    std::string locationText() const { return screen->propertyLocationView()->contentLabel()->text(); }
+    // The row titled "财产所在地:" and the place it shows beside its title.
+    std::shared_ptr<PickPassengersInfoView> locationRow() const
+    {
+        return containerShowing<PickPassengersInfoView>("财产所在地:");
+    }
+    std::shared_ptr<UILabel> locationLabel() const
+    {
+        return findIn<UILabel>(locationRow(), [](UILabel& l) { return l.text() != "财产所在地:"; });
+    }
+    std::string locationText() const
+    {
+        auto shown = locationLabel();
+        return shown ? shown->text() : "<none>";
+    }
+    std::shared_ptr<UITextField> addressField() const { return textFieldWithPlaceholder("请输入地址精确到门牌号"); }
     std::shared_ptr<ProprtyLocationPickView> openPicker()
     {
-        EXPECT_TRUE(tapOver(screen->propertyLocationView()->title()));
+        EXPECT_TRUE(tapOver(label("财产所在地:")));
         return find<ProprtyLocationPickView>();
     }
     // A tap on the row just under a wheel's middle brings it there.
@@ -45,12 +60,12 @@ protected:
     }
     void typeAddress(const std::string& address)
     {
-        screen->editingView()->textField()->setText("");
-        ASSERT_TRUE(type(screen->editingView()->textField(), address));
+        addressField()->setText("");
+        ASSERT_TRUE(type(addressField(), address));
     }
     void confirm()
     {
-        ASSERT_TRUE(tap(screen->sureButton()));
+        ASSERT_TRUE(tap("确定"));
         settle();
     }
 
@@ -63,17 +78,17 @@ TEST_F(PropertyLocationTest, ANewLocationIsPickedWithNamesAndCodesAndConfirmedWi
     open(nullptr);
     EXPECT_EQ(screen->title(), "房屋信息");
     EXPECT_EQ(locationText(), "请选择财产所在地");
-    EXPECT_EQ(screen->propertyLocationView()->contentLabel()->textColor(), DesignSpace::RGB(174, 174, 174));
-    EXPECT_TRUE(screen->deleteBtn()->isHidden());
+    EXPECT_EQ(locationLabel()->textColor(), DesignSpace::RGB(174, 174, 174));
+    EXPECT_FALSE(imageButton("userCenter_deleteBtn"));
     typeAddress("人民路1号");
-    EXPECT_FALSE(screen->deleteBtn()->isHidden());
+    EXPECT_TRUE(imageButton("userCenter_deleteBtn"));
     confirm();
     EXPECT_TRUE(showsText("请选择您的财产所在地")) << "the grey prompt is no location";
     advance(2.5);
 
     auto picker = openPicker();
     ASSERT_NE(picker, nullptr);
-    ASSERT_TRUE(tap(picker->doneButton()));
+    ASSERT_TRUE(tap("完成"));
     EXPECT_EQ(find<ProprtyLocationPickView>(), nullptr);
     EXPECT_EQ(locationText(), "北京市北京市东城区");
     const auto& picked = *screen->innerModel();
@@ -105,7 +120,7 @@ TEST_F(PropertyLocationTest, ChoosingAnotherProvinceStartsItsCityAndDistrictAtTh
     EXPECT_EQ(picker->model()->areaCode, "130102");
     EXPECT_EQ(picker->cityPicker()->selectedRowInComponent(2), 0);
 
-    ASSERT_TRUE(tap(picker->cancelButton()));
+    ASSERT_TRUE(tap("取消"));
     EXPECT_EQ(locationText(), "请选择财产所在地") << "cancel hands nothing back";
     EXPECT_EQ(screen->innerModel(), nullptr);
 }
@@ -117,7 +132,7 @@ TEST_F(PropertyLocationTest, AProvinceWithoutCitiesYieldsEmptyCityAndDistrict)
     ASSERT_NE(picker, nullptr);
     picker->setCityList(nlohmann::json::parse(R"([{"n": "测试省", "code": "990000", "c": null},
                                                   {"n": "北京市", "code": "110000"}])"));
-    ASSERT_TRUE(tap(picker->doneButton()));
+    ASSERT_TRUE(tap("完成"));
     EXPECT_EQ(locationText(), "测试省");
     EXPECT_EQ(screen->innerModel()->provinceCode, "990000");
     EXPECT_EQ(screen->innerModel()->cityName, "");
@@ -135,10 +150,10 @@ TEST_F(PropertyLocationTest, AnExistingLocationKeepsItsPlaceWhenOnlyTheAddressCh
     location->detialAddress = "南京东路1号";
     open(location);
     EXPECT_EQ(locationText(), "上海市上海市黄浦区");
-    EXPECT_FALSE(screen->deleteBtn()->isHidden());
-    ASSERT_TRUE(tap(screen->deleteBtn()));
-    EXPECT_EQ(screen->editingView()->textField()->text(), "");
-    EXPECT_TRUE(screen->deleteBtn()->isHidden());
+    EXPECT_TRUE(imageButton("userCenter_deleteBtn"));
+    ASSERT_TRUE(tap(imageButton("userCenter_deleteBtn")));
+    EXPECT_EQ(addressField()->text(), "");
+    EXPECT_FALSE(imageButton("userCenter_deleteBtn"));
     confirm();
     EXPECT_TRUE(showsText("请填写详细地址"));
     advance(2.5);
@@ -158,12 +173,12 @@ TEST_F(PropertyLocationTest, ViewOnlyShowsTheLocationWithoutControls)
     location->provincesAddress = "北京市北京市东城区";
     location->detialAddress = "王府井大街1号";
     open(location, false);
-    EXPECT_TRUE(screen->sureButton()->isHidden());
-    EXPECT_TRUE(screen->deleteBtn()->isHidden());
-    EXPECT_FALSE(tap(screen->propertyLocationView()));
+    EXPECT_FALSE(button("确定"));
+    EXPECT_FALSE(imageButton("userCenter_deleteBtn"));
+    EXPECT_FALSE(tap(locationRow()));
     EXPECT_EQ(find<ProprtyLocationPickView>(), nullptr);
-    EXPECT_FALSE(tap(screen->editingView()->textField()));
-    EXPECT_EQ(screen->editingView()->textField()->text(), "王府井大街1号");
+    EXPECT_FALSE(tap(addressField()));
+    EXPECT_EQ(addressField()->text(), "王府井大街1号");
 }
 
 } // namespace

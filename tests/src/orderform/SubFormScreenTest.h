@@ -45,11 +45,30 @@ protected:
         return waitForRequests(sandbox->pathForKey(urlKey), count);
     }
 
-    // Clears a row's field and types into it as a person does.
-    void retype(const std::shared_ptr<AddedInsuredView>& row, const std::string& text)
+    // A row of a person's form by its title (证件类型, 证件号码, 出生日期...).
+    std::shared_ptr<AddedInsuredView> formRow(const std::string& title) const
     {
-        row->descField()->setText("");
-        ASSERT_TRUE(type(row->descField(), text));
+        return containerShowing<AddedInsuredView>(title);
+    }
+    std::shared_ptr<UITextField> rowField(const std::string& title) const
+    {
+        auto field = findIn<UITextField>(formRow(title));
+        EXPECT_TRUE(field) << title;
+        return field;
+    }
+    // What a row's field shows; "<none>" when no such row is shown.
+    std::string rowText(const std::string& title) const
+    {
+        auto field = findIn<UITextField>(formRow(title));
+        return field ? field->text() : "<none>";
+    }
+    // Clears a row's field and types into it as a person does.
+    void retype(const std::string& title, const std::string& text)
+    {
+        auto field = rowField(title);
+        ASSERT_TRUE(field);
+        field->setText("");
+        ASSERT_TRUE(type(field, text));
     }
     bool tapRightBarButton(const std::shared_ptr<UIViewController>& screen)
     {

@@ -48,7 +48,7 @@ TEST_P(SubFormSnapshotsTest, EveryScreen)
     chooser->setCanEdit(true);
     push(chooser);
     ASSERT_TRUE(waitFor([&] { return chooser->dataArray().size() == 3; }));
-    ASSERT_TRUE(tap(chooser->selectButton()));
+    ASSERT_TRUE(tap("全选"));
     write("insured-chooser");
 
     auto holder = GuaranteeAddInsureViewController::create();
