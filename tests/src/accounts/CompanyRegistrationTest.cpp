@@ -54,15 +54,15 @@ protected:
                                                              const std::string& travelType = "分社")
     {
         open(1);
-        type(field(20), email);
+        type(field("请输入邮箱账号"), email);
         askForCode();
-        type(field(21), sentCode(email));
-        tap(field(22));
+        type(field("请输入验证码"), sentCode(email));
+        tap(field("企业类型"));
         if (travelType.empty()) {
             choose("非旅行社法人或组织");
         } else {
             choose("");
-            tap(field(23));
+            tap(field("旅行社类型"));
             choose(travelType);
         }
         tap(button("下一步"));
@@ -94,11 +94,11 @@ protected:
     }
     std::shared_ptr<RegisterThirdViewController> passStep2(RegisterSecondViewController& step2)
     {
-        type(field(30), "新创旅行社");
-        tap(field(31));
+        type(field("请输入企业名称"), "新创旅行社");
+        tap(field("所在地区"));
         tap("完成");
-        type(field(32), "深南大道1号");
-        type(field(33), "91440300MA5FXXXX1X");
+        type(field("请输入详细地址"), "深南大道1号");
+        type(field("统一社会信用代码"), "91440300MA5FXXXX1X");
         uploadLicence(step2, "上传成功");
         tap(button("下一步"));
         advance(1);
@@ -107,15 +107,15 @@ protected:
     void fillStep3(const std::string& name, const std::string& mobile, const std::string& area,
                    const std::string& landline)
     {
-        tap(field(41));
+        tap(field("性别"));
         tap(label("女"));
-        tap(field(42));
+        tap(field("出生日期"));
         advance(0.5);
         tap("完成");
-        retype(40, name);
-        retype(43, mobile);
-        retype(44, area);
-        retype(45, landline);
+        retype("请输入法人姓名", name);
+        retype("请输入手机号码", mobile);
+        retype("区号", area);
+        retype("请输入座机号码", landline);
     }
     std::shared_ptr<RegisterForthViewController> passStep3()
     {
@@ -126,8 +126,8 @@ protected:
     }
     void fillPasswords(const std::string& password, const std::string& again)
     {
-        retype(RegisterForthViewController::kPasswordTag, password);
-        retype(RegisterForthViewController::kAgainTag, again);
+        retype("请输入密码", password);
+        retype("请再次输入密码", again);
     }
     nlohmann::json storedAccount(const std::string& email)
     {
@@ -146,42 +146,42 @@ TEST_F(CompanyRegistrationTest, StepOneAsksForTheCompanyTypeAndTheTravelAgencysT
 {
     open(1);
     EXPECT_EQ(registration->title(), "企业注册(1)");
-    EXPECT_EQ(field(20)->keyboardType(), UIKeyboardType::EmailAddress);
-    EXPECT_EQ(field(22)->placeholder(), "企业类型");
-    EXPECT_EQ(field(23), nullptr);
+    EXPECT_EQ(field("请输入邮箱账号")->keyboardType(), UIKeyboardType::EmailAddress);
+    ASSERT_TRUE(field("企业类型"));
+    EXPECT_EQ(field("旅行社类型"), nullptr);
     EXPECT_FALSE(imageButton("Login_Selected")) << "no agreement box on the first step";
     EXPECT_FALSE(button("注册"));
     ASSERT_TRUE(button("下一步"));
 
-    type(field(20), "company@travonix.test");
+    type(field("请输入邮箱账号"), "company@travonix.test");
     askForCode("该邮箱已注册");
-    retype(20, "13800138001");
+    retype("请输入邮箱账号", "13800138001");
     tap(codeButton());
     EXPECT_TRUE(showsText("请输入正确的邮箱账号"));
     advance(2.5);
-    retype(20, "newco@travonix.test");
-    type(field(21), "123456");
+    retype("请输入邮箱账号", "newco@travonix.test");
+    type(field("请输入验证码"), "123456");
 
     // "完成" without moving the wheel takes the first row, the travel agency.
-    tap(field(22));
-    EXPECT_FALSE(field(22)->isFirstResponder());
+    tap(field("企业类型"));
+    EXPECT_FALSE(field("企业类型")->isFirstResponder());
     choose("");
-    EXPECT_EQ(field(22)->text(), "旅行社");
-    ASSERT_TRUE(field(23));
+    EXPECT_EQ(field("企业类型")->text(), "旅行社");
+    ASSERT_TRUE(field("旅行社类型"));
     EXPECT_FALSE(button("下一步")->isEnabled());
     const double buttonTop = button("下一步")->frame().origin.y;
-    tap(field(22));
+    tap(field("企业类型"));
     choose("旅行社");
-    EXPECT_EQ(findAll<UITextField>([](UITextField& f) { return f.tag() == 23; }).size(), 1u);
+    EXPECT_EQ(findAll<UITextField>([](UITextField& f) { return f.placeholder() == "旅行社类型"; }).size(), 1u);
     EXPECT_EQ(button("下一步")->frame().origin.y, buttonTop);
-    tap(field(23));
+    tap(field("旅行社类型"));
     choose("分社（独立许可证）");
-    EXPECT_EQ(field(23)->text(), "分社（独立许可证）");
+    EXPECT_EQ(field("旅行社类型")->text(), "分社（独立许可证）");
     EXPECT_TRUE(button("下一步")->isEnabled());
 
-    tap(field(22));
+    tap(field("企业类型"));
     choose("非旅行社法人或组织");
-    EXPECT_EQ(field(23), nullptr);
+    EXPECT_EQ(field("旅行社类型"), nullptr);
     EXPECT_EQ(registration->travelLineview(), nullptr);
     EXPECT_LT(button("下一步")->frame().origin.y, buttonTop);
     EXPECT_TRUE(button("下一步")->isEnabled());
@@ -190,7 +190,7 @@ TEST_F(CompanyRegistrationTest, StepOneAsksForTheCompanyTypeAndTheTravelAgencysT
     tap(button("下一步"));
     ASSERT_TRUE(waitForText("请先获取验证码"));
     EXPECT_EQ(navigation->topViewController(), registration);
-    EXPECT_EQ(field(22)->text(), "非旅行社法人或组织");
+    EXPECT_EQ(field("企业类型")->text(), "非旅行社法人或组织");
 }
 
 TEST_F(CompanyRegistrationTest, AllFourStepsRegisterAPendingCompanyAndReturnToTheLoginScreen)
@@ -260,27 +260,27 @@ TEST_F(CompanyRegistrationTest, StepTwoChecksTheCodeThePhotoAndTheRegion)
     ASSERT_TRUE(step2);
     EXPECT_EQ(step2->title(), "企业注册(2)");
     EXPECT_EQ(step2->model->travelagenttype, "");
-    EXPECT_FALSE(field(34)->isEnabled());
+    EXPECT_FALSE(field("上传社会信用代码证照片")->isEnabled());
 
     // Only ASCII letters and digits, at most 18 of them; a pasted text holding anything else is
     // refused whole.
-    type(field(33), "9144-03 00");
-    EXPECT_EQ(field(33)->text(), "91440300");
-    EXPECT_FALSE(step2->shouldChangeCharactersInRange(field(33).get(), {0, 0}, "9144-0300"));
-    EXPECT_FALSE(step2->shouldChangeCharactersInRange(field(33).get(), {0, 0}, "9144 0300"));
-    EXPECT_TRUE(step2->shouldChangeCharactersInRange(field(33).get(), {0, 0}, "91440300"));
-    EXPECT_TRUE(step2->shouldChangeCharactersInRange(field(30).get(), {0, 0}, "新 创-"));
-    retype(33, "12345678901234567890");
-    EXPECT_EQ(field(33)->text(), "123456789012345678");
+    type(field("统一社会信用代码"), "9144-03 00");
+    EXPECT_EQ(field("统一社会信用代码")->text(), "91440300");
+    EXPECT_FALSE(step2->shouldChangeCharactersInRange(field("统一社会信用代码").get(), {0, 0}, "9144-0300"));
+    EXPECT_FALSE(step2->shouldChangeCharactersInRange(field("统一社会信用代码").get(), {0, 0}, "9144 0300"));
+    EXPECT_TRUE(step2->shouldChangeCharactersInRange(field("统一社会信用代码").get(), {0, 0}, "91440300"));
+    EXPECT_TRUE(step2->shouldChangeCharactersInRange(field("请输入企业名称").get(), {0, 0}, "新 创-"));
+    retype("统一社会信用代码", "12345678901234567890");
+    EXPECT_EQ(field("统一社会信用代码")->text(), "123456789012345678");
 
-    type(field(30), "新创");
-    type(field(32), "深南大道1号");
+    type(field("请输入企业名称"), "新创");
+    type(field("请输入详细地址"), "深南大道1号");
     EXPECT_FALSE(button("下一步")->isEnabled()) << "the region is missing";
-    tap(field(31));
+    tap(field("所在地区"));
     tap(label("天津市"));
     advance(0.5);
     tap("完成");
-    EXPECT_EQ(field(31)->text(), "天津市天津市和平区");
+    EXPECT_EQ(field("所在地区")->text(), "天津市天津市和平区");
     EXPECT_TRUE(button("下一步")->isEnabled());
 
     struct Case {
@@ -292,8 +292,8 @@ TEST_F(CompanyRegistrationTest, StepTwoChecksTheCodeThePhotoAndTheRegion)
                           Case{"新创旅行", "012345678901234567", "请输入正确的社会信用代码证号码"},
                           Case{"新创旅行", "91440300MA5FXXXX1X", "请上传社会信用代码证照片"}}) {
         SCOPED_TRACE(c.toast);
-        retype(30, c.name);
-        retype(33, c.code);
+        retype("请输入企业名称", c.name);
+        retype("统一社会信用代码", c.code);
         tap(button("下一步"));
         EXPECT_TRUE(showsText(c.toast));
         advance(2.5);
@@ -367,7 +367,7 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
         tap(button("下一步"));
         EXPECT_TRUE(showsText(c.toast));
         advance(2.5);
-        EXPECT_EQ(field(40)->text(), c.name);
+        EXPECT_EQ(field("请输入法人姓名")->text(), c.name);
     }
     auto step4 = passStep3();
     ASSERT_TRUE(step4);
@@ -397,14 +397,14 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
     ASSERT_TRUE(waitForText("该邮箱已注册"));
     EXPECT_EQ(navigation->topViewController(), step4);
     EXPECT_EQ(model->password, "company1");
-    EXPECT_EQ(field(RegisterForthViewController::kPasswordTag)->text(), "company1");
+    EXPECT_EQ(field("请输入密码")->text(), "company1");
     advance(2.5);
 
     // Back to step 3, another gender, on again: the same record with the new value.
     navigation->popViewControllerAnimated(true);
     advance(1);
     EXPECT_EQ(navigation->topViewController(), step3);
-    tap(field(41));
+    tap(field("性别"));
     tap(label("男"));
     tap(button("下一步"));
     advance(1);
@@ -419,8 +419,8 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
     navigation->popViewControllerAnimated(true);
     advance(1);
     EXPECT_EQ(navigation->topViewController(), step2);
-    EXPECT_EQ(field(30)->text(), "新创旅行社");
-    tap(field(31));
+    EXPECT_EQ(field("请输入企业名称")->text(), "新创旅行社");
+    tap(field("所在地区"));
     tap(label("天津市"));
     advance(0.5);
     tap("完成");

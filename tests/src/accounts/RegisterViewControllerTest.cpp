@@ -18,10 +18,18 @@ namespace {
 
 class RegisterViewControllerTest : public RegistrationScreenTest {
 protected:
+    // The fields of each kind from the top down.
+    const std::vector<std::string> travellerFields = {"请输入手机号", "请输入验证码", "请输入密码", "请再次输入密码",
+                                                      "请输入昵称"};
+    const std::vector<std::string> guideFields = {"请输入手机号", "请输入验证码", "姓名",
+                                                  "导游证号码",   "请输入密码",   "请再次输入密码"};
+    // Fills the shown fields from the top down.
     void fill(const std::vector<std::string>& texts)
     {
+        const auto placeholders = placeholdersShown();
+        ASSERT_EQ(placeholders.size(), texts.size());
         for (size_t i = 0; i < texts.size(); ++i)
-            retype(20 + static_cast<long>(i), texts[i]);
+            retype(placeholders[i], texts[i]);
     }
 };
 
@@ -29,14 +37,12 @@ TEST_F(RegisterViewControllerTest, TravellerRegistersWithTheSmsCodeWithoutSignin
 {
     open(0);
     EXPECT_EQ(registration->title(), "注册");
-    EXPECT_EQ(field(20)->placeholder(), "请输入手机号");
-    EXPECT_EQ(field(24)->placeholder(), "请输入昵称");
-    EXPECT_EQ(field(25), nullptr);
-    EXPECT_TRUE(field(20)->isFirstResponder());
+    EXPECT_EQ(placeholdersShown(), travellerFields);
+    EXPECT_TRUE(field("请输入手机号")->isFirstResponder());
     EXPECT_TRUE(imageButton("Login_Selected"));
     EXPECT_FALSE(button("注册")->isEnabled());
 
-    type(field(20), "13700000011");
+    type(field("请输入手机号"), "13700000011");
     askForCode();
     const auto sent = lastParameters("/user/getCheckCode");
     EXPECT_EQ(sent["phone"], "13700000011");
@@ -61,10 +67,8 @@ TEST_F(RegisterViewControllerTest, TourGuideSendsTheNameAsNicknameAndTheCardNumb
 {
     open(2);
     EXPECT_EQ(registration->title(), "导游注册");
-    EXPECT_EQ(field(22)->placeholder(), "姓名");
-    EXPECT_EQ(field(23)->placeholder(), "导游证号码");
-    EXPECT_EQ(field(25)->placeholder(), "请再次输入密码");
-    type(field(20), "13700000012");
+    EXPECT_EQ(placeholdersShown(), guideFields);
+    type(field("请输入手机号"), "13700000012");
     askForCode();
     EXPECT_EQ(lastParameters("/user/getCheckCode")["role"], "2");
     fill({"13700000012", sentCode("13700000012"), "王导游", "D-1234-567890", "guide123", "guide123"});
@@ -109,7 +113,7 @@ TEST_F(RegisterViewControllerTest, EachCheckShowsItsTextInTheScreensOrder)
         tap("注册");
         EXPECT_TRUE(showsText(c.toast));
         advance(2.5);
-        EXPECT_EQ(field(20)->text(), c.fields[0]) << "a refused check keeps what was typed";
+        EXPECT_EQ(field("请输入手机号")->text(), c.fields[0]) << "a refused check keeps what was typed";
     }
     EXPECT_FALSE(lastParameters("/user/register.action").is_object()) << "nothing was sent";
 }
@@ -117,34 +121,34 @@ TEST_F(RegisterViewControllerTest, EachCheckShowsItsTextInTheScreensOrder)
 TEST_F(RegisterViewControllerTest, DuplicateNumberWrongAndExpiredCodesShowTheServersTextAndKeepTheForm)
 {
     open(0);
-    type(field(20), "13800138001");
+    type(field("请输入手机号"), "13800138001");
     askForCode("该手机号已注册");
     ASSERT_TRUE(button("重新获取"));
     EXPECT_TRUE(button("重新获取")->isEnabled());
 
-    retype(20, "13700000014");
+    retype("请输入手机号", "13700000014");
     askForCode();
     const std::string code = sentCode("13700000014");
     fill({"13700000014", code == "000000" ? "111111" : "000000", "pass1234", "pass1234", "旅客"});
     tap("注册");
     ASSERT_TRUE(waitForText("验证码错误"));
     advance(2.5);
-    EXPECT_EQ(field(22)->text(), "pass1234");
-    EXPECT_EQ(field(24)->text(), "旅客");
+    EXPECT_EQ(field("请输入密码")->text(), "pass1234");
+    EXPECT_EQ(field("请输入昵称")->text(), "旅客");
     EXPECT_EQ(navigation->topViewController(), registration);
 
     setVerificationCodeLifetime(0);
-    retype(21, code);
+    retype("请输入验证码", code);
     tap("注册");
     ASSERT_TRUE(waitForText("验证码已过期，请重新获取"));
-    EXPECT_EQ(field(21)->text(), code);
+    EXPECT_EQ(field("请输入验证码")->text(), code);
     EXPECT_FALSE(AccountManager::loginStatus());
 }
 
 TEST_F(RegisterViewControllerTest, CodeButtonCountsDownSixtySecondsAndAFailedRequestEndsItAtOnce)
 {
     open(0);
-    type(field(20), "12345");
+    type(field("请输入手机号"), "12345");
     auto code = button("获取验证码");
     ASSERT_TRUE(code);
     tap(code);
@@ -153,7 +157,7 @@ TEST_F(RegisterViewControllerTest, CodeButtonCountsDownSixtySecondsAndAFailedReq
     EXPECT_EQ(code->currentTitle(), "获取验证码");
     advance(2.5);
 
-    retype(20, "13700000015");
+    retype("请输入手机号", "13700000015");
     tap(code);
     EXPECT_FALSE(code->isEnabled());
     EXPECT_EQ(code->titleForState(UIControlStateNormal), "59s");
@@ -207,7 +211,7 @@ TEST_F(RegisterViewControllerTest, AgreementBoxGatesTheButtonAndTheAgreementPage
     advance(1);
     navigation->popViewControllerAnimated(false);
     settle();
-    EXPECT_EQ(field(24)->text(), "旅客");
+    EXPECT_EQ(field("请输入昵称")->text(), "旅客");
     EXPECT_TRUE(imageButton("Login_Selected"));
     EXPECT_TRUE(registration->isCountingDown());
 }
@@ -215,14 +219,14 @@ TEST_F(RegisterViewControllerTest, AgreementBoxGatesTheButtonAndTheAgreementPage
 TEST_F(RegisterViewControllerTest, FieldsKeepTheirLimits)
 {
     open(0);
-    type(field(20), "137000000171234");
-    type(field(21), "12345678");
-    type(field(22), "abcdefghijklmnopqrs");
-    EXPECT_EQ(field(20)->text(), "13700000017");
-    EXPECT_EQ(field(21)->text(), "123456");
-    EXPECT_EQ(field(22)->text(), "abcdefghijklmnop");
-    EXPECT_TRUE(field(22)->isSecureTextEntry());
-    EXPECT_EQ(field(20)->keyboardType(), UIKeyboardType::NumberPad);
+    type(field("请输入手机号"), "137000000171234");
+    type(field("请输入验证码"), "12345678");
+    type(field("请输入密码"), "abcdefghijklmnopqrs");
+    EXPECT_EQ(field("请输入手机号")->text(), "13700000017");
+    EXPECT_EQ(field("请输入验证码")->text(), "123456");
+    EXPECT_EQ(field("请输入密码")->text(), "abcdefghijklmnop");
+    EXPECT_TRUE(field("请输入密码")->isSecureTextEntry());
+    EXPECT_EQ(field("请输入手机号")->keyboardType(), UIKeyboardType::NumberPad);
 }
 
 } // namespace

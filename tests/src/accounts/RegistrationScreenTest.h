@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The registration screens reached the way a person does: the login screen's kind segment, then its
 // "注册" bar button.
@@ -34,15 +35,25 @@ protected:
         registration = std::dynamic_pointer_cast<RegisterViewController>(navigation->topViewController());
         ASSERT_TRUE(registration);
     }
-    std::shared_ptr<UITextField> field(long tag) const
+    // A field of the registration steps by its placeholder.
+    std::shared_ptr<UITextField> field(const std::string& placeholder) const
     {
-        auto top = navigation->topViewController();
-        return top ? std::dynamic_pointer_cast<UITextField>(top->view()->viewWithTag(tag)) : nullptr;
+        return textFieldWithPlaceholder(placeholder);
     }
-    void retype(long tag, const std::string& text)
+    void retype(const std::string& placeholder, const std::string& text)
     {
-        field(tag)->setText("");
-        type(field(tag), text);
+        auto shown = field(placeholder);
+        ASSERT_TRUE(shown) << placeholder;
+        shown->setText("");
+        type(shown, text);
+    }
+    // The fields' placeholders from the top down.
+    std::vector<std::string> placeholdersShown() const
+    {
+        std::vector<std::string> shown;
+        for (const auto& f : inScreenOrder<UITextField>())
+            shown.push_back(f->placeholder());
+        return shown;
     }
     // Chooses a row of the open choice sheet and confirms it.
     void choose(const std::string& row)
