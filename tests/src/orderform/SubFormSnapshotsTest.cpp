@@ -77,7 +77,7 @@ TEST_P(SubFormSnapshotsTest, EveryScreen)
     housing->setIsEdting(true);
     push(housing);
     write("property-location");
-    ASSERT_TRUE(tapOver(housing->propertyLocationView()->title()));
+    ASSERT_TRUE(tapOver(label("财产所在地:")));
     write("property-picker");
     housing->picker()->cancelPickerBackView();
 

@@ -221,16 +221,16 @@ TEST_F(BaseViewControllerTest, ChangeBackSignOverlaysShowTheirTextsAndCloseOnATa
     auto overlay = find<ChangeBackSignView>();
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->frame(), screen->view()->bounds());
-    EXPECT_EQ(overlay->textView()->text().rfind("        1. 该使用条件适用于国航实际承运", 0), 0u);
+    EXPECT_EQ(find<UITextView>()->text().rfind("        1. 该使用条件适用于国航实际承运", 0), 0u);
     tap(find<UITextView>());
     EXPECT_EQ(find<ChangeBackSignView>(), nullptr);
 
     screen->showChildChangeBackSignView();
     overlay = find<ChangeBackSignView>();
     ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(overlay->textView()->text(), ChangeBackSignView::kChildText);
+    EXPECT_EQ(find<UITextView>()->text(), ChangeBackSignView::kChildText);
     overlay->setIsChild(false);
-    EXPECT_EQ(overlay->textView()->text(), ChangeBackSignView::kChildText) << "NO keeps the child text";
+    EXPECT_EQ(find<UITextView>()->text(), ChangeBackSignView::kChildText) << "NO keeps the child text";
 }
 
 TEST_F(BaseViewControllerTest, LightGrayLoadingUntilHidden)

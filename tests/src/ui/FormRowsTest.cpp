@@ -133,7 +133,7 @@ TEST_F(FormRowsTest, TappableRowTellsItsDelegateAnywhere)
     settle();
     EXPECT_EQ(row->title()->frame(), CGRectMake(19, 13, 81, 18));
     EXPECT_EQ(row->arrowImage()->frame(), CGRectMake(349, 16, 7, 12));
-    EXPECT_EQ(row->contentLabel()->frame(), CGRectMake(109, 13, 230, 18));
+    EXPECT_EQ(label("身份证")->frame(), CGRectMake(109, 13, 230, 18));
     EXPECT_EQ(row->line()->frame(), CGRectMake(0, 43.5, 375, 0.5));
 }
 
@@ -142,10 +142,10 @@ TEST_F(FormRowsTest, EditableRowLimitsItsField)
     auto row = EditingPassengersInfoView::create(CGRectMake(0, 100, 375, 44));
     root->view()->addSubview(row);
     settle();
-    EXPECT_EQ(row->textField()->frame(), CGRectMake(375 - 230 - 36, 13, 230, 18));
+    EXPECT_EQ(find<UITextField>()->frame(), CGRectMake(375 - 230 - 36, 13, 230, 18));
     row->textField()->setLimitCount(3);
     type(find<UITextField>(), "张三丰啊");
-    EXPECT_EQ(row->textField()->text(), "张三丰");
+    EXPECT_EQ(find<UITextField>()->text(), "张三丰");
 }
 
 } // namespace
