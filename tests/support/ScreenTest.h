@@ -251,18 +251,6 @@ protected:
         std::stable_sort(all.begin(), all.end(), [&](const auto& a, const auto& b) { return top(a) < top(b); });
         return all;
     }
-    // The middle of the segment titled `title`, in window points, and whether one is shown.
-    bool segmentCentre(const std::string& title, CGPoint& centre) const
-    {
-        for (const auto& control : findAll<UISegmentedControl>())
-            for (size_t i = 0; i < control->numberOfSegments(); ++i)
-                if (control->titleForSegmentAtIndex(i) == title) {
-                    const CGRect rect = control->rectForSegmentAtIndex(i);
-                    centre = control->convertPointToView({CGRectGetMidX(rect), CGRectGetMidY(rect)}, nullptr);
-                    return true;
-                }
-        return false;
-    }
 
     // --- A person's hand: taps land through hit-testing, so a covered view is not tapped.
     bool tap(const std::shared_ptr<UIView>& view)
@@ -277,16 +265,18 @@ protected:
         return landed;
     }
     bool tap(const std::string& title) { return tap(button(title)); }
-    // Taps the segment titled `title`; whether one was shown.
+    // Taps the middle of the segment titled `title`; whether one was shown.
     bool tapSegment(const std::string& title)
     {
-        CGPoint centre{};
-        if (!segmentCentre(title, centre)) {
-            ADD_FAILURE() << "tapSegment: no segment " << title;
-            return false;
-        }
-        tapAt(centre);
-        return true;
+        for (const auto& control : findAll<UISegmentedControl>())
+            for (size_t i = 0; i < control->numberOfSegments(); ++i)
+                if (control->titleForSegmentAtIndex(i) == title) {
+                    const CGRect rect = control->rectForSegmentAtIndex(i);
+                    tapAt(control->convertPointToView({CGRectGetMidX(rect), CGRectGetMidY(rect)}, nullptr));
+                    return true;
+                }
+        ADD_FAILURE() << "tapSegment: no segment " << title;
+        return false;
     }
     std::shared_ptr<UIView> tapAt(CGPoint point)
     {
