@@ -202,6 +202,48 @@ protected:
         return all.empty() ? nullptr : all.back();
     }
 
+    // Views of kind T inside `container` (a cell, a card, a bar; a pointer of any kind), in the
+    // order findAll gives them.
+    template <class T = UIView, class Container>
+    std::vector<std::shared_ptr<T>> findAllIn(const Container& container,
+                                              const std::function<bool(T&)>& match = nullptr) const
+    {
+        if (!container)
+            return {};
+        const UIView* inside = &*container;
+        return findAll<T>([&](T& v) { return v.isDescendantOfView(inside) && (!match || match(v)); });
+    }
+    template <class Container>
+    std::shared_ptr<UIButton> buttonIn(const Container& container, const std::string& title) const
+    {
+        auto all = findAllIn<UIButton>(container, [&](UIButton& b) { return b.currentTitle() == title; });
+        return all.empty() ? nullptr : all.back();
+    }
+    template <class Container> bool showsTextIn(const Container& container, const std::string& text) const
+    {
+        return !findAllIn<UIView>(container, [&](UIView& v) { return showsOwnText(v, text); }).empty();
+    }
+    // The views of kind T that lie in the window's bounds, as a person reads them: top to bottom,
+    // then left to right (several alike: the second row is onScreen<Cell>()[1]).
+    template <class T = UIView>
+    std::vector<std::shared_ptr<T>> onScreen(const std::function<bool(T&)>& match = nullptr) const
+    {
+        std::vector<std::pair<CGRect, std::shared_ptr<T>>> placed;
+        for (auto& view : findAll<T>(match)) {
+            const CGRect r = view->convertRectToView(view->bounds(), window.get());
+            if (CGRectIntersectsRect(r, window->bounds()))
+                placed.emplace_back(r, std::move(view));
+        }
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+            return a.first.origin.y != b.first.origin.y ? a.first.origin.y < b.first.origin.y
+                                                        : a.first.origin.x < b.first.origin.x;
+        });
+        std::vector<std::shared_ptr<T>> views;
+        for (auto& [rect, view] : placed)
+            views.push_back(std::move(view));
+        return views;
+    }
+
     // --- A person's hand: taps land through hit-testing, so a covered view is not tapped.
     bool tap(const std::shared_ptr<UIView>& view)
     {
