@@ -187,7 +187,7 @@ TEST_F(ScrollingDetailTest, PlanButtonsSwitchThePlanPageAndThePrice)
     EXPECT_EQ(detail->projectInfoView()->planModel()->ID, "51");
     EXPECT_EQ(detail->planId(), "51");
 
-    ASSERT_TRUE(tap(detail->projectInfoView()->projectItem()));
+    ASSERT_TRUE(tap("产品条款"));
     ASSERT_TRUE(tap("方案三"));
     EXPECT_EQ(detail->planId(), "52");
     EXPECT_EQ(detail->planName(), "方案三");
