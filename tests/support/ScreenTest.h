@@ -270,6 +270,18 @@ protected:
         clock->advance(0);
         return hit;
     }
+    // A tap at the middle of where a view lies, landing on whatever is on top there (a label or a
+    // picture that takes no touches passes the tap to what holds it); whether something was hit.
+    bool tapOver(const std::shared_ptr<UIView>& view)
+    {
+        if (!view) {
+            ADD_FAILURE() << "tapOver: no such view";
+            return false;
+        }
+        window->layoutIfNeeded();
+        const CGRect frame = view->convertRectToView(view->bounds(), window.get());
+        return tapAt(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame))) != nullptr;
+    }
     // A drag over `seconds` of the manual clock (0: a quick swipe), in `steps` moves (0: one a
     // 60th of a second).
     void drag(CGPoint from, CGPoint to, double seconds = 0, int steps = 0)

@@ -55,6 +55,11 @@ protected:
     {
         return button->backgroundColor() == DesignSpace::themeBlue();
     }
+    // The plan buttons of a plan view, as they stand: row by row, left to right.
+    std::vector<std::shared_ptr<UIButton>> planButtonsOf(const std::shared_ptr<UIView>& view) const
+    {
+        return onScreen<UIButton>([&](UIButton& b) { return b.isDescendantOfView(view.get()); });
+    }
 };
 
 TEST_F(DetailPagesTest, PlanButtonsByPlanCount)
@@ -78,15 +83,16 @@ TEST_F(DetailPagesTest, PlanButtonsByPlanCount)
         root->addSubview(view);
         view->setModel(product);
         EXPECT_EQ(GuaranteeDetailProjectView::viewHeightWithModel(product), c.height) << c.plans;
-        ASSERT_EQ(view->planButtons().size(), c.buttons) << c.plans;
+        const auto buttons = planButtonsOf(view);
+        ASSERT_EQ(buttons.size(), c.buttons) << c.plans;
         if (c.lastTitle) {
-            EXPECT_EQ(view->planButtons().back()->currentTitle(), c.lastTitle);
+            EXPECT_EQ(buttons.back()->currentTitle(), c.lastTitle);
         }
         if (c.buttons >= 4) {
-            EXPECT_GT(view->planButtons()[3]->frame().origin.y, view->planButtons()[2]->frame().origin.y);
+            EXPECT_GT(buttons[3]->frame().origin.y, buttons[2]->frame().origin.y);
         }
         if (c.buttons) {
-            EXPECT_TRUE(chosen(view->planButtons().front()));
+            EXPECT_TRUE(chosen(buttons.front()));
         }
         view->removeFromSuperview();
     }
@@ -103,14 +109,16 @@ TEST_F(DetailPagesTest, TappingAPlanButtonChoosesItAndTellsTheDelegate)
     ASSERT_TRUE(tap("方案三"));
     ASSERT_EQ(log->chosen.size(), 1u);
     EXPECT_EQ(log->chosen.front(), std::make_pair(std::string("p2"), std::string("方案三")));
+    auto buttons = planButtonsOf(view);
+    ASSERT_EQ(buttons.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(chosen(view->planButtons()[i]), i == 2) << i;
+        EXPECT_EQ(chosen(buttons[i]), i == 2) << i;
     view->selectPlanId("p1");
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(chosen(view->planButtons()[i]), i == 1) << i;
+        EXPECT_EQ(chosen(buttons[i]), i == 1) << i;
     // A second detail replaces the buttons of the first.
     view->setModel(productWithPlans(2));
-    EXPECT_EQ(view->planButtons().size(), 2u);
+    EXPECT_EQ(planButtonsOf(view).size(), 2u);
     EXPECT_FALSE(showsText("方案三"));
 }
 
@@ -180,7 +188,7 @@ TEST_F(ScrollingDetailTest, PlanButtonsSwitchThePlanPageAndThePrice)
     open("5");
     EXPECT_EQ(detail->tableView(), nullptr);
     auto projects = detail->projectView();
-    ASSERT_EQ(projects->planButtons().size(), 6u);
+    ASSERT_EQ(planButtonsOf(projects).size(), 6u);
     EXPECT_EQ(projects->frame().size.height, y(40) + y(10) + 2 * y(35));
     EXPECT_EQ(detail->projectInfoView()->frame().origin.y, dockingLine());
     EXPECT_EQ(detail->scrollView()->contentSize().height, CGRectGetMaxY(detail->projectInfoView()->frame()));

@@ -101,13 +101,7 @@ protected:
         return strips.size() == 2 ? strips.back() : nullptr;
     }
     // A tap on the picture the pager shows.
-    void tapPicture()
-    {
-        auto pictures = pager();
-        ASSERT_NE(pictures, nullptr);
-        const CGRect frame = pictures->convertRectToView(pictures->bounds(), window.get());
-        tapAt(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)));
-    }
+    void tapPicture() { ASSERT_TRUE(tapOver(pager())); }
     // The picture types asked so far (the three requests of a load go out together).
     std::multiset<std::string> pictureTypesAsked() const
     {

@@ -77,13 +77,7 @@ protected:
         auto marks = findAllIn<UIImageView>(caption ? caption->superview() : nullptr);
         return marks.size() == 1 ? marks.front() : nullptr;
     }
-    void tapSelectAll()
-    {
-        auto mark = selectAllMark();
-        ASSERT_NE(mark, nullptr);
-        const CGRect inWindow = mark->convertRectToView(mark->bounds(), window.get());
-        tapAt(CGPointMake(CGRectGetMidX(inWindow), CGRectGetMidY(inWindow)));
-    }
+    void tapSelectAll() { ASSERT_TRUE(tapOver(selectAllMark())); }
     void confirmAlert(long index)
     {
         auto alert = find<UIAlertView>();

@@ -77,8 +77,7 @@ TEST_F(GoldScreenTest, WithdrawOnlyToastsAndTheRulePictureClosesOnATap)
         find<UIImageView>([](UIImageView& v) { return v.image() == UIImage::imageNamed("userCenter_ruleImg"); });
     ASSERT_NE(rules, nullptr);
     snapshotIfAsked("gold-rules");
-    const CGRect picture = rules->convertRectToView(rules->bounds(), window.get());
-    tapAt(CGPointMake(CGRectGetMidX(picture), CGRectGetMidY(picture)));
+    tapOver(rules);
     EXPECT_EQ(find<UIImageView>([](UIImageView& v) { return v.image() == UIImage::imageNamed("userCenter_ruleImg"); }),
               nullptr);
 }
