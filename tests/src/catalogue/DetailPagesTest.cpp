@@ -142,8 +142,8 @@ TEST_F(DetailPagesTest, TabsAndSwipesShowThePagesAndANewPlanShowsItsPageFirst)
     advance(0.3);
     EXPECT_EQ(pages->selectedTab(), 3);
     EXPECT_EQ(offset(), 2 * 375.0);
-    EXPECT_EQ(pages->lineView()->frame().origin.x, pages->insureNotes()->frame().origin.x);
-    EXPECT_EQ(pages->insureNotes()->currentTitleColor(), DesignSpace::themeBlue());
+    EXPECT_EQ(pages->lineView()->frame().origin.x, button("投保须知")->frame().origin.x);
+    EXPECT_EQ(button("投保须知")->currentTitleColor(), DesignSpace::themeBlue());
     ASSERT_TRUE(tap("产品条款"));
     EXPECT_EQ(offset(), 375.0);
 
@@ -154,7 +154,7 @@ TEST_F(DetailPagesTest, TabsAndSwipesShowThePagesAndANewPlanShowsItsPageFirst)
     advance(1.0);
     EXPECT_EQ(offset(), 750.0);
     EXPECT_EQ(pages->selectedTab(), 3);
-    EXPECT_EQ(pages->lineView()->frame().origin.x, pages->insureNotes()->frame().origin.x);
+    EXPECT_EQ(pages->lineView()->frame().origin.x, button("投保须知")->frame().origin.x);
 
     pages->setPlanModel(product.productplans->back());
     advance(0.3);
