@@ -42,7 +42,6 @@ public:
 
     std::shared_ptr<GuaranteeDetailProjectViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<GuaranteeDetailProjectViewDelegate> delegate) { m_delegate = std::move(delegate); }
-    const std::vector<std::shared_ptr<UIButton>>& planButtons() const { return m_planButtons; }
 
     const char* typeName() const override { return "GuaranteeDetailProjectView"; }
 

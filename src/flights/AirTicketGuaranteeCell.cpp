@@ -83,11 +83,6 @@ void AirTicketGuaranteeCell::addGuaranteeViewWithGuaraArr(Guarantees guarantees)
     }
 }
 
-std::shared_ptr<UIButton> AirTicketGuaranteeCell::choiceButton(long index) const
-{
-    return std::dynamic_pointer_cast<UIButton>(contentView()->viewWithTag(kChoiceTagBase + index));
-}
-
 void AirTicketGuaranteeCell::changeGuaranteeBtnClick(UIButton* button)
 {
     if (!button || !m_guaranteeArr)

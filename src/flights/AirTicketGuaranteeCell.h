@@ -25,8 +25,6 @@ public:
 
     void addGuaranteeViewWithGuaraArr(Guarantees guarantees);
     static double getCellHeightWithContactArr(const std::vector<AirGuaranteeModel>& guarantees);
-    // The choice button of add-on i.
-    std::shared_ptr<UIButton> choiceButton(long index) const;
     const char* typeName() const override { return "AirTicketGuaranteeCell"; }
 
 private:

@@ -72,7 +72,6 @@ public:
     const std::shared_ptr<TripOrderTopTitleView>& topTitleView() const { return m_topTitleView; }
     const std::shared_ptr<UILabel>& totalPrice() const { return m_totalPrice; }
     const std::shared_ptr<UIView>& footView() const { return m_footView; }
-    const std::shared_ptr<UIButton>& footButton() const { return m_footButton; }
     // What the rows hold now.
     TicketOrderValues values() const;
 

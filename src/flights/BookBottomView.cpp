@@ -28,13 +28,6 @@ BookBottomView::BookBottomView(CGRect frame) : UIView(frame)
     setBackgroundColor(UIColor::rgb(247, 252, 255));
 }
 
-const std::shared_ptr<FilterButton>& BookBottomView::buttonWithTag(long tag) const
-{
-    static const std::shared_ptr<FilterButton> none;
-    const long index = tag - kFirstFilterTag;
-    return index >= 0 && index < 4 ? m_buttons[static_cast<size_t>(index)] : none;
-}
-
 void BookBottomView::layoutAllSubViews()
 {
     const double h = frame().size.height;

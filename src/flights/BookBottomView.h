@@ -24,8 +24,6 @@ public:
     explicit BookBottomView(CGRect frame);
 
     void setDelegate(std::weak_ptr<BookBottomDelegate> delegate) { m_delegate = std::move(delegate); }
-    // Tags 100 ("筛选") to 103 ("价格").
-    const std::shared_ptr<FilterButton>& buttonWithTag(long tag) const;
     const char* typeName() const override { return "BookBottomView"; }
 
 private:

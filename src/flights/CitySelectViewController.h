@@ -39,7 +39,6 @@ public:
     const CityIndex::CityGroups& dataCityDic() const { return m_dataCityDic; }
     const std::vector<FlightCityModel>& latelyArr() const { return m_latelyArr; }
     // The recent-city buttons (tags 200 + index).
-    const std::vector<std::shared_ptr<UIButton>>& recentButtons() const { return m_recentButtons; }
 
     // UITableViewDataSource
     long numberOfSectionsInTableView(UITableView* tableView) override;

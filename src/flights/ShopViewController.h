@@ -26,7 +26,6 @@ public:
     const std::shared_ptr<UILabel>& endLocationLabel() const { return m_endLocationLabel; }
     const std::shared_ptr<UILabel>& startDateLabel() const { return m_startDateLabel; }
     const std::shared_ptr<UIButton>& checkBtn() const { return m_checkBtn; }
-    const std::shared_ptr<UIButton>& changeBtn() const { return m_changeBtn; }
     const std::string& dateString() const { return m_dateString; }
     const std::string& dayString() const { return m_dayString; }
 

@@ -31,8 +31,6 @@ public:
 
     bool isShop() const { return m_isShop; }
     const std::vector<CircleImageModel>& modelArr() const { return m_modelArr; }
-    const std::shared_ptr<UIButton>& tile(long index) const { return m_tiles[static_cast<size_t>(index)]; }
-    const std::shared_ptr<UILabel>& caption(long index) const { return m_captions[static_cast<size_t>(index)]; }
 
     const char* typeName() const override { return "HomeItemTableViewCell"; }
 

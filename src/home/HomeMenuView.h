@@ -36,8 +36,6 @@ public:
     // The blue title (nullptr when the page shown has none).
     std::shared_ptr<UIButton> lastBtn() const { return m_lastBtn.lock(); }
     const std::shared_ptr<UIView>& lineView() const { return m_lineView; }
-    const std::vector<std::shared_ptr<UIButton>>& titleButtons() const { return m_titleButtons; }
-    const std::vector<std::shared_ptr<UIView>>& pictures() const { return m_pictures; }
 
     void changImageBtn(UIButton* sender);
     void imageTapClick(UITapGestureRecognizer* recognizer);

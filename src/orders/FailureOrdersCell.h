@@ -19,7 +19,6 @@ public:
     void setModel(const InsuredModel& model);
     const std::shared_ptr<UILabel>& nameLab() const { return m_nameLab; }
     const std::shared_ptr<UILabel>& priceLabe() const { return m_priceLabe; }
-    const std::shared_ptr<UILabel>& stateLab() const { return m_stateLab; }
     const std::shared_ptr<UILabel>& failureLab() const { return m_failureLab; }
     const char* typeName() const override { return "FailureOrdersCell"; }
 

@@ -31,7 +31,6 @@ public:
     const InsuranceOrderModel& orderModel() const { return m_orderModel; }
     void setOrderModel(const InsuranceOrderModel& order) { m_orderModel = order; }
     const std::shared_ptr<UIButton>& rightButton() const { return m_rightButton; }
-    const std::shared_ptr<UIButton>& leftButton() const { return m_leftButton; }
 
     void payForOrder();
     void editInsuranceOrder();

@@ -21,8 +21,6 @@ public:
     explicit PayChannelView(CGRect frame);
 
     void setDelegate(std::weak_ptr<PayChannelViewDelegate> delegate) { m_delegate = std::move(delegate); }
-    const std::shared_ptr<UIButton>& wechatRow() const { return m_wechatRow; }
-    const std::shared_ptr<UIButton>& alipayRow() const { return m_alipayRow; }
 
     // Both rows take taps, or neither (while a payment runs).
     void setChannelsEnabled(bool enabled);

@@ -37,7 +37,6 @@ public:
 
     const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<UILabel>& priceLab() const { return m_priceLab; }
-    const std::shared_ptr<PayChannelView>& channelView() const { return m_channelView; }
 
     static constexpr const char* kSuccessAlert = "恭喜您支付成功啦!";
     static constexpr const char* kSuccessDescription = "您本次消费所获得的保险积分将于保单生效次日转入会员积分账户";

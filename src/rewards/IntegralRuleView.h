@@ -26,7 +26,6 @@ public:
     void deleteRuleView();
 
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<UIButton>& closeButton() const { return m_closeButton; }
 
     // UITableViewDataSource, UITableViewDelegate
     long numberOfRowsInSection(UITableView* tableView, long section) override;

@@ -54,7 +54,6 @@ public:
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<UILabel>& availableIntegral() const { return m_availableIntegral; }
     const std::shared_ptr<UILabel>& totalIntegral() const { return m_totalIntegral; }
-    const std::shared_ptr<UILabel>& ruleLabel() const { return m_ruleLabel; }
     const std::shared_ptr<IntegralRuleView>& ruleDetailView() const { return m_ruleDetailView; }
     const std::vector<IntegralModel>& goodsList() const { return m_goodsList; }
 

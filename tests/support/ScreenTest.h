@@ -252,6 +252,48 @@ protected:
         return all;
     }
 
+    // Views of kind T inside `container` (a cell, a card, a bar; a pointer of any kind), in the
+    // order findAll gives them.
+    template <class T = UIView, class Container>
+    std::vector<std::shared_ptr<T>> findAllIn(const Container& container,
+                                              const std::function<bool(T&)>& match = nullptr) const
+    {
+        if (!container)
+            return {};
+        const UIView* inside = &*container;
+        return findAll<T>([&](T& v) { return v.isDescendantOfView(inside) && (!match || match(v)); });
+    }
+    template <class Container>
+    std::shared_ptr<UIButton> buttonIn(const Container& container, const std::string& title) const
+    {
+        auto all = findAllIn<UIButton>(container, [&](UIButton& b) { return b.currentTitle() == title; });
+        return all.empty() ? nullptr : all.back();
+    }
+    template <class Container> bool showsTextIn(const Container& container, const std::string& text) const
+    {
+        return !findAllIn<UIView>(container, [&](UIView& v) { return showsOwnText(v, text); }).empty();
+    }
+    // The views of kind T that lie in the window's bounds, as a person reads them: top to bottom,
+    // then left to right (several alike: the second row is onScreen<Cell>()[1]).
+    template <class T = UIView>
+    std::vector<std::shared_ptr<T>> onScreen(const std::function<bool(T&)>& match = nullptr) const
+    {
+        std::vector<std::pair<CGRect, std::shared_ptr<T>>> placed;
+        for (auto& view : findAll<T>(match)) {
+            const CGRect r = view->convertRectToView(view->bounds(), window.get());
+            if (CGRectIntersectsRect(r, window->bounds()))
+                placed.emplace_back(r, std::move(view));
+        }
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+            return a.first.origin.y != b.first.origin.y ? a.first.origin.y < b.first.origin.y
+                                                        : a.first.origin.x < b.first.origin.x;
+        });
+        std::vector<std::shared_ptr<T>> views;
+        for (auto& [rect, view] : placed)
+            views.push_back(std::move(view));
+        return views;
+    }
+
     // --- A person's hand: taps land through hit-testing, so a covered view is not tapped.
     bool tap(const std::shared_ptr<UIView>& view)
     {
@@ -284,6 +326,18 @@ protected:
         auto hit = UITouchSimulator::tapAt(*window, point);
         clock->advance(0);
         return hit;
+    }
+    // A tap at the middle of where a view lies, landing on whatever is on top there (a label or a
+    // picture that takes no touches passes the tap to what holds it); whether something was hit.
+    bool tapOver(const std::shared_ptr<UIView>& view)
+    {
+        if (!view) {
+            ADD_FAILURE() << "tapOver: no such view";
+            return false;
+        }
+        window->layoutIfNeeded();
+        const CGRect frame = view->convertRectToView(view->bounds(), window.get());
+        return tapAt(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame))) != nullptr;
     }
     // A drag over `seconds` of the manual clock (0: a quick swipe), in `steps` moves (0: one a
     // 60th of a second).

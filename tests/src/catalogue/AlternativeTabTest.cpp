@@ -24,9 +24,12 @@ protected:
             waitFor([&] { return !tab->specialThemeArray().empty() && !tab->bannerView()->imageArray().empty(); }));
         settle();
     }
-    std::shared_ptr<AnnouncementCell> ticker() const
+    std::shared_ptr<AnnouncementCell> ticker() const { return find<AnnouncementCell>(); }
+    // The strip of titles that the ticker scrolls.
+    std::shared_ptr<UIScrollView> tickerStrip(const std::shared_ptr<AnnouncementCell>& cell) const
     {
-        return std::dynamic_pointer_cast<AnnouncementCell>(tab->tableView()->cellForRowAtIndexPath(NSIndexPath(0, 0)));
+        const auto strips = findAllIn<UIScrollView>(cell);
+        return strips.size() == 1 ? strips.front() : nullptr;
     }
 
     std::shared_ptr<GuaranteeNewController> tab;
@@ -37,23 +40,22 @@ TEST_F(AlternativeTabTest, LoadsBannersAndThemesAndItsTapsOpenNothing)
 {
     open();
     EXPECT_EQ(requestsTo("/picture/getCircleImage").back()["pictureType"], "4");
-    EXPECT_EQ(tab->tableView()->numberOfSections(), 2);
-    EXPECT_EQ(tab->tableView()->numberOfRowsInSection(0), 1);
-    EXPECT_EQ(tab->tableView()->numberOfRowsInSection(1), static_cast<long>(tab->specialThemeArray().size()));
+    auto list = find<UITableView>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->numberOfSections(), 2);
+    EXPECT_EQ(list->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(list->numberOfRowsInSection(1), static_cast<long>(tab->specialThemeArray().size()));
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     ASSERT_NE(ticker(), nullptr);
 
     // The four category buttons, a banner picture and a theme card: the screen stays alone.
     const std::vector<std::string> titles = {"旅游出行", "健康无忧", "交通安全", "个人财产"};
     for (size_t i = 0; i < titles.size(); ++i) {
-        auto button = std::dynamic_pointer_cast<UIButton>(
-            tab->tableView()->viewWithTag(GuaranteeNewController::kCategoryTagBase + static_cast<long>(i)));
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->currentTitle(), titles[i]);
-        ASSERT_TRUE(tap(button)) << titles[i];
+        ASSERT_NE(button(titles[i]), nullptr) << titles[i];
+        ASSERT_TRUE(tap(titles[i])) << titles[i];
     }
-    ASSERT_TRUE(tap(tab->bannerView()->scrollView()->viewWithTag(AdvertisementView::kPageTagBase)));
-    tab->tableView()->scrollToRowAtIndexPath(NSIndexPath(1, 0), UITableViewScrollPosition::Top, false);
+    ASSERT_TRUE(tapOver(find<AdvertisementView>())) << "the banner's picture";
+    list->scrollToRowAtIndexPath(NSIndexPath(1, 0), UITableViewScrollPosition::Top, false);
     settle();
     ASSERT_TRUE(tapOver(label(tab->specialThemeArray().front().title)));
     advance(1.0);
@@ -66,24 +68,27 @@ TEST_F(AlternativeTabTest, TickerAdvancesEveryThreeSecondsAndWrapsAround)
     open();
     auto cell = ticker();
     ASSERT_NE(cell, nullptr);
-    const double step = cell->titleScrollView()->frame().size.height;
+    auto strip = tickerStrip(cell);
+    ASSERT_NE(strip, nullptr);
+    const double step = strip->frame().size.height;
     // The screen gives its ticker no titles: it stays where it is.
     advance(AnnouncementCell::kInterval);
-    EXPECT_EQ(cell->titleScrollView()->contentOffset().y, 0.0);
+    EXPECT_EQ(strip->contentOffset().y, 0.0);
 
     cell->setTitleArr({"一号公告", "二号公告", "三号公告"});
     const std::vector<double> expected = {step, 2 * step, 0, step};
     for (double offset : expected) {
         advance(AnnouncementCell::kInterval - 0.01);
         advance(0.01);
-        EXPECT_EQ(cell->titleScrollView()->contentOffset().y, offset);
+        EXPECT_EQ(strip->contentOffset().y, offset);
     }
     // Titles set again replace the buttons; a single title never moves.
     cell->setTitleArr({"唯一公告"});
-    EXPECT_EQ(cell->titleScrollView()->viewWithTag(AnnouncementCell::kTitleTagBase + 1), nullptr);
-    cell->titleScrollView()->setContentOffset(CGPointMake(0, 0));
+    EXPECT_TRUE(showsTextIn(cell, "唯一公告"));
+    EXPECT_FALSE(showsTextIn(cell, "二号公告"));
+    strip->setContentOffset(CGPointMake(0, 0));
     advance(3 * AnnouncementCell::kInterval);
-    EXPECT_EQ(cell->titleScrollView()->contentOffset().y, 0.0);
+    EXPECT_EQ(strip->contentOffset().y, 0.0);
 }
 
 TEST_F(AlternativeTabTest, ATappedTitleReportsItsIndexWhenSomeoneListens)

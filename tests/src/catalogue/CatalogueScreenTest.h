@@ -25,15 +25,6 @@ protected:
         startSandbox();
     }
 
-    // A tap at the middle of a view that takes no touches itself (a label): it lands on what holds it.
-    bool tapOver(const std::shared_ptr<UIView>& view)
-    {
-        if (!view)
-            return false;
-        const CGRect frame = view->convertRectToView(view->bounds(), window.get());
-        return tapAt(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame))) != nullptr;
-    }
-
     // Pushes the detail screen of product `id` over a root screen (kept in `detailNavigation`) and
     // waits for its reply.
     std::shared_ptr<GuaranteeDetailViewController>

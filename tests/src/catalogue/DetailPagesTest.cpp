@@ -55,6 +55,11 @@ protected:
     {
         return button->backgroundColor() == DesignSpace::themeBlue();
     }
+    // The plan buttons of a plan view, as they stand: row by row, left to right.
+    std::vector<std::shared_ptr<UIButton>> planButtonsOf(const std::shared_ptr<UIView>& view) const
+    {
+        return onScreen<UIButton>([&](UIButton& b) { return b.isDescendantOfView(view.get()); });
+    }
 };
 
 TEST_F(DetailPagesTest, PlanButtonsByPlanCount)
@@ -78,15 +83,16 @@ TEST_F(DetailPagesTest, PlanButtonsByPlanCount)
         root->addSubview(view);
         view->setModel(product);
         EXPECT_EQ(GuaranteeDetailProjectView::viewHeightWithModel(product), c.height) << c.plans;
-        ASSERT_EQ(view->planButtons().size(), c.buttons) << c.plans;
+        const auto buttons = planButtonsOf(view);
+        ASSERT_EQ(buttons.size(), c.buttons) << c.plans;
         if (c.lastTitle) {
-            EXPECT_EQ(view->planButtons().back()->currentTitle(), c.lastTitle);
+            EXPECT_EQ(buttons.back()->currentTitle(), c.lastTitle);
         }
         if (c.buttons >= 4) {
-            EXPECT_GT(view->planButtons()[3]->frame().origin.y, view->planButtons()[2]->frame().origin.y);
+            EXPECT_GT(buttons[3]->frame().origin.y, buttons[2]->frame().origin.y);
         }
         if (c.buttons) {
-            EXPECT_TRUE(chosen(view->planButtons().front()));
+            EXPECT_TRUE(chosen(buttons.front()));
         }
         view->removeFromSuperview();
     }
@@ -103,14 +109,16 @@ TEST_F(DetailPagesTest, TappingAPlanButtonChoosesItAndTellsTheDelegate)
     ASSERT_TRUE(tap("方案三"));
     ASSERT_EQ(log->chosen.size(), 1u);
     EXPECT_EQ(log->chosen.front(), std::make_pair(std::string("p2"), std::string("方案三")));
+    auto buttons = planButtonsOf(view);
+    ASSERT_EQ(buttons.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(chosen(view->planButtons()[i]), i == 2) << i;
+        EXPECT_EQ(chosen(buttons[i]), i == 2) << i;
     view->selectPlanId("p1");
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(chosen(view->planButtons()[i]), i == 1) << i;
+        EXPECT_EQ(chosen(buttons[i]), i == 1) << i;
     // A second detail replaces the buttons of the first.
     view->setModel(productWithPlans(2));
-    EXPECT_EQ(view->planButtons().size(), 2u);
+    EXPECT_EQ(planButtonsOf(view).size(), 2u);
     EXPECT_FALSE(showsText("方案三"));
 }
 
@@ -134,8 +142,8 @@ TEST_F(DetailPagesTest, TabsAndSwipesShowThePagesAndANewPlanShowsItsPageFirst)
     advance(0.3);
     EXPECT_EQ(pages->selectedTab(), 3);
     EXPECT_EQ(offset(), 2 * 375.0);
-    EXPECT_EQ(pages->lineView()->frame().origin.x, pages->insureNotes()->frame().origin.x);
-    EXPECT_EQ(pages->insureNotes()->currentTitleColor(), DesignSpace::themeBlue());
+    EXPECT_EQ(pages->lineView()->frame().origin.x, button("投保须知")->frame().origin.x);
+    EXPECT_EQ(button("投保须知")->currentTitleColor(), DesignSpace::themeBlue());
     ASSERT_TRUE(tap("产品条款"));
     EXPECT_EQ(offset(), 375.0);
 
@@ -146,7 +154,7 @@ TEST_F(DetailPagesTest, TabsAndSwipesShowThePagesAndANewPlanShowsItsPageFirst)
     advance(1.0);
     EXPECT_EQ(offset(), 750.0);
     EXPECT_EQ(pages->selectedTab(), 3);
-    EXPECT_EQ(pages->lineView()->frame().origin.x, pages->insureNotes()->frame().origin.x);
+    EXPECT_EQ(pages->lineView()->frame().origin.x, button("投保须知")->frame().origin.x);
 
     pages->setPlanModel(product.productplans->back());
     advance(0.3);
@@ -180,14 +188,14 @@ TEST_F(ScrollingDetailTest, PlanButtonsSwitchThePlanPageAndThePrice)
     open("5");
     EXPECT_EQ(detail->tableView(), nullptr);
     auto projects = detail->projectView();
-    ASSERT_EQ(projects->planButtons().size(), 6u);
+    ASSERT_EQ(planButtonsOf(projects).size(), 6u);
     EXPECT_EQ(projects->frame().size.height, y(40) + y(10) + 2 * y(35));
     EXPECT_EQ(detail->projectInfoView()->frame().origin.y, dockingLine());
     EXPECT_EQ(detail->scrollView()->contentSize().height, CGRectGetMaxY(detail->projectInfoView()->frame()));
     EXPECT_EQ(detail->projectInfoView()->planModel()->ID, "51");
     EXPECT_EQ(detail->planId(), "51");
 
-    ASSERT_TRUE(tap(detail->projectInfoView()->projectItem()));
+    ASSERT_TRUE(tap("产品条款"));
     ASSERT_TRUE(tap("方案三"));
     EXPECT_EQ(detail->planId(), "52");
     EXPECT_EQ(detail->planName(), "方案三");

@@ -25,23 +25,45 @@ protected:
         ASSERT_TRUE(detail->insuranceModel().has_value());
     }
 
-    std::shared_ptr<GuaranteeDeTableViewCell> row(long section, long row) const
+    // A row by its title ("方案类型", "方案选择", "产品方案"...).
+    std::shared_ptr<GuaranteeDeTableViewCell> row(const std::string& title) const
     {
-        return std::dynamic_pointer_cast<GuaranteeDeTableViewCell>(
-            detail->tableView()->cellForRowAtIndexPath(NSIndexPath(section, row)));
+        return containerShowing<GuaranteeDeTableViewCell>(title);
     }
-    void tapRow(long section, long r)
+    void tapRow(const std::string& title)
     {
-        auto cell = row(section, r);
-        ASSERT_NE(cell, nullptr);
-        ASSERT_TRUE(tapOver(cell->titleLabel()));
+        ASSERT_NE(row(title), nullptr) << title;
+        ASSERT_TRUE(tapOver(label(title))) << title;
+    }
+    // Whether a row shows its chevron.
+    bool chevronShown(const std::string& title) const
+    {
+        return !findAllIn<UIButton>(row(title), [](UIButton& b) {
+                    return b.currentImage() && b.currentImage()->name().rfind("guarantee_order_shrink", 0) == 0;
+                }).empty();
+    }
+    // The favourite button in the bar, marked or not.
+    std::shared_ptr<UIButton> favoriteButton() const
+    {
+        auto unmarked = imageButton("guarantee_detail_collect");
+        return unmarked ? unmarked : imageButton("guarantee_detail_collected");
+    }
+    bool favoriteMarked() const
+    {
+        auto shown = favoriteButton();
+        return shown && shown->isSelected();
     }
     void pick(const std::string& option)
     {
         ASSERT_TRUE(tapOver(label(option))) << option;
         advance(0.5);
     }
-    std::string price() const { return detail->insuranceInfoView()->salesLabel()->text(); }
+    // The price line of the product card.
+    std::string price() const
+    {
+        auto line = find<UILabel>([](UILabel& l) { return l.text().rfind("价格:", 0) == 0; });
+        return line ? line->text() : "";
+    }
     std::shared_ptr<UIViewController> top() const { return navigation->topViewController(); }
 
     std::shared_ptr<UINavigationController> navigation;
@@ -53,38 +75,39 @@ TEST_F(GuaranteeDetailTest, FirstPlanIsChosenAndThePriceFollowsTheChosenPlan)
     open("2");
     EXPECT_EQ(requestsTo("/guaranteeProduct/getProductDetial").front()["userId"], "0");
     EXPECT_EQ(detail->planId(), "21");
-    EXPECT_EQ(row(0, 0)->countLabel()->text(), "基础计划");
+    EXPECT_TRUE(showsTextIn(row("方案选择"), "基础计划"));
     EXPECT_EQ(price(), "价格:4.5元/天");
-    tapRow(0, 0);
+    tapRow("方案选择");
     pick("尊享计划");
     EXPECT_EQ(detail->planId(), "23");
-    EXPECT_EQ(row(0, 0)->countLabel()->text(), "尊享计划");
+    EXPECT_TRUE(showsTextIn(row("方案选择"), "尊享计划"));
     EXPECT_EQ(price(), "价格:9.9元/天");
     // The chosen plan's page loads into the "产品方案" row, which grows to its height; its chevron
     // goes and stays gone through the reloads.
     ASSERT_TRUE(waitFor([&] { return detail->cellheight() > 0; }));
     settle();
-    EXPECT_TRUE(row(1, 0)->rightButton()->isHidden());
-    detail->tableView()->reloadData();
+    ASSERT_NE(row("产品方案"), nullptr);
+    EXPECT_FALSE(chevronShown("产品方案"));
+    find<UITableView>()->reloadData();
     settle();
-    EXPECT_TRUE(row(1, 0)->rightButton()->isHidden());
-    EXPECT_FALSE(row(0, 0)->rightButton()->isHidden());
+    EXPECT_FALSE(chevronShown("产品方案"));
+    EXPECT_TRUE(chevronShown("方案选择"));
 }
 
 TEST_F(GuaranteeDetailTest, MedicalInsuranceChoiceSelectsAmongPlansOfThatKind)
 {
     open("5");
     ASSERT_TRUE(detail->showYibao());
-    EXPECT_EQ(row(0, 0)->countLabel()->text(), "无医保");
-    EXPECT_FALSE(row(0, 0)->promptLab()->isHidden());
+    EXPECT_TRUE(showsTextIn(row("方案类型"), "无医保"));
+    EXPECT_FALSE(row("方案类型")->promptLab()->isHidden());
     EXPECT_EQ(detail->haveYi(), "0");
-    tapRow(0, 0);
+    tapRow("方案类型");
     pick("有医保");
     EXPECT_EQ(detail->haveYi(), "1");
     EXPECT_EQ(detail->planId(), "551");
     EXPECT_EQ(price(), "价格:11.47元/天");
     // The plan list offers only plans with medical insurance.
-    tapRow(0, 1);
+    tapRow("方案选择");
     EXPECT_TRUE(showsText("标准计划（有医保）"));
     EXPECT_FALSE(showsText("标准计划"));
     pick("尊享计划（有医保）");
@@ -95,16 +118,16 @@ TEST_F(GuaranteeDetailTest, FavoriteOnAndOff)
 {
     signIn("1", "2");
     open("3");
-    ASSERT_NE(detail->collectBut(), nullptr);
-    EXPECT_FALSE(detail->collectBut()->isSelected());
-    ASSERT_TRUE(tap(detail->collectBut()));
-    ASSERT_TRUE(waitFor([&] { return detail->collectBut()->isSelected(); }));
+    ASSERT_NE(favoriteButton(), nullptr);
+    EXPECT_FALSE(favoriteMarked());
+    ASSERT_TRUE(tap(favoriteButton()));
+    ASSERT_TRUE(waitFor([&] { return favoriteMarked(); }));
     drain();
     EXPECT_TRUE(showsText("成功添加到收藏"));
     EXPECT_EQ(requestsTo("/collection/addCollection.do").back()["productId"], "3");
     advance(2.5);
-    ASSERT_TRUE(tap(detail->collectBut()));
-    ASSERT_TRUE(waitFor([&] { return !detail->collectBut()->isSelected(); }));
+    ASSERT_TRUE(tap(favoriteButton()));
+    ASSERT_TRUE(waitFor([&] { return !favoriteMarked(); }));
     drain();
     EXPECT_TRUE(showsText("成功取消收藏"));
 }
@@ -112,12 +135,8 @@ TEST_F(GuaranteeDetailTest, FavoriteOnAndOff)
 TEST_F(GuaranteeDetailTest, TheSharePanelCoversTheWholeScreen)
 {
     open("1");
-    std::shared_ptr<UIView> share;
-    for (const auto& item : detail->navigationItem()->rightBarButtonItems()) {
-        auto shown = std::dynamic_pointer_cast<UIButton>(item->customView());
-        if (shown && shown->imageForState(UIControlStateNormal) == UIImage::imageNamed("guarantee_detail_share"))
-            share = shown;
-    }
+    auto share = imageButton("guarantee_detail_share");
+    ASSERT_NE(share, nullptr);
     auto buy = button("立即投保");
     ASSERT_NE(buy, nullptr);
     const CGRect buyFrame = buy->convertRectToView(buy->bounds(), nullptr);
@@ -179,7 +198,7 @@ TEST_F(GuaranteeDetailTest, AllowedPurchaseHandsOverTheChosenPlan)
 {
     signIn("1", "2");
     open("2");
-    tapRow(0, 0);
+    tapRow("方案选择");
     pick("标准计划");
     ASSERT_TRUE(tap("立即投保"));
     settle();
@@ -192,7 +211,7 @@ TEST_F(GuaranteeDetailTest, AllowedPurchaseHandsOverTheChosenPlan)
 TEST_F(GuaranteeDetailTest, ClausesOpenInTheDocumentViewer)
 {
     open("1");
-    tapRow(2, 0);
+    tapRow("产品条款");
     settle();
     auto page = std::dynamic_pointer_cast<GuaranteeWebViewController>(top());
     ASSERT_NE(page, nullptr);

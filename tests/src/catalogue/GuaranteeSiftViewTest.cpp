@@ -28,7 +28,8 @@ protected:
         root->view()->addSubview(bar);
         settle();
     }
-    std::string arrow() const { return bar->priceButton()->currentImage()->name(); }
+    std::string arrow() const { return button("价格")->currentImage()->name(); }
+    std::shared_ptr<UIButton> siftButton() const { return imageButton("guarantee_homepage_sift"); }
 
     std::shared_ptr<GuaranteeSiftView> bar;
     std::shared_ptr<SortLog> log = std::make_shared<SortLog>();
@@ -36,10 +37,10 @@ protected:
 
 TEST_F(GuaranteeSiftViewTest, PriceTapsFlipTheDirectionFromTheSecondTapOn)
 {
-    EXPECT_EQ(bar->priceButton()->alpha(), 0.7);
+    EXPECT_EQ(button("价格")->alpha(), 0.7);
     tap("价格");
-    EXPECT_EQ(bar->priceButton()->alpha(), 1.0);
-    EXPECT_EQ(bar->saleVolumeButton()->alpha(), 0.7);
+    EXPECT_EQ(button("价格")->alpha(), 1.0);
+    EXPECT_EQ(button("销量优先")->alpha(), 0.7);
     EXPECT_EQ(bar->selectedView()->frame().origin.x, 160);
     EXPECT_NE(arrow().find("descend"), std::string::npos);
     tap("价格");
@@ -56,19 +57,20 @@ TEST_F(GuaranteeSiftViewTest, SalesThenPriceKeepsTheDirection)
     tap("销量优先");
     EXPECT_EQ(bar->selectedView()->frame().origin.x, 50);
     tap("价格");
-    tap(bar->siftButton());
+    tap(siftButton());
     EXPECT_EQ(log->calls, (std::vector<std::string>{"price down", "price up", "sales", "price up", "sift"}));
 }
 
 TEST_F(GuaranteeSiftViewTest, LayoutAndASilentDelegate)
 {
-    EXPECT_EQ(bar->priceButton()->imageEdgeInsets(), (UIEdgeInsets{15.5, 63, 15.5, 15}));
-    EXPECT_EQ(bar->siftButton()->frame(), CGRectMake(325, 20, 50, 44));
+    EXPECT_EQ(button("价格")->imageEdgeInsets(), (UIEdgeInsets{15.5, 63, 15.5, 15}));
+    ASSERT_NE(siftButton(), nullptr);
+    EXPECT_EQ(siftButton()->frame(), CGRectMake(325, 20, 50, 44));
     EXPECT_EQ(bar->selectedView()->frame(), CGRectMake(50, 62, 90, 2));
     auto silent = std::make_shared<SilentSort>();
     bar->setDelegate(silent);
     tap("价格");
-    tap(bar->siftButton());
+    tap(siftButton());
     EXPECT_TRUE(log->calls.empty());
 }
 

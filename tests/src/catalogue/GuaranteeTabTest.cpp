@@ -39,29 +39,44 @@ protected:
     void loaded()
     {
         ASSERT_TRUE(waitFor([&] {
-            return !tab->recommendDataSource().empty() && !tab->specialThemeArray().empty() &&
-                   !tab->bannerView()->imageArray().empty();
+            auto banner = find<AdvertisementView>();
+            return !tab->recommendDataSource().empty() && !tab->specialThemeArray().empty() && banner &&
+                   !banner->imageArray().empty();
         }));
         settle();
+    }
+    // The tab's list (the first table on screen; the choice lists come above it).
+    std::shared_ptr<UITableView> list() const { return find<UITableView>(); }
+    // The two choice buttons of the "热门推荐" header, as they stand: the sort, then the category.
+    std::shared_ptr<QORCustomButton> choiceButton(bool sort) const
+    {
+        const auto header = find<GuaranteeRecommendHeaderView>();
+        const auto buttons =
+            onScreen<QORCustomButton>([&](QORCustomButton& b) { return header && b.isDescendantOfView(header.get()); });
+        return buttons.size() == 2 ? buttons[sort ? 0 : 1] : nullptr;
+    }
+    // The banner's page as its dots show it.
+    long bannerPage() const
+    {
+        auto dots = find<UIPageControl>();
+        return dots ? dots->currentPage() : -1;
     }
     nlohmann::json lastProductRequest() const { return requestsTo("/guaranteeProduct/getProductList").back(); }
     size_t productRequests() const { return requestsTo("/guaranteeProduct/getProductList").size(); }
 
     void tapMore()
     {
-        tab->tableView()->scrollToRowAtIndexPath(NSIndexPath(1, 0), UITableViewScrollPosition::Middle, false);
+        list()->scrollToRowAtIndexPath(NSIndexPath(1, 0), UITableViewScrollPosition::Middle, false);
         settle();
         ASSERT_TRUE(tapOver(label("查看更多")));
     }
 
     void choose(bool sort, const std::string& option)
     {
-        tab->tableView()->setContentOffset(CGPointMake(0, 0));
+        list()->setContentOffset(CGPointMake(0, 0));
         settle();
-        auto header = tab->tabHeadview();
-        ASSERT_NE(header, nullptr);
-        ASSERT_TRUE(tap(sort ? std::static_pointer_cast<UIView>(header->sortBtn())
-                             : std::static_pointer_cast<UIView>(header->categoryBtn())));
+        ASSERT_NE(choiceButton(sort), nullptr);
+        ASSERT_TRUE(tap(choiceButton(sort)));
         ASSERT_TRUE(tapOver(label(option)));
     }
 
@@ -79,12 +94,12 @@ TEST_F(GuaranteeTabTest, FirstLoadShowsProductsThemesAndBannersFromTheSandbox)
     // A guest sees individual products only.
     for (const auto& product : tab->recommendDataSource())
         EXPECT_EQ(product.producttypename, "个险");
-    EXPECT_EQ(tab->tableView()->numberOfRowsInSection(0),
-              static_cast<long>((tab->recommendDataSource().size() + 1) / 2));
+    EXPECT_EQ(list()->numberOfRowsInSection(0), static_cast<long>((tab->recommendDataSource().size() + 1) / 2));
     EXPECT_TRUE(showsText("热门推荐"));
     EXPECT_TRUE(showsText("综合排序"));
     EXPECT_TRUE(showsText("分类"));
-    EXPECT_EQ(tab->bannerView()->imageArray().size(), 3u);
+    ASSERT_NE(find<UIPageControl>(), nullptr);
+    EXPECT_EQ(find<UIPageControl>()->numberOfPages(), 3);
 }
 
 TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageAndAFailureDoesNotSkipOne)
@@ -133,8 +148,8 @@ TEST_F(GuaranteeTabTest, SortAndCategoryChoicesSendTheirCodesAndAChoiceAgainRese
         EXPECT_EQ(sent["type"], step.type) << step.option;
         EXPECT_EQ(sent["orderBy"], step.orderBy) << step.option;
         EXPECT_EQ(sent["pageIndex"], "1");
-        const auto& button = step.sort ? tab->tabHeadview()->sortBtn() : tab->tabHeadview()->categoryBtn();
-        EXPECT_EQ(button->titleLabel()->text(), step.title);
+        ASSERT_NE(choiceButton(step.sort), nullptr);
+        EXPECT_TRUE(showsTextIn(choiceButton(step.sort), step.title)) << step.option;
         drain();
     }
 }
@@ -193,17 +208,18 @@ TEST_F(GuaranteeTabTest, ALateReplyForAnEarlierSortIsDropped)
 
 TEST_F(GuaranteeTabTest, CarouselAdvancesEveryThreeSecondsAndATapOpensItsTarget)
 {
-    auto banner = tab->bannerView();
-    const long start = banner->currentPage();
+    auto banner = find<AdvertisementView>();
+    ASSERT_NE(banner, nullptr);
+    const long start = bannerPage();
     for (long step = 1; step <= 4; ++step) {
         advance(AdvertisementView::kInterval);
-        EXPECT_EQ(banner->currentPage(), (start + step) % 3);
+        EXPECT_EQ(bannerPage(), (start + step) % 3);
     }
-    while (banner->currentPage() != 0)
+    while (bannerPage() != 0)
         advance(AdvertisementView::kInterval);
 
-    // Page 0 is a web page.
-    ASSERT_TRUE(tap(banner->scrollView()->viewWithTag(AdvertisementView::kPageTagBase)));
+    // Page 0 is a web page: a tap on the picture shown.
+    ASSERT_TRUE(tapOver(banner));
     settle();
     auto page = std::dynamic_pointer_cast<BannerDetailViewController>(navigation->topViewController());
     ASSERT_NE(page, nullptr);
@@ -212,9 +228,9 @@ TEST_F(GuaranteeTabTest, CarouselAdvancesEveryThreeSecondsAndATapOpensItsTarget)
     settle();
 
     // Page 1 is product 1.
-    while (banner->currentPage() != 1)
+    while (bannerPage() != 1)
         advance(AdvertisementView::kInterval);
-    ASSERT_TRUE(tap(banner->scrollView()->viewWithTag(AdvertisementView::kPageTagBase + 1)));
+    ASSERT_TRUE(tapOver(banner));
     settle();
     auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(navigation->topViewController());
     ASSERT_NE(detail, nullptr);
@@ -241,11 +257,13 @@ TEST_F(GuaranteeTabTest, NoNetworkViewCoversTheTabUntilAReplyArrives)
 {
     Reachability::sharedManager().setStatus(Reachability::Status::NotReachable);
     settle();
-    EXPECT_FALSE(tab->promptView()->isHidden());
     EXPECT_TRUE(showsText("请检查您的网络设置"));
     Reachability::sharedManager().setStatus(Reachability::Status::ReachableViaWiFi);
     ASSERT_TRUE(tap("立即刷新"));
-    ASSERT_TRUE(waitFor([&] { return tab->promptView()->isHidden(); }));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !showsText("请检查您的网络设置");
+    }));
 }
 
 TEST_F(GuaranteeTabTest, Snapshots)
@@ -273,7 +291,7 @@ namespace {
 
 TEST_F(GuaranteeTabTest, ThemeCardOpensItsPageAndItsShareButtonOpensThePanel)
 {
-    tab->tableView()->scrollToRowAtIndexPath(NSIndexPath(2, 0), UITableViewScrollPosition::Top, false);
+    list()->scrollToRowAtIndexPath(NSIndexPath(2, 0), UITableViewScrollPosition::Top, false);
     settle();
     const auto& theme = tab->specialThemeArray().front();
     ASSERT_TRUE(tapOver(label(theme.title)));
@@ -285,7 +303,7 @@ TEST_F(GuaranteeTabTest, ThemeCardOpensItsPageAndItsShareButtonOpensThePanel)
     navigation->popViewControllerAnimated(false);
     advance(1.0);
 
-    tab->tableView()->scrollToRowAtIndexPath(NSIndexPath(2, 0), UITableViewScrollPosition::Top, false);
+    list()->scrollToRowAtIndexPath(NSIndexPath(2, 0), UITableViewScrollPosition::Top, false);
     settle();
     auto share = find<UIButton>([&](UIButton& b) {
         const CGRect f = b.convertRectToView(b.bounds(), window.get());
@@ -293,8 +311,7 @@ TEST_F(GuaranteeTabTest, ThemeCardOpensItsPageAndItsShareButtonOpensThePanel)
     });
     ASSERT_TRUE(tapOver(share));
     EXPECT_EQ(navigation->topViewController(), tab);
-    ASSERT_NE(tab->shareView(), nullptr);
-    EXPECT_NE(tab->shareView()->superview(), nullptr);
+    EXPECT_NE(find<GuaranteeShareView>(), nullptr);
 }
 
 } // namespace

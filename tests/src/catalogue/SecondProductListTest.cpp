@@ -36,10 +36,24 @@ protected:
         EXPECT_FALSE(sent.contains("pageIndex"));
         drain();
     }
+    std::shared_ptr<UIButton> siftButton() const { return imageButton("guarantee_homepage_sift"); }
+    // The category list over its picture, as it shows after the filter button.
+    bool categoriesShown() const
+    {
+        const bool list = showsText("救援服务");
+        const bool picture =
+            find<UIImageView>([](UIImageView& v) {
+                return v.image() && v.image()->name().rfind("guarantee_sift_background_picture", 0) == 0;
+            }) != nullptr;
+        EXPECT_EQ(list, picture) << "the list and its picture show together";
+        return list;
+    }
+    // The product rows, top to bottom.
+    std::vector<std::shared_ptr<GuaranteeTableViewCell>> rows() const { return onScreen<GuaranteeTableViewCell>(); }
     void chooseCategory(const std::string& title)
     {
-        ASSERT_TRUE(tap(list->siftView()->siftButton()));
-        ASSERT_FALSE(list->siftTableView()->isHidden());
+        ASSERT_TRUE(tap(siftButton()));
+        ASSERT_TRUE(categoriesShown());
         ASSERT_TRUE(tapOver(label(title))) << title;
     }
 
@@ -56,12 +70,9 @@ TEST_F(SecondProductListTest, FirstListAllProductsSalesFirstAndAGuestSeesIndivid
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     for (const auto& product : list->dataArray())
         EXPECT_EQ(product.producttypename, "个险");
-    auto cell =
-        std::dynamic_pointer_cast<GuaranteeTableViewCell>(list->tableView()->cellForRowAtIndexPath(NSIndexPath(0, 0)));
-    ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->model()->ID, list->dataArray().front().ID);
-    EXPECT_TRUE(list->siftTableView()->isHidden());
-    EXPECT_TRUE(list->siftImageView()->isHidden());
+    ASSERT_FALSE(rows().empty());
+    EXPECT_TRUE(showsTextIn(rows().front(), list->dataArray().front().productname.value_or("")));
+    EXPECT_FALSE(categoriesShown());
 }
 
 TEST_F(SecondProductListTest, SortsKeepTheCategoryAndCategoriesKeepTheSort)
@@ -71,8 +82,7 @@ TEST_F(SecondProductListTest, SortsKeepTheCategoryAndCategoriesKeepTheSort)
     expectRequest([&] { ASSERT_TRUE(tap("价格")); }, "0", "1");
     expectRequest([&] { ASSERT_TRUE(tap("价格")); }, "0", "2");
     expectRequest([&] { chooseCategory("救援服务"); }, "3", "2");
-    EXPECT_TRUE(list->siftTableView()->isHidden());
-    EXPECT_TRUE(list->siftImageView()->isHidden());
+    EXPECT_FALSE(categoriesShown());
     for (const auto& product : list->dataArray())
         EXPECT_NE(product.productname->find("救援"), std::string::npos) << *product.productname;
     expectRequest([&] { ASSERT_TRUE(tap("销量优先")); }, "3", "0");
@@ -86,23 +96,22 @@ TEST_F(SecondProductListTest, FilterButtonTogglesTheListAndItsFrame)
 {
     open();
     for (bool shown : {true, false, true}) {
-        ASSERT_TRUE(tap(list->siftView()->siftButton()));
-        EXPECT_EQ(list->siftTableView()->isHidden(), !shown);
-        EXPECT_EQ(list->siftImageView()->isHidden(), !shown);
+        ASSERT_TRUE(tap(siftButton()));
+        EXPECT_EQ(categoriesShown(), shown);
     }
 }
 
 TEST_F(SecondProductListTest, ARowTapClosesTheFilterListAndOpensTheDetail)
 {
     open();
-    ASSERT_TRUE(tap(list->siftView()->siftButton()));
-    // A row away from the filter list.
-    auto cell =
-        std::dynamic_pointer_cast<GuaranteeTableViewCell>(list->tableView()->cellForRowAtIndexPath(NSIndexPath(0, 1)));
-    ASSERT_NE(cell, nullptr);
-    ASSERT_TRUE(tapOver(cell->insuranceInfoView()->insuranceImageView()));
+    ASSERT_TRUE(tap(siftButton()));
+    // A row away from the filter list: its product picture.
+    ASSERT_GE(rows().size(), 2u);
+    auto picture = findAllIn<InsuranceImageView>(rows()[1]);
+    ASSERT_EQ(picture.size(), 1u);
+    ASSERT_TRUE(tapOver(picture[0]));
     settle();
-    EXPECT_TRUE(list->siftTableView()->isHidden());
+    EXPECT_FALSE(categoriesShown());
     auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(navigation->topViewController());
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->model()->ID, list->dataArray()[1].ID);
@@ -117,14 +126,15 @@ TEST_F(SecondProductListTest, AFailedRequestKeepsTheListAndSaysNetworkTrouble)
     ASSERT_TRUE(tap("价格"));
     ASSERT_TRUE(waitFor([&] { return showsText("网络异常"); }));
     EXPECT_EQ(list->dataArray().size(), shown.size());
-    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), static_cast<long>(shown.size()));
+    ASSERT_NE(find<UITableView>(), nullptr);
+    EXPECT_EQ(find<UITableView>()->numberOfRowsInSection(0), static_cast<long>(shown.size()));
 }
 
 TEST_F(SecondProductListTest, Snapshots)
 {
     SKIP_UNLESS_SNAPSHOTS_ASKED();
     open();
-    ASSERT_TRUE(tap(list->siftView()->siftButton()));
+    ASSERT_TRUE(tap(siftButton()));
     drain(0.5);
     snapshotIfAsked("second-product-list");
 }

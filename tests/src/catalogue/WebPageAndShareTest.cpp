@@ -132,9 +132,9 @@ class ShareTest : public WebPageTest {
 protected:
     void openPanel()
     {
-        auto share = screen->navigationItem()->rightBarButtonItem();
+        auto share = imageButton("guarantee_detail_share");
         ASSERT_NE(share, nullptr);
-        tap(share->customView());
+        tap(share);
         ASSERT_NE(find<GuaranteeShareView>(), nullptr);
     }
     std::shared_ptr<BannerDetailViewController> screen;
@@ -240,9 +240,11 @@ TEST_F(SharePanelTest, ButtonsStandInTheStripAndReportTheirTypeOnly)
     panel->setDelegate(typeOnly);
     settle();
     const double xs[] = {33, 99, 165, 231, 297};
+    // The five choices as they stand, left to right.
+    const auto choices = onScreen<UIButton>([&](UIButton& b) { return b.isDescendantOfView(panel.get()); });
+    ASSERT_EQ(choices.size(), 5u);
     for (long i = 0; i < 5; ++i) {
-        auto b = std::dynamic_pointer_cast<UIButton>(panel->viewWithTag(110 + i));
-        ASSERT_NE(b, nullptr);
+        const auto& b = choices[static_cast<size_t>(i)];
         EXPECT_EQ(b->frame(), CGRectMake(xs[i], 0, 50, 120));
         EXPECT_EQ(b->superview()->frame(), CGRectMake(0, 667 - 120, 375, 120));
         tap(b);

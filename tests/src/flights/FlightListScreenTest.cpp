@@ -3,10 +3,14 @@
 #include "FlightScreenSupport.h"
 
 #include "flights/AirTicketOrderViewController.h"
+#include "flights/BookBottomView.h"
+#include "flights/FilterButton.h"
+#include "flights/FlightBookTableViewCell.h"
 #include "flights/FlightBookingViewController.h"
 #include "flights/FlightHeadView.h"
 #include "flights/QueryBookTableCell.h"
 #include "flights/QueryBookViewController.h"
+#include "flights/ScreeningDetailView.h"
 
 #include "NSAttributedString.h"
 #include "UIImage.h"
@@ -39,7 +43,54 @@ protected:
     void awaitAnswer(QueryBookViewController& list, size_t queries)
     {
         ASSERT_TRUE(waitForRequests("/flightMessage/allFlightMessageByAV3", queries));
-        until([&] { return list.tableView()->isUserInteractionEnabled(); });
+        until([&] { return flightTable() && flightTable()->isUserInteractionEnabled(); });
+        (void)list;
+    }
+    // The list of flights (with the filter panel closed, the one table on screen).
+    std::shared_ptr<UITableView> flightTable() const
+    {
+        auto panel = find<ScreeningDetailView>();
+        auto tables =
+            findAll<UITableView>([&](UITableView& t) { return !panel || !t.isDescendantOfView(panel.get()); });
+        return tables.empty() ? nullptr : tables.front();
+    }
+    // The two-line title in the bar, "<from>-<to>\r共<n>条".
+    std::shared_ptr<UILabel> titleLabel(const std::string& route) const
+    {
+        return find<UILabel>([&](UILabel& l) { return l.attributedText().string().rfind(route + "\r", 0) == 0; });
+    }
+    // A button of the bottom bar by its caption ("筛选", "时间", "价格"...).
+    std::shared_ptr<FilterButton> barButton(const std::string& caption) const
+    {
+        return containerShowing<FilterButton>(caption);
+    }
+    // A row of the filter panel by the text it shows (a category on the left, an option on the right).
+    std::shared_ptr<UITableViewCell> panelRow(const std::string& text)
+    {
+        if (auto cell = containerShowing<UITableViewCell>(text))
+            return cell;
+        // Further down a list of options: scrolled as a finger would, a screenful at a time.
+        for (const auto& table : findAllIn<UITableView>(find<ScreeningDetailView>())) {
+            const double page = table->bounds().size.height;
+            for (double y = 0; y < table->contentSize().height; y += page / 2) {
+                table->setContentOffset(CGPointMake(0, std::min(y, std::max(0.0, table->contentSize().height - page))));
+                settle();
+                if (auto cell = containerShowing<UITableViewCell>(text))
+                    return cell;
+            }
+            table->setContentOffset(CGPointMake(0, 0));
+            settle();
+        }
+        return nullptr;
+    }
+    bool checked(const std::string& option)
+    {
+        auto cell = panelRow(option);
+        return cell && cell->accessoryType() == UITableViewCellAccessoryType::Checkmark;
+    }
+    bool panelShown() const
+    {
+        return !onScreen<UIButton>([](UIButton& b) { return b.currentTitle() == "清空已选"; }).empty();
     }
     std::vector<std::string> shownNumbers(const QueryBookViewController& list) const
     {
@@ -48,14 +99,9 @@ protected:
             numbers.push_back(flight->flightNo);
         return numbers;
     }
-    std::shared_ptr<UITableViewCell> row(UITableView& table, long index)
+    void openPanel()
     {
-        table.scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(index, 0), UITableViewScrollPosition::Top, false);
-        return cellAt(table, index);
-    }
-    void openPanel(QueryBookViewController& list)
-    {
-        tap(list.bottomView()->buttonWithTag(100));
+        tap(barButton("筛选"));
         advance(0.4);
     }
 };
@@ -66,24 +112,26 @@ TEST_F(FlightListScreenTest, FirstQueryTitleAndDaySteps)
     EXPECT_EQ(lastParameters("/flightMessage/allFlightMessageByAV3"),
               (nlohmann::json{{"orgAirportCode", "北京"}, {"dstAirportCode", "上海"}, {"date", kFlightTestToday}}));
     ASSERT_FALSE(list->dataArr().empty());
-    const NSAttributedString title = list->titleLabel()->attributedText();
+    auto titleBar = titleLabel("北京-上海");
+    ASSERT_NE(titleBar, nullptr);
+    const NSAttributedString title = titleBar->attributedText();
     EXPECT_EQ(title.string(), "北京-上海\r共" + std::to_string(list->dataArr().size()) + "条");
     EXPECT_EQ(title.attributesAtIndex(0).font->pointSize(), 18);
-    EXPECT_EQ(list->titleLabel()->numberOfLines(), 0);
-    auto oneLine = UILabel::create(list->titleLabel()->bounds());
+    EXPECT_EQ(titleBar->numberOfLines(), 0);
+    auto oneLine = UILabel::create(titleBar->bounds());
     oneLine->setNumberOfLines(0);
     oneLine->setAttributedText(NSAttributedString(title.string().substr(0, title.string().find('\r'))));
-    EXPECT_GT(list->titleLabel()->textRectForBounds(list->titleLabel()->bounds(), 0).size.height,
+    EXPECT_GT(titleBar->textRectForBounds(titleBar->bounds(), 0).size.height,
               oneLine->textRectForBounds(oneLine->bounds(), 0).size.height * 1.5)
         << "the carriage return breaks the line";
-    EXPECT_FALSE(list->topToolView()->subDayBtn()->isEnabled()) << "no day before today";
+    EXPECT_FALSE(button("前一天")->isEnabled()) << "no day before today";
     snapshotIfAsked("flight-list");
 
-    tap(list->topToolView()->addDayBtn());
+    tap("后一天");
     awaitAnswer(*list, 2);
     EXPECT_EQ(lastParameters("/flightMessage/allFlightMessageByAV3")["date"], "2027-01-16");
-    EXPECT_EQ(list->departure(), "2027-01-16 周六");
-    EXPECT_TRUE(list->topToolView()->subDayBtn()->isEnabled());
+    EXPECT_TRUE(showsText("2027-01-16 周六"));
+    EXPECT_TRUE(button("前一天")->isEnabled());
     for (const auto& flight : list->dataArr())
         EXPECT_EQ(flight->date, "2027-01-16");
 }
@@ -92,11 +140,15 @@ TEST_F(FlightListScreenTest, BarsAndPanelFitASmallScreen)
 {
     useScreenSize(CGSizeMake(320, 568));
     auto list = openList();
-    const CGRect bar = list->bottomView()->convertRectToView(list->bottomView()->bounds(), window.get());
+    auto bottomBar = find<BookBottomView>();
+    ASSERT_NE(bottomBar, nullptr);
+    const CGRect bar = bottomBar->convertRectToView(bottomBar->bounds(), window.get());
     EXPECT_EQ(CGRectGetMaxY(bar), 568);
     snapshotIfAsked("flight-list");
-    openPanel(*list);
-    const CGRect panel = list->screemDetail()->convertRectToView(list->screemDetail()->bounds(), window.get());
+    openPanel();
+    auto filters = find<ScreeningDetailView>();
+    ASSERT_NE(filters, nullptr);
+    const CGRect panel = filters->convertRectToView(filters->bounds(), window.get());
     EXPECT_EQ(CGRectGetMaxY(panel), 568);
     snapshotIfAsked("flight-list-panel");
     tap("取消");
@@ -107,7 +159,9 @@ TEST_F(FlightListScreenTest, BarsAndPanelFitASmallScreen)
     navigation->pushViewController(seats, false);
     settle();
     snapshotIfAsked("seat-classes");
-    const CGRect book = seats->tableView()->convertRectToView(seats->tableView()->bounds(), window.get());
+    auto fares = find<UITableView>();
+    ASSERT_NE(fares, nullptr);
+    const CGRect book = fares->convertRectToView(fares->bounds(), window.get());
     EXPECT_LE(CGRectGetMaxY(book), 568);
 }
 
@@ -117,7 +171,7 @@ TEST_F(FlightListScreenTest, ReturnTripTwiceAndADayWithoutABlank)
     tap("查询返程");
     awaitAnswer(*list, 2);
     EXPECT_EQ(lastParameters("/flightMessage/allFlightMessageByAV3")["orgAirportCode"], "上海");
-    EXPECT_EQ(list->titleLabel()->attributedText().string().substr(0, std::string("上海-北京").size()), "上海-北京");
+    EXPECT_NE(titleLabel("上海-北京"), nullptr);
     tap("查询返程");
     awaitAnswer(*list, 3);
     const auto requests = requestsTo("/flightMessage/allFlightMessageByAV3");
@@ -134,22 +188,27 @@ TEST_F(FlightListScreenTest, ReturnTripTwiceAndADayWithoutABlank)
 TEST_F(FlightListScreenTest, EmptyReplyShowsTheEmptyStateButFilteredToNothingDoesNot)
 {
     auto empty = openList("北京", "拉萨");
-    EXPECT_FALSE(empty->promptView()->isHidden());
-    EXPECT_TRUE(showsText("没有找到符合条件的结果"));
-    EXPECT_GE(CGRectGetMaxY(empty->promptView()->frame()), CGRectGetMaxY(empty->bottomView()->frame()))
+    auto prompt = label("没有找到符合条件的结果");
+    ASSERT_NE(prompt, nullptr);
+    auto bottomBar = find<BookBottomView>();
+    ASSERT_NE(bottomBar, nullptr);
+    EXPECT_GE(CGRectGetMaxY(prompt->superview()->convertRectToView(prompt->superview()->bounds(), window.get())),
+              CGRectGetMaxY(bottomBar->convertRectToView(bottomBar->bounds(), window.get())))
         << "the empty state covers the bottom bar";
+    (void)empty;
     snapshotIfAsked("flight-list-empty");
 
     // 上海-厦门 has no 南方航空 flight: no 明珠经济舱.
     auto list = openList("上海", "厦门");
-    openPanel(*list);
-    tap(cellAt(*list->screemDetail()->leftTable(), 3));
-    tap(row(*list->screemDetail()->rightTable(), 4));
+    openPanel();
+    tap(panelRow("舱位级别"));
+    tap(panelRow("明珠经济舱"));
     tap("确定");
     advance(0.4);
     EXPECT_TRUE(list->dataArr().empty());
-    EXPECT_TRUE(list->promptView()->isHidden());
-    EXPECT_EQ(list->titleLabel()->attributedText().string(), "上海-厦门\r共0条");
+    EXPECT_FALSE(showsText("没有找到符合条件的结果"));
+    ASSERT_NE(titleLabel("上海-厦门"), nullptr);
+    EXPECT_EQ(titleLabel("上海-厦门")->attributedText().string(), "上海-厦门\r共0条");
 }
 
 TEST_F(FlightListScreenTest, OnlyTheLatestQueryChangesTheList)
@@ -167,9 +226,9 @@ TEST_F(FlightListScreenTest, OnlyTheLatestQueryChangesTheList)
     });
     auto list = QueryBookViewController::create("北京", "上海", kFlightToday);
     showInNavigation(list);
-    until([&] { return stub.received().size() >= 1 && list->tableView()->isUserInteractionEnabled(); });
-    tap(list->topToolView()->addDayBtn()); // asks for the 16th (slow)
-    tap(list->topToolView()->addDayBtn()); // asks for the 17th
+    until([&] { return stub.received().size() >= 1 && flightTable() && flightTable()->isUserInteractionEnabled(); });
+    tap("后一天"); // asks for the 16th (slow)
+    tap("后一天"); // asks for the 17th
     until([&] { return shownNumbers(*list) == std::vector<std::string>{"CA17"}; });
     ASSERT_TRUE(waitFor([&] { return stub.received().size() >= 3; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -180,37 +239,46 @@ TEST_F(FlightListScreenTest, OnlyTheLatestQueryChangesTheList)
     for (int turn = 0; turn < 50; ++turn)
         NSRunLoop::mainRunLoop().runOnce(0.02);
     EXPECT_EQ(shownNumbers(*list), std::vector<std::string>{"CA17"}) << "the 16th's late answer was dropped";
-    EXPECT_EQ(list->departure(), "2027-01-17 周日");
+    EXPECT_TRUE(showsText("2027-01-17 周日"));
 }
 
 TEST_F(FlightListScreenTest, FilterPanelClearCancelAndConfirm)
 {
     auto list = openList();
     const auto reply = shownNumbers(*list);
-    openPanel(*list);
-    EXPECT_FALSE(list->screemView()->isHidden());
-    EXPECT_EQ(CGRectGetMaxY(list->screemDetail()->frame()), list->view()->bounds().size.height);
+    openPanel();
+    EXPECT_TRUE(panelShown());
+    auto filters = find<ScreeningDetailView>();
+    ASSERT_NE(filters, nullptr);
+    EXPECT_EQ(CGRectGetMaxY(filters->frame()), list->view()->bounds().size.height);
     snapshotIfAsked("flight-list-panel");
 
     // An airline, then "清空已选": every category back to 不限, the check on 不限.
-    tap(cellAt(*list->screemDetail()->leftTable(), 2));
-    EXPECT_EQ(list->screemDetail()->rightArr(), list->allAirlines());
-    tap(cellAt(*list->screemDetail()->rightTable(), 1));
-    EXPECT_EQ(list->screemDetail()->resultDic().at("航空公司"), 1);
+    tap(panelRow("航空公司"));
+    const auto airlines = list->allAirlines();
+    ASSERT_GE(airlines.size(), 2u);
+    for (const auto& airline : airlines)
+        EXPECT_NE(panelRow(airline), nullptr) << airline;
+    tap(panelRow(airlines[1]));
+    EXPECT_TRUE(checked(airlines[1]));
+    EXPECT_FALSE(checked("不限"));
     tap("清空已选");
-    for (const auto& [category, option] : list->screemDetail()->resultDic())
-        EXPECT_EQ(option, 0) << category;
-    EXPECT_EQ(cellAt(*list->screemDetail()->rightTable(), 0)->accessoryType(), UITableViewCellAccessoryType::Checkmark);
+    for (const char* category : {"起飞时间", "到达时间", "航空公司", "舱位级别"}) {
+        tap(panelRow(category));
+        EXPECT_TRUE(checked("不限")) << category;
+    }
+    EXPECT_FALSE(checked("经济舱"));
 
     // "取消" applies nothing; the unconfirmed choice is still there at the next opening.
-    tap(cellAt(*list->screemDetail()->leftTable(), 3));
-    tap(cellAt(*list->screemDetail()->rightTable(), 3));
+    tap(panelRow("舱位级别"));
+    tap(panelRow("头等舱"));
     tap("取消");
     advance(0.4);
-    EXPECT_TRUE(list->screemView()->isHidden());
+    EXPECT_FALSE(panelShown());
     EXPECT_EQ(shownNumbers(*list), reply);
-    openPanel(*list);
-    EXPECT_EQ(list->screemDetail()->resultDic().at("舱位级别"), 3);
+    openPanel();
+    tap(panelRow("舱位级别"));
+    EXPECT_TRUE(checked("头等舱"));
 
     // "确定" applies it: only flights with a first-class fare.
     tap("确定");
@@ -225,8 +293,9 @@ TEST_F(FlightListScreenTest, FilterPanelClearCancelAndConfirm)
 TEST_F(FlightListScreenTest, SortKeysAlternateAndReset)
 {
     auto list = openList();
-    auto price = list->bottomView()->buttonWithTag(103);
-    auto time = list->bottomView()->buttonWithTag(101);
+    auto price = barButton("价格");
+    auto time = barButton("时间");
+    ASSERT_TRUE(price && time);
     auto prices = [&] {
         std::vector<long> values;
         for (const auto& flight : list->dataArr())
@@ -238,30 +307,29 @@ TEST_F(FlightListScreenTest, SortKeysAlternateAndReset)
         return std::is_sorted(values.begin(), values.end());
     };
     tap(price);
-    EXPECT_EQ(price->filterLabel()->text(), "价格从低到高");
+    EXPECT_TRUE(showsTextIn(price, "价格从低到高"));
     EXPECT_TRUE(ascending());
     tap(price);
-    EXPECT_EQ(price->filterLabel()->text(), "价格从高到低");
+    EXPECT_TRUE(showsTextIn(price, "价格从高到低"));
     const auto descending = prices();
     EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend()));
     EXPECT_FALSE(ascending());
     tap(price);
-    EXPECT_EQ(price->filterLabel()->text(), "价格从低到高");
+    EXPECT_TRUE(showsTextIn(price, "价格从低到高"));
     EXPECT_TRUE(ascending());
 
     tap(time);
-    EXPECT_EQ(price->filterLabel()->text(), "价格");
-    EXPECT_EQ(time->filterLabel()->text(), "时间从早到晚");
-    tap(list->bottomView()->buttonWithTag(100));
-    advance(0.4);
-    EXPECT_EQ(time->filterLabel()->text(), "时间从早到晚") << "筛选 leaves the sort key as it is";
+    EXPECT_TRUE(showsTextIn(price, "价格"));
+    EXPECT_TRUE(showsTextIn(time, "时间从早到晚"));
+    openPanel();
+    EXPECT_TRUE(showsTextIn(time, "时间从早到晚")) << "筛选 leaves the sort key as it is";
     tap("取消");
     advance(0.4);
     tap(price);
-    EXPECT_EQ(price->filterLabel()->text(), "价格从低到高") << "a key chosen again starts ascending";
+    EXPECT_TRUE(showsTextIn(price, "价格从低到高")) << "a key chosen again starts ascending";
 
     // A day step keeps the sort.
-    tap(list->topToolView()->addDayBtn());
+    tap("后一天");
     awaitAnswer(*list, 2);
     EXPECT_TRUE(ascending());
 }
@@ -269,11 +337,13 @@ TEST_F(FlightListScreenTest, SortKeysAlternateAndReset)
 TEST_F(FlightListScreenTest, RowShowsTheLowestFareLargeAndItsDiscount)
 {
     auto list = openList();
-    auto cell = std::dynamic_pointer_cast<QueryBookTableCell>(row(*list->tableView(), 0));
+    auto cell = onScreen<QueryBookTableCell>().front();
     ASSERT_TRUE(cell);
     const auto& flight = *list->dataArr().front();
-    const NSAttributedString price = cell->priceLab()->attributedText();
-    EXPECT_EQ(price.string(), flight.basePriceStr);
+    auto priceLine =
+        findAllIn<UILabel>(cell, [&](UILabel& l) { return l.attributedText().string() == flight.basePriceStr; });
+    ASSERT_EQ(priceLine.size(), 1u);
+    const NSAttributedString price = priceLine[0]->attributedText();
     EXPECT_GT(price.attributesAtIndex(1).font->pointSize(), price.attributesAtIndex(0).font->pointSize());
     EXPECT_EQ(*price.attributesAtIndex(0).foregroundColor, Palette::priceRed());
     EXPECT_EQ(*price.attributesAtIndex(price.length() - 1).foregroundColor, Palette::textSecondary());
@@ -285,7 +355,14 @@ TEST_F(FlightListScreenTest, RowShowsTheLowestFareLargeAndItsDiscount)
         BookFlightModel model = flight;
         model.discount = discount;
         cell->setCellSubViewWithModel(model);
-        EXPECT_EQ(cell->discountLab()->text(), text) << discount;
+        const auto shown = findAllIn<UILabel>(cell, [](UILabel& l) {
+            return l.text().size() > std::string("折").size() &&
+                   l.text().compare(l.text().size() - std::string("折").size(), std::string::npos, "折") == 0;
+        });
+        if (text.empty())
+            EXPECT_TRUE(shown.empty()) << discount;
+        else
+            EXPECT_TRUE(shown.size() == 1 && shown[0]->text() == text) << discount;
     }
 }
 
@@ -304,11 +381,13 @@ protected:
         showInNavigation(screen);
         return screen;
     }
-    std::shared_ptr<FlightBookTableViewCell> fareRow(FlightBookingViewController& screen, long index)
+    // A fare's row, scrolled into view: the one showing its price.
+    std::shared_ptr<FlightBookTableViewCell> fareRow(long index)
     {
-        screen.tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(index, 0),
-                                                   UITableViewScrollPosition::Top, false);
-        return std::dynamic_pointer_cast<FlightBookTableViewCell>(cellAt(*screen.tableView(), index));
+        find<UITableView>()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(index, 0),
+                                                    UITableViewScrollPosition::Top, false);
+        settle();
+        return containerShowing<FlightBookTableViewCell>("￥" + std::to_string(500 + 100 * index));
     }
     std::shared_ptr<BookFlightModel> flight;
 };
@@ -318,25 +397,25 @@ TEST_F(SeatClassScreenTest, RowsShowCabinSeatsLeftAndTheAdultsOnlyMark)
     auto screen = openSeats();
     snapshotIfAsked("seat-classes");
     for (long i = 0; i < 12; ++i) {
-        auto cell = fareRow(*screen, i);
+        auto cell = fareRow(i);
         ASSERT_TRUE(cell) << i;
         const auto& seat = flight->seatWithPriceItem[static_cast<size_t>(i)];
-        EXPECT_EQ(cell->levelLab()->text(), i % 2 ? "经济舱7.5折" : "经济舱") << i;
-        EXPECT_EQ(cell->ticketsLab()->text(), i % 2 ? "" : "剩余5张") << "cleared on reuse, row " << i;
+        EXPECT_TRUE(showsTextIn(cell, i % 2 ? "经济舱7.5折" : "经济舱")) << i;
+        EXPECT_EQ(showsTextIn(cell, "剩余5张"), i % 2 == 0) << "cleared on reuse, row " << i;
         const bool adultsOnly = seat.seatCode != "Y" && seat.seatCode != "C" && seat.seatCode != "F";
-        EXPECT_EQ(cell->promptLab()->isHidden(), !adultsOnly) << seat.seatCode;
-        EXPECT_FALSE(cell->bookBtn()->isHidden()) << "every fare can be booked";
-        EXPECT_EQ(cell->priceLab()->text(), "￥" + std::to_string(500 + 100 * i));
+        EXPECT_EQ(showsTextIn(cell, "限成人买"), adultsOnly) << seat.seatCode;
+        EXPECT_NE(buttonIn(cell, "预定"), nullptr) << "every fare can be booked";
     }
+    (void)screen;
 
-    tap(fareRow(*screen, 0)->descripBtn());
+    tap(buttonIn(fareRow(0), "改退签说明"));
     EXPECT_TRUE(find<UIView>([](UIView& v) { return std::string(v.typeName()) == "ChangeBackSignView"; }));
 }
 
 TEST_F(SeatClassScreenTest, BookingPassesTheLoginGateAndTheApprovalCheck)
 {
     auto screen = openSeats();
-    tap(fareRow(*screen, 3)->bookBtn());
+    tap(buttonIn(fareRow(3), "预定"));
     auto login = std::dynamic_pointer_cast<UINavigationController>(navigation->presentedViewController());
     ASSERT_TRUE(login);
     EXPECT_EQ(std::string(login->topViewController()->typeName()), "LoginViewController");
@@ -344,14 +423,14 @@ TEST_F(SeatClassScreenTest, BookingPassesTheLoginGateAndTheApprovalCheck)
     settle();
 
     signIn("4", "3", false);
-    tap(fareRow(*screen, 3)->bookBtn());
+    tap(buttonIn(fareRow(3), "预定"));
     settle();
     EXPECT_TRUE(showsText("未通过审核"));
     EXPECT_EQ(navigation->topViewController(), screen);
     advance(2.5);
 
     signIn("3", "3", true);
-    tap(fareRow(*screen, 3)->bookBtn());
+    tap(buttonIn(fareRow(3), "预定"));
     finishTransitions();
     auto form = top<AirTicketOrderViewController>();
     ASSERT_TRUE(form);

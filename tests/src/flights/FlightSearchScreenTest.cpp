@@ -22,10 +22,44 @@ protected:
         showInNavigation(form);
         return form;
     }
-    // Opens the picker from the departure label.
-    std::shared_ptr<CitySelectViewController> openPicker(const ShopViewController& form)
+    // The value a caption of the form names: the nearest label below it, in line with it.
+    std::shared_ptr<UILabel> valueUnder(const std::string& caption) const
     {
-        tap(form.startLocationLabel());
+        auto title = label(caption);
+        if (!title)
+            return nullptr;
+        std::shared_ptr<UILabel> nearest;
+        for (const auto& value : findAll<UILabel>([&](UILabel& l) {
+                 return l.superview() == title->superview() && l.frame().origin.x == title->frame().origin.x &&
+                        l.frame().origin.y > title->frame().origin.y;
+             }))
+            if (!nearest || value->frame().origin.y < nearest->frame().origin.y)
+                nearest = value;
+        return nearest;
+    }
+    std::string departureCity() const
+    {
+        auto city = valueUnder("出发地");
+        return city ? city->text() : "";
+    }
+    std::string departureDay() const
+    {
+        auto day = valueUnder("出发日期");
+        return day ? day->text() : "";
+    }
+    std::shared_ptr<UITextField> searchField() const { return textFieldWithPlaceholder("城市/拼音"); }
+    // The recent cities' buttons under "最近访问城市", as they stand.
+    std::vector<std::shared_ptr<UIButton>> recentButtons() const
+    {
+        auto caption = label("最近访问城市");
+        if (!caption)
+            return {};
+        return onScreen<UIButton>([&](UIButton& b) { return b.isDescendantOfView(caption->superview()); });
+    }
+    // Opens the picker from the departure label.
+    std::shared_ptr<CitySelectViewController> openPicker()
+    {
+        tap(valueUnder("出发地"));
         finishTransitions();
         auto picker = top<CitySelectViewController>();
         EXPECT_TRUE(picker);
@@ -42,9 +76,10 @@ protected:
         const auto it = std::find(keys.begin(), keys.end(), key);
         ASSERT_NE(it, keys.end()) << key;
         const long section = it - keys.begin();
-        picker.tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, section),
-                                                   UITableViewScrollPosition::Top, false);
-        tap(cellAt(*picker.tableView(), 0, section));
+        auto cities = find<UITableView>();
+        ASSERT_NE(cities, nullptr);
+        cities->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, section), UITableViewScrollPosition::Top, false);
+        tap(cellAt(*cities, 0, section));
         finishTransitions();
     }
 };
@@ -52,9 +87,10 @@ protected:
 TEST_F(FlightSearchScreenTest, SwapThenQueryHandsTheCitiesAndToday)
 {
     auto form = openForm();
-    EXPECT_EQ(form->startDateLabel()->text(), std::string(kFlightTestToday) + " 周五");
-    tap(form->changeBtn());
-    tap(form->checkBtn());
+    EXPECT_EQ(departureDay(), std::string(kFlightTestToday) + " 周五");
+    tap(imageButton("Shop_ChangePlace"));
+    EXPECT_EQ(departureCity(), "上海");
+    tap("查询");
     finishTransitions();
     auto list = top<QueryBookViewController>();
     ASSERT_TRUE(list);
@@ -67,11 +103,14 @@ TEST_F(FlightSearchScreenTest, TheFormFitsBothScreens)
 {
     for (const CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
         useScreenSize(size);
-        auto form = openForm();
-        const CGRect query = form->checkBtn()->convertRectToView(form->checkBtn()->bounds(), window.get());
+        openForm();
+        auto queryButton = button("查询");
+        auto swapButton = imageButton("Shop_ChangePlace");
+        ASSERT_TRUE(queryButton && swapButton);
+        const CGRect query = queryButton->convertRectToView(queryButton->bounds(), window.get());
         EXPECT_LE(CGRectGetMaxY(query), size.height) << size.width;
         EXPECT_LE(CGRectGetMaxX(query), size.width) << size.width;
-        const CGRect swap = form->changeBtn()->convertRectToView(form->changeBtn()->bounds(), window.get());
+        const CGRect swap = swapButton->convertRectToView(swapButton->bounds(), window.get());
         EXPECT_LT(CGRectGetMaxX(swap), size.width / 2 + 40) << "the swap button between the cities";
         snapshotIfAsked("flight-search");
     }
@@ -90,7 +129,7 @@ TEST_F(FlightSearchScreenTest, NameListsAreAskedOnTheFirstOpeningOnly)
 TEST_F(FlightSearchScreenTest, ACalendarDayIsShownAndMarkedAgain)
 {
     auto form = openForm();
-    tap(form->startDateLabel());
+    tap(valueUnder("出发日期"));
     finishTransitions();
     auto calendar = top<CalendarViewController>();
     ASSERT_TRUE(calendar);
@@ -99,9 +138,9 @@ TEST_F(FlightSearchScreenTest, ACalendarDayIsShownAndMarkedAgain)
     calendar->calendarblock(CalendarDayModel::calendarDayWithYear(2027, 2, 3));
     navigation->popViewControllerAnimated(false);
     settle();
-    EXPECT_EQ(form->startDateLabel()->text(), "2027-02-03 周三");
+    EXPECT_EQ(departureDay(), "2027-02-03 周三");
     EXPECT_EQ(form->dayString(), "2027-02-03");
-    tap(form->startDateLabel());
+    tap(valueUnder("出发日期"));
     finishTransitions();
     ASSERT_TRUE(top<CalendarViewController>());
     EXPECT_EQ(top<CalendarViewController>()->selectedDateString, "2027-02-03");
@@ -110,7 +149,7 @@ TEST_F(FlightSearchScreenTest, ACalendarDayIsShownAndMarkedAgain)
 TEST_F(FlightSearchScreenTest, PickerFetchesOnceGroupsAndSearches)
 {
     auto form = openForm();
-    auto picker = openPicker(*form);
+    auto picker = openPicker();
     waitForCities(*picker);
     EXPECT_EQ(requestsTo("/flightMessage/getFlightLocationPort").size(), 1u);
     const std::vector<std::string> keys = picker->sectionKeys();
@@ -118,40 +157,43 @@ TEST_F(FlightSearchScreenTest, PickerFetchesOnceGroupsAndSearches)
     const auto& xCities = picker->dataCityDic().at("X");
     EXPECT_NE(std::find_if(xCities.begin(), xCities.end(), [](const FlightCityModel& c) { return c.city == "厦门"; }),
               xCities.end());
-    EXPECT_FALSE(picker->tableView()->tableHeaderView()) << "no recent cities yet";
+    EXPECT_FALSE(showsText("最近访问城市")) << "no recent cities yet";
     snapshotIfAsked("city-picker");
 
     // An index tap scrolls its section to the top.
     auto index = find<UIView>([](UIView& v) { return std::string(v.typeName()) == "UITableViewIndex"; });
     ASSERT_TRUE(index);
     tap(index);
-    const double offset = picker->tableView()->contentOffset().y;
+    auto cities = find<UITableView>();
+    ASSERT_NE(cities, nullptr);
+    const double offset = cities->contentOffset().y;
     EXPECT_GT(offset, 0);
     bool atASection = false;
-    for (long s = 1; s < picker->tableView()->numberOfSections(); ++s)
-        atASection = atASection || picker->tableView()->rectForSection(s).origin.y == offset;
+    for (long s = 1; s < cities->numberOfSections(); ++s)
+        atASection = atASection || cities->rectForSection(s).origin.y == offset;
     EXPECT_TRUE(atASection);
 
     // Typing filters and regroups; clearing brings every city back.
-    type(picker->searchBar()->searchField(), "长");
+    ASSERT_NE(searchField(), nullptr);
+    type(searchField(), "长");
     EXPECT_EQ(picker->sectionKeys(), (std::vector<std::string>{"C"}));
     EXPECT_EQ(picker->dataCityDic().at("C").size(), 2u) << "长沙 and 长春";
-    UITouchSimulator::deleteBackward(picker->searchBar()->searchField());
+    UITouchSimulator::deleteBackward(searchField());
     settle();
     EXPECT_EQ(picker->sectionKeys(), keys);
-    EXPECT_FALSE(picker->searchBar()->searchField()->isFirstResponder()) << "the keyboard closed";
+    EXPECT_FALSE(searchField()->isFirstResponder()) << "the keyboard closed";
 
     // A choice goes to the form and closes the picker.
     chooseFirstCityUnder(*picker, "X");
-    EXPECT_EQ(form->startLocationLabel()->text(), "厦门");
+    EXPECT_EQ(departureCity(), "厦门");
     EXPECT_EQ(navigation->topViewController(), form);
 
     // The next opening shows the cached list at once, with the recent city.
-    auto again = openPicker(*form);
+    auto again = openPicker();
     EXPECT_FALSE(again->sectionKeys().empty());
     EXPECT_EQ(requestsTo("/flightMessage/getFlightLocationPort").size(), 1u);
-    ASSERT_EQ(again->recentButtons().size(), 1u);
-    EXPECT_EQ(again->recentButtons()[0]->currentTitle(), "厦门");
+    ASSERT_EQ(recentButtons().size(), 1u);
+    EXPECT_EQ(recentButtons()[0]->currentTitle(), "厦门");
 }
 
 TEST_F(FlightSearchScreenTest, ASeventhCityDropsTheOldest)
@@ -159,23 +201,24 @@ TEST_F(FlightSearchScreenTest, ASeventhCityDropsTheOldest)
     auto form = openForm();
     const std::vector<std::string> keys = {"B", "S", "G", "C", "X", "H", "K"};
     for (const auto& key : keys) {
-        auto picker = openPicker(*form);
+        auto picker = openPicker();
         waitForCities(*picker);
         chooseFirstCityUnder(*picker, key);
     }
-    auto picker = openPicker(*form);
-    ASSERT_EQ(picker->recentButtons().size(), 6u);
-    EXPECT_EQ(picker->recentButtons().front()->currentTitle(), form->startLocationLabel()->text());
-    EXPECT_EQ(picker->tableView()->tableHeaderView()->frame().size.height, DesignSpace::y(143));
-    for (const auto& button : picker->recentButtons())
+    const std::string lastChoice = departureCity();
+    auto picker = openPicker();
+    ASSERT_EQ(recentButtons().size(), 6u);
+    EXPECT_EQ(recentButtons().front()->currentTitle(), lastChoice);
+    EXPECT_EQ(label("最近访问城市")->superview()->frame().size.height, DesignSpace::y(143));
+    for (const auto& button : recentButtons())
         EXPECT_NE(button->currentTitle(), "北京") << "the first choice fell out";
     snapshotIfAsked("city-picker-recent");
 
     // The third recent button moves its city to the front.
-    const std::string third = picker->recentButtons()[2]->currentTitle();
-    tap(picker->recentButtons()[2]);
+    const std::string third = recentButtons()[2]->currentTitle();
+    tap(recentButtons()[2]);
     finishTransitions();
-    EXPECT_EQ(form->startLocationLabel()->text(), third);
+    EXPECT_EQ(departureCity(), third);
     EXPECT_EQ(FlightCaches::lastlySelectedCities().front().city, third);
     EXPECT_EQ(FlightCaches::lastlySelectedCities().size(), 6u);
 }

@@ -56,34 +56,38 @@ TEST_F(TicketOrderExistingScreenTest, EachModeShowsItsHeaderRowsAndBar)
             auto order = orderModel(c.status);
             openOrder(c.orderType, order);
             EXPECT_TRUE(showsText(order->orgcity + "-" + order->dstcity));
-            EXPECT_EQ(form->topTitleView()->statusLabel()->text(), c.state);
-            EXPECT_EQ(form->tableView()->frame().origin.y, DesignSpace::y(50));
-            EXPECT_EQ(form->footView()->isHidden(), !c.bar);
-            const double bottom = CGRectGetMaxY(form->tableView()->frame());
-            EXPECT_DOUBLE_EQ(bottom, c.bar ? form->footView()->frame().origin.y : form->view()->bounds().size.height);
+            EXPECT_TRUE(showsTextIn(find<TripOrderTopTitleView>(), c.state));
+            auto table = formTable();
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(table->frame().origin.y, DesignSpace::y(50));
+            const double bottom = CGRectGetMaxY(table->frame());
             if (c.bar) {
-                EXPECT_EQ(form->footButton()->currentTitle(), c.button);
+                auto footButton = button(c.button);
+                ASSERT_NE(footButton, nullptr);
+                EXPECT_DOUBLE_EQ(bottom, footButton->superview()->frame().origin.y);
+            } else {
+                EXPECT_EQ(button("立即支付"), nullptr);
+                EXPECT_EQ(button("确认退票"), nullptr);
+                EXPECT_DOUBLE_EQ(bottom, form->view()->bounds().size.height);
             }
-            EXPECT_EQ(form->tableView()->numberOfSections(), c.sections);
-            EXPECT_EQ(form->headerView()->frame().size.height, AirTicketOrderHeaderView::shortHeight());
-            auto passengers = std::dynamic_pointer_cast<ReviewContactCell>(cellAt(*form->tableView(), 0, 0));
-            ASSERT_NE(passengers, nullptr);
-            EXPECT_EQ(passengers->contactField()->text(), order->contactphone);
+            EXPECT_EQ(table->numberOfSections(), c.sections);
+            ASSERT_NE(find<AirTicketOrderHeaderView>(), nullptr);
+            EXPECT_EQ(find<AirTicketOrderHeaderView>()->frame().size.height, AirTicketOrderHeaderView::shortHeight());
+            ASSERT_NE(containerShowing<ReviewContactCell>(order->contactphone), nullptr) << "the contact phone";
             EXPECT_TRUE(showsText(order->flightuser[0].name));
-            auto receipt = std::dynamic_pointer_cast<SelectReceiptCell>(cellAt(*form->tableView(), 0, 1));
-            ASSERT_NE(receipt, nullptr);
-            EXPECT_TRUE(receipt->switView()->isHidden());
-            EXPECT_EQ(receipt->isNeedLab()->text(), order->isreimbursement ? "需要" : "不需要");
+            ASSERT_NE(receiptCell(), nullptr);
+            EXPECT_EQ(receiptSwitch(), nullptr);
+            EXPECT_TRUE(showsTextIn(receiptCell(), order->isreimbursement ? "需要" : "不需要"));
             if (c.orderType == 1) {
-                EXPECT_EQ(form->totalPrice()->text(), "¥" + order->totalprice);
+                EXPECT_TRUE(showsText("¥" + order->totalprice));
                 snapshotIfAsked("ticket_form_paid");
             }
             if (c.orderType == 5) {
-                EXPECT_TRUE(form->totalPrice()->isHidden());
-                EXPECT_EQ(form->footButton()->frame().size.width, DesignSpace::screenWidth());
+                EXPECT_FALSE(showsText("¥" + order->totalprice));
+                EXPECT_EQ(button("确认退票")->frame().size.width, DesignSpace::screenWidth());
                 snapshotIfAsked("ticket_form_refund");
-                form->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 3),
-                                                          UITableViewScrollPosition::Bottom, false);
+                table->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 3), UITableViewScrollPosition::Bottom,
+                                              false);
                 EXPECT_TRUE(showsText("请选择退票原因"));
             }
             window->setRootViewController(nullptr);
@@ -107,12 +111,13 @@ TEST_F(TicketOrderExistingScreenTest, TheAddOnBoughtReadsBoughtAndTheRowTakesNoT
         order->isbuyinsurance = c.isbuyinsurance;
         order->productplanid = c.productplanid;
         openOrder(2, order);
-        auto row = guaranteeCell();
-        ASSERT_NE(row, nullptr);
-        for (long i = 0; i < 2; ++i)
-            EXPECT_EQ(row->choiceButton(i)->currentTitle(), c.titles[static_cast<size_t>(i)]) << c.productplanid;
-        tap(row->choiceButton(0));
-        EXPECT_EQ(row->choiceButton(0)->currentTitle(), c.titles[0]);
+        ASSERT_NE(guaranteeCell(), nullptr);
+        for (long i = 0; i < 2; ++i) {
+            ASSERT_NE(guaranteeChoice(i), nullptr) << i;
+            EXPECT_EQ(guaranteeChoice(i)->currentTitle(), c.titles[static_cast<size_t>(i)]) << c.productplanid;
+        }
+        tap(guaranteeChoice(0));
+        EXPECT_EQ(guaranteeChoice(0)->currentTitle(), c.titles[0]);
         window->setRootViewController(nullptr);
     }
 }
@@ -163,9 +168,11 @@ TEST_F(TicketOrderExistingScreenTest, ARefundFromTheListEndsOnTheRefundedTab)
     until([&] { return list->tableOfTab(0)->dataAray().size() == 2; });
     tap("已付款");
     until([&] { return list->tableOfTab(1)->dataAray().size() == 2; });
-    auto row = std::dynamic_pointer_cast<TripOrderTableViewCell>(cellAt(*list->tableOfTab(1), 0));
+    const auto rows = onScreen<TripOrderTableViewCell>();
+    ASSERT_FALSE(rows.empty());
     const auto refunded = list->tableOfTab(1)->dataAray()[0]->ID;
-    tap(row->operateView()->payButton());
+    ASSERT_TRUE(showsTextIn(rows[0], "订单号: " + storedOrder(*refunded).value("orderno", "")));
+    tap(buttonIn(rows[0], "退票"));
     form = pushed<AirTicketOrderViewController>();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->orderType(), 5);

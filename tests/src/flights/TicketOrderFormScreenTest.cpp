@@ -4,6 +4,7 @@
 
 #include "UISwitch.h"
 #include "UITextField.h"
+#include "UITextView.h"
 #include "flights/AirTicketGuaranteeCell.h"
 #include "flights/AirTicketOrderHeaderView.h"
 #include "flights/AirTicketOrderViewController.h"
@@ -54,49 +55,52 @@ TEST_F(TicketOrderFormScreenTest, NewBookingShowsItsRowsAndKeepsTheTotal)
         open();
         EXPECT_TRUE(showsText("北京-上海"));
         EXPECT_TRUE(form->isChildren());
-        EXPECT_EQ(form->headerView()->frame().size.height, AirTicketOrderHeaderView::tallHeight());
-        EXPECT_EQ(form->headerView()->priceLab()->text(), "￥1000");
-        EXPECT_EQ(form->headerView()->chdPriceLab()->text(), "￥500");
+        ASSERT_NE(find<AirTicketOrderHeaderView>(), nullptr);
+        EXPECT_EQ(find<AirTicketOrderHeaderView>()->frame().size.height, AirTicketOrderHeaderView::tallHeight());
+        EXPECT_TRUE(showsTextIn(find<AirTicketOrderHeaderView>(), "￥1000"));
+        EXPECT_TRUE(showsTextIn(find<AirTicketOrderHeaderView>(), "￥500"));
         EXPECT_TRUE(showsText(" 添加乘机人(成人,儿童)"));
-        EXPECT_EQ(form->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).size.height,
+        EXPECT_EQ(formTable()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).size.height,
                   DesignSpace::y(90));
-        EXPECT_EQ(form->footButton()->currentTitle(), "提交订单");
-        EXPECT_EQ(form->totalPrice()->text(), "¥0");
+        EXPECT_NE(button("提交订单"), nullptr);
+        EXPECT_TRUE(showsText("¥0"));
         snapshotIfAsked("ticket_form_new");
         window->setRootViewController(nullptr);
     }
     open();
     // The change and refund conditions cover the form, not its bar; a tap removes them.
-    tap(form->headerView()->descripBtn());
+    tap("退改签说明");
     auto conditions = find<ChangeBackSignView>();
     ASSERT_NE(conditions, nullptr);
     EXPECT_EQ(conditions->superview(), form->view().get());
-    tap(conditions->textView());
+    auto conditionsText = findAllIn<UITextView>(conditions);
+    ASSERT_EQ(conditionsText.size(), 1u);
+    tap(conditionsText[0]);
     EXPECT_EQ(find<ChangeBackSignView>(), nullptr);
     chooseBothTravellers();
     // Two adults at 1,000 and 50 in taxes, and both add-ons (30 and 20) for each.
-    EXPECT_EQ(form->totalPrice()->text(), "¥2200");
+    EXPECT_TRUE(showsText("¥2200"));
     EXPECT_EQ(flight->totalPrice, Money::fromCents(220000));
     snapshotIfAsked("ticket_form_passengers");
-    EXPECT_EQ(form->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).size.height,
+    EXPECT_EQ(formTable()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).size.height,
               DesignSpace::y(55 * 2 + 80));
 
     // The second add-on declined, then chosen again.
     auto row = guaranteeCell();
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(form->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 2)).size.height,
+    EXPECT_EQ(formTable()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 2)).size.height,
               DesignSpace::y(45) + 2 * DesignSpace::y(110));
-    tap(row->choiceButton(1));
+    tap(guaranteeChoice(1));
     EXPECT_FALSE((*form->guaranteeArr())[1].isSelect);
-    EXPECT_EQ(form->totalPrice()->text(), "¥2160");
-    tap(row->choiceButton(1));
-    EXPECT_EQ(form->totalPrice()->text(), "¥2200");
+    EXPECT_TRUE(showsText("¥2160"));
+    tap(guaranteeChoice(1));
+    EXPECT_TRUE(showsText("¥2200"));
 
     // A passenger removed: the row and the total at once.
     scrollToTop();
-    tap(find<UIButton>([](UIButton& b) { return b.tag() == 300; }));
+    tap(removePassengerButton());
     EXPECT_EQ(form->contactArr()->size(), 1u);
-    EXPECT_EQ(form->totalPrice()->text(), "¥1100");
+    EXPECT_TRUE(showsText("¥1100"));
 }
 
 TEST_F(TicketOrderFormScreenTest, ChecksAnswerInOrderAndATypedNumberIsHandedOver)
@@ -105,15 +109,14 @@ TEST_F(TicketOrderFormScreenTest, ChecksAnswerInOrderAndATypedNumberIsHandedOver
     EXPECT_EQ(toastAfterSubmit(), "请输入联系手机");
     // Typed and submitted while the field is still being edited: the typed number is checked.
     typePhone("12800138000");
-    EXPECT_TRUE(contactCell()->contactField()->isFirstResponder());
+    EXPECT_TRUE(textFieldWithPlaceholder("用于接收通知")->isFirstResponder());
     EXPECT_EQ(toastAfterSubmit(), "请输入正确的联系手机");
     typePhone("13800138000");
     EXPECT_EQ(toastAfterSubmit(), "请添加乘机人");
     chooseBothTravellers();
-    tap(receiptCell()->switView());
-    EXPECT_TRUE(receiptCell()->addressLab()->text() == "选择邮寄地址");
-    EXPECT_EQ(form->tableView()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 1)).size.height,
-              DesignSpace::y(224));
+    tap(receiptSwitch());
+    EXPECT_TRUE(showsTextIn(receiptCell(), "选择邮寄地址"));
+    EXPECT_EQ(formTable()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 1)).size.height, DesignSpace::y(224));
     EXPECT_EQ(toastAfterSubmit(), "请输入邮寄地址");
     EXPECT_TRUE(requestsTo("/flightMessage/addorder").empty());
 }
@@ -123,17 +126,17 @@ TEST_F(TicketOrderFormScreenTest, CreationSendsTheFormAndOpensThePayment)
     open();
     typePhone("13800138000");
     chooseBothTravellers();
-    tap(receiptCell()->switView());
-    tap(receiptCell()->addressLab());
+    tap(receiptSwitch());
+    tap(label("选择邮寄地址"));
     auto picker = pushed<SelectAddressController>();
     ASSERT_NE(picker, nullptr);
     until([&] { return !picker->dataArr().empty(); });
     const std::string address = picker->dataArr()[0].joinedAddress();
-    tap(cellAt(*picker->tableView(), 0));
+    tap(cellAt(*find<UITableView>(), 0));
     finishTransitions();
     ASSERT_EQ(top<AirTicketOrderViewController>(), form);
-    EXPECT_EQ(receiptCell()->addressLab()->text(), address);
-    tap(guaranteeCell()->choiceButton(0));
+    EXPECT_TRUE(showsTextIn(receiptCell(), address));
+    tap(guaranteeChoice(0));
 
     tap("提交订单");
     tap("提交订单"); // a second tap while the creation runs sends nothing more
@@ -175,8 +178,8 @@ TEST_F(TicketOrderFormScreenTest, SubmittingAgainReplacesTheEarlierOrderOnlyOnce
 
     // A refused check deletes nothing.
     scrollToTop();
-    tap(find<UIButton>([](UIButton& b) { return b.tag() == 300; }));
-    tap(find<UIButton>([](UIButton& b) { return b.tag() == 300; }));
+    tap(removePassengerButton());
+    tap(removePassengerButton());
     EXPECT_EQ(toastAfterSubmit(), "请添加乘机人");
     EXPECT_TRUE(requestsTo("/tripOrder/deleteTripOrder").empty());
     EXPECT_FALSE(storedOrder(first).is_null());
@@ -197,10 +200,11 @@ TEST_F(TicketOrderFormScreenTest, ADiscountSeatHasNoChildLineAndARefusedCreation
 {
     open(json::array({testSeat("Y", 1000), testSeat("B", 600, "0.6")}), 1);
     EXPECT_FALSE(form->isChildren());
-    EXPECT_EQ(form->headerView()->frame().size.height, AirTicketOrderHeaderView::shortHeight());
+    ASSERT_NE(find<AirTicketOrderHeaderView>(), nullptr);
+    EXPECT_EQ(find<AirTicketOrderHeaderView>()->frame().size.height, AirTicketOrderHeaderView::shortHeight());
     typePhone("13800138000");
     chooseBothTravellers();
-    EXPECT_EQ(form->totalPrice()->text(), "¥1400");
+    EXPECT_TRUE(showsText("¥1400"));
     // The server refuses: its explanation shows and every entry stays.
     sandbox->withState([](SandboxState& state) { state.clock().setToday("2027-03-01"); });
     letToastGo();

@@ -12,6 +12,7 @@
 #include "flights/FlightBookTableViewCell.h"
 #include "flights/FlightBookingViewController.h"
 #include "flights/TripOrderPayViewController.h"
+#include "flights/TripOrderTableView.h"
 #include "flights/TripOrderTableViewCell.h"
 #include "flights/TripOrderViewController.h"
 #include "usercenter/SelectAddressController.h"
@@ -42,12 +43,17 @@ protected:
     // The row of an order on a tab of the list, scrolled into view.
     std::shared_ptr<TripOrderTableViewCell> rowOf(TripOrderViewController& list, long tab, const std::string& id)
     {
+        // The tab's list as it lies in the window, scrolled to the order; its row by the number it shows.
+        const auto shown = onScreen<TripOrderTableView>();
+        if (list.selectedIndex() != tab || shown.empty())
+            return nullptr;
         const auto& orders = list.tableOfTab(tab)->dataAray();
         for (size_t i = 0; i < orders.size(); ++i)
             if (orders[i]->ID == id) {
-                const auto path = NSIndexPath::indexPathForRow(static_cast<long>(i), 0);
-                list.tableOfTab(tab)->scrollToRowAtIndexPath(path, UITableViewScrollPosition::Top, false);
-                return std::dynamic_pointer_cast<TripOrderTableViewCell>(cellAt(*list.tableOfTab(tab), path.row()));
+                shown.front()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(static_cast<long>(i), 0),
+                                                      UITableViewScrollPosition::Top, false);
+                settle();
+                return containerShowing<TripOrderTableViewCell>("订单号: " + orders[i]->orderno);
             }
         return nullptr;
     }
@@ -67,7 +73,8 @@ TEST_F(TicketRoadTest, BookPayOpenAndRefund)
     navigation->pushViewController(seatClasses, false);
     finishTransitions();
     auto seats = top<FlightBookingViewController>();
-    tap(std::dynamic_pointer_cast<FlightBookTableViewCell>(cellAt(*seats->tableView(), 0))->bookBtn());
+    ASSERT_NE(seats, nullptr);
+    tap(buttonIn(containerShowing<FlightBookTableViewCell>("￥1000"), "预定"));
     form = pushed<AirTicketOrderViewController>();
     ASSERT_NE(form, nullptr);
     until([&] { return form->guaranteeArr()->size() == 2; });
@@ -75,15 +82,15 @@ TEST_F(TicketRoadTest, BookPayOpenAndRefund)
     // Two travellers, a contact number, mailing to an address, one add-on kept.
     chooseBothTravellers();
     typePhone("13800138000");
-    tap(receiptCell()->switView());
-    tap(receiptCell()->addressLab());
+    tap(receiptSwitch());
+    tap(label("选择邮寄地址"));
     auto addresses = pushed<SelectAddressController>();
     ASSERT_NE(addresses, nullptr);
     until([&] { return !addresses->dataArr().empty(); });
-    tap(cellAt(*addresses->tableView(), 0));
+    tap(cellAt(*find<UITableView>(), 0));
     finishTransitions();
-    tap(guaranteeCell()->choiceButton(0));
-    EXPECT_EQ(form->totalPrice()->text(), "¥2140");
+    tap(guaranteeChoice(0));
+    EXPECT_TRUE(showsText("¥2140"));
     tap("提交订单");
     auto pay = pushed<TripOrderPayViewController>();
     ASSERT_NE(pay, nullptr);
@@ -94,7 +101,7 @@ TEST_F(TicketRoadTest, BookPayOpenAndRefund)
     auto page = pushed<ExchangeResultViewController>();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->isSuccess);
-    tap(navigation->navigationBar()->topItem()->leftBarButtonItem()->customView());
+    tap(imageButton("air_back_book"));
     advance(1.0);
     EXPECT_EQ(frame->selectedIndex(), 4);
     navigation = stack(4);
@@ -108,12 +115,13 @@ TEST_F(TicketRoadTest, BookPayOpenAndRefund)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->orderType(), 2);
     until([&] { return form->guaranteeArr()->size() == 2; });
-    EXPECT_EQ(guaranteeCell()->choiceButton(1)->currentTitle(), "已购买保险");
+    ASSERT_NE(guaranteeChoice(1), nullptr);
+    EXPECT_EQ(guaranteeChoice(1)->currentTitle(), "已购买保险");
     navigation->popViewControllerAnimated(false);
     finishTransitions();
 
     // Its refund, found under "已退票" as "退票中".
-    tap(rowOf(*list, 1, orderId)->operateView()->payButton());
+    tap(buttonIn(rowOf(*list, 1, orderId), "退票"));
     form = pushed<AirTicketOrderViewController>();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->orderType(), 5);
@@ -123,7 +131,7 @@ TEST_F(TicketRoadTest, BookPayOpenAndRefund)
     finishTransitions();
     advance(2.0);
     until([&] { return list->selectedIndex() == 2 && rowOf(*list, 2, orderId) != nullptr; });
-    EXPECT_EQ(rowOf(*list, 2, orderId)->productView()->payStatusLabel()->text(), "退票中");
+    EXPECT_TRUE(showsTextIn(rowOf(*list, 2, orderId), "退票中"));
     const auto sent = lastParameters("/tripOrder/deletepicket");
     EXPECT_EQ(sent.value("passengerName", ""), "王小明,LIMEI");
     EXPECT_EQ(sent.value("actionType", ""), "3");

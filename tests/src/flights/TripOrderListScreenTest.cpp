@@ -7,6 +7,7 @@
 #include "ScrollViewRefresh.h"
 #include "flights/AirTicketOrderViewController.h"
 #include "flights/TripOrderPayViewController.h"
+#include "flights/TripOrderTableView.h"
 #include "flights/TripOrderTableViewCell.h"
 #include "flights/TripOrderViewController.h"
 #include "orders/NoOrderView.h"
@@ -32,10 +33,28 @@ protected:
     {
         until([&] { return list->tableOfTab(tab)->dataAray().size() == count; });
     }
+    // The shown tab's rows, top to bottom.
     std::shared_ptr<TripOrderTableViewCell> row(long index)
     {
-        return std::dynamic_pointer_cast<TripOrderTableViewCell>(cellAt(*list->currentTableView(), index));
+        const auto rows = onScreen<TripOrderTableViewCell>();
+        return index < static_cast<long>(rows.size()) ? rows[static_cast<size_t>(index)] : nullptr;
     }
+    // The shown tab's list: the one that lies in the window.
+    std::shared_ptr<TripOrderTableView> shownTable() const
+    {
+        const auto tables = onScreen<TripOrderTableView>();
+        return tables.empty() ? nullptr : tables.front();
+    }
+    // A row's mark in delete mode.
+    std::shared_ptr<UIButton> markOf(const std::shared_ptr<TripOrderTableViewCell>& cell) const
+    {
+        const auto marks = findAllIn<UIButton>(cell, [](UIButton& b) {
+            const auto picture = b.currentBackgroundImage();
+            return picture && picture->name().rfind("userCenter_", 0) == 0;
+        });
+        return marks.size() == 1 ? marks.front() : nullptr;
+    }
+    bool showsEmptyView() const { return showsText("您还没有相关的订单"); }
     std::vector<std::string> statusesAsked() const
     {
         std::vector<std::string> asked;
@@ -54,26 +73,30 @@ TEST_F(TripOrderListScreenTest, TabsAskTheirStatusAndShowTheRowsOfTheirAnswer)
     awaitRows(0, 2);
     EXPECT_EQ(statusesAsked(), std::vector<std::string>({"0"}));
     EXPECT_EQ(lastParameters("/tripOrder/getTripOrder").value("userId", ""), "1");
-    EXPECT_EQ(row(0)->productView()->payStatusLabel()->text(), "待付款");
-    EXPECT_EQ(row(0)->operateView()->payButton()->currentTitle(), "立即支付");
+    EXPECT_TRUE(showsTextIn(row(0), "待付款"));
+    EXPECT_NE(buttonIn(row(0), "立即支付"), nullptr);
     snapshotIfAsked("trip_list");
 
     tap(kTripTabs[1]);
     awaitRows(1, 2);
     EXPECT_EQ(list->selectedIndex(), 1);
-    EXPECT_EQ(row(0)->operateView()->payButton()->currentTitle(), "退票");
+    EXPECT_NE(buttonIn(row(0), "退票"), nullptr);
     tap(kTripTabs[2]);
     awaitRows(2, 2);
     EXPECT_EQ(statusesAsked(), std::vector<std::string>({"0", "1", "2"}));
     // The refund under way reads "退票中"; the one done "已退票"; neither has an action.
     std::vector<std::string> states;
     for (long i = 0; i < 2; ++i) {
-        states.push_back(row(i)->productView()->payStatusLabel()->text());
-        EXPECT_TRUE(row(i)->operateView()->payButton()->isHidden());
+        ASSERT_NE(row(i), nullptr) << i;
+        for (const char* state : {"已退票", "退票中"})
+            if (showsTextIn(row(i), state))
+                states.push_back(state);
+        EXPECT_EQ(buttonIn(row(i), "立即支付"), nullptr);
+        EXPECT_EQ(buttonIn(row(i), "退票"), nullptr);
     }
     std::sort(states.begin(), states.end());
     EXPECT_EQ(states, std::vector<std::string>({"已退票", "退票中"}));
-    EXPECT_TRUE(list->noOrderView()->isHidden());
+    EXPECT_FALSE(showsEmptyView());
 }
 
 TEST_F(TripOrderListScreenTest, TheDeleteBarAndTheEmptyViewFitEachScreen)
@@ -84,14 +107,16 @@ TEST_F(TripOrderListScreenTest, TheDeleteBarAndTheEmptyViewFitEachScreen)
         awaitRows(0, 2);
         tap("管理");
         const CGRect view = list->view()->bounds();
-        const CGRect bar = list->deleteBtn()->frame();
+        ASSERT_NE(button("删除"), nullptr);
+        const CGRect bar = button("删除")->frame();
         EXPECT_DOUBLE_EQ(CGRectGetMaxY(bar), view.size.height);
         EXPECT_DOUBLE_EQ(bar.size.width, size.width);
         EXPECT_DOUBLE_EQ(CGRectGetMaxY(list->noOrderView()->frame()), view.size.height);
         EXPECT_DOUBLE_EQ(list->noOrderView()->frame().origin.y, list->titleScrollView()->titleHeight());
         // The page above the bar ends where the bar starts.
-        const CGRect page =
-            list->currentTableView()->convertRect(list->currentTableView()->bounds(), list->view().get());
+        auto table = shownTable();
+        ASSERT_NE(table, nullptr);
+        const CGRect page = table->convertRect(table->bounds(), list->view().get());
         EXPECT_DOUBLE_EQ(CGRectGetMaxY(page), bar.origin.y);
         snapshotIfAsked("trip_list_manage");
         window->setRootViewController(nullptr);
@@ -102,8 +127,7 @@ TEST_F(TripOrderListScreenTest, AnEmptyAnswerShowsTheEmptyViewAndTheNextRowsHide
 {
     signIn("2", "1");
     open();
-    until([&] { return !list->noOrderView()->isHidden(); });
-    EXPECT_TRUE(showsText("您还没有相关的订单"));
+    until([&] { return showsEmptyView(); });
     sandbox->withState([](SandboxState& state) {
         state.store<FlightOrderStore>().add({{"userid", "2"},
                                              {"orderstatus", 0},
@@ -119,9 +143,9 @@ TEST_F(TripOrderListScreenTest, AnEmptyAnswerShowsTheEmptyViewAndTheNextRowsHide
                                              {"isreimbursement", false},
                                              {"flightuser", nlohmann::json::array()}});
     });
-    ScrollViewRefresh::header(list->tableOfTab(0))->beginRefreshing();
+    ScrollViewRefresh::header(shownTable())->beginRefreshing();
     awaitRows(0, 1);
-    EXPECT_TRUE(list->noOrderView()->isHidden());
+    EXPECT_FALSE(showsEmptyView());
 }
 
 TEST_F(TripOrderListScreenTest, DeleteModeMarksAllAndDeletesTheMarkedOrdersInOneRequest)
@@ -130,8 +154,8 @@ TEST_F(TripOrderListScreenTest, DeleteModeMarksAllAndDeletesTheMarkedOrdersInOne
     awaitRows(0, 2);
     tap("管理");
     EXPECT_TRUE(list->isEditingOrders());
-    EXPECT_FALSE(list->deleteBtn()->isHidden());
-    EXPECT_FALSE(row(0)->productView()->selectButton()->isHidden());
+    EXPECT_NE(button("删除"), nullptr);
+    EXPECT_NE(markOf(row(0)), nullptr);
     EXPECT_FALSE(row(0)->operateView()->coverView()->isHidden());
 
     tap("删除");
@@ -141,13 +165,13 @@ TEST_F(TripOrderListScreenTest, DeleteModeMarksAllAndDeletesTheMarkedOrdersInOne
 
     // "全选" marks every order, again unmarks them, and a third time marks them all.
     tap("全选");
-    for (const auto& order : list->currentTableView()->dataAray())
-        EXPECT_TRUE(order->isSelected);
+    for (long i = 0; i < 2; ++i)
+        EXPECT_TRUE(markOf(row(i))->isSelected()) << i;
     tap("全选");
-    for (const auto& order : list->currentTableView()->dataAray())
-        EXPECT_FALSE(order->isSelected);
+    for (long i = 0; i < 2; ++i)
+        EXPECT_FALSE(markOf(row(i))->isSelected()) << i;
     tap("全选");
-    const auto& orders = list->currentTableView()->dataAray();
+    const auto& orders = list->tableOfTab(0)->dataAray();
     const std::string ids = *orders[0]->ID + "," + *orders[1]->ID;
     tap("删除");
     ASSERT_TRUE(waitFor([&] { return showsText("删除成功"); }));
@@ -155,8 +179,8 @@ TEST_F(TripOrderListScreenTest, DeleteModeMarksAllAndDeletesTheMarkedOrdersInOne
     EXPECT_EQ(lastParameters("/tripOrder/deleteTripOrder").value("id", ""), ids);
     EXPECT_TRUE(storedOrders("1", 0).empty());
     EXPECT_FALSE(list->isEditingOrders());
-    EXPECT_TRUE(list->deleteBtn()->isHidden());
-    until([&] { return !list->noOrderView()->isHidden(); });
+    EXPECT_EQ(button("删除"), nullptr);
+    until([&] { return showsEmptyView(); });
 }
 
 TEST_F(TripOrderListScreenTest, ChangingTabsLeavesTheDeleteModeAndGivesTheTableItsHeightBack)
@@ -166,11 +190,11 @@ TEST_F(TripOrderListScreenTest, ChangingTabsLeavesTheDeleteModeAndGivesTheTableI
     const double fullHeight = list->tableOfTab(0)->frame().size.height;
     tap("管理");
     EXPECT_LT(list->tableOfTab(0)->frame().size.height, fullHeight);
-    tap(row(0)->productView()->selectButton());
-    EXPECT_TRUE(list->tableOfTab(0)->dataAray()[0]->isSelected);
+    tap(markOf(row(0)));
+    EXPECT_TRUE(markOf(row(0))->isSelected());
     tap(kTripTabs[1]);
     EXPECT_FALSE(list->isEditingOrders());
-    EXPECT_TRUE(list->deleteBtn()->isHidden());
+    EXPECT_EQ(button("删除"), nullptr);
     EXPECT_EQ(list->tableOfTab(0)->frame().size.height, fullHeight);
     EXPECT_FALSE(list->tableOfTab(0)->dataAray()[0]->isSelected);
 }
@@ -240,7 +264,8 @@ TEST_F(TripOrderListScreenTest, RowsOpenTheOrderFormPaymentOrRefund)
         tap(kTripTabs[c.tab]);
         awaitRows(c.tab, 2);
         auto cell = row(0);
-        tap(c.actionButton ? std::shared_ptr<UIView>(cell->operateView()->payButton()) : cell);
+        ASSERT_NE(cell, nullptr) << c.tab;
+        tap(c.actionButton ? std::shared_ptr<UIView>(buttonIn(cell, c.tab == 0 ? "立即支付" : "退票")) : cell);
         finishTransitions();
         EXPECT_EQ(std::string(navigation->topViewController()->typeName()), c.opens) << c.tab;
         if (auto form = top<AirTicketOrderViewController>()) {

@@ -2,6 +2,7 @@
 #include "ScreenTest.h"
 
 #include "flights/FlightHeadView.h"
+#include "flights/TripOrderCellOperateView.h"
 #include "flights/TripOrderTableViewCell.h"
 #include "flights/TripOrderTopTitleView.h"
 
@@ -36,6 +37,19 @@ protected:
         settle();
         return cell;
     }
+    std::shared_ptr<UIButton> markOf(const std::shared_ptr<TripOrderTableViewCell>& cell) const
+    {
+        const auto marks = findAllIn<UIButton>(cell, [](UIButton& b) {
+            const auto picture = b.currentBackgroundImage();
+            return picture && picture->name().rfind("userCenter_", 0) == 0;
+        });
+        return marks.size() == 1 ? marks.front() : nullptr;
+    }
+    std::shared_ptr<UILabel> priceLine(const std::shared_ptr<TripOrderTableViewCell>& cell) const
+    {
+        const auto lines = findAllIn<UILabel>(cell, [](UILabel& l) { return l.text() == "¥ 1290"; });
+        return lines.size() == 1 ? lines.front() : nullptr;
+    }
 };
 
 TEST_F(TripOrderRowTest, StateAndActionByTab)
@@ -53,15 +67,17 @@ TEST_F(TripOrderRowTest, StateAndActionByTab)
     };
     for (const auto& c : cases) {
         auto cell = showRow(c.tab, rowOrder(c.orderstatus, c.refundticket));
-        EXPECT_EQ(cell->productView()->payStatusLabel()->text(), c.state) << c.tab << " " << c.orderstatus;
-        EXPECT_EQ(cell->productView()->nameLabel()->text(), "北京-上海");
-        EXPECT_EQ(cell->operateView()->priceLabel()->text(), "¥ 1290");
-        const auto& action = cell->operateView()->payButton();
-        EXPECT_EQ(action->isHidden(), std::string(c.action).empty()) << c.tab;
-        if (!action->isHidden()) {
-            EXPECT_EQ(action->currentTitle(), c.action);
+        EXPECT_TRUE(showsTextIn(cell, c.state)) << c.tab << " " << c.orderstatus;
+        EXPECT_TRUE(showsTextIn(cell, "北京-上海"));
+        EXPECT_NE(priceLine(cell), nullptr);
+        const auto actions = findAllIn<UIButton>(
+            cell, [](UIButton& b) { return b.currentTitle() == "立即支付" || b.currentTitle() == "退票"; });
+        EXPECT_EQ(actions.empty(), std::string(c.action).empty()) << c.tab;
+        if (!actions.empty()) {
+            EXPECT_EQ(actions.size(), 1u);
+            EXPECT_EQ(actions[0]->currentTitle(), c.action);
         }
-        EXPECT_EQ(cell->orderDetialView()->orderNo()->text(), "订单号: LT77");
+        EXPECT_TRUE(showsTextIn(cell, "订单号: LT77"));
     }
 }
 
@@ -69,21 +85,24 @@ TEST_F(TripOrderRowTest, DeleteModeMarksTheOrderAndCoversTheAction)
 {
     auto order = rowOrder(0, "");
     auto cell = showRow(1, order);
-    const double normalX = cell->operateView()->priceLabel()->frame().origin.x;
+    ASSERT_NE(priceLine(cell), nullptr);
+    const double normalX = priceLine(cell)->frame().origin.x;
+    EXPECT_EQ(markOf(cell), nullptr);
     cell->setIsEditing(true);
     settle();
-    EXPECT_FALSE(cell->productView()->selectButton()->isHidden());
+    ASSERT_NE(markOf(cell), nullptr);
     EXPECT_FALSE(cell->operateView()->coverView()->isHidden());
-    EXPECT_GT(cell->operateView()->priceLabel()->frame().origin.x, normalX);
-    tap(cell->productView()->selectButton());
+    EXPECT_GT(priceLine(cell)->frame().origin.x, normalX);
+    tap(markOf(cell));
     EXPECT_TRUE(order->isSelected);
-    tap(cell->productView()->selectButton());
+    EXPECT_TRUE(markOf(cell)->isSelected());
+    tap(markOf(cell));
     EXPECT_FALSE(order->isSelected) << "two taps leave it unmarked";
     cell->setIsEditing(false);
     settle();
-    EXPECT_TRUE(cell->productView()->selectButton()->isHidden());
+    EXPECT_EQ(markOf(cell), nullptr);
     EXPECT_TRUE(cell->operateView()->coverView()->isHidden());
-    EXPECT_EQ(cell->operateView()->priceLabel()->frame().origin.x, normalX);
+    EXPECT_EQ(priceLine(cell)->frame().origin.x, normalX);
 }
 
 TEST(TripOrderTopTitleViewTest, StateAndTotalByOrderState)

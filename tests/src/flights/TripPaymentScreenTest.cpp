@@ -70,16 +70,17 @@ TEST_F(TripPaymentScreenTest, ShowsTheOrderAndItsChannels)
         auto order = orderModel(0);
         auto pay = showOver(TripOrderPayViewController::create(order));
         EXPECT_EQ(pay->title(), "支付详情");
-        EXPECT_EQ(pay->headerView()->price()->text(), "¥ " + order->totalprice);
+        EXPECT_TRUE(showsText("¥ " + order->totalprice));
         for (const char* text : {"支付金额", "支付方式", "微信支付", "支付宝支付"})
             EXPECT_TRUE(showsText(text)) << text;
-        EXPECT_EQ(pay->headerView()->frame().size.height, TripOrderPayTableHeader::height());
+        ASSERT_NE(find<TripOrderPayTableHeader>(), nullptr);
+        EXPECT_EQ(find<TripOrderPayTableHeader>()->frame().size.height, TripOrderPayTableHeader::height());
         snapshotIfAsked("trip_pay");
         window->setRootViewController(nullptr);
     }
     auto [flight, id] = newOrder();
     auto pay = showOver(TripOrderPayViewController::create(flight, id));
-    EXPECT_EQ(pay->headerView()->price()->text(), "¥ 1050");
+    EXPECT_TRUE(showsText("¥ 1050"));
     EXPECT_EQ(pay->payOrderId(), id);
 }
 
@@ -198,12 +199,13 @@ TEST_F(TripPaymentScreenTest, ASecondTapWhileAPaymentRunsStartsNothing)
 {
     WeChatKit::setNextPayOutcome({0, false}); // WeChat has not answered yet
     auto pay = showOver(TripOrderPayViewController::create(orderModel(0)));
-    auto cell = cellAt(*pay->mianTableView(), 0);
+    auto cell = containerShowing<UITableViewCell>("微信支付");
+    ASSERT_NE(cell, nullptr);
     tap(cell);
     ASSERT_TRUE(waitFor([&] { return WeChatKit::payRequests().size() == 1; }));
     advance(0.5);
     tap(cell);
-    tap(cellAt(*pay->mianTableView(), 1));
+    tap(containerShowing<UITableViewCell>("支付宝支付"));
     advance(0.5);
     EXPECT_EQ(requestsTo("/pay/doWeChatRequest").size() + requestsTo("/pay/doalipayRequest").size(), 1u);
 }

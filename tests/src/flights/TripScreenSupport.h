@@ -82,23 +82,44 @@ protected:
     }
 
     // --- The ticket order form shown as `form`.
-    std::shared_ptr<ContactOrderCell> contactCell()
+    // The form's list of rows.
+    std::shared_ptr<UITableView> formTable() const { return find<UITableView>(); }
+    // The receipt row, by its caption.
+    std::shared_ptr<SelectReceiptCell> receiptCell() const { return containerShowing<SelectReceiptCell>("报销发票"); }
+    std::shared_ptr<UISwitch> receiptSwitch() const
     {
-        return std::dynamic_pointer_cast<ContactOrderCell>(cellAt(*form->tableView(), 0, 0));
+        auto switches = findAllIn<UISwitch>(receiptCell());
+        return switches.size() == 1 ? switches.front() : nullptr;
     }
-    std::shared_ptr<SelectReceiptCell> receiptCell()
-    {
-        return std::dynamic_pointer_cast<SelectReceiptCell>(cellAt(*form->tableView(), 0, 1));
-    }
+    // The add-ons row, scrolled into view, by its caption.
     std::shared_ptr<AirTicketGuaranteeCell> guaranteeCell()
     {
-        form->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 2), UITableViewScrollPosition::Bottom,
-                                                  false);
-        return std::dynamic_pointer_cast<AirTicketGuaranteeCell>(cellAt(*form->tableView(), 0, 2));
+        formTable()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 2), UITableViewScrollPosition::Bottom,
+                                            false);
+        settle();
+        return containerShowing<AirTicketGuaranteeCell>("出行保障");
+    }
+    // The choice under the add-on at `index` ("不购买保险", or what was bought on a placed order).
+    std::shared_ptr<UIButton> guaranteeChoice(long index)
+    {
+        auto cell = guaranteeCell();
+        const auto choices = onScreen<UIButton>([&](UIButton& b) {
+            const std::string& title = b.currentTitle();
+            return cell && b.isDescendantOfView(cell.get()) &&
+                   (title == "不购买保险" || title == "未购买保险" || title == "已购买保险");
+        });
+        return index < static_cast<long>(choices.size()) ? choices[static_cast<size_t>(index)] : nullptr;
+    }
+    // The remove button of the first passenger listed.
+    std::shared_ptr<UIButton> removePassengerButton() const
+    {
+        const auto buttons = onScreen<UIButton>(
+            [](UIButton& b) { return b.currentImage() && b.currentImage()->name().rfind("air_sub_contact", 0) == 0; });
+        return buttons.empty() ? nullptr : buttons.front();
     }
     void scrollToTop()
     {
-        form->tableView()->setContentOffset(CGPointMake(0, 0));
+        formTable()->setContentOffset(CGPointMake(0, 0));
         settle();
     }
     // Both of user 1's travellers, through the picker.
@@ -106,8 +127,7 @@ protected:
     {
         letToastGo();
         scrollToTop();
-        tap(contactCell()->contentView()->subviews().size() > 3 ? button("继续添加")
-                                                                : button(" 添加乘机人(成人,儿童)"));
+        tap(button("继续添加") ? button("继续添加") : button(" 添加乘机人(成人,儿童)"));
         auto picker = pushed<SelectPassengersController>();
         ASSERT_NE(picker, nullptr);
         until([&] { return picker->dataArr().size() == 2; });
@@ -119,7 +139,8 @@ protected:
     void typePhone(const std::string& phone)
     {
         scrollToTop();
-        auto field = contactCell()->contactField();
+        auto field = textFieldWithPlaceholder("用于接收通知");
+        ASSERT_NE(field, nullptr);
         field->setText("");
         type(field, phone);
     }
@@ -127,11 +148,11 @@ protected:
     void chooseReason(long position)
     {
         letToastGo();
-        form->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 3), UITableViewScrollPosition::Bottom,
-                                                  false);
-        auto row = std::dynamic_pointer_cast<TripOrderRefundResonCell>(cellAt(*form->tableView(), 0, 3));
-        ASSERT_NE(row, nullptr);
-        tap(row->resonView());
+        formTable()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 3), UITableViewScrollPosition::Bottom,
+                                            false);
+        settle();
+        ASSERT_NE(label("退票原因"), nullptr);
+        tap(label("退票原因"));
         auto list = find<PersonInfoShadeView>();
         ASSERT_NE(list, nullptr);
         tap(cellAt(*list, position));

@@ -40,20 +40,32 @@ protected:
         settle();
         return arrived;
     }
-    // The card of a row, scrolled into view.
+    // The card of a row, scrolled into view: the one that shows the row's product name.
     std::shared_ptr<FavoriteCollectionViewCell> card(long row)
     {
-        grid->collectionView()->scrollToItemAtIndexPath(NSIndexPath(0, row), UICollectionViewScrollPosition::Top,
-                                                        false);
+        auto shownGrid = find<UICollectionView>();
+        EXPECT_NE(shownGrid, nullptr);
+        if (!shownGrid)
+            return nullptr;
+        shownGrid->scrollToItemAtIndexPath(NSIndexPath(0, row), UICollectionViewScrollPosition::Top, false);
         settle();
-        return find<FavoriteCollectionViewCell>(
-            [&](FavoriteCollectionViewCell& cell) { return cell.indexPath().row() == row; });
+        return containerShowing<FavoriteCollectionViewCell>(
+            grid->dataSource()[static_cast<size_t>(row)].productname.value_or(""));
+    }
+    // The mark of a card in edit mode (none outside it).
+    std::shared_ptr<UIButton> markOf(const std::shared_ptr<FavoriteCollectionViewCell>& cell) const
+    {
+        auto marks = findAllIn<UIButton>(cell, [](UIButton& b) {
+            const auto picture = b.currentBackgroundImage();
+            return picture && picture->name().rfind("MyFavorite_", 0) == 0;
+        });
+        return marks.empty() ? nullptr : marks.front();
     }
     void mark(long row)
     {
         auto cell = card(row);
         ASSERT_NE(cell, nullptr) << row;
-        tap(cell->overlay()->selectBtn());
+        tap(markOf(cell));
     }
     std::vector<std::string> collectionIds(size_t from, size_t to) const
     {
@@ -69,9 +81,11 @@ protected:
             text += (text.empty() ? "" : ",") + id;
         return text;
     }
-    bool deleteBarShown() const
+    bool deleteBarShown() const { return button("删除") != nullptr; }
+    double gridHeight() const
     {
-        return grid->deleteButton()->superview() != nullptr && !grid->deleteButton()->isHidden();
+        auto shownGrid = find<UICollectionView>();
+        return shownGrid ? shownGrid->frame().size.height : 0;
     }
 
     std::shared_ptr<FavoriteViewController> grid;
@@ -97,17 +111,20 @@ TEST_F(FavoriteGridTest, CardHeightsCountAtMostThreeLinesOfDescription)
 
     // The layout gives the card that height and the picture; the card shows three lines.
     auto attributes =
-        grid->collectionView()->collectionViewLayout()->layoutAttributesForItemAtIndexPath(NSIndexPath(0, longRow));
+        find<UICollectionView>()->collectionViewLayout()->layoutAttributesForItemAtIndexPath(NSIndexPath(0, longRow));
     ASSERT_NE(attributes, nullptr);
     EXPECT_DOUBLE_EQ(attributes->frame().size.height, height + FavoriteCollectionViewCell::kPictureHeight);
     auto cell = card(longRow);
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->descriptionLabel()->numberOfLines(), 3);
-    EXPECT_LE(cell->descriptionLabel()->frame().origin.y + cell->descriptionLabel()->frame().size.height,
-              cell->priceLabel()->frame().origin.y);
-    EXPECT_LE(cell->priceLabel()->frame().origin.y + cell->priceLabel()->frame().size.height,
-              cell->bounds().size.height + 0.5);
-    EXPECT_EQ(cell->priceLabel()->text(), "￥" + longOne.price.value_or("") + "起");
+    const auto description =
+        findAllIn<UILabel>(cell, [&](UILabel& l) { return l.text() == longOne.productspecialty.value_or(""); });
+    const auto price =
+        findAllIn<UILabel>(cell, [&](UILabel& l) { return l.text() == "￥" + longOne.price.value_or("") + "起"; });
+    ASSERT_EQ(description.size(), 1u);
+    ASSERT_EQ(price.size(), 1u);
+    EXPECT_EQ(description[0]->numberOfLines(), 3);
+    EXPECT_LE(description[0]->frame().origin.y + description[0]->frame().size.height, price[0]->frame().origin.y);
+    EXPECT_LE(price[0]->frame().origin.y + price[0]->frame().size.height, cell->bounds().size.height + 0.5);
     // Two columns, ten points apart and from the edges.
     EXPECT_DOUBLE_EQ(attributes->frame().size.width, (window->bounds().size.width - 30) / 2);
 
@@ -115,7 +132,8 @@ TEST_F(FavoriteGridTest, CardHeightsCountAtMostThreeLinesOfDescription)
     FavoriteModel unpriced = longOne;
     unpriced.price.reset();
     cell->setFavorite(unpriced);
-    EXPECT_EQ(cell->priceLabel()->text(), "");
+    EXPECT_TRUE(findAllIn<UILabel>(cell, [](UILabel& l) { return l.text().rfind("￥", 0) == 0; }).empty());
+    EXPECT_FALSE(showsTextIn(cell, "￥" + longOne.price.value_or("") + "起"));
 }
 
 TEST_F(FavoriteGridTest, SelectAllMarksEveryCardAndASecondTapOrCancelUnmarks)
@@ -124,30 +142,29 @@ TEST_F(FavoriteGridTest, SelectAllMarksEveryCardAndASecondTapOrCancelUnmarks)
     tap("管理");
     ASSERT_TRUE(grid->isEditing());
     EXPECT_NE(button("取消"), nullptr);
-    EXPECT_NE(card(0)->overlay()->superview(), nullptr);
-    EXPECT_FALSE(card(0)->overlay()->selectBtn()->isSelected());
+    ASSERT_NE(markOf(card(0)), nullptr);
+    EXPECT_FALSE(markOf(card(0))->isSelected());
     EXPECT_FALSE(deleteBarShown());
 
     tap("全选");
     EXPECT_TRUE(grid->isSelectAll());
     EXPECT_TRUE(deleteBarShown());
     const double fullHeight = grid->view()->bounds().size.height;
-    EXPECT_DOUBLE_EQ(grid->collectionView()->frame().size.height,
-                     fullHeight - FavoriteViewController::kDeleteButtonHeight);
-    EXPECT_TRUE(card(14)->overlay()->selectBtn()->isSelected());
+    EXPECT_DOUBLE_EQ(gridHeight(), fullHeight - FavoriteViewController::kDeleteButtonHeight);
+    EXPECT_TRUE(markOf(card(14))->isSelected());
 
     tap("全选");
     EXPECT_FALSE(grid->isSelectAll());
     EXPECT_FALSE(deleteBarShown());
-    EXPECT_DOUBLE_EQ(grid->collectionView()->frame().size.height, fullHeight);
-    EXPECT_FALSE(card(3)->overlay()->selectBtn()->isSelected());
+    EXPECT_DOUBLE_EQ(gridHeight(), fullHeight);
+    EXPECT_FALSE(markOf(card(3))->isSelected());
 
     mark(2);
     EXPECT_TRUE(deleteBarShown());
     tap("取消");
     EXPECT_FALSE(grid->isEditing());
     EXPECT_FALSE(deleteBarShown());
-    EXPECT_EQ(card(2)->overlay()->superview(), nullptr);
+    EXPECT_EQ(markOf(card(2)), nullptr);
     for (const auto& favorite : grid->dataSource())
         EXPECT_FALSE(favorite.userSelectFlag);
     EXPECT_NE(button("管理"), nullptr);
@@ -161,8 +178,8 @@ TEST_F(FavoriteGridTest, MarkingEveryCardOneByOneIsSelectAllAndAMarkSurvivesScro
         mark(row);
     EXPECT_TRUE(grid->isSelectAll());
     // The first card, scrolled away and back, still shows its mark.
-    EXPECT_TRUE(card(0)->overlay()->selectBtn()->isSelected());
-    tap(card(0)->overlay()->selectBtn());
+    EXPECT_TRUE(markOf(card(0))->isSelected());
+    tap(markOf(card(0)));
     EXPECT_FALSE(grid->isSelectAll());
     EXPECT_TRUE(deleteBarShown());
     mark(0);
@@ -181,17 +198,17 @@ TEST_F(FavoriteGridTest, DeleteSendsTheMarkedIdsInOrderAndReloadsAFailureKeepsTh
     const std::vector<std::string> marked = {grid->dataSource()[1].collectionId, grid->dataSource()[4].collectionId};
 
     pointAtClosedPort();
-    tap(grid->deleteButton());
+    tap("删除");
     ASSERT_TRUE(waitFor([&] { return showsText("删除失败"); }));
     EXPECT_TRUE(grid->isEditing());
     EXPECT_TRUE(deleteBarShown());
-    EXPECT_TRUE(grid->dataSource()[1].userSelectFlag);
-    EXPECT_TRUE(grid->dataSource()[4].userSelectFlag);
+    EXPECT_TRUE(markOf(card(1))->isSelected());
+    EXPECT_TRUE(markOf(card(4))->isSelected());
 
     backToSandbox();
     advance(2.5);
     const size_t lists = requestsTo(kFavoriteListPath).size();
-    tap(grid->deleteButton());
+    tap("删除");
     ASSERT_TRUE(waitForCards(13));
     EXPECT_EQ(lastParameters(kDeleteFavoritesPath), (nlohmann::json{{"ids", joined(marked)}}));
     EXPECT_EQ(requestsTo(kFavoriteListPath).size(), lists + 1);
@@ -204,7 +221,7 @@ TEST_F(FavoriteGridTest, DeleteSendsTheMarkedIdsInOrderAndReloadsAFailureKeepsTh
     tap("管理");
     tap("全选");
     const auto all = collectionIds(0, 13);
-    tap(grid->deleteButton());
+    tap("删除");
     ASSERT_TRUE(waitForCards(0));
     EXPECT_EQ(lastParameters(kDeleteFavoritesPath), (nlohmann::json{{"ids", joined(all)}}));
 }

@@ -32,6 +32,9 @@ namespace {
 
 using DesignSpace::x;
 
+// The sample data's menu titles, in their order in the header's strip.
+const char* const kMenuTitles[] = {"境内游", "出境游", "机票查询", "热门保障", "家庭出行"};
+
 class HomeTabTest : public HomeScreenTest {
 protected:
     void TearDown() override
@@ -66,12 +69,39 @@ protected:
         }));
         settle();
     }
+    // The featured rows as they stand on screen: the mall row above the guarantee row.
     std::shared_ptr<HomeItemTableViewCell> row(long section)
     {
-        window->layoutIfNeeded();
-        return std::dynamic_pointer_cast<HomeItemTableViewCell>(
-            home->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, section)));
+        const auto rows = onScreen<HomeItemTableViewCell>();
+        return section < static_cast<long>(rows.size()) ? rows[static_cast<size_t>(section)] : nullptr;
     }
+    // A tile by its caption.
+    std::shared_ptr<UIButton> tile(const std::string& caption) const { return containerShowing<UIButton>(caption); }
+    // The "more" button beside a section's title.
+    std::shared_ptr<UIButton> moreBeside(const std::string& sectionTitle) const
+    {
+        auto title = label(sectionTitle);
+        auto more = findAllIn<UIButton>(title ? title->superview() : nullptr, [](UIButton& b) {
+            return b.currentImage() && b.currentImage()->name().rfind("head_more", 0) == 0;
+        });
+        return more.size() == 1 ? more.front() : nullptr;
+    }
+    // The header's titles shown in blue (the page shown has its title blue, and only that one).
+    std::vector<std::shared_ptr<UIButton>> blueTitles() const
+    {
+        return findAllIn<UIButton>(find<HomeMenuView>(),
+                                   [](UIButton& b) { return b.currentTitleColor() == Palette::themeBlue(); });
+    }
+    // The header's pager of pictures: of its two strips, the one below.
+    std::shared_ptr<UIScrollView> pager() const
+    {
+        auto header = find<HomeMenuView>();
+        const auto strips =
+            onScreen<UIScrollView>([&](UIScrollView& s) { return header && s.isDescendantOfView(header.get()); });
+        return strips.size() == 2 ? strips.back() : nullptr;
+    }
+    // A tap on the picture the pager shows.
+    void tapPicture() { ASSERT_TRUE(tapOver(pager())); }
     // The picture types asked so far (the three requests of a load go out together).
     std::multiset<std::string> pictureTypesAsked() const
     {
@@ -90,8 +120,9 @@ protected:
     }
     void swipePager(bool towardsNext)
     {
-        auto pager = home->headerView()->imageScroll();
-        const CGRect frame = pager->convertRectToView(pager->bounds(), window.get());
+        auto pictures = pager();
+        ASSERT_NE(pictures, nullptr);
+        const CGRect frame = pictures->convertRectToView(pictures->bounds(), window.get());
         const double midY = CGRectGetMidY(frame);
         const double left = frame.origin.x + 40;
         const double right = CGRectGetMaxX(frame) - 40;
@@ -126,13 +157,15 @@ TEST_F(HomeTabTest, TheThreeListsLoadAtOnceAndAgainOnAPull)
     EXPECT_TRUE(showsText("国内机票 实时查询"));
 
     // A person pulls the list down past the header's height and lets go.
-    const CGRect table = home->tableView()->convertRectToView(home->tableView()->bounds(), window.get());
+    auto list = find<UITableView>();
+    ASSERT_NE(list, nullptr);
+    const CGRect table = list->convertRectToView(list->bounds(), window.get());
     drag(CGPointMake(CGRectGetMidX(table), table.origin.y + 40),
          CGPointMake(CGRectGetMidX(table), table.origin.y + 240), 0.5);
     ASSERT_TRUE(waitForRequests("/picture/getCircleImage", 6));
     EXPECT_EQ(pictureTypesAsked(), (std::multiset<std::string>{"1", "1", "2", "2", "3", "3"}));
     loaded(5, 3, 3);
-    EXPECT_FALSE(ScrollViewRefresh::header(home->tableView())->isRefreshing());
+    EXPECT_FALSE(ScrollViewRefresh::header(list)->isRefreshing());
     letArrive(); // the pictures
     snapshotIfAsked("home");
 }
@@ -140,11 +173,12 @@ TEST_F(HomeTabTest, TheThreeListsLoadAtOnceAndAgainOnAPull)
 TEST_F(HomeTabTest, TheHeaderOpensOnItsThirdItemAndTheHighlightFollowsTapsAndSwipes)
 {
     open();
-    auto header = home->headerView();
-    ASSERT_EQ(header->titleButtons().size(), 5u);
-    EXPECT_EQ(header->lastBtn(), header->titleButtons()[2]);
-    EXPECT_EQ(header->lastBtn()->tag(), 122);
-    EXPECT_EQ(header->imageScroll()->contentOffset().x, 2 * DesignSpace::screenWidth());
+    for (const char* title : kMenuTitles)
+        ASSERT_NE(button(title), nullptr) << title;
+    ASSERT_EQ(blueTitles().size(), 1u);
+    EXPECT_EQ(blueTitles()[0]->currentTitle(), kMenuTitles[2]);
+    ASSERT_NE(pager(), nullptr);
+    EXPECT_EQ(pager()->contentOffset().x, 2 * DesignSpace::screenWidth());
     EXPECT_EQ(underline(), CGRectMake(x(155), DesignSpace::y(32), x(66), DesignSpace::y(3)));
 
     struct Move {
@@ -161,19 +195,17 @@ TEST_F(HomeTabTest, TheHeaderOpensOnItsThirdItemAndTheHighlightFollowsTapsAndSwi
     };
     for (const auto& move : moves) {
         if (move.title >= 0)
-            ASSERT_TRUE(tap(header->titleButtons()[static_cast<size_t>(move.title)])) << move.how;
+            ASSERT_TRUE(tap(kMenuTitles[move.title])) << move.how;
         else
             swipePager(move.title == -1);
         const CGRect line = underline();
         EXPECT_EQ(line.origin.x, x(move.lineX)) << move.how;
         EXPECT_EQ(line.size.width, x(move.lineWidth)) << move.how;
-        EXPECT_EQ(header->imageScroll()->contentOffset().x, move.page * DesignSpace::screenWidth()) << move.how;
-        ASSERT_TRUE(header->lastBtn()) << move.how;
-        EXPECT_EQ(header->lastBtn()->tag(), 120 + move.page) << move.how;
-        for (const auto& title : header->titleButtons())
-            EXPECT_EQ(title->currentTitleColor(),
-                      title == header->lastBtn() ? Palette::themeBlue() : Palette::textMenu())
-                << move.how;
+        EXPECT_EQ(pager()->contentOffset().x, move.page * DesignSpace::screenWidth()) << move.how;
+        for (long i = 0; i < 5; ++i)
+            EXPECT_EQ(button(kMenuTitles[i])->currentTitleColor(),
+                      i == move.page ? Palette::themeBlue() : Palette::textMenu())
+                << move.how << " / " << kMenuTitles[i];
     }
 }
 
@@ -187,18 +219,18 @@ TEST_F(HomeTabTest, EachPictureAndTileOpensItsTarget)
         const char* screen;
         std::string detail; // the web page's address or the product id
     };
-    auto header = home->headerView();
     auto headerPicture = [&](long index) {
         return [&, index] {
-            ASSERT_TRUE(tap(header->titleButtons()[static_cast<size_t>(index)]));
-            ASSERT_TRUE(tap(header->pictures()[static_cast<size_t>(index)]));
+            ASSERT_TRUE(tap(kMenuTitles[index]));
+            tapPicture();
         };
     };
-    auto tile = [&](long section, long index) {
-        return [&, section, index] {
-            home->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, section),
-                                                      UITableViewScrollPosition::Top, false);
-            ASSERT_TRUE(tap(row(section)->tile(index)));
+    // A tile by its caption, its row scrolled to the top of the list first.
+    auto tileCaptioned = [&](long section, std::string caption) {
+        return [&, section, caption] {
+            find<UITableView>()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, section),
+                                                        UITableViewScrollPosition::Top, false);
+            ASSERT_TRUE(tap(tile(caption))) << caption;
         };
     };
     const Target targets[] = {
@@ -206,11 +238,12 @@ TEST_F(HomeTabTest, EachPictureAndTileOpensItsTarget)
          base + "/travonixweb/activity/spring.html"},
         {"header picture 2 opens the search whatever it is", headerPicture(2), "ShopViewController", ""},
         {"header picture 3, a product", headerPicture(3), "GuaranteeDetailViewController", "1"},
-        {"mall tile 0 opens the search whatever it is", tile(0, 0), "ShopViewController", ""},
-        {"mall tile 1, a web page", tile(0, 1), "BannerDetailViewController",
+        {"mall tile 0 opens the search whatever it is", tileCaptioned(0, HomeItemTableViewCell::kFlightSearchCaption),
+         "ShopViewController", ""},
+        {"mall tile 1, a web page", tileCaptioned(0, "春季踏青 意外保障"), "BannerDetailViewController",
          base + "/travonixweb/home/activity/2.html"},
-        {"guarantee tile 0, a product", tile(1, 0), "GuaranteeDetailViewController", "2"},
-        {"guarantee tile 2, a web page", tile(1, 2), "BannerDetailViewController",
+        {"guarantee tile 0, a product", tileCaptioned(1, "周末出游"), "GuaranteeDetailViewController", "2"},
+        {"guarantee tile 2, a web page", tileCaptioned(1, "全家"), "BannerDetailViewController",
          base + "/travonixweb/activity/family.html"},
     };
     for (const auto& target : targets) {
@@ -234,16 +267,17 @@ TEST_F(HomeTabTest, EachPictureAndTileOpensItsTarget)
 TEST_F(HomeTabTest, TilesShowTheirItemsOnlyAndTheMoreButtonsSelectTabs)
 {
     open();
-    auto mall = row(0);
     // The mall row's first item has no caption: the large tile names the flight search.
-    EXPECT_EQ(mall->caption(0)->text(), HomeItemTableViewCell::kFlightSearchCaption);
-    EXPECT_EQ(mall->caption(1)->text(), "春季踏青 意外保障");
-    EXPECT_EQ(row(1)->caption(0)->text(), "周末出游");
-    EXPECT_EQ(mall->tile(0)->frame(), CGRectMake(x(19), 0, x(170), DesignSpace::y(145)));
-    EXPECT_EQ(row(1)->tile(1)->frame(), CGRectMake(x(185), 0, x(170), DesignSpace::y(145)));
+    auto large = tile(HomeItemTableViewCell::kFlightSearchCaption);
+    ASSERT_TRUE(large);
+    EXPECT_TRUE(large->isDescendantOfView(row(0).get()));
+    EXPECT_TRUE(tile("春季踏青 意外保障")->isDescendantOfView(row(0).get()));
+    EXPECT_TRUE(tile("周末出游")->isDescendantOfView(row(1).get()));
+    EXPECT_EQ(large->frame(), CGRectMake(x(19), 0, x(170), DesignSpace::y(145)));
+    EXPECT_EQ(tile("畅游中国 最高保额50万")->frame(), CGRectMake(x(185), 0, x(170), DesignSpace::y(145)));
 
     for (long section : {0L, 1L}) {
-        auto more = std::dynamic_pointer_cast<UIButton>(home->tableView()->viewWithTag(200 + section));
+        auto more = moreBeside(section == 0 ? "商城精选" : "保障精选");
         ASSERT_TRUE(more);
         ASSERT_TRUE(tap(more));
         EXPECT_EQ(tabs->selectedIndex(), section == 0 ? 2 : 1);
@@ -261,19 +295,21 @@ TEST_F(HomeTabTest, TilesShowTheirItemsOnlyAndTheMoreButtonsSelectTabs)
                            {"pictureRemark", "唯一"},
                            {"type", "2"}};
     answerWith(nlohmann::json{{"resultCode", "0"}, {"resultMsg", "成功"}, {"msg", {item}}}.dump());
-    ScrollViewRefresh::header(home->tableView())->beginRefreshing();
+    ScrollViewRefresh::header(find<UITableView>())->beginRefreshing();
     loaded(1, 1, 1);
     for (long section : {0L, 1L}) {
         auto cell = row(section);
-        EXPECT_FALSE(cell->tile(0)->isHidden());
-        EXPECT_EQ(cell->caption(0)->text(), "唯一");
-        for (long index : {1L, 2L})
-            EXPECT_TRUE(cell->tile(index)->isHidden()) << section << "/" << index;
+        ASSERT_TRUE(cell) << section;
+        const auto tiles = findAllIn<UIButton>(cell);
+        ASSERT_EQ(tiles.size(), 1u) << section;
+        EXPECT_TRUE(showsTextIn(tiles[0], "唯一")) << section;
     }
     // One menu item: its title fills the strip; the pager still opens on its empty third page.
-    EXPECT_EQ(home->headerView()->titleButtons()[0]->frame().size.width, DesignSpace::screenWidth());
-    EXPECT_FALSE(home->headerView()->lastBtn());
-    EXPECT_EQ(home->headerView()->imageScroll()->contentOffset().x, 2 * DesignSpace::screenWidth());
+    const auto titles = findAllIn<UIButton>(find<HomeMenuView>());
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0]->frame().size.width, DesignSpace::screenWidth());
+    EXPECT_TRUE(blueTitles().empty());
+    EXPECT_EQ(pager()->contentOffset().x, 2 * DesignSpace::screenWidth());
 }
 
 TEST_F(HomeTabTest, MoreThanFiveMenuItemsGetAPageEachAndAnUnderlineUnderTheirTitles)
@@ -290,20 +326,20 @@ TEST_F(HomeTabTest, MoreThanFiveMenuItemsGetAPageEachAndAnUnderlineUnderTheirTit
                          {"pictureTitle", "菜单" + std::to_string(i)},
                          {"type", "2"}});
     answerWith(nlohmann::json{{"resultCode", "0"}, {"resultMsg", "成功"}, {"msg", items}}.dump());
-    ScrollViewRefresh::header(home->tableView())->beginRefreshing();
+    ScrollViewRefresh::header(find<UITableView>())->beginRefreshing();
     loaded(7, 7, 7);
-    auto header = home->headerView();
     const double W = DesignSpace::screenWidth();
-    EXPECT_EQ(header->imageScroll()->contentSize().width, 7 * W);
+    ASSERT_NE(pager(), nullptr);
+    EXPECT_EQ(pager()->contentSize().width, 7 * W);
     // The first five keep their positions; the sixth and seventh are centred under their titles.
-    ASSERT_TRUE(tap(header->titleButtons()[4]));
+    ASSERT_TRUE(tap("菜单4"));
     EXPECT_EQ(underline().origin.x, x(321));
-    ASSERT_TRUE(tap(header->titleButtons()[6]));
+    ASSERT_TRUE(tap("菜单6"));
     const CGRect line = underline();
-    const CGRect title = header->titleButtons()[6]->frame();
+    const CGRect title = button("菜单6")->frame();
     EXPECT_NEAR(CGRectGetMidX(line), CGRectGetMidX(title), 1.0);
-    EXPECT_EQ(header->imageScroll()->contentOffset().x, 6 * W);
-    ASSERT_TRUE(tap(header->pictures()[6]));
+    EXPECT_EQ(pager()->contentOffset().x, 6 * W);
+    tapPicture();
     auto page = std::dynamic_pointer_cast<BannerDetailViewController>(pushedScreen());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->url(), "http://127.0.0.1:9/menu");
@@ -313,9 +349,8 @@ TEST_F(HomeTabTest, LoginButtonIsDecidedWhenTheScreenLoads)
 {
     // Signed out at load: "登录" opens the login screen; after signing in it stays and does nothing.
     open();
-    auto login = home->loginButton();
+    auto login = button("登录");
     ASSERT_TRUE(login);
-    EXPECT_EQ(login->currentTitle(), "登录");
     ASSERT_TRUE(tap(login));
     advance(1.0);
     auto presented = std::dynamic_pointer_cast<UINavigationController>(tabs->presentedViewController());
@@ -324,14 +359,14 @@ TEST_F(HomeTabTest, LoginButtonIsDecidedWhenTheScreenLoads)
     tabs->dismissViewControllerAnimated(false);
     settle();
     signIn("10001", "1");
-    ASSERT_TRUE(tap(login));
+    ASSERT_TRUE(tap("登录"));
     advance(1.0);
     EXPECT_FALSE(tabs->presentedViewController());
 
     // Signed in at load: no button, also after signing out.
     window->setRootViewController(nullptr);
     open();
-    EXPECT_FALSE(home->loginButton());
+    EXPECT_FALSE(button("登录"));
     EXPECT_FALSE(home->navigationItem()->rightBarButtonItem());
     signOut();
     settle();

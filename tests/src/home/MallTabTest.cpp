@@ -46,13 +46,15 @@ protected:
         show(navigation);
         ASSERT_TRUE(waitForRows(10));
     }
+    // The list of activities, when it shows.
+    std::shared_ptr<UITableView> list() const { return find<UITableView>(); }
     bool waitForRows(size_t count)
     {
         const bool arrived = waitFor([&] {
             clock->advance(0);
-            return mall->shopDataArr().size() == count && !mall->tableView()->isHidden() &&
-                   !ScrollViewRefresh::header(mall->tableView())->isRefreshing() &&
-                   !ScrollViewRefresh::footer(mall->tableView())->isRefreshing();
+            auto table = list();
+            return mall->shopDataArr().size() == count && table && !ScrollViewRefresh::header(table)->isRefreshing() &&
+                   !ScrollViewRefresh::footer(table)->isRefreshing();
         });
         settle();
         return arrived;
@@ -60,7 +62,8 @@ protected:
     // A person drags the list up at its end, past the footer.
     void pullUp()
     {
-        auto table = mall->tableView();
+        auto table = list();
+        ASSERT_NE(table, nullptr);
         const double bottom = std::max(0.0, table->contentSize().height - table->bounds().size.height);
         table->setContentOffset(CGPointMake(0, bottom));
         settle();
@@ -71,7 +74,8 @@ protected:
     }
     void pullDown()
     {
-        auto table = mall->tableView();
+        auto table = list();
+        ASSERT_NE(table, nullptr);
         table->setContentOffset(CGPointMake(0, 0));
         settle();
         const CGRect frame = table->convertRectToView(table->bounds(), window.get());
@@ -90,13 +94,12 @@ protected:
         return pages;
     }
     std::string nameAt(size_t row) const { return mall->shopDataArr().at(row).value("activityName", ""); }
+    // The row scrolled to the top of the list: the one showing its activity's name.
     std::shared_ptr<ShopAirTableViewCell> cellAt(long row)
     {
-        mall->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0), UITableViewScrollPosition::Top,
-                                                  false);
+        list()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0), UITableViewScrollPosition::Top, false);
         window->layoutIfNeeded();
-        return std::dynamic_pointer_cast<ShopAirTableViewCell>(
-            mall->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
+        return containerShowing<ShopAirTableViewCell>(nameAt(static_cast<size_t>(row)));
     }
     std::shared_ptr<UIViewController> tapRow(long row)
     {
@@ -147,13 +150,13 @@ TEST_F(MallTabTest, AFailedPageIsToldAndAskedAgain)
     pullUp();
     ASSERT_TRUE(waitFor([&] {
         clock->advance(0);
-        return !ScrollViewRefresh::footer(mall->tableView())->isRefreshing();
+        return !ScrollViewRefresh::footer(list())->isRefreshing();
     }));
     settle();
     // The failure is told, the rows stay.
     EXPECT_TRUE(find<ProgressHUD>());
     EXPECT_EQ(mall->shopDataArr().size(), 10u);
-    EXPECT_FALSE(ScrollViewRefresh::header(mall->tableView())->isRefreshing());
+    EXPECT_FALSE(ScrollViewRefresh::header(list())->isRefreshing());
 
     backToSandbox();
     pullUp();
@@ -178,7 +181,7 @@ TEST_F(MallTabTest, AReplyOvertakenByAPullDownIsDropped)
     });
     pointAt(slow.port());
     pullUp();
-    ASSERT_TRUE(ScrollViewRefresh::footer(mall->tableView())->isRefreshing());
+    ASSERT_TRUE(ScrollViewRefresh::footer(list())->isRefreshing());
     pullDown();
     ASSERT_TRUE(waitFor([&] {
         clock->advance(0);
@@ -189,7 +192,7 @@ TEST_F(MallTabTest, AReplyOvertakenByAPullDownIsDropped)
     EXPECT_EQ(mall->shopDataArr().size(), 10u);
     EXPECT_EQ(nameAt(0), "P1-0");
     EXPECT_EQ(mall->index(), 1);
-    EXPECT_FALSE(ScrollViewRefresh::header(mall->tableView())->isRefreshing());
+    EXPECT_FALSE(ScrollViewRefresh::header(list())->isRefreshing());
 }
 
 TEST_F(MallTabTest, RowsAndTravelButtonsOpenTheirPages)
@@ -236,10 +239,8 @@ TEST_F(MallTabTest, RowTextsAndTheActivityTimeInChinaStandardTime)
     open();
     auto first = cellAt(0);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->titleLab()->text(), "机票特惠");
-    EXPECT_EQ(first->detailLab()->text(), "国内航线限时特价");
-    EXPECT_EQ(first->timeLab()->text(), "2016.07.01-2016.09.29");
-    EXPECT_EQ(first->promentLab()->text(), "活动时间");
+    for (const char* text : {"机票特惠", "国内航线限时特价", "2016.07.01-2016.09.29", "活动时间"})
+        EXPECT_TRUE(showsTextIn(first, text)) << text;
 
     struct Case {
         const char* name;
@@ -258,9 +259,9 @@ TEST_F(MallTabTest, RowTextsAndTheActivityTimeInChinaStandardTime)
 
     // A row lacking keys shows empty texts; a payload that is not a list is an empty page.
     first->setAllViewsWithDic({{"activityName", "只有名字"}, {"createTime", "无"}});
-    EXPECT_EQ(first->titleLab()->text(), "只有名字");
-    EXPECT_EQ(first->detailLab()->text(), "");
-    EXPECT_EQ(first->timeLab()->text(), "");
+    EXPECT_TRUE(showsTextIn(first, "只有名字"));
+    for (const auto& line : findAllIn<UILabel>(first))
+        EXPECT_TRUE(line->text().empty() || line->text() == "只有名字" || line->text() == "活动时间") << line->text();
     EXPECT_TRUE(NewShopViewController::activitiesOfPayload(nlohmann::json{{"activityName", "x"}}).empty());
     EXPECT_EQ(NewShopViewController::activitiesOfPayload(nlohmann::json::array({1, 2})).size(), 2u);
 }
@@ -270,7 +271,7 @@ TEST_F(MallTabTest, NarrowScreen)
 {
     useScreenSize(CGSizeMake(320, 568));
     open();
-    EXPECT_EQ(mall->tableView()->frame().size.height, 568 - 110 - DesignSpace::y(43));
+    EXPECT_EQ(list()->frame().size.height, 568 - 110 - DesignSpace::y(43));
     letArrive(); // the pictures
     snapshotIfAsked("mall");
 }

@@ -53,8 +53,8 @@ protected:
     void shareTo(const std::string& platform)
     {
         advance(2.5); // a toast takes the touches while it shows
-        tap(detail->navigationItem()->rightBarButtonItem()->customView());
-        ASSERT_NE(detail->shareView(), nullptr);
+        tap(imageButton("guarantee_detail_share"));
+        ASSERT_NE(button("新浪微博"), nullptr) << "the share panel";
         if (platform.empty())
             tapAt(CGPointMake(20, 80));
         else
@@ -70,15 +70,18 @@ TEST_F(MessageDetailTest, ShowsTitleDateAndTextOnTheThemeBar)
 {
     open(message());
     EXPECT_EQ(detail->title(), "消息详情");
-    EXPECT_EQ(detail->titleLabel()->text(), "保单生效通知");
-    EXPECT_EQ(detail->dateLabel()->text(), NXCommon::dateToString(1767225600, "yyyy/MM/dd"));
-    EXPECT_EQ(detail->textview()->text(), "您的保单已生效。");
+    const std::string date = NXCommon::dateToString(1767225600, "yyyy/MM/dd");
+    EXPECT_TRUE(showsText("保单生效通知"));
+    EXPECT_TRUE(showsText(date));
+    EXPECT_TRUE(showsText("您的保单已生效。"));
     EXPECT_FALSE(detail->navigationController()->navigationBar()->isHidden());
 
     auto undated = message();
     undated.pushdate = "20260101";
     open(undated);
-    EXPECT_EQ(detail->dateLabel()->text(), "");
+    EXPECT_TRUE(showsText("保单生效通知"));
+    EXPECT_FALSE(showsText(date));
+    EXPECT_FALSE(showsText("20260101"));
     snapshotIfAsked("message-detail");
 }
 
@@ -87,7 +90,7 @@ TEST_F(MessageDetailTest, EachShareTypeChecksItsApplicationAndPostsThePageTitleA
     open(message());
     // The backdrop closes the panel and posts nothing.
     shareTo("");
-    EXPECT_EQ(detail->shareView(), nullptr);
+    EXPECT_EQ(button("新浪微博"), nullptr);
     EXPECT_TRUE(posts().empty());
 
     shareTo("QQ好友");

@@ -45,11 +45,11 @@ TEST_P(MessageSnapshotsTest, TabDetailAndFavorites)
     ASSERT_NE(messages, nullptr);
     waitFor([&] { return !messages->dataArr().empty(); });
     picture("messages-unread");
-    tap(messages->topView()->managerBtn());
+    tap("管理");
     if (auto first = find<MessageTableCell>())
-        tap(first->chooseBtn());
+        tap(find<UIButton>([&](UIButton& b) { return b.isDescendantOfView(first.get()) && b.currentImage(); }));
     picture("messages-edit");
-    tap(messages->topView()->alreadBtn());
+    tap("已读");
     picture("messages-read");
 
     tap(find<MessageTableCell>());
@@ -62,7 +62,10 @@ TEST_P(MessageSnapshotsTest, TabDetailAndFavorites)
     picture("favorites");
     tap("管理");
     if (auto first = find<FavoriteCollectionViewCell>())
-        tap(first->overlay()->selectBtn());
+        tap(find<UIButton>([&](UIButton& b) {
+            return b.isDescendantOfView(first.get()) && b.currentBackgroundImage() &&
+                   b.currentBackgroundImage()->name().rfind("MyFavorite_", 0) == 0;
+        }));
     picture("favorites-edit");
 }
 

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,9 +84,38 @@ protected:
             ids.push_back(message->ID);
         return ids;
     }
+    // A message's row: the one showing its title (user 1's sample messages).
     std::shared_ptr<MessageTableCell> row(const std::string& id)
     {
-        return find<MessageTableCell>([&](MessageTableCell& cell) { return cell.model() && cell.model()->ID == id; });
+        static const std::map<std::string, std::string> titles = {{"101", "保单生效通知"},
+                                                                  {"102", "系统维护公告"},
+                                                                  {"103", "春季出游优惠"},
+                                                                  {"104", "订单支付成功"},
+                                                                  {"105", "积分到账提醒"}};
+        const auto title = titles.find(id);
+        return title == titles.end() ? nullptr : containerShowing<MessageTableCell>(title->second);
+    }
+    // The tick box of a row in edit mode, or of the delete bar's "全选" (whose caption sits beside it).
+    static bool isTickBox(const std::shared_ptr<UIImage>& image)
+    {
+        return image && image->name().rfind("message_manager_", 0) == 0;
+    }
+    std::shared_ptr<UIButton> tickOf(const std::shared_ptr<MessageTableCell>& cell) const
+    {
+        auto boxes = findAllIn<UIButton>(cell, [](UIButton& b) { return isTickBox(b.currentImage()); });
+        return boxes.size() == 1 ? boxes.front() : nullptr;
+    }
+    std::shared_ptr<UIImageView> selectAllTick() const
+    {
+        auto caption = label("全选");
+        auto boxes = findAllIn<UIImageView>(caption ? caption->superview() : nullptr,
+                                            [](UIImageView& v) { return isTickBox(v.image()); });
+        return boxes.size() == 1 ? boxes.front() : nullptr;
+    }
+    bool selectAllTicked() const
+    {
+        auto tick = selectAllTick();
+        return tick && tick->image()->name().rfind("message_manager_selected", 0) == 0;
     }
     long badge() const { return UIApplication::sharedApplication().applicationIconBadgeNumber(); }
     std::shared_ptr<MessageDetailController> pushedDetail() const
@@ -106,7 +136,7 @@ protected:
     // A right swipe over the list: the base screen's way to the previous tab (the delete bar covers
     // the tab bar).
     void swipeToPreviousTab() { drag(CGPointMake(60, 300), CGPointMake(320, 300)); }
-    bool deleteBarShown() const { return messages->buttomView()->superview() == tabs->tabBar().get(); }
+    bool deleteBarShown() const { return button("删除") != nullptr; }
 
     std::shared_ptr<UITabBarController> tabs;
     std::shared_ptr<UINavigationController> stack;
@@ -121,12 +151,12 @@ TEST_F(MessageTabTest, SignedOutTheLoginScreenComesInsteadOfALoadAndAPasswordLog
     letRepliesArrive();
     EXPECT_TRUE(requestsTo(kListPath).empty());
     EXPECT_TRUE(messages->dataArr().empty());
-    EXPECT_TRUE(messages->promptLab()->isHidden());
+    EXPECT_FALSE(showsText("暂无新消息"));
 
     advance(1);
-    type(login->telephoneFiled(), "13800138001");
-    type(login->passwordFiled(), "abc12345");
-    tap(login->loginBtn());
+    type(textFieldWithPlaceholder("请输入手机号码"), "13800138001");
+    type(textFieldWithPlaceholder("请输入密码"), "abc12345");
+    tap("登录");
     ASSERT_TRUE(waitForRows(4));
     EXPECT_EQ(requestsTo(kListPath).back(), (nlohmann::json{{"userId", "1"}, {"type", "0"}}));
     EXPECT_EQ(messages->readArr().size(), 6u);
@@ -141,20 +171,29 @@ TEST_F(MessageTabTest, TheListsSplitByReadMarkAndBothBadgesCountTheUnread)
     EXPECT_NE(row("101"), nullptr);
     EXPECT_EQ(row("105"), nullptr);
 
-    const auto& top = messages->topView();
-    tapTopButton(top->alreadBtn());
+    const auto unread = button("未读");
+    const auto read = button("已读");
+    ASSERT_TRUE(unread && read);
+    // The underline is the one thin line of the top bar.
+    auto underline = [&] {
+        return find<UIView>([&](UIView& v) {
+            return v.superview() == unread->superview() && v.frame().size.height == 1 && v.frame().size.width > 1;
+        });
+    };
+    ASSERT_NE(underline(), nullptr);
+    tapTopButton(read);
     EXPECT_TRUE(messages->isNoread());
     EXPECT_EQ(messages->dataArr().size(), 6u);
     EXPECT_NE(row("105"), nullptr);
-    EXPECT_DOUBLE_EQ(top->unreadBtn()->alpha(), 0.7);
-    EXPECT_DOUBLE_EQ(top->alreadBtn()->alpha(), 1.0);
+    EXPECT_DOUBLE_EQ(unread->alpha(), 0.7);
+    EXPECT_DOUBLE_EQ(read->alpha(), 1.0);
     advance(MessageTopView::kLineDuration);
-    EXPECT_DOUBLE_EQ(top->lineView()->center().x, top->alreadBtn()->center().x);
+    EXPECT_DOUBLE_EQ(underline()->center().x, read->center().x);
 
-    tapTopButton(top->unreadBtn());
+    tapTopButton(unread);
     advance(MessageTopView::kLineDuration);
     EXPECT_EQ(messages->dataArr().size(), 4u);
-    EXPECT_DOUBLE_EQ(top->lineView()->center().x, top->unreadBtn()->center().x);
+    EXPECT_DOUBLE_EQ(underline()->center().x, unread->center().x);
 }
 
 TEST_F(MessageTabTest, AShortUnreadMessageIsMarkedReadAndMovedALongOneOpensItsDetail)
@@ -183,7 +222,7 @@ TEST_F(MessageTabTest, AShortUnreadMessageIsMarkedReadAndMovedALongOneOpensItsDe
     settle();
 
     // A read message opens its detail without a request.
-    tapTopButton(messages->topView()->alreadBtn());
+    tapTopButton(button("已读"));
     const size_t marks = requestsTo(kReadPath).size();
     tap(row("105"));
     advance(0.5);
@@ -196,49 +235,51 @@ TEST_F(MessageTabTest, AShortUnreadMessageIsMarkedReadAndMovedALongOneOpensItsDe
 TEST_F(MessageTabTest, DeletingTickedMessagesAskNoneIsTickedAndARefusalKeepsEditMode)
 {
     signInAndOpen();
-    auto manage = messages->topView()->managerBtn();
+    auto manage = button("管理");
+    ASSERT_NE(manage, nullptr);
     tapTopButton(manage);
     ASSERT_TRUE(messages->isEdting());
     EXPECT_TRUE(deleteBarShown());
     EXPECT_EQ(manage->currentTitle(), "取消");
-    EXPECT_FALSE(row("101")->chooseBtn()->isHidden());
+    EXPECT_NE(tickOf(row("101")), nullptr);
 
-    tap(messages->buttomView()->deleteBtn());
+    tap("删除");
     EXPECT_TRUE(showsText("请选择要删除的消息"));
     EXPECT_TRUE(requestsTo(kDeletePath).empty());
 
     // "全选" ticks all; unticking one turns it off.
     advance(2.5);
-    tap(messages->buttomView()->seletedAllBtn());
-    for (const auto& message : messages->dataArr())
-        EXPECT_TRUE(message->isSelected) << message->ID;
-    tap(row("103")->chooseBtn());
-    tap(row("104")->chooseBtn());
-    EXPECT_FALSE(messages->buttomView()->seletedAllBtn()->isSelected());
+    tap(selectAllTick());
+    EXPECT_TRUE(selectAllTicked());
+    for (const char* id : {"101", "102", "103", "104"})
+        EXPECT_TRUE(tickOf(row(id))->isSelected()) << id;
+    tap(tickOf(row("103")));
+    tap(tickOf(row("104")));
+    EXPECT_FALSE(selectAllTicked());
 
     // 102 went elsewhere meanwhile: the server refuses, edit mode and the ticks stay, no toast.
     bool gone = false;
     MessageNetCore::deleteMessageWithParameters(
         {{"ids", "102"}}, [&](bool accepted) { gone = accepted; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return gone; }));
-    tap(messages->buttomView()->deleteBtn());
+    tap("删除");
     ASSERT_TRUE(waitForRequests(kDeletePath, 2));
     letRepliesArrive();
     EXPECT_EQ(lastParameters(kDeletePath), (nlohmann::json{{"ids", "101,102"}}));
     EXPECT_TRUE(messages->isEdting());
-    EXPECT_TRUE(messages->dataArr()[0]->isSelected);
+    EXPECT_TRUE(tickOf(row("101"))->isSelected());
     EXPECT_FALSE(showsText("删除成功"));
 
     // Untick 102 and delete 101 alone.
-    tap(row("102")->chooseBtn());
-    tap(messages->buttomView()->deleteBtn());
+    tap(tickOf(row("102")));
+    tap("删除");
     ASSERT_TRUE(waitForRows(3));
     EXPECT_EQ(lastParameters(kDeletePath), (nlohmann::json{{"ids", "101"}}));
     EXPECT_TRUE(showsText("删除成功"));
     EXPECT_FALSE(messages->isEdting());
     EXPECT_FALSE(deleteBarShown());
     EXPECT_EQ(manage->currentTitle(), "管理");
-    EXPECT_TRUE(row("102")->chooseBtn()->isHidden());
+    EXPECT_EQ(tickOf(row("102")), nullptr);
 }
 
 TEST_F(MessageTabTest, ManageOnAnEmptyListAndATabSwitchEndEditMode)
@@ -246,24 +287,26 @@ TEST_F(MessageTabTest, ManageOnAnEmptyListAndATabSwitchEndEditMode)
     // No messages ("600"): the empty text, no toast, and "管理" does nothing.
     storeProfile("4", "3", {}, true);
     open();
-    ASSERT_TRUE(waitFor([&] { return !messages->promptLab()->isHidden(); }));
-    settle();
-    EXPECT_TRUE(showsText("暂无新消息"));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return showsText("暂无新消息");
+    }));
     advance(0.1);
-    EXPECT_EQ(messages->topView()->managerBtn()->currentTitle(), "管理");
-    tapTopButton(messages->topView()->managerBtn());
+    auto manage = button("管理");
+    ASSERT_NE(manage, nullptr);
+    tapTopButton(manage);
     EXPECT_FALSE(messages->isEdting());
-    EXPECT_EQ(messages->topView()->managerBtn()->currentTitle(), "管理");
+    EXPECT_EQ(manage->currentTitle(), "管理");
     window->setRootViewController(nullptr);
 
     signInAndOpen();
-    tapTopButton(messages->topView()->managerBtn());
-    tap(row("101")->chooseBtn());
-    tapTopButton(messages->topView()->alreadBtn());
+    tapTopButton(button("管理"));
+    tap(tickOf(row("101")));
+    tapTopButton(button("已读"));
     EXPECT_FALSE(messages->isEdting());
     EXPECT_FALSE(messages->noReadArr()[0]->isSelected);
 
-    tapTopButton(messages->topView()->managerBtn());
+    tapTopButton(button("管理"));
     ASSERT_TRUE(deleteBarShown());
     swipeToPreviousTab();
     advance(0.6); // the transition to the tab
@@ -276,7 +319,9 @@ TEST_F(MessageTabTest, APushReloadsTheListsAndBadgesAndALogoutEmptiesThem)
 {
     UIApplication::sharedApplication().setDelegate(std::make_shared<AppDelegate>());
     signInAndOpen();
-    tapTopButton(messages->topView()->managerBtn());
+    auto manage = button("管理");
+    ASSERT_NE(manage, nullptr);
+    tapTopButton(manage);
     ASSERT_TRUE(messages->isEdting());
 
     const auto payload = MessagePush().send(sandbox->baseURL(), "1", "您的航班已开始值机");
@@ -292,7 +337,7 @@ TEST_F(MessageTabTest, APushReloadsTheListsAndBadgesAndALogoutEmptiesThem)
     EXPECT_FALSE(MessagePush("/nonexistent-push-settings").send(sandbox->baseURL(), "1", "伪造"));
 
     // Logout: the lists empty, the empty text shows, and the badges go with the user.
-    tapTopButton(messages->topView()->managerBtn());
+    tapTopButton(manage);
     AccountManager::saveLoginStatus(false);
     NSNotificationCenter::defaultCenter().postNotificationName(kLoginFailureNotification);
     settle();
@@ -336,7 +381,7 @@ TEST_F(MessageTabTest, AnOvertakenLoadIsDroppedAndAPullStoppedByTheGateEnds)
 
     // Signed out, a pull-to-refresh meets the login gate: the header ends at once.
     AccountManager::saveLoginStatus(false);
-    auto header = ScrollViewRefresh::header(messages->tableView());
+    auto header = ScrollViewRefresh::header(find<UITableView>());
     header->beginRefreshing();
     settle();
     EXPECT_FALSE(header->isRefreshing());

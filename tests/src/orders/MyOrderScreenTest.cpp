@@ -51,22 +51,43 @@ protected:
         tap(kTabTitles[tab]);
         EXPECT_TRUE(waitForRows(tab, count));
     }
-    void loadMore(long tab) { ScrollViewRefresh::footer(list->tableViewForPayStatus(tab))->beginRefreshing(); }
-    void pullToRefresh(long tab) { ScrollViewRefresh::header(list->tableViewForPayStatus(tab))->beginRefreshing(); }
+    // The shown tab's list: the table that lies in the window.
+    std::shared_ptr<UITableView> shownTable() const
+    {
+        const auto tables = onScreen<UITableView>();
+        return tables.empty() ? nullptr : tables.front();
+    }
+    void loadMore() { ScrollViewRefresh::footer(shownTable())->beginRefreshing(); }
+    void pullToRefresh() { ScrollViewRefresh::header(shownTable())->beginRefreshing(); }
     // Lets replies that might still come arrive.
     void letRepliesArrive()
     {
         waitFor([] { return false; }, 0.5);
     }
 
+    // The order card of a row as the person sees the list, top to bottom.
     std::shared_ptr<InsuranceOrderTableViewCell> cell(long row)
     {
-        const auto* orders = list->ordersOfTab(list->shownTab());
-        if (!orders || row >= static_cast<long>(orders->size()))
-            return nullptr;
-        const auto number = (*orders)[static_cast<size_t>(row)].policyNo;
-        return find<InsuranceOrderTableViewCell>(
-            [&](InsuranceOrderTableViewCell& c) { return c.orderModel().policyNo == number; });
+        const auto cells = onScreen<InsuranceOrderTableViewCell>();
+        return row < static_cast<long>(cells.size()) ? cells[static_cast<size_t>(row)] : nullptr;
+    }
+    // A card's selection box, shown in edit mode.
+    std::shared_ptr<UIButton> selectBox(long row)
+    {
+        const auto boxes = findAllIn<UIButton>(cell(row), [](UIButton& b) {
+            const auto image = b.currentImage();
+            return image && (image->name().rfind("MyOrder_Unselected", 0) == 0 ||
+                             image->name().rfind("Myorder_Selected", 0) == 0);
+        });
+        return boxes.empty() ? nullptr : boxes.front();
+    }
+    // The line of a card that names its order or policy number: a tap there opens the order.
+    std::shared_ptr<UILabel> numberLine(long row)
+    {
+        const auto lines = findAllIn<UILabel>(cell(row), [](UILabel& l) {
+            return l.text().rfind("订单号:", 0) == 0 || l.text().rfind("保单号:", 0) == 0;
+        });
+        return lines.empty() ? nullptr : lines.front();
     }
     std::string policyNo(long tab, long row) const
     {
@@ -84,19 +105,10 @@ protected:
         tap(alert->buttonAtIndex(index));
         advance(1);
     }
-    static std::string money(double value)
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", value);
-        return text;
-    }
-    double total(long tab, size_t count) const
-    {
-        double sum = 0;
-        for (size_t i = 0; i < count; ++i)
-            sum += std::stod(list->ordersOfTab(tab)->at(i).price.value_or("0"));
-        return sum;
-    }
+    // The sample data's first unpaid orders of user 1 cost 9.00, 27.00, 54.00, 22.50, 54.00, 27.00,
+    // 13.50, 36.00, 67.50 and 27.00: the first page sums to 337.50, the first two to 36.00.
+    static constexpr const char* kFirstPageTotal = "337.50";
+    static constexpr const char* kFirstTwoTotal = "36.00";
 
     // The policy number of the first order that the tab lists.
     std::string firstOfTab(long tab)
@@ -124,27 +136,27 @@ TEST_F(MyOrderScreenTest, EachTabLoadsItsFirstPageThenTheNextOnesWithItsOwnCount
     } cases[] = {{0, 26}, {1, 26}, {2, 24}};
     open();
     EXPECT_EQ(navigation->topViewController()->title(), "保险订单");
-    EXPECT_TRUE(list->noOrderView()->isHidden());
+    EXPECT_FALSE(showsText("您还没有相关的订单"));
     snapshotIfAsked("orders_unpaid");
     for (const auto& c : cases) {
         SCOPED_TRACE(kTabTitles[c.tab]);
         if (c.tab != 0)
             showTab(c.tab);
         snapshotIfAsked(std::string("orders_tab") + std::to_string(c.tab));
-        loadMore(c.tab);
+        loadMore();
         ASSERT_TRUE(waitForRows(c.tab, 20));
         EXPECT_EQ(list->pageIndexOfTab(c.tab), 2);
         EXPECT_EQ(requestsTo("/policy/myPolicy").back(),
                   (nlohmann::json{{"userId", "1"}, {"type", std::to_string(c.tab)}, {"pageIndex", "2"}}));
-        loadMore(c.tab);
+        loadMore();
         ASSERT_TRUE(waitForRows(c.tab, c.all));
         // Past the last page the rows stay and the counter stays on the last page.
-        loadMore(c.tab);
+        loadMore();
         ASSERT_TRUE(waitFor([&] { return requestsTo("/policy/myPolicy").back()["pageIndex"] == "4"; }));
         letRepliesArrive();
         EXPECT_EQ(rows(c.tab), c.all);
         EXPECT_EQ(list->pageIndexOfTab(c.tab), 3);
-        EXPECT_TRUE(list->noOrderView()->isHidden());
+        EXPECT_FALSE(showsText("您还没有相关的订单"));
     }
     // Another tab's counter was not moved by these: the unpaid tab starts again from its first page.
     showTab(0);
@@ -158,10 +170,10 @@ TEST_F(MyOrderScreenTest, ListShowsAtTheSmallScreenToo)
     auto first = cell(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->frame().size.height, InsuranceOrderTableViewCell::cardHeight() + 51);
-    EXPECT_EQ(first->operationView()->rightButton()->currentTitle(), "立即支付");
+    EXPECT_NE(buttonIn(first, "立即支付"), nullptr);
     snapshotIfAsked("orders_unpaid");
     tap("管理");
-    tap(cell(0)->productView()->selectButton());
+    tap(selectBox(0));
     snapshotIfAsked("orders_edit");
 }
 
@@ -169,9 +181,9 @@ TEST_F(MyOrderScreenTest, StaleRepliesAreDropped)
 {
     open();
     // A next page asked for, then the list pulled back to its first page: only the first page shows.
-    loadMore(0);
+    loadMore();
     settle();
-    pullToRefresh(0);
+    pullToRefresh();
     settle();
     ASSERT_TRUE(waitFor([&] { return requestsTo("/policy/myPolicy").size() >= 3; }));
     letRepliesArrive();
@@ -191,10 +203,10 @@ TEST_F(MyOrderScreenTest, StaleRepliesAreDropped)
 TEST_F(MyOrderScreenTest, AFailedPageIsAskedAgainAndTheLastPageMarksTheFooter)
 {
     open();
-    auto footer = ScrollViewRefresh::footer(list->tableViewForPayStatus(0));
+    auto footer = ScrollViewRefresh::footer(shownTable());
     // Nothing listens on port 1: the next page fails, the rows stay, the footer may ask again.
     NXServerConfig::setOverride("127.0.0.1", "1");
-    loadMore(0);
+    loadMore();
     ASSERT_TRUE(waitFor([&] { return footer->state() != RefreshState::Refreshing; }));
     settle();
     EXPECT_EQ(rows(0), 10u);
@@ -203,16 +215,16 @@ TEST_F(MyOrderScreenTest, AFailedPageIsAskedAgainAndTheLastPageMarksTheFooter)
 
     NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port()));
     advance(2.5);
-    loadMore(0);
+    loadMore();
     ASSERT_TRUE(waitForRows(0, 20));
     EXPECT_EQ(requestsTo("/policy/myPolicy").back()["pageIndex"], "2") << "the failed page, not the next";
-    loadMore(0);
+    loadMore();
     ASSERT_TRUE(waitForRows(0, 26));
     EXPECT_EQ(footer->state(), RefreshState::Idle);
-    loadMore(0);
+    loadMore();
     ASSERT_TRUE(waitFor([&] { return footer->state() == RefreshState::NoMoreData; }));
     // A pull to refresh starts over and lets the footer load again.
-    pullToRefresh(0);
+    pullToRefresh();
     ASSERT_TRUE(waitForRows(0, 10));
     EXPECT_EQ(footer->state(), RefreshState::Idle);
 }
@@ -232,12 +244,12 @@ TEST_F(MyOrderScreenTest, EmptyTabShowsThePlaceholder)
     showInNavigation(list);
     ASSERT_TRUE(waitFor([&] { return list->ordersOfTab(0) != nullptr; }));
     advance(0);
-    EXPECT_FALSE(list->noOrderView()->isHidden());
+    EXPECT_TRUE(showsText("您还没有相关的订单"));
     EXPECT_TRUE(showsText("您还没有相关的订单"));
     EXPECT_TRUE(showsText("暂无数据"));
     snapshotIfAsked("orders_empty");
     showTab(1);
-    EXPECT_TRUE(list->noOrderView()->isHidden());
+    EXPECT_FALSE(showsText("您还没有相关的订单"));
 }
 
 TEST_F(MyOrderScreenTest, EditModeSelectsPaysAndDeletesTheSelectedOrders)
@@ -245,9 +257,9 @@ TEST_F(MyOrderScreenTest, EditModeSelectsPaysAndDeletesTheSelectedOrders)
     open();
     tap("管理");
     ASSERT_TRUE(list->isEdit());
-    ASSERT_NE(list->deleteView()->superview(), nullptr);
-    EXPECT_TRUE(cell(0)->operationView()->isHidden());
-    EXPECT_FALSE(cell(0)->productView()->selectButton()->isHidden());
+    ASSERT_NE(button("删除"), nullptr);
+    EXPECT_EQ(buttonIn(cell(0), "立即支付"), nullptr);
+    EXPECT_NE(selectBox(0), nullptr);
 
     // Nothing selected: each action says so and sends nothing.
     tap("删除");
@@ -260,22 +272,23 @@ TEST_F(MyOrderScreenTest, EditModeSelectsPaysAndDeletesTheSelectedOrders)
 
     // Select-all and back.
     tap("全选");
-    EXPECT_EQ(list->priceLab()->text(), "￥" + money(total(0, 10)));
+    EXPECT_TRUE(showsText(std::string("￥") + kFirstPageTotal));
     tap("全选");
-    EXPECT_EQ(list->priceLab()->text(), "￥0.00");
+    EXPECT_TRUE(showsText("￥0.00"));
     for (const auto& order : *list->ordersOfTab(0))
         EXPECT_FALSE(order.userSelectFlag);
 
     // Two cards selected by hand are paid together.
-    tap(cell(0)->productView()->selectButton());
-    tap(cell(1)->productView()->selectButton());
-    EXPECT_EQ(list->priceLab()->text(), "￥" + money(total(0, 2)));
+    tap(selectBox(0));
+    tap(selectBox(1));
+    EXPECT_TRUE(showsText(std::string("￥") + kFirstTwoTotal));
     tap("立即支付");
     auto pay = pushedScreen<PayForInsuranceOrderViewController>();
     ASSERT_NE(pay, nullptr);
     ASSERT_EQ(pay->orderArr.size(), 2u);
     EXPECT_EQ(pay->orderArr[0].policyNo, policyNo(0, 0));
-    EXPECT_EQ(pay->totalAmount.text(), money(total(0, 2)));
+    EXPECT_EQ(pay->totalAmount.text(), kFirstTwoTotal);
+    EXPECT_TRUE(showsText(std::string(kFirstTwoTotal) + "元"));
     navigation->popViewControllerAnimated(false);
     settle();
     EXPECT_TRUE(list->isEdit());
@@ -284,7 +297,7 @@ TEST_F(MyOrderScreenTest, EditModeSelectsPaysAndDeletesTheSelectedOrders)
     const std::vector<std::string> numbers = {policyNo(0, 0), policyNo(0, 1)};
     tap("删除");
     EXPECT_FALSE(list->isEdit());
-    EXPECT_EQ(list->deleteView()->superview(), nullptr);
+    EXPECT_EQ(button("删除"), nullptr);
     ASSERT_TRUE(waitFor([&] { return showsText("删除保单成功"); }));
     ASSERT_EQ(requestsTo("/policy/deletePolicy").size(), 1u);
     EXPECT_EQ(requestsTo("/policy/deletePolicy")[0]["policyNosJson"], nlohmann::json(numbers).dump());
@@ -308,14 +321,13 @@ TEST_F(MyOrderScreenTest, SurrenderAsksFirstThenShowsTheSurrenderedTab)
     showTab(1);
     auto card = cell(0);
     ASSERT_NE(card, nullptr);
-    ASSERT_NE(card->operationView(), nullptr);
-    EXPECT_EQ(card->productView()->payStatusLabel()->text(), "已生效");
-    tap(card->operationView()->rightButton());
+    EXPECT_TRUE(showsTextIn(card, "已生效"));
+    tap(buttonIn(card, "退保"));
     EXPECT_TRUE(showsText("退保后保障即时终止，保费将在3个工作日内原路退回。"));
     tapAlertButton(0);
     EXPECT_TRUE(requestsTo("/policy/surrender").empty());
 
-    tap(cell(0)->operationView()->rightButton());
+    tap(buttonIn(cell(0), "退保"));
     tapAlertButton(1);
     ASSERT_TRUE(waitFor([&] { return showsText("成功退保"); }));
     ASSERT_EQ(requestsTo("/policy/surrender").size(), 1u);
@@ -332,7 +344,7 @@ TEST_F(MyOrderScreenTest, PayingOneOrderFromItsCard)
 {
     open();
     const std::string number = policyNo(0, 0);
-    tap(cell(0)->operationView()->rightButton());
+    tap(buttonIn(cell(0), "立即支付"));
     auto pay = pushedScreen<PayForInsuranceOrderViewController>();
     ASSERT_NE(pay, nullptr);
     ASSERT_NE(pay->detailModel, nullptr);
@@ -343,7 +355,7 @@ TEST_F(MyOrderScreenTest, PayingOneOrderFromItsCard)
     EXPECT_EQ(pay->detailModel->insuranceName, record.value("productName", ""));
     EXPECT_EQ(pay->detailModel->insuranceType, record.value("producttypename", ""));
     EXPECT_EQ(pay->detailModel->insuranceCount, std::to_string(record["users"].size()));
-    EXPECT_EQ(pay->detailModel->insuranceAmountPrice, money(std::stod(record.value("price", "0"))));
+    EXPECT_EQ(pay->detailModel->insuranceAmountPrice, "9.00");
     EXPECT_EQ(pay->detailModel->num, "1");
     EXPECT_FALSE(pay->detailModel->isFromOrder);
     EXPECT_TRUE(pay->orderArr.empty());
@@ -384,11 +396,11 @@ TEST_F(MyOrderScreenTest, EachDetailTypeOpensItsScreen)
         auto card = cell(0);
         ASSERT_NE(card, nullptr);
         if (c.action == Action::Row)
-            tap(card->productView()->nameLabel());
+            tap(numberLine(0));
         else if (c.action == Action::Modify)
-            tap(card->operationView()->leftButton());
+            tap(buttonIn(card, "投保单修改"));
         else
-            tap(card->operationView()->rightButton());
+            tap(buttonIn(card, "再次购买"));
         if (c.orderType < 0) {
             auto detail = pushedScreen<OrderInsuredViewController>();
             ASSERT_NE(detail, nullptr);
@@ -422,8 +434,8 @@ TEST_F(MyOrderScreenTest, OrderBeingIssuedAsksToWait)
     showTab(1);
     ASSERT_EQ(list->ordersOfTab(1)->at(0).status, "1");
     EXPECT_EQ(cell(0)->frame().size.height, InsuranceOrderTableViewCell::cardHeight());
-    EXPECT_EQ(cell(0)->productView()->payStatusLabel()->text(), "出单中");
-    tap(cell(0)->productView()->nameLabel());
+    EXPECT_TRUE(showsTextIn(cell(0), "出单中"));
+    tap(numberLine(0));
     EXPECT_TRUE(showsText("请稍后"));
     EXPECT_TRUE(requestsTo("/policy/policyDetial").empty());
 }

@@ -61,8 +61,23 @@ protected:
     }
     std::shared_ptr<OrderInsuranCell> personCell(const std::string& name)
     {
-        return find<OrderInsuranCell>([&](OrderInsuranCell& c) { return c.model().name == name; });
+        return containerShowing<OrderInsuranCell>("被保险人姓名：" + name);
     }
+    // A person's selection box: the one button of the row without a title.
+    std::shared_ptr<UIButton> chooseBox(const std::string& name)
+    {
+        auto boxes = findAllIn<UIButton>(personCell(name), [](UIButton& b) { return b.currentTitle().empty(); });
+        return boxes.size() == 1 ? boxes.front() : nullptr;
+    }
+    // The select-all mark of the bottom bar, beside its caption "全选"; a tap on it lands on the
+    // select-all button beneath.
+    std::shared_ptr<UIImageView> selectAllMark() const
+    {
+        auto caption = label("全选");
+        auto marks = findAllIn<UIImageView>(caption ? caption->superview() : nullptr);
+        return marks.size() == 1 ? marks.front() : nullptr;
+    }
+    void tapSelectAll() { ASSERT_TRUE(tapOver(selectAllMark())); }
     void confirmAlert(long index)
     {
         auto alert = find<UIAlertView>();
@@ -84,7 +99,11 @@ protected:
         auto hit = tapAt(CGPointMake(CGRectGetMidX(inWindow), inWindow.origin.y + 5));
         EXPECT_TRUE(hit && hit->isDescendantOfView(button.get())) << (hit ? hit->typeName() : "nothing");
     }
-    bool markSelected() const { return screen->selectAllMark()->image() == UIImage::imageNamed("userCenter_selected"); }
+    bool markSelected() const
+    {
+        auto mark = selectAllMark();
+        return mark && mark->image() == UIImage::imageNamed("userCenter_selected");
+    }
 
     std::string number;
     std::shared_ptr<OrderInsuredViewController> screen;
@@ -100,9 +119,8 @@ TEST_F(OrderInsuredScreenTest, OnePersonAndSeveralPersonsWithTheirPolicies)
         EXPECT_TRUE(showsText("购买份数:1份"));
         auto cell = personCell("王晓明");
         ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->nameLab()->text(), "被保险人姓名：王晓明");
-        EXPECT_EQ(cell->orderLab()->text(), "保单号：EP" + number + "-1");
-        EXPECT_EQ(cell->priceLabe()->text(), "订单金额：30.00元");
+        EXPECT_TRUE(showsTextIn(cell, "保单号：EP" + number + "-1"));
+        EXPECT_TRUE(showsTextIn(cell, "订单金额：30.00元"));
         EXPECT_EQ(cell->frame().size.height, 142);
         snapshotIfAsked("insured_one");
     }
@@ -114,12 +132,13 @@ TEST_F(OrderInsuredScreenTest, OnePersonAndSeveralPersonsWithTheirPolicies)
                     {"戊", "6", "", "1"}}));
     EXPECT_TRUE(showsText("总价:150.00元"));
     EXPECT_TRUE(showsText("购买份数:5份"));
-    EXPECT_EQ(screen->tableView()->numberOfSections(), 5);
+    auto table = find<UITableView>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->numberOfSections(), 5);
     EXPECT_EQ(personCell("乙")->frame().size.height, 112);
     snapshotIfAsked("insured_several");
     // A failure cell names the person's own state.
-    screen->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 4), UITableViewScrollPosition::Bottom,
-                                                false);
+    table->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 4), UITableViewScrollPosition::Bottom, false);
     settle();
     struct Failure {
         const char* name;
@@ -127,13 +146,12 @@ TEST_F(OrderInsuredScreenTest, OnePersonAndSeveralPersonsWithTheirPolicies)
         const char* below;
     } failures[] = {{"丁", "已退保", "已退保"}, {"戊", "出单中", "出单失败"}};
     for (const auto& f : failures) {
-        auto cell = find<FailureOrdersCell>([&](FailureOrdersCell& c) { return c.model().name == f.name; });
+        auto cell = containerShowing<FailureOrdersCell>(std::string("被保险人姓名：") + f.name);
         ASSERT_NE(cell, nullptr) << f.name;
-        EXPECT_EQ(cell->stateLab()->text(), f.state);
-        EXPECT_EQ(cell->failureLab()->text(), f.below);
+        EXPECT_TRUE(showsTextIn(cell, f.state));
+        EXPECT_TRUE(showsTextIn(cell, f.below));
     }
-    screen->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top,
-                                                false);
+    table->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0), UITableViewScrollPosition::Top, false);
     settle();
 
     // The electronic policy: not ready yet, then shown in the document viewer.
@@ -162,8 +180,8 @@ TEST_F(OrderInsuredScreenTest, SelectAllMarksOnlyPersonsThatMayBeSurrendered)
 {
     open(orderWith({{"甲", "2"}, {"乙", "2"}, {"丙", "3"}}));
     // Nothing selected: the surrender sends nothing.
-    tap(screen->seletedAllBtn());
-    tap(screen->seletedAllBtn());
+    tapSelectAll();
+    tapSelectAll();
     EXPECT_FALSE(markSelected());
     tap(button("退保"));
     confirmAlert(1);
@@ -172,27 +190,27 @@ TEST_F(OrderInsuredScreenTest, SelectAllMarksOnlyPersonsThatMayBeSurrendered)
     advance(2.5);
 
     // Marking both issued persons by hand turns the mark on; unmarking one turns it off.
-    tap(personCell("甲")->chooseBtn());
+    tap(chooseBox("甲"));
     EXPECT_FALSE(markSelected());
-    tap(personCell("乙")->chooseBtn());
+    tap(chooseBox("乙"));
     EXPECT_TRUE(markSelected());
-    tap(personCell("乙")->chooseBtn());
+    tap(chooseBox("乙"));
     EXPECT_FALSE(markSelected());
 
     // A person in force marked by hand stops the surrender.
-    tap(personCell("丙")->chooseBtn());
+    tap(chooseBox("丙"));
     tap(button("退保"));
     confirmAlert(1);
     EXPECT_TRUE(showsText("已生效不能退保"));
     EXPECT_TRUE(requestsTo("/policy/surrender").empty());
     advance(2.5);
-    tap(personCell("丙")->chooseBtn());
+    tap(chooseBox("丙"));
 
     // Select-all takes the two issued persons only; "取消" sends nothing; "确定" surrenders both.
-    tap(screen->seletedAllBtn());
+    tapSelectAll();
     EXPECT_TRUE(markSelected());
-    EXPECT_TRUE(screen->insuredArray()[0].isShow && screen->insuredArray()[1].isShow);
-    EXPECT_FALSE(screen->insuredArray()[2].isShow);
+    EXPECT_TRUE(chooseBox("甲")->isSelected() && chooseBox("乙")->isSelected());
+    EXPECT_FALSE(chooseBox("丙")->isSelected());
     tap(button("退保"));
     confirmAlert(0);
     EXPECT_TRUE(requestsTo("/policy/surrender").empty());

@@ -71,12 +71,9 @@ TEST_F(PayForInsuranceOrderScreenTest, OneOrderShowsItsCardChannelsAndFooter)
         EXPECT_EQ(navigation->topViewController()->title(), "支付详情");
         auto card = find<InsuranceProductInfoView>();
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(card->imageView()->insuranceTypeLabel()->text(), "个险");
-        EXPECT_EQ(card->nameLabel()->text(), "境外旅行保险");
-        EXPECT_EQ(card->formLabel()->text(), "保单形式: 电子保单");
-        EXPECT_EQ(card->peopleAmountLabel()->text(), "投保人数: 1人");
-        EXPECT_EQ(card->orderNumLabel()->text(), "购买份数: 1份");
-        EXPECT_EQ(card->priceLabel()->text(), "合计: 45.00元");
+        for (const char* text :
+             {"个险", "境外旅行保险", "保单形式: 电子保单", "投保人数: 1人", "购买份数: 1份", "合计: 45.00元"})
+            EXPECT_TRUE(showsTextIn(card, text)) << text;
         for (const char* text : {"支付方式", "微信支付", "支付宝支付", "理赔服务"})
             EXPECT_TRUE(showsText(text)) << text;
         EXPECT_TRUE(showsText("全国咨询电话:" + AppKitSettings::valueForKey("ServiceTelephone")));
@@ -91,11 +88,12 @@ TEST_F(PayForInsuranceOrderScreenTest, OneOrderShowsItsCardChannelsAndFooter)
 
 TEST_F(PayForInsuranceOrderScreenTest, SeveralOrdersArePaidTogetherUnderTheirTotal)
 {
+    // The sample data's first two unpaid orders cost 9.00 and 27.00.
     const auto [first, firstPrice] = PaymentWorld::unpaidOrder(*sandbox, 0);
     const auto [second, secondPrice] = PaymentWorld::unpaidOrder(*sandbox, 1);
-    const long cents = std::lround(std::stod(firstPrice) * 100) + std::lround(std::stod(secondPrice) * 100);
-    char total[32];
-    std::snprintf(total, sizeof total, "%ld.%02ld", cents / 100, cents % 100);
+    ASSERT_EQ(firstPrice, "9.00");
+    ASSERT_EQ(secondPrice, "27.00");
+    const std::string total = "36.00";
     std::vector<InsuranceOrderModel> orders;
     for (const auto& [number, selected] :
          {std::pair{first, true}, std::pair{std::string("TRXNOTSELECTED"), false}, std::pair{second, true}}) {
@@ -104,10 +102,10 @@ TEST_F(PayForInsuranceOrderScreenTest, SeveralOrdersArePaidTogetherUnderTheirTot
         order.userSelectFlag = selected;
         orders.push_back(order);
     }
-    auto screen = PayForInsuranceOrderViewController::create(std::move(orders), Money::fromCents(cents));
+    auto screen = PayForInsuranceOrderViewController::create(std::move(orders), Money::fromCents(3600));
     showScreen(screen);
     EXPECT_TRUE(showsText("订单总金额"));
-    EXPECT_TRUE(showsText(std::string(total) + "元"));
+    EXPECT_TRUE(showsText(total + "元"));
     EXPECT_EQ(find<InsuranceProductInfoView>(), nullptr);
     snapshotIfAsked("pay_several");
 
@@ -192,10 +190,12 @@ TEST_F(PayForInsuranceOrderScreenTest, TheChannelsWaitForThePaymentUnderWay)
     const auto [policyNo, price] = PaymentWorld::unpaidOrder(*sandbox);
     WeChatKit::setNextPayOutcome({-2, false}); // WeChat has not answered yet
     auto screen = showOneOrder(policyNo, price);
-    const auto& channels = screen->channelView();
+    const auto wechatRow = containerShowing<UIButton>("微信支付");
+    const auto alipayRow = containerShowing<UIButton>("支付宝支付");
+    ASSERT_TRUE(wechatRow && alipayRow);
     tap(label("微信支付"));
-    EXPECT_FALSE(channels->wechatRow()->isEnabled());
-    EXPECT_FALSE(channels->alipayRow()->isEnabled());
+    EXPECT_FALSE(wechatRow->isEnabled());
+    EXPECT_FALSE(alipayRow->isEnabled());
     ASSERT_TRUE(waitFor([&] { return WeChatKit::payRequests().size() == 1 && !screen->isLoadingAnimating(); }));
 
     tap(label("支付宝支付"));
@@ -208,8 +208,8 @@ TEST_F(PayForInsuranceOrderScreenTest, TheChannelsWaitForThePaymentUnderWay)
     // The answer ends the payment: its result page opens and the channels take taps again.
     ASSERT_TRUE(PayManager::handleOpenURL(WeChatKit::payResultURL(-2)));
     ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != screen; }));
-    EXPECT_TRUE(channels->wechatRow()->isEnabled());
-    EXPECT_TRUE(channels->alipayRow()->isEnabled());
+    EXPECT_TRUE(wechatRow->isEnabled());
+    EXPECT_TRUE(alipayRow->isEnabled());
 }
 
 TEST_F(PayForInsuranceOrderScreenTest, ExpiredPaymentOfSeveralOrdersDeletesOnlyTheExpiredOne)
@@ -226,10 +226,9 @@ TEST_F(PayForInsuranceOrderScreenTest, ExpiredPaymentOfSeveralOrdersDeletesOnlyT
         order.userSelectFlag = true;
         orders.push_back(order);
     }
-    const long cents = std::lround(std::stod(expiredPrice) * 100) + std::lround(std::stod(validPrice) * 100);
-    char total[32];
-    std::snprintf(total, sizeof total, "%ld.%02ld", cents / 100, cents % 100);
-    auto screen = PayForInsuranceOrderViewController::create(std::move(orders), Money::fromCents(cents));
+    ASSERT_EQ(expiredPrice, "9.00");
+    ASSERT_EQ(validPrice, "27.00");
+    auto screen = PayForInsuranceOrderViewController::create(std::move(orders), Money::fromCents(3600));
     showScreen(screen);
     auto page = payWith("微信支付");
     ASSERT_NE(page, nullptr);

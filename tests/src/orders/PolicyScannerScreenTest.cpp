@@ -51,11 +51,14 @@ protected:
     }
     std::vector<std::string> shownValues()
     {
+        // Each row's caption and value, as a person reads them.
         std::vector<std::string> values;
-        for (long row = 0; row < 4; ++row)
-            if (auto cell = std::dynamic_pointer_cast<PolicyCheckTrueCell>(
-                    scanner->tableview()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0))))
-                values.push_back(cell->titleLab()->text() + cell->detailLab()->text());
+        for (const auto& cell : onScreen<PolicyCheckTrueCell>()) {
+            std::string line;
+            for (const auto& shown : onScreen<UILabel>([&](UILabel& l) { return l.isDescendantOfView(cell.get()); }))
+                line += shown->text();
+            values.push_back(line);
+        }
         return values;
     }
 

@@ -36,9 +36,8 @@ TEST_F(GoldScreenTest, ATourGuideSeesTheFiguresAsWritten)
     storeProfile("2", "2");
     open();
     EXPECT_EQ(lastParameters("/money/queryMoney.do"), (nlohmann::json{{"userid", "2"}, {"type", "1"}}));
-    EXPECT_EQ(gold->remainingLab()->text(), "2500");
-    EXPECT_EQ(gold->freezeLab()->text(), "300");
-    EXPECT_EQ(gold->proposedLab()->text(), "1200.5");
+    for (const char* figure : {"2500", "300", "1200.5"})
+        EXPECT_TRUE(showsText(figure)) << figure;
     EXPECT_EQ(gold->title(), "金元宝");
     snapshotIfAsked("gold");
 }
@@ -48,9 +47,7 @@ TEST_F(GoldScreenTest, NoDataStaysSilentAndOtherFailuresToast)
     storeProfile("1", "1");
     open();
     EXPECT_EQ(lastParameters("/money/queryMoney.do"), (nlohmann::json{{"userid", "1"}, {"type", "2"}}));
-    EXPECT_EQ(gold->remainingLab()->text(), "0");
-    EXPECT_EQ(gold->freezeLab()->text(), "0");
-    EXPECT_EQ(gold->proposedLab()->text(), "0");
+    EXPECT_EQ(findAll<UILabel>([](UILabel& l) { return l.text() == "0"; }).size(), 3u) << "the three figures";
     EXPECT_FALSE(showsText("暂时没有数据"));
 
     answerWith(R"({"resultCode":"3","resultMsg":"系统繁忙"})");
@@ -62,7 +59,7 @@ TEST_F(GoldScreenTest, NoDataStaysSilentAndOtherFailuresToast)
             return showsText("系统繁忙");
         },
         3));
-    EXPECT_EQ(gold->remainingLab()->text(), "0");
+    EXPECT_EQ(findAll<UILabel>([](UILabel& l) { return l.text() == "0"; }).size(), 3u) << "the three figures";
 }
 
 TEST_F(GoldScreenTest, WithdrawOnlyToastsAndTheRulePictureClosesOnATap)
@@ -76,12 +73,11 @@ TEST_F(GoldScreenTest, WithdrawOnlyToastsAndTheRulePictureClosesOnATap)
     advance(3);
 
     ASSERT_TRUE(tap("提现规则"));
-    ASSERT_NE(gold->ruleimageV(), nullptr);
-    EXPECT_EQ(gold->ruleView()->superview(), window.get());
+    auto rules =
+        find<UIImageView>([](UIImageView& v) { return v.image() == UIImage::imageNamed("userCenter_ruleImg"); });
+    ASSERT_NE(rules, nullptr);
     snapshotIfAsked("gold-rules");
-    const CGRect picture = gold->ruleimageV()->frame();
-    tapAt(CGPointMake(CGRectGetMidX(picture), CGRectGetMidY(picture)));
-    EXPECT_EQ(gold->ruleView(), nullptr);
+    tapOver(rules);
     EXPECT_EQ(find<UIImageView>([](UIImageView& v) { return v.image() == UIImage::imageNamed("userCenter_ruleImg"); }),
               nullptr);
 }
@@ -127,7 +123,7 @@ protected:
     }
     void choose(const char* platform)
     {
-        ASSERT_TRUE(tap(share->navigationItem()->rightBarButtonItem()->customView()));
+        ASSERT_TRUE(tap(imageButton("guarantee_detail_share")));
         ASSERT_NE(find<GuaranteeShareView>(), nullptr);
         ASSERT_TRUE(tap(platform));
         EXPECT_EQ(find<GuaranteeShareView>(), nullptr);
@@ -141,14 +137,11 @@ TEST_F(TeamScreenTest, MembersInReplyOrderUnderTheHeader)
     openTeam();
     EXPECT_EQ(lastParameters("/money/queryUserDownList.do"), (nlohmann::json{{"userid", "2"}}));
     EXPECT_TRUE(showsText("我的团队成员"));
-    ASSERT_EQ(team->tableView()->numberOfRowsInSection(0), 4);
-    auto cell = [&](long row) {
-        return std::static_pointer_cast<MyTeamTableViewCell>(
-            team->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
-    };
-    EXPECT_EQ(cell(0)->titleLab()->text(), "王芳");
-    EXPECT_EQ(cell(0)->detailLab()->text(), "导游证号码:D-2201-318456");
-    EXPECT_EQ(cell(3)->detailLab()->text(), "导游证号码:");
+    const auto members = onScreen<MyTeamTableViewCell>();
+    ASSERT_EQ(members.size(), 4u);
+    EXPECT_TRUE(showsTextIn(members[0], "王芳"));
+    EXPECT_TRUE(showsTextIn(members[0], "导游证号码:D-2201-318456"));
+    EXPECT_TRUE(showsTextIn(members[3], "导游证号码:"));
     snapshotIfAsked("team");
 }
 
@@ -156,7 +149,7 @@ TEST_F(TeamScreenTest, AnEmptyTeamShowsOnlyTheHeader)
 {
     storeProfile("1", "1");
     openTeam();
-    EXPECT_EQ(team->tableView()->numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(onScreen<MyTeamTableViewCell>().empty());
     EXPECT_TRUE(showsText("我的团队成员"));
 }
 
@@ -174,7 +167,7 @@ TEST_F(TeamScreenTest, BeforeTheLinkEveryChoiceAnswersPleaseWait)
         EXPECT_TRUE(showsText("请稍后")) << choice;
         advance(3);
     }
-    ASSERT_TRUE(tap(share->navigationItem()->rightBarButtonItem()->customView()));
+    ASSERT_TRUE(tap(imageButton("guarantee_detail_share")));
     tapAt(CGPointMake(200, 200)); // the backdrop
     EXPECT_EQ(find<GuaranteeShareView>(), nullptr);
     EXPECT_TRUE(showsText("请稍后"));

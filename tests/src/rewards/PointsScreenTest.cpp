@@ -13,6 +13,7 @@
 #include "rewards/IntegralViewController.h"
 #include "ui/ScreenRoutes.h"
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -41,9 +42,28 @@ protected:
         settle();
         return points;
     }
+    // A goods row by the name it shows (the sample shop's goods).
     std::shared_ptr<IntegralTableViewCell> row(const std::string& goodsId)
     {
-        return find<IntegralTableViewCell>([&](IntegralTableViewCell& c) { return c.model().goodsid == goodsId; });
+        static const std::map<std::string, std::string> names = {{"G01", "旅行颈枕"}, {"G04", "旅行收纳袋"}};
+        const auto name = names.find(goodsId);
+        return name == names.end() ? nullptr : containerShowing<IntegralTableViewCell>("名称：" + name->second);
+    }
+    std::shared_ptr<UIButton> exchangeButtonOf(const std::string& goodsId)
+    {
+        return buttonIn(row(goodsId), "立即兑换");
+    }
+    // The rules card's close button, a picture.
+    std::shared_ptr<UIButton> closeButton() const { return imageButton("IntegralRule_delete"); }
+    // The rule rows of the card, top to bottom.
+    std::vector<std::shared_ptr<IntegralRuleTableViewCell>> ruleRows() const
+    {
+        return onScreen<IntegralRuleTableViewCell>();
+    }
+    std::shared_ptr<UILabel> onlyLabelIn(const std::shared_ptr<UIView>& container) const
+    {
+        auto labels = findAllIn<UILabel>(container);
+        return labels.size() == 1 ? labels.front() : nullptr;
     }
     void bindStandInForm()
     {
@@ -54,7 +74,7 @@ protected:
     }
     void tapRulesLabel()
     {
-        ASSERT_TRUE(tap(points->ruleLabel()));
+        ASSERT_TRUE(tap(label("积分使用规则")));
         waitFor([&] { return find<IntegralRuleView>() != nullptr || !isLoading(); }, 3);
         settle();
     }
@@ -66,17 +86,17 @@ protected:
 TEST_F(PointsScreenTest, HeaderAndGoodsRowsFromTheProfileAndTheServer)
 {
     open();
-    EXPECT_EQ(points->availableIntegral()->text(), "1000");
-    EXPECT_EQ(points->totalIntegral()->text(), "总积分：2400");
+    EXPECT_TRUE(showsText("1000"));
+    EXPECT_TRUE(showsText("总积分：2400"));
     EXPECT_EQ(points->title(), "我的积分");
-    EXPECT_EQ(points->tableView()->numberOfSections(), 7);
+    ASSERT_NE(find<UITableView>(), nullptr);
+    EXPECT_EQ(find<UITableView>()->numberOfSections(), 7);
     EXPECT_EQ(lastParameters("/integral/getIntegraProduct"), (nlohmann::json{{"type", "0"}}));
     auto first = row("G01");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->nameLabel()->text(), "名称：旅行颈枕");
-    EXPECT_EQ(first->storeLabel()->text(), "库存：25个");
-    EXPECT_EQ(first->integralLabel()->text(), "所需积分：300分");
-    EXPECT_EQ(first->exchangeBtn()->currentTitle(), "立即兑换");
+    EXPECT_TRUE(showsTextIn(first, "库存：25个"));
+    EXPECT_TRUE(showsTextIn(first, "所需积分：300分"));
+    EXPECT_NE(buttonIn(first, "立即兑换"), nullptr);
     snapshotIfAsked("points");
 }
 
@@ -84,21 +104,22 @@ TEST_F(PointsScreenTest, WithoutStoredPointsTheHeaderReadsZero)
 {
     storeProfile("2", "2");
     open();
-    EXPECT_EQ(points->availableIntegral()->text(), "0");
-    EXPECT_EQ(points->totalIntegral()->text(), "总积分：0");
+    EXPECT_TRUE(showsText("0"));
+    EXPECT_TRUE(showsText("总积分：0"));
+    EXPECT_FALSE(showsText("1000"));
 }
 
 TEST_F(PointsScreenTest, GoodsOutOfStockStillOpenTheExchangeForm)
 {
     bindStandInForm();
     open();
-    points->tableView()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 3), UITableViewScrollPosition::Top,
+    find<UITableView>()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 3), UITableViewScrollPosition::Top,
                                                 false);
     settle();
     auto soldOut = row("G04");
     ASSERT_NE(soldOut, nullptr);
-    EXPECT_EQ(soldOut->storeLabel()->text(), "库存：0个");
-    ASSERT_TRUE(tap(soldOut->exchangeBtn()));
+    EXPECT_TRUE(showsTextIn(soldOut, "库存：0个"));
+    ASSERT_TRUE(tap(buttonIn(soldOut, "立即兑换")));
     auto form = waitForTop<ExchangeFormStandIn>();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->goods.goodsid, "G04");
@@ -109,7 +130,7 @@ TEST_F(PointsScreenTest, AfterAnExchangeTheResultPageReturnsHereWithTheLoweredFi
 {
     bindStandInForm();
     open();
-    ASSERT_TRUE(tap(row("G01")->exchangeBtn()));
+    ASSERT_TRUE(tap(exchangeButtonOf("G01")));
     auto form = waitForTop<ExchangeFormStandIn>();
     ASSERT_NE(form, nullptr);
 
@@ -132,9 +153,10 @@ TEST_F(PointsScreenTest, AfterAnExchangeTheResultPageReturnsHereWithTheLoweredFi
 
     result->backButtonClicked(nullptr);
     ASSERT_EQ(waitForTop<IntegralViewController>(), points);
-    EXPECT_EQ(points->availableIntegral()->text(), "700");
-    EXPECT_EQ(points->totalIntegral()->text(), "总积分：2400");
-    EXPECT_EQ(row("G01")->storeLabel()->text(), "库存：25个");
+    EXPECT_TRUE(showsText("700"));
+    EXPECT_FALSE(showsText("1000"));
+    EXPECT_TRUE(showsText("总积分：2400"));
+    EXPECT_TRUE(showsTextIn(row("G01"), "库存：25个"));
 }
 
 TEST_F(PointsScreenTest, RulesOverlayListsTheRulesAndClosesOnlyByItsButton)
@@ -144,19 +166,16 @@ TEST_F(PointsScreenTest, RulesOverlayListsTheRulesAndClosesOnlyByItsButton)
     auto overlay = find<IntegralRuleView>();
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->superview(), window.get());
-    EXPECT_EQ(points->ruleDetailView(), overlay);
     EXPECT_TRUE(showsText("积分使用规则"));
     auto rules = findAll<IntegralRuleTableViewCell>();
     ASSERT_EQ(rules.size(), 4u);
-    auto firstRule = std::static_pointer_cast<IntegralRuleTableViewCell>(
-        overlay->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)));
-    ASSERT_NE(firstRule, nullptr);
-    EXPECT_EQ(firstRule->contentTextLabel()->text(), "1.每成功购买一份保险产品，按实付金额每1元积1分。");
+    ASSERT_EQ(ruleRows().size(), 4u);
+    EXPECT_TRUE(showsTextIn(ruleRows()[0], "1.每成功购买一份保险产品，按实付金额每1元积1分。"));
     snapshotIfAsked("points-rules");
 
     tapAt(CGPointMake(10, 20)); // the dimmed area, over the navigation bar
     EXPECT_NE(find<IntegralRuleView>(), nullptr);
-    ASSERT_TRUE(tap(overlay->closeButton()));
+    ASSERT_TRUE(tap(closeButton()));
     EXPECT_EQ(find<IntegralRuleView>(), nullptr);
     EXPECT_EQ(topScreen<IntegralViewController>(), points);
 }
@@ -169,8 +188,8 @@ TEST_F(PointsScreenTest, RulesWithoutAListOpenAnEmptyCardAndAFailureOnlyToasts)
     auto overlay = find<IntegralRuleView>();
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(findAll<IntegralRuleTableViewCell>().empty());
-    EXPECT_NE(overlay->closeButton(), nullptr);
-    ASSERT_TRUE(tap(overlay->closeButton()));
+    EXPECT_NE(closeButton(), nullptr);
+    ASSERT_TRUE(tap(closeButton()));
 
     answerWith(R"({"resultCode":"9","resultMsg":"规则暂不可用"})");
     tapRulesLabel();
@@ -187,20 +206,16 @@ TEST_F(PointsScreenTest, RuleRowsFitTheirTextAndKeepTheServerOrder)
     tapRulesLabel();
     auto overlay = find<IntegralRuleView>();
     ASSERT_NE(overlay, nullptr);
-    auto cell = [&](long row) {
-        return std::static_pointer_cast<IntegralRuleTableViewCell>(
-            overlay->tableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0)));
-    };
-    ASSERT_NE(cell(0), nullptr);
-    ASSERT_NE(cell(1), nullptr);
-    EXPECT_EQ(cell(0)->contentTextLabel()->text(), "2.短");
-    const double shortHeight =
-        overlay->heightForRowAtIndexPath(overlay->tableView().get(), NSIndexPath::indexPathForRow(0, 0));
-    const double longHeight =
-        overlay->heightForRowAtIndexPath(overlay->tableView().get(), NSIndexPath::indexPathForRow(1, 0));
+    const auto rows = ruleRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(showsTextIn(rows[0], "2.短"));
+    const double shortHeight = rows[0]->frame().size.height;
+    const double longHeight = rows[1]->frame().size.height;
     EXPECT_GT(longHeight, 2 * (shortHeight - 12));
-    EXPECT_EQ(cell(1)->contentTextLabel()->frame().origin.y, 12);
-    EXPECT_DOUBLE_EQ(cell(1)->contentTextLabel()->frame().size.height, longHeight - 12);
+    auto longText = onlyLabelIn(rows[1]);
+    ASSERT_NE(longText, nullptr);
+    EXPECT_EQ(longText->frame().origin.y, 12);
+    EXPECT_DOUBLE_EQ(longText->frame().size.height, longHeight - 12);
 }
 
 TEST_F(PointsScreenTest, RecordsButtonOpensThePointsRecords)

@@ -41,7 +41,7 @@ TEST_P(RewardSnapshotsTest, EveryScreenAndOverlay)
 {
     auto points = IntegralViewController::create();
     write(points, "points");
-    tap(points->ruleLabel());
+    tap(label("积分使用规则"));
     letRepliesArrive(0.6);
     snapshotIfAsked("rewards-points-rules");
     if (auto overlay = find<IntegralRuleView>())
@@ -66,7 +66,7 @@ TEST_P(RewardSnapshotsTest, EveryScreenAndOverlay)
     write(MyTeamViewController::create(), "team");
     auto share = MyTeamShareController::create();
     write(share, "team-share");
-    tap(share->navigationItem()->rightBarButtonItem()->customView());
+    tap(imageButton("guarantee_detail_share"));
     settle();
     snapshotIfAsked("rewards-team-share-panel");
 }

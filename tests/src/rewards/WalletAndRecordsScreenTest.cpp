@@ -9,6 +9,7 @@
 #include "rewards/ExpenditureRecordViewController.h"
 #include "rewards/IntegralViewController.h"
 #include "rewards/MyBalanceViewController.h"
+#include "rewards/MyWalletTableHeaderView.h"
 #include "rewards/MyWalletViewController.h"
 
 #include <cstdlib>
@@ -26,24 +27,34 @@ protected:
         letRepliesArrive(0.2);
         return records;
     }
+    // The texts of the views of kind T inside `container`, as a person reads them.
+    template <class T = UILabel> std::vector<std::string> textsIn(const std::shared_ptr<UIView>& container) const
+    {
+        std::vector<std::string> texts;
+        for (const auto& shown : onScreen<T>([&](T& v) { return v.isDescendantOfView(container.get()); }))
+            texts.push_back(shown->text());
+        return texts;
+    }
+    // The month headers as they stand on screen.
     std::vector<std::string> headers()
     {
         std::vector<std::string> texts;
-        for (long s = 0; s < records->mianTableView()->numberOfSections(); ++s) {
-            auto header = std::dynamic_pointer_cast<CommSectionHeader>(
-                records->viewForHeaderInSection(records->mianTableView().get(), s));
-            texts.push_back(header ? header->headaerLabel()->text() : "");
+        for (const auto& header : onScreen<CommSectionHeader>()) {
+            const auto lines = textsIn(header);
+            texts.push_back(lines.empty() ? "" : lines.front());
         }
         return texts;
     }
-    std::pair<std::string, std::string> row(long section, long row)
+    // A row's time and amount; rows counted top to bottom over the whole list.
+    std::pair<std::string, std::string> row(long index)
     {
-        auto cell = std::dynamic_pointer_cast<CommExpendDetialCell>(
-            records->mianTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, section)));
-        if (!cell)
+        const auto cells = onScreen<CommExpendDetialCell>();
+        if (index >= static_cast<long>(cells.size()))
             return {};
-        return {cell->timeLabel()->text(), cell->detialLabel()->text()};
+        const auto lines = textsIn(cells[static_cast<size_t>(index)]);
+        return lines.size() == 2 ? std::make_pair(lines[0], lines[1]) : std::pair<std::string, std::string>{};
     }
+    std::shared_ptr<UITableView> list() const { return find<UITableView>(); }
 
     std::shared_ptr<ExpenditureRecordViewController> records;
 };
@@ -72,9 +83,9 @@ TEST_F(RecordListTest, EachKindShowsItsMonthsSignsAndTimesInTheDeviceZone)
     for (const Case& c : cases) {
         open(c.type, c.months);
         EXPECT_EQ(headers(), c.headers);
-        EXPECT_EQ(row(0, 0), c.firstRow);
+        EXPECT_EQ(row(0), c.firstRow);
         if (c.type == ExpenditureRecordTypePoints) {
-            EXPECT_EQ(row(0, 1).second, "-200");
+            EXPECT_EQ(row(1).second, "-200");
         }
     }
     EXPECT_EQ(requestsTo("/money/selectByTransactionType"),
@@ -99,7 +110,8 @@ TEST_F(RecordListTest, NoRecordsLeaveAnEmptyPageAndAFailureToasts)
     storeProfile("3", "3");
     open(ExpenditureRecordTypeExpenditure, 0);
     letRepliesArrive();
-    EXPECT_EQ(records->mianTableView()->numberOfSections(), 0);
+    ASSERT_NE(list(), nullptr);
+    EXPECT_EQ(list()->numberOfSections(), 0);
     EXPECT_FALSE(showsText("请求失败"));
     snapshotIfAsked("records-empty");
 
@@ -119,7 +131,7 @@ TEST_F(RecordListTest, AMonthWithoutLabelShowsTheKindAlone)
     answerWith(R"({"resultCode":"0","msg":[{"records":[{"paytime":1,"refoudtime":2,"type":1,"payprice":"12.00"}]}]})");
     open(ExpenditureRecordTypeRefund, 1);
     EXPECT_EQ(headers(), std::vector<std::string>{"退款:"});
-    EXPECT_EQ(row(0, 0).second, "+12.00");
+    EXPECT_EQ(row(0).second, "+12.00");
 }
 
 TEST_F(RecordListTest, RowsOfAMonthReadAsOneCard)
@@ -127,8 +139,10 @@ TEST_F(RecordListTest, RowsOfAMonthReadAsOneCard)
     storeProfile("2", "2");
     open(ExpenditureRecordTypeExpenditure, 3);
     snapshotIfAsked("records");
-    auto first = records->mianTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
-    auto second = records->mianTableView()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(1, 0));
+    const auto rows = onScreen<CommExpendDetialCell>();
+    ASSERT_GE(rows.size(), 2u);
+    auto first = rows[0];
+    auto second = rows[1];
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first->backgroundView(), nullptr);
@@ -144,6 +158,13 @@ protected:
         showInNavigation(wallet);
         return wallet;
     }
+    std::vector<std::string> textsOfTiles() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& shown : findAllIn<UILabel>(find<MyWalletTableHeaderView>()))
+            texts.push_back(shown->text());
+        return texts;
+    }
     std::shared_ptr<MyWalletViewController> wallet;
 };
 
@@ -152,14 +173,16 @@ TEST_F(WalletTest, TilesShowTheStoredFiguresAndHalvesOpenTheirScreens)
     storeProfile("2", "2", {{"availableintegral", "1200"}, {"balance", "58.50"}});
     open();
     EXPECT_EQ(wallet->title(), "我的钱包");
-    EXPECT_EQ(wallet->tableHeaderView()->points()->text(), "1200");
-    EXPECT_EQ(wallet->tableHeaderView()->balace()->text(), "¥ 58.50");
+    auto tiles = find<MyWalletTableHeaderView>();
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_TRUE(showsTextIn(tiles, "1200"));
+    EXPECT_TRUE(showsTextIn(tiles, "¥ 58.50"));
     EXPECT_TRUE(showsText("支出记录"));
     EXPECT_TRUE(showsText("退款记录"));
     EXPECT_TRUE(requestsTo("/money/selectByTransactionType").empty());
     snapshotIfAsked("wallet");
 
-    const CGRect header = wallet->tableHeaderView()->convertRect(wallet->tableHeaderView()->bounds(), nullptr);
+    const CGRect header = tiles->convertRect(tiles->bounds(), nullptr);
     const double W = header.size.width;
     struct Case {
         double x;
@@ -170,7 +193,7 @@ TEST_F(WalletTest, TilesShowTheStoredFiguresAndHalvesOpenTheirScreens)
         if (c.balance) {
             auto balance = waitForTop<MyBalanceViewController>();
             ASSERT_NE(balance, nullptr) << c.x;
-            EXPECT_EQ(balance->balance()->text(), "58.50");
+            EXPECT_TRUE(showsText("58.50"));
         } else {
             EXPECT_NE(waitForTop<IntegralViewController>(), nullptr) << c.x;
         }
@@ -206,12 +229,16 @@ TEST_F(WalletTest, WithoutStoredFiguresThePointsAreEmptyAndTheBalanceZero)
 {
     storeProfile("1", "1");
     open();
-    EXPECT_EQ(wallet->tableHeaderView()->points()->text(), "");
-    EXPECT_EQ(wallet->tableHeaderView()->balace()->text(), "¥ 0");
+    auto tiles = find<MyWalletTableHeaderView>();
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_TRUE(showsTextIn(tiles, "¥ 0"));
+    // No figure where the points show.
+    for (const auto& text : textsOfTiles())
+        EXPECT_TRUE(text.empty() || text.find_first_not_of("0123456789") != std::string::npos) << text;
     auto balance = MyBalanceViewController::create();
     navigation->pushViewController(balance, false);
     settle();
-    EXPECT_EQ(balance->balance()->text(), "0");
+    EXPECT_TRUE(showsText("0"));
     EXPECT_TRUE(showsText("现金余额(元)"));
 }
 
@@ -224,7 +251,8 @@ TEST_F(WalletTest, ReturningAfterAnExchangeShowsTheLoweredPoints)
     storeProfile("2", "2", {{"availableintegral", "900"}});
     navigation->popViewControllerAnimated(false);
     settle();
-    EXPECT_EQ(wallet->tableHeaderView()->points()->text(), "900");
+    EXPECT_TRUE(showsTextIn(find<MyWalletTableHeaderView>(), "900"));
+    EXPECT_FALSE(showsTextIn(find<MyWalletTableHeaderView>(), "1200"));
 }
 
 } // namespace
