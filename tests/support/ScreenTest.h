@@ -220,38 +220,6 @@ protected:
         auto all = findAll<UIImageView>([&](UIImageView& v) { return isPicture(v.image(), name); });
         return all.empty() ? nullptr : all.back();
     }
-    // The visible views of kind T inside `container` (a switch in a row, the labels of a cell),
-    // depth first.
-    template <class T>
-    std::vector<std::shared_ptr<T>> findAllIn(const std::shared_ptr<UIView>& container,
-                                              const std::function<bool(T&)>& match = nullptr) const
-    {
-        if (!container)
-            return {};
-        return findAll<T>([&](T& v) {
-            for (const UIView* up = v.superview(); up; up = up->superview())
-                if (up == container.get())
-                    return !match || match(v);
-            return false;
-        });
-    }
-    template <class T>
-    std::shared_ptr<T> findIn(const std::shared_ptr<UIView>& container,
-                              const std::function<bool(T&)>& match = nullptr) const
-    {
-        auto all = findAllIn<T>(container, match);
-        return all.empty() ? nullptr : all.front();
-    }
-    // The visible views of kind T from the top of the window down (rows in the order a person
-    // reads them).
-    template <class T> std::vector<std::shared_ptr<T>> inScreenOrder() const
-    {
-        auto all = findAll<T>();
-        auto top = [&](const std::shared_ptr<T>& v) { return v->convertPointToView({0, 0}, nullptr).y; };
-        std::stable_sort(all.begin(), all.end(), [&](const auto& a, const auto& b) { return top(a) < top(b); });
-        return all;
-    }
-
     // Views of kind T inside `container` (a cell, a card, a bar; a pointer of any kind), in the
     // order findAll gives them.
     template <class T = UIView, class Container>
@@ -272,6 +240,13 @@ protected:
     template <class Container> bool showsTextIn(const Container& container, const std::string& text) const
     {
         return !findAllIn<UIView>(container, [&](UIView& v) { return showsOwnText(v, text); }).empty();
+    }
+    // The first view of kind T inside `container` (a switch in a row, a field in a cell).
+    template <class T, class Container>
+    std::shared_ptr<T> findIn(const Container& container, const std::function<bool(T&)>& match = nullptr) const
+    {
+        auto all = findAllIn<T>(container, match);
+        return all.empty() ? nullptr : all.front();
     }
     // The views of kind T that lie in the window's bounds, as a person reads them: top to bottom,
     // then left to right (several alike: the second row is onScreen<Cell>()[1]).

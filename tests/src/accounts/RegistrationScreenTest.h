@@ -51,7 +51,7 @@ protected:
     std::vector<std::string> placeholdersShown() const
     {
         std::vector<std::string> shown;
-        for (const auto& f : inScreenOrder<UITextField>())
+        for (const auto& f : onScreen<UITextField>())
             shown.push_back(f->placeholder());
         return shown;
     }

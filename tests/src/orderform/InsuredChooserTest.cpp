@@ -50,7 +50,7 @@ protected:
     // The listed persons from the top down.
     std::shared_ptr<InsuranceTableViewCell> row(long index) const
     {
-        const auto rows = inScreenOrder<InsuranceTableViewCell>();
+        const auto rows = onScreen<InsuranceTableViewCell>();
         return index < static_cast<long>(rows.size()) ? rows[static_cast<size_t>(index)] : nullptr;
     }
     bool rowShows(long index, const std::string& text) const

@@ -81,7 +81,7 @@ TEST_F(OrderFormRowsTest, CopiesListOffersOneRowPerCopyAndClosesOnAChoiceOrOnThe
     screen->view()->addSubview(list);
     settle();
     ASSERT_EQ(findAll<CommonSheetTableViewCell>().size(), 3u);
-    const auto cells = inScreenOrder<CommonSheetTableViewCell>();
+    const auto cells = onScreen<CommonSheetTableViewCell>();
     EXPECT_EQ(containerShowing<CommonSheetTableViewCell>("3份"), cells[2]);
     EXPECT_TRUE(cells[2]->lineView()->isHidden());
     EXPECT_FALSE(cells[1]->lineView()->isHidden());

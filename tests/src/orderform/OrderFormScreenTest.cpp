@@ -193,7 +193,7 @@ TEST_F(OrderFormScreenTest, CopiesChooserOffersThePlansPurchaseAmount)
     ASSERT_TRUE(tapRow(copiesRow()));
     auto list = find<OrderNumView>();
     ASSERT_TRUE(list);
-    const auto choices = inScreenOrder<CommonSheetTableViewCell>();
+    const auto choices = onScreen<CommonSheetTableViewCell>();
     EXPECT_EQ(choices.size(), 3u);
     ASSERT_GE(choices.size(), 2u);
     ASSERT_TRUE(tap(choices[1]));

@@ -89,7 +89,7 @@ TEST_F(OrderFormSubmissionTest, APlacedOrderReachesThePaymentScreenWithItsModelA
     EXPECT_EQ(total(), "32.90");
     ASSERT_TRUE(tapRow(copiesRow()));
     ASSERT_TRUE(find<OrderNumView>());
-    const auto choices = inScreenOrder<CommonSheetTableViewCell>();
+    const auto choices = onScreen<CommonSheetTableViewCell>();
     ASSERT_GE(choices.size(), 2u);
     ASSERT_TRUE(tap(choices[1]));
     EXPECT_EQ(total(), "65.80");

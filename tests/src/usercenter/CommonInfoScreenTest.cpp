@@ -30,7 +30,7 @@ protected:
     // The traveller rows of the list from the top down.
     std::vector<std::shared_ptr<CommonVisitorTableViewCell>> visitorRows() const
     {
-        return inScreenOrder<CommonVisitorTableViewCell>();
+        return onScreen<CommonVisitorTableViewCell>();
     }
     // A quick swipe across the middle of a row, to the left or back to the right.
     void swipeRow(const std::shared_ptr<UIView>& row, bool left)
