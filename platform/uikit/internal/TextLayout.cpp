@@ -1,6 +1,7 @@
 #include "TextLayout.h"
 
 #include "CairoBridge.h"
+#include "FontSetup.h"
 #include "UTF16.h"
 
 #include <pango/pangocairo.h>
@@ -85,6 +86,7 @@ extern "C" const char* __lsan_default_suppressions()
 PangoContext* TextLayout::measuringContext()
 {
     static PangoContext* context = [] {
+        FontSetup::useApplicationFonts();
         PangoFontMap* map = pango_cairo_font_map_new();
         PangoContext* c = pango_font_map_create_context(map);
         g_object_unref(map); // the context keeps the map
