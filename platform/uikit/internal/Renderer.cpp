@@ -3,6 +3,7 @@
 #include "CGContext.h"
 #include "CairoBridge.h"
 #include "ImageDrawing.h"
+#include "ImageSurfaces.h"
 #include "UIImage.h"
 #include "UIView.h"
 
@@ -292,7 +293,7 @@ std::shared_ptr<UIImage> UIRenderer::renderToImage(UIView& view, double scale)
     const CGRect b = view.bounds();
     const int w = std::max(1, static_cast<int>(std::lround(b.size.width * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(b.size.height * scale)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* surface = ImageSurfaces::create(w, h);
     renderToSurface(view, surface);
     auto image = UIImageWithSurface(surface, scale);
     cairo_surface_destroy(surface);
@@ -311,7 +312,7 @@ size_t UIRenderer::lastDrawnViewCount()
 }
 
 UIFrameBuffer::UIFrameBuffer(int pixelWidth, int pixelHeight)
-    : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, pixelWidth), std::max(1, pixelHeight)))
+    : m_surface(ImageSurfaces::create(std::max(1, pixelWidth), std::max(1, pixelHeight)))
 {
 }
 
