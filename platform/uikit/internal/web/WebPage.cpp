@@ -1,10 +1,18 @@
 #include "WebPage.h"
 
+#include "ImageDrawing.h"
 #include "LazyLibrary.h"
+#include "NSBundle.h"
+#include "NSFileManager.h"
 #include "NSLog.h"
 #include "NSURLSession.h"
+#include "TextLayout.h"
+#include "UIFont.h"
 #include "UIImage.h"
+#include "URLEncoding.h"
 #include "WebLayoutModule.h"
+
+#include <tuple>
 
 namespace {
 
@@ -37,6 +45,13 @@ WebPage::RemoteImageLoader& installedRemoteLoader()
     };
     return loader;
 }
+
+// The platform functions the module calls, named here so that every executable that makes pages
+// links them (a static library's parts are linked only when something names them).
+[[gnu::used]] const auto kWebLayoutNeeds =
+    std::make_tuple(&TextLayout::measuringContext, &ImageDrawing::draw, &UIFont::systemFamily, &NSBundle::mainBundle,
+                    &NSFileManager::defaultManager, &NSFileManager::contentsAtPath, &URLEncoding::percentUnescape,
+                    &UIImage::imageWithData, &UIImage::pixelWidth, &UIImage::pixelHeight, &UIImage::size);
 
 } // namespace
 
