@@ -57,7 +57,16 @@ void GuaranteeTableViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, false);
-    m_pageIndex = 1;
+    // The product list has no end: an empty page is taken and "查看更多" asks the next one.
+    auto weak = weakSelf(this);
+    m_recommendDataSource = PagedList<GuaranteeModel>(
+        [weak](long page, auto loaded, auto failed) {
+            if (auto self = weak.lock())
+                InsuranceCore::queryProductListWithType(self->m_currentCategoryIndex, self->m_currentPriorityIndex,
+                                                        page, std::move(loaded), std::move(failed));
+        },
+        weakAction(this, &GuaranteeTableViewController::productsAnswered));
+    m_recommendDataSource.keepAskingPastEmptyPages();
 
     const CGRect frame = view()->frame();
     m_tableView = UITableView::create(frame, UITableViewStyle::Plain);
@@ -70,7 +79,6 @@ void GuaranteeTableViewController::viewDidLoad()
 
     ScrollViewRefresh::setHeader(m_tableView, RefreshHeader::headerWithRefreshingBlock([weak = weakSelf(this)] {
                                      if (auto self = weak.lock()) {
-                                         self->m_pageIndex = 1;
                                          self->reloadAllData();
                                      }
                                  }));
@@ -164,7 +172,6 @@ void GuaranteeTableViewController::hidePromptView()
 
 void GuaranteeTableViewController::reloadAllData()
 {
-    m_pageIndex = 1;
     auto weak = weakSelf(this);
     FlightCore::getCircleImageWithType(
         "1", "4",
@@ -179,7 +186,7 @@ void GuaranteeTableViewController::reloadAllData()
             if (auto self = weak.lock())
                 self->endRefreshing();
         });
-    requestProducts(1, ProductReply::Replace, true);
+    m_recommendDataSource.refresh();
     InsuranceCore::querySpecialthemeListWithTitle(
         "", "0",
         [weak](const std::optional<std::vector<SpecialThemeModel>>& themes) {
@@ -198,40 +205,15 @@ void GuaranteeTableViewController::reloadAllData()
         });
 }
 
-void GuaranteeTableViewController::requestProducts(long page, ProductReply mode, bool endsRefresh)
+void GuaranteeTableViewController::productsAnswered(const PagedList<GuaranteeModel>::Answer& answer)
 {
-    const uint64_t serial = ++m_productRequestSerial;
-    auto weak = weakSelf(this);
-    InsuranceCore::queryProductListWithType(
-        m_currentCategoryIndex, m_currentPriorityIndex, page,
-        [weak, serial, mode, endsRefresh](const std::vector<GuaranteeModel>& products) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (endsRefresh)
-                self->endRefreshing();
-            if (serial != self->m_productRequestSerial)
-                return;
-            self->hidePromptView();
-            if (mode == ProductReply::Append)
-                self->m_recommendDataSource.insert(self->m_recommendDataSource.end(), products.begin(), products.end());
-            else
-                self->m_recommendDataSource = products;
-            self->m_tableView->reloadData();
-        },
-        [weak, serial, mode, endsRefresh](const NSError& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (endsRefresh)
-                self->endRefreshing();
-            if (serial != self->m_productRequestSerial)
-                return;
-            // A failed page is asked for again by the next "查看更多".
-            if (mode == ProductReply::Append && self->m_pageIndex > 1)
-                --self->m_pageIndex;
-            self->promptMessage(error.localizedDescription, self->view());
-        });
+    endRefreshing();
+    if (answer.error) {
+        promptMessage(answer.error->localizedDescription, view());
+        return;
+    }
+    hidePromptView();
+    m_tableView->reloadData();
 }
 
 void GuaranteeTableViewController::detectionNetworkState()
@@ -250,10 +232,11 @@ void GuaranteeTableViewController::detectionNetworkState()
 std::optional<GuaranteeModel>
 GuaranteeTableViewController::dataModelForRecommendAtIndexPath(const NSIndexPath& indexPath, bool left) const
 {
+    const auto& products = m_recommendDataSource.items();
     const long position = 2 * indexPath.row() + (left ? 0 : 1);
-    if (position < 0 || position >= static_cast<long>(m_recommendDataSource.size()))
+    if (position < 0 || position >= static_cast<long>(products.size()))
         return std::nullopt;
-    return m_recommendDataSource[static_cast<size_t>(position)];
+    return products[static_cast<size_t>(position)];
 }
 
 long GuaranteeTableViewController::numberOfSectionsInTableView(UITableView*)
@@ -265,7 +248,7 @@ long GuaranteeTableViewController::numberOfRowsInSection(UITableView*, long sect
 {
     switch (section) {
     case 0:
-        return static_cast<long>((m_recommendDataSource.size() + 1) / 2);
+        return static_cast<long>((m_recommendDataSource.items().size() + 1) / 2);
     case 1:
         return 1;
     case 2:
@@ -343,8 +326,7 @@ void GuaranteeTableViewController::didSelectRowAtIndexPath(UITableView*, const N
 {
     if (indexPath.section() != 1)
         return;
-    ++m_pageIndex;
-    requestProducts(m_pageIndex, ProductReply::Append, false);
+    m_recommendDataSource.loadMore();
 }
 
 void GuaranteeTableViewController::scrollViewDidScroll(UIScrollView*)
@@ -477,8 +459,7 @@ void GuaranteeTableViewController::filterView(FilterView* list, long selectIndex
         return;
     }
     hideFilterViews();
-    m_pageIndex = 1;
-    requestProducts(1, ProductReply::Replace, false);
+    m_recommendDataSource.refresh();
 }
 
 void GuaranteeTableViewController::scanSepecialTheme(const SpecialThemeModel& model)

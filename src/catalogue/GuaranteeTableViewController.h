@@ -12,8 +12,8 @@
 #include "catalogue/GuaranteeShareViewDelegate.h"
 #include "catalogue/SpecialThemeModel.h"
 #include "ui/BaseViewController.h"
+#include "ui/PagedList.h"
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,22 +83,21 @@ public:
     // State (tests and the shell look at it).
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<AdvertisementView>& bannerView() const { return m_bannerView; }
-    const std::vector<GuaranteeModel>& recommendDataSource() const { return m_recommendDataSource; }
+    const std::vector<GuaranteeModel>& recommendDataSource() const { return m_recommendDataSource.items(); }
     const std::vector<SpecialThemeModel>& specialThemeArray() const { return m_specialThemeArray; }
     const std::shared_ptr<UIView>& promptView() const { return m_promptView; }
     const std::shared_ptr<GuaranteeRecommendHeaderView>& tabHeadview() const { return m_tabHeadview; }
     const std::shared_ptr<FilterView>& priorityFilterView() const { return m_priorityFilterView; }
     const std::shared_ptr<FilterView>& categoryFilterView() const { return m_categoryFilterView; }
     const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
-    long pageIndex() const { return m_pageIndex; }
+    long pageIndex() const { return m_recommendDataSource.currentPage(); }
     long currentCategoryIndex() const { return m_currentCategoryIndex; }
     long currentPriorityIndex() const { return m_currentPriorityIndex; }
 
     const char* typeName() const override { return "GuaranteeTableViewController"; }
 
 private:
-    enum class ProductReply { Replace, Append };
-    void requestProducts(long page, ProductReply mode, bool endsRefresh);
+    void productsAnswered(const PagedList<GuaranteeModel>::Answer& answer);
     void endRefreshing();
     void hideFilterViews();
     void hidePromptView();
@@ -107,18 +106,16 @@ private:
 
     std::shared_ptr<UITableView> m_tableView;
     std::shared_ptr<AdvertisementView> m_bannerView;
-    std::vector<GuaranteeModel> m_recommendDataSource;
+    // The recommended products, page by page for the chosen category and sort: only the latest
+    // request's reply is applied, and a failed page is asked again by the next "查看更多".
+    PagedList<GuaranteeModel> m_recommendDataSource;
     std::vector<SpecialThemeModel> m_specialThemeArray;
     std::shared_ptr<FilterView> m_priorityFilterView;
     std::shared_ptr<FilterView> m_categoryFilterView;
     std::shared_ptr<GuaranteeRecommendHeaderView> m_tabHeadview;
     std::shared_ptr<UIView> m_promptView;
     std::shared_ptr<GuaranteeShareView> m_shareView;
-    long m_pageIndex = 1;
     long m_currentCategoryIndex = 0;
     long m_currentPriorityIndex = 3;
-    // Each product request is numbered; only the reply of the latest one is applied, so a late
-    // reply for an earlier category, sort or page is dropped.
-    uint64_t m_productRequestSerial = 0;
     std::vector<NSNotificationCenter::ObserverToken> m_observers;
 };

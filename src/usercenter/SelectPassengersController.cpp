@@ -1,9 +1,7 @@
 #include "usercenter/SelectPassengersController.h"
 
-#include "UIBarButtonItem.h"
 #include "UIButton.h"
 #include "UINavigationController.h"
-#include "UINavigationItem.h"
 #include "UITableView.h"
 #include "WeakSelf.h"
 #include "common/AccountManager.h"
@@ -13,7 +11,6 @@
 #include "ui/ViewFactory.h"
 #include "usercenter/AddOrRevisePassengersInfoController.h"
 #include "usercenter/CommonInfoCore.h"
-#include "usercenter/NoContentView.h"
 
 #include <algorithm>
 
@@ -30,11 +27,6 @@ std::shared_ptr<SelectPassengersController> SelectPassengersController::create(P
     return screen;
 }
 
-NavigationBarStyle SelectPassengersController::navigationBarStyle() const
-{
-    return NavigationBarStyle::theme();
-}
-
 void SelectPassengersController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
@@ -42,13 +34,8 @@ void SelectPassengersController::viewDidLoad()
     view()->setBackgroundColor(Palette::separatorGrey());
     const double W = DesignSpace::screenWidth();
     const double V = view()->bounds().size.height;
-    m_tableView = UITableView::create(CGRectMake(0, 0, W, V - Metrics::kTopBarsHeight - 40));
-    m_tableView->setBackgroundColor(Palette::separatorGrey());
-    m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
+    addTableView(V - Metrics::kTopBarsHeight - 40);
     m_tableView->registerClass<ContactSelectCell>(ContactSelectCell::kReuseIdentifier);
-    m_tableView->setDataSource(weakSelf(this));
-    m_tableView->setDelegate(weakSelf(this));
-    view()->addSubview(m_tableView);
 
     auto all = ViewFactory::textButton("全选", Palette::themeBlue(), 15);
     all.font = UIFont::systemFontOfSize(15);
@@ -67,46 +54,10 @@ void SelectPassengersController::viewDidLoad()
     getVisitorsDataFromSerVice();
 }
 
-void SelectPassengersController::viewWillAppear(bool animated)
+void SelectPassengersController::fetchRecords(Records success, ServiceFailure failed)
 {
-    BaseViewController::viewWillAppear(animated);
-    addBackButton();
-    navigationItem()->setRightBarButtonItem(UIBarButtonItem::initWithBarButtonSystemItem(
-        UIBarButtonSystemItem::Add, [weak = weakSelf(this)](UIBarButtonItem*) {
-            if (auto self = weak.lock())
-                self->addNewItem();
-        }));
-}
-
-std::shared_ptr<NoContentView> SelectPassengersController::nocontentView()
-{
-    return NoContentView::placeholderIn(m_nocontentView, *view(), "您还没有添加乘机人");
-}
-
-void SelectPassengersController::getVisitorsDataFromSerVice()
-{
-    showLoading();
-    CommonInfoCore::getCommonInfoTourist(
-        AccountManager::getLoginUserId().value_or(""),
-        [weak = weakSelf(this)](const std::vector<CommonVisitorInfoModel>& visitors) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            self->m_dataArr = visitors;
-            self->nocontentView()->setHidden(true);
-            self->m_tableView->reloadData();
-        },
-        [weak = weakSelf(this)](const NSError& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            if (CommonInfoCore::isEmptyList(error))
-                self->nocontentView()->setHidden(false);
-            else
-                self->promptMessage(error.localizedDescription);
-        });
+    CommonInfoCore::getCommonInfoTourist(AccountManager::getLoginUserId().value_or(""), std::move(success),
+                                         std::move(failed));
 }
 
 bool SelectPassengersController::isChosen(const CommonVisitorInfoModel& record) const
@@ -140,23 +91,19 @@ void SelectPassengersController::addNewItem()
 
 void SelectPassengersController::editVisitorInfoAtIndexPath(const NSIndexPath& indexPath)
 {
-    const auto row = static_cast<size_t>(indexPath.row());
-    if (row >= m_dataArr.size())
+    const auto* shown = recordAt(indexPath);
+    if (!shown)
         return;
-    const auto addId = m_dataArr[row].addId;
     auto editor = AddOrRevisePassengersInfoController::create(
-        "编辑乘机人", m_dataArr[row], [weak = weakSelf(this), addId](const CommonVisitorInfoModel& saved) {
+        "编辑乘机人", *shown, [weak = weakSelf(this), addId = shown->addId](const CommonVisitorInfoModel& saved) {
             auto self = weak.lock();
             if (!self)
                 return;
-            // The saved record replaces the shown one and any chosen copy of it.
-            for (auto& record : self->m_dataArr)
-                if (record.addId == addId)
-                    record = saved;
+            // The saved record replaces any chosen copy of it too.
             for (auto& record : *self->m_selectArr)
                 if (record.addId == addId)
                     record = saved;
-            self->m_tableView->reloadData();
+            self->replaceRecord(addId, saved);
         });
     if (auto navigation = navigationController())
         navigation->pushViewController(editor, true);
@@ -164,10 +111,10 @@ void SelectPassengersController::editVisitorInfoAtIndexPath(const NSIndexPath& i
 
 void SelectPassengersController::selectContactAtIndexpath(const NSIndexPath& indexPath, bool isSelect)
 {
-    const auto row = static_cast<size_t>(indexPath.row());
-    if (row >= m_dataArr.size())
+    const auto* shown = recordAt(indexPath);
+    if (!shown)
         return;
-    const auto& record = m_dataArr[row];
+    const auto& record = *shown;
     if (isSelect) {
         m_selectArr->push_back(record);
         return;
@@ -176,11 +123,6 @@ void SelectPassengersController::selectContactAtIndexpath(const NSIndexPath& ind
                               [&](const CommonVisitorInfoModel& chosen) { return chosen.addId == record.addId; });
     if (found != m_selectArr->end())
         m_selectArr->erase(found);
-}
-
-long SelectPassengersController::numberOfRowsInSection(UITableView*, long)
-{
-    return static_cast<long>(m_dataArr.size());
 }
 
 std::shared_ptr<UITableViewCell> SelectPassengersController::cellForRowAtIndexPath(UITableView* tableView,
@@ -205,9 +147,10 @@ bool SelectPassengersController::canEditRowAtIndexPath(UITableView*, const NSInd
 void SelectPassengersController::commitEditingStyle(UITableView*, UITableViewCellEditingStyle editingStyle,
                                                     const NSIndexPath& indexPath)
 {
-    if (editingStyle != UITableViewCellEditingStyle::Delete || static_cast<size_t>(indexPath.row()) >= m_dataArr.size())
+    const auto* shown = recordAt(indexPath);
+    if (editingStyle != UITableViewCellEditingStyle::Delete || !shown)
         return;
-    const auto addId = m_dataArr[static_cast<size_t>(indexPath.row())].addId;
+    const auto addId = shown->addId;
     showLoading();
     auto weak = weakSelf(this);
     CommonInfoCore::deleteCommonInfoTourist(
@@ -231,14 +174,4 @@ void SelectPassengersController::commitEditingStyle(UITableView*, UITableViewCel
 CGFloat SelectPassengersController::heightForRowAtIndexPath(UITableView*, const NSIndexPath&)
 {
     return kPassengerRowHeight;
-}
-
-CGFloat SelectPassengersController::heightForHeaderInSection(UITableView*, long)
-{
-    return 15;
-}
-
-CGFloat SelectPassengersController::heightForFooterInSection(UITableView*, long)
-{
-    return 15;
 }

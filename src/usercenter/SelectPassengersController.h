@@ -1,25 +1,17 @@
 #pragma once
 
-#include "UITableViewDataSource.h"
-#include "UITableViewDelegate.h"
-#include "ui/BaseViewController.h"
+#include "usercenter/CommonInfoPicker.h"
 #include "usercenter/CommonVisitorInfoModel.h"
 #include "usercenter/ContactSelectCell.h"
 
 #include <memory>
 #include <vector>
 
-class NoContentView;
-class UITableView;
-
 // "选择乘机人": the signed-in user's frequent travellers to choose passengers from. The check buttons
 // and "全选" change the caller's own list at once (matched by the record's id); "确定" returns. Rows
 // swipe to delete a traveller, which also leaves the caller's list; the edit and plus buttons open the
 // passenger editor.
-class SelectPassengersController : public BaseViewController,
-                                   public UITableViewDataSource,
-                                   public UITableViewDelegate,
-                                   public ContactSelectCellDelegate {
+class SelectPassengersController : public CommonInfoPicker<CommonVisitorInfoModel>, public ContactSelectCellDelegate {
 public:
     using Passengers = std::shared_ptr<std::vector<CommonVisitorInfoModel>>;
 
@@ -27,21 +19,14 @@ public:
     static std::shared_ptr<SelectPassengersController> create(Passengers selectArr);
 
     const Passengers& selectArr() const { return m_selectArr; }
-    const std::vector<CommonVisitorInfoModel>& dataArr() const { return m_dataArr; }
-    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    std::shared_ptr<NoContentView> nocontentView();
-
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    NavigationBarStyle navigationBarStyle() const override;
 
-    void getVisitorsDataFromSerVice();
+    void getVisitorsDataFromSerVice() { loadRecords(); }
     void selectAll();
     void confirm();
-    void addNewItem();
+    void addNewItem() override;
 
     // UITableViewDataSource
-    long numberOfRowsInSection(UITableView* tableView, long section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView* tableView,
                                                            const NSIndexPath& indexPath) override;
     bool canEditRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
@@ -50,19 +35,19 @@ public:
                             const NSIndexPath& indexPath) override;
     // UITableViewDelegate
     CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
-    CGFloat heightForHeaderInSection(UITableView* tableView, long section) override;
-    CGFloat heightForFooterInSection(UITableView* tableView, long section) override;
     // ContactSelectCellDelegate
     void editVisitorInfoAtIndexPath(const NSIndexPath& indexPath) override;
     void selectContactAtIndexpath(const NSIndexPath& indexPath, bool isSelect) override;
 
     const char* typeName() const override { return "SelectPassengersController"; }
 
+protected:
+    void fetchRecords(Records success, ServiceFailure failed) override;
+    std::string emptyListTitle() const override { return "您还没有添加乘机人"; }
+    void recordsFailed(const NSError& error) override { promptMessage(error.localizedDescription); }
+
 private:
     bool isChosen(const CommonVisitorInfoModel& record) const;
 
     Passengers m_selectArr;
-    std::vector<CommonVisitorInfoModel> m_dataArr;
-    std::shared_ptr<UITableView> m_tableView;
-    std::shared_ptr<NoContentView> m_nocontentView;
 };

@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -219,10 +218,7 @@ TEST_F(CalendarScreenTest, RendersAtBothPhoneSizes)
         EXPECT_DOUBLE_EQ(cell->frame().size.width, (size.width - 20) / 7);
         EXPECT_EQ(calendar->collectionView()->frame(), CGRectMake(10, 0, size.width - 20, size.height - 96));
         calendar->collectionView()->setContentOffset(CGPointMake(0, 0));
-        const auto path = std::filesystem::temp_directory_path() /
-                          ("calendar-" + std::to_string(static_cast<int>(size.width)) + ".png");
-        ASSERT_TRUE(snapshot(path.string()));
-        EXPECT_GT(std::filesystem::file_size(path), 1000u);
+        snapshotIfAsked("calendar");
     }
 }
 

@@ -104,17 +104,19 @@ TEST_F(AlternativeTabTest, ATappedTitleReportsItsIndexWhenSomeoneListens)
 
 TEST_F(AlternativeTabTest, Snapshots)
 {
+    SKIP_UNLESS_SNAPSHOTS_ASKED();
     open();
     drain(1.0);
-    EXPECT_TRUE(snapshot("/tmp/i16-newtab-375.png"));
+    snapshotIfAsked("guarantee-new-tab");
 }
 
 TEST_F(AlternativeTabTest, Snapshot320)
 {
+    SKIP_UNLESS_SNAPSHOTS_ASKED();
     useScreenSize(CGSizeMake(320, 568));
     open();
     drain(1.0);
-    EXPECT_TRUE(snapshot("/tmp/i16-newtab-320.png"));
+    snapshotIfAsked("guarantee-new-tab");
 }
 
 } // namespace

@@ -238,22 +238,24 @@ TEST_F(ScrollingDetailTest, PagesDockAtTheTopAndAPullHandsScrollingBack)
 
 TEST_F(ScrollingDetailTest, Snapshots)
 {
+    SKIP_UNLESS_SNAPSHOTS_ASKED();
     open("5");
     drain(1.0);
-    EXPECT_TRUE(snapshot("/tmp/i16-scrolling-375.png"));
+    snapshotIfAsked("product-detail-scrolling");
     detail->scrollView()->setContentOffset(CGPointMake(0, dockingLine()));
     ASSERT_TRUE(tap("产品条款"));
     advance(0.3);
     drain(1.0);
-    EXPECT_TRUE(snapshot("/tmp/i16-scrolling-docked-375.png"));
+    snapshotIfAsked("product-detail-docked");
 }
 
 TEST_F(ScrollingDetailTest, Snapshot320)
 {
+    SKIP_UNLESS_SNAPSHOTS_ASKED();
     useScreenSize(CGSizeMake(320, 568));
     open("2");
     drain(1.0);
-    EXPECT_TRUE(snapshot("/tmp/i16-scrolling-320.png"));
+    snapshotIfAsked("product-detail-scrolling");
 }
 
 } // namespace

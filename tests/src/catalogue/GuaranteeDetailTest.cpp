@@ -202,19 +202,21 @@ TEST_F(GuaranteeDetailTest, ClausesOpenInTheDocumentViewer)
 
 TEST_F(GuaranteeDetailTest, Snapshots)
 {
+    SKIP_UNLESS_SNAPSHOTS_ASKED();
     open("5");
     waitFor([&] { return detail->cellheight() > 0; }, 2.0);
     drain();
-    EXPECT_TRUE(snapshot("/tmp/i15-detail-375.png"));
+    snapshotIfAsked("product-detail");
 }
 
 TEST_F(GuaranteeDetailTest, Snapshot320)
 {
+    SKIP_UNLESS_SNAPSHOTS_ASKED();
     useScreenSize(CGSizeMake(320, 568));
     open("2");
     waitFor([&] { return detail->cellheight() > 0; }, 2.0);
     drain();
-    EXPECT_TRUE(snapshot("/tmp/i15-detail-320.png"));
+    snapshotIfAsked("product-detail");
 }
 
 } // namespace

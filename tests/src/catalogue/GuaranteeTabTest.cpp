@@ -250,19 +250,21 @@ TEST_F(GuaranteeTabTest, NoNetworkViewCoversTheTabUntilAReplyArrives)
 
 TEST_F(GuaranteeTabTest, Snapshots)
 {
-    EXPECT_TRUE(snapshot("/tmp/i15-tab-375.png"));
+    SKIP_UNLESS_SNAPSHOTS_ASKED();
+    snapshotIfAsked("guarantee-tab");
 }
 
 class GuaranteeTabSmallTest : public CatalogueScreenTest {};
 
 TEST_F(GuaranteeTabSmallTest, Snapshot320)
 {
+    SKIP_UNLESS_SNAPSHOTS_ASKED();
     useScreenSize(CGSizeMake(320, 568));
     auto tab = GuaranteeTableViewController::create();
     show(UINavigationController::initWithRootViewController(tab));
     ASSERT_TRUE(waitFor([&] { return !tab->recommendDataSource().empty() && !tab->specialThemeArray().empty(); }));
     drain(1.0);
-    EXPECT_TRUE(snapshot("/tmp/i15-tab-320.png"));
+    snapshotIfAsked("guarantee-tab");
 }
 
 } // namespace

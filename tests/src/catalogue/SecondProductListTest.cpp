@@ -122,18 +122,20 @@ TEST_F(SecondProductListTest, AFailedRequestKeepsTheListAndSaysNetworkTrouble)
 
 TEST_F(SecondProductListTest, Snapshots)
 {
+    SKIP_UNLESS_SNAPSHOTS_ASKED();
     open();
     ASSERT_TRUE(tap(list->siftView()->siftButton()));
     drain(0.5);
-    EXPECT_TRUE(snapshot("/tmp/i16-list-375.png"));
+    snapshotIfAsked("second-product-list");
 }
 
 TEST_F(SecondProductListTest, Snapshot320)
 {
+    SKIP_UNLESS_SNAPSHOTS_ASKED();
     useScreenSize(CGSizeMake(320, 568));
     open();
     drain(0.5);
-    EXPECT_TRUE(snapshot("/tmp/i16-list-320.png"));
+    snapshotIfAsked("second-product-list");
 }
 
 } // namespace

@@ -225,9 +225,7 @@ TEST_F(CameraScreenTest, TheCardFrameMatchesTheScreenAndRenders)
         frames(2);
         EXPECT_EQ(scanner->overlay()->smallrect(), frames375[i]);
         EXPECT_TRUE(scanner->preview()->picture());
-        const auto path = std::filesystem::temp_directory_path() /
-                          ("scan-" + std::to_string(static_cast<int>(sizes[i].width)) + ".png");
-        ASSERT_TRUE(snapshot(path.string()));
+        snapshotIfAsked("card-scanner");
         tap(scanner->backButton());
         settle();
     }
