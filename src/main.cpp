@@ -20,8 +20,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -164,6 +167,14 @@ int main(int argc, char** argv)
                      home.c_str());
         return 1;
     }
+    // The sandbox module loads while the fonts do; the first call to it waits until it is loaded.
+    std::thread sandboxLoader;
+    if (std::any_of(argv + 1, argv + argc,
+                    [](const char* argument) { return std::strcmp(argument, "--sandbox") == 0; }))
+        sandboxLoader = std::thread([] {
+            std::string ignored;
+            SandboxServerModule::functions(ignored);
+        });
     const TravonixSandboxFunctions* sandboxModule = nullptr;
     void* sandbox = nullptr;
     const int status = AppShell::run(argc, argv, [&](const AppShellOptions& options) {
@@ -192,5 +203,7 @@ int main(int argc, char** argv)
     });
     if (sandbox)
         sandboxModule->stop(sandbox);
+    if (sandboxLoader.joinable())
+        sandboxLoader.join();
     return status;
 }
