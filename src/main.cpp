@@ -8,21 +8,23 @@
 #include "AppShell.h"
 #include "Dispatch.h"
 #include "HomeLock.h"
-#include "MessagePush.h"
+#include "NSBundle.h"
 #include "NSFileManager.h"
-#include "PaymentProvider.h"
 #include "PushKit.h"
-#include "SandboxModules.h"
-#include "SandboxServer.h"
+#include "SandboxServerModule.h"
 #include "SocialShareKit.h"
 #include "UIApplication.h"
 #include "WeChatKit.h"
 #include "app/AppDelegate.h"
 #include "net/NXServerConfig.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -60,7 +62,11 @@ void notifyServerOfPayments()
     WeChatKit::setPaymentObserver([server](const WeChatKit::PayReq& request, int code) {
         if (code == 0)
             dispatch_async(dispatch_get_global_queue(), [server, prepayId = request.prepayId] {
-                if (!PaymentProvider().notifyWeChatPayment(server, prepayId))
+                std::string error;
+                const auto* sandbox = SandboxServerModule::functions(error);
+                if (!sandbox)
+                    std::fprintf(stderr, "travonix: %s\n", error.c_str());
+                else if (!sandbox->notifyWeChatPayment(server.c_str(), prepayId.c_str()))
                     std::fprintf(stderr, "travonix: the server did not take WeChat Pay's notice of %s\n",
                                  prepayId.c_str());
             });
@@ -68,7 +74,11 @@ void notifyServerOfPayments()
     AlipaySDK::defaultService().setPaymentObserver([](const std::string& order, const std::string& status) {
         if (status == "9000")
             dispatch_async(dispatch_get_global_queue(), [order] {
-                if (!PaymentProvider().notifyAlipayPayment(order))
+                std::string error;
+                const auto* sandbox = SandboxServerModule::functions(error);
+                if (!sandbox)
+                    std::fprintf(stderr, "travonix: %s\n", error.c_str());
+                else if (!sandbox->notifyAlipayPayment(order.c_str()))
                     std::fprintf(stderr, "travonix: the server did not take Alipay's notice of a payment\n");
             });
     });
@@ -85,12 +95,16 @@ void sendScriptedPushes()
             reason = "the push service knows no user on this device yet (sign in first)";
             return false;
         }
-        const auto payload = MessagePush().send(server, alias, text);
-        if (!payload) {
+        const auto* sandbox = SandboxServerModule::functions(reason);
+        if (!sandbox)
+            return false;
+        std::string payload;
+        const auto keep = [](void* context, const char* answer) { *static_cast<std::string*>(context) = answer; };
+        if (!sandbox->sendPush(server.c_str(), alias.c_str(), text.c_str(), keep, &payload)) {
             reason = "the server did not take the message";
             return false;
         }
-        PushKit::shared().deliverRemoteNotification(*payload);
+        PushKit::shared().deliverRemoteNotification(nlohmann::json::parse(payload));
         return true;
     });
 }
@@ -153,17 +167,31 @@ int main(int argc, char** argv)
                      home.c_str());
         return 1;
     }
-    std::unique_ptr<SandboxServer> sandbox;
-    const int status = AppShell::run(argc, argv, [&sandbox](const AppShellOptions& options) {
+    // The sandbox module loads while the fonts do; the first call to it waits until it is loaded.
+    std::thread sandboxLoader;
+    if (std::any_of(argv + 1, argv + argc,
+                    [](const char* argument) { return std::strcmp(argument, "--sandbox") == 0; }))
+        sandboxLoader = std::thread([] {
+            std::string ignored;
+            SandboxServerModule::functions(ignored);
+        });
+    const TravonixSandboxFunctions* sandboxModule = nullptr;
+    void* sandbox = nullptr;
+    const int status = AppShell::run(argc, argv, [&](const AppShellOptions& options) {
         if (options.hasApplicationArgument("--sandbox")) {
-            sandbox = std::make_unique<SandboxServer>();
-            registerAllModules(*sandbox);
-            if (sandbox->start()) {
-                NXServerConfig::setOverride(sandbox->host(), std::to_string(sandbox->port()));
-                std::fprintf(stderr, "travonix: sandbox serving on %s\n", sandbox->baseURL().c_str());
+            std::string error;
+            char baseURL[256] = {};
+            if (!(sandboxModule = SandboxServerModule::functions(error)))
+                std::fprintf(stderr, "travonix: %s; using the configured server\n", error.c_str());
+            else if ((sandbox =
+                          sandboxModule->start(NSBundle::mainBundle().bundlePath().c_str(), baseURL, sizeof baseURL))) {
+                // "http://<host>:<port>"
+                const std::string address = std::string(baseURL).substr(7);
+                const auto colon = address.rfind(':');
+                NXServerConfig::setOverride(address.substr(0, colon), address.substr(colon + 1));
+                std::fprintf(stderr, "travonix: sandbox serving on %s\n", baseURL);
             } else {
                 std::fprintf(stderr, "travonix: the sandbox could not start; using the configured server\n");
-                sandbox.reset();
             }
         }
         markInstalledApplications(options);
@@ -174,6 +202,8 @@ int main(int argc, char** argv)
         return std::make_shared<AppDelegate>();
     });
     if (sandbox)
-        sandbox->stop();
+        sandboxModule->stop(sandbox);
+    if (sandboxLoader.joinable())
+        sandboxLoader.join();
     return status;
 }

@@ -2,6 +2,21 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+
+std::string LazyLibrary::besideExecutable(const std::string& fileName)
+{
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return fileName;
+    const auto folder = executable.parent_path();
+    for (const auto& candidate : {folder / fileName, folder.parent_path() / "bin" / fileName})
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate.string();
+    return fileName;
+}
+
 bool LazyLibrary::load()
 {
     std::call_once(m_once, [this] {

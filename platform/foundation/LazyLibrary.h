@@ -15,6 +15,11 @@ public:
     // Kept loaded for the rest of the run: its functions may be held anywhere.
     ~LazyLibrary() = default;
 
+    // The path of a library of our own that is built and installed in the executable's folder (or
+    // in the "bin" folder beside it, where tests and benchmarks run from); the bare name when it is
+    // in neither, so that the loader's own search decides.
+    static std::string besideExecutable(const std::string& fileName);
+
     bool load();
     void* symbol(const char* name);
     template <class Function> Function function(const char* name) { return reinterpret_cast<Function>(symbol(name)); }

@@ -1,14 +1,10 @@
 #include "AVCaptureMetadataOutput.h"
 
+#include "BarcodeReading.h"
 #include "NSLog.h"
 
 #include <algorithm>
 #include <cmath>
-
-#ifdef TRAVONIX_HAVE_ZXING
-#define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
-#endif
 
 namespace {
 
@@ -35,17 +31,15 @@ private:
     std::weak_ptr<AVCaptureMetadataOutput> m_output;
 };
 
-#ifdef TRAVONIX_HAVE_ZXING
 struct Kind {
     const char* type;
-    ZXing::BarcodeFormat format;
+    int format;
 };
 
-constexpr Kind kKinds[] = {{AVMetadataObjectTypeEAN13Code, ZXing::BarcodeFormat::EAN13},
-                           {AVMetadataObjectTypeEAN8Code, ZXing::BarcodeFormat::EAN8},
-                           {AVMetadataObjectTypeCode128Code, ZXing::BarcodeFormat::Code128},
-                           {AVMetadataObjectTypeQRCode, ZXing::BarcodeFormat::QRCode}};
-#endif
+constexpr Kind kKinds[] = {{AVMetadataObjectTypeEAN13Code, kTravonixCodeEAN13},
+                           {AVMetadataObjectTypeEAN8Code, kTravonixCodeEAN8},
+                           {AVMetadataObjectTypeCode128Code, kTravonixCodeCode128},
+                           {AVMetadataObjectTypeQRCode, kTravonixCodeQR}};
 
 } // namespace
 
@@ -103,12 +97,11 @@ std::vector<AVMetadataMachineReadableCodeObject> AVCaptureMetadataOutput::readCo
                                                                                     int height) const
 {
     std::vector<AVMetadataMachineReadableCodeObject> objects;
-#ifdef TRAVONIX_HAVE_ZXING
     const auto types = metadataObjectTypes();
     const CGRect area = rectOfInterest();
     if (!bgra || width <= 0 || height <= 0 || types.empty())
         return objects;
-    ZXing::BarcodeFormats formats;
+    int formats = 0;
     for (const auto& kind : kKinds)
         if (std::find(types.begin(), types.end(), kind.type) != types.end())
             formats |= kind.format;
@@ -119,35 +112,19 @@ std::vector<AVMetadataMachineReadableCodeObject> AVCaptureMetadataOutput::readCo
         std::clamp(static_cast<int>(std::ceil((area.origin.y + area.size.height) * height)), top, height);
     if (right <= left || bottom <= top)
         return objects;
-    const ZXing::ImageView frame(bgra, width, height, ZXing::ImageFormat::BGRX, width * 4);
-    ZXing::DecodeHints hints;
-    hints.setFormats(formats);
-    hints.setTryRotate(true);
-    hints.setTryHarder(true);
-    // One code a frame: the library's several-code search trips over its own checks on linear codes.
-    const auto result = ZXing::ReadBarcode(frame.cropped(left, top, right - left, bottom - top), hints);
-    if (result.isValid()) {
+    BarcodeReading::Code code;
+    if (BarcodeReading::read(bgra, width, height, {left, top, right - left, bottom - top}, formats, true, code)) {
         AVMetadataMachineReadableCodeObject object;
         for (const auto& kind : kKinds)
-            if (kind.format == result.format())
+            if (kind.format == code.format)
                 object.type = kind.type;
-        object.stringValue = result.text();
-        int minX = right, minY = bottom, maxX = left, maxY = top;
-        for (const auto& corner : result.position()) {
-            minX = std::min(minX, left + corner.x);
-            maxX = std::max(maxX, left + corner.x);
-            minY = std::min(minY, top + corner.y);
-            maxY = std::max(maxY, top + corner.y);
-        }
+        object.stringValue = code.text;
+        const int minX = std::min(right, code.minX), maxX = std::max(left, code.maxX);
+        const int minY = std::min(bottom, code.minY), maxY = std::max(top, code.maxY);
         object.bounds = CGRectMake(double(minX) / width, double(minY) / height, double(maxX - minX) / width,
                                    double(maxY - minY) / height);
         objects.push_back(std::move(object));
     }
-#else
-    (void)bgra;
-    (void)width;
-    (void)height;
-#endif
     return objects;
 }
 

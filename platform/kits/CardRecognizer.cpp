@@ -1,5 +1,6 @@
 #include "CardRecognizer.h"
 
+#include "BarcodeReading.h"
 #include "NSFileManager.h"
 #include "NSLog.h"
 #include "UIImage.h"
@@ -7,11 +8,6 @@
 #include "internal/CairoBridge.h"
 
 #include <cairo.h>
-
-#ifdef TRAVONIX_HAVE_ZXING
-#define ZX_USE_UTF8
-#include <ZXing/ReadBarcode.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -135,37 +131,21 @@ std::optional<CardRecognizer::Card> CardRecognizer::readCard(const uint8_t* bgra
 {
     if (!m_initialised || !bgra || width <= 0 || height <= 0)
         return std::nullopt;
-#ifdef TRAVONIX_HAVE_ZXING
     const int left = std::clamp(m_roiRight > m_roiLeft ? m_roiLeft : 0, 0, width);
     const int top = std::clamp(m_roiBottom > m_roiTop ? m_roiTop : 0, 0, height);
     const int right = std::clamp(m_roiRight > m_roiLeft ? m_roiRight : width, left, width);
     const int bottom = std::clamp(m_roiBottom > m_roiTop ? m_roiBottom : height, top, height);
-    const ZXing::ImageView frame(bgra, width, height, ZXing::ImageFormat::BGRX, width * 4);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryRotate(true);
-    const auto result = ZXing::ReadBarcode(frame.cropped(left, top, right - left, bottom - top), hints);
-    if (!result.isValid())
+    BarcodeReading::Code code;
+    if (!BarcodeReading::read(bgra, width, height, {left, top, right - left, bottom - top}, kTravonixCodeQR, true,
+                              code))
         return std::nullopt;
     Card card;
-    card.fields = parseFields(result.text(), card.type);
+    card.fields = parseFields(code.text, card.type);
     if (card.type == 0)
         return std::nullopt;
-    int minX = right, minY = bottom, maxX = left, maxY = top;
-    for (const auto& corner : result.position()) {
-        minX = std::min(minX, left + corner.x);
-        maxX = std::max(maxX, left + corner.x);
-        minY = std::min(minY, top + corner.y);
-        maxY = std::max(maxY, top + corner.y);
-    }
-    card.sharpness = edgeSharpness(bgra, width, height, minX, minY, maxX, maxY);
+    card.sharpness = edgeSharpness(bgra, width, height, std::min(right, code.minX), std::min(bottom, code.minY),
+                                   std::max(left, code.maxX), std::max(top, code.maxY));
     return card;
-#else
-    (void)bgra;
-    (void)width;
-    (void)height;
-    return std::nullopt;
-#endif
 }
 
 CardRecognizer::EdgeLines CardRecognizer::findEdgeLines(const uint8_t* bgra, int width, int height)

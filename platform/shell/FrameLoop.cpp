@@ -1,5 +1,6 @@
 #include "FrameLoop.h"
 
+#include "ImageSurfaces.h"
 #include "NSRunLoop.h"
 #include "Renderer.h"
 #include "TextCaret.h"
@@ -39,7 +40,7 @@ FrameLoop::FrameLoop(CGSize points, double scale)
     : m_pixelWidth(std::max(1, static_cast<int>(std::lround(points.width * scale)))),
       m_pixelHeight(std::max(1, static_cast<int>(std::lround(points.height * scale))))
 {
-    m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_pixelWidth, m_pixelHeight);
+    m_surface = ImageSurfaces::create(m_pixelWidth, m_pixelHeight);
 }
 
 FrameLoop::~FrameLoop()

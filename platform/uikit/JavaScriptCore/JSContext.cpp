@@ -1,5 +1,8 @@
 #include "JSContext.h"
 
+#include "LazyLibrary.h"
+#include "NSLog.h"
+
 #include <duktape.h>
 
 #include <cstdio>
@@ -8,45 +11,102 @@
 
 namespace {
 
+#define TRAVONIX_DUKTAPE_FUNCTIONS(X)                                                                                  \
+    X(create_heap)                                                                                                     \
+    X(destroy_heap)                                                                                                    \
+    X(eval_raw)                                                                                                        \
+    X(safe_to_lstring)                                                                                                 \
+    X(error_raw)                                                                                                       \
+    X(json_encode)                                                                                                     \
+    X(json_decode)                                                                                                     \
+    X(get_type)                                                                                                        \
+    X(get_boolean)                                                                                                     \
+    X(get_number)                                                                                                      \
+    X(get_lstring)                                                                                                     \
+    X(get_string)                                                                                                      \
+    X(get_pointer)                                                                                                     \
+    X(get_top)                                                                                                         \
+    X(is_function)                                                                                                     \
+    X(is_string)                                                                                                       \
+    X(dup)                                                                                                             \
+    X(safe_call)                                                                                                       \
+    X(pop)                                                                                                             \
+    X(pop_2)                                                                                                           \
+    X(pop_3)                                                                                                           \
+    X(push_undefined)                                                                                                  \
+    X(push_null)                                                                                                       \
+    X(push_boolean)                                                                                                    \
+    X(push_number)                                                                                                     \
+    X(push_lstring)                                                                                                    \
+    X(push_pointer)                                                                                                    \
+    X(push_object)                                                                                                     \
+    X(push_c_function)                                                                                                 \
+    X(push_current_function)                                                                                           \
+    X(push_heap_stash)                                                                                                 \
+    X(get_prop_string)                                                                                                 \
+    X(put_prop_string)                                                                                                 \
+    X(put_prop_lstring)                                                                                                \
+    X(put_global_lstring)                                                                                              \
+    X(get_global_lstring)
+
+// The script engine, loaded with the first context: most runs never run a script.
+struct DuktapeFunctions : LazyFunctions {
+#define TRAVONIX_DUKTAPE_FUNCTION(name) decltype(&::duk_##name) name = nullptr;
+    TRAVONIX_DUKTAPE_FUNCTIONS(TRAVONIX_DUKTAPE_FUNCTION)
+#undef TRAVONIX_DUKTAPE_FUNCTION
+};
+
+void bindDuktape(DuktapeFunctions& table, LazyLibrary& library)
+{
+#define TRAVONIX_DUKTAPE_BIND(name) library.bind(table.name, "duk_" #name);
+    TRAVONIX_DUKTAPE_FUNCTIONS(TRAVONIX_DUKTAPE_BIND)
+#undef TRAVONIX_DUKTAPE_BIND
+}
+
+const DuktapeFunctions& duk()
+{
+    return lazyFunctions<DuktapeFunctions>(TRAVONIX_DUKTAPE_SONAME, bindDuktape);
+}
+
 constexpr const char* kContextKey = "travonixContext";
 constexpr const char* kObjectKey = DUK_HIDDEN_SYMBOL("object");
 constexpr const char* kMethodKey = DUK_HIDDEN_SYMBOL("method");
 
 duk_ret_t encodeJSON(duk_context* ctx, void*)
 {
-    duk_json_encode(ctx, -1);
+    duk().json_encode(ctx, -1);
     return 1;
 }
 
 duk_ret_t decodeJSON(duk_context* ctx, void*)
 {
-    duk_json_decode(ctx, -1);
+    duk().json_decode(ctx, -1);
     return 1;
 }
 
 // The value at `index` as a JSValue. Uses only calls that cannot throw into native frames.
 JSValue readValue(duk_context* ctx, duk_idx_t index)
 {
-    switch (duk_get_type(ctx, index)) {
+    switch (duk().get_type(ctx, index)) {
     case DUK_TYPE_NULL:
         return JSValue::null();
     case DUK_TYPE_BOOLEAN:
-        return JSValue::boolean(duk_get_boolean(ctx, index) != 0);
+        return JSValue::boolean(duk().get_boolean(ctx, index) != 0);
     case DUK_TYPE_NUMBER:
-        return JSValue::number(duk_get_number(ctx, index));
+        return JSValue::number(duk().get_number(ctx, index));
     case DUK_TYPE_STRING: {
         duk_size_t length = 0;
-        const char* text = duk_get_lstring(ctx, index, &length);
+        const char* text = duk().get_lstring(ctx, index, &length);
         return JSValue::string(std::string(text ? text : "", length));
     }
     case DUK_TYPE_OBJECT: {
-        if (duk_is_function(ctx, index))
+        if (duk().is_function(ctx, index))
             return JSValue::object(nlohmann::json::object());
-        duk_dup(ctx, index);
+        duk().dup(ctx, index);
         std::string json;
-        if (duk_safe_call(ctx, encodeJSON, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_string(ctx, -1))
-            json = duk_get_string(ctx, -1);
-        duk_pop(ctx);
+        if (duk().safe_call(ctx, encodeJSON, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk().is_string(ctx, -1))
+            json = duk().get_string(ctx, -1);
+        duk().pop(ctx);
         auto parsed = nlohmann::json::parse(json, nullptr, false);
         return JSValue::object(parsed.is_discarded() ? nlohmann::json::object() : parsed);
     }
@@ -59,28 +119,28 @@ void pushValue(duk_context* ctx, const JSValue& value)
 {
     switch (value.type()) {
     case JSValue::Type::Undefined:
-        duk_push_undefined(ctx);
+        duk().push_undefined(ctx);
         break;
     case JSValue::Type::Null:
-        duk_push_null(ctx);
+        duk().push_null(ctx);
         break;
     case JSValue::Type::Boolean:
-        duk_push_boolean(ctx, value.toBool());
+        duk().push_boolean(ctx, value.toBool());
         break;
     case JSValue::Type::Number:
-        duk_push_number(ctx, value.toNumber());
+        duk().push_number(ctx, value.toNumber());
         break;
     case JSValue::Type::String: {
         const std::string text = value.toString();
-        duk_push_lstring(ctx, text.data(), text.size());
+        duk().push_lstring(ctx, text.data(), text.size());
         break;
     }
     case JSValue::Type::Object: {
         const std::string json = value.toJSON().dump();
-        duk_push_lstring(ctx, json.data(), json.size());
-        if (duk_safe_call(ctx, decodeJSON, nullptr, 1, 1) != DUK_EXEC_SUCCESS) {
-            duk_pop(ctx);
-            duk_push_undefined(ctx);
+        duk().push_lstring(ctx, json.data(), json.size());
+        if (duk().safe_call(ctx, decodeJSON, nullptr, 1, 1) != DUK_EXEC_SUCCESS) {
+            duk().pop(ctx);
+            duk().push_undefined(ctx);
         }
         break;
     }
@@ -89,10 +149,10 @@ void pushValue(duk_context* ctx, const JSValue& value)
 
 JSContext* contextOf(duk_context* ctx)
 {
-    duk_push_heap_stash(ctx);
-    duk_get_prop_string(ctx, -1, kContextKey);
-    auto* context = static_cast<JSContext*>(duk_get_pointer(ctx, -1));
-    duk_pop_2(ctx);
+    duk().push_heap_stash(ctx);
+    duk().get_prop_string(ctx, -1, kContextKey);
+    auto* context = static_cast<JSContext*>(duk().get_pointer(ctx, -1));
+    duk().pop_2(ctx);
     return context;
 }
 
@@ -106,19 +166,19 @@ struct NativeFailure {
 // returned before the trampoline may throw into the script.
 void callAndPush(duk_context* ctx, JSContext* context, NativeFailure& failure)
 {
-    const duk_idx_t count = duk_get_top(ctx);
+    const duk_idx_t count = duk().get_top(ctx);
     std::vector<JSValue> values;
     values.reserve(static_cast<size_t>(count));
     for (duk_idx_t i = 0; i < count; ++i)
         values.push_back(readValue(ctx, i));
-    duk_push_current_function(ctx);
-    duk_get_prop_string(ctx, -1, kObjectKey);
-    duk_get_prop_string(ctx, -2, kMethodKey);
-    const char* object = duk_get_string(ctx, -2);
-    const char* method = duk_get_string(ctx, -1);
+    duk().push_current_function(ctx);
+    duk().get_prop_string(ctx, -1, kObjectKey);
+    duk().get_prop_string(ctx, -2, kMethodKey);
+    const char* object = duk().get_string(ctx, -2);
+    const char* method = duk().get_string(ctx, -1);
     const std::string objectName = object ? object : "";
     const std::string methodName = method ? method : "";
-    duk_pop_3(ctx);
+    duk().pop_3(ctx);
     JSValue result;
     try {
         result = context->invoke(objectName, methodName, JSArguments(std::move(values)));
@@ -142,8 +202,11 @@ duk_ret_t trampoline(duk_context* ctx)
         return 0;
     NativeFailure failure;
     callAndPush(ctx, context, failure);
-    if (failure.failed)
-        return duk_error(ctx, DUK_ERR_ERROR, "%s", failure.message);
+    if (failure.failed) {
+        // Throws into the script: does not return.
+        duk().error_raw(ctx, DUK_ERR_ERROR, __FILE__, __LINE__, "%s", failure.message);
+        return 0;
+    }
     return 1;
 }
 
@@ -156,56 +219,72 @@ std::shared_ptr<JSContext> JSContext::create()
 
 JSContext::JSContext()
 {
-    m_ctx = duk_create_heap_default();
-    duk_push_heap_stash(m_ctx);
-    duk_push_pointer(m_ctx, this);
-    duk_put_prop_string(m_ctx, -2, kContextKey);
-    duk_pop(m_ctx);
+    const auto& engine = duk();
+    if (!engine.complete) {
+        NSLog("scripts cannot run: " + engine.error);
+        return;
+    }
+    m_ctx = engine.create_heap(nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!m_ctx)
+        return;
+    duk().push_heap_stash(m_ctx);
+    duk().push_pointer(m_ctx, this);
+    duk().put_prop_string(m_ctx, -2, kContextKey);
+    duk().pop(m_ctx);
 }
 
 JSContext::~JSContext()
 {
     if (m_ctx)
-        duk_destroy_heap(m_ctx);
+        duk().destroy_heap(m_ctx);
 }
 
 JSValue JSContext::evaluateScript(const std::string& script)
 {
     // A script may reach native code that lets go of the page (and this context) meanwhile.
     auto keepAlive = weak_from_this().lock();
-    if (duk_peval_lstring(m_ctx, script.data(), script.size()) != 0) {
-        const char* message = duk_safe_to_string(m_ctx, -1);
+    if (!m_ctx) {
+        m_exception = "the script engine is not available";
+        if (m_exceptionHandler)
+            m_exceptionHandler(*this, *m_exception);
+        return JSValue::undefined();
+    }
+    if (duk().eval_raw(m_ctx, script.data(), script.size(),
+                       DUK_COMPILE_EVAL | DUK_COMPILE_NOSOURCE | DUK_COMPILE_SAFE | DUK_COMPILE_NOFILENAME) != 0) {
+        const char* message = duk().safe_to_lstring(m_ctx, -1, nullptr);
         m_exception = message ? message : "error";
-        duk_pop(m_ctx);
+        duk().pop(m_ctx);
         if (m_exceptionHandler)
             m_exceptionHandler(*this, *m_exception);
         return JSValue::undefined();
     }
     JSValue result = readValue(m_ctx, -1);
-    duk_pop(m_ctx);
+    duk().pop(m_ctx);
     return result;
 }
 
 void JSContext::setObject(std::shared_ptr<JSExport> object, const std::string& name)
 {
+    if (!m_ctx)
+        return;
     if (!object) {
         m_objects.erase(name);
         m_methods.erase(name);
-        duk_push_undefined(m_ctx);
-        duk_put_global_lstring(m_ctx, name.data(), name.size());
+        duk().push_undefined(m_ctx);
+        duk().put_global_lstring(m_ctx, name.data(), name.size());
         return;
     }
     auto methods = object->exportedMethods();
-    duk_push_object(m_ctx);
+    duk().push_object(m_ctx);
     for (const auto& [methodName, function] : methods) {
-        duk_push_c_function(m_ctx, trampoline, DUK_VARARGS);
-        duk_push_lstring(m_ctx, name.data(), name.size());
-        duk_put_prop_string(m_ctx, -2, kObjectKey);
-        duk_push_lstring(m_ctx, methodName.data(), methodName.size());
-        duk_put_prop_string(m_ctx, -2, kMethodKey);
-        duk_put_prop_lstring(m_ctx, -2, methodName.data(), methodName.size());
+        duk().push_c_function(m_ctx, trampoline, DUK_VARARGS);
+        duk().push_lstring(m_ctx, name.data(), name.size());
+        duk().put_prop_string(m_ctx, -2, kObjectKey);
+        duk().push_lstring(m_ctx, methodName.data(), methodName.size());
+        duk().put_prop_string(m_ctx, -2, kMethodKey);
+        duk().put_prop_lstring(m_ctx, -2, methodName.data(), methodName.size());
     }
-    duk_put_global_lstring(m_ctx, name.data(), name.size());
+    duk().put_global_lstring(m_ctx, name.data(), name.size());
     m_objects[name] = std::move(object);
     m_methods[name] = std::move(methods);
 }
@@ -218,15 +297,19 @@ std::shared_ptr<JSExport> JSContext::objectForKeyedSubscript(const std::string& 
 
 void JSContext::setValue(const JSValue& value, const std::string& name)
 {
+    if (!m_ctx)
+        return;
     pushValue(m_ctx, value);
-    duk_put_global_lstring(m_ctx, name.data(), name.size());
+    duk().put_global_lstring(m_ctx, name.data(), name.size());
 }
 
 JSValue JSContext::valueForKey(const std::string& name)
 {
-    duk_get_global_lstring(m_ctx, name.data(), name.size());
+    if (!m_ctx)
+        return JSValue::undefined();
+    duk().get_global_lstring(m_ctx, name.data(), name.size());
     JSValue value = readValue(m_ctx, -1);
-    duk_pop(m_ctx);
+    duk().pop(m_ctx);
     return value;
 }
 

@@ -3,6 +3,7 @@
 #include "CGContext.h"
 #include "CairoBridge.h"
 #include "ImageDrawing.h"
+#include "ImageSurfaces.h"
 #include "UIImage.h"
 #include "UIView.h"
 
@@ -177,6 +178,105 @@ void pushBoundedGroup(cairo_t* cr, UIView& view)
 
 void drawContent(cairo_t* cr, UIView& view);
 
+// A scrolled view's content is drawn moved to whole device pixels, as a scrolling layer is: at an
+// offset between pixels every picture would be filtered and every edge and clip rasterised on
+// each frame. The content moves by less than half a pixel; views at rest are drawn as they are.
+void snapScrolledContent(cairo_t* cr, const UIView& view)
+{
+    const CGPoint origin = view.bounds().origin;
+    if (origin.x == 0 && origin.y == 0)
+        return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0)
+        return;
+    const double x0 = std::round(m.x0), y0 = std::round(m.y0);
+    if (x0 == m.x0 && y0 == m.y0)
+        return;
+    m.x0 = x0;
+    m.y0 = y0;
+    cairo_set_matrix(cr, &m);
+}
+
+// Whether the view's own background paints its whole bounds opaquely, over everything beneath it.
+bool paintsOpaque(const UIView& view)
+{
+    const CALayer& layer = *view.layer();
+    const UIColor& color = layer.backgroundColor();
+    return !view.isHidden() && !layer.isHidden() && !view.maskView() && layer.cornerRadius() <= 0 &&
+           view.presentationAlpha() * layer.opacity() >= 1 && color.alpha() >= 1 && !color.patternImage();
+}
+
+// The device pixels wholly inside `rect` (user space), or an empty box when the space is rotated.
+cairo_rectangle_int_t wholePixelsInside(cairo_t* cr, CGRect rect)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0)
+        return {0, 0, 0, 0};
+    double x0 = CGRectGetMinX(rect), y0 = CGRectGetMinY(rect), x1 = CGRectGetMaxX(rect), y1 = CGRectGetMaxY(rect);
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    const double left = std::ceil(std::min(x0, x1) - 1e-6), top = std::ceil(std::min(y0, y1) - 1e-6);
+    const double right = std::floor(std::max(x0, x1) + 1e-6), bottom = std::floor(std::max(y0, y1) + 1e-6);
+    if (right <= left || bottom <= top || std::abs(left) > 1e7 || std::abs(top) > 1e7 || right - left > 1e7 ||
+        bottom - top > 1e7)
+        return {0, 0, 0, 0};
+    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top)};
+}
+
+// Opaque subviews paint over whole pixels of their parent's background: the background is
+// clipped to the pixels they leave (whole pixels, so every other pixel is painted exactly as
+// before). False when nothing of it shows; then nothing is clipped and it need not be filled.
+bool clipAwayOpaqueSubviews(cairo_t* cr, const UIView& view)
+{
+    cairo_region_t* covered = nullptr;
+    for (const auto& subview : view.subviews()) {
+        if (!paintsOpaque(*subview))
+            continue;
+        cairo_save(cr);
+        applyTransform(cr, subview->presentationTransformToSuperview());
+        snapScrolledContent(cr, *subview);
+        const cairo_rectangle_int_t inside = wholePixelsInside(cr, subview->bounds());
+        cairo_restore(cr);
+        if (inside.width <= 0)
+            continue;
+        if (!covered)
+            covered = cairo_region_create();
+        cairo_region_union_rectangle(covered, &inside);
+    }
+    if (!covered)
+        return true;
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    const double left = std::floor(std::min(x0, x1)), top = std::floor(std::min(y0, y1));
+    const cairo_rectangle_int_t reach{static_cast<int>(left), static_cast<int>(top),
+                                      static_cast<int>(std::ceil(std::max(x0, x1)) - left),
+                                      static_cast<int>(std::ceil(std::max(y0, y1)) - top)};
+    cairo_region_t* shown = cairo_region_create_rectangle(&reach);
+    cairo_region_subtract(shown, covered);
+    cairo_region_destroy(covered);
+    const int count = cairo_region_num_rectangles(shown);
+    if (count > 0 && !cairo_region_contains_rectangle(shown, &reach)) {
+        cairo_matrix_t user;
+        cairo_get_matrix(cr, &user);
+        cairo_identity_matrix(cr);
+        cairo_new_path(cr);
+        for (int i = 0; i < count; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(shown, i, &r);
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        }
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &user);
+    }
+    cairo_region_destroy(shown);
+    return count > 0;
+}
+
 // Draws a subview: in the parent's bounds coordinates, the subview's own transform applied.
 void drawSubview(cairo_t* cr, UIView& view)
 {
@@ -184,6 +284,7 @@ void drawSubview(cairo_t* cr, UIView& view)
         return;
     cairo_save(cr);
     applyTransform(cr, view.presentationTransformToSuperview());
+    snapScrolledContent(cr, view);
     drawContent(cr, view);
     cairo_restore(cr);
 }
@@ -212,7 +313,14 @@ void drawContent(cairo_t* cr, UIView& view)
         cairo_clip(cr);
     }
     if (visible) {
-        fillBackground(cr, layer.backgroundColor(), b, layer.cornerRadius());
+        if (!layer.backgroundColor().isClear() && !view.subviews().empty()) {
+            cairo_save(cr);
+            if (clipAwayOpaqueSubviews(cr, view))
+                fillBackground(cr, layer.backgroundColor(), b, layer.cornerRadius());
+            cairo_restore(cr);
+        } else {
+            fillBackground(cr, layer.backgroundColor(), b, layer.cornerRadius());
+        }
         if (const auto& contents = layer.contents())
             ImageDrawing::draw(CGContextFromCairo(cr), *contents, b, view.contentMode());
         for (const auto& sublayer : layer.sublayers())
@@ -273,14 +381,22 @@ void UIRenderer::drawViewHierarchy(UIView& view, cairo_t* cr)
 void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface)
 {
     cairo_t* cr = cairo_create(surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     const CGRect b = view.bounds();
     const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
     const double scale = b.size.width > 0 ? width / b.size.width : 1.0;
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -b.origin.x, -b.origin.y);
+    // The last frame is cleared unless the view's opaque background paints over every pixel of it.
+    view.layoutIfNeeded();
+    const cairo_rectangle_int_t painted = wholePixelsInside(cr, b);
+    if (!paintsOpaque(view) || painted.x > 0 || painted.y > 0 || painted.x + painted.width < width ||
+        painted.y + painted.height < height) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
     drawViewHierarchy(view, cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
@@ -292,7 +408,7 @@ std::shared_ptr<UIImage> UIRenderer::renderToImage(UIView& view, double scale)
     const CGRect b = view.bounds();
     const int w = std::max(1, static_cast<int>(std::lround(b.size.width * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(b.size.height * scale)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* surface = ImageSurfaces::create(w, h);
     renderToSurface(view, surface);
     auto image = UIImageWithSurface(surface, scale);
     cairo_surface_destroy(surface);
@@ -311,7 +427,7 @@ size_t UIRenderer::lastDrawnViewCount()
 }
 
 UIFrameBuffer::UIFrameBuffer(int pixelWidth, int pixelHeight)
-    : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, pixelWidth), std::max(1, pixelHeight)))
+    : m_surface(ImageSurfaces::create(std::max(1, pixelWidth), std::max(1, pixelHeight)))
 {
 }
 

@@ -1,6 +1,7 @@
 #include "TextLayout.h"
 
 #include "CairoBridge.h"
+#include "FontSetup.h"
 #include "UTF16.h"
 
 #include <pango/pangocairo.h>
@@ -71,6 +72,28 @@ void insert(PangoAttrList* list, PangoAttribute* a, guint start, guint end)
     pango_attr_list_insert(list, a);
 }
 
+// Whether every device pixel that the ink may touch lies wholly inside `box`, so that cutting the
+// text at the box changes no pixel. Clipping at a box between pixel edges makes every glyph go
+// through a coverage mask, and most text fits its box. Glyphs are placed on whole pixels, so the
+// ink may move by up to a pixel.
+bool clearOfEdges(cairo_t* cr, CGRect ink, CGRect box)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+        return false;
+    const auto device = [&](double x, double y) {
+        cairo_user_to_device(cr, &x, &y);
+        return CGPointMake(x, y);
+    };
+    const CGPoint inkMin = device(CGRectGetMinX(ink), CGRectGetMinY(ink));
+    const CGPoint inkMax = device(CGRectGetMaxX(ink), CGRectGetMaxY(ink));
+    const CGPoint boxMin = device(CGRectGetMinX(box), CGRectGetMinY(box));
+    const CGPoint boxMax = device(CGRectGetMaxX(box), CGRectGetMaxY(box));
+    return std::floor(inkMin.x) - 1 >= std::ceil(boxMin.x) && std::floor(inkMin.y) - 1 >= std::ceil(boxMin.y) &&
+           std::ceil(inkMax.x) + 1 <= std::floor(boxMax.x) && std::ceil(inkMax.y) + 1 <= std::floor(boxMax.y);
+}
+
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -85,6 +108,7 @@ extern "C" const char* __lsan_default_suppressions()
 PangoContext* TextLayout::measuringContext()
 {
     static PangoContext* context = [] {
+        FontSetup::useApplicationFonts();
         PangoFontMap* map = pango_cairo_font_map_new();
         PangoContext* c = pango_font_map_create_context(map);
         g_object_unref(map); // the context keeps the map
@@ -288,8 +312,8 @@ void TextLayout::draw(CGContextRef context, CGPoint origin, CGTextDrawingMode mo
     const bool laidOutInBox = pango_layout_get_width(m_layout) > 0;
     if (!laidOutInBox && bounded(m_options.width)) {
         // Unwrapped single line: align it by hand within the box and cut it at the box's edges.
-        PangoRectangle logical;
-        pango_layout_get_extents(m_layout, nullptr, &logical);
+        PangoRectangle ink, logical;
+        pango_layout_get_extents(m_layout, &ink, &logical);
         const double lineWidth = static_cast<double>(logical.width) / PANGO_SCALE;
         const double room = m_options.width - lineWidth;
         if (room > 0) {
@@ -298,8 +322,14 @@ void TextLayout::draw(CGContextRef context, CGPoint origin, CGTextDrawingMode mo
             else if (m_options.alignment == NSTextAlignment::Right)
                 x += room;
         }
-        cairo_rectangle(cr, origin.x, origin.y - 2, m_options.width, m_size.height + 4);
-        cairo_clip(cr);
+        const CGRect box = CGRectMake(origin.x, origin.y - 2, m_options.width, m_size.height + 4);
+        const CGRect inked = CGRectMake(
+            x + static_cast<double>(ink.x) / PANGO_SCALE, origin.y + static_cast<double>(ink.y) / PANGO_SCALE,
+            static_cast<double>(ink.width) / PANGO_SCALE, static_cast<double>(ink.height) / PANGO_SCALE);
+        if (!clearOfEdges(cr, inked, box)) {
+            cairo_rectangle(cr, box.origin.x, box.origin.y, box.size.width, box.size.height);
+            cairo_clip(cr);
+        }
     }
     if (m_visibleLines < totalLineCount()) {
         cairo_rectangle(cr, origin.x - 4, origin.y, std::max(m_options.width, m_size.width) + 8, m_size.height);

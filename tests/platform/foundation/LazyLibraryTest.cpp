@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -45,6 +47,29 @@ TEST(LazyLibraryTest, ATableIsBoundOnceAndTellsWhetherItIsComplete)
     ASSERT_TRUE(calls.complete);
     EXPECT_EQ(calls.strlen("abc"), 3u);
     EXPECT_EQ(&lazyFunctions<LazyLibraryTestCalls>("libc.so.6", bind), &calls);
+}
+
+// The program's own modules are found beside the executable or in the "bin" folder next to it and
+// answer their tables (the web layout module, which calls into the executable, is loaded by the
+// web page tests); a module that is not there is named in the error.
+TEST(LazyLibraryTest, OurModulesAreFoundBesideTheExecutableAndLoadWhole)
+{
+    const std::pair<const char*, const char*> modules[] = {
+        {"libtravonix-barcode.so", "travonix_read_code"},
+        {"libtravonix-sandbox.so", "travonix_sandbox_functions"},
+    };
+    for (const auto& [file, entry] : modules) {
+        const std::string path = LazyLibrary::besideExecutable(file);
+        EXPECT_NE(path, file) << file << " is not beside the executable";
+        LazyLibrary module(path);
+        EXPECT_TRUE(module.load()) << module.error();
+        EXPECT_NE(module.symbol(entry), nullptr) << module.error();
+    }
+    const std::string missing = LazyLibrary::besideExecutable("libtravonix-no-such-module.so");
+    EXPECT_EQ(missing, "libtravonix-no-such-module.so");
+    LazyLibrary absent(missing);
+    EXPECT_FALSE(absent.load());
+    EXPECT_NE(absent.error().find("libtravonix-no-such-module.so"), std::string::npos);
 }
 
 } // namespace

@@ -196,6 +196,17 @@ TEST_F(FlightSearchScreenTest, PickerFetchesOnceGroupsAndSearches)
     EXPECT_EQ(recentButtons()[0]->currentTitle(), "厦门");
 }
 
+TEST_F(FlightSearchScreenTest, PickerSnapshotAtTheSmallScreen)
+{
+    SKIP_UNLESS_SNAPSHOTS_ASKED();
+    useScreenSize(CGSizeMake(320, 568));
+    openForm();
+    auto picker = openPicker();
+    waitForCities(*picker);
+    settle();
+    snapshotIfAsked("city-picker");
+}
+
 TEST_F(FlightSearchScreenTest, ASeventhCityDropsTheOldest)
 {
     auto form = openForm();

@@ -1,128 +1,140 @@
 #include "WebPage.h"
 
-#include "WebDefaultStyle.h"
-#include "WebPageContainer.h"
+#include "ImageDrawing.h"
+#include "LazyLibrary.h"
+#include "NSBundle.h"
+#include "NSFileManager.h"
+#include "NSLog.h"
+#include "NSURLSession.h"
+#include "TextLayout.h"
+#include "UIFont.h"
+#include "UIImage.h"
+#include "URLEncoding.h"
+#include "WebLayoutModule.h"
 
-#include <litehtml/litehtml.h>
-
-#include <cmath>
+#include <tuple>
 
 namespace {
 
-// The default style sheet is parsed once for every page.
-litehtml::context& sharedContext()
+const TravonixWebLayoutFunctions* webLayout()
 {
-    static litehtml::context* context = [] {
-        auto* c = new litehtml::context;
-        c->load_master_stylesheet(WebDefaultStyle::styleSheet());
-        return c;
+    static LazyLibrary library(LazyLibrary::besideExecutable("libtravonix-web.so"));
+    using Entry = const TravonixWebLayoutFunctions* (*)();
+    static const TravonixWebLayoutFunctions* table = [] {
+        const auto entry = library.function<Entry>("travonix_web_layout_functions");
+        if (!entry)
+            NSLog("web pages cannot be laid out: " + library.error());
+        return entry ? entry() : nullptr;
     }();
-    return *context;
+    return table;
 }
 
-// The box an element covers: its own, or for an inline element (which has none of its own) the
-// union of what its content covers.
-std::optional<CGRect> extent(const litehtml::element::ptr& el)
+WebPage::RemoteImageLoader& installedRemoteLoader()
 {
-    const litehtml::position p = el->get_placement();
-    if (p.width > 0 && p.height > 0)
-        return CGRectMake(p.x, p.y, p.width, p.height);
-    std::optional<CGRect> box;
-    for (size_t i = 0; i < el->get_children_count(); ++i) {
-        if (const auto child = extent(el->get_child(static_cast<int>(i))))
-            box = box ? CGRectUnion(*box, *child) : *child;
-    }
-    return box;
+    static WebPage::RemoteImageLoader loader = [](const std::string& url,
+                                                  std::function<void(std::shared_ptr<UIImage>)> completion) {
+        NSURLRequest request;
+        request.url = url;
+        auto task = NSURLSession::sharedSession().dataTaskWithRequest(
+            request, [completion](const std::string& body, const NSHTTPURLResponse* response,
+                                  const std::optional<NSError>& error) {
+                const bool ok = !error && (!response || (response->statusCode >= 200 && response->statusCode < 300));
+                completion(ok ? UIImage::imageWithData(body) : nullptr);
+            });
+        task->resume();
+    };
+    return loader;
 }
+
+// The platform functions the module calls, named here so that every executable that makes pages
+// links them (a static library's parts are linked only when something names them).
+[[gnu::used]] const auto kWebLayoutNeeds =
+    std::make_tuple(&TextLayout::measuringContext, &ImageDrawing::draw, &UIFont::systemFamily, &NSBundle::mainBundle,
+                    &NSFileManager::defaultManager, &NSFileManager::contentsAtPath, &URLEncoding::percentUnescape,
+                    &UIImage::imageWithData, &UIImage::pixelWidth, &UIImage::pixelHeight, &UIImage::size);
 
 } // namespace
 
 std::shared_ptr<WebPage> WebPage::create(const std::string& html, const std::string& baseURL)
 {
     std::shared_ptr<WebPage> page(new WebPage);
-    page->m_container = std::make_unique<WebPageContainer>(baseURL);
-    page->m_document = litehtml::document::createFromUTF8(html.c_str(), page->m_container.get(), &sharedContext());
-    std::weak_ptr<WebPage> weak = page;
-    page->m_container->onImageLoaded = [weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_needsLayout = true;
-        self->layout(self->m_layoutWidth);
-        if (self->onChange)
-            self->onChange();
-    };
+    page->m_layout = webLayout();
+    if (page->m_layout) {
+        page->m_page = page->m_layout->create(html.data(), html.size(), baseURL.c_str());
+        page->m_layout->setOnChange(page->m_page, &WebPage::changed, page.get());
+    }
     return page;
 }
 
 void WebPage::setRemoteImageLoader(RemoteImageLoader loader)
 {
-    WebPageContainer::setRemoteLoader(std::move(loader));
+    if (loader)
+        installedRemoteLoader() = std::move(loader);
+}
+
+const WebPage::RemoteImageLoader& WebPage::remoteImageLoader()
+{
+    return installedRemoteLoader();
 }
 
 WebPage::~WebPage()
 {
-    // The document's fonts are released through the container: drop the document first.
-    m_document.reset();
+    if (m_page)
+        m_layout->destroy(m_page);
+}
+
+void WebPage::changed(void* context)
+{
+    auto* self = static_cast<WebPage*>(context);
+    double width = 0, height = 0;
+    self->m_layout->layout(self->m_page, self->m_width, self->m_viewportHeight, &width, &height);
+    self->m_contentSize = CGSizeMake(width, height);
+    if (self->onChange)
+        self->onChange();
 }
 
 void WebPage::layout(double width, double viewportHeight)
 {
-    if (!m_document || width <= 0)
+    if (!m_page)
         return;
-    if (!m_needsLayout && width == m_layoutWidth)
-        return;
-    m_layoutWidth = width;
-    m_needsLayout = false;
-    const int w = static_cast<int>(std::floor(width));
-    m_container->setViewportSize(CGSizeMake(w, viewportHeight > 0 ? viewportHeight : 0));
-    m_document->render(w);
-    m_contentSize = CGSizeMake(std::max(w, m_document->width()), m_document->height());
+    m_width = width;
+    m_viewportHeight = viewportHeight;
+    double contentWidth = 0, contentHeight = 0;
+    m_layout->layout(m_page, width, viewportHeight, &contentWidth, &contentHeight);
+    m_contentSize = CGSizeMake(contentWidth, contentHeight);
 }
 
 void WebPage::draw(cairo_t* cr, CGRect clip)
 {
-    if (!m_document || !cr)
-        return;
-    const litehtml::position area(
-        static_cast<int>(std::floor(clip.origin.x)), static_cast<int>(std::floor(clip.origin.y)),
-        static_cast<int>(std::ceil(clip.size.width)) + 1, static_cast<int>(std::ceil(clip.size.height)) + 1);
-    m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
+    if (m_page && cr)
+        m_layout->draw(m_page, cr, clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
 }
 
 std::optional<std::string> WebPage::linkAt(CGPoint point)
 {
-    if (!m_document || !m_document->root())
+    std::string url;
+    const auto keep = [](void* context, const char* text) { *static_cast<std::string*>(context) = text; };
+    if (!m_page || !m_layout->linkAt(m_page, point.x, point.y, keep, &url))
         return std::nullopt;
-    const int x = static_cast<int>(std::floor(point.x)), y = static_cast<int>(std::floor(point.y));
-    for (auto el = m_document->root()->get_element_by_point(x, y, x, y); el; el = el->parent()) {
-        const char* tag = el->get_tagName();
-        const char* href = el->get_attr("href");
-        if (tag && std::string(tag) == "a" && href)
-            return m_container->resolve(href);
-    }
-    // The area a link's content covers, when the hit test found only its surroundings.
-    for (const auto& el : m_document->root()->select_all("a[href]")) {
-        const auto box = extent(el);
-        if (box && CGRectContainsPoint(*box, point))
-            return m_container->resolve(el->get_attr("href"));
-    }
-    return std::nullopt;
+    return url;
 }
 
 std::vector<CGRect> WebPage::boxes(const std::string& selector) const
 {
     std::vector<CGRect> result;
-    if (!m_document || !m_document->root())
-        return result;
-    for (const auto& el : m_document->root()->select_all(selector)) {
-        const litehtml::position p = el->get_placement();
-        result.push_back(extent(el).value_or(CGRectMake(p.x, p.y, 0, 0)));
-    }
+    const auto add = [](void* context, double x, double y, double width, double height) {
+        static_cast<std::vector<CGRect>*>(context)->push_back(CGRectMake(x, y, width, height));
+    };
+    if (m_page)
+        m_layout->boxes(m_page, selector.c_str(), add, &result);
     return result;
 }
 
 std::string WebPage::title() const
 {
-    return m_container ? m_container->caption() : std::string();
+    std::string title;
+    const auto keep = [](void* context, const char* text) { *static_cast<std::string*>(context) = text; };
+    if (m_page)
+        m_layout->title(m_page, keep, &title);
+    return title;
 }

@@ -10,13 +10,12 @@
 
 typedef struct _cairo cairo_t;
 class UIImage;
-class WebPageContainer;
-namespace litehtml {
-class document;
-}
+struct TravonixWebLayoutFunctions;
 
 // An HTML page laid out with CSS: parsed once, laid out at a width, drawn into Cairo, asked for
-// the link under a point and for the boxes of its elements. Main thread only.
+// the link under a point and for the boxes of its elements. Main thread only. The layout itself
+// is done by the web layout module (WebLayoutModule.h), opened with the first page; without it a
+// page is empty and the reason is logged once.
 class WebPage {
 public:
     // `baseURL`: the page's address, against which pictures, style sheets and links resolve.
@@ -26,6 +25,7 @@ public:
     using RemoteImageLoader =
         std::function<void(const std::string& url, std::function<void(std::shared_ptr<UIImage>)> completion)>;
     static void setRemoteImageLoader(RemoteImageLoader loader);
+    static const RemoteImageLoader& remoteImageLoader();
     ~WebPage();
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
@@ -47,10 +47,11 @@ public:
 
 private:
     WebPage() = default;
+    static void changed(void* context);
 
-    std::unique_ptr<WebPageContainer> m_container;
-    std::shared_ptr<litehtml::document> m_document;
-    double m_layoutWidth = -1;
-    bool m_needsLayout = true;
+    const TravonixWebLayoutFunctions* m_layout = nullptr;
+    void* m_page = nullptr;
+    double m_width = 0;
+    double m_viewportHeight = 0;
     CGSize m_contentSize{};
 };

@@ -20,12 +20,6 @@ class UIImage;
 // backgrounds, borders, list markers, clipping, link taps and the page's title. Main thread only.
 class WebPageContainer : public litehtml::document_container {
 public:
-    // Loads a remote picture and answers on the main queue (nullptr when it failed).
-    using RemoteLoader =
-        std::function<void(const std::string& url, std::function<void(std::shared_ptr<UIImage>)> completion)>;
-    // The loader of remote pictures for every page; the remote-image cache installs itself here.
-    static void setRemoteLoader(RemoteLoader loader);
-
     explicit WebPageContainer(std::string baseURL);
     ~WebPageContainer();
     WebPageContainer(const WebPageContainer&) = delete;

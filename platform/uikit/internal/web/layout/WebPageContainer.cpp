@@ -5,11 +5,11 @@
 #include "ImageDrawing.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
-#include "NSURLSession.h"
 #include "TextLayout.h"
 #include "UIFont.h"
 #include "UIImage.h"
 #include "URLEncoding.h"
+#include "internal/web/WebPage.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -19,23 +19,6 @@
 #include <cstring>
 
 namespace {
-
-WebPageContainer::RemoteLoader& remoteLoader()
-{
-    static WebPageContainer::RemoteLoader loader = [](const std::string& url,
-                                                      std::function<void(std::shared_ptr<UIImage>)> completion) {
-        NSURLRequest request;
-        request.url = url;
-        auto task = NSURLSession::sharedSession().dataTaskWithRequest(
-            request, [completion](const std::string& body, const NSHTTPURLResponse* response,
-                                  const std::optional<NSError>& error) {
-                const bool ok = !error && (!response || (response->statusCode >= 200 && response->statusCode < 300));
-                completion(ok ? UIImage::imageWithData(body) : nullptr);
-            });
-        task->resume();
-    };
-    return loader;
-}
 
 std::string linkSchemeOf(const std::string& url)
 {
@@ -156,12 +139,6 @@ struct WebPageContainer::Font {
         return it->second;
     }
 };
-
-void WebPageContainer::setRemoteLoader(RemoteLoader loader)
-{
-    if (loader)
-        remoteLoader() = std::move(loader);
-}
 
 WebPageContainer::WebPageContainer(std::string baseURL) : m_baseURL(std::move(baseURL)) {}
 
@@ -390,7 +367,7 @@ void WebPageContainer::load_image(const litehtml::tchar_t* src, const litehtml::
         std::weak_ptr<int> alive = m_lifetime;
         // A cached picture may answer at once, inside the page's parsing: then it is only stored.
         auto answeredLater = std::make_shared<bool>(false);
-        remoteLoader()(url, [this, alive, url, answeredLater](std::shared_ptr<UIImage> picture) {
+        WebPage::remoteImageLoader()(url, [this, alive, url, answeredLater](std::shared_ptr<UIImage> picture) {
             if (alive.expired() || !picture)
                 return;
             m_images[url] = std::move(picture);

@@ -1,0 +1,123 @@
+#include "WebPageLayout.h"
+
+#include "WebDefaultStyle.h"
+#include "WebPageContainer.h"
+
+#include <litehtml/litehtml.h>
+
+#include <cmath>
+
+namespace {
+
+// The default style sheet is parsed once for every page.
+litehtml::context& sharedContext()
+{
+    static litehtml::context* context = [] {
+        auto* c = new litehtml::context;
+        c->load_master_stylesheet(WebDefaultStyle::styleSheet());
+        return c;
+    }();
+    return *context;
+}
+
+// The box an element covers: its own, or for an inline element (which has none of its own) the
+// union of what its content covers.
+std::optional<CGRect> extent(const litehtml::element::ptr& el)
+{
+    const litehtml::position p = el->get_placement();
+    if (p.width > 0 && p.height > 0)
+        return CGRectMake(p.x, p.y, p.width, p.height);
+    std::optional<CGRect> box;
+    for (size_t i = 0; i < el->get_children_count(); ++i) {
+        if (const auto child = extent(el->get_child(static_cast<int>(i))))
+            box = box ? CGRectUnion(*box, *child) : *child;
+    }
+    return box;
+}
+
+} // namespace
+
+std::shared_ptr<WebPageLayout> WebPageLayout::create(const std::string& html, const std::string& baseURL)
+{
+    std::shared_ptr<WebPageLayout> page(new WebPageLayout);
+    page->m_container = std::make_unique<WebPageContainer>(baseURL);
+    page->m_document = litehtml::document::createFromUTF8(html.c_str(), page->m_container.get(), &sharedContext());
+    std::weak_ptr<WebPageLayout> weak = page;
+    page->m_container->onImageLoaded = [weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_needsLayout = true;
+        self->layout(self->m_layoutWidth);
+        if (self->onChange)
+            self->onChange();
+    };
+    return page;
+}
+
+WebPageLayout::~WebPageLayout()
+{
+    // The document's fonts are released through the container: drop the document first.
+    m_document.reset();
+}
+
+void WebPageLayout::layout(double width, double viewportHeight)
+{
+    if (!m_document || width <= 0)
+        return;
+    if (!m_needsLayout && width == m_layoutWidth)
+        return;
+    m_layoutWidth = width;
+    m_needsLayout = false;
+    const int w = static_cast<int>(std::floor(width));
+    m_container->setViewportSize(CGSizeMake(w, viewportHeight > 0 ? viewportHeight : 0));
+    m_document->render(w);
+    m_contentSize = CGSizeMake(std::max(w, m_document->width()), m_document->height());
+}
+
+void WebPageLayout::draw(cairo_t* cr, CGRect clip)
+{
+    if (!m_document || !cr)
+        return;
+    const litehtml::position area(
+        static_cast<int>(std::floor(clip.origin.x)), static_cast<int>(std::floor(clip.origin.y)),
+        static_cast<int>(std::ceil(clip.size.width)) + 1, static_cast<int>(std::ceil(clip.size.height)) + 1);
+    m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
+}
+
+std::optional<std::string> WebPageLayout::linkAt(CGPoint point)
+{
+    if (!m_document || !m_document->root())
+        return std::nullopt;
+    const int x = static_cast<int>(std::floor(point.x)), y = static_cast<int>(std::floor(point.y));
+    for (auto el = m_document->root()->get_element_by_point(x, y, x, y); el; el = el->parent()) {
+        const char* tag = el->get_tagName();
+        const char* href = el->get_attr("href");
+        if (tag && std::string(tag) == "a" && href)
+            return m_container->resolve(href);
+    }
+    // The area a link's content covers, when the hit test found only its surroundings.
+    for (const auto& el : m_document->root()->select_all("a[href]")) {
+        const auto box = extent(el);
+        if (box && CGRectContainsPoint(*box, point))
+            return m_container->resolve(el->get_attr("href"));
+    }
+    return std::nullopt;
+}
+
+std::vector<CGRect> WebPageLayout::boxes(const std::string& selector) const
+{
+    std::vector<CGRect> result;
+    if (!m_document || !m_document->root())
+        return result;
+    for (const auto& el : m_document->root()->select_all(selector)) {
+        const litehtml::position p = el->get_placement();
+        result.push_back(extent(el).value_or(CGRectMake(p.x, p.y, 0, 0)));
+    }
+    return result;
+}
+
+std::string WebPageLayout::title() const
+{
+    return m_container ? m_container->caption() : std::string();
+}

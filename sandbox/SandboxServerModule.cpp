@@ -1,0 +1,62 @@
+// The table of the sandbox module (see SandboxServerModule.h), built into a shared library of its own.
+#include "SandboxServerModule.h"
+
+#include "MessagePush.h"
+#include "PaymentProvider.h"
+#include "SandboxModules.h"
+#include "SandboxServer.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void* startSandboxServer(const char* resourcesDir, char* baseURL, size_t capacity)
+{
+    SandboxServer::Options options;
+    options.resourcesDir = resourcesDir ? resourcesDir : "";
+    auto server = std::make_unique<SandboxServer>(options);
+    registerAllModules(*server);
+    const std::string url = server->start() ? server->baseURL() : std::string();
+    if (url.empty() || url.size() >= capacity)
+        return nullptr;
+    std::memcpy(baseURL, url.c_str(), url.size() + 1);
+    return server.release();
+}
+
+void stopSandboxServer(void* server)
+{
+    std::unique_ptr<SandboxServer> owned(static_cast<SandboxServer*>(server));
+    if (owned)
+        owned->stop();
+}
+
+int notifyWeChat(const char* serverBaseURL, const char* prepayId)
+{
+    return PaymentProvider().notifyWeChatPayment(serverBaseURL, prepayId) ? 1 : 0;
+}
+
+int notifyAlipay(const char* orderText)
+{
+    return PaymentProvider().notifyAlipayPayment(orderText) ? 1 : 0;
+}
+
+int sendPushMessage(const char* serverBaseURL, const char* alias, const char* text,
+                    void (*answer)(void* context, const char* payload), void* context)
+{
+    const auto payload = MessagePush().send(serverBaseURL, alias, text);
+    if (!payload)
+        return 0;
+    answer(context, payload->dump().c_str());
+    return 1;
+}
+
+constexpr TravonixSandboxFunctions kSandboxFunctions{startSandboxServer, stopSandboxServer, notifyWeChat, notifyAlipay,
+                                                     sendPushMessage};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const TravonixSandboxFunctions* travonix_sandbox_functions()
+{
+    return &kSandboxFunctions;
+}
