@@ -31,9 +31,26 @@ protected:
         settle();
         return done;
     }
-    std::shared_ptr<ContactSelectCell> passengerRow(long row)
+    // The tick of the row that shows the traveller `name` (its picture tells whether it is ticked).
+    std::shared_ptr<UIButton> tick(const std::string& name) const
     {
-        return std::dynamic_pointer_cast<ContactSelectCell>(visibleRow(passengers->tableView(), row));
+        return findIn<UIButton>(containerShowing<ContactSelectCell>(name), [](UIButton& b) {
+            return showsPicture(b, "select_Guarantee") || showsPicture(b, "noselect_Guarantee");
+        });
+    }
+    bool ticked(const std::string& name) const
+    {
+        auto button = tick(name);
+        return button && showsPicture(*button, "noselect_Guarantee");
+    }
+    template <class Cell> std::shared_ptr<UIButton> editButtonOf(const std::string& text) const
+    {
+        return findIn<UIButton>(containerShowing<Cell>(text),
+                                [](UIButton& b) { return showsPicture(b, "commonInfo_Edit"); });
+    }
+    std::shared_ptr<UITextField> field(const std::string& placeholder) const
+    {
+        return textFieldWithPlaceholder(placeholder);
     }
     static std::vector<std::string> ids(const std::vector<CommonVisitorInfoModel>& records)
     {
@@ -65,12 +82,12 @@ TEST_F(PickersScreenTest, ChoicesChangeTheCallersListMatchedById)
     showRoot(passengers);
     ASSERT_TRUE(loaded(*passengers));
     ASSERT_EQ(passengers->dataArr().size(), 2u);
-    EXPECT_FALSE(passengerRow(0)->selectBtn()->isSelected());
-    EXPECT_TRUE(passengerRow(1)->selectBtn()->isSelected());
+    EXPECT_FALSE(ticked("王小明"));
+    EXPECT_TRUE(ticked("LIMEI"));
 
-    tap(passengerRow(0)->selectBtn());
+    tap(tick("王小明"));
     EXPECT_EQ(ids(*chosen), (std::vector<std::string>{"102", "101"}));
-    tap(passengerRow(0)->selectBtn());
+    tap(tick("王小明"));
     EXPECT_EQ(ids(*chosen), (std::vector<std::string>{"102"}));
 
     CommonVisitorInfoModel stranger;
@@ -78,7 +95,7 @@ TEST_F(PickersScreenTest, ChoicesChangeTheCallersListMatchedById)
     chosen->push_back(stranger);
     tap("全选");
     EXPECT_EQ(ids(*chosen), (std::vector<std::string>{"101", "102"}));
-    EXPECT_TRUE(passengerRow(0)->selectBtn()->isSelected());
+    EXPECT_TRUE(ticked("王小明"));
     tap("确定");
     advance(1);
     EXPECT_EQ(navigation->topViewController(), caller);
@@ -98,7 +115,7 @@ TEST_F(PickersScreenTest, ADeletedTravellerAlsoLeavesTheCallersList)
     EXPECT_EQ(lastParameters("/commonInfo/deleteCommonInfoTourist"), (nlohmann::json{{"id", "101"}}));
     EXPECT_EQ(ids(*chosen), (std::vector<std::string>{"102"}));
     // The remaining row's buttons act on the record it shows.
-    tap(passengerRow(0)->selectBtn());
+    tap(tick("LIMEI"));
     EXPECT_TRUE(chosen->empty());
 
     commitDelete(0);
@@ -125,17 +142,20 @@ TEST_F(PickersScreenTest, EditingAPassportPassengerKeepsItsType)
     passengers = SelectPassengersController::create(chosen);
     showRoot(passengers);
     ASSERT_TRUE(loaded(*passengers));
-    tap(passengerRow(1)->selectBtn());
-    tap(passengerRow(1)->editButton());
+    tap(tick("LIMEI"));
+    tap(editButtonOf<ContactSelectCell>("LIMEI"));
     advance(1);
     auto form = std::dynamic_pointer_cast<AddOrRevisePassengersInfoController>(navigation->topViewController());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->title(), "编辑乘机人");
-    EXPECT_EQ(form->pickCardTypeView()->contentLabel()->text(), "护照");
-    EXPECT_EQ(form->pickUserTyeView()->contentLabel()->text(), "成人票");
-    form->editingUserNameView()->textField()->setText("");
-    type(form->editingUserNameView()->textField(), "LIMEIMEI");
-    tap(form->sureButton());
+    EXPECT_TRUE(showsText("护照"));
+    EXPECT_TRUE(showsText("成人票"));
+    auto name = field("与乘客证件姓名一致 必填");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "LIMEI");
+    name->setText("");
+    type(name, "LIMEIMEI");
+    tap("确定");
     ASSERT_TRUE(waitForText("修改成功"));
     advance(1);
     EXPECT_EQ(navigation->topViewController(), passengers);
@@ -153,20 +173,20 @@ TEST_F(PickersScreenTest, ANewChildPassengerIsAddedAndTheListLoadedAgain)
     passengers = SelectPassengersController::create(nullptr);
     showRoot(passengers);
     ASSERT_TRUE(loaded(*passengers));
-    passengers->addNewItem();
+    tap("+");
     advance(1);
     auto form = std::dynamic_pointer_cast<AddOrRevisePassengersInfoController>(navigation->topViewController());
     ASSERT_TRUE(form);
     EXPECT_EQ(form->title(), "新增乘客");
-    EXPECT_EQ(form->pickCardTypeView()->contentLabel()->text(), "二代身份证");
-    EXPECT_EQ(form->pickBirthdayView()->contentLabel()->text(), "与乘客身份证出生日期保持一致");
-    tap(form->pickUserTyeView());
+    EXPECT_TRUE(showsText("二代身份证"));
+    EXPECT_TRUE(showsText("与乘客身份证出生日期保持一致"));
+    tap(label("成人票"));
     tap(label("儿童票"));
     advance(0.3);
-    type(form->editingUserNameView()->textField(), "王小宝");
-    type(form->editingUserCardView()->textField(), "110105201501011236");
+    type(field("与乘客证件姓名一致 必填"), "王小宝");
+    type(field("与乘客证件号码一致 必填"), "110105201501011236");
     form->passSelectedBirthResult("2015-01-01");
-    tap(form->sureButton());
+    tap("确定");
     ASSERT_TRUE(waitForText("添加成功"));
     advance(1);
     EXPECT_EQ(lastParameters("/commonInfo/addCommonInfoTourist")["usertype"], "0");
@@ -211,15 +231,15 @@ TEST_F(PickersScreenTest, PickingAnAddressHandsItAsOneTextAndTheEditButtonDoesNo
     showRoot(screen);
     ASSERT_TRUE(loaded(*screen));
     ASSERT_EQ(screen->dataArr().size(), 1u);
-    auto row = std::dynamic_pointer_cast<CommonAddressTableViewCell>(visibleRow(screen->tableView(), 0));
-    ASSERT_TRUE(row);
-    tap(row->editButton());
+    auto edit = editButtonOf<CommonAddressTableViewCell>("住址：广东省深圳市南山区科技园路1号");
+    ASSERT_TRUE(edit);
+    tap(edit);
     advance(1);
     EXPECT_TRUE(std::dynamic_pointer_cast<EditCommonAddressTableViewController>(navigation->topViewController()));
     EXPECT_TRUE(picked.empty());
     navigation->popViewControllerAnimated(false);
     settle();
-    tap(visibleRow(screen->tableView(), 0));
+    tap(containerShowing<CommonAddressTableViewCell>("住址：广东省深圳市南山区科技园路1号"));
     advance(1);
     EXPECT_EQ(picked, (std::vector<std::string>{"广东省深圳市南山区科技园路1号"}));
     EXPECT_EQ(navigation->topViewController(), caller);
