@@ -1,6 +1,6 @@
 // The Guarantee tab with 1,000 products from the in-process sandbox, loaded page by page with
-// "查看更多": the layout and render time of each frame (against the 16.7 ms of one frame) while the
-// list scrolls by ten screens, and the process's peak memory. Then the product detail: the time from
+// "查看更多": the layout and render time of each frame in main-thread CPU (against the 16.7 ms of one
+// frame) while the list scrolls by ten screens, and the process's peak memory. Then the product detail: the time from
 // its reply to its first rendered frame, and from opening it to that frame.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -37,6 +38,13 @@ constexpr size_t kProducts = 1000;
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double threadMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double peakRSSMegabytes()
@@ -127,14 +135,14 @@ void BM_GuaranteeTabThousandProductsTenScreens(benchmark::State& state)
     for (auto _ : state) {
         table->setContentOffset(CGPointMake(0, 0));
         table->reloadData();
-        auto start = Clock::now();
+        double start = threadMilliseconds();
         app.frame();
-        firstScreen = millisecondsSince(start);
+        firstScreen = threadMilliseconds() - start;
         for (int f = 1; f <= kFramesPerScreen * kScreens; ++f) {
-            start = Clock::now();
+            start = threadMilliseconds();
             table->setContentOffset(CGPointMake(0, f * screen / kFramesPerScreen));
             app.frame();
-            const double ms = millisecondsSince(start);
+            const double ms = threadMilliseconds() - start;
             total += ms;
             worst = std::max(worst, ms);
             ++frames;

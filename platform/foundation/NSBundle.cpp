@@ -18,6 +18,7 @@ struct NSBundle::Cache {
     bool indexed = false;
     std::map<std::string, std::string> filesByName; // file name -> path, for files in subfolders
     std::optional<nlohmann::json> info;
+    std::map<std::string, nlohmann::json> plists; // path -> contents; bundle files do not change
 };
 
 namespace {
@@ -127,9 +128,18 @@ std::optional<nlohmann::json> NSBundle::plistResource(const std::string& name) c
     auto path = pathForResource(name, "plist");
     if (!path)
         return std::nullopt;
+    {
+        std::lock_guard lock(m_cache->mutex);
+        if (auto it = m_cache->plists.find(*path); it != m_cache->plists.end())
+            return it->second;
+    }
     auto value = PropertyList::readFile(*path);
-    if (!value)
+    if (!value) {
         NSLog("Configuration error: the bundle file " + *path + " is damaged or not a property list");
+        return value;
+    }
+    std::lock_guard lock(m_cache->mutex);
+    m_cache->plists.emplace(*path, *value);
     return value;
 }
 

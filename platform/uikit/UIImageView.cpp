@@ -137,6 +137,14 @@ CGSize UIImageView::intrinsicContentSize() const
     return image ? image->size() : CGSize{-1, -1};
 }
 
+CGRect UIImageView::paintedRect() const
+{
+    const auto image = displayedImage();
+    if (!image || image->isResizable())
+        return bounds();
+    return CGRectUnion(bounds(), ImageDrawing::rectForContentMode(image->size(), bounds(), contentMode()));
+}
+
 void UIImageView::drawRect(CGRect rect)
 {
     (void)rect;

@@ -45,6 +45,8 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
     CGSize intrinsicContentSize() const override;
     void drawRect(CGRect rect) override;
+    // The picture may reach outside the bounds (centred or filled by its aspect).
+    CGRect paintedRect() const override;
 
     const char* typeName() const override { return "UIImageView"; }
 

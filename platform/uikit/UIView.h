@@ -187,6 +187,10 @@ public:
     // Drawing: views that draw themselves override drawRect and draw into
     // UIGraphicsGetCurrentContext() (a graphics context in the view's bounds coordinates).
     virtual void drawRect(CGRect rect) { (void)rect; }
+    // Where drawRect paints, in bounds coordinates: inside the bounds, as on the phone, where it
+    // fills a backing store the size of the bounds. The renderer spares clip work for drawing that
+    // stays away from a clip's corners.
+    virtual CGRect paintedRect() const { return bounds(); }
     void setNeedsDisplay();
     bool needsDisplay() const { return m_needsDisplay; }
     void clearNeedsDisplay() { m_needsDisplay = false; }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace ImageDrawing {
@@ -77,6 +79,32 @@ constexpr size_t kScaledCopiesPerPicture = 12;
 // Larger drawings (a picture stretched over many screens) are filtered as they are.
 constexpr long kLargestScaledCopy = 4096L * 4096L;
 
+// A copy with no transparent pixel is kept without alpha, so that painting it copies pixels
+// rather than blending them. Takes `argb`.
+cairo_surface_t* withoutAlphaIfOpaque(cairo_surface_t* argb)
+{
+    cairo_surface_flush(argb);
+    const int width = cairo_image_surface_get_width(argb), height = cairo_image_surface_get_height(argb);
+    const int stride = cairo_image_surface_get_stride(argb);
+    const unsigned char* pixels = cairo_image_surface_get_data(argb);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x)
+            if ((row[x] >> 24) != 0xff)
+                return argb;
+    }
+    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(rgb) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_stride(rgb) != stride) {
+        cairo_surface_destroy(rgb);
+        return argb;
+    }
+    cairo_surface_flush(rgb);
+    std::memcpy(cairo_image_surface_get_data(rgb), pixels, static_cast<size_t>(stride) * height);
+    cairo_surface_mark_dirty(rgb);
+    cairo_surface_destroy(argb);
+    return rgb;
+}
+
 cairo_surface_t* scaledCopy(cairo_surface_t* surface, CGRect src, int width, int height)
 {
     auto* copies = static_cast<ScaledCopies*>(cairo_surface_get_user_data(surface, &kScaledCopiesKey));
@@ -105,6 +133,7 @@ cairo_surface_t* scaledCopy(cairo_surface_t* surface, CGRect src, int width, int
     cairo_paint(c);
     cairo_pattern_destroy(pattern);
     cairo_destroy(c);
+    scaled = withoutAlphaIfOpaque(scaled);
     if (copies->entries.size() >= kScaledCopiesPerPicture) {
         cairo_surface_destroy(copies->entries.front().surface);
         copies->entries.erase(copies->entries.begin());

@@ -2,6 +2,8 @@
 
 #include "CGContext.h"
 #include "CairoBridge.h"
+#include "CornerClips.h"
+#include "DevicePixels.h"
 #include "ImageDrawing.h"
 #include "ImageSurfaces.h"
 #include "UIImage.h"
@@ -16,23 +18,6 @@
 namespace {
 
 size_t g_drawnViews = 0;
-
-void roundedRectPath(cairo_t* cr, CGRect r, double radius)
-{
-    cairo_new_path(cr);
-    radius = std::min({radius, r.size.width / 2, r.size.height / 2});
-    if (radius <= 0) {
-        cairo_rectangle(cr, r.origin.x, r.origin.y, r.size.width, r.size.height);
-        return;
-    }
-    const double x0 = r.origin.x, y0 = r.origin.y, x1 = x0 + r.size.width, y1 = y0 + r.size.height;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 void setColor(cairo_t* cr, const UIColor& c)
 {
@@ -50,9 +35,9 @@ void fillBackground(cairo_t* cr, const UIColor& color, CGRect r, double radius)
 {
     if (color.isClear())
         return;
-    roundedRectPath(cr, r, radius);
     if (const auto& pattern = color.patternImage(); pattern && UIImageSurface(*pattern)) {
         cairo_save(cr);
+        roundedRectPath(cr, r, radius);
         cairo_clip(cr);
         cairo_pattern_t* p = cairo_pattern_create_for_surface(UIImageSurface(*pattern));
         cairo_matrix_t m;
@@ -66,6 +51,7 @@ void fillBackground(cairo_t* cr, const UIColor& color, CGRect r, double radius)
         return;
     }
     setColor(cr, color);
+    roundedRectPath(cr, r, radius);
     cairo_fill(cr);
 }
 
@@ -165,18 +151,23 @@ std::optional<CGRect> paintExtent(UIView& view)
 }
 
 // Starts a group for a translucent or masked view, only as large as the view can paint: a
-// separator at half alpha composites a line, not the whole clip. Ends with cairo_restore.
-void pushBoundedGroup(cairo_t* cr, UIView& view)
+// separator at half alpha composites a line, not the whole clip. A group is composited once, so
+// the curves of the rounded clips it reaches apply to it at once. Ends with cairo_restore, then
+// corners.resume() when it returns true.
+bool pushBoundedGroup(cairo_t* cr, UIView& view, CornerClips& corners)
 {
     cairo_save(cr);
-    if (const auto extent = paintExtent(view)) {
+    const auto extent = paintExtent(view);
+    if (extent) {
         cairo_rectangle(cr, extent->origin.x, extent->origin.y, extent->size.width, extent->size.height);
         cairo_clip(cr);
     }
+    const bool suspended = corners.applyNow(cr, extent);
     cairo_push_group(cr);
+    return suspended;
 }
 
-void drawContent(cairo_t* cr, UIView& view);
+void drawContent(cairo_t* cr, UIView& view, CornerClips& corners);
 
 // A scrolled view's content is drawn moved to whole device pixels, as a scrolling layer is: at an
 // offset between pixels every picture would be filtered and every edge and clip rasterised on
@@ -198,99 +189,118 @@ void snapScrolledContent(cairo_t* cr, const UIView& view)
     cairo_set_matrix(cr, &m);
 }
 
-// Whether the view's own background paints its whole bounds opaquely, over everything beneath it.
+// Whether the view's own background paints opaquely over everything beneath it, apart from the
+// rounded corners it may have.
 bool paintsOpaque(const UIView& view)
 {
     const CALayer& layer = *view.layer();
     const UIColor& color = layer.backgroundColor();
-    return !view.isHidden() && !layer.isHidden() && !view.maskView() && layer.cornerRadius() <= 0 &&
+    return !view.isHidden() && !layer.isHidden() && !view.maskView() &&
            view.presentationAlpha() * layer.opacity() >= 1 && color.alpha() >= 1 && !color.patternImage();
 }
 
-// The device pixels wholly inside `rect` (user space), or an empty box when the space is rotated.
-cairo_rectangle_int_t wholePixelsInside(cairo_t* cr, CGRect rect)
+// Adds to `covered` the device pixels that `view`'s opaque background paints wholly: its bounds,
+// less its rounded corners and any edge between pixels.
+void addOpaquePixels(cairo_t* cr, const UIView& view, cairo_region_t* covered)
 {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0)
-        return {0, 0, 0, 0};
-    double x0 = CGRectGetMinX(rect), y0 = CGRectGetMinY(rect), x1 = CGRectGetMaxX(rect), y1 = CGRectGetMaxY(rect);
-    cairo_user_to_device(cr, &x0, &y0);
-    cairo_user_to_device(cr, &x1, &y1);
-    const double left = std::ceil(std::min(x0, x1) - 1e-6), top = std::ceil(std::min(y0, y1) - 1e-6);
-    const double right = std::floor(std::max(x0, x1) + 1e-6), bottom = std::floor(std::max(y0, y1) + 1e-6);
-    if (right <= left || bottom <= top || std::abs(left) > 1e7 || std::abs(top) > 1e7 || right - left > 1e7 ||
-        bottom - top > 1e7)
-        return {0, 0, 0, 0};
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-            static_cast<int>(bottom - top)};
+    const CGRect b = view.bounds();
+    const cairo_rectangle_int_t reach = DevicePixels::touched(cr, b);
+    cairo_region_t* opaque = cairo_region_create_rectangle(&reach);
+    cairo_region_t* partly = CornerClips::partlyCovered(cr, b, view.layer()->cornerRadius());
+    cairo_region_subtract(opaque, partly);
+    cairo_region_union(covered, opaque);
+    cairo_region_destroy(partly);
+    cairo_region_destroy(opaque);
 }
 
-// Opaque subviews paint over whole pixels of their parent's background: the background is
-// clipped to the pixels they leave (whole pixels, so every other pixel is painted exactly as
-// before). False when nothing of it shows; then nothing is clipped and it need not be filled.
-bool clipAwayOpaqueSubviews(cairo_t* cr, const UIView& view)
+// The device pixels that the opaque backgrounds of `view`'s subviews paint wholly.
+cairo_region_t* opaqueSubviewPixels(cairo_t* cr, const UIView& view)
 {
-    cairo_region_t* covered = nullptr;
+    cairo_region_t* covered = cairo_region_create();
     for (const auto& subview : view.subviews()) {
         if (!paintsOpaque(*subview))
             continue;
         cairo_save(cr);
         applyTransform(cr, subview->presentationTransformToSuperview());
         snapScrolledContent(cr, *subview);
-        const cairo_rectangle_int_t inside = wholePixelsInside(cr, subview->bounds());
+        addOpaquePixels(cr, *subview, covered);
         cairo_restore(cr);
-        if (inside.width <= 0)
-            continue;
-        if (!covered)
-            covered = cairo_region_create();
-        cairo_region_union_rectangle(covered, &inside);
     }
-    if (!covered)
-        return true;
-    double x0, y0, x1, y1;
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    cairo_user_to_device(cr, &x0, &y0);
-    cairo_user_to_device(cr, &x1, &y1);
-    const double left = std::floor(std::min(x0, x1)), top = std::floor(std::min(y0, y1));
-    const cairo_rectangle_int_t reach{static_cast<int>(left), static_cast<int>(top),
-                                      static_cast<int>(std::ceil(std::max(x0, x1)) - left),
-                                      static_cast<int>(std::ceil(std::max(y0, y1)) - top)};
+    return covered;
+}
+
+// What is painted over whole pixels later need not be painted now: narrows the clip to the pixels
+// of `area` (user space; nothing: the whole clip) that `covered` leaves, whole pixels, so every
+// other pixel is painted exactly as before. False when no pixel is left. Takes `covered`.
+bool clipAway(cairo_t* cr, cairo_region_t* covered, const std::optional<CGRect>& area)
+{
+    const cairo_rectangle_int_t reach = CornerClips::reach(cr, area);
     cairo_region_t* shown = cairo_region_create_rectangle(&reach);
     cairo_region_subtract(shown, covered);
     cairo_region_destroy(covered);
-    const int count = cairo_region_num_rectangles(shown);
-    if (count > 0 && !cairo_region_contains_rectangle(shown, &reach)) {
-        cairo_matrix_t user;
-        cairo_get_matrix(cr, &user);
-        cairo_identity_matrix(cr);
-        cairo_new_path(cr);
-        for (int i = 0; i < count; ++i) {
-            cairo_rectangle_int_t r;
-            cairo_region_get_rectangle(shown, i, &r);
-            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-        }
-        cairo_clip(cr);
-        cairo_set_matrix(cr, &user);
-    }
+    const bool left = !cairo_region_is_empty(shown);
+    if (left && cairo_region_contains_rectangle(shown, &reach) != CAIRO_REGION_OVERLAP_IN)
+        DevicePixels::clip(cr, shown);
     cairo_region_destroy(shown);
-    return count > 0;
+    return left;
+}
+
+// Where a view's own drawing (background, contents picture, layers, drawRect) may paint, in its
+// bounds coordinates; nothing when a layer of its own may paint anywhere.
+std::optional<CGRect> ownExtent(const UIView& view)
+{
+    const CALayer& layer = *view.layer();
+    if (!layer.sublayers().empty())
+        return std::nullopt;
+    const CGRect b = view.bounds();
+    CGRect extent = CGRectUnion(b, view.paintedRect());
+    if (const auto& contents = layer.contents(); contents && !contents->isResizable())
+        extent = CGRectUnion(extent, ImageDrawing::rectForContentMode(contents->size(), b, view.contentMode()));
+    return extent;
+}
+
+// The view's own drawing, in its bounds coordinates, under its clip.
+void drawOwn(cairo_t* cr, UIView& view, const CornerClips& corners)
+{
+    const CALayer& layer = *view.layer();
+    const CGRect b = view.bounds();
+    if (!layer.backgroundColor().isClear() && !view.subviews().empty()) {
+        cairo_save(cr);
+        cairo_region_t* covered = opaqueSubviewPixels(cr, view);
+        corners.subtractPartlyClipped(covered);
+        if (clipAway(cr, covered, b))
+            fillBackground(cr, layer.backgroundColor(), b, layer.cornerRadius());
+        cairo_restore(cr);
+    } else {
+        fillBackground(cr, layer.backgroundColor(), b, layer.cornerRadius());
+    }
+    if (const auto& contents = layer.contents())
+        ImageDrawing::draw(CGContextFromCairo(cr), *contents, b, view.contentMode());
+    for (const auto& sublayer : layer.sublayers())
+        drawLayerTree(cr, *sublayer);
+    cairo_save(cr);
+    UIGraphicsPushContext(CGContextFromCairo(cr));
+    CGContextSaveGState(CGContextFromCairo(cr));
+    view.drawRect(b);
+    CGContextRestoreGState(CGContextFromCairo(cr));
+    UIGraphicsPopContext();
+    cairo_restore(cr);
 }
 
 // Draws a subview: in the parent's bounds coordinates, the subview's own transform applied.
-void drawSubview(cairo_t* cr, UIView& view)
+void drawSubview(cairo_t* cr, UIView& view, CornerClips& corners)
 {
     if (view.isHidden() || view.layer()->isHidden() || view.presentationAlpha() * view.layer()->opacity() < 0.01)
         return;
     cairo_save(cr);
     applyTransform(cr, view.presentationTransformToSuperview());
     snapScrolledContent(cr, view);
-    drawContent(cr, view);
+    drawContent(cr, view, corners);
     cairo_restore(cr);
 }
 
 // Draws a view in its own bounds coordinates.
-void drawContent(cairo_t* cr, UIView& view)
+void drawContent(cairo_t* cr, UIView& view, CornerClips& corners)
 {
     const CALayer& layer = *view.layer();
     const CGRect b = view.bounds();
@@ -301,51 +311,33 @@ void drawContent(cairo_t* cr, UIView& view)
     const double alpha = view.presentationAlpha() * layer.opacity();
     const auto& mask = view.maskView();
     const bool group = alpha < 1 || mask;
-    if (group)
-        pushBoundedGroup(cr, view);
+    const bool suspended = group && pushBoundedGroup(cr, view, corners);
     if (visible) {
         ++g_drawnViews;
-        drawShadow(cr, layer, b);
+        if (layer.shadowOpacity() > 0)
+            corners.draw(cr, CGRectInset(b, -paintReach(layer), -paintReach(layer)), [&] { drawShadow(cr, layer, b); });
     }
     cairo_save(cr);
-    if (clips) {
-        roundedRectPath(cr, b, layer.cornerRadius());
-        cairo_clip(cr);
-    }
+    if (clips)
+        corners.clip(cr, b, layer.cornerRadius());
     if (visible) {
-        if (!layer.backgroundColor().isClear() && !view.subviews().empty()) {
-            cairo_save(cr);
-            if (clipAwayOpaqueSubviews(cr, view))
-                fillBackground(cr, layer.backgroundColor(), b, layer.cornerRadius());
-            cairo_restore(cr);
-        } else {
-            fillBackground(cr, layer.backgroundColor(), b, layer.cornerRadius());
-        }
-        if (const auto& contents = layer.contents())
-            ImageDrawing::draw(CGContextFromCairo(cr), *contents, b, view.contentMode());
-        for (const auto& sublayer : layer.sublayers())
-            drawLayerTree(cr, *sublayer);
-        cairo_save(cr);
-        UIGraphicsPushContext(CGContextFromCairo(cr));
-        CGContextSaveGState(CGContextFromCairo(cr));
-        view.drawRect(b);
-        CGContextRestoreGState(CGContextFromCairo(cr));
-        UIGraphicsPopContext();
-        cairo_restore(cr);
+        corners.draw(cr, ownExtent(view), [&] { drawOwn(cr, view, corners); });
         view.clearNeedsDisplay();
     }
     const auto subviews = view.subviews();
     for (const auto& subview : subviews)
-        drawSubview(cr, *subview);
+        drawSubview(cr, *subview, corners);
+    if (clips)
+        corners.end();
     cairo_restore(cr);
-    if (visible)
-        strokeBorder(cr, layer, b);
+    if (visible && layer.borderWidth() > 0)
+        corners.draw(cr, b, [&] { strokeBorder(cr, layer, b); });
     if (group) {
         cairo_pattern_t* content = cairo_pop_group(cr);
         cairo_set_source(cr, content);
         if (mask) {
             cairo_push_group(cr);
-            drawSubview(cr, *mask);
+            drawSubview(cr, *mask, corners);
             cairo_pattern_t* maskPattern = cairo_pop_group(cr);
             if (alpha < 1) {
                 cairo_push_group(cr);
@@ -362,6 +354,8 @@ void drawContent(cairo_t* cr, UIView& view)
         }
         cairo_pattern_destroy(content);
         cairo_restore(cr);
+        if (suspended)
+            corners.resume();
     }
 }
 
@@ -374,7 +368,8 @@ void UIRenderer::drawViewHierarchy(UIView& view, cairo_t* cr)
     if (view.isHidden())
         return;
     cairo_save(cr);
-    drawContent(cr, view);
+    CornerClips corners;
+    drawContent(cr, view, corners);
     cairo_restore(cr);
 }
 
@@ -383,20 +378,34 @@ void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface)
     cairo_t* cr = cairo_create(surface);
     const CGRect b = view.bounds();
     const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
     const double scale = b.size.width > 0 ? width / b.size.width : 1.0;
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -b.origin.x, -b.origin.y);
-    // The last frame is cleared unless the view's opaque background paints over every pixel of it.
+    // The last frame is cleared where no opaque background of the view or its subviews paints over it.
     view.layoutIfNeeded();
-    const cairo_rectangle_int_t painted = wholePixelsInside(cr, b);
-    if (!paintsOpaque(view) || painted.x > 0 || painted.y > 0 || painted.x + painted.width < width ||
-        painted.y + painted.height < height) {
-        cairo_save(cr);
+    cairo_save(cr);
+    cairo_region_t* covered = cairo_region_create();
+    if (!view.isHidden() && !view.layer()->isHidden() && !view.maskView() &&
+        view.presentationAlpha() * view.layer()->opacity() >= 1) {
+        if (paintsOpaque(view))
+            addOpaquePixels(cr, view, covered);
+        cairo_region_t* subviews = opaqueSubviewPixels(cr, view);
+        cairo_region_union(covered, subviews);
+        cairo_region_destroy(subviews);
+    }
+    if (view.layer()->masksToBounds()) {
+        // Subviews paint wholly only where the view's clip leaves all of a pixel.
+        const cairo_rectangle_int_t inside = DevicePixels::inside(cr, b);
+        cairo_region_intersect_rectangle(covered, &inside);
+        cairo_region_t* partly = CornerClips::partlyCovered(cr, b, view.layer()->cornerRadius());
+        cairo_region_subtract(covered, partly);
+        cairo_region_destroy(partly);
+    }
+    if (clipAway(cr, covered, std::nullopt)) {
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_paint(cr);
-        cairo_restore(cr);
     }
+    cairo_restore(cr);
     drawViewHierarchy(view, cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);

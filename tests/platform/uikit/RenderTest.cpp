@@ -150,6 +150,62 @@ TEST_F(RenderTest, ShapeLayersCornerRadiiAndBordersDraw)
     EXPECT_EQ(at(*image, 50, 30.5), 0x0000FFFFu) << "border at the top edge";
 }
 
+TEST_F(RenderTest, ARoundedClipCutsEachCornerOnceAndDrawsEverythingElseOnce)
+{
+    auto window = UIView::create(CGRectMake(0, 0, 100, 100));
+    window->setBackgroundColor(UIColor::whiteColor());
+    auto card = UIView::create(CGRectMake(10, 10, 60, 60));
+    card->setBackgroundColor(UIColor::blueColor());
+    card->layer()->setCornerRadius(12);
+    card->setClipsToBounds(true);
+    window->addSubview(card);
+    auto shade = UIView::create(card->bounds()); // translucent colour, drawn straight onto the card
+    shade->setBackgroundColor(UIColor::colorWithWhite(0, 0.5));
+    card->addSubview(shade);
+    auto faint = UIView::create(CGRectMake(40, -10, 30, 30)); // translucent view, drawn through a group
+    faint->setBackgroundColor(UIColor::redColor());
+    faint->setAlpha(0.5);
+    card->addSubview(faint);
+
+    const auto image = UIRenderer::renderToImage(*window, 2);
+    const uint32_t shaded = at(*image, 40, 40);
+    EXPECT_EQ(shaded, 0x00007FFFu) << "blue under half black";
+    struct Case {
+        double x, y;
+        uint32_t expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {10.5, 10.5, 0xFFFFFFFFu, "top left corner: cut"},
+        {69.5, 69.5, 0xFFFFFFFFu, "bottom right corner: cut"},
+        {10.5, 69.5, 0xFFFFFFFFu, "bottom left corner: cut"},
+        {69.5, 10.5, 0xFFFFFFFFu, "top right corner, under the translucent view: cut"},
+        {14, 14, shaded, "inside the curve in the corner square: shaded once"},
+        {10.5, 40, shaded, "left edge"},
+        {40, 69.7, shaded, "bottom edge"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(at(*image, c.x, c.y), c.expected) << c.what;
+    EXPECT_EQ(at(*image, 66, 14), at(*image, 55, 14)) << "the translucent view, inside the curve, drawn once";
+    EXPECT_NE(at(*image, 55, 14), shaded) << "the translucent view shows";
+}
+
+TEST_F(RenderTest, AFrameIsClearedWhereARoundedViewLeavesItsCorners)
+{
+    auto root = UIView::create(CGRectMake(0, 0, 100, 100));
+    auto panel = UIView::create(root->bounds());
+    panel->setBackgroundColor(UIColor::blackColor());
+    root->addSubview(panel);
+    UIFrameBuffer frame(200, 200);
+    frame.render(*root);
+    panel->setBackgroundColor(UIColor::whiteColor());
+    panel->layer()->setCornerRadius(20);
+    frame.render(*root);
+    const auto pixel = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(frame.pixels())[y * 200 + x]; };
+    EXPECT_EQ(pixel(1, 1), 0u) << "the last frame's black is cleared at the corner";
+    EXPECT_EQ(pixel(100, 100), 0xFFFFFFFFu);
+}
+
 TEST_F(RenderTest, ViewsOutsideAClippingParentAreNotDrawn)
 {
     auto window = UIView::create(CGRectMake(0, 0, 100, 100));

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "UIGeometry.h"
+
+#include <cairo.h>
+
+// Rectangles of whole device pixels for a Cairo context: what its user space covers wholly or
+// touches at all, and clips made of them, which Cairo applies without a mask.
+namespace DevicePixels {
+
+// Whether the user space is only scaled and moved (no rotation or skew).
+bool axisAligned(cairo_t* cr);
+// The device pixels wholly inside `rect` (user space); an empty box when the space is rotated.
+cairo_rectangle_int_t inside(cairo_t* cr, CGRect rect);
+// The device pixels `rect` (user space) touches at all: its device bounding box rounded outward.
+cairo_rectangle_int_t touched(cairo_t* cr, CGRect rect);
+// The device pixels the current clip leaves.
+cairo_rectangle_int_t clipBox(cairo_t* cr);
+// Clips to the pixels of `region`.
+void clip(cairo_t* cr, const cairo_region_t* region);
+
+} // namespace DevicePixels
