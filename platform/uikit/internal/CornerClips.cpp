@@ -98,17 +98,21 @@ void CornerClips::clip(cairo_t* cr, CGRect rect, double radius)
     else
         cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     cairo_clip(cr);
+    if (!curve.corners.empty())
+        ++m_deferred;
     m_curves.push_back(curve);
 }
 
 void CornerClips::end()
 {
+    if (!m_curves.back().corners.empty())
+        --m_deferred;
     m_curves.pop_back();
 }
 
 cairo_region_t* CornerClips::cornersMet(const cairo_rectangle_int_t& reach) const
 {
-    if (m_suspended > 0 || reach.width <= 0)
+    if (!deferring() || reach.width <= 0)
         return nullptr;
     cairo_region_t* met = nullptr;
     for (const Curve& curve : m_curves) {
@@ -155,6 +159,10 @@ cairo_rectangle_int_t CornerClips::reach(cairo_t* cr, const std::optional<CGRect
 
 void CornerClips::draw(cairo_t* cr, const std::optional<CGRect>& extent, const std::function<void()>& draw)
 {
+    if (!deferring()) {
+        draw();
+        return;
+    }
     const cairo_rectangle_int_t reach = CornerClips::reach(cr, extent);
     cairo_region_t* corners = cornersMet(reach);
     if (!corners) {
@@ -188,6 +196,8 @@ void CornerClips::draw(cairo_t* cr, const std::optional<CGRect>& extent, const s
 
 bool CornerClips::applyNow(cairo_t* cr, const std::optional<CGRect>& extent)
 {
+    if (!deferring())
+        return false;
     const cairo_rectangle_int_t reach = CornerClips::reach(cr, extent);
     cairo_region_t* corners = cornersMet(reach);
     if (!corners)

@@ -59,6 +59,9 @@ private:
     // Clips to the curves whose corners meet `pixels`.
     void clipCurves(cairo_t* cr, const cairo_rectangle_int_t& pixels) const;
 
+    bool deferring() const { return m_deferred > 0 && m_suspended == 0; }
+
     std::vector<Curve> m_curves;
+    int m_deferred = 0; // curves in m_curves with corners still to apply
     int m_suspended = 0;
 };

@@ -204,6 +204,12 @@ bool paintsOpaque(const UIView& view)
 void addOpaquePixels(cairo_t* cr, const UIView& view, cairo_region_t* covered)
 {
     const CGRect b = view.bounds();
+    if (view.layer()->cornerRadius() <= 0) {
+        const cairo_rectangle_int_t inside = DevicePixels::inside(cr, b);
+        if (inside.width > 0)
+            cairo_region_union_rectangle(covered, &inside);
+        return;
+    }
     const cairo_rectangle_int_t reach = DevicePixels::touched(cr, b);
     cairo_region_t* opaque = cairo_region_create_rectangle(&reach);
     cairo_region_t* partly = CornerClips::partlyCovered(cr, b, view.layer()->cornerRadius());
