@@ -21,6 +21,7 @@
 #include "UIView.h"
 #include "UIViewController.h"
 #include "UIWindow.h"
+#include "WebImageManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -354,12 +355,16 @@ protected:
         return !png.empty() && file.write(png.data(), static_cast<std::streamsize>(png.size())).good();
     }
     // When TRAVONIX_SNAPSHOT_DIR names a folder, writes the screen there as "<name>-<width>.png",
-    // so that a person can look at it; otherwise does nothing.
+    // so that a person can look at it; otherwise does nothing. Pictures still downloading are
+    // waited for (a few seconds at most), so that a screen is pictured the same way each run.
     void snapshotIfAsked(const std::string& name)
     {
-        if (const char* folder = std::getenv("TRAVONIX_SNAPSHOT_DIR"))
-            snapshot(std::string(folder) + "/" + name + "-" +
-                     std::to_string(static_cast<int>(UIScreen::mainScreen().bounds().size.width)) + ".png");
+        const char* folder = std::getenv("TRAVONIX_SNAPSHOT_DIR");
+        if (!folder)
+            return;
+        NSRunLoop::mainRunLoop().runUntil([] { return !WebImageManager::sharedManager().isRunning(); }, 5);
+        snapshot(std::string(folder) + "/" + name + "-" +
+                 std::to_string(static_cast<int>(UIScreen::mainScreen().bounds().size.width)) + ".png");
     }
 
     std::shared_ptr<UIWindow> window;
