@@ -60,21 +60,6 @@ std::vector<cairo_rectangle_int_t> cornerSquares(cairo_t* cr, CGRect rect, doubl
 
 } // namespace
 
-cairo_region_t* CornerClips::partlyCovered(cairo_t* cr, CGRect rect, double radius)
-{
-    const cairo_rectangle_int_t reach = DevicePixels::touched(cr, rect);
-    cairo_region_t* partly = cairo_region_create_rectangle(&reach);
-    if (!DevicePixels::axisAligned(cr))
-        return partly;
-    radius = std::max(0.0, clampedRadius(rect, radius));
-    for (const CGRect& band : {CGRectInset(rect, radius, 0), CGRectInset(rect, 0, radius)}) {
-        const cairo_rectangle_int_t inside = DevicePixels::inside(cr, band);
-        if (inside.width > 0)
-            cairo_region_subtract_rectangle(partly, &inside);
-    }
-    return partly;
-}
-
 void CornerClips::subtractPartlyClipped(cairo_region_t* pixels) const
 {
     for (const Curve& curve : m_curves)
@@ -86,7 +71,7 @@ void CornerClips::clip(cairo_t* cr, CGRect rect, double radius)
 {
     radius = clampedRadius(rect, radius);
     Curve curve{{}, rect, radius, {}, {}};
-    cairo_region_t* partly = partlyCovered(cr, rect, radius);
+    cairo_region_t* partly = DevicePixels::partlyCovered(cr, rect, radius);
     for (int i = 0, count = cairo_region_num_rectangles(partly); i < count; ++i)
         cairo_region_get_rectangle(partly, i, &curve.partly.emplace_back());
     cairo_region_destroy(partly);
@@ -144,26 +129,9 @@ void CornerClips::clipCurves(cairo_t* cr, const cairo_rectangle_int_t& pixels) c
     cairo_set_matrix(cr, &user);
 }
 
-cairo_rectangle_int_t CornerClips::reach(cairo_t* cr, const std::optional<CGRect>& extent)
+void CornerClips::drawInPieces(cairo_t* cr, const std::optional<CGRect>& extent, const std::function<void()>& draw)
 {
-    cairo_rectangle_int_t reach = DevicePixels::clipBox(cr);
-    if (extent) {
-        const cairo_rectangle_int_t own = DevicePixels::touched(cr, *extent);
-        cairo_region_t* both = cairo_region_create_rectangle(&reach);
-        cairo_region_intersect_rectangle(both, &own);
-        cairo_region_get_extents(both, &reach);
-        cairo_region_destroy(both);
-    }
-    return reach;
-}
-
-void CornerClips::draw(cairo_t* cr, const std::optional<CGRect>& extent, const std::function<void()>& draw)
-{
-    if (!deferring()) {
-        draw();
-        return;
-    }
-    const cairo_rectangle_int_t reach = CornerClips::reach(cr, extent);
+    const cairo_rectangle_int_t reach = DevicePixels::reach(cr, extent);
     cairo_region_t* corners = cornersMet(reach);
     if (!corners) {
         draw();
@@ -198,7 +166,7 @@ bool CornerClips::applyNow(cairo_t* cr, const std::optional<CGRect>& extent)
 {
     if (!deferring())
         return false;
-    const cairo_rectangle_int_t reach = CornerClips::reach(cr, extent);
+    const cairo_rectangle_int_t reach = DevicePixels::reach(cr, extent);
     cairo_region_t* corners = cornersMet(reach);
     if (!corners)
         return false;

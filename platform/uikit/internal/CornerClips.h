@@ -26,15 +26,14 @@ public:
 
     // Runs `draw`, which paints only inside `extent` (user space; nothing: anywhere), under every
     // curve it reaches. `draw` leaves the context as it found it and may run more than once.
-    void draw(cairo_t* cr, const std::optional<CGRect>& extent, const std::function<void()>& draw);
+    template <class Draw> void draw(cairo_t* cr, const std::optional<CGRect>& extent, Draw&& draw)
+    {
+        if (deferring())
+            drawInPieces(cr, extent, draw);
+        else
+            draw();
+    }
 
-    // The device pixels that drawing inside `extent` (user space; nothing: anywhere) may reach under
-    // the current clip.
-    static cairo_rectangle_int_t reach(cairo_t* cr, const std::optional<CGRect>& extent);
-
-    // The device pixels a clip to `rect` with corners of `radius` covers only in part: its rounded
-    // corners, and its edges where they fall between pixels (all of it under a rotation).
-    static cairo_region_t* partlyCovered(cairo_t* cr, CGRect rect, double radius);
     // Removes from `pixels` those that a clip in force covers only in part: drawing there blends
     // with what lies beneath, so what is beneath still shows.
     void subtractPartlyClipped(cairo_region_t* pixels) const;
@@ -54,6 +53,7 @@ private:
         std::vector<cairo_rectangle_int_t> partly;  // device pixels the clip covers only in part
     };
 
+    void drawInPieces(cairo_t* cr, const std::optional<CGRect>& extent, const std::function<void()>& draw);
     // The corner squares of deferred curves that the pixels `reach` meet, as one region (or null).
     cairo_region_t* cornersMet(const cairo_rectangle_int_t& reach) const;
     // Clips to the curves whose corners meet `pixels`.

@@ -56,6 +56,35 @@ cairo_rectangle_int_t clipBox(cairo_t* cr)
     return touched(cr, CGRectMake(x0, y0, x1 - x0, y1 - y0));
 }
 
+cairo_rectangle_int_t reach(cairo_t* cr, const std::optional<CGRect>& extent)
+{
+    const cairo_rectangle_int_t clip = clipBox(cr);
+    if (!extent)
+        return clip;
+    const cairo_rectangle_int_t own = touched(cr, *extent);
+    const int left = std::max(clip.x, own.x), top = std::max(clip.y, own.y);
+    const int right = std::min(clip.x + clip.width, own.x + own.width);
+    const int bottom = std::min(clip.y + clip.height, own.y + own.height);
+    if (right <= left || bottom <= top)
+        return {0, 0, 0, 0};
+    return {left, top, right - left, bottom - top};
+}
+
+cairo_region_t* partlyCovered(cairo_t* cr, CGRect rect, double radius)
+{
+    const cairo_rectangle_int_t all = touched(cr, rect);
+    cairo_region_t* partly = cairo_region_create_rectangle(&all);
+    if (!axisAligned(cr))
+        return partly;
+    radius = std::max(0.0, std::min({radius, rect.size.width / 2, rect.size.height / 2}));
+    for (const CGRect& band : {CGRectInset(rect, radius, 0), CGRectInset(rect, 0, radius)}) {
+        const cairo_rectangle_int_t whole = inside(cr, band);
+        if (whole.width > 0)
+            cairo_region_subtract_rectangle(partly, &whole);
+    }
+    return partly;
+}
+
 void clip(cairo_t* cr, const cairo_region_t* region)
 {
     cairo_matrix_t user;

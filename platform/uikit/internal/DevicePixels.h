@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <optional>
+
 // Rectangles of whole device pixels for a Cairo context: what its user space covers wholly or
 // touches at all, and clips made of them, which Cairo applies without a mask.
 namespace DevicePixels {
@@ -16,6 +18,12 @@ cairo_rectangle_int_t inside(cairo_t* cr, CGRect rect);
 cairo_rectangle_int_t touched(cairo_t* cr, CGRect rect);
 // The device pixels the current clip leaves.
 cairo_rectangle_int_t clipBox(cairo_t* cr);
+// The device pixels that drawing inside `extent` (user space; nothing: anywhere) may reach under
+// the current clip.
+cairo_rectangle_int_t reach(cairo_t* cr, const std::optional<CGRect>& extent);
+// The device pixels that `rect` with corners of `radius` covers only in part: its rounded corners,
+// and its edges where they fall between pixels (all of it under a rotation).
+cairo_region_t* partlyCovered(cairo_t* cr, CGRect rect, double radius);
 // Clips to the pixels of `region`.
 void clip(cairo_t* cr, const cairo_region_t* region);
 

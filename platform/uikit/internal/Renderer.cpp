@@ -212,7 +212,7 @@ void addOpaquePixels(cairo_t* cr, const UIView& view, cairo_region_t* covered)
     }
     const cairo_rectangle_int_t reach = DevicePixels::touched(cr, b);
     cairo_region_t* opaque = cairo_region_create_rectangle(&reach);
-    cairo_region_t* partly = CornerClips::partlyCovered(cr, b, view.layer()->cornerRadius());
+    cairo_region_t* partly = DevicePixels::partlyCovered(cr, b, view.layer()->cornerRadius());
     cairo_region_subtract(opaque, partly);
     cairo_region_union(covered, opaque);
     cairo_region_destroy(partly);
@@ -240,7 +240,11 @@ cairo_region_t* opaqueSubviewPixels(cairo_t* cr, const UIView& view)
 // other pixel is painted exactly as before. False when no pixel is left. Takes `covered`.
 bool clipAway(cairo_t* cr, cairo_region_t* covered, const std::optional<CGRect>& area)
 {
-    const cairo_rectangle_int_t reach = CornerClips::reach(cr, area);
+    if (cairo_region_is_empty(covered)) {
+        cairo_region_destroy(covered);
+        return true;
+    }
+    const cairo_rectangle_int_t reach = DevicePixels::reach(cr, area);
     cairo_region_t* shown = cairo_region_create_rectangle(&reach);
     cairo_region_subtract(shown, covered);
     cairo_region_destroy(covered);
@@ -403,7 +407,7 @@ void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface)
         // Subviews paint wholly only where the view's clip leaves all of a pixel.
         const cairo_rectangle_int_t inside = DevicePixels::inside(cr, b);
         cairo_region_intersect_rectangle(covered, &inside);
-        cairo_region_t* partly = CornerClips::partlyCovered(cr, b, view.layer()->cornerRadius());
+        cairo_region_t* partly = DevicePixels::partlyCovered(cr, b, view.layer()->cornerRadius());
         cairo_region_subtract(covered, partly);
         cairo_region_destroy(partly);
     }

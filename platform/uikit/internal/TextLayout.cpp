@@ -1,6 +1,7 @@
 #include "TextLayout.h"
 
 #include "CairoBridge.h"
+#include "DevicePixels.h"
 #include "FontSetup.h"
 #include "UTF16.h"
 
@@ -78,20 +79,12 @@ void insert(PangoAttrList* list, PangoAttribute* a, guint start, guint end)
 // ink may move by up to a pixel.
 bool clearOfEdges(cairo_t* cr, CGRect ink, CGRect box)
 {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
-        return false;
-    const auto device = [&](double x, double y) {
-        cairo_user_to_device(cr, &x, &y);
-        return CGPointMake(x, y);
-    };
-    const CGPoint inkMin = device(CGRectGetMinX(ink), CGRectGetMinY(ink));
-    const CGPoint inkMax = device(CGRectGetMaxX(ink), CGRectGetMaxY(ink));
-    const CGPoint boxMin = device(CGRectGetMinX(box), CGRectGetMinY(box));
-    const CGPoint boxMax = device(CGRectGetMaxX(box), CGRectGetMaxY(box));
-    return std::floor(inkMin.x) - 1 >= std::ceil(boxMin.x) && std::floor(inkMin.y) - 1 >= std::ceil(boxMin.y) &&
-           std::ceil(inkMax.x) + 1 <= std::floor(boxMax.x) && std::ceil(inkMax.y) + 1 <= std::floor(boxMax.y);
+    const cairo_rectangle_int_t inside = DevicePixels::inside(cr, box);
+    const cairo_rectangle_int_t inked = DevicePixels::touched(cr, ink);
+    if (inked.width <= 0)
+        return true;
+    return inked.x - 1 >= inside.x && inked.y - 1 >= inside.y && inked.x + inked.width + 1 <= inside.x + inside.width &&
+           inked.y + inked.height + 1 <= inside.y + inside.height;
 }
 
 } // namespace
