@@ -17,12 +17,23 @@
 #include "UIScreen.h"
 #include "UIWindow.h"
 #include "WebDocumentView.h"
+#include "accounts/AdciceViewController.h"
+#include "accounts/LoginViewController.h"
 #include "app/AppScreens.h"
+#include "catalogue/GuaranteeTableViewController.h"
+#include "flights/TripOrderViewController.h"
+#include "home/HomeViewController.h"
+#include "home/MessageViewController.h"
+#include "home/NewShopViewController.h"
 #include "net/NXServerConfig.h"
+#include "orders/MyOrderViewController.h"
+#include "rewards/IntegralViewController.h"
+#include "usercenter/UserCenterViewController.h"
 
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,18 +108,17 @@ void measureFrames(benchmark::State& state, const std::function<void()>& frame)
     state.counters["vs_16.7ms"] = frames ? total / static_cast<double>(frames) / (1000.0 / 60) : 0;
 }
 
-void BM_ScreenFrame(benchmark::State& state, const std::string& className)
+using MakeScreen = std::shared_ptr<UIViewController> (*)();
+
+void BM_ScreenFrame(benchmark::State& state, MakeScreen make)
 {
     Stage& s = stage();
     if (!s.started) {
         state.SkipWithError("the sandbox did not start");
         return;
     }
-    auto screen = AppScreens::make(className);
-    if (!screen) {
-        state.SkipWithError("no such screen");
-        return;
-    }
+    AppScreens::registerAll();
+    auto screen = make();
     s.window->setRootViewController(UINavigationController::initWithRootViewController(screen));
     s.window->makeKeyAndVisible();
     s.settle();
@@ -148,14 +158,20 @@ BENCHMARK(BM_PolicyPDFFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Mi
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> screens{
-        "HomeViewController",       "GuaranteeTableViewController", "NewShopViewController",   "MessageViewController",
-        "UserCenterViewController", "MyOrderViewController",        "TripOrderViewController", "IntegralViewController",
-        "LoginViewController",      "AdciceViewController",
+#define SCREEN(T)                                                                                                      \
+    {                                                                                                                  \
+#T, []() -> std::shared_ptr < UIViewController> { return T::create(); }                                        \
+    }
+    const std::vector<std::pair<std::string, MakeScreen>> screens{
+        SCREEN(HomeViewController),      SCREEN(GuaranteeTableViewController), SCREEN(NewShopViewController),
+        SCREEN(MessageViewController),   SCREEN(UserCenterViewController),     SCREEN(MyOrderViewController),
+        SCREEN(TripOrderViewController), SCREEN(IntegralViewController),       SCREEN(LoginViewController),
+        SCREEN(AdciceViewController),
     };
-    for (const auto& name : screens)
+#undef SCREEN
+    for (const auto& [name, make] : screens)
         benchmark::RegisterBenchmark(("BM_ScreenFrame/" + name).c_str(),
-                                     [name](benchmark::State& state) { BM_ScreenFrame(state, name); })
+                                     [make = make](benchmark::State& state) { BM_ScreenFrame(state, make); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.5);

@@ -1,5 +1,6 @@
 #include "accounts/LoginBaseViewController.h"
 
+#include "accounts/AdciceViewController.h"
 #include "accounts/CodeCountdown.h"
 
 #include "Dispatch.h"
@@ -233,9 +234,8 @@ std::shared_ptr<UIButton> LoginBaseViewController::addAgreementRow(double top, U
 
 void LoginBaseViewController::pushAgreementPage()
 {
-    auto page = UIViewController::controllerFromClassName("AdciceViewController");
-    if (auto navigation = navigationController(); page && navigation)
-        navigation->pushViewController(page, true);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(AdciceViewController::create(), true);
 }
 
 void LoginBaseViewController::creatAlertViewWithAlertHeader(const std::string& title, const std::string& message,

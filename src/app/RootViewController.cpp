@@ -5,23 +5,32 @@
 #include "UINavigationController.h"
 #include "UITabBar.h"
 #include "UITabBarItem.h"
-#include "app/AppScreens.h"
+#include "catalogue/GuaranteeTableViewController.h"
+#include "home/HomeViewController.h"
+#include "home/MessageViewController.h"
+#include "home/NewShopViewController.h"
+#include "usercenter/UserCenterViewController.h"
 
 namespace {
 
 struct TabRow {
-    const char* rootClass;
+    std::shared_ptr<UIViewController> (*makeRoot)();
     const char* title;
     const char* image;
     const char* selectedImage;
 };
 
 const TabRow kTabs[] = {
-    {"HomeViewController", "首页", "tabbarHomeN", "tabbarHome"},
-    {"GuaranteeTableViewController", "保障", "tabbarGuaranteeN", "tabbarGuarantee"},
-    {"NewShopViewController", "商城", "tabbarShopN", "tabbarShop"},
-    {"MessageViewController", "消息", "tabbarmessageN", "tabbarmessage"},
-    {"UserCenterViewController", "个人中心", "tabbaruserN", "tabbaruser"},
+    {[]() -> std::shared_ptr<UIViewController> { return HomeViewController::create(); }, "首页", "tabbarHomeN",
+     "tabbarHome"},
+    {[]() -> std::shared_ptr<UIViewController> { return GuaranteeTableViewController::create(); }, "保障",
+     "tabbarGuaranteeN", "tabbarGuarantee"},
+    {[]() -> std::shared_ptr<UIViewController> { return NewShopViewController::create(); }, "商城", "tabbarShopN",
+     "tabbarShop"},
+    {[]() -> std::shared_ptr<UIViewController> { return MessageViewController::create(); }, "消息", "tabbarmessageN",
+     "tabbarmessage"},
+    {[]() -> std::shared_ptr<UIViewController> { return UserCenterViewController::create(); }, "个人中心",
+     "tabbaruserN", "tabbaruser"},
 };
 
 // Tab pictures keep their own colours instead of taking the bar's tint.
@@ -50,7 +59,7 @@ void RootViewController::layoutAllSubViewController()
 {
     std::vector<std::shared_ptr<UIViewController>> stacks;
     for (const TabRow& row : kTabs) {
-        auto stack = UINavigationController::initWithRootViewController(AppScreens::make(row.rootClass));
+        auto stack = UINavigationController::initWithRootViewController(row.makeRoot());
         stack->tabBarItem()->setImage(originalImage(row.image));
         stack->tabBarItem()->setSelectedImage(originalImage(row.selectedImage));
         stack->setTitle(row.title);

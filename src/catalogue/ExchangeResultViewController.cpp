@@ -1,4 +1,5 @@
 #include "catalogue/ExchangeResultViewController.h"
+#include "catalogue/CatalogueScreenRoutes.h"
 
 #include "Dispatch.h"
 #include "UIApplication.h"
@@ -20,7 +21,6 @@
 #include "catalogue/GuaranteeTableViewCell.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
-#include "ui/ScreenRoutes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +29,13 @@
 namespace {
 
 const UIColor kDarkText = UIColor::rgb(63, 63, 63);
+
+// An order list the page returns to shows the paid tab after a payment.
+void handOutcome(UIViewController& list, bool success)
+{
+    if (auto* orders = dynamic_cast<PaymentOutcomeList*>(&list))
+        orders->showPaymentOutcome(PaymentOutcome{success});
+}
 
 std::shared_ptr<UITabBarController> tabFrame(const UIViewController& page)
 {
@@ -218,22 +225,21 @@ void ExchangeResultViewController::backButtonClicked(UIButton* sender)
     const bool success = isSuccess;
     switch (returenType) {
     case ExchangeResultReturnTripOrders:
-        returnToLowest("TripOrderViewController",
-                       [success](UIViewController& list) { ScreenRoutes::deliver(list, PaymentOutcome{success}); });
+        returnToLowest("TripOrderViewController", [success](UIViewController& list) { handOutcome(list, success); });
         break;
     case ExchangeResultShowTripOrders:
-        showOrderListLater("TripOrderViewController");
+        showOrderListLater(ScreenRoutes::tripOrders);
         break;
     case ExchangeResultReturnPoints:
         returnToLowest("IntegralViewController", nullptr);
         break;
     case ExchangeResultShowInsuranceOrders:
-        showOrderListLater("MyOrderViewController");
+        showOrderListLater(ScreenRoutes::insuranceOrders);
         break;
     case ExchangeResultReturnInsuranceOrders:
         returnToLowest("MyOrderViewController", [success](UIViewController& list) {
             list.setHidesBottomBarWhenPushed(true);
-            ScreenRoutes::deliver(list, PaymentOutcome{success});
+            handOutcome(list, success);
         });
         break;
     case ExchangeResultReturnHome: {
@@ -269,7 +275,7 @@ void ExchangeResultViewController::returnToLowest(const char* className,
 
 // Leaves this tab at its root, shows the user centre and, half a second later, pushes a new order
 // list onto the user centre's stack.
-void ExchangeResultViewController::showOrderListLater(const char* className)
+void ExchangeResultViewController::showOrderListLater(const ScreenRoute<PaymentOutcome>& route)
 {
     navigationController()->popToRootViewControllerAnimated(false);
     auto tabs = tabFrame(*this);
@@ -280,10 +286,10 @@ void ExchangeResultViewController::showOrderListLater(const char* className)
     std::weak_ptr<UINavigationController> userCentre =
         std::dynamic_pointer_cast<UINavigationController>(tabs->viewControllers()[static_cast<size_t>(last)]);
     const bool success = isSuccess;
-    const std::string name = className;
-    dispatch_after(0.5, dispatch_get_main_queue(), [userCentre, success, name] {
+    const auto* listRoute = &route;
+    dispatch_after(0.5, dispatch_get_main_queue(), [userCentre, success, listRoute] {
         auto stack = userCentre.lock();
-        auto list = stack ? ScreenRoutes::open(name, PaymentOutcome{success}) : nullptr;
+        auto list = stack ? listRoute->open(PaymentOutcome{success}) : nullptr;
         if (!list)
             return;
         list->setHidesBottomBarWhenPushed(true);

@@ -5,7 +5,9 @@
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
 #include "catalogue/GuaranteeModel.h"
+#include "common/ScreenRoute.h"
 #include "ui/BaseViewController.h"
+#include "ui/PaymentOutcome.h"
 
 #include <cstdint>
 #include <optional>
@@ -68,7 +70,7 @@ private:
     void buildTable();
     std::shared_ptr<UIView> makeHeader() const;
     void requestRecommendations();
-    void showOrderListLater(const char* className);
+    void showOrderListLater(const ScreenRoute<PaymentOutcome>& route);
     void returnToLowest(const char* className, const std::function<void(UIViewController&)>& prepare);
     void edgePan();
 

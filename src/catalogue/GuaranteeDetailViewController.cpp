@@ -1,4 +1,5 @@
 #include "catalogue/GuaranteeDetailViewController.h"
+#include "catalogue/CatalogueScreenRoutes.h"
 
 #include "NSAttributedString.h"
 #include "NSLog.h"
@@ -31,7 +32,6 @@
 #include "ui/DesignSpace.h"
 #include "ui/OverlayWindow.h"
 #include "ui/PersonInfoShadeView.h"
-#include "ui/ScreenRoutes.h"
 
 #include <cstdio>
 
@@ -510,8 +510,7 @@ void GuaranteeDetailViewController::handleBuyGuaranteeAction(UIButton*)
         promptMessage(*refusal);
         return;
     }
-    auto order = ScreenRoutes::open("GuaranteeOrderViewController",
-                                    ProductPurchase{*m_insuranceModel, m_haveYi, m_planId, "电子保单"});
+    auto order = ScreenRoutes::orderForm.open(ProductPurchase{*m_insuranceModel, m_haveYi, m_planId, "电子保单"});
     if (!order)
         return;
     if (auto navigation = navigationController())

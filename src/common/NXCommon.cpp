@@ -127,6 +127,26 @@ std::string NXCommon::dateToString(NSTimeInterval date, const std::string& forma
     return NSDateFormatter(format).stringFromDate(date);
 }
 
+namespace {
+
+constexpr const char* kServerTimeZone = "Asia/Shanghai";
+
+} // namespace
+
+std::optional<NSTimeInterval> NXCommon::serverStringToDate(const std::string& text, const std::string& format)
+{
+    NSDateFormatter formatter(format);
+    formatter.setTimeZone(kServerTimeZone);
+    return formatter.dateFromString(text);
+}
+
+std::string NXCommon::serverDateToString(NSTimeInterval date, const std::string& format)
+{
+    NSDateFormatter formatter(format);
+    formatter.setTimeZone(kServerTimeZone);
+    return formatter.stringFromDate(date);
+}
+
 double NXCommon::timeIntervalBetween(NSTimeInterval first, NSTimeInterval second)
 {
     return second - first;

@@ -26,6 +26,10 @@ public:
     static std::string GUID();
     static std::optional<NSTimeInterval> stringToDate(const std::string& text, const std::string& format);
     static std::string dateToString(NSTimeInterval date, const std::string& format);
+    // The server keeps calendar days (birthdays, activity days) as the instant of their midnight in
+    // China time; reading and writing them in that zone gives the same day wherever the device is.
+    static std::optional<NSTimeInterval> serverStringToDate(const std::string& text, const std::string& format);
+    static std::string serverDateToString(NSTimeInterval date, const std::string& format);
     static double timeIntervalBetween(NSTimeInterval first, NSTimeInterval second);
     // The calendar day before (`before` true) or after a "yyyy-MM-dd" date (text after a blank ignored).
     static std::optional<std::string> addOrSubtractOneDayWithDateStr(const std::string& text, bool before);

@@ -7,6 +7,7 @@
 #include "UIView.h"
 #include "UIViewController.h"
 #include "common/AccountManager.h"
+#include "common/CommonScreenRoutes.h"
 
 namespace {
 
@@ -29,12 +30,10 @@ bool NXCommon::loginStateHandlingWithView(const std::shared_ptr<UIView>& view)
         return true;
     auto presenter = view ? controllerFrom(view->nextResponder()) : nullptr;
     if (presenter) {
-        // Opened by class name: the login screen belongs to the accounts subsystem, which depends on this one.
-        auto login = UIViewController::controllerFromClassName("LoginViewController");
-        if (!login) {
-            NSProgrammerError("NXCommon: the login screen class \"LoginViewController\" is not registered");
+        // Through its route: the login screen belongs to the accounts subsystem, which depends on this one.
+        auto login = ScreenRoutes::login.open();
+        if (!login)
             return false;
-        }
         login->setModalTransitionStyle(UIModalTransitionStyle::FlipHorizontal);
         presenter->presentViewController(UINavigationController::initWithRootViewController(login), true);
     }

@@ -5,7 +5,7 @@
 
 #include "NSNotificationCenter.h"
 #include "ui/BaseViewController.h"
-#include "ui/ScreenRoutes.h"
+#include "ui/PaymentOutcome.h"
 #include "ui/ScrollViewWithTitle.h"
 
 #include <array>
@@ -24,6 +24,7 @@ inline constexpr const char* KpaySuccessOrRefundNotification = "KpaySuccessOrRef
 // order on the ticket order form; its button pays or asks for a refund. "管理" marks orders of the tab
 // shown to delete them. Each tab keeps the orders of its latest answer.
 class TripOrderViewController : public BaseViewController,
+                                public PaymentOutcomeList,
                                 public ScrollViewWithTitleDelegate,
                                 public TripOrderTableViewDelegate {
 public:
@@ -34,6 +35,7 @@ public:
     // Shows the paid tab at the next appearance, once.
     bool isPaid = false;
     void setIsPaid(bool paid) { isPaid = paid; }
+    void showPaymentOutcome(const PaymentOutcome& outcome) override { isPaid = outcome.paid; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -62,14 +62,26 @@ void HomeViewController::layoutNavigation()
     auto logo = UIImageView::create(CGRectMake(0, 0, 33, 30));
     logo->setImage(UIImage::imageNamed("home_head_icon"));
     navigationItem()->setTitleView(logo);
-    // Decided once: signing in or out later leaves the bar as it is.
-    if (AccountManager::loginStatus())
-        return;
     m_loginButton =
         ViewFactory::button(CGRectMake(0, 0, 60, 44), ViewFactory::textButton("登录", UIColor::whiteColor(), 18),
                             weakAction(this, &HomeViewController::rightBarBtnClick));
     m_loginButton->setTitleEdgeInsets(UIEdgeInsetsMake(0, 10, 0, -10));
-    navigationItem()->setRightBarButtonItem(UIBarButtonItem::initWithCustomView(m_loginButton));
+    showLoginButtonWhenSignedOut();
+}
+
+void HomeViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    showLoginButtonWhenSignedOut();
+}
+
+// The button is for a visitor: it goes when someone signs in and comes back after a sign-out.
+void HomeViewController::showLoginButtonWhenSignedOut()
+{
+    const bool signedIn = AccountManager::loginStatus();
+    if (signedIn == !navigationItem()->rightBarButtonItem())
+        return;
+    navigationItem()->setRightBarButtonItem(signedIn ? nullptr : UIBarButtonItem::initWithCustomView(m_loginButton));
 }
 
 void HomeViewController::layoutSubViews()

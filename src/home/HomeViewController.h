@@ -31,13 +31,14 @@ public:
     HomeViewController();
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
 
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<HomeMenuView>& headerView() const { return m_headerView; }
     const std::vector<CircleImageModel>& shopArr() const { return m_shopArr; }
     const std::vector<CircleImageModel>& guaranteeArr() const { return m_guaranteeArr; }
-    // The bar's "登录" button (nullptr when someone was signed in at load).
+    // The bar's "登录" button, shown only while nobody is signed in.
     const std::shared_ptr<UIButton>& loginButton() const { return m_loginButton; }
 
     // The three picture lists, asked again.
@@ -63,6 +64,7 @@ public:
 
 private:
     void layoutNavigation();
+    void showLoginButtonWhenSignedOut();
     void layoutSubViews();
     void endRefreshing();
     void pushScreen(const std::shared_ptr<UIViewController>& screen);

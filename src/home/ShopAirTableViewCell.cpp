@@ -76,7 +76,7 @@ std::string ShopAirTableViewCell::activityDay(const nlohmann::json& value)
 {
     const auto text = ModelMapping::textOf(value);
     const auto date = text ? NXCommon::getDate(*text) : std::nullopt;
-    return date ? NXCommon::dateToString(*date, "yyyy.MM.dd") : std::string();
+    return date ? NXCommon::serverDateToString(*date, "yyyy.MM.dd") : std::string();
 }
 
 void ShopAirTableViewCell::setAllViewsWithDic(const nlohmann::json& dic)

@@ -1,4 +1,5 @@
 #include "orderform/GuaranteeOrderViewController.h"
+#include "orderform/OrderFormScreenRoutes.h"
 
 #include "Dispatch.h"
 #include "LinkLabel.h"
@@ -45,7 +46,6 @@
 #include "orderform/PaymentDetailModel.h"
 #include "ui/DesignSpace.h"
 #include "ui/RQAlertView.h"
-#include "ui/ScreenRoutes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -914,7 +914,7 @@ void GuaranteeOrderViewController::orderCreated(const json& order, const std::st
     payment->insuranceImage = text(m_insuranceModel->productimage);
     payment->insuranceType = text(m_insuranceModel->producttypename);
     payment->isFromOrder = true;
-    if (auto screen = ScreenRoutes::open("PayForInsuranceOrderViewController", payment))
+    if (auto screen = ScreenRoutes::insurancePayment.open(payment))
         pushScreen(screen);
 }
 

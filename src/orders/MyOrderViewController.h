@@ -9,7 +9,7 @@
 #include "orders/InsuranceOrderTableViewCellDelegate.h"
 #include "ui/BaseViewController.h"
 #include "ui/PagedList.h"
-#include "ui/ScreenRoutes.h"
+#include "ui/PaymentOutcome.h"
 #include "ui/ScrollViewWithTitle.h"
 
 #include <array>
@@ -34,6 +34,7 @@ class UITableView;
 // to pay them together or delete them. Each tab is its own paged list; only the latest answer for
 // the tab shown is taken.
 class MyOrderViewController : public BaseViewController,
+                              public PaymentOutcomeList,
                               public UITableViewDataSource,
                               public UITableViewDelegate,
                               public ScrollViewWithTitleDelegate,
@@ -48,6 +49,7 @@ public:
     // Show (and reload) the paid tab at the next appearance.
     bool isPaid = false;
     void setIsPaid(bool paid) { isPaid = paid; }
+    void showPaymentOutcome(const PaymentOutcome& outcome) override { isPaid = outcome.paid; }
 
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override;

@@ -1,4 +1,5 @@
 #include "rewards/IntegralViewController.h"
+#include "rewards/RewardScreenRoutes.h"
 
 #include "UIBarButtonItem.h"
 #include "UILabel.h"
@@ -17,8 +18,6 @@
 #include "ui/Metrics.h"
 #include "ui/OverlayWindow.h"
 #include "ui/Palette.h"
-#include "ui/PlaceholderViewController.h"
-#include "ui/ScreenRoutes.h"
 #include "ui/ViewFactory.h"
 
 using DesignSpace::x;
@@ -154,12 +153,7 @@ void IntegralViewController::passClickedProductModel(const IntegralModel& model)
     auto navigation = navigationController();
     if (!navigation)
         return;
-    std::shared_ptr<UIViewController> form;
-    if (ScreenRoutes::isBound(kExchangeFormClassName))
-        form = ScreenRoutes::open<IntegralModel>(kExchangeFormClassName, model);
-    else
-        form = std::make_shared<PlaceholderViewController>("添加收货地址");
-    if (form)
+    if (auto form = ScreenRoutes::exchangeAddress.open(model))
         navigation->pushViewController(form, true);
 }
 

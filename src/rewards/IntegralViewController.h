@@ -27,8 +27,6 @@ class IntegralViewController : public BaseViewController,
 public:
     static std::shared_ptr<IntegralViewController> create() { return std::make_shared<IntegralViewController>(); }
     static constexpr const char* kCellIdentifier = "IntegralCellIdentifier";
-    // The address form that sends an exchange, opened by class name with the goods as its input.
-    static constexpr const char* kExchangeFormClassName = "EditCommonAddressTableViewController";
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

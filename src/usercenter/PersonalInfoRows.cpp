@@ -33,12 +33,12 @@ std::string birthdayText(const std::optional<std::string>& birthday)
     const auto millis = ModelMapping::realOf(*birthday);
     if (!millis)
         return "";
-    return NXCommon::dateToString(std::floor(*millis / 1000.0), "yyyy-MM-dd");
+    return NXCommon::serverDateToString(std::floor(*millis / 1000.0), "yyyy-MM-dd");
 }
 
 std::optional<std::string> birthdayMillis(const std::string& date)
 {
-    const auto seconds = NXCommon::stringToDate(date, "yyyy-MM-dd");
+    const auto seconds = NXCommon::serverStringToDate(date, "yyyy-MM-dd");
     if (!seconds)
         return std::nullopt;
     return std::to_string(static_cast<long long>(*seconds) * 1000);

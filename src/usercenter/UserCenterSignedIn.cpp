@@ -21,11 +21,4 @@ void presentLogin(UIViewController& screen)
     screen.presentViewController(UINavigationController::initWithRootViewController(login), true);
 }
 
-std::shared_ptr<UIViewController> screenNamed(const std::string& className)
-{
-    if (!UIViewController::isClassRegistered(className))
-        return nullptr;
-    return UIViewController::controllerFromClassName(className);
-}
-
 } // namespace UserCenterSignedIn

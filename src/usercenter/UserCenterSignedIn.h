@@ -15,7 +15,4 @@ bool isStillSignedIn(const std::string& userId);
 // Presents the login screen over `screen` (cross-dissolving, in its own navigation stack).
 void presentLogin(UIViewController& screen);
 
-// A new screen of a class registered by name; nullptr for a name nobody registered.
-std::shared_ptr<UIViewController> screenNamed(const std::string& className);
-
 } // namespace UserCenterSignedIn

@@ -73,7 +73,17 @@ void UserCenterTableView::setUp()
 void UserCenterTableView::setIsLogin(bool isLogin)
 {
     m_isLogin = isLogin;
+    if (!isLogin)
+        m_isOpen = false;
     rebuildRows();
+    reloadData();
+}
+
+void UserCenterTableView::setIsOpen(bool isOpen)
+{
+    if (m_isOpen == isOpen)
+        return;
+    m_isOpen = isOpen;
     reloadData();
 }
 
@@ -142,7 +152,7 @@ std::shared_ptr<UITableViewCell> UserCenterTableView::cellForRowAtIndexPath(UITa
             strip->setIsShowGold(true);
         return strip;
     }
-    if (section == 1 && row == 0) {
+    if (isOrderRow(indexPath)) {
         auto order = std::static_pointer_cast<TravelandsecurityOrderCell>(
             dequeueReusableCellWithIdentifier(kOrderCellId, indexPath));
         order->titleLabel()->setText(title);
@@ -169,7 +179,7 @@ std::shared_ptr<UITableViewCell> UserCenterTableView::cellForRowAtIndexPath(UITa
 
 CGFloat UserCenterTableView::heightForRowAtIndexPath(UITableView*, const NSIndexPath& indexPath)
 {
-    if (indexPath.section() == 1 && indexPath.row() == 0 && m_isOpen)
+    if (isOrderRow(indexPath) && m_isOpen)
         return y(135);
     return y(45);
 }
@@ -259,8 +269,8 @@ void UserCenterTableView::addRoundedCorners(double radius, UITableViewCell& cell
     auto card = CAShapeLayer::layer();
     card->setFrame(bounds);
     card->setPath(outline);
-    const bool orderRow = indexPath.section() == 1 && indexPath.row() == 0;
-    card->setFillColor(UIColor::colorWithWhite(1, orderRow ? 0.8 : 0.9));
+    const bool firstMenuRow = indexPath.section() == 1 && indexPath.row() == 0;
+    card->setFillColor(UIColor::colorWithWhite(1, firstMenuRow ? 0.8 : 0.9));
     card->setStrokeColor(UIColor::rgb(230, 230, 230));
     card->setLineWidth(1);
     auto background = UIView::create(bounds);

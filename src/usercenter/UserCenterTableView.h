@@ -36,8 +36,8 @@ public:
 
 // The User centre's menu: four rounded card sections (the wallet with the figures strip; profile,
 // orders, favorites, common information, the service telephone and, for tour guides, the team;
-// other accounts; settings). Its own data source and delegate; it places the service call itself
-// and reports every other tap.
+// other accounts; settings). The orders row opens into the insurance and trip order shortcuts. Its
+// own data source and delegate; it places the service call itself and reports every other tap.
 class UserCenterTableView : public UITableView,
                             public UITableViewDataSource,
                             public UITableViewDelegate,
@@ -52,6 +52,10 @@ public:
 
     void setIsLogin(bool isLogin);
     bool isLogin() const { return m_isLogin; }
+    // The "我的订单" row opens into its two shortcut lines, "保险订单" and "出行订单", and closes again.
+    static bool isOrderRow(const NSIndexPath& indexPath) { return indexPath.section() == 1 && indexPath.row() == 1; }
+    void setIsOpen(bool isOpen);
+    bool isOpen() const { return m_isOpen; }
     void setTableViewDelegate(std::weak_ptr<UserCenterTableViewDelegate> delegate)
     {
         m_tableViewDelegate = std::move(delegate);

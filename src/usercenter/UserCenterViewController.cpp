@@ -9,19 +9,26 @@
 #include "UITabBarController.h"
 #include "WeakSelf.h"
 #include "WebImage.h"
+#include "accounts/BlindAccountViewController.h"
+#include "catalogue/CatalogueScreenRoutes.h"
 #include "catalogue/TabRootBars.h"
 #include "common/AccountManager.h"
 #include "common/ModelMapping.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXServerPaths.h"
 #include "net/UploadFileCore.h"
+#include "orders/MyOrderViewController.h"
 #include "rewards/IntegralViewController.h"
 #include "rewards/MyBalanceViewController.h"
 #include "rewards/MyGoldViewController.h"
+#include "rewards/MyTeamViewController.h"
+#include "rewards/MyWalletViewController.h"
 #include "ui/DesignSpace.h"
 #include "ui/PersonInfoShadeView.h"
-#include "ui/PlaceholderViewController.h"
+#include "usercenter/CommonInfoViewController.h"
+#include "usercenter/PersonalUserInfoViewController.h"
 #include "usercenter/SettingViewController.h"
+#include "usercenter/UserCenterScreenRoutes.h"
 #include "usercenter/UserCenterSignedIn.h"
 #include "usercenter/UserInfoCore.h"
 
@@ -46,15 +53,25 @@ UserCenterViewController::~UserCenterViewController()
         m_centerTableView->removeObserver(m_offsetObservation);
 }
 
-std::vector<std::vector<std::string>> UserCenterViewController::viewClassArray(bool tourGuide)
+std::vector<std::vector<UserCenterViewController::MenuScreen>> UserCenterViewController::viewClassArray(bool tourGuide)
 {
-    std::vector<std::string> menu = {"PersonalUserInfoViewController", "MyOrderViewController",
-                                     "FavoriteViewController", "CommonInfoViewController"};
+    const MenuScreen profile = [](UserCenterViewController& centre) {
+        auto screen = PersonalUserInfoViewController::create();
+        screen->setDelegate(weakSelf(&centre));
+        return screen;
+    };
+    const MenuScreen favorites = [](UserCenterViewController&) { return ScreenRoutes::favorites.open(); };
+    const MenuScreen commonInfo = [](UserCenterViewController&) { return CommonInfoViewController::create(); };
+    // The orders row opens into its shortcuts instead of a screen; the service row places a call.
+    std::vector<MenuScreen> menu = {profile, nullptr, favorites, commonInfo};
     if (tourGuide) {
-        menu.push_back("");
-        menu.push_back("MyTeamViewController");
+        menu.push_back(nullptr);
+        menu.push_back([](UserCenterViewController&) { return MyTeamViewController::create(); });
     }
-    return {{"MyWalletViewController"}, menu, {"BlindAccountViewController"}, {"SettingViewController"}};
+    return {{[](UserCenterViewController&) { return MyWalletViewController::create(); }},
+            menu,
+            {[](UserCenterViewController&) { return BlindAccountViewController::create(); }},
+            {[](UserCenterViewController&) { return SettingViewController::create(); }}};
 }
 
 void UserCenterViewController::viewDidLoad()
@@ -209,15 +226,12 @@ void UserCenterViewController::cellDidClickWithIndexPath(UserCenterTableView* ta
     const auto row = static_cast<size_t>(indexPath.row());
     if (section >= m_viewClassArray.size() || row >= m_viewClassArray[section].size())
         return;
-    const std::string& className = m_viewClassArray[section][row];
-    if (className.empty())
-        return;
-    if (auto screen = UserCenterSignedIn::screenNamed(className)) {
-        push(screen);
+    if (UserCenterTableView::isOrderRow(indexPath)) {
+        table->setIsOpen(!table->isOpen());
         return;
     }
-    // A feature not built yet: its placeholder under the row's title.
-    push(std::make_shared<PlaceholderViewController>(table->titleArray()[section][row]));
+    if (const MenuScreen& screen = m_viewClassArray[section][row])
+        push(screen(*this));
 }
 
 void UserCenterViewController::DetialCellDidClickWith(UserCenterTableView*, const std::string& title,
@@ -241,8 +255,17 @@ void UserCenterViewController::TravelandsecurityOrderCellDidClickWithIsTravel(Us
         showLoginViewController();
         return;
     }
-    const std::string className = isTravel ? "TripOrderViewController" : "MyOrderViewController";
-    push(UserCenterSignedIn::screenNamed(className));
+    if (isTravel)
+        push(ScreenRoutes::tripOrders.open(PaymentOutcome{}));
+    else
+        push(MyOrderViewController::create());
+}
+
+void UserCenterViewController::personalUserInfoViewController(PersonalUserInfoViewController*,
+                                                              const TouristModel& model)
+{
+    m_touristModel = model;
+    m_headerView->setIsLogin(true);
 }
 
 void UserCenterViewController::loginButtonDidClick(UserCenterTableViewHeader*, UIButton*)

@@ -4,9 +4,11 @@
 #include "common/TouristModel.h"
 #include "net/UploadDelegate.h"
 #include "ui/BaseViewController.h"
+#include "usercenter/PersonalUserInfoViewControllerDelegate.h"
 #include "usercenter/UserCenterTableView.h"
 #include "usercenter/UserCenterTableViewHeader.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,12 +20,13 @@ class UIScrollView;
 class UploadFileCore;
 
 // The User centre (tab 4): a background picture that stretches when pulled, the header, and the
-// menu whose rows open their screens (by class name for the screens of other features); every row
+// menu whose rows open their screens (through routes for the screens of folders above); every row
 // but the settings and the service call needs a signed-in user and otherwise presents the login
 // screen. A signed-in user can replace the background by a photo, uploaded to the profile.
 class UserCenterViewController : public BaseViewController,
                                  public UserCenterTableViewDelegate,
                                  public UserCenterTableViewHeaderDelegate,
+                                 public PersonalUserInfoViewControllerDelegate,
                                  public UIImagePickerControllerDelegate,
                                  public UploadDelegate {
 public:
@@ -53,6 +56,8 @@ public:
     void didFinishPickingMediaWithInfo(UIImagePickerController* picker, const UIImagePickerMediaInfo& info) override;
     void imagePickerControllerDidCancel(UIImagePickerController* picker) override;
     void uploadResult(const std::string& result, long type) override;
+    // PersonalUserInfoViewControllerDelegate
+    void personalUserInfoViewController(PersonalUserInfoViewController* screen, const TouristModel& model) override;
 
     const std::shared_ptr<UserCenterTableView>& centerTableView() const { return m_centerTableView; }
     const std::shared_ptr<UserCenterTableViewHeader>& headerView() const { return m_headerView; }
@@ -60,8 +65,10 @@ public:
     const std::shared_ptr<UIImageView>& buttomImageView() const { return m_buttomImageView; }
     const char* typeName() const override { return "UserCenterViewController"; }
 
-    // The class names of the menu's screens by section and row, for a tour guide or anyone else.
-    static std::vector<std::vector<std::string>> viewClassArray(bool tourGuide);
+    // What a menu row opens: a new screen, made for this User centre; an empty entry opens none.
+    using MenuScreen = std::function<std::shared_ptr<UIViewController>(UserCenterViewController& centre)>;
+    // The menu's screens by section and row, for a tour guide or anyone else.
+    static std::vector<std::vector<MenuScreen>> viewClassArray(bool tourGuide);
 
 private:
     void loadMainTableView();
@@ -73,7 +80,7 @@ private:
 
     bool m_isLogin = false;
     std::optional<TouristModel> m_touristModel;
-    std::vector<std::vector<std::string>> m_viewClassArray;
+    std::vector<std::vector<MenuScreen>> m_viewClassArray;
     std::shared_ptr<UserCenterTableView> m_centerTableView;
     std::shared_ptr<UserCenterTableViewHeader> m_headerView;
     std::shared_ptr<UIImageView> m_topImageView;

@@ -14,6 +14,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "UISegmentedControl.h"
+#include "UITableViewCell.h"
 #include "UITextField.h"
 #include "UITextInputMode.h"
 #include "UITextView.h"
@@ -165,6 +166,13 @@ protected:
     {
         return !findAll<UIView>([&](UIView& v) { return showsOwnText(v, text); }).empty();
     }
+    // Waits until `text` shows (a toast, a reply's row), then lets the screen settle.
+    bool waitForText(const std::string& text)
+    {
+        const bool shown = waitFor([&] { return showsText(text); });
+        settle();
+        return shown;
+    }
     // Whether `v` itself shows `text` (a label, a button's title, what a field holds).
     static bool showsOwnText(UIView& v, const std::string& text)
     {
@@ -268,6 +276,26 @@ protected:
         for (auto& [rect, view] : placed)
             views.push_back(std::move(view));
         return views;
+    }
+
+    // The list row showing `title`, brought whole between `top` and `bottom` the way a person does:
+    // the list dragged down to its top, then up a little at a time; nullptr when it never shows.
+    std::shared_ptr<UITableViewCell> rowBroughtIntoView(const std::string& title, double top, double bottom)
+    {
+        const double middle = window->bounds().size.width / 2;
+        for (int i = 0; i < 3; ++i)
+            drag({middle, 200}, {middle, 600}, 0.3);
+        advance(1);
+        for (int i = 0; i < 8; ++i) {
+            if (auto cell = containerShowing<UITableViewCell>(title)) {
+                const CGRect frame = cell->convertRect(cell->bounds(), nullptr);
+                if (frame.origin.y >= top && CGRectGetMaxY(frame) <= bottom)
+                    return cell;
+            }
+            drag({middle, 450}, {middle, 250}, 0.5);
+            advance(1);
+        }
+        return nullptr;
     }
 
     // --- A person's hand: taps land through hit-testing, so a covered view is not tapped.

@@ -25,9 +25,7 @@ protected:
     }
     void open()
     {
-        auto screen = UIViewController::controllerFromClassName("BlindAccountViewController");
-        binding = std::dynamic_pointer_cast<BlindAccountViewController>(screen);
-        ASSERT_TRUE(binding);
+        binding = BlindAccountViewController::create();
         root = UIViewController::create();
         show(UINavigationController::initWithRootViewController(root));
         root->navigationController()->pushViewController(binding, false);

@@ -48,10 +48,6 @@ protected:
         settle();
         return met;
     }
-    bool waitForText(const std::string& text)
-    {
-        return waitFor([&] { return showsText(text); });
-    }
 
     std::shared_ptr<UIViewController> root;
 };

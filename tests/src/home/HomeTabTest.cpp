@@ -345,9 +345,9 @@ TEST_F(HomeTabTest, MoreThanFiveMenuItemsGetAPageEachAndAnUnderlineUnderTheirTit
     EXPECT_EQ(page->url(), "http://127.0.0.1:9/menu");
 }
 
-TEST_F(HomeTabTest, LoginButtonIsDecidedWhenTheScreenLoads)
+TEST_F(HomeTabTest, LoginButtonShowsOnlyWhileNobodyIsSignedIn)
 {
-    // Signed out at load: "登录" opens the login screen; after signing in it stays and does nothing.
+    // Signed out: "登录" opens the login screen; once someone signed in, the tab shows it no more.
     open();
     auto login = button("登录");
     ASSERT_TRUE(login);
@@ -359,18 +359,24 @@ TEST_F(HomeTabTest, LoginButtonIsDecidedWhenTheScreenLoads)
     tabs->dismissViewControllerAnimated(false);
     settle();
     signIn("10001", "1");
-    ASSERT_TRUE(tap("登录"));
-    advance(1.0);
-    EXPECT_FALSE(tabs->presentedViewController());
+    // A person goes to another tab and comes back.
+    const auto revisitHome = [&] {
+        ASSERT_TRUE(tap(tabs->tabBar()->buttonAtIndex(1)));
+        settle();
+        ASSERT_TRUE(tap(tabs->tabBar()->buttonAtIndex(0)));
+        settle();
+    };
+    revisitHome();
+    EXPECT_FALSE(button("登录"));
+    EXPECT_FALSE(home->navigationItem()->rightBarButtonItem());
 
-    // Signed in at load: no button, also after signing out.
+    // Signed in at load: no button; after signing out it comes back.
     window->setRootViewController(nullptr);
     open();
     EXPECT_FALSE(button("登录"));
-    EXPECT_FALSE(home->navigationItem()->rightBarButtonItem());
     signOut();
-    settle();
-    EXPECT_FALSE(home->navigationItem()->rightBarButtonItem());
+    revisitHome();
+    EXPECT_TRUE(button("登录"));
 }
 
 // The Home tab at the narrow screen size, for a person to look at.

@@ -4,33 +4,27 @@
 #include "UIBarButtonItem.h"
 #include "UINavigationItem.h"
 #include "UITableView.h"
+#include "app/AppScreens.h"
 #include "catalogue/ExchangeResultViewController.h"
 #include "rewards/ExpenditureRecordViewController.h"
-#include "rewards/IntegralCore.h"
 #include "rewards/IntegralRuleTableViewCell.h"
 #include "rewards/IntegralRuleView.h"
 #include "rewards/IntegralTableViewCell.h"
 #include "rewards/IntegralViewController.h"
-#include "ui/ScreenRoutes.h"
+#include "usercenter/EditCommonAddressTableViewController.h"
 
 #include <map>
 #include <optional>
 
 namespace {
 
-// Stands in for the address form: keeps the goods it was opened with.
-class ExchangeFormStandIn : public BaseViewController {
-public:
-    explicit ExchangeFormStandIn(IntegralModel goods) : goods(std::move(goods)) {}
-    IntegralModel goods;
-    const char* typeName() const override { return "EditCommonAddressTableViewController"; }
-};
-
 class PointsScreenTest : public SignedInScreenTest {
 protected:
     void SetUp() override
     {
         SignedInScreenTest::SetUp();
+        // The exchange's address form opens through the route bound at start.
+        AppScreens::registerAll();
         storeProfile("2", "2", {{"availableintegral", "1000"}, {"allintegral", "2400"}});
     }
 
@@ -65,12 +59,12 @@ protected:
         auto labels = findAllIn<UILabel>(container);
         return labels.size() == 1 ? labels.front() : nullptr;
     }
-    void bindStandInForm()
+    void typeIntoRow(const std::string& placeholder, const std::string& text)
     {
-        ScreenRoutes::bind<IntegralModel>(IntegralViewController::kExchangeFormClassName,
-                                          [](const IntegralModel& goods) -> std::shared_ptr<UIViewController> {
-                                              return std::make_shared<ExchangeFormStandIn>(goods);
-                                          });
+        auto field = textFieldWithPlaceholder(placeholder);
+        ASSERT_TRUE(field) << placeholder;
+        tap(field);
+        type(field, text);
     }
     void tapRulesLabel()
     {
@@ -111,7 +105,6 @@ TEST_F(PointsScreenTest, WithoutStoredPointsTheHeaderReadsZero)
 
 TEST_F(PointsScreenTest, GoodsOutOfStockStillOpenTheExchangeForm)
 {
-    bindStandInForm();
     open();
     find<UITableView>()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 3), UITableViewScrollPosition::Top,
                                                 false);
@@ -120,36 +113,30 @@ TEST_F(PointsScreenTest, GoodsOutOfStockStillOpenTheExchangeForm)
     ASSERT_NE(soldOut, nullptr);
     EXPECT_TRUE(showsTextIn(soldOut, "库存：0个"));
     ASSERT_TRUE(tap(buttonIn(soldOut, "立即兑换")));
-    auto form = waitForTop<ExchangeFormStandIn>();
+    auto form = waitForTop<EditCommonAddressTableViewController>();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->goods.goodsid, "G04");
-    EXPECT_EQ(form->goods.consumptionintegral, 200);
+    EXPECT_EQ(form->type(), EditCommonAddressTableViewController::kExchange);
+    EXPECT_EQ(form->title(), "添加收货地址");
 }
 
 TEST_F(PointsScreenTest, AfterAnExchangeTheResultPageReturnsHereWithTheLoweredFigure)
 {
-    bindStandInForm();
     open();
     ASSERT_TRUE(tap(exchangeButtonOf("G01")));
-    auto form = waitForTop<ExchangeFormStandIn>();
+    auto form = waitForTop<EditCommonAddressTableViewController>();
     ASSERT_NE(form, nullptr);
-
-    // What the address form does with a successful exchange.
-    bool exchanged = false;
-    IntegralCore::exchangeIntegralToGoods(
-        *form->goods.goodsid, "2", "李娜", "建国路88号", "1", [&] { exchanged = true; }, nullptr);
-    ASSERT_TRUE(waitFor([&] { return exchanged; }));
-    auto profile = AccountManager::unarchiverUserModel();
-    profile->availableintegral =
-        std::to_string(std::stoll(*profile->availableintegral) - form->goods.consumptionintegral);
-    ASSERT_TRUE(AccountManager::archiverUserModel(*profile));
-    auto result = ExchangeResultViewController::create();
-    result->isSuccess = true;
-    result->pageTitle = "兑换结果";
-    result->resultAlert = "恭喜您兑换成功啦！";
-    result->returenType = ExchangeResultReturnPoints;
-    navigation->pushViewController(result, false);
-    settle();
+    typeIntoRow("填写姓名", "李娜");
+    typeIntoRow("填写手机号", "13800138002");
+    form->cityPickerView(nullptr, "北京市", "朝阳区", "");
+    typeIntoRow("填写详细地址", "建国路88号");
+    // The keyboard covers the button: a tap below the rows puts it away first.
+    tapAt(CGPointMake(187, 480));
+    advance(1);
+    ASSERT_TRUE(tap("完成"));
+    auto result = waitForTop<ExchangeResultViewController>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->isSuccess);
+    EXPECT_EQ(lastParameters("/integral/exchangeIntegralToGoods")["goodsId"], "G01");
 
     result->backButtonClicked(nullptr);
     ASSERT_EQ(waitForTop<IntegralViewController>(), points);

@@ -1,3 +1,4 @@
+#include "DeviceTimeZone.h"
 #include "ProfileScreenTest.h"
 
 #include "ImagePickerListController.h"
@@ -88,7 +89,7 @@ TEST_F(ProfileEditingTest, GenderChangesOnlyAfterTheServerKeptIt)
     EXPECT_EQ(rowValue("性别"), "女");
 }
 
-TEST_F(ProfileEditingTest, BirthdayIsStoredAsLocalMidnightAndShownAsChosen)
+TEST_F(ProfileEditingTest, BirthdayIsStoredAsItsMidnightInChinaAndShownAsChosen)
 {
     openProfile("1", "1");
     tapRow("出生日期");
@@ -104,6 +105,24 @@ TEST_F(ProfileEditingTest, BirthdayIsStoredAsLocalMidnightAndShownAsChosen)
     EXPECT_EQ(archived()->birthday, "793987200000");
     reopen("1", "1");
     EXPECT_EQ(rowValue("出生日期"), "1995-03-01");
+}
+
+// The server keeps a birthday as its midnight in China time: a device in another zone shows and
+// sends the same calendar day.
+TEST_F(ProfileEditingTest, BirthdayIsTheSameDayWhereverTheDeviceIs)
+{
+    DeviceTimeZone newYork("America/New_York");
+    openProfile("1", "1");
+    EXPECT_EQ(rowValue("出生日期"), "1990-05-12");
+    tapRow("出生日期");
+    auto picker = find<BirthPickerView>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->currentDate(), "1990-05-12");
+    picker->setCurrentDate("1995-03-01");
+    advance(1);
+    tap("完成");
+    ASSERT_TRUE(waitFor([&] { return rowValue("出生日期") == "1995-03-01"; }));
+    EXPECT_EQ(archived()->birthday, "793987200000");
 }
 
 class ProfileAvatarTest : public ProfileEditingTest {

@@ -1,3 +1,4 @@
+#include "DeviceTimeZone.h"
 #include "ProfileScreenTest.h"
 
 #include "UILabel.h"
@@ -117,12 +118,13 @@ TEST(PersonalInfoRowsTest, AbsentFieldsShowNothingAndGendersAndBirthdaysRead)
     EXPECT_EQ(PersonalInfoRows::genderText("0"), "女");
     EXPECT_EQ(PersonalInfoRows::genderText(""), "");
     EXPECT_EQ(PersonalInfoRows::genderText(std::nullopt), "");
-    // 1990-01-01 00:00 UTC: the same day east of Greenwich, the day before west of it.
-    EXPECT_EQ(PersonalInfoRows::birthdayText("631152000000"), "1990-01-01");
-    setenv("TZ", "America/New_York", 1);
-    EXPECT_EQ(PersonalInfoRows::birthdayText("631152000000"), "1989-12-31");
-    EXPECT_EQ(PersonalInfoRows::birthdayMillis("1990-05-01"), "641534400000");
-    unsetenv("TZ");
+    // Birthdays are days in China time, the server's: the same day wherever the device is. China
+    // kept summer time in 1990, so 1 May began at 15:00 UTC the day before.
+    for (const char* zone : {"Asia/Shanghai", "UTC", "America/New_York"}) {
+        DeviceTimeZone device(zone);
+        EXPECT_EQ(PersonalInfoRows::birthdayText("631123200000"), "1990-01-01") << zone;
+        EXPECT_EQ(PersonalInfoRows::birthdayMillis("1990-05-01"), "641487600000") << zone;
+    }
     EXPECT_EQ(PersonalInfoRows::birthdayText(""), "");
 }
 

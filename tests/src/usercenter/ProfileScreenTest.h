@@ -67,12 +67,6 @@ protected:
     {
         return std::dynamic_pointer_cast<T>(navigation->topViewController());
     }
-    bool waitForText(const std::string& text)
-    {
-        const bool shown = waitFor([&] { return showsText(text); });
-        settle();
-        return shown;
-    }
     // The cell a table shows for a row of its first section (nothing when it is not on screen).
     std::shared_ptr<UITableViewCell> visibleRow(const std::shared_ptr<UITableView>& table, long row)
     {

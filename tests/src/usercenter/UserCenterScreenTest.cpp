@@ -5,23 +5,32 @@
 #include "UIApplication.h"
 #include "UINavigationController.h"
 #include "UITableView.h"
+#include "accounts/BlindAccountViewController.h"
 #include "accounts/LoginViewController.h"
 #include "app/AppScreens.h"
+#include "flights/TripOrderViewController.h"
+#include "home/FavoriteViewController.h"
+#include "orders/MyOrderViewController.h"
 #include "rewards/IntegralViewController.h"
 #include "rewards/MyBalanceViewController.h"
 #include "rewards/MyGoldViewController.h"
 #include "rewards/MyTeamViewController.h"
 #include "rewards/MyWalletViewController.h"
 #include "ui/Metrics.h"
-#include "ui/PlaceholderViewController.h"
+#include "usercenter/CommonInfoViewController.h"
 #include "usercenter/KestovaLabel.h"
+#include "usercenter/PersonalUserInfoViewController.h"
 #include "usercenter/SettingViewController.h"
 #include "usercenter/UserCenterDetialCell.h"
 #include "usercenter/UserCenterTableView.h"
 #include "usercenter/UserCenterViewController.h"
 #include "usercenter/UserCetnterBalanceView.h"
 
+#include <algorithm>
 #include <ctime>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,27 +64,15 @@ protected:
     // to its top, then up a little at a time.
     std::shared_ptr<UITableViewCell> rowShowing(const std::string& title)
     {
-        const double middle = window->bounds().size.width / 2;
-        for (int i = 0; i < 3; ++i)
-            drag({middle, 200}, {middle, 600}, 0.3);
-        advance(1);
-        for (int i = 0; i < 8; ++i) {
-            if (auto cell = containerShowing<UITableViewCell>(title)) {
-                const CGRect frame = cell->convertRect(cell->bounds(), nullptr);
-                if (frame.origin.y >= Metrics::kTopBarsHeight && CGRectGetMaxY(frame) <= window->bounds().size.height)
-                    return cell;
-            }
-            drag({middle, 450}, {middle, 250}, 0.5);
-            advance(1);
-        }
-        return nullptr;
+        return rowBroughtIntoView(title, Metrics::kTopBarsHeight, window->bounds().size.height);
     }
     void tapRow(const std::string& title)
     {
         auto cell = rowShowing(title);
         ASSERT_NE(cell, nullptr) << title;
         const CGRect frame = cell->convertRect(cell->bounds(), nullptr);
-        tapAt(CGPointMake(CGRectGetMidX(frame) + 40, CGRectGetMidY(frame)));
+        // Over the title line: an opened orders row holds its shortcut lines below it.
+        tapAt(CGPointMake(CGRectGetMidX(frame) + 40, CGRectGetMinY(frame) + std::min(frame.size.height / 2, 20.0)));
         advance(1);
     }
     long rowsOfTheSecondGroup() const { return find<UserCenterTableView>()->numberOfRowsInSection(1); }
@@ -185,19 +182,22 @@ TEST_F(UserCenterScreenTest, OtherRolesSeeFiveRowsAndNoGold)
 
 TEST_F(UserCenterScreenTest, RowsAndTilesOpenTheirScreens)
 {
+    AppScreens::registerAll();
     storeProfile("2", "2");
     open();
-    tapRow("我的钱包");
-    EXPECT_NE(topScreen<MyWalletViewController>(), nullptr);
-    back();
-    tapRow("我的团队");
-    EXPECT_NE(topScreen<MyTeamViewController>(), nullptr);
-    back();
-    tapRow("常用信息");
-    auto placeholder = topScreen<PlaceholderViewController>();
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->screenTitle(), "常用信息");
-    back();
+    const std::vector<std::pair<const char*, std::function<bool()>>> rows = {
+        {"我的钱包", [&] { return topScreen<MyWalletViewController>() != nullptr; }},
+        {"个人资料", [&] { return topScreen<PersonalUserInfoViewController>() != nullptr; }},
+        {"我的收藏", [&] { return topScreen<FavoriteViewController>() != nullptr; }},
+        {"常用信息", [&] { return topScreen<CommonInfoViewController>() != nullptr; }},
+        {"其他账号绑定", [&] { return topScreen<BlindAccountViewController>() != nullptr; }},
+        {"我的团队", [&] { return topScreen<MyTeamViewController>() != nullptr; }},
+    };
+    for (const auto& [title, opened] : rows) {
+        tapRow(title);
+        EXPECT_TRUE(opened()) << title;
+        back();
+    }
     tapTile("余额");
     EXPECT_NE(topScreen<MyBalanceViewController>(), nullptr);
     back();
@@ -206,6 +206,29 @@ TEST_F(UserCenterScreenTest, RowsAndTilesOpenTheirScreens)
     back();
     tapTile("金元宝");
     EXPECT_NE(topScreen<MyGoldViewController>(), nullptr);
+}
+
+// The orders row opens into its two shortcut lines and closes again; each line opens its list, so
+// an unpaid trip order can be found again at any time.
+TEST_F(UserCenterScreenTest, TheOrdersRowOpensIntoInsuranceAndTripOrders)
+{
+    AppScreens::registerAll();
+    storeProfile("1", "1");
+    open();
+    EXPECT_FALSE(showsText("出行订单"));
+    tapRow("我的订单");
+    EXPECT_TRUE(find<UserCenterTableView>()->isOpen());
+    ASSERT_TRUE(tapOver(label("出行订单")));
+    advance(1);
+    EXPECT_NE(topScreen<TripOrderViewController>(), nullptr);
+    back();
+    ASSERT_TRUE(tapOver(label("保险订单")));
+    advance(1);
+    EXPECT_NE(topScreen<MyOrderViewController>(), nullptr);
+    back();
+    tapRow("我的订单");
+    EXPECT_FALSE(find<UserCenterTableView>()->isOpen());
+    EXPECT_FALSE(showsText("出行订单"));
 }
 
 TEST_F(UserCenterScreenTest, AnswersForAUserWhoLeftChangeNothing)

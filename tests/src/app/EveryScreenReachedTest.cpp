@@ -1,0 +1,310 @@
+// The application as it is composed at start: its real routes, no stand-in screen. A person signs in
+// by taps as each kind of user and taps every row, tile and button of the User centre, Home, Mall,
+// settings, points and wallet that opens a screen; each opens its built screen.
+#include "AppTestSupport.h"
+
+#include "NSBundle.h"
+#include "UIApplication.h"
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
+#include "UISegmentedControl.h"
+#include "UITabBar.h"
+#include "UITabBarController.h"
+#include "UITableView.h"
+#include "UITextField.h"
+#include "accounts/BlindAccountViewController.h"
+#include "accounts/LoginViewController.h"
+#include "app/AppDelegate.h"
+#include "app/RootViewController.h"
+#include "common/ScreenRoute.h"
+#include "flights/ShopViewController.h"
+#include "flights/TripOrderViewController.h"
+#include "home/FavoriteViewController.h"
+#include "home/HomeItemTableViewCell.h"
+#include "orders/MyOrderViewController.h"
+#include "rewards/ExpenditureRecordViewController.h"
+#include "rewards/IntegralViewController.h"
+#include "rewards/MyBalanceViewController.h"
+#include "rewards/MyGoldViewController.h"
+#include "rewards/MyTeamViewController.h"
+#include "rewards/MyWalletViewController.h"
+#include "ui/Metrics.h"
+#include "usercenter/AboutUsViewController.h"
+#include "usercenter/CommonInfoViewController.h"
+#include "usercenter/EditCommonAddressTableViewController.h"
+#include "usercenter/FeedBackViewController.h"
+#include "usercenter/PersonalUserInfoViewController.h"
+#include "usercenter/SettingViewController.h"
+#include "usercenter/UndisclosedInfoViewController.h"
+#include "usercenter/UserCenterTableView.h"
+#include "usercenter/UserCenterViewController.h"
+#include "usercenter/UserCetnterBalanceView.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr long kHomeTab = 0;
+constexpr long kMallTab = 2;
+constexpr long kUserCentreTab = 4;
+
+template <class T> bool isA(const std::shared_ptr<UIViewController>& screen)
+{
+    return std::dynamic_pointer_cast<T>(screen) != nullptr;
+}
+
+class EveryScreenReachedTest : public AppScreenTest {
+protected:
+    void SetUp() override
+    {
+        AppScreenTest::SetUp();
+        startSandbox();
+        // A later launch: straight to the tabs.
+        auto& defaults = NSUserDefaults::standardUserDefaults();
+        defaults.setObject(
+            NSBundle::mainBundle().infoDictionary().value("CFBundleShortVersionString", std::string("1.0.0")),
+            "appVersion");
+        defaults.synchronize();
+        UIApplication::sharedApplication().reset();
+        delegate = std::make_shared<AppDelegate>();
+        UIApplication::sharedApplication().launchWithDelegate(delegate);
+        window = delegate->window();
+        settle();
+        tabs = std::dynamic_pointer_cast<RootViewController>(window->rootViewController());
+        ASSERT_TRUE(tabs);
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->setRootViewController(nullptr);
+        AppScreenTest::TearDown();
+    }
+
+    void selectTab(long index)
+    {
+        ASSERT_TRUE(tap(tabs->tabBar()->buttonAtIndex(index)));
+        settle();
+    }
+    std::shared_ptr<UINavigationController> stack() const
+    {
+        return std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
+    }
+    std::shared_ptr<UIViewController> top() const { return stack()->topViewController(); }
+    void backToRoot()
+    {
+        for (int i = 0; i < 6 && stack()->viewControllers().size() > 1; ++i) {
+            ASSERT_TRUE(tapAt(CGPointMake(20, Metrics::kTopBarsHeight - 22)));
+            advance(1);
+        }
+        ASSERT_EQ(stack()->viewControllers().size(), 1u);
+    }
+
+    // Signs in through the login screen that the User centre's button presents.
+    void signInByTaps(const char* kind, const char* accountPlaceholder, const std::string& account)
+    {
+        selectTab(kUserCentreTab);
+        ASSERT_TRUE(tap("登录/注册"));
+        advance(1);
+        ASSERT_TRUE(tapSegment(kind));
+        for (const auto& [placeholder, text] :
+             {std::pair<std::string, std::string>{accountPlaceholder, account}, {"请输入密码", "abc12345"}}) {
+            auto field = textFieldWithPlaceholder(placeholder);
+            ASSERT_TRUE(field) << placeholder;
+            ASSERT_TRUE(tap(field));
+            ASSERT_TRUE(type(field, text));
+        }
+        ASSERT_TRUE(tap("登录"));
+        ASSERT_TRUE(waitForText("登录成功"));
+        advance(2);
+        ASSERT_FALSE(tabs->presentedViewController());
+        // The User centre notices the sign-in when it shows again.
+        selectTab(kHomeTab);
+        selectTab(kUserCentreTab);
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            auto centre = std::dynamic_pointer_cast<UserCenterViewController>(stack()->viewControllers().front());
+            return centre && centre->isLogin();
+        }));
+    }
+
+    // The menu row showing `title`, brought whole between the bars the way a person does.
+    std::shared_ptr<UITableViewCell> menuRow(const std::string& title)
+    {
+        auto cell = rowBroughtIntoView(title, 0, window->bounds().size.height - 49);
+        if (!cell)
+            ADD_FAILURE() << "no row " << title;
+        return cell;
+    }
+    bool tapMenuRow(const std::string& title)
+    {
+        auto cell = menuRow(title);
+        if (!cell)
+            return false;
+        const CGRect frame = cell->convertRect(cell->bounds(), nullptr);
+        tapAt(CGPointMake(CGRectGetMidX(frame) + 40, CGRectGetMinY(frame) + std::min(20.0, frame.size.height / 2)));
+        advance(1);
+        return true;
+    }
+    bool tapTile(const std::string& title)
+    {
+        auto found = containerShowing<UserCetnterBalanceView>(title);
+        return found && tap(findIn<UIButton>(found));
+    }
+
+    struct Reach {
+        const char* what;
+        std::function<bool()> tapIt;
+        std::function<bool(const std::shared_ptr<UIViewController>&)> opened;
+    };
+    // Each tap opens its screen on the tab's stack; the person goes back to the tab's root after each.
+    void expectEachOpens(const std::vector<Reach>& reaches)
+    {
+        for (const auto& reach : reaches) {
+            ASSERT_TRUE(reach.tapIt()) << reach.what;
+            advance(1);
+            EXPECT_TRUE(reach.opened(top())) << reach.what << " opened " << top()->typeName();
+            EXPECT_FALSE(tabs->presentedViewController()) << reach.what;
+            backToRoot();
+        }
+    }
+
+    std::vector<Reach> userCentreReaches()
+    {
+        return {
+            {"我的钱包", [&] { return tapMenuRow("我的钱包"); }, isA<MyWalletViewController>},
+            {"余额", [&] { return tapTile("余额"); }, isA<MyBalanceViewController>},
+            {"积分", [&] { return tapTile("积分"); }, isA<IntegralViewController>},
+            {"个人资料", [&] { return tapMenuRow("个人资料"); }, isA<PersonalUserInfoViewController>},
+            {"我的订单 → 保险订单",
+             [&] {
+                 if (!find<UserCenterTableView>()->isOpen() && !tapMenuRow("我的订单"))
+                     return false;
+                 return tapOver(label("保险订单"));
+             },
+             isA<MyOrderViewController>},
+            {"我的订单 → 出行订单",
+             [&] {
+                 if (!find<UserCenterTableView>()->isOpen() && !tapMenuRow("我的订单"))
+                     return false;
+                 return tapOver(label("出行订单"));
+             },
+             isA<TripOrderViewController>},
+            {"我的收藏", [&] { return tapMenuRow("我的收藏"); }, isA<FavoriteViewController>},
+            {"常用信息", [&] { return tapMenuRow("常用信息"); }, isA<CommonInfoViewController>},
+            {"其他账号绑定", [&] { return tapMenuRow("其他账号绑定"); }, isA<BlindAccountViewController>},
+            {"设置", [&] { return tapMenuRow("设置"); }, isA<SettingViewController>},
+        };
+    }
+
+    std::shared_ptr<AppDelegate> delegate;
+    std::shared_ptr<RootViewController> tabs;
+};
+
+TEST_F(EveryScreenReachedTest, EveryRouteIsBoundAtStart)
+{
+    EXPECT_EQ(ScreenRoutes::unbound(), std::vector<std::string>{});
+}
+
+TEST_F(EveryScreenReachedTest, ATravellersUserCentreSettingsPointsAndWallet)
+{
+    signInByTaps("个人用户", "请输入手机号码", "13800138001");
+    expectEachOpens(userCentreReaches());
+
+    // Settings.
+    ASSERT_TRUE(tapMenuRow("设置"));
+    std::vector<Reach> settings;
+    for (const auto& [title, opened] :
+         std::vector<std::pair<const char*, std::function<bool(const std::shared_ptr<UIViewController>&)>>>{
+             {"意见反馈", isA<FeedBackViewController>},
+             {"关于我们", isA<AboutUsViewController>},
+             {"披露信息", isA<UndisclosedInfoViewController>}}) {
+        ASSERT_TRUE(tapOver(containerShowing<UITableViewCell>(title))) << title;
+        advance(1);
+        EXPECT_TRUE(opened(top())) << title << " opened " << top()->typeName();
+        ASSERT_TRUE(tapAt(CGPointMake(20, Metrics::kTopBarsHeight - 22)));
+        advance(1);
+        EXPECT_TRUE(isA<SettingViewController>(top())) << title;
+    }
+    backToRoot();
+
+    // Points: the records button and the exchange's address form.
+    ASSERT_TRUE(tapTile("积分"));
+    advance(1);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return button("立即兑换") != nullptr;
+    }));
+    ASSERT_TRUE(tap("积分明细"));
+    advance(1);
+    EXPECT_TRUE(isA<ExpenditureRecordViewController>(top()));
+    ASSERT_TRUE(tapAt(CGPointMake(20, Metrics::kTopBarsHeight - 22)));
+    advance(1);
+    ASSERT_TRUE(tap("立即兑换"));
+    advance(1);
+    auto form = std::dynamic_pointer_cast<EditCommonAddressTableViewController>(top());
+    ASSERT_TRUE(form) << top()->typeName();
+    EXPECT_EQ(form->title(), "添加收货地址");
+    backToRoot();
+
+    // Wallet: both record lists.
+    for (const char* title : {"支出记录", "退款记录"}) {
+        ASSERT_TRUE(tapMenuRow("我的钱包"));
+        ASSERT_TRUE(tapOver(containerShowing<UITableViewCell>(title))) << title;
+        advance(1);
+        auto records = std::dynamic_pointer_cast<ExpenditureRecordViewController>(top());
+        ASSERT_TRUE(records) << title;
+        EXPECT_EQ(records->title(), title);
+        backToRoot();
+    }
+}
+
+TEST_F(EveryScreenReachedTest, ATourGuideAlsoReachesGoldAndTheTeam)
+{
+    signInByTaps("导游", "请输入手机号码", "13800138002");
+    auto reaches = userCentreReaches();
+    reaches.push_back({"金元宝", [&] { return tapTile("金元宝"); }, isA<MyGoldViewController>});
+    reaches.push_back({"我的团队", [&] { return tapMenuRow("我的团队"); }, isA<MyTeamViewController>});
+    expectEachOpens(reaches);
+}
+
+TEST_F(EveryScreenReachedTest, ACompanyReachesItsUserCentre)
+{
+    signInByTaps("企业用户", "请输入企业邮箱或账号", "company@travonix.test");
+    expectEachOpens(userCentreReaches());
+}
+
+TEST_F(EveryScreenReachedTest, HomeAndMallOpenTheirTargetsAndHomeOffersLoginOnlyToAVisitor)
+{
+    selectTab(kHomeTab);
+    ASSERT_TRUE(button("登录"));
+    ASSERT_TRUE(tap("登录"));
+    advance(1);
+    auto presented = std::dynamic_pointer_cast<UINavigationController>(tabs->presentedViewController());
+    ASSERT_TRUE(presented);
+    EXPECT_TRUE(isA<LoginViewController>(presented->topViewController()));
+    tabs->dismissViewControllerAnimated(false);
+    settle();
+
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return label(HomeItemTableViewCell::kFlightSearchCaption) != nullptr;
+    }));
+    expectEachOpens({{"国内机票查询", [&] { return tapOver(label(HomeItemTableViewCell::kFlightSearchCaption)); },
+                      isA<ShopViewController>}});
+
+    selectTab(kMallTab);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !onScreen<UITableViewCell>().empty();
+    }));
+    expectEachOpens({{"the first activity", [&] { return tapOver(onScreen<UITableViewCell>().front()); },
+                      isA<ShopViewController>}});
+
+    signInByTaps("个人用户", "请输入手机号码", "13800138001");
+    selectTab(kHomeTab);
+    EXPECT_FALSE(button("登录"));
+}
+
+} // namespace
