@@ -3,7 +3,7 @@
 #include "common/AccountManager.h"
 #include "common/ModelMapping.h"
 #include "net/NXNetworkCore.h"
-#include "net/ReplyEnvelope.h"
+#include "net/ServiceCall.h"
 
 #include "Dispatch.h"
 #include "NSError.h"
@@ -17,10 +17,7 @@ using Task = std::shared_ptr<NSURLSessionDataTask>;
 Task post(const std::string& path, const nlohmann::json& parameters, NXNetworkCore::SuccessHandler success,
           InsuranceOrderCore::FailedBlock failed)
 {
-    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod("POST", NXNetworkCore::baseURLString() + path,
-                                                               parameters, std::move(success), std::move(failed));
-    task->resume();
-    return task;
+    return ServiceCall::postOlder(path, parameters, std::move(success), std::move(failed));
 }
 
 } // namespace
