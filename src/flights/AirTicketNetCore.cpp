@@ -2,6 +2,8 @@
 
 #include "flights/FlightCaches.h"
 
+#include "common/NXCommon.h"
+#include "common/SaneValues.h"
 #include "net/ServiceCall.h"
 
 #include "Dispatch.h"
@@ -93,6 +95,15 @@ std::optional<std::vector<nlohmann::json>> AirTicketNetCore::activitiesOfPayload
 {
     if (!msg.is_array())
         return std::vector<nlohmann::json>{};
+    // An activity that starts or ends outside any sane date comes from a damaged reply.
+    for (const auto& activity : msg)
+        for (const char* key : {"createTime", "endTime"}) {
+            const auto it = activity.is_object() ? activity.find(key) : activity.end();
+            const auto text = activity.is_object() && it != activity.end() ? ModelMapping::textOf(*it) : std::nullopt;
+            const auto date = text ? NXCommon::getDate(*text) : std::nullopt;
+            if (date && !SaneValues::isDate(*date))
+                return std::nullopt;
+        }
     return std::vector<nlohmann::json>(msg.begin(), msg.end());
 }
 

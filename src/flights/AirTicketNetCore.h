@@ -51,7 +51,8 @@ public:
     static void requestAirGuaranteeListWithParameters(const nlohmann::json& parameters, GuaranteeBlock success,
                                                       ServiceFailure failed);
 
-    // The activities of an activity reply's "msg": the elements of a list, none for anything else.
+    // The activities of an activity reply's "msg": the elements of a list, none for anything else;
+    // nothing when an activity's start or end lies outside any sane date.
     static std::optional<std::vector<nlohmann::json>> activitiesOfPayload(const nlohmann::json& msg);
 
     // The flights of a query reply's "msg" text (the flight reply itself is JSON in a text), named

@@ -1,6 +1,7 @@
 #include "rewards/GoldReplies.h"
 
 #include "common/ModelMapping.h"
+#include "common/SaneValues.h"
 
 namespace {
 
@@ -16,6 +17,10 @@ std::optional<std::string> textAt(const nlohmann::json& payload, const char* key
 
 std::optional<GoldFigures> GoldFigures::ofPayload(const nlohmann::json& payload)
 {
+    if (payload.is_object())
+        for (const char* key : {"allmoney", "frezze", "sumpay"})
+            if (const auto it = payload.find(key); it != payload.end() && !it->is_null() && !SaneValues::isAmount(*it))
+                return std::nullopt;
     return GoldFigures{textAt(payload, "allmoney"), textAt(payload, "frezze"), textAt(payload, "sumpay")};
 }
 

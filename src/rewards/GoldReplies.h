@@ -12,6 +12,7 @@ struct GoldFigures {
     std::optional<std::string> frezze;   // gold frozen
     std::optional<std::string> sumpay;   // gold paid out
 
+    // Nothing when a figure is no amount (negative, not finite, huge).
     static std::optional<GoldFigures> ofPayload(const nlohmann::json& payload);
 };
 

@@ -1,6 +1,7 @@
 #include "rewards/IntegralCore.h"
 
 #include "common/ModelMapping.h"
+#include "common/SaneValues.h"
 #include "net/ServiceCall.h"
 
 #include <utility>
@@ -32,7 +33,12 @@ void IntegralCore::getIntegralProductWithType(const std::string& type, GoodsBloc
     callIntegral<std::vector<IntegralModel>>(
         "getIntegraProduct", {{"type", type}},
         [](const nlohmann::json& msg) -> Expected<std::vector<IntegralModel>> {
-            return IntegralModel::goodsOfPayload(msg);
+            auto goods = IntegralModel::goodsOfPayload(msg);
+            // A negative or huge stock or price comes from a damaged reply: none of it is shown.
+            for (const auto& item : goods)
+                if (!SaneValues::isCount(item.stock) || !SaneValues::isCount(item.consumptionintegral))
+                    return ServiceError::badReply();
+            return goods;
         },
         ServiceCall::answer<std::vector<IntegralModel>>(std::move(success), std::move(failed)));
 }
@@ -73,7 +79,7 @@ void IntegralCore::getUserAvailIntergralWithUserId(const std::string& userId, Po
         "getIntegralsByUserId", {{"userId", userId}},
         [](const nlohmann::json& msg) -> Expected<std::string> {
             auto points = ModelMapping::textOf(msg);
-            if (!points)
+            if (!points || !SaneValues::countOf(msg))
                 return ServiceError::badReply();
             return std::move(*points);
         },

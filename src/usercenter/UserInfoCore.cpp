@@ -2,6 +2,7 @@
 
 #include "PushKit.h"
 #include "common/ModelMapping.h"
+#include "common/SaneValues.h"
 #include "net/AFNetworkCore.h"
 #include "net/ServiceCall.h"
 
@@ -54,6 +55,15 @@ void sendSaving(const std::string& urlKey, nlohmann::json parameters, UserInfoCo
         std::move(failed));
 }
 
+// A profile's points, where it has them, are whole numbers within bounds.
+bool pointsAreCounts(const TouristModel& model)
+{
+    for (const auto& points : {model.availableintegral, model.allintegral})
+        if (points && !SaneValues::countOf(*points))
+            return false;
+    return true;
+}
+
 std::vector<std::string> splitAtCommas(const std::string& text)
 {
     std::vector<std::string> parts;
@@ -82,7 +92,7 @@ void UserInfoCore::requestUserInfoWithUserId(const std::string& userId, long typ
         "getUserInfo", {{"userId", userId}, {"type", std::to_string(type)}},
         [](ReplyEnvelope& envelope) -> Expected<TouristModel> {
             auto model = envelope.msg ? TouristModel::modelWithJSON(*envelope.msg) : std::nullopt;
-            if (!model)
+            if (!model || !pointsAreCounts(*model))
                 return ServiceError::badReply();
             model->detailAddress = composeDetailAddress(*model);
             return std::move(*model);
