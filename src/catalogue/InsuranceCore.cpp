@@ -29,6 +29,7 @@ std::shared_ptr<NSURLSessionDataTask> InsuranceCore::querySpecialthemeListWithTi
     using Themes = std::optional<std::vector<SpecialThemeModel>>;
     auto request = ServiceRequest::atKey("specialthemeList", {{"title", title}, {"isreleased", isreleased}});
     request.refusalText = "请求失败";
+    request.badCodeKeepsServerText = true;
     return ServiceCall::call<Themes>(
         request,
         [](ReplyEnvelope& envelope) -> Expected<Themes> {

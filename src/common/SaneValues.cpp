@@ -1,5 +1,6 @@
 #include "common/SaneValues.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -63,7 +64,25 @@ bool isAmount(const nlohmann::json& value)
 
 bool isDate(double secondsSince1970)
 {
-    return std::isfinite(secondsSince1970) && secondsSince1970 >= 0 && secondsSince1970 < kLatestDate;
+    return std::isfinite(secondsSince1970) && secondsSince1970 >= kEarliestDate && secondsSince1970 < kLatestDate;
+}
+
+bool isDateText(const std::string& text)
+{
+    const auto digit = [&text](size_t i) {
+        return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+    };
+    if (digit(0) && digit(1) && digit(2) && digit(3) && text.size() > 4 && text[4] == '-') {
+        const int year = std::stoi(text.substr(0, 4));
+        return year >= 1900 && year < 2100;
+    }
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        run = digit(i) ? run + 1 : 0;
+        if (run == 13)
+            return isDate(static_cast<double>(std::stoll(text.substr(i - 12, 13))) / 1000.0);
+    }
+    return true;
 }
 
 } // namespace SaneValues

@@ -12,8 +12,10 @@ void requestList(const std::string& urlKey, nlohmann::json parameters, const Mod
                  const FlightCore::Failed& failed)
 {
     using List = std::optional<std::vector<Model>>;
+    auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
+    request.badCodeKeepsServerText = true;
     ServiceCall::call<List>(
-        ServiceRequest::atKey(urlKey, std::move(parameters)),
+        request,
         [&table](ReplyEnvelope& envelope) -> Expected<List> { return table.mapList(ServiceCall::payloadOf(envelope)); },
         ServiceCall::answer<List>(std::move(success), failed));
 }

@@ -29,6 +29,13 @@ struct ServiceRequest {
     std::string refusalText;
     // The text of a reply that cannot be read (no JSON object, no readable result code).
     std::string badReplyText = ServiceError::kBadReplyText;
+    // An envelope whose result code cannot be read: whether it keeps the server's text (when it sent
+    // one), and its text otherwise (the bad reply's text when not set).
+    bool badCodeKeepsServerText = false;
+    std::optional<std::string> badCodeText;
+    // Whether any envelope is handed to the decoder whatever its result code (a call whose payload
+    // alone says whether it succeeded).
+    bool anyResultCode = false;
     // A result code that means "nothing to give" rather than a refusal: success with no payload.
     std::optional<long> emptyCode;
     // Rewrites a refusal from the refused envelope (a service whose server explains itself in "msg").

@@ -13,7 +13,26 @@ ServiceRequest integralRequest(const std::string& urlKey, nlohmann::json paramet
 {
     auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
     request.refusalText = "请求失败";
+    request.badCodeKeepsServerText = true;
+    request.badCodeText = request.refusalText;
     return request;
+}
+
+// Every goods' stock and price, in an object or in lists of them, is a count where it is given.
+bool countsAreSane(const nlohmann::json& msg)
+{
+    if (msg.is_array()) {
+        for (const auto& item : msg)
+            if (!countsAreSane(item))
+                return false;
+        return true;
+    }
+    if (!msg.is_object())
+        return true;
+    for (const char* key : {"stock", "consumptionintegral"})
+        if (const auto it = msg.find(key); it != msg.end() && !it->is_null() && !SaneValues::countOf(*it))
+            return false;
+    return true;
 }
 
 template <class T>
@@ -33,12 +52,10 @@ void IntegralCore::getIntegralProductWithType(const std::string& type, GoodsBloc
     callIntegral<std::vector<IntegralModel>>(
         "getIntegraProduct", {{"type", type}},
         [](const nlohmann::json& msg) -> Expected<std::vector<IntegralModel>> {
-            auto goods = IntegralModel::goodsOfPayload(msg);
-            // A negative or huge stock or price comes from a damaged reply: none of it is shown.
-            for (const auto& item : goods)
-                if (!SaneValues::isCount(item.stock) || !SaneValues::isCount(item.consumptionintegral))
-                    return ServiceError::badReply();
-            return goods;
+            // A negative, fractional or huge stock or price comes from a damaged reply: none of it is shown.
+            if (!countsAreSane(msg))
+                return ServiceError::badReply();
+            return IntegralModel::goodsOfPayload(msg);
         },
         ServiceCall::answer<std::vector<IntegralModel>>(std::move(success), std::move(failed)));
 }

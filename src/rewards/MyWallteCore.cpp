@@ -15,6 +15,8 @@ void requestMonths(const std::string& urlKey, nlohmann::json parameters,
     using Months = std::optional<std::vector<Month>>;
     auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
     request.refusalText = "请求失败";
+    request.badCodeKeepsServerText = true;
+    request.badCodeText = request.refusalText;
     request.emptyCode = std::stol(MyWallteCore::kNoRecordsCode);
     ServiceCall::call<Months>(
         request,

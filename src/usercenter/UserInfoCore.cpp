@@ -13,16 +13,21 @@ namespace {
 constexpr const char* kProfileRequestFailedText = "请求失败";
 constexpr long kNoRecordsCode = 600;
 
-// The profile calls: both headers; an unreadable reply carries no text. A transport failure keeps
-// its error, a non-zero reply-header code becomes the text the bundle's result-code table gives it.
-template <class T>
-void sendProfileCall(const std::string& urlKey, nlohmann::json parameters,
-                     std::function<Expected<T>(ReplyEnvelope& envelope)> decode, std::function<void(const T&)> success,
-                     UserInfoCore::FailedBlock failed)
+// A profile call: both headers; an unreadable reply carries no text; "600" means no records.
+ServiceRequest profileRequest(const std::string& urlKey, nlohmann::json parameters)
 {
     auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
     request.badReplyText = "";
     request.emptyCode = kNoRecordsCode;
+    return request;
+}
+
+// Sends a profile call. A transport failure keeps its error, a non-zero reply-header code becomes
+// the text the bundle's result-code table gives it.
+template <class T>
+void sendProfileCall(ServiceRequest request, std::function<Expected<T>(ReplyEnvelope& envelope)> decode,
+                     std::function<void(const T&)> success, UserInfoCore::FailedBlock failed)
+{
     auto failedWithMeaning = [failed = std::move(failed)](const NSError& error) {
         if (error.domain == AFNetworkCore::kErrorDomain)
             return ServiceError::report(
@@ -30,7 +35,7 @@ void sendProfileCall(const std::string& urlKey, nlohmann::json parameters,
                                       AFNetworkCore::resCodeMeaning(error.code).value_or(kProfileRequestFailedText)));
         ServiceError::report(failed, error);
     };
-    ServiceCall::call<T>(request, std::move(decode),
+    ServiceCall::call<T>(std::move(request), std::move(decode),
                          ServiceCall::answer<T>(std::move(success), std::move(failedWithMeaning)));
 }
 
@@ -47,7 +52,8 @@ void sendSaving(const std::string& urlKey, nlohmann::json parameters, UserInfoCo
                 UserInfoCore::FailedBlock failed)
 {
     sendProfileCall<Done>(
-        urlKey, std::move(parameters), [](ReplyEnvelope& envelope) { return refuseNoRecords(envelope); },
+        profileRequest(urlKey, std::move(parameters)),
+        [](ReplyEnvelope& envelope) { return refuseNoRecords(envelope); },
         [success = std::move(success)](const Done&) {
             if (success)
                 success(true);
@@ -88,8 +94,11 @@ std::string UserInfoCore::composeDetailAddress(const TouristModel& model)
 void UserInfoCore::requestUserInfoWithUserId(const std::string& userId, long type,
                                              std::function<void(const TouristModel&)> success, FailedBlock failed)
 {
+    // The result code is not looked at: any envelope whose "msg" is a user record counts.
+    auto request = ServiceRequest::atKey("getUserInfo", {{"userId", userId}, {"type", std::to_string(type)}});
+    request.anyResultCode = true;
     sendProfileCall<TouristModel>(
-        "getUserInfo", {{"userId", userId}, {"type", std::to_string(type)}},
+        std::move(request),
         [](ReplyEnvelope& envelope) -> Expected<TouristModel> {
             auto model = envelope.msg ? TouristModel::modelWithJSON(*envelope.msg) : std::nullopt;
             if (!model || !pointsAreCounts(*model))
@@ -180,7 +189,7 @@ void UserInfoCore::queryCredentianlsNoWithUserId(const std::string& userId,
 {
     using Records = std::vector<CertificateModel>;
     sendProfileCall<Records>(
-        "queryCredentianlsNo", {{"userId", userId}},
+        profileRequest("queryCredentianlsNo", {{"userId", userId}}),
         [](ReplyEnvelope& envelope) -> Expected<Records> {
             Records records;
             if (auto record = envelope.msg ? CertificateModel::modelWithJSON(*envelope.msg) : std::nullopt)
@@ -200,7 +209,7 @@ void UserInfoCore::getProductsAndHappyIndexWithUserId(
         std::string happyIndex;
     };
     sendProfileCall<ProductsAndIndex>(
-        "getProductsAndHappyIndex", {{"userid", userId}},
+        profileRequest("getProductsAndHappyIndex", {{"userid", userId}}),
         [](ReplyEnvelope& envelope) -> Expected<ProductsAndIndex> {
             if (auto refused = refuseNoRecords(envelope); !refused)
                 return refused.error();

@@ -22,9 +22,10 @@ std::vector<std::string>& offered()
 void postPaymentRequest(const std::string& urlKey, const nlohmann::json& parameters, PayManager::ParamsSuccess success,
                         PayManager::ParamsFailed failed)
 {
+    auto request = ServiceRequest::atKey(urlKey, parameters);
+    request.badCodeKeepsServerText = true;
     ServiceCall::call<nlohmann::json>(
-        ServiceRequest::atKey(urlKey, parameters),
-        [](ReplyEnvelope& envelope) -> Expected<nlohmann::json> { return ServiceCall::payloadOf(envelope); },
+        request, [](ReplyEnvelope& envelope) -> Expected<nlohmann::json> { return ServiceCall::payloadOf(envelope); },
         ServiceCall::answer<nlohmann::json>(std::move(success), std::move(failed)));
 }
 

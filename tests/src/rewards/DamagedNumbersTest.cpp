@@ -131,7 +131,11 @@ TEST(SaneValues, CountsAmountsAndDatesWithinBounds)
         EXPECT_FALSE(SaneValues::isAmount(amount)) << amount.dump();
     EXPECT_TRUE(SaneValues::isDate(1467302400.0));
     EXPECT_FALSE(SaneValues::isDate(9999999999.999)); // November 2286
-    EXPECT_FALSE(SaneValues::isDate(-1.0));
+    EXPECT_FALSE(SaneValues::isDate(-3e9));           // before 1900
+    for (const char* date : {"2027-01-15", "1950-03-07", "/Date(1467302400000)/", "无", ""})
+        EXPECT_TRUE(SaneValues::isDateText(date)) << date;
+    for (const char* date : {"2286-11-20", "1899-12-31 10:00", "9999999999999"})
+        EXPECT_FALSE(SaneValues::isDateText(date)) << date;
 }
 
 } // namespace
