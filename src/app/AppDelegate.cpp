@@ -33,6 +33,18 @@ namespace {
 constexpr const char* kAppVersionKey = "appVersion";
 constexpr const char* kUploadDayKey = "uploadDay";
 
+// The text form of a notification value: texts as they are, numbers as their decimal text.
+std::string textOf(const nlohmann::json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_number_integer())
+        return std::to_string(value.get<int64_t>());
+    if (value.is_number())
+        return value.dump();
+    return {};
+}
+
 std::vector<long> numericParts(const std::string& version)
 {
     std::vector<long> parts;
