@@ -7,7 +7,7 @@
 namespace {
 
 // The text form of a reply value: texts as they are, numbers as their decimal text.
-std::string textOf(const nlohmann::json& value)
+std::string payloadText(const nlohmann::json& value)
 {
     if (value.is_string())
         return value.get<std::string>();
@@ -24,7 +24,7 @@ std::optional<VersionReply> VersionReply::ofPayload(const nlohmann::json& msg)
 {
     if (!msg.is_object())
         return std::nullopt;
-    const auto field = [&msg](const char* key) { return textOf(msg.value(key, nlohmann::json())); };
+    const auto field = [&msg](const char* key) { return payloadText(msg.value(key, nlohmann::json())); };
     return VersionReply{field("status"), field("updateinfo"), field("reserved1"), field("url")};
 }
 
