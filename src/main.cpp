@@ -2,8 +2,9 @@
 // With --sandbox the stand-in server starts in this process on a free loopback port and the
 // application is pointed at it. --installed=wechat,qq marks those client applications as
 // installed on this desktop (share and payment kits check for them). --pay=paid|cancel|fail|none
-// chooses how payments in WeChat and Alipay end (paid when not given). --social-login=refuse or
-// =cancel makes the social kit's WeChat, QQ and Weibo logins answer that way (default: authorised).
+// chooses how payments in WeChat and Alipay end (paid when not given). --server=http://HOST:PORT
+// points the application at a separately started server instead of the bundle's configured one. --social-login=refuse
+// or =cancel makes the social kit's WeChat, QQ and Weibo logins answer that way (default: authorised).
 #include "AlipaySDK.h"
 #include "AppShell.h"
 #include "Dispatch.h"
@@ -23,8 +24,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -155,6 +158,35 @@ void chooseSocialLoginAnswer(const AppShellOptions& options)
     }
 }
 
+// The server a --server option names: nothing when none is given, false for a malformed one.
+std::optional<bool> useNamedServer(const std::vector<std::string>& arguments)
+{
+    std::string error;
+    const auto options = AppShell::parseArguments(arguments, error);
+    if (!options)
+        return std::nullopt; // the shell reports the command line's fault
+    const std::string prefix = "--server=";
+    for (const std::string& argument : options->applicationArguments) {
+        if (argument.rfind(prefix, 0) != 0)
+            continue;
+        if (options->hasApplicationArgument("--sandbox")) {
+            std::fprintf(stderr, "travonix: --server and --sandbox name two servers; give one\n");
+            return false;
+        }
+        const std::string url = argument.substr(prefix.size());
+        const auto server = NXServerConfig::hostAndPortOfURL(url);
+        if (!server) {
+            std::fprintf(stderr,
+                         "travonix: --server wants http://HOST:PORT, such as http://127.0.0.1:8780, not \"%s\"\n",
+                         url.c_str());
+            return false;
+        }
+        NXServerConfig::setOverride(server->first, server->second);
+        return true;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -167,6 +199,8 @@ int main(int argc, char** argv)
                      home.c_str());
         return 1;
     }
+    if (useNamedServer(std::vector<std::string>(argv + 1, argv + argc)) == false)
+        return 2;
     // The sandbox module loads while the fonts do; the first call to it waits until it is loaded.
     std::thread sandboxLoader;
     if (std::any_of(argv + 1, argv + argc,

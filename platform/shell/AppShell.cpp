@@ -96,6 +96,7 @@ const std::vector<AppShell::ApplicationOption>& AppShell::applicationOptions()
         {"--installed", "client applications that count as installed (wechat,qq,weibo,alipay)", true},
         {"--pay", "how WeChat and Alipay payments end: paid (default), cancel, fail or none", true},
         {"--social-login", "what WeChat, QQ and Weibo logins answer (authorise, refuse, cancel)", true},
+        {"--server", "use the server at http://HOST:PORT (a separately started travonix-sandbox)", true, "URL"},
     };
     return options;
 }
@@ -203,7 +204,7 @@ std::string AppShell::usage(const std::string& program)
         "  --scale 1|2           window pixels per point (2 when the display is large enough)\n"
         "  --camera PATH         the picture, or folder of pictures, the back camera sees\n";
     for (const auto& option : applicationOptions()) {
-        std::string name = option.name + (option.takesValue ? "=LIST" : "");
+        std::string name = option.name + (option.takesValue ? "=" + option.valueName : "");
         name.resize(std::max<size_t>(name.size() + 1, 22), ' ');
         text += "  " + name + option.description + "\n";
     }

@@ -43,7 +43,8 @@ public:
     struct ApplicationOption {
         std::string name;
         std::string description;
-        bool takesValue = false; // "--name=value"
+        bool takesValue = false;        // "--name=value"
+        std::string valueName = "LIST"; // how the help names the value
     };
     static const std::vector<ApplicationOption>& applicationOptions();
 

@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include "Dispatch.h"
-#include "JSONParsing.h"
 #include "NSBundle.h"
 #include "NSLog.h"
 #include "NSNotificationCenter.h"
@@ -17,10 +16,10 @@
 #include "app/AppScreens.h"
 #include "app/GuidePageController.h"
 #include "app/RootViewController.h"
+#include "app/VersionReply.h"
 #include "common/AccountManager.h"
 #include "common/AppKitSettings.h"
 #include "common/NXCommon.h"
-#include "net/AFNetworkCore.h"
 #include "orders/payment/PayManager.h"
 #include "ui/DesignSpace.h"
 #include "ui/RQAlertView.h"
@@ -34,7 +33,7 @@ namespace {
 constexpr const char* kAppVersionKey = "appVersion";
 constexpr const char* kUploadDayKey = "uploadDay";
 
-// The text form of a reply value: texts as they are, numbers as their decimal text.
+// The text form of a notification value: texts as they are, numbers as their decimal text.
 std::string textOf(const nlohmann::json& value)
 {
     if (value.is_string())
@@ -132,32 +131,22 @@ void AppDelegate::creatRootViewController()
 
 void AppDelegate::requestCurrentVersion()
 {
-    const std::string url = AFNetworkCore::baseURLString() + "/application/retrieveVersion";
-    const nlohmann::json parameters = {{"versionno", currentVersion()}, {"clientType", "1"}};
     auto weak = weakSelf(this);
-    m_versionTask = AFNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", url, parameters, true, true,
-        [weak](const std::string& body, const NXResponseHeaderInfo&) {
+    m_versionTask = VersionReply::retrieveVersion(
+        currentVersion(),
+        [weak](const VersionReply& reply) {
             if (auto self = weak.lock())
-                self->handleVersionReply(body);
+                self->handleVersionReply(reply);
         },
         [](const NSError& error) { NSLog("error == " + error.localizedDescription); });
-    if (m_versionTask)
-        m_versionTask->resume();
 }
 
-void AppDelegate::handleVersionReply(const std::string& body)
+void AppDelegate::handleVersionReply(const VersionReply& reply)
 {
-    const nlohmann::json reply = JSONParsing::parse(body);
-    if (!reply.is_object() || reply.value("resultCode", nlohmann::json()) != "0")
-        return;
-    const nlohmann::json msg = reply.value("msg", nlohmann::json::object());
-    if (!msg.is_object())
-        return;
-    const std::string status = textOf(msg.value("status", nlohmann::json()));
-    const std::string content = textOf(msg.value("updateinfo", nlohmann::json()));
-    const std::string title = textOf(msg.value("reserved1", nlohmann::json()));
-    const std::string url = textOf(msg.value("url", nlohmann::json()));
+    const std::string& status = reply.status;
+    const std::string& content = reply.updateinfo;
+    const std::string& title = reply.reserved1;
+    const std::string& url = reply.url;
     if (status == "1") {
         RQAlertView::create()->showAlertViewWithContent(content, title, "立即更新", "", false,
                                                         [url](long) { openUpdateAddress(url); });

@@ -12,6 +12,7 @@
 
 class NSURLSessionDataTask;
 class UIWindow;
+struct VersionReply;
 
 // The application delegate: configures the outside kits, makes the one window and chooses its root
 // (guide pages after an install or update, else the tab frame), registers for remote notifications,
@@ -41,7 +42,7 @@ public:
     const std::shared_ptr<NSURLSessionDataTask>& versionTask() const { return m_versionTask; }
 
 private:
-    void handleVersionReply(const std::string& body);
+    void handleVersionReply(const VersionReply& reply);
     static void openUpdateAddress(const std::string& url);
 
     std::shared_ptr<UIWindow> m_window;

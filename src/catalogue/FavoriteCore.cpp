@@ -3,6 +3,7 @@
 #include "common/AccountManager.h"
 #include "common/NXCommon.h"
 #include "net/NXNetworkCore.h"
+#include "net/ServiceCall.h"
 
 #include "Dispatch.h"
 
@@ -20,12 +21,13 @@ std::shared_ptr<NSURLSessionDataTask> send(const std::string& urlString, const n
                                            std::function<void(const nlohmann::json& payload)> onSuccess,
                                            FavoriteCore::FailedBlock failed)
 {
-    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", urlString, parameters,
-        [onSuccess = std::move(onSuccess)](const std::string&, const nlohmann::json& payload) { onSuccess(payload); },
-        [failed = std::move(failed)](const NSError& error) { ServiceError::report(failed, error); });
-    task->resume();
-    return task;
+    ServiceRequest request;
+    request.url = urlString;
+    request.parameters = parameters;
+    request.core = RequestCore::Older;
+    return ServiceCall::call<nlohmann::json>(
+        request, [](ReplyEnvelope& envelope) -> Expected<nlohmann::json> { return ServiceCall::payloadOf(envelope); },
+        ServiceCall::answer<nlohmann::json>(std::move(onSuccess), std::move(failed)));
 }
 
 // The signed-in user's id and role as the favourite calls send them; nothing without a user.

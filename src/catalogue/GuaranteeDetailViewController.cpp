@@ -235,7 +235,8 @@ void GuaranteeDetailViewController::showPlanPrice()
     const auto* plan = chosenPlan();
     if (plan && plan->timecosts && !plan->timecosts->empty()) {
         const auto& tier = plan->timecosts->front();
-        m_insuranceInfoView->setPriceLabelWithPrice(tier.insurancefee, static_cast<double>(tier.insurancemindays));
+        m_insuranceInfoView->setPriceLabelWithPrice(Money::fromDouble(tier.insurancefee).value_or(Money()),
+                                                    static_cast<double>(tier.insurancemindays));
     }
 }
 

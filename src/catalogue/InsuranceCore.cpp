@@ -1,16 +1,7 @@
 #include "catalogue/InsuranceCore.h"
 
 #include "catalogue/ProductRoleFilter.h"
-#include "common/ModelMapping.h"
-#include "net/AFNetworkCore.h"
-#include "net/NXNetworkCore.h"
-#include "net/ReplyEnvelope.h"
-
-namespace {
-
-constexpr const char* kInsuranceFailedText = "请求失败";
-
-} // namespace
+#include "net/ServiceCall.h"
 
 std::shared_ptr<NSURLSessionDataTask>
 InsuranceCore::queryProductListWithType(long type, long orderBy, long pageIndex,
@@ -19,8 +10,8 @@ InsuranceCore::queryProductListWithType(long type, long orderBy, long pageIndex,
 {
     const nlohmann::json parameters = {
         {"type", std::to_string(type)}, {"orderBy", std::to_string(orderBy)}, {"pageIndex", std::to_string(pageIndex)}};
-    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", NXNetworkCore::baseURLString() + "/guaranteeProduct/getProductList", parameters,
+    return ServiceCall::postOlder(
+        "/guaranteeProduct/getProductList", parameters,
         [success = std::move(success)](const std::string&, const nlohmann::json& payload) {
             if (payload.is_null())
                 return; // no list in the reply: neither block runs
@@ -28,38 +19,21 @@ InsuranceCore::queryProductListWithType(long type, long orderBy, long pageIndex,
             if (success)
                 success(products);
         },
-        [failed = std::move(failed)](const NSError& error) { ServiceError::report(failed, error); });
-    task->resume();
-    return task;
+        std::move(failed));
 }
 
 std::shared_ptr<NSURLSessionDataTask> InsuranceCore::querySpecialthemeListWithTitle(
     const std::string& title, const std::string& isreleased,
     std::function<void(const std::optional<std::vector<SpecialThemeModel>>&)> success, ServiceFailure failed)
 {
-    const nlohmann::json parameters = {{"title", title}, {"isreleased", isreleased}};
-    auto fail = [failed](const NSError& error) { ServiceError::report(failed, error); };
-    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", AFNetworkCore::getURLStringByKey("specialthemeList"), parameters, true, true,
-        [success = std::move(success), fail](const std::string& body, const NXResponseHeaderInfo&) {
-            const auto envelope = ReplyEnvelope::read(body);
-            if (!envelope)
-                return fail(ServiceError::badReply());
-            const auto& code = envelope->resultCode;
-            if (envelope->succeeded()) {
-                const auto themes =
-                    envelope->msg ? SpecialThemeModel::arrayOfModelsFromDictionaries(*envelope->msg) : std::nullopt;
-                if (success)
-                    success(themes);
-                return;
-            }
-            const auto number = code && !code->is_boolean() ? ModelMapping::integerOf(*code) : std::nullopt;
-            if (!number)
-                return fail(ServiceError::badReply(envelope->messageText().value_or(ServiceError::kBadReplyText)));
-            fail(ServiceError::server(static_cast<long>(*number),
-                                      envelope->messageText().value_or(kInsuranceFailedText)));
+    using Themes = std::optional<std::vector<SpecialThemeModel>>;
+    auto request = ServiceRequest::atKey("specialthemeList", {{"title", title}, {"isreleased", isreleased}});
+    request.refusalText = "请求失败";
+    request.badCodeKeepsServerText = true;
+    return ServiceCall::call<Themes>(
+        request,
+        [](ReplyEnvelope& envelope) -> Expected<Themes> {
+            return envelope.msg ? SpecialThemeModel::arrayOfModelsFromDictionaries(*envelope.msg) : std::nullopt;
         },
-        fail);
-    task->resume();
-    return task;
+        ServiceCall::answer<Themes>(std::move(success), std::move(failed)));
 }

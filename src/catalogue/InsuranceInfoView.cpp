@@ -23,13 +23,6 @@ const UIColor kGrey = RGB(119, 119, 119);
 const UIColor kListPrice = RGB(255, 134, 120);
 const UIColor kDetailPrice = RGB(254, 111, 95);
 
-std::string format(const char* pattern, double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
-}
-
 } // namespace
 
 std::shared_ptr<InsuranceInfoView> InsuranceInfoView::create(CGRect frame)
@@ -139,26 +132,15 @@ void InsuranceInfoView::setDetailModel(const InsuranceDetailModel& detailModel)
 
     const auto& plans = detailModel.productplans;
     if (plans && !plans->empty() && plans->front().timecosts && !plans->front().timecosts->empty()) {
-        setTwoToneText(*m_salesLabel, "价格:", format("%.2f", plans->front().timecosts->front().insurancefee));
+        setTwoToneText(*m_salesLabel, "价格:",
+                       Money::fromDouble(plans->front().timecosts->front().insurancefee).value_or(Money()).text());
         fitSalesLine();
     }
 }
 
-std::string InsuranceInfoView::priceText(double price)
+std::string InsuranceInfoView::priceText(Money price)
 {
-    const long long cents = std::llround(price * 100);
-    if (price <= 1)
-        return format("%.2f", static_cast<double>(cents) / 100);
-    if (cents % 100 == 0)
-        return std::to_string(cents / 100);
-    if (cents % 10 == 0)
-        return format("%.1f", static_cast<double>(cents) / 100);
-    return format("%.2f", static_cast<double>(cents) / 100);
-}
-
-void InsuranceInfoView::setPriceLabelWithPrice(double price)
-{
-    setTwoToneText(*m_salesLabel, "价格:", format("%.2f", price));
+    return price.cents() <= 100 ? price.text() : price.shortText();
 }
 
 void InsuranceInfoView::setPriceLabelWithPrice(Money price)
@@ -166,7 +148,7 @@ void InsuranceInfoView::setPriceLabelWithPrice(Money price)
     setTwoToneText(*m_salesLabel, "价格:", price.text());
 }
 
-void InsuranceInfoView::setPriceLabelWithPrice(double price, double days)
+void InsuranceInfoView::setPriceLabelWithPrice(Money price, double days)
 {
     setTwoToneText(*m_salesLabel, "价格:", priceText(price) + (days > 1 ? "元" : "元/天"));
 }
@@ -206,8 +188,8 @@ void InsuranceInfoView::selectPlanWithPlanId(const std::string& planId, int64_t 
             double factor = 1;
             if (plan.agerange && !plan.agerange->empty() && !NXCommon::isBlankString(plan.agerange->front().ratio))
                 factor = std::strtof(plan.agerange->front().ratio->c_str(), nullptr);
-            m_price = factor * tier.insurancefee;
-            setTwoToneText(*m_salesLabel, "价格:", format("%.2f", m_price));
+            m_price = Money::fromDouble(factor * tier.insurancefee).value_or(Money());
+            setTwoToneText(*m_salesLabel, "价格:", m_price.text());
         }
     }
 }

@@ -24,11 +24,10 @@ public:
     void setModel(const GuaranteeModel& model);
     // Detail texts: the policy form and the first plan's first price.
     void setDetailModel(const InsuranceDetailModel& detailModel);
-    // "价格:%.2f" on the right line.
-    void setPriceLabelWithPrice(double price);
+    // "价格:12.50" on the right line.
     void setPriceLabelWithPrice(Money price);
     // The price per period ("元") or, for one day or less, per day ("元/天").
-    void setPriceLabelWithPrice(double price, double days);
+    void setPriceLabelWithPrice(Money price, double days);
     void showOrderSetPrice(Money price, long copies);
     // Adds one number line under the name: the policy number, or the order number.
     void addOrderNum(const std::string& number, bool iseanorde);
@@ -37,11 +36,11 @@ public:
 
     // The text a price shows: whole amounts without decimals, others as far as their cents go
     // (35.8 stays 35.8), and amounts of one or less with two decimals.
-    static std::string priceText(double price);
+    static std::string priceText(Money price);
 
     const std::optional<GuaranteeModel>& model() const { return m_model; }
     const std::optional<InsuranceDetailModel>& detailModel() const { return m_detailModel; }
-    double price() const { return m_price; }
+    Money price() const { return m_price; }
     const std::shared_ptr<UIView>& backView() const { return m_backView; }
     const std::shared_ptr<InsuranceImageView>& insuranceImageView() const { return m_insuranceImageView; }
     const std::shared_ptr<UILabel>& programLabel() const { return m_programLabel; }
@@ -61,7 +60,7 @@ private:
 
     std::optional<GuaranteeModel> m_model;
     std::optional<InsuranceDetailModel> m_detailModel;
-    double m_price = 0;
+    Money m_price;
     std::shared_ptr<UIView> m_backView;
     std::shared_ptr<InsuranceImageView> m_insuranceImageView;
     std::shared_ptr<UILabel> m_programLabel;

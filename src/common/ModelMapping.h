@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Money.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -81,6 +83,22 @@ public:
                 return true;
             },
             [member](const T& record) { return json(record.*member); });
+    }
+    // An amount of money sent as a decimal text or a number, rounded once to cents; a value that is
+    // no amount (or beyond Money's limit) is unusable. Read back as its shortest text ("1290").
+    FieldTable& money(std::string name, Money T::*member, Presence presence = Presence::Optional, std::string key = {})
+    {
+        return add(
+            std::move(name), std::move(key), FieldKind::Text, presence,
+            [member](T& record, const json& value) {
+                auto text = textOf(value);
+                auto amount = text ? Money::parseRounded(*text) : std::nullopt;
+                if (!amount)
+                    return false;
+                record.*member = *amount;
+                return true;
+            },
+            [member](const T& record) { return json((record.*member).shortText()); });
     }
     FieldTable& integer(std::string name, int64_t T::*member, Presence presence = Presence::Optional,
                         std::string key = {})

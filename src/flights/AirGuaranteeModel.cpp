@@ -7,7 +7,7 @@ const ModelMapping::FieldTable<AirGuaranteeModel>& AirGuaranteeModel::fieldTable
     static const ModelMapping::FieldTable<AirGuaranteeModel> table = [] {
         ModelMapping::FieldTable<AirGuaranteeModel> t;
         t.text("ID", &AirGuaranteeModel::ID, Presence::Required, "id")
-            .text("price", &AirGuaranteeModel::price, Presence::Required)
+            .money("price", &AirGuaranteeModel::price, Presence::Required)
             .text("productspecialty", &AirGuaranteeModel::productspecialty, Presence::Required)
             .text("productname", &AirGuaranteeModel::productname, Presence::Required)
             .boolean("isSelect", &AirGuaranteeModel::isSelect, Presence::Optional);

@@ -54,7 +54,7 @@ void AirTicketGuaranteeCell::addGuaranteeViewWithGuaraArr(Guarantees guarantees)
                                               ViewFactory::bodyLabel(Palette::textMain(), 14), addOn.productname));
         content.addSubview(ViewFactory::label(CGRectMake(x(270), y(55) + step, x(85), y(15)),
                                               ViewFactory::bodyLabel(Palette::priceRed(), 14, NSTextAlignment::Right),
-                                              "￥" + addOn.price + "/人"));
+                                              "￥" + addOn.price.shortText() + "/人"));
         auto description =
             ViewFactory::label(CGRectMake(x(15), y(85) + step, x(340), y(40)),
                                ViewFactory::bodyLabel(Palette::textSecondary(), 14), addOn.productspecialty);

@@ -2,9 +2,9 @@
 
 #include "flights/FlightCaches.h"
 
-#include "flights/FlightServiceReplies.h"
-#include "net/AFNetworkCore.h"
-#include "net/ReplyEnvelope.h"
+#include "common/NXCommon.h"
+#include "common/SaneValues.h"
+#include "net/ServiceCall.h"
 
 #include "Dispatch.h"
 #include "JSONParsing.h"
@@ -13,40 +13,31 @@
 
 namespace {
 
-using EnvelopeBlock = std::function<void(ReplyEnvelope& envelope)>;
-
-// One POST at a fixed path; an accepted envelope reaches `accepted`, every failure `failed`.
-void airTicketPost(const std::string& path, const nlohmann::json& parameters, EnvelopeBlock accepted,
-                   EnvelopeBlock refused, ServiceFailure failed)
+// The air-ticket calls: a fixed path, the request header only; a refusal carries the server's code
+// and text.
+ServiceRequest airTicketRequest(const std::string& path, const nlohmann::json& parameters)
 {
-    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", AFNetworkCore::baseURLString() + path, parameters.is_object() ? parameters : nlohmann::json::object(),
-        true, false,
-        [accepted = std::move(accepted), refused = std::move(refused), failed](const std::string& body,
-                                                                               const NXResponseHeaderInfo&) {
-            auto envelope = ReplyEnvelope::read(body);
-            if (!envelope)
-                return ServiceError::report(failed, ServiceError::badReply());
-            if (envelope->succeeded())
-                return accepted(*envelope);
-            if (refused)
-                return refused(*envelope);
-            ServiceError::report(failed, flightRefusalOf(*envelope));
-        },
-        [failed](const NSError& error) { ServiceError::report(failed, error); });
-    task->resume();
+    auto request = ServiceRequest::atPath(path, parameters.is_object() ? parameters : nlohmann::json::object());
+    request.securityHeader = false;
+    return request;
+}
+
+template <class T>
+void airTicketCall(ServiceRequest request, std::function<Expected<T>(nlohmann::json payload)> decode,
+                   std::function<void(const T&)> success, ServiceFailure failed)
+{
+    ServiceCall::call<T>(
+        request,
+        [decode = std::move(decode)](ReplyEnvelope& envelope) { return decode(ServiceCall::payloadOf(envelope)); },
+        ServiceCall::answer<T>(std::move(success), std::move(failed)));
 }
 
 void airTicketPayloadCall(const std::string& path, const nlohmann::json& parameters,
                           AirTicketNetCore::PayloadBlock success, ServiceFailure failed)
 {
-    airTicketPost(
-        path, parameters,
-        [success = std::move(success)](ReplyEnvelope& envelope) {
-            if (success)
-                success(envelope.msg ? *envelope.msg : nlohmann::json());
-        },
-        nullptr, std::move(failed));
+    airTicketCall<nlohmann::json>(
+        airTicketRequest(path, parameters), [](nlohmann::json payload) -> Expected<nlohmann::json> { return payload; },
+        std::move(success), std::move(failed));
 }
 
 // A "msg" that holds JSON in a text, parsed; discarded otherwise.
@@ -56,6 +47,8 @@ nlohmann::json airTicketInnerJSON(const std::optional<nlohmann::json>& msg)
         return nlohmann::json(nlohmann::json::value_t::discarded);
     return JSONParsing::parse(msg->get_ref<const std::string&>());
 }
+
+constexpr const char* kActivityPageCount = "10";
 
 } // namespace
 
@@ -98,30 +91,57 @@ AirTicketNetCore::Flights AirTicketNetCore::flightsOfQueryPayload(const nlohmann
     return flights;
 }
 
-void AirTicketNetCore::requestAllActivityWithParameters(const nlohmann::json& parameters, PayloadBlock success,
-                                                        ServiceFailure failed)
+std::optional<std::vector<nlohmann::json>> AirTicketNetCore::activitiesOfPayload(const nlohmann::json& msg)
 {
-    airTicketPayloadCall("/activity/getActivityList", parameters, std::move(success), std::move(failed));
+    if (!msg.is_array())
+        return std::vector<nlohmann::json>{};
+    // An activity that starts or ends outside any sane date comes from a damaged reply.
+    for (const auto& activity : msg)
+        for (const char* key : {"createTime", "endTime"}) {
+            const auto it = activity.is_object() ? activity.find(key) : activity.end();
+            const auto text = activity.is_object() && it != activity.end() ? ModelMapping::textOf(*it) : std::nullopt;
+            const auto date = text ? NXCommon::getDate(*text) : std::nullopt;
+            if (date && !SaneValues::isDate(*date))
+                return std::nullopt;
+        }
+    return std::vector<nlohmann::json>(msg.begin(), msg.end());
 }
 
-void AirTicketNetCore::requestQueryTicketWithParameters(const nlohmann::json& parameters, FlightsBlock success,
-                                                        ServiceFailure failed)
+void AirTicketNetCore::requestActivityPage(long pageIndex, ActivitiesBlock success, ServiceFailure failed)
 {
-    airTicketPost(
-        "/flightMessage/allFlightMessageByAV3", parameters,
-        [success = std::move(success)](ReplyEnvelope& envelope) {
+    airTicketCall<std::vector<nlohmann::json>>(
+        airTicketRequest("/activity/getActivityList",
+                         {{"pageCount", kActivityPageCount}, {"pageIndex", std::to_string(pageIndex)}}),
+        [](nlohmann::json payload) -> Expected<std::vector<nlohmann::json>> {
+            auto activities = activitiesOfPayload(payload);
+            if (!activities)
+                return ServiceError::badReply();
+            return std::move(*activities);
+        },
+        std::move(success), std::move(failed));
+}
+
+void AirTicketNetCore::requestQueryTicket(const FlightQuery& query, FlightsBlock success, ServiceFailure failed)
+{
+    const nlohmann::json parameters = {
+        {"orgAirportCode", query.fromCity}, {"dstAirportCode", query.toCity}, {"date", query.date}};
+    ServiceCall::call<nlohmann::json>(
+        airTicketRequest("/flightMessage/allFlightMessageByAV3", parameters),
+        [](ReplyEnvelope& envelope) -> Expected<nlohmann::json> { return ServiceCall::payloadOf(envelope); },
+        [success = std::move(success), failed = std::move(failed)](Expected<nlohmann::json> reply) {
+            if (!reply)
+                return ServiceError::report(failed, reply.error());
             if (!success)
                 return;
             // A day's reply holds hundreds of flights: they are read off the main queue, with the
             // names the cache held when the reply came, and handed over on the main queue.
-            auto msg = std::make_shared<nlohmann::json>(envelope.msg ? std::move(*envelope.msg) : nlohmann::json());
+            auto msg = std::make_shared<nlohmann::json>(std::move(*reply));
             dispatch_async(dispatch_get_global_queue(), [success, msg, airlines = FlightCaches::airlineNames(),
                                                          airports = FlightCaches::airportNames()] {
                 auto flights = std::make_shared<Flights>(flightsOfQueryPayload(*msg, airlines, airports));
                 dispatch_async(dispatch_get_main_queue(), [success, flights] { success(*flights); });
             });
-        },
-        nullptr, std::move(failed));
+        });
 }
 
 void AirTicketNetCore::requestListAirportWithParameters(const nlohmann::json& parameters, PayloadBlock success,
@@ -139,40 +159,34 @@ void AirTicketNetCore::requestCityListWithParameters(const nlohmann::json& param
 void AirTicketNetCore::requestAddOrderWithParameters(const nlohmann::json& parameters, OrderIdBlock success,
                                                      ServiceFailure failed)
 {
-    airTicketPost(
-        "/flightMessage/addorder", parameters,
-        [success = std::move(success)](ReplyEnvelope& envelope) {
-            if (success)
-                success(envelope.msg ? ModelMapping::textOf(*envelope.msg).value_or("") : std::string());
-        },
-        [failed](ReplyEnvelope& envelope) {
-            // The server explains a refused order in "orderadult" of an object encoded in "msg".
-            const nlohmann::json inner = airTicketInnerJSON(envelope.msg);
-            if (inner.is_object()) {
-                NSError refusal = flightRefusalOf(envelope);
-                const auto explanation = inner.find("orderadult");
-                refusal.localizedDescription =
-                    explanation != inner.end() ? ModelMapping::textOf(*explanation).value_or("") : std::string();
-                return ServiceError::report(failed, refusal);
-            }
-            ServiceError::report(failed, flightRefusalOf(envelope));
-        },
-        failed);
+    auto request = airTicketRequest("/flightMessage/addorder", parameters);
+    // The server explains a refused order in "orderadult" of an object encoded in "msg".
+    request.explainRefusal = [](NSError& refusal, const ReplyEnvelope& envelope) {
+        const nlohmann::json inner = airTicketInnerJSON(envelope.msg);
+        if (!inner.is_object())
+            return;
+        const auto explanation = inner.find("orderadult");
+        refusal.localizedDescription =
+            explanation != inner.end() ? ModelMapping::textOf(*explanation).value_or("") : std::string();
+    };
+    airTicketCall<std::string>(
+        std::move(request),
+        [](nlohmann::json payload) -> Expected<std::string> { return ModelMapping::textOf(payload).value_or(""); },
+        std::move(success), std::move(failed));
 }
 
 void AirTicketNetCore::requestAirGuaranteeListWithParameters(const nlohmann::json& parameters, GuaranteeBlock success,
                                                              ServiceFailure failed)
 {
-    airTicketPost(
-        "/guaranteeProduct/getAirProduct", parameters,
-        [success = std::move(success)](ReplyEnvelope& envelope) {
-            if (!success)
-                return;
-            auto list = AirGuaranteeModel::fieldTable().mapList(envelope.msg ? *envelope.msg : nlohmann::json());
+    using AddOns = std::optional<std::vector<AirGuaranteeModel>>;
+    airTicketCall<AddOns>(
+        airTicketRequest("/guaranteeProduct/getAirProduct", parameters),
+        [](nlohmann::json payload) -> Expected<AddOns> {
+            auto list = AirGuaranteeModel::fieldTable().mapList(payload);
             if (list)
                 for (auto& model : *list)
                     model.isSelect = true;
-            success(list);
+            return list;
         },
-        nullptr, std::move(failed));
+        std::move(success), std::move(failed));
 }

@@ -75,19 +75,19 @@ void AirTicketOrderHeaderView::setFlightModel(const BookFlightModel& flight)
     m_chdAirportLab->setText("￥" + flight.chdAirportTaxstr);
 }
 
-void AirTicketOrderHeaderView::setSeatModel(const BookSeatWithPriceItem& seat, std::optional<long> childFare)
+void AirTicketOrderHeaderView::setSeatModel(const BookSeatWithPriceItem& seat, std::optional<Money> childFare)
 {
     m_priceLab->setText("￥" + seat.parPrice.shortText());
-    m_chdPriceLab->setText(childFare ? "￥" + std::to_string(*childFare) : std::string("无"));
+    m_chdPriceLab->setText(childFare ? "￥" + childFare->shortText() : std::string("无"));
 }
 
 void AirTicketOrderHeaderView::setOrderModel(const TripOrderModel& order)
 {
     m_flightV->setOrderModel(order);
-    m_priceLab->setText("￥" + order.price);
-    m_fuelFeesLab->setText("￥" + order.jjranyouprice);
-    m_chdPriceLab->setText("￥" + order.childprice);
-    m_chdAirportLab->setText("￥" + order.childjjranyouprice);
+    m_priceLab->setText("￥" + order.price.shortText());
+    m_fuelFeesLab->setText("￥" + order.jjranyouprice.shortText());
+    m_chdPriceLab->setText("￥" + order.childprice.shortText());
+    m_chdAirportLab->setText("￥" + order.childjjranyouprice.shortText());
 }
 
 void AirTicketOrderHeaderView::descripBtnClick()

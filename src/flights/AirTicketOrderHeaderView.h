@@ -25,7 +25,7 @@ public:
 
     // A new booking: the flight, then the seat with its child fare (none shows "无").
     void setFlightModel(const BookFlightModel& flight);
-    void setSeatModel(const BookSeatWithPriceItem& seat, std::optional<long> childFare);
+    void setSeatModel(const BookSeatWithPriceItem& seat, std::optional<Money> childFare);
     // An existing order: its stored fares.
     void setOrderModel(const TripOrderModel& order);
 

@@ -210,7 +210,7 @@ std::shared_ptr<UIView> AirTicketOrderViewController::createFootView()
                                          : weakAction(this, &AirTicketOrderViewController::commitOrideBtnClick));
     foot->addSubview(m_footButton);
     if (m_orderModel)
-        m_totalPrice->setText("¥" + m_orderModel->totalprice);
+        m_totalPrice->setText("¥" + m_orderModel->totalprice.shortText());
     caption->setHidden(m_mode.wholeBarButton);
     m_totalPrice->setHidden(m_mode.wholeBarButton);
     return foot;
@@ -241,9 +241,9 @@ void AirTicketOrderViewController::calculateTheTotalPrice()
 {
     if (m_orderModel)
         return;
-    const long total = TicketOrderRules::totalYuan(values(), m_fares);
-    m_booking.flightModel->totalPrice = Money::fromCents(static_cast<int64_t>(total) * 100);
-    m_totalPrice->setText("¥" + std::to_string(total));
+    const Money total = TicketOrderRules::total(values(), m_fares);
+    m_booking.flightModel->totalPrice = total;
+    m_totalPrice->setText("¥" + total.shortText());
 }
 
 // --- Submitting a new order

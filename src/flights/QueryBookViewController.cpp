@@ -151,10 +151,8 @@ void QueryBookViewController::reloadFlightBook()
     showLoading();
     m_tableView->setUserInteractionEnabled(false);
     const uint64_t query = ++m_latestQuery;
-    const nlohmann::json parameters = {
-        {"orgAirportCode", m_fromCity}, {"dstAirportCode", m_toCity}, {"date", queryDayOf(m_departure)}};
-    AirTicketNetCore::requestQueryTicketWithParameters(
-        parameters,
+    AirTicketNetCore::requestQueryTicket(
+        {m_fromCity, m_toCity, queryDayOf(m_departure)},
         [weak = weakSelf(this), query](const FlightListRules::Flights& flights) {
             if (auto self = weak.lock())
                 self->takeFlights(query, flights);

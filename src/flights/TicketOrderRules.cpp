@@ -8,15 +8,16 @@ namespace TicketOrderRules {
 
 namespace {
 
-// The whole number a text starts with (fractions dropped); 0 for a text without one.
-long ticketWholeYuan(const std::string& text)
+// The whole yuan a text starts with (fractions dropped); nothing for a text without one.
+Money ticketWholeYuan(const std::string& text)
 {
-    return std::strtol(text.c_str(), nullptr, 10);
+    return Money::fromCents(static_cast<int64_t>(std::strtol(text.c_str(), nullptr, 10)) * 100);
 }
 
-long wholeYuanOf(Money money)
+// The whole yuan of an amount, fractions dropped.
+Money wholeYuanOf(Money money)
 {
-    return static_cast<long>(money.cents() / 100);
+    return Money::fromCents(money.cents() / 100 * 100);
 }
 
 std::string joinTicketTexts(const std::vector<std::string>& parts, const char* separator)
@@ -43,7 +44,7 @@ std::vector<const AirGuaranteeModel*> chosenGuarantees(const TicketOrderValues& 
 
 } // namespace
 
-std::optional<long> childFare(const BookFlightModel& flight, const BookSeatWithPriceItem& seat)
+std::optional<Money> childFare(const BookFlightModel& flight, const BookSeatWithPriceItem& seat)
 {
     std::string code;
     if (seat.seatMsg == "经济舱")
@@ -58,7 +59,7 @@ std::optional<long> childFare(const BookFlightModel& flight, const BookSeatWithP
         return std::nullopt;
     for (const auto& candidate : flight.seatWithPriceItem)
         if (candidate.seatCode == code)
-            return wholeYuanOf(candidate.parPrice) / 2;
+            return wholeYuanOf(Money::fromCents(wholeYuanOf(candidate.parPrice).cents() / 2));
     return std::nullopt;
 }
 
@@ -78,18 +79,18 @@ bool isAdult(const CommonVisitorInfoModel& passenger)
     return passenger.usertype.value_or("") == "1";
 }
 
-long totalYuan(const TicketOrderValues& values, const TicketFares& fares)
+Money total(const TicketOrderValues& values, const TicketFares& fares)
 {
-    long sum = 0;
+    Money sum;
     for (const auto& passenger : values.passengers) {
         if (isAdult(passenger))
             sum += fares.adultFare + fares.adultTax;
         else if (fares.childrenAllowed)
-            sum += fares.childFare.value_or(0) + fares.childTax;
+            sum += fares.childFare.value_or(Money()) + fares.childTax;
     }
-    const long count = static_cast<long>(values.passengers.size());
+    const auto count = static_cast<int64_t>(values.passengers.size());
     for (const auto* addOn : chosenGuarantees(values))
-        sum += wholeYuanOf(addOn->priceMoney().value_or(Money())) * count;
+        sum += wholeYuanOf(addOn->price) * count;
     return sum;
 }
 
@@ -117,7 +118,7 @@ nlohmann::json orderParameters(const TicketOrderValues& values, const TicketFare
     std::vector<std::string> prices;
     for (const auto* addOn : chosenGuarantees(values)) {
         ids.push_back(addOn->ID);
-        prices.push_back(addOn->price);
+        prices.push_back(addOn->price.shortText());
     }
     std::vector<std::string> passengerIds;
     for (const auto& passenger : values.passengers)
@@ -136,9 +137,8 @@ nlohmann::json orderParameters(const TicketOrderValues& values, const TicketFare
     };
     if (!seat.policyData.empty())
         parameters["policyId"] = seat.policyData.front().policyId;
-    const long fare = wholeYuanOf(seat.parPrice);
-    const nlohmann::json parPrice =
-        seat.parPrice.cents() % 100 == 0 ? nlohmann::json(fare) : nlohmann::json::parse(seat.parPrice.text());
+    const nlohmann::json parPrice = seat.parPrice.cents() % 100 == 0 ? nlohmann::json(seat.parPrice.cents() / 100)
+                                                                     : nlohmann::json::parse(seat.parPrice.text());
     parameters.update(nlohmann::json{
         {"linkPhone", values.phone.value_or("")},
         {"linkMan", "0"},
@@ -153,7 +153,7 @@ nlohmann::json orderParameters(const TicketOrderValues& values, const TicketFare
         {"arrTime", flight.arriTime},
         {"planeType", flight.planeType},
         {"flightuserId", joinTicketTexts(passengerIds, ";")},
-        {"childprice", fares.childFare ? std::to_string(*fares.childFare) : std::string()},
+        {"childprice", fares.childFare ? fares.childFare->shortText() : std::string()},
         {"jjranyouprace", flight.airportTaxstr},
         {"timelong", flight.duration},
         {"childjjranyouprice", flight.chdAirportTaxstr},
@@ -165,7 +165,7 @@ nlohmann::json orderParameters(const TicketOrderValues& values, const TicketFare
         {"dstflight", flight.dstCity},
         {"airline", flight.flightNoStr},
         {"iseat", flight.meal ? "1" : "2"},
-        {"totalprice", std::to_string(totalYuan(values, fares))},
+        {"totalprice", total(values, fares).shortText()},
         {"policyprice", joinTicketTexts(prices, ";")},
     });
     return parameters;

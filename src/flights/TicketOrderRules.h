@@ -19,14 +19,14 @@ inline constexpr const char* kNoChildText = "本舱位不能添加儿童票";
 
 // Half the whole-yuan full fare of the seat's cabin ("经济舱" Y, "商务舱" C, "头等舱" F, else the seat's
 // own code when it is one of those), from the flight's first seat of that code; none without one.
-std::optional<long> childFare(const BookFlightModel& flight, const BookSeatWithPriceItem& seat);
+std::optional<Money> childFare(const BookFlightModel& flight, const BookSeatWithPriceItem& seat);
 TicketFares faresOf(const BookFlightModel& flight, const BookSeatWithPriceItem& seat);
 
 // A passenger counts as an adult only when marked so ("1"); any other passenger is a child.
 bool isAdult(const CommonVisitorInfoModel& passenger);
-// The total in whole yuan: each adult's fare and tax, each child's (when the seat takes children),
-// and each chosen add-on's price for every passenger.
-long totalYuan(const TicketOrderValues& values, const TicketFares& fares);
+// The total, in whole yuan: each adult's fare and tax, each child's (when the seat takes children),
+// and each chosen add-on's whole-yuan price for every passenger.
+Money total(const TicketOrderValues& values, const TicketFares& fares);
 // The first reason the order cannot be sent, as its toast text.
 std::optional<std::string> firstProblem(const TicketOrderValues& values, const TicketFares& fares);
 

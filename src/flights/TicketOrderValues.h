@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Money.h"
 #include "flights/AirGuaranteeModel.h"
 
 #include "usercenter/CommonVisitorInfoModel.h"
@@ -19,11 +20,12 @@ struct TicketOrderValues {
     std::vector<AirGuaranteeModel> guarantees = {};
 };
 
-// The fares of a new booking in whole yuan, worked out once from the flight and the chosen seat.
+// The fares of a new booking, each a whole number of yuan (fractions dropped), worked out once from
+// the flight and the chosen seat.
 struct TicketFares {
-    long adultFare = 0;
-    long adultTax = 0;
-    std::optional<long> childFare = {}; // none: the cabin has no full fare to halve
-    long childTax = 0;
+    Money adultFare = {};
+    Money adultTax = {};
+    std::optional<Money> childFare = {}; // none: the cabin has no full fare to halve
+    Money childTax = {};
     bool childrenAllowed = false; // a full-fare seat with a child fare
 };

@@ -58,7 +58,7 @@ void TripOrderCellOperateView::setupUI()
 void TripOrderCellOperateView::setOrderModel(std::shared_ptr<TripOrderModel> order)
 {
     m_orderModel = std::move(order);
-    m_priceLabel->setText("¥ " + (m_orderModel ? m_orderModel->totalprice : std::string()));
+    m_priceLabel->setText("¥ " + (m_orderModel ? m_orderModel->totalprice.shortText() : std::string()));
 }
 
 void TripOrderCellOperateView::setOrderStatus(long status)

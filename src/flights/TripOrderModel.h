@@ -36,14 +36,14 @@ struct TripOrderModel {
     int64_t orderstatus = 0;       // TripOrderStatus as the server sends it
     std::string isbuyinsurance;
     std::string dstairport;
-    std::string price;
+    Money price;
     std::string departuretime;
     std::string username;
-    std::string childjjranyouprice;
-    std::string childprice;
+    Money childjjranyouprice;
+    Money childprice;
     double creattime = 0;
     std::string date;
-    std::string jjranyouprice;
+    Money jjranyouprice;
     std::string policyid;
     std::string timelong;
     std::vector<FlightuserModel> flightuser;
@@ -52,7 +52,7 @@ struct TripOrderModel {
     std::string dstcity;
     std::string orgcity;
     std::string iseat;
-    std::string totalprice;
+    Money totalprice;
     std::string policy;
     std::string policyprice;
     std::string productplanid;

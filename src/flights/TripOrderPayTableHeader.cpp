@@ -50,7 +50,7 @@ void TripOrderPayTableHeader::setupUI()
 void TripOrderPayTableHeader::setOrderModel(const TripOrderModel& order)
 {
     m_productView->setOrderModel(order);
-    m_price->setText("¥ " + order.totalprice);
+    m_price->setText("¥ " + order.totalprice.shortText());
 }
 
 void TripOrderPayTableHeader::setFlightModel(const BookFlightModel& flight)

@@ -92,7 +92,7 @@ std::string TripOrderPayViewController::payOrderId() const
 std::string TripOrderPayViewController::payAmount() const
 {
     if (m_orderModel)
-        return m_orderModel->totalprice;
+        return m_orderModel->totalprice.shortText();
     return m_flightModel && m_flightModel->totalPrice ? m_flightModel->totalPrice->shortText() : std::string();
 }
 

@@ -42,7 +42,7 @@ void TripOrderTopTitleView::setOrderModel(const TripOrderModel& order)
         break;
     case 1:
         m_statusLabel->setText("已付款");
-        m_priceLabel->setText("总价 :¥ " + order.totalprice);
+        m_priceLabel->setText("总价 :¥ " + order.totalprice.shortText());
         break;
     case 2:
         if (order.refundticket == "0") {

@@ -1,9 +1,7 @@
 #include "home/MessageNetCore.h"
 
 #include "NSLog.h"
-#include "common/ModelMapping.h"
-#include "net/AFNetworkCore.h"
-#include "net/ReplyEnvelope.h"
+#include "net/ServiceCall.h"
 
 #include <utility>
 
@@ -13,33 +11,13 @@ constexpr const char* kMessageListPath = "/message/queryMessageList.do";
 constexpr const char* kMessageDeletePath = "/message/deleteMessages";
 constexpr const char* kMessageReadPath = "/message/setMessageIsRead.do";
 
-// The reply envelope of a body, or nothing when the body is no JSON object.
-using MessageEnvelopeBlock = std::function<void(std::optional<ReplyEnvelope>& envelope)>;
-
-void messagePost(const char* path, const nlohmann::json& parameters, MessageEnvelopeBlock answered,
-                 ServiceFailure failed)
+// The message calls: a fixed path, the request header only; a refusal carries the server's code and text.
+ServiceRequest messageRequest(const char* path, nlohmann::json parameters)
 {
-    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", AFNetworkCore::baseURLString() + path, parameters, true, false,
-        [answered = std::move(answered)](const std::string& body, const NXResponseHeaderInfo&) {
-            auto envelope = ReplyEnvelope::read(body);
-            answered(envelope);
-        },
-        [failed](const NSError& error) { ServiceError::report(failed, error); });
-    task->resume();
-}
-
-long messageResultCode(const ReplyEnvelope& envelope)
-{
-    return envelope.resultCode ? static_cast<long>(ModelMapping::integerOf(*envelope.resultCode).value_or(0)) : 0;
-}
-
-// The server's refusal: its code and its text (none when it sent none).
-NSError messageRefusal(const std::optional<ReplyEnvelope>& envelope)
-{
-    if (!envelope)
-        return ServiceError::badReply("");
-    return ServiceError::server(messageResultCode(*envelope), envelope->messageText().value_or(""));
+    auto request = ServiceRequest::atPath(path, std::move(parameters));
+    request.securityHeader = false;
+    request.badReplyText = "";
+    return request;
 }
 
 // The messages of a list payload: objects in order, the objects of a nested list in its place;
@@ -67,47 +45,47 @@ std::vector<MessageModel> messagesOfPayload(const nlohmann::json& list)
 
 } // namespace
 
-void MessageNetCore::requestAllMessageWithParameters(const nlohmann::json& parameters, ListBlock success,
-                                                     ServiceFailure failed)
+void MessageNetCore::requestAllMessages(const std::string& userId, ListBlock success, ServiceFailure failed)
 {
-    messagePost(
-        kMessageListPath, parameters,
-        [success = std::move(success), failed](std::optional<ReplyEnvelope>& envelope) {
-            if (envelope && envelope->resultCode && envelope->resultCode->is_string() &&
-                envelope->resultCode->get_ref<const std::string&>() == "600")
-                return ServiceError::report(failed, ServiceError::server(kNoMessagesCode, ""));
-            if (!envelope || !envelope->succeeded())
-                return ServiceError::report(failed, messageRefusal(envelope));
-            std::optional<std::vector<MessageModel>> messages;
-            if (envelope->msg && envelope->msg->is_array())
-                messages = messagesOfPayload(*envelope->msg);
-            if (success)
-                success(messages);
+    using Messages = std::optional<std::vector<MessageModel>>;
+    auto request = messageRequest(kMessageListPath, {{"userId", userId}, {"type", "0"}});
+    // "No messages" is told by its code alone.
+    request.explainRefusal = [](NSError& refusal, const ReplyEnvelope&) {
+        if (refusal.code == kNoMessagesCode)
+            refusal.localizedDescription.clear();
+    };
+    ServiceCall::call<Messages>(
+        request,
+        [](ReplyEnvelope& envelope) -> Expected<Messages> {
+            if (!envelope.msg || !envelope.msg->is_array())
+                return Messages();
+            return Messages(messagesOfPayload(*envelope.msg));
         },
-        failed);
+        ServiceCall::answer<Messages>(std::move(success), std::move(failed)));
 }
 
-void MessageNetCore::deleteMessageWithParameters(const nlohmann::json& parameters, AcceptedBlock success,
-                                                 ServiceFailure failed)
+void MessageNetCore::deleteMessages(const std::string& ids, AcceptedBlock success, ServiceFailure failed)
 {
-    messagePost(
-        kMessageDeletePath, parameters,
-        [success = std::move(success)](std::optional<ReplyEnvelope>& envelope) {
-            if (success)
-                success(envelope && envelope->succeeded());
-        },
-        failed);
+    ServiceCall::send(messageRequest(kMessageDeletePath, {{"ids", ids}}),
+                      [success = std::move(success), failed = std::move(failed)](ServiceCall::Reply reply) {
+                          // Only a transport failure fails; a refused or unreadable reply is "not taken".
+                          const auto& domain = reply ? std::string() : reply.error().domain;
+                          if (!reply && domain != ServiceError::kServerDomain &&
+                              domain != ServiceError::kBadReplyDomain)
+                              return ServiceError::report(failed, reply.error());
+                          if (success)
+                              success(reply.has_value());
+                      });
 }
 
 void MessageNetCore::changeMyMsgHasreadWithMsgID(const std::string& msgId, AcceptedBlock success, ServiceFailure failed)
 {
-    messagePost(
-        kMessageReadPath, {{"id", msgId}},
-        [success = std::move(success), failed](std::optional<ReplyEnvelope>& envelope) {
-            if (!envelope || !envelope->succeeded())
-                return ServiceError::report(failed, messageRefusal(envelope));
-            if (success)
-                success(true);
-        },
-        failed);
+    ServiceCall::call<Done>(
+        messageRequest(kMessageReadPath, {{"id", msgId}}), [](ReplyEnvelope&) -> Expected<Done> { return Done{}; },
+        ServiceCall::answer<Done>(
+            [success = std::move(success)] {
+                if (success)
+                    success(true);
+            },
+            std::move(failed)));
 }

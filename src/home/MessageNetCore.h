@@ -3,8 +3,6 @@
 #include "home/MessageModel.h"
 #include "net/ServiceFailure.h"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,13 +21,11 @@ public:
 
     static constexpr long kNoMessagesCode = 600;
 
-    // The caller's parameters ("userId", "type") go as they are. "600" (no messages) fails with the
-    // server's code and an empty text; another refusal with the server's text.
-    static void requestAllMessageWithParameters(const nlohmann::json& parameters, ListBlock success,
-                                                ServiceFailure failed);
-    // `parameters`: "ids", joined with ",". A refusal is a success with false and no text.
-    static void deleteMessageWithParameters(const nlohmann::json& parameters, AcceptedBlock success,
-                                            ServiceFailure failed);
+    // All messages of the user. "600" (no messages) fails with the server's code and an empty text;
+    // another refusal with the server's text.
+    static void requestAllMessages(const std::string& userId, ListBlock success, ServiceFailure failed);
+    // `ids` joined with ",". A refusal is a success with false and no text.
+    static void deleteMessages(const std::string& ids, AcceptedBlock success, ServiceFailure failed);
     // A refusal fails with the server's text.
     static void changeMyMsgHasreadWithMsgID(const std::string& msgId, AcceptedBlock success, ServiceFailure failed);
 };

@@ -209,8 +209,8 @@ void MessageViewController::requestAllData()
     m_promptLab->setHidden(true);
     const uint64_t load = ++m_loadCount;
     auto weak = weakSelf(this);
-    MessageNetCore::requestAllMessageWithParameters(
-        {{"userId", AccountManager::getLoginUserId().value_or("")}, {"type", "0"}},
+    MessageNetCore::requestAllMessages(
+        AccountManager::getLoginUserId().value_or(""),
         [weak, load](const std::optional<std::vector<MessageModel>>& messages) {
             if (auto self = weak.lock())
                 self->takeMessages(load, messages);
@@ -309,8 +309,8 @@ void MessageViewController::deleteTicked()
     }
     showLoading();
     auto weak = weakSelf(this);
-    MessageNetCore::deleteMessageWithParameters(
-        {{"ids", ids}},
+    MessageNetCore::deleteMessages(
+        ids,
         [weak, ticked](bool accepted) {
             auto self = weak.lock();
             if (!self)

@@ -24,7 +24,6 @@ using DesignSpace::y;
 
 namespace {
 
-constexpr const char* kMallPageCount = "10";
 // The room under the list left for the bars, in points.
 constexpr double kMallBarsHeight = 110;
 
@@ -38,13 +37,6 @@ NavigationBarStyle NewShopViewController::navigationBarStyle() const
     return NavigationBarStyle::theme();
 }
 
-std::vector<nlohmann::json> NewShopViewController::activitiesOfPayload(const nlohmann::json& msg)
-{
-    if (!msg.is_array())
-        return {};
-    return std::vector<nlohmann::json>(msg.begin(), msg.end());
-}
-
 void NewShopViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
@@ -53,9 +45,7 @@ void NewShopViewController::viewDidLoad()
     navigationItem()->setTitleView(title);
     m_activities = Activities(
         [](long page, Activities::Loaded loaded, ServiceFailure failed) {
-            AirTicketNetCore::requestAllActivityWithParameters(
-                {{"pageCount", kMallPageCount}, {"pageIndex", std::to_string(page)}},
-                [loaded](const nlohmann::json& msg) { loaded(activitiesOfPayload(msg)); }, std::move(failed));
+            AirTicketNetCore::requestActivityPage(page, std::move(loaded), std::move(failed));
         },
         weakAction(this, &NewShopViewController::activitiesAnswered));
     // The activities have no end: a short or empty page is taken and the footer stays available.

@@ -53,9 +53,6 @@ public:
 
     const char* typeName() const override { return "NewShopViewController"; }
 
-    // The activities of a reply's payload: its records when it is a list, none otherwise.
-    static std::vector<nlohmann::json> activitiesOfPayload(const nlohmann::json& msg);
-
 private:
     void layoutAllSubViews();
     void activitiesAnswered(const Activities::Answer& answer);

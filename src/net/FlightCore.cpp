@@ -1,25 +1,23 @@
 #include "net/FlightCore.h"
 
 #include "common/ModelMapping.h"
-#include "net/AFNetworkCore.h"
-#include "net/ReplyEnvelope.h"
+#include "net/ServiceCall.h"
 
 namespace {
 
-// Unwraps the envelope: the "msg" payload when "resultCode" is "0", else the failure.
+// A list call with both headers: the list of an accepted reply, or the failure.
 template <class Model>
-void handleListReply(const std::string& body, const ModelMapping::FieldTable<Model>& table,
-                     const std::function<void(const std::optional<std::vector<Model>>&)>& success,
-                     const FlightCore::Failed& failed)
+void requestList(const std::string& urlKey, nlohmann::json parameters, const ModelMapping::FieldTable<Model>& table,
+                 std::function<void(const std::optional<std::vector<Model>>&)> success,
+                 const FlightCore::Failed& failed)
 {
-    auto envelope = ReplyEnvelope::read(body);
-    if (!envelope)
-        return ServiceError::report(failed, ServiceError::badReply());
-    // Only the text "0" means success here; a number 0 is not the server's success answer.
-    if (!envelope->succeeded())
-        return ServiceError::report(failed, envelope->failure());
-    if (success)
-        success(table.mapList(envelope->msg ? *envelope->msg : nlohmann::json()));
+    using List = std::optional<std::vector<Model>>;
+    auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
+    request.badCodeKeepsServerText = true;
+    ServiceCall::call<List>(
+        request,
+        [&table](ReplyEnvelope& envelope) -> Expected<List> { return table.mapList(ServiceCall::payloadOf(envelope)); },
+        ServiceCall::answer<List>(std::move(success), failed));
 }
 
 } // namespace
@@ -27,24 +25,12 @@ void handleListReply(const std::string& body, const ModelMapping::FieldTable<Mod
 void FlightCore::getCircleImageWithType(const std::string& type, const std::string& pictureType,
                                         CircleImageSuccess success, Failed failed)
 {
-    const nlohmann::json parameters = {{"paramType", type}, {"pictureType", pictureType}};
-    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", AFNetworkCore::getURLStringByKey("getCircleImage"), parameters, true, true,
-        [success, failed](const std::string& body, const NXResponseHeaderInfo&) {
-            handleListReply<CircleImageModel>(body, CircleImageModel::fieldTable(), success, failed);
-        },
-        [failed](const NSError& error) { ServiceError::report(failed, error); });
-    task->resume();
+    requestList<CircleImageModel>("getCircleImage", {{"paramType", type}, {"pictureType", pictureType}},
+                                  CircleImageModel::fieldTable(), std::move(success), failed);
 }
 
 void FlightCore::getFlightLocationPortSuccess(FlightCitySuccess success, Failed failed)
 {
-    const nlohmann::json parameters = {{"name", ""}};
-    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", AFNetworkCore::getURLStringByKey("getFlightLocationPort"), parameters, true, true,
-        [success, failed](const std::string& body, const NXResponseHeaderInfo&) {
-            handleListReply<FlightCityModel>(body, FlightCityModel::fieldTable(), success, failed);
-        },
-        [failed](const NSError& error) { ServiceError::report(failed, error); });
-    task->resume();
+    requestList<FlightCityModel>("getFlightLocationPort", {{"name", ""}}, FlightCityModel::fieldTable(),
+                                 std::move(success), failed);
 }

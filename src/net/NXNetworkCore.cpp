@@ -3,8 +3,8 @@
 #include "common/ModelMapping.h"
 #include "net/AFNetworkCore.h"
 #include "net/AppSecrets.h"
-#include "net/ReplyEnvelope.h"
 #include "net/RequestSigning.h"
+#include "net/ServiceCall.h"
 
 NXNetworkCore& NXNetworkCore::sharedCore()
 {
@@ -89,8 +89,8 @@ std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::dataTaskWithMethod(const st
                                                                         SuccessHandler successHandler,
                                                                         FailedHandler failedHandler)
 {
-    return makeTask(*m_sessionManager, method, urlString, parameters, kTimeoutInterval, false,
-                    std::move(successHandler), std::move(failedHandler));
+    return makeTask(method, urlString, parameters, kTimeoutInterval, false, std::move(successHandler),
+                    std::move(failedHandler));
 }
 
 std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::dataTaskWithMethod(const std::string& method,
@@ -100,15 +100,22 @@ std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::dataTaskWithMethod(const st
                                                                         FailedHandler failedHandler)
 {
     // The shared session serves this form too: the time-out is a property of each request here.
-    return makeTask(*m_sessionManager, method, urlString, parameters, static_cast<double>(timeout), true,
-                    std::move(successHandler), std::move(failedHandler));
+    return makeTask(method, urlString, parameters, static_cast<double>(timeout), true, std::move(successHandler),
+                    std::move(failedHandler));
 }
 
-std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::makeTask(NSURLSession& session, const std::string& method,
-                                                              const std::string& urlString,
+std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::bodyTask(const std::string& urlString,
                                                               const nlohmann::json& parameters, double timeout,
-                                                              bool emptyResultIsSuccess, SuccessHandler successHandler,
+                                                              std::function<void(const std::string& body)> replied,
                                                               FailedHandler failedHandler)
+{
+    return signedTask("POST", urlString, parameters, timeout, std::move(replied), std::move(failedHandler));
+}
+
+std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::signedTask(const std::string& method, const std::string& urlString,
+                                                                const nlohmann::json& parameters, double timeout,
+                                                                std::function<void(const std::string& body)> replied,
+                                                                FailedHandler failedHandler)
 {
     NSURLRequest request =
         RequestSigning::signedRequest(method, urlString, parameters, AppSecrets::olderCoreAppSecret());
@@ -116,31 +123,38 @@ std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::makeTask(NSURLSession& sess
     // The older core names the caller as the newer one does.
     request.setValue(AFNetworkCore::generateXOxbelReq(urlString), "x-travonix-req");
 
-    return session.dataTaskWithRequest(
+    return m_sessionManager->dataTaskWithRequest(
         std::move(request),
-        [emptyResultIsSuccess, successHandler = std::move(successHandler), failedHandler = std::move(failedHandler)](
+        [replied = std::move(replied), failedHandler = std::move(failedHandler)](
             const std::string& body, const NSHTTPURLResponse* response, const std::optional<NSError>& error) {
-            auto fail = [&failedHandler](const NSError& failure) { ServiceError::report(failedHandler, failure); };
             if (error)
-                return fail(*error);
+                return ServiceError::report(failedHandler, *error);
             if (!response)
-                return fail(NSError::make(AFNetworkCore::kErrorDomain, 99999, "only http/https allowed."));
-            auto envelope = ReplyEnvelope::read(body);
-            // A body that is not an envelope object is a failure, never a success without payload.
-            if (!envelope)
-                return fail(ServiceError::badReply());
-            // An envelope without a readable result code says nothing of success: treat it as a bad reply.
-            // Success is the text "0" only; a zero of another kind is as unreadable as no code.
-            const std::optional<int64_t> readCode =
-                envelope->resultCode ? ModelMapping::integerOf(*envelope->resultCode) : std::nullopt;
-            if (!envelope->succeeded() && (!readCode || *readCode == 0))
-                return fail(ServiceError::badReply());
-            const long code = envelope->succeeded() ? 0 : static_cast<long>(*readCode);
-            const std::string message = envelope->messageText().value_or("");
-            if (code != 0 && !(emptyResultIsSuccess && code == 600))
-                return fail(ServiceError::server(code, message));
-            const nlohmann::json payload = envelope->msg ? std::move(*envelope->msg) : nlohmann::json();
-            if (successHandler)
-                successHandler(message, payload);
+                return ServiceError::report(
+                    failedHandler, NSError::make(AFNetworkCore::kErrorDomain, 99999, "only http/https allowed."));
+            replied(body);
         });
+}
+
+std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::makeTask(const std::string& method, const std::string& urlString,
+                                                              const nlohmann::json& parameters, double timeout,
+                                                              bool emptyResultIsSuccess, SuccessHandler successHandler,
+                                                              FailedHandler failedHandler)
+{
+    ServiceRequest reading;
+    reading.core = RequestCore::Older;
+    if (emptyResultIsSuccess)
+        reading.emptyCode = 600;
+    return signedTask(
+        method, urlString, parameters, timeout,
+        [reading = std::move(reading), successHandler = std::move(successHandler),
+         failedHandler](const std::string& body) {
+            auto reply = ServiceCall::readReply(body, reading);
+            if (!reply)
+                return ServiceError::report(failedHandler, reply.error());
+            const std::string message = reply->messageText().value_or("");
+            if (successHandler)
+                successHandler(message, ServiceCall::payloadOf(*reply));
+        },
+        failedHandler);
 }

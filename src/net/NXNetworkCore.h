@@ -10,8 +10,9 @@
 #include <optional>
 #include <string>
 
-// The older request core: signs with its own secret, adds no headers, ends each request after
-// 10 seconds, and unwraps the reply envelope ("resultCode", "resultMsg", "msg") itself.
+// The older request core: signs with its own secret, adds no headers and ends each request after
+// 10 seconds. Its data tasks unwrap the reply envelope ("resultCode", "resultMsg", "msg") as every
+// service call does (ServiceCall::readReply).
 class NXNetworkCore {
 public:
     using SuccessHandler = std::function<void(const std::string& message, const nlohmann::json& payload)>;
@@ -31,6 +32,11 @@ public:
                                                              const nlohmann::json& parameters, long timeout,
                                                              SuccessHandler successHandler,
                                                              FailedHandler failedHandler);
+
+    // A signed "POST" whose raw body reaches `replied`; the reply is not read here. Not yet started.
+    std::shared_ptr<NSURLSessionDataTask> bodyTask(const std::string& urlString, const nlohmann::json& parameters,
+                                                   double timeout, std::function<void(const std::string& body)> replied,
+                                                   FailedHandler failedHandler);
 
     static std::string baseURLString();
     static std::string getURLStringByKey(const std::string& key);
@@ -56,9 +62,13 @@ public:
 
 private:
     NXNetworkCore();
-    std::shared_ptr<NSURLSessionDataTask> makeTask(NSURLSession& session, const std::string& method,
-                                                   const std::string& urlString, const nlohmann::json& parameters,
-                                                   double timeout, bool emptyResultIsSuccess,
-                                                   SuccessHandler successHandler, FailedHandler failedHandler);
+    std::shared_ptr<NSURLSessionDataTask> makeTask(const std::string& method, const std::string& urlString,
+                                                   const nlohmann::json& parameters, double timeout,
+                                                   bool emptyResultIsSuccess, SuccessHandler successHandler,
+                                                   FailedHandler failedHandler);
+    std::shared_ptr<NSURLSessionDataTask> signedTask(const std::string& method, const std::string& urlString,
+                                                     const nlohmann::json& parameters, double timeout,
+                                                     std::function<void(const std::string& body)> replied,
+                                                     FailedHandler failedHandler);
     std::unique_ptr<NSURLSession> m_sessionManager;
 };

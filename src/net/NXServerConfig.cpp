@@ -74,3 +74,25 @@ void NXServerConfig::clearOverride()
     std::lock_guard lock(state.mutex);
     state.hostAndPort.reset();
 }
+
+std::optional<std::pair<std::string, std::string>> NXServerConfig::hostAndPortOfURL(const std::string& url)
+{
+    const std::string scheme = "http://";
+    if (url.rfind(scheme, 0) != 0)
+        return std::nullopt;
+    std::string address = url.substr(scheme.size());
+    if (!address.empty() && address.back() == '/')
+        address.pop_back();
+    const auto colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return std::nullopt;
+    const std::string host = address.substr(0, colon);
+    const std::string port = address.substr(colon + 1);
+    const bool hostIsPlain = host.find_first_of("/?#@: ") == std::string::npos;
+    const bool portIsNumber = !port.empty() && port.size() <= 5 &&
+                              port.find_first_not_of("0123456789") == std::string::npos && std::stoi(port) > 0 &&
+                              std::stoi(port) <= 65535;
+    if (!hostIsPlain || !portIsNumber)
+        return std::nullopt;
+    return std::make_pair(host, port);
+}

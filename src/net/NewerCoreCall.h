@@ -1,17 +1,18 @@
 #pragma once
 
-#include "net/ServiceFailure.h"
+#include "net/ServiceCall.h"
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
 #include <string>
 
-// One "POST" call through the newer request core (request header on, security header off) whose
-// reply is the usual envelope: the payload of a successful envelope reaches `onPayload`, every
-// failure reaches `failed` as one error value (a server refusal with its code and text, a bad reply,
-// or the transport's error). Answers on the main queue.
+// The calls of the catalogue and the order form's people: newer request core, request header on,
+// security header off, "请求失败" for a refusal without text. The payload of an accepted envelope
+// reaches `onPayload`, every failure `failed`. Answers on the main queue.
 namespace NewerCoreCall {
+
+ServiceRequest request(const std::string& urlString, nlohmann::json parameters);
 
 void post(const std::string& urlString, const nlohmann::json& parameters,
           std::function<void(const nlohmann::json& payload)> onPayload, ServiceFailure failed);

@@ -27,6 +27,10 @@ std::optional<ReplyEnvelope> ReplyEnvelope::read(const std::string& body)
     envelope.resultCode = take(object, "resultCode");
     envelope.resultMsg = take(object, "resultMsg");
     envelope.msg = take(object, "msg");
+    object.erase("resultCode");
+    object.erase("resultMsg");
+    object.erase("msg");
+    envelope.rest = std::move(object);
     return envelope;
 }
 

@@ -13,6 +13,7 @@ struct ReplyEnvelope {
     std::optional<nlohmann::json> resultCode; // each absent when the envelope has no such key
     std::optional<nlohmann::json> resultMsg;
     std::optional<nlohmann::json> msg;
+    nlohmann::json rest; // the reply object's other keys (a saved record's id beside the envelope)
 
     // Nothing when the body is not JSON, nests too deeply or is not an object.
     static std::optional<ReplyEnvelope> read(const std::string& body);

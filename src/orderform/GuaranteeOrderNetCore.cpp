@@ -71,15 +71,13 @@ std::vector<InsuredModel> insuredList(const nlohmann::json& payload)
 std::shared_ptr<NSURLSessionDataTask> postToOlderCore(const std::string& path, const nlohmann::json& parameters,
                                                       std::function<void()> success, ServiceFailure failed)
 {
-    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", NXNetworkCore::baseURLString() + path, parameters,
+    return ServiceCall::postOlder(
+        path, parameters,
         [success = std::move(success)](const std::string&, const nlohmann::json&) {
             if (success)
                 success();
         },
-        [failed = std::move(failed)](const NSError& error) { ServiceError::report(failed, error); });
-    task->resume();
-    return task;
+        std::move(failed));
 }
 
 } // namespace

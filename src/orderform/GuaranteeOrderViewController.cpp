@@ -154,10 +154,10 @@ void GuaranteeOrderViewController::guaranteeOrderInfoDictionary(const json& reco
 
 // ---------------------------------------------------------------- product and plan
 
-std::string GuaranteeOrderViewController::currentRole()
+std::optional<UserRole> GuaranteeOrderViewController::currentRole()
 {
     auto user = AccountManager::unarchiverUserModel();
-    return user ? text(user->role) : std::string();
+    return user ? user->userRole() : std::nullopt;
 }
 
 // The plan that prices the order: the last chosen plan.
@@ -298,7 +298,7 @@ void GuaranteeOrderViewController::setupSubviews()
 {
     const double W = DesignSpace::screenWidth();
     const double H = DesignSpace::screenHeight();
-    const std::string role = currentRole();
+    const std::optional<UserRole> role = currentRole();
 
     m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - kBarsHeight - y(50)));
     m_scrollView->setBackgroundColor(RGB(238, 238, 238));
@@ -351,7 +351,7 @@ void GuaranteeOrderViewController::setupSubviews()
     m_projectView->addTarget(weakAction(this, &GuaranteeOrderViewController::handleProjectAction));
     m_scrollView->addSubview(m_projectView);
 
-    if (role == "1") {
+    if (role == UserRole::PersonalTraveller) {
         m_randomView =
             GuaranteeView::create(CGRectMake(0, bottomOf(m_orderNumView), W, y(40)), "推荐码", "", false, false);
         m_randomView->contentField()->setDelegate(weakSelf(this));
@@ -362,14 +362,14 @@ void GuaranteeOrderViewController::setupSubviews()
         hairline->setBackgroundColor(RGB(238, 238, 238));
         m_orderNumView->addSubview(hairline);
     }
-    if (role == "3" && !m_values.holder) {
+    if (role == UserRole::Company && !m_values.holder) {
         auto user = AccountManager::unarchiverUserModel();
         m_values.holder = PolicyHolder{
             .insuredType = "2", .name = text(user->nickname), .docType = "13", .docNo = text(user->creditcode)};
     }
 
     m_insureView = sectionRow("投保人信息", &GuaranteeOrderViewController::handleInsureGesture);
-    m_insureView->rightButton()->setSelected(role == "3");
+    m_insureView->rightButton()->setSelected(role == UserRole::Company);
     m_insuranceView = sectionRow("被保险人信息", &GuaranteeOrderViewController::handleInsuranceGesture);
     if (m_traits.propertyRow)
         m_houseView = sectionRow("房屋信息", &GuaranteeOrderViewController::houseInsuranceGesture);
@@ -446,8 +446,9 @@ void GuaranteeOrderViewController::firstFilling()
     }
     for (auto* plan : OrderFormTraits::chosenPlans(m_insuranceModel, m_planId))
         if (plan->timecosts && !plan->timecosts->empty())
-            m_insuranceInfoView->setPriceLabelWithPrice(plan->timecosts->front().insurancefee,
-                                                        static_cast<double>(plan->timecosts->front().insurancemindays));
+            m_insuranceInfoView->setPriceLabelWithPrice(
+                Money::fromDouble(plan->timecosts->front().insurancefee).value_or(Money()),
+                static_cast<double>(plan->timecosts->front().insurancemindays));
     if (m_mode->fillsFromOrder) {
         reloadData();
         return;
@@ -515,7 +516,7 @@ void GuaranteeOrderViewController::handleInsureGesture()
     form->setHolder(m_values.holder);
     form->setCanEdit(m_mode->canEdit);
     form->setDelegate(weakSelf(this));
-    form->setInsuredType(currentRole() != "3");
+    form->setInsuredType(currentRole() != UserRole::Company);
     pushScreen(form);
 }
 
@@ -528,7 +529,7 @@ void GuaranteeOrderViewController::handleInsuranceGesture()
     chooser->setPolicyNo(m_docNo);
     chooser->setDelegate(weakSelf(this));
     chooser->setIsShowPassport(m_traits.passportRequired);
-    chooser->setInsuranceType(currentRole() != "3");
+    chooser->setInsuranceType(currentRole() != UserRole::Company);
     pushScreen(chooser);
 }
 

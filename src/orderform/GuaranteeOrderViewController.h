@@ -5,6 +5,7 @@
 #include "UITextFieldDelegate.h"
 #include "catalogue/InsuranceDetailModel.h"
 #include "catalogue/ProductPurchase.h"
+#include "common/UserRole.h"
 #include "orderform/DeclareViewDelegate.h"
 #include "orderform/GuaranteeAddInsureViewControllerDelegate.h"
 #include "orderform/GuaranteeInsuredViewControllerDelegate.h"
@@ -184,7 +185,7 @@ private:
     void setEnd(const std::string& date);
     void setCopies(long copies);
     void readTypedRows();
-    static std::string currentRole();
+    static std::optional<UserRole> currentRole();
     InsuranceDetailPlanModel* pricingPlan();
     OrderFormChecks::Context checkContext();
     bool tellProblem(OrderFormChecks::Step step);

@@ -57,8 +57,9 @@ std::optional<Problem> holderAndPersonsProblem(const OrderFormValues& values, co
             ? "请填写旅游信息"
             : nullptr;
     const char* holderMatch = traits.holderIsInsured && !sameAsHolder ? "被保险人应与投保人一致" : nullptr;
-    const char* healthMatch =
-        traits.healthQuestions && context.role != "3" && !sameAsHolder ? "被保险人应与投保人一致" : nullptr;
+    const char* healthMatch = traits.healthQuestions && context.role != UserRole::Company && !sameAsHolder
+                                  ? "被保险人应与投保人一致"
+                                  : nullptr;
     const char* passport = nullptr;
     if (traits.passportRequired && first) {
         if (first->docType.value_or("") != "01")

@@ -2,6 +2,7 @@
 
 #include "catalogue/InsuranceDetailPlanModel.h"
 #include "common/Money.h"
+#include "common/UserRole.h"
 #include "orderform/OrderFormTraits.h"
 #include "orderform/OrderFormValues.h"
 
@@ -33,7 +34,7 @@ struct Context {
     std::string today = {};                   // "yyyy-MM-dd"
     std::string latestStart = {};             // today plus three months
     bool agreed = true;                       // the declaration's box is ticked
-    std::string role = {};                    // the signed-in user's role
+    std::optional<UserRole> role = {};        // the signed-in user's role
 };
 
 inline constexpr const char* kNoPriceText = "该保障方案暂无价格，暂时无法投保";

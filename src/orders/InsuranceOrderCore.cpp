@@ -2,8 +2,9 @@
 
 #include "common/AccountManager.h"
 #include "common/ModelMapping.h"
+#include "common/SaneValues.h"
 #include "net/NXNetworkCore.h"
-#include "net/ReplyEnvelope.h"
+#include "net/ServiceCall.h"
 
 #include "Dispatch.h"
 #include "NSError.h"
@@ -17,10 +18,7 @@ using Task = std::shared_ptr<NSURLSessionDataTask>;
 Task post(const std::string& path, const nlohmann::json& parameters, NXNetworkCore::SuccessHandler success,
           InsuranceOrderCore::FailedBlock failed)
 {
-    auto task = NXNetworkCore::sharedCore().dataTaskWithMethod("POST", NXNetworkCore::baseURLString() + path,
-                                                               parameters, std::move(success), std::move(failed));
-    task->resume();
-    return task;
+    return ServiceCall::postOlder(path, parameters, std::move(success), std::move(failed));
 }
 
 } // namespace
@@ -37,12 +35,19 @@ Task InsuranceOrderCore::queryInsuranceOrderWithType(int type, int pageIndex, Li
         {"userId", *userId}, {"type", std::to_string(type)}, {"pageIndex", std::to_string(pageIndex)}};
     return post(
         "/policy/myPolicy", parameters,
-        [success = std::move(success)](const std::string&, const nlohmann::json& payload) {
+        [success = std::move(success), failed](const std::string&, const nlohmann::json& payload) {
             if (!success)
                 return;
             if (!payload.is_array())
                 return success(std::vector<InsuranceOrderModel>{});
-            success(InsuranceOrderModel::fieldTable().mapList(payload));
+            auto orders = InsuranceOrderModel::fieldTable().mapList(payload);
+            // An order dated outside any sane range comes from a damaged reply.
+            if (orders)
+                for (const auto& order : *orders)
+                    for (const auto& date : {order.startDate, order.endDate, order.buyDate})
+                        if (date && !SaneValues::isDateText(*date))
+                            return ServiceError::report(failed, ServiceError::badReply());
+            success(orders);
         },
         std::move(failed));
 }

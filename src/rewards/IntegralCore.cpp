@@ -1,35 +1,63 @@
 #include "rewards/IntegralCore.h"
 
 #include "common/ModelMapping.h"
-#include "rewards/RewardsCall.h"
+#include "common/SaneValues.h"
+#include "net/ServiceCall.h"
 
 #include <utility>
 
 namespace {
 
-// Runs `onPayload` with "msg" (null when absent) for a success envelope, else reports the refusal.
-std::function<void(ReplyEnvelope&)> integralPayload(std::function<void(const nlohmann::json&)> onPayload,
-                                                    ServiceFailure failed)
+// The points calls: both headers, "请求失败" for a refusal without text.
+ServiceRequest integralRequest(const std::string& urlKey, nlohmann::json parameters)
 {
-    return [onPayload = std::move(onPayload), failed = std::move(failed)](ReplyEnvelope& envelope) {
-        if (!envelope.succeeded())
-            return ServiceError::report(failed, RewardsCall::refusal(envelope));
-        onPayload(envelope.msg ? *envelope.msg : nlohmann::json());
-    };
+    auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
+    request.refusalText = "请求失败";
+    request.badCodeKeepsServerText = true;
+    request.badCodeText = request.refusalText;
+    return request;
+}
+
+// Every goods' stock and price, in an object or in lists of them, is a count where it is given.
+bool countsAreSane(const nlohmann::json& msg)
+{
+    if (msg.is_array()) {
+        for (const auto& item : msg)
+            if (!countsAreSane(item))
+                return false;
+        return true;
+    }
+    if (!msg.is_object())
+        return true;
+    for (const char* key : {"stock", "consumptionintegral"})
+        if (const auto it = msg.find(key); it != msg.end() && !it->is_null() && !SaneValues::countOf(*it))
+            return false;
+    return true;
+}
+
+template <class T>
+void callIntegral(const std::string& urlKey, nlohmann::json parameters,
+                  std::function<Expected<T>(const nlohmann::json& msg)> decode, std::function<void(Expected<T>)> done)
+{
+    ServiceCall::call<T>(
+        integralRequest(urlKey, std::move(parameters)),
+        [decode = std::move(decode)](ReplyEnvelope& envelope) { return decode(ServiceCall::payloadOf(envelope)); },
+        std::move(done));
 }
 
 } // namespace
 
 void IntegralCore::getIntegralProductWithType(const std::string& type, GoodsBlock success, ServiceFailure failed)
 {
-    RewardsCall::post("getIntegraProduct", {{"type", type}},
-                      integralPayload(
-                          [success = std::move(success)](const nlohmann::json& msg) {
-                              if (success)
-                                  success(IntegralModel::goodsOfPayload(msg));
-                          },
-                          failed),
-                      failed);
+    callIntegral<std::vector<IntegralModel>>(
+        "getIntegraProduct", {{"type", type}},
+        [](const nlohmann::json& msg) -> Expected<std::vector<IntegralModel>> {
+            // A negative, fractional or huge stock or price comes from a damaged reply: none of it is shown.
+            if (!countsAreSane(msg))
+                return ServiceError::badReply();
+            return IntegralModel::goodsOfPayload(msg);
+        },
+        ServiceCall::answer<std::vector<IntegralModel>>(std::move(success), std::move(failed)));
 }
 
 void IntegralCore::exchangeIntegralToGoods(const std::string& goodsId, const std::string& userId,
@@ -41,45 +69,36 @@ void IntegralCore::exchangeIntegralToGoods(const std::string& goodsId, const std
                                        {"exchangeUser", exchangeUser},
                                        {"address", address},
                                        {"exchangeCount", exchangeCount}};
-    RewardsCall::post("exchangeIntegralToGoods", parameters,
-                      integralPayload(
-                          [success = std::move(success)](const nlohmann::json&) {
-                              if (success)
-                                  success();
-                          },
-                          failed),
-                      failed);
+    callIntegral<Done>(
+        "exchangeIntegralToGoods", parameters, [](const nlohmann::json&) -> Expected<Done> { return Done{}; },
+        ServiceCall::answer<Done>(std::move(success), std::move(failed)));
 }
 
 void IntegralCore::getIntegralRuleSuccess(RulesBlock success, ServiceFailure failed)
 {
-    RewardsCall::post("getIntegralRule", nlohmann::json::object(),
-                      integralPayload(
-                          [success = std::move(success)](const nlohmann::json& msg) {
-                              if (!success)
-                                  return;
-                              if (msg.is_null())
-                                  return success(std::nullopt);
-                              if (msg.is_object())
-                                  return success(std::vector<IntegralRuleModel>{});
-                              success(IntegralRuleModel::fieldTable().mapList(msg));
-                          },
-                          failed),
-                      failed);
+    using Rules = std::optional<std::vector<IntegralRuleModel>>;
+    callIntegral<Rules>(
+        "getIntegralRule", nlohmann::json::object(),
+        [](const nlohmann::json& msg) -> Expected<Rules> {
+            if (msg.is_null())
+                return Rules();
+            if (msg.is_object())
+                return Rules(std::vector<IntegralRuleModel>{});
+            return Rules(IntegralRuleModel::fieldTable().mapList(msg));
+        },
+        ServiceCall::answer<Rules>(std::move(success), std::move(failed)));
 }
 
 void IntegralCore::getUserAvailIntergralWithUserId(const std::string& userId, PointsBlock success,
                                                    ServiceFailure failed)
 {
-    RewardsCall::post("getIntegralsByUserId", {{"userId", userId}},
-                      integralPayload(
-                          [success = std::move(success), failed](const nlohmann::json& msg) {
-                              const auto points = ModelMapping::textOf(msg);
-                              if (!points)
-                                  return ServiceError::report(failed, ServiceError::badReply());
-                              if (success)
-                                  success(*points);
-                          },
-                          failed),
-                      failed);
+    callIntegral<std::string>(
+        "getIntegralsByUserId", {{"userId", userId}},
+        [](const nlohmann::json& msg) -> Expected<std::string> {
+            auto points = ModelMapping::textOf(msg);
+            if (!points || !SaneValues::countOf(msg))
+                return ServiceError::badReply();
+            return std::move(*points);
+        },
+        ServiceCall::answer<std::string>(std::move(success), std::move(failed)));
 }

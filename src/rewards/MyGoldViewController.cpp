@@ -12,7 +12,6 @@
 #include "UIWindow.h"
 #include "WeakSelf.h"
 #include "common/AccountManager.h"
-#include "common/ModelMapping.h"
 #include "rewards/MyTeamAndGoldCore.h"
 #include "ui/DesignSpace.h"
 #include "ui/OverlayWindow.h"
@@ -30,13 +29,11 @@ std::shared_ptr<UILabel> goldLabel(CGRect frame, double size, const std::string&
                               text);
 }
 
-// A payload figure as written: a number or a text; a missing one leaves the label as it is.
-void showFigure(UILabel& label, const nlohmann::json& payload, const char* key)
+// A figure as written; a missing one leaves the label as it is.
+void showFigure(UILabel& label, const std::optional<std::string>& figure)
 {
-    if (!payload.is_object() || !payload.contains(key))
-        return;
-    if (auto text = ModelMapping::textOf(payload[key]))
-        label.setText(*text);
+    if (figure)
+        label.setText(*figure);
 }
 
 } // namespace
@@ -117,11 +114,11 @@ void MyGoldViewController::requestAllData()
     MyTeamAndGoldCore::getMyGoldDataWithUserId(
         profile ? profile->userId.value_or("") : "",
         MyTeamAndGoldCore::goldTypeForRole(profile ? profile->role : std::nullopt),
-        [weak](const nlohmann::json& payload) {
+        [weak](const GoldFigures& gold) {
             if (auto self = weak.lock()) {
-                showFigure(*self->m_remainingLab, payload, "allmoney");
-                showFigure(*self->m_freezeLab, payload, "frezze");
-                showFigure(*self->m_proposedLab, payload, "sumpay");
+                showFigure(*self->m_remainingLab, gold.allmoney);
+                showFigure(*self->m_freezeLab, gold.frezze);
+                showFigure(*self->m_proposedLab, gold.sumpay);
                 self->hideLoading();
             }
         },

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "net/ServiceFailure.h"
+#include "rewards/GoldReplies.h"
 #include "rewards/MyTeamModel.h"
-
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <string>
@@ -15,15 +14,14 @@
 class MyTeamAndGoldCore {
 public:
     using TeamBlock = std::function<void(const std::vector<MyTeamModel>& members)>;
-    // The payload as the server sent it: gold {"allmoney", "frezze", "sumpay"}, recruiting
-    // {"imageUrl", "regUrl"}.
-    using PayloadBlock = std::function<void(const nlohmann::json& payload)>;
+    using GoldBlock = std::function<void(const GoldFigures& gold)>;
+    using ShareBlock = std::function<void(const ShareLinks& links)>;
 
     // Members from the payload's "list", in order; elements that are no member are left out.
     static void getMyteamListWithUserId(const std::string& userId, TeamBlock success, ServiceFailure failed);
-    static void getShareUrlWithUserId(const std::string& userId, PayloadBlock success, ServiceFailure failed);
+    static void getShareUrlWithUserId(const std::string& userId, ShareBlock success, ServiceFailure failed);
     // type "1" a tour guide's gold, "2" any other user's.
-    static void getMyGoldDataWithUserId(const std::string& userId, const std::string& type, PayloadBlock success,
+    static void getMyGoldDataWithUserId(const std::string& userId, const std::string& type, GoldBlock success,
                                         ServiceFailure failed);
 
     // The gold type of a stored role text: "1" for a tour guide, "2" otherwise.

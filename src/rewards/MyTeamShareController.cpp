@@ -11,7 +11,6 @@
 #include "catalogue/GuaranteeShareView.h"
 #include "catalogue/ShareRecipe.h"
 #include "common/AccountManager.h"
-#include "common/ModelMapping.h"
 #include "common/NXCommon.h"
 #include "rewards/MyTeamAndGoldCore.h"
 #include "ui/DesignSpace.h"
@@ -55,14 +54,11 @@ void MyTeamShareController::requestAllData()
     auto weak = weakSelf(this);
     MyTeamAndGoldCore::getShareUrlWithUserId(
         profile ? profile->userId.value_or("") : "",
-        [weak](const nlohmann::json& payload) {
+        [weak](const ShareLinks& links) {
             if (auto self = weak.lock()) {
-                self->m_dataDic = payload;
-                const auto picture = payload.is_object() && payload.contains("imageUrl")
-                                         ? ModelMapping::textOf(payload["imageUrl"])
-                                         : std::nullopt;
-                if (picture)
-                    WebImage::setImageWithURL(self->m_imagev, *picture);
+                self->m_dataDic = links;
+                if (links.imageUrl)
+                    WebImage::setImageWithURL(self->m_imagev, *links.imageUrl);
                 self->hideLoading();
             }
         },
@@ -88,10 +84,7 @@ void MyTeamShareController::shareWithType(long type)
         return;
     }
     ShareRecipe::Content content;
-    const auto link = m_dataDic->is_object() && m_dataDic->contains("regUrl")
-                          ? ModelMapping::textOf((*m_dataDic)["regUrl"])
-                          : std::nullopt;
-    content.link = link.value_or("");
+    content.link = m_dataDic->regUrl.value_or("");
     content.title = kShareTitle;
     content.text = type == GuaranteeShareTypeSina ? kShareText + content.link : kShareText;
     content.sinaResourceType = SocialShareKit::URLResourceType::Default;

@@ -4,7 +4,7 @@
 #include "catalogue/GuaranteeShareViewDelegate.h"
 #include "ui/BaseViewController.h"
 
-#include <nlohmann/json.hpp>
+#include "rewards/GoldReplies.h"
 
 #include <memory>
 #include <optional>
@@ -31,7 +31,7 @@ public:
     void shareWithType(long type) override;
 
     const std::shared_ptr<UIImageView>& imagev() const { return m_imagev; }
-    const std::optional<nlohmann::json>& dataDic() const { return m_dataDic; }
+    const std::optional<ShareLinks>& dataDic() const { return m_dataDic; }
     const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
     const char* typeName() const override { return "MyTeamShareController"; }
 
@@ -41,5 +41,5 @@ private:
 
     std::shared_ptr<GuaranteeShareView> m_shareView;
     std::shared_ptr<UIImageView> m_imagev;
-    std::optional<nlohmann::json> m_dataDic;
+    std::optional<ShareLinks> m_dataDic;
 };

@@ -1,33 +1,32 @@
 #include "rewards/MyWallteCore.h"
 
-#include "rewards/RewardsCall.h"
+#include "net/ServiceCall.h"
 
 #include <utility>
 
 namespace {
 
-// The month entries of a success envelope (those that map; "msg" that is not a list gives none),
+// The month entries of an accepted reply (those that map; "msg" that is not a list gives none),
 // nothing for "600", the refusal for any other code.
 template <class Month>
-std::function<void(ReplyEnvelope&)>
-monthsOfEnvelope(std::function<void(const std::optional<std::vector<Month>>&)> success, ServiceFailure failed)
+void requestMonths(const std::string& urlKey, nlohmann::json parameters,
+                   std::function<void(const std::optional<std::vector<Month>>&)> success, ServiceFailure failed)
 {
-    return [success = std::move(success), failed = std::move(failed)](ReplyEnvelope& envelope) {
-        if (envelope.succeeded()) {
-            const auto months =
-                envelope.msg ? Month::fieldTable().mapListSkippingInvalid(*envelope.msg) : std::vector<Month>{};
-            if (success)
-                success(months);
-            return;
-        }
-        const auto& code = envelope.resultCode;
-        if (code && code->is_string() && code->get_ref<const std::string&>() == MyWallteCore::kNoRecordsCode) {
-            if (success)
-                success(std::nullopt);
-            return;
-        }
-        ServiceError::report(failed, RewardsCall::refusal(envelope));
-    };
+    using Months = std::optional<std::vector<Month>>;
+    auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
+    request.refusalText = "请求失败";
+    request.badCodeKeepsServerText = true;
+    request.badCodeText = request.refusalText;
+    request.emptyCode = std::stol(MyWallteCore::kNoRecordsCode);
+    ServiceCall::call<Months>(
+        request,
+        [](ReplyEnvelope& envelope) -> Expected<Months> {
+            if (!envelope.succeeded())
+                return Months();
+            return Months(envelope.msg ? Month::fieldTable().mapListSkippingInvalid(*envelope.msg)
+                                       : std::vector<Month>{});
+        },
+        ServiceCall::answer<Months>(std::move(success), std::move(failed)));
 }
 
 } // namespace
@@ -35,13 +34,14 @@ monthsOfEnvelope(std::function<void(const std::optional<std::vector<Month>>&)> s
 void MyWallteCore::getUserRecodeByTransactionTypeWithUserId(const std::string& userId, int transactionType,
                                                             RecordsBlock success, ServiceFailure failed)
 {
-    RewardsCall::post("selectByTransactionType", {{"userid", userId}, {"type", std::to_string(transactionType)}},
-                      monthsOfEnvelope<RecordsModel>(std::move(success), failed), failed);
+    requestMonths<RecordsModel>("selectByTransactionType",
+                                {{"userid", userId}, {"type", std::to_string(transactionType)}}, std::move(success),
+                                std::move(failed));
 }
 
 void MyWallteCore::getIntegralDetailedWithUserId(const std::string& userId, PointsRecordsBlock success,
                                                  ServiceFailure failed)
 {
-    RewardsCall::post("getIntegralDetailed", {{"userId", userId}},
-                      monthsOfEnvelope<IntegralRecordModel>(std::move(success), failed), failed);
+    requestMonths<IntegralRecordModel>("getIntegralDetailed", {{"userId", userId}}, std::move(success),
+                                       std::move(failed));
 }

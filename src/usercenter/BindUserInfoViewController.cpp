@@ -186,7 +186,7 @@ void BindUserInfoViewController::validationBtnDidClick()
     if (m_isPhone) {
         const auto user = AccountManager::unarchiverUserModel();
         const std::string role = user ? user->role.value_or("") : "";
-        const std::string eid = user && role == "3" ? user->userId.value_or("") : "";
+        const std::string eid = user && user->userRole() == UserRole::Company ? user->userId.value_or("") : "";
         RegisterCore::getCheckCodeWithTelephone(value, type, role, eid, sent, refused);
     } else {
         RegisterCore::getCheckCodeWithEmail(value, type, sent, refused);

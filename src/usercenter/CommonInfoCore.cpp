@@ -1,69 +1,59 @@
 #include "usercenter/CommonInfoCore.h"
 
 #include "common/ModelMapping.h"
-#include "net/AFNetworkCore.h"
-#include "net/ReplyEnvelope.h"
+#include "net/ServiceCall.h"
 
 #include <utility>
 
 namespace {
 
-// The server's refusal: its result code and text.
-NSError commonInfoRefusal(const ReplyEnvelope& envelope)
+// The common-information calls: both headers; an unreadable reply carries no text.
+ServiceRequest commonInfoRequest(const std::string& urlKey, nlohmann::json parameters)
 {
-    const auto code = envelope.resultCode ? ModelMapping::textOf(*envelope.resultCode) : std::nullopt;
-    return ServiceError::server(code ? ModelMapping::integerOf(*code).value_or(0) : 0,
-                                envelope.messageText().value_or(""));
-}
-
-// Sends one call and hands over the read envelope when it says success; every failure (transport,
-// reply-header code, a body that is not JSON, another result code) reaches `failed`.
-void sendCommonInfoCall(const std::string& urlKey, const nlohmann::json& parameters,
-                        std::function<void(ReplyEnvelope& envelope)> succeeded, CommonInfoCore::FailedBlock failed)
-{
-    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", AFNetworkCore::getURLStringByKey(urlKey), parameters, true, true,
-        [succeeded = std::move(succeeded), failed](const std::string& body, const NXResponseHeaderInfo&) {
-            auto envelope = ReplyEnvelope::read(body);
-            if (!envelope)
-                return ServiceError::report(failed, ServiceError::badReply(""));
-            if (!envelope->succeeded())
-                return ServiceError::report(failed, commonInfoRefusal(*envelope));
-            succeeded(*envelope);
-        },
-        [failed](const NSError& error) { ServiceError::report(failed, error); });
-    task->resume();
+    auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
+    request.badReplyText = "";
+    return request;
 }
 
 // The records of a list payload: a list in order, one object as a list of one, nothing as none.
 template <class Model>
-void answerList(ReplyEnvelope& envelope, const std::function<void(const std::vector<Model>&)>& success,
-                const CommonInfoCore::FailedBlock& failed)
+void requestList(const std::string& urlKey, nlohmann::json parameters,
+                 std::function<void(const std::vector<Model>&)> success, const CommonInfoCore::FailedBlock& failed)
 {
-    const nlohmann::json payload = envelope.msg ? *envelope.msg : nlohmann::json();
-    std::optional<std::vector<Model>> records;
-    if (payload.is_null())
-        records.emplace();
-    else if (payload.is_object())
-        records = Model::fieldTable().mapList(nlohmann::json::array({payload}));
-    else
-        records = Model::fieldTable().mapList(payload);
-    if (!records)
-        return ServiceError::report(failed, ServiceError::badReply());
-    if (success)
-        success(*records);
+    ServiceCall::call<std::vector<Model>>(
+        commonInfoRequest(urlKey, std::move(parameters)),
+        [](ReplyEnvelope& envelope) -> Expected<std::vector<Model>> {
+            const nlohmann::json payload = ServiceCall::payloadOf(envelope);
+            std::optional<std::vector<Model>> records;
+            if (payload.is_null())
+                records.emplace();
+            else if (payload.is_object())
+                records = Model::fieldTable().mapList(nlohmann::json::array({payload}));
+            else
+                records = Model::fieldTable().mapList(payload);
+            if (!records)
+                return ServiceError::badReply();
+            return std::move(*records);
+        },
+        ServiceCall::answer<std::vector<Model>>(std::move(success), failed));
 }
 
-void sendCommonInfoDone(const std::string& urlKey, const nlohmann::json& parameters, CommonInfoCore::DoneBlock success,
+// A saving call whose record id comes from `idOf` of the accepted envelope.
+void requestSaved(const std::string& urlKey, nlohmann::json parameters, std::string (*idOf)(ReplyEnvelope& envelope),
+                  CommonInfoCore::SavedBlock success, CommonInfoCore::FailedBlock failed)
+{
+    ServiceCall::call<std::string>(
+        commonInfoRequest(urlKey, std::move(parameters)),
+        [idOf](ReplyEnvelope& envelope) -> Expected<std::string> { return idOf(envelope); },
+        ServiceCall::answer<std::string>(std::move(success), std::move(failed)));
+}
+
+void sendCommonInfoDone(const std::string& urlKey, nlohmann::json parameters, CommonInfoCore::DoneBlock success,
                         CommonInfoCore::FailedBlock failed)
 {
-    sendCommonInfoCall(
-        urlKey, parameters,
-        [success = std::move(success)](ReplyEnvelope&) {
-            if (success)
-                success();
-        },
-        std::move(failed));
+    ServiceCall::call<Done>(
+        commonInfoRequest(urlKey, std::move(parameters)), [](ReplyEnvelope&) -> Expected<Done> { return Done{}; },
+        ServiceCall::answer<Done>(std::move(success), std::move(failed)));
 }
 
 } // namespace
@@ -77,10 +67,7 @@ void CommonInfoCore::getCommonInfoTourist(const std::string& userId,
                                           std::function<void(const std::vector<CommonVisitorInfoModel>&)> success,
                                           FailedBlock failed)
 {
-    sendCommonInfoCall(
-        "getCommonInfoTourist", {{"userid", userId}},
-        [success = std::move(success), failed](ReplyEnvelope& envelope) { answerList(envelope, success, failed); },
-        failed);
+    requestList<CommonVisitorInfoModel>("getCommonInfoTourist", {{"userid", userId}}, std::move(success), failed);
 }
 
 void CommonInfoCore::addCommonInfoTourist(const std::string& userId, const std::string& name,
@@ -88,7 +75,7 @@ void CommonInfoCore::addCommonInfoTourist(const std::string& userId, const std::
                                           const std::string& cardno, const std::string& cardname,
                                           const std::string& birthday, SavedBlock success, FailedBlock failed)
 {
-    sendCommonInfoCall(
+    requestSaved(
         "addCommonInfoTourist",
         {{"userId", userId},
          {"name", name},
@@ -97,11 +84,10 @@ void CommonInfoCore::addCommonInfoTourist(const std::string& userId, const std::
          {"cardno", cardno},
          {"cardname", cardname},
          {"birthday", birthday}},
-        [success = std::move(success)](ReplyEnvelope& envelope) {
-            if (success)
-                success(envelope.msg ? ModelMapping::textOf(*envelope.msg).value_or("") : "");
+        [](ReplyEnvelope& envelope) -> std::string {
+            return envelope.msg ? ModelMapping::textOf(*envelope.msg).value_or("") : "";
         },
-        std::move(failed));
+        std::move(success), std::move(failed));
 }
 
 void CommonInfoCore::EditCommonInfoTourist(const std::string& addId, const std::string& name,
@@ -129,10 +115,7 @@ void CommonInfoCore::getCommonInfoAddress(const std::string& userId,
                                           std::function<void(const std::vector<CommonAddressModel>&)> success,
                                           FailedBlock failed)
 {
-    sendCommonInfoCall(
-        "getCommonInfoAddress", {{"userId", userId}},
-        [success = std::move(success), failed](ReplyEnvelope& envelope) { answerList(envelope, success, failed); },
-        failed);
+    requestList<CommonAddressModel>("getCommonInfoAddress", {{"userId", userId}}, std::move(success), failed);
 }
 
 void CommonInfoCore::EditorAddCommonInfoType(long type, const std::string& userId, const std::string& name,
@@ -147,20 +130,13 @@ void CommonInfoCore::EditorAddCommonInfoType(long type, const std::string& userI
     if (type == 1)
         parameters["id"] = addId;
     // The saved record's id comes at the top of the reply, beside the envelope's fields.
-    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", AFNetworkCore::getURLStringByKey("EditorAddCommonInfoAddress"), parameters, true, true,
-        [success = std::move(success), failed](const std::string& body, const NXResponseHeaderInfo&) {
-            const auto reply = nlohmann::json::parse(body, nullptr, false);
-            auto envelope = ReplyEnvelope::read(body);
-            if (!envelope || !reply.is_object())
-                return ServiceError::report(failed, ServiceError::badReply(""));
-            if (!envelope->succeeded())
-                return ServiceError::report(failed, commonInfoRefusal(*envelope));
-            if (success)
-                success(reply.contains("id") ? ModelMapping::textOf(reply["id"]).value_or("") : "");
+    requestSaved(
+        "EditorAddCommonInfoAddress", std::move(parameters),
+        [](ReplyEnvelope& envelope) -> std::string {
+            const auto id = envelope.rest.find("id");
+            return id != envelope.rest.end() ? ModelMapping::textOf(*id).value_or("") : "";
         },
-        [failed](const NSError& error) { ServiceError::report(failed, error); });
-    task->resume();
+        std::move(success), std::move(failed));
 }
 
 void CommonInfoCore::deleteCommonAddressInfo(const std::string& addId, DoneBlock success, FailedBlock failed)

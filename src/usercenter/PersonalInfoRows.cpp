@@ -17,11 +17,6 @@ std::string shownOrUnbound(const std::optional<std::string>& text)
     return NXCommon::isBlankString(text) ? PersonalInfoRows::kUnboundText : *text;
 }
 
-long roleNumber(const TouristModel& model)
-{
-    return model.role ? ModelMapping::integerOf(*model.role).value_or(0) : 0;
-}
-
 } // namespace
 
 namespace PersonalInfoRows {
@@ -54,24 +49,26 @@ std::string genderText(const std::optional<std::string>& gender)
 std::vector<std::vector<PersonalInfoRow>> rowsFor(const TouristModel& model,
                                                   const std::optional<CertificateModel>& certificate)
 {
-    const long role = roleNumber(model);
-    const bool guide = model.role == std::string("2");
-    const bool traveller = model.role == std::string("1");
+    const std::optional<UserRole> role = model.userRole();
+    const bool guide = role == UserRole::TourGuide;
+    const bool traveller = role == UserRole::PersonalTraveller;
     std::vector<std::vector<PersonalInfoRow>> sections(3);
     sections[0] = {{"头像", shownOrEmpty(model.headimage)},
-                   {"昵称", role == 3 ? shownOrEmpty(model.corporatename)
-                                      : (NXCommon::isBlankString(model.nickname) ? " " : *model.nickname)},
+                   {"昵称", role == UserRole::Company
+                                ? shownOrEmpty(model.corporatename)
+                                : (NXCommon::isBlankString(model.nickname) ? " " : *model.nickname)},
                    {"性别", genderText(model.gender)}};
     sections[1] = {{"出生日期", birthdayText(model.birthday)},
                    {"手机号", shownOrUnbound(model.telephone)},
                    {guide ? "导游证号" : "证件号",
-                    role == 3 ? shownOrEmpty(model.creditcode) : shownOrUnbound(model.credentialsNo), traveller}};
+                    role == UserRole::Company ? shownOrEmpty(model.creditcode) : shownOrUnbound(model.credentialsNo),
+                    traveller}};
     sections[2] = {{"邮箱", shownOrUnbound(model.email)}};
-    if (role == 2) {
+    if (role == UserRole::TourGuide) {
         sections[1].push_back({"身份证号", certificate ? shownOrUnbound(certificate->credentialsno) : kUnboundText});
         sections[2].push_back({"推荐码", shownOrEmpty(model.random)});
     }
-    if (role == 3)
+    if (role == UserRole::Company)
         sections.push_back(
             {{"企业名称", shownOrEmpty(model.nickname), false}, {"所在地", shownOrEmpty(model.detailAddress), false}});
     return sections;

@@ -115,7 +115,7 @@ void PersonalUserInfoViewController::profileArrived(const TouristModel& model)
         return;
     m_touristModel = model;
     m_cerModel.reset();
-    m_certificateAnswered = model.role != std::string("2");
+    m_certificateAnswered = model.userRole() != UserRole::TourGuide;
     if (m_certificateAnswered)
         return showRows();
     m_rows.clear();
@@ -233,7 +233,7 @@ void PersonalUserInfoViewController::didSelectRowAtIndexPath(UITableView*, const
         return;
     const long section = indexPath.section();
     const long row = indexPath.row();
-    const std::string& role = m_touristModel->role.value_or("");
+    const std::optional<UserRole> role = m_touristModel->userRole();
     auto navigation = navigationController();
     if (section == 0 && row == 0)
         return chooseAvatar();
@@ -257,7 +257,7 @@ void PersonalUserInfoViewController::didSelectRowAtIndexPath(UITableView*, const
             navigation->pushViewController(binding, true);
         return;
     }
-    if (section == 1 && row == 2 && role == "1") {
+    if (section == 1 && row == 2 && role == UserRole::PersonalTraveller) {
         auto certificate = UsercertificateViewController::create("证件号");
         certificate->setCardType(m_touristModel->credentialType.value_or(""));
         certificate->setUserPhone(m_touristModel->telephone.value_or(""));
@@ -269,7 +269,7 @@ void PersonalUserInfoViewController::didSelectRowAtIndexPath(UITableView*, const
             navigation->pushViewController(certificate, true);
         return;
     }
-    if (section == 1 && row == 3 && role == "2" && m_cerModel) {
+    if (section == 1 && row == 3 && role == UserRole::TourGuide && m_cerModel) {
         auto certificate = UsercertificateViewController::create("证件号");
         certificate->setCardType(m_cerModel->credentialstype.value_or(""));
         certificate->setEmailOrPhone(NXCommon::isBlankString(m_cerModel->credentialsno) ? ""
@@ -424,7 +424,7 @@ void PersonalUserInfoViewController::updateUserCardInfoWithCardNo(const std::str
 {
     if (!stillSignedIn())
         return;
-    if (m_touristModel->role == std::string("2")) {
+    if (m_touristModel->userRole() == UserRole::TourGuide) {
         m_cerModel = CertificateModel{userCardRelName, carType, cardNo};
         return showRows();
     }

@@ -5,7 +5,6 @@
 #include "UILabel.h"
 #include "WeakSelf.h"
 #include "common/AccountManager.h"
-#include "common/ModelMapping.h"
 #include "common/NXCommon.h"
 #include "rewards/IntegralCore.h"
 #include "rewards/MyTeamAndGoldCore.h"
@@ -96,14 +95,11 @@ void UserCenterDetialCell::requestFigures()
         return;
     MyTeamAndGoldCore::getMyGoldDataWithUserId(
         userId, "1",
-        [weak, userId](const nlohmann::json& payload) {
+        [weak, userId](const GoldFigures& gold) {
             auto self = weak.lock();
             if (!self || !UserCenterSignedIn::isStillSignedIn(userId))
                 return;
-            const auto gold = payload.is_object() && payload.contains("allmoney")
-                                  ? ModelMapping::textOf(payload["allmoney"])
-                                  : std::nullopt;
-            self->m_goldView->priceLabel()->setText(gold.value_or(""));
+            self->m_goldView->priceLabel()->setText(gold.allmoney.value_or(""));
         },
         [weak, userId](const NSError&) {
             auto self = weak.lock();

@@ -2,62 +2,72 @@
 
 #include "PushKit.h"
 #include "common/ModelMapping.h"
+#include "common/SaneValues.h"
 #include "net/AFNetworkCore.h"
-#include "net/ReplyEnvelope.h"
+#include "net/ServiceCall.h"
 
 #include <utility>
 
 namespace {
 
 constexpr const char* kProfileRequestFailedText = "请求失败";
-constexpr const char* kNoRecordsCode = "600";
+constexpr long kNoRecordsCode = 600;
 
-// Sends one profile call and hands the body over; a transport failure keeps its error, a non-zero
-// reply-header code becomes the text the bundle's result-code table gives it.
-void sendProfileCall(const std::string& urlKey, const nlohmann::json& parameters,
-                     std::function<void(const std::string& body)> replied, UserInfoCore::FailedBlock failed)
+// A profile call: both headers; an unreadable reply carries no text; "600" means no records.
+ServiceRequest profileRequest(const std::string& urlKey, nlohmann::json parameters)
 {
-    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", AFNetworkCore::getURLStringByKey(urlKey), parameters, true, true,
-        [replied = std::move(replied)](const std::string& body, const NXResponseHeaderInfo&) { replied(body); },
-        [failed = std::move(failed)](const NSError& error) {
-            if (error.domain == AFNetworkCore::kErrorDomain)
-                return ServiceError::report(
-                    failed,
-                    NSError::make(error.domain, error.code,
-                                  AFNetworkCore::resCodeMeaning(error.code).value_or(kProfileRequestFailedText)));
-            ServiceError::report(failed, error);
-        });
-    task->resume();
+    auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
+    request.badReplyText = "";
+    request.emptyCode = kNoRecordsCode;
+    return request;
 }
 
-std::string resultCodeText(const ReplyEnvelope& envelope)
+// Sends a profile call. A transport failure keeps its error, a non-zero reply-header code becomes
+// the text the bundle's result-code table gives it.
+template <class T>
+void sendProfileCall(ServiceRequest request, std::function<Expected<T>(ReplyEnvelope& envelope)> decode,
+                     std::function<void(const T&)> success, UserInfoCore::FailedBlock failed)
 {
-    return envelope.resultCode ? ModelMapping::textOf(*envelope.resultCode).value_or("") : "";
+    auto failedWithMeaning = [failed = std::move(failed)](const NSError& error) {
+        if (error.domain == AFNetworkCore::kErrorDomain)
+            return ServiceError::report(
+                failed, NSError::make(error.domain, error.code,
+                                      AFNetworkCore::resCodeMeaning(error.code).value_or(kProfileRequestFailedText)));
+        ServiceError::report(failed, error);
+    };
+    ServiceCall::call<T>(std::move(request), std::move(decode),
+                         ServiceCall::answer<T>(std::move(success), std::move(failedWithMeaning)));
 }
 
-NSError refusalOf(const ReplyEnvelope& envelope)
+// "600" (no records) is success only where a call says so.
+Expected<Done> refuseNoRecords(const ReplyEnvelope& envelope)
 {
-    return ServiceError::server(ModelMapping::integerOf(resultCodeText(envelope)).value_or(0),
-                                envelope.messageText().value_or(""));
+    if (envelope.succeeded())
+        return Done{};
+    return ServiceError::server(kNoRecordsCode, envelope.messageText().value_or(""));
 }
 
 // The saving and verifying calls: "resultCode" "0" is success, anything else the server's refusal.
-void sendSaving(const std::string& urlKey, const nlohmann::json& parameters, UserInfoCore::DoneBlock success,
+void sendSaving(const std::string& urlKey, nlohmann::json parameters, UserInfoCore::DoneBlock success,
                 UserInfoCore::FailedBlock failed)
 {
-    sendProfileCall(
-        urlKey, parameters,
-        [success = std::move(success), failed](const std::string& body) {
-            auto envelope = ReplyEnvelope::read(body);
-            if (!envelope)
-                return ServiceError::report(failed, ServiceError::badReply(""));
-            if (!envelope->succeeded())
-                return ServiceError::report(failed, refusalOf(*envelope));
+    sendProfileCall<Done>(
+        profileRequest(urlKey, std::move(parameters)),
+        [](ReplyEnvelope& envelope) { return refuseNoRecords(envelope); },
+        [success = std::move(success)](const Done&) {
             if (success)
                 success(true);
         },
-        failed);
+        std::move(failed));
+}
+
+// A profile's points, where it has them, are whole numbers within bounds.
+bool pointsAreCounts(const TouristModel& model)
+{
+    for (const auto& points : {model.availableintegral, model.allintegral})
+        if (points && !SaneValues::countOf(*points))
+            return false;
+    return true;
 }
 
 std::vector<std::string> splitAtCommas(const std::string& text)
@@ -84,20 +94,24 @@ std::string UserInfoCore::composeDetailAddress(const TouristModel& model)
 void UserInfoCore::requestUserInfoWithUserId(const std::string& userId, long type,
                                              std::function<void(const TouristModel&)> success, FailedBlock failed)
 {
-    sendProfileCall(
-        "getUserInfo", {{"userId", userId}, {"type", std::to_string(type)}},
-        [success = std::move(success), failed](const std::string& body) {
-            // The result code is not looked at: any envelope whose "msg" is a user record counts.
-            auto envelope = ReplyEnvelope::read(body);
-            auto model = envelope && envelope->msg ? TouristModel::modelWithJSON(*envelope->msg) : std::nullopt;
-            if (!model)
-                return ServiceError::report(failed, ServiceError::badReply());
+    // The result code is not looked at: any envelope whose "msg" is a user record counts.
+    auto request = ServiceRequest::atKey("getUserInfo", {{"userId", userId}, {"type", std::to_string(type)}});
+    request.anyResultCode = true;
+    sendProfileCall<TouristModel>(
+        std::move(request),
+        [](ReplyEnvelope& envelope) -> Expected<TouristModel> {
+            auto model = envelope.msg ? TouristModel::modelWithJSON(*envelope.msg) : std::nullopt;
+            if (!model || !pointsAreCounts(*model))
+                return ServiceError::badReply();
             model->detailAddress = composeDetailAddress(*model);
-            PushKit::shared().setAlias(model->userId.value_or(""), nullptr);
-            if (success)
-                success(*model);
+            return std::move(*model);
         },
-        failed);
+        [success = std::move(success)](const TouristModel& model) {
+            PushKit::shared().setAlias(model.userId.value_or(""), nullptr);
+            if (success)
+                success(model);
+        },
+        std::move(failed));
 }
 
 void UserInfoCore::uploadDetailWithUserId(const std::string& userId, const std::string& type,
@@ -173,24 +187,16 @@ void UserInfoCore::queryCredentianlsNoWithUserId(const std::string& userId,
                                                  std::function<void(const std::vector<CertificateModel>&)> success,
                                                  FailedBlock failed)
 {
-    sendProfileCall(
-        "queryCredentianlsNo", {{"userId", userId}},
-        [success = std::move(success), failed](const std::string& body) {
-            auto envelope = ReplyEnvelope::read(body);
-            if (!envelope)
-                return ServiceError::report(failed, ServiceError::badReply(""));
-            const std::string code = resultCodeText(*envelope);
-            std::vector<CertificateModel> records;
-            if (envelope->succeeded()) {
-                if (auto record = envelope->msg ? CertificateModel::modelWithJSON(*envelope->msg) : std::nullopt)
-                    records.push_back(std::move(*record));
-            } else if (code != kNoRecordsCode) {
-                return ServiceError::report(failed, refusalOf(*envelope));
-            }
-            if (success)
-                success(records);
+    using Records = std::vector<CertificateModel>;
+    sendProfileCall<Records>(
+        profileRequest("queryCredentianlsNo", {{"userId", userId}}),
+        [](ReplyEnvelope& envelope) -> Expected<Records> {
+            Records records;
+            if (auto record = envelope.msg ? CertificateModel::modelWithJSON(*envelope.msg) : std::nullopt)
+                records.push_back(std::move(*record));
+            return records;
         },
-        failed);
+        std::move(success), std::move(failed));
 }
 
 void UserInfoCore::getProductsAndHappyIndexWithUserId(
@@ -198,21 +204,25 @@ void UserInfoCore::getProductsAndHappyIndexWithUserId(
     std::function<void(const std::vector<std::string>& productNames, const std::string& happyIndex)> success,
     FailedBlock failed)
 {
-    sendProfileCall(
-        "getProductsAndHappyIndex", {{"userid", userId}},
-        [success = std::move(success), failed](const std::string& body) {
-            auto envelope = ReplyEnvelope::read(body);
-            if (!envelope)
-                return ServiceError::report(failed, ServiceError::badReply(""));
-            if (!envelope->succeeded())
-                return ServiceError::report(failed, refusalOf(*envelope));
+    struct ProductsAndIndex {
+        std::vector<std::string> productNames;
+        std::string happyIndex;
+    };
+    sendProfileCall<ProductsAndIndex>(
+        profileRequest("getProductsAndHappyIndex", {{"userid", userId}}),
+        [](ReplyEnvelope& envelope) -> Expected<ProductsAndIndex> {
+            if (auto refused = refuseNoRecords(envelope); !refused)
+                return refused.error();
             const nlohmann::json msg =
-                envelope->msg && envelope->msg->is_object() ? *envelope->msg : nlohmann::json::object();
+                envelope.msg && envelope.msg->is_object() ? *envelope.msg : nlohmann::json::object();
             const auto names = msg.contains("productNames") ? ModelMapping::textOf(msg["productNames"]) : std::nullopt;
             const auto index =
                 msg.contains("happinessindex") ? ModelMapping::textOf(msg["happinessindex"]) : std::nullopt;
-            if (success)
-                success(names ? splitAtCommas(*names) : std::vector<std::string>{}, index.value_or(""));
+            return ProductsAndIndex{names ? splitAtCommas(*names) : std::vector<std::string>{}, index.value_or("")};
         },
-        failed);
+        [success = std::move(success)](const ProductsAndIndex& answer) {
+            if (success)
+                success(answer.productNames, answer.happyIndex);
+        },
+        std::move(failed));
 }

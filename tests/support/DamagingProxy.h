@@ -5,7 +5,10 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,20 +45,31 @@ public:
         return m_damaged;
     }
 
+    // Damaged numbers and dates a screen must never show as data: a reply holding one is a failed
+    // reply. The first four reach every number (and numeric text), the last every date.
+    static std::vector<ReplyDamage> damagedNumbers()
+    {
+        using nlohmann::json;
+        return {
+            {"counts and amounts negative",
+             onEnvelope([](json& e) { e["msg"] = numbersAs(e["msg"], -1200, "-1200"); })},
+            {"counts the smallest 64-bit number", onEnvelope([](json& e) {
+                 e["msg"] = numbersAs(e["msg"], std::numeric_limits<int64_t>::min(), "-9223372036854775808");
+             })},
+            {"amounts near the largest double",
+             onEnvelope([](json& e) { e["msg"] = numbersAs(e["msg"], 1.7e308, "1.7e+308"); })},
+            {"numbers of 40 digits", onEnvelope([](json& e) {
+                 e["msg"] = numbersAs(e["msg"], 1e40, "1234567890123456789012345678901234567890");
+             })},
+            {"dates in 2286", onEnvelope([](json& e) { e["msg"] = datesIn2286(e["msg"]); })},
+        };
+    }
+
     // The damages every screen must survive: each ends in a message or an empty state.
     static std::vector<ReplyDamage> all()
     {
         using nlohmann::json;
-        const auto onEnvelope = [](std::function<void(json&)> change) {
-            return [change](httplib::Response& response) {
-                json envelope = json::parse(response.body, nullptr, false);
-                if (envelope.is_discarded())
-                    return;
-                change(envelope);
-                replaceBody(response, envelope.dump(), "application/json;charset=UTF-8");
-            };
-        };
-        return {
+        std::vector<ReplyDamage> damages = {
             {"msg missing", onEnvelope([](json& e) { e.erase("msg"); })},
             {"msg null", onEnvelope([](json& e) { e["msg"] = nullptr; })},
             {"msg a text", onEnvelope([](json& e) { e["msg"] = "damaged"; })},
@@ -80,9 +94,23 @@ public:
             {"cut short", [](httplib::Response& r) { r.body = r.body.substr(0, r.body.size() / 2); }},
             {"empty body", [](httplib::Response& r) { r.body.clear(); }},
         };
+        for (auto& damage : damagedNumbers())
+            damages.push_back(std::move(damage));
+        return damages;
     }
 
 private:
+    // Rewrites the envelope of a JSON reply; a reply that is no JSON stays as it is.
+    static std::function<void(httplib::Response&)> onEnvelope(std::function<void(nlohmann::json&)> change)
+    {
+        return [change](httplib::Response& response) {
+            nlohmann::json envelope = nlohmann::json::parse(response.body, nullptr, false);
+            if (envelope.is_discarded())
+                return;
+            change(envelope);
+            replaceBody(response, envelope.dump(), "application/json;charset=UTF-8");
+        };
+    }
     static void replaceBody(httplib::Response& response, const std::string& body, const char* type)
     {
         response.headers.erase("Content-Type");
@@ -104,6 +132,47 @@ private:
         if (value.is_boolean())
             return value.get<bool>() ? "true" : "1";
         return json::object();
+    }
+    // Every number, and every text that is a plain decimal number, replaced.
+    static nlohmann::json numbersAs(const nlohmann::json& value, const nlohmann::json& number, const char* text)
+    {
+        if (value.is_object() || value.is_array()) {
+            nlohmann::json changed = value;
+            for (auto& item : changed)
+                item = numbersAs(item, number, text);
+            return changed;
+        }
+        if (value.is_number())
+            return number;
+        if (value.is_string() && !value.get<std::string>().empty() &&
+            value.get<std::string>().find_first_not_of("0123456789.") == std::string::npos)
+            return text;
+        return value;
+    }
+    // Every date (a text of the form "2016-07-01…" or one holding 13 digits of milliseconds) moved
+    // to November 2286.
+    static nlohmann::json datesIn2286(const nlohmann::json& value)
+    {
+        if (value.is_object() || value.is_array()) {
+            nlohmann::json changed = value;
+            for (auto& item : changed)
+                item = datesIn2286(item);
+            return changed;
+        }
+        if (!value.is_string())
+            return value;
+        const std::string text = value.get<std::string>();
+        const bool dayFirst =
+            text.size() >= 10 && std::isdigit(static_cast<unsigned char>(text[0])) && text[4] == '-' && text[7] == '-';
+        if (dayFirst)
+            return "2286-11-20" + text.substr(10);
+        size_t run = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            run = std::isdigit(static_cast<unsigned char>(text[i])) ? run + 1 : 0;
+            if (run == 13)
+                return text.substr(0, i - 12) + "9999999999999" + text.substr(i + 1);
+        }
+        return value;
     }
     static nlohmann::json nulls(const nlohmann::json& value)
     {

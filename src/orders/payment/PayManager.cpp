@@ -3,8 +3,7 @@
 #include "orders/payment/AlipayManager.h"
 #include "orders/payment/WXPayManager.h"
 
-#include "net/AFNetworkCore.h"
-#include "net/ReplyEnvelope.h"
+#include "net/ServiceCall.h"
 
 #include "Dispatch.h"
 
@@ -23,21 +22,11 @@ std::vector<std::string>& offered()
 void postPaymentRequest(const std::string& urlKey, const nlohmann::json& parameters, PayManager::ParamsSuccess success,
                         PayManager::ParamsFailed failed)
 {
-    auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", AFNetworkCore::getURLStringByKey(urlKey), parameters, true, true,
-        [success, failed](const std::string& body, const NXResponseHeaderInfo&) {
-            auto envelope = ReplyEnvelope::read(body);
-            if (!envelope)
-                return ServiceError::report(failed, ServiceError::badReply());
-            if (envelope->succeeded()) {
-                if (success)
-                    success(envelope->msg.value_or(nlohmann::json()));
-            } else {
-                ServiceError::report(failed, envelope->failure());
-            }
-        },
-        [failed](const NSError& error) { ServiceError::report(failed, error); });
-    task->resume();
+    auto request = ServiceRequest::atKey(urlKey, parameters);
+    request.badCodeKeepsServerText = true;
+    ServiceCall::call<nlohmann::json>(
+        request, [](ReplyEnvelope& envelope) -> Expected<nlohmann::json> { return ServiceCall::payloadOf(envelope); },
+        ServiceCall::answer<nlohmann::json>(std::move(success), std::move(failed)));
 }
 
 nlohmann::json paymentParameters(const std::string& orderId, const std::string& totalPrice, const std::string& payType)

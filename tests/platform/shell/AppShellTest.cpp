@@ -76,10 +76,26 @@ TEST(AppShellArguments, AnUnknownOptionStopsWithTheUsageAndHelpListsEverything)
     EXPECT_NE(printed.find("usage: travonix"), std::string::npos) << printed;
 
     const std::string help = AppShell::usage("travonix");
-    for (const char* listed :
-         {"--headless", "--sandbox", "--snapshot", "--script", "--screen", "--scale", "--help", "tap X Y",
-          "drag X1 Y1 X2 Y2", "type TEXT", "key NAME", "wait SECONDS", "snapshot FILE.png", "TRAVONIX_RESOURCES",
-          "TRAVONIX_HOME", "TRAVONIX_PICTURES", "XDG_DATA_HOME", "TZ", "DISPLAY"})
+    for (const char* listed : {"--headless",
+                               "--sandbox",
+                               "--server=URL",
+                               "--snapshot",
+                               "--script",
+                               "--screen",
+                               "--scale",
+                               "--help",
+                               "tap X Y",
+                               "drag X1 Y1 X2 Y2",
+                               "type TEXT",
+                               "key NAME",
+                               "wait SECONDS",
+                               "snapshot FILE.png",
+                               "TRAVONIX_RESOURCES",
+                               "TRAVONIX_HOME",
+                               "TRAVONIX_PICTURES",
+                               "XDG_DATA_HOME",
+                               "TZ",
+                               "DISPLAY"})
         EXPECT_NE(help.find(listed), std::string::npos) << listed;
 }
 

@@ -82,7 +82,7 @@ TEST_F(InsuranceCardTest, DetailTextsAndPriceLines)
     const Case cases[] = {
         {1, 1, "价格:1.00元/天"}, {35.8, 2, "价格:35.8元"}, {36, 3, "价格:36元"}, {12.55, 1, "价格:12.55元/天"}};
     for (const auto& c : cases) {
-        card->setPriceLabelWithPrice(c.price, c.days);
+        card->setPriceLabelWithPrice(Money::fromDouble(c.price).value(), c.days);
         EXPECT_EQ(card->salesLabel()->text(), c.text);
     }
     card->showOrderSetPrice(Money::fromCents(12050), 3);
@@ -108,9 +108,9 @@ TEST_F(InsuranceCardTest, PlanPriceTakesTheTierThatAdmitsTheDaysTimesTheAgeRatio
                                    {{{"insurancefee", 10}, {"insurancemindays", 1}, {"insurancemaxdays", 3}},
                                     {{"insurancefee", 20}, {"insurancemindays", 4}, {"insurancemaxdays", 7}}}}}}));
     card->selectPlanWithPlanId("5", 2);
-    EXPECT_DOUBLE_EQ(card->price(), 15);
+    EXPECT_EQ(card->price(), Money::fromCents(1500));
     card->selectPlanWithPlanId("5", 5);
-    EXPECT_DOUBLE_EQ(card->price(), 30);
+    EXPECT_EQ(card->price(), Money::fromCents(3000));
     EXPECT_EQ(card->salesLabel()->text(), "价格:30.00");
 }
 

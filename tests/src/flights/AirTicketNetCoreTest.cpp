@@ -14,8 +14,7 @@ protected:
     FlightAnswer<Flights> query(const std::string& from, const std::string& to, const std::string& date)
     {
         FlightAnswer<Flights> answer;
-        AirTicketNetCore::requestQueryTicketWithParameters(
-            {{"orgAirportCode", from}, {"dstAirportCode", to}, {"date", date}}, answer.success(), answer.failed());
+        AirTicketNetCore::requestQueryTicket({from, to, date}, answer.success(), answer.failed());
         EXPECT_TRUE(waitFor([&] { return answer.done; }));
         return answer;
     }

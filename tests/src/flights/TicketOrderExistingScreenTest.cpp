@@ -79,11 +79,11 @@ TEST_F(TicketOrderExistingScreenTest, EachModeShowsItsHeaderRowsAndBar)
             EXPECT_EQ(receiptSwitch(), nullptr);
             EXPECT_TRUE(showsTextIn(receiptCell(), order->isreimbursement ? "需要" : "不需要"));
             if (c.orderType == 1) {
-                EXPECT_TRUE(showsText("¥" + order->totalprice));
+                EXPECT_TRUE(showsText("¥" + order->totalprice.shortText()));
                 snapshotIfAsked("ticket_form_paid");
             }
             if (c.orderType == 5) {
-                EXPECT_FALSE(showsText("¥" + order->totalprice));
+                EXPECT_FALSE(showsText("¥" + order->totalprice.shortText()));
                 EXPECT_EQ(button("确认退票")->frame().size.width, DesignSpace::screenWidth());
                 snapshotIfAsked("ticket_form_refund");
                 table->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 3), UITableViewScrollPosition::Bottom,
@@ -130,7 +130,7 @@ TEST_F(TicketOrderExistingScreenTest, AnUnpaidOrderIsPaidFromTheBar)
     auto pay = pushed<TripOrderPayViewController>();
     ASSERT_NE(pay, nullptr);
     EXPECT_EQ(pay->orderModel(), order);
-    EXPECT_EQ(pay->payAmount(), order->totalprice);
+    EXPECT_EQ(pay->payAmount(), order->totalprice.shortText());
 }
 
 TEST_F(TicketOrderExistingScreenTest, ReasonsSendTheirCodes)

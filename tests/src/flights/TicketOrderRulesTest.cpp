@@ -37,7 +37,7 @@ AirGuaranteeModel ruleAddOn(const std::string& id, const std::string& price, boo
 {
     AirGuaranteeModel addOn;
     addOn.ID = id;
-    addOn.price = price;
+    addOn.price = Money::parseRounded(price).value();
     addOn.isSelect = chosen;
     return addOn;
 }
@@ -61,7 +61,8 @@ TEST(TicketOrderRulesTest, ChildFareIsHalfTheCabinsFullFareOrNone)
     };
     for (const auto& c : cases) {
         const auto fares = TicketOrderRules::faresOf(flight, c.seat);
-        EXPECT_EQ(fares.childFare, c.child) << c.seat.seatCode << c.seat.seatMsg;
+        const auto child = c.child ? std::optional<Money>(Money::fromCents(*c.child * 100)) : std::nullopt;
+        EXPECT_EQ(fares.childFare, child) << c.seat.seatCode << c.seat.seatMsg;
         EXPECT_EQ(fares.childrenAllowed, c.childrenAllowed) << c.seat.seatCode << c.seat.seatMsg;
     }
 }
@@ -94,7 +95,7 @@ TEST(TicketOrderRulesTest, TotalCountsFaresTaxesAndChosenAddOnsPerPassenger)
          1050 + 500 + 40},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TicketOrderRules::totalYuan(c.values, c.fares), c.total) << c.name;
+        EXPECT_EQ(TicketOrderRules::total(c.values, c.fares), Money::fromCents(c.total * 100)) << c.name;
 }
 
 TEST(TicketOrderRulesTest, ChecksAnswerInOrder)

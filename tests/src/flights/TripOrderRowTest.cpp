@@ -18,7 +18,7 @@ std::shared_ptr<TripOrderModel> rowOrder(int64_t status, const std::string& refu
     order->dstcity = "上海";
     order->orderstatus = status;
     order->refundticket = refundticket;
-    order->totalprice = "1290";
+    order->totalprice = Money::fromCents(129000);
     order->orderno = "LT77";
     order->date = "2027-01-20";
     return order;

@@ -70,7 +70,7 @@ TEST_F(TripPaymentScreenTest, ShowsTheOrderAndItsChannels)
         auto order = orderModel(0);
         auto pay = showOver(TripOrderPayViewController::create(order));
         EXPECT_EQ(pay->title(), "支付详情");
-        EXPECT_TRUE(showsText("¥ " + order->totalprice));
+        EXPECT_TRUE(showsText("¥ " + order->totalprice.shortText()));
         for (const char* text : {"支付金额", "支付方式", "微信支付", "支付宝支付"})
             EXPECT_TRUE(showsText(text)) << text;
         ASSERT_NE(find<TripOrderPayTableHeader>(), nullptr);
@@ -113,7 +113,7 @@ TEST_F(TripPaymentScreenTest, AnExistingOrdersOutcomesReachTheResultPage)
             changeOrder(id, {{"orderstatus", 1}});
         auto order = std::make_shared<TripOrderModel>();
         order->ID = id;
-        order->totalprice = "1050";
+        order->totalprice = Money::fromCents(105000);
         WeChatKit::setNextPayOutcome({c.weChatCode, true});
         const void* posted = nullptr;
         NotificationObservation observer(NSNotificationCenter::defaultCenter().addObserverForName(

@@ -14,6 +14,7 @@
 #include "UINavigationController.h"
 #include "UITableView.h"
 #include "catalogue/BannerDetailViewController.h"
+#include "flights/AirTicketNetCore.h"
 #include "flights/ShopViewController.h"
 #include "home/NewShopViewController.h"
 #include "home/ShopAirTableViewCell.h"
@@ -262,8 +263,8 @@ TEST_F(MallTabTest, RowTextsAndTheActivityTimeInChinaStandardTime)
     EXPECT_TRUE(showsTextIn(first, "只有名字"));
     for (const auto& line : findAllIn<UILabel>(first))
         EXPECT_TRUE(line->text().empty() || line->text() == "只有名字" || line->text() == "活动时间") << line->text();
-    EXPECT_TRUE(NewShopViewController::activitiesOfPayload(nlohmann::json{{"activityName", "x"}}).empty());
-    EXPECT_EQ(NewShopViewController::activitiesOfPayload(nlohmann::json::array({1, 2})).size(), 2u);
+    EXPECT_TRUE(AirTicketNetCore::activitiesOfPayload(nlohmann::json{{"activityName", "x"}})->empty());
+    EXPECT_EQ(AirTicketNetCore::activitiesOfPayload(nlohmann::json::array({1, 2}))->size(), 2u);
 }
 
 // The Mall tab at the narrow screen size, for a person to look at.

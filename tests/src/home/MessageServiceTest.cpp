@@ -44,15 +44,12 @@ protected:
     }
     MessageAnswer<Messages> list(const std::string& userId)
     {
-        return answerOf<Messages>([&](auto success, auto failed) {
-            MessageNetCore::requestAllMessageWithParameters({{"userId", userId}, {"type", "0"}}, success, failed);
-        });
+        return answerOf<Messages>(
+            [&](auto success, auto failed) { MessageNetCore::requestAllMessages(userId, success, failed); });
     }
     MessageAnswer<bool> remove(const std::string& ids)
     {
-        return answerOf<bool>([&](auto success, auto failed) {
-            MessageNetCore::deleteMessageWithParameters({{"ids", ids}}, success, failed);
-        });
+        return answerOf<bool>([&](auto success, auto failed) { MessageNetCore::deleteMessages(ids, success, failed); });
     }
     MessageAnswer<bool> markRead(const std::string& id)
     {

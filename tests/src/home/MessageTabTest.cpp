@@ -259,8 +259,8 @@ TEST_F(MessageTabTest, DeletingTickedMessagesAskNoneIsTickedAndARefusalKeepsEdit
 
     // 102 went elsewhere meanwhile: the server refuses, edit mode and the ticks stay, no toast.
     bool gone = false;
-    MessageNetCore::deleteMessageWithParameters(
-        {{"ids", "102"}}, [&](bool accepted) { gone = accepted; }, nullptr);
+    MessageNetCore::deleteMessages(
+        "102", [&](bool accepted) { gone = accepted; }, nullptr);
     ASSERT_TRUE(waitFor([&] { return gone; }));
     tap("删除");
     ASSERT_TRUE(waitForRequests(kDeletePath, 2));

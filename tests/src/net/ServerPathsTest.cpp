@@ -31,3 +31,14 @@ TEST_F(ServerPathsTest, AddressesFollowTheConfiguredServer)
 }
 
 } // namespace
+
+TEST(ServerURLOption, OnlyAPlainHTTPAddressWithAPortNamesAServer)
+{
+    using HostAndPort = std::pair<std::string, std::string>;
+    EXPECT_EQ(NXServerConfig::hostAndPortOfURL("http://127.0.0.1:8780"), HostAndPort("127.0.0.1", "8780"));
+    EXPECT_EQ(NXServerConfig::hostAndPortOfURL("http://localhost:41000/"), HostAndPort("localhost", "41000"));
+    for (const char* bad : {"127.0.0.1:8780", "https://127.0.0.1:8780", "http://127.0.0.1", "http://:8780",
+                            "http://127.0.0.1:0", "http://127.0.0.1:65536", "http://127.0.0.1:80x",
+                            "http://127.0.0.1:8780/travonix", "http://user@127.0.0.1:8780", ""})
+        EXPECT_FALSE(NXServerConfig::hostAndPortOfURL(bad)) << bad;
+}

@@ -62,7 +62,7 @@ protected:
                 .today = "2027-01-15",
                 .latestStart = "2027-04-15",
                 .agreed = true,
-                .role = "1"};
+                .role = UserRole::PersonalTraveller};
     }
 
     InsuranceDetailPlanModel plan;
@@ -108,7 +108,7 @@ TEST_F(OrderFormChecksTest, EachStepReportsItsFirstProblem)
         {"health questions: a company may insure others", "22", Step::PlaceOrder,
          [](OrderFormValues& v, auto& c) {
              v.persons = {person("李雷", "2", "1990-03-07")};
-             c.role = "3";
+             c.role = UserRole::Company;
          },
          nullptr},
         {"a passport product needs an identity card", "21", Step::PlaceOrder,

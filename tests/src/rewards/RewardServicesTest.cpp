@@ -76,17 +76,17 @@ protected:
         return ask<std::vector<MyTeamModel>>(
             [&](auto success, auto failed) { MyTeamAndGoldCore::getMyteamListWithUserId(userId, success, failed); });
     }
-    Answer<nlohmann::json> gold(const std::string& userId, const std::string& type)
+    Answer<GoldFigures> gold(const std::string& userId, const std::string& type)
     {
         signIn(userId, "2"); // the caller acts for that user only with its session
-        return ask<nlohmann::json>([&](auto success, auto failed) {
+        return ask<GoldFigures>([&](auto success, auto failed) {
             MyTeamAndGoldCore::getMyGoldDataWithUserId(userId, type, success, failed);
         });
     }
-    Answer<nlohmann::json> shareLink(const std::string& userId)
+    Answer<ShareLinks> shareLink(const std::string& userId)
     {
         signIn(userId, "2"); // the caller acts for that user only with its session
-        return ask<nlohmann::json>(
+        return ask<ShareLinks>(
             [&](auto success, auto failed) { MyTeamAndGoldCore::getShareUrlWithUserId(userId, success, failed); });
     }
 
@@ -309,7 +309,7 @@ TEST_F(RewardServicesTest, TeamMembersGoldAndRecruitingLink)
 
     const auto figures = gold("2", "1");
     ASSERT_TRUE(figures.value);
-    EXPECT_EQ((*figures.value)["allmoney"], 2500);
+    EXPECT_EQ(figures.value->allmoney, "2500");
     EXPECT_EQ(lastParameters("/money/queryMoney.do"), (nlohmann::json{{"userid", "2"}, {"type", "1"}}));
     const auto noGold = gold("1", "2");
     ASSERT_TRUE(noGold.error);
@@ -318,8 +318,8 @@ TEST_F(RewardServicesTest, TeamMembersGoldAndRecruitingLink)
 
     const auto link = shareLink("2");
     ASSERT_TRUE(link.value);
-    EXPECT_EQ((*link.value)["regUrl"], "http://travonix.test/register?inviter=2");
-    EXPECT_EQ((*link.value)["imageUrl"],
+    EXPECT_EQ(link.value->regUrl, "http://travonix.test/register?inviter=2");
+    EXPECT_EQ(link.value->imageUrl,
               "http://127.0.0.1:" + std::to_string(sandbox->port()) + "/travonixweb/rewards/recruit-2.png");
 }
 

@@ -1,0 +1,87 @@
+#include "net/ServiceCall.h"
+
+#include "common/ModelMapping.h"
+#include "net/AFNetworkCore.h"
+#include "net/NXNetworkCore.h"
+
+#include <utility>
+
+ServiceRequest ServiceRequest::atKey(const std::string& key, nlohmann::json parameters)
+{
+    ServiceRequest request;
+    request.url = AFNetworkCore::getURLStringByKey(key);
+    request.parameters = std::move(parameters);
+    return request;
+}
+
+ServiceRequest ServiceRequest::atPath(const std::string& path, nlohmann::json parameters)
+{
+    ServiceRequest request;
+    request.url = AFNetworkCore::baseURLString() + path;
+    request.parameters = std::move(parameters);
+    return request;
+}
+
+namespace ServiceCall {
+
+Reply readReply(const std::string& body, const ServiceRequest& request)
+{
+    auto envelope = ReplyEnvelope::read(body);
+    if (!envelope)
+        return ServiceError::badReply(request.badReplyText);
+    if (envelope->succeeded() || request.anyResultCode)
+        return std::move(*envelope);
+    // Only a number (or its text) other than zero is a refusal; anything else says nothing readable.
+    const auto& code = envelope->resultCode;
+    const std::optional<int64_t> number = code && !code->is_boolean() ? ModelMapping::integerOf(*code) : std::nullopt;
+    if (!number || *number == 0) {
+        const std::string fallback = request.badCodeText.value_or(request.badReplyText);
+        return ServiceError::badReply(request.badCodeKeepsServerText ? envelope->messageText().value_or(fallback)
+                                                                     : fallback);
+    }
+    if (request.emptyCode && *number == *request.emptyCode) {
+        envelope->msg.reset();
+        return std::move(*envelope);
+    }
+    NSError refusal =
+        ServiceError::server(static_cast<long>(*number), envelope->messageText().value_or(request.refusalText));
+    if (request.explainRefusal)
+        request.explainRefusal(refusal, *envelope);
+    return refusal;
+}
+
+std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::function<void(Reply reply)> done)
+{
+    auto failed = [done](const NSError& error) { done(error); };
+    std::shared_ptr<NSURLSessionDataTask> task;
+    if (request.core == RequestCore::Older) {
+        task = NXNetworkCore::sharedCore().bodyTask(
+            request.url, request.parameters, request.timeout,
+            [request, done](const std::string& body) { done(readReply(body, request)); }, failed);
+    } else {
+        task = AFNetworkCore::sharedCore().dataTaskWithMethod(
+            "POST", request.url, request.parameters.is_object() ? request.parameters : nlohmann::json::object(), true,
+            request.securityHeader,
+            [request, done](const std::string& body, const NXResponseHeaderInfo&) { done(readReply(body, request)); },
+            failed);
+    }
+    task->resume();
+    return task;
+}
+
+std::shared_ptr<NSURLSessionDataTask>
+postOlder(const std::string& path, nlohmann::json parameters,
+          std::function<void(const std::string& message, const nlohmann::json& payload)> success, ServiceFailure failed)
+{
+    auto request = ServiceRequest::atPath(path, std::move(parameters));
+    request.core = RequestCore::Older;
+    return send(request, [success = std::move(success), failed = std::move(failed)](Reply reply) {
+        if (!reply)
+            return ServiceError::report(failed, reply.error());
+        const std::string message = reply->messageText().value_or("");
+        if (success)
+            success(message, payloadOf(*reply));
+    });
+}
+
+} // namespace ServiceCall

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "NSURLSession.h"
+#include "net/Expected.h"
+#include "net/ReplyEnvelope.h"
+#include "net/ServiceFailure.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+// Which request core signs and sends a call: the newer one (identity header, optional security
+// header, reply-header codes) or the older one (its own secret, its own time-out).
+enum class RequestCore { Newer, Older };
+
+// One call to the server, as a service describes it, with how its refusals read.
+struct ServiceRequest {
+    std::string url;
+    nlohmann::json parameters = nlohmann::json::object();
+    RequestCore core = RequestCore::Newer;
+    bool securityHeader = true; // newer core only
+    double timeout = 10.0;      // older core only (the newer one keeps its session's)
+    // The text of a refusal whose reply carries none.
+    std::string refusalText;
+    // The text of a reply that cannot be read (no JSON object, no readable result code).
+    std::string badReplyText = ServiceError::kBadReplyText;
+    // An envelope whose result code cannot be read: whether it keeps the server's text (when it sent
+    // one), and its text otherwise (the bad reply's text when not set).
+    bool badCodeKeepsServerText = false;
+    std::optional<std::string> badCodeText;
+    // Whether any envelope is handed to the decoder whatever its result code (a call whose payload
+    // alone says whether it succeeded).
+    bool anyResultCode = false;
+    // A result code that means "nothing to give" rather than a refusal: success with no payload.
+    std::optional<long> emptyCode;
+    // Rewrites a refusal from the refused envelope (a service whose server explains itself in "msg").
+    std::function<void(NSError& refusal, const ReplyEnvelope& envelope)> explainRefusal;
+
+    // A call to the path an "api_address.plist" key names, or to a path under the base URL.
+    static ServiceRequest atKey(const std::string& key, nlohmann::json parameters);
+    static ServiceRequest atPath(const std::string& path, nlohmann::json parameters);
+};
+
+// The one way a service calls the server: it posts the request, reads the reply envelope and maps
+// a refusal, a damaged body or a transport failure to the one failure value. Answers once, on the
+// main queue.
+namespace ServiceCall {
+
+using Reply = Expected<ReplyEnvelope>;
+
+// The envelope of a reply body, or the failure it stands for.
+Reply readReply(const std::string& body, const ServiceRequest& request);
+
+// Sends the call (already started) and hands over the accepted envelope or the failure.
+std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::function<void(Reply reply)> done);
+
+// Sends the call; an accepted envelope is decoded by `decode` (which may itself refuse a payload it
+// cannot read), and `done` gets the decoded reply or the failure.
+template <class T>
+std::shared_ptr<NSURLSessionDataTask> call(const ServiceRequest& request,
+                                           std::function<Expected<T>(ReplyEnvelope& envelope)> decode,
+                                           std::function<void(Expected<T> reply)> done)
+{
+    return send(request, [decode = std::move(decode), done = std::move(done)](Reply reply) {
+        if (!reply)
+            return done(reply.error());
+        done(decode(*reply));
+    });
+}
+
+// The payload of an accepted envelope ("msg", null when absent).
+inline nlohmann::json payloadOf(ReplyEnvelope& envelope)
+{
+    return envelope.msg ? std::move(*envelope.msg) : nlohmann::json();
+}
+
+// A call on the older core to a path under the base URL: the accepted envelope's text and payload
+// reach `success`, every failure `failed`. The task is already started.
+std::shared_ptr<NSURLSessionDataTask>
+postOlder(const std::string& path, nlohmann::json parameters,
+          std::function<void(const std::string& message, const nlohmann::json& payload)> success,
+          ServiceFailure failed);
+
+// Splits a reply into a service's two blocks: the value to `success` (when set), the failure to `failed`.
+template <class T, class Success> std::function<void(Expected<T>)> answer(Success success, ServiceFailure failed)
+{
+    return [success = std::move(success), failed = std::move(failed)](Expected<T> reply) {
+        if (!reply)
+            return ServiceError::report(failed, reply.error());
+        if constexpr (std::is_constructible_v<bool, const Success&>)
+            if (!success)
+                return;
+        if constexpr (std::is_invocable_v<Success&, T&>)
+            success(*reply);
+        else
+            success();
+    };
+}
+
+} // namespace ServiceCall
