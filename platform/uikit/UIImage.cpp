@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -112,12 +113,71 @@ std::string lowercase(std::string s)
 
 } // namespace
 
-UIImage::UIImage(CGImageRef image, double scale) : m_image(image), m_scale(scale > 0 ? scale : 1) {}
+// The pixels of a picture and of the pictures that share them: a surface, or the encoded bytes of
+// a PNG file and the size its header declares, decoded once when first asked for.
+struct UIImage::Pixels {
+    explicit Pixels(cairo_surface_t* decoded) : surface(decoded)
+    {
+        if (surface) {
+            width = cairo_image_surface_get_width(surface);
+            height = cairo_image_surface_get_height(surface);
+        }
+        std::call_once(decodeOnce, [] {});
+    }
+    Pixels(std::string bytes, int w, int h) : encoded(std::move(bytes)), width(w), height(h) {}
+    ~Pixels()
+    {
+        if (surface)
+            cairo_surface_destroy(surface);
+    }
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
 
-UIImage::~UIImage()
+    cairo_surface_t* decoded()
+    {
+        std::call_once(decodeOnce, [this] {
+            surface = decodeAtHeaderSize();
+            encoded = std::string();
+        });
+        return surface;
+    }
+
+    // A picture whose bytes do not decode after all is transparent at the size it declared.
+    cairo_surface_t* decodeAtHeaderSize() const
+    {
+        if (GdkPixbufLoader* loader = PictureDecoding::load(encoded)) {
+            cairo_surface_t* pixels = nullptr;
+            GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+            if (pixbuf && gdk_pixbuf_get_width(pixbuf) == width && gdk_pixbuf_get_height(pixbuf) == height)
+                pixels = surfaceFromPixbuf(pixbuf);
+            g_object_unref(loader);
+            if (pixels)
+                return pixels;
+        }
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
+
+    std::once_flag decodeOnce;
+    cairo_surface_t* surface = nullptr;
+    std::string encoded;
+    int width = 0;
+    int height = 0;
+};
+
+UIImage::UIImage(CGImageRef image, double scale)
+    : m_pixels(std::make_shared<Pixels>(CGImageGetSurface(image))), m_scale(scale > 0 ? scale : 1)
 {
-    if (m_image)
-        cairo_surface_destroy(CGImageGetSurface(m_image));
+}
+
+UIImage::UIImage(std::shared_ptr<Pixels> pixels, double scale) : m_pixels(std::move(pixels)), m_scale(scale > 0 ? scale : 1)
+{
+}
+
+UIImage::~UIImage() = default;
+
+CGImageRef UIImage::CGImage() const
+{
+    return CGImageFromSurface(m_pixels->decoded());
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithCGImage(CGImageRef image, double scale)
@@ -142,10 +202,21 @@ std::shared_ptr<UIImage> UIImageWithPixbuf(GdkPixbuf* pixbuf, double scale)
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path)
 {
-    const auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
+    auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
     if (!bytes)
         return nullptr;
-    auto image = imageWithData(*bytes, scaleForPath(path));
+    std::shared_ptr<UIImage> image;
+    // A PNG declares its size in its header and is never turned by an orientation tag: it can wait
+    // to be decoded until it is drawn.
+    const auto header = PictureDecoding::readHeader(*bytes);
+    if (header && header->format == "png" && header->width > 0 && header->height > 0 &&
+        header->width * header->height <= PictureDecoding::kMaximumPixels) {
+        auto pixels = std::make_shared<Pixels>(std::move(*bytes), static_cast<int>(header->width),
+                                               static_cast<int>(header->height));
+        image = std::shared_ptr<UIImage>(new UIImage(std::move(pixels), scaleForPath(path)));
+    } else {
+        image = imageWithData(*bytes, scaleForPath(path));
+    }
     if (image)
         image->m_name = path;
     return image;
@@ -233,11 +304,11 @@ CGSize UIImage::size() const
 }
 int UIImage::pixelWidth() const
 {
-    return UIImageSurface(*this) ? cairo_image_surface_get_width(UIImageSurface(*this)) : 0;
+    return m_pixels->width;
 }
 int UIImage::pixelHeight() const
 {
-    return UIImageSurface(*this) ? cairo_image_surface_get_height(UIImageSurface(*this)) : 0;
+    return m_pixels->height;
 }
 
 uint32_t UIImage::pixelAt(int x, int y) const
@@ -256,8 +327,7 @@ uint32_t UIImage::pixelAt(int x, int y) const
 
 std::shared_ptr<UIImage> UIImage::copyWithSameSurface() const
 {
-    cairo_surface_reference(CGImageGetSurface(m_image));
-    auto copy = std::shared_ptr<UIImage>(new UIImage(m_image, m_scale));
+    auto copy = std::shared_ptr<UIImage>(new UIImage(m_pixels, m_scale));
     copy->m_name = m_name;
     copy->m_capInsets = m_capInsets;
     copy->m_resizingMode = m_resizingMode;
