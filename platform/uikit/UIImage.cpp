@@ -42,13 +42,25 @@ cairo_surface_t* surfaceFromPixbuf(GdkPixbuf* pixbuf)
     cairo_surface_flush(surface);
     unsigned char* dst = cairo_image_surface_get_data(surface);
     const int dstStride = cairo_image_surface_get_stride(surface);
+    // c * a / 255 rounded to the nearest, without a division: exact for every c and a up to 255.
+    auto premultiply = [](uint32_t c, uint32_t a) {
+        const uint32_t t = c * a + 128;
+        return (t + (t >> 8)) >> 8;
+    };
     for (int y = 0; y < h; ++y) {
         const guchar* s = src + static_cast<ptrdiff_t>(y) * stride;
         auto* d = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride);
-        for (int x = 0; x < w; ++x, s += channels) {
-            const uint32_t a = channels == 4 ? s[3] : 255;
-            const uint32_t r = (s[0] * a + 127) / 255, g = (s[1] * a + 127) / 255, b = (s[2] * a + 127) / 255;
-            d[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        if (channels != 4) {
+            for (int x = 0; x < w; ++x, s += channels)
+                d[x] = 0xff000000u | (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
+            continue;
+        }
+        for (int x = 0; x < w; ++x, s += 4) {
+            const uint32_t a = s[3];
+            if (a == 255)
+                d[x] = 0xff000000u | (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
+            else
+                d[x] = (a << 24) | (premultiply(s[0], a) << 16) | (premultiply(s[1], a) << 8) | premultiply(s[2], a);
         }
     }
     cairo_surface_mark_dirty(surface);
