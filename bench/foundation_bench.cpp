@@ -10,7 +10,6 @@
 
 #include <string>
 
-
 namespace {
 
 // Thirty parameters shaped like a busy order request: Latin and Chinese texts, numbers, an empty value.

@@ -171,11 +171,12 @@ void BM_OneAtATimeThroughTheSession(benchmark::State& state)
     measureOneAtATime(state, [&] {
         bool done = false, ok = false;
         NSURLSession::sharedSession()
-            .dataTaskWithRequest(one.request,
-                                 [&](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
-                                     ok = !error && !body.empty();
-                                     done = true;
-                                 })
+            .dataTaskWithRequest(
+                one.request,
+                [&](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
+                    ok = !error && !body.empty();
+                    done = true;
+                })
             ->resume();
         NSRunLoop::mainRunLoop().runUntil([&] { return done; }, 10);
         return ok;
@@ -203,10 +204,11 @@ void BM_OneAtATimeThroughBareCurl(benchmark::State& state)
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(one.request.body.size()));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* into) {
-        static_cast<std::string*>(into)->append(data, size * count);
-        return size * count;
-    });
+    curl_easy_setopt(
+        easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* into) {
+            static_cast<std::string*>(into)->append(data, size * count);
+            return size * count;
+        });
     measureOneAtATime(state, [&] {
         body.clear();
         long status = 0;

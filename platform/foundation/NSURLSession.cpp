@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -82,8 +82,8 @@ struct SessionState {
     std::deque<std::shared_ptr<DataTask>> waiting; // resumed tasks in FIFO order
     int maxConcurrentOperationCount = DefaultMaxConcurrentOperationCount;
     bool stopped = false;
-    CURLM* multi = nullptr;          // set by the worker while it runs; used here only to wake it
-    std::condition_variable changed; // for a worker without the HTTP library
+    CURLM* multi = nullptr;              // set by the worker while it runs; used here only to wake it
+    std::condition_variable changed;     // for a worker without the HTTP library
     std::atomic<size_t> waitingCount{0}; // waiting.size(), for the worker to look at without the lock
     std::atomic<int> wakers{0};          // threads waking the worker after letting go of the lock
 

@@ -181,7 +181,8 @@ UIImage::UIImage(CGImageRef image, double scale)
 {
 }
 
-UIImage::UIImage(std::shared_ptr<Pixels> pixels, double scale) : m_pixels(std::move(pixels)), m_scale(scale > 0 ? scale : 1)
+UIImage::UIImage(std::shared_ptr<Pixels> pixels, double scale)
+    : m_pixels(std::move(pixels)), m_scale(scale > 0 ? scale : 1)
 {
 }
 

@@ -208,10 +208,10 @@ TEST_F(SandboxServerTest, StartedInBackgroundItAnswersRequestsMadeWhileItsDataLo
                           state.store<SeededWord>().text = "seeded";
                       },
                       [](SandboxServer& s) {
-                          s.addPlainEndpoint("/word", [](const httplib::Request&, httplib::Response& response,
-                                                         SandboxState& state) {
-                              response.set_content(state.store<SeededWord>().text, "text/plain");
-                          });
+                          s.addPlainEndpoint(
+                              "/word", [](const httplib::Request&, httplib::Response& response, SandboxState& state) {
+                                  response.set_content(state.store<SeededWord>().text, "text/plain");
+                              });
                       }});
     // It returns while the seed still waits, with its address bound.
     ASSERT_TRUE(server.startInBackground());

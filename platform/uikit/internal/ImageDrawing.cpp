@@ -127,7 +127,6 @@ private:
     };
     using Entries = std::list<Entry>;
 
-
     void drop(Entries::iterator entry)
     {
         m_bytes -= entry->bytes;
@@ -141,9 +140,8 @@ private:
         static const cairo_user_data_key_t key{};
         if (cairo_surface_get_user_data(source, &key))
             return;
-        cairo_surface_set_user_data(source, &key, source, [](void* data) {
-            shared().forget(static_cast<cairo_surface_t*>(data));
-        });
+        cairo_surface_set_user_data(source, &key, source,
+                                    [](void* data) { shared().forget(static_cast<cairo_surface_t*>(data)); });
     }
 
     void forget(cairo_surface_t* source)
