@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -82,10 +81,8 @@ struct SessionState {
     std::deque<std::shared_ptr<DataTask>> waiting; // resumed tasks in FIFO order
     int maxConcurrentOperationCount = DefaultMaxConcurrentOperationCount;
     bool stopped = false;
-    CURLM* multi = nullptr;              // set by the worker while it runs; used here only to wake it
-    std::condition_variable changed;     // for a worker without the HTTP library
-    std::atomic<size_t> waitingCount{0}; // waiting.size(), for the worker to look at without the lock
-    std::atomic<int> wakers{0};          // threads waking the worker after letting go of the lock
+    CURLM* multi = nullptr;          // set by the worker while it runs; used here only to wake it
+    std::condition_variable changed; // for a worker without the HTTP library
 
     // Call with `mutex` held.
     void wakeWorker()
@@ -93,23 +90,6 @@ struct SessionState {
         if (multi)
             curlCalls().multi_wakeup(multi);
         changed.notify_all();
-    }
-    // A worker woken while the lock is held wakes only to wait for it: a task resumed takes the
-    // multi handle with the lock held (beginWake) and wakes the worker once it let go (endWake).
-    // The worker cleans the handle up only when no one is between the two.
-    CURLM* beginWake()
-    {
-        changed.notify_all();
-        if (multi)
-            ++wakers;
-        return multi;
-    }
-    void endWake(CURLM* woken)
-    {
-        if (!woken)
-            return;
-        curlCalls().multi_wakeup(woken);
-        --wakers;
     }
 };
 
@@ -164,10 +144,8 @@ public:
             return;
         }
         session->waiting.push_back(shared_from_this());
-        session->waitingCount = session->waiting.size();
-        CURLM* woken = session->beginWake();
+        session->wakeWorker();
         lock.unlock();
-        session->endWake(woken);
         scheduleTimeOut();
     }
 
@@ -580,7 +558,6 @@ private:
     void run();
     void failWithoutLibrary(const std::string& reason);
     std::vector<std::shared_ptr<DataTask>> takeStartable(size_t running, bool& stopped);
-    bool nextTaskArrivesSoon() const;
 
     std::thread m_worker;
 };
@@ -599,20 +576,7 @@ std::vector<std::shared_ptr<DataTask>> NSURLSession::Impl::takeStartable(size_t 
         if (!task->isClaimed()) // cancelled while it waited
             starting.push_back(std::move(task));
     }
-    m_state->waitingCount = m_state->waiting.size();
     return starting;
-}
-
-bool NSURLSession::Impl::nextTaskArrivesSoon() const
-{
-    constexpr auto kLinger = std::chrono::microseconds(250);
-    const auto until = std::chrono::steady_clock::now() + kLinger;
-    while (std::chrono::steady_clock::now() < until) {
-        if (m_state->waitingCount > 0)
-            return true;
-        std::this_thread::yield();
-    }
-    return m_state->waitingCount > 0;
 }
 
 void NSURLSession::Impl::failWithoutLibrary(const std::string& reason)
@@ -624,7 +588,6 @@ void NSURLSession::Impl::failWithoutLibrary(const std::string& reason)
             std::unique_lock lock(m_state->mutex);
             m_state->changed.wait(lock, [&] { return m_state->stopped || !m_state->waiting.empty(); });
             failing.swap(m_state->waiting);
-            m_state->waitingCount = 0;
             if (m_state->stopped) {
                 for (auto& task : failing)
                     task->finish(cancelledOutcome(task->originalRequest().url));
@@ -654,7 +617,6 @@ void NSURLSession::Impl::run()
         m_state->multi = multi;
     }
     std::map<CURL*, std::unique_ptr<Transfer>> running;
-    bool lingering = false; // a transfer finished on the last turn
     auto drop = [&](std::map<CURL*, std::unique_ptr<Transfer>>::iterator it) {
         curlCalls().multi_remove_handle(multi, it->first);
         return running.erase(it);
@@ -697,16 +659,8 @@ void NSURLSession::Impl::run()
             drop(it);
             finishedAny = true;
         }
-        if (finishedAny) {
-            lingering = true;
+        if (finishedAny)
             continue; // room for waiting tasks: start them before sleeping
-        }
-        // A reply's completion is often followed at once by the next request: waiting a moment for
-        // it costs less than sleeping and being woken.
-        const bool arrived = lingering && running.empty() && nextTaskArrivesSoon();
-        lingering = false;
-        if (arrived)
-            continue;
         curlCalls().multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
 
@@ -716,10 +670,7 @@ void NSURLSession::Impl::run()
         std::lock_guard lock(m_state->mutex);
         m_state->multi = nullptr;
         waiting.swap(m_state->waiting);
-        m_state->waitingCount = 0;
     }
-    while (m_state->wakers > 0) // a task still waking the worker holds the multi handle
-        std::this_thread::yield();
     for (auto& [easy, transfer] : running) {
         curlCalls().multi_remove_handle(multi, easy);
         transfer->task->finish(cancelledOutcome(transfer->task->originalRequest().url));
