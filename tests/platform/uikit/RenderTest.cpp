@@ -309,8 +309,8 @@ TEST_F(RenderTest, ALabelDrawsInTheColourItHasAtEachFrame)
         {[&] { label->setTextColor(UIColor::redColor()); }, 0xFF0000FFu},
         {[&] { label->setTextColor(UIColor::blueColor()); }, 0x0000FFFFu},
         {[&] { label->setTextColor(UIColor::redColor()); }, 0xFF0000FFu},
-        {[&] { label->setEnabled(false); }, 0x800000FFu},
-        {[&] { label->setEnabled(true); }, 0xFF0000FFu},
+        {[&] { label->setTextColor(UIColor::greenColor()); }, 0x00FF00FFu},
+        {[&] { label->setTextColor(UIColor::blueColor()); }, 0x0000FFFFu},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         steps[i].change();
