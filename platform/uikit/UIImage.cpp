@@ -50,9 +50,9 @@ cairo_surface_t* surfaceFromPixbuf(GdkPixbuf* pixbuf)
     for (int y = 0; y < h; ++y) {
         const guchar* s = src + static_cast<ptrdiff_t>(y) * stride;
         auto* d = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride);
-        if (channels != 4) {
-            for (int x = 0; x < w; ++x, s += channels)
-                d[x] = 0xff000000u | (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
+        if (channels == 3) {
+            for (int x = 0; x < w; ++x)
+                d[x] = 0xff000000u | (uint32_t{s[3 * x]} << 16) | (uint32_t{s[3 * x + 1]} << 8) | s[3 * x + 2];
             continue;
         }
         for (int x = 0; x < w; ++x, s += 4) {
