@@ -1,15 +1,14 @@
-// Foundation costs paid on every request: the MD5 digest, form encoding and the signing text.
+// Foundation costs paid on every request: the MD5 digest, form encoding, the signing text and the
+// application's signature against the MD5 of the text it signs.
 #include <benchmark/benchmark.h>
 
 #include "Digest.h"
-#include "TextUtils.h"
 #include "URLEncoding.h"
+#include "net/RequestSigning.h"
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -29,25 +28,6 @@ nlohmann::json requestParameters()
             parameters[key] = "value&with=reserved+chars " + std::to_string(i);
     }
     return parameters;
-}
-
-std::string signingText(const nlohmann::json& parameters)
-{
-    std::vector<std::string> keys;
-    for (const auto& item : parameters.items())
-        keys.push_back(item.key());
-    std::sort(keys.begin(), keys.end(),
-              [](const std::string& a, const std::string& b) { return TextUtils::utf16Compare(a, b) < 0; });
-    std::string text;
-    for (const auto& key : keys) {
-        const std::string value = URLEncoding::valueText(parameters[key]);
-        if (value.empty())
-            continue;
-        if (!text.empty())
-            text += '&';
-        text += key + "=" + value;
-    }
-    return text;
 }
 
 void BM_md5Hex(benchmark::State& state)
@@ -71,17 +51,32 @@ void BM_signingText30Fields(benchmark::State& state)
 {
     const auto parameters = requestParameters();
     for (auto _ : state)
-        benchmark::DoNotOptimize(signingText(parameters));
+        benchmark::DoNotOptimize(RequestSigning::paramString(parameters));
 }
 BENCHMARK(BM_signingText30Fields);
 
+constexpr const char* kSecret = "0123456789abcde";
+constexpr const char* kTime = "1800000000000";
+
+// The application's signature of thirty fields, and below it the MD5 of the very text it digests:
+// the signature should cost little more than its digest.
 void BM_signature30Fields(benchmark::State& state)
 {
     const auto parameters = requestParameters();
     for (auto _ : state)
-        benchmark::DoNotOptimize(md5Hex(signingText(parameters) + "&appsecret=0123456789abcde&ntime=1800000000000"));
+        benchmark::DoNotOptimize(RequestSigning::sign(parameters, kTime, kSecret));
 }
 BENCHMARK(BM_signature30Fields);
+
+void BM_md5OfSignedText30Fields(benchmark::State& state)
+{
+    const std::string text =
+        RequestSigning::paramString(requestParameters()) + "&appsecret=" + kSecret + "&ntime=" + kTime;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(md5Hex(text));
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_md5OfSignedText30Fields);
 
 } // namespace
 

@@ -168,6 +168,9 @@ void BM_DetailFirstFrameAfterReply(benchmark::State& state)
         state.SkipWithError("the sandbox did not start");
         return;
     }
+    // A guest opens the detail: the tour guide above is stored on this device only, without a session
+    // on the server, which refuses a request naming a user whose session it does not carry.
+    AccountManager::saveLoginStatus(false);
     auto root = std::make_shared<UIViewController>();
     auto navigation = UINavigationController::initWithRootViewController(root);
     app.window->setRootViewController(navigation);

@@ -1,12 +1,13 @@
-// An idle application: started as its own process (in a window when DISPLAY is set, else headless),
-// left alone on its first screen, and watched for a few seconds: its wake-ups a second (context
-// switches of all its threads) and its CPU share, against 15 wake-ups and 0.5%.
+// An idle application: started as its own process (in a window when DISPLAY is set, else headless)
+// on a home folder of its own, for a first launch and a later one, left alone on its first screen,
+// and watched for a few seconds: its wake-ups a second (context switches of all its threads) and
+// its CPU share, against 15 wake-ups and 0.5%.
 #include <benchmark/benchmark.h>
 
+#include "AppLaunch.h"
+
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -59,29 +58,26 @@ double cpuSeconds(pid_t pid)
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void BM_IdleApplication(benchmark::State& state, bool sandbox)
+void BM_IdleApplication(benchmark::State& state, AppLaunch::Launch launch, bool sandbox)
 {
     const char* display = std::getenv("DISPLAY");
     const bool window = display && *display;
-    std::vector<std::string> arguments{TRAVONIX_APP_PATH};
+    std::vector<std::string> arguments;
     if (!window)
         arguments.push_back("--headless");
     if (sandbox)
         arguments.push_back("--sandbox");
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     constexpr double kSettle = 4, kWatch = 5;
     double wakeups = 0, cpu = 0;
     long runs = 0;
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) {
+        AppLaunch::FreshHome home;
+        if (home.path().empty() || !AppLaunch::prepare(home.path(), launch)) {
+            state.SkipWithError("could not prepare a home folder");
+            break;
+        }
+        const pid_t pid = AppLaunch::spawn(home.path(), arguments);
+        if (pid <= 0) {
             state.SkipWithError("could not start the application");
             break;
         }
@@ -97,13 +93,26 @@ void BM_IdleApplication(benchmark::State& state, bool sandbox)
         waitpid(pid, &status, 0);
         state.SetIterationTime(kWatch);
     }
-    posix_spawn_file_actions_destroy(&quiet);
     state.counters["window"] = window ? 1 : 0;
     state.counters["wakeups_per_s"] = runs ? wakeups / static_cast<double>(runs) : 0;
     state.counters["cpu_percent"] = runs ? cpu / static_cast<double>(runs) : 0;
 }
-BENCHMARK_CAPTURE(BM_IdleApplication, alone, false)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_IdleApplication, with_sandbox, true)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_IdleApplication, first_launch_alone, AppLaunch::Launch::First, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_IdleApplication, first_launch_with_sandbox, AppLaunch::Launch::First, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_IdleApplication, later_launch_alone, AppLaunch::Launch::Later, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_IdleApplication, later_launch_with_sandbox, AppLaunch::Launch::Later, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 } // namespace
 

@@ -1,54 +1,48 @@
 // Start-up to the first rendered frame: the application is started as a new process, headless,
-// with its sandbox, and writes its first frame as a picture; the time from the process's start
-// to the picture on disk is compared with 100 ms.
+// and the time from the process's start to its first frame is compared with 100 ms. Each run has
+// a home folder of its own: a first launch (the guide pages) and a later launch (the tabs) are
+// measured apart.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "AppLaunch.h"
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-// Runs the application with `arguments` once per iteration and reports the mean time and the runs
-// that failed or left no picture at `snapshot` (when one is asked for).
-void runApplication(benchmark::State& state, std::vector<std::string> arguments, const std::string& snapshot)
+using AppLaunch::Launch;
+
+// Runs the application with `arguments` once per iteration, each on a fresh home prepared for
+// `launch`, and reports the mean time and the runs that failed or left no picture at "snapshot"
+// (when `snapshot` is set).
+void runApplication(benchmark::State& state, Launch launch, std::vector<std::string> arguments, bool snapshot,
+                    const std::vector<std::string>& environment = {})
 {
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     double total = 0;
     long runs = 0, failures = 0;
     for (auto _ : state) {
-        std::remove(snapshot.c_str());
+        AppLaunch::FreshHome home;
+        if (home.path().empty() || !AppLaunch::prepare(home.path(), launch)) {
+            state.SkipWithError("could not prepare a home folder");
+            return;
+        }
+        std::vector<std::string> withPicture = arguments;
+        const std::string picture = home.path() + "/first-frame.png";
+        if (snapshot) {
+            withPicture.push_back("--snapshot");
+            withPicture.push_back(picture);
+        }
         const auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        int status = 1;
-        if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0)
-            waitpid(pid, &status, 0);
+        const bool ok = AppLaunch::run(home.path(), withPicture, environment);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         total += seconds;
         ++runs;
-        if (status != 0 || (!snapshot.empty() && ::access(snapshot.c_str(), F_OK) != 0))
+        if (!ok || (snapshot && ::access(picture.c_str(), F_OK) != 0))
             ++failures;
     }
-    posix_spawn_file_actions_destroy(&quiet);
-    if (!snapshot.empty())
-        std::remove(snapshot.c_str());
     state.counters["ms"] = runs ? 1000 * total / static_cast<double>(runs) : 0;
     state.counters["vs_100ms"] = runs ? total / static_cast<double>(runs) / 0.1 : 0;
     state.counters["failed_runs"] = static_cast<double>(failures);
@@ -57,29 +51,45 @@ void runApplication(benchmark::State& state, std::vector<std::string> arguments,
 // Process start, dynamic loading and exit alone: the part of start-up before any of our code runs.
 void BM_ProcessStartOnly(benchmark::State& state)
 {
-    runApplication(state, {TRAVONIX_APP_PATH, "--help"}, "");
+    runApplication(state, Launch::First, {"--help"}, false);
 }
 BENCHMARK(BM_ProcessStartOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_StartupToFirstFrame(benchmark::State& state)
+// To a settled first screen written as a picture, with the sandbox.
+void BM_StartupToFirstFrame(benchmark::State& state, Launch launch)
 {
-    const std::string snapshot = "/tmp/travonix-startup-bench-" + std::to_string(::getpid()) + ".png";
-    runApplication(state, {TRAVONIX_APP_PATH, "--headless", "--snapshot", snapshot, "--sandbox"}, snapshot);
+    runApplication(state, launch, {"--headless", "--sandbox"}, true);
 }
-BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_StartupToFirstFrame, first_launch, Launch::First)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_StartupToFirstFrame, later_launch, Launch::Later)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // From the process's start to its first drawn frame, without encoding a picture or tearing down.
-void BM_LaunchToFirstFrame(benchmark::State& state, bool sandbox)
+void BM_LaunchToFirstFrame(benchmark::State& state, Launch launch, bool sandbox)
 {
-    setenv("TRAVONIX_EXIT_AT_FIRST_FRAME", "1", 1);
-    std::vector<std::string> arguments{TRAVONIX_APP_PATH, "--headless"};
+    std::vector<std::string> arguments{"--headless"};
     if (sandbox)
         arguments.push_back("--sandbox");
-    runApplication(state, arguments, "");
-    unsetenv("TRAVONIX_EXIT_AT_FIRST_FRAME");
+    runApplication(state, launch, arguments, false, {"TRAVONIX_EXIT_AT_FIRST_FRAME=1"});
 }
-BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, alone, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, with_sandbox, true)
+BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, first_launch_alone, Launch::First, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, first_launch_with_sandbox, Launch::First, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, later_launch_alone, Launch::Later, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, later_launch_with_sandbox, Launch::Later, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

@@ -259,6 +259,30 @@ bool SandboxServer::start()
 {
     if (isRunning())
         return true;
+    if (!bind())
+        return false;
+    seedModules();
+    m_connections->start();
+    m_running = true;
+    return true;
+}
+
+bool SandboxServer::startInBackground()
+{
+    if (isRunning())
+        return true;
+    if (!bind())
+        return false;
+    m_running = true;
+    m_starting = std::thread([this] {
+        seedModules();
+        m_connections->start();
+    });
+    return true;
+}
+
+bool SandboxServer::bind()
+{
     // Paths with a NUL or bytes that are not UTF-8 are refused before routing.
     m_connections = std::make_unique<SandboxConnections>(
         m_http, m_options.connections, [](const httplib::Request& request, httplib::Response& response) {
@@ -284,9 +308,6 @@ bool SandboxServer::start()
         return false;
     }
     m_port = port;
-    seedModules();
-    m_connections->start();
-    m_running = true;
     return true;
 }
 
@@ -294,6 +315,8 @@ void SandboxServer::stop()
 {
     if (!m_running)
         return;
+    if (m_starting.joinable())
+        m_starting.join();
     m_connections->stop();
     m_running = false;
 }

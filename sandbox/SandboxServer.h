@@ -115,6 +115,10 @@ public:
 
     // Binds and serves on a background thread; false when the address cannot be bound.
     bool start();
+    // Binds now, then seeds and begins to serve on a background thread, so that the caller goes on
+    // while the sample data loads: connections made meanwhile wait in the listening queue and are
+    // answered once it has loaded. Add no module after it.
+    bool startInBackground();
     void stop();
     bool isRunning() const { return m_running; }
     int port() const { return m_port; }
@@ -152,6 +156,7 @@ public:
 
 private:
     void installRoutes();
+    bool bind();
     void seedModules();
     void handleTravonix(const httplib::Request& request, httplib::Response& response);
     void handleUpload(const httplib::Request& request, httplib::Response& response);
@@ -165,6 +170,7 @@ private:
     std::unique_ptr<SandboxConnections> m_connections;
     bool m_running = false;
     int m_port = 0;
+    std::thread m_starting; // seeds and starts serving after startInBackground()
     nlohmann::json m_secrets;
     nlohmann::json m_urlKeys;
 

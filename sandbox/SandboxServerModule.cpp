@@ -17,7 +17,8 @@ void* startSandboxServer(const char* resourcesDir, char* baseURL, size_t capacit
     options.resourcesDir = resourcesDir ? resourcesDir : "";
     auto server = std::make_unique<SandboxServer>(options);
     registerAllModules(*server);
-    const std::string url = server->start() ? server->baseURL() : std::string();
+    // The sample data loads beside the application's first frame; its first requests wait for it.
+    const std::string url = server->startInBackground() ? server->baseURL() : std::string();
     if (url.empty() || url.size() >= capacity)
         return nullptr;
     std::memcpy(baseURL, url.c_str(), url.size() + 1);

@@ -14,7 +14,8 @@ extern "C" {
 
 struct TravonixSandboxFunctions {
     // Starts a server with every module on a free loopback port, on the bundle at `resourcesDir`;
-    // writes "http://<host>:<port>" into `baseURL`. Null when it could not start.
+    // writes "http://<host>:<port>" into `baseURL`. Null when it could not start. It returns once
+    // the address is bound; the sample data loads on a thread of its own, and requests wait for it.
     void* (*start)(const char* resourcesDir, char* baseURL, size_t capacity);
     void (*stop)(void* server);
     // The payment providers' notices to a server; non-zero when the server took them.

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -41,13 +42,25 @@ cairo_surface_t* surfaceFromPixbuf(GdkPixbuf* pixbuf)
     cairo_surface_flush(surface);
     unsigned char* dst = cairo_image_surface_get_data(surface);
     const int dstStride = cairo_image_surface_get_stride(surface);
+    // c * a / 255 rounded to the nearest, without a division: exact for every c and a up to 255.
+    auto premultiply = [](uint32_t c, uint32_t a) {
+        const uint32_t t = c * a + 128;
+        return (t + (t >> 8)) >> 8;
+    };
     for (int y = 0; y < h; ++y) {
         const guchar* s = src + static_cast<ptrdiff_t>(y) * stride;
         auto* d = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride);
-        for (int x = 0; x < w; ++x, s += channels) {
-            const uint32_t a = channels == 4 ? s[3] : 255;
-            const uint32_t r = (s[0] * a + 127) / 255, g = (s[1] * a + 127) / 255, b = (s[2] * a + 127) / 255;
-            d[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        if (channels == 3) {
+            for (int x = 0; x < w; ++x)
+                d[x] = 0xff000000u | (uint32_t{s[3 * x]} << 16) | (uint32_t{s[3 * x + 1]} << 8) | s[3 * x + 2];
+            continue;
+        }
+        for (int x = 0; x < w; ++x, s += 4) {
+            const uint32_t a = s[3];
+            if (a == 255)
+                d[x] = 0xff000000u | (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
+            else
+                d[x] = (a << 24) | (premultiply(s[0], a) << 16) | (premultiply(s[1], a) << 8) | premultiply(s[2], a);
         }
     }
     cairo_surface_mark_dirty(surface);
@@ -112,12 +125,72 @@ std::string lowercase(std::string s)
 
 } // namespace
 
-UIImage::UIImage(CGImageRef image, double scale) : m_image(image), m_scale(scale > 0 ? scale : 1) {}
+// The pixels of a picture and of the pictures that share them: a surface, or the encoded bytes of
+// a PNG file and the size its header declares, decoded once when first asked for.
+struct UIImage::Pixels {
+    explicit Pixels(cairo_surface_t* decoded) : surface(decoded)
+    {
+        if (surface) {
+            width = cairo_image_surface_get_width(surface);
+            height = cairo_image_surface_get_height(surface);
+        }
+        std::call_once(decodeOnce, [] {});
+    }
+    Pixels(std::string bytes, int w, int h) : encoded(std::move(bytes)), width(w), height(h) {}
+    ~Pixels()
+    {
+        if (surface)
+            cairo_surface_destroy(surface);
+    }
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
 
-UIImage::~UIImage()
+    cairo_surface_t* decoded()
+    {
+        std::call_once(decodeOnce, [this] {
+            surface = decodeAtHeaderSize();
+            encoded = std::string();
+        });
+        return surface;
+    }
+
+    // A picture whose bytes do not decode after all is transparent at the size it declared.
+    cairo_surface_t* decodeAtHeaderSize() const
+    {
+        if (GdkPixbufLoader* loader = PictureDecoding::load(encoded)) {
+            cairo_surface_t* pixels = nullptr;
+            GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+            if (pixbuf && gdk_pixbuf_get_width(pixbuf) == width && gdk_pixbuf_get_height(pixbuf) == height)
+                pixels = surfaceFromPixbuf(pixbuf);
+            g_object_unref(loader);
+            if (pixels)
+                return pixels;
+        }
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
+
+    std::once_flag decodeOnce;
+    cairo_surface_t* surface = nullptr;
+    std::string encoded;
+    int width = 0;
+    int height = 0;
+};
+
+UIImage::UIImage(CGImageRef image, double scale)
+    : m_pixels(std::make_shared<Pixels>(CGImageGetSurface(image))), m_scale(scale > 0 ? scale : 1)
 {
-    if (m_image)
-        cairo_surface_destroy(CGImageGetSurface(m_image));
+}
+
+UIImage::UIImage(std::shared_ptr<Pixels> pixels, double scale)
+    : m_pixels(std::move(pixels)), m_scale(scale > 0 ? scale : 1)
+{
+}
+
+UIImage::~UIImage() = default;
+
+CGImageRef UIImage::CGImage() const
+{
+    return CGImageFromSurface(m_pixels->decoded());
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithCGImage(CGImageRef image, double scale)
@@ -142,10 +215,21 @@ std::shared_ptr<UIImage> UIImageWithPixbuf(GdkPixbuf* pixbuf, double scale)
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path)
 {
-    const auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
+    auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
     if (!bytes)
         return nullptr;
-    auto image = imageWithData(*bytes, scaleForPath(path));
+    std::shared_ptr<UIImage> image;
+    // A PNG declares its size in its header and is never turned by an orientation tag: it can wait
+    // to be decoded until it is drawn.
+    const auto header = PictureDecoding::readHeader(*bytes);
+    if (header && header->format == "png" && header->width > 0 && header->height > 0 &&
+        header->width * header->height <= PictureDecoding::kMaximumPixels) {
+        auto pixels = std::make_shared<Pixels>(std::move(*bytes), static_cast<int>(header->width),
+                                               static_cast<int>(header->height));
+        image = std::shared_ptr<UIImage>(new UIImage(std::move(pixels), scaleForPath(path)));
+    } else {
+        image = imageWithData(*bytes, scaleForPath(path));
+    }
     if (image)
         image->m_name = path;
     return image;
@@ -233,11 +317,11 @@ CGSize UIImage::size() const
 }
 int UIImage::pixelWidth() const
 {
-    return UIImageSurface(*this) ? cairo_image_surface_get_width(UIImageSurface(*this)) : 0;
+    return m_pixels->width;
 }
 int UIImage::pixelHeight() const
 {
-    return UIImageSurface(*this) ? cairo_image_surface_get_height(UIImageSurface(*this)) : 0;
+    return m_pixels->height;
 }
 
 uint32_t UIImage::pixelAt(int x, int y) const
@@ -256,8 +340,7 @@ uint32_t UIImage::pixelAt(int x, int y) const
 
 std::shared_ptr<UIImage> UIImage::copyWithSameSurface() const
 {
-    cairo_surface_reference(CGImageGetSurface(m_image));
-    auto copy = std::shared_ptr<UIImage>(new UIImage(m_image, m_scale));
+    auto copy = std::shared_ptr<UIImage>(new UIImage(m_pixels, m_scale));
     copy->m_name = m_name;
     copy->m_capInsets = m_capInsets;
     copy->m_resizingMode = m_resizingMode;

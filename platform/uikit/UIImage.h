@@ -16,7 +16,8 @@ enum class UIImageResizingMode { Tile, Stretch };
 enum class UIImageRenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
 
 // A decoded picture: premultiplied ARGB pixels and a scale (pixels per point), so that "name@2x.png" is as large in
-// points as "name.png". Immutable once made; shared.
+// points as "name.png". Immutable once made; shared. A PNG file is decoded when its pixels are first needed (drawn,
+// read or encoded), not when it is opened: a screen that opens several large pictures and shows one decodes one.
 class UIImage {
 public:
     // A picture of the bundle by name ("icon", "icon.png", "photo.jpg"): tries "name@2x.png",
@@ -40,7 +41,8 @@ public:
     double scale() const { return m_scale; }
     int pixelWidth() const;
     int pixelHeight() const;
-    CGImageRef CGImage() const { return m_image; }
+    // The pixels, decoded here when they were not yet.
+    CGImageRef CGImage() const;
     // The bundle name or file path it came from ("" when made in memory).
     const std::string& name() const { return m_name; }
 
@@ -69,10 +71,12 @@ public:
     void drawAtPoint(CGPoint point) const;
 
 private:
+    struct Pixels;
     UIImage(CGImageRef image, double scale);
+    UIImage(std::shared_ptr<Pixels> pixels, double scale);
     std::shared_ptr<UIImage> copyWithSameSurface() const;
 
-    CGImageRef m_image = nullptr;
+    std::shared_ptr<Pixels> m_pixels; // shared with the pictures made from this one by sharing its pixels
     double m_scale = 1.0;
     std::string m_name;
     UIEdgeInsets m_capInsets;

@@ -23,7 +23,7 @@ UILabel::~UILabel() = default;
 
 void UILabel::textChanged()
 {
-    m_layoutCache.reset();
+    m_layoutCache = {};
     setNeedsDisplay();
 }
 
@@ -66,7 +66,11 @@ void UILabel::setTextColor(const UIColor& color)
     if (m_textColor == color)
         return;
     m_textColor = color;
-    textChanged();
+    // The colour is part of each cached layout's options, unless the highlight colour stands in for it.
+    if (m_highlighted && m_highlightedTextColor)
+        textChanged();
+    else
+        setNeedsDisplay();
 }
 
 void UILabel::setTextAlignment(NSTextAlignment alignment)
@@ -98,7 +102,7 @@ void UILabel::setHighlighted(bool highlighted)
     if (m_highlighted == highlighted)
         return;
     m_highlighted = highlighted;
-    textChanged();
+    setNeedsDisplay(); // the colour is part of each cached layout's options
 }
 
 void UILabel::setEnabled(bool enabled)
@@ -106,7 +110,7 @@ void UILabel::setEnabled(bool enabled)
     if (m_enabled == enabled)
         return;
     m_enabled = enabled;
-    textChanged();
+    setNeedsDisplay(); // the colour is part of each cached layout's options
 }
 
 std::shared_ptr<TextLayout> UILabel::layoutForWidth(double width, double height, long lines, double fontScale) const
@@ -124,11 +128,13 @@ std::shared_ptr<TextLayout> UILabel::layoutForWidth(double width, double height,
     if (!m_enabled)
         color = color.colorWithAlphaComponent(color.alpha() * 0.5);
     options.color = color;
-    if (m_layoutCache && m_layoutCache->options() == options)
-        return m_layoutCache;
-    auto layout = std::make_shared<TextLayout>(attributedText(), options);
-    m_layoutCache = layout;
-    return layout;
+    if (m_layoutCache[0] && m_layoutCache[0]->options() == options)
+        return m_layoutCache[0];
+    if (m_layoutCache[1] && m_layoutCache[1]->options() == options)
+        std::swap(m_layoutCache[0], m_layoutCache[1]);
+    else
+        m_layoutCache = {std::make_shared<TextLayout>(attributedText(), options), m_layoutCache[0]};
+    return m_layoutCache[0];
 }
 
 CGSize UILabel::sizeThatFits(CGSize size) const

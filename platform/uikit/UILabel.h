@@ -3,6 +3,7 @@
 #include "NSAttributedString.h"
 #include "UIView.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,5 +110,7 @@ private:
     bool m_enabled = true;
     std::optional<UIColor> m_shadowColor;
     CGSize m_shadowOffset{0, -1};
-    mutable std::shared_ptr<TextLayout> m_layoutCache;
+    // The layouts last used, the latest first: a label drawn in two colours each frame (an outline,
+    // then its fill) keeps both. The colour is part of a layout's options.
+    mutable std::array<std::shared_ptr<TextLayout>, 2> m_layoutCache;
 };

@@ -17,27 +17,47 @@ std::string valueText(const nlohmann::json& value)
     return URLEncoding::valueText(value);
 }
 
+namespace {
+
+bool isASCII(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
 std::string paramString(const nlohmann::json& parameters)
 {
     if (!parameters.is_object())
         return {};
-    std::vector<std::string> keys;
-    keys.reserve(parameters.size());
-    for (auto it = parameters.begin(); it != parameters.end(); ++it)
-        keys.push_back(it.key());
-    std::sort(keys.begin(), keys.end(),
-              [](const std::string& a, const std::string& b) { return TextUtils::utf16Compare(a, b) < 0; });
+    // The object keeps its keys in byte order, which is their UTF-16 order while every key is ASCII
+    // (as parameter names are): only other keys need sorting.
+    using Pair = std::pair<const std::string*, const nlohmann::json*>;
+    std::vector<Pair> pairs;
+    pairs.reserve(parameters.size());
+    bool ordered = true;
+    size_t length = 0;
+    for (auto it = parameters.begin(); it != parameters.end(); ++it) {
+        pairs.emplace_back(&it.key(), &it.value());
+        ordered = ordered && isASCII(it.key());
+        length += it.key().size() + 2 + (it.value().is_string() ? it.value().get_ref<const std::string&>().size() : 20);
+    }
+    if (!ordered)
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const Pair& a, const Pair& b) { return TextUtils::utf16Compare(*a.first, *b.first) < 0; });
     std::string text;
-    for (const auto& key : keys) {
-        const nlohmann::json& value = parameters.at(key);
-        if (value.is_null())
+    text.reserve(length);
+    for (const auto& [key, value] : pairs) {
+        if (value->is_null())
             continue;
-        const std::string valueString = valueText(value);
+        const bool isText = value->is_string();
+        const std::string converted = isText ? std::string() : valueText(*value);
+        const std::string& valueString = isText ? value->get_ref<const std::string&>() : converted;
         if (valueString.empty())
             continue;
         if (!text.empty())
             text += '&';
-        text += key;
+        text += *key;
         text += '=';
         text += valueString;
     }

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <future>
+
 namespace {
 
 class SandboxServerTest : public SandboxFixture {
@@ -186,6 +189,44 @@ TEST_F(SandboxServerTest, PortZeroPicksAFreePortAndStopsCleanly)
     EXPECT_NE(second.port(), sandbox->port());
     second.stop();
     EXPECT_FALSE(second.isRunning());
+}
+
+// The one store of the slowly seeded module below.
+struct SeededWord {
+    explicit SeededWord(SandboxState&) {}
+    std::string text = "not yet";
+};
+
+TEST_F(SandboxServerTest, StartedInBackgroundItAnswersRequestsMadeWhileItsDataLoadsFromThatData)
+{
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    SandboxServer server;
+    server.addModule({"slow",
+                      [released](SandboxState& state, const std::string&) {
+                          released.wait_for(std::chrono::seconds(10));
+                          state.store<SeededWord>().text = "seeded";
+                      },
+                      [](SandboxServer& s) {
+                          s.addPlainEndpoint(
+                              "/word", [](const httplib::Request&, httplib::Response& response, SandboxState& state) {
+                                  response.set_content(state.store<SeededWord>().text, "text/plain");
+                              });
+                      }});
+    // It returns while the seed still waits, with its address bound.
+    ASSERT_TRUE(server.startInBackground());
+    ASSERT_GT(server.port(), 0);
+    auto reply = std::async(std::launch::async, [port = server.port()] {
+        httplib::Client client("127.0.0.1", port);
+        auto result = client.Post("/travonix/word");
+        return result ? result->body : std::string("no reply");
+    });
+    EXPECT_EQ(reply.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+        << "answered before the data loaded";
+    release.set_value();
+    EXPECT_EQ(reply.get(), "seeded");
+    server.stop();
+    EXPECT_FALSE(server.isRunning());
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <list>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace ImageDrawing {
@@ -55,27 +58,111 @@ namespace {
 
 ScaledPictureStats g_scaledStats;
 
-// Copies of a picture's part scaled to device pixels, kept on the picture's surface (and freed
-// with it): filtering a picture down or up is done once per size, not on every frame.
-struct ScaledCopies {
+// Copies of pictures' parts scaled to device pixels, so that filtering a picture down or up is done
+// once per size, not on every frame. They are bounded by bytes for the whole process (the least
+// recently drawn go first), and a copy that was never drawn again is replaced by the next size of
+// the same part: a picture drawn at a new size every frame (stretched while a list is dragged)
+// keeps one copy, not one per frame. Copies go with their picture.
+class ScaledCopies {
+public:
+    static ScaledCopies& shared()
+    {
+        static ScaledCopies* copies = new ScaledCopies; // drawing may go on while the process ends
+        return *copies;
+    }
+
+    // A reference to the copy of `src` of `source` at `width` x `height` pixels, made when missing.
+    cairo_surface_t* copy(cairo_surface_t* source, CGRect src, int width, int height)
+    {
+        std::lock_guard lock(m_mutex);
+        auto& ofSource = m_bySource[source];
+        for (auto it = ofSource.begin(); it != ofSource.end(); ++it) {
+            const auto entry = *it;
+            if (!CGRectEqualToRect(entry->src, src))
+                continue;
+            if (entry->width == width && entry->height == height) {
+                ++g_scaledStats.hits;
+                ++entry->uses;
+                m_entries.splice(m_entries.begin(), m_entries, entry);
+                return cairo_surface_reference(entry->scaled);
+            }
+            if (entry->uses == 1) {
+                ofSource.erase(it);
+                drop(entry);
+                break;
+            }
+        }
+        ++g_scaledStats.misses;
+        if (ofSource.empty())
+            watch(source);
+        cairo_surface_t* scaled = makeScaledCopy(source, src, width, height);
+        const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(scaled)) * height;
+        m_entries.push_front({source, src, width, height, scaled, bytes, 1});
+        ofSource.push_back(m_entries.begin());
+        m_bytes += bytes;
+        while (m_bytes > kScaledCopiesBudgetBytes && m_entries.size() > 1) {
+            auto oldest = std::prev(m_entries.end());
+            auto& list = m_bySource[oldest->source];
+            list.erase(std::find(list.begin(), list.end(), oldest));
+            drop(oldest);
+        }
+        return cairo_surface_reference(scaled);
+    }
+
+    size_t bytes()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_bytes;
+    }
+
+private:
     struct Entry {
+        cairo_surface_t* source; // not referenced: the copies go when it does
         CGRect src;
         int width;
         int height;
-        cairo_surface_t* surface;
+        cairo_surface_t* scaled;
+        size_t bytes;
+        size_t uses;
     };
-    std::vector<Entry> entries;
+    using Entries = std::list<Entry>;
 
-    ~ScaledCopies()
+    void drop(Entries::iterator entry)
     {
-        for (auto& entry : entries)
-            cairo_surface_destroy(entry.surface);
+        m_bytes -= entry->bytes;
+        cairo_surface_destroy(entry->scaled);
+        m_entries.erase(entry);
     }
+
+    // Forgets the copies of `source` when it is destroyed.
+    void watch(cairo_surface_t* source)
+    {
+        static const cairo_user_data_key_t key{};
+        if (cairo_surface_get_user_data(source, &key))
+            return;
+        cairo_surface_set_user_data(source, &key, source,
+                                    [](void* data) { shared().forget(static_cast<cairo_surface_t*>(data)); });
+    }
+
+    void forget(cairo_surface_t* source)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_bySource.find(source);
+        if (found == m_bySource.end())
+            return;
+        for (const auto entry : found->second)
+            drop(entry);
+        m_bySource.erase(found);
+    }
+
+    static cairo_surface_t* makeScaledCopy(cairo_surface_t* surface, CGRect src, int width, int height);
+
+    std::mutex m_mutex;
+    Entries m_entries; // the most recently drawn first
+    std::unordered_map<cairo_surface_t*, std::vector<Entries::iterator>> m_bySource;
+    size_t m_bytes = 0;
 };
 
-const cairo_user_data_key_t kScaledCopiesKey{};
-// Enough for the stretched parts of a resizable picture, each a copy of its own.
-constexpr size_t kScaledCopiesPerPicture = 12;
 // Larger drawings (a picture stretched over many screens) are filtered as they are.
 constexpr long kLargestScaledCopy = 4096L * 4096L;
 
@@ -105,21 +192,8 @@ cairo_surface_t* withoutAlphaIfOpaque(cairo_surface_t* argb)
     return rgb;
 }
 
-cairo_surface_t* scaledCopy(cairo_surface_t* surface, CGRect src, int width, int height)
+cairo_surface_t* ScaledCopies::makeScaledCopy(cairo_surface_t* surface, CGRect src, int width, int height)
 {
-    auto* copies = static_cast<ScaledCopies*>(cairo_surface_get_user_data(surface, &kScaledCopiesKey));
-    if (!copies) {
-        copies = new ScaledCopies;
-        cairo_surface_set_user_data(surface, &kScaledCopiesKey, copies,
-                                    [](void* data) { delete static_cast<ScaledCopies*>(data); });
-    }
-    for (const auto& entry : copies->entries) {
-        if (entry.width == width && entry.height == height && CGRectEqualToRect(entry.src, src)) {
-            ++g_scaledStats.hits;
-            return entry.surface;
-        }
-    }
-    ++g_scaledStats.misses;
     cairo_surface_t* scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* c = cairo_create(scaled);
     cairo_scale(c, width / src.size.width, height / src.size.height);
@@ -133,13 +207,7 @@ cairo_surface_t* scaledCopy(cairo_surface_t* surface, CGRect src, int width, int
     cairo_paint(c);
     cairo_pattern_destroy(pattern);
     cairo_destroy(c);
-    scaled = withoutAlphaIfOpaque(scaled);
-    if (copies->entries.size() >= kScaledCopiesPerPicture) {
-        cairo_surface_destroy(copies->entries.front().surface);
-        copies->entries.erase(copies->entries.begin());
-    }
-    copies->entries.push_back({src, width, height, scaled});
-    return scaled;
+    return withoutAlphaIfOpaque(scaled);
 }
 
 // Paints a part drawn at another size than its pixels from a copy scaled once to the device
@@ -156,7 +224,7 @@ bool paintScaledCopy(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect d
         return false;
     if (width == src.size.width && height == src.size.height)
         return false;
-    cairo_surface_t* scaled = scaledCopy(surface, src, width, height);
+    cairo_surface_t* scaled = ScaledCopies::shared().copy(surface, src, width, height);
     cairo_save(cr);
     cairo_rectangle(cr, dst.origin.x, dst.origin.y, dst.size.width, dst.size.height);
     cairo_clip(cr);
@@ -171,6 +239,7 @@ bool paintScaledCopy(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect d
     cairo_paint_with_alpha(cr, alpha);
     cairo_pattern_destroy(pattern);
     cairo_restore(cr);
+    cairo_surface_destroy(scaled);
     return true;
 }
 
@@ -250,7 +319,9 @@ void drawResizable(cairo_t* cr, const UIImage& image, CGRect box, double alpha)
 
 ScaledPictureStats scaledPictureStats()
 {
-    return g_scaledStats;
+    ScaledPictureStats stats = g_scaledStats;
+    stats.bytes = ScaledCopies::shared().bytes();
+    return stats;
 }
 
 void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha,

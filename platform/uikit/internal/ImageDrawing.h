@@ -17,12 +17,16 @@ namespace ImageDrawing {
 CGRect rectForContentMode(CGSize imageSize, CGRect box, UIViewContentMode mode);
 
 // Pictures drawn at another size than their pixels come from a copy scaled once per picture and size:
-// how often such a copy was reused (hits) or made (misses) since the process started.
+// how often such a copy was reused (hits) or made (misses) since the process started, and the bytes
+// the copies hold now (bounded for the whole process).
 struct ScaledPictureStats {
     size_t hits = 0;
     size_t misses = 0;
+    size_t bytes = 0;
 };
 ScaledPictureStats scaledPictureStats();
+// The most bytes the scaled copies hold together (the least recently drawn go first).
+inline constexpr size_t kScaledCopiesBudgetBytes = size_t{32} << 20;
 
 // Draws `image` into `box` by `mode` (resizable pictures always fill the box by their caps).
 void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha = 1.0,

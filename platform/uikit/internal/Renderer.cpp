@@ -346,7 +346,9 @@ void drawContent(cairo_t* cr, UIView& view, CornerClips& corners)
         cairo_pattern_t* content = cairo_pop_group(cr);
         cairo_set_source(cr, content);
         if (mask) {
-            cairo_push_group(cr);
+            // Only the mask's coverage counts: kept as alpha alone, it is a quarter of the pixels
+            // and composites through the library's fast path for a plain alpha mask.
+            cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
             drawSubview(cr, *mask, corners);
             cairo_pattern_t* maskPattern = cairo_pop_group(cr);
             if (alpha < 1) {

@@ -5,7 +5,9 @@
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "PictureDecoding.h"
+#include "Renderer.h"
 #include "TestPictures.h"
+#include "UIColor.h"
 #include "UIImage.h"
 #include "UIImageView.h"
 
@@ -210,4 +212,29 @@ TEST_F(UIImageTest, PicturesOverThePixelLimitAreRefusedUndecoded)
     }
     EXPECT_EQ(UIImage::imageWithContentsOfFile((folder / "over.png").string()), nullptr);
     EXPECT_EQ(UIImage::imageNamed("over"), nullptr);
+}
+
+// A PNG file is opened at the size its header declares and decoded when its pixels are needed: it
+// draws and reads as it always did, and the pictures sharing its pixels (stretchable, template) see
+// the same ones. A file whose pixels turn out missing draws nothing, at the size it declared.
+TEST_F(UIImageTest, PNGFilesAreDecodedWhenTheirPixelsAreFirstNeeded)
+{
+    write("red@2x.png", UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::rgb(200, 40, 40), {6, 4})));
+    write("broken.png", TestPictures::blackPng(8, 6, false));
+
+    auto red = UIImage::imageNamed("red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->size(), CGSizeMake(3, 2));
+    auto stretchable = red->resizableImageWithCapInsets(UIEdgeInsetsMake(1, 1, 1, 1));
+    EXPECT_EQ(stretchable->pixelAt(5, 3), 0xC82828FFu);
+    EXPECT_EQ(red->CGImage(), stretchable->CGImage()) << "one decoding for both";
+    auto view = UIImageView::create(CGRectMake(0, 0, 3, 2));
+    view->setImage(red);
+    EXPECT_EQ(UIRenderer::renderToImage(*view, 2.0)->pixelAt(1, 1), 0xC82828FFu);
+
+    auto damaged = UIImage::imageWithContentsOfFile((folder / "broken.png").string());
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(damaged->pixelWidth(), 8);
+    EXPECT_EQ(damaged->pixelHeight(), 6);
+    EXPECT_EQ(damaged->pixelAt(2, 2), 0u) << "transparent";
 }

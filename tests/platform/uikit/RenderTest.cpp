@@ -14,6 +14,8 @@
 #include "UITextField.h"
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -288,6 +290,40 @@ TEST_F(RenderTest, LabelSubclassesDrawOutlinedTextThroughTheContext)
     EXPECT_GT(white, 50) << "the outline";
     EXPECT_GT(red, 50) << "the fill";
     EXPECT_EQ(label->textColor(), UIColor::redColor());
+}
+
+// A label keeps the layouts of its last colours; each frame still shows the colour it has then.
+TEST_F(RenderTest, ALabelDrawsInTheColourItHasAtEachFrame)
+{
+    auto window = UIView::create(CGRectMake(0, 0, 100, 40));
+    window->setBackgroundColor(UIColor::blackColor());
+    auto label = std::make_shared<OutlinedLabel>(CGRectMake(0, 0, 100, 40));
+    label->setFont(UIFont::boldSystemFontOfSize(30));
+    label->setText("88");
+    window->addSubview(label);
+    struct Step {
+        std::function<void()> change;
+        uint32_t fill; // straight RGBA over the black window
+    };
+    const std::vector<Step> steps = {
+        {[&] { label->setTextColor(UIColor::redColor()); }, 0xFF0000FFu},
+        {[&] { label->setTextColor(UIColor::blueColor()); }, 0x0000FFFFu},
+        {[&] { label->setTextColor(UIColor::redColor()); }, 0xFF0000FFu},
+        {[&] { label->setTextColor(UIColor::greenColor()); }, 0x00FF00FFu},
+        {[&] { label->setTextColor(UIColor::blueColor()); }, 0x0000FFFFu},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i].change();
+        auto image = UIRenderer::renderToImage(*window, 2);
+        int filled = 0, white = 0;
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x) {
+                filled += image->pixelAt(x, y) == steps[i].fill;
+                white += image->pixelAt(x, y) == 0xFFFFFFFFu;
+            }
+        EXPECT_GT(filled, 50) << "step " << i;
+        EXPECT_GT(white, 50) << "the outline, step " << i;
+    }
 }
 
 TEST_F(RenderTest, ControlsDrawTheirState)

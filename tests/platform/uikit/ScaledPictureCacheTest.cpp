@@ -6,6 +6,8 @@
 #include "UIImage.h"
 #include "UIImageView.h"
 
+#include <vector>
+
 namespace {
 
 class ScaledPictureCacheTest : public PlatformTest {};
@@ -49,6 +51,36 @@ TEST_F(ScaledPictureCacheTest, EnlargedAndStretchedPicturesAreScaledOnceToo)
     EXPECT_EQ(after.hits, start.hits + 1);
     EXPECT_EQ(second->pixelAt(60, 30), 0x28C828FFu);
     EXPECT_EQ(second->pixelAt(119, 59), 0x28C828FFu) << "the copy reaches the far corner";
+}
+
+// A picture drawn at a new size on every frame (a header stretched while a list is dragged) keeps one
+// copy, not one for each size it passed through; and all copies together stay within their bound.
+TEST_F(ScaledPictureCacheTest, APictureStretchedEveryFrameKeepsOneCopyAndAllCopiesStayBounded)
+{
+    auto header = UIImage::imageWithColor(UIColor::rgb(40, 40, 200), {375, 180});
+    auto view = UIImageView::create(CGRectMake(0, 0, 375, 180));
+    view->setImage(header);
+    view->setContentMode(UIViewContentMode::ScaleAspectFill);
+    const size_t before = ImageDrawing::scaledPictureStats().bytes;
+    size_t oneCopy = 0;
+    for (int frame = 1; frame <= 20; ++frame) {
+        view->setFrame(CGRectMake(0, 0, 375 + 5 * frame, 180 + 3 * frame));
+        auto picture = UIRenderer::renderToImage(*view, 2.0);
+        EXPECT_EQ(picture->pixelAt(100, 100), 0x2828C8FFu) << "frame " << frame;
+        if (frame == 1)
+            oneCopy = ImageDrawing::scaledPictureStats().bytes - before;
+    }
+    EXPECT_GT(oneCopy, 0u);
+    EXPECT_LE(ImageDrawing::scaledPictureStats().bytes - before, oneCopy * 2) << "about the last size's copy";
+
+    std::vector<std::shared_ptr<UIImage>> photos;
+    for (int i = 0; i < 6; ++i) {
+        photos.push_back(UIImage::imageWithColor(UIColor::rgb(10 * i, 90, 90), {100, 100}));
+        auto large = UIImageView::create(CGRectMake(0, 0, 1000, 1000));
+        large->setImage(photos.back());
+        UIRenderer::renderToImage(*large, 2.0); // a 2000 x 2000 copy of 16 MB each
+        EXPECT_LE(ImageDrawing::scaledPictureStats().bytes, ImageDrawing::kScaledCopiesBudgetBytes);
+    }
 }
 
 } // namespace

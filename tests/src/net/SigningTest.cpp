@@ -37,6 +37,7 @@ TEST_F(SigningTest, SigningTextKeepsNonEmptyPairsInUTF16KeyOrder)
         {"capital before small", {{"a", "1"}, {"B", "2"}}, "B=2&a=1"},
         // U+1F600 is a surrogate pair (D83D...) and sorts before U+FF01 in UTF-16, not in UTF-8.
         {"code units, not bytes", {{"\uFF01", "1"}, {"\U0001F600", "2"}}, "\U0001F600=2&\uFF01=1"},
+        {"Latin keys around a Chinese one", {{"z", "1"}, {"名", "2"}, {"A", "3"}}, "A=3&z=1&名=2"},
         {"nothing percent-encoded", {{"q", "a b&c=d"}}, "q=a b&c=d"},
         {"empty dictionary", nlohmann::json::object(), ""},
     };
