@@ -1,5 +1,6 @@
 #include "FlightOrderStore.h"
 
+#include "RecordStore.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 
@@ -67,6 +68,8 @@ void FlightOrderStore::requestRefund(nlohmann::json& order)
 {
     order["orderstatus"] = 2;
     order["refundticket"] = "0";
+    m_state.store<RecordStore>().refunded(sandboxText(order, "userid"), "trip" + sandboxText(order, "id"),
+                                          sandboxCents(sandboxText(order, "totalprice")).value_or(0));
 }
 
 void FlightOrderStore::markPaid(nlohmann::json& order)
@@ -75,4 +78,6 @@ void FlightOrderStore::markPaid(nlohmann::json& order)
     long index = 1;
     for (auto& passenger : order["flightuser"])
         passenger["ticketno"] = "781-" + sandboxText(order, "id") + std::to_string(index++);
+    m_state.store<RecordStore>().paid(sandboxText(order, "userid"), "trip" + sandboxText(order, "id"),
+                                      sandboxCents(sandboxText(order, "totalprice")).value_or(0));
 }

@@ -4,6 +4,7 @@
 #include "JSONParsing.h"
 #include "PeopleStore.h"
 #include "PolicyDocuments.h"
+#include "RecordStore.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 
@@ -233,13 +234,26 @@ void OrderStore::issue(json& order, const std::string& baseURL)
         order["epolicyno"] = order["users"][0]["epolicyno"];
         order["epolicyurl"] = order["users"][0]["epolicyurl"];
     }
+    const std::string userId = sandboxText(order, "userId");
+    const int64_t cents = sandboxCents(sandboxText(order, "price")).value_or(0);
+    auto& records = m_state.store<RecordStore>();
+    records.paid(userId, number, cents);
+    records.earn(userId, number, cents, sandboxText(order, "startDate"));
 }
 
 void OrderStore::surrender(json& order)
 {
     order["state"] = "4";
-    for (auto& person : order["users"])
+    // What is refunded: the persons' shares not surrendered before.
+    int64_t cents = 0;
+    for (auto& person : order["users"]) {
+        if (sandboxText(person, "policystatus") != "4")
+            cents += sandboxCents(sandboxText(person, "price")).value_or(0);
         person["policystatus"] = "4";
+    }
+    const std::string number = sandboxText(order, "policyNo");
+    m_state.store<RecordStore>().refunded(sandboxText(order, "userId"), number, cents);
+    m_state.store<RecordStore>().takeBack(number, cents, true);
 }
 
 size_t OrderStore::surrenderPolicies(const std::string& userId, const std::vector<std::string>& epolicynos)
@@ -251,12 +265,23 @@ size_t OrderStore::surrenderPolicies(const std::string& userId, const std::vecto
         if (sandboxText(order, "userId") != userId || (state != "2" && state != "3") || !order.contains("users") ||
             !order["users"].is_array())
             continue;
-        for (auto& person : order["users"])
-            for (const auto& number : epolicynos)
-                if (!sandboxText(person, "epolicyno").empty() && sandboxText(person, "epolicyno") == number) {
-                    person["policystatus"] = "4";
-                    ++surrendered;
-                }
+        int64_t cents = 0;
+        bool every = true;
+        for (auto& person : order["users"]) {
+            const std::string epolicyno = sandboxText(person, "epolicyno");
+            if (sandboxText(person, "policystatus") != "4" && !epolicyno.empty() &&
+                std::find(epolicynos.begin(), epolicynos.end(), epolicyno) != epolicynos.end()) {
+                person["policystatus"] = "4";
+                cents += sandboxCents(sandboxText(person, "price")).value_or(0);
+                ++surrendered;
+            }
+            every = every && sandboxText(person, "policystatus") == "4";
+        }
+        if (cents > 0) {
+            const std::string number = sandboxText(order, "policyNo");
+            m_state.store<RecordStore>().refunded(userId, number, cents);
+            m_state.store<RecordStore>().takeBack(number, cents, every);
+        }
     }
     return surrendered;
 }

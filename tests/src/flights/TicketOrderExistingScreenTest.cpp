@@ -104,6 +104,8 @@ TEST_F(TicketOrderExistingScreenTest, TheAddOnBoughtReadsBoughtAndTheRowTakesNoT
     };
     const Case cases[] = {{"1", "9002", {"未购买保险", "已购买保险"}},
                           {"1", "9001", {"已购买保险", "未购买保险"}},
+                          {"1", "9001;9002", {"已购买保险", "已购买保险"}},
+                          {"1", "9002;900", {"未购买保险", "已购买保险"}},
                           {"0", "9002", {"未购买保险", "未购买保险"}},
                           {"1", "7777", {"未购买保险", "未购买保险"}}};
     for (const auto& c : cases) {
