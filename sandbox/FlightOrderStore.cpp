@@ -29,6 +29,10 @@ std::vector<nlohmann::json> FlightOrderStore::ordersOf(const std::string& userId
     for (const auto& order : m_orders)
         if (sandboxText(order, "userid") == userId && sandboxWholeNumber(sandboxField(order, "orderstatus")) == status)
             found.push_back(order);
+    // Newest first; the samples, made at one time, in their file's order.
+    std::stable_sort(found.begin(), found.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+        return sandboxNumber(sandboxField(a, "creattime")) > sandboxNumber(sandboxField(b, "creattime"));
+    });
     return found;
 }
 

@@ -78,6 +78,13 @@ json customerRecord(const json& holder)
             {"sex", ""}};
 }
 
+// A user's own sample entry of a table by user id, or the traveller's ("1").
+const json& sampleOf(const json& byUser, const std::string& userId)
+{
+    const json& own = sandboxField(byUser, userId.c_str());
+    return own.is_null() ? sandboxField(byUser, "1") : own;
+}
+
 } // namespace
 
 bool OrderStore::isIssuedState(const std::string& state)
@@ -95,21 +102,21 @@ void OrderStore::seed(const std::string& baseURL)
                                                                {"4", 12}, {"5", 5}, {"6", 3}, {"7", 12}};
     int serial = 0;
     // The traveller, the tour guide and the approved company; a user without people of its own buys
-    // for the traveller's.
+    // for the traveller's. The samples are read in place: only the order records are built.
     for (const std::string userId : {"1", "2", "3"}) {
-        const json holder = people["holders"].value(userId, people["holders"].value("1", json::object()));
-        const json insured = people["insured"].value(userId, people["insured"].value("1", json::array()));
+        const json& holder = sampleOf(sandboxField(people, "holders"), userId);
+        const json& insured = sampleOf(sandboxField(people, "insured"), userId);
         for (const auto& [orderState, count] : perState) {
             for (int i = 0; i < count; ++i, ++serial) {
                 const json& product = products[static_cast<size_t>(serial * 7) % products.size()];
-                const json plans = product.value("productplans", json::array());
-                if (plans.empty() || insured.empty())
+                const json& plans = sandboxField(product, "productplans");
+                if (!plans.is_array() || plans.empty() || !insured.is_array() || insured.empty())
                     continue;
                 char number[32];
                 std::snprintf(number, sizeof number, "TRXS%02d%04d", std::stoi(userId), serial);
                 const size_t persons = 1 + static_cast<size_t>(serial) % std::min<size_t>(3, insured.size());
                 const int64_t unit = 900 + (serial % 5) * 450; // cents
-                json order;
+                json order = json::object();
                 order["policyNo"] = number;
                 order["userId"] = userId;
                 fillProduct(order, product);
@@ -123,16 +130,14 @@ void OrderStore::seed(const std::string& baseURL)
                 order["customer"] = customerRecord(holder);
                 order["noticePhone"] = sandboxText(holder, "policyholderphone");
                 order["email"] = sandboxText(holder, "email");
-                order["users"] = json::array();
+                json& users = order["users"] = json::array();
                 for (size_t p = 0; p < persons; ++p)
-                    order["users"].push_back(
-                        insuredRecord(insured[p], number, p, orderState, sandboxYuan(unit), baseURL));
+                    users.push_back(insuredRecord(insured[p], number, p, orderState, sandboxYuan(unit), baseURL));
                 order["usersCount"] = std::to_string(persons);
                 order["price"] = sandboxYuan(unit * static_cast<int64_t>(persons));
-                order["epolicyno"] =
-                    OrderStore::isIssuedState(orderState) ? sandboxText(order["users"][0], "epolicyno") : "";
-                order["epolicyurl"] =
-                    OrderStore::isIssuedState(orderState) ? sandboxText(order["users"][0], "epolicyurl") : "";
+                const bool issued = OrderStore::isIssuedState(orderState);
+                order["epolicyno"] = issued ? users[0]["epolicyno"] : json("");
+                order["epolicyurl"] = issued ? users[0]["epolicyurl"] : json("");
                 order["reserved4"] = "退保后保障即时终止，保费将在3个工作日内原路退回。";
                 order["trivalline"] = "";
                 order["trivalno"] = "";
@@ -141,6 +146,11 @@ void OrderStore::seed(const std::string& baseURL)
             }
         }
     }
+    // Newest first, as the lists show them.
+    auto& list = m_orders.get_ref<json::array_t&>();
+    std::stable_sort(list.begin(), list.end(), [](const json& a, const json& b) {
+        return sandboxText(a, "buyDate") > sandboxText(b, "buyDate");
+    });
 }
 
 // Completes an order that the order form created (its request parameters) into a detail record.
@@ -149,6 +159,9 @@ void OrderStore::complete(json& order)
     if (order.contains("state"))
         return;
     order["state"] = sandboxText(order, "status").empty() ? "0" : sandboxText(order, "status");
+    // The period in the server's one shape, the days alone ("yyyy-MM-dd"), as the samples have it.
+    for (const char* key : {"startDate", "endDate"})
+        order[key] = sandboxText(order, key).substr(0, 10);
     if (const json* product = m_state.store<CatalogueStore>().product(sandboxText(order, "productId"))) {
         fillProduct(order, *product);
         for (const auto& plan : product->value("productplans", json::array()))
@@ -195,8 +208,9 @@ json* OrderStore::find(const std::string& policyNo)
 const json& OrderStore::add(json order)
 {
     complete(order);
-    m_orders.push_back(std::move(order));
-    return m_orders.back();
+    // Newest first, as the lists show them.
+    m_orders.insert(m_orders.begin(), std::move(order));
+    return m_orders.front();
 }
 
 void OrderStore::change(json& order, const json& fields)

@@ -4,7 +4,7 @@
 #include <string>
 
 // The sandbox's "today": the real time, or a time a test sets (and moves on) so that dates the server
-// makes and checks (order dates, payment deadlines, code lifetimes, the flights' 30-day window) are
+// makes and checks (order dates, payment deadlines, code lifetimes, the flights' window) are
 // fixed. Kept in the state and read under its lock, like everything a handler touches.
 class SandboxClock {
 public:

@@ -23,6 +23,7 @@
 #include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "common/AccountManager.h"
+#include "common/AppKitSettings.h"
 #include "common/ModelMapping.h"
 #include "common/NXCommon.h"
 #include "net/NXNetworkCore.h"
@@ -98,14 +99,6 @@ std::string text(const std::optional<std::string>& value)
     return value.value_or("");
 }
 
-// The customer-service number shown under a refusal (a bundle setting).
-std::string serviceTelephone()
-{
-    auto settings = NSBundle::mainBundle().plistResource("kitSettings");
-    if (!settings || !settings->contains("ServiceTelephone"))
-        return "";
-    return ModelMapping::textOf((*settings)["ServiceTelephone"]).value_or("");
-}
 
 } // namespace
 
@@ -850,7 +843,7 @@ void GuaranteeOrderViewController::showHealthRefusal()
     page->pageTitle = "支付结果";
     page->resultAlert = "很抱歉";
     page->resultDescrip =
-        NSAttributedString("因为不满足被保险人健康告知书，您将无法投保该保险，如有疑问请联系客服" + serviceTelephone());
+        NSAttributedString("因为不满足被保险人健康告知书，您将无法投保该保险，如有疑问请联系客服" + AppKitSettings::serviceTelephone());
     page->returenType = 6;
     pushScreen(page);
 }
