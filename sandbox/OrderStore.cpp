@@ -19,18 +19,22 @@ namespace {
 
 using nlohmann::json;
 
+// A record of texts read from `source`: each key of `keys` as the source's text of the same key.
+// Built in place: nlohmann's braced lists copy every value they hold.
+json textsOf(const json& source, std::initializer_list<const char*> keys)
+{
+    json record = json::object();
+    for (const char* key : keys)
+        record[key] = sandboxText(source, key);
+    return record;
+}
+
 json planRecord(const json& plan)
 {
-    json record = {{"id", sandboxText(plan, "id")},
-                   {"productid", sandboxText(plan, "productid")},
-                   {"sort", sandboxText(plan, "sort")},
-                   {"declaration", sandboxText(plan, "declaration")},
-                   {"rationtype", sandboxText(plan, "rationtype")},
-                   {"productplan", sandboxText(plan, "productplan")},
-                   {"srartdateisoptional", sandboxText(plan, "srartdateisoptional")},
-                   {"purchasetype", sandboxText(plan, "purchasetype")},
-                   {"agerange", sandboxText(plan, "agerange")},
-                   {"timecosts", plan.value("timecosts", json::array())}};
+    json record = textsOf(plan, {"id", "productid", "sort", "declaration", "rationtype", "productplan",
+                                 "srartdateisoptional", "purchasetype", "agerange"});
+    const json& timecosts = sandboxField(plan, "timecosts");
+    record["timecosts"] = timecosts.is_null() ? json::array() : timecosts;
     return record;
 }
 
@@ -48,34 +52,30 @@ void fillProduct(json& order, const json& product)
 json insuredRecord(const json& person, const std::string& policyNo, size_t index, const std::string& state,
                    const std::string& price, const std::string& baseURL)
 {
-    const std::string epolicyno =
-        OrderStore::isIssuedState(state) ? "EP" + policyNo + "-" + std::to_string(index + 1) : "";
-    return {{"id", sandboxText(person, "id")},
-            {"name", sandboxText(person, "name")},
-            {"docType", sandboxText(person, "docType")},
-            {"docNo", sandboxText(person, "docNo")},
-            {"birthDate", sandboxText(person, "birthDate")},
-            {"phoneNo", sandboxText(person, "phoneNo")},
-            {"passportcode", sandboxText(person, "passportcode")},
-            {"price", price},
-            {"epolicyno", epolicyno},
-            {"epolicyurl", epolicyno.empty() ? "" : policyDocumentURL(baseURL, epolicyno)},
-            {"policystatus", state},
-            {"surrenderby", ""}};
+    std::string epolicyno = OrderStore::isIssuedState(state) ? "EP" + policyNo + "-" + std::to_string(index + 1) : "";
+    json record = textsOf(person, {"id", "name", "docType", "docNo", "birthDate", "phoneNo", "passportcode"});
+    record["price"] = price;
+    record["epolicyurl"] = epolicyno.empty() ? "" : policyDocumentURL(baseURL, epolicyno);
+    record["epolicyno"] = std::move(epolicyno);
+    record["policystatus"] = state;
+    record["surrenderby"] = "";
+    return record;
 }
 
 json customerRecord(const json& holder)
 {
-    return {{"customerType", sandboxText(holder, "customtype").empty() ? "1" : sandboxText(holder, "customtype")},
-            {"customerName", sandboxText(holder, "policyholder")},
-            {"docType", sandboxText(holder, "credentialstype")},
-            {"docNo", sandboxText(holder, "credentialsno")},
-            {"email", sandboxText(holder, "email")},
-            {"birthDate", sandboxText(holder, "birthdate")},
-            {"phoneNo", sandboxText(holder, "policyholderphone")},
-            {"customerFlag", ""},
-            {"postCode", ""},
-            {"sex", ""}};
+    json record = json::object();
+    const std::string type = sandboxText(holder, "customtype");
+    record["customerType"] = type.empty() ? "1" : type;
+    record["customerName"] = sandboxText(holder, "policyholder");
+    record["docType"] = sandboxText(holder, "credentialstype");
+    record["docNo"] = sandboxText(holder, "credentialsno");
+    record["email"] = sandboxText(holder, "email");
+    record["birthDate"] = sandboxText(holder, "birthdate");
+    record["phoneNo"] = sandboxText(holder, "policyholderphone");
+    for (const char* key : {"customerFlag", "postCode", "sex"})
+        record[key] = "";
+    return record;
 }
 
 // A user's own sample entry of a table by user id, or the traveller's ("1").
