@@ -77,7 +77,8 @@ const json* routeBetween(SandboxState& state, const std::string& fromCity, const
 bool dayInScheduleWindow(SandboxState& state, const std::string& date)
 {
     // "yyyy-MM-dd" texts order as their days.
-    return date.size() == 10 && date >= state.clock().today() && date <= state.clock().date(FlightSchedule::kDaysAhead - 1);
+    return date.size() == 10 && date >= state.clock().today() &&
+           date <= state.clock().date(FlightSchedule::kDaysAhead - 1);
 }
 
 } // namespace

@@ -58,6 +58,6 @@ private:
     std::map<std::string, std::vector<nlohmann::json>> m_payments;
     std::map<std::string, std::vector<nlohmann::json>> m_refunds;
     std::map<std::string, std::vector<nlohmann::json>> m_points;
-    std::map<std::string, Earning> m_earnings;     // by order
-    std::map<std::string, double> m_paidAt;        // by order, milliseconds
+    std::map<std::string, Earning> m_earnings; // by order
+    std::map<std::string, double> m_paidAt;    // by order, milliseconds
 };

@@ -71,7 +71,8 @@ SandboxReply goodsList(const SandboxRequest& request, SandboxState& state)
 // A count of pieces as exact decimal digits ("1", "12"); nothing for "1.9", "1abc", "+1" or "".
 std::optional<long long> wholeCount(const std::string& text)
 {
-    if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || text.size() > 6 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return std::stoll(text);
 }

@@ -99,7 +99,6 @@ std::string text(const std::optional<std::string>& value)
     return value.value_or("");
 }
 
-
 } // namespace
 
 // The form values start empty in every type, so that a form opened without its order reads as
@@ -842,8 +841,8 @@ void GuaranteeOrderViewController::showHealthRefusal()
     page->isSuccess = false;
     page->pageTitle = "支付结果";
     page->resultAlert = "很抱歉";
-    page->resultDescrip =
-        NSAttributedString("因为不满足被保险人健康告知书，您将无法投保该保险，如有疑问请联系客服" + AppKitSettings::serviceTelephone());
+    page->resultDescrip = NSAttributedString("因为不满足被保险人健康告知书，您将无法投保该保险，如有疑问请联系客服" +
+                                             AppKitSettings::serviceTelephone());
     page->returenType = 6;
     pushScreen(page);
 }

@@ -43,9 +43,9 @@ void ExpenditureRecordViewController::loadMainTableView()
     m_mianTableView->setDelegate(weakSelf(this));
     view()->addSubview(m_mianTableView);
     // Shown once an answer holds no records.
-    m_emptyLabel = ViewFactory::label(CGRectMake(0, DesignSpace::y(200), DesignSpace::screenWidth(), DesignSpace::y(20)),
-                                      ViewFactory::bodyLabel(Palette::textSecondary(), 14, NSTextAlignment::Center),
-                                      kNoRecordsText);
+    m_emptyLabel = ViewFactory::label(
+        CGRectMake(0, DesignSpace::y(200), DesignSpace::screenWidth(), DesignSpace::y(20)),
+        ViewFactory::bodyLabel(Palette::textSecondary(), 14, NSTextAlignment::Center), kNoRecordsText);
     m_emptyLabel->setHidden(true);
     view()->addSubview(m_emptyLabel);
 }

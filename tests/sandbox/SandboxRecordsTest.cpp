@@ -116,9 +116,8 @@ TEST_F(SandboxRecordsTest, EachRoadLeavesTheRowsTheRecordListsRead)
     };
     // The sample rows: the traveller paid 45.00, has no refunds and earned 45 points.
     const auto paidTicket = [&] {
-        return sandbox->withState([&](SandboxState& state) {
-            return state.store<FlightOrderStore>().ordersOf("1", 1).front();
-        });
+        return sandbox->withState(
+            [&](SandboxState& state) { return state.store<FlightOrderStore>().ordersOf("1", 1).front(); });
     };
     const Road roads[] = {
         {"an insurance order paid: points wait for the day after it starts",
@@ -200,22 +199,23 @@ TEST_F(SandboxRecordsTest, RowsComeByMonthNewestFirstAndOnlyToTheirOwner)
     EXPECT_EQ(months[1]["month"], "2030年3月");
     EXPECT_EQ(months[1]["records"][0]["payprice"], "10.00");
 
-    const json stranger = envelope(postSigned("/money/selectByTransactionType", {{"userid", "1"}, {"type", "0"}},
-                                              false, signedInAs("2")));
+    const json stranger = envelope(
+        postSigned("/money/selectByTransactionType", {{"userid", "1"}, {"type", "0"}}, false, signedInAs("2")));
     EXPECT_EQ(stranger["resultCode"], "600") << "another user's records are as none";
-    EXPECT_EQ(envelope(postSigned("/integral/exchangeIntegralToGoods",
-                                  {{"goodsId", "G02"}, {"userId", "1"}, {"exchangeUser", "x"}, {"address", "y"},
-                                   {"exchangeCount", "1"}},
-                                  false, signedInAs("2")))["resultCode"],
-              "1");
+    EXPECT_EQ(
+        envelope(postSigned(
+            "/integral/exchangeIntegralToGoods",
+            {{"goodsId", "G02"}, {"userId", "1"}, {"exchangeUser", "x"}, {"address", "y"}, {"exchangeCount", "1"}},
+            false, signedInAs("2")))["resultCode"],
+        "1");
     EXPECT_EQ(available(), "320");
 }
 
 TEST_F(SandboxRecordsTest, OrderListsComeNewestFirstInOneShape)
 {
     const std::string order = addOrder("30.00", 2);
-    const json unpaid = envelope(
-        postSigned("/policy/myPolicy", {{"userId", "1"}, {"type", "0"}, {"pageIndex", "1"}}, true, traveller));
+    const json unpaid =
+        envelope(postSigned("/policy/myPolicy", {{"userId", "1"}, {"type", "0"}, {"pageIndex", "1"}}, true, traveller));
     ASSERT_FALSE(unpaid["msg"].empty());
     EXPECT_EQ(unpaid["msg"][0]["policyNo"], order);
     EXPECT_EQ(unpaid["msg"][0]["startDate"], "2030-03-12") << "the period as the samples hold it";
@@ -235,9 +235,8 @@ TEST_F(SandboxRecordsTest, EverySampleTotalIsItsParts)
     const auto yuan = [](const json& order, const char* key) { return sandboxWholeNumber(order[key]); };
     for (const char* userId : {"1", "2", "3"})
         for (long status = 0; status <= 2; ++status)
-            for (const auto& order : sandbox->withState([&](SandboxState& state) {
-                     return state.store<FlightOrderStore>().ordersOf(userId, status);
-                 })) {
+            for (const auto& order : sandbox->withState(
+                     [&](SandboxState& state) { return state.store<FlightOrderStore>().ordersOf(userId, status); })) {
                 long long total = 0;
                 for (const auto& passenger : order["flightuser"])
                     total += sandboxText(passenger, "usertype") == "1"
