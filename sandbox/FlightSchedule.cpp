@@ -6,7 +6,6 @@
 #include "SandboxText.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -134,8 +133,8 @@ json flightsBetween(SandboxState& state, const std::string& fromCity, const std:
         departure -= departure % 5;
         const long travel = minutes - 10 + static_cast<long>((hash >> 8) % 5) * 5;
         const long arrival = (departure + travel) % (24 * 60);
-        char departureText[8];
-        std::snprintf(departureText, sizeof departureText, "%02ld%02ld", departure / 60, departure % 60);
+        const std::string departureText =
+            std::to_string(100 + departure / 60).substr(1) + std::to_string(100 + departure % 60).substr(1);
         if (departed(state, date, departureText))
             continue;
         const bool fareAsText = airline == "HO";

@@ -258,11 +258,11 @@ void OrderStore::issue(json& order, const std::string& baseURL)
 void OrderStore::surrender(json& order)
 {
     order["state"] = "4";
-    // What is refunded: the persons' shares not surrendered before.
-    int64_t cents = 0;
+    // What is refunded: the premium less the shares of persons surrendered before.
+    int64_t cents = sandboxCents(sandboxText(order, "price")).value_or(0);
     for (auto& person : order["users"]) {
-        if (sandboxText(person, "policystatus") != "4")
-            cents += sandboxCents(sandboxText(person, "price")).value_or(0);
+        if (sandboxText(person, "policystatus") == "4")
+            cents -= sandboxCents(sandboxText(person, "price")).value_or(0);
         person["policystatus"] = "4";
     }
     const std::string number = sandboxText(order, "policyNo");

@@ -48,14 +48,18 @@ void RecordStore::seed(const json& records)
 {
     if (!records.is_object())
         return;
-    for (const auto& [userId, kinds] : records.value("wallet", json::object()).items())
+    const json& wallet = sandboxField(records, "wallet");
+    const json& points = sandboxField(records, "points");
+    if (!wallet.is_object() || !points.is_object())
+        return;
+    for (const auto& [userId, kinds] : wallet.items())
         for (const char* kind : {"0", "1"})
-            for (const auto& month : kinds.value(kind, json::array()))
-                for (const auto& row : month.value("records", json::array()))
+            for (const auto& month : sandboxField(kinds, kind))
+                for (const auto& row : sandboxField(month, "records"))
                     (kind == std::string("0") ? m_payments : m_refunds)[userId].push_back(row);
-    for (const auto& [userId, months] : records.value("points", json::object()).items())
+    for (const auto& [userId, months] : points.items())
         for (const auto& month : months)
-            for (const auto& row : month.value("list", json::array()))
+            for (const auto& row : sandboxField(month, "list"))
                 m_points[userId].push_back(row);
     for (auto& [userId, rows] : m_payments)
         sortNewestFirst(rows, "paytime");

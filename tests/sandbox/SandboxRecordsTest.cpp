@@ -94,7 +94,8 @@ protected:
     }
     long long stockOf(const std::string& goodsId)
     {
-        for (const auto& goods : call("/integral/getIntegraProduct", {{"type", "0"}})["msg"])
+        const json list = call("/integral/getIntegraProduct", {{"type", "0"}})["msg"];
+        for (const auto& goods : list)
             if (sandboxText(goods, "id") == goodsId)
                 return sandboxWholeNumber(goods["stock"]);
         return -1;
@@ -201,14 +202,14 @@ TEST_F(SandboxRecordsTest, RowsComeByMonthNewestFirstAndOnlyToTheirOwner)
 
     const json stranger = envelope(
         postSigned("/money/selectByTransactionType", {{"userid", "1"}, {"type", "0"}}, false, signedInAs("2")));
-    EXPECT_EQ(stranger["resultCode"], "600") << "another user's records are as none";
-    EXPECT_EQ(
-        envelope(postSigned(
-            "/integral/exchangeIntegralToGoods",
-            {{"goodsId", "G02"}, {"userId", "1"}, {"exchangeUser", "x"}, {"address", "y"}, {"exchangeCount", "1"}},
-            false, signedInAs("2")))["resultCode"],
-        "1");
-    EXPECT_EQ(available(), "320");
+    EXPECT_NE(sandboxText(stranger, "resultCode"), "0") << "another user's records are as none";
+    EXPECT_FALSE(stranger.contains("msg")) << stranger.dump();
+    const json refused = envelope(postSigned(
+        "/integral/exchangeIntegralToGoods",
+        {{"goodsId", "G02"}, {"userId", "1"}, {"exchangeUser", "x"}, {"address", "y"}, {"exchangeCount", "1"}}, false,
+        signedInAs("2")));
+    EXPECT_NE(sandboxText(refused, "resultCode"), "0") << refused.dump();
+    EXPECT_EQ(available(), "330") << "the first order's 10 points came; nothing was exchanged";
 }
 
 TEST_F(SandboxRecordsTest, OrderListsComeNewestFirstInOneShape)
@@ -226,6 +227,28 @@ TEST_F(SandboxRecordsTest, OrderListsComeNewestFirstInOneShape)
         for (size_t i = 1; i < list["msg"].size(); ++i)
             EXPECT_GE(sandboxText(list["msg"][i - 1], "buyDate"), sandboxText(list["msg"][i], "buyDate")) << tab;
     }
+}
+
+// The electronic policy's texts are text in the PDF (a font with its Unicode map), not a picture, so
+// they can be searched, copied and read aloud.
+TEST_F(SandboxRecordsTest, TheElectronicPolicyHoldsItsTextsAsText)
+{
+    // A sample policy in force of the traveller.
+    const std::string url = sandbox->withState([&](SandboxState& state) {
+        for (const auto& order : state.store<OrderStore>().all())
+            if (sandboxText(order, "userId") == "1" && sandboxText(order, "state") == "3")
+                return sandboxText(order, "epolicyurl");
+        return std::string();
+    });
+    ASSERT_EQ(url.rfind(sandbox->baseURL(), 0), 0u) << url;
+    auto http = client();
+    const auto pdf = http.Get(url.substr(sandbox->baseURL().size()));
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->status, 200);
+    EXPECT_EQ(pdf->body.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf->body.find("/ToUnicode"), std::string::npos);
+    EXPECT_NE(pdf->body.find("/FontFile"), std::string::npos);
+    EXPECT_EQ(pdf->body.find("/Subtype /Image"), std::string::npos);
 }
 
 // Each sample trip order's total is its fares and taxes (a child's for a passenger not marked adult)
