@@ -83,8 +83,8 @@ bool isCaller(const SandboxRequest& request, const std::string& userId)
     return isSignedIn(userId) && request.userId == userId;
 }
 
-// One exchange: refused with a text when the goods, the user, the stock or the points fall short;
-// else the stock and the points are lowered together and a points row says so.
+// One exchange: refused with a text when the goods (or their shelf), the user, the stock or the
+// points fall short; else the stock and the points are lowered together and a points row says so.
 SandboxReply exchange(const SandboxRequest& request, SandboxState& state)
 {
     const std::string userId = request.param("userId");
@@ -99,6 +99,8 @@ SandboxReply exchange(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "用户不存在");
     if (!count || *count <= 0 || request.param("exchangeUser").empty() || request.param("address").empty())
         return SandboxReply::failure("1", "参数错误");
+    if (sandboxText(*goods, "isshelves") == "0")
+        return SandboxReply::failure("1", "该商品已下架，兑换失败");
     const long long stock = sandboxWholeNumber(sandboxField(*goods, "stock"));
     if (stock < *count)
         return SandboxReply::failure("1", "库存不足，兑换失败");
