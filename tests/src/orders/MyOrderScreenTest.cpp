@@ -442,7 +442,7 @@ TEST_F(MyOrderScreenTest, TheUnpaidTabShowsTheChangedOrderAfterAChange)
     auto form = pushedScreen<GuaranteeOrderViewController>();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(waitFor([&] { return button("确定修改") != nullptr; }));
-    settle();
+    advance(2.5); // a toast takes the touches while it shows
     ASSERT_TRUE(tap("确定修改"));
     ASSERT_TRUE(waitFor([&] {
         settle();
