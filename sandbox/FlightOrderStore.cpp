@@ -1,5 +1,6 @@
 #include "FlightOrderStore.h"
 
+#include "RecordStore.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 
@@ -28,6 +29,10 @@ std::vector<nlohmann::json> FlightOrderStore::ordersOf(const std::string& userId
     for (const auto& order : m_orders)
         if (sandboxText(order, "userid") == userId && sandboxWholeNumber(sandboxField(order, "orderstatus")) == status)
             found.push_back(order);
+    // Newest first; the samples, made at one time, in their file's order.
+    std::stable_sort(found.begin(), found.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+        return sandboxNumber(sandboxField(a, "creattime")) > sandboxNumber(sandboxField(b, "creattime"));
+    });
     return found;
 }
 
@@ -67,6 +72,8 @@ void FlightOrderStore::requestRefund(nlohmann::json& order)
 {
     order["orderstatus"] = 2;
     order["refundticket"] = "0";
+    m_state.store<RecordStore>().refunded(sandboxText(order, "userid"), "trip" + sandboxText(order, "id"),
+                                          sandboxCents(sandboxText(order, "totalprice")).value_or(0));
 }
 
 void FlightOrderStore::markPaid(nlohmann::json& order)
@@ -75,4 +82,6 @@ void FlightOrderStore::markPaid(nlohmann::json& order)
     long index = 1;
     for (auto& passenger : order["flightuser"])
         passenger["ticketno"] = "781-" + sandboxText(order, "id") + std::to_string(index++);
+    m_state.store<RecordStore>().paid(sandboxText(order, "userid"), "trip" + sandboxText(order, "id"),
+                                      sandboxCents(sandboxText(order, "totalprice")).value_or(0));
 }

@@ -17,6 +17,7 @@ public:
     // The sample orders of data/flights/tripOrders.json, dated from today.
     void seed(const nlohmann::json& samples);
 
+    // The user's orders of a state, newest first.
     std::vector<nlohmann::json> ordersOf(const std::string& userId, long status) const;
     nlohmann::json* find(const std::string& orderId);
     // Keeps a new order under a fresh id; answers the id.

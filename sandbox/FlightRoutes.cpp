@@ -128,7 +128,7 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
     bool bookable = false;
     for (int day = 0; day < FlightSchedule::kDaysAhead && !bookable; ++day)
         bookable = state.clock().date(day) == date;
-    if (!bookable)
+    if (!bookable || FlightSchedule::departed(state, date, request.param("dettime")))
         return orderRefused("该航班已不可预订");
     if (!sandboxCents(request.param("totalprice")))
         return orderRefused("订单金额不正确");

@@ -75,15 +75,26 @@ const json* routeBetween(SandboxState& state, const std::string& fromCity, const
 
 bool dayInScheduleWindow(SandboxState& state, const std::string& date)
 {
-    for (int day = 0; day < FlightSchedule::kDaysAhead; ++day)
-        if (state.clock().date(day) == date)
-            return true;
-    return false;
+    // "yyyy-MM-dd" texts order as their days.
+    return date.size() == 10 && date >= state.clock().today() &&
+           date <= state.clock().date(FlightSchedule::kDaysAhead - 1);
 }
 
 } // namespace
 
 namespace FlightSchedule {
+
+bool departed(SandboxState& state, const std::string& date, const std::string& time)
+{
+    const std::string today = state.clock().today();
+    if (date != today)
+        return date < today;
+    std::string digits;
+    for (char c : time)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return digits.size() != 4 || digits <= state.clock().date(0, "%H%M");
+}
 
 std::vector<std::string> airportsOfCity(SandboxState& state, const std::string& city)
 {
@@ -122,6 +133,10 @@ json flightsBetween(SandboxState& state, const std::string& fromCity, const std:
         departure -= departure % 5;
         const long travel = minutes - 10 + static_cast<long>((hash >> 8) % 5) * 5;
         const long arrival = (departure + travel) % (24 * 60);
+        const std::string departureText =
+            std::to_string(100 + departure / 60).substr(1) + std::to_string(100 + departure % 60).substr(1);
+        if (departed(state, date, departureText))
+            continue;
         const bool fareAsText = airline == "HO";
         const std::string policyId = "P" + std::to_string(hash % 100000);
         // Each flight's full fare lies within a few tenths of the route's.

@@ -9,10 +9,14 @@ class SandboxState;
 
 // The flights of a route on a day, made from the route table (data/flights/routes.json) the same way
 // every run: 5 to 20 a day, from early morning to late night (some landing after midnight), each with
-// its seat classes in no price order. Only the 30 days from today have flights.
+// its seat classes in no price order. Today and the 365 days after it have flights, the days the
+// booking calendar offers; a flight of today that has left is not offered.
 namespace FlightSchedule {
 
-inline constexpr int kDaysAhead = 30;
+inline constexpr int kDaysAhead = 366;
+
+// Whether a departure at "HH:mm" (or "HHmm") on a "yyyy-MM-dd" day has left by the sandbox's clock.
+bool departed(SandboxState& state, const std::string& date, const std::string& time);
 
 // The flight records (the query reply's "flights") between two city names on a "yyyy-MM-dd" day;
 // an empty list for a route the table lacks; nothing (null) for a day outside the window.

@@ -4,6 +4,7 @@
 #include "JSONParsing.h"
 #include "PeopleStore.h"
 #include "PolicyDocuments.h"
+#include "RecordStore.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 
@@ -18,18 +19,22 @@ namespace {
 
 using nlohmann::json;
 
+// A record of texts read from `source`: each key of `keys` as the source's text of the same key.
+// Built in place: nlohmann's braced lists copy every value they hold.
+json textsOf(const json& source, std::initializer_list<const char*> keys)
+{
+    json record = json::object();
+    for (const char* key : keys)
+        record[key] = sandboxText(source, key);
+    return record;
+}
+
 json planRecord(const json& plan)
 {
-    json record = {{"id", sandboxText(plan, "id")},
-                   {"productid", sandboxText(plan, "productid")},
-                   {"sort", sandboxText(plan, "sort")},
-                   {"declaration", sandboxText(plan, "declaration")},
-                   {"rationtype", sandboxText(plan, "rationtype")},
-                   {"productplan", sandboxText(plan, "productplan")},
-                   {"srartdateisoptional", sandboxText(plan, "srartdateisoptional")},
-                   {"purchasetype", sandboxText(plan, "purchasetype")},
-                   {"agerange", sandboxText(plan, "agerange")},
-                   {"timecosts", plan.value("timecosts", json::array())}};
+    json record = textsOf(plan, {"id", "productid", "sort", "declaration", "rationtype", "productplan",
+                                 "srartdateisoptional", "purchasetype", "agerange"});
+    const json& timecosts = sandboxField(plan, "timecosts");
+    record["timecosts"] = timecosts.is_null() ? json::array() : timecosts;
     return record;
 }
 
@@ -47,34 +52,37 @@ void fillProduct(json& order, const json& product)
 json insuredRecord(const json& person, const std::string& policyNo, size_t index, const std::string& state,
                    const std::string& price, const std::string& baseURL)
 {
-    const std::string epolicyno =
-        OrderStore::isIssuedState(state) ? "EP" + policyNo + "-" + std::to_string(index + 1) : "";
-    return {{"id", sandboxText(person, "id")},
-            {"name", sandboxText(person, "name")},
-            {"docType", sandboxText(person, "docType")},
-            {"docNo", sandboxText(person, "docNo")},
-            {"birthDate", sandboxText(person, "birthDate")},
-            {"phoneNo", sandboxText(person, "phoneNo")},
-            {"passportcode", sandboxText(person, "passportcode")},
-            {"price", price},
-            {"epolicyno", epolicyno},
-            {"epolicyurl", epolicyno.empty() ? "" : policyDocumentURL(baseURL, epolicyno)},
-            {"policystatus", state},
-            {"surrenderby", ""}};
+    std::string epolicyno = OrderStore::isIssuedState(state) ? "EP" + policyNo + "-" + std::to_string(index + 1) : "";
+    json record = textsOf(person, {"id", "name", "docType", "docNo", "birthDate", "phoneNo", "passportcode"});
+    record["price"] = price;
+    record["epolicyurl"] = epolicyno.empty() ? "" : policyDocumentURL(baseURL, epolicyno);
+    record["epolicyno"] = std::move(epolicyno);
+    record["policystatus"] = state;
+    record["surrenderby"] = "";
+    return record;
 }
 
 json customerRecord(const json& holder)
 {
-    return {{"customerType", sandboxText(holder, "customtype").empty() ? "1" : sandboxText(holder, "customtype")},
-            {"customerName", sandboxText(holder, "policyholder")},
-            {"docType", sandboxText(holder, "credentialstype")},
-            {"docNo", sandboxText(holder, "credentialsno")},
-            {"email", sandboxText(holder, "email")},
-            {"birthDate", sandboxText(holder, "birthdate")},
-            {"phoneNo", sandboxText(holder, "policyholderphone")},
-            {"customerFlag", ""},
-            {"postCode", ""},
-            {"sex", ""}};
+    json record = json::object();
+    const std::string type = sandboxText(holder, "customtype");
+    record["customerType"] = type.empty() ? "1" : type;
+    record["customerName"] = sandboxText(holder, "policyholder");
+    record["docType"] = sandboxText(holder, "credentialstype");
+    record["docNo"] = sandboxText(holder, "credentialsno");
+    record["email"] = sandboxText(holder, "email");
+    record["birthDate"] = sandboxText(holder, "birthdate");
+    record["phoneNo"] = sandboxText(holder, "policyholderphone");
+    for (const char* key : {"customerFlag", "postCode", "sex"})
+        record[key] = "";
+    return record;
+}
+
+// A user's own sample entry of a table by user id, or the traveller's ("1").
+const json& sampleOf(const json& byUser, const std::string& userId)
+{
+    const json& own = sandboxField(byUser, userId.c_str());
+    return own.is_null() ? sandboxField(byUser, "1") : own;
 }
 
 } // namespace
@@ -94,21 +102,21 @@ void OrderStore::seed(const std::string& baseURL)
                                                                {"4", 12}, {"5", 5}, {"6", 3}, {"7", 12}};
     int serial = 0;
     // The traveller, the tour guide and the approved company; a user without people of its own buys
-    // for the traveller's.
+    // for the traveller's. The samples are read in place: only the order records are built.
     for (const std::string userId : {"1", "2", "3"}) {
-        const json holder = people["holders"].value(userId, people["holders"].value("1", json::object()));
-        const json insured = people["insured"].value(userId, people["insured"].value("1", json::array()));
+        const json& holder = sampleOf(sandboxField(people, "holders"), userId);
+        const json& insured = sampleOf(sandboxField(people, "insured"), userId);
         for (const auto& [orderState, count] : perState) {
             for (int i = 0; i < count; ++i, ++serial) {
                 const json& product = products[static_cast<size_t>(serial * 7) % products.size()];
-                const json plans = product.value("productplans", json::array());
-                if (plans.empty() || insured.empty())
+                const json& plans = sandboxField(product, "productplans");
+                if (!plans.is_array() || plans.empty() || !insured.is_array() || insured.empty())
                     continue;
                 char number[32];
                 std::snprintf(number, sizeof number, "TRXS%02d%04d", std::stoi(userId), serial);
                 const size_t persons = 1 + static_cast<size_t>(serial) % std::min<size_t>(3, insured.size());
                 const int64_t unit = 900 + (serial % 5) * 450; // cents
-                json order;
+                json order = json::object();
                 order["policyNo"] = number;
                 order["userId"] = userId;
                 fillProduct(order, product);
@@ -122,16 +130,14 @@ void OrderStore::seed(const std::string& baseURL)
                 order["customer"] = customerRecord(holder);
                 order["noticePhone"] = sandboxText(holder, "policyholderphone");
                 order["email"] = sandboxText(holder, "email");
-                order["users"] = json::array();
+                json& users = order["users"] = json::array();
                 for (size_t p = 0; p < persons; ++p)
-                    order["users"].push_back(
-                        insuredRecord(insured[p], number, p, orderState, sandboxYuan(unit), baseURL));
+                    users.push_back(insuredRecord(insured[p], number, p, orderState, sandboxYuan(unit), baseURL));
                 order["usersCount"] = std::to_string(persons);
                 order["price"] = sandboxYuan(unit * static_cast<int64_t>(persons));
-                order["epolicyno"] =
-                    OrderStore::isIssuedState(orderState) ? sandboxText(order["users"][0], "epolicyno") : "";
-                order["epolicyurl"] =
-                    OrderStore::isIssuedState(orderState) ? sandboxText(order["users"][0], "epolicyurl") : "";
+                const bool issued = OrderStore::isIssuedState(orderState);
+                order["epolicyno"] = issued ? users[0]["epolicyno"] : json("");
+                order["epolicyurl"] = issued ? users[0]["epolicyurl"] : json("");
                 order["reserved4"] = "退保后保障即时终止，保费将在3个工作日内原路退回。";
                 order["trivalline"] = "";
                 order["trivalno"] = "";
@@ -140,6 +146,11 @@ void OrderStore::seed(const std::string& baseURL)
             }
         }
     }
+    // Newest first, as the lists show them.
+    auto& list = m_orders.get_ref<json::array_t&>();
+    std::stable_sort(list.begin(), list.end(), [](const json& a, const json& b) {
+        return sandboxText(a, "buyDate") > sandboxText(b, "buyDate");
+    });
 }
 
 // Completes an order that the order form created (its request parameters) into a detail record.
@@ -148,6 +159,9 @@ void OrderStore::complete(json& order)
     if (order.contains("state"))
         return;
     order["state"] = sandboxText(order, "status").empty() ? "0" : sandboxText(order, "status");
+    // The period in the server's one shape, the days alone ("yyyy-MM-dd"), as the samples have it.
+    for (const char* key : {"startDate", "endDate"})
+        order[key] = sandboxText(order, key).substr(0, 10);
     if (const json* product = m_state.store<CatalogueStore>().product(sandboxText(order, "productId"))) {
         fillProduct(order, *product);
         for (const auto& plan : product->value("productplans", json::array()))
@@ -194,8 +208,9 @@ json* OrderStore::find(const std::string& policyNo)
 const json& OrderStore::add(json order)
 {
     complete(order);
-    m_orders.push_back(std::move(order));
-    return m_orders.back();
+    // Newest first, as the lists show them.
+    m_orders.insert(m_orders.begin(), std::move(order));
+    return m_orders.front();
 }
 
 void OrderStore::change(json& order, const json& fields)
@@ -233,13 +248,26 @@ void OrderStore::issue(json& order, const std::string& baseURL)
         order["epolicyno"] = order["users"][0]["epolicyno"];
         order["epolicyurl"] = order["users"][0]["epolicyurl"];
     }
+    const std::string userId = sandboxText(order, "userId");
+    const int64_t cents = sandboxCents(sandboxText(order, "price")).value_or(0);
+    auto& records = m_state.store<RecordStore>();
+    records.paid(userId, number, cents);
+    records.earn(userId, number, cents, sandboxText(order, "startDate"));
 }
 
 void OrderStore::surrender(json& order)
 {
     order["state"] = "4";
-    for (auto& person : order["users"])
+    // What is refunded: the premium less the shares of persons surrendered before.
+    int64_t cents = sandboxCents(sandboxText(order, "price")).value_or(0);
+    for (auto& person : order["users"]) {
+        if (sandboxText(person, "policystatus") == "4")
+            cents -= sandboxCents(sandboxText(person, "price")).value_or(0);
         person["policystatus"] = "4";
+    }
+    const std::string number = sandboxText(order, "policyNo");
+    m_state.store<RecordStore>().refunded(sandboxText(order, "userId"), number, cents);
+    m_state.store<RecordStore>().takeBack(number, cents, true);
 }
 
 size_t OrderStore::surrenderPolicies(const std::string& userId, const std::vector<std::string>& epolicynos)
@@ -251,12 +279,23 @@ size_t OrderStore::surrenderPolicies(const std::string& userId, const std::vecto
         if (sandboxText(order, "userId") != userId || (state != "2" && state != "3") || !order.contains("users") ||
             !order["users"].is_array())
             continue;
-        for (auto& person : order["users"])
-            for (const auto& number : epolicynos)
-                if (!sandboxText(person, "epolicyno").empty() && sandboxText(person, "epolicyno") == number) {
-                    person["policystatus"] = "4";
-                    ++surrendered;
-                }
+        int64_t cents = 0;
+        bool every = true;
+        for (auto& person : order["users"]) {
+            const std::string epolicyno = sandboxText(person, "epolicyno");
+            if (sandboxText(person, "policystatus") != "4" && !epolicyno.empty() &&
+                std::find(epolicynos.begin(), epolicynos.end(), epolicyno) != epolicynos.end()) {
+                person["policystatus"] = "4";
+                cents += sandboxCents(sandboxText(person, "price")).value_or(0);
+                ++surrendered;
+            }
+            every = every && sandboxText(person, "policystatus") == "4";
+        }
+        if (cents > 0) {
+            const std::string number = sandboxText(order, "policyNo");
+            m_state.store<RecordStore>().refunded(userId, number, cents);
+            m_state.store<RecordStore>().takeBack(number, cents, every);
+        }
     }
     return surrendered;
 }

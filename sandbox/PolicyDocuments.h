@@ -16,8 +16,10 @@ void registerPolicyDocuments(SandboxServer& server);
 // server makes, so that a policy cannot be fetched by guessing its number.
 std::string policyDocumentURL(const std::string& baseURL, const std::string& epolicyno);
 
-// The PDF of one electronic policy (the order record and the insured person record it names).
-std::string makePolicyDocument(const nlohmann::json& order, const nlohmann::json& person);
+// The PDF of one electronic policy (the order record and the insured person record it names), its
+// texts as text, with the customer-service number when one is given.
+std::string makePolicyDocument(const nlohmann::json& order, const nlohmann::json& person,
+                               const std::string& serviceTelephone = {});
 
 // The order and person whose electronic policy has this number, once the order is paid.
 struct IssuedPolicy {

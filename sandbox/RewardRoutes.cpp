@@ -1,29 +1,30 @@
 // The rewards module: the points shop (goods, exchange, rules, each account's available points), the
-// wallet and points records by month, and on the older core the tour guides' gold, referral team
-// and recruiting link. Sample data comes from data/rewards/*.json; available points are the
-// accounts' own ("availableintegral" of the AccountStore), which an exchange lowers.
+// wallet and points records by month (the RecordStore's), and on the older core the tour guides'
+// gold, referral team and recruiting link. Sample data comes from data/rewards/*.json; available
+// points are the accounts' own ("availableintegral" of the AccountStore), which an exchange lowers.
 #include "AccountStore.h"
+#include "RecordStore.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
 
 using nlohmann::json;
 
-// The module's tables: goods (stock lowered by exchanges), rules, wallet and points records by user
-// and month, and the guides' gold, members and recruiting links.
+// The module's tables: goods (stock lowered by exchanges), rules, and the guides' gold, members and
+// recruiting links.
 class RewardStore {
 public:
     explicit RewardStore(SandboxState&) {}
 
-    void seed(const json& shop, const json& records, const json& team)
+    void seed(const json& shop, const json& team)
     {
         goods = shop.value("goods", json::array());
         rules = shop.value("rules", json::array());
-        wallet = records.value("wallet", json::object());
-        points = records.value("points", json::object());
         guides = team.value("guides", json::object());
     }
 
@@ -42,8 +43,6 @@ public:
 
     json goods = json::array();
     json rules = json::array();
-    json wallet = json::object();
-    json points = json::object();
     json guides = json::object();
 };
 
@@ -69,72 +68,81 @@ SandboxReply goodsList(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(list);
 }
 
-// One exchange: refused with a text when the goods, the user, the stock or the points fall short;
-// else both are lowered and a points record of the month is added.
+// A count of pieces as exact decimal digits ("1", "12"); nothing for "1.9", "1abc", "+1" or "".
+std::optional<long long> wholeCount(const std::string& text)
+{
+    if (text.empty() || text.size() > 6 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::stoll(text);
+}
+
+// Records and exchanges are the session's own user's only.
+bool isCaller(const SandboxRequest& request, const std::string& userId)
+{
+    return isSignedIn(userId) && request.userId == userId;
+}
+
+// One exchange: refused with a text when the goods (or their shelf), the user, the stock or the
+// points fall short; else the stock and the points are lowered together and a points row says so.
 SandboxReply exchange(const SandboxRequest& request, SandboxState& state)
 {
     const std::string userId = request.param("userId");
+    if (!isCaller(request, userId))
+        return SandboxReply::notSignedIn();
     json* goods = rewards(state).goodsWithId(request.param("goodsId"));
     json* user = state.store<AccountStore>().userWithId(userId);
-    const long long count = sandboxWholeNumber(json(request.param("exchangeCount")));
+    const auto count = wholeCount(request.param("exchangeCount"));
     if (!goods)
         return SandboxReply::failure("1", "该商品不存在");
     if (!user)
         return SandboxReply::failure("1", "用户不存在");
-    if (count <= 0 || request.param("exchangeUser").empty() || request.param("address").empty())
+    if (!count || *count <= 0 || request.param("exchangeUser").empty() || request.param("address").empty())
         return SandboxReply::failure("1", "参数错误");
+    if (sandboxText(*goods, "isshelves") == "0")
+        return SandboxReply::failure("1", "该商品已下架，兑换失败");
     const long long stock = sandboxWholeNumber(sandboxField(*goods, "stock"));
-    if (stock < count)
+    if (stock < *count)
         return SandboxReply::failure("1", "库存不足，兑换失败");
-    const long long price = sandboxWholeNumber(sandboxField(*goods, "consumptionintegral")) * count;
+    state.store<RecordStore>().creditDue();
+    const long long price = sandboxWholeNumber(sandboxField(*goods, "consumptionintegral")) * *count;
     const long long available = sandboxWholeNumber(sandboxField(*user, "availableintegral"));
     if (available < price)
         return SandboxReply::failure("1", "积分不足，兑换失败");
-    (*goods)["stock"] = stock - count;
-    (*user)["availableintegral"] = std::to_string(available - price);
-
-    json& months = rewards(state).points[userId];
-    if (!months.is_array())
-        months = json::array();
-    const std::string month = state.clock().date(0, "%Y年%-m月");
-    if (months.empty() || sandboxText(months[0], "month") != month)
-        months.insert(months.begin(), json{{"month", month}, {"list", json::array()}});
-    json& list = months[0]["list"];
-    list.insert(list.begin(), json{{"id", state.nextId()},
-                                   {"userid", userId},
-                                   {"idate", static_cast<long long>(state.clock().now() * 1000)},
-                                   {"integralcount", price},
-                                   {"type", 1}});
+    (*goods)["stock"] = stock - *count;
+    state.store<RecordStore>().spend(userId, price);
     return SandboxReply::ok(nullptr, "兑换成功");
 }
 
 SandboxReply availablePoints(const SandboxRequest& request, SandboxState& state)
 {
+    state.store<RecordStore>().creditDue();
     const json* user = state.store<AccountStore>().userWithId(request.param("userId"));
     if (!user)
         return SandboxReply::failure("1", "用户不存在");
     return SandboxReply::ok(sandboxText(*user, "availableintegral"));
 }
 
+SandboxReply months(const json& list)
+{
+    return list.empty() ? noRecords() : SandboxReply::ok(list);
+}
+
 SandboxReply walletRecords(const SandboxRequest& request, SandboxState& state)
 {
-    const json& byUser = rewards(state).wallet;
-    auto user = byUser.find(request.param("userid"));
-    if (user == byUser.end())
+    const std::string userId = request.param("userid");
+    if (!isCaller(request, userId))
         return noRecords();
-    auto months = user->find(request.param("type"));
-    if (months == user->end() || months->empty())
-        return noRecords();
-    return SandboxReply::ok(*months);
+    return months(state.store<RecordStore>().walletMonths(userId, request.param("type")));
 }
 
 SandboxReply pointsRecords(const SandboxRequest& request, SandboxState& state)
 {
-    const json& byUser = rewards(state).points;
-    auto months = byUser.find(request.param("userId"));
-    if (months == byUser.end() || months->empty())
+    const std::string userId = request.param("userId");
+    if (!isCaller(request, userId))
         return noRecords();
-    return SandboxReply::ok(*months);
+    state.store<RecordStore>().creditDue();
+    return months(state.store<RecordStore>().pointsMonths(userId));
 }
 
 SandboxReply gold(const SandboxRequest& request, SandboxState& state)
@@ -181,8 +189,8 @@ SandboxModule rewardModule()
 {
     return {"rewards",
             [](SandboxState& state, const std::string&) {
-                rewards(state).seed(state.data("rewards/shop"), state.data("rewards/records"),
-                                    state.data("rewards/team"));
+                rewards(state).seed(state.data("rewards/shop"), state.data("rewards/team"));
+                state.store<RecordStore>().seed(state.data("rewards/records"));
             },
             addRoutes};
 }

@@ -13,7 +13,12 @@ double SandboxClock::now() const
 
 std::string SandboxClock::date(int days, const char* pattern) const
 {
-    const std::time_t when = static_cast<std::time_t>(now()) + static_cast<std::time_t>(days) * 86400;
+    return local(now() + static_cast<double>(days) * 86400, pattern);
+}
+
+std::string SandboxClock::local(double seconds, const char* pattern)
+{
+    const std::time_t when = static_cast<std::time_t>(seconds);
     std::tm local{};
     localtime_r(&when, &local);
     char buffer[64];
@@ -22,10 +27,18 @@ std::string SandboxClock::date(int days, const char* pattern) const
 
 bool SandboxClock::setToday(const std::string& date)
 {
+    const auto noon = noonOf(date);
+    if (noon)
+        m_fixed = *noon;
+    return noon.has_value();
+}
+
+std::optional<double> SandboxClock::noonOf(const std::string& date)
+{
     std::tm local{};
     char rest = 0;
     if (std::sscanf(date.c_str(), "%d-%d-%d%c", &local.tm_year, &local.tm_mon, &local.tm_mday, &rest) != 3)
-        return false;
+        return std::nullopt;
     local.tm_year -= 1900;
     local.tm_mon -= 1;
     local.tm_hour = 12; // noon: a day's steps across a change of summer time stay on the date
@@ -33,9 +46,8 @@ bool SandboxClock::setToday(const std::string& date)
     const int month = local.tm_mon, day = local.tm_mday;
     const std::time_t noon = std::mktime(&local);
     if (noon == -1 || local.tm_mon != month || local.tm_mday != day)
-        return false;
-    m_fixed = static_cast<double>(noon);
-    return true;
+        return std::nullopt;
+    return static_cast<double>(noon);
 }
 
 void SandboxClock::advance(double seconds)

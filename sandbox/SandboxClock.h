@@ -4,7 +4,7 @@
 #include <string>
 
 // The sandbox's "today": the real time, or a time a test sets (and moves on) so that dates the server
-// makes and checks (order dates, payment deadlines, code lifetimes, the flights' 30-day window) are
+// makes and checks (order dates, payment deadlines, code lifetimes, the flights' window) are
 // fixed. Kept in the state and read under its lock, like everything a handler touches.
 class SandboxClock {
 public:
@@ -13,6 +13,10 @@ public:
     // The local date `days` from today, "yyyy-MM-dd" (or in a strftime pattern of the caller's).
     std::string date(int days = 0, const char* pattern = "%Y-%m-%d") const;
     std::string today() const { return date(0); }
+    // A time (seconds since 1970) as a local date or time in a strftime pattern.
+    static std::string local(double seconds, const char* pattern);
+    // Local noon of a "yyyy-MM-dd" date, in seconds since 1970; nothing for another text.
+    static std::optional<double> noonOf(const std::string& date);
 
     // Fixes the time at `seconds` since 1970.
     void setNow(double seconds) { m_fixed = seconds; }

@@ -110,6 +110,8 @@ public:
     void addPlainEndpoint(const std::string& path, PlainHandler handler);
     // The path of a URL key in the bundle's URL-key table (empty when it has none).
     std::string pathForKey(const std::string& urlKey) const;
+    // The application bundle the server reads its settings from.
+    const std::string& resourcesDirectory() const { return m_options.resourcesDir; }
     // A plain route of the HTTP server itself (web pages, downloads). Add it before start().
     httplib::Server& http() { return m_http; }
 

@@ -20,6 +20,7 @@
 #include "UIWebView.h"
 #include "WeakSelf.h"
 #include "catalogue/KEMJsBridgeModel.h"
+#include "common/AppKitSettings.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXServerConfig.h"
 #include "ui/DesignSpace.h"
@@ -97,7 +98,9 @@ std::string GuaranteeWebViewController::customerNoticeText()
            "如有疑问可要求本公司工作人员进行解释说明。\n"
            "法律责任：因本公司过错给您造成损失的，本公司依法承担赔偿责任。\n"
            "其他告知事项：本公司已按规定投保职业责任保险。\n"
-           "联系人及联系方式：客户服务热线 400-820-0000\n"
+           "联系人及联系方式：客户服务热线 " +
+           AppKitSettings::serviceTelephone() +
+           "\n"
            "公司网址：www.travonix.example\n"
            "如您发现本公司及工作人员存在误导销售等行为，请保留相关证据并进行投诉。投诉电话：400-820-"
            "0001；信函投诉地址：上海市浦东新区"

@@ -76,3 +76,8 @@ std::string AppKitSettings::pushAppKey()
 {
     return valueForKey("PushAppKey");
 }
+
+std::string AppKitSettings::serviceTelephone()
+{
+    return valueForKey("ServiceTelephone");
+}

@@ -16,6 +16,8 @@ public:
     static std::string weiboAppSecret();    // "WeiboAppSecret"
     static std::string weiboRedirectURL();  // "WeiboRedirectURL"
     static std::string pushAppKey();        // "PushAppKey"
+    // The one customer-service number every screen shows and dials ("ServiceTelephone").
+    static std::string serviceTelephone();
 
     static std::string valueForKey(const std::string& key);
     // Reads the file again on next use (tests that change the bundle).

@@ -227,10 +227,10 @@ void AirTicketOrderViewController::getGuaranteeArr()
                 return;
             *self->m_guaranteeArr = list.value_or(std::vector<AirGuaranteeModel>());
             const auto& order = self->m_orderModel;
-            // On an existing order, the add-on it bought is the one marked.
-            if (order && order->isbuyinsurance == "1")
+            // On an existing order, each add-on it bought is marked.
+            if (order)
                 for (auto& addOn : *self->m_guaranteeArr)
-                    if (addOn.ID == order->productplanid)
+                    if (TicketOrderRules::boughtAddOn(*order, addOn.ID))
                         addOn.isSelect = false;
             self->m_tableView->reloadData();
         },

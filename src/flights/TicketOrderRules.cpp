@@ -2,6 +2,7 @@
 
 #include "common/NXCommon.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace TicketOrderRules {
@@ -92,6 +93,20 @@ Money total(const TicketOrderValues& values, const TicketFares& fares)
     for (const auto* addOn : chosenGuarantees(values))
         sum += wholeYuanOf(addOn->price) * count;
     return sum;
+}
+
+bool boughtAddOn(const TripOrderModel& order, const std::string& addOnId)
+{
+    if (order.isbuyinsurance != "1" || addOnId.empty())
+        return false;
+    const std::string& ids = order.productplanid;
+    for (size_t start = 0; start <= ids.size();) {
+        const size_t end = std::min(ids.find(';', start), ids.size());
+        if (ids.compare(start, end - start, addOnId) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 std::optional<std::string> firstProblem(const TicketOrderValues& values, const TicketFares& fares)

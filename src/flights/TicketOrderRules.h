@@ -30,6 +30,10 @@ Money total(const TicketOrderValues& values, const TicketFares& fares);
 // The first reason the order cannot be sent, as its toast text.
 std::optional<std::string> firstProblem(const TicketOrderValues& values, const TicketFares& fares);
 
+// Whether an existing order bought the add-on of this id: the order keeps the ids it bought joined by
+// ";" ("9001;9002").
+bool boughtAddOn(const TripOrderModel& order, const std::string& addOnId);
+
 struct OrderContext {
     std::string userId;
     std::string fromCity;

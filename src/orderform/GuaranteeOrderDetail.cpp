@@ -2,6 +2,7 @@
 
 #include "common/ModelMapping.h"
 #include "orderform/GuaranteeOrderPricing.h"
+#include "orderform/OrderFormTraits.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -117,5 +118,9 @@ GuaranteeOrderDetail GuaranteeOrderDetail::fromRecord(const json& d)
     product.reserved3 = text(d, "reserved3");
     product.count = text(d, "count");
     product.productplans = std::vector<InsuranceDetailPlanModel>{planOf(field(d, "productplan"))};
+    // A flight product's end row holds its flight number, which the order does not keep: the row
+    // starts empty rather than with the cover's last day.
+    if (OrderFormTraits::of(detail.insuranceModel, detail.planId).flight)
+        values.end.clear();
     return detail;
 }

@@ -24,6 +24,7 @@
 #include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "common/AccountManager.h"
+#include "common/AppKitSettings.h"
 #include "common/ModelMapping.h"
 #include "common/NXCommon.h"
 #include "net/NXNetworkCore.h"
@@ -96,15 +97,6 @@ std::string daysAfter(const std::string& date, long days)
 std::string text(const std::optional<std::string>& value)
 {
     return value.value_or("");
-}
-
-// The customer-service number shown under a refusal (a bundle setting).
-std::string serviceTelephone()
-{
-    auto settings = NSBundle::mainBundle().plistResource("kitSettings");
-    if (!settings || !settings->contains("ServiceTelephone"))
-        return "";
-    return ModelMapping::textOf((*settings)["ServiceTelephone"]).value_or("");
 }
 
 } // namespace
@@ -850,8 +842,8 @@ void GuaranteeOrderViewController::showHealthRefusal()
     page->isSuccess = false;
     page->pageTitle = "支付结果";
     page->resultAlert = "很抱歉";
-    page->resultDescrip =
-        NSAttributedString("因为不满足被保险人健康告知书，您将无法投保该保险，如有疑问请联系客服" + serviceTelephone());
+    page->resultDescrip = NSAttributedString("因为不满足被保险人健康告知书，您将无法投保该保险，如有疑问请联系客服" +
+                                             AppKitSettings::serviceTelephone());
     page->returenType = 6;
     pushScreen(page);
 }
@@ -871,17 +863,20 @@ void GuaranteeOrderViewController::createOrder(Money premium)
         m_values, m_traits, premium,
         {.planId = m_planId, .planName = m_planName, .userId = AccountManager::getLoginUserId().value_or("")});
     // An earlier unpaid order of this form is replaced only once the new one exists, so a failed
-    // creation loses nothing. A buy-again form keeps the order it copies.
-    const std::string previous =
-        m_mode->replacesEarlierOrder && !NXCommon::isBlankString(m_docNo) ? m_docNo : std::string();
+    // creation loses nothing. A buy-again form keeps the order it copies. Earlier orders whose
+    // deletion failed are deleted with it.
+    std::vector<std::string> earlier = m_undeletedOrders;
+    if (m_mode->replacesEarlierOrder && !NXCommon::isBlankString(m_docNo) &&
+        std::find(earlier.begin(), earlier.end(), m_docNo) == earlier.end())
+        earlier.push_back(m_docNo);
     m_placingOrder = true;
     showLoading();
     auto weak = weakSelf(this);
     GuaranteeOrderNetCore::requestAddOrderWithStartDate(
         request,
-        [weak, previous](const json& order) {
+        [weak, earlier](const json& order) {
             if (auto self = weak.lock())
-                self->orderCreated(order, previous);
+                self->orderCreated(order, earlier);
         },
         [weak](const NSError& error) {
             if (auto self = weak.lock())
@@ -889,7 +884,7 @@ void GuaranteeOrderViewController::createOrder(Money premium)
         });
 }
 
-void GuaranteeOrderViewController::orderCreated(const json& order, const std::string& previous)
+void GuaranteeOrderViewController::orderCreated(const json& order, std::vector<std::string> earlierOrders)
 {
     // The order number is a text and the price money: anything else is a damaged reply, not an order.
     const json number = order.is_object() ? order.value("policyNo", json()) : json();
@@ -899,15 +894,40 @@ void GuaranteeOrderViewController::orderCreated(const json& order, const std::st
                            : std::nullopt;
     if (NXCommon::isBlankString(policyNo) || !price || price->isNegative())
         return orderFailed(NXNetworkCore::kBadEnvelopeText);
-    m_placingOrder = false;
-    hideLoading();
     m_docNo = *policyNo;
-    if (!previous.empty())
-        GuaranteeOrderNetCore::batchDelteOrderIDs({previous}, nullptr, [previous](const NSError& error) {
-            NSLog("The replaced order " + previous + " stays: " + error.localizedDescription);
+    if (earlierOrders.empty()) {
+        m_placingOrder = false;
+        hideLoading();
+        return openPayment(*price);
+    }
+    // The new order is paid only once the earlier ones are gone, so one unpaid order is left.
+    auto weak = weakSelf(this);
+    const Money amount = *price;
+    GuaranteeOrderNetCore::batchDelteOrderIDs(
+        earlierOrders,
+        [weak, amount] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->m_undeletedOrders.clear();
+            self->m_placingOrder = false;
+            self->hideLoading();
+            self->openPayment(amount);
+        },
+        [weak, earlierOrders](const NSError& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->m_undeletedOrders = earlierOrders;
+            NSLog("Earlier orders stay: " + error.localizedDescription);
+            self->orderFailed(kEarlierOrderStaysText);
         });
+}
+
+void GuaranteeOrderViewController::openPayment(Money price)
+{
     auto payment = std::make_shared<PaymentDetailModel>();
-    payment->insuranceAmountPrice = price->text();
+    payment->insuranceAmountPrice = price.text();
     payment->orderNum = m_docNo;
     payment->insuranceCount = std::to_string(m_values.persons.size());
     payment->num = std::to_string(m_values.copies);

@@ -168,6 +168,9 @@ public:
     // Texts the form shows beyond those of its rows.
     static constexpr const char* kNoPriceText = OrderFormChecks::kNoPriceText;
     static constexpr const char* kNoTierText = OrderFormChecks::kNoTierText;
+    // Shown when an earlier unpaid order of this form could not be deleted; the next submission
+    // deletes it again.
+    static constexpr const char* kEarlierOrderStaysText = "原未支付订单删除失败，请重新提交";
 
 private:
     // Construction.
@@ -199,7 +202,8 @@ private:
     void askHealthThen(void (GuaranteeOrderViewController::*next)());
     void showHealthRefusal();
     void createOrder(Money premium);
-    void orderCreated(const nlohmann::json& order, const std::string& previousOrder);
+    void orderCreated(const nlohmann::json& order, std::vector<std::string> earlierOrders);
+    void openPayment(Money price);
     void orderFailed(const std::string& message);
 
     long m_orderType;
@@ -216,6 +220,7 @@ private:
     OrderFormValues m_values;
     std::optional<Money> m_orderPrice; // an existing order's own total
     std::string m_docNo;
+    std::vector<std::string> m_undeletedOrders; // earlier unpaid orders whose deletion failed
     std::string m_epolicyno;
     std::string m_count;
     bool m_placingOrder = false;

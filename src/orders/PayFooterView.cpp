@@ -58,7 +58,7 @@ PayFooterView::PayFooterView(CGRect frame) : UIView(frame)
 
 std::string PayFooterView::serviceTelephone()
 {
-    return AppKitSettings::valueForKey("ServiceTelephone");
+    return AppKitSettings::serviceTelephone();
 }
 
 std::string PayFooterView::telephoneURL(const std::string& number)

@@ -1,5 +1,6 @@
 #include "rewards/ExpenditureRecordViewController.h"
 
+#include "UILabel.h"
 #include "UITableView.h"
 #include "WeakSelf.h"
 #include "common/AccountManager.h"
@@ -10,6 +11,7 @@
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
+#include "ui/ViewFactory.h"
 
 namespace {
 constexpr double kRecordOutlineWidth = 0.5;
@@ -40,6 +42,18 @@ void ExpenditureRecordViewController::loadMainTableView()
     m_mianTableView->setDataSource(weakSelf(this));
     m_mianTableView->setDelegate(weakSelf(this));
     view()->addSubview(m_mianTableView);
+    // Shown once an answer holds no records.
+    m_emptyLabel = ViewFactory::label(
+        CGRectMake(0, DesignSpace::y(200), DesignSpace::screenWidth(), DesignSpace::y(20)),
+        ViewFactory::bodyLabel(Palette::textSecondary(), 14, NSTextAlignment::Center), kNoRecordsText);
+    m_emptyLabel->setHidden(true);
+    view()->addSubview(m_emptyLabel);
+}
+
+void ExpenditureRecordViewController::showAnswer()
+{
+    m_emptyLabel->setHidden(monthCount() != 0);
+    m_mianTableView->reloadData();
 }
 
 void ExpenditureRecordViewController::loadData()
@@ -53,7 +67,7 @@ void ExpenditureRecordViewController::loadData()
             [weak](const std::optional<std::vector<IntegralRecordModel>>& months) {
                 if (auto self = weak.lock()) {
                     self->m_pointsMonths = months.value_or(std::vector<IntegralRecordModel>{});
-                    self->m_mianTableView->reloadData();
+                    self->showAnswer();
                 }
             },
             failureAnswer());
@@ -64,7 +78,7 @@ void ExpenditureRecordViewController::loadData()
         [weak](const std::optional<std::vector<RecordsModel>>& months) {
             if (auto self = weak.lock()) {
                 self->m_walletMonths = months.value_or(std::vector<RecordsModel>{});
-                self->m_mianTableView->reloadData();
+                self->showAnswer();
             }
         },
         failureAnswer());

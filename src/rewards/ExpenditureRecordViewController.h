@@ -10,11 +10,12 @@
 #include <memory>
 #include <vector>
 
+class UILabel;
 class UITableView;
 
 // The signed-in user's wallet expenditure, wallet refunds or points records, one white card per
-// month, loaded once. A month without records is no section; a failed request is told by a toast.
-// The opener sets the title.
+// month, loaded once. A month without records is no section; an answer without records says so; a
+// failed request is told by a toast. The opener sets the title.
 class ExpenditureRecordViewController : public BaseViewController,
                                         public UITableViewDataSource,
                                         public UITableViewDelegate {
@@ -26,12 +27,14 @@ public:
         return screen;
     }
     static constexpr const char* kCellIdentifier = "commExpendDetialCellId";
+    static constexpr const char* kNoRecordsText = "暂无记录";
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
     ExpenditureRecordType controllerType() const { return m_controllerType; }
     const std::shared_ptr<UITableView>& mianTableView() const { return m_mianTableView; }
+    const std::shared_ptr<UILabel>& emptyLabel() const { return m_emptyLabel; }
     size_t monthCount() const;
 
     // UITableViewDataSource, UITableViewDelegate
@@ -50,9 +53,11 @@ public:
 private:
     void loadMainTableView();
     void loadData();
+    void showAnswer();
 
     ExpenditureRecordType m_controllerType = ExpenditureRecordTypeExpenditure;
     std::shared_ptr<UITableView> m_mianTableView;
+    std::shared_ptr<UILabel> m_emptyLabel;
     std::vector<RecordsModel> m_walletMonths;
     std::vector<IntegralRecordModel> m_pointsMonths;
 };

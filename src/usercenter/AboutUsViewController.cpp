@@ -7,6 +7,7 @@
 #include "UILabel.h"
 #include "UIScrollView.h"
 #include "UITextView.h"
+#include "common/AppKitSettings.h"
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
@@ -17,7 +18,7 @@
 using DesignSpace::x;
 using DesignSpace::y;
 
-const char* AboutUsViewController::aboutText()
+std::string AboutUsViewController::aboutText()
 {
     return "    Travonix，让旅行生活装进每个人的口袋。\n"
            "    Travonix是一款面向旅行者的移动互联网应用，以旅游保险为切入点，聚合各类出行服务，"
@@ -29,7 +30,9 @@ const char* AboutUsViewController::aboutText()
            "    欢迎联系Travonix：\n"
            "    -微信订阅号：Travonix旅行\n"
            "    -微信服务号：Travonix服务\n"
-           "    -客服电话：400-820-3366\n"
+           "    -客服电话：" +
+           AppKitSettings::serviceTelephone() +
+           "\n"
            "    -电子邮箱：service@travonix.test";
 }
 

@@ -3,6 +3,7 @@
 #include "ui/BaseViewController.h"
 
 #include <memory>
+#include <string>
 
 class UILabel;
 class UIScrollView;
@@ -13,7 +14,7 @@ class UITextView;
 class AboutUsViewController : public BaseViewController {
 public:
     static std::shared_ptr<AboutUsViewController> create() { return std::make_shared<AboutUsViewController>(); }
-    static const char* aboutText();
+    static std::string aboutText();
 
     void viewDidLoad() override;
 

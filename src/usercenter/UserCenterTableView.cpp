@@ -8,6 +8,7 @@
 #include "UILabel.h"
 #include "WeakSelf.h"
 #include "common/AccountManager.h"
+#include "common/AppKitSettings.h"
 #include "ui/DesignSpace.h"
 #include "usercenter/UserCenterCommonCell.h"
 #include "usercenter/UserCenterDetialCell.h"
@@ -166,7 +167,7 @@ std::shared_ptr<UITableViewCell> UserCenterTableView::cellForRowAtIndexPath(UITa
             dequeueReusableCellWithIdentifier(kServiceCellId, indexPath));
         service->titleLabel()->setText(title);
         service->iconImageView()->setImage(icon);
-        service->rightPhone()->setText(kServicePhone);
+        service->rightPhone()->setText(AppKitSettings::serviceTelephone());
         return service;
     }
     auto common =
@@ -198,7 +199,7 @@ void UserCenterTableView::didSelectRowAtIndexPath(UITableView*, const NSIndexPat
 {
     const auto& title = m_titleArray[static_cast<size_t>(indexPath.section())][static_cast<size_t>(indexPath.row())];
     if (indexPath.section() == 1 && title == kServiceTitle) {
-        UIApplication::sharedApplication().openURL(serviceCallURL(kServicePhone));
+        UIApplication::sharedApplication().openURL(serviceCallURL(AppKitSettings::serviceTelephone()));
         return;
     }
     if (indexPath.section() == 0 && indexPath.row() == 1)

@@ -48,7 +48,6 @@ public:
     explicit UserCenterTableView(CGRect frame);
 
     // The service telephone number the service row shows and calls.
-    static constexpr const char* kServicePhone = "400-820-3366";
 
     void setIsLogin(bool isLogin);
     bool isLogin() const { return m_isLogin; }

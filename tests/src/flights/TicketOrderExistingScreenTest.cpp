@@ -102,10 +102,10 @@ TEST_F(TicketOrderExistingScreenTest, TheAddOnBoughtReadsBoughtAndTheRowTakesNoT
         const char* productplanid;
         std::vector<std::string> titles;
     };
-    const Case cases[] = {{"1", "9002", {"未购买保险", "已购买保险"}},
-                          {"1", "9001", {"已购买保险", "未购买保险"}},
-                          {"0", "9002", {"未购买保险", "未购买保险"}},
-                          {"1", "7777", {"未购买保险", "未购买保险"}}};
+    const Case cases[] = {
+        {"1", "9002", {"未购买保险", "已购买保险"}},      {"1", "9001", {"已购买保险", "未购买保险"}},
+        {"1", "9001;9002", {"已购买保险", "已购买保险"}}, {"1", "9002;900", {"未购买保险", "已购买保险"}},
+        {"0", "9002", {"未购买保险", "未购买保险"}},      {"1", "7777", {"未购买保险", "未购买保险"}}};
     for (const auto& c : cases) {
         auto order = orderModel(1);
         order->isbuyinsurance = c.isbuyinsurance;

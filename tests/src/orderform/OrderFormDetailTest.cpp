@@ -96,6 +96,21 @@ TEST_F(OrderFormDetailTest, RecordsWithMissingValuesShowEmptyTextsAndOneRuleFrom
     EXPECT_FALSE(showsNull());
 }
 
+// A flight product's end row is its flight number, which an order does not keep: buying again
+// starts it empty, never with the cover's last day.
+TEST_F(OrderFormDetailTest, BuyingAFlightProductAgainLeavesTheFlightNumberEmpty)
+{
+    const json record = {{"policyNo", "TRX8"},
+                         {"productsubtypeid", "15"},
+                         {"startDate", "2027-01-16"},
+                         {"endDate", "2027-01-16"},
+                         {"customer", {{"customerType", "1"}, {"customerName", "张伟"}}},
+                         {"productplan", {{"id", "7"}, {"agerange", adults().dump()}}}};
+    signIn("1", "1");
+    openOrder(record, GuaranteeOrderTypeBuyAgain);
+    EXPECT_EQ(rowText("航班号"), "");
+}
+
 TEST_F(OrderFormDetailTest, AChangedOrderIsSentAtItsPriceAndTheListIsTold)
 {
     signIn("1", "1");

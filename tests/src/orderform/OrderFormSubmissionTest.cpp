@@ -361,6 +361,41 @@ TEST_F(OrderFormSubmissionTest, AFailedCreationKeepsTheEarlierOrderAndASuccessfu
     EXPECT_TRUE(detailRecord(form->docNo()).has_value());
 }
 
+// The earlier unpaid order goes before the new one is paid; one that cannot be deleted is told and
+// deleted again by the next submission, so one unpaid order is left.
+TEST_F(OrderFormSubmissionTest, AnEarlierOrderThatStaysIsToldAndDeletedByTheNextSubmission)
+{
+    openNew("4", "41");
+    pickEnd(2027, 1, 20);
+    choosePersons({zhangWei()});
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+    const std::string first = form->docNo();
+    navigation->popToViewController(form, false);
+    settle();
+    const auto setState = [&](const std::string& policyNo, const char* state) {
+        sandbox->withState([&](SandboxState& s) { (*s.store<OrderStore>().find(policyNo))["state"] = state; });
+    };
+    setState(first, "1"); // being paid: the server refuses to delete it
+
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(waitFor([&] { return showsText(GuaranteeOrderViewController::kEarlierOrderStaysText); }));
+    EXPECT_EQ(top(), form) << "nothing is paid while the earlier order stays";
+    const std::string second = form->docNo();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(detailRecord(first).has_value());
+    advance(2.5);
+
+    setState(first, "0");
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+    drain();
+    EXPECT_EQ(requestsTo("/policy/deletePolicy").back()["policyNosJson"], "[\"" + first + "\",\"" + second + "\"]");
+    EXPECT_FALSE(detailRecord(first).has_value());
+    EXPECT_FALSE(detailRecord(second).has_value());
+    EXPECT_TRUE(detailRecord(form->docNo()).has_value());
+}
+
 TEST_F(OrderFormSubmissionTest, TheServerRefusesAPremiumThatDoesNotMatchThePlan)
 {
     signIn("1", "1");

@@ -428,6 +428,33 @@ TEST_F(MyOrderScreenTest, EachDetailTypeOpensItsScreen)
     }
 }
 
+// After "订单修改成功" the unpaid tab shows its orders again, the changed one among them, without a drag.
+TEST_F(MyOrderScreenTest, TheUnpaidTabShowsTheChangedOrderAfterAChange)
+{
+    const std::string number = firstOfTab(0);
+    changeOrder(number, [](nlohmann::json& order) {
+        order["producttypeid"] = "2";
+        order["producttypename"] = "个险";
+    });
+    open();
+    ASSERT_EQ(policyNo(0, 0), number);
+    tap(buttonIn(cell(0), "投保单修改"));
+    auto form = pushedScreen<GuaranteeOrderViewController>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(waitFor([&] { return button("确定修改") != nullptr; }));
+    advance(2.5); // a toast takes the touches while it shows
+    ASSERT_TRUE(tap("确定修改"));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return navigation->topViewController() == list && cell(0) != nullptr;
+    }));
+    EXPECT_TRUE(list->noOrderView()->isHidden());
+    bool listed = false;
+    for (long row = 0; row < static_cast<long>(rows(0)); ++row)
+        listed = listed || policyNo(0, row) == number;
+    EXPECT_TRUE(listed);
+}
+
 TEST_F(MyOrderScreenTest, OrderBeingIssuedAsksToWait)
 {
     open();

@@ -83,7 +83,7 @@ TEST_F(PayForInsuranceOrderScreenTest, OneOrderShowsItsCardChannelsAndFooter)
     // The telephone line asks the platform to call the service number.
     tap(find<UILabel>([](UILabel& l) { return l.text().rfind("全国咨询电话:", 0) == 0; }));
     ASSERT_FALSE(UIApplication::sharedApplication().openedURLs().empty());
-    EXPECT_EQ(UIApplication::sharedApplication().openedURLs().back(), "tel://400-820-6688");
+    EXPECT_EQ(UIApplication::sharedApplication().openedURLs().back(), "tel://400-820-3366");
 }
 
 TEST_F(PayForInsuranceOrderScreenTest, SeveralOrdersArePaidTogetherUnderTheirTotal)

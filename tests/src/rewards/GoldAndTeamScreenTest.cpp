@@ -141,7 +141,7 @@ TEST_F(TeamScreenTest, MembersInReplyOrderUnderTheHeader)
     ASSERT_EQ(members.size(), 4u);
     EXPECT_TRUE(showsTextIn(members[0], "王芳"));
     EXPECT_TRUE(showsTextIn(members[0], "导游证号码:D-2201-318456"));
-    EXPECT_TRUE(showsTextIn(members[3], "导游证号码:"));
+    EXPECT_TRUE(showsTextIn(members[3], "导游证号码:D-4401-627318"));
     snapshotIfAsked("team");
 }
 

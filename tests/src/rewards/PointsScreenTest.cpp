@@ -157,7 +157,7 @@ TEST_F(PointsScreenTest, RulesOverlayListsTheRulesAndClosesOnlyByItsButton)
     auto rules = findAll<IntegralRuleTableViewCell>();
     ASSERT_EQ(rules.size(), 4u);
     ASSERT_EQ(ruleRows().size(), 4u);
-    EXPECT_TRUE(showsTextIn(ruleRows()[0], "1.每成功购买一份保险产品，按实付金额每1元积1分。"));
+    EXPECT_TRUE(showsTextIn(ruleRows()[0], "1.每成功购买一份保险产品，按实付金额每1元积1分，积分于保单生效次日到账。"));
     snapshotIfAsked("points-rules");
 
     tapAt(CGPointMake(10, 20)); // the dimmed area, over the navigation bar

@@ -303,7 +303,7 @@ TEST_F(RewardServicesTest, TeamMembersGoldAndRecruitingLink)
     ASSERT_TRUE(members.value);
     ASSERT_EQ(members.value->size(), 4u);
     EXPECT_EQ((*members.value)[0].name, "王芳");
-    EXPECT_FALSE((*members.value)[3].docNo);
+    EXPECT_EQ((*members.value)[3].docNo, "D-4401-627318");
     EXPECT_EQ(lastParameters("/money/queryUserDownList.do"), (nlohmann::json{{"userid", "2"}}));
     EXPECT_TRUE(team("1").value.value_or(std::vector<MyTeamModel>{1}).empty());
 

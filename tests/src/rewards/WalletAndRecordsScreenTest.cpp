@@ -105,13 +105,14 @@ TEST_F(RecordListTest, TimesFollowTheDeviceZone)
     EXPECT_EQ(CommExpendDetialCell::getdataStringWithTime(instant), "10-09 08:00:00");
 }
 
-TEST_F(RecordListTest, NoRecordsLeaveAnEmptyPageAndAFailureToasts)
+TEST_F(RecordListTest, NoRecordsSaySoAndAFailureToasts)
 {
     storeProfile("3", "3");
     open(ExpenditureRecordTypeExpenditure, 0);
     letRepliesArrive();
     ASSERT_NE(list(), nullptr);
     EXPECT_EQ(list()->numberOfSections(), 0);
+    EXPECT_TRUE(waitFor([&] { return showsText(ExpenditureRecordViewController::kNoRecordsText); }));
     EXPECT_FALSE(showsText("请求失败"));
     snapshotIfAsked("records-empty");
 

@@ -1,0 +1,189 @@
+#include "RecordStore.h"
+
+#include "AccountStore.h"
+#include "SandboxState.h"
+#include "SandboxText.h"
+
+#include <algorithm>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kMonthPattern = "%Y年%-m月";
+
+double millisOf(const json& row, const char* key)
+{
+    return sandboxNumber(sandboxField(row, key));
+}
+
+// Rows newest first by `timeKey`, the newer of two at one time first as they were added.
+void sortNewestFirst(std::vector<json>& rows, const char* timeKey)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [timeKey](const json& a, const json& b) { return millisOf(a, timeKey) > millisOf(b, timeKey); });
+}
+
+// Rows (newest first) grouped into months: [{"month", listKey: [...]}].
+json byMonth(const std::vector<json>& rows, const char* timeKey, const char* listKey)
+{
+    json months = json::array();
+    for (const auto& row : rows) {
+        const std::string month = SandboxClock::local(millisOf(row, timeKey) / 1000.0, kMonthPattern);
+        if (months.empty() || sandboxText(months.back(), "month") != month)
+            months.push_back(json{{"month", month}, {listKey, json::array()}});
+        months.back()[listKey].push_back(row);
+    }
+    return months;
+}
+
+const char* walletTimeKey(const std::string& kind)
+{
+    return kind == "1" ? "refoudtime" : "paytime";
+}
+
+} // namespace
+
+void RecordStore::seed(const json& records)
+{
+    if (!records.is_object())
+        return;
+    const json& wallet = sandboxField(records, "wallet");
+    const json& points = sandboxField(records, "points");
+    if (!wallet.is_object() || !points.is_object())
+        return;
+    for (const auto& [userId, kinds] : wallet.items())
+        for (const char* kind : {"0", "1"})
+            for (const auto& month : sandboxField(kinds, kind))
+                for (const auto& row : sandboxField(month, "records"))
+                    (kind == std::string("0") ? m_payments : m_refunds)[userId].push_back(row);
+    for (const auto& [userId, months] : points.items())
+        for (const auto& month : months)
+            for (const auto& row : sandboxField(month, "list"))
+                m_points[userId].push_back(row);
+    for (auto& [userId, rows] : m_payments)
+        sortNewestFirst(rows, "paytime");
+    for (auto& [userId, rows] : m_refunds)
+        sortNewestFirst(rows, "refoudtime");
+    for (auto& [userId, rows] : m_points)
+        sortNewestFirst(rows, "idate");
+}
+
+double RecordStore::nowMillis() const
+{
+    return static_cast<double>(static_cast<long long>(m_state.clock().now() * 1000));
+}
+
+void RecordStore::paid(const std::string& userId, const std::string& orderKey, int64_t cents)
+{
+    const double now = nowMillis();
+    m_paidAt[orderKey] = now;
+    auto& rows = m_payments[userId];
+    rows.insert(rows.begin(), json{{"id", m_state.nextId()},
+                                   {"buyuserid", userId},
+                                   {"price", sandboxYuan(cents)},
+                                   {"payprice", sandboxYuan(cents)},
+                                   {"paytime", now},
+                                   {"refoudtime", 0},
+                                   {"type", 0}});
+}
+
+void RecordStore::refunded(const std::string& userId, const std::string& orderKey, int64_t cents)
+{
+    auto paidAt = m_paidAt.find(orderKey);
+    auto& rows = m_refunds[userId];
+    rows.insert(rows.begin(), json{{"id", m_state.nextId()},
+                                   {"buyuserid", userId},
+                                   {"price", sandboxYuan(cents)},
+                                   {"payprice", sandboxYuan(cents)},
+                                   {"paytime", paidAt == m_paidAt.end() ? 0.0 : paidAt->second},
+                                   {"refoudtime", nowMillis()},
+                                   {"type", 1}});
+}
+
+void RecordStore::earn(const std::string& userId, const std::string& orderKey, int64_t cents,
+                       const std::string& startDate)
+{
+    const auto start = SandboxClock::noonOf(startDate.substr(0, 10));
+    const long long points = cents / 100;
+    if (!start || points <= 0)
+        return;
+    m_earnings[orderKey] = {userId, points, SandboxClock::local(*start + 86400, "%Y-%m-%d"), false};
+}
+
+void RecordStore::takeBack(const std::string& orderKey, int64_t cents, bool all)
+{
+    creditDue();
+    auto it = m_earnings.find(orderKey);
+    if (it == m_earnings.end())
+        return;
+    Earning& earning = it->second;
+    const long long points = all ? earning.points : std::min(earning.points, static_cast<long long>(cents / 100));
+    earning.points -= points;
+    if (earning.credited && points > 0) {
+        changePoints(earning.userId, -points, true);
+        addPointsRow(earning.userId, points, false, nowMillis());
+    }
+}
+
+void RecordStore::spend(const std::string& userId, long long points)
+{
+    creditDue();
+    changePoints(userId, -points, false);
+    addPointsRow(userId, points, false, nowMillis());
+}
+
+void RecordStore::creditDue()
+{
+    const std::string today = m_state.clock().today();
+    for (auto& [order, earning] : m_earnings) {
+        if (earning.credited || earning.creditDate > today)
+            continue;
+        earning.credited = true;
+        if (earning.points <= 0)
+            continue;
+        changePoints(earning.userId, earning.points, true);
+        // Dated at the start of its day, not whenever someone first looked.
+        const double noon = SandboxClock::noonOf(earning.creditDate).value_or(m_state.clock().now());
+        addPointsRow(earning.userId, earning.points, true, (noon - 12 * 3600) * 1000);
+    }
+}
+
+void RecordStore::changePoints(const std::string& userId, long long points, bool total)
+{
+    json* user = m_state.store<AccountStore>().userWithId(userId);
+    if (!user)
+        return;
+    const long long available = sandboxWholeNumber(sandboxField(*user, "availableintegral")) + points;
+    (*user)["availableintegral"] = std::to_string(std::max(0LL, available));
+    if (total) {
+        const long long all = sandboxWholeNumber(sandboxField(*user, "allintegral")) + points;
+        (*user)["allintegral"] = std::to_string(std::max(0LL, all));
+    }
+}
+
+void RecordStore::addPointsRow(const std::string& userId, long long points, bool added, double millis)
+{
+    auto& rows = m_points[userId];
+    rows.insert(rows.begin(), json{{"id", m_state.nextId()},
+                                   {"userid", userId},
+                                   {"idate", millis},
+                                   {"integralcount", points},
+                                   {"type", added ? 2 : 1}});
+    sortNewestFirst(rows, "idate");
+}
+
+json RecordStore::walletMonths(const std::string& userId, const std::string& kind) const
+{
+    const auto& table = kind == "1" ? m_refunds : m_payments;
+    auto it = table.find(userId);
+    if ((kind != "0" && kind != "1") || it == table.end())
+        return json::array();
+    return byMonth(it->second, walletTimeKey(kind), "records");
+}
+
+json RecordStore::pointsMonths(const std::string& userId) const
+{
+    auto it = m_points.find(userId);
+    return it == m_points.end() ? json::array() : byMonth(it->second, "idate", "list");
+}

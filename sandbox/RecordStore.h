@@ -1,0 +1,63 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class SandboxState;
+
+// The rewards module's records, the one place they are written: each user's wallet rows (payments and
+// refunds that happened) and points rows, and the points an insurance order earns. Points are whole:
+// an order earns one point per whole yuan paid, credited on the day after its policy starts (to the
+// account's "availableintegral" and "allintegral"), and a surrender takes them back. Payments and
+// refunds reach it from the stores that settle them (OrderStore, FlightOrderStore).
+class RecordStore {
+public:
+    explicit RecordStore(SandboxState& state) : m_state(state) {}
+
+    // The sample rows of data/rewards/records.json.
+    void seed(const nlohmann::json& records);
+
+    // A payment of `cents` by the user for an order (`orderKey` names it for its later refund).
+    void paid(const std::string& userId, const std::string& orderKey, int64_t cents);
+    // A refund of `cents` of that order.
+    void refunded(const std::string& userId, const std::string& orderKey, int64_t cents);
+    // The points an insurance order earns for `cents` paid, credited the day after `startDate`.
+    void earn(const std::string& userId, const std::string& orderKey, int64_t cents, const std::string& startDate);
+    // The points earned for `cents` of the order taken back (all that are left when `all`): a pending
+    // credit shrinks, a credited one is taken from the account with a row.
+    void takeBack(const std::string& orderKey, int64_t cents, bool all);
+    // Points spent on an exchange: lowers the available points, with a row.
+    void spend(const std::string& userId, long long points);
+
+    // Credits every earning whose day has come (by the sandbox's clock).
+    void creditDue();
+
+    // The user's wallet rows of a kind ("0" payments, "1" refunds) or points rows, by month, newest
+    // first: [{"month", "records"|"list": [...]}]; empty when there are none.
+    nlohmann::json walletMonths(const std::string& userId, const std::string& kind) const;
+    nlohmann::json pointsMonths(const std::string& userId) const;
+
+private:
+    struct Earning {
+        std::string userId;
+        long long points = 0;
+        std::string creditDate;
+        bool credited = false;
+    };
+
+    void changePoints(const std::string& userId, long long points, bool total);
+    void addPointsRow(const std::string& userId, long long points, bool added, double seconds);
+    double nowMillis() const;
+
+    SandboxState& m_state;
+    // By user: rows newest first.
+    std::map<std::string, std::vector<nlohmann::json>> m_payments;
+    std::map<std::string, std::vector<nlohmann::json>> m_refunds;
+    std::map<std::string, std::vector<nlohmann::json>> m_points;
+    std::map<std::string, Earning> m_earnings; // by order
+    std::map<std::string, double> m_paidAt;    // by order, milliseconds
+};

@@ -1,0 +1,287 @@
+// What the sandbox holds follows what a person did: payments, refunds, surrenders and exchanges leave
+// the rows the record lists read, points follow the rules on the sandbox's clock, and the order lists
+// come newest first in one shape. Every call goes over HTTP as the application sends it.
+#include "SignedSandboxTest.h"
+
+#include "FlightOrderStore.h"
+#include "OrderStore.h"
+#include "PaymentProvider.h"
+#include "SandboxClock.h"
+#include "SandboxText.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+class SandboxRecordsTest : public SignedSandboxTest {
+protected:
+    void SetUp() override
+    {
+        SignedSandboxTest::SetUp();
+        restart();
+    }
+
+    // A fresh sandbox on 2030-03-10 with the traveller signed in (320 points available, 860 in all).
+    void restart()
+    {
+        if (sandbox)
+            sandbox->stop();
+        SandboxClock day;
+        ASSERT_TRUE(day.setToday("2030-03-10"));
+        startSandbox(day.now());
+        traveller = signedInAs("1");
+    }
+
+    json call(const std::string& path, const httplib::Params& params)
+    {
+        return envelope(postSigned(path, params, false, traveller));
+    }
+
+    // An unpaid insurance order of the traveller, starting in `days`.
+    std::string addOrder(const std::string& price, int days)
+    {
+        const std::string policyNo = "TRR" + std::to_string(++orders);
+        sandbox->withState([&](SandboxState& state) {
+            state.store<OrderStore>().add({{"policyNo", policyNo},
+                                           {"userId", "1"},
+                                           {"price", price},
+                                           {"startDate", state.clock().date(days) + " 00:00:00"},
+                                           {"endDate", state.clock().date(days + 4) + " 23:59:59"}});
+        });
+        return policyNo;
+    }
+
+    // Pays an order through WeChat Pay: the trade signed, then the provider's notice.
+    void pay(const std::string& policyNo, const std::string& price)
+    {
+        const json reply = call("/pay/doWeChatRequest", {{"policyNo", policyNo}, {"payType", "0"}, {"price", price}});
+        const std::string trade = reply["msg"].value("prepayid", std::string());
+        ASSERT_FALSE(trade.empty()) << reply.dump();
+        ASSERT_TRUE(PaymentProvider().notifyWeChatPayment(sandbox->baseURL(), trade));
+    }
+
+    void advanceDays(int days)
+    {
+        sandbox->withState([&](SandboxState& state) { state.clock().advance(86400.0 * days); });
+    }
+
+    // The newest row of a wallet list ("0" payments, "1" refunds) or of the points list; null when
+    // the list is empty.
+    json newestWallet(const char* kind)
+    {
+        const json reply = call("/money/selectByTransactionType", {{"userid", "1"}, {"type", kind}});
+        return reply["resultCode"] == "0" ? reply["msg"][0]["records"][0] : json();
+    }
+    json newestPoints()
+    {
+        const json reply = call("/integral/getIntegralDetailed", {{"userId", "1"}});
+        return reply["resultCode"] == "0" ? reply["msg"][0]["list"][0] : json();
+    }
+    std::string available() { return sandboxText(call("/integral/getIntegralsByUserId", {{"userId", "1"}}), "msg"); }
+
+    json exchange(const std::string& goodsId, const std::string& count = "1")
+    {
+        return call("/integral/exchangeIntegralToGoods", {{"goodsId", goodsId},
+                                                          {"userId", "1"},
+                                                          {"exchangeUser", "王小明"},
+                                                          {"address", "建国路88号"},
+                                                          {"exchangeCount", count}});
+    }
+    long long stockOf(const std::string& goodsId)
+    {
+        const json list = call("/integral/getIntegraProduct", {{"type", "0"}})["msg"];
+        for (const auto& goods : list)
+            if (sandboxText(goods, "id") == goodsId)
+                return sandboxWholeNumber(goods["stock"]);
+        return -1;
+    }
+
+    Caller traveller;
+    int orders = 0;
+};
+
+TEST_F(SandboxRecordsTest, EachRoadLeavesTheRowsTheRecordListsRead)
+{
+    struct Road {
+        const char* what;
+        std::function<void()> walk;
+        const char* paid;     // newest payment row's amount
+        const char* refunded; // newest refund row's amount
+        long long points;     // newest points row: +count for type 2, -count for type 1
+        const char* available;
+    };
+    // The sample rows: the traveller paid 45.00, has no refunds and earned 45 points.
+    const auto paidTicket = [&] {
+        return sandbox->withState(
+            [&](SandboxState& state) { return state.store<FlightOrderStore>().ordersOf("1", 1).front(); });
+    };
+    const Road roads[] = {
+        {"an insurance order paid: points wait for the day after it starts",
+         [&] { pay(addOrder("123.45", 2), "123.45"); }, "123.45", nullptr, 45, "320"},
+        {"the day after the start: one point for each whole yuan",
+         [&] {
+             pay(addOrder("123.45", 2), "123.45");
+             advanceDays(3);
+         },
+         "123.45", nullptr, 123, "443"},
+        {"surrendered before its points came: refunded, no points",
+         [&] {
+             const std::string order = addOrder("80.00", 0);
+             pay(order, "80.00");
+             EXPECT_EQ(call("/policy/surrender", {{"policyNo", order}, {"type", "1"}})["resultCode"], "0");
+             advanceDays(2);
+         },
+         "80.00", "80.00", 45, "320"},
+        {"surrendered after its points came: they are taken back",
+         [&] {
+             const std::string order = addOrder("80.00", 0);
+             pay(order, "80.00");
+             advanceDays(1);
+             EXPECT_EQ(available(), "400");
+             EXPECT_EQ(call("/policy/surrender", {{"policyNo", order}, {"type", "1"}})["resultCode"], "0");
+         },
+         "80.00", "80.00", -80, "320"},
+        {"a ticket refunded",
+         [&] {
+             const json ticket = paidTicket();
+             EXPECT_EQ(call("/tripOrder/deletepicket", {{"outOrderNo", sandboxText(ticket, "id")},
+                                                        {"liantuoOrderNo", sandboxText(ticket, "orderno")},
+                                                        {"actionType", "1"}})["resultCode"],
+                       "0");
+         },
+         "45.00", "1290.00", 45, "320"},
+        {"a gift exchanged with enough points",
+         [&] {
+             EXPECT_EQ(stockOf("G02"), 40);
+             EXPECT_EQ(exchange("G02")["resultCode"], "0");
+             EXPECT_EQ(stockOf("G02"), 39);
+         },
+         "45.00", nullptr, -120, "200"},
+        {"too few points, no stock or a count that is not whole: refused, nothing changed",
+         [&] {
+             EXPECT_EQ(exchange("G05")["resultMsg"], "积分不足，兑换失败");
+             EXPECT_EQ(exchange("G04")["resultMsg"], "库存不足，兑换失败");
+             for (const char* count : {"1.9", "1abc", "0", "-1", ""})
+                 EXPECT_EQ(exchange("G02", count)["resultMsg"], "参数错误") << count;
+             EXPECT_EQ(stockOf("G05"), 8);
+             EXPECT_EQ(stockOf("G02"), 40);
+         },
+         "45.00", nullptr, 45, "320"},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        restart();
+        road.walk();
+        EXPECT_EQ(sandboxText(newestWallet("0"), "payprice"), road.paid);
+        const json refund = newestWallet("1");
+        EXPECT_EQ(refund.is_null() ? "" : sandboxText(refund, "payprice"), road.refunded ? road.refunded : "");
+        const json points = newestPoints();
+        const long long shown =
+            points.is_null() ? 0 : sandboxWholeNumber(points["integralcount"]) * (points["type"] == 2 ? 1 : -1);
+        EXPECT_EQ(shown, road.points);
+        EXPECT_EQ(available(), road.available);
+    }
+}
+
+TEST_F(SandboxRecordsTest, RowsComeByMonthNewestFirstAndOnlyToTheirOwner)
+{
+    pay(addOrder("10.00", 1), "10.00");
+    advanceDays(40);
+    pay(addOrder("20.00", 1), "20.00");
+    const json months = call("/money/selectByTransactionType", {{"userid", "1"}, {"type", "0"}})["msg"];
+    ASSERT_GE(months.size(), 3u);
+    EXPECT_EQ(months[0]["month"], "2030年4月");
+    EXPECT_EQ(months[0]["records"][0]["payprice"], "20.00");
+    EXPECT_EQ(months[1]["month"], "2030年3月");
+    EXPECT_EQ(months[1]["records"][0]["payprice"], "10.00");
+
+    const json stranger = envelope(
+        postSigned("/money/selectByTransactionType", {{"userid", "1"}, {"type", "0"}}, false, signedInAs("2")));
+    EXPECT_NE(sandboxText(stranger, "resultCode"), "0") << "another user's records are as none";
+    EXPECT_FALSE(stranger.contains("msg")) << stranger.dump();
+    const json refused = envelope(postSigned(
+        "/integral/exchangeIntegralToGoods",
+        {{"goodsId", "G02"}, {"userId", "1"}, {"exchangeUser", "x"}, {"address", "y"}, {"exchangeCount", "1"}}, false,
+        signedInAs("2")));
+    EXPECT_NE(sandboxText(refused, "resultCode"), "0") << refused.dump();
+    EXPECT_EQ(available(), "330") << "the first order's 10 points came; nothing was exchanged";
+}
+
+TEST_F(SandboxRecordsTest, OrderListsComeNewestFirstInOneShape)
+{
+    const std::string order = addOrder("30.00", 2);
+    const json unpaid =
+        envelope(postSigned("/policy/myPolicy", {{"userId", "1"}, {"type", "0"}, {"pageIndex", "1"}}, true, traveller));
+    ASSERT_FALSE(unpaid["msg"].empty());
+    EXPECT_EQ(unpaid["msg"][0]["policyNo"], order);
+    EXPECT_EQ(unpaid["msg"][0]["startDate"], "2030-03-12") << "the period as the samples hold it";
+    EXPECT_EQ(unpaid["msg"][0]["endDate"], "2030-03-16");
+    for (const char* tab : {"0", "1", "2"}) {
+        const json list = envelope(
+            postSigned("/policy/myPolicy", {{"userId", "1"}, {"type", tab}, {"pageIndex", "1"}}, true, traveller));
+        for (size_t i = 1; i < list["msg"].size(); ++i)
+            EXPECT_GE(sandboxText(list["msg"][i - 1], "buyDate"), sandboxText(list["msg"][i], "buyDate")) << tab;
+    }
+}
+
+// The electronic policy's texts are text in the PDF (a font with its Unicode map), not a picture, so
+// they can be searched, copied and read aloud.
+TEST_F(SandboxRecordsTest, TheElectronicPolicyHoldsItsTextsAsText)
+{
+    // A sample policy in force of the traveller.
+    const std::string url = sandbox->withState([&](SandboxState& state) {
+        for (const auto& order : state.store<OrderStore>().all())
+            if (sandboxText(order, "userId") == "1" && sandboxText(order, "state") == "3")
+                return sandboxText(order, "epolicyurl");
+        return std::string();
+    });
+    ASSERT_EQ(url.rfind(sandbox->baseURL(), 0), 0u) << url;
+    auto http = client();
+    const auto pdf = http.Get(url.substr(sandbox->baseURL().size()));
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->status, 200);
+    EXPECT_EQ(pdf->body.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdf->body.find("/ToUnicode"), std::string::npos);
+    EXPECT_NE(pdf->body.find("/FontFile"), std::string::npos);
+    EXPECT_EQ(pdf->body.find("/Subtype /Image"), std::string::npos);
+}
+
+// Each sample trip order's total is its fares and taxes (a child's for a passenger not marked adult)
+// and each add-on's price for every passenger.
+TEST_F(SandboxRecordsTest, EverySampleTotalIsItsParts)
+{
+    const auto yuan = [](const json& order, const char* key) { return sandboxWholeNumber(order[key]); };
+    for (const char* userId : {"1", "2", "3"})
+        for (long status = 0; status <= 2; ++status)
+            for (const auto& order : sandbox->withState(
+                     [&](SandboxState& state) { return state.store<FlightOrderStore>().ordersOf(userId, status); })) {
+                long long total = 0;
+                for (const auto& passenger : order["flightuser"])
+                    total += sandboxText(passenger, "usertype") == "1"
+                                 ? yuan(order, "price") + yuan(order, "jjranyouprice")
+                                 : yuan(order, "childprice") + yuan(order, "childjjranyouprice");
+                const std::string prices = sandboxText(order, "policyprice");
+                for (size_t start = 0; start < prices.size();) {
+                    const size_t end = std::min(prices.find(';', start), prices.size());
+                    total += std::stoll(prices.substr(start, end - start)) *
+                             static_cast<long long>(order["flightuser"].size());
+                    start = end + 1;
+                }
+                EXPECT_EQ(yuan(order, "totalprice"), total) << order["flightnumber"];
+            }
+    sandbox->withState([&](SandboxState& state) {
+        for (const auto& order : state.store<OrderStore>().all()) {
+            long long persons = 0;
+            for (const auto& person : order["users"])
+                persons += sandboxCents(sandboxText(person, "price")).value_or(-1);
+            EXPECT_EQ(sandboxCents(sandboxText(order, "price")), persons) << order["policyNo"];
+        }
+    });
+}
+
+} // namespace
