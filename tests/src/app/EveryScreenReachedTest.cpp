@@ -1,7 +1,7 @@
 // The application as it is composed at start: its real routes, no stand-in screen. A person signs in
 // by taps as each kind of user and taps every row, tile and button of the User centre, Home, Mall,
 // settings, points and wallet that opens a screen; each opens its built screen.
-#include "AppTestSupport.h"
+#include "ComposedAppTest.h"
 
 #include "NSBundle.h"
 #include "UIApplication.h"
@@ -46,113 +46,8 @@
 
 namespace {
 
-constexpr long kHomeTab = 0;
-constexpr long kMallTab = 2;
-constexpr long kUserCentreTab = 4;
-
-template <class T> bool isA(const std::shared_ptr<UIViewController>& screen)
-{
-    return std::dynamic_pointer_cast<T>(screen) != nullptr;
-}
-
-class EveryScreenReachedTest : public AppScreenTest {
+class EveryScreenReachedTest : public ComposedAppTest {
 protected:
-    void SetUp() override
-    {
-        AppScreenTest::SetUp();
-        startSandbox();
-        // A later launch: straight to the tabs.
-        auto& defaults = NSUserDefaults::standardUserDefaults();
-        defaults.setObject(
-            NSBundle::mainBundle().infoDictionary().value("CFBundleShortVersionString", std::string("1.0.0")),
-            "appVersion");
-        defaults.synchronize();
-        UIApplication::sharedApplication().reset();
-        delegate = std::make_shared<AppDelegate>();
-        UIApplication::sharedApplication().launchWithDelegate(delegate);
-        window = delegate->window();
-        settle();
-        tabs = std::dynamic_pointer_cast<RootViewController>(window->rootViewController());
-        ASSERT_TRUE(tabs);
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->setRootViewController(nullptr);
-        AppScreenTest::TearDown();
-    }
-
-    void selectTab(long index)
-    {
-        ASSERT_TRUE(tap(tabs->tabBar()->buttonAtIndex(index)));
-        settle();
-    }
-    std::shared_ptr<UINavigationController> stack() const
-    {
-        return std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
-    }
-    std::shared_ptr<UIViewController> top() const { return stack()->topViewController(); }
-    void backToRoot()
-    {
-        for (int i = 0; i < 6 && stack()->viewControllers().size() > 1; ++i) {
-            ASSERT_TRUE(tapAt(CGPointMake(20, Metrics::kTopBarsHeight - 22)));
-            advance(1);
-        }
-        ASSERT_EQ(stack()->viewControllers().size(), 1u);
-    }
-
-    // Signs in through the login screen that the User centre's button presents.
-    void signInByTaps(const char* kind, const char* accountPlaceholder, const std::string& account)
-    {
-        selectTab(kUserCentreTab);
-        ASSERT_TRUE(tap("登录/注册"));
-        advance(1);
-        ASSERT_TRUE(tapSegment(kind));
-        for (const auto& [placeholder, text] :
-             {std::pair<std::string, std::string>{accountPlaceholder, account}, {"请输入密码", "abc12345"}}) {
-            auto field = textFieldWithPlaceholder(placeholder);
-            ASSERT_TRUE(field) << placeholder;
-            ASSERT_TRUE(tap(field));
-            ASSERT_TRUE(type(field, text));
-        }
-        ASSERT_TRUE(tap("登录"));
-        ASSERT_TRUE(waitForText("登录成功"));
-        advance(2);
-        ASSERT_FALSE(tabs->presentedViewController());
-        // The User centre notices the sign-in when it shows again.
-        selectTab(kHomeTab);
-        selectTab(kUserCentreTab);
-        ASSERT_TRUE(waitFor([&] {
-            settle();
-            auto centre = std::dynamic_pointer_cast<UserCenterViewController>(stack()->viewControllers().front());
-            return centre && centre->isLogin();
-        }));
-    }
-
-    // The menu row showing `title`, brought whole between the bars the way a person does.
-    std::shared_ptr<UITableViewCell> menuRow(const std::string& title)
-    {
-        auto cell = rowBroughtIntoView(title, 0, window->bounds().size.height - 49);
-        if (!cell)
-            ADD_FAILURE() << "no row " << title;
-        return cell;
-    }
-    bool tapMenuRow(const std::string& title)
-    {
-        auto cell = menuRow(title);
-        if (!cell)
-            return false;
-        const CGRect frame = cell->convertRect(cell->bounds(), nullptr);
-        tapAt(CGPointMake(CGRectGetMidX(frame) + 40, CGRectGetMinY(frame) + std::min(20.0, frame.size.height / 2)));
-        advance(1);
-        return true;
-    }
-    bool tapTile(const std::string& title)
-    {
-        auto found = containerShowing<UserCetnterBalanceView>(title);
-        return found && tap(findIn<UIButton>(found));
-    }
-
     struct Reach {
         const char* what;
         std::function<bool()> tapIt;
@@ -197,9 +92,6 @@ protected:
             {"设置", [&] { return tapMenuRow("设置"); }, isA<SettingViewController>},
         };
     }
-
-    std::shared_ptr<AppDelegate> delegate;
-    std::shared_ptr<RootViewController> tabs;
 };
 
 TEST_F(EveryScreenReachedTest, EveryRouteIsBoundAtStart)

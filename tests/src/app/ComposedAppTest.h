@@ -1,0 +1,134 @@
+#pragma once
+
+#include "AppTestSupport.h"
+
+#include "NSBundle.h"
+#include "UIApplication.h"
+#include "UINavigationController.h"
+#include "UITabBar.h"
+#include "UITabBarController.h"
+#include "UITableViewCell.h"
+#include "UITextField.h"
+#include "app/AppDelegate.h"
+#include "app/RootViewController.h"
+#include "ui/Metrics.h"
+#include "usercenter/UserCenterViewController.h"
+#include "usercenter/UserCetnterBalanceView.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+
+inline constexpr long kHomeTab = 0;
+inline constexpr long kMallTab = 2;
+inline constexpr long kUserCentreTab = 4;
+
+template <class T> inline bool isA(const std::shared_ptr<UIViewController>& screen)
+{
+    return std::dynamic_pointer_cast<T>(screen) != nullptr;
+}
+
+// The application launched as a person launches it a second time (straight to the tabs), its
+// sandbox in the process, and a person's hand: tabs, the login screen, menu rows and tiles.
+class ComposedAppTest : public AppScreenTest {
+protected:
+    void SetUp() override
+    {
+        AppScreenTest::SetUp();
+        startSandbox();
+        // A later launch: straight to the tabs.
+        auto& defaults = NSUserDefaults::standardUserDefaults();
+        defaults.setObject(
+            NSBundle::mainBundle().infoDictionary().value("CFBundleShortVersionString", std::string("1.0.0")),
+            "appVersion");
+        defaults.synchronize();
+        UIApplication::sharedApplication().reset();
+        delegate = std::make_shared<AppDelegate>();
+        UIApplication::sharedApplication().launchWithDelegate(delegate);
+        window = delegate->window();
+        settle();
+        tabs = std::dynamic_pointer_cast<RootViewController>(window->rootViewController());
+        ASSERT_TRUE(tabs);
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->setRootViewController(nullptr);
+        AppScreenTest::TearDown();
+    }
+
+    void selectTab(long index)
+    {
+        ASSERT_TRUE(tap(tabs->tabBar()->buttonAtIndex(index)));
+        settle();
+    }
+    std::shared_ptr<UINavigationController> stack() const
+    {
+        return std::dynamic_pointer_cast<UINavigationController>(tabs->selectedViewController());
+    }
+    std::shared_ptr<UIViewController> top() const { return stack()->topViewController(); }
+    void backToRoot()
+    {
+        for (int i = 0; i < 6 && stack()->viewControllers().size() > 1; ++i) {
+            ASSERT_TRUE(tapAt(CGPointMake(20, Metrics::kTopBarsHeight - 22)));
+            advance(1);
+        }
+        ASSERT_EQ(stack()->viewControllers().size(), 1u);
+    }
+
+    // Signs in through the login screen that the User centre's button presents.
+    void signInByTaps(const char* kind, const char* accountPlaceholder, const std::string& account)
+    {
+        selectTab(kUserCentreTab);
+        ASSERT_TRUE(tap("登录/注册"));
+        advance(1);
+        ASSERT_TRUE(tapSegment(kind));
+        for (const auto& [placeholder, text] :
+             {std::pair<std::string, std::string>{accountPlaceholder, account}, {"请输入密码", "abc12345"}}) {
+            auto field = textFieldWithPlaceholder(placeholder);
+            ASSERT_TRUE(field) << placeholder;
+            ASSERT_TRUE(tap(field));
+            ASSERT_TRUE(type(field, text));
+        }
+        ASSERT_TRUE(tap("登录"));
+        ASSERT_TRUE(waitForText("登录成功"));
+        advance(2);
+        ASSERT_FALSE(tabs->presentedViewController());
+        // The User centre notices the sign-in when it shows again.
+        selectTab(kHomeTab);
+        selectTab(kUserCentreTab);
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            auto centre = std::dynamic_pointer_cast<UserCenterViewController>(stack()->viewControllers().front());
+            return centre && centre->isLogin();
+        }));
+    }
+
+    // The menu row showing `title`, brought whole between the bars the way a person does.
+    std::shared_ptr<UITableViewCell> menuRow(const std::string& title)
+    {
+        auto cell = rowBroughtIntoView(title, 0, window->bounds().size.height - 49);
+        if (!cell)
+            ADD_FAILURE() << "no row " << title;
+        return cell;
+    }
+    bool tapMenuRow(const std::string& title)
+    {
+        auto cell = menuRow(title);
+        if (!cell)
+            return false;
+        const CGRect frame = cell->convertRect(cell->bounds(), nullptr);
+        tapAt(CGPointMake(CGRectGetMidX(frame) + 40, CGRectGetMinY(frame) + std::min(20.0, frame.size.height / 2)));
+        advance(1);
+        return true;
+    }
+    bool tapTile(const std::string& title)
+    {
+        auto found = containerShowing<UserCetnterBalanceView>(title);
+        return found && tap(findIn<UIButton>(found));
+    }
+
+    std::shared_ptr<AppDelegate> delegate;
+    std::shared_ptr<RootViewController> tabs;
+};

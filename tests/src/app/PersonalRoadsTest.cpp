@@ -1,0 +1,162 @@
+// The personal screens walked from the User centre of the composed application, by taps, each road
+// checked against what the sandbox then holds.
+#include "ComposedAppTest.h"
+
+#include "AccountStore.h"
+#include "UIButton.h"
+#include "UILabel.h"
+#include "catalogue/ExchangeResultViewController.h"
+#include "flights/TripOrderViewController.h"
+#include "rewards/ExpenditureRecordViewController.h"
+#include "rewards/IntegralTableViewCell.h"
+#include "rewards/IntegralViewController.h"
+#include "usercenter/EditCommonAddressTableViewController.h"
+#include "usercenter/PersonUserNameViewController.h"
+#include "usercenter/PersonalUserInfoViewController.h"
+#include "usercenter/UserCenterTableViewHeader.h"
+
+#include <string>
+
+namespace {
+
+class PersonalRoadsTest : public ComposedAppTest {
+protected:
+    // A field of the account as the sandbox holds it.
+    std::string heldByTheServer(const std::string& userId, const std::string& field)
+    {
+        return sandbox->withState([&](SandboxState& state) {
+            const auto* user = state.store<AccountStore>().userWithId(userId);
+            if (!user || !user->contains(field))
+                return std::string("<none>");
+            const auto& value = (*user)[field];
+            return value.is_string() ? value.get<std::string>() : value.dump();
+        });
+    }
+    void back()
+    {
+        ASSERT_TRUE(tapAt(CGPointMake(20, Metrics::kTopBarsHeight - 22)));
+        advance(1);
+    }
+    void typeInto(const std::string& placeholder, const std::string& text)
+    {
+        auto field = textFieldWithPlaceholder(placeholder);
+        ASSERT_TRUE(field) << placeholder;
+        ASSERT_TRUE(tap(field));
+        ASSERT_TRUE(type(field, text));
+    }
+    // The goods row named `name` on the points screen, scrolled into view, and its button tapped.
+    void exchange(const std::string& name)
+    {
+        std::shared_ptr<IntegralTableViewCell> row;
+        for (int i = 0; i < 6 && !row; ++i) {
+            for (const auto& shown : onScreen<IntegralTableViewCell>())
+                if (showsTextIn(shown, "名称：" + name) &&
+                    CGRectGetMaxY(shown->convertRect(shown->bounds(), nullptr)) < window->bounds().size.height)
+                    row = shown;
+            if (!row) {
+                drag({187, 500}, {187, 300}, 0.5);
+                advance(1);
+            }
+        }
+        ASSERT_TRUE(row) << name;
+        ASSERT_TRUE(tap(findIn<UIButton>(row, [](UIButton& b) { return b.currentTitle() == "立即兑换"; })));
+        advance(1);
+        ASSERT_TRUE(isA<EditCommonAddressTableViewController>(top()));
+        typeInto("填写姓名", "王小明");
+        typeInto("填写手机号", "13800138001");
+        std::dynamic_pointer_cast<EditCommonAddressTableViewController>(top())->cityPickerView(nullptr, "北京市",
+                                                                                               "朝阳区", "");
+        typeInto("填写详细地址", "建国路88号");
+        // The keyboard covers the button: a tap below the rows puts it away first.
+        tapAt(CGPointMake(187, 480));
+        advance(1);
+        ASSERT_TRUE(tap("完成"));
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return isA<ExchangeResultViewController>(top());
+        }));
+    }
+};
+
+TEST_F(PersonalRoadsTest, ANicknameIsRefusedBlankKeptToFifteenCharactersAndShownInTheHeader)
+{
+    signInByTaps("个人用户", "请输入手机号码", "13800138001");
+    ASSERT_TRUE(tapMenuRow("个人资料"));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return containerShowing<UITableViewCell>("昵称") != nullptr;
+    }));
+    ASSERT_TRUE(tapOver(containerShowing<UITableViewCell>("昵称")));
+    advance(1);
+    ASSERT_TRUE(isA<PersonUserNameViewController>(top()));
+    auto field = textFieldWithPlaceholder("请输入昵称");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(tap(imageButton("userCenter_deleteBtn")));
+    ASSERT_TRUE(tap("确定"));
+    EXPECT_TRUE(waitForText("昵称不能为空"));
+    advance(2.5);
+    EXPECT_EQ(heldByTheServer("1", "nickname"), "旅行者小王");
+
+    ASSERT_TRUE(tap(field));
+    ASSERT_TRUE(type(field, "环游世界🌏的小王和他的朋友们一起去看海"));
+    const std::string kept = field->text();
+    EXPECT_EQ(kept, "环游世界🌏的小王和他的朋友们一");
+    ASSERT_TRUE(tap("确定"));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return isA<PersonalUserInfoViewController>(top());
+    }));
+    EXPECT_EQ(heldByTheServer("1", "nickname"), kept);
+    backToRoot();
+    EXPECT_TRUE(waitForText(kept));
+}
+
+TEST_F(PersonalRoadsTest, AnExchangeLowersThePointsWithADetailRowAndTooFewPointsAreRefused)
+{
+    signInByTaps("个人用户", "请输入手机号码", "13800138001");
+    const long long before = std::stoll(heldByTheServer("1", "availableintegral"));
+    ASSERT_TRUE(tapTile("积分"));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return !onScreen<IntegralTableViewCell>().empty();
+    }));
+    exchange("旅行颈枕");
+    auto result = std::dynamic_pointer_cast<ExchangeResultViewController>(top());
+    EXPECT_TRUE(result->isSuccess);
+    EXPECT_EQ(std::stoll(heldByTheServer("1", "availableintegral")), before - 300);
+
+    // Back on the points screen, the figure and the detail row follow.
+    ASSERT_TRUE(tap(result->navigationItem()->leftBarButtonItem()->customView()));
+    advance(1);
+    ASSERT_TRUE(isA<IntegralViewController>(top()));
+    EXPECT_TRUE(showsText(std::to_string(before - 300)));
+    ASSERT_TRUE(tap("积分明细"));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return showsText("-300");
+    }));
+    back();
+
+    // The rest cannot pay for the umbrella: refused with the server's text, nothing changed.
+    exchange("折叠雨伞");
+    result = std::dynamic_pointer_cast<ExchangeResultViewController>(top());
+    EXPECT_FALSE(result->isSuccess);
+    EXPECT_TRUE(showsText("积分不足，兑换失败"));
+    EXPECT_EQ(std::stoll(heldByTheServer("1", "availableintegral")), before - 300);
+}
+
+TEST_F(PersonalRoadsTest, AnUnpaidTripOrderIsFoundAgainFromTheUserCentre)
+{
+    signInByTaps("个人用户", "请输入手机号码", "13800138001");
+    ASSERT_TRUE(tapMenuRow("我的订单"));
+    ASSERT_TRUE(tapOver(label("出行订单")));
+    advance(1);
+    ASSERT_TRUE(isA<TripOrderViewController>(top()));
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return showsText("立即支付");
+    }));
+    EXPECT_TRUE(showsText("待付款"));
+}
+
+} // namespace
