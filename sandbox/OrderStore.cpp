@@ -44,11 +44,17 @@ void fillProduct(json& order, const json& product)
     order["sales"] = sandboxText(product, "productsales");
 }
 
-json insuredRecord(const json& person, const std::string& policyNo, size_t index, const std::string& state,
+// An electronic policy number: its prefix, then digits a stranger cannot guess (the anonymous policy
+// check answers a holder's name and document number for it).
+std::string electronicPolicyNumber()
+{
+    return "EP" + SandboxState::randomDigits(16);
+}
+
+json insuredRecord(const json& person, const std::string& state,
                    const std::string& price, const std::string& baseURL)
 {
-    const std::string epolicyno =
-        OrderStore::isIssuedState(state) ? "EP" + policyNo + "-" + std::to_string(index + 1) : "";
+    const std::string epolicyno = OrderStore::isIssuedState(state) ? electronicPolicyNumber() : "";
     return {{"id", sandboxText(person, "id")},
             {"name", sandboxText(person, "name")},
             {"docType", sandboxText(person, "docType")},
@@ -125,7 +131,7 @@ void OrderStore::seed(const std::string& baseURL)
                 order["users"] = json::array();
                 for (size_t p = 0; p < persons; ++p)
                     order["users"].push_back(
-                        insuredRecord(insured[p], number, p, orderState, sandboxYuan(unit), baseURL));
+                        insuredRecord(insured[p], orderState, sandboxYuan(unit), baseURL));
                 order["usersCount"] = std::to_string(persons);
                 order["price"] = sandboxYuan(unit * static_cast<int64_t>(persons));
                 order["epolicyno"] =
@@ -166,10 +172,11 @@ void OrderStore::complete(json& order)
     const json ids = JSONParsing::parse(sandboxText(order, "policyUserIdJson"));
     if (ids.is_array())
         for (const auto& id : ids)
-            if (const json* person =
-                    m_state.store<PeopleStore>().personWithId(id.is_string() ? id.get<std::string>() : id.dump()))
+            if (const json* person = m_state.store<PeopleStore>().person(sandboxText(order, "userId"),
+                                                                         id.is_string() ? id.get<std::string>()
+                                                                                        : id.dump()))
                 order["users"].push_back(
-                    insuredRecord(*person, sandboxText(order, "policyNo"), order["users"].size(), "0", "", ""));
+                    insuredRecord(*person, "0", "", ""));
     order["usersCount"] = std::to_string(order["users"].size());
     // Each person's share of the premium, in cents; the first takes what does not divide evenly.
     const long long total = std::llround(std::atof(sandboxText(order, "price").c_str()) * 100);
@@ -221,12 +228,10 @@ bool OrderStore::remove(const std::string& policyNo)
 
 void OrderStore::issue(json& order, const std::string& baseURL)
 {
-    const std::string number = sandboxText(order, "policyNo");
     order["state"] = "2";
-    size_t index = 0;
     for (auto& person : order["users"]) {
         person["policystatus"] = "2";
-        person["epolicyno"] = "EP" + number + "-" + std::to_string(++index);
+        person["epolicyno"] = electronicPolicyNumber();
         person["epolicyurl"] = policyDocumentURL(baseURL, sandboxText(person, "epolicyno"));
     }
     if (!order["users"].empty()) {

@@ -11,6 +11,13 @@ double SandboxClock::now() const
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+double SandboxClock::requestNow() const
+{
+    if (m_requestClock)
+        return m_requestClock();
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 std::string SandboxClock::date(int days, const char* pattern) const
 {
     const std::time_t when = static_cast<std::time_t>(now()) + static_cast<std::time_t>(days) * 86400;

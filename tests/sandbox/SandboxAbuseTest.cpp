@@ -1,6 +1,6 @@
 // The sandbox under abuse: huge bodies, long loads, texts that are not UTF-8, orders changed by
 // strangers, absurd page numbers, uploaded pages and NUL bytes in paths.
-#include "SandboxFixture.h"
+#include "SignedSandboxTest.h"
 
 #include "AccountStore.h"
 #include "OrderStore.h"
@@ -26,52 +26,8 @@
 
 namespace {
 
-class SandboxAbuseTest : public SandboxFixture {
+class SandboxAbuseTest : public SignedSandboxTest {
 protected:
-    httplib::Client client() const { return httplib::Client("127.0.0.1", sandbox->port()); }
-
-    static std::string secret(const char* key)
-    {
-        auto secrets = PropertyList::readFile(NSBundle::mainBundle().bundlePath() + "/secrets.plist");
-        return secrets ? secrets->value(key, std::string()) : std::string();
-    }
-
-    // The identity header of a caller: a user and a session id.
-    struct Caller {
-        std::string userId;
-        std::string sessionId;
-    };
-    // A caller with a session the sandbox opened for the user, as a sign-in gives it.
-    Caller signedInAs(const std::string& userId)
-    {
-        return {userId,
-                sandbox->withState([&](SandboxState& state) { return state.store<SandboxSessions>().open(userId); })};
-    }
-
-    // Posts the parameters signed as a request core would sign them (keys here are ASCII, so byte
-    // order is the signing order), with the newer or the older core's secret, naming `caller` in the
-    // identity header when given.
-    httplib::Result postSigned(const std::string& path, httplib::Params params, bool olderCore = false,
-                               std::optional<Caller> caller = std::nullopt)
-    {
-        std::vector<std::pair<std::string, std::string>> pairs(params.begin(), params.end());
-        std::sort(pairs.begin(), pairs.end());
-        std::string text;
-        for (const auto& [key, value] : pairs)
-            if (!value.empty())
-                text += (text.empty() ? "" : "&") + key + "=" + value;
-        const std::string time = "1800000000000";
-        const std::string appSecret = secret(olderCore ? "OlderCoreAppSecret" : "NewerCoreAppSecret");
-        params.emplace("sign", md5Hex((text.empty() ? "" : text + "&") + "appsecret=" + appSecret + "&ntime=" + time));
-        params.emplace("requestTime", time);
-        auto http = client();
-        httplib::Headers headers;
-        if (caller)
-            headers.emplace("x-travonix-req",
-                            "200/1/1/1/" + caller->userId + "/test/" + randomUUIDString() + "/" + caller->sessionId);
-        return http.Post("/travonix" + path, headers, params);
-    }
-
     // Sends raw bytes on a fresh connection and answers the first line of the reply.
     std::string rawStatusLine(const std::string& bytes) const
     {
@@ -92,11 +48,6 @@ protected:
         }
         ::close(fd);
         return reply.substr(0, reply.find("\r\n"));
-    }
-
-    static nlohmann::json envelope(const httplib::Result& result)
-    {
-        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
     }
 };
 
