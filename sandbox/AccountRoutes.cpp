@@ -144,8 +144,8 @@ bool isUsablePassword(const std::string& password)
 // caller's address a few more, so that guessing a code takes longer than it lives.
 bool mayIssueCode(const SandboxRequest& request, SandboxState& state, const std::string& target)
 {
-    return state.store<SandboxLimits>().take({{"code:" + target, {{60, 1}, {3600, 10}}},
-                                              {"code-address:" + request.remoteAddress, {{60, 5}, {3600, 30}}}});
+    return state.store<SandboxLimits>().take(
+        {{"code:" + target, {{60, 1}, {3600, 10}}}, {"code-address:" + request.remoteAddress, {{60, 5}, {3600, 30}}}});
 }
 
 SandboxReply codeLimited()

@@ -51,8 +51,7 @@ std::string electronicPolicyNumber()
     return "EP" + SandboxState::randomDigits(16);
 }
 
-json insuredRecord(const json& person, const std::string& state,
-                   const std::string& price, const std::string& baseURL)
+json insuredRecord(const json& person, const std::string& state, const std::string& price, const std::string& baseURL)
 {
     const std::string epolicyno = OrderStore::isIssuedState(state) ? electronicPolicyNumber() : "";
     return {{"id", sandboxText(person, "id")},
@@ -130,8 +129,7 @@ void OrderStore::seed(const std::string& baseURL)
                 order["email"] = sandboxText(holder, "email");
                 order["users"] = json::array();
                 for (size_t p = 0; p < persons; ++p)
-                    order["users"].push_back(
-                        insuredRecord(insured[p], orderState, sandboxYuan(unit), baseURL));
+                    order["users"].push_back(insuredRecord(insured[p], orderState, sandboxYuan(unit), baseURL));
                 order["usersCount"] = std::to_string(persons);
                 order["price"] = sandboxYuan(unit * static_cast<int64_t>(persons));
                 order["epolicyno"] =
@@ -172,11 +170,9 @@ void OrderStore::complete(json& order)
     const json ids = JSONParsing::parse(sandboxText(order, "policyUserIdJson"));
     if (ids.is_array())
         for (const auto& id : ids)
-            if (const json* person = m_state.store<PeopleStore>().person(sandboxText(order, "userId"),
-                                                                         id.is_string() ? id.get<std::string>()
-                                                                                        : id.dump()))
-                order["users"].push_back(
-                    insuredRecord(*person, "0", "", ""));
+            if (const json* person = m_state.store<PeopleStore>().person(
+                    sandboxText(order, "userId"), id.is_string() ? id.get<std::string>() : id.dump()))
+                order["users"].push_back(insuredRecord(*person, "0", "", ""));
     order["usersCount"] = std::to_string(order["users"].size());
     // Each person's share of the premium, in cents; the first takes what does not divide evenly.
     const long long total = std::llround(std::atof(sandboxText(order, "price").c_str()) * 100);

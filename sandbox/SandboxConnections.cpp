@@ -118,8 +118,9 @@ bool SandboxConnections::endIdleWorker()
 {
     if (m_stopping || m_workers.size() <= kFirstWorkers || m_busy >= m_workers.size() - 1)
         return false;
-    const auto self = std::find_if(m_workers.begin(), m_workers.end(),
-                                   [](const std::thread& worker) { return worker.get_id() == std::this_thread::get_id(); });
+    const auto self = std::find_if(m_workers.begin(), m_workers.end(), [](const std::thread& worker) {
+        return worker.get_id() == std::this_thread::get_id();
+    });
     if (self == m_workers.end())
         return false;
     m_ended.push_back(std::move(*self));

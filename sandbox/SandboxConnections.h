@@ -25,13 +25,13 @@ class SandboxConnections {
 public:
     struct Settings {
         int backlog = 1024;
-        size_t threads = 80;                             // at most; started as requests need them
-        std::chrono::milliseconds readTimeout{5000};     // for each read of a request
-        std::chrono::milliseconds writeTimeout{5000};    // for each write of a reply
-        std::chrono::milliseconds headerDeadline{10000}; // for all of a request's headers
-        size_t keepAliveRequests = 1000;                 // per connection
-        size_t maxConnections = 4096;                    // open at once; more wait to be accepted
-        size_t mostBufferedBody = 1024 * 1024;           // bodies up to this arrive before a worker takes them
+        size_t threads = 80;                               // at most; started as requests need them
+        std::chrono::milliseconds readTimeout{5000};       // for each read of a request
+        std::chrono::milliseconds writeTimeout{5000};      // for each write of a reply
+        std::chrono::milliseconds headerDeadline{10000};   // for all of a request's headers
+        size_t keepAliveRequests = 1000;                   // per connection
+        size_t maxConnections = 4096;                      // open at once; more wait to be accepted
+        size_t mostBufferedBody = 1024 * 1024;             // bodies up to this arrive before a worker takes them
         std::chrono::milliseconds idleWorkerTimeout{2000}; // a worker beyond the first few ends after this idle
     };
 

@@ -1,13 +1,13 @@
 #include "SandboxConnectionsStream.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
-#include <string_view>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/socket.h>
 
 namespace {

@@ -533,9 +533,8 @@ void SandboxServer::handleUpload(const httplib::Request& request, httplib::Respo
     // Each signed-in user has a share of the space of its own; a caller without a session has one
     // for its address and device, so that another client at the same address drops none of it.
     const Identity identity = identityOf(request);
-    const std::string sender = isSignedIn(identity.caller)
-                                   ? "user:" + identity.caller
-                                   : "address:" + request.remote_addr + "/" + identity.uuid;
+    const std::string sender = isSignedIn(identity.caller) ? "user:" + identity.caller
+                                                           : "address:" + request.remote_addr + "/" + identity.uuid;
     const std::string path = withState([&](SandboxState& state) {
         return state.uploads().store(file.filename, file.content, file.content_type, sender);
     });

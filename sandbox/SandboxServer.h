@@ -29,7 +29,7 @@ struct SandboxRequest {
     Core core = Core::Newer; // whose secret signed it
     // The user of the identity header when its session is that user's; "0" otherwise.
     std::string userId = "0";
-    std::string baseURL; // "http://<host>:<port>" as the client addressed the server
+    std::string baseURL;       // "http://<host>:<port>" as the client addressed the server
     std::string remoteAddress; // the caller's IP address, for limits per address
 
     // A text of the sample data with "{base}" replaced by the base URL (web page addresses).

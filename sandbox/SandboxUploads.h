@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-// The files uploaded to the server. Each sender (a signed-in user, or a caller's address and device) has a share of the space for files
-// that nothing refers to yet; making room drops only that sender's own oldest such files. A file an
+// The files uploaded to the server. Each sender (a signed-in user, or a caller's address and device) has a share of the
+// space for files that nothing refers to yet; making room drops only that sender's own oldest such files. A file an
 // account refers to (an avatar, a background, a licence) is kept for good. When there is no room
 // without dropping another sender's or a kept file, the upload is refused.
 class SandboxUploads {

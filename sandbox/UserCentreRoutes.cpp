@@ -50,7 +50,8 @@ SandboxReply submitFeedBack(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "反馈内容不能为空");
     if (sandboxCharacterCount(content) > kMostFeedbackCharacters || !sandboxIsPlainText(content, true))
         return SandboxReply::failure("1", "反馈内容格式不正确");
-    if (!state.store<SandboxLimits>().take({{"feedback:" + userId, {{3600, kFeedbacksAnHour}, {86400, kFeedbacksADay}}}}))
+    if (!state.store<SandboxLimits>().take(
+            {{"feedback:" + userId, {{3600, kFeedbacksAnHour}, {86400, kFeedbacksADay}}}}))
         return SandboxReply::failure("1", "反馈过于频繁，请稍后再试");
     userCentre(state).feedback.push_back(json{{"userId", userId}, {"feedContent", content}});
     return SandboxReply::ok(nullptr, "提交成功");

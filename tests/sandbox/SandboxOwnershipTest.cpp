@@ -61,8 +61,8 @@ protected:
                 return whole(seat["parPrice"]);
         return -1;
     }
-    httplib::Params tripOrder(const json& flight, const std::string& seat, const std::string& passengers,
-                              long total, const std::string& addOns = "")
+    httplib::Params tripOrder(const json& flight, const std::string& seat, const std::string& passengers, long total,
+                              const std::string& addOns = "")
     {
         return {{"userId", "1"},
                 {"flightuserId", passengers},
@@ -83,8 +83,9 @@ TEST_F(SandboxOwnershipTest, TheSandboxPricesATripOrderItselfAndSignsPaymentOnly
 {
     const Caller owner = signedInAs("1");
     // A child traveller of the owner's, for the child fares.
-    auto child = postAs(owner, path("addCommonInfoTourist"),
-                        {{"userId", "1"}, {"name", "王小宝"}, {"usertype", "0"}, {"cardtype", "1"}, {"cardno", "1101"}});
+    auto child =
+        postAs(owner, path("addCommonInfoTourist"),
+               {{"userId", "1"}, {"name", "王小宝"}, {"usertype", "0"}, {"cardtype", "1"}, {"cardno", "1101"}});
     ASSERT_TRUE(succeeded(child)) << answerOf(child);
     const std::string childId = sandboxText(envelope(child)["msg"]);
 
@@ -123,7 +124,8 @@ TEST_F(SandboxOwnershipTest, TheSandboxPricesATripOrderItselfAndSignsPaymentOnly
     const auto made = postAs(owner, "/flightMessage/addorder", tripOrder(flight, "Y", "101", adult));
     const std::string orderId = sandboxText(envelope(made)["msg"]);
     ASSERT_FALSE(orderId.empty()) << orderRefusal(made);
-    const auto cheap = postAs(owner, path("doWeChatRequest"), {{"policyNo", orderId}, {"payType", "0"}, {"price", "0.01"}});
+    const auto cheap =
+        postAs(owner, path("doWeChatRequest"), {{"policyNo", orderId}, {"payType", "0"}, {"price", "0.01"}});
     EXPECT_EQ(answerOf(cheap), "支付金额与订单金额不符");
     const auto fair = postAs(owner, path("doWeChatRequest"),
                              {{"policyNo", orderId}, {"payType", "0"}, {"price", std::to_string(adult)}});
@@ -177,11 +179,20 @@ TEST_F(SandboxOwnershipTest, RoutesActOnlyForTheOwnerAndAnswerAStrangerAsForNoth
          },
          insuranceOrder},
         {"asking whether the owner paid", path("queryPayResult"),
-         [](const std::string& id) { return httplib::Params{{"policyNo", id}, {"payType", "0"}}; }, insuranceOrder},
+         [](const std::string& id) {
+             return httplib::Params{{"policyNo", id}, {"payType", "0"}};
+         },
+         insuranceOrder},
         {"deleting the owner's favorite", "/userCenter/deleteAllCollections.do",
-         [](const std::string& id) { return httplib::Params{{"ids", id}}; }, favorite},
+         [](const std::string& id) {
+             return httplib::Params{{"ids", id}};
+         },
+         favorite},
         {"proving the owner's telephone", path("verifyOldTelephone"),
-         [](const std::string& id) { return httplib::Params{{"telephone", id}, {"code", "123456"}}; }, "13800138001"},
+         [](const std::string& id) {
+             return httplib::Params{{"telephone", id}, {"code", "123456"}};
+         },
+         "13800138001"},
     };
     for (const auto& c : cases) {
         const auto owners = postAs(stranger, c.path, c.params(c.ownersId));
@@ -196,7 +207,8 @@ TEST_F(SandboxOwnershipTest, RoutesActOnlyForTheOwnerAndAnswerAStrangerAsForNoth
     // Without a session nothing is deleted either; the owner still has every record.
     EXPECT_EQ(answerOf(postSigned("/userCenter/deleteAllCollections.do", {{"ids", favorite}})), "请先登录");
     EXPECT_TRUE(succeeded(postAs(owner, "/userCenter/deleteAllCollections.do", {{"ids", favorite}})));
-    const auto paying = postAs(owner, path("doWeChatRequest"), {{"policyNo", unpaidTrip}, {"payType", "0"}, {"price", tripTotal}});
+    const auto paying =
+        postAs(owner, path("doWeChatRequest"), {{"policyNo", unpaidTrip}, {"payType", "0"}, {"price", tripTotal}});
     EXPECT_TRUE(succeeded(paying)) << answerOf(paying);
 }
 
@@ -218,8 +230,9 @@ TEST_F(SandboxOwnershipTest, AccountsChangeOnlyWithProofAndEndTheirSessionsOnANe
         return postSigned(path("getCheckCode"), {{"phone", target}, {"type", "3"}, {"role", "1"}});
     };
     ASSERT_TRUE(succeeded(askCode("13900139000")));
-    EXPECT_EQ(answerOf(postAs(owner, path("updateTelephone"),
-                              {{"userId", "1"}, {"type", "1"}, {"code", codeFor("13900139000")}, {"telephone", "13900139000"}})),
+    EXPECT_EQ(answerOf(postAs(
+                  owner, path("updateTelephone"),
+                  {{"userId", "1"}, {"type", "1"}, {"code", codeFor("13900139000")}, {"telephone", "13900139000"}})),
               "请先验证原手机号");
     advance(61);
     ASSERT_TRUE(succeeded(askCode(phone)));
@@ -229,8 +242,9 @@ TEST_F(SandboxOwnershipTest, AccountsChangeOnlyWithProofAndEndTheirSessionsOnANe
               "该手机号已绑定用户");
     advance(61);
     ASSERT_TRUE(succeeded(askCode("13900139000")));
-    const auto bound = postAs(owner, path("updateTelephone"),
-                              {{"userId", "1"}, {"type", "1"}, {"code", codeFor("13900139000")}, {"telephone", "13900139000"}});
+    const auto bound =
+        postAs(owner, path("updateTelephone"),
+               {{"userId", "1"}, {"type", "1"}, {"code", codeFor("13900139000")}, {"telephone", "13900139000"}});
     EXPECT_TRUE(succeeded(bound)) << answerOf(bound);
 
     // A reset password: never empty, and every session of the account ends.
@@ -238,11 +252,13 @@ TEST_F(SandboxOwnershipTest, AccountsChangeOnlyWithProofAndEndTheirSessionsOnANe
     advance(61);
     ASSERT_TRUE(succeeded(askCode(newPhone)));
     for (const std::string& password : {std::string(), md5Hex("")})
-        EXPECT_EQ(answerOf(postSigned(path("forgetPassword"),
-                                      {{"phone", newPhone}, {"type", "1"}, {"code", codeFor(newPhone)}, {"password", password}})),
+        EXPECT_EQ(answerOf(postSigned(
+                      path("forgetPassword"),
+                      {{"phone", newPhone}, {"type", "1"}, {"code", codeFor(newPhone)}, {"password", password}})),
                   "请设置登录密码");
-    EXPECT_TRUE(succeeded(postSigned(path("forgetPassword"),
-                                     {{"phone", newPhone}, {"type", "1"}, {"code", codeFor(newPhone)}, {"password", md5Hex("new")}})));
+    EXPECT_TRUE(succeeded(
+        postSigned(path("forgetPassword"),
+                   {{"phone", newPhone}, {"type", "1"}, {"code", codeFor(newPhone)}, {"password", md5Hex("new")}})));
     EXPECT_EQ(answerOf(postAs(owner, path("getUserInfo"), {{"userId", "1"}})), "请先登录");
 }
 
@@ -266,8 +282,8 @@ TEST_F(SandboxOwnershipTest, LimitsOverTimeAndBoundsOnWhatIsKept)
     struct Case {
         const char* name;
         std::function<httplib::Result(int)> ask;
-        int allowed;         // in a row, at once
-        double waitAfter;    // then, after this wait...
+        int allowed;          // in a row, at once
+        double waitAfter;     // then, after this wait...
         int allowedAfterWait; // ...this many more
     };
     const std::vector<Case> cases = {
@@ -301,16 +317,30 @@ TEST_F(SandboxOwnershipTest, LimitsOverTimeAndBoundsOnWhatIsKept)
     };
     advance(4000);
     const std::vector<Text> texts = {
-        {"a nickname of fifteen characters", path("uploadDetail"),
-         {{"userId", "1"}, {"paramType", "1"}, {"content", "一二三四五六七八九十一二三四五"}}, true},
-        {"a nickname of sixteen", path("uploadDetail"),
-         {{"userId", "1"}, {"paramType", "1"}, {"content", "一二三四五六七八九十一二三四五六"}}, false},
-        {"a nickname turning the text around", path("uploadDetail"),
-         {{"userId", "1"}, {"paramType", "1"}, {"content", "abc\u202Egpj.exe"}}, false},
-        {"a nickname with a control character", path("uploadDetail"),
-         {{"userId", "1"}, {"paramType", "1"}, {"content", std::string("ab\x01") + "c"}}, false},
-        {"feedback up to the counter", path("submitFeedBack"), {{"userId", "1"}, {"feedContent", std::string(200, 'a')}}, true},
-        {"feedback past the counter", path("submitFeedBack"), {{"userId", "1"}, {"feedContent", std::string(201, 'a')}}, false},
+        {"a nickname of fifteen characters",
+         path("uploadDetail"),
+         {{"userId", "1"}, {"paramType", "1"}, {"content", "一二三四五六七八九十一二三四五"}},
+         true},
+        {"a nickname of sixteen",
+         path("uploadDetail"),
+         {{"userId", "1"}, {"paramType", "1"}, {"content", "一二三四五六七八九十一二三四五六"}},
+         false},
+        {"a nickname turning the text around",
+         path("uploadDetail"),
+         {{"userId", "1"}, {"paramType", "1"}, {"content", "abc\u202Egpj.exe"}},
+         false},
+        {"a nickname with a control character",
+         path("uploadDetail"),
+         {{"userId", "1"}, {"paramType", "1"}, {"content", std::string("ab\x01") + "c"}},
+         false},
+        {"feedback up to the counter",
+         path("submitFeedBack"),
+         {{"userId", "1"}, {"feedContent", std::string(200, 'a')}},
+         true},
+        {"feedback past the counter",
+         path("submitFeedBack"),
+         {{"userId", "1"}, {"feedContent", std::string(201, 'a')}},
+         false},
     };
     for (const auto& t : texts)
         EXPECT_EQ(succeeded(postAs(owner, t.path, t.params)), t.kept) << t.name;
