@@ -177,7 +177,7 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
     for (const auto& number : trip ? std::vector<std::string>() : *numbers) {
         json* order = orderNumbered(state, request, number);
         if (!order)
-            return SandboxReply::failure("702", "订单" + number + "不存在");
+            return SandboxReply::failure("702", "订单不存在"); // the same for another user's order
         if (stateOf(*order) != "0")
             return SandboxReply::failure("702", "订单" + number + "已支付或已失效,无法支付");
         const std::string start = sandboxText(*order, "startDate");

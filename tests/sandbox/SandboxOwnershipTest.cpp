@@ -367,8 +367,9 @@ TEST_F(SandboxOwnershipTest, ARequestIsTakenOnceAndOnlyNearTheServersTime)
     for (const auto& c : cases) {
         const auto params = signedParams({{"versionno", std::string("1.") + c.name}}, false, c.time);
         EXPECT_EQ(succeeded(version(params)), c.taken) << c.name;
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(answerOf(version(params)), SandboxServer::kStaleRequestText) << c.name << " again";
+        }
     }
 }
 
