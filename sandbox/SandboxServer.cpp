@@ -377,7 +377,6 @@ SandboxServer::Identity SandboxServer::identityOf(const httplib::Request& reques
     Identity identity;
     const std::string userId = fields.size() > 4 && !fields[4].empty() ? fields[4] : "0";
     identity.deviceId = fields.size() > 5 ? fields[5] : "";
-    identity.uuid = fields.size() > 6 ? fields[6] : "";
     identity.sessionId = fields.size() > 7 ? fields[7] : "";
     // The identity counts only with the session the server issued to that user.
     const bool holds = isSignedIn(userId) && withState([&](SandboxState& state) {
@@ -530,13 +529,9 @@ void SandboxServer::handleUpload(const httplib::Request& request, httplib::Respo
         response.set_content("upload failed", "text/plain; charset=utf-8");
         return;
     }
-    // Each signed-in user has a share of the space of its own; a caller without a session has one
-    // for its address and device, so that another client at the same address drops none of it.
-    const Identity identity = identityOf(request);
-    const std::string sender = isSignedIn(identity.caller) ? "user:" + identity.caller
-                                                           : "address:" + request.remote_addr + "/" + identity.uuid;
     const std::string path = withState([&](SandboxState& state) {
-        return state.uploads().store(file.filename, file.content, file.content_type, sender);
+        return state.uploads().store(file.filename, file.content, file.content_type, request.remote_addr,
+                                     state.clock().now());
     });
     response.set_content(path.empty() ? "upload failed" : path, "text/plain; charset=utf-8");
 }

@@ -162,7 +162,6 @@ private:
     struct Identity {
         std::string caller = "0";
         std::string deviceId; // the device model
-        std::string uuid;     // the installation's id
         std::string sessionId;
     };
     Identity identityOf(const httplib::Request& request);

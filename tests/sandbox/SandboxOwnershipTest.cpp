@@ -373,20 +373,20 @@ TEST_F(SandboxOwnershipTest, ARequestIsTakenOnceAndOnlyNearTheServersTime)
     }
 }
 
-TEST_F(SandboxOwnershipTest, APendingUploadOfAUserIsNotDroppedForAnotherClientAtTheSameAddress)
+TEST_F(SandboxOwnershipTest, APendingUploadIsNotPushedOutByAnotherClientAtTheSameAddress)
 {
-    const Caller owner = signedInAs("1");
-    const auto upload = [&](const std::optional<Caller>& caller, size_t bytes) {
+    const auto upload = [&](size_t bytes) {
         httplib::MultipartFormDataItems items = {{"uploadFile", std::string(bytes, 'x'), "a.png", "image/png"}};
-        const auto result = client().Post("/travonix/UploadServlet", identityOf(caller), items);
+        const auto result = client().Post("/travonix/UploadServlet", items);
         return result ? result->body : std::string();
     };
-    const std::string mine = upload(owner, 1024);
+    const std::string mine = upload(1024);
     ASSERT_EQ(mine.rfind("upload/", 0), 0u);
-    // Another client at the same address fills its own share over and over.
+    // Another client at the same address uploads over and over: refused once the share is full.
     const size_t third = SandboxUploads::kMaxBytesPerSender / 3 + 1;
     for (int i = 0; i < 6; ++i)
-        upload(std::nullopt, third);
+        upload(third);
+    EXPECT_EQ(upload(third), "upload failed");
     auto kept = client().Get("/travonix/" + mine);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->status, 200);
