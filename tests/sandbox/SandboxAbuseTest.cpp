@@ -94,13 +94,11 @@ TEST_F(SandboxAbuseTest, WhatTheServerKeepsOfRequestsAndUploadsIsBounded)
         uploads.keep(avatar);
         const std::string other = put("10.0.0.2", 'c');
         const std::string second = put("10.0.0.1", 'd');
-        const std::string third1 = put("10.0.0.1", 'e');
-        EXPECT_TRUE(put("10.0.0.1", 'f').empty()) << "a full share takes no more";
+        EXPECT_TRUE(put("10.0.0.1", 'e').empty()) << "a full share takes no more";
         EXPECT_TRUE(uploads.find(first)) << "a waiting file is never pushed out by a newer one";
         EXPECT_TRUE(uploads.find(avatar)) << "a file an account refers to stays";
         EXPECT_TRUE(uploads.find(other)) << "another sender's file stays";
         EXPECT_TRUE(uploads.find(second));
-        EXPECT_TRUE(uploads.find(third1));
         // Files nothing refers to go once they have waited long enough, and make room.
         state.clock().advance(SandboxUploads::kPendingSeconds);
         EXPECT_FALSE(put("10.0.0.1", 'g').empty());
