@@ -3,6 +3,8 @@
 // binding of social accounts. Sample accounts come from data/accounts/accounts.json; the tables are
 // the AccountStore's.
 #include "AccountStore.h"
+#include "Digest.h"
+#include "SandboxLimits.h"
 #include "SandboxServer.h"
 #include "SandboxSessions.h"
 #include "SandboxText.h"
@@ -132,6 +134,25 @@ SandboxReply blindWechat(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(nullptr, "绑定成功");
 }
 
+// A password as the application sends it (its digest); neither nothing nor the digest of nothing.
+bool isUsablePassword(const std::string& password)
+{
+    return !password.empty() && password != md5Hex("");
+}
+
+// Codes may be asked for a number or address once a minute and ten times an hour, and from one
+// caller's address a few more, so that guessing a code takes longer than it lives.
+bool mayIssueCode(const SandboxRequest& request, SandboxState& state, const std::string& target)
+{
+    return state.store<SandboxLimits>().take(
+        {{"code:" + target, {{60, 1}, {3600, 10}}}, {"code-address:" + request.remoteAddress, {{60, 5}, {3600, 30}}}});
+}
+
+SandboxReply codeLimited()
+{
+    return SandboxReply::failure("1", "验证码发送过于频繁，请稍后再试");
+}
+
 SandboxReply getCheckCode(const SandboxRequest& request, SandboxState& state)
 {
     const std::string phone = request.param("phone");
@@ -142,6 +163,8 @@ SandboxReply getCheckCode(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "该手机号已注册");
     if (request.param("type") == "2" && !exists)
         return SandboxReply::failure("1", "该手机号未注册");
+    if (!mayIssueCode(request, state, phone))
+        return codeLimited();
     accounts(state).issueCode(phone);
     return SandboxReply::ok(nullptr, "验证码已发送");
 }
@@ -159,6 +182,8 @@ SandboxReply getEmailCode(const SandboxRequest& request, SandboxState& state)
         exists || accounts(state).findUser([&](const json& user) { return sandboxText(user, "email") == email; });
     if (request.param("type") == "2" && !bound)
         return SandboxReply::failure("1", "该邮箱未注册");
+    if (!mayIssueCode(request, state, email))
+        return codeLimited();
     accounts(state).issueCode(email);
     return SandboxReply::ok(nullptr, "验证码已发送");
 }
@@ -185,7 +210,7 @@ SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
     // One account per telephone number, whatever its role.
     if (accounts(state).userWithPhone(phone, ""))
         return SandboxReply::failure("1", "该手机号已注册");
-    if (request.param("password").empty())
+    if (!isUsablePassword(request.param("password")))
         return SandboxReply::failure("1", "请设置登录密码");
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
@@ -209,6 +234,8 @@ SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& stat
     const std::string picture = request.param("creditcodepicture");
     if (picture.rfind("upload/", 0) != 0 || !state.uploads().find(picture))
         return SandboxReply::failure("1", "请上传社会信用代码证照片");
+    if (!isUsablePassword(request.param("password")))
+        return SandboxReply::failure("1", "请设置登录密码");
     if (!accounts(state).takeVerified(email))
         return SandboxReply::failure("1", "请先验证邮箱");
     json account = accounts(state).newAccount("3");
@@ -223,16 +250,25 @@ SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& stat
     return SandboxReply::ok(nullptr, "注册成功，请等待审核");
 }
 
+// A new password: the old one's wrong tries are forgotten and every session of the user ends.
+void passwordReset(SandboxState& state, json& user, const std::string& password)
+{
+    user["password"] = password;
+    accounts(state).forgetPasswordGuesses(sandboxText(user, "id"));
+    state.store<SandboxSessions>().closeAll(sandboxText(user, "id"));
+}
+
 SandboxReply forgetPassword(const SandboxRequest& request, SandboxState& state)
 {
     const std::string phone = request.param("phone");
     json* user = accounts(state).userWithPhone(phone, request.param("type"));
     if (!user)
         return SandboxReply::failure("1", "该手机号未注册");
+    if (!isUsablePassword(request.param("password")))
+        return SandboxReply::failure("1", "请设置登录密码");
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
-    (*user)["password"] = request.param("password");
-    accounts(state).forgetPasswordGuesses(sandboxText(*user, "id"));
+    passwordReset(state, *user, request.param("password"));
     return SandboxReply::ok(nullptr, "密码修改成功");
 }
 
@@ -242,10 +278,11 @@ SandboxReply companyForgetPassword(const SandboxRequest& request, SandboxState& 
     json* user = accounts(state).companyWithEmail(email);
     if (!user)
         return SandboxReply::failure("1", "该邮箱未注册");
+    if (!isUsablePassword(request.param("password")))
+        return SandboxReply::failure("1", "请设置登录密码");
     if (auto refusal = accounts(state).useCode(email, request.param("code")))
         return SandboxReply::failure("1", *refusal);
-    (*user)["password"] = request.param("password");
-    accounts(state).forgetPasswordGuesses(sandboxText(*user, "id"));
+    passwordReset(state, *user, request.param("password"));
     return SandboxReply::ok(nullptr, "密码修改成功");
 }
 

@@ -179,9 +179,13 @@ SandboxReply deleteFavorites(const SandboxRequest& request, SandboxState& state)
     for (std::string id; std::getline(list, id, ',');)
         if (!id.empty())
             ids.push_back(id);
+    if (!isSignedIn(request.userId))
+        return SandboxReply::notSignedIn();
     if (ids.empty())
         return SandboxReply::failure("1", "请选择要删除的收藏");
-    catalogue(state).removeFavorites(ids);
+    // Another user's favorite is as unknown as one that does not exist.
+    if (!catalogue(state).removeFavorites(request.userId, ids))
+        return SandboxReply::failure("1", "收藏不存在");
     return SandboxReply::ok(nullptr, "删除成功");
 }
 

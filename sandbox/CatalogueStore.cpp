@@ -97,12 +97,18 @@ bool CatalogueStore::removeFavorite(const std::string& userId, const std::string
     return m_favorites.size() != before;
 }
 
-void CatalogueStore::removeFavorites(const std::vector<std::string>& collectionIds)
+bool CatalogueStore::removeFavorites(const std::string& userId, const std::vector<std::string>& collectionIds)
 {
-    m_favorites.erase(std::remove_if(m_favorites.begin(), m_favorites.end(),
-                                     [&](const json& favorite) {
-                                         return std::find(collectionIds.begin(), collectionIds.end(),
-                                                          favorite["collectionId"]) != collectionIds.end();
-                                     }),
-                      m_favorites.end());
+    auto named = [&](const json& favorite) {
+        return std::find(collectionIds.begin(), collectionIds.end(), favorite["collectionId"]) != collectionIds.end();
+    };
+    for (const auto& id : collectionIds) {
+        const bool own = std::any_of(m_favorites.begin(), m_favorites.end(), [&](const json& favorite) {
+            return favorite["collectionId"] == id && favorite["userId"] == userId;
+        });
+        if (!own)
+            return false;
+    }
+    m_favorites.erase(std::remove_if(m_favorites.begin(), m_favorites.end(), named), m_favorites.end());
+    return true;
 }

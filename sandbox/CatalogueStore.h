@@ -31,7 +31,9 @@ public:
     std::string addFavorite(const std::string& userId, const std::string& productId, bool* added = nullptr);
     // Removes the user's favourite product; false when it was none.
     bool removeFavorite(const std::string& userId, const std::string& productId);
-    void removeFavorites(const std::vector<std::string>& collectionIds);
+    // Removes the user's favorites of these ids when every one is the user's; false (and nothing
+    // removed) otherwise.
+    bool removeFavorites(const std::string& userId, const std::vector<std::string>& collectionIds);
 
 private:
     SandboxState& m_state;

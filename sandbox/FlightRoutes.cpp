@@ -8,9 +8,11 @@
 #include "SandboxServer.h"
 #include "SandboxText.h"
 #include "TravellerLookup.h"
+#include "TripOrderPricing.h"
 
 #include <algorithm>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -95,15 +97,15 @@ SandboxReply orderRefused(const std::string& explanation)
     return SandboxReply::failure("1", "下单失败", json{{"orderadult", explanation}}.dump());
 }
 
-// A passenger of a new order: the caller's frequent traveller of that id, else a person the order
-// forms know; null when neither is.
+// A passenger of a new order: one of the caller's own frequent travellers or insured persons of that
+// id; null when the caller keeps none.
 json orderPassenger(SandboxState& state, const std::string& userId, const std::string& personId, double now)
 {
     json passenger = {{"id", personId}, {"addtime", now * 1000.0}, {"ticketno", ""}, {"usertype", "1"}};
     if (const auto traveller = sandboxTravellerOf(state, userId, personId)) {
         for (const char* key : {"name", "cardno", "cardtype", "cardname", "usertype", "birthday"})
             passenger[key] = sandboxText(*traveller, key);
-    } else if (const json* person = state.store<PeopleStore>().personWithId(personId)) {
+    } else if (const json* person = state.store<PeopleStore>().person(userId, personId)) {
         passenger["name"] = sandboxText(*person, "name");
         passenger["cardno"] = sandboxText(*person, "docNo");
         passenger["cardtype"] = sandboxText(*person, "docType");
@@ -112,6 +114,14 @@ json orderPassenger(SandboxState& state, const std::string& userId, const std::s
         return nullptr;
     }
     return passenger;
+}
+
+std::string joinedTexts(const std::vector<std::string>& parts)
+{
+    std::string joined;
+    for (const auto& part : parts)
+        joined += (joined.empty() ? "" : ";") + part;
+    return joined;
 }
 
 SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
@@ -130,14 +140,24 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
         bookable = state.clock().date(day) == date;
     if (!bookable || FlightSchedule::departed(state, date, request.param("dettime")))
         return orderRefused("该航班已不可预订");
-    if (!sandboxCents(request.param("totalprice")))
+    json passengers = json::array();
+    for (const auto& id : passengerIds) {
+        json passenger = orderPassenger(state, userId, id, state.clock().now());
+        if (passenger.is_null())
+            return orderRefused("乘机人不存在");
+        passengers.push_back(std::move(passenger));
+    }
+    // The total is the sandbox's own; a caller's total that differs is refused, never kept.
+    const auto priced = tripOrderPrice(state, request, passengers);
+    if (const auto* refusal = std::get_if<std::string>(&priced))
+        return orderRefused(*refusal);
+    const auto& price = std::get<TripOrderPrice>(priced);
+    if (request.param("totalprice") != std::to_string(price.total))
         return orderRefused("订单金额不正确");
 
     json order = json::object();
-    for (const char* key :
-         {"flightnumber",       "mailingaddress", "invoice", "isbuyinsurance", "courier",     "price",   "childprice",
-          "childjjranyouprice", "timelong",       "dettime", "arrtime",        "orgcity",     "dstcity", "orgflight",
-          "dstflight",          "airline",        "iseat",   "totalprice",     "policyprice", "username"})
+    for (const char* key : {"flightnumber", "mailingaddress", "invoice", "courier", "timelong", "dettime", "arrtime",
+                            "orgcity", "dstcity", "orgflight", "dstflight", "airline", "iseat", "username"})
         order[key] = request.param(key);
     order["userid"] = userId;
     order["paytype"] = 0;
@@ -146,24 +166,22 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
     order["contactphone"] = request.param("linkPhone");
     order["orgairport"] = request.param("depCode");
     order["dstairport"] = request.param("arrCode");
-    order["price"] = request.param("parPrice");
-    order["jjranyouprice"] = request.param("jjranyouprace");
+    order["price"] = std::to_string(price.adultFare);
+    order["jjranyouprice"] = std::to_string(price.adultTax);
+    order["childprice"] = price.childFare ? std::to_string(*price.childFare) : std::string();
+    order["childjjranyouprice"] = std::to_string(price.childTax);
+    order["totalprice"] = std::to_string(price.total);
+    order["isbuyinsurance"] = price.addOnPrices.empty() ? "0" : "1";
+    order["policyprice"] = joinedTexts(price.addOnPrices);
     order["shippingspace"] = request.param("seatcode");
     order["policyid"] = request.param("policyId");
-    order["productplanid"] = request.param("insuranceId");
+    order["productplanid"] = price.addOnPrices.empty() ? std::string() : request.param("insuranceId");
     order["date"] = date;
     order["departuretime"] = date + " " + request.param("dettime");
     order["arrivaltime"] = date + " " + request.param("arrtime");
     order["creattime"] = state.clock().now() * 1000.0;
     order["flightuserid"] = request.param("flightuserId");
     order["refundticket"] = "";
-    json passengers = json::array();
-    for (const auto& id : passengerIds) {
-        json passenger = orderPassenger(state, userId, id, state.clock().now());
-        if (passenger.is_null())
-            return orderRefused("乘机人不存在");
-        passengers.push_back(std::move(passenger));
-    }
     order["flightuser"] = passengers;
     return SandboxReply::ok(tripOrders(state).add(std::move(order)));
 }

@@ -188,9 +188,9 @@ std::string orderPremiumProblem(const json& plan, const std::vector<json>& perso
         sum *= factor;
     }
     const auto cents = static_cast<long long>((sum + kUnitsPerCent / 2) / kUnitsPerCent);
-    const auto sent = premiumBillionths(premium, kMostYuan);
-    constexpr PremiumUnits kUnitsPerSentCent = kPremiumBillion / 100;
-    if (!sent || *sent % kUnitsPerSentCent != 0 || static_cast<long long>(*sent / kUnitsPerSentCent) != cents)
+    // The premium sent is an amount of money: at most two decimals ("9.000" is no amount).
+    const auto sent = sandboxCents(premium);
+    if (!sent || *sent != cents)
         return "保费与所选方案、保险期间和份数不符，应为" + sandboxYuan(cents);
     return {};
 }

@@ -8,6 +8,7 @@
 #include "OrderStore.h"
 #include "PeopleStore.h"
 #include "PolicyDocuments.h"
+#include "SandboxLimits.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
@@ -165,8 +166,15 @@ std::optional<std::pair<const json*, const json*>> policyOfCode(SandboxState& st
     return std::nullopt;
 }
 
+constexpr size_t kPolicyChecksAMinute = 10;
+constexpr size_t kPolicyChecksAnHour = 60;
+
 SandboxReply checkByQRcode(const SandboxRequest& request, SandboxState& state)
 {
+    // Anyone may check a policy, but not fast enough to guess numbers.
+    if (!state.store<SandboxLimits>().take(
+            {{"policy-check:" + request.remoteAddress, {{60, kPolicyChecksAMinute}, {3600, kPolicyChecksAnHour}}}}))
+        return SandboxReply::failure("1", "查询过于频繁，请稍后再试");
     const auto found = policyOfCode(state, request.param("content"));
     if (!found)
         return SandboxReply::ok({{"resultCode", "3"}, {"resultMsg", "未查询到该保单信息"}});
@@ -202,7 +210,7 @@ void rememberHolder(const SandboxRequest& request, SandboxState& state, const st
 
 std::string policyNumber(SandboxState& state)
 {
-    return "TRX" + state.clock().date(0, "%Y%m%d") + state.nextId();
+    return "TRX" + state.clock().date(0, "%Y%m%d") + SandboxState::randomDigits(10);
 }
 
 // The saved insured persons of a user named by a JSON list of ids, in the list's order; a person the

@@ -49,10 +49,16 @@ void fillProduct(json& order, const json& product)
     order["sales"] = sandboxText(product, "productsales");
 }
 
-json insuredRecord(const json& person, const std::string& policyNo, size_t index, const std::string& state,
-                   const std::string& price, const std::string& baseURL)
+// An electronic policy number: its prefix, then digits a stranger cannot guess (the anonymous policy
+// check answers a holder's name and document number for it).
+std::string electronicPolicyNumber()
 {
-    std::string epolicyno = OrderStore::isIssuedState(state) ? "EP" + policyNo + "-" + std::to_string(index + 1) : "";
+    return "EP" + SandboxState::randomDigits(16);
+}
+
+json insuredRecord(const json& person, const std::string& state, const std::string& price, const std::string& baseURL)
+{
+    std::string epolicyno = OrderStore::isIssuedState(state) ? electronicPolicyNumber() : "";
     json record = textsOf(person, {"id", "name", "docType", "docNo", "birthDate", "phoneNo", "passportcode"});
     record["price"] = price;
     record["epolicyurl"] = epolicyno.empty() ? "" : policyDocumentURL(baseURL, epolicyno);
@@ -132,7 +138,7 @@ void OrderStore::seed(const std::string& baseURL)
                 order["email"] = sandboxText(holder, "email");
                 json& users = order["users"] = json::array();
                 for (size_t p = 0; p < persons; ++p)
-                    users.push_back(insuredRecord(insured[p], number, p, orderState, sandboxYuan(unit), baseURL));
+                    users.push_back(insuredRecord(insured[p], orderState, sandboxYuan(unit), baseURL));
                 order["usersCount"] = std::to_string(persons);
                 order["price"] = sandboxYuan(unit * static_cast<int64_t>(persons));
                 const bool issued = OrderStore::isIssuedState(orderState);
@@ -180,10 +186,9 @@ void OrderStore::complete(json& order)
     const json ids = JSONParsing::parse(sandboxText(order, "policyUserIdJson"));
     if (ids.is_array())
         for (const auto& id : ids)
-            if (const json* person =
-                    m_state.store<PeopleStore>().personWithId(id.is_string() ? id.get<std::string>() : id.dump()))
-                order["users"].push_back(
-                    insuredRecord(*person, sandboxText(order, "policyNo"), order["users"].size(), "0", "", ""));
+            if (const json* person = m_state.store<PeopleStore>().person(
+                    sandboxText(order, "userId"), id.is_string() ? id.get<std::string>() : id.dump()))
+                order["users"].push_back(insuredRecord(*person, "0", "", ""));
     order["usersCount"] = std::to_string(order["users"].size());
     // Each person's share of the premium, in cents; the first takes what does not divide evenly.
     const long long total = std::llround(std::atof(sandboxText(order, "price").c_str()) * 100);
@@ -236,12 +241,10 @@ bool OrderStore::remove(const std::string& policyNo)
 
 void OrderStore::issue(json& order, const std::string& baseURL)
 {
-    const std::string number = sandboxText(order, "policyNo");
     order["state"] = "2";
-    size_t index = 0;
     for (auto& person : order["users"]) {
         person["policystatus"] = "2";
-        person["epolicyno"] = "EP" + number + "-" + std::to_string(++index);
+        person["epolicyno"] = electronicPolicyNumber();
         person["epolicyurl"] = policyDocumentURL(baseURL, sandboxText(person, "epolicyno"));
     }
     if (!order["users"].empty()) {

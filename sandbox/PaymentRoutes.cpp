@@ -80,9 +80,12 @@ std::optional<std::vector<std::string>> numbersOf(const std::string& policyNo, c
     return numbers;
 }
 
-json* orderNumbered(SandboxState& state, const std::string& number)
+// The caller's own insurance order of that number, or null: another user's order is as unknown as
+// one that does not exist, so that a stranger learns nothing from the answer.
+json* orderNumbered(SandboxState& state, const SandboxRequest& request, const std::string& number)
 {
-    return state.store<OrderStore>().find(number);
+    json* order = state.store<OrderStore>().find(number);
+    return order && isSignedIn(request.userId) && sandboxText(*order, "userId") == request.userId ? order : nullptr;
 }
 
 // The caller's own trip order of that id, or null (another user's order is as unknown as none).
@@ -151,6 +154,8 @@ std::string alipayOrder(SandboxState& state, const std::string& tradeNo, int64_t
 
 SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, const char* channel)
 {
+    if (!isSignedIn(request.userId))
+        return SandboxReply::notSignedIn();
     const auto numbers = numbersOf(request.param("policyNo"), request.param("payType"));
     if (!numbers)
         return SandboxReply::failure("1", "支付参数不正确");
@@ -160,8 +165,8 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
     int64_t total = 0;
     json digests = json::object();
     // One trip order, named by its id.
-    const bool trip = numbers->size() == 1 && !orderNumbered(state, numbers->front()) &&
-                      state.store<FlightOrderStore>().find(numbers->front());
+    const bool trip = numbers->size() == 1 && !orderNumbered(state, request, numbers->front()) &&
+                      tripOrderOf(state, request, numbers->front());
     if (trip) {
         const json* order = tripOrderOf(state, request, numbers->front());
         if (auto refusal = tripOrderRefusal(state, order, *price))
@@ -170,9 +175,9 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
         digests[numbers->front()] = orderDigest(*order);
     }
     for (const auto& number : trip ? std::vector<std::string>() : *numbers) {
-        json* order = orderNumbered(state, number);
+        json* order = orderNumbered(state, request, number);
         if (!order)
-            return SandboxReply::failure("702", "订单" + number + "不存在");
+            return SandboxReply::failure("702", "订单不存在"); // the same for another user's order
         if (stateOf(*order) != "0")
             return SandboxReply::failure("702", "订单" + number + "已支付或已失效,无法支付");
         const std::string start = sandboxText(*order, "startDate");
@@ -212,12 +217,14 @@ SandboxReply doalipayRequest(const SandboxRequest& request, SandboxState& state)
 
 SandboxReply queryPayResult(const SandboxRequest& request, SandboxState& state)
 {
+    if (!isSignedIn(request.userId))
+        return SandboxReply::notSignedIn();
     const auto numbers = numbersOf(request.param("policyNo"), request.param("payType"));
     if (!numbers)
         return SandboxReply::failure("1", "支付参数不正确");
     bool paid = true;
     for (const auto& number : *numbers) {
-        json* order = orderNumbered(state, number);
+        json* order = orderNumbered(state, request, number);
         if (!order) {
             // A trip order counts as paid once it is no longer unpaid (paid, or its refund asked for).
             const json* trip = tripOrderOf(state, request, number);
@@ -244,7 +251,7 @@ bool settle(SandboxState& state, json& payment)
     const bool trip = payment.value("trip", false);
     std::vector<json*> orders;
     for (const auto& [number, digest] : payment["orders"].items()) {
-        json* order = trip ? state.store<FlightOrderStore>().find(number) : orderNumbered(state, number);
+        json* order = trip ? state.store<FlightOrderStore>().find(number) : state.store<OrderStore>().find(number);
         const bool unpaid = order && (trip ? tripOrderUnpaid(*order) : stateOf(*order) == "0");
         if (!unpaid || orderDigest(*order) != digest.get<std::string>())
             return false;

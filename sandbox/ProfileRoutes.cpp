@@ -9,6 +9,7 @@
 #include "SandboxText.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
@@ -107,6 +108,18 @@ SandboxReply getUserInfo(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(profileReply(*user), "查询成功");
 }
 
+// As many as the nickname field takes.
+constexpr size_t kMostNicknameCharacters = 15;
+// How long the proof that a user holds the bound number or address lasts for its change.
+constexpr double kOldBindingProofSeconds = 10 * 60;
+
+// Users who proved with a code that they hold their bound number or address, and when: a change of
+// either needs that proof as well as the new value's code.
+struct ProfileProofs {
+    explicit ProfileProofs(SandboxState&) {}
+    std::map<std::string, double> provenAt; // "<user id>/<telephone|email>"
+};
+
 SandboxReply uploadDetail(const SandboxRequest& request, SandboxState& state)
 {
     json* user = requestingUser(request, state);
@@ -117,6 +130,8 @@ SandboxReply uploadDetail(const SandboxRequest& request, SandboxState& state)
     if (paramType == "1") {
         if (content.find_first_not_of(' ') == std::string::npos)
             return SandboxReply::failure("1", "昵称不能为空");
+        if (sandboxCharacterCount(content) > kMostNicknameCharacters || !sandboxIsPlainText(content))
+            return SandboxReply::failure("1", "昵称格式不正确");
         (*user)["nickname"] = content;
     } else if (paramType == "2") {
         if (content != "1" && content != "2")
@@ -148,13 +163,16 @@ SandboxReply updateBirthday(const SandboxRequest& request, SandboxState& state)
 // A code sent to the currently bound number or address, checked and used up.
 SandboxReply verifyOld(const SandboxRequest& request, SandboxState& state, const char* key)
 {
+    // Only the caller's own bound value can be proven.
+    if (!isSignedIn(request.userId))
+        return SandboxReply::notSignedIn();
     const std::string target = request.param(key);
-    const bool bound =
-        profileAccounts(state).findUser([&](const json& user) { return sandboxText(user, key) == target; });
-    if (target.empty() || !bound)
+    const json* user = profileAccounts(state).userWithId(request.userId);
+    if (target.empty() || !user || sandboxText(*user, key) != target)
         return SandboxReply::failure("1", std::string(key) == "email" ? "该邮箱未绑定" : "该手机号未绑定");
     if (auto refusal = profileAccounts(state).useCode(target, request.param("code")))
         return SandboxReply::failure("1", *refusal);
+    state.store<ProfileProofs>().provenAt[request.userId + "/" + key] = state.clock().now();
     return SandboxReply::ok(nullptr, "验证成功");
 }
 
@@ -168,8 +186,8 @@ SandboxReply verifyOldEmailCode(const SandboxRequest& request, SandboxState& sta
     return verifyOld(request, state, "email");
 }
 
-// Binds a new number or address after its code was checked; one taken by another account of the
-// same role is refused.
+// Binds a new number or address after its code was checked (and, for a change, after the old one
+// was proven); one taken by another account is refused.
 SandboxReply bindNew(const SandboxRequest& request, SandboxState& state, const char* key)
 {
     json* user = requestingUser(request, state);
@@ -181,14 +199,23 @@ SandboxReply bindNew(const SandboxRequest& request, SandboxState& state, const c
         return SandboxReply::failure("1", phone ? "手机号格式不正确" : "邮箱格式不正确");
     const std::string userId = sandboxText(*user, "id");
     const std::string role = sandboxText(*user, "role");
+    // A telephone number stands for one account whatever its role; an address, one of each role.
     const bool taken = profileAccounts(state).findUser([&](const json& other) {
-        return sandboxText(other, "id") != userId && sandboxText(other, "role") == role &&
+        return sandboxText(other, "id") != userId && (phone || sandboxText(other, "role") == role) &&
                sandboxText(other, key) == value;
     });
     if (taken)
         return SandboxReply::failure("1", phone ? "该手机号已绑定用户" : "该邮箱已绑定用户");
+    // Changing a bound value needs the proof, made shortly before, that the user holds the old one.
+    auto& proofs = state.store<ProfileProofs>().provenAt;
+    const auto proof = proofs.find(userId + "/" + key);
+    const bool proven = proof != proofs.end() && state.clock().now() - proof->second <= kOldBindingProofSeconds;
+    if (!sandboxText(*user, key).empty() && !proven)
+        return SandboxReply::failure("1", phone ? "请先验证原手机号" : "请先验证原邮箱");
     if (auto refusal = profileAccounts(state).useCode(value, request.param("code")))
         return SandboxReply::failure("1", *refusal);
+    if (proof != proofs.end())
+        proofs.erase(proof);
     (*user)[key] = value;
     return SandboxReply::ok(nullptr, "绑定成功");
 }

@@ -11,6 +11,13 @@ double SandboxClock::now() const
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+double SandboxClock::requestNow() const
+{
+    if (m_requestClock)
+        return m_requestClock();
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 std::string SandboxClock::date(int days, const char* pattern) const
 {
     return local(now() + static_cast<double>(days) * 86400, pattern);

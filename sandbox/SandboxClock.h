@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,13 @@ public:
     void advance(double seconds);
     void useRealTime() { m_fixed.reset(); }
 
+    // The time a signed request's "requestTime" is checked against, in seconds since 1970: the
+    // caller's clock, not "today" (a fixed today moves the sample data's dates, not the callers'
+    // clocks). The real time unless a source is set (a test whose application runs on its own clock).
+    double requestNow() const;
+    void setRequestClock(std::function<double()> source) { m_requestClock = std::move(source); }
+
 private:
     std::optional<double> m_fixed;
+    std::function<double()> m_requestClock;
 };

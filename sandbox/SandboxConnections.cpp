@@ -106,7 +106,43 @@ void SandboxConnections::start()
     // A few workers at first; more start while every one is busy, up to the limit.
     std::lock_guard lock(m_mutex);
     for (size_t i = 0; i < std::min<size_t>(kFirstWorkers, m_settings.threads); ++i)
-        m_workers.emplace_back([this] { workerLoop(); });
+        startWorker();
+}
+
+void SandboxConnections::startWorker()
+{
+    m_workers.emplace_back([this] { workerLoop(); });
+}
+
+bool SandboxConnections::endIdleWorker()
+{
+    if (m_stopping || m_workers.size() <= kFirstWorkers || m_busy >= m_workers.size() - 1)
+        return false;
+    const auto self = std::find_if(m_workers.begin(), m_workers.end(), [](const std::thread& worker) {
+        return worker.get_id() == std::this_thread::get_id();
+    });
+    if (self == m_workers.end())
+        return false;
+    m_ended.push_back(std::move(*self));
+    m_workers.erase(self);
+    return true;
+}
+
+void SandboxConnections::joinEndedWorkers()
+{
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard lock(m_mutex);
+        ended.swap(m_ended);
+    }
+    for (auto& worker : ended)
+        worker.join();
+}
+
+size_t SandboxConnections::workerCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_workers.size();
 }
 
 void SandboxConnections::stop()
@@ -123,9 +159,15 @@ void SandboxConnections::stop()
     }
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(m_stopEvent, &one, sizeof(one));
-    for (auto& worker : m_workers) // no worker starts once stopping
+    // No worker starts or ends once stopping: the running ones are joined here, with those ended before.
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard lock(m_mutex);
+        workers.swap(m_workers);
+    }
+    for (auto& worker : workers)
         worker.join();
-    m_workers.clear();
+    joinEndedWorkers();
     {
         std::lock_guard lock(m_mutex);
         while (!m_connections.empty())
@@ -158,8 +200,17 @@ void SandboxConnections::workerLoop()
 {
     while (true) {
         epoll_event event{};
-        const int count = ::epoll_wait(m_epoll, &event, 1, -1);
-        if (count <= 0)
+        const int count = ::epoll_wait(m_epoll, &event, 1, static_cast<int>(m_settings.idleWorkerTimeout.count()));
+        if (count == 0) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (endIdleWorker())
+                    return;
+            }
+            joinEndedWorkers();
+            continue;
+        }
+        if (count < 0)
             continue; // interrupted
         const uint64_t tag = event.data.u64;
         if (tag == kStopTag) {
@@ -189,8 +240,22 @@ void SandboxConnections::workerLoop()
                 close(connection);
                 continue;
             }
+            // Take what arrived; a request not yet whole waits in the set, holding no worker.
+            const auto filled = connection->stream.fill();
+            const bool whole = connection->stream.holdsRequest(m_settings.mostBufferedBody);
+            if (filled != SandboxConnectionsStream::Fill::More && !whole) {
+                close(connection);
+                continue;
+            }
+            if (!whole) {
+                rearm(connection->socket, connection->id, EPOLLIN | EPOLLRDHUP);
+                continue;
+            }
+            if (filled != SandboxConnectionsStream::Fill::More)
+                connection->closeAfterReply = true; // the client sends no more
             takeConnection(connection);
             lock.unlock();
+            joinEndedWorkers();
             serve(connection);
         }
     }
@@ -200,7 +265,7 @@ void SandboxConnections::takeConnection(Connection* connection)
 {
     connection->busy = true;
     if (++m_busy == m_workers.size() && m_workers.size() < m_settings.threads && !m_stopping)
-        m_workers.emplace_back([this] { workerLoop(); });
+        startWorker();
 }
 
 void SandboxConnections::serve(Connection* connection)
@@ -214,7 +279,7 @@ void SandboxConnections::serve(Connection* connection)
             return;
         }
         restartDeadline(*connection);
-        if (connection->stream.hasBufferedBytes())
+        if (connection->stream.holdsRequest(m_settings.mostBufferedBody))
             continue; // the next request is here already
         --m_busy;
         connection->busy = false;
@@ -227,6 +292,8 @@ bool SandboxConnections::serveOne(Connection& connection)
 {
     const bool last = ++connection.served >= m_settings.keepAliveRequests;
     bool closed = false;
+    // Reading the rest of a long body, handling and writing the answer end by this deadline.
+    connection.stream.setDeadline(std::chrono::steady_clock::now() + m_settings.headerDeadline);
     t_servedConnection = &connection;
     const bool served = (m_server.*serveRequestMember())(connection.stream, last, closed, nullptr);
     t_servedConnection = nullptr;

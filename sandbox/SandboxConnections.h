@@ -13,22 +13,26 @@
 #include <vector>
 
 // The connection handling of the sandbox's HTTP server. A pool of worker threads waits on one
-// epoll set that holds the listening socket, every kept-alive connection that is idle between
-// requests, a timer for the nearest deadline and a stop event, with no time-out: a connection whose
-// next request arrives wakes one worker for that request and goes back to the set afterwards, so an
-// idle connection holds no worker and an idle server wakes no thread. A connection whose request
-// headers have not all arrived by a deadline (counted from the connection's start or the previous
-// reply) is closed, so that slow and silent clients hold nothing for long.
+// epoll set that holds the listening socket, every connection between requests or with a request
+// still arriving, a timer for the nearest deadline and a stop event. Whatever a connection sends is
+// taken as it comes, without waiting, and only a request that has arrived whole (headers, and a
+// body of known and modest length) takes a worker, to be parsed, answered and written within a
+// deadline; then the connection goes back to the set. So a slow or idle client holds no worker, and
+// a worker is always free for the deadline scan. A connection whose request has not all arrived by a
+// deadline (counted from the connection's start or the previous reply) is closed. Workers start as
+// requests need them and end after a while without work, down to the first few.
 class SandboxConnections {
 public:
     struct Settings {
         int backlog = 1024;
-        size_t threads = 80;                             // at most; started as requests need them
-        std::chrono::milliseconds readTimeout{5000};     // for each read of a request
-        std::chrono::milliseconds writeTimeout{5000};    // for each write of a reply
-        std::chrono::milliseconds headerDeadline{10000}; // for all of a request's headers
-        size_t keepAliveRequests = 1000;                 // per connection
-        size_t maxConnections = 4096;                    // open at once; more wait to be accepted
+        size_t threads = 80;                               // at most; started as requests need them
+        std::chrono::milliseconds readTimeout{5000};       // for each read of a request
+        std::chrono::milliseconds writeTimeout{5000};      // for each write of a reply
+        std::chrono::milliseconds headerDeadline{10000};   // for all of a request's headers
+        size_t keepAliveRequests = 1000;                   // per connection
+        size_t maxConnections = 4096;                      // open at once; more wait to be accepted
+        size_t mostBufferedBody = 1024 * 1024;             // bodies up to this arrive before a worker takes them
+        std::chrono::milliseconds idleWorkerTimeout{2000}; // a worker beyond the first few ends after this idle
     };
 
     // `preRouting`, when given, sees each request before routing (the server's own checks).
@@ -47,6 +51,8 @@ public:
 
     // Connections closed because their headers missed the deadline (tests).
     size_t expiredConnections() const;
+    // Worker threads running now.
+    size_t workerCount() const;
 
 private:
     struct Connection {
@@ -66,6 +72,10 @@ private:
     };
 
     void workerLoop();
+    void startWorker();
+    // With the mutex held: whether this idle worker ends (its thread is left to be joined).
+    bool endIdleWorker();
+    void joinEndedWorkers();
     void serve(Connection* connection);
     bool serveOne(Connection& connection);
     void rearm(int descriptor, uint64_t tag, uint32_t events) const;
@@ -86,7 +96,8 @@ private:
     int m_scanTimer = -1; // timerfd at the next deadline scan
     bool m_running = false;
 
-    std::vector<std::thread> m_workers; // grown under the mutex until stopping
+    std::vector<std::thread> m_workers; // running, grown under the mutex until stopping
+    std::vector<std::thread> m_ended;   // ended after idling, to be joined
 
     mutable std::mutex m_mutex;
     bool m_stopping = false;

@@ -1,10 +1,13 @@
 #include "SandboxConnectionsStream.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/socket.h>
 
 namespace {
@@ -38,11 +41,79 @@ bool SandboxConnectionsStream::waitFor(short events, std::chrono::milliseconds t
 {
     pollfd watched{m_socket, events, 0};
     while (true) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= m_deadline)
+            return false;
+        if (m_deadline != std::chrono::steady_clock::time_point::max())
+            timeout = std::min(timeout, std::chrono::ceil<std::chrono::milliseconds>(m_deadline - now));
         const int ready = ::poll(&watched, 1, static_cast<int>(timeout.count()));
         if (ready < 0 && errno == EINTR)
             continue;
         return ready > 0;
     }
+}
+
+void SandboxConnectionsStream::compact()
+{
+    if (m_start == 0)
+        return;
+    m_buffer.erase(0, m_start);
+    m_start = 0;
+}
+
+SandboxConnectionsStream::Fill SandboxConnectionsStream::fill()
+{
+    compact();
+    char chunk[kStreamReadChunk];
+    while (true) {
+        const ssize_t got = ::recv(m_socket, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got > 0) {
+            m_buffer.append(chunk, static_cast<size_t>(got));
+            if (static_cast<size_t>(got) < sizeof chunk)
+                return Fill::More;
+            continue;
+        }
+        if (got == 0)
+            return Fill::Closed;
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? Fill::More : Fill::Failed;
+    }
+}
+
+bool SandboxConnectionsStream::holdsRequest(size_t mostBufferedBody) const
+{
+    const std::string_view pending(m_buffer.data() + m_start, m_buffer.size() - m_start);
+    const size_t headersEnd = pending.find("\r\n\r\n");
+    if (headersEnd == std::string_view::npos)
+        return false;
+    // The body's length from its header (names are case-insensitive); none without one.
+    size_t length = 0;
+    for (size_t line = pending.find("\r\n") + 2; line < headersEnd + 2;) {
+        const size_t end = pending.find("\r\n", line);
+        const std::string_view header = pending.substr(line, end - line);
+        const size_t colon = header.find(':');
+        if (colon != std::string_view::npos) {
+            std::string name(header.substr(0, colon));
+            for (char& c : name)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            std::string_view value = header.substr(colon + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove_prefix(1);
+            if (name == "transfer-encoding")
+                return true; // chunked: the worker reads it
+            if (name == "content-length") {
+                length = 0;
+                for (char c : value) {
+                    if (c < '0' || c > '9' || length > mostBufferedBody)
+                        break;
+                    length = length * 10 + static_cast<size_t>(c - '0');
+                }
+            }
+        }
+        line = end + 2;
+    }
+    return length > mostBufferedBody || pending.size() >= headersEnd + 4 + length;
 }
 
 bool SandboxConnectionsStream::is_readable() const

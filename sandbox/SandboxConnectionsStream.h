@@ -17,6 +17,16 @@ public:
     // Bytes of the next request already read from the socket.
     bool hasBufferedBytes() const { return m_start < m_buffer.size(); }
 
+    enum class Fill { More, Closed, Failed };
+    // Appends what the socket holds now, without waiting: More while the client may send on.
+    Fill fill();
+    // Whether the buffer holds the next request whole: its headers, and its body when the headers
+    // give its length and that is at most `mostBufferedBody` (a longer or chunked body is read by
+    // the worker, from the end of the headers on).
+    bool holdsRequest(size_t mostBufferedBody) const;
+    // Reads and writes wait no later than this, however long their time-outs.
+    void setDeadline(std::chrono::steady_clock::time_point deadline) { m_deadline = deadline; }
+
     bool is_readable() const override;
     bool is_writable() const override;
     ssize_t read(char* ptr, size_t size) override;
@@ -27,10 +37,12 @@ public:
 
 private:
     bool waitFor(short events, std::chrono::milliseconds timeout) const;
+    void compact();
 
     int m_socket;
     std::chrono::milliseconds m_readTimeout;
     std::chrono::milliseconds m_writeTimeout;
     std::string m_buffer;
     size_t m_start = 0; // first unread byte of m_buffer
+    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
 };

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #ifndef TRAVONIX_SANDBOX_DATA
@@ -391,6 +393,44 @@ std::optional<SandboxRequest::Core> SandboxServer::verifySignature(const nlohman
     return core;
 }
 
+SandboxServer::Identity SandboxServer::identityOf(const httplib::Request& request)
+{
+    // The identity header: "200/1/1/1/<uid>/<model>/<uuid>/<sid>".
+    const auto fields = split(request.get_header_value("x-travonix-req"), '/');
+    Identity identity;
+    const std::string userId = fields.size() > 4 && !fields[4].empty() ? fields[4] : "0";
+    identity.deviceId = fields.size() > 5 ? fields[5] : "";
+    identity.sessionId = fields.size() > 7 ? fields[7] : "";
+    // The identity counts only with the session the server issued to that user.
+    const bool holds = isSignedIn(userId) && withState([&](SandboxState& state) {
+                           return state.store<SandboxSessions>().holds(userId, identity.sessionId);
+                       });
+    identity.caller = holds ? userId : "0";
+    return identity;
+}
+
+bool SandboxServer::isFreshRequest(const nlohmann::json& parameters)
+{
+    const std::string sign = parameters.value("sign", std::string());
+    const std::string timeText = parameters.value("requestTime", std::string());
+    if (timeText.size() > 15)
+        return false;
+    const double time = static_cast<double>(std::atoll(timeText.c_str())) / 1000.0;
+    const double now = withState([](SandboxState& state) { return state.clock().requestNow(); });
+    if (std::abs(time - now) > kRequestWindowSeconds)
+        return false;
+    std::lock_guard lock(m_seenMutex);
+    // Signatures whose time has left the window are refused by their time alone.
+    while (!m_seenByTime.empty() && m_seenByTime.begin()->first < now - kRequestWindowSeconds) {
+        m_seenSignatures.erase(m_seenByTime.begin()->second);
+        m_seenByTime.erase(m_seenByTime.begin());
+    }
+    if (!m_seenSignatures.emplace(sign, time).second)
+        return false;
+    m_seenByTime.emplace(time, sign);
+    return true;
+}
+
 void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Response& response)
 {
     const std::string subPath = request.path.substr(std::char_traits<char>::length(kRoot));
@@ -444,18 +484,13 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
         return;
     }
 
-    // The identity header: "200/1/1/1/<uid>/<model>/<uuid>/<sid>".
-    const auto identity = split(request.get_header_value("x-travonix-req"), '/');
-    const std::string userId = identity.size() > 4 && !identity[4].empty() ? identity[4] : "0";
-    const std::string deviceId = identity.size() > 5 ? identity[5] : "";
-    const std::string sessionId = identity.size() > 7 ? identity[7] : "";
+    const Identity identity = identityOf(request);
+    const std::string& deviceId = identity.deviceId;
+    const std::string& sessionId = identity.sessionId;
+    const bool sessionHolds = isSignedIn(identity.caller);
+    const std::string& caller = identity.caller;
 
-    // The identity counts only with the session the server issued to that user; a call that names a
-    // user ("userid", "userId", "userID") acts only for the user of the session.
-    const bool sessionHolds = isSignedIn(userId) && withState([&](SandboxState& state) {
-                                  return state.store<SandboxSessions>().holds(userId, sessionId);
-                              });
-    const std::string caller = sessionHolds ? userId : "0";
+    // A call that names a user ("userid", "userId", "userID") acts only for the user of the session.
     bool actsForAnother = false;
     for (const char* key : {"userid", "userId", "userID"}) {
         const auto named = parameters.find(key);
@@ -466,6 +501,9 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
     SandboxReply reply;
     if (!core) {
         reply = SandboxReply::failure(std::to_string(kBadSignatureCode), kBadSignatureText);
+        reply.headerCode = kBadSignatureCode;
+    } else if (!isFreshRequest(parameters)) {
+        reply = SandboxReply::failure(std::to_string(kBadSignatureCode), kStaleRequestText);
         reply.headerCode = kBadSignatureCode;
     } else if (actsForAnother) {
         reply = SandboxReply::notSignedIn();
@@ -479,6 +517,7 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
         signedRequest.headers = request.headers;
         signedRequest.core = *core;
         signedRequest.userId = caller;
+        signedRequest.remoteAddress = request.remote_addr;
         signedRequest.baseURL = "http://" + (request.has_header("Host") ? request.get_header_value("Host")
                                                                         : host() + ":" + std::to_string(m_port));
         reply = withState([&](SandboxState& state) { return handler(signedRequest, state); });
@@ -514,7 +553,8 @@ void SandboxServer::handleUpload(const httplib::Request& request, httplib::Respo
         return;
     }
     const std::string path = withState([&](SandboxState& state) {
-        return state.uploads().store(file.filename, file.content, file.content_type, request.remote_addr);
+        return state.uploads().store(file.filename, file.content, file.content_type, request.remote_addr,
+                                     state.clock().now());
     });
     response.set_content(path.empty() ? "upload failed" : path, "text/plain; charset=utf-8");
 }

@@ -29,7 +29,8 @@ struct SandboxRequest {
     Core core = Core::Newer; // whose secret signed it
     // The user of the identity header when its session is that user's; "0" otherwise.
     std::string userId = "0";
-    std::string baseURL; // "http://<host>:<port>" as the client addressed the server
+    std::string baseURL;       // "http://<host>:<port>" as the client addressed the server
+    std::string remoteAddress; // the caller's IP address, for limits per address
 
     // A text of the sample data with "{base}" replaced by the base URL (web page addresses).
     std::string withBaseURL(const std::string& text) const;
@@ -140,6 +141,10 @@ public:
     // The reply-header result code and text of a request whose signature does not hold.
     static constexpr long kBadSignatureCode = 1001;
     static constexpr const char* kBadSignatureText = "签名校验失败";
+    // A signed request whose "requestTime" is further than this from the server's clock, or whose
+    // signature was seen within it, is refused with the bad-signature code and kStaleRequestText.
+    static constexpr double kRequestWindowSeconds = 5 * 60;
+    static constexpr const char* kStaleRequestText = "请求已过期，请重试";
     // Connections closed because their request headers came too slowly.
     size_t expiredConnections() const { return m_connections ? m_connections->expiredConnections() : 0; }
 
@@ -160,11 +165,20 @@ private:
     void installRoutes();
     bool bind();
     void seedModules();
+    // Who a request's identity header names: its user when the session is that user's ("0" else).
+    struct Identity {
+        std::string caller = "0";
+        std::string deviceId; // the device model
+        std::string sessionId;
+    };
+    Identity identityOf(const httplib::Request& request);
     void handleTravonix(const httplib::Request& request, httplib::Response& response);
     void handleUpload(const httplib::Request& request, httplib::Response& response);
     std::optional<SandboxRequest::Core> verifySignature(const nlohmann::json& parameters,
                                                         const httplib::Request& request) const;
     void record(SandboxRecord entry);
+    // Whether a signed request's time is within the window and its signature new; remembers it.
+    bool isFreshRequest(const nlohmann::json& parameters);
     std::string secret(const char* key) const;
 
     Options m_options;
@@ -183,6 +197,10 @@ private:
     std::mutex m_stateMutex;
     SandboxState m_state;
     std::vector<SandboxModule> m_unseeded; // modules whose seed waits for the start
+
+    std::mutex m_seenMutex;
+    std::map<std::string, double> m_seenSignatures; // signature to its request time, within the window
+    std::multimap<double, std::string> m_seenByTime;
 
     mutable std::mutex m_recordMutex;
     std::deque<SandboxRecord> m_records; // oldest first

@@ -33,6 +33,8 @@ public:
 
     // A fresh record id, as decimal text ("1001", "1002", ...).
     std::string nextId();
+    // `count` random decimal digits, for numbers a stranger must not guess.
+    static std::string randomDigits(size_t count);
 
     // "Today" for every date the server makes or checks.
     SandboxClock& clock() { return m_clock; }

@@ -91,6 +91,38 @@ inline std::string sandboxYuan(int64_t cents)
     return (cents < 0 ? "-" : "") + std::to_string(whole / 100) + "." + (fraction.size() == 1 ? "0" : "") + fraction;
 }
 
+// The characters (code points) of a UTF-8 text.
+inline size_t sandboxCharacterCount(const std::string& text)
+{
+    size_t count = 0;
+    for (unsigned char c : text)
+        count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+// Whether a UTF-8 text is one a person typed to be shown as it is: no control characters (line
+// breaks only where `lines`), and none of the marks that reorder the text around them.
+inline bool sandboxIsPlainText(const std::string& text, bool lines = false)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            if (!(lines && (c == '\n' || c == '\r')))
+                return false;
+        } else if (c == 0xE2 && i + 2 < text.size()) {
+            // U+200E, U+200F, U+202A..U+202E and U+2066..U+2069.
+            const unsigned char b = static_cast<unsigned char>(text[i + 1]);
+            const unsigned char d = static_cast<unsigned char>(text[i + 2]);
+            if ((b == 0x80 && (d == 0x8E || d == 0x8F || (d >= 0xAA && d <= 0xAE))) ||
+                (b == 0x81 && d >= 0xA6 && d <= 0xA9))
+                return false;
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            return false; // C1 controls
+        }
+    }
+    return true;
+}
+
 // An eleven-digit mobile number starting with 1.
 inline bool sandboxIsMobile(const std::string& phone)
 {

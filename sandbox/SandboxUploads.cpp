@@ -23,18 +23,16 @@ std::string plainExtension(const std::string& fileName)
 } // namespace
 
 std::string SandboxUploads::store(const std::string& fileName, std::string bytes, std::string contentType,
-                                  const std::string& sender)
+                                  const std::string& sender, double now)
 {
     const size_t size = bytes.size();
-    if (size > kMaxBytesPerSender)
+    dropExpired(now);
+    if (size > kMaxBytesPerSender || pendingBytesOf(sender) + size > kMaxBytesPerSender || m_bytes + size > kMaxBytes)
         return {};
-    while (pendingBytesOf(sender) + size > kMaxBytesPerSender || m_bytes + size > kMaxBytes)
-        if (!dropOldestPendingOf(sender))
-            return {};
     const std::string path = "upload/" + randomUUIDString() + plainExtension(fileName);
     m_bytes += size;
     m_order.push_back(path);
-    m_files[path] = Entry{UploadedFile{std::move(bytes), std::move(contentType)}, sender, false};
+    m_files[path] = Entry{UploadedFile{std::move(bytes), std::move(contentType)}, sender, now, false};
     return path;
 }
 
@@ -62,16 +60,16 @@ size_t SandboxUploads::pendingBytesOf(const std::string& sender) const
     return total;
 }
 
-bool SandboxUploads::dropOldestPendingOf(const std::string& sender)
+void SandboxUploads::dropExpired(double now)
 {
-    auto it = std::find_if(m_order.begin(), m_order.end(), [&](const std::string& path) {
-        const Entry& entry = m_files.at(path);
-        return !entry.kept && entry.sender == sender;
-    });
-    if (it == m_order.end())
-        return false;
-    m_bytes -= m_files.at(*it).file.bytes.size();
-    m_files.erase(*it);
-    m_order.erase(it);
-    return true;
+    for (auto it = m_order.begin(); it != m_order.end();) {
+        const Entry& entry = m_files.at(*it);
+        if (entry.kept || now - entry.storedAt < kPendingSeconds) {
+            ++it;
+            continue;
+        }
+        m_bytes -= entry.file.bytes.size();
+        m_files.erase(*it);
+        it = m_order.erase(it);
+    }
 }

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace RequestSigning {
@@ -84,9 +88,35 @@ std::string sign(const nlohmann::json& parameters, const std::string& time, cons
     return md5Hex(text);
 }
 
+namespace {
+
+// The request time to sign with: the clock's milliseconds, moved on by one for each earlier request
+// of the same parameters signed at that same time, so that no two requests carry one signature (the
+// server refuses a signature it has seen).
+std::string distinctRequestTime(const std::string& signedText)
+{
+    static std::mutex mutex;
+    static std::deque<std::pair<std::string, long long>> recent; // latest last
+    constexpr size_t kRemembered = 256;
+    long long time = std::atoll(timestamp().c_str());
+    std::lock_guard lock(mutex);
+    auto used = [&] {
+        return std::any_of(recent.begin(), recent.end(),
+                           [&](const auto& entry) { return entry.second == time && entry.first == signedText; });
+    };
+    while (used())
+        ++time;
+    recent.emplace_back(signedText, time);
+    if (recent.size() > kRemembered)
+        recent.pop_front();
+    return std::to_string(time);
+}
+
+} // namespace
+
 nlohmann::json handleParamsForSign(const nlohmann::json& parameters, const std::string& appSecret)
 {
-    const std::string time = timestamp();
+    const std::string time = distinctRequestTime(appSecret + "&" + paramString(parameters));
     nlohmann::json signedParameters = parameters.is_object() ? parameters : nlohmann::json::object();
     signedParameters["sign"] = sign(parameters, time, appSecret);
     signedParameters["requestTime"] = time;

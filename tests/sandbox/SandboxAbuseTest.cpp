@@ -86,24 +86,28 @@ TEST_F(SandboxAbuseTest, WhatTheServerKeepsOfRequestsAndUploadsIsBounded)
         auto& uploads = state.uploads();
         const size_t third = SandboxUploads::kMaxBytesPerSender / 3 + 1;
         const auto put = [&](const char* sender, char fill) {
-            return uploads.store("x.png", std::string(third, fill), "image/png", sender);
+            return uploads.store("x.png", std::string(third, fill), "image/png", sender, state.clock().now());
         };
+        state.clock().setNow(state.clock().now());
         const std::string first = put("10.0.0.1", 'a');
         const std::string avatar = put("10.0.0.1", 'b');
         uploads.keep(avatar);
         const std::string other = put("10.0.0.2", 'c');
-        const std::string third1 = put("10.0.0.1", 'd');
-        const std::string fourth = put("10.0.0.1", 'e');
-        const std::string fifth = put("10.0.0.1", 'f');
-        EXPECT_FALSE(uploads.find(first)) << "a sender's oldest file makes room for its own";
+        const std::string second = put("10.0.0.1", 'd');
+        EXPECT_TRUE(put("10.0.0.1", 'e').empty()) << "a full share takes no more";
+        EXPECT_TRUE(uploads.find(first)) << "a waiting file is never pushed out by a newer one";
         EXPECT_TRUE(uploads.find(avatar)) << "a file an account refers to stays";
         EXPECT_TRUE(uploads.find(other)) << "another sender's file stays";
-        EXPECT_TRUE(uploads.find(fifth));
-        EXPECT_TRUE(uploads.find(fourth));
-        EXPECT_FALSE(uploads.find(third1));
-        EXPECT_TRUE(
-            uploads.store("x.png", std::string(SandboxUploads::kMaxBytesPerSender + 1, 'g'), "image/png", "10.0.0.3")
-                .empty())
+        EXPECT_TRUE(uploads.find(second));
+        // Files nothing refers to go once they have waited long enough, and make room.
+        state.clock().advance(SandboxUploads::kPendingSeconds);
+        EXPECT_FALSE(put("10.0.0.1", 'g').empty());
+        EXPECT_FALSE(uploads.find(first));
+        EXPECT_TRUE(uploads.find(avatar));
+        EXPECT_TRUE(uploads
+                        .store("x.png", std::string(SandboxUploads::kMaxBytesPerSender + 1, 'g'), "image/png",
+                               "10.0.0.3", state.clock().now())
+                        .empty())
             << "one file over a sender's share";
 
         // Space filled with kept files: a new upload is refused, nothing kept is dropped.

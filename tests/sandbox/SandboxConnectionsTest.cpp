@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,11 @@ protected:
         sandbox->http().Get("/ping", [this](const httplib::Request&, httplib::Response& response) {
             ++answered;
             response.set_content("pong", "text/plain");
+        });
+        // A request that keeps its worker a while, so that parallel clients need many workers.
+        sandbox->http().Get("/wait", [](const httplib::Request&, httplib::Response& response) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            response.set_content("done", "text/plain");
         });
         ASSERT_TRUE(sandbox->start());
     }
@@ -232,6 +238,78 @@ TEST_F(SandboxConnectionsTest, AHundredHalfOpenConnectionsDoNotDelayOtherClients
     EXPECT_LT(sixteenFreshClientsServedIn(), std::chrono::milliseconds(1000));
     for (int fd : halfOpen)
         ::close(fd);
+}
+
+} // namespace
+
+namespace {
+
+size_t threadsOfThisProcess()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// Two hundred clients that send their headers a line at a time hold no worker: on the default
+// settings a client that sends its request at once is answered at once, every time.
+TEST_F(SandboxConnectionsTest, TwoHundredTricklingClientsLeaveAWellBehavedClientAnsweredAtOnce)
+{
+    startServer();
+    std::vector<int> slow;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = connectRaw();
+        ASSERT_GE(fd, 0) << i;
+        const std::string start = "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        ::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        for (int line = 0; trickling && line < 100; ++line) {
+            for (int fd : slow)
+                ::send(fd, "X-Line: 1\r\n", 11, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // every slow client has begun
+    httplib::Client client("127.0.0.1", sandbox->port());
+    for (int i = 0; i < 10; ++i) {
+        const auto began = std::chrono::steady_clock::now();
+        auto result = client.Get("/ping");
+        EXPECT_TRUE(result && result->body == "pong") << i;
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(100)) << i;
+    }
+    trickling = false;
+    trickle.join();
+    for (int fd : slow)
+        ::close(fd);
+}
+
+// Workers started for many parallel clients end once they have been idle a while.
+TEST_F(SandboxConnectionsTest, WorkersStartedForABusySpellEndWhenItIsOver)
+{
+    SandboxConnections::Settings settings;
+    settings.idleWorkerTimeout = std::chrono::milliseconds(200);
+    startServer(settings);
+    const size_t atStart = threadsOfThisProcess();
+    std::atomic<size_t> peak{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 48; ++i)
+        clients.emplace_back([&] {
+            httplib::Client client("127.0.0.1", sandbox->port());
+            for (int n = 0; n < 4; ++n)
+                EXPECT_TRUE(client.Get("/wait"));
+            size_t now = threadsOfThisProcess();
+            for (size_t seen = peak; now > seen && !peak.compare_exchange_weak(seen, now);)
+                ;
+        });
+    for (auto& client : clients)
+        client.join();
+    EXPECT_GT(peak.load(), atStart + 24); // the clients' threads, and more workers
+    EXPECT_TRUE(waitFor([&] { return threadsOfThisProcess() <= atStart; }, 5.0))
+        << threadsOfThisProcess() << " threads, " << atStart << " at start";
 }
 
 } // namespace

@@ -41,6 +41,9 @@ TEST(SandboxPremiumTest, AChildsPremiumIsRoundedOnceAtTheEnd)
             "")
             << c.premium;
         EXPECT_NE(orderPremiumProblem(plan, persons, "1", "2027-02-01", c.end, "7.50"), "") << c.premium;
+        // The right amount written with more places than money has is no amount.
+        EXPECT_NE(orderPremiumProblem(plan, persons, "1", "2027-02-01", c.end, std::string(c.premium) + "0"), "")
+            << c.premium;
     }
 }
 

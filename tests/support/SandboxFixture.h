@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountStore.h"
+#include "NSRunLoop.h"
 #include "PlatformTest.h"
 #include "SandboxModules.h"
 #include "SandboxServer.h"
@@ -69,8 +70,12 @@ protected:
     void startSandbox(std::optional<double> now = std::nullopt)
     {
         sandbox = std::make_unique<SandboxServer>();
-        if (now)
-            sandbox->withState([&](SandboxState& state) { state.clock().setNow(*now); });
+        sandbox->withState([&](SandboxState& state) {
+            if (now)
+                state.clock().setNow(*now);
+            // The application signs its requests with the test's clock.
+            state.clock().setRequestClock([] { return NSRunLoop::mainRunLoop().now(); });
+        });
         registerAllModules(*sandbox);
         ASSERT_TRUE(sandbox->start());
         backToSandbox();

@@ -121,7 +121,7 @@ TEST_F(RegisterCoreTest, CompanyRegistrationSendsTheModelWithoutNicknameOrPlainP
     };
     EXPECT_EQ(refused(), "请上传社会信用代码证照片");
     model.creditcodepicture = sandbox->withState([](SandboxState& state) {
-        return state.uploads().store("licence.png", "picture bytes", "image/png", "127.0.0.1");
+        return state.uploads().store("licence.png", "picture bytes", "image/png", "127.0.0.1", state.clock().now());
     });
     EXPECT_EQ(refused(), "请先验证邮箱");
 

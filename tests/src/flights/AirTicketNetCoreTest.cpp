@@ -1,6 +1,8 @@
 // The air-ticket service against the sandbox, and the reply cases against a stub.
 #include "FlightTestSupport.h"
 
+#include "FlightSchedule.h"
+
 #include "flights/AirTicketNetCore.h"
 
 #include <gtest/gtest.h>
@@ -76,8 +78,22 @@ TEST_F(AirTicketNetCoreTest, NameListsAndAddOnsFromTheSandbox)
 
 TEST_F(AirTicketNetCoreTest, CreatesAnOrderOrHandsOnTheServersExplanation)
 {
-    const nlohmann::json order = {{"userId", "1"},        {"flightuserId", "101;102"}, {"linkPhone", "13800138001"},
-                                  {"date", "2027-01-20"}, {"totalprice", "2580"},      {"flightNo", "CA1831"}};
+    // Two adults on the full fare of a flight the sandbox flies, at its fare and taxes.
+    const nlohmann::json flight = sandbox->withState(
+        [](SandboxState& state) { return FlightSchedule::flightsBetween(state, "北京", "上海", "2027-01-20").at(0); });
+    const nlohmann::json& fullFare = flight["seatItems"][0];
+    ASSERT_EQ(fullFare["seatCode"], "Y");
+    const long fare = std::stol(fullFare["parPrice"].is_string() ? fullFare["parPrice"].get<std::string>()
+                                                                 : fullFare["parPrice"].dump());
+    const nlohmann::json order = {{"userId", "1"},
+                                  {"flightuserId", "101;102"},
+                                  {"linkPhone", "13800138001"},
+                                  {"date", "2027-01-20"},
+                                  {"orgcity", "北京"},
+                                  {"dstcity", "上海"},
+                                  {"flightnumber", flight["flightNo"]},
+                                  {"seatcode", "Y"},
+                                  {"totalprice", std::to_string(2 * (fare + 50))}};
     signIn("1", "1");
     const auto created = addOrder(order);
     ASSERT_TRUE(created.value) << created.failure->localizedDescription;

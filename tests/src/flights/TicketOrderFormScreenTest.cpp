@@ -26,7 +26,13 @@ protected:
     // The form for the flight's seat at `seatIndex`.
     void open(const json& seats = json::array({testSeat("Y", 1000), testSeat("B", 600, "0.6")}), size_t seatIndex = 0)
     {
-        flight = tripTestFlight(seats);
+        openFlight(tripTestFlight(seats), seatIndex);
+    }
+    // The form for the seat at `seatIndex` of the sandbox's own flight, for an order the server makes.
+    void openScheduled() { openFlight(scheduledTripFlight(), 0); }
+    void openFlight(std::shared_ptr<BookFlightModel> chosen, size_t seatIndex)
+    {
+        flight = std::move(chosen);
         ASSERT_TRUE(flight);
         form = AirTicketOrderViewController::create(
             TicketBooking{"北京", "上海", "2027-01-20 周三", false, flight, flight->seatWithPriceItem.at(seatIndex)});
@@ -123,7 +129,11 @@ TEST_F(TicketOrderFormScreenTest, ChecksAnswerInOrderAndATypedNumberIsHandedOver
 
 TEST_F(TicketOrderFormScreenTest, CreationSendsTheFormAndOpensThePayment)
 {
-    open();
+    openScheduled();
+    ASSERT_EQ(flight->seatWithPriceItem.at(0).seatCode, "Y");
+    const long fare = fareOf(*flight, "Y");
+    // Two adults at the fare and taxes, and the kept add-on for each.
+    const std::string total = std::to_string(2 * (fare + 50) + 2 * 20);
     typePhone("13800138000");
     chooseBothTravellers();
     tap(receiptSwitch());
@@ -152,14 +162,14 @@ TEST_F(TicketOrderFormScreenTest, CreationSendsTheFormAndOpensThePayment)
     EXPECT_EQ(sent.value("isbuyinsurance", ""), "1");
     EXPECT_EQ(sent.value("insuranceId", ""), "9002");
     EXPECT_EQ(sent.value("policyprice", ""), "20");
-    EXPECT_EQ(sent.value("totalprice", ""), "2140");
-    EXPECT_EQ(sent.value("childprice", ""), "500");
-    EXPECT_EQ(sent.value("policyId", ""), "PY");
+    EXPECT_EQ(sent.value("totalprice", ""), total);
+    EXPECT_EQ(sent.value("childprice", ""), std::to_string(fare / 2));
+    EXPECT_EQ(sent.value("policyId", ""), flight->seatWithPriceItem.at(0).policyData.at(0).policyId);
     EXPECT_EQ(sent.value("orgcity", ""), "北京");
     EXPECT_EQ(sent.value("seatcode", ""), "Y");
     EXPECT_FALSE(form->orderId().empty());
     EXPECT_EQ(pay->payOrderId(), form->orderId());
-    EXPECT_EQ(pay->payAmount(), "2140");
+    EXPECT_EQ(pay->payAmount(), total);
     const json stored = storedOrder(form->orderId());
     ASSERT_EQ(stored["flightuser"].size(), 2u);
     EXPECT_EQ(stored["flightuser"][0].value("name", ""), "王小明");
@@ -167,7 +177,7 @@ TEST_F(TicketOrderFormScreenTest, CreationSendsTheFormAndOpensThePayment)
 
 TEST_F(TicketOrderFormScreenTest, SubmittingAgainReplacesTheEarlierOrderOnlyOnceTheNewOneExists)
 {
-    open();
+    openScheduled();
     typePhone("13800138000");
     chooseBothTravellers();
     tap("提交订单");

@@ -64,7 +64,8 @@ protected:
 TEST_F(TicketRoadTest, BookPayOpenAndRefund)
 {
     // The seat class screen on the Home stack; its first fare booked.
-    auto flight = tripTestFlight(nlohmann::json::array({testSeat("Y", 1000), testSeat("B", 600, "0.6")}));
+    auto flight = scheduledTripFlight();
+    const long fare = fareOf(*flight, "Y");
     frame->setSelectedIndex(0);
     navigation = stack(0);
     // Pushed from a tab's root as the search road pushes it: the tab bar hidden from there on.
@@ -74,7 +75,7 @@ TEST_F(TicketRoadTest, BookPayOpenAndRefund)
     finishTransitions();
     auto seats = top<FlightBookingViewController>();
     ASSERT_NE(seats, nullptr);
-    tap(buttonIn(containerShowing<FlightBookTableViewCell>("￥1000"), "预定"));
+    tap(buttonIn(containerShowing<FlightBookTableViewCell>("￥" + std::to_string(fare)), "预定"));
     form = pushed<AirTicketOrderViewController>();
     ASSERT_NE(form, nullptr);
     until([&] { return form->guaranteeArr()->size() == 2; });
@@ -90,7 +91,7 @@ TEST_F(TicketRoadTest, BookPayOpenAndRefund)
     tap(cellAt(*find<UITableView>(), 0));
     finishTransitions();
     tap(guaranteeChoice(0));
-    EXPECT_TRUE(showsText("¥2140"));
+    EXPECT_TRUE(showsText("¥" + std::to_string(2 * (fare + 50) + 2 * 20)));
     tap("提交订单");
     auto pay = pushed<TripOrderPayViewController>();
     ASSERT_NE(pay, nullptr);

@@ -3,6 +3,7 @@
 #include "FlightScreenSupport.h"
 
 #include "FlightOrderStore.h"
+#include "FlightSchedule.h"
 #include "UISwitch.h"
 #include "UITextField.h"
 #include "flights/AirTicketGuaranteeCell.h"
@@ -50,6 +51,25 @@ protected:
     }
     // Lets a toast go, so that the next tap reaches the screen.
     void letToastGo() { advance(2.5); }
+
+    // The sandbox's own first flight from Beijing to Shanghai on 2027-01-20, as the flight list gets
+    // it: the server prices an order only for a flight it flies.
+    std::shared_ptr<BookFlightModel> scheduledTripFlight()
+    {
+        const nlohmann::json record = sandbox->withState([](SandboxState& state) {
+            return FlightSchedule::flightsBetween(state, "北京", "上海", "2027-01-20").at(0);
+        });
+        return BookFlightModel::initModelWithDictionary(record, nlohmann::json{{"CA", "中国国航"}},
+                                                        nlohmann::json{{"PEK", "北京首都"}, {"SHA", "上海虹桥"}});
+    }
+    // The whole-yuan fare of a seat class of a flight.
+    static long fareOf(const BookFlightModel& flight, const std::string& code)
+    {
+        for (const auto& seat : flight.seatWithPriceItem)
+            if (seat.seatCode == code)
+                return static_cast<long>(seat.parPrice.cents() / 100);
+        return -1;
+    }
 
     // The sandbox's trip orders of a user in a state.
     std::vector<nlohmann::json> storedOrders(const std::string& userId, long status)

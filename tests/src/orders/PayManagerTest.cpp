@@ -23,6 +23,7 @@ protected:
     void SetUp() override
     {
         SandboxFixture::SetUp();
+        signIn("1", "1"); // the owner of the orders paid below
         PaymentWorld::setUp(*sandbox);
     }
     void TearDown() override

@@ -1,0 +1,28 @@
+#include "SandboxLimits.h"
+
+#include "SandboxState.h"
+
+#include <algorithm>
+
+bool SandboxLimits::take(const std::vector<Limit>& limits)
+{
+    const double now = m_state.clock().now();
+    for (const auto& limit : limits) {
+        auto& uses = m_uses[limit.key];
+        double longest = 0;
+        for (const auto& rule : limit.rules)
+            longest = std::max(longest, rule.seconds);
+        // Uses older than the longest span count for nothing any more.
+        uses.erase(uses.begin(),
+                   std::find_if(uses.begin(), uses.end(), [&](double when) { return when > now - longest; }));
+        for (const auto& rule : limit.rules) {
+            const auto recent =
+                std::count_if(uses.begin(), uses.end(), [&](double when) { return when > now - rule.seconds; });
+            if (static_cast<size_t>(recent) >= rule.most)
+                return false;
+        }
+    }
+    for (const auto& limit : limits)
+        m_uses[limit.key].push_back(now);
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class SandboxState;
+
+// How often a caller may do something: counts of recent uses per key ("code:13800138000",
+// "code-address:127.0.0.1"...), measured on the sandbox's clock. Reached with
+// `state.store<SandboxLimits>()`.
+class SandboxLimits {
+public:
+    // At most `most` uses within `seconds`.
+    struct Rule {
+        double seconds;
+        size_t most;
+    };
+
+    explicit SandboxLimits(SandboxState& state) : m_state(state) {}
+
+    struct Limit {
+        std::string key;
+        std::vector<Rule> rules;
+    };
+
+    // Whether every key may be used once more under its rules; when all may, each use is counted.
+    bool take(const std::vector<Limit>& limits);
+
+private:
+    SandboxState& m_state;
+    std::map<std::string, std::vector<double>> m_uses; // times of the uses of each key, oldest first
+};

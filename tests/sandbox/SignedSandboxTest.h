@@ -1,0 +1,92 @@
+#pragma once
+
+#include "SandboxFixture.h"
+#include "SandboxSessions.h"
+
+#include "Digest.h"
+#include "NSBundle.h"
+#include "PropertyList.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The sandbox with a client of our own that signs its requests as a request core does, over real
+// HTTP: for the server's own rules, without the application in between.
+class SignedSandboxTest : public SandboxFixture {
+protected:
+    httplib::Client client() const { return httplib::Client("127.0.0.1", sandbox->port()); }
+
+    static std::string secret(const char* key)
+    {
+        auto secrets = PropertyList::readFile(NSBundle::mainBundle().bundlePath() + "/secrets.plist");
+        return secrets ? secrets->value(key, std::string()) : std::string();
+    }
+
+    // The identity header of a caller: a user and a session id.
+    struct Caller {
+        std::string userId;
+        std::string sessionId;
+    };
+    // A caller with a session the sandbox opened for the user, as a sign-in gives it.
+    Caller signedInAs(const std::string& userId)
+    {
+        return {userId,
+                sandbox->withState([&](SandboxState& state) { return state.store<SandboxSessions>().open(userId); })};
+    }
+
+    // The signed parameters (keys here are ASCII, so byte order is the signing order) with the newer
+    // or the older core's secret, at `time` (milliseconds since 1970): by default the test's clock,
+    // one millisecond on for each request, so that no two carry one signature.
+    httplib::Params signedParams(httplib::Params params, bool olderCore = false,
+                                 std::optional<std::string> time = std::nullopt)
+    {
+        std::vector<std::pair<std::string, std::string>> pairs(params.begin(), params.end());
+        std::sort(pairs.begin(), pairs.end());
+        std::string text;
+        for (const auto& [key, value] : pairs)
+            if (!value.empty())
+                text += (text.empty() ? "" : "&") + key + "=" + value;
+        if (!time)
+            time = std::to_string(static_cast<long long>(clock->now() * 1000) + m_sent++);
+        const std::string appSecret = secret(olderCore ? "OlderCoreAppSecret" : "NewerCoreAppSecret");
+        params.emplace("sign", md5Hex((text.empty() ? "" : text + "&") + "appsecret=" + appSecret + "&ntime=" + *time));
+        params.emplace("requestTime", *time);
+        return params;
+    }
+
+    static httplib::Headers identityOf(const std::optional<Caller>& caller)
+    {
+        httplib::Headers headers;
+        if (caller)
+            headers.emplace("x-travonix-req",
+                            "200/1/1/1/" + caller->userId + "/test/" + randomUUIDString() + "/" + caller->sessionId);
+        return headers;
+    }
+
+    // Posts the parameters signed, naming `caller` in the identity header when given.
+    httplib::Result postSigned(const std::string& path, httplib::Params params, bool olderCore = false,
+                               std::optional<Caller> caller = std::nullopt)
+    {
+        auto http = client();
+        return http.Post("/travonix" + path, identityOf(caller), signedParams(std::move(params), olderCore));
+    }
+    // The same for a signed-in caller.
+    httplib::Result postAs(const Caller& caller, const std::string& path, httplib::Params params)
+    {
+        return postSigned(path, std::move(params), false, caller);
+    }
+
+    static nlohmann::json envelope(const httplib::Result& result)
+    {
+        return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
+    }
+
+private:
+    long long m_sent = 0;
+};
