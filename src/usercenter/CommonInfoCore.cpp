@@ -1,5 +1,6 @@
 #include "usercenter/CommonInfoCore.h"
 
+#include "JSONParsing.h"
 #include "common/ModelMapping.h"
 #include "net/AFNetworkCore.h"
 #include "net/ReplyEnvelope.h"
@@ -150,17 +151,26 @@ void CommonInfoCore::EditorAddCommonInfoType(long type, const std::string& userI
     auto task = AFNetworkCore::sharedCore().dataTaskWithMethod(
         "POST", AFNetworkCore::getURLStringByKey("EditorAddCommonInfoAddress"), parameters, true, true,
         [success = std::move(success), failed](const std::string& body, const NXResponseHeaderInfo&) {
-            const auto reply = nlohmann::json::parse(body, nullptr, false);
-            auto envelope = ReplyEnvelope::read(body);
-            if (!envelope || !reply.is_object())
+            const auto envelope = ReplyEnvelope::read(body);
+            const auto id = savedRecordId(body);
+            if (!envelope || !id)
                 return ServiceError::report(failed, ServiceError::badReply(""));
             if (!envelope->succeeded())
                 return ServiceError::report(failed, commonInfoRefusal(*envelope));
             if (success)
-                success(reply.contains("id") ? ModelMapping::textOf(reply["id"]).value_or("") : "");
+                success(*id);
         },
         [failed](const NSError& error) { ServiceError::report(failed, error); });
     task->resume();
+}
+
+std::optional<std::string> CommonInfoCore::savedRecordId(const std::string& body)
+{
+    const nlohmann::json reply = JSONParsing::parse(body);
+    if (!reply.is_object())
+        return std::nullopt;
+    const auto id = reply.find("id");
+    return id == reply.end() ? "" : ModelMapping::textOf(*id).value_or("");
 }
 
 void CommonInfoCore::deleteCommonAddressInfo(const std::string& addId, DoneBlock success, FailedBlock failed)

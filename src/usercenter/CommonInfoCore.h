@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     using SavedBlock = std::function<void(const std::string& id)>;
 
     static constexpr long kEmptyListCode = 600;
+
+    // The id of a saved record at the top of a reply body ("" when it has none), read with the shared
+    // JSON reader's limits; nothing when the body is not a JSON object.
+    static std::optional<std::string> savedRecordId(const std::string& body);
 
     // A list whose record cannot be read (a traveller without "userid" or "addtime") is a failure.
     static void getCommonInfoTourist(const std::string& userId,

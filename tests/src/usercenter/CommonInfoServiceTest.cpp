@@ -207,3 +207,24 @@ TEST(CommonAddressModelTest, AnAbsentPartIsWrittenAsNothing)
 }
 
 } // namespace
+
+// A saved address's reply is read with the shared JSON reader's limits: nesting past them is a bad
+// reply, not a value built.
+TEST(CommonInfoSavedReplyTest, TheSavedIdComesFromAReplyWithinTheLimits)
+{
+    const std::string deep =
+        "{\"resultCode\":\"0\",\"id\":7,\"x\":" + std::string(600, '[') + std::string(600, ']') + "}";
+    const struct {
+        std::string body;
+        std::optional<std::string> id;
+    } cases[] = {
+        {R"({"resultCode":"0","id":42})", "42"},
+        {R"({"resultCode":"0","id":"a7"})", "a7"},
+        {R"({"resultCode":"0"})", ""},
+        {R"(["id"])", std::nullopt},
+        {"not json", std::nullopt},
+        {deep, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommonInfoCore::savedRecordId(c.body), c.id) << c.body.substr(0, 40);
+}
