@@ -17,6 +17,7 @@
 #include "app/AppScreens.h"
 #include "app/GuidePageController.h"
 #include "app/RootViewController.h"
+#include "app/VersionReply.h"
 #include "common/AccountManager.h"
 #include "common/AppKitSettings.h"
 #include "common/NXCommon.h"
@@ -148,16 +149,13 @@ void AppDelegate::requestCurrentVersion()
 
 void AppDelegate::handleVersionReply(const std::string& body)
 {
-    const nlohmann::json reply = JSONParsing::parse(body);
-    if (!reply.is_object() || reply.value("resultCode", nlohmann::json()) != "0")
+    const auto reply = VersionReply::read(body);
+    if (!reply)
         return;
-    const nlohmann::json msg = reply.value("msg", nlohmann::json::object());
-    if (!msg.is_object())
-        return;
-    const std::string status = textOf(msg.value("status", nlohmann::json()));
-    const std::string content = textOf(msg.value("updateinfo", nlohmann::json()));
-    const std::string title = textOf(msg.value("reserved1", nlohmann::json()));
-    const std::string url = textOf(msg.value("url", nlohmann::json()));
+    const std::string& status = reply->status;
+    const std::string& content = reply->content;
+    const std::string& title = reply->title;
+    const std::string& url = reply->url;
     if (status == "1") {
         RQAlertView::create()->showAlertViewWithContent(content, title, "立即更新", "", false,
                                                         [url](long) { openUpdateAddress(url); });
