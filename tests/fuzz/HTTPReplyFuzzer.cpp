@@ -1,0 +1,118 @@
+// Whole HTTP replies as a server or anything on the way may send them: the session's status-line,
+// header and body handling (redirects included) and the response it hands over.
+#include "NSRunLoop.h"
+#include "NSURLSession.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+// A server on 127.0.0.1 that answers every request with the current input, then closes.
+class ReplyServer {
+public:
+    ReplyServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        ::listen(m_listener, 64);
+        m_port = ntohs(address.sin_port);
+        std::thread([this] { serve(); }).detach(); // lives for the process
+    }
+
+    void setReply(std::string bytes)
+    {
+        std::lock_guard lock(m_mutex);
+        m_reply = std::move(bytes);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                pollfd ready{fd, POLLIN, 0};
+                if (::poll(&ready, 1, 1000) <= 0)
+                    break;
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                request.append(buffer, static_cast<size_t>(n));
+            }
+            std::string reply;
+            {
+                std::lock_guard lock(m_mutex);
+                reply = m_reply;
+            }
+            for (size_t sent = 0; sent < reply.size();) {
+                const ssize_t n = ::send(fd, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += static_cast<size_t>(n);
+            }
+            ::shutdown(fd, SHUT_RDWR);
+            ::close(fd);
+        }
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::mutex m_mutex;
+    std::string m_reply;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static ReplyServer server;
+    static NSURLSession session;
+    static const bool mainThread = (NSRunLoop::mainRunLoop().setMainThread(), true);
+    (void)mainThread;
+    server.setReply(std::string(reinterpret_cast<const char*>(data), size));
+
+    NSURLRequest request;
+    request.method = size % 2 ? "POST" : "GET";
+    request.url = server.url("/reply");
+    request.body = "a=1";
+    request.timeoutInterval = 5;
+    request.maximumResponseSize = 1 << 20;
+    bool done = false;
+    session
+        .dataTaskWithRequest(
+            request,
+            [&](const std::string& body, const NSHTTPURLResponse* response, const std::optional<NSError>& error) {
+                done = true;
+                volatile size_t sink = body.size();
+                if (response) {
+                    sink += response->valueForHTTPHeaderField("x-travonix-res").value_or("").size();
+                    sink += NSHTTPURLResponse::localizedStringForStatusCode(response->statusCode).size();
+                }
+                if (error)
+                    sink += error->localizedDescription.size();
+                (void)sink;
+            })
+        ->resume();
+    NSRunLoop::mainRunLoop().runUntil([&] { return done; }, 10.0);
+    return 0;
+}
