@@ -83,36 +83,63 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    static ReplyServer server;
-    static NSURLSession session;
-    static const bool mainThread = (NSRunLoop::mainRunLoop().setMainThread(), true);
-    (void)mainThread;
-    server.setReply(std::string(reinterpret_cast<const char*>(data), size));
+namespace {
 
+ReplyServer& server()
+{
+    static ReplyServer shared;
+    return shared;
+}
+
+NSURLSession& session()
+{
+    static NSURLSession shared;
+    return shared;
+}
+
+// Sends one request and waits for its completion, which reads the whole reply.
+void fetch(const std::string& reply, bool post)
+{
+    server().setReply(reply);
     NSURLRequest request;
-    request.method = size % 2 ? "POST" : "GET";
-    request.url = server.url("/reply");
+    request.method = post ? "POST" : "GET";
+    request.url = server().url("/reply");
     request.body = "a=1";
     request.timeoutInterval = 5;
     request.maximumResponseSize = 1 << 20;
     bool done = false;
-    session
+    session()
         .dataTaskWithRequest(
             request,
             [&](const std::string& body, const NSHTTPURLResponse* response, const std::optional<NSError>& error) {
                 done = true;
-                volatile size_t sink = body.size();
+                size_t seen = body.size();
                 if (response) {
-                    sink += response->valueForHTTPHeaderField("x-travonix-res").value_or("").size();
-                    sink += NSHTTPURLResponse::localizedStringForStatusCode(response->statusCode).size();
+                    seen += response->valueForHTTPHeaderField("x-travonix-res").value_or("").size();
+                    seen += NSHTTPURLResponse::localizedStringForStatusCode(response->statusCode).size();
                 }
                 if (error)
-                    sink += error->localizedDescription.size();
+                    seen += error->localizedDescription.size();
+                volatile size_t sink = seen;
                 (void)sink;
             })
         ->resume();
     NSRunLoop::mainRunLoop().runUntil([&] { return done; }, 10.0);
+}
+
+} // namespace
+
+// The HTTP library and what it loads (TLS) keep memory of their own from the first request on:
+// that request goes out before fuzzing, so that the leak check sees only what each reply leaves.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    NSRunLoop::mainRunLoop().setMainThread();
+    fetch("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", false);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fetch(std::string(reinterpret_cast<const char*>(data), size), size % 2 == 1);
     return 0;
 }
