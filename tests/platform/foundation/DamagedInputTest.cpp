@@ -141,8 +141,7 @@ TEST(DamagedPropertyListTest, EveryOffsetWidthReads)
             << width << "-byte offsets";
     }
     for (int width : {1, 2, 3, 4, 8}) {
-        EXPECT_EQ(PropertyList::parse(bplist({"\xA1" + ref(1, width), ascii("a")}, 2, 0, width)),
-                  nlohmann::json({"a"}))
+        EXPECT_EQ(PropertyList::parse(bplist({"\xA1" + ref(1, width), ascii("a")}, 2, 0, width)), nlohmann::json({"a"}))
             << width << "-byte references";
     }
     for (int width : {0, 5, 9, 16})

@@ -616,8 +616,11 @@ TEST_F(HTTPSessionTest, RedirectsLeaveNotTheServerThatWasAsked)
     });
     server.Post(R"(/moved/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
         const std::map<std::string, std::string> targets = {
-            {"1", elsewhereURL}, {"2", "/landed"}, {"3", "//127.0.0.1:" + std::to_string(elsewhere.port()) + "/x"},
-            {"4", otherHost},    {"5", url("/landed")}};
+            {"1", elsewhereURL},
+            {"2", "/landed"},
+            {"3", "//127.0.0.1:" + std::to_string(elsewhere.port()) + "/x"},
+            {"4", otherHost},
+            {"5", url("/landed")}};
         res.status = 307;
         res.set_header("Location", targets.at(req.matches[1].str()));
     });
