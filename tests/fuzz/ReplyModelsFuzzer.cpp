@@ -19,6 +19,7 @@
 #include "usercenter/CommonVisitorInfoModel.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
@@ -60,11 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InsuranceOrderDetailModel::modelWithJSON(payload);
     InsuranceOrderDetailModel::amountsAreMoney(payload);
     CertificateModel::modelWithJSON(payload);
+    // Flights come with the airline and airport names the search form keeps, when the payload names them.
+    auto named = [&](const char* key) -> std::optional<nlohmann::json> {
+        if (payload.is_object() && payload.contains(key))
+            return payload[key];
+        return std::nullopt;
+    };
     const auto records = payload.is_array() ? payload : nlohmann::json::array({payload});
     for (const auto& record : records) {
         if (record.is_object())
-            BookFlightModel::initModelWithDictionary(record, payload.value("airlines", nlohmann::json()),
-                                                     payload.value("airports", nlohmann::json()));
+            BookFlightModel::initModelWithDictionary(record, named("airlines"), named("airports"));
     }
     return 0;
 }
