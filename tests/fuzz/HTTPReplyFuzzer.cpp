@@ -143,3 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fetch(std::string(reinterpret_cast<const char*>(data), size), size % 2 == 1);
     return 0;
 }
+
+// The TLS library under libcurl keeps state for the session's worker thread, which lives for the
+// process and is let go only at thread exit: no reply's doing.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:CRYPTO_zalloc\n";
+}
