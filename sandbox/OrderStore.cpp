@@ -241,6 +241,7 @@ bool OrderStore::remove(const std::string& policyNo)
 
 void OrderStore::issue(json& order, const std::string& baseURL)
 {
+    const std::string number = sandboxText(order, "policyNo");
     order["state"] = "2";
     for (auto& person : order["users"]) {
         person["policystatus"] = "2";

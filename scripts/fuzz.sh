@@ -11,7 +11,8 @@ seconds="${1:-600}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(PropertyList UserDefaults Archive ReplyEnvelope ReplyHeader JSONModels)
+  targets=(PropertyList UserDefaults Archive ReplyEnvelope ReplyHeader JSONModels HTTPReply Pictures PDF WebPage
+    PageScript CodeReading ReplyModels AccountReply PaymentReturn DiskCaches SandboxRequest)
 fi
 jobs="${FUZZ_JOBS:-3}"
 
@@ -33,8 +34,9 @@ run_one() {
   local corpus="build-fuzz/corpus/$name" findings="build-fuzz/findings/$name"
   mkdir -p "$corpus" "$findings"
   cp -n tests/fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
-  # The user-defaults and archive targets write files of up to this size to the fuzzing home.
-  ./build-fuzz/fuzz/fuzz_"$name" "$corpus" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+  # Inputs up to 256 KiB, so that the large seeds (a 200 KB property list, long pages and replies)
+  # are fuzzed whole; the user-defaults and archive targets write files of this size to the home.
+  ./build-fuzz/fuzz/fuzz_"$name" "$corpus" -max_total_time="$seconds" -max_len=262144 -timeout=10 \
     -rss_limit_mb=2048 -artifact_prefix="$findings/" -print_final_stats=1 >"build-fuzz/logs/$name.log" 2>&1
 }
 

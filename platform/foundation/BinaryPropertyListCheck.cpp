@@ -22,7 +22,7 @@ public:
         const uint64_t objectCount = bigEndian(trailer + 8, 8);
         const uint64_t top = bigEndian(trailer + 16, 8);
         m_tableOffset = bigEndian(trailer + 24, 8);
-        if (!isIntegerSize(m_offsetSize) || !isIntegerSize(m_refSize))
+        if (m_offsetSize < 1 || m_offsetSize > 8 || !isReferenceSize(m_refSize))
             return "bad offset or reference size";
         if (m_tableOffset < kHeaderSize || m_tableOffset > trailer)
             return "offset table outside the file";
@@ -35,7 +35,9 @@ public:
     }
 
 private:
-    static bool isIntegerSize(uint64_t size) { return size == 1 || size == 2 || size == 4 || size == 8; }
+    // Offsets may take any width from 1 to 8 bytes; references the widths writers use for them (3
+    // bytes once a list holds more than 65,535 objects).
+    static bool isReferenceSize(uint64_t size) { return size == 1 || size == 2 || size == 3 || size == 4 || size == 8; }
 
     uint8_t byteAt(size_t at) const { return static_cast<uint8_t>(m_bytes[at]); }
 

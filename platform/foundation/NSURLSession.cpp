@@ -6,11 +6,13 @@
 
 #include <curl/curl.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
@@ -31,6 +33,7 @@ struct CurlCalls : LazyFunctions {
     decltype(&curl_easy_init) easy_init = nullptr;
     decltype(&curl_easy_setopt) easy_setopt = nullptr;
     decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_free) free = nullptr;
     decltype(&curl_global_init) global_init = nullptr;
     decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
     decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
@@ -42,6 +45,10 @@ struct CurlCalls : LazyFunctions {
     decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
     decltype(&curl_slist_append) slist_append = nullptr;
     decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&curl_url) url = nullptr;
+    decltype(&curl_url_cleanup) url_cleanup = nullptr;
+    decltype(&curl_url_get) url_get = nullptr;
+    decltype(&curl_url_set) url_set = nullptr;
 };
 
 void bindCurlCalls(CurlCalls& table, LazyLibrary& library)
@@ -51,6 +58,7 @@ void bindCurlCalls(CurlCalls& table, LazyLibrary& library)
     library.bind(table.easy_init, "curl_easy_init");
     library.bind(table.easy_setopt, "curl_easy_setopt");
     library.bind(table.easy_strerror, "curl_easy_strerror");
+    library.bind(table.free, "curl_free");
     library.bind(table.global_init, "curl_global_init");
     library.bind(table.multi_add_handle, "curl_multi_add_handle");
     library.bind(table.multi_cleanup, "curl_multi_cleanup");
@@ -62,6 +70,10 @@ void bindCurlCalls(CurlCalls& table, LazyLibrary& library)
     library.bind(table.multi_wakeup, "curl_multi_wakeup");
     library.bind(table.slist_append, "curl_slist_append");
     library.bind(table.slist_free_all, "curl_slist_free_all");
+    library.bind(table.url, "curl_url");
+    library.bind(table.url_cleanup, "curl_url_cleanup");
+    library.bind(table.url_get, "curl_url_get");
+    library.bind(table.url_set, "curl_url_set");
 }
 
 const CurlCalls& curlCalls()
@@ -286,6 +298,8 @@ struct Transfer {
     bool tooLarge = false;        // the body passed the request's maximum
     bool staleConnection = false; // a kept-alive connection held bytes nobody asked for
     bool sentAgain = false;       // already moved once to a fresh connection
+    long status = 0;              // the status of the reply whose headers are arriving
+    long refusedRedirect = 0;     // the status of a redirect to another server, not followed
 
     ~Transfer()
     {
@@ -348,14 +362,73 @@ std::string trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+long statusOfLine(const std::string& line)
+{
+    const size_t space = line.find(' ');
+    if (space == std::string::npos || line.size() < space + 4)
+        return 0;
+    long status = 0;
+    for (size_t i = space + 1; i < space + 4; ++i) {
+        if (line[i] < '0' || line[i] > '9')
+            return 0;
+        status = status * 10 + (line[i] - '0');
+    }
+    return status;
+}
+
+// The scheme, host and port of `address` (relative to `base`), as libcurl would follow it; empty
+// when it does not read as a URL.
+std::string serverOf(const std::string& address, const char* base = nullptr)
+{
+    CURLU* url = curlCalls().url();
+    if (!url)
+        return {};
+    std::string server;
+    const bool parsed = (!base || curlCalls().url_set(url, CURLUPART_URL, base, 0) == CURLUE_OK) &&
+                        curlCalls().url_set(url, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK;
+    for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+        char* text = nullptr;
+        if (!parsed || curlCalls().url_get(url, part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK || !text) {
+            server.clear();
+            break;
+        }
+        for (const char* c = text; *c; ++c)
+            server += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        server += '\n';
+        curlCalls().free(text);
+    }
+    curlCalls().url_cleanup(url);
+    return server;
+}
+
+// Whether a redirect's `location` stays on the server the request was sent to (same scheme, host
+// and port). The session and a signed body go to no other address.
+bool sameServer(const Transfer& transfer, const std::string& location)
+{
+    const std::string& asked = transfer.task->originalRequest().url;
+    char* current = nullptr;
+    curlCalls().easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &current);
+    const std::string target = serverOf(location, current ? current : asked.c_str());
+    return !target.empty() && target == serverOf(asked);
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* context)
 {
     auto* transfer = static_cast<Transfer*>(context);
     const std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         transfer->responseHeaders.clear(); // a new status line (redirect, 100 Continue) starts over
+        transfer->status = statusOfLine(line);
     } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
-        transfer->responseHeaders.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        std::string name = trimmed(line.substr(0, colon));
+        std::string value = trimmed(line.substr(colon + 1));
+        const bool leaves = transfer->status >= 300 && transfer->status <= 399 &&
+                            strcasecmp(name.c_str(), "Location") == 0 && !sameServer(*transfer, value);
+        transfer->responseHeaders.emplace_back(std::move(name), std::move(value));
+        if (leaves) {
+            transfer->refusedRedirect = transfer->status;
+            return 0; // libcurl ends the transfer before following
+        }
     }
     return size * count;
 }
@@ -476,12 +549,17 @@ NSError transportError(CURLcode code, const Transfer& transfer)
 Outcome outcomeOf(CURLcode code, Transfer& transfer)
 {
     Outcome outcome;
-    if (code != CURLE_OK) {
+    const bool refusedRedirect = transfer.refusedRedirect != 0;
+    if (code != CURLE_OK && !refusedRedirect) {
         outcome.error = transportError(code, transfer);
         return outcome;
     }
+    // A redirect to another server ends as its status, the way any reply outside 2xx does.
     NSHTTPURLResponse response;
-    curlCalls().easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+    if (refusedRedirect)
+        response.statusCode = transfer.refusedRedirect;
+    else
+        curlCalls().easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
     char* effectiveURL = nullptr;
     curlCalls().easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effectiveURL);
     response.url = effectiveURL ? effectiveURL : transfer.task->originalRequest().url;
@@ -496,7 +574,8 @@ Outcome outcomeOf(CURLcode code, Transfer& transfer)
         outcome.error = std::move(error);
     }
     outcome.response = std::move(response);
-    outcome.body = std::move(transfer.body);
+    if (!refusedRedirect)
+        outcome.body = std::move(transfer.body);
     return outcome;
 }
 

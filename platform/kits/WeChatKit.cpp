@@ -3,7 +3,8 @@
 #include "Dispatch.h"
 #include "UIApplication.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -100,9 +101,16 @@ bool WeChatKit::handleOpenURL(const std::string& url, const PayResponseHandler& 
         return false;
     const std::string rest = url.substr(appId.size() + 5);
     if (rest.rfind("pay", 0) == 0 && handler) {
+        // The whole value as an int ("ret=4294967296" is no 0); anything else is an unknown code.
         int code = -1;
-        if (size_t at = rest.find("ret="); at != std::string::npos)
-            code = std::atoi(rest.c_str() + at + 4);
+        if (size_t at = rest.find("ret="); at != std::string::npos) {
+            const char* first = rest.c_str() + at + 4;
+            const char* last = rest.c_str() + std::min(rest.size(), rest.find('&', at));
+            int value = 0;
+            const auto [end, error] = std::from_chars(first, last, value);
+            if (error == std::errc() && end == last)
+                code = value;
+        }
         handler(code);
     }
     return true;

@@ -181,9 +181,10 @@ void WebImageCache::calculateSizeWithCompletionBlock(
 {
     const std::string directory = diskCacheDirectory();
     dispatch_async(m_ioQueue, [directory, completion = std::move(completion)] {
-        const auto [count, total] = measureFolder(directory);
+        const auto measured = measureFolder(directory);
         if (completion)
-            dispatch_async(dispatch_get_main_queue(), [completion, count, total] { completion(count, total); });
+            dispatch_async(dispatch_get_main_queue(),
+                           [completion, measured] { completion(measured.first, measured.second); });
     });
 }
 

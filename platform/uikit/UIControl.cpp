@@ -58,8 +58,9 @@ void UIControl::sendActionsForControlEvents(uint32_t controlEvents)
             due.emplace_back(a.token, a.action);
     }
     for (auto& [token, action] : due) {
+        const ActionToken wanted = token; // lambdas capture no structured binding before clang 16
         const bool stillRegistered =
-            std::any_of(m_actions.begin(), m_actions.end(), [&](const TargetAction& a) { return a.token == token; });
+            std::any_of(m_actions.begin(), m_actions.end(), [&](const TargetAction& a) { return a.token == wanted; });
         if (stillRegistered)
             action(this);
     }

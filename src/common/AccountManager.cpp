@@ -1,11 +1,16 @@
 #include "common/AccountManager.h"
 
+#include "Dispatch.h"
 #include "NSFileManager.h"
 #include "NSKeyedArchiver.h"
+#include "NSLog.h"
+#include "NSNotificationCenter.h"
 #include "NSUserDefaults.h"
 
 namespace {
 constexpr const char* kLoginStatusKey = "LoginStatus";
+// Posted after a logout, as the settings screen's logout does.
+constexpr const char* kLoginFailureNotification = "kLoginFailureNotification";
 } // namespace
 
 void AccountManager::saveLoginStatus(bool loggedIn)
@@ -17,7 +22,22 @@ void AccountManager::saveLoginStatus(bool loggedIn)
 
 bool AccountManager::loginStatus()
 {
-    return NSUserDefaults::standardUserDefaults().boolForKey(kLoginStatusKey) && unarchiverUserModel().has_value();
+    if (!NSUserDefaults::standardUserDefaults().boolForKey(kLoginStatusKey))
+        return false;
+    if (unarchiverUserModel())
+        return true;
+    signOutUnreadableProfile();
+    return false;
+}
+
+void AccountManager::signOutUnreadableProfile()
+{
+    NSLog("AccountManager: the signed-in user's profile cannot be read; signing out");
+    saveLoginStatus(false);
+    clearUserInfo();
+    // Told on the next turn of the loop: this runs inside whatever asked for the login status.
+    dispatch_async(dispatch_get_main_queue(),
+                   [] { NSNotificationCenter::defaultCenter().postNotificationName(kLoginFailureNotification); });
 }
 
 bool AccountManager::archiverUserModel(const TouristModel& model)

@@ -10,8 +10,9 @@
 class AccountManager {
 public:
     static void saveLoginStatus(bool loggedIn);
-    // True only when the flag is set and the archived profile can be read: a flag without a readable
-    // profile counts as signed out.
+    // True only when the flag is set and the archived profile can be read. A flag without a readable
+    // profile is a sign-out: the flag goes down, the profile file goes, and the logout is posted
+    // ("kLoginFailureNotification") as the settings screen's logout does.
     static bool loginStatus();
 
     // Writes the whole profile (atomically, owner-readable only); whether it was written.
@@ -27,4 +28,7 @@ public:
     static void saveAccountPass(bool pass);
     static void clearUserInfo();
     static std::string userInfoPath();
+
+private:
+    static void signOutUnreadableProfile();
 };

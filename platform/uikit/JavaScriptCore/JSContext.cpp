@@ -5,7 +5,9 @@
 
 #include <duktape.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <vector>
 
@@ -66,6 +68,54 @@ void bindDuktape(DuktapeFunctions& table, LazyLibrary& library)
 const DuktapeFunctions& duk()
 {
     return lazyFunctions<DuktapeFunctions>(TRAVONIX_DUKTAPE_SONAME, bindDuktape);
+}
+
+// A page's script heap is held to a budget: past it an allocation fails, which the script sees as
+// an error, so that no page can take the process's memory.
+constexpr size_t kScriptHeapBudget = size_t{64} << 20;
+constexpr size_t kBlockHeader = alignof(std::max_align_t);
+
+void* heapAlloc(void* used, duk_size_t size)
+{
+    size_t& total = *static_cast<size_t*>(used);
+    if (size > kScriptHeapBudget - total)
+        return nullptr;
+    auto* block = static_cast<char*>(std::malloc(kBlockHeader + size));
+    if (!block)
+        return nullptr;
+    *reinterpret_cast<size_t*>(block) = size;
+    total += size;
+    return block + kBlockHeader;
+}
+
+void heapFree(void* used, void* pointer)
+{
+    if (!pointer)
+        return;
+    char* block = static_cast<char*>(pointer) - kBlockHeader;
+    *static_cast<size_t*>(used) -= *reinterpret_cast<size_t*>(block);
+    std::free(block);
+}
+
+void* heapRealloc(void* used, void* pointer, duk_size_t size)
+{
+    if (!pointer)
+        return heapAlloc(used, size);
+    if (size == 0) {
+        heapFree(used, pointer);
+        return nullptr;
+    }
+    size_t& total = *static_cast<size_t*>(used);
+    char* block = static_cast<char*>(pointer) - kBlockHeader;
+    const size_t old = *reinterpret_cast<size_t*>(block);
+    if (size > old && size - old > kScriptHeapBudget - total)
+        return nullptr;
+    auto* moved = static_cast<char*>(std::realloc(block, kBlockHeader + size));
+    if (!moved)
+        return nullptr;
+    *reinterpret_cast<size_t*>(moved) = size;
+    total = total - old + size;
+    return moved + kBlockHeader;
 }
 
 constexpr const char* kContextKey = "travonixContext";
@@ -224,7 +274,7 @@ JSContext::JSContext()
         NSLog("scripts cannot run: " + engine.error);
         return;
     }
-    m_ctx = engine.create_heap(nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_ctx = engine.create_heap(heapAlloc, heapRealloc, heapFree, &m_heapBytes, nullptr);
     if (!m_ctx)
         return;
     duk().push_heap_stash(m_ctx);

@@ -46,6 +46,7 @@ public:
 
 private:
     duk_hthread* m_ctx = nullptr;
+    size_t m_heapBytes = 0; // what the script heap holds, against its budget
     std::map<std::string, std::shared_ptr<JSExport>> m_objects;
     std::map<std::string, std::map<std::string, JSExport::Method>> m_methods;
     std::optional<std::string> m_exception;

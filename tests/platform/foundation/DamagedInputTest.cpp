@@ -31,8 +31,10 @@ std::string bigEndian(uint64_t value, int size)
 }
 
 // A binary property list from its objects (object 0 is the top), with references and offsets of
-// `width` bytes. `declaredObjects` overrides the object count of the trailer.
-std::string bplist(const std::vector<std::string>& objects, int width = 2, uint64_t declaredObjects = 0)
+// `width` bytes (references of `refWidth` when given). `declaredObjects` overrides the object count
+// of the trailer.
+std::string bplist(const std::vector<std::string>& objects, int width = 2, uint64_t declaredObjects = 0,
+                   int refWidth = 0)
 {
     std::string bytes = "bplist00";
     std::string table;
@@ -42,7 +44,7 @@ std::string bplist(const std::vector<std::string>& objects, int width = 2, uint6
     }
     const uint64_t tableOffset = bytes.size();
     bytes += table;
-    bytes += std::string(6, '\0') + static_cast<char>(width) + static_cast<char>(width);
+    bytes += std::string(6, '\0') + static_cast<char>(width) + static_cast<char>(refWidth ? refWidth : width);
     bytes +=
         bigEndian(declaredObjects ? declaredObjects : objects.size(), 8) + bigEndian(0, 8) + bigEndian(tableOffset, 8);
     return bytes;
@@ -127,6 +129,30 @@ TEST(DamagedPropertyListTest, DamagedBinaryListsAreRefusedNotFatal)
     EXPECT_EQ(PropertyList::parse(bplist({dict(1, 2), utf16({0x5317, 0x4EAC}), utf16({0xD83D, 0xDE00})})),
               nlohmann::json({{"北京", "😀"}}));
     EXPECT_TRUE(PropertyList::parse(nestedBinary(200)));
+}
+
+// Offsets of any width the format allows read, with references of the widths writers use; other
+// widths are refused.
+TEST(DamagedPropertyListTest, EveryOffsetWidthReads)
+{
+    for (int width = 1; width <= 8; ++width) {
+        EXPECT_EQ(PropertyList::parse(bplist({"\xA2" + ref(1, 1) + ref(2, 1), ascii("a"), ascii("b")}, width, 0, 1)),
+                  nlohmann::json({"a", "b"}))
+            << width << "-byte offsets";
+    }
+    for (int width : {1, 2, 3, 4, 8}) {
+        EXPECT_EQ(PropertyList::parse(bplist({"\xA1" + ref(1, width), ascii("a")}, 2, 0, width)), nlohmann::json({"a"}))
+            << width << "-byte references";
+    }
+    for (int width : {0, 5, 9, 16})
+        EXPECT_EQ(PropertyList::parse(bplist({"\xA1" + ref(1, 2), ascii("a")}, width == 0 ? 0 : 2, 0, width)),
+                  std::nullopt)
+            << width << "-byte references";
+    std::string wide = bplist({"\xA1" + ref(1, 1), ascii("a")}, 1);
+    for (const char width : {'\0', '\x09'}) {
+        wide[wide.size() - 26] = width;
+        EXPECT_EQ(PropertyList::parse(wide), std::nullopt) << int(width) << "-byte offsets";
+    }
 }
 
 TEST(DamagedPropertyListTest, DeepOrBrokenXMLIsRefused)

@@ -2,6 +2,7 @@
 
 #include "NSURLSession.h"
 #include "RawHTTPStub.h"
+#include "StubServer.h"
 
 #include <httplib.h>
 #include <zlib.h>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -600,4 +602,56 @@ TEST_F(HTTPSessionTest, RepliesPastTheirMaximumFail)
         EXPECT_EQ(reply.error->code, NSURLErrorDataLengthExceedsMaximum);
         EXPECT_EQ(reply.error->localizedDescription, "资源超过了最大大小。");
     }
+}
+
+// A redirect is followed only on the server that was asked: to another port or host it ends as the
+// redirect's status, and the other address receives nothing (not the session header, not the body).
+TEST_F(HTTPSessionTest, RedirectsLeaveNotTheServerThatWasAsked)
+{
+    StubServer elsewhere;
+    const std::string elsewhereURL = elsewhere.url("/taken");
+    const std::string otherHost = "http://localhost:" + std::to_string(port) + "/landed";
+    server.Post("/landed", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("landed:" + req.body, "text/plain");
+    });
+    server.Post(R"(/moved/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::map<std::string, std::string> targets = {
+            {"1", elsewhereURL},
+            {"2", "/landed"},
+            {"3", "//127.0.0.1:" + std::to_string(elsewhere.port()) + "/x"},
+            {"4", otherHost},
+            {"5", url("/landed")}};
+        res.status = 307;
+        res.set_header("Location", targets.at(req.matches[1].str()));
+    });
+
+    struct Case {
+        const char* path;
+        bool followed;
+    } cases[] = {
+        {"/moved/1", false}, // another port
+        {"/moved/2", true},  // a path on the same server
+        {"/moved/3", false}, // another port without a scheme
+        {"/moved/4", false}, // another host name for the same machine
+        {"/moved/5", true},  // the same server written out whole
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto post = request("POST", c.path);
+        post.body = "sign=abc";
+        post.setValue("0/7/session", "x-travonix-req");
+        const Reply reply = fetch(post);
+        if (c.followed) {
+            EXPECT_FALSE(reply.error);
+            EXPECT_EQ(reply.body, "landed:sign=abc");
+            continue;
+        }
+        ASSERT_TRUE(reply.error);
+        EXPECT_EQ(reply.error->code, NSURLErrorBadServerResponse);
+        EXPECT_EQ(reply.error->localizedDescription, "Request failed: temporarily redirected (307)");
+        ASSERT_TRUE(reply.response);
+        EXPECT_EQ(reply.response->statusCode, 307);
+        EXPECT_TRUE(reply.body.empty());
+    }
+    EXPECT_TRUE(elsewhere.received().empty());
 }

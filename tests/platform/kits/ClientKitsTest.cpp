@@ -92,6 +92,13 @@ TEST_F(ClientKitsTest, WeChatTakesItsOwnPaymentAnswers)
     EXPECT_EQ(answer, -2);
     EXPECT_FALSE(WeChatKit::handleOpenURL("wxother://pay/?ret=0", [&](int code) { answer = code; }));
     EXPECT_EQ(answer, -2);
+    // A code is the whole value as a number; anything else is an unknown code, never success (0).
+    for (const std::string ret : {"4294967296", "0abc", "", "99999999999999999999"}) {
+        EXPECT_TRUE(WeChatKit::handleOpenURL("wxwxa1://pay/?ret=" + ret, [&](int code) { answer = code; }));
+        EXPECT_EQ(answer, -1) << ret;
+    }
+    EXPECT_TRUE(WeChatKit::handleOpenURL("wxwxa1://pay/?ret=0&returnKey=", [&](int code) { answer = code; }));
+    EXPECT_EQ(answer, 0);
 
     WeChatKit::SendMessageRequest request;
     request.message.webpageUrl = "https://x.example";

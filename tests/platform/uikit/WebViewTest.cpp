@@ -233,4 +233,15 @@ TEST_F(UIWebViewTest, ScriptsCanRestyleTheBody)
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.style.background"), "#003e62");
 }
 
+// A page's script that asks for more memory than its heap may hold meets an error it can catch;
+// the context goes on running scripts.
+TEST(JSContextTest, AScriptHeapHasABudget)
+{
+    auto context = JSContext::create();
+    const JSValue caught = context->evaluateScript("var s = 'x'; try { for (var i = 0; i < 40; ++i) s = s + s; 'no "
+                                                   "limit'; } catch (e) { s = null; 'caught ' + e.name; }");
+    EXPECT_EQ(caught.toString(), "caught Error"); // the engine's "alloc failed"
+    EXPECT_EQ(context->evaluateScript("'北京'.length + 1").toNumber(), 3);
+}
+
 } // namespace

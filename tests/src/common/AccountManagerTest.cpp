@@ -2,6 +2,7 @@
 #include "PlatformTest.h"
 
 #include "NSFileManager.h"
+#include "NSNotificationCenter.h"
 #include "NSUserDefaults.h"
 #include "common/AccountManager.h"
 
@@ -158,6 +159,49 @@ TEST_F(AccountManagerTest, DamagedFilesInTheHomeLeaveTheUserSignedOutAndSignInSt
     NSUserDefaults::resetStandardUserDefaults();
     EXPECT_TRUE(AccountManager::loginStatus());
     EXPECT_EQ(AccountManager::getLoginUserId(), "8");
+}
+
+// A profile of 200 KB is written with 3-byte offsets, and reads back whole.
+TEST_F(AccountManagerTest, ALargeProfileReadsBackWhole)
+{
+    auto model = TouristModel::modelWithJSON(fullReply());
+    ASSERT_TRUE(model);
+    model->address = std::string();
+    for (int i = 0; model->address->size() < 256 * 1024; ++i) // kept as UTF-16: about 200 KB on disk
+        model->address->append("北京市朝阳区建国路" + std::to_string(i) + "号;");
+    ASSERT_TRUE(AccountManager::saveLoginUser(*model));
+    const std::string bytes = NSFileManager::defaultManager().contentsAtPath(AccountManager::userInfoPath()).value();
+    ASSERT_GT(bytes.size(), 200u * 1024);
+    EXPECT_EQ(bytes[bytes.size() - 32 + 6], 3) << "offsets of three bytes";
+
+    EXPECT_TRUE(AccountManager::loginStatus());
+    const auto read = AccountManager::unarchiverUserModel();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->encodeWithCoder(), model->encodeWithCoder());
+}
+
+// A profile that cannot be read while the flag says signed in is a whole sign-out, told to the screens.
+TEST_F(AccountManagerTest, AnUnreadableProfileSignsOutAndSaysSo)
+{
+    int loggedOut = 0;
+    auto& center = NSNotificationCenter::defaultCenter();
+    const auto token =
+        center.addObserverForName("kLoginFailureNotification", nullptr, [&](const auto&) { ++loggedOut; });
+    TouristModel model;
+    model.userId = "5";
+    ASSERT_TRUE(AccountManager::saveLoginUser(model));
+    std::string bytes = NSFileManager::defaultManager().contentsAtPath(AccountManager::userInfoPath()).value();
+    bytes[bytes.size() - 32 + 6] = 9; // an offset width no list has
+    NSFileManager::defaultManager().createFileAtPath(AccountManager::userInfoPath(), bytes, true);
+
+    EXPECT_FALSE(AccountManager::loginStatus());
+    EXPECT_FALSE(NSUserDefaults::standardUserDefaults().boolForKey("LoginStatus"));
+    EXPECT_FALSE(NSFileManager::defaultManager().fileExistsAtPath(AccountManager::userInfoPath()));
+    EXPECT_TRUE(waitFor([&] { return loggedOut == 1; }));
+    EXPECT_FALSE(AccountManager::loginStatus());
+    clock->advance(1.0);
+    EXPECT_EQ(loggedOut, 1) << "told once";
+    center.removeObserver(token);
 }
 
 TEST_F(AccountManagerTest, SignInWritesTheProfileBeforeTheFlag)

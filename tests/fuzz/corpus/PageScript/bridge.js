@@ -1,0 +1,1 @@
+var r = typeof KEMJsBridge; JSON.stringify({a:[1,2,3], b:"北京"});

@@ -1,0 +1,1 @@
+throw new Error("x" + [1,2].map(function(v){return v*2;}).join());

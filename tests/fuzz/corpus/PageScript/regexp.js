@@ -1,0 +1,1 @@
+"aaaaaaaaaaaaaaaaaaaaaaaa".replace(/(a+)+b/, "x"); Object.keys(this).length;
