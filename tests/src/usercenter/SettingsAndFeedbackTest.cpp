@@ -147,7 +147,7 @@ TEST_F(FeedbackTest, CounterHintAndTheLimitOnWholeCharacters)
     openFeedback();
     EXPECT_TRUE(label("0/200"));
     EXPECT_TRUE(showsHint());
-    ASSERT_TRUE(type(feedTextView(), "好"));
+    ASSERT_TRUE(tapAndType(feedTextView(), "好"));
     EXPECT_FALSE(showsHint());
     EXPECT_TRUE(label("1/200"));
 
@@ -168,14 +168,14 @@ TEST_F(FeedbackTest, CounterHintAndTheLimitOnWholeCharacters)
 TEST_F(FeedbackTest, BlanksAreRefusedAndATextIsSentThenTheFormCloses)
 {
     openFeedback();
-    type(feedTextView(), "   ");
+    ASSERT_TRUE(tapAndType(feedTextView(), "   "));
     tap("提交");
     EXPECT_TRUE(showsText("请输入您的反馈意见"));
     EXPECT_TRUE(requestsTo("/feedback/submitFeedBack").empty());
     advance(3);
 
     feedTextView()->setText("");
-    type(feedTextView(), " 希望增加更多目的地 ");
+    ASSERT_TRUE(tapAndType(feedTextView(), " 希望增加更多目的地 "));
     tap("提交");
     ASSERT_TRUE(waitFor(
         [&] {
