@@ -206,7 +206,7 @@ TEST_F(OrderFormSubmissionTest, PurchaseChecksStopAtTheFirstProblemWithItsText)
     choosePersons({zhangWei()});
     form->reloadInsuredInfoDic({.insuredType = "1",
                                 .name = "张伟",
-                                .docNo = "110101199003071234",
+                                .docNo = "110101199003071233",
                                 .telephone = "13800138000",
                                 .email = "zhangwei"},
                                {});
@@ -215,7 +215,7 @@ TEST_F(OrderFormSubmissionTest, PurchaseChecksStopAtTheFirstProblemWithItsText)
     advance(2.5);
     form->reloadInsuredInfoDic({.insuredType = "1",
                                 .name = "张伟",
-                                .docNo = "110101199003071234",
+                                .docNo = "110101199003071233",
                                 .telephone = "1380013",
                                 .email = "zhangwei@example.com"},
                                {});
