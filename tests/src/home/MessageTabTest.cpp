@@ -211,6 +211,7 @@ TEST_F(MessageTabTest, AShortUnreadMessageIsMarkedReadAndMovedALongOneOpensItsDe
     // 80 characters or more: the detail opens at once, and the mark follows.
     ASSERT_NE(row("101"), nullptr);
     ASSERT_TRUE(tap(row("101")));
+    ASSERT_TRUE(waitForRequests(kReadPath, 2));
     EXPECT_EQ(lastParameters(kReadPath), (nlohmann::json{{"id", "101"}})) << requestsTo(kReadPath).size();
     advance(0.5);
     auto detail = pushedDetail();
