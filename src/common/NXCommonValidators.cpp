@@ -79,7 +79,8 @@ bool NXCommon::checkidentityCardNum(const std::string& text, const std::string& 
         return false;
     // The birth date is a real day, not after today.
     const int year = std::stoi(text.substr(6, 4));
-    const auto birth = std::chrono::year(year) / std::chrono::month(static_cast<unsigned>(std::stoi(text.substr(10, 2)))) /
+    const auto birth = std::chrono::year(year) /
+                       std::chrono::month(static_cast<unsigned>(std::stoi(text.substr(10, 2)))) /
                        std::chrono::day(static_cast<unsigned>(std::stoi(text.substr(12, 2))));
     const std::string born = text.substr(6, 4) + "-" + text.substr(10, 2) + "-" + text.substr(12, 2);
     if (!birth.ok() || born > today)

@@ -36,6 +36,9 @@
 #include "usercenter/SelectAddressController.h"
 #include "usercenter/SelectPassengersController.h"
 
+#include <algorithm>
+#include <cmath>
+
 using DesignSpace::x;
 using DesignSpace::y;
 

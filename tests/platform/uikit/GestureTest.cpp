@@ -6,11 +6,11 @@
 #include "UIGestureRecognizerDelegate.h"
 #include "UILongPressGestureRecognizer.h"
 #include "UIPanGestureRecognizer.h"
+#include "UIPickerView.h"
 #include "UIScreenEdgePanGestureRecognizer.h"
 #include "UISwipeGestureRecognizer.h"
 #include "UITapGestureRecognizer.h"
 #include "UITextField.h"
-#include "UIPickerView.h"
 #include "UITextView.h"
 
 #include <gmock/gmock.h>

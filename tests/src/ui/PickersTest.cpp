@@ -105,8 +105,8 @@ TEST_F(PickersTest, TheMouseWheelTurnsAColumnAndNoBirthDateLiesInTheFuture)
     EXPECT_EQ(wheels->titleForRow(years - 1, 0), "2026年") << "the last year is this one";
     // Over a column, the wheel turns it by a row a notch, either way.
     const auto wheelOver = [&](long component, double delta) {
-        const CGRect column = wheels->pickerView()->convertRectToView(
-            wheels->pickerView()->rectForComponent(component), window.get());
+        const CGRect column =
+            wheels->pickerView()->convertRectToView(wheels->pickerView()->rectForComponent(component), window.get());
         UITouchSimulator::scrollWheel(*window, {CGRectGetMidX(column), CGRectGetMidY(column)}, {0, delta});
         advance(0.5);
     };
