@@ -154,8 +154,8 @@ TEST_F(MessageTabTest, SignedOutTheLoginScreenComesInsteadOfALoadAndAPasswordLog
     EXPECT_FALSE(showsText("暂无新消息"));
 
     advance(1);
-    type(textFieldWithPlaceholder("请输入手机号码"), "13800138001");
-    type(textFieldWithPlaceholder("请输入密码"), "abc12345");
+    tapAndType(textFieldWithPlaceholder("请输入手机号码"), "13800138001");
+    tapAndType(textFieldWithPlaceholder("请输入密码"), "abc12345");
     tap("登录");
     ASSERT_TRUE(waitForRows(4));
     EXPECT_EQ(requestsTo(kListPath).back(), (nlohmann::json{{"userId", "1"}, {"type", "0"}}));

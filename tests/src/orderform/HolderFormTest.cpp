@@ -244,7 +244,7 @@ TEST_F(HolderFormTest, TheEighteenthDigitFillsTheBirthRowOnlyForAnIdentityCard)
     EXPECT_EQ(rowText("证件类型"), "二代身份证");
     retype("证件号码", "31010119851120332");
     EXPECT_EQ(rowText("出生日期"), "");
-    ASSERT_TRUE(type(rowField("证件号码"), "6"));
+    ASSERT_TRUE(tapAndType(rowField("证件号码"), "6"));
     EXPECT_EQ(rowText("出生日期"), "1985-11-20");
 
     // A number whose date part is no real day fills nothing.

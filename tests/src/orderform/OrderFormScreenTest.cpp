@@ -276,14 +276,14 @@ TEST_F(OrderFormScreenTest, TypingInALowFieldMovesTheFormSoTheFieldStaysAboveThe
     ASSERT_TRUE(field);
     const double before = CGRectGetMaxY(field->convertRectToView(field->bounds(), form->view().get()));
     ASSERT_GT(before, limit);
-    ASSERT_TRUE(type(field, "T01"));
+    ASSERT_TRUE(tapAndType(field, "T01"));
     const double after = CGRectGetMaxY(field->convertRectToView(field->bounds(), form->view().get()));
     EXPECT_DOUBLE_EQ(after, limit);
     EXPECT_EQ(row("旅游团编号")->contentText(), "T01");
     // A field already high enough stays where it is.
     formScroller()->setContentOffset(CGPointZero);
     auto high = rowField("旅游线路");
-    ASSERT_TRUE(type(high, "北京,上海"));
+    ASSERT_TRUE(tapAndType(high, "北京,上海"));
     EXPECT_EQ(formScroller()->contentOffset().y, 0);
 }
 

@@ -154,7 +154,7 @@ TEST_F(PickersScreenTest, EditingAPassportPassengerKeepsItsType)
     ASSERT_TRUE(name);
     EXPECT_EQ(name->text(), "LIMEI");
     name->setText("");
-    type(name, "LIMEIMEI");
+    tapAndType(name, "LIMEIMEI");
     tap("确定");
     ASSERT_TRUE(waitForText("修改成功"));
     advance(1);
@@ -183,8 +183,8 @@ TEST_F(PickersScreenTest, ANewChildPassengerIsAddedAndTheListLoadedAgain)
     tap(label("成人票"));
     tap(label("儿童票"));
     advance(0.3);
-    type(field("与乘客证件姓名一致 必填"), "王小宝");
-    type(field("与乘客证件号码一致 必填"), "110105201501011239");
+    tapAndType(field("与乘客证件姓名一致 必填"), "王小宝");
+    tapAndType(field("与乘客证件号码一致 必填"), "110105201501011239");
     form->passSelectedBirthResult("2015-01-01");
     tap("确定");
     ASSERT_TRUE(waitForText("添加成功"));

@@ -153,15 +153,15 @@ TEST_F(FeedbackTest, CounterHintAndTheLimitOnWholeCharacters)
 
     // 199 units and an emoji of two: the emoji goes whole.
     feedTextView()->setText("");
-    ASSERT_TRUE(type(feedTextView(), std::string(199, 'a') + "😀"));
+    ASSERT_TRUE(tapAndType(feedTextView(), std::string(199, 'a') + "😀"));
     EXPECT_EQ(feedTextView()->text(), std::string(199, 'a'));
     EXPECT_TRUE(label("199/200"));
 
     feedTextView()->setText("");
-    ASSERT_TRUE(type(feedTextView(), std::string(250, 'b')));
+    ASSERT_TRUE(tapAndType(feedTextView(), std::string(250, 'b')));
     EXPECT_EQ(feedTextView()->text(), std::string(200, 'b'));
     EXPECT_TRUE(label("200/200"));
-    type(feedTextView(), "c");
+    tapAndType(feedTextView(), "c");
     EXPECT_EQ(feedTextView()->text(), std::string(200, 'b'));
 }
 
