@@ -2,6 +2,8 @@
 #include "DamagingProxy.h"
 
 #include "Reachability.h"
+#include "RefreshHeader.h"
+#include "ScrollViewRefresh.h"
 #include "UIButton.h"
 #include "UIImage.h"
 #include "UIImageView.h"
@@ -112,13 +114,20 @@ TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageAndAFailureDoesNotSkipOne)
     // 33 products, ten to a page: page 5 is past the end. Its failure keeps the list, and the next
     // tap asks for page 5 again.
     for (const char* page : {"3", "4", "5"}) {
+        const size_t products = tab->recommendDataSource().size();
         tapMore();
-        drain();
+        // Each answer is waited for: the next page or the failure's text.
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return tab->recommendDataSource().size() > products || showsText("没有更多产品了");
+        })) << page;
         EXPECT_EQ(lastProductRequest()["pageIndex"], page);
     }
     const auto shown = tab->recommendDataSource().size();
     EXPECT_TRUE(showsText("没有更多产品了"));
+    const size_t asked = productRequests();
     tapMore();
+    ASSERT_TRUE(waitFor([&] { return productRequests() > asked; }));
     drain();
     EXPECT_EQ(lastProductRequest()["pageIndex"], "5");
     EXPECT_EQ(tab->recommendDataSource().size(), shown);
@@ -325,6 +334,11 @@ TEST_F(GuaranteeTabTest, DamagedProductPagesAndDetailsEndInAMessageOrNothing)
     pointAt(proxy.port());
     for (const auto& damage : DamagingProxy::all()) {
         SCOPED_TRACE(damage.name);
+        // Pulled down first: a damaged page that came back empty has ended the list.
+        const size_t asked = productRequests();
+        ScrollViewRefresh::header(list())->beginRefreshing();
+        ASSERT_TRUE(waitFor([&] { return productRequests() > asked; }));
+        drain();
         const size_t shown = tab->recommendDataSource().size();
         const int before = proxy.damaged();
         proxy.damage("/guaranteeProduct/getProductList", damage);
