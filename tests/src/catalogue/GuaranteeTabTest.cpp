@@ -111,25 +111,23 @@ TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageAndAFailureDoesNotSkipOne)
     ASSERT_TRUE(waitFor([&] { return tab->recommendDataSource().size() > before; }));
     EXPECT_EQ(lastProductRequest()["pageIndex"], "2");
 
-    // 33 products, ten to a page: page 5 is past the end. Its failure keeps the list, and the next
-    // tap asks for page 5 again.
-    for (const char* page : {"3", "4", "5"}) {
-        const size_t products = tab->recommendDataSource().size();
-        tapMore();
-        // Each answer is waited for: the next page or the failure's text.
-        ASSERT_TRUE(waitFor([&] {
-            settle();
-            return tab->recommendDataSource().size() > products || showsText("没有更多产品了");
-        })) << page;
-        EXPECT_EQ(lastProductRequest()["pageIndex"], page);
-    }
-    const auto shown = tab->recommendDataSource().size();
-    EXPECT_TRUE(showsText("没有更多产品了"));
+    // A guest's products fill three pages: the empty fourth ends the list, and a tap then asks nothing.
+    const size_t products = tab->recommendDataSource().size();
+    tapMore();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return tab->recommendDataSource().size() > products;
+    }));
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "3");
     const size_t asked = productRequests();
     tapMore();
     ASSERT_TRUE(waitFor([&] { return productRequests() > asked; }));
     drain();
-    EXPECT_EQ(lastProductRequest()["pageIndex"], "5");
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "4");
+    const auto shown = tab->recommendDataSource().size();
+    tapMore();
+    drain();
+    EXPECT_EQ(productRequests(), asked + 1) << "nothing more is asked";
     EXPECT_EQ(tab->recommendDataSource().size(), shown);
 }
 
