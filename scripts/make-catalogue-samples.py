@@ -283,24 +283,24 @@ def theme_page(entry, products):
 PEOPLE = {
     # Seeded per user id; everything the session changes is kept in memory only.
     "holders": {
-        "1": {"policyholder": "张伟", "credentialstype": "01", "credentialsno": "110101199003071234",
+        "1": {"policyholder": "张伟", "credentialstype": "01", "credentialsno": "110101199003071233",
               "birthdate": "1990-03-07", "policyholderphone": "13800138000", "customtype": "1",
               "email": "zhangwei@example.com"},
-        "2": {"policyholder": "李娜", "credentialstype": "01", "credentialsno": "310101198511203326",
+        "2": {"policyholder": "李娜", "credentialstype": "01", "credentialsno": "31010119851120332X",
               "birthdate": "1985-11-20", "policyholderphone": "13900139000", "customtype": "1",
               "email": "lina@example.com"},
     },
     "insured": {
         "1": [
-            {"id": 301, "docType": "01", "docNo": "110101199003071234", "name": "张伟", "phoneNo": "13800138000",
+            {"id": 301, "docType": "01", "docNo": "110101199003071233", "name": "张伟", "phoneNo": "13800138000",
              "birthDate": "1990-03-07", "passportcode": ""},
-            {"id": 302, "docType": "01", "docNo": "110101201205061221", "name": "张小雨", "phoneNo": "",
+            {"id": 302, "docType": "01", "docNo": "110101201205061228", "name": "张小雨", "phoneNo": "",
              "birthDate": "2012-05-06", "passportcode": ""},
             {"id": 303, "docType": "03", "docNo": "E12345678", "name": "王芳", "phoneNo": "13700137000",
              "birthDate": "1962-08-15", "passportcode": "WANG FANG"},
         ],
         "2": [
-            {"id": 311, "docType": "01", "docNo": "310101198511203326", "name": "李娜", "phoneNo": "13900139000",
+            {"id": 311, "docType": "01", "docNo": "31010119851120332X", "name": "李娜", "phoneNo": "13900139000",
              "birthDate": "1985-11-20", "passportcode": ""},
         ],
     },

@@ -5,6 +5,8 @@ resources/images/profile with Cairo.  Run from anywhere:  /usr/bin/python3 scrip
 import math
 import os
 
+import cairo
+
 from cairo_pictures import write_picture
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -12,6 +14,7 @@ OUT = os.path.join(ROOT, "resources", "images", "profile")
 BLUE = (50 / 255, 169 / 255, 225 / 255)
 GREY = (190 / 255, 190 / 255, 190 / 255)
 LIGHT = (232 / 255, 232 / 255, 232 / 255)
+FONT = "Noto Sans CJK SC"
 
 
 def head(cr, w, h):
@@ -99,7 +102,7 @@ def check(chosen):
 
 
 def notice(cr, w, h):
-    """A blue outlined pill with an information mark, the child-ticket rules button."""
+    """A blue outlined pill with an information mark and the words of the child-ticket rules."""
     cr.set_source_rgb(*BLUE)
     cr.set_line_width(0.8)
     r = h / 2 - 0.5
@@ -111,11 +114,16 @@ def notice(cr, w, h):
     cr.fill()
     cr.set_source_rgb(1, 1, 1)
     cr.rectangle(h / 2 + 1.6, h * 0.42, 0.8, h * 0.28)
+    cr.rectangle(h / 2 + 1.6, h * 0.30, 0.8, 0.8)
     cr.fill()
     cr.set_source_rgb(*BLUE)
-    for i in range(4):
-        cr.rectangle(h + 4 + i * (w - h - 10) / 4, h * 0.45, (w - h - 10) / 5, 1)
-    cr.fill()
+    cr.select_font_face(FONT, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_NORMAL)
+    cr.set_font_size(8.5)
+    words = "儿童票须知"
+    extents = cr.text_extents(words)
+    left = h + 3
+    cr.move_to(left + (w - left - r - extents.x_advance) / 2, h / 2 - extents.y_bearing - extents.height / 2)
+    cr.show_text(words)
 
 
 def main():

@@ -13,7 +13,7 @@ RefreshFooter::RefreshFooter() : RefreshComponent(CGRectMake(0, 0, 320, kHeight)
 {
     m_titles = {{RefreshState::Idle, "点击或上拉加载更多"},
                 {RefreshState::Refreshing, "正在加载更多的数据..."},
-                {RefreshState::NoMoreData, "已经全部加载完毕"}};
+                {RefreshState::NoMoreData, kNoMoreDataText}};
     setState(RefreshState::Idle);
 }
 
@@ -79,7 +79,7 @@ void RefreshFooter::scrollViewContentSizeDidChange()
 void RefreshFooter::scrollViewContentOffsetDidChange()
 {
     UIScrollView* scroll = scrollView();
-    if (!scroll || state() != RefreshState::Idle || isHidden() || !m_automaticallyRefresh)
+    if (!scroll || state() != RefreshState::Idle || isHidden() || !m_automaticallyRefresh || m_loadedThisPull)
         return;
     // Only what the user does: a drag or the coasting after it.
     if (!scroll->isDragging() && !scroll->isDecelerating())
@@ -89,19 +89,26 @@ void RefreshFooter::scrollViewContentOffsetDidChange()
     const double viewHeight = scroll->bounds().size.height;
     if (contentHeight + inset.top <= viewHeight)
         return; // short content starts on release instead
-    if (scroll->contentOffset().y >= contentHeight - viewHeight + inset.bottom)
+    if (scroll->contentOffset().y >= contentHeight - viewHeight + inset.bottom) {
+        m_loadedThisPull = true;
         beginRefreshing();
+    }
 }
 
 void RefreshFooter::scrollViewDraggingDidChange()
 {
     UIScrollView* scroll = scrollView();
-    if (!scroll || scroll->isDragging() || state() != RefreshState::Idle || isHidden() || !m_automaticallyRefresh)
+    if (scroll && scroll->isDragging())
+        m_loadedThisPull = false; // a new pull may load the next page
+    if (!scroll || scroll->isDragging() || state() != RefreshState::Idle || isHidden() || !m_automaticallyRefresh ||
+        m_loadedThisPull)
         return;
     const UIEdgeInsets inset = scroll->contentInset();
     if (scroll->contentSize().height + inset.top <= scroll->bounds().size.height &&
-        scroll->contentOffset().y > -inset.top)
+        scroll->contentOffset().y > -inset.top) {
+        m_loadedThisPull = true;
         beginRefreshing();
+    }
 }
 
 void RefreshFooter::beginRefreshing()

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,31 @@ constexpr double kHeadlessQuitCheck = 0.5;
 // The turn of the loop the running shell makes (the window's or the headless one's: both run the
 // work due, lay out and draw); without one (tests of the shell's helpers) the main loop's own.
 std::function<bool(double)> g_turn;
+
+// While a script drives the application, time runs on the script's own clock: it moves one frame
+// at a time, and only once the network's answers due have reached the main loop, so the same
+// script gives the same screens however loaded the machine is.
+std::shared_ptr<ManualClock> g_scriptClock;
+constexpr double kScriptFrame = 1.0 / 60.0;
+// How long (real seconds) a frame of the script's clock waits at most for the network.
+constexpr double kScriptNetworkWait = 15;
+
+bool turnLoop(double maxWait);
+
+// One frame of the script's clock: the answers in flight arrive, then a frame's time passes and
+// the screen is drawn. Whether anything ran, moved or is still on its way.
+bool stepScriptFrame()
+{
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    bool worked = false;
+    while (NSURLSession::transfersInFlight() > 0 &&
+           duration<double>(steady_clock::now() - start).count() < kScriptNetworkWait)
+        worked = turnLoop(0.002) || worked;
+    g_scriptClock->advance(kScriptFrame);
+    worked = turnLoop(0) || worked;
+    return worked || UIView::hasDrawnAnimations(false) || NSURLSession::transfersInFlight() > 0;
+}
 
 AppShell::PushSender& shellPushSender()
 {
@@ -262,6 +288,15 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
 
     UIScreen::mainScreen().setSize(options.screenSize);
     NSRunLoop::mainRunLoop().setMainThread();
+    if (script) {
+        // A manual clock already there (a test's) is the script's clock.
+        auto current = NSRunLoop::mainRunLoop().clock();
+        g_scriptClock = current->isManual() ? std::static_pointer_cast<ManualClock>(current)
+                                            : ManualClock::install(std::floor(current->now()));
+    }
+    struct ScriptClockReset {
+        ~ScriptClockReset() { g_scriptClock = nullptr; }
+    } scriptClockReset;
     if (std::filesystem::is_directory(options.cameraPath))
         AVCaptureDevice::setSceneFolder(options.cameraPath);
     else if (!options.cameraPath.empty())
@@ -365,6 +400,12 @@ void AppShell::runUntilIdle(double quiet, double limit)
 {
     using namespace std::chrono;
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    if (g_scriptClock && loop.clock() == g_scriptClock) {
+        double still = 0;
+        for (double passed = 0; still < quiet && passed < limit; passed += kScriptFrame)
+            still = stepScriptFrame() ? 0 : still + kScriptFrame;
+        return;
+    }
     if (auto clock = loop.clock(); clock->isManual()) {
         // Nothing moves on a manual clock unless it is advanced: run what is due now.
         static_cast<ManualClock&>(*clock).advance(0);
@@ -385,6 +426,14 @@ void AppShell::runUntilIdle(double quiet, double limit)
 void AppShell::runFor(double seconds)
 {
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    if (g_scriptClock && loop.clock() == g_scriptClock) {
+        double left = seconds;
+        for (; left >= kScriptFrame - 1e-9; left -= kScriptFrame)
+            stepScriptFrame();
+        g_scriptClock->advance(std::max(0.0, left));
+        turnLoop(0);
+        return;
+    }
     if (auto clock = loop.clock(); clock->isManual()) {
         static_cast<ManualClock&>(*clock).advance(seconds);
         turnLoop(0);

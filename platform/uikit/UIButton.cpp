@@ -258,7 +258,11 @@ CGRect UIButton::imageRectForContentRect(CGRect contentRect) const
     image.width = std::min(image.width, std::max(0.0, r.size.width));
     image.height = std::min(image.height, std::max(0.0, r.size.height));
     CGSize title = titleSize();
-    title.width = std::min(title.width, std::max(0.0, r.size.width - image.width));
+    const double room = std::max(0.0, r.size.width - image.width);
+    // A title of several lines wraps within the room it has.
+    if (title.width > room && m_titleLabel->numberOfLines() != 1)
+        title = m_titleLabel->sizeThatFits({std::max(1.0, room), 0});
+    title.width = std::min(title.width, room);
     double x = r.origin.x, y = r.origin.y, w = image.width, h = image.height;
     switch (contentHorizontalAlignment()) {
     case UIControlContentHorizontalAlignment::Center:
@@ -295,7 +299,11 @@ CGRect UIButton::titleRectForContentRect(CGRect contentRect) const
     CGSize image = imageSize();
     image.width = std::min(image.width, std::max(0.0, contentRect.size.width));
     CGSize title = titleSize();
-    title.width = std::min(title.width, std::max(0.0, r.size.width - image.width));
+    const double room = std::max(0.0, r.size.width - image.width);
+    // A title of several lines wraps within the room it has.
+    if (title.width > room && m_titleLabel->numberOfLines() != 1)
+        title = m_titleLabel->sizeThatFits({std::max(1.0, room), 0});
+    title.width = std::min(title.width, room);
     title.height = std::min(title.height, std::max(0.0, r.size.height));
     double x = r.origin.x + image.width, y = r.origin.y, w = title.width, h = title.height;
     switch (contentHorizontalAlignment()) {

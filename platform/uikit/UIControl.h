@@ -64,6 +64,7 @@ public:
     // size around its centre, so that a finger (or a pointer on an underline) finds it.
     static constexpr double kMinimumTouchSide = 30;
     bool pointInside(CGPoint point, UIEvent* event) const override;
+    bool handlesOwnTap() const override { return isEnabled(); }
     virtual void setEnabled(bool enabled);
     bool isSelected() const { return m_selected; }
     virtual void setSelected(bool selected);

@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-class UIControl;
 class UIEvent;
 class UIResponder;
 class UIView;
@@ -62,13 +61,9 @@ public:
     size_t numberOfTouches() const { return m_touches.size(); }
     CGPoint locationOfTouch(size_t index, const UIView* view) const;
 
-    // A single-finger tap on a control inside this recognizer's view goes to the control (its
-    // own action), as the phone does for buttons, switches and segmented controls.
-    virtual bool yieldsToControl(const UIControl& control) const
-    {
-        (void)control;
-        return false;
-    }
+    // A single-finger tap on a view inside this recognizer's view that handles its own tap goes
+    // to that view, as the phone does for buttons, switches, segmented controls and text views.
+    virtual bool yieldsToOwnTap() const { return false; }
     // A recognizer still possible when its touches end fails, unless it waits for more (a
     // double tap between its taps).
     virtual bool isWaitingForMoreTouches() const { return false; }

@@ -426,30 +426,10 @@ std::shared_ptr<UIScreenEdgePanGestureRecognizer> UINavigationController::intera
     return m_edgePop;
 }
 
-std::shared_ptr<UIPanGestureRecognizer> UINavigationController::fullscreenPopGestureRecognizer()
-{
-    if (!m_fullscreenPop) {
-        std::weak_ptr<UINavigationController> weakSelf = ::weakSelf(this);
-        m_fullscreenPop = UIPanGestureRecognizer::create(weakAction(this, &UINavigationController::handlePopGesture));
-        m_fullscreenPop->setMaximumNumberOfTouches(1);
-        m_fullscreenPopDelegate = std::make_shared<PopGestureDelegate>([weakSelf](UIGestureRecognizer* recognizer) {
-            auto self = weakSelf.lock();
-            if (!self || !self->canPopInteractively())
-                return false;
-            // Only a drag to the right, more across than down.
-            const CGPoint t = static_cast<UIPanGestureRecognizer*>(recognizer)->translationInView(nullptr);
-            return t.x > 0 && std::fabs(t.x) > std::fabs(t.y);
-        });
-        m_fullscreenPop->setDelegate(m_fullscreenPopDelegate);
-    }
-    return m_fullscreenPop;
-}
-
 void UINavigationController::attachGestures()
 {
     const auto& container = view();
     container->addGestureRecognizer(interactivePopGestureRecognizer());
-    container->addGestureRecognizer(fullscreenPopGestureRecognizer());
 }
 
 void UINavigationController::handlePopGesture(UIGestureRecognizer* recognizer)

@@ -50,8 +50,6 @@ public:
     // The left-edge back gesture. Its delegate (the stack's own unless a screen replaces or
     // clears it) lets it begin only while there is a screen to go back to.
     std::shared_ptr<UIScreenEdgePanGestureRecognizer> interactivePopGestureRecognizer();
-    // The full-screen back swipe.
-    std::shared_ptr<UIPanGestureRecognizer> fullscreenPopGestureRecognizer();
 
     // A push or pop whose did-calls are still due.
     bool isTransitioning() const { return m_pending != nullptr; }
@@ -82,9 +80,7 @@ private:
     std::shared_ptr<UINavigationBar> m_bar;
     bool m_barHidden = false;
     std::shared_ptr<UIScreenEdgePanGestureRecognizer> m_edgePop;
-    std::shared_ptr<UIPanGestureRecognizer> m_fullscreenPop;
     std::shared_ptr<UIGestureRecognizerDelegate> m_edgePopDelegate;
-    std::shared_ptr<UIGestureRecognizerDelegate> m_fullscreenPopDelegate;
     std::unique_ptr<Transition> m_pending;
     std::shared_ptr<UIViewController> m_interactiveBelow; // shown under a back swipe
     double m_interactiveOffset = 0;                       // how far the swipe has moved the screen

@@ -319,6 +319,27 @@ void UIPickerView::settle(long component, long row, bool tellDelegate)
         d->didSelectRow(this, row, component);
 }
 
+bool UIPickerView::scrollByWheel(CGPoint point, CGPoint delta)
+{
+    ensureLoaded();
+    measureComponents();
+    const long component = componentAtX(point.x);
+    if (component < 0 || delta.y == 0 || m_trackedComponent >= 0)
+        return false;
+    const auto& wheel = m_components[static_cast<size_t>(component)];
+    if (wheel.rows == 0)
+        return false;
+    long steps = std::lround(delta.y / wheel.rowHeight);
+    if (steps == 0)
+        steps = delta.y > 0 ? 1 : -1;
+    const long from = wheel.selected >= 0 ? wheel.selected : std::lround(wheel.position);
+    const long row = std::clamp(from + steps, 0L, wheel.rows - 1);
+    if (row == from)
+        return false;
+    settle(component, row, true);
+    return true;
+}
+
 void UIPickerView::touchesBegan(const UITouchSet& touches, UIEvent* event)
 {
     (void)event;

@@ -51,6 +51,10 @@ public:
 
     // A wheel keeps the drags that turn it from the scroll views around it.
     bool gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer) override;
+    // The wheel under the mouse turns by the rows the delta covers (at least one).
+    bool scrollByWheel(CGPoint point, CGPoint delta) override;
+    // A tap on a row brings it to the middle, also under a tap recognizer of a view around it.
+    bool handlesOwnTap() const override { return true; }
 
     void layoutSubviews() override;
     void drawRect(CGRect rect) override;

@@ -521,6 +521,23 @@ void UIScrollView::dragBy(CGPoint translation)
     applyContentOffset(rubberBandedOffset(proposed));
 }
 
+bool UIScrollView::scrollByWheel(CGPoint point, CGPoint delta)
+{
+    (void)point;
+    if (!isScrollEnabled())
+        return false;
+    const CGPoint low = minimumContentOffset();
+    const CGPoint high = maximumContentOffset();
+    const CGPoint now = contentOffset();
+    const CGPoint next = CGPointMake(std::clamp(now.x + delta.x, low.x, std::max(low.x, high.x)),
+                                     std::clamp(now.y + delta.y, low.y, std::max(low.y, high.y)));
+    if (next == now)
+        return false;
+    stopScrolling();
+    setContentOffset(next);
+    return true;
+}
+
 bool UIScrollView::gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer)
 {
     if (recognizer != m_pan.get())

@@ -98,6 +98,8 @@ public:
     // Drags that begin on subviews that keep their touches (controls).
     const std::shared_ptr<UIPanGestureRecognizer>& panGestureRecognizer() const { return m_pan; }
     bool gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer) override;
+    // Scrolls by the wheel's delta within the content.
+    bool scrollByWheel(CGPoint point, CGPoint delta) override;
     // Whether this view follows `touch` and drags with it (scrolls, or a subclass takes the drag
     // over, such as a table's swipe across a row), or will at its current translation: a gesture
     // of a view around it then leaves the touch to it, as the innermost scroller goes first.

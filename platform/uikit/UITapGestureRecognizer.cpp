@@ -14,9 +14,8 @@ UITapGestureRecognizer::~UITapGestureRecognizer()
     cancelWait();
 }
 
-bool UITapGestureRecognizer::yieldsToControl(const UIControl& control) const
+bool UITapGestureRecognizer::yieldsToOwnTap() const
 {
-    (void)control;
     return m_tapsRequired == 1 && m_touchesRequired == 1;
 }
 

@@ -16,7 +16,7 @@ public:
     long numberOfTouchesRequired() const { return m_touchesRequired; }
     void setNumberOfTouchesRequired(long touches) { m_touchesRequired = touches < 1 ? 1 : touches; }
 
-    bool yieldsToControl(const UIControl& control) const override;
+    bool yieldsToOwnTap() const override;
     bool isWaitingForMoreTouches() const override { return m_waitTimer != 0; }
     const char* typeName() const override { return "UITapGestureRecognizer"; }
 

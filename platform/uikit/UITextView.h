@@ -71,6 +71,8 @@ public:
     double textScrollOffset() const;
 
     bool canBecomeFirstResponder() const override { return m_editable; }
+    // A tap begins editing, as the text view's own gesture does on the phone.
+    bool handlesOwnTap() const override { return m_editable; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 

@@ -350,19 +350,9 @@ std::shared_ptr<UIView> UITouchSimulator::scrollWheel(UIWindow& window, CGPoint 
     window.layoutIfNeeded();
     for (auto view = window.hitTest(point, nullptr); view;
          view = view->superview() ? view->superview()->sharedView() : nullptr) {
-        auto* scroll = dynamic_cast<UIScrollView*>(view.get());
-        if (!scroll || !scroll->isScrollEnabled())
-            continue;
-        const CGPoint low = scroll->minimumContentOffset();
-        const CGPoint high = scroll->maximumContentOffset();
-        const CGPoint now = scroll->contentOffset();
-        const CGPoint next = CGPointMake(std::clamp(now.x + delta.x, low.x, std::max(low.x, high.x)),
-                                         std::clamp(now.y + delta.y, low.y, std::max(low.y, high.y)));
-        if (next == now)
-            continue; // at its end that way: the one around it may scroll
-        scroll->stopScrolling();
-        scroll->setContentOffset(next);
-        return view;
+        // At its end that way (or not movable by the wheel): the one around it may move.
+        if (view->scrollByWheel(view->convertPointFromView(point, &window), delta))
+            return view;
     }
     return nullptr;
 }

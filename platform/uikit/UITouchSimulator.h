@@ -60,9 +60,9 @@ public:
     static bool typeOnKeyboard(const std::string& text);
     static bool pressKey(Key key);
 
-    // The mouse wheel over `point`: scrolls the innermost scroll view under it that can move that
-    // way, by `delta` points (positive: towards the content's end), within its content. Returns
-    // the view that scrolled.
+    // The mouse wheel over `point`: moves the innermost view under it that can move that way (a
+    // scroll view within its content by `delta` points, positive towards the content's end; a
+    // picker's wheel by rows). Returns the view that moved.
     static std::shared_ptr<UIView> scrollWheel(UIWindow& window, CGPoint point, CGPoint delta);
 
     // Forgets a finger left down and the gestures it was in (between tests).

@@ -216,6 +216,17 @@ public:
     // from it (view nullptr), so the recognizer knows its view.
     using GestureRecognizerAttachHook = void (*)(UIGestureRecognizer& recognizer, UIView* view);
     static void setGestureRecognizerAttachHook(GestureRecognizerAttachHook hook);
+    // The mouse wheel over `point` (in the view's coordinates), `delta` points towards the content's
+    // end: whether the view moved (a view that cannot move that way leaves it to the one around it).
+    virtual bool scrollByWheel(CGPoint point, CGPoint delta)
+    {
+        (void)point;
+        (void)delta;
+        return false;
+    }
+    // Whether the view acts on a tap itself (an enabled control, an editable text view): a plain
+    // single tap recognizer of a view around it leaves such a tap to it.
+    virtual bool handlesOwnTap() const { return false; }
     // Asked before one of the view's (or an ancestor's) recognizers begins; controls may refuse.
     virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer)
     {

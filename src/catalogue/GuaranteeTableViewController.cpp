@@ -66,7 +66,6 @@ void GuaranteeTableViewController::viewDidLoad()
                                                         page, std::move(loaded), std::move(failed));
         },
         weakAction(this, &GuaranteeTableViewController::productsAnswered));
-    m_recommendDataSource.keepAskingPastEmptyPages();
 
     const CGRect frame = view()->frame();
     m_tableView = UITableView::create(frame, UITableViewStyle::Plain);

@@ -113,7 +113,11 @@ public:
     static bool checkCompanyName(const std::string& text);
     static bool checkCompanyCreditCardNum(const std::string& text);
     static bool checkGuideCardNum(const std::string& text);
+    // A resident identity card number: eighteen characters whose birth date is a real day not
+    // after today ("yyyy-MM-dd"; the application's clock when not given) and whose last
+    // character is the national check digit (a lowercase x taken as X).
     static bool checkidentityCardNum(const std::string& text);
+    static bool checkidentityCardNum(const std::string& text, const std::string& today);
     static bool checkPassPortNum(const std::string& text);
     static bool checkHongKongorMacauPassPortNum(const std::string& text);
     static bool checkTaiWanPassPortNum(const std::string& text);

@@ -3,6 +3,8 @@
 
 #include "TextUtils.h"
 
+#include <chrono>
+
 namespace {
 
 bool matches(const std::string& text, const char* pattern)
@@ -68,7 +70,29 @@ bool NXCommon::checkGuideCardNum(const std::string& text)
 
 bool NXCommon::checkidentityCardNum(const std::string& text)
 {
-    return matches(text, "^[1-9][0-9]{5}[1-9][0-9]{3}((0[0-9])|(1[0-2]))(([0-2][0-9])|(3[0-1]))[0-9]{3}[0-9Xx]$");
+    return checkidentityCardNum(text, getCurrentTime());
+}
+
+bool NXCommon::checkidentityCardNum(const std::string& text, const std::string& today)
+{
+    if (!matches(text, "^[1-9][0-9]{5}[1-9][0-9]{3}(0[1-9]|1[0-2])(0[1-9]|[12][0-9]|3[01])[0-9]{3}[0-9Xx]$"))
+        return false;
+    // The birth date is a real day, not after today.
+    const int year = std::stoi(text.substr(6, 4));
+    const auto birth = std::chrono::year(year) /
+                       std::chrono::month(static_cast<unsigned>(std::stoi(text.substr(10, 2)))) /
+                       std::chrono::day(static_cast<unsigned>(std::stoi(text.substr(12, 2))));
+    const std::string born = text.substr(6, 4) + "-" + text.substr(10, 2) + "-" + text.substr(12, 2);
+    if (!birth.ok() || born > today)
+        return false;
+    // The check digit: the weighted sum of the first seventeen digits, modulo 11.
+    static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    static constexpr char kCheckDigits[] = "10X98765432";
+    int sum = 0;
+    for (size_t i = 0; i < 17; ++i)
+        sum += (text[i] - '0') * kWeights[i];
+    const char last = text[17] == 'x' ? 'X' : text[17];
+    return last == kCheckDigits[sum % 11];
 }
 
 bool NXCommon::checkPassPortNum(const std::string& text)

@@ -36,6 +36,9 @@
 #include "usercenter/SelectAddressController.h"
 #include "usercenter/SelectPassengersController.h"
 
+#include <algorithm>
+#include <cmath>
+
 using DesignSpace::x;
 using DesignSpace::y;
 
@@ -182,9 +185,13 @@ std::shared_ptr<UIView> AirTicketOrderViewController::createTableFootView()
     foot->addSubview(mark);
     foot->addSubview(ViewFactory::label(CGRectMake(x(34), y(15), x(90), 12),
                                         ViewFactory::bodyLabel(Palette::textSecondary(), 12), "我已阅读并同意"));
-    foot->addSubview(
-        ViewFactory::button(CGRectMake(x(120), y(15) - 4, x(140), 20),
-                            ViewFactory::textButton("Travonix机票网上预定须知", Palette::themeBlue(), 12)));
+    auto notice = ViewFactory::button(CGRectMake(x(120), y(15) - 4, x(140), 20),
+                                      ViewFactory::textButton("Travonix机票网上预定须知", Palette::themeBlue(), 12));
+    // The name is read whole: the button widens to its title where 140 points do not hold it.
+    CGRect frame = notice->frame();
+    frame.size.width = std::max(frame.size.width, std::ceil(notice->sizeThatFits({0, frame.size.height}).width));
+    notice->setFrame(frame);
+    foot->addSubview(notice);
     return foot;
 }
 

@@ -48,8 +48,6 @@ void NewShopViewController::viewDidLoad()
             AirTicketNetCore::requestActivityPage(page, std::move(loaded), std::move(failed));
         },
         weakAction(this, &NewShopViewController::activitiesAnswered));
-    // The activities have no end: a short or empty page is taken and the footer stays available.
-    m_activities.keepAskingPastEmptyPages();
     layoutAllSubViews();
 }
 
@@ -100,7 +98,8 @@ void NewShopViewController::refreshActivities()
 
 void NewShopViewController::loadMoreActivities()
 {
-    m_activities.loadMore();
+    if (!m_activities.loadMore())
+        endRefreshing();
 }
 
 void NewShopViewController::activitiesAnswered(const Activities::Answer& answer)
@@ -116,8 +115,15 @@ void NewShopViewController::endRefreshing()
 {
     if (auto header = ScrollViewRefresh::header(m_tableView); header && header->isRefreshing())
         header->endRefreshing();
-    if (auto footer = ScrollViewRefresh::footer(m_tableView); footer && footer->isRefreshing())
+    auto footer = ScrollViewRefresh::footer(m_tableView);
+    if (!footer)
+        return;
+    if (m_activities.noMoreData())
+        footer->endRefreshingWithNoMoreData();
+    else if (footer->isRefreshing())
         footer->endRefreshing();
+    else
+        footer->resetNoMoreData();
 }
 
 // --- Taps

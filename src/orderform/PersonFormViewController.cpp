@@ -290,7 +290,11 @@ std::optional<std::string> PersonFormViewController::checkNameAndCertificate(con
 std::optional<PersonFormViewController::PersonFields> PersonFormViewController::checkedPerson()
 {
     PersonFields person{m_nameRow->text(), docTypeCode(), m_docNoRow->text(), m_birthRow->text()};
-    if (person.name.empty() || person.number.empty() || person.birth.empty()) {
+    // An identity card number fills the birth date itself: a wrong number (no real date among
+    // them) is told as wrong, not as a missing birth date.
+    const bool wrongNumber =
+        person.code == "01" && !person.number.empty() && !NXCommon::checkidentityCardNum(person.number);
+    if (person.name.empty() || person.number.empty() || (person.birth.empty() && !wrongNumber)) {
         promptMessage("请补全信息");
         return std::nullopt;
     }
@@ -298,5 +302,7 @@ std::optional<PersonFormViewController::PersonFields> PersonFormViewController::
         promptMessage(*failure);
         return std::nullopt;
     }
+    if (person.code == "01")
+        std::replace(person.number.begin(), person.number.end(), 'x', 'X');
     return person;
 }

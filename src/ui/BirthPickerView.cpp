@@ -1,5 +1,6 @@
 #include "ui/BirthPickerView.h"
 
+#include "NSRunLoop.h"
 #include "UIDatePicker.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
@@ -25,6 +26,8 @@ void BirthPickerView::setupSubViews()
     m_birthPicker->setBackgroundColor(Palette::pickerGrey());
     m_birthPicker->setDatePickerMode(UIDatePickerMode::Date);
     m_birthPicker->setLocale("zh_CN");
+    // Nobody is born after today.
+    m_birthPicker->setMaximumDate(NSRunLoop::mainRunLoop().now());
     bottomView()->addSubview(m_birthPicker);
 }
 

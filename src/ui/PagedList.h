@@ -13,8 +13,7 @@
 // A list the server hands out page by page. Only the latest request is answered: a reply for an
 // older request, or one that arrives after refresh() or cancel(), changes nothing. A failed page
 // leaves the list as it was, so the next loadMore() asks that page again. An empty page after the
-// first marks "no more data" until the next refresh(), unless keepAskingPastEmptyPages() was called:
-// then an empty page is taken like any other and the next loadMore() asks the page after it.
+// first marks "no more data" until the next refresh(), and loadMore() asks nothing meanwhile.
 //
 //   m_orders = PagedList<Order>(
 //       [](long page, auto loaded, auto failed) { OrderCore::query(page, loaded, failed); },
@@ -39,9 +38,6 @@ public:
         m_state->firstPage = firstPage;
         m_state->loadedPage = firstPage - 1;
     }
-
-    // For a list with no end-of-list state: an empty page never stops loadMore().
-    void keepAskingPastEmptyPages() { m_state->endsAtEmptyPage = false; }
 
     // Asks the first page again; the rows stay until it answers.
     void refresh() { ask(m_state->firstPage); }
@@ -87,7 +83,6 @@ private:
         long loadedPage = 0;
         std::optional<long> pendingPage;
         bool noMoreData = false;
-        bool endsAtEmptyPage = true;
         bool answeredOnce = false;
         uint64_t serial = 0;
     };
@@ -128,7 +123,7 @@ private:
             state.noMoreData = false;
             return;
         }
-        if (items.empty() && state.endsAtEmptyPage) {
+        if (items.empty()) {
             state.noMoreData = true;
             return;
         }

@@ -112,9 +112,9 @@ void UserCenterTableViewHeader::loadBubbles()
         bubble->setBackgroundImage(UIImage::imageNamed(pictures[i]), UIControlStateNormal);
         bubble->setTitleColor(Palette::highlightYellow(), UIControlStateNormal);
         bubble->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(14)));
-        // A product name longer than a small bubble shrinks rather than ending in an ellipsis.
-        bubble->titleLabel()->setAdjustsFontSizeToFitWidth(true);
-        bubble->titleLabel()->setMinimumScaleFactor(0.4);
+        // A product name longer than a small bubble wraps and shrinks rather than ending in an ellipsis.
+        bubble->titleLabel()->setNumberOfLines(2);
+        bubble->titleLabel()->setLineBreakMode(NSLineBreakMode::ByCharWrapping);
         bubble->addTarget(weakAction(this, &UserCenterTableViewHeader::bubbleDidClick), UIControlEventTouchUpInside);
         addSubview(bubble);
         m_bubbles[i] = bubble;
@@ -132,6 +132,7 @@ void UserCenterTableViewHeader::defulteFrame()
     m_bubbles[3]->setFrame(CGRectMake(W - x(122) - y(29), sy(-64), x(29), x(29)));
     m_bubbles[4]->setFrame(CGRectMake(W - x(45) - y(65) + 200, y(84) - 80, x(52), x(52)));
     m_bubbles[5]->setFrame(CGRectMake(W - x(45) - y(29) + 150, y(135), x(29), x(29)));
+    fitBubbleTitles();
 }
 
 void UserCenterTableViewHeader::changebubbleFrame()
@@ -143,6 +144,36 @@ void UserCenterTableViewHeader::changebubbleFrame()
     m_bubbles[3]->setFrame(CGRectMake(W - x(107) - x(46), y(64), x(46), x(46)));
     m_bubbles[4]->setFrame(CGRectMake(W - x(70) - y(42), y(100), x(40), y(42)));
     m_bubbles[5]->setFrame(CGRectMake(W - x(23) - y(29), y(74), x(37), x(38)));
+    fitBubbleTitles();
+}
+
+// Each bubble shows its whole product name, on one or two lines, in the largest font up to the
+// designed one that keeps it inside the round picture.
+void UserCenterTableViewHeader::fitBubbleTitles()
+{
+    constexpr double kSmallestFont = 6;
+    const double designed = DesignSpace::fontSize(14);
+    auto measure = UILabel::create(CGRectZero);
+    measure->setNumberOfLines(0);
+    measure->setLineBreakMode(NSLineBreakMode::ByCharWrapping);
+    for (const auto& bubble : m_bubbles) {
+        const std::string title = bubble->titleForState(UIControlStateNormal);
+        if (title.empty())
+            continue;
+        // The square inside the circle holds the text.
+        const CGSize inside = {bubble->frame().size.width * 0.78, bubble->frame().size.height * 0.72};
+        measure->setText(title);
+        double size = designed;
+        for (; size > kSmallestFont; size -= 0.5) {
+            const UIFont font = UIFont::systemFontOfSize(size);
+            measure->setFont(font);
+            const CGSize needed = measure->sizeThatFits({inside.width, 0});
+            if (needed.width <= inside.width && needed.height <= std::min(inside.height, 2 * font.lineHeight() + 1))
+                break;
+        }
+        bubble->titleLabel()->setFont(UIFont::systemFontOfSize(size));
+        bubble->setNeedsLayout();
+    }
 }
 
 void UserCenterTableViewHeader::layoutSubviews()
@@ -225,6 +256,7 @@ void UserCenterTableViewHeader::showProducts(const std::vector<std::string>& nam
         m_bubbaleArray[i]->setTitle(names[i], UIControlStateNormal);
         m_bubbaleArray[i]->setHidden(false);
     }
+    fitBubbleTitles();
 }
 
 void UserCenterTableViewHeader::HiddenBubble(bool shown)

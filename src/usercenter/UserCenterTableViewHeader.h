@@ -63,6 +63,7 @@ private:
     void loadBubbles();
     void defulteFrame();
     void changebubbleFrame();
+    void fitBubbleTitles();
     void loginButtonDidClick(UIButton* button);
     void userIconImgViewTap(UIGestureRecognizer* recognizer);
     void bubbleDidClick(UIButton* bubble);

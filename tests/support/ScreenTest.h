@@ -357,11 +357,25 @@ protected:
         }
         clock->advance(0);
     }
+    // Types into a field or text view that a tap focused, as a person does (and as a script's
+    // "type" does): typing into one that is not being edited fails the test.
     bool type(const std::shared_ptr<UIView>& input, const std::string& text)
     {
+        if (!input || !input->isFirstResponder()) {
+            ADD_FAILURE() << "type: no tap focused the " << (input ? input->typeName() : "missing field")
+                          << " (tap it first)";
+            return false;
+        }
         const bool typed = UITouchSimulator::typeText(input, text);
         clock->advance(0);
         return typed;
+    }
+    // Taps a field or text view, then types into it; false when the tap did not focus it.
+    bool tapAndType(const std::shared_ptr<UIView>& input, const std::string& text)
+    {
+        if (!input || (!input->isFirstResponder() && !tap(input)))
+            return false;
+        return type(input, text);
     }
 
     // The key window as a person sees it, at `scale` pixels per point (for looking at a screen).
@@ -391,6 +405,9 @@ protected:
         if (!folder)
             return;
         NSRunLoop::mainRunLoop().runUntil([] { return !WebImageManager::sharedManager().isRunning(); }, 5);
+        // The screen settles first: pushes, bar colours and other animations run to their end.
+        for (int frame = 0; frame < 180 && UIView::hasDrawnAnimations(false); ++frame)
+            clock->advance(1.0 / 60);
         snapshot(std::string(folder) + "/" + name + "-" +
                  std::to_string(static_cast<int>(UIScreen::mainScreen().bounds().size.width)) + ".png");
     }

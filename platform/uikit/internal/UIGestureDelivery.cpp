@@ -1,6 +1,5 @@
 #include "UIGestureDelivery.h"
 
-#include "UIControl.h"
 #include "UIEvent.h"
 #include "UIGestureRecognizer.h"
 #include "UIScreenEdgePanGestureRecognizer.h"
@@ -250,8 +249,7 @@ bool UIGestureDelivery::mayBegin(UIGestureRecognizer& recognizer)
         for (UIView* view = hit.get(); view && view != own; view = view->superview()) {
             if (view == hit.get() && !view->gestureRecognizerShouldBegin(&recognizer))
                 return false;
-            auto* control = dynamic_cast<UIControl*>(view);
-            if (control && control->isEnabled() && recognizer.yieldsToControl(*control))
+            if (view->handlesOwnTap() && recognizer.yieldsToOwnTap())
                 return false;
             // A scroll view under the finger that drags with it goes first: a swipe or pan of a
             // view around it (a tab frame's swipe to the next tab) waits; the edge pan does not.

@@ -69,7 +69,7 @@ TEST_F(CameraKitTest, EachSampleCardIsFoundSharpAndReadInsideTheRegionOfInterest
         const char* number;
     };
     const Case cases[] = {
-        {"idcard", CardRecognizer::kTypeIDCard, 1, 6, "王晓明", "110101199003071234"},
+        {"idcard", CardRecognizer::kTypeIDCard, 1, 6, "王晓明", "110101199003071233"},
         {"passport", CardRecognizer::kTypePassport, 2, 13, "李婷", "E12345678"},
         {"hkmacao", CardRecognizer::kTypeHongKongMacaoPermit, 2, 1, "陈志强", "C98765432"},
     };

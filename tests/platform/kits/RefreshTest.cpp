@@ -1,5 +1,6 @@
 #include "ScreenTest.h"
 
+#include "Dispatch.h"
 #include "ScrollViewRefresh.h"
 #include "UILabel.h"
 #include "UITableView.h"
@@ -155,6 +156,28 @@ TEST_F(RefreshTest, TheFooterLoadsMoreAtTheEndUntilThereIsNoMoreData)
     pushUp(300);
     clock->advance(2);
     EXPECT_EQ(loads, 3) << "a hidden footer stays quiet";
+}
+
+TEST_F(RefreshTest, OnePullUpAsksForOnePageEvenWhenPagesComeBackEmptyAtOnce)
+{
+    // A server that answers at once with nothing new: the footer stays in view at the end.
+    auto quick = RefreshFooter::footerWithRefreshingBlock([this] {
+        ++loads;
+        dispatch_async(dispatch_get_main_queue(), [this] { ScrollViewRefresh::footer(table)->endRefreshing(); });
+    });
+    ScrollViewRefresh::setFooter(table, quick);
+    for (int pull = 1; pull <= 2; ++pull) {
+        table->setContentOffset({0, table->maximumContentOffset().y - 100});
+        UITouchSimulator::touchDown(*window, {180, 500});
+        for (int step = 1; step <= 30; ++step) {
+            clock->advance(1.0 / 60);
+            UITouchSimulator::touchMove({180, 500 - 10.0 * step});
+            NSRunLoop::mainRunLoop().drain();
+        }
+        UITouchSimulator::touchUp({180, 200});
+        clock->advance(3);
+        EXPECT_EQ(loads, pull) << "pull " << pull;
+    }
 }
 
 TEST_F(RefreshTest, PullingUpShortContentLoadsMore)

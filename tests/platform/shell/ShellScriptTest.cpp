@@ -10,15 +10,20 @@
 #include "UIGestureDelivery.h"
 #include "UIImage.h"
 #include "UIScreen.h"
+#include "UIScrollView.h"
+#include "UIScrollViewDelegate.h"
 #include "UITextField.h"
 #include "UITouchSimulator.h"
 #include "UIViewController.h"
 #include "UIWindow.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -45,6 +50,8 @@ public:
         warn->addTarget([](UIControl*) { UIAlertView::create("提示", "请稍候", {}, "好", {})->show(); },
                         UIControlEventTouchUpInside);
         root->view()->addSubview(warn);
+        if (onLaunch)
+            onLaunch(*root->view());
         m_window->setRootViewController(root);
         m_window->makeKeyAndVisible();
         return true;
@@ -52,6 +59,7 @@ public:
 
     std::shared_ptr<UITextField> field;
     int taps = 0;
+    std::function<void(UIView& root)> onLaunch; // adds views of a test's own
 
 private:
     std::shared_ptr<UIWindow> m_window;
@@ -125,14 +133,54 @@ TEST_F(ShellScriptTest, AScriptTapsTypesAndWritesItsSnapshotsThroughTheTouchPath
     EXPECT_EQ(delegate->field->text(), "北京 上 市 ");
     EXPECT_FALSE(delegate->field->isFirstResponder());
     EXPECT_EQ(delegate->taps, 2);
-    // The waits and the drag's moves passed on the manual clock.
-    EXPECT_NEAR(NSRunLoop::mainRunLoop().now() - start, 1.7, 0.01);
+    // The waits, the drag's moves and the settling after each line passed on the manual clock.
+    EXPECT_GE(NSRunLoop::mainRunLoop().now() - start, 1.7);
     for (const auto& picture : {before, after}) {
         auto image = UIImage::imageWithContentsOfFile(picture);
         ASSERT_NE(image, nullptr) << picture;
         EXPECT_EQ(image->pixelWidth(), 750);
         EXPECT_EQ(image->pixelAt(100, 440), 0x0000FFFFu);
     }
+}
+
+// A long list whose every scroll costs `slowness` of real time, as on a loaded machine.
+class SlowList : public UIScrollViewDelegate {
+public:
+    void scrollViewDidScroll(UIScrollView*) override { std::this_thread::sleep_for(slowness); }
+    std::chrono::milliseconds slowness{0};
+};
+
+TEST_F(ShellScriptTest, TheSameScriptEndsOnTheSameScreenHoweverSlowTheMachineIs)
+{
+    const std::string path = write("fling.txt", "drag 187 550 187 250 0.1\nwait 1.5\n");
+    std::vector<double> stops;
+    for (int slowness : {0, 12}) {
+        SCOPED_TRACE(slowness);
+        // The application's own clock is the real one; the script brings its own.
+        NSRunLoop::mainRunLoop().setClock(std::make_shared<RealClock>());
+        auto list = std::make_shared<SlowList>();
+        list->slowness = std::chrono::milliseconds(slowness);
+        std::shared_ptr<UIScrollView> scroll;
+        AppShellOptions options;
+        options.headless = true;
+        options.scriptPath = path;
+        delegate = std::make_shared<FormDelegate>();
+        const int status = AppShell::run(options, [&](const AppShellOptions&) {
+            delegate->onLaunch = [&](UIView& root) {
+                scroll = UIScrollView::create(CGRectMake(0, 0, 375, 667));
+                scroll->setContentSize({375, 20000});
+                scroll->setDelegate(list);
+                root.addSubview(scroll);
+            };
+            return delegate;
+        });
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(scroll);
+        EXPECT_GT(scroll->contentOffset().y, 300) << "the quick drag coasted on";
+        stops.push_back(scroll->contentOffset().y);
+    }
+    EXPECT_EQ(stops[0], stops[1]);
+    clock = ManualClock::install();
 }
 
 TEST_F(ShellScriptTest, ABadLineStopsTheScriptWithItsNumberBeforeAnythingRuns)

@@ -1,15 +1,22 @@
 #include "ControllerTestSupport.h"
 
+#include "NSDateFormatter.h"
 #include "UIButton.h"
+#include "UIDatePicker.h"
 #include "UIGestureRecognizerDelegate.h"
 #include "UILongPressGestureRecognizer.h"
 #include "UIPanGestureRecognizer.h"
+#include "UIPickerView.h"
 #include "UIScreenEdgePanGestureRecognizer.h"
 #include "UISwipeGestureRecognizer.h"
 #include "UITapGestureRecognizer.h"
 #include "UITextField.h"
+#include "UITextView.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
+#include <vector>
 
 using ::testing::ElementsAre;
 
@@ -72,20 +79,50 @@ TEST_F(GestureTest, ATapIsRecognizedAndTakesTheTouchFromTheViewUnlessToldNotTo)
     EXPECT_EQ(taps, 2);
 }
 
-TEST_F(GestureTest, AButtonInsideATappableViewKeepsItsTap)
+TEST_F(GestureTest, AViewThatActsOnItsOwnTapKeepsItUnderATappableView)
 {
+    NSDateFormatter day("yyyy-MM-dd");
     int viewTaps = 0;
     int buttonTaps = 0;
     area->addGestureRecognizer(UITapGestureRecognizer::create([&](UIGestureRecognizer*) { ++viewTaps; }));
     auto button = UIButton::create(CGRectMake(10, 10, 100, 44));
     button->addTarget([&](UIControl*) { ++buttonTaps; }, UIControlEventTouchUpInside);
-    area->addSubview(button);
+    auto editable = UITextView::create(CGRectMake(120, 10, 200, 60));
+    auto readOnly = UITextView::create(CGRectMake(120, 80, 200, 60));
+    readOnly->setEditable(false);
+    auto picker = UIDatePicker::create(CGRectMake(0, 160, 375, 200));
+    picker->setDatePickerMode(UIDatePickerMode::Date);
+    picker->setDate(*day.dateFromString("1990-05-17"));
+    for (const auto& view : std::vector<std::shared_ptr<UIView>>{button, editable, readOnly, picker})
+        area->addSubview(view);
 
-    EXPECT_TRUE(UITouchSimulator::tap(button));
-    EXPECT_EQ(buttonTaps, 1);
-    EXPECT_EQ(viewTaps, 0);
-    UITouchSimulator::tapAt(*window, {200, 300});
-    EXPECT_EQ(viewTaps, 1);
+    struct Case {
+        std::shared_ptr<UIView> view;
+        CGPoint offset; // from the view's middle
+        std::function<bool()> acted;
+        bool recognizerTakesIt;
+    };
+    const Case cases[] = {
+        {button, {}, [&] { return buttonTaps == 1; }, false},
+        {editable, {}, [&] { return editable->isFirstResponder(); }, false},
+        {readOnly, {}, [&] { return false; }, true},
+        // The row under the middle of the day wheel comes to the middle.
+        {picker,
+         {CGRectGetMidX(picker->pickerView()->rectForComponent(2)) - 187.5, UIPickerView::kDefaultRowHeight},
+         [&] { return day.stringFromDate(picker->date()) == "1990-05-18"; },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view->typeName());
+        const int before = viewTaps;
+        const CGRect frame = c.view->convertRectToView(c.view->bounds(), window.get());
+        UITouchSimulator::tapAt(*window, {CGRectGetMidX(frame) + c.offset.x, CGRectGetMidY(frame) + c.offset.y});
+        clock->advance(0.5);
+        EXPECT_EQ(c.acted(), !c.recognizerTakesIt);
+        EXPECT_EQ(viewTaps - before, c.recognizerTakesIt ? 1 : 0);
+    }
+    UITouchSimulator::tapAt(*window, {200, 480});
+    EXPECT_EQ(viewTaps, 2);
 }
 
 // Refuses touches that land on a text field, as screens do so that the field takes the tap.

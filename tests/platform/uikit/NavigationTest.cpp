@@ -215,24 +215,30 @@ TEST_F(NavigationTest, ContentSitsBelowAnOpaqueBarAndUnderATranslucentOne)
     EXPECT_FALSE(UIView::animationLog().empty()) << "the animated hide is recorded";
 }
 
-TEST_F(NavigationTest, ARightwardSwipeAnywhereOnAPushedScreenPops)
+TEST_F(NavigationTest, ARightwardSwipeFromTheLeftEdgeOfAPushedScreenPops)
 {
     auto second = screen("second", log);
     navigation->pushViewController(second, false);
     log->clear();
 
+    // A drag that starts inside the screen belongs to what lies under it (a row's swipe, a slider).
     UITouchSimulator::swipe(*window, {120, 300}, {330, 310});
+    UITouchSimulator::swipe(*window, {25, 300}, {330, 310});
+    EXPECT_EQ(navigation->topViewController(), second);
+    EXPECT_TRUE(log->empty());
+
+    UITouchSimulator::swipe(*window, {10, 300}, {330, 310});
     EXPECT_EQ(navigation->topViewController(), root);
     clock->advance(1);
     EXPECT_THAT(*log, ElementsAre("second:viewWillDisappear+", "root:viewWillAppear+", "second:viewDidDisappear+",
                                   "root:viewDidAppear+"));
 
     // On the root there is nothing to go back to; a leftward or short drag does nothing either.
-    UITouchSimulator::swipe(*window, {120, 300}, {330, 300});
+    UITouchSimulator::swipe(*window, {5, 300}, {330, 300});
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     navigation->pushViewController(second, false);
-    UITouchSimulator::swipe(*window, {330, 300}, {100, 300});
-    UITouchSimulator::drag(*window, {100, 300}, {130, 300}, 30);
+    UITouchSimulator::swipe(*window, {15, 300}, {0, 300});
+    UITouchSimulator::drag(*window, {5, 300}, {35, 300}, 30);
     EXPECT_EQ(navigation->topViewController(), second);
 }
 
@@ -240,12 +246,12 @@ TEST_F(NavigationTest, TheBackSwipeTakesTheTouchFromAButtonItStartsOn)
 {
     auto second = screen("second", log);
     int taps = 0;
-    auto button = UIButton::create(CGRectMake(100, 250, 200, 100));
+    auto button = UIButton::create(CGRectMake(0, 250, 200, 100));
     button->addTarget([&](UIControl*) { ++taps; }, UIControlEventAllTouchEvents);
     second->view()->addSubview(button);
     navigation->pushViewController(second, false);
 
-    UITouchSimulator::swipe(*window, {120, 300}, {330, 300});
+    UITouchSimulator::swipe(*window, {8, 300}, {330, 300});
     EXPECT_EQ(navigation->topViewController(), root);
     EXPECT_EQ(taps, 2) << "touch down, then cancel: no touch-up";
     EXPECT_FALSE(button->isHighlighted());
@@ -264,7 +270,6 @@ TEST_F(NavigationTest, TheEdgeGesturePopsAndKeepsItsStackSafeWithoutADelegate)
 
     auto second = screen("second", log);
     navigation->pushViewController(second, false);
-    navigation->fullscreenPopGestureRecognizer()->setEnabled(false);
     UITouchSimulator::swipe(*window, {5, 300}, {250, 300});
     EXPECT_EQ(navigation->topViewController(), root);
 }

@@ -100,8 +100,9 @@ TEST_F(TransitionTest, TheBackSwipeMovesThePageWithTheFingerAndPopsOrReturns)
     settle();
 
     // Hold the finger half-way across: the page follows it, the one beneath shows at the left.
-    UITouchSimulator::touchDown(*window, {40, 400});
-    for (int x = 50; x <= 160; x += 10) {
+    // The drag starts at the screen's left edge.
+    UITouchSimulator::touchDown(*window, {10, 400});
+    for (int x = 20; x <= 130; x += 10) {
         clock->advance(1.0 / 60);
         UITouchSimulator::touchMove({static_cast<double>(x), 400});
     }
@@ -113,19 +114,19 @@ TEST_F(TransitionTest, TheBackSwipeMovesThePageWithTheFingerAndPopsOrReturns)
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
 
     // Back to where it started and let go: nothing pops, the page slides home.
-    for (int x = 150; x >= 40; x -= 10) {
+    for (int x = 120; x >= 10; x -= 10) {
         clock->advance(1.0 / 60);
         UITouchSimulator::touchMove({static_cast<double>(x), 400});
     }
     clock->advance(0.5);
-    UITouchSimulator::touchUp({40, 400});
+    UITouchSimulator::touchUp({10, 400});
     advance(0.5);
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
     EXPECT_NEAR(drawnX(second->view()), 0, 0.01);
     EXPECT_EQ(root->view()->superview(), nullptr);
 
     // Far enough: it pops, going on from where the finger left it.
-    drag({40, 400}, {250, 400}, 0.3);
+    drag({10, 400}, {220, 400}, 0.3);
     EXPECT_EQ(navigation->topViewController(), root);
     EXPECT_GT(drawnX(second->view()), 200);
     advance(0.4);

@@ -54,9 +54,9 @@ protected:
                                                              const std::string& travelType = "分社")
     {
         open(1);
-        type(field("请输入邮箱账号"), email);
+        tapAndType(field("请输入邮箱账号"), email);
         askForCode();
-        type(field("请输入验证码"), sentCode(email));
+        tapAndType(field("请输入验证码"), sentCode(email));
         tap(field("企业类型"));
         if (travelType.empty()) {
             choose("非旅行社法人或组织");
@@ -94,11 +94,11 @@ protected:
     }
     std::shared_ptr<RegisterThirdViewController> passStep2(RegisterSecondViewController& step2)
     {
-        type(field("请输入企业名称"), "新创旅行社");
+        tapAndType(field("请输入企业名称"), "新创旅行社");
         tap(field("所在地区"));
         tap("完成");
-        type(field("请输入详细地址"), "深南大道1号");
-        type(field("统一社会信用代码"), "91440300MA5FXXXX1X");
+        tapAndType(field("请输入详细地址"), "深南大道1号");
+        tapAndType(field("统一社会信用代码"), "91440300MA5FXXXX1X");
         uploadLicence(step2, "上传成功");
         tap(button("下一步"));
         advance(1);
@@ -153,14 +153,14 @@ TEST_F(CompanyRegistrationTest, StepOneAsksForTheCompanyTypeAndTheTravelAgencysT
     EXPECT_FALSE(button("注册"));
     ASSERT_TRUE(button("下一步"));
 
-    type(field("请输入邮箱账号"), "company@travonix.test");
+    tapAndType(field("请输入邮箱账号"), "company@travonix.test");
     askForCode("该邮箱已注册");
     retype("请输入邮箱账号", "13800138001");
     tap(codeButton());
     EXPECT_TRUE(showsText("请输入正确的邮箱账号"));
     advance(2.5);
     retype("请输入邮箱账号", "newco@travonix.test");
-    type(field("请输入验证码"), "123456");
+    tapAndType(field("请输入验证码"), "123456");
 
     // "完成" without moving the wheel takes the first row, the travel agency.
     tap(field("企业类型"));
@@ -264,7 +264,7 @@ TEST_F(CompanyRegistrationTest, StepTwoChecksTheCodeThePhotoAndTheRegion)
 
     // Only ASCII letters and digits, at most 18 of them; a pasted text holding anything else is
     // refused whole.
-    type(field("统一社会信用代码"), "9144-03 00");
+    tapAndType(field("统一社会信用代码"), "9144-03 00");
     EXPECT_EQ(field("统一社会信用代码")->text(), "91440300");
     EXPECT_FALSE(step2->shouldChangeCharactersInRange(field("统一社会信用代码").get(), {0, 0}, "9144-0300"));
     EXPECT_FALSE(step2->shouldChangeCharactersInRange(field("统一社会信用代码").get(), {0, 0}, "9144 0300"));
@@ -273,8 +273,8 @@ TEST_F(CompanyRegistrationTest, StepTwoChecksTheCodeThePhotoAndTheRegion)
     retype("统一社会信用代码", "12345678901234567890");
     EXPECT_EQ(field("统一社会信用代码")->text(), "123456789012345678");
 
-    type(field("请输入企业名称"), "新创");
-    type(field("请输入详细地址"), "深南大道1号");
+    tapAndType(field("请输入企业名称"), "新创");
+    tapAndType(field("请输入详细地址"), "深南大道1号");
     EXPECT_FALSE(button("下一步")->isEnabled()) << "the region is missing";
     tap(field("所在地区"));
     tap(label("天津市"));

@@ -35,7 +35,7 @@ protected:
             {"请输入手机号", account}, {"请输入验证码", code}, {"请输入新密码", password}, {"请再次输入新密码", again}};
         for (const auto& [placeholder, text] : rows) {
             field(placeholder)->setText("");
-            type(field(placeholder), text);
+            tapAndType(field(placeholder), text);
         }
     }
     // The code button, found by its title before it counts down.
@@ -86,7 +86,7 @@ TEST_F(ForgetPasswordViewControllerTest, ChecksRunInOrder)
 TEST_F(ForgetPasswordViewControllerTest, PersonResetsWithTheSmsCodeAndSignsInWithTheNewPassword)
 {
     open(UserRole::PersonalTraveller);
-    type(field("请输入手机号"), "13800138001");
+    tapAndType(field("请输入手机号"), "13800138001");
     codeButton = button("获取验证码");
     tap(codeButton);
     EXPECT_EQ(codeButton->currentTitle(), "59s");
@@ -96,9 +96,9 @@ TEST_F(ForgetPasswordViewControllerTest, PersonResetsWithTheSmsCodeAndSignsInWit
     EXPECT_EQ(lastParameters("/user/getCheckCode")["type"], "2");
 
     // A wrong code: the countdown ends at once so a new code can be asked for.
-    type(field("请输入验证码"), "000000");
-    type(field("请输入新密码"), "newpass1");
-    type(field("请再次输入新密码"), "newpass1");
+    tapAndType(field("请输入验证码"), "000000");
+    tapAndType(field("请输入新密码"), "newpass1");
+    tapAndType(field("请再次输入新密码"), "newpass1");
     EXPECT_TRUE(tap("确定"));
     ASSERT_TRUE(waitFor([&] { return !screen->isCountingDown(); }));
     EXPECT_EQ(codeButton->currentTitle(), "重新获取");
@@ -106,7 +106,7 @@ TEST_F(ForgetPasswordViewControllerTest, PersonResetsWithTheSmsCodeAndSignsInWit
     advance(2.5);
 
     field("请输入验证码")->setText("");
-    type(field("请输入验证码"), sentCode("13800138001"));
+    tapAndType(field("请输入验证码"), sentCode("13800138001"));
     tap("确定");
     ASSERT_TRUE(waitForText("设置成功"));
     EXPECT_FALSE(AccountManager::loginStatus());
@@ -120,20 +120,20 @@ TEST_F(ForgetPasswordViewControllerTest, CompanyResetsWithTheEmailCode)
 {
     open(UserRole::Company);
     EXPECT_FALSE(textFieldWithPlaceholder("请输入手机号"));
-    type(field("请输入邮箱账号"), "13800138001");
+    tapAndType(field("请输入邮箱账号"), "13800138001");
     codeButton = button("获取验证码");
     tap(codeButton);
     EXPECT_TRUE(showsText("请输入正确的邮箱账号"));
     advance(2.5);
     field("请输入邮箱账号")->setText("");
-    type(field("请输入邮箱账号"), "company@travonix.test");
+    tapAndType(field("请输入邮箱账号"), "company@travonix.test");
     tap(codeButton);
     ASSERT_TRUE(waitForText("验证码已发送"));
     // The toast covers the lower buttons while it shows.
     advance(2.5);
-    type(field("请输入验证码"), sentCode("company@travonix.test"));
-    type(field("请输入新密码"), "company99");
-    type(field("请再次输入新密码"), "company99");
+    tapAndType(field("请输入验证码"), sentCode("company@travonix.test"));
+    tapAndType(field("请输入新密码"), "company99");
+    tapAndType(field("请再次输入新密码"), "company99");
     EXPECT_TRUE(tap("确定"));
     ASSERT_TRUE(waitForText("设置成功"));
     EXPECT_TRUE(signsIn("company@travonix.test", "company99", true));

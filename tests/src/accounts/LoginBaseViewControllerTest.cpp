@@ -44,7 +44,7 @@ TEST_F(LoginBaseViewControllerTest, KeyboardSlidesTheViewByWhatItWouldCover)
     ASSERT_GT(keyboardHeight, 0);
     EXPECT_DOUBLE_EQ(screen->view()->frame().origin.y, DesignSpace::screenHeight() - 580 - keyboardHeight);
     EXPECT_FALSE(screen->checkLoginBtnStatus());
-    type(screen->first, "x");
+    tapAndType(screen->first, "x");
     EXPECT_TRUE(screen->checkLoginBtnStatus());
     screen->view()->endEditing(true);
     advance(1);
@@ -57,7 +57,7 @@ TEST_F(LoginBaseViewControllerTest, AgreementOpensFromThePhoneBindingAndFitsTheW
     auto navigation = present(binding);
     auto phone = textFieldWithPlaceholder("请输入手机号");
     ASSERT_TRUE(phone);
-    type(phone, "13912345678");
+    tapAndType(phone, "13912345678");
     tap("我已经阅读和同意使用条款和隐私政策");
     advance(1);
     auto page = std::dynamic_pointer_cast<AdciceViewController>(navigation->topViewController());

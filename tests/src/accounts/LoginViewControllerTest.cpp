@@ -51,8 +51,8 @@ protected:
     void fill(const std::string& account, const std::string& second,
               const std::string& accountPlaceholder = "请输入手机号码")
     {
-        type(field(accountPlaceholder), account);
-        type(passwordField(), second);
+        tapAndType(field(accountPlaceholder), account);
+        tapAndType(passwordField(), second);
     }
     bool signedIn() const { return AccountManager::loginStatus(); }
     std::shared_ptr<LoginViewController> login;
@@ -122,14 +122,14 @@ TEST_F(LoginViewControllerTest, ChecksRunInOrderAndFailuresLeaveTheUserSignedOut
     advance(2.5);
 
     phoneField()->setText("");
-    type(phoneField(), "13800138001");
+    tapAndType(phoneField(), "13800138001");
     passwordField()->setText("");
     tap(button("登录"));
     EXPECT_TRUE(showsText("请输入密码"));
     advance(2.5);
 
     // Code mode empties only the second field and asks for the code.
-    type(passwordField(), "abc12345");
+    tapAndType(passwordField(), "abc12345");
     tap("动态密码登录");
     EXPECT_EQ(phoneField()->text(), "13800138001");
     EXPECT_EQ(field("请输入验证码")->text(), "");
@@ -140,7 +140,7 @@ TEST_F(LoginViewControllerTest, ChecksRunInOrderAndFailuresLeaveTheUserSignedOut
     tap("账号登录");
 
     // Wrong password, unknown account and a network failure each show their text.
-    type(passwordField(), "wrong-pass");
+    tapAndType(passwordField(), "wrong-pass");
     tap(button("登录"));
     ASSERT_TRUE(waitForText("密码错误"));
     EXPECT_FALSE(signedIn());
@@ -190,13 +190,13 @@ TEST_F(LoginViewControllerTest, CodeSignInWithTheSixtySecondCountdown)
     tap("动态密码登录");
     auto codeButton = button("获取验证码");
     ASSERT_TRUE(codeButton);
-    type(phoneField(), "13800");
+    tapAndType(phoneField(), "13800");
     tap(codeButton);
     EXPECT_TRUE(showsText("请输入正确的手机号码"));
     EXPECT_TRUE(codeButton->isEnabled());
     advance(2.5);
 
-    type(phoneField(), "138001");
+    tapAndType(phoneField(), "138001");
     ASSERT_EQ(phoneField()->text(), "13800138001");
     tap(codeButton);
     EXPECT_EQ(codeButton->currentTitle(), "59s");
@@ -213,7 +213,7 @@ TEST_F(LoginViewControllerTest, CodeSignInWithTheSixtySecondCountdown)
     EXPECT_TRUE(codeButton->isEnabled());
     EXPECT_FALSE(login->isCountingDown());
 
-    type(field("请输入验证码"), code);
+    tapAndType(field("请输入验证码"), code);
     tap(button("登录"));
     ASSERT_TRUE(waitForText("登录成功"));
     EXPECT_TRUE(signedIn());
@@ -224,7 +224,7 @@ TEST_F(LoginViewControllerTest, FailedCodeRequestEndsTheCountdownAtOnce)
 {
     open();
     tap("动态密码登录");
-    type(phoneField(), "13800138001");
+    tapAndType(phoneField(), "13800138001");
     pointAtClosedPort();
     auto codeButton = button("获取验证码");
     tap(codeButton);
@@ -290,17 +290,17 @@ TEST_F(LoginViewControllerTest, UnknownSocialIdentityOpensPhoneBindingWhichSigns
     auto code = textFieldWithPlaceholder("请输入验证码");
     auto guide = textFieldWithPlaceholder("请输入导游证号");
     ASSERT_TRUE(phone && code && guide);
-    type(phone, "13912340000");
+    tapAndType(phone, "13912340000");
     auto codeButton = button("获取验证码");
     tap(codeButton);
     EXPECT_EQ(codeButton->currentTitle(), "59s");
     ASSERT_TRUE(waitForText("验证码已发送"));
     advance(2.5);
-    type(code, sentCode("13912340000"));
+    tapAndType(code, sentCode("13912340000"));
     auto sure = button("确定");
     ASSERT_TRUE(sure);
     EXPECT_FALSE(sure->isEnabled());
-    type(guide, "D-1234-567890");
+    tapAndType(guide, "D-1234-567890");
     EXPECT_TRUE(sure->isEnabled());
     // The ticked box shows the ticked picture; a tap clears it and the button waits for it.
     tap(imageButton("Login_Selected"));

@@ -42,7 +42,7 @@ TEST_F(RegisterViewControllerTest, TravellerRegistersWithTheSmsCodeWithoutSignin
     EXPECT_TRUE(imageButton("Login_Selected"));
     EXPECT_FALSE(button("注册")->isEnabled());
 
-    type(field("请输入手机号"), "13700000011");
+    tapAndType(field("请输入手机号"), "13700000011");
     askForCode();
     const auto sent = lastParameters("/user/getCheckCode");
     EXPECT_EQ(sent["phone"], "13700000011");
@@ -68,7 +68,7 @@ TEST_F(RegisterViewControllerTest, TourGuideSendsTheNameAsNicknameAndTheCardNumb
     open(2);
     EXPECT_EQ(registration->title(), "导游注册");
     EXPECT_EQ(placeholdersShown(), guideFields);
-    type(field("请输入手机号"), "13700000012");
+    tapAndType(field("请输入手机号"), "13700000012");
     askForCode();
     EXPECT_EQ(lastParameters("/user/getCheckCode")["role"], "2");
     fill({"13700000012", sentCode("13700000012"), "王导游", "D-1234-567890", "guide123", "guide123"});
@@ -121,7 +121,7 @@ TEST_F(RegisterViewControllerTest, EachCheckShowsItsTextInTheScreensOrder)
 TEST_F(RegisterViewControllerTest, DuplicateNumberWrongAndExpiredCodesShowTheServersTextAndKeepTheForm)
 {
     open(0);
-    type(field("请输入手机号"), "13800138001");
+    tapAndType(field("请输入手机号"), "13800138001");
     askForCode("该手机号已注册");
     ASSERT_TRUE(button("重新获取"));
     EXPECT_TRUE(button("重新获取")->isEnabled());
@@ -148,7 +148,7 @@ TEST_F(RegisterViewControllerTest, DuplicateNumberWrongAndExpiredCodesShowTheSer
 TEST_F(RegisterViewControllerTest, CodeButtonCountsDownSixtySecondsAndAFailedRequestEndsItAtOnce)
 {
     open(0);
-    type(field("请输入手机号"), "12345");
+    tapAndType(field("请输入手机号"), "12345");
     auto code = button("获取验证码");
     ASSERT_TRUE(code);
     tap(code);
@@ -219,9 +219,9 @@ TEST_F(RegisterViewControllerTest, AgreementBoxGatesTheButtonAndTheAgreementPage
 TEST_F(RegisterViewControllerTest, FieldsKeepTheirLimits)
 {
     open(0);
-    type(field("请输入手机号"), "137000000171234");
-    type(field("请输入验证码"), "12345678");
-    type(field("请输入密码"), "abcdefghijklmnopqrs");
+    tapAndType(field("请输入手机号"), "137000000171234");
+    tapAndType(field("请输入验证码"), "12345678");
+    tapAndType(field("请输入密码"), "abcdefghijklmnopqrs");
     EXPECT_EQ(field("请输入手机号")->text(), "13700000017");
     EXPECT_EQ(field("请输入验证码")->text(), "123456");
     EXPECT_EQ(field("请输入密码")->text(), "abcdefghijklmnop");

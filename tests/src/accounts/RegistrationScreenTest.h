@@ -45,7 +45,7 @@ protected:
         auto shown = field(placeholder);
         ASSERT_TRUE(shown) << placeholder;
         shown->setText("");
-        type(shown, text);
+        tapAndType(shown, text);
     }
     // The fields' placeholders from the top down.
     std::vector<std::string> placeholdersShown() const

@@ -119,7 +119,7 @@ TEST_F(ValidationMessageTableViewCellTest, PressingNeverHighlightsAndEndingEditi
     cell->delegate = listener;
     auto input = findIn<UITextField>(cell);
     ASSERT_TRUE(input);
-    type(input, "123456");
+    tapAndType(input, "123456");
     input->resignFirstResponder();
     settle();
     EXPECT_EQ(listener->codes, (std::vector<std::string>{"123456"}));

@@ -2,6 +2,8 @@
 #include "DamagingProxy.h"
 
 #include "Reachability.h"
+#include "RefreshHeader.h"
+#include "ScrollViewRefresh.h"
 #include "UIButton.h"
 #include "UIImage.h"
 #include "UIImageView.h"
@@ -109,18 +111,23 @@ TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageAndAFailureDoesNotSkipOne)
     ASSERT_TRUE(waitFor([&] { return tab->recommendDataSource().size() > before; }));
     EXPECT_EQ(lastProductRequest()["pageIndex"], "2");
 
-    // 33 products, ten to a page: page 5 is past the end. Its failure keeps the list, and the next
-    // tap asks for page 5 again.
-    for (const char* page : {"3", "4", "5"}) {
-        tapMore();
-        drain();
-        EXPECT_EQ(lastProductRequest()["pageIndex"], page);
-    }
+    // A guest's products fill three pages: the empty fourth ends the list, and a tap then asks nothing.
+    const size_t products = tab->recommendDataSource().size();
+    tapMore();
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return tab->recommendDataSource().size() > products;
+    }));
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "3");
+    const size_t asked = productRequests();
+    tapMore();
+    ASSERT_TRUE(waitFor([&] { return productRequests() > asked; }));
+    drain();
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "4");
     const auto shown = tab->recommendDataSource().size();
-    EXPECT_TRUE(showsText("没有更多产品了"));
     tapMore();
     drain();
-    EXPECT_EQ(lastProductRequest()["pageIndex"], "5");
+    EXPECT_EQ(productRequests(), asked + 1) << "nothing more is asked";
     EXPECT_EQ(tab->recommendDataSource().size(), shown);
 }
 
@@ -325,6 +332,11 @@ TEST_F(GuaranteeTabTest, DamagedProductPagesAndDetailsEndInAMessageOrNothing)
     pointAt(proxy.port());
     for (const auto& damage : DamagingProxy::all()) {
         SCOPED_TRACE(damage.name);
+        // Pulled down first: a damaged page that came back empty has ended the list.
+        const size_t asked = productRequests();
+        ScrollViewRefresh::header(list())->beginRefreshing();
+        ASSERT_TRUE(waitFor([&] { return productRequests() > asked; }));
+        drain();
         const size_t shown = tab->recommendDataSource().size();
         const int before = proxy.damaged();
         proxy.damage("/guaranteeProduct/getProductList", damage);

@@ -175,7 +175,7 @@ TEST_F(FlightSearchScreenTest, PickerFetchesOnceGroupsAndSearches)
 
     // Typing filters and regroups; clearing brings every city back.
     ASSERT_NE(searchField(), nullptr);
-    type(searchField(), "长");
+    tapAndType(searchField(), "长");
     EXPECT_EQ(picker->sectionKeys(), (std::vector<std::string>{"C"}));
     EXPECT_EQ(picker->dataCityDic().at("C").size(), 2u) << "长沙 and 长春";
     UITouchSimulator::deleteBackward(searchField());

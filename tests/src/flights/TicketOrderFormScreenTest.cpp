@@ -70,6 +70,12 @@ TEST_F(TicketOrderFormScreenTest, NewBookingShowsItsRowsAndKeepsTheTotal)
                   DesignSpace::y(90));
         EXPECT_NE(button("提交订单"), nullptr);
         EXPECT_TRUE(showsText("¥0"));
+        auto notice = button("Travonix机票网上预定须知");
+        ASSERT_NE(notice, nullptr);
+        notice->layoutIfNeeded();
+        EXPECT_GE(notice->titleLabel()->frame().size.width, notice->titleLabel()->sizeThatFits(CGSizeZero).width)
+            << "the notice's name is shown whole";
+        EXPECT_LE(CGRectGetMaxX(notice->frame()), size.width);
         snapshotIfAsked("ticket_form_new");
         window->setRootViewController(nullptr);
     }

@@ -162,7 +162,7 @@ protected:
         auto field = textFieldWithPlaceholder("用于接收通知");
         ASSERT_NE(field, nullptr);
         field->setText("");
-        type(field, phone);
+        tapAndType(field, phone);
     }
     // Chooses the refund reason at `position` through the reason row and its list.
     void chooseReason(long position)

@@ -137,9 +137,19 @@ TEST_F(MallTabTest, PagesLoadAppendAndReplace)
     ASSERT_TRUE(waitForRows(25));
     EXPECT_EQ(nameAt(24), "年末狂欢");
 
+    // One pull asks for one page: the empty fourth ends the list, and the footer says so.
+    auto footer = ScrollViewRefresh::footer(list());
+    pullUp();
+    ASSERT_TRUE(waitFor([&] { return footer->state() == RefreshState::NoMoreData; }));
+    EXPECT_EQ(footer->stateLabel()->text(), "已经全部加载完毕");
+    pullUp();
+    settle();
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3", "4"})) << "nothing more is asked";
+
     pullDown();
     ASSERT_TRUE(waitForRows(10));
-    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3", "1"}));
+    EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3", "4", "1"}));
+    EXPECT_EQ(footer->state(), RefreshState::Idle) << "a new first page can have more after it";
     EXPECT_EQ(nameAt(0), "机票特惠");
     EXPECT_EQ(mall->index(), 1);
 }

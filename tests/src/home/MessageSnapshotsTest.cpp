@@ -45,14 +45,19 @@ TEST_P(MessageSnapshotsTest, TabDetailAndFavorites)
     ASSERT_NE(messages, nullptr);
     waitFor([&] { return !messages->dataArr().empty(); });
     picture("messages-unread");
-    tap("管理");
-    if (auto first = find<MessageTableCell>())
-        tap(find<UIButton>([&](UIButton& b) { return b.isDescendantOfView(first.get()) && b.currentImage(); }));
+    // Each tap must do what the picture shows it did.
+    ASSERT_TRUE(tap("管理"));
+    auto firstMessage = find<MessageTableCell>();
+    ASSERT_NE(firstMessage, nullptr);
+    auto messageTick =
+        find<UIButton>([&](UIButton& b) { return b.isDescendantOfView(firstMessage.get()) && b.currentImage(); });
+    ASSERT_TRUE(tap(messageTick));
+    EXPECT_TRUE(messages->dataArr().front()->isSelected);
     picture("messages-edit");
-    tap("已读");
+    ASSERT_TRUE(tap("已读"));
     picture("messages-read");
 
-    tap(find<MessageTableCell>());
+    ASSERT_TRUE(tap(find<MessageTableCell>()));
     picture("message-detail");
     window->setRootViewController(nullptr);
 
@@ -60,12 +65,16 @@ TEST_P(MessageSnapshotsTest, TabDetailAndFavorites)
     showInNavigation(grid);
     waitFor([&] { return !grid->dataSource().empty(); });
     picture("favorites");
-    tap("管理");
-    if (auto first = find<FavoriteCollectionViewCell>())
-        tap(find<UIButton>([&](UIButton& b) {
-            return b.isDescendantOfView(first.get()) && b.currentBackgroundImage() &&
-                   b.currentBackgroundImage()->name().rfind("MyFavorite_", 0) == 0;
-        }));
+    ASSERT_TRUE(tap("管理"));
+    auto firstFavorite = find<FavoriteCollectionViewCell>();
+    ASSERT_NE(firstFavorite, nullptr);
+    auto favoriteTick = find<UIButton>([&](UIButton& b) {
+        return b.isDescendantOfView(firstFavorite.get()) && b.currentBackgroundImage() &&
+               b.currentBackgroundImage()->name().rfind("MyFavorite_", 0) == 0;
+    });
+    ASSERT_TRUE(tap(favoriteTick));
+    EXPECT_TRUE(favoriteTick->isSelected());
+    EXPECT_NE(button("删除"), nullptr);
     picture("favorites-edit");
 }
 

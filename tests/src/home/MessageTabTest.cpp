@@ -154,8 +154,8 @@ TEST_F(MessageTabTest, SignedOutTheLoginScreenComesInsteadOfALoadAndAPasswordLog
     EXPECT_FALSE(showsText("暂无新消息"));
 
     advance(1);
-    type(textFieldWithPlaceholder("请输入手机号码"), "13800138001");
-    type(textFieldWithPlaceholder("请输入密码"), "abc12345");
+    tapAndType(textFieldWithPlaceholder("请输入手机号码"), "13800138001");
+    tapAndType(textFieldWithPlaceholder("请输入密码"), "abc12345");
     tap("登录");
     ASSERT_TRUE(waitForRows(4));
     EXPECT_EQ(requestsTo(kListPath).back(), (nlohmann::json{{"userId", "1"}, {"type", "0"}}));
@@ -211,6 +211,7 @@ TEST_F(MessageTabTest, AShortUnreadMessageIsMarkedReadAndMovedALongOneOpensItsDe
     // 80 characters or more: the detail opens at once, and the mark follows.
     ASSERT_NE(row("101"), nullptr);
     ASSERT_TRUE(tap(row("101")));
+    ASSERT_TRUE(waitForRequests(kReadPath, 2));
     EXPECT_EQ(lastParameters(kReadPath), (nlohmann::json{{"id", "101"}})) << requestsTo(kReadPath).size();
     advance(0.5);
     auto detail = pushedDetail();

@@ -31,7 +31,7 @@ PolicyHolder validHolder()
     return {.insuredType = "1",
             .name = "张伟",
             .docType = "01",
-            .docNo = "110101199003071234",
+            .docNo = "110101199003071233",
             .birth = "1990-03-07",
             .telephone = "13800138000",
             .email = "zhangwei@example.com"};
@@ -173,7 +173,7 @@ TEST_F(HolderFormTest, TheStoredHolderConfirmedAgainIsUpdatedNotRefused)
         EXPECT_EQ(recorder->holders.back().name, name);
     }
     const std::string stored = sandbox->withState([](SandboxState& state) {
-        const auto* person = state.store<PeopleStore>().personWithDocument("1", "110101199003071234");
+        const auto* person = state.store<PeopleStore>().personWithDocument("1", "110101199003071233");
         return person ? person->value("name", "") : std::string();
     });
     EXPECT_EQ(stored, "张卫") << "the correction reached the server";
@@ -244,7 +244,7 @@ TEST_F(HolderFormTest, TheEighteenthDigitFillsTheBirthRowOnlyForAnIdentityCard)
     EXPECT_EQ(rowText("证件类型"), "二代身份证");
     retype("证件号码", "31010119851120332");
     EXPECT_EQ(rowText("出生日期"), "");
-    ASSERT_TRUE(type(rowField("证件号码"), "6"));
+    ASSERT_TRUE(tapAndType(rowField("证件号码"), "6"));
     EXPECT_EQ(rowText("出生日期"), "1985-11-20");
 
     // A number whose date part is no real day fills nothing.
@@ -262,7 +262,7 @@ TEST_F(HolderFormTest, TheEighteenthDigitFillsTheBirthRowOnlyForAnIdentityCard)
     EXPECT_EQ(rowText("证件类型"), "护照");
     EXPECT_EQ(form->certificate()->typeCode(), 13);
     rowField("出生日期")->setText("");
-    retype("证件号码", "110101199003071234");
+    retype("证件号码", "110101199003071233");
     EXPECT_EQ(rowText("出生日期"), "");
 }
 

@@ -24,7 +24,7 @@ std::shared_ptr<InsuredModel> person(const std::string& id, const std::string& n
     model->ID = id;
     model->name = name;
     model->docType = "01";
-    model->docNo = "110101199001011234";
+    model->docNo = "110101199001011237";
     model->birthDate = "1990-01-01";
     model->isShow = ticked;
     return model;
@@ -168,7 +168,7 @@ TEST_F(InsuredChooserTest, AnAddedPersonIsSavedAndComesFirstUnticked)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->title(), "新增被保险人");
     retype("被保险人姓名", "刘洋");
-    retype("证件号码", "110101198802024321");
+    retype("证件号码", "110101198802024324");
     EXPECT_EQ(rowText("出生日期"), "1988-02-02");
     ASSERT_TRUE(tap("确定"));
     ASSERT_TRUE(waitFor([&] { return top() == chooser; }));

@@ -81,7 +81,7 @@ TEST_F(InsuredFormTest, AScannedIdentityCardFillsTheFormAndTheAdditionIsSaved)
     finishAnimations();
     ASSERT_EQ(top(), form);
     EXPECT_EQ(rowText("被保险人姓名"), "王晓明");
-    EXPECT_EQ(rowText("证件号码"), "110101199003071234");
+    EXPECT_EQ(rowText("证件号码"), "110101199003071233");
     EXPECT_EQ(rowText("出生日期"), "1990-03-07");
 
     // The sample card's holder is saved already under that number: the sandbox refuses it.
@@ -90,7 +90,7 @@ TEST_F(InsuredFormTest, AScannedIdentityCardFillsTheFormAndTheAdditionIsSaved)
     EXPECT_EQ(top(), form);
     advance(2.5);
 
-    retype("证件号码", "110101201001011238");
+    retype("证件号码", "110101201001011237");
     EXPECT_EQ(rowText("出生日期"), "2010-01-01");
     saveAndWait();
     finishAnimations();
@@ -121,7 +121,7 @@ TEST_F(InsuredFormTest, APassportProductDemandsAnIdentityCardAndAPassportNumber)
 
     ASSERT_TRUE(tapOver(label("证件类型")));
     ASSERT_TRUE(tapOver(label("二代身份证")));
-    retype("证件号码", "110101198802024321");
+    retype("证件号码", "110101198802024324");
     saveAndWait();
     EXPECT_TRUE(showsText("请输入正确的护照号"));
     advance(2.5);
@@ -140,7 +140,7 @@ TEST_F(InsuredFormTest, RefusalsOfAnAdditionAreShownTheWayTheyCome)
     for (const auto& [reply, shown] : cases) {
         answerWith(std::string(R"({"resultCode":"1","resultMsg":")") + reply + "\"}");
         open();
-        fill("刘洋", "110101198802024321");
+        fill("刘洋", "110101198802024324");
         saveAndWait();
         EXPECT_TRUE(showsText(shown)) << shown;
         EXPECT_EQ(top(), form);
@@ -148,6 +148,36 @@ TEST_F(InsuredFormTest, RefusalsOfAnAdditionAreShownTheWayTheyCome)
         navigation->popToRootViewControllerAnimated(false);
         advance(2.5);
     }
+}
+
+TEST_F(InsuredFormTest, AnIdentityNumberNeedsARealPastBirthDateAndItsCheckDigit)
+{
+    signIn("1", "1");
+    open();
+    // Each has the right check digit but the first, so only what is named is wrong.
+    const std::pair<const char*, const char*> refused[] = {
+        {"110105199003071231", "wrong check digit"}, {"110105203001011231", "born in 2030"},
+        {"110105199013071232", "month 13"},          {"110105199003321234", "day 32"},
+        {"110105199000071233", "month 00"},          {"110105199004311230", "31 April"},
+        {"110105202302291236", "29 February 2023"},
+    };
+    for (const auto& [number, fault] : refused) {
+        SCOPED_TRACE(fault);
+        rowField("出生日期")->setText("");
+        fill("刘洋", number);
+        saveAndWait();
+        EXPECT_TRUE(showsText("请输入正确的身份证号"));
+        EXPECT_TRUE(lastCallTo("addPolicyUserTegether").is_null());
+        advance(2.5);
+    }
+
+    // A lowercase x is the check digit X.
+    fill("刘洋", "11010519491231002x");
+    EXPECT_EQ(rowText("出生日期"), "1949-12-31");
+    saveAndWait();
+    finishAnimations();
+    EXPECT_EQ(top(), root);
+    EXPECT_EQ(lastCallTo("addPolicyUserTegether")["docNo"], "11010519491231002X");
 }
 
 TEST_F(InsuredFormTest, TheServiceLinkOpensTheValueAddedNote)

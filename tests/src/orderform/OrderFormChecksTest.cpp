@@ -43,11 +43,11 @@ protected:
         OrderFormValues values;
         values.start = "2027-02-01";
         values.end = "2027-02-07";
-        values.persons = {person("张伟", "110101199003071234", "1990-03-07")};
+        values.persons = {person("张伟", "110101199003071233", "1990-03-07")};
         values.holder = PolicyHolder{.insuredType = "1",
                                      .name = "张伟",
                                      .docType = "01",
-                                     .docNo = "110101199003071234",
+                                     .docNo = "110101199003071233",
                                      .birth = "1990-03-07",
                                      .telephone = "13800138000",
                                      .email = "zhangwei@example.com"};
@@ -103,7 +103,7 @@ TEST_F(OrderFormChecksTest, EachStepReportsItsFirstProblem)
         {"property and tour missing: change", "1914", Step::SendChange, none, "请填写旅游信息"},
         {"a tour typed on a 9-only product needs nothing", "9", Step::PlaceOrder, none, nullptr},
         {"the holder must be insured", "20", Step::PlaceOrder,
-         [](OrderFormValues& v, auto&) { v.persons = {person("李雷", "110101199003071234", "1990-03-07")}; },
+         [](OrderFormValues& v, auto&) { v.persons = {person("李雷", "110101199003071233", "1990-03-07")}; },
          "被保险人应与投保人一致"},
         {"health questions: a company may insure others", "22", Step::PlaceOrder,
          [](OrderFormValues& v, auto& c) {

@@ -42,12 +42,12 @@ TEST_F(OrderFormRowsTest, TypedTextIsCutToTheRowsLimitWhileTextSetInCodeIsKept)
     EXPECT_EQ(row->contentText(), std::nullopt);
     auto field = findIn<UITextField>(row);
     ASSERT_TRUE(field);
-    ASSERT_TRUE(type(field, "一二三四五六七八九十一二三四五六七八九十多"));
+    ASSERT_TRUE(tapAndType(field, "一二三四五六七八九十一二三四五六七八九十多"));
     EXPECT_EQ(field->text(), "一二三四五六七八九十一二三四五六七八九十");
     row->setContentFieldText(std::string(30, 'a'));
     EXPECT_EQ(row->contentText(), std::string(30, 'a'));
     // A row without a limit keeps nothing typed into it; typing elsewhere never cuts this row.
-    ASSERT_TRUE(type(findIn<UITextField>(other), "abc"));
+    ASSERT_TRUE(tapAndType(findIn<UITextField>(other), "abc"));
     EXPECT_EQ(other->contentText(), std::nullopt);
     EXPECT_EQ(row->contentText(), std::string(30, 'a'));
 }

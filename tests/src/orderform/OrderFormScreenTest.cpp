@@ -17,6 +17,7 @@
 #include "orderform/OrderNumView.h"
 #include "ui/CommonSheetTableViewCell.h"
 #include "ui/DesignSpace.h"
+#include "ui/NavigationBarStyle.h"
 
 #include <algorithm>
 
@@ -275,14 +276,14 @@ TEST_F(OrderFormScreenTest, TypingInALowFieldMovesTheFormSoTheFieldStaysAboveThe
     ASSERT_TRUE(field);
     const double before = CGRectGetMaxY(field->convertRectToView(field->bounds(), form->view().get()));
     ASSERT_GT(before, limit);
-    ASSERT_TRUE(type(field, "T01"));
+    ASSERT_TRUE(tapAndType(field, "T01"));
     const double after = CGRectGetMaxY(field->convertRectToView(field->bounds(), form->view().get()));
     EXPECT_DOUBLE_EQ(after, limit);
     EXPECT_EQ(row("旅游团编号")->contentText(), "T01");
     // A field already high enough stays where it is.
     formScroller()->setContentOffset(CGPointZero);
     auto high = rowField("旅游线路");
-    ASSERT_TRUE(type(high, "北京,上海"));
+    ASSERT_TRUE(tapAndType(high, "北京,上海"));
     EXPECT_EQ(formScroller()->contentOffset().y, 0);
 }
 
@@ -325,7 +326,6 @@ TEST_F(OrderFormScreenTest, DeclarationLinksOpenTheirDocuments)
 
 TEST_F(OrderFormScreenTest, SnapshotsOfANewAndAPaidOrder)
 {
-    const char* dir = std::getenv("TRAVONIX_SNAPSHOT_DIR");
     const json record = {{"policyNo", "TRX2"},
                          {"epolicyno", "EP-2"},
                          {"price", "66.00"},
@@ -344,20 +344,17 @@ TEST_F(OrderFormScreenTest, SnapshotsOfANewAndAPaidOrder)
         root = BaseViewController::create();
         navigation = UINavigationController::initWithRootViewController(root);
         show(navigation);
-        const std::string suffix = "-" + std::to_string(static_cast<int>(size.width)) + ".png";
+        // The product detail and the order list it is opened from leave the bar in the theme blue.
+        NavigationBarStyle::theme(UIFont::systemFontOfSize(19)).apply(*root);
         open(product("9", weekTiers(), json::array({adults()})));
         drain();
         EXPECT_EQ(CGRectGetMaxY(shown<GuaranteeOrderView>("立即支付")->frame()), size.height - 64);
-        if (dir) {
-            EXPECT_TRUE(snapshot(std::string(dir) + "/orderform-new" + suffix));
-        }
+        snapshotIfAsked("orderform-new");
         navigation->popToRootViewControllerAnimated(false);
         openOrder(record, GuaranteeOrderTypePaidDetail);
         drain();
         EXPECT_TRUE(showsText("保单号:EP-2"));
-        if (dir) {
-            EXPECT_TRUE(snapshot(std::string(dir) + "/orderform-paid" + suffix));
-        }
+        snapshotIfAsked("orderform-paid");
     }
 }
 

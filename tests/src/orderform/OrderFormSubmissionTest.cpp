@@ -170,7 +170,7 @@ TEST_F(OrderFormSubmissionTest, AFlightProductIsBoughtForItsDepartureDayWithTheT
     EXPECT_FALSE(containerShowing<GuaranteeView>("保险起期"));
     pickStart(2027, 1, 20);
     ASSERT_TRUE(tapRow(row("航班号")));
-    ASSERT_TRUE(type(rowField("航班号"), "MU5101"));
+    ASSERT_TRUE(tapAndType(rowField("航班号"), "MU5101"));
     choosePersons({zhangWei()});
     const std::string premium = total();
     EXPECT_FALSE(premium.empty() || premium == "0.00") << "priced as one day on the departure day";
@@ -206,7 +206,7 @@ TEST_F(OrderFormSubmissionTest, PurchaseChecksStopAtTheFirstProblemWithItsText)
     choosePersons({zhangWei()});
     form->reloadInsuredInfoDic({.insuredType = "1",
                                 .name = "张伟",
-                                .docNo = "110101199003071234",
+                                .docNo = "110101199003071233",
                                 .telephone = "13800138000",
                                 .email = "zhangwei"},
                                {});
@@ -215,7 +215,7 @@ TEST_F(OrderFormSubmissionTest, PurchaseChecksStopAtTheFirstProblemWithItsText)
     advance(2.5);
     form->reloadInsuredInfoDic({.insuredType = "1",
                                 .name = "张伟",
-                                .docNo = "110101199003071234",
+                                .docNo = "110101199003071233",
                                 .telephone = "1380013",
                                 .email = "zhangwei@example.com"},
                                {});

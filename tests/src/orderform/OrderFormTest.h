@@ -104,7 +104,7 @@ protected:
 
     static std::shared_ptr<InsuredModel> person(const std::string& id, const std::string& name,
                                                 const std::string& birth,
-                                                const std::string& docNo = "110101199003071234")
+                                                const std::string& docNo = "110101199003071233")
     {
         return std::make_shared<InsuredModel>(InsuredModel::modelWithDictionary(
             {{"id", id}, {"name", name}, {"birthDate", birth}, {"docType", "01"}, {"docNo", docNo}}));

@@ -61,7 +61,7 @@ protected:
     void typeAddress(const std::string& address)
     {
         addressField()->setText("");
-        ASSERT_TRUE(type(addressField(), address));
+        ASSERT_TRUE(tapAndType(addressField(), address));
     }
     void confirm()
     {

@@ -68,7 +68,7 @@ protected:
         auto field = rowField(title);
         ASSERT_TRUE(field);
         field->setText("");
-        ASSERT_TRUE(type(field, text));
+        ASSERT_TRUE(tapAndType(field, text));
     }
     bool tapRightBarButton(const std::shared_ptr<UIViewController>& screen)
     {

@@ -55,7 +55,7 @@ TEST_P(SubFormSnapshotsTest, EveryScreen)
     holder->setCanEdit(true);
     holder->setHolder(PolicyHolder{.name = "张伟",
                                    .docType = "01",
-                                   .docNo = "110101199003071234",
+                                   .docNo = "110101199003071233",
                                    .birth = "1990-03-07",
                                    .telephone = "13800138000",
                                    .email = "zhangwei@example.com"});

@@ -8,6 +8,7 @@
 #include "orders/FailureOrdersCell.h"
 #include "orders/OrderInsuranCell.h"
 #include "orders/OrderInsuredViewController.h"
+#include "ui/NavigationBarStyle.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ protected:
         screen->guaranteeOrderInfoDictionary(record);
         auto root = std::make_shared<UIViewController>();
         showInNavigation(root);
+        // The order list it is opened from leaves the bar in the theme blue.
+        NavigationBarStyle::theme().apply(*root);
         navigation->pushViewController(screen, false);
         settle();
         return screen;

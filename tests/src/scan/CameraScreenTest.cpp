@@ -91,7 +91,7 @@ TEST_F(CameraScreenTest, EachSampleCardAnswersItsNameAndNumberOnceAndPops)
         const char* number;
     };
     const Case cases[] = {
-        {"idcard", CertificateType::kIDCard, "王晓明", "110101199003071234"},
+        {"idcard", CertificateType::kIDCard, "王晓明", "110101199003071233"},
         {"passport", CertificateType::kPassport, "李婷", "E12345678"},
         {"hkmacao", CertificateType::kHongKongMacaoPermit, "陈志强", "C98765432"},
     };

@@ -40,10 +40,10 @@ protected:
 TEST_F(FormRowsTest, UnsetLimitIsOneHundred)
 {
     auto field = addField(0);
-    type(field, repeat("a", 100));
+    tapAndType(field, repeat("a", 100));
     EXPECT_EQ(field->text().size(), 100u);
     EXPECT_EQ(field->limitCount(), 100);
-    type(field, "b");
+    tapAndType(field, "b");
     EXPECT_EQ(field->text(), repeat("a", 100));
 }
 
@@ -63,7 +63,7 @@ TEST_F(FormRowsTest, ACutNeverSplitsACharacter)
     };
     for (const auto& c : cases) {
         auto field = addField(c.limit);
-        type(field, c.typed);
+        tapAndType(field, c.typed);
         EXPECT_EQ(field->text(), c.kept) << c.typed;
         field->removeFromSuperview();
     }
@@ -73,7 +73,7 @@ TEST_F(FormRowsTest, ChineseCompositionIsCutOnlyAfterItIsCommitted)
 {
     UITextInputMode::setCurrentPrimaryLanguage("zh-Hans");
     auto field = addField(4);
-    type(field, "北京");
+    tapAndType(field, "北京");
     UITouchSimulator::compose(field, "shanghaishi");
     settle();
     EXPECT_TRUE(field->hasMarkedText());
@@ -144,7 +144,7 @@ TEST_F(FormRowsTest, EditableRowLimitsItsField)
     settle();
     EXPECT_EQ(find<UITextField>()->frame(), CGRectMake(375 - 230 - 36, 13, 230, 18));
     row->textField()->setLimitCount(3);
-    type(find<UITextField>(), "张三丰啊");
+    tapAndType(find<UITextField>(), "张三丰啊");
     EXPECT_EQ(find<UITextField>()->text(), "张三丰");
 }
 

@@ -127,20 +127,24 @@ TEST(PagedListTest, AnAnswerAfterTheListIsGoneDoesNothing)
 
 namespace {
 
-TEST(PagedListTest, AListWithoutAnEndTakesAnEmptyPageAndAsksThePageAfterIt)
+TEST(PagedListTest, AnEmptyPageEndsTheListAndNothingMoreIsAskedUntilARefresh)
 {
     PendingPages server;
     auto list = server.makeList();
-    list.keepAskingPastEmptyPages();
     list.refresh();
     server.succeed(0, {1});
     EXPECT_TRUE(list.loadMore());
     server.succeed(1, {});
+    EXPECT_TRUE(list.noMoreData());
+    const size_t asked = server.requests.size();
+    EXPECT_FALSE(list.loadMore());
+    EXPECT_FALSE(list.loadMore());
+    EXPECT_EQ(server.requests.size(), asked);
+    list.refresh();
+    server.succeed(2, {1});
     EXPECT_FALSE(list.noMoreData());
     EXPECT_TRUE(list.loadMore());
-    EXPECT_EQ(server.requests.back().page, 3);
-    server.succeed(2, {4});
-    EXPECT_EQ(list.items(), (std::vector<int>{1, 4}));
+    EXPECT_EQ(server.requests.back().page, 2);
 }
 
 } // namespace

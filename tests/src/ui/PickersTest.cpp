@@ -3,6 +3,7 @@
 #include "NSBundle.h"
 #include "UIDatePicker.h"
 #include "UIPickerView.h"
+#include "common/NXCommon.h"
 #include "ui/BirthPickerView.h"
 #include "ui/CityPickerView.h"
 
@@ -92,6 +93,35 @@ TEST_F(PickersTest, DatePickerAnswersATurnedWheel)
     advance(0.5);
     tap("完成");
     EXPECT_EQ(log, std::vector<std::string>{"1990-05-18"});
+}
+
+TEST_F(PickersTest, TheMouseWheelTurnsAColumnAndNoBirthDateLiesInTheFuture)
+{
+    clock->setNow(*NXCommon::stringToDate("2026-12-14", "yyyy-MM-dd") + 10 * 3600);
+    auto picker = showBirthPicker("1990-05-17");
+    auto wheels = find<UIDatePicker>();
+    ASSERT_NE(wheels, nullptr);
+    const long years = wheels->pickerView()->numberOfRowsInComponent(0);
+    EXPECT_EQ(wheels->titleForRow(years - 1, 0), "2026年") << "the last year is this one";
+    // Over a column, the wheel turns it by a row a notch, either way.
+    const auto wheelOver = [&](long component, double delta) {
+        const CGRect column =
+            wheels->pickerView()->convertRectToView(wheels->pickerView()->rectForComponent(component), window.get());
+        UITouchSimulator::scrollWheel(*window, {CGRectGetMidX(column), CGRectGetMidY(column)}, {0, delta});
+        advance(0.5);
+    };
+    wheelOver(2, 40);
+    wheelOver(1, -40);
+    picker->setBirthPickerBlock([this](const std::string& birth) { log.push_back(birth); });
+    tap("完成");
+
+    // A month turned past today comes back to today.
+    picker = showBirthPicker("2026-11-30");
+    wheels = find<UIDatePicker>();
+    wheelOver(1, 40);
+    picker->setBirthPickerBlock([this](const std::string& birth) { log.push_back(birth); });
+    tap("完成");
+    EXPECT_EQ(log, (std::vector<std::string>{"1990-04-18", "2026-12-14"}));
 }
 
 TEST_F(PickersTest, DatePickerCancelBlankPresetAndTheVeil)

@@ -31,7 +31,7 @@ protected:
     void typeInto(const std::shared_ptr<UITextField>& field, const std::string& text)
     {
         field->setText("");
-        type(field, text);
+        tapAndType(field, text);
     }
     void unbindTelephone(const std::string& userId)
     {

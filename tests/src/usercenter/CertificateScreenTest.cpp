@@ -24,8 +24,8 @@ protected:
     {
         nameField()->setText("");
         numberField()->setText("");
-        type(nameField(), name);
-        type(numberField(), number);
+        tapAndType(nameField(), name);
+        tapAndType(numberField(), number);
     }
     // A tap on the type row, where its title shows.
     void tapTypeRow()

@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(field) << placeholder;
         field->setText("");
         tap(field);
-        type(field, text);
+        tapAndType(field, text);
     }
     // The value a form row shows beside its title.
     std::string rowValueShown(const std::string& title) const
@@ -109,7 +109,7 @@ TEST_F(CommonInfoScreenTest, AnEmptyListShowsItsTextAndAnAddedTravellerComesFirs
     typeIntoRow("请输入姓名", "赵六");
     typeIntoRow("请输入证件号码", "11010519900307123");
     EXPECT_EQ(rowValueShown("出生日期"), "");
-    type(textFieldWithPlaceholder("请输入证件号码"), "9");
+    tapAndType(textFieldWithPlaceholder("请输入证件号码"), "9");
     EXPECT_EQ(rowValueShown("出生日期"), "1990-03-07");
     tap("完成");
     ASSERT_TRUE(closesAfter("添加成功"));

@@ -154,7 +154,7 @@ TEST_F(PickersScreenTest, EditingAPassportPassengerKeepsItsType)
     ASSERT_TRUE(name);
     EXPECT_EQ(name->text(), "LIMEI");
     name->setText("");
-    type(name, "LIMEIMEI");
+    tapAndType(name, "LIMEIMEI");
     tap("确定");
     ASSERT_TRUE(waitForText("修改成功"));
     advance(1);
@@ -183,8 +183,8 @@ TEST_F(PickersScreenTest, ANewChildPassengerIsAddedAndTheListLoadedAgain)
     tap(label("成人票"));
     tap(label("儿童票"));
     advance(0.3);
-    type(field("与乘客证件姓名一致 必填"), "王小宝");
-    type(field("与乘客证件号码一致 必填"), "110105201501011236");
+    tapAndType(field("与乘客证件姓名一致 必填"), "王小宝");
+    tapAndType(field("与乘客证件号码一致 必填"), "110105201501011239");
     form->passSelectedBirthResult("2015-01-01");
     tap("确定");
     ASSERT_TRUE(waitForText("添加成功"));
@@ -239,6 +239,18 @@ TEST_F(PickersScreenTest, PickingAnAddressHandsItAsOneTextAndTheEditButtonDoesNo
     EXPECT_TRUE(picked.empty());
     navigation->popViewControllerAnimated(false);
     settle();
+
+    // A row swiped open to its delete button and closed again: the picker stays.
+    auto row = containerShowing<CommonAddressTableViewCell>("住址：广东省深圳市南山区科技园路1号");
+    ASSERT_TRUE(row);
+    const CGRect frame = row->convertRectToView(row->bounds(), window.get());
+    drag({CGRectGetMaxX(frame) - 40, CGRectGetMidY(frame)}, {CGRectGetMinX(frame) + 60, CGRectGetMidY(frame)}, 0.3);
+    advance(0.5);
+    drag({CGRectGetMinX(frame) + 60, CGRectGetMidY(frame)}, {CGRectGetMaxX(frame) - 20, CGRectGetMidY(frame)}, 0.3);
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_TRUE(picked.empty());
+
     tap(containerShowing<CommonAddressTableViewCell>("住址：广东省深圳市南山区科技园路1号"));
     advance(1);
     EXPECT_EQ(picked, (std::vector<std::string>{"广东省深圳市南山区科技园路1号"}));

@@ -46,7 +46,7 @@ TEST_F(ProfileEditingTest, NicknameIsSavedShownArchivedAndKeptAfterReopening)
     EXPECT_EQ(nameField->text(), "旅行者小王");
     for (const char* blank : {"", "   "}) {
         nameField->setText("");
-        type(nameField, blank);
+        tapAndType(nameField, blank);
         tap("确定");
         EXPECT_TRUE(waitForText("昵称不能为空"));
         advance(2.5);
@@ -54,7 +54,7 @@ TEST_F(ProfileEditingTest, NicknameIsSavedShownArchivedAndKeptAfterReopening)
     EXPECT_TRUE(requestsTo("/user/uploadDetail").empty());
 
     nameField->setText("");
-    type(nameField, "环游世界的小王");
+    tapAndType(nameField, "环游世界的小王");
     tap("确定");
     ASSERT_TRUE(waitFor([&] { return top<PersonalUserInfoViewController>() != nullptr; }));
     advance(1);

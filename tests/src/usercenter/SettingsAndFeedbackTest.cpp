@@ -147,35 +147,35 @@ TEST_F(FeedbackTest, CounterHintAndTheLimitOnWholeCharacters)
     openFeedback();
     EXPECT_TRUE(label("0/200"));
     EXPECT_TRUE(showsHint());
-    ASSERT_TRUE(type(feedTextView(), "好"));
+    ASSERT_TRUE(tapAndType(feedTextView(), "好"));
     EXPECT_FALSE(showsHint());
     EXPECT_TRUE(label("1/200"));
 
     // 199 units and an emoji of two: the emoji goes whole.
     feedTextView()->setText("");
-    ASSERT_TRUE(type(feedTextView(), std::string(199, 'a') + "😀"));
+    ASSERT_TRUE(tapAndType(feedTextView(), std::string(199, 'a') + "😀"));
     EXPECT_EQ(feedTextView()->text(), std::string(199, 'a'));
     EXPECT_TRUE(label("199/200"));
 
     feedTextView()->setText("");
-    ASSERT_TRUE(type(feedTextView(), std::string(250, 'b')));
+    ASSERT_TRUE(tapAndType(feedTextView(), std::string(250, 'b')));
     EXPECT_EQ(feedTextView()->text(), std::string(200, 'b'));
     EXPECT_TRUE(label("200/200"));
-    type(feedTextView(), "c");
+    tapAndType(feedTextView(), "c");
     EXPECT_EQ(feedTextView()->text(), std::string(200, 'b'));
 }
 
 TEST_F(FeedbackTest, BlanksAreRefusedAndATextIsSentThenTheFormCloses)
 {
     openFeedback();
-    type(feedTextView(), "   ");
+    ASSERT_TRUE(tapAndType(feedTextView(), "   "));
     tap("提交");
     EXPECT_TRUE(showsText("请输入您的反馈意见"));
     EXPECT_TRUE(requestsTo("/feedback/submitFeedBack").empty());
     advance(3);
 
     feedTextView()->setText("");
-    type(feedTextView(), " 希望增加更多目的地 ");
+    ASSERT_TRUE(tapAndType(feedTextView(), " 希望增加更多目的地 "));
     tap("提交");
     ASSERT_TRUE(waitFor(
         [&] {

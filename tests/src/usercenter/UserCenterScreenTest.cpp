@@ -158,10 +158,22 @@ TEST_F(UserCenterScreenTest, ATourGuideSeesSixRowsThreeTilesAndTheBubbles)
     // The bubbles in the order the names fill them, by their pictures.
     const std::vector<std::string> bubbles = {"userCenter_bubble3", "userCenter_bubble4", "userCenter_bubble2",
                                               "userCenter_bubble6", "userCenter_bubble1", "userCenter_bubble5"};
+    advance(2.5); // the bubbles have flown in
+    window->layoutIfNeeded();
     for (size_t i = 0; i < bubbles.size(); ++i) {
         auto bubble = imageButton(bubbles[i]);
         ASSERT_TRUE(bubble) << bubbles[i];
         EXPECT_EQ(bubble->currentTitle(), names[i]);
+        // The whole name fits in the title's place inside the bubble: no ellipsis.
+        const auto& title = bubble->titleLabel();
+        auto whole = UILabel::create(CGRectZero);
+        whole->setNumberOfLines(0);
+        whole->setFont(title->font());
+        whole->setText(names[i]);
+        const CGSize needed = whole->sizeThatFits({title->frame().size.width, 0});
+        EXPECT_LE(needed.width, title->frame().size.width) << names[i];
+        EXPECT_LE(needed.height, title->frame().size.height + 0.5) << names[i];
+        EXPECT_TRUE(CGRectContainsRect(bubble->bounds(), title->frame())) << names[i];
     }
     EXPECT_EQ(lastParameters("/user/getProductsAndHappyIndex"), (nlohmann::json{{"userid", "2"}}));
     snapshotIfAsked("usercenter-guide");

@@ -53,7 +53,13 @@ TEST_P(UserCenterSnapshotsTest, EveryScreen)
     AccountManager::saveLoginStatus(true);
     write(UserCenterViewController::create(), "guide");
     write(SettingViewController::create(), "settings");
-    write(FeedBackViewController::create(), "feedback");
+    // Feedback is reached from the settings, which leave the bar blue.
+    show(UINavigationController::initWithRootViewController(SettingViewController::create()));
+    advance(0.5);
+    std::dynamic_pointer_cast<UINavigationController>(window->rootViewController())
+        ->pushViewController(FeedBackViewController::create(), false);
+    advance(2.5);
+    snapshotIfAsked("usercenter-feedback");
     write(AboutUsViewController::create(), "about");
     write(UndisclosedInfoViewController::create(), "disclosure");
 }
