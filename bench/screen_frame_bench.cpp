@@ -13,6 +13,7 @@
 #include "Renderer.h"
 #include "SandboxModules.h"
 #include "SandboxServer.h"
+#include "SandboxSessions.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UIWindow.h"
@@ -21,19 +22,21 @@
 #include "accounts/LoginViewController.h"
 #include "app/AppScreens.h"
 #include "catalogue/GuaranteeTableViewController.h"
+#include "common/AccountManager.h"
+#include "common/TouristModel.h"
 #include "flights/TripOrderViewController.h"
 #include "home/HomeViewController.h"
 #include "home/MessageViewController.h"
 #include "home/NewShopViewController.h"
+#include "net/NXAccountManager.h"
 #include "net/NXServerConfig.h"
-#include "orders/MyOrderViewController.h"
-#include "rewards/IntegralViewController.h"
-#include "usercenter/UserCenterViewController.h"
 
+#include <array>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +52,11 @@ double threadMilliseconds()
 struct Stage {
     Stage()
     {
+        // A home of its own, so a signed-in user's profile is the bench's alone.
+        std::string pattern = (std::filesystem::temp_directory_path() / "travonix-frame-home-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            home = pattern;
+        setenv("TRAVONIX_HOME", home.c_str(), 1);
         NSRunLoop::mainRunLoop().setMainThread();
         NSBundle::setMainBundlePath(TRAVONIX_RESOURCES_PATH);
         registerAllModules(sandbox);
@@ -62,6 +70,8 @@ struct Stage {
         window->setRootViewController(nullptr);
         sandbox.stop();
         NXServerConfig::clearOverride();
+        std::error_code error;
+        std::filesystem::remove_all(home, error);
     }
     // Turns the loop until nothing is posted, due or in flight (and pictures asked for by the
     // first frames have arrived), at most a few seconds.
@@ -79,6 +89,7 @@ struct Stage {
         buffer.render(*window);
     }
 
+    std::string home;
     SandboxServer sandbox;
     bool started = false;
     std::shared_ptr<UIWindow> window;
@@ -108,15 +119,32 @@ void measureFrames(benchmark::State& state, const std::function<void()>& frame)
     state.counters["vs_16.7ms"] = frames ? total / static_cast<double>(frames) / (1000.0 / 60) : 0;
 }
 
+// Signs in the sample account `userId` of `role` ("1" traveller, "2" tour guide) as a sign-in
+// would: its profile stored, a session of the sandbox for it; nothing: signed out.
+void signIn(Stage& s, const std::string& userId, const std::string& role)
+{
+    if (userId.empty()) {
+        AccountManager::saveLoginStatus(false);
+        return;
+    }
+    if (auto profile = TouristModel::modelWithJSON({{"id", userId}, {"role", role}, {"status", "1"}}))
+        AccountManager::saveLoginUser(*profile);
+    NXAccountManager::saveSession(
+        userId, s.sandbox.withState([&](SandboxState& state) { return state.store<SandboxSessions>().open(userId); }));
+    AccountManager::saveLoginStatus(true);
+}
+
 using MakeScreen = std::shared_ptr<UIViewController> (*)();
 
-void BM_ScreenFrame(benchmark::State& state, MakeScreen make)
+void BM_ScreenFrame(benchmark::State& state, MakeScreen make, const std::string& userId = "",
+                    const std::string& role = "")
 {
     Stage& s = stage();
     if (!s.started) {
         state.SkipWithError("the sandbox did not start");
         return;
     }
+    signIn(s, userId, role);
     AppScreens::registerAll();
     auto screen = make();
     s.window->setRootViewController(UINavigationController::initWithRootViewController(screen));
@@ -128,6 +156,7 @@ void BM_ScreenFrame(benchmark::State& state, MakeScreen make)
     });
     s.window->setRootViewController(nullptr);
     NSRunLoop::mainRunLoop().drain();
+    signIn(s, "", "");
 }
 
 // The electronic policy in the document viewer, fitted to the screen's width as the viewer shows it.
@@ -172,6 +201,19 @@ int main(int argc, char** argv)
     for (const auto& [name, make] : screens)
         benchmark::RegisterBenchmark(("BM_ScreenFrame/" + name).c_str(),
                                      [make = make](benchmark::State& state) { BM_ScreenFrame(state, make); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
+    // The User centre as the sample traveller (account 1) and tour guide (account 2) see it.
+    for (const auto& [label, userId, role] :
+         std::vector<std::array<std::string, 3>>{{"Traveller", "1", "1"}, {"TourGuide", "2", "2"}})
+        benchmark::RegisterBenchmark(
+            ("BM_ScreenFrame/UserCenterViewController/" + label).c_str(),
+            [userId, role](benchmark::State& state) {
+                BM_ScreenFrame(
+                    state, []() -> std::shared_ptr<UIViewController> { return UserCenterViewController::create(); },
+                    userId, role);
+            })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.5);

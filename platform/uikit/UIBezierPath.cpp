@@ -22,6 +22,7 @@ UIBezierPath UIBezierPath::bezierPathWithRect(CGRect rect)
     path.addLineToPoint({CGRectGetMaxX(rect), CGRectGetMaxY(rect)});
     path.addLineToPoint({rect.origin.x, CGRectGetMaxY(rect)});
     path.closePath();
+    path.m_solidRect = SolidRect{rect, 0};
     return path;
 }
 
@@ -71,6 +72,7 @@ UIBezierPath UIBezierPath::bezierPathWithRoundedRect(CGRect rect, unsigned corne
     if (tl > 0)
         path.addArcWithCenter({x0 + tl, y0 + tl}, tl, kPi, 3 * kPi / 2, true);
     path.closePath();
+    path.m_solidRect = SolidRect{rect, r};
     return path;
 }
 
@@ -84,6 +86,7 @@ UIBezierPath UIBezierPath::bezierPathWithArcCenter(CGPoint center, CGFloat radiu
 
 void UIBezierPath::moveToPoint(CGPoint point)
 {
+    m_solidRect.reset();
     Element e{Element::Kind::Move, {point, {}, {}}};
     m_elements.push_back(e);
     m_current = point;
@@ -91,6 +94,7 @@ void UIBezierPath::moveToPoint(CGPoint point)
 
 void UIBezierPath::addLineToPoint(CGPoint point)
 {
+    m_solidRect.reset();
     Element e{Element::Kind::Line, {point, {}, {}}};
     m_elements.push_back(e);
     m_current = point;
@@ -98,6 +102,7 @@ void UIBezierPath::addLineToPoint(CGPoint point)
 
 void UIBezierPath::addCurveToPoint(CGPoint endPoint, CGPoint controlPoint1, CGPoint controlPoint2)
 {
+    m_solidRect.reset();
     Element e{Element::Kind::Curve, {controlPoint1, controlPoint2, endPoint}};
     m_elements.push_back(e);
     m_current = endPoint;
@@ -116,6 +121,7 @@ void UIBezierPath::addQuadCurveToPoint(CGPoint endPoint, CGPoint controlPoint)
 void UIBezierPath::addArcWithCenter(CGPoint center, CGFloat radius, CGFloat startAngle, CGFloat endAngle,
                                     bool clockwise)
 {
+    m_solidRect.reset();
     Element e{Element::Kind::Arc, {center, {}, {}}};
     e.radius = radius;
     e.startAngle = startAngle;
@@ -127,6 +133,7 @@ void UIBezierPath::addArcWithCenter(CGPoint center, CGFloat radius, CGFloat star
 
 void UIBezierPath::closePath()
 {
+    m_solidRect.reset();
     m_elements.push_back(Element{Element::Kind::Close, {}});
     for (auto it = m_elements.rbegin(); it != m_elements.rend(); ++it) {
         if (it->kind == Element::Kind::Move) {
@@ -138,6 +145,7 @@ void UIBezierPath::closePath()
 
 void UIBezierPath::appendPath(const UIBezierPath& other)
 {
+    m_solidRect.reset();
     m_elements.insert(m_elements.end(), other.m_elements.begin(), other.m_elements.end());
     if (!other.m_elements.empty())
         m_current = other.m_current;
@@ -145,6 +153,7 @@ void UIBezierPath::appendPath(const UIBezierPath& other)
 
 void UIBezierPath::removeAllPoints()
 {
+    m_solidRect.reset();
     m_elements.clear();
     m_current = {};
 }

@@ -2,6 +2,7 @@
 
 #include "UIGeometry.h"
 
+#include <optional>
 #include <vector>
 
 struct CGContext;
@@ -54,6 +55,13 @@ public:
     const std::vector<Element>& elements() const { return m_elements; }
     // The bounding box of the points and arcs (control points included).
     CGRect bounds() const;
+    // A path made as a rectangle or rounded rectangle and not changed since fills `rect` wholly
+    // but for corners of at most `radius`: what a renderer may clip to without a mask.
+    struct SolidRect {
+        CGRect rect;
+        CGFloat radius;
+    };
+    const std::optional<SolidRect>& solidRect() const { return m_solidRect; }
     bool containsPoint(CGPoint point) const;
 
     CGFloat lineWidth() const { return m_lineWidth; }
@@ -80,4 +88,5 @@ private:
     CGLineCap m_lineCap = CGLineCap::Butt;
     CGLineJoin m_lineJoin = CGLineJoin::Miter;
     bool m_evenOdd = false;
+    std::optional<SolidRect> m_solidRect;
 };

@@ -166,11 +166,16 @@ private:
             text.size() >= 10 && std::isdigit(static_cast<unsigned char>(text[0])) && text[4] == '-' && text[7] == '-';
         if (dayFirst)
             return "2286-11-20" + text.substr(10);
+        // Milliseconds are a run of exactly 13 digits; a longer run is a number (an order's), not a date.
         size_t run = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            run = std::isdigit(static_cast<unsigned char>(text[i])) ? run + 1 : 0;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+                ++run;
+                continue;
+            }
             if (run == 13)
-                return text.substr(0, i - 12) + "9999999999999" + text.substr(i + 1);
+                return text.substr(0, i - 13) + "9999999999999" + text.substr(i);
+            run = 0;
         }
         return value;
     }

@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include "CAShapeLayer.h"
 #include "CGContext.h"
 #include "CairoBridge.h"
 #include "CornerClips.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <typeinfo>
 
 namespace {
 
@@ -189,6 +191,46 @@ void snapScrolledContent(cairo_t* cr, const UIView& view)
     cairo_set_matrix(cr, &m);
 }
 
+// Whether a layer paints nothing of its own beyond what its type draws: no background, picture,
+// border or shadow, fully opaque, shown.
+bool layerBare(const CALayer& layer)
+{
+    return !layer.isHidden() && layer.opacity() >= 1 && layer.backgroundColor().isClear() && !layer.contents() &&
+           (layer.borderWidth() <= 0 || layer.borderColor().isClear()) && layer.shadowOpacity() <= 0;
+}
+
+// Where a mask covers wholly, when it is one solid shape: a plain view filled with an opaque
+// colour, or one holding a single shape layer that fills a rectangle or rounded rectangle with one.
+// In the mask's bounds coordinates; it covers nothing outside the rectangle.
+std::optional<UIBezierPath::SolidRect> solidMaskRect(const UIView& mask)
+{
+    const CALayer& layer = *mask.layer();
+    if (typeid(mask) != typeid(UIView) || mask.isHidden() || layer.isHidden() || !mask.subviews().empty() ||
+        mask.presentationAlpha() * layer.opacity() < 1 || layer.contents() ||
+        (layer.borderWidth() > 0 && !layer.borderColor().isClear()) || layer.shadowOpacity() > 0)
+        return std::nullopt;
+    const UIColor& color = layer.backgroundColor();
+    if (layer.sublayers().empty()) {
+        if (color.alpha() < 1 || color.patternImage())
+            return std::nullopt;
+        return UIBezierPath::SolidRect{mask.bounds(), layer.cornerRadius()};
+    }
+    if (!color.isClear() || layer.sublayers().size() != 1)
+        return std::nullopt;
+    const auto* shape = dynamic_cast<const CAShapeLayer*>(layer.sublayers().front().get());
+    if (!shape || !layerBare(*shape) || !shape->sublayers().empty() || !shape->fillColor() ||
+        shape->fillColor()->alpha() < 1 || (shape->strokeColor() && !shape->strokeColor()->isClear()) ||
+        !shape->path().solidRect())
+        return std::nullopt;
+    auto solid = *shape->path().solidRect();
+    if (shape->masksToBounds() && !CGRectContainsRect(shape->bounds(), solid.rect))
+        return std::nullopt;
+    solid.rect = CGRectOffset(solid.rect, shape->frame().origin.x, shape->frame().origin.y);
+    if (layer.masksToBounds() && !CGRectContainsRect(mask.bounds(), solid.rect))
+        return std::nullopt;
+    return solid;
+}
+
 // Whether the view's own background paints opaquely over everything beneath it, apart from the
 // rounded corners it may have.
 bool paintsOpaque(const UIView& view)
@@ -309,6 +351,59 @@ void drawSubview(cairo_t* cr, UIView& view, CornerClips& corners)
     cairo_restore(cr);
 }
 
+// Only the mask's coverage counts: kept as alpha alone, it is a quarter of the pixels and
+// composites through the library's fast path for a plain alpha mask.
+cairo_pattern_t* maskCoverage(cairo_t* cr, UIView& mask, CornerClips& corners)
+{
+    cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
+    drawSubview(cr, mask, corners);
+    return cairo_pop_group(cr);
+}
+
+// Paints the current source through `mask`'s coverage. Where a solid mask covers whole pixels,
+// masking changes nothing, so those pixels are painted under a clip of whole pixels; the coverage
+// is drawn only for the few pixels it covers in part (corners, edges between pixels), each piece
+// on its own.
+void paintThroughMask(cairo_t* cr, UIView& mask, CornerClips& corners)
+{
+    const auto solid = solidMaskRect(mask);
+    if (!solid) {
+        cairo_pattern_t* coverage = maskCoverage(cr, mask, corners);
+        cairo_mask(cr, coverage);
+        cairo_pattern_destroy(coverage);
+        return;
+    }
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    applyTransform(cr, mask.presentationTransformToSuperview());
+    snapScrolledContent(cr, mask);
+    cairo_region_t* partly = DevicePixels::partlyCovered(cr, solid->rect, solid->radius);
+    const cairo_rectangle_int_t all = DevicePixels::touched(cr, solid->rect);
+    cairo_set_matrix(cr, &user);
+    cairo_region_t* whole = cairo_region_create_rectangle(&all);
+    cairo_region_subtract(whole, partly);
+    if (!cairo_region_is_empty(whole)) {
+        cairo_save(cr);
+        DevicePixels::clip(cr, whole);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    for (int i = 0, count = cairo_region_num_rectangles(partly); i < count; ++i) {
+        cairo_rectangle_int_t piece;
+        cairo_region_get_rectangle(partly, i, &piece);
+        cairo_region_t* one = cairo_region_create_rectangle(&piece);
+        cairo_save(cr);
+        DevicePixels::clip(cr, one);
+        cairo_pattern_t* coverage = maskCoverage(cr, mask, corners);
+        cairo_mask(cr, coverage);
+        cairo_pattern_destroy(coverage);
+        cairo_restore(cr);
+        cairo_region_destroy(one);
+    }
+    cairo_region_destroy(whole);
+    cairo_region_destroy(partly);
+}
+
 // Draws a view in its own bounds coordinates.
 void drawContent(cairo_t* cr, UIView& view, CornerClips& corners)
 {
@@ -345,12 +440,10 @@ void drawContent(cairo_t* cr, UIView& view, CornerClips& corners)
     if (group) {
         cairo_pattern_t* content = cairo_pop_group(cr);
         cairo_set_source(cr, content);
-        if (mask) {
-            // Only the mask's coverage counts: kept as alpha alone, it is a quarter of the pixels
-            // and composites through the library's fast path for a plain alpha mask.
-            cairo_push_group_with_content(cr, CAIRO_CONTENT_ALPHA);
-            drawSubview(cr, *mask, corners);
-            cairo_pattern_t* maskPattern = cairo_pop_group(cr);
+        if (mask && alpha >= 1) {
+            paintThroughMask(cr, *mask, corners);
+        } else if (mask) {
+            cairo_pattern_t* maskPattern = maskCoverage(cr, *mask, corners);
             if (alpha < 1) {
                 cairo_push_group(cr);
                 cairo_set_source(cr, content);

@@ -192,6 +192,59 @@ TEST_F(RenderTest, ARoundedClipCutsEachCornerOnceAndDrawsEverythingElseOnce)
     EXPECT_NE(at(*image, 55, 14), shaded) << "the translucent view shows";
 }
 
+// A mask of one solid rectangle or rounded rectangle is drawn through a clip where it covers whole
+// pixels; the picture is the one the same shape gives as a general mask, which is masked throughout.
+TEST_F(RenderTest, ASolidMaskGivesThePictureOfTheSameShapeMaskedThroughout)
+{
+    const auto render = [](const UIBezierPath& shape, bool plainMask) {
+        auto window = UIView::create(CGRectMake(0, 0, 100, 100));
+        window->setBackgroundColor(UIColor::rgb(200, 120, 40));
+        auto card = UIView::create(CGRectMake(10.25, 10.5, 60.5, 50.3)); // edges between pixels
+        card->setClipsToBounds(true);
+        window->addSubview(card);
+        for (int i = 0; i < 3; ++i) { // translucent layers over each other, as cards of rows are
+            auto band = UIView::create(CGRectMake(i * 9, i * 7, 40, 40));
+            band->setBackgroundColor(UIColor::colorWithWhite(1 - i * 0.3, 0.55));
+            card->addSubview(band);
+        }
+        auto mask = UIView::create(card->bounds());
+        if (plainMask) {
+            mask->setBackgroundColor(UIColor::blackColor());
+            mask->layer()->setCornerRadius(7);
+        } else {
+            auto layer = CAShapeLayer::layer();
+            layer->setFrame(card->bounds());
+            layer->setPath(shape);
+            mask->layer()->addSublayer(layer);
+        }
+        card->setMaskView(mask);
+        return UIRenderer::renderToImage(*window, 2);
+    };
+    const auto pixels = [](const UIImage& image) {
+        std::vector<uint32_t> all;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                all.push_back(image.pixelAt(x, y));
+        return all;
+    };
+    const CGRect inner = CGRectMake(4.5, 0, 50, 50.3);
+    const std::vector<UIBezierPath> shapes{
+        UIBezierPath::bezierPathWithRect(inner),
+        UIBezierPath::bezierPathWithRoundedRect(inner, UIRectCornerTopLeft | UIRectCornerTopRight, CGSizeMake(6, 6)),
+        UIBezierPath::bezierPathWithRoundedRect(CGRectMake(0, 0, 60.5, 50.3), 7),
+    };
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        ASSERT_TRUE(shapes[i].solidRect());
+        UIBezierPath general;
+        general.appendPath(shapes[i]); // the same elements, not known as a rectangle
+        ASSERT_FALSE(general.solidRect());
+        EXPECT_TRUE(pixels(*render(shapes[i], false)) == pixels(*render(general, false))) << "shape " << i;
+    }
+    UIBezierPath plain;
+    plain.appendPath(UIBezierPath::bezierPathWithRoundedRect(CGRectMake(0, 0, 60.5, 50.3), 7));
+    EXPECT_TRUE(pixels(*render({}, true)) == pixels(*render(plain, false))) << "a plain view with rounded corners";
+}
+
 TEST_F(RenderTest, AFrameIsClearedWhereARoundedViewLeavesItsCorners)
 {
     auto root = UIView::create(CGRectMake(0, 0, 100, 100));

@@ -50,9 +50,12 @@ protected:
         std::shared_ptr<IntegralTableViewCell> row;
         for (int i = 0; i < 6 && !row; ++i) {
             for (const auto& shown : onScreen<IntegralTableViewCell>())
-                if (showsTextIn(shown, "名称：" + name) &&
-                    CGRectGetMaxY(shown->convertRect(shown->bounds(), nullptr)) < window->bounds().size.height)
-                    row = shown;
+                if (showsTextIn(shown, "名称：" + name)) {
+                    const CGRect frame = shown->convertRect(shown->bounds(), nullptr);
+                    if (frame.origin.y >= Metrics::kTopBarsHeight &&
+                        CGRectGetMaxY(frame) < window->bounds().size.height)
+                        row = shown;
+                }
             if (!row) {
                 drag({187, 500}, {187, 300}, 0.5);
                 advance(1);
@@ -62,6 +65,7 @@ protected:
         ASSERT_TRUE(tap(findIn<UIButton>(row, [](UIButton& b) { return b.currentTitle() == "立即兑换"; })));
         advance(1);
         ASSERT_TRUE(isA<EditCommonAddressTableViewController>(top()));
+        advance(1);
         typeInto("填写姓名", "王小明");
         typeInto("填写手机号", "13800138001");
         std::dynamic_pointer_cast<EditCommonAddressTableViewController>(top())->cityPickerView(nullptr, "北京市",
@@ -99,8 +103,9 @@ TEST_F(PersonalRoadsTest, ANicknameIsRefusedBlankKeptToFifteenCharactersAndShown
 
     ASSERT_TRUE(tap(field));
     ASSERT_TRUE(type(field, "环游世界🌏的小王和他的朋友们一起去看海"));
+    // Fifteen characters as the phone counts them: the emoji counts two.
     const std::string kept = field->text();
-    EXPECT_EQ(kept, "环游世界🌏的小王和他的朋友们一");
+    EXPECT_EQ(kept, "环游世界🌏的小王和他的朋友们");
     ASSERT_TRUE(tap("确定"));
     ASSERT_TRUE(waitFor([&] {
         settle();
@@ -126,8 +131,7 @@ TEST_F(PersonalRoadsTest, AnExchangeLowersThePointsWithADetailRowAndTooFewPoints
     EXPECT_EQ(std::stoll(heldByTheServer("1", "availableintegral")), before - 300);
 
     // Back on the points screen, the figure and the detail row follow.
-    ASSERT_TRUE(tap(result->navigationItem()->leftBarButtonItem()->customView()));
-    advance(1);
+    back();
     ASSERT_TRUE(isA<IntegralViewController>(top()));
     EXPECT_TRUE(showsText(std::to_string(before - 300)));
     ASSERT_TRUE(tap("积分明细"));

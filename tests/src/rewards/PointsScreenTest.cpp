@@ -125,6 +125,7 @@ TEST_F(PointsScreenTest, AfterAnExchangeTheResultPageReturnsHereWithTheLoweredFi
     ASSERT_TRUE(tap(exchangeButtonOf("G01")));
     auto form = waitForTop<EditCommonAddressTableViewController>();
     ASSERT_NE(form, nullptr);
+    advance(1);
     typeIntoRow("填写姓名", "李娜");
     typeIntoRow("填写手机号", "13800138002");
     form->cityPickerView(nullptr, "北京市", "朝阳区", "");
