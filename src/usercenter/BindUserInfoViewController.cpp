@@ -190,10 +190,7 @@ void BindUserInfoViewController::sureButtonDidClick()
     if (m_isRevisions) {
         if (NXCommon::isBlankString(code))
             return promptMessage("请填写验证码");
-        auto verified = [weak](bool) {
-            if (auto self = weak.lock())
-                self->openNewValueScreen();
-        };
+        auto verified = weakAction(this, &BindUserInfoViewController::openNewValueScreen);
         if (m_isPhone) {
             UserInfoCore::sendOldTelephoneWithPhone(value, code, verified, [weak](const NSError&) {
                 if (auto self = weak.lock())

@@ -97,12 +97,7 @@ void PersonalUserInfoViewController::reloadProfile()
     const long role = user->role ? ModelMapping::integerOf(*user->role).value_or(0) : 0;
     auto weak = weakSelf(this);
     UserInfoCore::requestUserInfoWithUserId(
-        *user->userId, role,
-        [weak](const TouristModel& model) {
-            if (auto self = weak.lock())
-                self->profileArrived(model);
-        },
-        [weak](const NSError&) {
+        *user->userId, role, weakAction(this, &PersonalUserInfoViewController::profileArrived), [weak](const NSError&) {
             if (auto self = weak.lock())
                 self->promptMessage(kProfileLoadFailedText);
         });

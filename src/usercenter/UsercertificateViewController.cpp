@@ -87,10 +87,8 @@ void UsercertificateViewController::viewDidLoad()
         }(),
         weakAction(this, &UsercertificateViewController::sureButtonDidClick));
     view()->addSubview(m_sureButton);
-    view()->addGestureRecognizer(UITapGestureRecognizer::create([weak = weakSelf(this)](UIGestureRecognizer*) {
-        if (auto self = weak.lock())
-            self->endViewEdting();
-    }));
+    view()->addGestureRecognizer(
+        UITapGestureRecognizer::create(weakAction(this, &UsercertificateViewController::endViewEdting)));
 }
 
 void UsercertificateViewController::buildPanel()
