@@ -31,9 +31,8 @@ void registerAll()
         [](const PaymentOutcome& outcome) { return MyOrderViewController::create(outcome); });
     ScreenRoutes::tripOrders.bind(
         [](const PaymentOutcome& outcome) { return TripOrderViewController::create(outcome); });
-    ScreenRoutes::insurancePayment.bind([](const std::shared_ptr<PaymentDetailModel>& detail) {
-        return PayForInsuranceOrderViewController::create(detail);
-    });
+    ScreenRoutes::insurancePayment.bind(
+        [](const InsurancePaymentRequest& request) { return PayForInsuranceOrderViewController::create(request); });
     ScreenRoutes::exchangeAddress.bind(
         [](const IntegralModel& goods) { return EditCommonAddressTableViewController::createForExchange(goods); });
     ScreenRoutes::favorites.bind([] { return FavoriteViewController::create(); });

@@ -62,7 +62,7 @@ FavoriteCore::queryFavoriteListWithSuccess(std::function<void(const std::vector<
 }
 
 std::shared_ptr<NSURLSessionDataTask>
-FavoriteCore::addToFavorite(const std::string& productId, std::function<void(const nlohmann::json& msg)> success,
+FavoriteCore::addToFavorite(const std::string& productId, std::function<void(const std::string& favoriteId)> success,
                             FailedBlock failed)
 {
     auto parameters = userParameters();
@@ -73,7 +73,7 @@ FavoriteCore::addToFavorite(const std::string& productId, std::function<void(con
         NXNetworkCore::getURLStringByKey("addCollection"), *parameters,
         [success = std::move(success)](const nlohmann::json& payload) {
             if (success)
-                success(payload);
+                success(payload.is_string() ? payload.get<std::string>() : payload.dump());
         },
         std::move(failed));
 }

@@ -25,10 +25,10 @@ public:
     // reply without a list gives an empty list.
     static std::shared_ptr<NSURLSessionDataTask>
     queryFavoriteListWithSuccess(std::function<void(const std::vector<FavoriteModel>&)> success, FailedBlock failed);
-    // The success block gets the reply's "msg": the new favourite record's id.
-    static std::shared_ptr<NSURLSessionDataTask> addToFavorite(const std::string& productId,
-                                                               std::function<void(const nlohmann::json& msg)> success,
-                                                               FailedBlock failed);
+    // The success block gets the new favourite record's id (the reply's "msg", as text).
+    static std::shared_ptr<NSURLSessionDataTask>
+    addToFavorite(const std::string& productId, std::function<void(const std::string& favoriteId)> success,
+                  FailedBlock failed);
     static std::shared_ptr<NSURLSessionDataTask> deleteFavorite(const std::string& productId,
                                                                 std::function<void()> success, FailedBlock failed);
     // Removes favourite records by their ids, sent joined with ",".

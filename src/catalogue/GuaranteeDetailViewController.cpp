@@ -440,7 +440,7 @@ void GuaranteeDetailViewController::handleCollectAction(UIButton*)
     }
     FavoriteCore::addToFavorite(
         m_insuranceModel->ID.value_or(""),
-        [weak](const nlohmann::json& msg) {
+        [weak](const std::string& favoriteId) {
             auto self = weak.lock();
             if (!self)
                 return;
@@ -448,7 +448,7 @@ void GuaranteeDetailViewController::handleCollectAction(UIButton*)
                 self->m_collectBut->setSelected(true);
             if (self->m_insuranceModel) {
                 self->m_insuranceModel->iscollect = "1";
-                self->m_insuranceModel->collectionId = msg.is_string() ? msg.get<std::string>() : msg.dump();
+                self->m_insuranceModel->collectionId = favoriteId;
             }
             self->promptMessage("成功添加到收藏");
         },

@@ -41,10 +41,10 @@
 #include "orderform/GuaranteeOrderView.h"
 #include "orderform/GuaranteeView.h"
 #include "orderform/HousingInformationViewController.h"
+#include "orderform/InsurancePaymentRequest.h"
 #include "orderform/OrderDetailHeaderView.h"
 #include "orderform/OrderFormRequests.h"
 #include "orderform/OrderNumView.h"
-#include "orderform/PaymentDetailModel.h"
 #include "ui/DesignSpace.h"
 #include "ui/RQAlertView.h"
 
@@ -926,15 +926,15 @@ void GuaranteeOrderViewController::orderCreated(const json& order, std::vector<s
 
 void GuaranteeOrderViewController::openPayment(Money price)
 {
-    auto payment = std::make_shared<PaymentDetailModel>();
-    payment->insuranceAmountPrice = price.text();
-    payment->orderNum = m_docNo;
-    payment->insuranceCount = std::to_string(m_values.persons.size());
-    payment->num = std::to_string(m_values.copies);
-    payment->insuranceName = text(m_insuranceModel->productname);
-    payment->insuranceImage = text(m_insuranceModel->productimage);
-    payment->insuranceType = text(m_insuranceModel->producttypename);
-    payment->isFromOrder = true;
+    InsurancePaymentRequest payment;
+    payment.policyNumber = m_docNo;
+    payment.amount = price;
+    payment.card.image = text(m_insuranceModel->productimage);
+    payment.card.typeName = text(m_insuranceModel->producttypename);
+    payment.card.name = text(m_insuranceModel->productname);
+    payment.card.persons = std::to_string(m_values.persons.size());
+    payment.card.copies = std::to_string(m_values.copies);
+    payment.afterNewOrder = true;
     if (auto screen = ScreenRoutes::insurancePayment.open(payment))
         pushScreen(screen);
 }

@@ -87,7 +87,7 @@ Task InsuranceOrderCore::returnOrder(const std::string& policyNo, const std::str
 }
 
 void InsuranceOrderCore::requestpolicyCheckTrueContent(const std::string& content,
-                                                       std::function<void(const nlohmann::json& payload)> success,
+                                                       std::function<void(const PolicyCheck& check)> success,
                                                        FailedBlock failed)
 {
     post(
@@ -100,7 +100,7 @@ void InsuranceOrderCore::requestpolicyCheckTrueContent(const std::string& conten
             if (payload.is_object() && payload.contains("resultCode") &&
                 ReplyEnvelope::isSuccessCode(payload["resultCode"])) {
                 if (success)
-                    success(payload);
+                    success(PolicyCheck::fromPayload(payload));
                 return;
             }
             if (!failed)

@@ -2,6 +2,7 @@
 
 #include "orders/InsuranceOrderDetailModel.h"
 #include "orders/InsuranceOrderModel.h"
+#include "orders/PolicyCheck.h"
 
 #include "NSURLSession.h"
 #include "net/ServiceFailure.h"
@@ -36,7 +37,7 @@ public:
     static std::shared_ptr<NSURLSessionDataTask> returnOrder(const std::string& policyNo, const std::string& type,
                                                              DoneBlock success, FailedBlock failed);
     static void requestpolicyCheckTrueContent(const std::string& content,
-                                              std::function<void(const nlohmann::json& payload)> success,
+                                              std::function<void(const PolicyCheck& check)> success,
                                               FailedBlock failed);
     // Posts the numbers as indented JSON and answers nothing (no screen uses it).
     static std::shared_ptr<NSURLSessionDataTask> deleteInsuranceOrders(const std::vector<std::string>& policyNos,

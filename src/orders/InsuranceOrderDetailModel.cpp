@@ -108,8 +108,14 @@ bool InsuranceOrderDetailModel::amountsAreMoney(const nlohmann::json& record)
     return true;
 }
 
+std::optional<Money> InsuranceOrderDetailModel::amount(const std::optional<std::string>& price)
+{
+    const auto money = price ? Money::parse(*price) : std::nullopt;
+    return money && !money->isNegative() ? money : std::nullopt;
+}
+
 std::string InsuranceOrderDetailModel::amountText(const std::optional<std::string>& price)
 {
-    const auto amount = price ? Money::parse(*price) : std::nullopt;
-    return amount && !amount->isNegative() ? amount->text() : std::string();
+    const auto money = amount(price);
+    return money ? money->text() : std::string();
 }

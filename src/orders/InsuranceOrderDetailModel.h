@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Money.h"
 #include "orders/InsuranceOrderCustomer.h"
 #include "orders/InsuranceOrderInsured.h"
 #include "orders/InsuranceOrderProductPlan.h"
@@ -45,4 +46,6 @@ public:
     static bool amountsAreMoney(const nlohmann::json& record);
     // An amount text as shown: two places; empty when there is none or it is no money.
     static std::string amountText(const std::optional<std::string>& price);
+    // The amount itself; none when there is none or it is no money.
+    static std::optional<Money> amount(const std::optional<std::string>& price);
 };

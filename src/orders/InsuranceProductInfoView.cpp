@@ -62,12 +62,13 @@ InsuranceProductInfoView::InsuranceProductInfoView(CGRect frame) : UIView(frame)
     }
 }
 
-void InsuranceProductInfoView::setDetailModel(const PaymentDetailModel& model)
+void InsuranceProductInfoView::setPayment(const InsurancePaymentRequest& payment)
 {
-    m_imageView->reloadImageStr(model.insuranceImage, model.insuranceType);
-    m_nameLabel->setText(model.insuranceName);
+    const auto& card = payment.card;
+    m_imageView->reloadImageStr(card.image, card.typeName);
+    m_nameLabel->setText(card.name);
     m_formLabel->setAttributedText(captioned("保单形式:", "电子保单"));
-    m_peopleAmountLabel->setAttributedText(captioned("投保人数:", model.insuranceCount + "人"));
-    m_orderNumLabel->setAttributedText(captioned("购买份数:", model.num + "份"));
-    m_priceLabel->setAttributedText(captioned("合计:", model.insuranceAmountPrice + "元"));
+    m_peopleAmountLabel->setAttributedText(captioned("投保人数:", card.persons + "人"));
+    m_orderNumLabel->setAttributedText(captioned("购买份数:", card.copies + "份"));
+    m_priceLabel->setAttributedText(captioned("合计:", (payment.amount ? payment.amount->text() : "") + "元"));
 }

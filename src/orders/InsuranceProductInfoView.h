@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UIView.h"
-#include "orderform/PaymentDetailModel.h"
+#include "orderform/InsurancePaymentRequest.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ public:
     static std::shared_ptr<InsuranceProductInfoView> create(CGRect frame);
     explicit InsuranceProductInfoView(CGRect frame);
 
-    void setDetailModel(const PaymentDetailModel& model);
+    void setPayment(const InsurancePaymentRequest& payment);
 
     const std::shared_ptr<InsuranceImageView>& imageView() const { return m_imageView; }
     const std::shared_ptr<UILabel>& nameLabel() const { return m_nameLabel; }

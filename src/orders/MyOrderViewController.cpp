@@ -19,7 +19,7 @@
 #include "common/NXCommon.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 #include "orderform/GuaranteeOrderViewController.h"
-#include "orderform/PaymentDetailModel.h"
+#include "orderform/InsurancePaymentRequest.h"
 #include "orders/InsuranceOrderCellOperateView.h"
 #include "orders/InsuranceOrderCore.h"
 #include "orders/InsuranceOrderTableViewCell.h"
@@ -467,16 +467,16 @@ void MyOrderViewController::insuranceOrderTableViewCellPayOrderAtIndexpath(Insur
             auto self = weak.lock();
             if (!self)
                 return;
-            auto model = std::make_shared<PaymentDetailModel>();
-            model->insuranceImage = detail.productimage.value_or("");
-            model->insuranceType = detail.producttypename.value_or("");
-            model->insuranceName = detail.productName.value_or("");
-            model->insuranceCount = std::to_string(detail.users.size());
-            model->insuranceAmountPrice = InsuranceOrderDetailModel::amountText(detail.price);
-            model->orderNum = detail.policyNo.value_or(policyNo);
-            model->num = record.contains("count") ? ModelMapping::textOf(record["count"]).value_or("") : std::string();
-            model->isFromOrder = false;
-            auto pay = PayForInsuranceOrderViewController::create(model);
+            InsurancePaymentRequest payment;
+            payment.policyNumber = detail.policyNo.value_or(policyNo);
+            payment.amount = InsuranceOrderDetailModel::amount(detail.price);
+            payment.card.image = detail.productimage.value_or("");
+            payment.card.typeName = detail.producttypename.value_or("");
+            payment.card.name = detail.productName.value_or("");
+            payment.card.persons = std::to_string(detail.users.size());
+            payment.card.copies =
+                record.contains("count") ? ModelMapping::textOf(record["count"]).value_or("") : std::string();
+            auto pay = PayForInsuranceOrderViewController::create(payment);
             if (auto navigation = self->navigationController())
                 navigation->pushViewController(pay, true);
         });

@@ -30,10 +30,10 @@ constexpr double kChannelHeight = 153;
 } // namespace
 
 std::shared_ptr<PayForInsuranceOrderViewController>
-PayForInsuranceOrderViewController::create(std::shared_ptr<PaymentDetailModel> detail)
+PayForInsuranceOrderViewController::create(InsurancePaymentRequest payment)
 {
     auto screen = std::make_shared<PayForInsuranceOrderViewController>();
-    screen->detailModel = std::move(detail);
+    screen->payment = std::move(payment);
     return screen;
 }
 
@@ -93,8 +93,8 @@ void PayForInsuranceOrderViewController::buildViews()
         bottom = 35;
     } else {
         auto card = InsuranceProductInfoView::create(CGRectMake(0, 10, W, 116));
-        if (detailModel)
-            card->setDetailModel(*detailModel);
+        if (payment)
+            card->setPayment(*payment);
         m_scrollView->addSubview(card);
         bottom = 126;
     }
@@ -150,11 +150,11 @@ void PayForInsuranceOrderViewController::payChannelView(PayChannelView* view, lo
         price = totalAmount.text();
         type = "1";
     } else {
-        if (!detailModel)
+        if (!payment)
             return;
-        numbers = {detailModel->orderNum};
-        orderId = detailModel->orderNum;
-        price = detailModel->insuranceAmountPrice;
+        numbers = {payment->policyNumber};
+        orderId = payment->policyNumber;
+        price = payment->amount ? payment->amount->text() : std::string();
         type = "0";
     }
     m_paying = true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Money.h"
-#include "orderform/PaymentDetailModel.h"
+#include "orderform/InsurancePaymentRequest.h"
 #include "orders/InsuranceOrderModel.h"
 #include "orders/PayChannelView.h"
 #include "ui/BaseViewController.h"
@@ -21,12 +21,12 @@ class UIScrollView;
 class PayForInsuranceOrderViewController : public BaseViewController, public PayChannelViewDelegate {
 public:
     // One order's payment.
-    static std::shared_ptr<PayForInsuranceOrderViewController> create(std::shared_ptr<PaymentDetailModel> detail);
+    static std::shared_ptr<PayForInsuranceOrderViewController> create(InsurancePaymentRequest payment);
     // Several orders chosen in the order list, with their total.
     static std::shared_ptr<PayForInsuranceOrderViewController> create(std::vector<InsuranceOrderModel> orders,
                                                                       Money total);
     // Set before the screen is shown. Several-orders mode when orderArr is not empty.
-    std::shared_ptr<PaymentDetailModel> detailModel;
+    std::optional<InsurancePaymentRequest> payment;
     std::vector<InsuranceOrderModel> orderArr;
     Money totalAmount; // of the several orders, sent as its two-place text
 
@@ -46,7 +46,7 @@ public:
 
 private:
     bool severalOrders() const { return !orderArr.empty(); }
-    bool isFromOrder() const { return !severalOrders() && detailModel && detailModel->isFromOrder; }
+    bool isFromOrder() const { return !severalOrders() && payment && payment->afterNewOrder; }
     std::vector<std::string> selectedPolicyNumbers() const;
     // The orders of a payment that the server refused as expired.
     std::vector<std::string> expiredPolicyNumbers(const std::vector<std::string>& policyNumbers) const;

@@ -17,7 +17,6 @@
 #include "UINavigationController.h"
 #include "UITableView.h"
 #include "WeakSelf.h"
-#include "common/ModelMapping.h"
 #include "orders/InsuranceOrderCore.h"
 #include "orders/PolicyCheckTrueCell.h"
 #include "ui/DesignSpace.h"
@@ -28,16 +27,6 @@ namespace {
 
 constexpr const char* kCaptions[] = {"姓名:", "护照号:", "保单生效时间:", "保单状态:"};
 constexpr double kScanSeconds = 3.0;
-
-std::string policyStateText(const nlohmann::json& value)
-{
-    const auto code = ModelMapping::integerOf(value).value_or(-1);
-    if (code == 5)
-        return "已失效";
-    if (code == 3)
-        return "生效中";
-    return "未生效";
-}
 
 } // namespace
 
@@ -207,17 +196,12 @@ void SweepGuaranteeViewController::policyCheckTrueContent(const std::string& con
     auto weak = weakSelf(this);
     InsuranceOrderCore::requestpolicyCheckTrueContent(
         content,
-        [weak](const nlohmann::json& payload) {
+        [weak](const PolicyCheck& check) {
             auto self = weak.lock();
             if (!self)
                 return;
             self->hideLoading();
-            auto text = [&](const char* key) {
-                return payload.contains(key) ? ModelMapping::textOf(payload[key]).value_or("") : std::string();
-            };
-            self->m_dataArr = {text("Name"), text("DocNo"), text("StartDate"),
-                               payload.contains("PolicyStatus") ? policyStateText(payload["PolicyStatus"])
-                                                                : std::string()};
+            self->m_dataArr = {check.name, check.docNo, check.startDate, check.statusText()};
             self->m_tableview->reloadData();
         },
         failureAnswer());

@@ -58,28 +58,15 @@ CodeCountdown::Look bindingCountdownLook()
 
 } // namespace
 
-std::shared_ptr<BindUserInfoViewController> BindUserInfoViewController::create(const std::string& titleName,
-                                                                               bool isPhone)
+std::shared_ptr<BindUserInfoViewController> BindUserInfoViewController::create(Input input)
 {
     auto screen = std::make_shared<BindUserInfoViewController>();
-    screen->setTitleName(titleName);
-    screen->setIsPhone(isPhone);
+    screen->m_titleName = std::move(input.subject);
+    screen->m_isPhone = input.isPhone;
+    screen->m_emailOrPhone = input.bound == kBindingUnboundText ? "" : std::move(input.bound);
+    screen->m_isRevisions = !screen->m_emailOrPhone.empty();
+    screen->setTitle((screen->m_isRevisions ? "修改绑定" : "绑定") + screen->m_titleName);
     return screen;
-}
-
-void BindUserInfoViewController::setTitleName(const std::string& titleName)
-{
-    m_titleName = titleName;
-    setTitle("绑定" + titleName);
-}
-
-void BindUserInfoViewController::setEmailOrPhone(const std::string& value)
-{
-    m_emailOrPhone = value == kBindingUnboundText ? "" : value;
-    if (!m_emailOrPhone.empty()) {
-        m_isRevisions = true;
-        setTitle("修改绑定" + m_titleName);
-    }
 }
 
 NavigationBarStyle BindUserInfoViewController::navigationBarStyle() const
@@ -203,10 +190,7 @@ void BindUserInfoViewController::sureButtonDidClick()
     if (m_isRevisions) {
         if (NXCommon::isBlankString(code))
             return promptMessage("请填写验证码");
-        auto verified = [weak](bool) {
-            if (auto self = weak.lock())
-                self->openNewValueScreen();
-        };
+        auto verified = weakAction(this, &BindUserInfoViewController::openNewValueScreen);
         if (m_isPhone) {
             UserInfoCore::sendOldTelephoneWithPhone(value, code, verified, [weak](const NSError&) {
                 if (auto self = weak.lock())
@@ -241,7 +225,7 @@ void BindUserInfoViewController::sureButtonDidClick()
 
 void BindUserInfoViewController::openNewValueScreen()
 {
-    auto next = create(m_isPhone ? "新手机号" : "新邮箱", m_isPhone);
+    auto next = create({m_isPhone ? "新手机号" : "新邮箱", m_isPhone, ""});
     next->setDelegate(m_delegate);
     if (auto navigation = navigationController())
         navigation->pushViewController(next, true);

@@ -17,13 +17,14 @@ class UILabel;
 // value and both screens close back to the profile.
 class BindUserInfoViewController : public BaseViewController {
 public:
-    // The subject word ("手机号", "邮箱", "新手机号", "新邮箱") and the kind of value.
-    static std::shared_ptr<BindUserInfoViewController> create(const std::string& titleName, bool isPhone);
+    struct Input {
+        std::string subject; // "手机号", "邮箱", "新手机号" or "新邮箱"
+        bool isPhone = true;
+        // The bound value; "未绑定" counts as none. A value puts the screen in change mode.
+        std::string bound;
+    };
+    static std::shared_ptr<BindUserInfoViewController> create(Input input);
 
-    void setTitleName(const std::string& titleName);
-    // The bound value; "未绑定" counts as none. A value puts the screen in change mode.
-    void setEmailOrPhone(const std::string& value);
-    void setIsPhone(bool isPhone) { m_isPhone = isPhone; }
     void setDelegate(std::weak_ptr<BindUserInfoViewControllerDelehate> delegate) { m_delegate = std::move(delegate); }
 
     bool isRevisions() const { return m_isRevisions; }

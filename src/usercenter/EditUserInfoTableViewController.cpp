@@ -112,10 +112,8 @@ void EditUserInfoTableViewController::viewWillAppear(bool animated)
     BaseViewController::viewWillAppear(animated);
     addBackButton();
     m_textObservation = NotificationObservation(NSNotificationCenter::defaultCenter().addObserverForName(
-        UITextFieldTextDidChangeNotification, nullptr, [weak = weakSelf(this)](const NSNotification&) {
-            if (auto self = weak.lock())
-                self->textDidChange();
-        }));
+        UITextFieldTextDidChangeNotification, nullptr,
+        weakAction(this, &EditUserInfoTableViewController::textDidChange)));
 }
 
 void EditUserInfoTableViewController::viewWillDisappear(bool animated)

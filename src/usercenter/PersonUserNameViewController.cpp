@@ -34,11 +34,8 @@ void PersonUserNameViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     setTitle("更改昵称");
     view()->setBackgroundColor(Palette::separatorGrey());
-    navigationItem()->setRightBarButtonItem(
-        UIBarButtonItem::initWithTitle("确定", UIBarButtonItemStyle::Done, [weak = weakSelf(this)](UIBarButtonItem*) {
-            if (auto self = weak.lock())
-                self->save();
-        }));
+    navigationItem()->setRightBarButtonItem(UIBarButtonItem::initWithTitle(
+        "确定", UIBarButtonItemStyle::Done, weakAction(this, &PersonUserNameViewController::save)));
     const double W = DesignSpace::screenWidth();
     const double rowHeight = y(40);
     auto row = UIView::create(CGRectMake(0, 0, W, rowHeight));

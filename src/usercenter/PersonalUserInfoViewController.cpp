@@ -97,12 +97,7 @@ void PersonalUserInfoViewController::reloadProfile()
     const long role = user->role ? ModelMapping::integerOf(*user->role).value_or(0) : 0;
     auto weak = weakSelf(this);
     UserInfoCore::requestUserInfoWithUserId(
-        *user->userId, role,
-        [weak](const TouristModel& model) {
-            if (auto self = weak.lock())
-                self->profileArrived(model);
-        },
-        [weak](const NSError&) {
+        *user->userId, role, weakAction(this, &PersonalUserInfoViewController::profileArrived), [weak](const NSError&) {
             if (auto self = weak.lock())
                 self->promptMessage(kProfileLoadFailedText);
         });
@@ -250,32 +245,34 @@ void PersonalUserInfoViewController::didSelectRowAtIndexPath(UITableView*, const
         return chooseBirthday();
     if ((section == 1 && row == 1) || (section == 2 && row == 0)) {
         const bool phone = section == 1;
-        auto binding = BindUserInfoViewController::create(phone ? "手机号" : "邮箱", phone);
-        binding->setEmailOrPhone(rowValue(section, row));
+        auto binding = BindUserInfoViewController::create({phone ? "手机号" : "邮箱", phone, rowValue(section, row)});
         binding->setDelegate(weakSelf(this));
         if (navigation)
             navigation->pushViewController(binding, true);
         return;
     }
     if (section == 1 && row == 2 && role == UserRole::PersonalTraveller) {
-        auto certificate = UsercertificateViewController::create("证件号");
-        certificate->setCardType(m_touristModel->credentialType.value_or(""));
-        certificate->setUserPhone(m_touristModel->telephone.value_or(""));
+        auto certificate =
+            UsercertificateViewController::create({.subject = "证件号",
+                                                   .bound = rowValue(1, 2),
+                                                   .cardType = m_touristModel->credentialType.value_or(""),
+                                                   .realName = m_touristModel->realname.value_or(""),
+                                                   .userPhone = m_touristModel->telephone.value_or(""),
+                                                   .canChooseType = true});
         certificate->setDelegate(weakSelf(this));
-        certificate->setCanChooseType(true);
-        certificate->setRealName(m_touristModel->realname.value_or(""));
-        certificate->setEmailOrPhone(rowValue(1, 2));
         if (navigation)
             navigation->pushViewController(certificate, true);
         return;
     }
     if (section == 1 && row == 3 && role == UserRole::TourGuide && m_cerModel) {
-        auto certificate = UsercertificateViewController::create("证件号");
-        certificate->setCardType(m_cerModel->credentialstype.value_or(""));
-        certificate->setEmailOrPhone(NXCommon::isBlankString(m_cerModel->credentialsno) ? ""
-                                                                                        : *m_cerModel->credentialsno);
+        auto certificate = UsercertificateViewController::create(
+            {.subject = "证件号",
+             .bound = NXCommon::isBlankString(m_cerModel->credentialsno) ? "" : *m_cerModel->credentialsno,
+             .cardType = m_cerModel->credentialstype.value_or(""),
+             .realName = m_cerModel->name.value_or(""),
+             .userPhone = "",
+             .canChooseType = false});
         certificate->setDelegate(weakSelf(this));
-        certificate->setRealName(m_cerModel->name.value_or(""));
         if (navigation)
             navigation->pushViewController(certificate, true);
     }

@@ -33,11 +33,9 @@ void SelectAddressController::fetchRecords(Records success, ServiceFailure faile
 
 void SelectAddressController::addNewItem()
 {
-    auto editor = EditCommonAddressTableViewController::create(EditCommonAddressTableViewController::kAdd, std::nullopt,
-                                                               [weak = weakSelf(this)](const CommonAddressModel&) {
-                                                                   if (auto self = weak.lock())
-                                                                       self->getAdressDataFromSerVice();
-                                                               });
+    auto editor = EditCommonAddressTableViewController::create(
+        EditCommonAddressTableViewController::kAdd, std::nullopt,
+        weakAction(this, &SelectAddressController::getAdressDataFromSerVice));
     if (auto navigation = navigationController())
         navigation->pushViewController(editor, true);
 }

@@ -80,11 +80,8 @@ void SelectPassengersController::confirm()
 
 void SelectPassengersController::addNewItem()
 {
-    auto editor = AddOrRevisePassengersInfoController::create("新增乘客", std::nullopt,
-                                                              [weak = weakSelf(this)](const CommonVisitorInfoModel&) {
-                                                                  if (auto self = weak.lock())
-                                                                      self->getVisitorsDataFromSerVice();
-                                                              });
+    auto editor = AddOrRevisePassengersInfoController::create(
+        "新增乘客", std::nullopt, weakAction(this, &SelectPassengersController::getVisitorsDataFromSerVice));
     if (auto navigation = navigationController())
         navigation->pushViewController(editor, true);
 }

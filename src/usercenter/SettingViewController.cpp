@@ -122,11 +122,8 @@ void SettingViewController::askToClear()
     auto alert =
         UIAlertController::alertControllerWithTitle("温馨提示", "确定清除缓存？", UIAlertControllerStyle::Alert);
     alert->addAction(UIAlertAction::actionWithTitle("取消", UIAlertActionStyle::Cancel));
-    alert->addAction(
-        UIAlertAction::actionWithTitle("清除", UIAlertActionStyle::Default, [weak = weakSelf(this)](UIAlertAction*) {
-            if (auto self = weak.lock())
-                self->clearNow();
-        }));
+    alert->addAction(UIAlertAction::actionWithTitle("清除", UIAlertActionStyle::Default,
+                                                    weakAction(this, &SettingViewController::clearNow)));
     presentViewController(alert, true);
 }
 

@@ -134,11 +134,8 @@ void UserCenterViewController::loadMainTableView()
     m_centerTableView =
         UserCenterTableView::initWithFrame(CGRectMake(0, 0, W, view()->bounds().size.height - kTabBarHeight));
     m_centerTableView->setTableViewDelegate(weakSelf(this));
-    m_offsetObservation =
-        m_centerTableView->addObserverForKeyPath("contentOffset", [weak = weakSelf(this)](UIScrollView& table) {
-            if (auto self = weak.lock())
-                self->contentOffsetChanged(table);
-        });
+    m_offsetObservation = m_centerTableView->addObserverForKeyPath(
+        "contentOffset", weakAction(this, &UserCenterViewController::contentOffsetChanged));
     m_headerView = UserCenterTableViewHeader::initWithFrame(CGRectMake(0, 0, W, y(178)));
     m_headerView->setHeaderDelegate(weakSelf(this));
     m_centerTableView->setTableHeaderView(m_headerView);
@@ -277,10 +274,8 @@ void UserCenterViewController::userHeaderViewTapEvent(UserCenterTableViewHeader*
 {
     if (!m_isLogin)
         return;
-    PersonInfoShadeView::showShadeViewWithTitleArray({"拍照", "本地相册"}, [weak = weakSelf(this)](long index) {
-        if (auto self = weak.lock())
-            self->openCamareOrPhotoWithIndex(index);
-    });
+    PersonInfoShadeView::showShadeViewWithTitleArray(
+        {"拍照", "本地相册"}, weakAction(this, &UserCenterViewController::openCamareOrPhotoWithIndex));
 }
 
 void UserCenterViewController::openCamareOrPhotoWithIndex(long index)
@@ -346,10 +341,7 @@ void UserCenterViewController::uploadResult(const std::string& result, long)
             WebImage::cancelCurrentImageLoad(self->m_topImageView);
             self->m_topImageView->setImage(self->m_bgimg);
         },
-        [weak](const NSError&) {
-            if (auto self = weak.lock())
-                self->backgroundChangeFailed();
-        });
+        weakAction(this, &UserCenterViewController::backgroundChangeFailed));
 }
 
 // Pulled down, the background grows about its centre; pushed up, it moves with the content.

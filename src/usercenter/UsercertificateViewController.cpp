@@ -50,24 +50,17 @@ std::shared_ptr<PYLTextField> certificateRowField(CGRect frame, const std::strin
 
 } // namespace
 
-std::shared_ptr<UsercertificateViewController> UsercertificateViewController::create(const std::string& titleName)
+std::shared_ptr<UsercertificateViewController> UsercertificateViewController::create(Input input)
 {
     auto screen = std::make_shared<UsercertificateViewController>();
-    screen->setTitleName(titleName);
+    screen->m_titleName = std::move(input.subject);
+    screen->m_emailOrPhone = input.bound == kUnboundText ? "" : std::move(input.bound);
+    screen->m_cardType = std::move(input.cardType);
+    screen->m_realName = std::move(input.realName);
+    screen->m_userPhone = std::move(input.userPhone);
+    screen->m_canChooseType = input.canChooseType;
+    screen->setTitle((screen->m_emailOrPhone.empty() ? "绑定" : "修改") + screen->m_titleName);
     return screen;
-}
-
-void UsercertificateViewController::setTitleName(const std::string& titleName)
-{
-    m_titleName = titleName;
-    setTitle("绑定" + titleName);
-}
-
-void UsercertificateViewController::setEmailOrPhone(const std::string& number)
-{
-    m_emailOrPhone = number == kUnboundText ? "" : number;
-    if (!m_emailOrPhone.empty())
-        setTitle("修改" + m_titleName);
 }
 
 NavigationBarStyle UsercertificateViewController::navigationBarStyle() const
@@ -94,10 +87,8 @@ void UsercertificateViewController::viewDidLoad()
         }(),
         weakAction(this, &UsercertificateViewController::sureButtonDidClick));
     view()->addSubview(m_sureButton);
-    view()->addGestureRecognizer(UITapGestureRecognizer::create([weak = weakSelf(this)](UIGestureRecognizer*) {
-        if (auto self = weak.lock())
-            self->endViewEdting();
-    }));
+    view()->addGestureRecognizer(
+        UITapGestureRecognizer::create(weakAction(this, &UsercertificateViewController::endViewEdting)));
 }
 
 void UsercertificateViewController::buildPanel()

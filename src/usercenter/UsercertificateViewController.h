@@ -20,16 +20,17 @@ class UsercertificateViewController : public BaseViewController,
                                       public CommonSheetViewDelegate,
                                       public CameraViewControllerDelegate {
 public:
-    // Set the subject word first (it sets the title that the bound number may then change).
-    static std::shared_ptr<UsercertificateViewController> create(const std::string& titleName);
+    struct Input {
+        std::string subject; // the word after "绑定" / "修改" in the title
+        // The number bound now; "未绑定" counts as none. A number makes the title "修改<subject>".
+        std::string bound;
+        std::string cardType;
+        std::string realName;
+        std::string userPhone;
+        bool canChooseType = false; // a personal traveller may choose the type
+    };
+    static std::shared_ptr<UsercertificateViewController> create(Input input);
 
-    void setTitleName(const std::string& titleName);
-    // The number bound now; "未绑定" counts as none. A number makes the title "修改<subject>".
-    void setEmailOrPhone(const std::string& number);
-    void setCardType(const std::string& cardType) { m_cardType = cardType; }
-    void setRealName(const std::string& realName) { m_realName = realName; }
-    void setCanChooseType(bool canChoose) { m_canChooseType = canChoose; }
-    void setUserPhone(const std::string& phone) { m_userPhone = phone; }
     void setDelegate(std::weak_ptr<UsercertificateViewControllerDelagate> delegate)
     {
         m_delegate = std::move(delegate);

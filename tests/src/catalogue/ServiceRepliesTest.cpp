@@ -160,11 +160,11 @@ TEST_F(CatalogueServices, ProductAndThemePicturesAndThemePagesAreServed)
 TEST_F(CatalogueServices, FavoriteAddShowsInDetailAndListAndBatchRemovalDropsIt)
 {
     signIn("2", "2");
-    json collectionId;
+    std::optional<std::string> collectionId;
     FavoriteCore::addToFavorite(
-        "9", [&](const json& msg) { collectionId = msg; },
+        "9", [&](const std::string& id) { collectionId = id; },
         [](const NSError& error) { FAIL() << error.localizedDescription; });
-    ASSERT_TRUE(waitFor([&] { return !collectionId.is_null(); }));
+    ASSERT_TRUE(waitFor([&] { return collectionId.has_value(); }));
 
     std::optional<InsuranceDetailModel> product;
     G::requestGuaranteeInsuranceWithProductId(
@@ -172,7 +172,7 @@ TEST_F(CatalogueServices, FavoriteAddShowsInDetailAndListAndBatchRemovalDropsIt)
         [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return product.has_value(); }));
     EXPECT_EQ(product->iscollect, "1");
-    EXPECT_EQ(product->collectionId, collectionId.get<std::string>());
+    EXPECT_EQ(product->collectionId, collectionId);
 
     auto favorites = [this] {
         std::optional<std::vector<FavoriteModel>> list;
@@ -188,8 +188,7 @@ TEST_F(CatalogueServices, FavoriteAddShowsInDetailAndListAndBatchRemovalDropsIt)
 
     bool removed = false;
     FavoriteCore::batchDeleteFavorite(
-        {collectionId.get<std::string>()}, [&] { removed = true; },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+        {*collectionId}, [&] { removed = true; }, [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return removed; }));
     EXPECT_EQ(favorites(), (std::vector<std::string>{"23", "26"}));
 }

@@ -110,19 +110,19 @@ TEST_F(OrderFormSubmissionTest, APlacedOrderReachesThePaymentScreenWithItsModelA
     EXPECT_EQ(sent["reserved1"], "电子保单");
     EXPECT_EQ(sent["name"], "张伟");
 
-    const auto model = paymentScreen()->detailModel;
+    const auto model = paymentScreen()->payment;
     ASSERT_TRUE(model);
-    EXPECT_EQ(model->insuranceAmountPrice, "65.80");
-    EXPECT_EQ(model->num, "2");
-    EXPECT_EQ(model->insuranceCount, "1");
-    EXPECT_EQ(model->orderNum, form->docNo());
-    EXPECT_FALSE(model->orderNum.empty());
-    EXPECT_EQ(model->insuranceName, "亲子游家庭意外险");
-    EXPECT_TRUE(model->isFromOrder);
+    EXPECT_EQ(model->amount, Money::fromCents(6580));
+    EXPECT_EQ(model->card.copies, "2");
+    EXPECT_EQ(model->card.persons, "1");
+    EXPECT_EQ(model->policyNumber, form->docNo());
+    EXPECT_FALSE(model->policyNumber.empty());
+    EXPECT_EQ(model->card.name, "亲子游家庭意外险");
+    EXPECT_TRUE(model->afterNewOrder);
 
     // The order's detail record gives each insured person their share of the premium.
     const json users = sandbox->withState([&](SandboxState& state) {
-        const auto* order = state.store<OrderStore>().find(model->orderNum);
+        const auto* order = state.store<OrderStore>().find(model->policyNumber);
         return order ? (*order)["users"] : json();
     });
     ASSERT_EQ(users.size(), 1u);
@@ -137,7 +137,7 @@ TEST_F(OrderFormSubmissionTest, AnOrderPlacedHereIsChangedWithItsOwnDatesAndPrem
     ASSERT_TRUE(tap("立即支付"));
     ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
     drain();
-    const std::string policyNo = paymentScreen()->detailModel->orderNum;
+    const std::string policyNo = paymentScreen()->payment->policyNumber;
     navigation->popToRootViewControllerAnimated(false);
     settle();
 

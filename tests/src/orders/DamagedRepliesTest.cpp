@@ -81,8 +81,8 @@ TEST_F(DamagedRepliesTest, APaymentWhoseSigningOrConfirmationIsDamagedIsNeverSho
             const int before = proxy->damaged();
             proxy->damage(route, damage);
             WeChatKit::setNextPayOutcome({0, true});
-            auto screen = PayForInsuranceOrderViewController::create(std::make_shared<PaymentDetailModel>(
-                PaymentDetailModel{"", "个险", "境外旅行保险", "1", "1", price, policyNo, false}));
+            auto screen = PayForInsuranceOrderViewController::create(
+                InsurancePaymentRequest{policyNo, Money::parse(price), {"", "个险", "境外旅行保险", "1", "1"}, false});
             showInNavigation(screen);
             tap(label("微信支付"));
             std::shared_ptr<ExchangeResultViewController> page;

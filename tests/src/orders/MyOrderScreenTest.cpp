@@ -347,17 +347,18 @@ TEST_F(MyOrderScreenTest, PayingOneOrderFromItsCard)
     tap(buttonIn(cell(0), "立即支付"));
     auto pay = pushedScreen<PayForInsuranceOrderViewController>();
     ASSERT_NE(pay, nullptr);
-    ASSERT_NE(pay->detailModel, nullptr);
+    ASSERT_TRUE(pay->payment);
     const auto stored = storedOrders("0");
     const auto& record = stored[0];
     ASSERT_EQ(record.value("policyNo", ""), number);
-    EXPECT_EQ(pay->detailModel->orderNum, number);
-    EXPECT_EQ(pay->detailModel->insuranceName, record.value("productName", ""));
-    EXPECT_EQ(pay->detailModel->insuranceType, record.value("producttypename", ""));
-    EXPECT_EQ(pay->detailModel->insuranceCount, std::to_string(record["users"].size()));
-    EXPECT_EQ(pay->detailModel->insuranceAmountPrice, "9.00");
-    EXPECT_EQ(pay->detailModel->num, "1");
-    EXPECT_FALSE(pay->detailModel->isFromOrder);
+    const auto& payment = *pay->payment;
+    EXPECT_EQ(payment.policyNumber, number);
+    EXPECT_EQ(payment.card.name, record.value("productName", ""));
+    EXPECT_EQ(payment.card.typeName, record.value("producttypename", ""));
+    EXPECT_EQ(payment.card.persons, std::to_string(record["users"].size()));
+    EXPECT_EQ(payment.amount, Money::fromCents(900));
+    EXPECT_EQ(payment.card.copies, "1");
+    EXPECT_FALSE(payment.afterNewOrder);
     EXPECT_TRUE(pay->orderArr.empty());
 }
 

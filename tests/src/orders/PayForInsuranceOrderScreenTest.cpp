@@ -42,8 +42,8 @@ protected:
     std::shared_ptr<PayForInsuranceOrderViewController> showOneOrder(const std::string& policyNo,
                                                                      const std::string& price, bool fromOrder = false)
     {
-        auto screen = PayForInsuranceOrderViewController::create(std::make_shared<PaymentDetailModel>(
-            PaymentDetailModel{"", "个险", "境外旅行保险", "1", "1", price, policyNo, fromOrder}));
+        auto screen = PayForInsuranceOrderViewController::create(
+            InsurancePaymentRequest{policyNo, Money::parse(price), {"", "个险", "境外旅行保险", "1", "1"}, fromOrder});
         showScreen(screen);
         return screen;
     }

@@ -45,16 +45,15 @@ TEST_P(ProfileSnapshotsTest, EveryScreen)
         snapshotIfAsked(std::string("profile-role") + role);
     }
     push(PersonUserNameViewController::create("旅行者小王"), "profile-nickname");
-    auto binding = BindUserInfoViewController::create("手机号", true);
-    binding->setEmailOrPhone("13800138001");
-    push(binding, "profile-binding-change");
-    push(BindUserInfoViewController::create("邮箱", false), "profile-binding-new");
-    auto certificate = UsercertificateViewController::create("证件号");
-    certificate->setCanChooseType(true);
-    certificate->setCardType("03");
-    certificate->setRealName("王小明");
-    certificate->setEmailOrPhone("E12345678");
-    push(certificate, "profile-certificate");
+    push(BindUserInfoViewController::create({"手机号", true, "13800138001"}), "profile-binding-change");
+    push(BindUserInfoViewController::create({"邮箱", false, ""}), "profile-binding-new");
+    push(UsercertificateViewController::create({.subject = "证件号",
+                                                .bound = "E12345678",
+                                                .cardType = "03",
+                                                .realName = "王小明",
+                                                .userPhone = "",
+                                                .canChooseType = true}),
+         "profile-certificate");
 }
 
 TEST_P(ProfileSnapshotsTest, CommonInformation)
