@@ -34,6 +34,7 @@ protected:
     }
     void back()
     {
+        advance(1); // a push still sliding in takes no tap
         ASSERT_TRUE(tapAt(CGPointMake(20, Metrics::kTopBarsHeight - 22)));
         advance(1);
     }
@@ -61,7 +62,7 @@ protected:
                 advance(1);
             }
         }
-        ASSERT_TRUE(row) << name;
+        ASSERT_TRUE(row) << name << " on " << top()->typeName();
         ASSERT_TRUE(tap(findIn<UIButton>(row, [](UIButton& b) { return b.currentTitle() == "立即兑换"; })));
         advance(1);
         ASSERT_TRUE(isA<EditCommonAddressTableViewController>(top()));
@@ -79,6 +80,7 @@ protected:
             settle();
             return isA<ExchangeResultViewController>(top());
         }));
+        advance(1);
     }
 };
 
@@ -121,6 +123,7 @@ TEST_F(PersonalRoadsTest, AnExchangeLowersThePointsWithADetailRowAndTooFewPoints
     signInByTaps("个人用户", "请输入手机号码", "13800138001");
     const long long before = std::stoll(heldByTheServer("1", "availableintegral"));
     ASSERT_TRUE(tapTile("积分"));
+    advance(1);
     ASSERT_TRUE(waitFor([&] {
         settle();
         return !onScreen<IntegralTableViewCell>().empty();
@@ -132,7 +135,7 @@ TEST_F(PersonalRoadsTest, AnExchangeLowersThePointsWithADetailRowAndTooFewPoints
 
     // Back on the points screen, the figure and the detail row follow.
     back();
-    ASSERT_TRUE(isA<IntegralViewController>(top()));
+    ASSERT_TRUE(isA<IntegralViewController>(top())) << top()->typeName() << " " << stack()->viewControllers().size();
     EXPECT_TRUE(showsText(std::to_string(before - 300)));
     ASSERT_TRUE(tap("积分明细"));
     ASSERT_TRUE(waitFor([&] {
