@@ -30,6 +30,9 @@
 #include "home/NewShopViewController.h"
 #include "net/NXAccountManager.h"
 #include "net/NXServerConfig.h"
+#include "orders/MyOrderViewController.h"
+#include "rewards/IntegralViewController.h"
+#include "usercenter/UserCenterViewController.h"
 
 #include <array>
 #include <cstdlib>
