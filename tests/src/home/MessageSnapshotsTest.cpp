@@ -47,7 +47,9 @@ TEST_P(MessageSnapshotsTest, TabDetailAndFavorites)
     picture("messages-unread");
     // Each tap must do what the picture shows it did.
     ASSERT_TRUE(tap("管理"));
-    auto firstMessage = find<MessageTableCell>();
+    advance(1);
+    auto firstMessage =
+        find<MessageTableCell>([&](MessageTableCell& c) { return c.model() == messages->dataArr().front(); });
     ASSERT_NE(firstMessage, nullptr);
     auto messageTick =
         find<UIButton>([&](UIButton& b) { return b.isDescendantOfView(firstMessage.get()) && b.currentImage(); });
@@ -66,7 +68,9 @@ TEST_P(MessageSnapshotsTest, TabDetailAndFavorites)
     waitFor([&] { return !grid->dataSource().empty(); });
     picture("favorites");
     ASSERT_TRUE(tap("管理"));
-    auto firstFavorite = find<FavoriteCollectionViewCell>();
+    advance(1);
+    auto firstFavorite =
+        find<FavoriteCollectionViewCell>([](FavoriteCollectionViewCell& c) { return c.indexPath().item() == 0; });
     ASSERT_NE(firstFavorite, nullptr);
     auto favoriteTick = find<UIButton>([&](UIButton& b) {
         return b.isDescendantOfView(firstFavorite.get()) && b.currentBackgroundImage() &&
