@@ -463,7 +463,7 @@ void MyOrderViewController::insuranceOrderTableViewCellPayOrderAtIndexpath(Insur
     const std::string policyNo = order->policyNo.value_or("");
     withOrderDetail(
         policyNo, "查询该订单信息出错了",
-        [weak = weakSelf(this), policyNo](const nlohmann::json& record, const InsuranceOrderDetailModel& detail) {
+        [weak = weakSelf(this), policyNo](const nlohmann::json&, const InsuranceOrderDetailModel& detail) {
             auto self = weak.lock();
             if (!self)
                 return;
@@ -474,8 +474,7 @@ void MyOrderViewController::insuranceOrderTableViewCellPayOrderAtIndexpath(Insur
             payment.card.typeName = detail.producttypename.value_or("");
             payment.card.name = detail.productName.value_or("");
             payment.card.persons = std::to_string(detail.users.size());
-            payment.card.copies =
-                record.contains("count") ? ModelMapping::textOf(record["count"]).value_or("") : std::string();
+            payment.card.copies = detail.count.value_or("");
             auto pay = PayForInsuranceOrderViewController::create(payment);
             if (auto navigation = self->navigationController())
                 navigation->pushViewController(pay, true);
