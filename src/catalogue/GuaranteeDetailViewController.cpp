@@ -68,7 +68,7 @@ std::string GuaranteeDetailViewController::currentUserId()
 {
     if (!AccountManager::loginStatus())
         return "0";
-    auto user = AccountManager::unarchiverUserModel();
+    auto user = AccountManager::signedInUser();
     return user && user->userId ? *user->userId : "0";
 }
 
@@ -504,7 +504,7 @@ void GuaranteeDetailViewController::handleBuyGuaranteeAction(UIButton*)
         promptMessage("请选择保险方案");
         return;
     }
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     const auto role = user ? user->userRole() : std::nullopt;
     if (auto refusal = PurchaseRules::refusal(m_insuranceModel->producttypeid.value_or(""), role,
                                               role == UserRole::Company && AccountManager::accountPass())) {

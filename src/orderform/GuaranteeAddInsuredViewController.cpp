@@ -86,7 +86,7 @@ void GuaranteeAddInsuredViewController::handleAddInsuredAction()
     if (m_saving)
         return; // one save at a time, so a second tap cannot add the person twice
     view()->endEditing(true);
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     const auto person = checkedPerson();
     if (!person)
         return;

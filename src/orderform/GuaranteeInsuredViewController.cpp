@@ -126,7 +126,7 @@ void GuaranteeInsuredViewController::hideView()
 
 void GuaranteeInsuredViewController::loadSavedPersons()
 {
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     if (!user || !user->userId)
         return; // only a signed-in user reaches the order form
     showLoading();
@@ -292,7 +292,7 @@ void GuaranteeInsuredViewController::delWithIndex(long index)
 
 void GuaranteeInsuredViewController::deletePerson(const std::shared_ptr<InsuredModel>& person)
 {
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     if (!user || !user->userId)
         return;
     const GuaranteeOrderNetCore::Text policyNo =

@@ -148,7 +148,7 @@ void GuaranteeOrderViewController::guaranteeOrderInfoDictionary(const json& reco
 
 std::optional<UserRole> GuaranteeOrderViewController::currentRole()
 {
-    auto user = AccountManager::unarchiverUserModel();
+    auto user = AccountManager::signedInUser();
     return user ? user->userRole() : std::nullopt;
 }
 
@@ -355,7 +355,7 @@ void GuaranteeOrderViewController::setupSubviews()
         m_orderNumView->addSubview(hairline);
     }
     if (role == UserRole::Company && !m_values.holder) {
-        auto user = AccountManager::unarchiverUserModel();
+        auto user = AccountManager::signedInUser();
         m_values.holder = PolicyHolder{
             .insuredType = "2", .name = text(user->nickname), .docType = "13", .docNo = text(user->creditcode)};
     }
