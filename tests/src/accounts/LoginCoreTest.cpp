@@ -4,6 +4,7 @@
 #include "accounts/LoginNotifications.h"
 #include "accounts/RegisterCore.h"
 #include "common/AccountManager.h"
+#include "net/NXAccountManager.h"
 
 #include "NSNotificationCenter.h"
 #include "PushKit.h"
@@ -61,6 +62,7 @@ TEST_F(LoginCoreTest, PasswordSignInRecordsTheUserAndTellsObserversFirst)
             EXPECT_TRUE(AccountManager::loginStatus());
             order.push_back("notification");
         }));
+    NXAccountManager::clearSession();
     Outcome outcome;
     LoginCore::loginAppWithAccount(
         "13800138001", kPassword, "1",
@@ -77,6 +79,9 @@ TEST_F(LoginCoreTest, PasswordSignInRecordsTheUserAndTellsObserversFirst)
     EXPECT_EQ(profile->role, "1");
     EXPECT_EQ(PushKit::shared().alias(), "1");
     EXPECT_EQ(PushKit::shared().tags(), (std::set<std::string>{"1"}));
+    // Later calls name the user by the session the reply's header gave.
+    EXPECT_EQ(NXAccountManager::readUID(), "1");
+    EXPECT_FALSE(NXAccountManager::readSID().value_or("").empty());
     // The password leaves the device only as its digest.
     EXPECT_EQ(lastParameters("/user/login.action")["password"], "d6b0ab7f1c8ab8f514db9a6d85de160a");
 }
