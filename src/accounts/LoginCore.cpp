@@ -110,21 +110,23 @@ void LoginCore::setNewPasswordWithAccount(const std::string& account, const std:
                                           const std::string& newpassword, const std::string& userType,
                                           SuccessBlock success, FailedBlock failed)
 {
-    sendAccountCall("forgetPassword",
-              {{"phone", account}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}, {"type", userType}},
-              false, std::move(success), std::move(failed));
+    sendAccountCall(
+        "forgetPassword",
+        {{"phone", account}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}, {"type", userType}}, false,
+        std::move(success), std::move(failed));
 }
 
 void LoginCore::setNewPasswordWithEmail(const std::string& email, const std::string& checkcode,
                                         const std::string& newpassword, SuccessBlock success, FailedBlock failed)
 {
-    sendAccountCall("conmanyForgetPassword", {{"email", email}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}},
-              false, std::move(success), std::move(failed));
+    sendAccountCall("conmanyForgetPassword",
+                    {{"email", email}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}}, false,
+                    std::move(success), std::move(failed));
 }
 
 void LoginCore::blindWechatWithAccount(const std::string& account, const std::string& userid, const std::string& type,
                                        SuccessBlock success, FailedBlock failed)
 {
     sendAccountCall("blindWechat", {{"openid", account}, {"id", userid}, {"type", type}}, true, std::move(success),
-              std::move(failed));
+                    std::move(failed));
 }

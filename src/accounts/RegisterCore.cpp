@@ -11,14 +11,13 @@ void RegisterCore::getCheckCodeWithTelephone(const std::string& telephone, const
                                              FailedBlock failed)
 {
     sendAccountCall("getCheckCode", {{"phone", telephone}, {"type", type}, {"role", role}, {"eid", eid}}, false,
-         std::move(success), std::move(failed));
+                    std::move(success), std::move(failed));
 }
 
 void RegisterCore::getCheckCodeWithEmail(const std::string& email, const std::string& type, SuccessBlock success,
                                          FailedBlock failed)
 {
-    sendAccountCall("getEmailCode", {{"email", email}, {"type", type}}, false, std::move(success),
-         std::move(failed));
+    sendAccountCall("getEmailCode", {{"email", email}, {"type", type}}, false, std::move(success), std::move(failed));
 }
 
 void RegisterCore::checkCodeWithEmail(const std::string& email, const std::string& code, SuccessBlock success,
@@ -41,12 +40,12 @@ void RegisterCore::touristRegisterWithTelephone(const std::string& telephone, co
                                                 SuccessBlock success, FailedBlock failed)
 {
     sendAccountCall("registerAccount",
-         {{"phone", telephone},
-          {"code", registerCode},
-          {"password", MD5Tool::md5(registerPassword)},
-          {"nickname", registerNickname},
-          {"type", registerType}},
-         true, std::move(success), std::move(failed));
+                    {{"phone", telephone},
+                     {"code", registerCode},
+                     {"password", MD5Tool::md5(registerPassword)},
+                     {"nickname", registerNickname},
+                     {"type", registerType}},
+                    true, std::move(success), std::move(failed));
 }
 
 void RegisterCore::guideRegisterWithTelephone(const std::string& telephone, const std::string& registerCode,
@@ -55,13 +54,13 @@ void RegisterCore::guideRegisterWithTelephone(const std::string& telephone, cons
                                               SuccessBlock success, FailedBlock failed)
 {
     sendAccountCall("registerAccount",
-         {{"phone", telephone},
-          {"code", registerCode},
-          {"password", MD5Tool::md5(gisterPassword)},
-          {"nickname", registerNickname},
-          {"type", registerType},
-          {"guidenum", egisterGuideum}},
-         true, std::move(success), std::move(failed));
+                    {{"phone", telephone},
+                     {"code", registerCode},
+                     {"password", MD5Tool::md5(gisterPassword)},
+                     {"nickname", registerNickname},
+                     {"type", registerType},
+                     {"guidenum", egisterGuideum}},
+                    true, std::move(success), std::move(failed));
 }
 
 void RegisterCore::companyRegisterWithModel(const CompanyRegistModel& model, SuccessBlock success, FailedBlock failed)
