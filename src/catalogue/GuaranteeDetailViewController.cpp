@@ -52,10 +52,11 @@ bool withoutMedical(const InsuranceDetailPlanModel& plan)
 
 GuaranteeDetailViewController::GuaranteeDetailViewController() = default;
 
-std::shared_ptr<GuaranteeDetailViewController> GuaranteeDetailViewController::create(const GuaranteeModel& model)
+std::shared_ptr<GuaranteeDetailViewController> GuaranteeDetailViewController::create(Input input)
 {
-    auto detail = create();
-    detail->setModel(model);
+    auto detail = std::make_shared<GuaranteeDetailViewController>();
+    detail->m_model = std::move(input.model);
+    detail->m_layout = input.layout;
     return detail;
 }
 
@@ -404,9 +405,7 @@ void GuaranteeDetailViewController::choosePlanFromList()
 
 void GuaranteeDetailViewController::openDocument(const std::string& title, const std::string& html)
 {
-    auto page = GuaranteeWebViewController::create();
-    page->setTitleStr(title);
-    page->setHtmlStr(html);
+    auto page = GuaranteeWebViewController::create({.titleStr = title, .htmlStr = html});
     if (auto navigation = navigationController())
         navigation->pushViewController(page, true);
 }

@@ -76,8 +76,7 @@ void GuaranteeAddInsuredViewController::showBtnClick()
     auto navigation = navigationController();
     if (!navigation)
         return;
-    auto note = GuaranteeWebViewController::create();
-    note->setIsService(true);
+    auto note = GuaranteeWebViewController::create({.isService = true});
     navigation->pushViewController(note, true);
 }
 

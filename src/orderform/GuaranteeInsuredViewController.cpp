@@ -249,9 +249,8 @@ void GuaranteeInsuredViewController::handleAddInsuranceAction()
     auto navigation = navigationController();
     if (!navigation)
         return;
-    auto form = GuaranteeAddInsuredViewController::create();
+    auto form = GuaranteeAddInsuredViewController::create({.isShowPassport = m_isShowPassport});
     form->setDelegate(weakSelf(this));
-    form->setIsShowPassport(m_isShowPassport);
     navigation->pushViewController(form, true);
 }
 
@@ -261,12 +260,12 @@ void GuaranteeInsuredViewController::editWithIndex(long index)
     auto navigation = navigationController();
     if (!person || !navigation)
         return;
-    auto form = GuaranteeAddInsuredViewController::create();
+    auto form = GuaranteeAddInsuredViewController::create(
+        {.model = person,
+         .policyNo = m_policyNo.empty() ? std::nullopt : std::optional<std::string>(m_policyNo),
+         .isEdit = true,
+         .isShowPassport = m_isShowPassport});
     form->setDelegate(weakSelf(this));
-    form->setModel(person);
-    form->setPolicyNo(m_policyNo.empty() ? std::nullopt : std::optional<std::string>(m_policyNo));
-    form->setIsEdit(true);
-    form->setIsShowPassport(m_isShowPassport);
     navigation->pushViewController(form, true);
 }
 
