@@ -179,10 +179,9 @@ void BM_DetailFirstFrameAfterReply(benchmark::State& state)
     double replyToFrame = 0, openToFrame = 0;
     long opened = 0;
     for (auto _ : state) {
-        auto detail = std::make_shared<GuaranteeDetailViewController>();
         GuaranteeModel product;
         product.ID = std::to_string(1 + opened % 33);
-        detail->setModel(product);
+        auto detail = GuaranteeDetailViewController::create({.model = product});
         const auto open = Clock::now();
         navigation->pushViewController(detail, false);
         if (!app.runUntil([&] { return detail->insuranceModel().has_value(); })) {

@@ -35,14 +35,14 @@ TouristModel::Text& profileField(TouristModel& profile, long row)
 
 std::string signedInUserId()
 {
-    auto profile = AccountManager::unarchiverUserModel();
+    auto profile = AccountManager::signedInUser();
     return profile ? profile->userId.value_or("") : std::string();
 }
 
 // Rewrites the archived profile's field for the row.
 void storeIdentifier(long row, const std::string& identifier)
 {
-    auto profile = AccountManager::unarchiverUserModel();
+    auto profile = AccountManager::signedInUser();
     if (!profile)
         return;
     profileField(*profile, row) = identifier;
@@ -62,7 +62,7 @@ void BlindAccountViewController::viewDidLoad()
     setTitle("其他账号绑定");
     const UIColor grey = Palette::lineGrey();
     view()->setBackgroundColor(grey);
-    if (auto profile = AccountManager::unarchiverUserModel()) {
+    if (auto profile = AccountManager::signedInUser()) {
         wechatBlind = !NXCommon::isBlankString(profile->wechat);
         QQBlind = !NXCommon::isBlankString(profile->qq);
         sinaBlind = !NXCommon::isBlankString(profile->weibo);

@@ -1,6 +1,6 @@
 #include "accounts/LoginCore.h"
 
-#include "accounts/AccountReply.h"
+#include "accounts/AccountRequest.h"
 #include "accounts/LoginNotifications.h"
 #include "accounts/PushRegistration.h"
 #include "common/AccountManager.h"
@@ -28,9 +28,9 @@ constexpr const char* kArchiveFailedText = "登录失败：无法保存用户信
 // application. The profile is read and
 // archived before the login flag is set, so a reply without a usable profile leaves the user signed
 // out; answers the failure then.
-std::optional<NSError> recordSignIn(const AccountReply& reply, SignInKind kind)
+std::optional<NSError> recordSignIn(ReplyEnvelope& reply, SignInKind kind)
 {
-    auto model = TouristModel::modelWithJSON(reply.msg);
+    auto model = TouristModel::modelWithJSON(ServiceCall::payloadOf(reply));
     if (!model)
         return ServiceError::badReply(LoginCore::kNoProfileText);
     if (kind == SignInKind::Company) {
@@ -54,34 +54,12 @@ std::optional<NSError> recordSignIn(const AccountReply& reply, SignInKind kind)
 void signIn(const std::string& urlKey, const nlohmann::json& parameters, bool needSecHeader, SignInKind kind,
             LoginCore::SuccessBlock success, LoginCore::FailedBlock failed)
 {
-    sendAccountCall(
-        urlKey, parameters, needSecHeader,
-        [kind, success, failed](const AccountReply& reply) {
-            if (!reply.succeeded)
-                return ServiceError::report(failed, reply.failure());
-            if (auto refusal = recordSignIn(reply, kind))
-                return ServiceError::report(failed, *refusal);
-            if (success)
-                success();
-        },
-        failed);
-}
-
-// A call that stores nothing: success on result code "0", else the reply's text.
-void plainCall(const std::string& urlKey, const nlohmann::json& parameters, bool needSecHeader,
-               LoginCore::SuccessBlock success, LoginCore::FailedBlock failed)
-{
-    sendAccountCall(
-        urlKey, parameters, needSecHeader,
-        [success, failed](const AccountReply& reply) {
-            if (reply.succeeded) {
-                if (success)
-                    success();
-            } else {
-                ServiceError::report(failed, reply.failure());
-            }
-        },
-        failed);
+    sendAccountCall(urlKey, parameters, needSecHeader, std::move(success), std::move(failed),
+                    [kind](ReplyEnvelope& reply) -> Expected<Done> {
+                        if (auto refusal = recordSignIn(reply, kind))
+                            return *refusal;
+                        return Done{};
+                    });
 }
 
 } // namespace
@@ -132,21 +110,23 @@ void LoginCore::setNewPasswordWithAccount(const std::string& account, const std:
                                           const std::string& newpassword, const std::string& userType,
                                           SuccessBlock success, FailedBlock failed)
 {
-    plainCall("forgetPassword",
-              {{"phone", account}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}, {"type", userType}},
-              false, std::move(success), std::move(failed));
+    sendAccountCall(
+        "forgetPassword",
+        {{"phone", account}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}, {"type", userType}}, false,
+        std::move(success), std::move(failed));
 }
 
 void LoginCore::setNewPasswordWithEmail(const std::string& email, const std::string& checkcode,
                                         const std::string& newpassword, SuccessBlock success, FailedBlock failed)
 {
-    plainCall("conmanyForgetPassword", {{"email", email}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}},
-              false, std::move(success), std::move(failed));
+    sendAccountCall("conmanyForgetPassword",
+                    {{"email", email}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}}, false,
+                    std::move(success), std::move(failed));
 }
 
 void LoginCore::blindWechatWithAccount(const std::string& account, const std::string& userid, const std::string& type,
                                        SuccessBlock success, FailedBlock failed)
 {
-    plainCall("blindWechat", {{"openid", account}, {"id", userid}, {"type", type}}, true, std::move(success),
-              std::move(failed));
+    sendAccountCall("blindWechat", {{"openid", account}, {"id", userid}, {"type", type}}, true, std::move(success),
+                    std::move(failed));
 }

@@ -1,64 +1,37 @@
 #include "accounts/RegisterCore.h"
 
-#include "accounts/AccountReply.h"
+#include "accounts/AccountRequest.h"
 #include "accounts/CompanyRegistModel.h"
 #include "common/MD5Tool.h"
 
 #include <utility>
 
-namespace {
-
-// Sends one call; `accepted` decides from the read reply whether it succeeded.
-void call(const std::string& urlKey, const nlohmann::json& parameters, bool needSecHeader,
-          std::function<bool(const AccountReply&)> accepted, RegisterCore::SuccessBlock success,
-          RegisterCore::FailedBlock failed)
-{
-    sendAccountCall(
-        urlKey, parameters, needSecHeader,
-        [accepted = std::move(accepted), success, failed](const AccountReply& reply) {
-            if (accepted(reply)) {
-                if (success)
-                    success();
-            } else {
-                ServiceError::report(failed, reply.failure());
-            }
-        },
-        failed);
-}
-
-bool resultCodeZero(const AccountReply& reply)
-{
-    return reply.succeeded;
-}
-
-// The e-mail check passes on the "msg" "success" alone, whatever the result code says.
-bool emailCodeAccepted(const AccountReply& reply)
-{
-    return reply.msg.is_string() && reply.msg.get<std::string>() == "success";
-}
-
-} // namespace
-
 void RegisterCore::getCheckCodeWithTelephone(const std::string& telephone, const std::string& type,
                                              const std::string& role, const std::string& eid, SuccessBlock success,
                                              FailedBlock failed)
 {
-    call("getCheckCode", {{"phone", telephone}, {"type", type}, {"role", role}, {"eid", eid}}, false, resultCodeZero,
-         std::move(success), std::move(failed));
+    sendAccountCall("getCheckCode", {{"phone", telephone}, {"type", type}, {"role", role}, {"eid", eid}}, false,
+                    std::move(success), std::move(failed));
 }
 
 void RegisterCore::getCheckCodeWithEmail(const std::string& email, const std::string& type, SuccessBlock success,
                                          FailedBlock failed)
 {
-    call("getEmailCode", {{"email", email}, {"type", type}}, false, resultCodeZero, std::move(success),
-         std::move(failed));
+    sendAccountCall("getEmailCode", {{"email", email}, {"type", type}}, false, std::move(success), std::move(failed));
 }
 
 void RegisterCore::checkCodeWithEmail(const std::string& email, const std::string& code, SuccessBlock success,
                                       FailedBlock failed)
 {
-    call("checkEmailCode", {{"email", email}, {"code", code}}, false, emailCodeAccepted, std::move(success),
-         std::move(failed));
+    // The e-mail check passes on the "msg" "success" alone, whatever the result code says.
+    sendAccountCall(
+        "checkEmailCode", {{"email", email}, {"code", code}}, false, std::move(success), std::move(failed),
+        [](ReplyEnvelope& reply) -> Expected<Done> {
+            if (reply.msg && reply.msg->is_string() && reply.msg->get_ref<const std::string&>() == "success")
+                return Done{};
+            return reply.failure();
+        },
+        true);
 }
 
 void RegisterCore::touristRegisterWithTelephone(const std::string& telephone, const std::string& registerCode,
@@ -66,13 +39,13 @@ void RegisterCore::touristRegisterWithTelephone(const std::string& telephone, co
                                                 const std::string& registerNickname, const std::string& registerType,
                                                 SuccessBlock success, FailedBlock failed)
 {
-    call("registerAccount",
-         {{"phone", telephone},
-          {"code", registerCode},
-          {"password", MD5Tool::md5(registerPassword)},
-          {"nickname", registerNickname},
-          {"type", registerType}},
-         true, resultCodeZero, std::move(success), std::move(failed));
+    sendAccountCall("registerAccount",
+                    {{"phone", telephone},
+                     {"code", registerCode},
+                     {"password", MD5Tool::md5(registerPassword)},
+                     {"nickname", registerNickname},
+                     {"type", registerType}},
+                    true, std::move(success), std::move(failed));
 }
 
 void RegisterCore::guideRegisterWithTelephone(const std::string& telephone, const std::string& registerCode,
@@ -80,14 +53,14 @@ void RegisterCore::guideRegisterWithTelephone(const std::string& telephone, cons
                                               const std::string& registerType, const std::string& egisterGuideum,
                                               SuccessBlock success, FailedBlock failed)
 {
-    call("registerAccount",
-         {{"phone", telephone},
-          {"code", registerCode},
-          {"password", MD5Tool::md5(gisterPassword)},
-          {"nickname", registerNickname},
-          {"type", registerType},
-          {"guidenum", egisterGuideum}},
-         true, resultCodeZero, std::move(success), std::move(failed));
+    sendAccountCall("registerAccount",
+                    {{"phone", telephone},
+                     {"code", registerCode},
+                     {"password", MD5Tool::md5(gisterPassword)},
+                     {"nickname", registerNickname},
+                     {"type", registerType},
+                     {"guidenum", egisterGuideum}},
+                    true, std::move(success), std::move(failed));
 }
 
 void RegisterCore::companyRegisterWithModel(const CompanyRegistModel& model, SuccessBlock success, FailedBlock failed)
@@ -109,5 +82,5 @@ void RegisterCore::companyRegisterWithModel(const CompanyRegistModel& model, Suc
                                        {"phone", model.phone},
                                        {"password", MD5Tool::md5(model.password)},
                                        {"email", model.email}};
-    call("registerOfCompany", parameters, true, resultCodeZero, std::move(success), std::move(failed));
+    sendAccountCall("registerOfCompany", parameters, true, std::move(success), std::move(failed));
 }

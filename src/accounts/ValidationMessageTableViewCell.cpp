@@ -116,7 +116,7 @@ void ValidationMessageTableViewCell::sendMessageBtnDidClick(UIButton*)
     if (emailOrPhone.empty() || !m_sendMessageBtn->isEnabled())
         return;
     // The request names the signed-in account; without one there is nobody to send a code to.
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     if (!user)
         return;
     const auto role = user->userRole();

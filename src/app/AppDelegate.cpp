@@ -85,6 +85,7 @@ bool AppDelegate::isVersionGreater(const std::string& current, const std::option
 bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const nlohmann::json& launchOptions)
 {
     (void)application;
+    AccountManager::loadSignedInUser();
     AppScreens::registerAll();
 
     auto& share = SocialShareKit::sharedManager();

@@ -29,12 +29,19 @@ CGRect bannerScreenBounds()
 
 } // namespace
 
-void BannerDetailViewController::setUrl(const std::string& url)
+std::shared_ptr<BannerDetailViewController> BannerDetailViewController::create(Input input)
 {
-    m_url = url;
-    NSURLRequest request;
-    request.url = url;
-    webView()->loadRequest(request);
+    auto screen = std::make_shared<BannerDetailViewController>();
+    screen->m_isSepecial = input.isSepecial;
+    screen->m_model = std::move(input.model);
+    screen->m_url = std::move(input.url);
+    // No address is no page: nothing is asked of the web view.
+    if (!screen->m_url.empty()) {
+        NSURLRequest request;
+        request.url = screen->m_url;
+        screen->webView()->loadRequest(request);
+    }
+    return screen;
 }
 
 const std::shared_ptr<UIWebView>& BannerDetailViewController::webView()

@@ -20,17 +20,16 @@ class BannerDetailViewController : public BaseViewController,
                                    public UIWebViewDelegate,
                                    public GuaranteeShareViewDelegate {
 public:
-    static std::shared_ptr<BannerDetailViewController> create()
-    {
-        return std::make_shared<BannerDetailViewController>();
-    }
+    // The page's address (loaded at once), and for a special theme the theme it shares.
+    struct Input {
+        std::string url{};
+        bool isSepecial = false;
+        std::optional<SpecialThemeModel> model{};
+    };
+    static std::shared_ptr<BannerDetailViewController> create(Input input);
     const std::string& url() const { return m_url; }
-    // Stores the address and starts loading it at once.
-    void setUrl(const std::string& url);
     bool isSepecial() const { return m_isSepecial; }
-    void setIsSepecial(bool special) { m_isSepecial = special; }
     const std::optional<SpecialThemeModel>& model() const { return m_model; }
-    void setModel(std::optional<SpecialThemeModel> model) { m_model = std::move(model); }
 
     const std::shared_ptr<JSContext>& jsContext() const { return m_jsContext; }
     // Made on first use with the screen's height less the bars.

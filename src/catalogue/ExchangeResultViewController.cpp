@@ -205,7 +205,7 @@ void ExchangeResultViewController::didSelectRowAtIndexPath(UITableView*, const N
     const auto row = static_cast<size_t>(indexPath.row());
     if (row >= insuranceArray.size())
         return;
-    auto detail = GuaranteeDetailViewController::create(insuranceArray[row]);
+    auto detail = GuaranteeDetailViewController::create({.model = insuranceArray[row]});
     if (insuranceArray[row].ispurchasable.value_or("") == "0") {
         promptMessage("正在努力上线中，敬请期待");
         return;

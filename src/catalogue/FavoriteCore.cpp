@@ -33,7 +33,7 @@ std::shared_ptr<NSURLSessionDataTask> send(const std::string& urlString, const n
 // The signed-in user's id and role as the favourite calls send them; nothing without a user.
 std::optional<nlohmann::json> userParameters()
 {
-    auto profile = AccountManager::unarchiverUserModel();
+    auto profile = AccountManager::signedInUser();
     if (!profile || NXCommon::isBlankString(profile->userId))
         return std::nullopt;
     nlohmann::json parameters = {{"userId", *profile->userId}};
@@ -113,12 +113,12 @@ std::shared_ptr<NSURLSessionDataTask> FavoriteCore::batchDeleteFavorite(const st
 
 std::optional<std::string> FavoriteCore::userId()
 {
-    auto profile = AccountManager::unarchiverUserModel();
+    auto profile = AccountManager::signedInUser();
     return profile ? profile->userId : std::nullopt;
 }
 
 std::optional<std::string> FavoriteCore::role()
 {
-    auto profile = AccountManager::unarchiverUserModel();
+    auto profile = AccountManager::signedInUser();
     return profile ? profile->role : std::nullopt;
 }

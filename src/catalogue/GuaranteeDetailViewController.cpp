@@ -52,10 +52,11 @@ bool withoutMedical(const InsuranceDetailPlanModel& plan)
 
 GuaranteeDetailViewController::GuaranteeDetailViewController() = default;
 
-std::shared_ptr<GuaranteeDetailViewController> GuaranteeDetailViewController::create(const GuaranteeModel& model)
+std::shared_ptr<GuaranteeDetailViewController> GuaranteeDetailViewController::create(Input input)
 {
-    auto detail = create();
-    detail->setModel(model);
+    auto detail = std::make_shared<GuaranteeDetailViewController>();
+    detail->m_model = std::move(input.model);
+    detail->m_layout = input.layout;
     return detail;
 }
 
@@ -68,7 +69,7 @@ std::string GuaranteeDetailViewController::currentUserId()
 {
     if (!AccountManager::loginStatus())
         return "0";
-    auto user = AccountManager::unarchiverUserModel();
+    auto user = AccountManager::signedInUser();
     return user && user->userId ? *user->userId : "0";
 }
 
@@ -404,9 +405,7 @@ void GuaranteeDetailViewController::choosePlanFromList()
 
 void GuaranteeDetailViewController::openDocument(const std::string& title, const std::string& html)
 {
-    auto page = GuaranteeWebViewController::create();
-    page->setTitleStr(title);
-    page->setHtmlStr(html);
+    auto page = GuaranteeWebViewController::create({.titleStr = title, .htmlStr = html});
     if (auto navigation = navigationController())
         navigation->pushViewController(page, true);
 }
@@ -504,7 +503,7 @@ void GuaranteeDetailViewController::handleBuyGuaranteeAction(UIButton*)
         promptMessage("请选择保险方案");
         return;
     }
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     const auto role = user ? user->userRole() : std::nullopt;
     if (auto refusal = PurchaseRules::refusal(m_insuranceModel->producttypeid.value_or(""), role,
                                               role == UserRole::Company && AccountManager::accountPass())) {

@@ -34,19 +34,19 @@ class GuaranteeDetailViewController : public BaseViewController,
                                       public GuaranteeShareViewDelegate,
                                       public GuaranteeDetailProjectViewDelegate {
 public:
-    static std::shared_ptr<GuaranteeDetailViewController> create()
-    {
-        return std::make_shared<GuaranteeDetailViewController>();
-    }
-    static std::shared_ptr<GuaranteeDetailViewController> create(const GuaranteeModel& model);
     static constexpr const char* kCellIdentifier = "guaranCellId";
     enum class Layout { Table, Scrolling };
+    // The product to show (its "id" at least) and the layout the view builds (the table by default).
+    struct Input {
+        GuaranteeModel model{};
+        Layout layout = Layout::Table;
+    };
+    static std::shared_ptr<GuaranteeDetailViewController> create(Input input);
 
     GuaranteeDetailViewController();
     ~GuaranteeDetailViewController() override;
     const char* typeName() const override { return "GuaranteeDetailViewController"; }
 
-    void setModel(const GuaranteeModel& model) { m_model = model; }
     const std::optional<GuaranteeModel>& model() const { return m_model; }
 
     void viewDidLoad() override;
@@ -54,8 +54,6 @@ public:
     NavigationBarStyle navigationBarStyle() const override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    // Which layout the view builds; set before the view loads (the table is the default).
-    void setLayout(Layout layout) { m_layout = layout; }
     Layout layout() const { return m_layout; }
     // Builds the scrolling layout.
     void setupSubviews();

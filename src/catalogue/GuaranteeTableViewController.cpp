@@ -358,20 +358,12 @@ void GuaranteeTableViewController::pushScreen(const std::shared_ptr<UIViewContro
 void GuaranteeTableViewController::clickedScanViewImage(const CircleImageModel& model)
 {
     if (model.type.value_or("") == "1") {
-        auto detail = GuaranteeDetailViewController::create();
-        if (!detail)
-            return;
         GuaranteeModel product;
         product.ID = model.productId;
-        detail->setModel(product);
-        pushScreen(detail);
+        pushScreen(GuaranteeDetailViewController::create({.model = product}));
         return;
     }
-    auto page = BannerDetailViewController::create();
-    if (!page)
-        return;
-    page->setUrl(model.pictureurl);
-    pushScreen(page);
+    pushScreen(BannerDetailViewController::create({.url = model.pictureurl}));
 }
 
 void GuaranteeTableViewController::guaranteeRecommendTableViewCell(GuaranteeRecommendTableViewCell*,
@@ -384,11 +376,7 @@ void GuaranteeTableViewController::guaranteeRecommendTableViewCell(GuaranteeReco
         promptMessage("正在努力上线中，敬请期待");
         return;
     }
-    auto detail = GuaranteeDetailViewController::create();
-    if (!detail)
-        return;
-    detail->setModel(*product);
-    pushScreen(detail);
+    pushScreen(GuaranteeDetailViewController::create({.model = *product}));
 }
 
 std::shared_ptr<FilterView> GuaranteeTableViewController::makeFilterView(long tag, CGRect frame,
@@ -463,13 +451,7 @@ void GuaranteeTableViewController::filterView(FilterView* list, long selectIndex
 
 void GuaranteeTableViewController::scanSepecialTheme(const SpecialThemeModel& model)
 {
-    auto page = BannerDetailViewController::create();
-    if (!page)
-        return;
-    page->setUrl(model.url);
-    page->setIsSepecial(true);
-    page->setModel(model);
-    pushScreen(page);
+    pushScreen(BannerDetailViewController::create({.url = model.url, .isSepecial = true, .model = model}));
 }
 
 void GuaranteeTableViewController::scanShareBtn(const SpecialThemeModel& model)

@@ -186,9 +186,8 @@ void GuaranteeViewController::didSelectRowAtIndexPath(UITableView* tableView, co
         return;
     }
     setSiftListHidden(true);
-    auto detail = GuaranteeDetailViewController::create();
+    auto detail = GuaranteeDetailViewController::create({.model = m_dataArray[static_cast<size_t>(indexPath.row())]});
     detail->setHidesBottomBarWhenPushed(true);
-    detail->setModel(m_dataArray[static_cast<size_t>(indexPath.row())]);
     if (auto navigation = navigationController())
         navigation->pushViewController(detail, true);
 }

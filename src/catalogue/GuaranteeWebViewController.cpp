@@ -130,6 +130,17 @@ std::string GuaranteeWebViewController::policyFilePath(const std::string& addres
     return NSFileManager::documentsDirectory() + "/dianzibaodan" + (safe.empty() ? "" : "_" + safe) + ".pdf";
 }
 
+std::shared_ptr<GuaranteeWebViewController> GuaranteeWebViewController::create(Input input)
+{
+    auto screen = std::make_shared<GuaranteeWebViewController>();
+    screen->m_titleStr = std::move(input.titleStr);
+    screen->m_htmlStr = std::move(input.htmlStr);
+    screen->m_isDic = input.isDic;
+    screen->m_isShare = input.isShare;
+    screen->m_isService = input.isService;
+    return screen;
+}
+
 void GuaranteeWebViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();

@@ -19,26 +19,28 @@ class UIWebView;
 // HTML texts of its server's replies, its bundle, its server) reach it through "AndroidView".
 class GuaranteeWebViewController : public BaseViewController, public UIWebViewDelegate {
 public:
-    static std::shared_ptr<GuaranteeWebViewController> create()
-    {
-        return std::make_shared<GuaranteeWebViewController>();
-    }
+    // What the viewer shows: a document's title and HTML text; with `isShare`, the electronic policy
+    // whose file `htmlStr` addresses; with `isDic`, the customer notice; with `isService`, the
+    // value-added service note.
+    struct Input {
+        std::string titleStr{};
+        std::string htmlStr{};
+        bool isDic = false;
+        bool isShare = false;
+        bool isService = false;
+    };
+    static std::shared_ptr<GuaranteeWebViewController> create(Input input);
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override;
     const char* typeName() const override { return "GuaranteeWebViewController"; }
 
     const std::string& titleStr() const { return m_titleStr; }
-    void setTitleStr(const std::string& title) { m_titleStr = title; }
     const std::string& htmlStr() const { return m_htmlStr; }
-    void setHtmlStr(const std::string& html) { m_htmlStr = html; }
     // Customer-notice, electronic-policy (htmlStr is then the policy file's address) and
     // value-added service modes.
     bool isDic() const { return m_isDic; }
-    void setIsDic(bool isDic) { m_isDic = isDic; }
     bool isShare() const { return m_isShare; }
-    void setIsShare(bool isShare) { m_isShare = isShare; }
     bool isService() const { return m_isService; }
-    void setIsService(bool isService) { m_isService = isService; }
     const std::shared_ptr<UIWebView>& webView() const { return m_webView; }
     const std::shared_ptr<JSContext>& jsContext() const { return m_jsContext; }
     // The downloaded policy file; empty until the download has succeeded.

@@ -46,7 +46,7 @@ void KEMJsBridgeModel::pushProductDetail(UIViewController& from, const std::stri
         return;
     GuaranteeModel model;
     model.ID = productId;
-    auto detail = GuaranteeDetailViewController::create(model);
+    auto detail = GuaranteeDetailViewController::create({.model = model});
     detail->setHidesBottomBarWhenPushed(true);
     navigation->pushViewController(detail, true);
 }

@@ -17,7 +17,7 @@ std::vector<GuaranteeModel> ProductRoleFilter::productsForSignedInUser(const nlo
     const bool signedIn = AccountManager::loginStatus();
     std::optional<UserRole> role;
     if (signedIn) {
-        if (auto profile = AccountManager::unarchiverUserModel())
+        if (auto profile = AccountManager::signedInUser())
             role = profile->userRole();
     }
     for (const auto& element : list) {

@@ -11,6 +11,17 @@ namespace {
 constexpr const char* kLoginStatusKey = "LoginStatus";
 // Posted after a logout, as the settings screen's logout does.
 constexpr const char* kLoginFailureNotification = "kLoginFailureNotification";
+
+// The signed-in user in memory; `loaded` once the archive has been read.
+struct SignedInUserState {
+    bool loaded = false;
+    std::optional<TouristModel> user;
+};
+SignedInUserState& signedInState()
+{
+    static SignedInUserState state;
+    return state;
+}
 } // namespace
 
 void AccountManager::saveLoginStatus(bool loggedIn)
@@ -24,7 +35,7 @@ bool AccountManager::loginStatus()
 {
     if (!NSUserDefaults::standardUserDefaults().boolForKey(kLoginStatusKey))
         return false;
-    if (unarchiverUserModel())
+    if (signedInUser())
         return true;
     signOutUnreadableProfile();
     return false;
@@ -40,9 +51,29 @@ void AccountManager::signOutUnreadableProfile()
                    [] { NSNotificationCenter::defaultCenter().postNotificationName(kLoginFailureNotification); });
 }
 
+void AccountManager::loadSignedInUser()
+{
+    auto& state = signedInState();
+    state.user = unarchiverUserModel();
+    state.loaded = true;
+}
+
+std::optional<TouristModel> AccountManager::signedInUser()
+{
+    if (!signedInState().loaded)
+        loadSignedInUser();
+    return signedInState().user;
+}
+
 bool AccountManager::archiverUserModel(const TouristModel& model)
 {
-    return NSKeyedArchiver::archiveRootObject(model.encodeWithCoder(), userInfoPath());
+    const auto record = model.encodeWithCoder();
+    if (!NSKeyedArchiver::archiveRootObject(record, userInfoPath()))
+        return false;
+    // What the archive keeps, no more (no passwords): the same profile a later launch reads.
+    signedInState().user = TouristModel::decodeWithCoder(record);
+    signedInState().loaded = true;
+    return true;
 }
 
 std::optional<TouristModel> AccountManager::unarchiverUserModel()
@@ -63,7 +94,7 @@ bool AccountManager::saveLoginUser(const TouristModel& model)
 
 std::optional<std::string> AccountManager::getLoginUserId()
 {
-    auto model = unarchiverUserModel();
+    auto model = signedInUser();
     return model ? model->userId : std::nullopt;
 }
 
@@ -74,13 +105,13 @@ std::optional<std::string> AccountManager::readUID()
 
 bool AccountManager::accountPass()
 {
-    auto model = unarchiverUserModel();
+    auto model = signedInUser();
     return model && model->status == "1";
 }
 
 void AccountManager::saveAccountPass(bool pass)
 {
-    auto model = unarchiverUserModel();
+    auto model = signedInUser();
     if (!model)
         return;
     model->status = pass ? "1" : "2";
@@ -90,6 +121,8 @@ void AccountManager::saveAccountPass(bool pass)
 void AccountManager::clearUserInfo()
 {
     NSFileManager::defaultManager().removeItemAtPath(userInfoPath());
+    signedInState().user.reset();
+    signedInState().loaded = true;
 }
 
 std::string AccountManager::userInfoPath()

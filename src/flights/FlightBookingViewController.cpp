@@ -100,7 +100,7 @@ void FlightBookingViewController::reservationBookBtnClick(long index)
     const auto& seats = m_flightModel->seatWithPriceItem;
     if (index < 0 || index >= static_cast<long>(seats.size()))
         return;
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     if (profile && profile->userRole() == UserRole::Company && !AccountManager::accountPass()) {
         promptMessage(kNotApprovedText);
         return;

@@ -261,7 +261,7 @@ void FavoriteViewController::didSelectItemAtIndexPath(UICollectionView*, const N
         return;
     GuaranteeModel model;
     model.ID = m_dataSource[row].productId;
-    auto detail = GuaranteeDetailViewController::create(model);
+    auto detail = GuaranteeDetailViewController::create({.model = model});
     detail->setHidesBottomBarWhenPushed(true);
     if (auto stack = navigationController())
         stack->pushViewController(detail, true);

@@ -241,12 +241,10 @@ void HomeViewController::pushViewWithModel(const CircleImageModel& model)
     if (model.isProduct()) {
         GuaranteeModel product;
         product.ID = model.productId;
-        pushScreen(GuaranteeDetailViewController::create(product));
+        pushScreen(GuaranteeDetailViewController::create({.model = product}));
         return;
     }
-    auto page = BannerDetailViewController::create();
-    page->setUrl(model.pictureurl);
-    pushScreen(page);
+    pushScreen(BannerDetailViewController::create({.url = model.pictureurl}));
 }
 
 void HomeViewController::pushFlightSearch()

@@ -132,9 +132,7 @@ void NewShopViewController::shopBtnClic(UIButton* sender)
 {
     if (!sender || sender->tag() != kOutboundTag)
         return;
-    auto page = BannerDetailViewController::create();
-    page->setUrl(NXServerPaths::getImageFullPath(kOutboundPath));
-    pushScreen(page);
+    pushScreen(BannerDetailViewController::create({.url = NXServerPaths::getImageFullPath(kOutboundPath)}));
 }
 
 void NewShopViewController::pushShopVC()
@@ -188,9 +186,7 @@ void NewShopViewController::didSelectRowAtIndexPath(UITableView*, const NSIndexP
     if (indexPath.row() < 0 || indexPath.row() >= static_cast<long>(activities.size()))
         return;
     const auto& activity = activities[static_cast<size_t>(indexPath.row())];
-    auto page = BannerDetailViewController::create();
-    page->setUrl(activity.is_object() && activity.contains("url")
-                     ? ModelMapping::textOf(activity.at("url")).value_or("")
-                     : std::string());
-    pushScreen(page);
+    pushScreen(BannerDetailViewController::create({.url = activity.is_object() && activity.contains("url")
+                                                              ? ModelMapping::textOf(activity.at("url")).value_or("")
+                                                              : std::string()}));
 }

@@ -1,6 +1,5 @@
 #include "net/NXAccountManager.h"
 
-#include "NSFileManager.h"
 #include "NSUserDefaults.h"
 
 namespace {
@@ -46,14 +45,4 @@ void NXAccountManager::clearSession()
     auto& defaults = NSUserDefaults::standardUserDefaults();
     defaults.removeObjectForKey(kUidKey);
     defaults.removeObjectForKey(kSidKey);
-}
-
-void NXAccountManager::clearUserInfo()
-{
-    NSFileManager::defaultManager().removeItemAtPath(userInfoPath());
-}
-
-std::string NXAccountManager::userInfoPath()
-{
-    return NSFileManager::documentsDirectory() + "/user.dat";
 }

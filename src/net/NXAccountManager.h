@@ -15,6 +15,4 @@ public:
     // Keeps the user and session of a sign-in reply's header.
     static void saveSession(const std::string& uid, const std::string& sid);
     static void clearSession();
-    static void clearUserInfo();
-    static std::string userInfoPath();
 };

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 // The reply envelope of a body: "resultCode", "resultMsg" and the payload "msg". The body is read
 // with the nesting limit of JSONParsing, and the three values are moved out of it, never copied.
@@ -14,6 +15,8 @@ struct ReplyEnvelope {
     std::optional<nlohmann::json> resultMsg;
     std::optional<nlohmann::json> msg;
     nlohmann::json rest; // the reply object's other keys (a saved record's id beside the envelope)
+    // The user id and session id the reply header names, when it names both (newer core only).
+    std::optional<std::pair<std::string, std::string>> session;
 
     // Nothing when the body is not JSON, nests too deeply or is not an object.
     static std::optional<ReplyEnvelope> read(const std::string& body);

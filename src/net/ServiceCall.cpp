@@ -62,7 +62,12 @@ std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::f
         task = AFNetworkCore::sharedCore().dataTaskWithMethod(
             "POST", request.url, request.parameters.is_object() ? request.parameters : nlohmann::json::object(), true,
             request.securityHeader,
-            [request, done](const std::string& body, const NXResponseHeaderInfo&) { done(readReply(body, request)); },
+            [request, done](const std::string& body, const NXResponseHeaderInfo& header) {
+                Reply reply = readReply(body, request);
+                if (reply && header.uid() > 0 && header.sid() && !header.sid()->empty())
+                    reply->session = std::make_pair(std::to_string(header.uid()), *header.sid());
+                done(std::move(reply));
+            },
             failed);
     }
     task->resume();

@@ -59,8 +59,9 @@ Reply readReply(const std::string& body, const ServiceRequest& request);
 // Sends the call (already started) and hands over the accepted envelope or the failure.
 std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::function<void(Reply reply)> done);
 
-// Sends the call; an accepted envelope is decoded by `decode` (which may itself refuse a payload it
-// cannot read), and `done` gets the decoded reply or the failure.
+// Sends the call; an accepted envelope (with the session its reply header names) is decoded by
+// `decode` (which may itself refuse a payload it cannot read), and `done` gets the decoded reply or
+// the failure.
 template <class T>
 std::shared_ptr<NSURLSessionDataTask> call(const ServiceRequest& request,
                                            std::function<Expected<T>(ReplyEnvelope& envelope)> decode,

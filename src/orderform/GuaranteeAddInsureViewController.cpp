@@ -124,7 +124,7 @@ void GuaranteeAddInsureViewController::handleAddInsureAction()
 // The form stays until the server has answered: a refused save keeps what was typed and shows why.
 void GuaranteeAddInsureViewController::saveHolder(const PolicyHolder& holder)
 {
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     if (!user || !user->userId) {
         promptMessage(GuaranteeOrderNetCore::kNotSignedInText);
         return;

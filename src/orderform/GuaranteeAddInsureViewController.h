@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The policy holder form: a private holder (name, certificate, birth date, telephone, e-mail) saved
 // on the server as one of the user's persons, or a company holder of which only the telephone and
@@ -13,18 +14,26 @@
 // it is accepted: a save keeps the form open until the server has answered.
 class GuaranteeAddInsureViewController : public PersonFormViewController {
 public:
-    static std::shared_ptr<GuaranteeAddInsureViewController> create()
+    // The holder given so far, whether it may be changed, and whether it is a private holder (true)
+    // or a company.
+    struct Input {
+        std::optional<PolicyHolder> holder{};
+        bool canEdit = false;
+        bool insuredType = true;
+    };
+    static std::shared_ptr<GuaranteeAddInsureViewController> create(Input input)
     {
-        return std::make_shared<GuaranteeAddInsureViewController>();
+        auto screen = std::make_shared<GuaranteeAddInsureViewController>();
+        screen->m_holder = std::move(input.holder);
+        screen->m_canEdit = input.canEdit;
+        screen->m_insuredType = input.insuredType;
+        return screen;
     }
     const char* typeName() const override { return "GuaranteeAddInsureViewController"; }
 
-    void setHolder(std::optional<PolicyHolder> holder) { m_holder = std::move(holder); }
     const std::optional<PolicyHolder>& holder() const { return m_holder; }
-    void setCanEdit(bool canEdit) { m_canEdit = canEdit; }
     bool canEdit() const { return m_canEdit; }
     // true: a private holder; false: a company.
-    void setInsuredType(bool person) { m_insuredType = person; }
     bool insuredType() const { return m_insuredType; }
     void setDelegate(std::weak_ptr<GuaranteeAddInsureViewControllerDelegate> delegate)
     {

@@ -76,8 +76,7 @@ void GuaranteeAddInsuredViewController::showBtnClick()
     auto navigation = navigationController();
     if (!navigation)
         return;
-    auto note = GuaranteeWebViewController::create();
-    note->setIsService(true);
+    auto note = GuaranteeWebViewController::create({.isService = true});
     navigation->pushViewController(note, true);
 }
 
@@ -86,7 +85,7 @@ void GuaranteeAddInsuredViewController::handleAddInsuredAction()
     if (m_saving)
         return; // one save at a time, so a second tap cannot add the person twice
     view()->endEditing(true);
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     const auto person = checkedPerson();
     if (!person)
         return;

@@ -7,15 +7,29 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 // The insured person form: adds a person to the user's saved insured persons, or changes one, on
 // the server, and closes once the server has saved it. The person being changed is left as it is
 // until then: the saved person goes to the delegate.
 class GuaranteeAddInsuredViewController : public PersonFormViewController {
 public:
-    static std::shared_ptr<GuaranteeAddInsuredViewController> create()
+    // The person to change (null to add one), the order it belongs to, whether it is changed rather
+    // than added, and whether the passport row shows.
+    struct Input {
+        std::shared_ptr<InsuredModel> model{};
+        std::optional<std::string> policyNo{};
+        bool isEdit = false;
+        bool isShowPassport = false;
+    };
+    static std::shared_ptr<GuaranteeAddInsuredViewController> create(Input input)
     {
-        return std::make_shared<GuaranteeAddInsuredViewController>();
+        auto screen = std::make_shared<GuaranteeAddInsuredViewController>();
+        screen->m_model = std::move(input.model);
+        screen->m_policyNo = std::move(input.policyNo);
+        screen->m_isEdit = input.isEdit;
+        screen->m_isShowPassport = input.isShowPassport;
+        return screen;
     }
     const char* typeName() const override { return "GuaranteeAddInsuredViewController"; }
 
@@ -24,12 +38,8 @@ public:
         m_delegate = std::move(delegate);
     }
     // The person to change; null to add one.
-    void setModel(std::shared_ptr<InsuredModel> model) { m_model = std::move(model); }
     const std::shared_ptr<InsuredModel>& model() const { return m_model; }
-    void setPolicyNo(std::optional<std::string> policyNo) { m_policyNo = std::move(policyNo); }
-    void setIsEdit(bool isEdit) { m_isEdit = isEdit; }
     bool isEdit() const { return m_isEdit; }
-    void setIsShowPassport(bool show) { m_isShowPassport = show; }
     bool isShowPassport() const { return m_isShowPassport; }
 
     void viewDidLoad() override;

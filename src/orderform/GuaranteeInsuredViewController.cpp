@@ -126,7 +126,7 @@ void GuaranteeInsuredViewController::hideView()
 
 void GuaranteeInsuredViewController::loadSavedPersons()
 {
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     if (!user || !user->userId)
         return; // only a signed-in user reaches the order form
     showLoading();
@@ -249,9 +249,8 @@ void GuaranteeInsuredViewController::handleAddInsuranceAction()
     auto navigation = navigationController();
     if (!navigation)
         return;
-    auto form = GuaranteeAddInsuredViewController::create();
+    auto form = GuaranteeAddInsuredViewController::create({.isShowPassport = m_isShowPassport});
     form->setDelegate(weakSelf(this));
-    form->setIsShowPassport(m_isShowPassport);
     navigation->pushViewController(form, true);
 }
 
@@ -261,12 +260,12 @@ void GuaranteeInsuredViewController::editWithIndex(long index)
     auto navigation = navigationController();
     if (!person || !navigation)
         return;
-    auto form = GuaranteeAddInsuredViewController::create();
+    auto form = GuaranteeAddInsuredViewController::create(
+        {.model = person,
+         .policyNo = m_policyNo.empty() ? std::nullopt : std::optional<std::string>(m_policyNo),
+         .isEdit = true,
+         .isShowPassport = m_isShowPassport});
     form->setDelegate(weakSelf(this));
-    form->setModel(person);
-    form->setPolicyNo(m_policyNo.empty() ? std::nullopt : std::optional<std::string>(m_policyNo));
-    form->setIsEdit(true);
-    form->setIsShowPassport(m_isShowPassport);
     navigation->pushViewController(form, true);
 }
 
@@ -292,7 +291,7 @@ void GuaranteeInsuredViewController::delWithIndex(long index)
 
 void GuaranteeInsuredViewController::deletePerson(const std::shared_ptr<InsuredModel>& person)
 {
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     if (!user || !user->userId)
         return;
     const GuaranteeOrderNetCore::Text policyNo =

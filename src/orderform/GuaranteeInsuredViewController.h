@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class UIButton;
@@ -25,9 +26,24 @@ class GuaranteeInsuredViewController : public BaseViewController,
                                        public InsuranceTableViewCellDelegate,
                                        public GuaranteeAddInsuredViewControllerDelegate {
 public:
-    static std::shared_ptr<GuaranteeInsuredViewController> create()
+    // Whether the list may be changed, one person at most (true) or several with select-all, the
+    // persons chosen so far, the order's number (empty for a new order), and whether passports are asked.
+    struct Input {
+        bool canEdit = false;
+        bool insuranceType = false;
+        std::vector<std::shared_ptr<InsuredModel>> selectArray{};
+        std::string policyNo{};
+        bool isShowPassport = false;
+    };
+    static std::shared_ptr<GuaranteeInsuredViewController> create(Input input)
     {
-        return std::make_shared<GuaranteeInsuredViewController>();
+        auto screen = std::make_shared<GuaranteeInsuredViewController>();
+        screen->m_canEdit = input.canEdit;
+        screen->m_insuranceType = input.insuranceType;
+        screen->m_selectArray = std::move(input.selectArray);
+        screen->m_policyNo = std::move(input.policyNo);
+        screen->m_isShowPassport = input.isShowPassport;
+        return screen;
     }
     const char* typeName() const override { return "GuaranteeInsuredViewController"; }
 
@@ -35,16 +51,11 @@ public:
     {
         m_delegate = std::move(delegate);
     }
-    void setCanEdit(bool canEdit) { m_canEdit = canEdit; }
     bool canEdit() const { return m_canEdit; }
     // true: one person at most; false: several, with select-all.
-    void setInsuranceType(bool single) { m_insuranceType = single; }
     bool insuranceType() const { return m_insuranceType; }
-    void setSelectArray(std::vector<std::shared_ptr<InsuredModel>> selected) { m_selectArray = std::move(selected); }
     const std::vector<std::shared_ptr<InsuredModel>>& selectArray() const { return m_selectArray; }
-    void setPolicyNo(const std::string& policyNo) { m_policyNo = policyNo; }
     const std::string& policyNo() const { return m_policyNo; }
-    void setIsShowPassport(bool show) { m_isShowPassport = show; }
     bool isShowPassport() const { return m_isShowPassport; }
 
     const std::vector<std::shared_ptr<InsuredModel>>& dataArray() const { return m_dataArray; }

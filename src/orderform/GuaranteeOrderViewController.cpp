@@ -108,19 +108,27 @@ GuaranteeOrderViewController::GuaranteeOrderViewController(long orderType)
 {
 }
 
-std::shared_ptr<GuaranteeOrderViewController> GuaranteeOrderViewController::create(long orderType)
+std::shared_ptr<GuaranteeOrderViewController> GuaranteeOrderViewController::create(Input input)
 {
-    return std::make_shared<GuaranteeOrderViewController>(orderType);
+    auto form = std::make_shared<GuaranteeOrderViewController>(input.orderType);
+    form->m_haveYi = std::move(input.haveYi);
+    form->m_insuranceModel = std::move(input.insuranceModel);
+    form->m_planId = std::move(input.planId);
+    form->m_planName = std::move(input.planName);
+    if (input.values)
+        form->m_values = std::move(*input.values);
+    form->m_isOrderCenter = input.isOrderCenter;
+    if (input.orderRecord)
+        form->guaranteeOrderInfoDictionary(*input.orderRecord);
+    return form;
 }
 
 std::shared_ptr<GuaranteeOrderViewController> GuaranteeOrderViewController::create(const ProductPurchase& purchase)
 {
-    auto form = create(kNewOrderType);
-    form->setHaveYi(purchase.haveYi);
-    form->setInsuranceModel(purchase.product);
-    form->setPlanId(purchase.planId);
-    form->setPlanName(purchase.planName);
-    return form;
+    return create({.insuranceModel = purchase.product,
+                   .planId = purchase.planId,
+                   .planName = purchase.planName,
+                   .haveYi = purchase.haveYi});
 }
 
 GuaranteeOrderViewController::~GuaranteeOrderViewController()
@@ -148,7 +156,7 @@ void GuaranteeOrderViewController::guaranteeOrderInfoDictionary(const json& reco
 
 std::optional<UserRole> GuaranteeOrderViewController::currentRole()
 {
-    auto user = AccountManager::unarchiverUserModel();
+    auto user = AccountManager::signedInUser();
     return user ? user->userRole() : std::nullopt;
 }
 
@@ -355,7 +363,7 @@ void GuaranteeOrderViewController::setupSubviews()
         m_orderNumView->addSubview(hairline);
     }
     if (role == UserRole::Company && !m_values.holder) {
-        auto user = AccountManager::unarchiverUserModel();
+        auto user = AccountManager::signedInUser();
         m_values.holder = PolicyHolder{
             .insuredType = "2", .name = text(user->nickname), .docType = "13", .docNo = text(user->creditcode)};
     }
@@ -504,34 +512,31 @@ void GuaranteeOrderViewController::pushScreen(const std::shared_ptr<UIViewContro
 void GuaranteeOrderViewController::handleInsureGesture()
 {
     cancleEdit();
-    auto form = GuaranteeAddInsureViewController::create();
-    form->setHolder(m_values.holder);
-    form->setCanEdit(m_mode->canEdit);
+    auto form = GuaranteeAddInsureViewController::create(
+        {.holder = m_values.holder, .canEdit = m_mode->canEdit, .insuredType = currentRole() != UserRole::Company});
     form->setDelegate(weakSelf(this));
-    form->setInsuredType(currentRole() != UserRole::Company);
     pushScreen(form);
 }
 
 void GuaranteeOrderViewController::handleInsuranceGesture()
 {
     cancleEdit();
-    auto chooser = GuaranteeInsuredViewController::create();
-    chooser->setSelectArray(m_values.persons);
-    chooser->setCanEdit(m_mode->canEdit);
-    chooser->setPolicyNo(m_docNo);
+    auto chooser = GuaranteeInsuredViewController::create({.canEdit = m_mode->canEdit,
+                                                           .insuranceType = currentRole() != UserRole::Company,
+                                                           .selectArray = m_values.persons,
+                                                           .policyNo = m_docNo,
+                                                           .isShowPassport = m_traits.passportRequired});
     chooser->setDelegate(weakSelf(this));
-    chooser->setIsShowPassport(m_traits.passportRequired);
-    chooser->setInsuranceType(currentRole() != UserRole::Company);
     pushScreen(chooser);
 }
 
 void GuaranteeOrderViewController::houseInsuranceGesture()
 {
     cancleEdit();
-    auto property = HousingInformationViewController::create();
+    auto property = HousingInformationViewController::create(
+        {.model = m_values.property ? std::make_shared<ProvinceCityModel>(*m_values.property) : nullptr,
+         .isEdting = m_mode->canEdit});
     property->setDelegate(weakSelf(this));
-    property->setModel(m_values.property ? std::make_shared<ProvinceCityModel>(*m_values.property) : nullptr);
-    property->setIsEdting(m_mode->canEdit);
     pushScreen(property);
 }
 
@@ -789,12 +794,11 @@ void GuaranteeOrderViewController::handlePreviewAction()
         shown.property.reset();
     m_insuranceModel->count = std::to_string(m_values.copies);
 
-    auto preview = GuaranteeOrderViewController::create(GuaranteeOrderTypePreview);
-    preview->setInsuranceModel(*m_insuranceModel);
-    preview->setPlanId(m_planId);
-    preview->setPlanName(m_planName);
-    preview->setValues(std::move(shown));
-    pushScreen(preview);
+    pushScreen(GuaranteeOrderViewController::create({.orderType = GuaranteeOrderTypePreview,
+                                                     .insuranceModel = *m_insuranceModel,
+                                                     .planId = m_planId,
+                                                     .planName = m_planName,
+                                                     .values = std::move(shown)}));
 }
 
 void GuaranteeOrderViewController::handleBuyInsuranceAction()
@@ -984,28 +988,24 @@ void GuaranteeOrderViewController::reloadInsuredInfoDic(const PolicyHolder& hold
 void GuaranteeOrderViewController::showDeclareView(const std::string& number)
 {
     m_declareShowView = DeclareShowView::create(view()->bounds());
-    auto page = GuaranteeWebViewController::create();
     const long which = std::strtol(number.c_str(), nullptr, 10);
     const InsuranceDetailModel product = m_insuranceModel.value_or(InsuranceDetailModel{});
+    GuaranteeWebViewController::Input page;
     switch (which) {
     case 1:
-        page->setTitleStr("投保声明");
-        page->setHtmlStr(text(product.reserved3));
+        page = {.titleStr = "投保声明", .htmlStr = text(product.reserved3)};
         break;
     case 2:
-        page->setTitleStr("投保须知");
-        page->setHtmlStr(text(product.notice));
+        page = {.titleStr = "投保须知", .htmlStr = text(product.notice)};
         break;
     case 3:
-        page->setTitleStr("产品条款");
-        page->setHtmlStr(text(product.productclause));
+        page = {.titleStr = "产品条款", .htmlStr = text(product.productclause)};
         break;
     case 4:
-        page->setTitleStr("客户告知书");
-        page->setIsDic(true);
+        page = {.titleStr = "客户告知书", .isDic = true};
         break;
     default:
         return;
     }
-    pushScreen(page);
+    pushScreen(GuaranteeWebViewController::create(std::move(page)));
 }

@@ -54,36 +54,39 @@ class GuaranteeOrderViewController : public BaseViewController,
                                      public UITextFieldDelegate,
                                      public HousingInformationViewControllerDelegate {
 public:
-    static std::shared_ptr<GuaranteeOrderViewController> create(long orderType = kNewOrderType);
+    static constexpr long kNewOrderType = GuaranteeOrderTypeNew;
+    // What a form starts from: its type; for a new order or a preview the product, its plan and the
+    // "haveYi" flag (and for a preview the form's values); for an existing order its raw detail record
+    // and whether the order list opened it (the card and bar then show the order's own price).
+    struct Input {
+        long orderType = kNewOrderType;
+        std::optional<InsuranceDetailModel> insuranceModel{};
+        std::string planId{};
+        std::string planName{};
+        std::string haveYi{};
+        std::optional<OrderFormValues> values{};
+        std::optional<nlohmann::json> orderRecord{};
+        bool isOrderCenter = false;
+    };
+    static std::shared_ptr<GuaranteeOrderViewController> create(Input input);
     // A new order of the product and plan chosen on the product's detail screen.
     static std::shared_ptr<GuaranteeOrderViewController> create(const ProductPurchase& purchase);
-    static constexpr long kNewOrderType = GuaranteeOrderTypeNew;
     using Persons = std::vector<std::shared_ptr<InsuredModel>>;
 
     explicit GuaranteeOrderViewController(long orderType = kNewOrderType);
     ~GuaranteeOrderViewController() override;
     const char* typeName() const override { return "GuaranteeOrderViewController"; }
 
-    // --- What the openers set before the push.
+    // --- What the form was opened with.
     long orderType() const { return m_orderType; }
     bool canEdit() const { return m_mode->canEdit; }
     const std::string& haveYi() const { return m_haveYi; }
-    void setHaveYi(const std::string& haveYi) { m_haveYi = haveYi; }
     const std::optional<InsuranceDetailModel>& insuranceModel() const { return m_insuranceModel; }
-    void setInsuranceModel(const InsuranceDetailModel& model) { m_insuranceModel = model; }
     const std::string& planId() const { return m_planId; }
-    void setPlanId(const std::string& planId) { m_planId = planId; }
     const std::string& planName() const { return m_planName; }
-    void setPlanName(const std::string& planName) { m_planName = planName; }
-    // An existing order shown from the order list: the card and bar show the order's own price.
     bool isOrderCenter() const { return m_isOrderCenter; }
-    void setIsOrderCenter(bool isOrderCenter) { m_isOrderCenter = isOrderCenter; }
-    // Rebuilds the form's models from an order's raw detail record.
-    void guaranteeOrderInfoDictionary(const nlohmann::json& record);
     const nlohmann::json& orderRecord() const { return m_orderRecord; }
     void setDelegate(std::weak_ptr<GuaranteeOrderViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
-    // The preview's copy of the form's values.
-    void setValues(OrderFormValues values) { m_values = std::move(values); }
     std::shared_ptr<GuaranteeOrderViewControllerDelegate> delegate() const { return m_delegate.lock(); }
 
     // --- The form's state.
@@ -173,6 +176,8 @@ public:
     static constexpr const char* kEarlierOrderStaysText = "原未支付订单删除失败，请重新提交";
 
 private:
+    // Rebuilds the form's models from an order's raw detail record.
+    void guaranteeOrderInfoDictionary(const nlohmann::json& record);
     // Construction.
     void pushScreen(const std::shared_ptr<UIViewController>& screen);
     void setupSubviews();

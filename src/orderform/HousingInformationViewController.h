@@ -8,6 +8,7 @@
 #include "ui/PickPassengersInfoView.h"
 
 #include <memory>
+#include <utility>
 
 class EditingPassengersInfoView;
 class UIButton;
@@ -20,9 +21,17 @@ class HousingInformationViewController : public BaseViewController,
                                          public ProprtyLocationPickViewDelegate,
                                          public UITextFieldDelegate {
 public:
-    static std::shared_ptr<HousingInformationViewController> create()
+    // The order's current location (null when none has been given) and whether it may be changed.
+    struct Input {
+        std::shared_ptr<ProvinceCityModel> model{};
+        bool isEdting = false;
+    };
+    static std::shared_ptr<HousingInformationViewController> create(Input input)
     {
-        return std::make_shared<HousingInformationViewController>();
+        auto screen = std::make_shared<HousingInformationViewController>();
+        screen->m_model = std::move(input.model);
+        screen->m_isEdting = input.isEdting;
+        return screen;
     }
     const char* typeName() const override { return "HousingInformationViewController"; }
 
@@ -31,9 +40,7 @@ public:
         m_delegate = std::move(delegate);
     }
     // The order's current location; null when none has been given.
-    void setModel(std::shared_ptr<ProvinceCityModel> model) { m_model = std::move(model); }
     const std::shared_ptr<ProvinceCityModel>& model() const { return m_model; }
-    void setIsEdting(bool editing) { m_isEdting = editing; }
     bool isEdting() const { return m_isEdting; }
 
     const std::shared_ptr<ProvinceCityModel>& innerModel() const { return m_innerModel; }

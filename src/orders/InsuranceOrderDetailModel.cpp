@@ -54,6 +54,7 @@ const ModelMapping::FieldTable<InsuranceOrderDetailModel>& InsuranceOrderDetailM
 {
     static const auto table = ModelMapping::FieldTable<D>()
                                   .text("buyDate", &D::buyDate)
+                                  .text("count", &D::count)
                                   .object("customer", setCustomer, customerValue)
                                   .text("email", &D::email)
                                   .text("endDate", &D::endDate)

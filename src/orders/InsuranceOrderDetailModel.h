@@ -18,6 +18,7 @@ public:
     using Text = std::optional<std::string>;
 
     Text buyDate;
+    Text count; // the copies bought
     std::optional<InsuranceOrderCustomer> customer;
     Text email;
     Text endDate;

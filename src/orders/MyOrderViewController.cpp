@@ -397,9 +397,7 @@ void MyOrderViewController::didSelectRowAtIndexPath(UITableView* tableView, cons
             const bool individual =
                 record.contains("producttypeid") && ModelMapping::textOf(record["producttypeid"]) == "2";
             if (individual && InsuranceOrderStatus::opensPersonDetail(state)) {
-                auto detail = OrderInsuredViewController::create();
-                detail->setStatus(orderType);
-                detail->guaranteeOrderInfoDictionary(record);
+                auto detail = OrderInsuredViewController::create({.status = orderType, .record = record});
                 if (auto navigation = self->navigationController())
                     navigation->pushViewController(detail, true);
                 return;
@@ -434,10 +432,8 @@ void MyOrderViewController::withOrderDetail(
 void MyOrderViewController::openOrderForm(long orderType, const nlohmann::json& record, bool orderCenter,
                                           bool withDelegate)
 {
-    auto form = GuaranteeOrderViewController::create(orderType);
-    if (orderCenter)
-        form->setIsOrderCenter(true);
-    form->guaranteeOrderInfoDictionary(record);
+    auto form = GuaranteeOrderViewController::create(
+        {.orderType = orderType, .orderRecord = record, .isOrderCenter = orderCenter});
     if (withDelegate)
         form->setDelegate(std::weak_ptr<GuaranteeOrderViewControllerDelegate>(weakSelf(this)));
     if (auto navigation = navigationController())
@@ -461,25 +457,23 @@ void MyOrderViewController::insuranceOrderTableViewCellPayOrderAtIndexpath(Insur
     if (!order)
         return;
     const std::string policyNo = order->policyNo.value_or("");
-    withOrderDetail(
-        policyNo, "查询该订单信息出错了",
-        [weak = weakSelf(this), policyNo](const nlohmann::json& record, const InsuranceOrderDetailModel& detail) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            InsurancePaymentRequest payment;
-            payment.policyNumber = detail.policyNo.value_or(policyNo);
-            payment.amount = InsuranceOrderDetailModel::amount(detail.price);
-            payment.card.image = detail.productimage.value_or("");
-            payment.card.typeName = detail.producttypename.value_or("");
-            payment.card.name = detail.productName.value_or("");
-            payment.card.persons = std::to_string(detail.users.size());
-            payment.card.copies =
-                record.contains("count") ? ModelMapping::textOf(record["count"]).value_or("") : std::string();
-            auto pay = PayForInsuranceOrderViewController::create(payment);
-            if (auto navigation = self->navigationController())
-                navigation->pushViewController(pay, true);
-        });
+    withOrderDetail(policyNo, "查询该订单信息出错了",
+                    [weak = weakSelf(this), policyNo](const nlohmann::json&, const InsuranceOrderDetailModel& detail) {
+                        auto self = weak.lock();
+                        if (!self)
+                            return;
+                        InsurancePaymentRequest payment;
+                        payment.policyNumber = detail.policyNo.value_or(policyNo);
+                        payment.amount = InsuranceOrderDetailModel::amount(detail.price);
+                        payment.card.image = detail.productimage.value_or("");
+                        payment.card.typeName = detail.producttypename.value_or("");
+                        payment.card.name = detail.productName.value_or("");
+                        payment.card.persons = std::to_string(detail.users.size());
+                        payment.card.copies = detail.count.value_or("");
+                        auto pay = PayForInsuranceOrderViewController::create(payment);
+                        if (auto navigation = self->navigationController())
+                            navigation->pushViewController(pay, true);
+                    });
 }
 
 void MyOrderViewController::insuranceOrderTableViewCellEditOrderAtIndexpath(InsuranceOrderTableViewCell* cell,
@@ -517,9 +511,7 @@ void MyOrderViewController::insuranceOrderTableViewCellReviewOrderAtIndexpath(In
         promptMessage("电子保单生成中请稍后...");
         return;
     }
-    auto viewer = GuaranteeWebViewController::create();
-    viewer->setHtmlStr(*order->epolicyurl);
-    viewer->setIsShare(true);
+    auto viewer = GuaranteeWebViewController::create({.htmlStr = *order->epolicyurl, .isShare = true});
     if (auto navigation = navigationController())
         navigation->pushViewController(viewer, true);
 }

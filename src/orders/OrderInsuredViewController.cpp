@@ -47,6 +47,14 @@ bool surrenderable(const InsuredModel& person)
 
 } // namespace
 
+std::shared_ptr<OrderInsuredViewController> OrderInsuredViewController::create(const Input& input)
+{
+    auto screen = std::make_shared<OrderInsuredViewController>();
+    screen->m_status = input.status;
+    screen->guaranteeOrderInfoDictionary(input.record);
+    return screen;
+}
+
 void OrderInsuredViewController::guaranteeOrderInfoDictionary(const nlohmann::json& record)
 {
     m_showAllSelect = m_status != 2;
@@ -318,9 +326,7 @@ void OrderInsuredViewController::checkElectronicInsurancePolicy(const InsuredMod
         promptMessage("电子保单生成中请稍后...");
         return;
     }
-    auto viewer = GuaranteeWebViewController::create();
-    viewer->setHtmlStr(*person.epolicyurl);
-    viewer->setIsShare(true);
+    auto viewer = GuaranteeWebViewController::create({.htmlStr = *person.epolicyurl, .isShare = true});
     if (auto navigation = navigationController())
         navigation->pushViewController(viewer, true);
 }

@@ -27,17 +27,17 @@ class OrderInsuredViewController : public BaseViewController,
                                    public UITableViewDelegate,
                                    public UIAlertViewDelegate {
 public:
-    static std::shared_ptr<OrderInsuredViewController> create()
-    {
-        return std::make_shared<OrderInsuredViewController>();
-    }
+    // The list tab that opened it (1 unpaid, 0 paid, 2 surrendered) and the order's detail record.
+    struct Input {
+        long status = 0;
+        nlohmann::json record{};
+    };
+    static std::shared_ptr<OrderInsuredViewController> create(const Input& input);
     static constexpr long kSingleSurrenderTag = 120;
     static constexpr long kSeveralSurrenderTag = 121;
 
-    // The list tab that opened it: 1 unpaid, 0 paid, 2 surrendered. Set before the record.
+    // The list tab that opened it: 1 unpaid, 0 paid, 2 surrendered.
     long status() const { return m_status; }
-    void setStatus(long status) { m_status = status; }
-    void guaranteeOrderInfoDictionary(const nlohmann::json& record);
 
     void viewDidLoad() override;
 
@@ -67,6 +67,7 @@ public:
     const char* typeName() const override { return "OrderInsuredViewController"; }
 
 private:
+    void guaranteeOrderInfoDictionary(const nlohmann::json& record);
     void layoutAllSubviews();
     void layoutBottomBar();
     void updateSelectAllMark();

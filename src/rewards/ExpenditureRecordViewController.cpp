@@ -58,7 +58,7 @@ void ExpenditureRecordViewController::showAnswer()
 
 void ExpenditureRecordViewController::loadData()
 {
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     const std::string userId = profile ? profile->userId.value_or("") : "";
     auto weak = weakSelf(this);
     if (m_controllerType == ExpenditureRecordTypePoints) {

@@ -50,7 +50,7 @@ void IntegralViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
     addBackButton();
-    m_usermodel = AccountManager::unarchiverUserModel();
+    m_usermodel = AccountManager::signedInUser();
     m_tableView->reloadData();
     const auto available = m_usermodel ? m_usermodel->availableintegral : std::nullopt;
     const auto total = m_usermodel ? m_usermodel->allintegral : std::nullopt;

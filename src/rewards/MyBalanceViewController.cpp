@@ -26,7 +26,7 @@ void MyBalanceViewController::viewWillAppear(bool animated)
 
 std::string MyBalanceViewController::storedBalance()
 {
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     if (!profile || NXCommon::isBlankString(profile->balance))
         return "0";
     return *profile->balance;

@@ -108,7 +108,7 @@ void MyGoldViewController::layoutAllSubviews()
 
 void MyGoldViewController::requestAllData()
 {
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     showLoading();
     auto weak = weakSelf(this);
     MyTeamAndGoldCore::getMyGoldDataWithUserId(

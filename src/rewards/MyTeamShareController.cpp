@@ -49,7 +49,7 @@ void MyTeamShareController::setupNav()
 
 void MyTeamShareController::requestAllData()
 {
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     showLoading();
     auto weak = weakSelf(this);
     MyTeamAndGoldCore::getShareUrlWithUserId(

@@ -44,7 +44,7 @@ void MyTeamViewController::rightBarBtnClick()
 
 void MyTeamViewController::requestAllData()
 {
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     showLoading();
     auto weak = weakSelf(this);
     MyTeamAndGoldCore::getMyteamListWithUserId(

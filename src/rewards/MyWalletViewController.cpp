@@ -33,7 +33,7 @@ void MyWalletViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
     addBackButton();
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     m_tableHeaderView->points()->setText(profile ? profile->availableintegral.value_or("") : "");
     m_tableHeaderView->balace()->setText("¥ " + MyBalanceViewController::storedBalance());
 }

@@ -233,7 +233,7 @@ void AddOrRevisePassengersInfoController::sureButtonDidClick()
             failureAnswer());
         return;
     }
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     CommonInfoCore::addCommonInfoTourist(
         user ? user->userId.value_or("") : "", *model.name, *model.usertype, *model.cardtype, *model.cardno,
         *model.cardname, *model.birthday,

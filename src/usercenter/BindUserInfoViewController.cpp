@@ -171,7 +171,7 @@ void BindUserInfoViewController::validationBtnDidClick()
             self->promptMessage(phone ? "该手机号已绑定用户,请填写其他手机号" : "该邮箱已绑定用户,请填写其他邮箱账号");
     };
     if (m_isPhone) {
-        const auto user = AccountManager::unarchiverUserModel();
+        const auto user = AccountManager::signedInUser();
         const std::string role = user ? user->role.value_or("") : "";
         const std::string eid = user && user->userRole() == UserRole::Company ? user->userId.value_or("") : "";
         RegisterCore::getCheckCodeWithTelephone(value, type, role, eid, sent, refused);
@@ -203,7 +203,7 @@ void BindUserInfoViewController::sureButtonDidClick()
     }
     if (NXCommon::isBlankString(value) || NXCommon::isBlankString(code))
         return promptMessage("请填写完整的数据");
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     if (!user)
         return promptMessage("请先登录");
     auto done = [weak, value](bool) {

@@ -95,7 +95,7 @@ void CommonInfoViewController::viewWillDisappear(bool animated)
 
 void CommonInfoViewController::loadVisitors()
 {
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     if (!user)
         return promptMessage("请先登录");
     showLoading();
@@ -115,7 +115,7 @@ void CommonInfoViewController::loadVisitors()
 
 void CommonInfoViewController::loadAddresses()
 {
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     if (!user)
         return promptMessage("请先登录");
     showLoading();

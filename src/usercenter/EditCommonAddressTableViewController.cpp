@@ -220,7 +220,7 @@ void EditCommonAddressTableViewController::makeSureFinishe()
 
 void EditCommonAddressTableViewController::saveAddress()
 {
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     if (!user)
         return promptMessage("请先登录");
     showLoading();
@@ -265,7 +265,7 @@ void EditCommonAddressTableViewController::sendExchange()
         [weak, expectedUser, price] {
             // The stored points go down only once the server confirmed, never below zero, and only for
             // the user who exchanged.
-            if (auto user = AccountManager::unarchiverUserModel();
+            if (auto user = AccountManager::signedInUser();
                 user && AccountManager::loginStatus() && user->userId == expectedUser) {
                 const int64_t available =
                     user->availableintegral ? ModelMapping::integerOf(*user->availableintegral).value_or(0) : 0;

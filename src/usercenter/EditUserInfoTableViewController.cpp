@@ -281,7 +281,7 @@ void EditUserInfoTableViewController::finishEdit()
     view()->endEditing(true);
     if (auto problem = firstProblem(m_model))
         return promptMessage(*problem);
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     if (!user)
         return promptMessage("请先登录");
     showLoading();

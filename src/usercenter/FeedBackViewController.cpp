@@ -95,7 +95,7 @@ void FeedBackViewController::submitBtnClicked()
         promptMessage("请输入您的反馈意见");
         return;
     }
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     auto weak = weakSelf(this);
     FeedBackCore::submitFeedBackWithUserId(
         profile ? profile->userId.value_or("") : "", text,

@@ -73,7 +73,7 @@ void PersonUserNameViewController::save()
     const std::string name = m_nameField->text();
     if (NXCommon::isBlankString(name))
         return promptMessage("昵称不能为空");
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     if (!user)
         return promptMessage("请先登录");
     UserInfoCore::uploadDetailWithUserId(

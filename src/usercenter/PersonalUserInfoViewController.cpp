@@ -91,7 +91,7 @@ void PersonalUserInfoViewController::viewWillAppear(bool animated)
 
 void PersonalUserInfoViewController::reloadProfile()
 {
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     if (!user || !user->userId)
         return promptMessage(kProfileLoadFailedText);
     const long role = user->role ? ModelMapping::integerOf(*user->role).value_or(0) : 0;

@@ -27,7 +27,7 @@ void SelectAddressController::viewDidLoad()
 
 void SelectAddressController::fetchRecords(Records success, ServiceFailure failed)
 {
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     CommonInfoCore::getCommonInfoAddress(user ? user->userId.value_or("") : "", std::move(success), std::move(failed));
 }
 

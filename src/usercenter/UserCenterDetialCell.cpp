@@ -63,7 +63,7 @@ void UserCenterDetialCell::setIsLogin(bool isLogin)
 
 void UserCenterDetialCell::requestFigures()
 {
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     if (!profile || !profile->userId)
         return;
     const std::string balance = NXCommon::isBlankString(profile->balance) ? "0" : *profile->balance;
@@ -80,7 +80,7 @@ void UserCenterDetialCell::requestFigures()
             if (auto self = weak.lock())
                 self->m_pointsView->priceLabel()->setText(points);
             // Read anew: only the points change in what another writer stored meanwhile.
-            if (auto latest = AccountManager::unarchiverUserModel()) {
+            if (auto latest = AccountManager::signedInUser()) {
                 latest->availableintegral = points;
                 AccountManager::archiverUserModel(*latest);
             }

@@ -10,7 +10,7 @@ bool isStillSignedIn(const std::string& userId)
 {
     if (userId.empty() || !AccountManager::loginStatus())
         return false;
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     return profile && profile->userId == userId;
 }
 

@@ -29,7 +29,7 @@ constexpr const char* kServiceTitle = "客服电话";
 
 bool signedInTourGuide()
 {
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     return profile && profile->userRole() == UserRole::TourGuide;
 }
 

@@ -214,7 +214,7 @@ void UserCenterTableViewHeader::setIsLogin(bool isLogin)
         m_userIconImgView->setImage(placeholder);
         return;
     }
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     if (!profile)
         return;
     m_linView->setHidden(!profile->nickname);

@@ -41,7 +41,7 @@ constexpr const char* kBackgroundFailedText = "跟换背景图失败";
 
 bool storedTourGuide()
 {
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     return profile && profile->userRole() == UserRole::TourGuide;
 }
 
@@ -88,7 +88,7 @@ void UserCenterViewController::viewDidLoad()
     m_buttomImageView->setImage(UIImage::imageNamed("userCenter_buttomImg"));
     view()->addSubview(m_buttomImageView);
 
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     if (!profile)
         AccountManager::saveLoginStatus(false);
     loadMainTableView();
@@ -156,7 +156,7 @@ void UserCenterViewController::viewWillAppear(bool animated)
     m_headerView->setStartAnimation(true);
     const bool stored = AccountManager::loginStatus();
     if (stored && !m_isLogin) {
-        m_touristModel = AccountManager::unarchiverUserModel();
+        m_touristModel = AccountManager::signedInUser();
         if (storedTourGuide())
             m_viewClassArray = viewClassArray(true);
         showBackground(m_touristModel);
@@ -319,7 +319,7 @@ void UserCenterViewController::backgroundChangeFailed()
 void UserCenterViewController::uploadResult(const std::string& result, long)
 {
     m_uploader.reset();
-    const auto profile = AccountManager::unarchiverUserModel();
+    const auto profile = AccountManager::signedInUser();
     if (result.empty() || result == UploadFileCore::kUploadFailedText || !profile || !profile->userId) {
         backgroundChangeFailed();
         return;

@@ -203,7 +203,7 @@ void UsercertificateViewController::sureButtonDidClick()
     if (!ProfileCertificateKinds::checkCardWithCardType(m_typeIndex, number))
         return promptMessage("请填写正确的证件号");
     const std::string code = ProfileCertificateKinds::codeOfName(m_contentLabel->text());
-    const auto user = AccountManager::unarchiverUserModel();
+    const auto user = AccountManager::signedInUser();
     if (!user)
         return promptMessage("请先登录");
     auto done = [weak = weakSelf(this), number, name, code](bool) {

@@ -1,5 +1,5 @@
 // Reply bodies: the account envelope with its failure, and the version check's reply.
-#include "accounts/AccountReply.h"
+#include "accounts/AccountRequest.h"
 #include "app/VersionReply.h"
 #include "net/ReplyEnvelope.h"
 
@@ -9,9 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string body(reinterpret_cast<const char*>(data), size);
-    const AccountReply reply = AccountReply::read(body);
-    if (!reply.succeeded)
-        reply.failure();
+    if (auto reply = ServiceCall::readReply(body, accountRequest("", nlohmann::json::object(), false)); reply)
+        reply->failure();
     if (const auto envelope = ReplyEnvelope::read(body); envelope && envelope->msg)
         VersionReply::ofPayload(*envelope->msg);
     return 0;

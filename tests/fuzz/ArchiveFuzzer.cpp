@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzHome::home();
     FuzzHome::writeFile(AccountManager::userInfoPath(), data, size);
-    if (auto model = AccountManager::unarchiverUserModel())
+    AccountManager::loadSignedInUser(); // as a launch reads it
+    if (auto model = AccountManager::signedInUser())
         model->encodeWithCoder();
     AccountManager::getLoginUserId();
     return 0;

@@ -67,14 +67,14 @@ TEST_F(BlindAccountViewControllerTest, BindsAndUntiesEachPlatform)
     EXPECT_FALSE(isOn(1));
     ASSERT_TRUE(waitForText("绑定成功"));
     EXPECT_TRUE(isOn(1));
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->qq, "qq-open-77");
+    EXPECT_EQ(AccountManager::signedInUser()->qq, "qq-open-77");
     advance(2.5);
 
     flip(2);
     ASSERT_TRUE(waitForText("绑定成功"));
     EXPECT_EQ(lastParameters("/user/blindWechat")["openid"], "wb-usid-77");
     EXPECT_EQ(lastParameters("/user/blindWechat")["type"], "2");
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->weibo, "wb-usid-77");
+    EXPECT_EQ(AccountManager::signedInUser()->weibo, "wb-usid-77");
     advance(2.5);
 
     window->layoutIfNeeded();
@@ -84,7 +84,7 @@ TEST_F(BlindAccountViewControllerTest, BindsAndUntiesEachPlatform)
     EXPECT_FALSE(isOn(0));
     EXPECT_EQ(lastParameters("/user/blindWechat")["openid"], "QXBD");
     EXPECT_EQ(lastParameters("/user/blindWechat")["type"], "0");
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->wechat, "");
+    EXPECT_EQ(AccountManager::signedInUser()->wechat, "");
 }
 
 TEST_F(BlindAccountViewControllerTest, RefusalsAndFailuresLeaveTheRowAsItWas)
@@ -95,7 +95,7 @@ TEST_F(BlindAccountViewControllerTest, RefusalsAndFailuresLeaveTheRowAsItWas)
     // Another user's WeChat identity cannot be bound here.
     kit.setLoginAnswer("sina", SocialShareKit::LoginAnswer::Authorised,
                        SocialShareKit::SnsAccount{"wx-openid-1001", "wx-openid-1001", "W", ""});
-    auto profile = AccountManager::unarchiverUserModel();
+    auto profile = AccountManager::signedInUser();
     profile->qq = "  ";
     profile->wechat = "(null)";
     AccountManager::archiverUserModel(*profile);

@@ -251,7 +251,7 @@ TEST_F(CompanyRegistrationTest, AllFourStepsRegisterAPendingCompanyAndReturnToTh
         "newco@travonix.test", "company1", [&] { done = 1; }, [&](const NSError&) { done = 2; });
     ASSERT_TRUE(waitFor([&] { return done != 0; }));
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->role, "3");
+    EXPECT_EQ(AccountManager::signedInUser()->role, "3");
 }
 
 TEST_F(CompanyRegistrationTest, StepTwoChecksTheCodeThePhotoAndTheRegion)

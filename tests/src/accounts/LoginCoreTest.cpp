@@ -4,6 +4,7 @@
 #include "accounts/LoginNotifications.h"
 #include "accounts/RegisterCore.h"
 #include "common/AccountManager.h"
+#include "net/NXAccountManager.h"
 
 #include "NSNotificationCenter.h"
 #include "PushKit.h"
@@ -61,6 +62,7 @@ TEST_F(LoginCoreTest, PasswordSignInRecordsTheUserAndTellsObserversFirst)
             EXPECT_TRUE(AccountManager::loginStatus());
             order.push_back("notification");
         }));
+    NXAccountManager::clearSession();
     Outcome outcome;
     LoginCore::loginAppWithAccount(
         "13800138001", kPassword, "1",
@@ -71,12 +73,15 @@ TEST_F(LoginCoreTest, PasswordSignInRecordsTheUserAndTellsObserversFirst)
         outcome.failed());
     ASSERT_TRUE(wait(outcome));
     EXPECT_EQ(order, (std::vector<std::string>{"notification", "success"}));
-    auto profile = AccountManager::unarchiverUserModel();
+    auto profile = AccountManager::signedInUser();
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->userId, "1");
     EXPECT_EQ(profile->role, "1");
     EXPECT_EQ(PushKit::shared().alias(), "1");
     EXPECT_EQ(PushKit::shared().tags(), (std::set<std::string>{"1"}));
+    // Later calls name the user by the session the reply's header gave.
+    EXPECT_EQ(NXAccountManager::readUID(), "1");
+    EXPECT_FALSE(NXAccountManager::readSID().value_or("").empty());
     // The password leaves the device only as its digest.
     EXPECT_EQ(lastParameters("/user/login.action")["password"], "d6b0ab7f1c8ab8f514db9a6d85de160a");
 }
@@ -116,7 +121,7 @@ TEST_F(LoginCoreTest, CompanySignInJoinsTheDetailAddress)
     LoginCore::loginAppWithEmail("company@travonix.test", kPassword, outcome.success(), outcome.failed());
     ASSERT_TRUE(wait(outcome));
     ASSERT_TRUE(outcome.succeeded) << outcome.message;
-    auto profile = AccountManager::unarchiverUserModel();
+    auto profile = AccountManager::signedInUser();
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->role, "3");
     EXPECT_EQ(profile->detailAddress, "北京市北京市朝阳区建国路88号");
@@ -134,7 +139,7 @@ TEST_F(LoginCoreTest, SuccessWithoutAProfileIsAFailureAndStoresNothing)
     EXPECT_EQ(outcome.message, LoginCore::kNoProfileText);
     EXPECT_EQ(outcome.error->domain, ServiceError::kBadReplyDomain);
     EXPECT_FALSE(AccountManager::loginStatus());
-    EXPECT_FALSE(AccountManager::unarchiverUserModel());
+    EXPECT_FALSE(AccountManager::signedInUser());
 }
 
 TEST_F(LoginCoreTest, CodeSignInWithTheCodeTheServerSent)
@@ -150,7 +155,7 @@ TEST_F(LoginCoreTest, CodeSignInWithTheCodeTheServerSent)
     LoginCore::loginAppWithCode(code, "13800138002", "2", right.success(), right.failed());
     ASSERT_TRUE(wait(right));
     EXPECT_TRUE(right.succeeded) << right.message;
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->role, "2");
+    EXPECT_EQ(AccountManager::signedInUser()->role, "2");
 }
 
 TEST_F(LoginCoreTest, ExpiredCodeIsRefused)
@@ -179,7 +184,7 @@ TEST_F(LoginCoreTest, SocialSignInAnswersTheCodeOrSignsIn)
     LoginCore::wechatLoginWithAccount("wx-openid-1001", "1", known.success(), known.failed());
     ASSERT_TRUE(wait(known));
     EXPECT_TRUE(known.succeeded) << known.message;
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->userId, "1");
+    EXPECT_EQ(AccountManager::signedInUser()->userId, "1");
 
     pointAtClosedPort();
     Outcome offline;
@@ -202,7 +207,7 @@ TEST_F(LoginCoreTest, PhoneBindingSendsTheGuideNumberOnlyForGuides)
     EXPECT_EQ(sent.size(), 8u);
     EXPECT_FALSE(sent.contains("guidemun"));
     EXPECT_EQ(sent["gender"], "2");
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->qq, "qq-open-1");
+    EXPECT_EQ(AccountManager::signedInUser()->qq, "qq-open-1");
     // The sign-up leaves the push registration as it was.
     EXPECT_EQ(PushKit::shared().alias(), "kept");
     EXPECT_EQ(PushKit::shared().tags(), (std::set<std::string>{"keep"}));

@@ -82,7 +82,7 @@ TEST_F(LoginViewControllerTest, PasswordSignInForEachPersonKindRecordsTheUserAnd
         EXPECT_TRUE(signedIn());
         EXPECT_EQ(notified, 1);
         EXPECT_EQ(lastParameters("/user/login.action")["type"], c.type);
-        EXPECT_EQ(AccountManager::unarchiverUserModel()->role, c.role);
+        EXPECT_EQ(AccountManager::signedInUser()->role, c.role);
         EXPECT_EQ(PushKit::shared().tags(), (std::set<std::string>{c.role}));
         EXPECT_EQ(root->presentedViewController() != nullptr, true);
         advance(0.5);

@@ -54,7 +54,7 @@ TEST_F(RegisterViewControllerTest, TravellerRegistersWithTheSmsCodeWithoutSignin
     tap("注册");
     ASSERT_TRUE(waitForText("注册成功"));
     EXPECT_FALSE(AccountManager::loginStatus());
-    EXPECT_FALSE(AccountManager::unarchiverUserModel());
+    EXPECT_FALSE(AccountManager::signedInUser());
     EXPECT_EQ(lastParameters("/user/register.action")["nickname"], "新旅客");
     advance(0.5);
     advance(1);

@@ -99,7 +99,7 @@ TEST_F(ValidationMessageTableViewCellTest, CompanyRequestCarriesItsIdAndAFailedR
     ASSERT_TRUE(waitFor([&] { return codeRequests() == 1; }));
     const auto sent = lastParameters("/user/getCheckCode");
     EXPECT_EQ(sent["role"], "3");
-    EXPECT_EQ(sent["eid"], AccountManager::unarchiverUserModel()->userId.value_or("?"));
+    EXPECT_EQ(sent["eid"], AccountManager::signedInUser()->userId.value_or("?"));
     EXPECT_NE(sent["eid"], "");
     waitFor([] { return false; }, 0.3);
     EXPECT_TRUE(cell->isCountingDown());

@@ -176,16 +176,16 @@ TEST_F(AppLaunchTest, ARemoteNotificationPostsTheEventAndTypeTwoApprovesTheStore
 
     EXPECT_EQ(application.receiveRemoteNotification({{"type", "2"}}), UIBackgroundFetchResult::NewData);
     EXPECT_EQ(events, 1);
-    EXPECT_FALSE(AccountManager::unarchiverUserModel().has_value());
+    EXPECT_FALSE(AccountManager::signedInUser().has_value());
 
     TouristModel user;
     user.userId = "42";
     user.status = "2";
     ASSERT_TRUE(AccountManager::archiverUserModel(user));
     application.receiveRemoteNotification({{"aps", {{"alert", "你好"}}}});
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->status, "2");
+    EXPECT_EQ(AccountManager::signedInUser()->status, "2");
     application.receiveRemoteNotification({{"type", 2}});
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->status, "1");
+    EXPECT_EQ(AccountManager::signedInUser()->status, "1");
     EXPECT_EQ(events, 3);
     ASSERT_EQ(PushKit::shared().handledPayloads().size(), 3u);
     EXPECT_EQ(PushKit::shared().handledPayloads()[1]["aps"]["alert"], "你好");

@@ -33,11 +33,9 @@ protected:
     {
         detailNavigation = UINavigationController::initWithRootViewController(BaseViewController::create());
         show(detailNavigation);
-        auto detail = GuaranteeDetailViewController::create();
-        detail->setLayout(layout);
         GuaranteeModel product;
         product.ID = id;
-        detail->setModel(product);
+        auto detail = GuaranteeDetailViewController::create({.model = product, .layout = layout});
         detailNavigation->pushViewController(detail, false);
         settle();
         EXPECT_TRUE(waitFor([&] { return detail->insuranceModel().has_value(); })) << id;

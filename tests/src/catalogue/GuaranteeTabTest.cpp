@@ -351,10 +351,9 @@ TEST_F(GuaranteeTabTest, DamagedProductPagesAndDetailsEndInAMessageOrNothing)
         SCOPED_TRACE(damage.name);
         const int before = proxy.damaged();
         proxy.damage("/guaranteeProduct/getProductDetial", damage);
-        auto detail = GuaranteeDetailViewController::create();
         GuaranteeModel product;
         product.ID = "4";
-        detail->setModel(product);
+        auto detail = GuaranteeDetailViewController::create({.model = product});
         navigation->pushViewController(detail, false);
         EXPECT_TRUE(waitFor([&] { return proxy.damaged() > before; }));
         drain();

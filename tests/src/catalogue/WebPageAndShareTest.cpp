@@ -38,17 +38,17 @@ protected:
 
     std::shared_ptr<BannerDetailViewController> open(const std::string& page, bool special = false)
     {
-        auto screen = BannerDetailViewController::create();
-        screen->setIsSepecial(special);
+        BannerDetailViewController::Input input{.isSepecial = special};
         if (special) {
             SpecialThemeModel theme;
             theme.title = "海岛度假季";
             theme.detailDescription = "阳光沙滩，安心出游";
             theme.reserved1 = "https://share.travonix.example/theme/3";
-            screen->setModel(theme);
+            input.model = theme;
         }
         if (!page.empty())
-            screen->setUrl(sandbox->baseURL() + "/travonixweb/activity/" + page);
+            input.url = sandbox->baseURL() + "/travonixweb/activity/" + page;
+        auto screen = BannerDetailViewController::create(std::move(input));
         screen->setHidesBottomBarWhenPushed(true);
         navigation->pushViewController(screen, false);
         settle();

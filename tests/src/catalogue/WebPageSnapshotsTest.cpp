@@ -14,8 +14,7 @@ TEST_P(WebPageSnapshotsTest, BannerPage)
     SKIP_UNLESS_SNAPSHOTS_ASKED();
     useScreenSize(GetParam());
     startSandbox();
-    auto page = BannerDetailViewController::create();
-    page->setUrl(sandbox->baseURL() + "/travonixweb/activity/spring.html");
+    auto page = BannerDetailViewController::create({.url = sandbox->baseURL() + "/travonixweb/activity/spring.html"});
     show(UINavigationController::initWithRootViewController(page));
     ASSERT_TRUE(waitFor([&] { return !page->webView()->isLoading(); }));
     settle();

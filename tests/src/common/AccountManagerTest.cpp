@@ -44,7 +44,7 @@ protected:
 TEST_F(AccountManagerTest, FreshInstallationIsSignedOut)
 {
     EXPECT_FALSE(AccountManager::loginStatus());
-    EXPECT_FALSE(AccountManager::unarchiverUserModel());
+    EXPECT_FALSE(AccountManager::signedInUser());
     EXPECT_FALSE(AccountManager::getLoginUserId());
     EXPECT_FALSE(AccountManager::accountPass());
 }
@@ -64,7 +64,7 @@ TEST_F(AccountManagerTest, ArchiveRoundTripKeepsEveryStoredField)
     auto model = TouristModel::modelWithJSON(fullReply());
     ASSERT_TRUE(model);
     ASSERT_TRUE(AccountManager::archiverUserModel(*model));
-    auto stored = AccountManager::unarchiverUserModel();
+    auto stored = AccountManager::signedInUser();
     ASSERT_TRUE(stored);
 
     const std::set<std::string> notStored = {"random", "password", "paypassword"};
@@ -94,14 +94,14 @@ TEST_F(AccountManagerTest, ApprovalFlagRewritesTheArchive)
     AccountManager::archiverUserModel(model);
     EXPECT_TRUE(AccountManager::accountPass());
     AccountManager::saveAccountPass(false);
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->status, "2");
+    EXPECT_EQ(AccountManager::signedInUser()->status, "2");
     EXPECT_FALSE(AccountManager::accountPass());
     AccountManager::saveAccountPass(true);
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->status, "1");
+    EXPECT_EQ(AccountManager::signedInUser()->status, "1");
 
     AccountManager::clearUserInfo();
     AccountManager::saveAccountPass(true);
-    EXPECT_FALSE(AccountManager::unarchiverUserModel()) << "no profile is made from nothing";
+    EXPECT_FALSE(AccountManager::signedInUser()) << "no profile is made from nothing";
 }
 
 TEST_F(AccountManagerTest, FlagCountsOnlyWithAReadableProfile)
@@ -126,6 +126,7 @@ TEST_F(AccountManagerTest, FlagCountsOnlyWithAReadableProfile)
             AccountManager::archiverUserModel(model);
         else if (c.archive)
             NSFileManager::defaultManager().createFileAtPath(AccountManager::userInfoPath(), c.archive, true);
+        AccountManager::loadSignedInUser(); // as the next launch reads it
         AccountManager::saveLoginStatus(c.flag);
         EXPECT_EQ(AccountManager::loginStatus(), c.signedIn) << c.name;
     }
@@ -149,8 +150,9 @@ TEST_F(AccountManagerTest, DamagedFilesInTheHomeLeaveTheUserSignedOutAndSignInSt
     ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(defaultsPath, nulKey));
     ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(AccountManager::userInfoPath(), nulKey, true));
     NSUserDefaults::resetStandardUserDefaults();
+    AccountManager::loadSignedInUser();
     EXPECT_FALSE(AccountManager::loginStatus());
-    EXPECT_FALSE(AccountManager::unarchiverUserModel());
+    EXPECT_FALSE(AccountManager::signedInUser());
     EXPECT_FALSE(AccountManager::getLoginUserId());
 
     TouristModel model;
@@ -175,7 +177,7 @@ TEST_F(AccountManagerTest, ALargeProfileReadsBackWhole)
     EXPECT_EQ(bytes[bytes.size() - 32 + 6], 3) << "offsets of three bytes";
 
     EXPECT_TRUE(AccountManager::loginStatus());
-    const auto read = AccountManager::unarchiverUserModel();
+    const auto read = AccountManager::signedInUser();
     ASSERT_TRUE(read);
     EXPECT_EQ(read->encodeWithCoder(), model->encodeWithCoder());
 }
@@ -193,6 +195,7 @@ TEST_F(AccountManagerTest, AnUnreadableProfileSignsOutAndSaysSo)
     std::string bytes = NSFileManager::defaultManager().contentsAtPath(AccountManager::userInfoPath()).value();
     bytes[bytes.size() - 32 + 6] = 9; // an offset width no list has
     NSFileManager::defaultManager().createFileAtPath(AccountManager::userInfoPath(), bytes, true);
+    AccountManager::loadSignedInUser(); // the next launch
 
     EXPECT_FALSE(AccountManager::loginStatus());
     EXPECT_FALSE(NSUserDefaults::standardUserDefaults().boolForKey("LoginStatus"));

@@ -43,10 +43,9 @@ protected:
         SubFormScreenTest::TearDown();
     }
 
-    std::shared_ptr<GuaranteeWebViewController> open(const std::function<void(GuaranteeWebViewController&)>& setUp)
+    std::shared_ptr<GuaranteeWebViewController> open(GuaranteeWebViewController::Input input)
     {
-        auto viewer = GuaranteeWebViewController::create();
-        setUp(*viewer);
+        auto viewer = GuaranteeWebViewController::create(std::move(input));
         push(viewer);
         return viewer;
     }
@@ -72,12 +71,10 @@ protected:
 
 TEST_F(DocumentViewerTest, AnHtmlDocumentShowsItsTitleAndItsScriptsOpenAProduct)
 {
-    auto viewer = open([](GuaranteeWebViewController& v) {
-        v.setTitleStr("产品条款");
-        v.setHtmlStr("<html><body><h1>第一条 保险责任</h1>"
-                     "<script>function openProduct(id) { AndroidView.FromJs('detail', id, ''); }</script>"
-                     "</body></html>");
-    });
+    auto viewer = open({.titleStr = "产品条款",
+                        .htmlStr = "<html><body><h1>第一条 保险责任</h1>"
+                                   "<script>function openProduct(id) { AndroidView.FromJs('detail', id, ''); }</script>"
+                                   "</body></html>"});
     waitForPage(viewer);
     EXPECT_EQ(viewer->title(), "产品条款");
     EXPECT_NE(viewer->webView()->pageText().find("保险责任"), std::string::npos);
@@ -98,10 +95,8 @@ TEST_F(DocumentViewerTest, AnHtmlDocumentShowsItsTitleAndItsScriptsOpenAProduct)
 TEST_F(DocumentViewerTest, AForeignPageGetsNoWorkingBridge)
 {
     startForeign("<html><head><title>别处</title></head><body>广告</body></html>", "text/html");
-    auto viewer = open([&](GuaranteeWebViewController& v) {
-        v.setTitleStr("投保须知");
-        v.setHtmlStr("<a href=\"" + foreign->url("/ad.html") + "\">了解更多</a>");
-    });
+    auto viewer =
+        open({.titleStr = "投保须知", .htmlStr = "<a href=\"" + foreign->url("/ad.html") + "\">了解更多</a>"});
     waitForPage(viewer);
     NSURLRequest request;
     request.url = foreign->url("/ad.html");
@@ -116,10 +111,7 @@ TEST_F(DocumentViewerTest, TheElectronicPolicyIsDownloadedIntoItsOwnFileAndHande
 {
     const auto addresses = policyAddresses();
     ASSERT_GE(addresses.size(), 2u);
-    auto first = open([&](GuaranteeWebViewController& v) {
-        v.setHtmlStr(addresses[0]);
-        v.setIsShare(true);
-    });
+    auto first = open({.htmlStr = addresses[0], .isShare = true});
     EXPECT_EQ(first->title(), "电子保单");
     ASSERT_NE(first->navigationItem()->rightBarButtonItem(), nullptr);
     ASSERT_TRUE(tapRightBarButton(first));
@@ -145,10 +137,7 @@ TEST_F(DocumentViewerTest, TheElectronicPolicyIsDownloadedIntoItsOwnFileAndHande
     advance(1);
     EXPECT_EQ(top(), first);
 
-    auto second = open([&](GuaranteeWebViewController& v) {
-        v.setHtmlStr(addresses[1]);
-        v.setIsShare(true);
-    });
+    auto second = open({.htmlStr = addresses[1], .isShare = true});
     ASSERT_TRUE(waitFor([&] { return second->pdfPath().has_value(); }));
     EXPECT_NE(*second->pdfPath(), path);
     EXPECT_TRUE(std::filesystem::exists(path)) << "the first policy is kept";
@@ -166,10 +155,7 @@ TEST_F(DocumentViewerTest, OnlyTheApplicationsOwnServerGetsTheSignedRequest)
     answerWith(pdf); // the application's own server
     startForeign(pdf, "application/pdf");
     for (const auto& address : {stub->url("/travonixweb/policies/EP1.pdf"), foreign->url("/EP2.pdf")}) {
-        auto viewer = open([&](GuaranteeWebViewController& v) {
-            v.setHtmlStr(address);
-            v.setIsShare(true);
-        });
+        auto viewer = open({.htmlStr = address, .isShare = true});
         ASSERT_TRUE(waitFor([&] { return viewer->pdfPath().has_value(); })) << address;
     }
     ASSERT_EQ(stub->received().size(), 1u);
@@ -200,10 +186,7 @@ TEST_F(DocumentViewerTest, AFailedDownloadSaysSoAndSharingWaits)
             response.status = c.status;
             response.set_content(c.body, "application/pdf");
         });
-        auto viewer = open([&](GuaranteeWebViewController& v) {
-            v.setHtmlStr(foreign->url("/EP9.pdf"));
-            v.setIsShare(true);
-        });
+        auto viewer = open({.htmlStr = foreign->url("/EP9.pdf"), .isShare = true});
         ASSERT_TRUE(waitFor([&] { return showsText(GuaranteeWebViewController::kDownloadFailedText); }));
         EXPECT_FALSE(viewer->pdfPath().has_value());
         // Nothing that cannot be shown stays in Documents.
@@ -213,19 +196,13 @@ TEST_F(DocumentViewerTest, AFailedDownloadSaysSoAndSharingWaits)
         advance(2.5);
     }
     // A number that was never issued is not served.
-    auto viewer = open([&](GuaranteeWebViewController& v) {
-        v.setHtmlStr(sandbox->baseURL() + "/travonixweb/policies/EPNOSUCH-1.pdf");
-        v.setIsShare(true);
-    });
+    auto viewer = open({.htmlStr = sandbox->baseURL() + "/travonixweb/policies/EPNOSUCH-1.pdf", .isShare = true});
     ASSERT_TRUE(waitFor([&] { return showsText(GuaranteeWebViewController::kDownloadFailedText); }));
 }
 
 TEST_F(DocumentViewerTest, TheCustomerNoticeScrollsWithTheContactsAndTheServiceNoteHasItsTitle)
 {
-    auto notice = open([](GuaranteeWebViewController& v) {
-        v.setTitleStr("客户告知书");
-        v.setIsDic(true);
-    });
+    auto notice = open({.titleStr = "客户告知书", .isDic = true});
     EXPECT_EQ(notice->title(), "客户告知书");
     auto text = find<UITextView>();
     ASSERT_NE(text, nullptr);
@@ -237,10 +214,7 @@ TEST_F(DocumentViewerTest, TheCustomerNoticeScrollsWithTheContactsAndTheServiceN
     EXPECT_EQ(scroll->contentSize().height, text->frame().size.height + DesignSpace::y(760));
     EXPECT_GT(scroll->contentSize().height, scroll->frame().size.height);
 
-    auto note = open([](GuaranteeWebViewController& v) {
-        v.setTitleStr("产品条款");
-        v.setIsService(true);
-    });
+    auto note = open({.titleStr = "产品条款", .isService = true});
     EXPECT_EQ(note->title(), "增值服务");
     EXPECT_TRUE(showsText(GuaranteeWebViewController::serviceNoteText()));
 }

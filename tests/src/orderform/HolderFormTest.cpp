@@ -54,10 +54,8 @@ class HolderFormTest : public SubFormScreenTest {
 protected:
     void open(std::optional<PolicyHolder> holder, bool canEdit = true, bool person = true)
     {
-        form = GuaranteeAddInsureViewController::create();
-        form->setHolder(std::move(holder));
-        form->setCanEdit(canEdit);
-        form->setInsuredType(person);
+        form = GuaranteeAddInsureViewController::create(
+            {.holder = std::move(holder), .canEdit = canEdit, .insuredType = person});
         form->setDelegate(recorder);
         push(form);
     }
@@ -291,7 +289,7 @@ TEST_F(HolderFormTest, TheScanHintShowsOnceForBothPersonForms)
     ASSERT_TRUE(tap(imageView("saomiaotishi")));
     EXPECT_FALSE(imageView("saomiaotishi"));
 
-    auto insuredForm = GuaranteeAddInsuredViewController::create();
+    auto insuredForm = GuaranteeAddInsuredViewController::create({});
     push(insuredForm);
     EXPECT_FALSE(imageView("saomiaotishi"));
 }

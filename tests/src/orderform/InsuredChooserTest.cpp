@@ -35,12 +35,9 @@ protected:
     void open(bool canEdit, bool single, std::vector<std::shared_ptr<InsuredModel>> chosen = {},
               const std::string& policyNo = "")
     {
-        chooser = GuaranteeInsuredViewController::create();
+        chooser = GuaranteeInsuredViewController::create(
+            {.canEdit = canEdit, .insuranceType = single, .selectArray = std::move(chosen), .policyNo = policyNo});
         chooser->setDelegate(recorder);
-        chooser->setCanEdit(canEdit);
-        chooser->setInsuranceType(single);
-        chooser->setSelectArray(std::move(chosen));
-        chooser->setPolicyNo(policyNo);
         push(chooser);
         if (canEdit && AccountManager::loginStatus()) {
             ASSERT_TRUE(waitFor([&] { return !chooser->isLoadingAnimating(); }));

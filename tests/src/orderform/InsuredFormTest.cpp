@@ -34,9 +34,8 @@ protected:
     }
     void open(bool passport = false)
     {
-        form = GuaranteeAddInsuredViewController::create();
+        form = GuaranteeAddInsuredViewController::create({.isShowPassport = passport});
         form->setDelegate(recorder);
-        form->setIsShowPassport(passport);
         push(form);
     }
     void fill(const std::string& name, const std::string& number)

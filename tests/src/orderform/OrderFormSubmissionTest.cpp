@@ -40,17 +40,14 @@ protected:
     void openFamilyProduct()
     {
         signIn("1", "1");
-        open(sandboxProduct("4"));
-        form->setPlanId("41"); // before the view loads, as the product detail does
+        open(sandboxProduct("4"), GuaranteeOrderTypeNew, "41");
     }
     void openNew(const std::string& productId, const std::string& planId)
     {
         signIn("1", "1");
         auto model = sandboxProduct(productId);
-        form = GuaranteeOrderViewController::create(GuaranteeOrderTypeNew);
-        form->setInsuranceModel(model);
-        form->setPlanId(planId);
-        form->setPlanName("电子保单");
+        form = GuaranteeOrderViewController::create(
+            {.orderType = GuaranteeOrderTypeNew, .insuranceModel = model, .planId = planId, .planName = "电子保单"});
         navigation->pushViewController(form, false);
         settle();
         ASSERT_TRUE(waitFor([&] { return form->holder().has_value(); }));

@@ -78,14 +78,12 @@ protected:
                                       {{"insurancemindays", 8}, {"insurancemaxdays", 30}, {"insurancefee", 25.5}}});
     }
 
-    // Pushes a form of `type` for the product's plan "P1" and lays it out.
-    std::shared_ptr<GuaranteeOrderViewController> open(const InsuranceDetailModel& model,
-                                                       long type = GuaranteeOrderTypeNew)
+    // Pushes a form of `type` for the product's plan ("P1" unless told) and lays it out.
+    std::shared_ptr<GuaranteeOrderViewController>
+    open(const InsuranceDetailModel& model, long type = GuaranteeOrderTypeNew, const std::string& planId = "P1")
     {
-        form = GuaranteeOrderViewController::create(type);
-        form->setInsuranceModel(model);
-        form->setPlanId("P1");
-        form->setPlanName("电子保单");
+        form = GuaranteeOrderViewController::create(
+            {.orderType = type, .insuranceModel = model, .planId = planId, .planName = "电子保单"});
         navigation->pushViewController(form, false);
         settle();
         return form;
@@ -93,10 +91,8 @@ protected:
     // Opens an existing order as the order list does.
     std::shared_ptr<GuaranteeOrderViewController> openOrder(const nlohmann::json& record, long type)
     {
-        form = GuaranteeOrderViewController::create(type);
-        if (type != GuaranteeOrderTypeBuyAgain)
-            form->setIsOrderCenter(true);
-        form->guaranteeOrderInfoDictionary(record);
+        form = GuaranteeOrderViewController::create(
+            {.orderType = type, .orderRecord = record, .isOrderCenter = type != GuaranteeOrderTypeBuyAgain});
         navigation->pushViewController(form, false);
         settle();
         return form;

@@ -24,10 +24,8 @@ class PropertyLocationTest : public SubFormScreenTest {
 protected:
     void open(std::shared_ptr<ProvinceCityModel> model, bool editing = true)
     {
-        screen = HousingInformationViewController::create();
+        screen = HousingInformationViewController::create({.model = std::move(model), .isEdting = editing});
         screen->setDelegate(recorder);
-        screen->setModel(std::move(model));
-        screen->setIsEdting(editing);
         push(screen);
     }
     // The row titled "财产所在地:" and the place it shows beside its title.

@@ -44,57 +44,48 @@ protected:
 
 TEST_P(SubFormSnapshotsTest, EveryScreen)
 {
-    auto chooser = GuaranteeInsuredViewController::create();
-    chooser->setCanEdit(true);
+    auto chooser = GuaranteeInsuredViewController::create({.canEdit = true});
     push(chooser);
     ASSERT_TRUE(waitFor([&] { return chooser->dataArray().size() == 3; }));
     ASSERT_TRUE(tap("全选"));
     write("insured-chooser");
 
-    auto holder = GuaranteeAddInsureViewController::create();
-    holder->setCanEdit(true);
-    holder->setHolder(PolicyHolder{.name = "张伟",
-                                   .docType = "01",
-                                   .docNo = "110101199003071233",
-                                   .birth = "1990-03-07",
-                                   .telephone = "13800138000",
-                                   .email = "zhangwei@example.com"});
+    auto holder = GuaranteeAddInsureViewController::create({.holder = PolicyHolder{.name = "张伟",
+                                                                                   .docType = "01",
+                                                                                   .docNo = "110101199003071233",
+                                                                                   .birth = "1990-03-07",
+                                                                                   .telephone = "13800138000",
+                                                                                   .email = "zhangwei@example.com"},
+                                                            .canEdit = true});
     push(holder);
     write("holder-form");
 
-    auto insured = GuaranteeAddInsuredViewController::create();
-    insured->setIsShowPassport(true);
+    auto insured = GuaranteeAddInsuredViewController::create({.isShowPassport = true});
     push(insured);
     write("insured-form");
 
     NSUserDefaults::standardUserDefaults().removeObjectForKey(PersonFormViewController::kScanHintKey);
-    auto hinted = GuaranteeAddInsuredViewController::create();
+    auto hinted = GuaranteeAddInsuredViewController::create({});
     push(hinted);
     write("scan-hint");
     hinted->hiddenImage();
 
-    auto housing = HousingInformationViewController::create();
-    housing->setIsEdting(true);
+    auto housing = HousingInformationViewController::create({.isEdting = true});
     push(housing);
     write("property-location");
     ASSERT_TRUE(tapOver(label("财产所在地:")));
     write("property-picker");
     housing->picker()->cancelPickerBackView();
 
-    auto notice = GuaranteeWebViewController::create();
-    notice->setTitleStr("客户告知书");
-    notice->setIsDic(true);
+    auto notice = GuaranteeWebViewController::create({.titleStr = "客户告知书", .isDic = true});
     push(notice);
     write("customer-notice");
 
-    auto service = GuaranteeWebViewController::create();
-    service->setIsService(true);
+    auto service = GuaranteeWebViewController::create({.isService = true});
     push(service);
     write("service-note");
 
-    auto policy = GuaranteeWebViewController::create();
-    policy->setIsShare(true);
-    policy->setHtmlStr(policyAddresses().at(0));
+    auto policy = GuaranteeWebViewController::create({.htmlStr = policyAddresses().at(0), .isShare = true});
     push(policy);
     waitFor([&] { return policy->pdfPath().has_value(); });
     write("electronic-policy");

@@ -51,9 +51,7 @@ protected:
     }
     std::shared_ptr<OrderInsuredViewController> open(const nlohmann::json& record, long status = 0)
     {
-        screen = OrderInsuredViewController::create();
-        screen->setStatus(status);
-        screen->guaranteeOrderInfoDictionary(record);
+        screen = OrderInsuredViewController::create({.status = status, .record = record});
         auto root = std::make_shared<UIViewController>();
         showInNavigation(root);
         // The order list it is opened from leaves the bar in the theme blue.

@@ -85,7 +85,7 @@ TEST_F(BindingScreenTest, ANewTelephoneIsBoundWithACodeAndTheSixtySecondCountdow
     tap("确定");
     ASSERT_TRUE(waitFor([&] { return top<PersonalUserInfoViewController>() != nullptr; }));
     EXPECT_EQ(rowValue("手机号"), "13911112222");
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->telephone, "13911112222");
+    EXPECT_EQ(AccountManager::signedInUser()->telephone, "13911112222");
     EXPECT_EQ(storedUser("1")["telephone"], "13911112222");
 }
 
@@ -131,7 +131,7 @@ TEST_F(BindingScreenTest, ABoundTelephoneIsChangedInTwoStepsAndBothScreensClose)
     EXPECT_EQ(lastParameters("/user/updateTelephone"),
               (nlohmann::json{{"userId", "1"}, {"type", "1"}, {"code", code}, {"telephone", "13922223333"}}));
     EXPECT_EQ(rowValue("手机号"), "13922223333");
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->telephone, "13922223333");
+    EXPECT_EQ(AccountManager::signedInUser()->telephone, "13922223333");
 }
 
 TEST_F(BindingScreenTest, ACompanyAsksForACodeWithItsUserIdAsEid)

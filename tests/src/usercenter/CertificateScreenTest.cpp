@@ -90,7 +90,7 @@ TEST_F(CertificateScreenTest, ATravellerBindsACertificateAfterTheChecksAndChange
                                                                             {"credentialsType", "11"},
                                                                             {"name", "王小明"}}));
     EXPECT_EQ(rowValue("证件号"), "H12345678");
-    const auto archived = AccountManager::unarchiverUserModel();
+    const auto archived = AccountManager::signedInUser();
     EXPECT_EQ(archived->credentialType, "11");
     EXPECT_EQ(archived->realname, "王小明");
 

@@ -286,7 +286,7 @@ TEST_F(CommonInfoScreenTest, TheAddressPageLoadsOnceAndAddsAnAddress)
 TEST_F(CommonInfoScreenTest, AnExchangeSendsTheWholeAddressAndLowersThePointsOnceConfirmed)
 {
     signIn("1", "1");
-    auto stored = *AccountManager::unarchiverUserModel();
+    auto stored = *AccountManager::signedInUser();
     stored.availableintegral = "320";
     AccountManager::archiverUserModel(stored);
     IntegralModel goods;
@@ -311,7 +311,7 @@ TEST_F(CommonInfoScreenTest, AnExchangeSendsTheWholeAddressAndLowersThePointsOnc
     auto result = std::dynamic_pointer_cast<ExchangeResultViewController>(navigation->topViewController());
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->isSuccess);
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->availableintegral, "20");
+    EXPECT_EQ(AccountManager::signedInUser()->availableintegral, "20");
 
     // A second exchange is beyond the points: refused, and the stored points stay.
     navigation->popViewControllerAnimated(false);
@@ -321,7 +321,7 @@ TEST_F(CommonInfoScreenTest, AnExchangeSendsTheWholeAddressAndLowersThePointsOnc
     result = std::dynamic_pointer_cast<ExchangeResultViewController>(navigation->topViewController());
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->isSuccess);
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->availableintegral, "20");
+    EXPECT_EQ(AccountManager::signedInUser()->availableintegral, "20");
 }
 
 } // namespace

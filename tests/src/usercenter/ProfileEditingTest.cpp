@@ -2,6 +2,7 @@
 #include "ProfileScreenTest.h"
 
 #include "ImagePickerListController.h"
+#include "NSFileManager.h"
 #include "TestPictures.h"
 #include "UIImage.h"
 #include "UIImagePickerController.h"
@@ -9,6 +10,7 @@
 #include "ui/BirthPickerView.h"
 #include "ui/PYLTextField.h"
 #include "usercenter/PersonUserNameViewController.h"
+#include "usercenter/UserCenterViewController.h"
 
 #include <unistd.h>
 
@@ -19,7 +21,7 @@ namespace {
 
 class ProfileEditingTest : public ProfileScreenTest {
 protected:
-    std::optional<TouristModel> archived() const { return AccountManager::unarchiverUserModel(); }
+    std::optional<TouristModel> archived() const { return AccountManager::signedInUser(); }
     // Chooses a row of the pop-up list and lets its answer come.
     void choose(const std::string& title)
     {
@@ -64,6 +66,33 @@ TEST_F(ProfileEditingTest, NicknameIsSavedShownArchivedAndKeptAfterReopening)
     EXPECT_EQ(archived()->nickname, "环游世界的小王");
     reopen("1", "1");
     EXPECT_EQ(rowValue("昵称"), "环游世界的小王");
+}
+
+// The signed-in user is held once in memory: a nickname changed on the profile is what a User centre
+// opened afterwards shows, even with the archive on disk damaged meanwhile (a screen that read the file
+// again would find nobody signed in).
+TEST_F(ProfileEditingTest, ANicknameChangedOnOneScreenIsWhatTheNextScreenShowsWithoutTheFile)
+{
+    openProfile("1", "1");
+    tapRow("昵称");
+    advance(1);
+    auto nameField = textFieldWithPlaceholder("请输入昵称");
+    ASSERT_TRUE(nameField);
+    nameField->setText("");
+    tapAndType(nameField, "环游世界的小王");
+    tap("确定");
+    ASSERT_TRUE(waitFor([&] { return top<PersonalUserInfoViewController>() != nullptr; }));
+    ASSERT_TRUE(NSFileManager::defaultManager().createFileAtPath(AccountManager::userInfoPath(), "damaged", true));
+
+    auto centre = UserCenterViewController::create();
+    window->setRootViewController(nullptr);
+    show(UINavigationController::initWithRootViewController(centre));
+    EXPECT_TRUE(waitFor([&] {
+        settle();
+        return label("环游世界的小王") != nullptr;
+    }));
+    EXPECT_TRUE(AccountManager::loginStatus());
+    EXPECT_TRUE(centre->isLogin());
 }
 
 TEST_F(ProfileEditingTest, GenderChangesOnlyAfterTheServerKeptIt)

@@ -120,7 +120,7 @@ TEST_F(SettingsTest, LogoutClearsTheUserTellsOnceAndReturnsToTheUserCentre)
     NSNotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(told, 1);
     EXPECT_FALSE(AccountManager::loginStatus());
-    EXPECT_FALSE(AccountManager::unarchiverUserModel().has_value());
+    EXPECT_FALSE(AccountManager::signedInUser().has_value());
     EXPECT_EQ(navigation->topViewController(), centre);
     EXPECT_FALSE(centre->isLogin());
     EXPECT_EQ(PushKit::shared().alias(), "2");

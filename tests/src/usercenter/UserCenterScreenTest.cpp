@@ -145,7 +145,7 @@ TEST_F(UserCenterScreenTest, ATourGuideSeesSixRowsThreeTilesAndTheBubbles)
     EXPECT_TRUE(strip()->isShowGold());
     EXPECT_EQ(figure("余额"), "¥ 58.50");
     EXPECT_EQ(lastParameters("/money/queryMoney.do"), (nlohmann::json{{"userid", "2"}, {"type", "1"}}));
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->availableintegral, "1200");
+    EXPECT_EQ(AccountManager::signedInUser()->availableintegral, "1200");
 
     ASSERT_TRUE(waitFor(
         [&] {
@@ -258,7 +258,7 @@ TEST_F(UserCenterScreenTest, AnswersForAUserWhoLeftChangeNothing)
     AccountManager::saveLoginStatus(true);
     waitFor([] { return false; }, 0.6);
     settle();
-    EXPECT_EQ(AccountManager::unarchiverUserModel()->availableintegral, "5");
+    EXPECT_EQ(AccountManager::signedInUser()->availableintegral, "5");
     EXPECT_EQ(figure("金元宝"), goldBefore);
 }
 
@@ -298,7 +298,7 @@ TEST_F(UserCenterScreenTest, LoadingReloadsTheProfileFromTheServerAndALateReplyS
     ASSERT_TRUE(waitForRequests("/user/getUserInfo", 1));
     EXPECT_EQ(lastParameters("/user/getUserInfo")["userId"], "1");
     EXPECT_EQ(lastParameters("/user/getUserInfo")["type"], "1");
-    EXPECT_TRUE(waitFor([] { return AccountManager::unarchiverUserModel()->nickname == "旅行者小王"; }));
+    EXPECT_TRUE(waitFor([] { return AccountManager::signedInUser()->nickname == "旅行者小王"; }));
     EXPECT_TRUE(centre->isLogin());
 
     // A second User centre whose reload is answered only after the user has signed out.
@@ -308,7 +308,7 @@ TEST_F(UserCenterScreenTest, LoadingReloadsTheProfileFromTheServerAndALateReplyS
     signOut();
     ASSERT_TRUE(waitForRequests("/user/getUserInfo", 2));
     waitFor([] { return false; }, 0.5);
-    EXPECT_FALSE(AccountManager::unarchiverUserModel());
+    EXPECT_FALSE(AccountManager::signedInUser());
 }
 
 } // namespace
