@@ -1,6 +1,7 @@
 #include "UIImage.h"
 
 #include "CairoBridge.h"
+#include "Dispatch.h"
 #include "ImageDrawing.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
@@ -12,6 +13,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -119,6 +121,7 @@ struct UIImage::Pixels {
             height = cairo_image_surface_get_height(surface);
         }
         std::call_once(decodeOnce, [] {});
+        handedToWorker = true;
     }
     Pixels(std::string bytes, int w, int h) : encoded(std::move(bytes)), width(w), height(h) {}
     ~Pixels()
@@ -156,6 +159,7 @@ struct UIImage::Pixels {
     }
 
     std::once_flag decodeOnce;
+    std::atomic<bool> handedToWorker{false}; // or nothing to decode
     cairo_surface_t* surface = nullptr;
     std::string encoded;
     int width = 0;
@@ -177,6 +181,13 @@ UIImage::~UIImage() = default;
 CGImageRef UIImage::CGImage() const
 {
     return CGImageFromSurface(m_pixels->decoded());
+}
+
+void UIImage::prepareForDisplayInBackground() const
+{
+    if (m_pixels->handedToWorker.exchange(true))
+        return; // decoded already, or handed over before
+    dispatch_async(dispatch_get_global_queue(), [pixels = m_pixels] { pixels->decoded(); });
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithCGImage(CGImageRef image, double scale)

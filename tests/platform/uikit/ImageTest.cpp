@@ -237,6 +237,12 @@ TEST_F(UIImageTest, PNGFilesAreDecodedWhenTheirPixelsAreFirstNeeded)
     view->setImage(red);
     EXPECT_EQ(UIRenderer::renderToImage(*view, 2.0)->pixelAt(1, 1), 0xC82828FFu);
 
+    // Decoded on a worker before it is first drawn: the same pixels, however the two meet.
+    auto prepared = UIImage::imageWithContentsOfFile((folder / "red@2x.png").string());
+    prepared->prepareForDisplayInBackground();
+    prepared->prepareForDisplayInBackground();
+    EXPECT_EQ(prepared->pixelAt(5, 3), 0xC82828FFu);
+
     auto damaged = UIImage::imageWithContentsOfFile((folder / "broken.png").string());
     ASSERT_NE(damaged, nullptr);
     EXPECT_EQ(damaged->pixelWidth(), 8);
