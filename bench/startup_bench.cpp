@@ -6,6 +6,7 @@
 
 #include "AppLaunch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -15,13 +16,13 @@ namespace {
 using AppLaunch::Launch;
 
 // Runs the application with `arguments` once per iteration, each on a fresh home prepared for
-// `launch`, and reports the mean time and the runs that failed or left no picture at "snapshot"
-// (when `snapshot` is set).
+// `launch`, and reports the median and shortest times (a shared machine's load lengthens some runs
+// a great deal) and the runs that failed or left no picture at "snapshot" (when `snapshot` is set).
 void runApplication(benchmark::State& state, Launch launch, std::vector<std::string> arguments, bool snapshot,
                     const std::vector<std::string>& environment = {})
 {
-    double total = 0;
-    long runs = 0, failures = 0;
+    std::vector<double> times;
+    long failures = 0;
     for (auto _ : state) {
         AppLaunch::FreshHome home;
         if (home.path().empty() || !AppLaunch::prepare(home.path(), launch)) {
@@ -38,13 +39,15 @@ void runApplication(benchmark::State& state, Launch launch, std::vector<std::str
         const bool ok = AppLaunch::run(home.path(), withPicture, environment);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        total += seconds;
-        ++runs;
+        times.push_back(seconds);
         if (!ok || (snapshot && ::access(picture.c_str(), F_OK) != 0))
             ++failures;
     }
-    state.counters["ms"] = runs ? 1000 * total / static_cast<double>(runs) : 0;
-    state.counters["vs_100ms"] = runs ? total / static_cast<double>(runs) / 0.1 : 0;
+    std::sort(times.begin(), times.end());
+    const double median = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["median_ms"] = 1000 * median;
+    state.counters["min_ms"] = times.empty() ? 0 : 1000 * times.front();
+    state.counters["median_vs_100ms"] = median / 0.1;
     state.counters["failed_runs"] = static_cast<double>(failures);
 }
 
@@ -53,7 +56,7 @@ void BM_ProcessStartOnly(benchmark::State& state)
 {
     runApplication(state, Launch::First, {"--help"}, false);
 }
-BENCHMARK(BM_ProcessStartOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ProcessStartOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // To a settled first screen written as a picture, with the sandbox.
 void BM_StartupToFirstFrame(benchmark::State& state, Launch launch)
@@ -63,11 +66,11 @@ void BM_StartupToFirstFrame(benchmark::State& state, Launch launch)
 BENCHMARK_CAPTURE(BM_StartupToFirstFrame, first_launch, Launch::First)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(15);
 BENCHMARK_CAPTURE(BM_StartupToFirstFrame, later_launch, Launch::Later)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(15);
 
 // From the process's start to its first drawn frame, without encoding a picture or tearing down.
 void BM_LaunchToFirstFrame(benchmark::State& state, Launch launch, bool sandbox)
@@ -80,19 +83,19 @@ void BM_LaunchToFirstFrame(benchmark::State& state, Launch launch, bool sandbox)
 BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, first_launch_alone, Launch::First, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(15);
 BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, first_launch_with_sandbox, Launch::First, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(15);
 BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, later_launch_alone, Launch::Later, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(15);
 BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, later_launch_with_sandbox, Launch::Later, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(15);
 
 } // namespace
 

@@ -295,11 +295,13 @@ struct Transfer {
     std::string body;
     std::vector<std::pair<std::string, std::string>> responseHeaders;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    bool tooLarge = false;        // the body passed the request's maximum
-    bool staleConnection = false; // a kept-alive connection held bytes nobody asked for
-    bool sentAgain = false;       // already moved once to a fresh connection
-    long status = 0;              // the status of the reply whose headers are arriving
-    long refusedRedirect = 0;     // the status of a redirect to another server, not followed
+    bool tooLarge = false;         // the body passed the request's maximum
+    bool staleConnection = false;  // a kept-alive connection held bytes nobody asked for
+    bool sentAgain = false;        // already moved once to a fresh connection
+    bool awaitingReply = false;    // the request went out and no status line has come back yet
+    bool lostAfterSending = false; // libcurl would have sent a request that changes something again
+    long status = 0;               // the status of the reply whose headers are arriving
+    long refusedRedirect = 0;      // the status of a redirect to another server, not followed
 
     ~Transfer()
     {
@@ -325,13 +327,23 @@ size_t onBody(char* data, size_t size, size_t count, void* context)
     return length;
 }
 
+bool changesServerState(const std::string& method);
+
 // Called once the connection for a request is ready, just before the request goes out. A reply
 // can only be told from another by the order of requests on a connection, so a kept-alive
 // connection that already holds bytes (a second answer to an earlier request, or the server's
 // close) is refused: libcurl then closes it, and the request, not yet sent, moves to a fresh one.
+// libcurl sends a request again on a new connection when the kept-alive one it went out on breaks
+// before any reply; a request that may change something on the server is not sent again (the
+// server may have acted on it), and the caller hears of the lost connection.
 int onConnectionReady(void* context, char*, char*, int, int localPort)
 {
     auto* transfer = static_cast<Transfer*>(context);
+    if (transfer->awaitingReply && changesServerState(transfer->task->originalRequest().method)) {
+        transfer->lostAfterSending = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    transfer->awaitingReply = true;
     const curl_socket_t socket = transfer->connections->socketOnLocalPort(localPort);
     if (socket == CURL_SOCKET_BAD)
         return CURL_PREREQFUNC_OK;
@@ -342,12 +354,11 @@ int onConnectionReady(void* context, char*, char*, int, int localPort)
     if (recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0)
         return CURL_PREREQFUNC_OK; // nothing waiting
     transfer->staleConnection = true;
+    transfer->awaitingReply = false; // not sent
     return CURL_PREREQFUNC_ABORT;
 }
 
-// Requests that may change something on the server. libcurl sends a request again when a reused
-// connection breaks before the reply; for these that could do the change twice, so each goes on a
-// connection of its own that is closed after it, and a lost connection is the caller's failure.
+// Requests that may change something on the server: never sent twice.
 bool changesServerState(const std::string& method)
 {
     return method != "GET" && method != "HEAD" && method != "OPTIONS";
@@ -417,6 +428,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* context)
     auto* transfer = static_cast<Transfer*>(context);
     const std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
+        transfer->awaitingReply = false;
         transfer->responseHeaders.clear(); // a new status line (redirect, 100 Continue) starts over
         transfer->status = statusOfLine(line);
     } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
@@ -471,10 +483,6 @@ void configure(Transfer& transfer, const std::vector<std::pair<std::string, std:
     curlCalls().easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
 
     const std::string& method = request.method;
-    if (changesServerState(method)) {
-        curlCalls().easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-        curlCalls().easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    }
     // POST and PUT always carry a body (perhaps empty); other methods only when they have one.
     const bool sendsBody = method == "POST" || method == "PUT" || method == "PATCH" ||
                            (!request.body.empty() && method != "GET" && method != "HEAD");
@@ -510,7 +518,7 @@ NSError transportError(CURLcode code, const Transfer& transfer)
     NSError error;
     if (transfer.tooLarge)
         code = CURLE_FILESIZE_EXCEEDED;
-    else if (transfer.staleConnection)
+    else if (transfer.staleConnection || transfer.lostAfterSending)
         code = CURLE_RECV_ERROR;
     switch (code) {
     case CURLE_FILESIZE_EXCEEDED:

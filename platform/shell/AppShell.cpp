@@ -302,8 +302,17 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     else if (!options.cameraPath.empty())
         AVCaptureDevice::setScenePictures({options.cameraPath});
 
-    // Fonts load while the window opens; nothing measures text before both are done.
+    // Fonts load while the window opens and the application's delegate is made (its server started);
+    // nothing measures text before the delegate launches.
     std::thread fonts(&AppShell::prepareFonts);
+    struct FontsJoin {
+        std::thread& thread;
+        ~FontsJoin()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } fontsJoin{fonts};
     std::unique_ptr<DesktopWindow> desktop;
     if (!options.headless && options.snapshotPath.empty()) {
         std::string error;
@@ -313,7 +322,6 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
             NSLog("cannot open a window (" + error + "); running headless");
     }
 
-    fonts.join();
     FrameLoop headlessFrames(options.screenSize, UIScreen::mainScreen().scale());
     if (desktop)
         g_turn = [window = desktop.get()](double maxWait) { return window->turn(maxWait); };
@@ -332,6 +340,7 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
         NSLog("no application delegate");
         return 1;
     }
+    fonts.join();
     application.launchWithDelegate(delegate);
     if (const char* exitAtFirstFrame = std::getenv("TRAVONIX_EXIT_AT_FIRST_FRAME");
         exitAtFirstFrame && std::string(exitAtFirstFrame) == "1") {

@@ -1,16 +1,19 @@
 #include "UIImage.h"
 
 #include "CairoBridge.h"
+#include "Dispatch.h"
 #include "ImageDrawing.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "PictureDecoding.h"
+#include "PngDecoding.h"
 #include "UIColor.h"
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -42,27 +45,10 @@ cairo_surface_t* surfaceFromPixbuf(GdkPixbuf* pixbuf)
     cairo_surface_flush(surface);
     unsigned char* dst = cairo_image_surface_get_data(surface);
     const int dstStride = cairo_image_surface_get_stride(surface);
-    // c * a / 255 rounded to the nearest, without a division: exact for every c and a up to 255.
-    auto premultiply = [](uint32_t c, uint32_t a) {
-        const uint32_t t = c * a + 128;
-        return (t + (t >> 8)) >> 8;
-    };
-    for (int y = 0; y < h; ++y) {
-        const guchar* s = src + static_cast<ptrdiff_t>(y) * stride;
-        auto* d = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride);
-        if (channels == 3) {
-            for (int x = 0; x < w; ++x)
-                d[x] = 0xff000000u | (uint32_t{s[3 * x]} << 16) | (uint32_t{s[3 * x + 1]} << 8) | s[3 * x + 2];
-            continue;
-        }
-        for (int x = 0; x < w; ++x, s += 4) {
-            const uint32_t a = s[3];
-            if (a == 255)
-                d[x] = 0xff000000u | (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
-            else
-                d[x] = (a << 24) | (premultiply(s[0], a) << 16) | (premultiply(s[1], a) << 8) | premultiply(s[2], a);
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        PngDecoding::premultipliedRow(src + static_cast<ptrdiff_t>(y) * stride,
+                                      reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride), w,
+                                      channels);
     cairo_surface_mark_dirty(surface);
     return surface;
 }
@@ -135,6 +121,7 @@ struct UIImage::Pixels {
             height = cairo_image_surface_get_height(surface);
         }
         std::call_once(decodeOnce, [] {});
+        handedToWorker = true;
     }
     Pixels(std::string bytes, int w, int h) : encoded(std::move(bytes)), width(w), height(h) {}
     ~Pixels()
@@ -157,6 +144,8 @@ struct UIImage::Pixels {
     // A picture whose bytes do not decode after all is transparent at the size it declared.
     cairo_surface_t* decodeAtHeaderSize() const
     {
+        if (cairo_surface_t* pixels = PngDecoding::decode(encoded, width, height))
+            return pixels;
         if (GdkPixbufLoader* loader = PictureDecoding::load(encoded)) {
             cairo_surface_t* pixels = nullptr;
             GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
@@ -170,6 +159,7 @@ struct UIImage::Pixels {
     }
 
     std::once_flag decodeOnce;
+    std::atomic<bool> handedToWorker{false}; // or nothing to decode
     cairo_surface_t* surface = nullptr;
     std::string encoded;
     int width = 0;
@@ -191,6 +181,13 @@ UIImage::~UIImage() = default;
 CGImageRef UIImage::CGImage() const
 {
     return CGImageFromSurface(m_pixels->decoded());
+}
+
+void UIImage::prepareForDisplayInBackground() const
+{
+    if (m_pixels->handedToWorker.exchange(true))
+        return; // decoded already, or handed over before
+    dispatch_async(dispatch_get_global_queue(), [pixels = m_pixels] { pixels->decoded(); });
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithCGImage(CGImageRef image, double scale)

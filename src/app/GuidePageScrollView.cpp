@@ -34,7 +34,10 @@ void GuidePageScrollView::setupUIwithImages(const std::vector<std::string>& imag
     addSubview(scrollerView);
 
     for (long i = 0; i < count; ++i) {
-        auto page = UIImageView::createWithImage(UIImage::imageNamed(images[static_cast<size_t>(i)]));
+        auto image = UIImage::imageNamed(images[static_cast<size_t>(i)]);
+        if (i == 0 && image)
+            image->prepareForDisplayInBackground(); // the page shown first decodes beside the launch
+        auto page = UIImageView::createWithImage(image);
         page->setTag(100 + i);
         const double c = static_cast<double>(i);
         page->setBackgroundColor(UIColor::colorWithRed(25.5 * c / 255.0, 76.5 * c / 255.0, 51 * c / 255.0, 1));

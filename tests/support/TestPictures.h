@@ -21,6 +21,16 @@ inline std::string pngChunk(const std::string& type, const std::string& data)
     return bigEndian(static_cast<uint32_t>(data.size())) + typed + bigEndian(static_cast<uint32_t>(crc));
 }
 
+inline std::string deflated(const std::string& bytes)
+{
+    uLongf size = compressBound(bytes.size());
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+              bytes.size(), 1);
+    packed.resize(size);
+    return packed;
+}
+
 // A grey PNG of `width` x `height` black pixels: a small file however large the picture, as a
 // picture sent to exhaust memory is. Without pixel data when `withPixels` is false.
 inline std::string blackPng(uint32_t width, uint32_t height, bool withPixels = true)
@@ -29,13 +39,38 @@ inline std::string blackPng(uint32_t width, uint32_t height, bool withPixels = t
     png += pngChunk("IHDR", bigEndian(width) + bigEndian(height) + std::string("\x08\x00\x00\x00\x00", 5));
     if (withPixels) {
         const std::string rows(static_cast<size_t>(width + 1) * height, '\0'); // filter byte 0 and a black row
-        uLongf size = compressBound(rows.size());
-        std::string packed(size, '\0');
-        compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
-                  rows.size(), 1);
-        packed.resize(size);
-        png += pngChunk("IDAT", packed);
+        png += pngChunk("IDAT", deflated(rows));
     }
+    return png + pngChunk("IEND", "");
+}
+
+// An interlaced (Adam7) RGBA PNG whose pixels run through every colour and alpha, transparent and
+// opaque ones included.
+inline std::string interlacedTranslucentPng(uint32_t width, uint32_t height)
+{
+    struct Pass {
+        uint32_t x, y, dx, dy;
+    };
+    const Pass passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::string rows;
+    for (const Pass& pass : passes) {
+        if (pass.x >= width || pass.y >= height)
+            continue; // an empty pass has no rows, not even filter bytes
+        for (uint32_t y = pass.y; y < height; y += pass.dy) {
+            rows += '\0';
+            for (uint32_t x = pass.x; x < width; x += pass.dx) {
+                const uint32_t i = y * width + x;
+                rows += static_cast<char>(i * 7);
+                rows += static_cast<char>(i * 13 + 5);
+                rows += static_cast<char>(255 - i * 3);
+                rows += static_cast<char>(i % 4 == 0 ? 255 : i % 4 == 1 ? 0 : i * 11);
+            }
+        }
+    }
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += pngChunk("IHDR", bigEndian(width) + bigEndian(height) + std::string("\x08\x06\x00\x00\x01", 5));
+    png += pngChunk("IDAT", deflated(rows));
     return png + pngChunk("IEND", "");
 }
 

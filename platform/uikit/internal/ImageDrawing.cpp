@@ -328,7 +328,14 @@ void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentM
           const UIColor* tint)
 {
     cairo_t* cr = CGContextGetCairo(context);
-    if (!UIImageSurface(image) || image.pixelWidth() == 0 || image.pixelHeight() == 0)
+    if (image.pixelWidth() == 0 || image.pixelHeight() == 0)
+        return;
+    // A picture that paints nothing inside the clip (the next page of a pager, at the screen's edge)
+    // is not decoded for it.
+    const CGRect drawn = image.isResizable() ? box : rectForContentMode(image.size(), box, mode);
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    if (!CGRectIntersectsRect(drawn, CGRectMake(x0, y0, x1 - x0, y1 - y0)) || !UIImageSurface(image))
         return;
     const bool templated = tint && image.renderingMode() == UIImageRenderingMode::AlwaysTemplate;
     if (templated)
@@ -336,9 +343,8 @@ void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentM
     if (image.isResizable()) {
         drawResizable(cr, image, box, templated ? 1.0 : alpha);
     } else {
-        const CGRect r = rectForContentMode(image.size(), box, mode);
         const CGRect src = CGRectMake(0, 0, image.pixelWidth(), image.pixelHeight());
-        paintPart(cr, UIImageSurface(image), src, r, templated ? 1.0 : alpha, false, image.scale());
+        paintPart(cr, UIImageSurface(image), src, drawn, templated ? 1.0 : alpha, false, image.scale());
     }
     if (templated) {
         cairo_pattern_t* mask = cairo_pop_group(cr);

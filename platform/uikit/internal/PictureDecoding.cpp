@@ -2,6 +2,8 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
+
 namespace PictureDecoding {
 
 namespace {
@@ -92,7 +94,13 @@ GdkPixbufLoader* load(const std::string& bytes)
     SizeCheck check;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &check);
     GError* error = nullptr;
-    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
+    // In pieces: the GIF loader moves what it has not yet read to the front of its buffer after each
+    // frame, so a whole animation written at once is moved once a frame.
+    constexpr size_t kPiece = 4 * 1024;
+    bool ok = true;
+    for (size_t offset = 0; ok && offset < bytes.size(); offset += kPiece)
+        ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()) + offset,
+                                     std::min(kPiece, bytes.size() - offset), &error);
     if (error) {
         g_error_free(error);
         error = nullptr;

@@ -506,6 +506,24 @@ TEST_F(HTTPSessionTest, ARequestThatChangesSomethingIsNeverSentTwice)
     }
 }
 
+// Requests of every method, those that change something included, go one after another over the
+// one kept-alive connection, not a new connection each.
+TEST_F(HTTPSessionTest, RequestsOfEveryMethodShareTheKeptConnection)
+{
+    RawHTTPStub stub([](const std::string& line) {
+        return RawHTTPStub::Answer{RawHTTPStub::reply(RawHTTPStub::pathOf(line)), RawHTTPStub::Then::Keep, ""};
+    });
+    for (const std::string method : {"GET", "POST", "POST", "PUT", "DELETE", "GET"}) {
+        auto request = to(method, stub.url("/" + method));
+        request.body = method == "GET" || method == "DELETE" ? "" : "n=1";
+        EXPECT_EQ(fetch(request).body, "/" + method);
+    }
+    const auto requests = stub.requests();
+    ASSERT_EQ(requests.size(), 6u);
+    for (const auto& request : requests)
+        EXPECT_EQ(request.connection, 1) << request.line;
+}
+
 // Replies are told apart only by their order on a connection: a connection that brought a reply
 // nobody asked for is closed, and the next request goes out on a new one and gets its own reply.
 TEST_F(HTTPSessionTest, AReplyGivenTwiceNeverAnswersTheNextRequest)

@@ -2,15 +2,20 @@
 
 #include "CGContext.h"
 #include "CGImageSource.h"
+#include "CairoBridge.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "PictureDecoding.h"
+#include "PngDecoding.h"
 #include "Renderer.h"
 #include "TestPictures.h"
 #include "UIColor.h"
 #include "UIImage.h"
 #include "UIImageView.h"
 
+#include <cairo.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -232,9 +237,63 @@ TEST_F(UIImageTest, PNGFilesAreDecodedWhenTheirPixelsAreFirstNeeded)
     view->setImage(red);
     EXPECT_EQ(UIRenderer::renderToImage(*view, 2.0)->pixelAt(1, 1), 0xC82828FFu);
 
+    // Decoded on a worker before it is first drawn: the same pixels, however the two meet.
+    auto prepared = UIImage::imageWithContentsOfFile((folder / "red@2x.png").string());
+    prepared->prepareForDisplayInBackground();
+    prepared->prepareForDisplayInBackground();
+    EXPECT_EQ(prepared->pixelAt(5, 3), 0xC82828FFu);
+
     auto damaged = UIImage::imageWithContentsOfFile((folder / "broken.png").string());
     ASSERT_NE(damaged, nullptr);
     EXPECT_EQ(damaged->pixelWidth(), 8);
     EXPECT_EQ(damaged->pixelHeight(), 6);
     EXPECT_EQ(damaged->pixelAt(2, 2), 0u) << "transparent";
+}
+
+// PNG files decoded straight into a surface have the very pixels the pixbuf decoder gives: every
+// picture of the bundle (opaque and translucent RGB, grey with alpha, a palette, 16-bit), and an
+// interlaced translucent one.
+TEST_F(UIImageTest, PNGPixelsAreTheSameAsThePixbufDecoderGives)
+{
+    std::vector<std::pair<std::string, std::string>> files; // name, bytes
+    for (const auto& entry : fs::recursive_directory_iterator(savedBundle))
+        if (entry.path().extension() == ".png")
+            files.emplace_back(entry.path().filename().string(),
+                               *NSFileManager::defaultManager().contentsAtPath(entry.path().string()));
+    ASSERT_GT(files.size(), 100u) << "the bundle's pictures, from " << savedBundle;
+    files.emplace_back("interlaced", TestPictures::interlacedTranslucentPng(37, 21));
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const auto header = PictureDecoding::readHeader(bytes);
+        ASSERT_TRUE(header);
+        const auto reference = UIImage::imageWithData(bytes);
+        ASSERT_NE(reference, nullptr);
+        cairo_surface_t* direct =
+            PngDecoding::decode(bytes, static_cast<int>(header->width), static_cast<int>(header->height));
+        ASSERT_NE(direct, nullptr);
+        cairo_surface_t* expected = UIImageSurface(*reference);
+        const int rowBytes = static_cast<int>(header->width) * 4;
+        int differingRows = 0;
+        for (int y = 0; y < header->height; ++y)
+            differingRows +=
+                std::memcmp(cairo_image_surface_get_data(direct) + y * cairo_image_surface_get_stride(direct),
+                            cairo_image_surface_get_data(expected) + y * cairo_image_surface_get_stride(expected),
+                            rowBytes) != 0;
+        EXPECT_EQ(differingRows, 0);
+        cairo_surface_destroy(direct);
+    }
+}
+
+// A picture is left undecoded only where it paints nothing inside the clip: one centred in a view
+// outside the clip but reaching into it still draws.
+TEST_F(UIImageTest, PicturesReachingIntoTheClipFromOutsideStillDraw)
+{
+    write("wide.png", UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::rgb(200, 40, 40), {40, 10})));
+    auto parent = UIView::create(CGRectMake(0, 0, 10, 10));
+    parent->setClipsToBounds(true);
+    auto view = UIImageView::create(CGRectMake(12, 0, 4, 10));
+    view->setContentMode(UIViewContentMode::Center);
+    view->setImage(UIImage::imageWithContentsOfFile((folder / "wide.png").string()));
+    parent->addSubview(view);
+    EXPECT_EQ(UIRenderer::renderToImage(*parent, 1.0)->pixelAt(5, 5), 0xC82828FFu);
 }
