@@ -108,34 +108,26 @@ void GuaranteeAddInsuredViewController::handleAddInsuredAction()
         return;
     }
     m_saving = true;
-    auto weak = weakSelf(this);
-    auto failed = [weak, adding = !m_model](const NSError& error) {
-        if (auto self = weak.lock()) {
-            const std::string& message = error.localizedDescription;
-            self->m_saving = false;
-            self->promptMessage(adding && message == "500" ? kExistsText : message);
-        }
-    };
+    auto failed = weakAction(this, &GuaranteeAddInsuredViewController::saveRefused, !m_model);
     if (m_model) {
         GuaranteeOrderNetCore::requestEditInsuredWithPolicyUserId(
             m_model->ID.value_or(""), *user->userId, name, code, number, m_policyNo, birth, "99", passport, "",
-            [weak](const InsuredModel& person) {
-                if (auto self = weak.lock())
-                    self->saved(person, true);
-            },
-            failed);
+            weakAction(this, &GuaranteeAddInsuredViewController::saved, true), failed);
     } else {
         GuaranteeOrderNetCore::requestAddInsuredWithUserid(
             *user->userId, name, code, number, birth, "99", passport, "",
-            [weak](const InsuredModel& person) {
-                if (auto self = weak.lock())
-                    self->saved(person, false);
-            },
-            failed);
+            weakAction(this, &GuaranteeAddInsuredViewController::saved, false), failed);
     }
 }
 
-void GuaranteeAddInsuredViewController::saved(const InsuredModel& person, bool isEdit)
+void GuaranteeAddInsuredViewController::saveRefused(bool adding, const NSError& error)
+{
+    const std::string& message = error.localizedDescription;
+    m_saving = false;
+    promptMessage(adding && message == "500" ? kExistsText : message);
+}
+
+void GuaranteeAddInsuredViewController::saved(bool isEdit, const InsuredModel& person)
 {
     m_saving = false;
     auto keepAlive = shared_from_this();
