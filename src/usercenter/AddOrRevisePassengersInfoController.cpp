@@ -218,45 +218,38 @@ void AddOrRevisePassengersInfoController::sureButtonDidClick()
     m_infoModel.birthday = values.birthday;
     const auto& model = m_infoModel;
     showLoading();
-    auto weak = weakSelf(this);
     if (m_givenModel) {
-        CommonInfoCore::EditCommonInfoTourist(
-            passengerText(model.addId), *model.name, *model.usertype, *model.cardtype, *model.cardno, *model.cardname,
-            *model.birthday,
-            [weak] {
-                if (auto self = weak.lock()) {
-                    self->hideLoading();
-                    self->promptMessage("修改成功");
-                    self->saved();
-                }
-            },
-            failureAnswer());
+        CommonInfoCore::EditCommonInfoTourist(passengerText(model.addId), *model.name, *model.usertype, *model.cardtype,
+                                              *model.cardno, *model.cardname, *model.birthday,
+                                              weakAction(this, &AddOrRevisePassengersInfoController::saved, "修改成功"),
+                                              failureAnswer());
         return;
     }
     const auto user = AccountManager::unarchiverUserModel();
-    CommonInfoCore::addCommonInfoTourist(
-        user ? user->userId.value_or("") : "", *model.name, *model.usertype, *model.cardtype, *model.cardno,
-        *model.cardname, *model.birthday,
-        [weak](const std::string& id) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->m_infoModel.addId = id;
-                self->promptMessage("添加成功");
-                self->saved();
-            }
-        },
-        failureAnswer());
+    CommonInfoCore::addCommonInfoTourist(user ? user->userId.value_or("") : "", *model.name, *model.usertype,
+                                         *model.cardtype, *model.cardno, *model.cardname, *model.birthday,
+                                         weakAction(this, &AddOrRevisePassengersInfoController::added),
+                                         failureAnswer());
 }
 
-void AddOrRevisePassengersInfoController::saved()
+void AddOrRevisePassengersInfoController::added(const std::string& id)
 {
-    dispatch_after(0.5, dispatch_get_main_queue(), [weak = weakSelf(this)] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (self->m_editBackBlock)
-            self->m_editBackBlock(self->m_infoModel);
-        if (auto navigation = self->navigationController())
-            navigation->popViewControllerAnimated(true);
-    });
+    m_infoModel.addId = id;
+    saved("添加成功");
+}
+
+// Half a second after the toast the caller gets the saved record and the form closes.
+void AddOrRevisePassengersInfoController::saved(const std::string& text)
+{
+    hideLoading();
+    promptMessage(text);
+    dispatch_after(0.5, dispatch_get_main_queue(), weakAction(this, &AddOrRevisePassengersInfoController::handBack));
+}
+
+void AddOrRevisePassengersInfoController::handBack()
+{
+    if (m_editBackBlock)
+        m_editBackBlock(m_infoModel);
+    if (auto navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
 }
