@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -37,28 +38,36 @@ template <class C, class R, class... A> struct MemberTraits<R (C::*)(A...)> {
 template <class C, class R, class... A> struct MemberTraits<R (C::*)(A...) const> : MemberTraits<R (C::*)(A...)> {
 };
 
-// Calls `method` on the object while holding it alive; does nothing once it is gone. A method that
-// takes no arguments ignores the sender; one that takes a more derived sender (UIButton* for a
-// UIControl* action) gets it cast, or nullptr when the sender is of another type.
-template <class T, class M> struct WeakAction {
+// Calls `method` on the object while holding it alive; does nothing once it is gone. Values bound
+// at creation come first. A method that takes only the bound values ignores the callback's
+// arguments; one that takes a more derived sender (UIButton* for a UIControl* action) gets it cast,
+// or nullptr when the sender is of another type.
+template <class T, class M, class... B> struct WeakAction {
     std::weak_ptr<T> self;
     M method;
+    std::tuple<B...> bound;
 
     template <class... A> void operator()(A&&... args) const
     {
         auto strong = self.lock();
         if (!strong)
             return;
-        if constexpr (MemberTraits<M>::arity == 0) {
-            (strong.get()->*method)();
-        } else if constexpr (std::is_invocable_v<M, T*, A...>) {
-            std::invoke(method, strong.get(), std::forward<A>(args)...);
+        std::apply([&](const B&... values) { call(strong.get(), values..., std::forward<A>(args)...); }, bound);
+    }
+
+private:
+    template <class... A> void call(T* target, const B&... values, A&&... args) const
+    {
+        if constexpr (MemberTraits<M>::arity == sizeof...(B)) {
+            std::invoke(method, target, values...);
+        } else if constexpr (std::is_invocable_v<M, T*, const B&..., A...>) {
+            std::invoke(method, target, values..., std::forward<A>(args)...);
         } else {
-            static_assert(sizeof...(A) == 1 && MemberTraits<M>::arity == 1,
-                          "weakAction: the method must take nothing or the sender");
+            static_assert(sizeof...(B) == 0 && sizeof...(A) == 1 && MemberTraits<M>::arity == 1,
+                          "weakAction: the method must take the bound values, then nothing or the sender");
             using Wanted = typename MemberTraits<M>::First;
             static_assert(std::is_pointer_v<Wanted>, "weakAction: the sender is taken by pointer");
-            (strong.get()->*method)(dynamic_cast<Wanted>(args)...);
+            (target->*method)(dynamic_cast<Wanted>(args)...);
         }
     }
 };
@@ -66,8 +75,10 @@ template <class T, class M> struct WeakAction {
 } // namespace weak_detail
 
 // A callable for target-actions, blocks and notifications bound to a member function of `self`,
-// dropped when `self` is gone. Works wherever a std::function of any signature is expected.
-template <class T, class M> auto weakAction(T* self, M method)
+// dropped when `self` is gone. Works wherever a std::function returning nothing is expected.
+// Values after the method are copied in and passed first:
+//   weakAction(this, &MyOrderViewController::refreshTab, tab)   // called as refreshTab(tab)
+template <class T, class M, class... B> auto weakAction(T* self, M method, B&&... bound)
 {
-    return weak_detail::WeakAction<T, M>{weakSelf(self), method};
+    return weak_detail::WeakAction<T, M, std::decay_t<B>...>{weakSelf(self), method, {std::forward<B>(bound)...}};
 }

@@ -197,42 +197,31 @@ void BlindAccountViewController::bind(long row)
             self->promptMessage("授权失败，未取得第三方账号信息");
             return;
         }
-        LoginCore::blindWechatWithAccount(
-            identifier, signedInUserId(), kPlatforms[row].serverType,
-            [weak, row, identifier] {
-                if (auto done = weak.lock()) {
-                    done->promptMessage("绑定成功");
-                    done->setSwitch(row, true);
-                    storeIdentifier(row, identifier);
-                    done->m_tableview->reloadData();
-                }
-            },
-            [weak, row](const NSError& error) {
-                if (auto done = weak.lock()) {
-                    done->promptMessage(error.localizedDescription);
-                    done->setSwitch(row, false);
-                }
-            });
+        LoginCore::blindWechatWithAccount(identifier, signedInUserId(), kPlatforms[row].serverType,
+                                          weakAction(self.get(), &BlindAccountViewController::linked, row, identifier),
+                                          weakAction(self.get(), &BlindAccountViewController::linkRefused, row, false));
     });
 }
 
 void BlindAccountViewController::untie(long row)
 {
-    auto weak = weakSelf(this);
-    LoginCore::blindWechatWithAccount(
-        "QXBD", signedInUserId(), kPlatforms[row].serverType,
-        [weak, row] {
-            if (auto self = weak.lock()) {
-                self->promptMessage("成功解除绑定");
-                self->setSwitch(row, false);
-                storeIdentifier(row, "");
-                self->m_tableview->reloadData();
-            }
-        },
-        [weak, row](const NSError& error) {
-            if (auto self = weak.lock()) {
-                self->promptMessage(error.localizedDescription);
-                self->setSwitch(row, true);
-            }
-        });
+    LoginCore::blindWechatWithAccount("QXBD", signedInUserId(), kPlatforms[row].serverType,
+                                      weakAction(this, &BlindAccountViewController::linked, row, std::string()),
+                                      weakAction(this, &BlindAccountViewController::linkRefused, row, true));
+}
+
+// The server took the binding (an empty identifier: the unbinding) of the row's account.
+void BlindAccountViewController::linked(long row, const std::string& identifier)
+{
+    promptMessage(identifier.empty() ? "成功解除绑定" : "绑定成功");
+    setSwitch(row, !identifier.empty());
+    storeIdentifier(row, identifier);
+    m_tableview->reloadData();
+}
+
+// The server refused: the switch goes back to what it showed before the tap.
+void BlindAccountViewController::linkRefused(long row, bool on, const NSError& error)
+{
+    promptMessage(error.localizedDescription);
+    setSwitch(row, on);
 }

@@ -100,29 +100,18 @@ void ForgetPasswordViewController::setNewPassword()
         return;
     }
     showLoading();
-    auto weak = weakSelf(this);
-    auto success = [weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->hideLoading();
-        self->promptMessage("设置成功");
-        dispatch_after(0.5, dispatch_get_main_queue(), [weak] {
-            auto later = weak.lock();
-            if (later && later->navigationController())
-                later->navigationController()->popViewControllerAnimated(true);
-        });
-    };
+    auto success = weakAction(this, &ForgetPasswordViewController::leaveAfterMessage, "设置成功");
     if (userType == UserRole::Company) {
         LoginCore::setNewPasswordWithEmail(account, code, password, success, failureAnswer());
         return;
     }
     LoginCore::setNewPasswordWithAccount(account, code, password, UserRoles::serverText(userType), success,
-                                         [weak](const NSError& error) {
-                                             if (auto self = weak.lock()) {
-                                                 self->hideLoading();
-                                                 self->promptMessage(error.localizedDescription);
-                                                 self->m_countdown.finish();
-                                             }
-                                         });
+                                         weakAction(this, &ForgetPasswordViewController::passwordRefused));
+}
+
+void ForgetPasswordViewController::passwordRefused(const NSError& error)
+{
+    hideLoading();
+    promptMessage(error.localizedDescription);
+    m_countdown.finish();
 }

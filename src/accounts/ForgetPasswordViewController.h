@@ -35,6 +35,7 @@ public:
 
 private:
     void creatSubviews();
+    void passwordRefused(const NSError& error);
     bool checkAccount(const std::string& account);
 
     std::shared_ptr<UIButton> m_codeBtn;

@@ -51,22 +51,12 @@ void LoginBaseViewController::viewDidLoad()
     view()->addGestureRecognizer(tap);
 
     auto& center = NSNotificationCenter::defaultCenter();
-    auto weak = weakSelf(this);
-    m_keyboardShow = NotificationObservation(
-        center.addObserverForName(UIKeyboardWillShowNotification, nullptr, [weak](const NSNotification& note) {
-            if (auto self = weak.lock())
-                self->keyboardWillShow(note);
-        }));
-    m_keyboardHide = NotificationObservation(
-        center.addObserverForName(UIKeyboardWillHideNotification, nullptr, [weak](const NSNotification& note) {
-            if (auto self = weak.lock())
-                self->keyboardWillHide(note);
-        }));
-    m_textChange = NotificationObservation(
-        center.addObserverForName(UITextFieldTextDidChangeNotification, nullptr, [weak](const NSNotification& note) {
-            if (auto self = weak.lock())
-                self->textFieldDidChange(note);
-        }));
+    m_keyboardShow = NotificationObservation(center.addObserverForName(
+        UIKeyboardWillShowNotification, nullptr, weakAction(this, &LoginBaseViewController::keyboardWillShow)));
+    m_keyboardHide = NotificationObservation(center.addObserverForName(
+        UIKeyboardWillHideNotification, nullptr, weakAction(this, &LoginBaseViewController::keyboardWillHide)));
+    m_textChange = NotificationObservation(center.addObserverForName(
+        UITextFieldTextDidChangeNotification, nullptr, weakAction(this, &LoginBaseViewController::textFieldDidChange)));
 }
 
 NavigationBarStyle LoginBaseViewController::navigationBarStyle() const
@@ -110,6 +100,13 @@ void LoginBaseViewController::backTolistView()
 {
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
+}
+
+void LoginBaseViewController::leaveAfterMessage(const std::string& text)
+{
+    hideLoading();
+    promptMessage(text);
+    dispatch_after(0.5, dispatch_get_main_queue(), weakAction(this, &LoginBaseViewController::backTolistView));
 }
 
 void LoginBaseViewController::cancelKeyboard()

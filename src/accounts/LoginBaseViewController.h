@@ -28,6 +28,9 @@ public:
     LoaderKind loaderKind() const override { return LoaderKind::Text; }
     void backButtonClicked(UIButton* sender) override;
     virtual void backTolistView();
+    // The end of a step that succeeded: hides the loader, toasts `text` and half a second later
+    // calls backTolistView.
+    void leaveAfterMessage(const std::string& text);
     void cancelKeyboard();
 
     void keyboardWillShow(const NSNotification& notification);

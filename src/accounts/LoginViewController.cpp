@@ -337,18 +337,7 @@ void LoginViewController::loginBtnClicked()
         promptMessage(m_loginType == UserRole::Company ? "请输入企业邮箱或账号" : "请输入正确的手机号码");
         return;
     }
-    auto weak = weakSelf(this);
-    auto success = [weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->hideLoading();
-        self->promptMessage("登录成功");
-        dispatch_after(0.5, dispatch_get_main_queue(), [weak] {
-            if (auto later = weak.lock())
-                later->backTolistView();
-        });
-    };
+    auto success = weakAction(this, &LoginViewController::leaveAfterMessage, "登录成功");
     auto failed = failureAnswer();
     if (m_loginType == UserRole::Company) {
         showLoading();
@@ -419,11 +408,7 @@ void LoginViewController::socialLogin(const std::string& platformName)
         }
         const std::string idType = platformName == "wxsession" ? "0" : platformName == "qq" ? "1" : "2";
         LoginCore::wechatLoginWithAccount(
-            identifier, self->typeText(),
-            [weak] {
-                if (auto done = weak.lock())
-                    done->backTolistView();
-            },
+            identifier, self->typeText(), weakAction(self.get(), &LoginViewController::backTolistView),
             [weak, identifier, idType, account](const NSError& error) {
                 auto later = weak.lock();
                 if (!later)

@@ -82,20 +82,17 @@ void RegisterForthViewController::sureBtnClicked()
         return;
     model->password = password;
     showLoading();
-    auto weak = weakSelf(this);
-    RegisterCore::companyRegisterWithModel(
-        *model,
-        [weak] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            self->m_alerView = UIAlertView::create(
-                "提交成功", "尊敬的用户，您的企业资料已经提交，工作人员将在24小时内完成审核，请耐心等待",
-                std::weak_ptr<UIAlertViewDelegate>(weak), "", {"确定"});
-            self->m_alerView->show();
-        },
-        failureAnswer());
+    RegisterCore::companyRegisterWithModel(*model, weakAction(this, &RegisterForthViewController::submitted),
+                                           failureAnswer());
+}
+
+void RegisterForthViewController::submitted()
+{
+    hideLoading();
+    m_alerView =
+        UIAlertView::create("提交成功", "尊敬的用户，您的企业资料已经提交，工作人员将在24小时内完成审核，请耐心等待",
+                            std::weak_ptr<UIAlertViewDelegate>(weakSelf(this)), "", {"确定"});
+    m_alerView->show();
 }
 
 void RegisterForthViewController::clickedButtonAtIndex(UIAlertView*, long buttonIndex)
@@ -103,11 +100,7 @@ void RegisterForthViewController::clickedButtonAtIndex(UIAlertView*, long button
     m_alerView.reset();
     if (buttonIndex != 0)
         return;
-    auto weak = weakSelf(this);
-    dispatch_after(0.5, dispatch_get_main_queue(), [weak] {
-        if (auto self = weak.lock())
-            self->returnToOpener();
-    });
+    dispatch_after(0.5, dispatch_get_main_queue(), weakAction(this, &RegisterForthViewController::returnToOpener));
 }
 
 // Back to the screen under the registration's first step: the one that opened the step that made

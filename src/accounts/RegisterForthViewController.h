@@ -45,6 +45,7 @@ public:
 private:
     void setSubViews();
     void returnToOpener();
+    void submitted();
 
     std::shared_ptr<UIButton> m_sureBtn;
     std::shared_ptr<UIButton> m_agreenBtn;

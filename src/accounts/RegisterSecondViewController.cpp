@@ -220,11 +220,8 @@ void RegisterSecondViewController::upload(const std::string& bytes)
 
 void RegisterSecondViewController::uploadResult(const std::string& result, long)
 {
-    auto weak = weakSelf(this);
-    dispatch_async(dispatch_get_main_queue(), [weak, result] {
-        if (auto self = weak.lock())
-            self->showUploadResult(result);
-    });
+    dispatch_async(dispatch_get_main_queue(),
+                   weakAction(this, &RegisterSecondViewController::showUploadResult, result));
 }
 
 void RegisterSecondViewController::showUploadResult(const std::string& result)

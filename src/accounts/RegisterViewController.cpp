@@ -196,14 +196,7 @@ void RegisterViewController::registerGuider()
 // Back to the login screen half a second after the toast; nobody is signed in.
 void RegisterViewController::registered()
 {
-    hideLoading();
-    promptMessage("注册成功");
-    auto weak = weakSelf(this);
-    dispatch_after(0.5, dispatch_get_main_queue(), [weak] {
-        auto self = weak.lock();
-        if (self && self->navigationController())
-            self->navigationController()->popViewControllerAnimated(true);
-    });
+    leaveAfterMessage("注册成功");
 }
 
 // --- The company's first step
@@ -214,25 +207,23 @@ void RegisterViewController::pushToSecondView()
     if (!NXCommon::isValidateEmail(email))
         return promptMessage("请输入正确的邮箱账号");
     showLoading();
-    auto weak = weakSelf(this);
-    RegisterCore::checkCodeWithEmail(
-        email, fieldText(21),
-        [weak, email] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            auto model = std::make_shared<CompanyRegistModel>();
-            model->email = email;
-            model->enterprisetype = self->fieldText(kCompanyTypeTag);
-            model->travelagenttype = self->m_travelTextField ? self->m_travelTextField->text() : std::string();
-            self->m_companyModel = model;
-            auto second = RegisterSecondViewController::create();
-            second->model = model;
-            if (auto navigation = self->navigationController())
-                navigation->pushViewController(second, true);
-        },
-        failureAnswer());
+    RegisterCore::checkCodeWithEmail(email, fieldText(21),
+                                     weakAction(this, &RegisterViewController::emailChecked, email), failureAnswer());
+}
+
+// The code fits the email: step 2 opens with the company's data so far.
+void RegisterViewController::emailChecked(const std::string& email)
+{
+    hideLoading();
+    auto model = std::make_shared<CompanyRegistModel>();
+    model->email = email;
+    model->enterprisetype = fieldText(kCompanyTypeTag);
+    model->travelagenttype = m_travelTextField ? m_travelTextField->text() : std::string();
+    m_companyModel = model;
+    auto second = RegisterSecondViewController::create();
+    second->model = model;
+    if (auto navigation = navigationController())
+        navigation->pushViewController(second, true);
 }
 
 bool RegisterViewController::textFieldShouldBeginEditing(UITextField* textField)

@@ -64,6 +64,7 @@ private:
     void removeTravelField();
     void placeRegistBtnUnder(const UIView& field);
     void registered();
+    void emailChecked(const std::string& email);
 
     std::shared_ptr<UIButton> m_codeBtn;
     std::shared_ptr<UIButton> m_registBtn;

@@ -92,14 +92,13 @@ void WeChatLoginViewController::sureBtnClicked()
         return;
     }
     showLoading();
-    auto weak = weakSelf(this);
-    LoginCore::wechatRegisterWithAccount(
-        openId, telephone, code, nickname, headImageUrl, gender, UserRoles::serverText(LoginType), idType, guide,
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->dismissViewControllerAnimated(true);
-            }
-        },
-        failureAnswer());
+    LoginCore::wechatRegisterWithAccount(openId, telephone, code, nickname, headImageUrl, gender,
+                                         UserRoles::serverText(LoginType), idType, guide,
+                                         weakAction(this, &WeChatLoginViewController::registered), failureAnswer());
+}
+
+void WeChatLoginViewController::registered()
+{
+    hideLoading();
+    dismissViewControllerAnimated(true);
 }

@@ -46,6 +46,7 @@ public:
     const char* typeName() const override { return "WeChatLoginViewController"; }
 
 private:
+    void registered();
     void setSubViews();
     void updateSureBtn();
 

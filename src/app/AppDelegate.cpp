@@ -107,11 +107,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, cons
                                             UIUserNotificationTypeAlert);
     push.setupWithOption(launchOptions, AppKitSettings::pushAppKey(), "iOS", false);
 
-    auto weak = weakSelf(this);
-    dispatch_async(dispatch_get_main_queue(), [weak] {
-        if (auto self = weak.lock())
-            self->requestCurrentVersion();
-    });
+    dispatch_async(dispatch_get_main_queue(), weakAction(this, &AppDelegate::requestCurrentVersion));
     return true;
 }
 
@@ -132,14 +128,9 @@ void AppDelegate::creatRootViewController()
 
 void AppDelegate::requestCurrentVersion()
 {
-    auto weak = weakSelf(this);
-    m_versionTask = VersionReply::retrieveVersion(
-        currentVersion(),
-        [weak](const VersionReply& reply) {
-            if (auto self = weak.lock())
-                self->handleVersionReply(reply);
-        },
-        [](const NSError& error) { NSLog("error == " + error.localizedDescription); });
+    m_versionTask =
+        VersionReply::retrieveVersion(currentVersion(), weakAction(this, &AppDelegate::handleVersionReply),
+                                      [](const NSError& error) { NSLog("error == " + error.localizedDescription); });
 }
 
 void AppDelegate::handleVersionReply(const VersionReply& reply)

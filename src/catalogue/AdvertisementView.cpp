@@ -106,10 +106,7 @@ void AdvertisementView::addTimer()
 {
     if (m_timer)
         m_timer->invalidate();
-    m_timer = NSTimer::scheduledTimerWithTimeInterval(kInterval, true, [weak = weakSelf(this)](NSTimer&) {
-        if (auto self = weak.lock())
-            self->nextImage();
-    });
+    m_timer = NSTimer::scheduledTimerWithTimeInterval(kInterval, true, weakAction(this, &AdvertisementView::nextImage));
 }
 
 void AdvertisementView::showPage(long page)

@@ -53,10 +53,8 @@ void AnnouncementCell::setupSubviews()
 
 void AnnouncementCell::startTicker()
 {
-    m_scrollTime = NSTimer::scheduledTimerWithTimeInterval(kInterval, true, [weak = weakSelf(this)](NSTimer&) {
-        if (auto self = weak.lock())
-            self->changeScrollContent();
-    });
+    m_scrollTime = NSTimer::scheduledTimerWithTimeInterval(kInterval, true,
+                                                           weakAction(this, &AnnouncementCell::changeScrollContent));
 }
 
 void AnnouncementCell::setTitleArr(const std::vector<std::string>& titles)

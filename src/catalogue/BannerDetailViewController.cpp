@@ -132,12 +132,7 @@ void BannerDetailViewController::installBridge()
         if (auto self = weak.lock())
             KEMJsBridgeModel::pushProductDetail(*self, productId.toString());
     };
-    bridge->backTolast = [weak] {
-        if (auto self = weak.lock()) {
-            if (auto navigation = self->navigationController())
-                navigation->popViewControllerAnimated(true);
-        }
-    };
+    bridge->backTolast = weakAction(this, &BannerDetailViewController::popThisScreen);
     bridge->webView = m_webView;
 }
 

@@ -131,18 +131,17 @@ std::shared_ptr<UIView> ExchangeResultViewController::makeHeader() const
     return header;
 }
 
+void ExchangeResultViewController::showRecommendations(const std::vector<GuaranteeModel>& products)
+{
+    insuranceArray = products;
+    m_tableview->reloadData();
+}
+
 void ExchangeResultViewController::requestRecommendations()
 {
     auto weak = weakSelf(this);
     GuaranteeNetCore::requestGuaranteeListWithType(
-        0, 0,
-        [weak](const std::vector<GuaranteeModel>& products) {
-            if (auto self = weak.lock()) {
-                self->insuranceArray = products;
-                self->m_tableview->reloadData();
-            }
-        },
-        [weak](const NSError& error) {
+        0, 0, weakAction(this, &ExchangeResultViewController::showRecommendations), [weak](const NSError& error) {
             if (auto self = weak.lock())
                 self->promptMessage(error.localizedDescription);
         });

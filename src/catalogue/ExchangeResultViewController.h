@@ -70,6 +70,7 @@ private:
     void buildTable();
     std::shared_ptr<UIView> makeHeader() const;
     void requestRecommendations();
+    void showRecommendations(const std::vector<GuaranteeModel>& products);
     void showOrderListLater(const ScreenRoute<PaymentOutcome>& route);
     void returnToLowest(const char* className, const std::function<void(UIViewController&)>& prepare);
     void edgePan();

@@ -91,10 +91,8 @@ void GuaranteeDetailViewController::observeScrollingLayout()
     if (!m_scrollView || !m_offsetObservations.empty())
         return;
     const auto observe = [this](const std::shared_ptr<UIScrollView>& scrollView) {
-        const auto token = scrollView->addObserverForKeyPath("contentOffset", [weak = weakSelf(this)](UIScrollView&) {
-            if (auto self = weak.lock())
-                self->dockPages();
-        });
+        const auto token = scrollView->addObserverForKeyPath(
+            "contentOffset", weakAction(this, &GuaranteeDetailViewController::dockPages));
         m_offsetObservations.emplace_back(scrollView, token);
     };
     observe(m_scrollView);

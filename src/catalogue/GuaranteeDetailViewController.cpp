@@ -100,14 +100,9 @@ void GuaranteeDetailViewController::viewDidLoad()
     }
 
     showLoading();
-    auto weak = weakSelf(this);
     GuaranteeNetCore::requestGuaranteeInsuranceWithProductId(
         m_model ? m_model->ID.value_or("") : "", currentUserId(),
-        [weak](const InsuranceDetailModel& detail) {
-            if (auto self = weak.lock())
-                self->applyDetail(detail);
-        },
-        failureAnswer());
+        weakAction(this, &GuaranteeDetailViewController::applyDetail), failureAnswer());
 }
 
 void GuaranteeDetailViewController::addBuyButton()
@@ -422,36 +417,32 @@ void GuaranteeDetailViewController::handleCollectAction(UIButton*)
             self->promptMessage(error.localizedDescription);
     };
     if (m_insuranceModel->iscollect.value_or("") == "1") {
-        FavoriteCore::batchDeleteFavorite(
-            {m_insuranceModel->collectionId.value_or("")},
-            [weak] {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                if (self->m_collectBut)
-                    self->m_collectBut->setSelected(false);
-                if (self->m_insuranceModel)
-                    self->m_insuranceModel->iscollect = "0";
-                self->promptMessage("成功取消收藏");
-            },
-            failed);
+        FavoriteCore::batchDeleteFavorite({m_insuranceModel->collectionId.value_or("")},
+                                          weakAction(this, &GuaranteeDetailViewController::favoriteRemoved), failed);
         return;
     }
-    FavoriteCore::addToFavorite(
-        m_insuranceModel->ID.value_or(""),
-        [weak](const std::string& favoriteId) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (self->m_collectBut)
-                self->m_collectBut->setSelected(true);
-            if (self->m_insuranceModel) {
-                self->m_insuranceModel->iscollect = "1";
-                self->m_insuranceModel->collectionId = favoriteId;
-            }
-            self->promptMessage("成功添加到收藏");
-        },
-        failed);
+    FavoriteCore::addToFavorite(m_insuranceModel->ID.value_or(""),
+                                weakAction(this, &GuaranteeDetailViewController::favoriteAdded), failed);
+}
+
+void GuaranteeDetailViewController::favoriteRemoved()
+{
+    if (m_collectBut)
+        m_collectBut->setSelected(false);
+    if (m_insuranceModel)
+        m_insuranceModel->iscollect = "0";
+    promptMessage("成功取消收藏");
+}
+
+void GuaranteeDetailViewController::favoriteAdded(const std::string& favoriteId)
+{
+    if (m_collectBut)
+        m_collectBut->setSelected(true);
+    if (m_insuranceModel) {
+        m_insuranceModel->iscollect = "1";
+        m_insuranceModel->collectionId = favoriteId;
+    }
+    promptMessage("成功添加到收藏");
 }
 
 void GuaranteeDetailViewController::handleShareAction(UIButton*)

@@ -91,6 +91,8 @@ public:
     const std::shared_ptr<GuaranteeDetailNotesView>& projectInfoView() const { return m_projectInfoView; }
 
 private:
+    void favoriteRemoved();
+    void favoriteAdded(const std::string& favoriteId);
     static std::string currentUserId();
     void applyDetail(const InsuranceDetailModel& detail);
     // The plans the "方案选择" list offers: with the medical-insurance choice, those of the chosen kind.

@@ -116,23 +116,21 @@ const std::shared_ptr<UIView>& GuaranteeNewController::tableHeader()
 
 void GuaranteeNewController::reloadAllData()
 {
-    auto weak = weakSelf(this);
-    FlightCore::getCircleImageWithType(
-        "1", "4",
-        [weak](const std::optional<std::vector<CircleImageModel>>& images) {
-            if (auto self = weak.lock())
-                self->bannerView()->setImageArray(images.value_or(std::vector<CircleImageModel>{}));
-        },
-        [](const NSError&) {});
-    InsuranceCore::querySpecialthemeListWithTitle(
-        "", "0",
-        [weak](const std::optional<std::vector<SpecialThemeModel>>& themes) {
-            if (auto self = weak.lock()) {
-                self->m_specialThemeArray = themes.value_or(std::vector<SpecialThemeModel>{});
-                self->m_tableView->reloadData();
-            }
-        },
-        [](const NSError&) {});
+    FlightCore::getCircleImageWithType("1", "4", weakAction(this, &GuaranteeNewController::showBanners),
+                                       [](const NSError&) {});
+    InsuranceCore::querySpecialthemeListWithTitle("", "0", weakAction(this, &GuaranteeNewController::showThemes),
+                                                  [](const NSError&) {});
+}
+
+void GuaranteeNewController::showBanners(const std::optional<std::vector<CircleImageModel>>& images)
+{
+    bannerView()->setImageArray(images.value_or(std::vector<CircleImageModel>{}));
+}
+
+void GuaranteeNewController::showThemes(const std::optional<std::vector<SpecialThemeModel>>& themes)
+{
+    m_specialThemeArray = themes.value_or(std::vector<SpecialThemeModel>{});
+    m_tableView->reloadData();
 }
 
 void GuaranteeNewController::guaranteeBtnClick(UIButton*) {}

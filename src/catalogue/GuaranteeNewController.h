@@ -8,6 +8,7 @@
 #include "ui/BaseViewController.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ public:
     const char* typeName() const override { return "GuaranteeNewController"; }
 
 private:
+    void showBanners(const std::optional<std::vector<CircleImageModel>>& images);
+    void showThemes(const std::optional<std::vector<SpecialThemeModel>>& themes);
     std::shared_ptr<UIView> greyStrip(double height) const;
 
     std::shared_ptr<UITableView> m_tableView;

@@ -76,11 +76,8 @@ void GuaranteeTableViewController::viewDidLoad()
     m_tableView->registerClass<GuaranteeCharacterTableViewCell>(kCharacterCellIdentifier);
     view()->addSubview(m_tableView);
 
-    ScrollViewRefresh::setHeader(m_tableView, RefreshHeader::headerWithRefreshingBlock([weak = weakSelf(this)] {
-                                     if (auto self = weak.lock()) {
-                                         self->reloadAllData();
-                                     }
-                                 }));
+    ScrollViewRefresh::setHeader(m_tableView, RefreshHeader::headerWithRefreshingBlock(
+                                                  weakAction(this, &GuaranteeTableViewController::reloadAllData)));
 
     prepareData();
     reloadAllData();
@@ -89,10 +86,7 @@ void GuaranteeTableViewController::viewDidLoad()
 
     for (const char* name : {kLoginSuccessNotification, kLoginFailureNotification})
         m_observers.push_back(NSNotificationCenter::defaultCenter().addObserverForName(
-            name, nullptr, [weak = weakSelf(this)](const auto&) {
-                if (auto self = weak.lock())
-                    self->reloadAllData();
-            }));
+            name, nullptr, weakAction(this, &GuaranteeTableViewController::reloadAllData)));
 
     auto strip = UIView::create(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, 20));
     strip->setBackgroundColor(DesignSpace::themeBlue());
@@ -171,37 +165,32 @@ void GuaranteeTableViewController::hidePromptView()
 
 void GuaranteeTableViewController::reloadAllData()
 {
-    auto weak = weakSelf(this);
-    FlightCore::getCircleImageWithType(
-        "1", "4",
-        [weak](const std::optional<std::vector<CircleImageModel>>& images) {
-            if (auto self = weak.lock()) {
-                self->hidePromptView();
-                self->m_bannerView->setImageArray(images.value_or(std::vector<CircleImageModel>{}));
-                self->endRefreshing();
-            }
-        },
-        [weak](const NSError&) {
-            if (auto self = weak.lock())
-                self->endRefreshing();
-        });
+    FlightCore::getCircleImageWithType("1", "4", weakAction(this, &GuaranteeTableViewController::showBanners),
+                                       weakAction(this, &GuaranteeTableViewController::endRefreshing));
     m_recommendDataSource.refresh();
-    InsuranceCore::querySpecialthemeListWithTitle(
-        "", "0",
-        [weak](const std::optional<std::vector<SpecialThemeModel>>& themes) {
-            if (auto self = weak.lock()) {
-                self->hidePromptView();
-                self->m_specialThemeArray = themes.value_or(std::vector<SpecialThemeModel>{});
-                self->m_tableView->reloadData();
-                self->endRefreshing();
-            }
-        },
-        [weak](const NSError& error) {
-            if (auto self = weak.lock()) {
-                self->promptMessage(error.localizedDescription, self->view());
-                self->endRefreshing();
-            }
-        });
+    InsuranceCore::querySpecialthemeListWithTitle("", "0", weakAction(this, &GuaranteeTableViewController::showThemes),
+                                                  weakAction(this, &GuaranteeTableViewController::themesFailed));
+}
+
+void GuaranteeTableViewController::showBanners(const std::optional<std::vector<CircleImageModel>>& images)
+{
+    hidePromptView();
+    m_bannerView->setImageArray(images.value_or(std::vector<CircleImageModel>{}));
+    endRefreshing();
+}
+
+void GuaranteeTableViewController::showThemes(const std::optional<std::vector<SpecialThemeModel>>& themes)
+{
+    hidePromptView();
+    m_specialThemeArray = themes.value_or(std::vector<SpecialThemeModel>{});
+    m_tableView->reloadData();
+    endRefreshing();
+}
+
+void GuaranteeTableViewController::themesFailed(const NSError& error)
+{
+    promptMessage(error.localizedDescription, view());
+    endRefreshing();
 }
 
 void GuaranteeTableViewController::productsAnswered(const PagedList<GuaranteeModel>::Answer& answer)

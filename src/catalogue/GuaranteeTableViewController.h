@@ -99,6 +99,9 @@ public:
 private:
     void productsAnswered(const PagedList<GuaranteeModel>::Answer& answer);
     void endRefreshing();
+    void showBanners(const std::optional<std::vector<CircleImageModel>>& images);
+    void showThemes(const std::optional<std::vector<SpecialThemeModel>>& themes);
+    void themesFailed(const NSError& error);
     void hideFilterViews();
     void hidePromptView();
     void pushScreen(const std::shared_ptr<UIViewController>& screen);

@@ -85,18 +85,18 @@ void GuaranteeViewController::setupSubviews()
 void GuaranteeViewController::requestGuaranteeListWithType(int64_t type, int64_t orderBy)
 {
     auto weak = weakSelf(this);
-    GuaranteeNetCore::requestGuaranteeListWithType(
-        static_cast<long>(type), static_cast<long>(orderBy),
-        [weak](const std::vector<GuaranteeModel>& products) {
-            if (auto self = weak.lock()) {
-                self->m_dataArray = products;
-                self->m_tableView->reloadData();
-            }
-        },
-        [weak](const NSError&) {
-            if (auto self = weak.lock())
-                self->promptMessage("网络异常");
-        });
+    GuaranteeNetCore::requestGuaranteeListWithType(static_cast<long>(type), static_cast<long>(orderBy),
+                                                   weakAction(this, &GuaranteeViewController::showProducts),
+                                                   [weak](const NSError&) {
+                                                       if (auto self = weak.lock())
+                                                           self->promptMessage("网络异常");
+                                                   });
+}
+
+void GuaranteeViewController::showProducts(const std::vector<GuaranteeModel>& products)
+{
+    m_dataArray = products;
+    m_tableView->reloadData();
 }
 
 void GuaranteeViewController::saleVolumeSort()

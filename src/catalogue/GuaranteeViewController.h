@@ -59,6 +59,7 @@ public:
     const char* typeName() const override { return "GuaranteeViewController"; }
 
 private:
+    void showProducts(const std::vector<GuaranteeModel>& products);
     void setSiftListHidden(bool hidden);
 
     std::shared_ptr<UITableView> m_tableView;

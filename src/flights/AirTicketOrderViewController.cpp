@@ -273,31 +273,29 @@ void AirTicketOrderViewController::commitOrideBtnClick()
         {AccountManager::getLoginUserId().value_or(""), m_booking.fromCity, m_booking.toCity});
     m_submitting = true;
     showLoading();
-    auto weak = weakSelf(this);
-    AirTicketNetCore::requestAddOrderWithParameters(
-        parameters,
-        [weak](const std::string& orderId) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            self->m_submitting = false;
-            // The order made before from this form is replaced only once the new one exists.
-            const std::string earlier = self->m_orderId;
-            self->m_orderId = orderId;
-            if (!earlier.empty() && earlier != orderId)
-                TripOrderCore::DeleteTripOrderWithOrderId(
-                    earlier, [] {}, [](const NSError&) {});
-            self->pushToOrderPayController(orderId);
-        },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            self->m_submitting = false;
-            self->promptMessage(error.localizedDescription);
-        });
+    AirTicketNetCore::requestAddOrderWithParameters(parameters,
+                                                    weakAction(this, &AirTicketOrderViewController::orderCreated),
+                                                    weakAction(this, &AirTicketOrderViewController::orderRefused));
+}
+
+void AirTicketOrderViewController::orderCreated(const std::string& orderId)
+{
+    hideLoading();
+    m_submitting = false;
+    // The order made before from this form is replaced only once the new one exists.
+    const std::string earlier = m_orderId;
+    m_orderId = orderId;
+    if (!earlier.empty() && earlier != orderId)
+        TripOrderCore::DeleteTripOrderWithOrderId(
+            earlier, [] {}, [](const NSError&) {});
+    pushToOrderPayController(orderId);
+}
+
+void AirTicketOrderViewController::orderRefused(const NSError& error)
+{
+    hideLoading();
+    m_submitting = false;
+    promptMessage(error.localizedDescription);
 }
 
 void AirTicketOrderViewController::pushToOrderPayController(const std::string& orderId)
@@ -371,11 +369,8 @@ void AirTicketOrderViewController::showRefundAlert()
 {
     auto alert =
         UIAlertController::alertControllerWithTitle("温馨提示", "您确定要申请退票吗？", UIAlertControllerStyle::Alert);
-    alert->addAction(
-        UIAlertAction::actionWithTitle("确定", UIAlertActionStyle::Default, [weak = weakSelf(this)](UIAlertAction*) {
-            if (auto self = weak.lock())
-                self->refundTickect();
-        }));
+    alert->addAction(UIAlertAction::actionWithTitle("确定", UIAlertActionStyle::Default,
+                                                    weakAction(this, &AirTicketOrderViewController::refundTickect)));
     alert->addAction(UIAlertAction::actionWithTitle("取消", UIAlertActionStyle::Cancel));
     presentViewController(alert, true);
 }
@@ -387,29 +382,27 @@ void AirTicketOrderViewController::refundTickect()
         return;
     m_refunding = true;
     const auto request = TicketOrderRules::refundRequestOf(*m_orderModel);
-    auto weak = weakSelf(this);
-    TripOrderCore::refundTicketWithliantuoOrderNo(
-        m_orderModel->orderno, m_orderModel->ID.value_or(""), request.ticketNo, m_type, request.passengerName,
-        request.segment,
-        [weak] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_refunding = false;
-            NSNotificationCenter::defaultCenter().postNotificationName(KpaySuccessOrRefundNotification);
-            auto navigation = self->navigationController();
-            // The toast stays over the list the form returns to, not on the form leaving the screen.
-            self->promptMessage("申请退票成功", navigation ? navigation->view() : self->view());
-            if (navigation)
-                navigation->popViewControllerAnimated(true);
-        },
-        [weak](const NSError& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_refunding = false;
-            self->promptMessage(error.localizedDescription);
-        });
+    TripOrderCore::refundTicketWithliantuoOrderNo(m_orderModel->orderno, m_orderModel->ID.value_or(""),
+                                                  request.ticketNo, m_type, request.passengerName, request.segment,
+                                                  weakAction(this, &AirTicketOrderViewController::refundAsked),
+                                                  weakAction(this, &AirTicketOrderViewController::refundRefused));
+}
+
+void AirTicketOrderViewController::refundAsked()
+{
+    m_refunding = false;
+    NSNotificationCenter::defaultCenter().postNotificationName(KpaySuccessOrRefundNotification);
+    auto navigation = navigationController();
+    // The toast stays over the list the form returns to, not on the form leaving the screen.
+    promptMessage("申请退票成功", navigation ? navigation->view() : view());
+    if (navigation)
+        navigation->popViewControllerAnimated(true);
+}
+
+void AirTicketOrderViewController::refundRefused(const NSError& error)
+{
+    m_refunding = false;
+    promptMessage(error.localizedDescription);
 }
 
 // --- Table
@@ -445,14 +438,8 @@ std::shared_ptr<UITableViewCell> AirTicketOrderViewController::cellForRowAtIndex
             tableView->dequeueReusableCellWithIdentifier(ContactOrderCell::kIdentifier));
         if (!cell)
             cell = std::make_shared<ContactOrderCell>(UITableViewCellStyle::Default, ContactOrderCell::kIdentifier);
-        cell->pushContactBlock = [weak] {
-            if (auto self = weak.lock())
-                self->pushTocontactController();
-        };
-        cell->subContactBlock = [weak](long index) {
-            if (auto self = weak.lock())
-                self->removePassenger(index);
-        };
+        cell->pushContactBlock = weakAction(this, &AirTicketOrderViewController::pushTocontactController);
+        cell->subContactBlock = weakAction(this, &AirTicketOrderViewController::removePassenger);
         cell->contactPhoneBlock = [weak](const std::string& phone) {
             if (auto self = weak.lock())
                 self->m_phoneStr = phone;
@@ -473,10 +460,7 @@ std::shared_ptr<UITableViewCell> AirTicketOrderViewController::cellForRowAtIndex
                 self->m_isReceipt = on;
                 self->m_tableView->reloadSections({1}, UITableViewRowAnimation::Fade);
             };
-            cell->pushAddress = [weak] {
-                if (auto self = weak.lock())
-                    self->pushSelectAddressController();
-            };
+            cell->pushAddress = weakAction(this, &AirTicketOrderViewController::pushSelectAddressController);
         }
         cell->setIsEdit(m_mode.editable);
         cell->changeCellSubviewsWithIsSelect(m_isReceipt);
@@ -489,10 +473,7 @@ std::shared_ptr<UITableViewCell> AirTicketOrderViewController::cellForRowAtIndex
         if (!cell)
             cell = std::make_shared<AirTicketGuaranteeCell>(UITableViewCellStyle::Default,
                                                             AirTicketGuaranteeCell::kIdentifier);
-        cell->changeTotalPrice = [weak] {
-            if (auto self = weak.lock())
-                self->calculateTheTotalPrice();
-        };
+        cell->changeTotalPrice = weakAction(this, &AirTicketOrderViewController::calculateTheTotalPrice);
         cell->isEdit = m_mode.editable;
         cell->addGuaranteeViewWithGuaraArr(m_guaranteeArr);
         return cell;

@@ -109,6 +109,10 @@ private:
     void removePassenger(long index);
     void showRefundAlert();
     void refundTickect();
+    void refundAsked();
+    void refundRefused(const NSError& error);
+    void orderCreated(const std::string& orderId);
+    void orderRefused(const NSError& error);
 
     TicketBooking m_booking;
     TicketOrderMode m_mode;

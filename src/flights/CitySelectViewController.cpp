@@ -107,17 +107,16 @@ void CitySelectViewController::getDataFromService()
         return;
     }
     showLoading();
-    FlightCore::getFlightLocationPortSuccess(
-        [weak = weakSelf(this)](const std::optional<std::vector<FlightCityModel>>& list) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            std::vector<FlightCityModel> cities = list.value_or(std::vector<FlightCityModel>{});
-            self->showCities(cities);
-            FlightCaches::storeCityList(cities, self->m_dataCityDic);
-        },
-        failureAnswer());
+    FlightCore::getFlightLocationPortSuccess(weakAction(this, &CitySelectViewController::citiesLoaded),
+                                             failureAnswer());
+}
+
+void CitySelectViewController::citiesLoaded(const std::optional<std::vector<FlightCityModel>>& list)
+{
+    hideLoading();
+    std::vector<FlightCityModel> cities = list.value_or(std::vector<FlightCityModel>{});
+    showCities(cities);
+    FlightCaches::storeCityList(cities, m_dataCityDic);
 }
 
 void CitySelectViewController::showCities(std::vector<FlightCityModel> cities)

@@ -151,16 +151,12 @@ void QueryBookViewController::reloadFlightBook()
     showLoading();
     m_tableView->setUserInteractionEnabled(false);
     const uint64_t query = ++m_latestQuery;
-    AirTicketNetCore::requestQueryTicket(
-        {m_fromCity, m_toCity, queryDayOf(m_departure)},
-        [weak = weakSelf(this), query](const FlightListRules::Flights& flights) {
-            if (auto self = weak.lock())
-                self->takeFlights(query, flights);
-        },
-        [weak = weakSelf(this), query](const NSError& error) {
-            if (auto self = weak.lock())
-                self->takeFailure(query, error.localizedDescription);
-        });
+    AirTicketNetCore::requestQueryTicket({m_fromCity, m_toCity, queryDayOf(m_departure)},
+                                         weakAction(this, &QueryBookViewController::takeFlights, query),
+                                         [weak = weakSelf(this), query](const NSError& error) {
+                                             if (auto self = weak.lock())
+                                                 self->takeFailure(query, error.localizedDescription);
+                                         });
 }
 
 void QueryBookViewController::takeFlights(uint64_t query, const FlightListRules::Flights& flights)

@@ -141,17 +141,9 @@ void TripOrderPayViewController::didSelectRowAtIndexPath(UITableView* tableView,
         return;
     m_paying = true;
     showLoading();
-    auto weak = weakSelf(this);
-    PayManager::doPayWithOrderId(
-        payOrderId(), payAmount(), static_cast<int>(row), "0",
-        [weak] {
-            if (auto self = weak.lock())
-                self->hideLoading();
-        },
-        [weak](const std::optional<std::string>& result, const std::string& message, bool success) {
-            if (auto self = weak.lock())
-                self->payCompleted(result, message, success);
-        });
+    PayManager::doPayWithOrderId(payOrderId(), payAmount(), static_cast<int>(row), "0",
+                                 weakAction(this, &TripOrderPayViewController::hideLoading),
+                                 weakAction(this, &TripOrderPayViewController::payCompleted));
 }
 
 void TripOrderPayViewController::payCompleted(const std::optional<std::string>& result, const std::string& message,

@@ -108,20 +108,19 @@ void TripOrderViewController::setupUI()
 void TripOrderViewController::headerRefrsh()
 {
     for (const auto& table : m_tables)
-        ScrollViewRefresh::setHeader(table, RefreshHeader::headerWithRefreshingBlock([weak = weakSelf(this)] {
-                                         if (auto self = weak.lock())
-                                             self->requsetDataWithIndex(self->m_selectedIndex);
-                                     }));
+        ScrollViewRefresh::setHeader(table, RefreshHeader::headerWithRefreshingBlock(
+                                                weakAction(this, &TripOrderViewController::refreshShownTab)));
+}
+
+void TripOrderViewController::refreshShownTab()
+{
+    requsetDataWithIndex(m_selectedIndex);
 }
 
 void TripOrderViewController::setBarItemsForEditing(bool editing)
 {
     auto item = [this](const char* title, void (TripOrderViewController::*action)()) {
-        return UIBarButtonItem::initWithTitle(title, UIBarButtonItemStyle::Plain,
-                                              [weak = weakSelf(this), action](UIBarButtonItem*) {
-                                                  if (auto self = weak.lock())
-                                                      (self.get()->*action)();
-                                              });
+        return UIBarButtonItem::initWithTitle(title, UIBarButtonItemStyle::Plain, weakAction(this, action));
     };
     if (editing) {
         navigationItem()->setLeftBarButtonItem(item("取消", &TripOrderViewController::cancelOperation));
@@ -190,21 +189,15 @@ void TripOrderViewController::requsetDataWithIndex(long tab)
 
 void TripOrderViewController::relodataNotifycation(const NSNotification& notification)
 {
-    auto weak = weakSelf(this);
     if (notification.objectRef) {
         const auto order = std::static_pointer_cast<TripOrderModel>(notification.objectRef);
-        auto showUnpaid = [weak] {
-            if (auto self = weak.lock())
-                self->showTab(0);
-        };
+        auto showUnpaid = weakAction(this, &TripOrderViewController::showTab, 0);
         TripOrderCore::DeleteTripOrderWithOrderId(order->ID.value_or(""), showUnpaid,
                                                   [showUnpaid](const NSError&) { showUnpaid(); });
         return;
     }
-    dispatch_after(kTripListRefundDelay, dispatch_get_main_queue(), [weak] {
-        if (auto self = weak.lock())
-            self->showTab(2);
-    });
+    dispatch_after(kTripListRefundDelay, dispatch_get_main_queue(),
+                   weakAction(this, &TripOrderViewController::showTab, 2));
 }
 
 // --- Rows
@@ -279,6 +272,13 @@ void TripOrderViewController::selectAllFavorites()
     cancleStatusWithStaus(!checkDataArrayStatus());
 }
 
+void TripOrderViewController::ordersDeleted()
+{
+    refreshShownTab();
+    cancelOperation();
+    promptMessage("删除成功");
+}
+
 void TripOrderViewController::deleteButtonDidClick()
 {
     std::string ids;
@@ -290,18 +290,9 @@ void TripOrderViewController::deleteButtonDidClick()
         return;
     }
     auto weak = weakSelf(this);
-    TripOrderCore::DeleteTripOrderWithOrderId(
-        ids,
-        [weak] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->requsetDataWithIndex(self->m_selectedIndex);
-            self->cancelOperation();
-            self->promptMessage("删除成功");
-        },
-        [weak](const NSError& error) {
-            if (auto self = weak.lock())
-                self->promptMessage(error.localizedDescription);
-        });
+    TripOrderCore::DeleteTripOrderWithOrderId(ids, weakAction(this, &TripOrderViewController::ordersDeleted),
+                                              [weak](const NSError& error) {
+                                                  if (auto self = weak.lock())
+                                                      self->promptMessage(error.localizedDescription);
+                                              });
 }

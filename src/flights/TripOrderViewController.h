@@ -68,6 +68,8 @@ public:
     const char* typeName() const override { return "TripOrderViewController"; }
 
 private:
+    void refreshShownTab();
+    void ordersDeleted();
     void setupUI();
     void headerRefrsh();
     void relodataNotifycation(const NSNotification& notification);

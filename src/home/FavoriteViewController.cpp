@@ -79,11 +79,7 @@ void FavoriteViewController::viewWillAppear(bool animated)
 std::shared_ptr<UIBarButtonItem>
 FavoriteViewController::barbuttonItemWithTitle(const std::string& title, void (FavoriteViewController::*action)())
 {
-    return UIBarButtonItem::initWithTitle(title, UIBarButtonItemStyle::Plain,
-                                          [weak = weakSelf(this), action](UIBarButtonItem*) {
-                                              if (auto self = weak.lock())
-                                                  ((*self).*action)();
-                                          });
+    return UIBarButtonItem::initWithTitle(title, UIBarButtonItemStyle::Plain, weakAction(this, action));
 }
 
 const std::shared_ptr<UIBarButtonItem>& FavoriteViewController::backItem()
@@ -203,27 +199,22 @@ void FavoriteViewController::deleteFavorite(UIButton*)
             ids.push_back(favorite.collectionId);
     if (ids.empty())
         return;
-    auto weak = weakSelf(this);
-    FavoriteCore::batchDeleteFavorite(
-        ids,
-        [weak] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            UIViewControllerLoadingPrompt::showPromptView(*self, "删除成功", self->collectionView());
-            self->cancelOperation();
-            // This time every answer replaces the list: an empty one empties the grid.
-            FavoriteCore::queryFavoriteListWithSuccess(
-                [weak](const std::vector<FavoriteModel>& favorites) {
-                    if (auto again = weak.lock())
-                        again->takeFavorites(favorites);
-                },
-                [](const NSError& error) { NSLog(error.localizedDescription); });
-        },
-        [weak](const NSError&) {
-            if (auto self = weak.lock())
-                UIViewControllerLoadingPrompt::showPromptView(*self, "删除失败", self->collectionView());
-        });
+    FavoriteCore::batchDeleteFavorite(ids, weakAction(this, &FavoriteViewController::favoritesDeleted),
+                                      weakAction(this, &FavoriteViewController::deletionFailed));
+}
+
+void FavoriteViewController::favoritesDeleted()
+{
+    UIViewControllerLoadingPrompt::showPromptView(*this, "删除成功", collectionView());
+    cancelOperation();
+    // This time every answer replaces the list: an empty one empties the grid.
+    FavoriteCore::queryFavoriteListWithSuccess(weakAction(this, &FavoriteViewController::takeFavorites),
+                                               [](const NSError& error) { NSLog(error.localizedDescription); });
+}
+
+void FavoriteViewController::deletionFailed()
+{
+    UIViewControllerLoadingPrompt::showPromptView(*this, "删除失败", collectionView());
 }
 
 void FavoriteViewController::backButtonClicked(UIButton*)

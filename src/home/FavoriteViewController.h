@@ -60,6 +60,8 @@ public:
     const char* typeName() const override { return "FavoriteViewController"; }
 
 private:
+    void favoritesDeleted();
+    void deletionFailed();
     std::shared_ptr<UIBarButtonItem> barbuttonItemWithTitle(const std::string& title,
                                                             void (FavoriteViewController::*action)());
     void takeFavorites(const std::vector<FavoriteModel>& favorites);

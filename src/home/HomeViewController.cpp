@@ -88,10 +88,7 @@ void HomeViewController::layoutSubViews()
 {
     const double W = DesignSpace::screenWidth();
     m_headerView = HomeMenuView::create(CGRectMake(0, 0, W, y(HomeMenuView::kHeight)));
-    m_headerView->setImageClick([weak = weakSelf(this)](const CircleImageModel& model, long index) {
-        if (auto self = weak.lock())
-            self->imageClickWithModel(model, index);
-    });
+    m_headerView->setImageClick(weakAction(this, &HomeViewController::imageClickWithModel));
 
     // The list fills the room between the bars, so that the last tiles can be scrolled above the
     // tab bar and tapped.
@@ -146,10 +143,7 @@ void HomeViewController::requestPictures(
             if (serial == self->m_requestSerial[slot])
                 apply(*self, list.value_or(std::vector<CircleImageModel>{}));
         },
-        [weak](const NSError&) {
-            if (auto self = weak.lock())
-                self->endRefreshing();
-        });
+        weakAction(this, &HomeViewController::endRefreshing));
 }
 
 void HomeViewController::endRefreshing()

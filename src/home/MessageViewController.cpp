@@ -59,22 +59,19 @@ void MessageViewController::viewDidLoad()
     layoutSubViews();
     requestAllData();
     auto& center = NSNotificationCenter::defaultCenter();
-    auto weak = weakSelf(this);
-    m_observers.push_back(center.addObserverForName(kLoginSuccessNotification, nullptr, [weak](const auto&) {
-        if (auto self = weak.lock())
-            self->requestAllData();
-    }));
+    m_observers.push_back(center.addObserverForName(kLoginSuccessNotification, nullptr,
+                                                    weakAction(this, &MessageViewController::requestAllData)));
     // A logout empties the lists, and the badges with them: they counted the last user's messages.
-    m_observers.push_back(center.addObserverForName(kLoginFailureNotification, nullptr, [weak](const auto&) {
-        if (auto self = weak.lock()) {
-            self->deleteAllMessageData();
-            self->setBadges();
-        }
-    }));
-    m_observers.push_back(center.addObserverForName(KReceivesMessageNotification, nullptr, [weak](const auto&) {
-        if (auto self = weak.lock())
-            self->requestAllData();
-    }));
+    m_observers.push_back(center.addObserverForName(kLoginFailureNotification, nullptr,
+                                                    weakAction(this, &MessageViewController::signedOut)));
+    m_observers.push_back(center.addObserverForName(KReceivesMessageNotification, nullptr,
+                                                    weakAction(this, &MessageViewController::requestAllData)));
+}
+
+void MessageViewController::signedOut()
+{
+    deleteAllMessageData();
+    setBadges();
 }
 
 void MessageViewController::viewWillDisappear(bool animated)
@@ -109,26 +106,14 @@ void MessageViewController::layoutSubViews()
     m_tableView->setTableHeaderView(UIView::create(CGRectMake(0, 0, W - x(20), kMessageTableHeaderHeight)));
     m_tableView->setDataSource(weakSelf(this));
     m_tableView->setDelegate(weakSelf(this));
-    ScrollViewRefresh::setHeader(m_tableView, RefreshHeader::headerWithRefreshingBlock([weak = weakSelf(this)] {
-                                     if (auto self = weak.lock())
-                                         self->requestAllData();
-                                 }));
+    ScrollViewRefresh::setHeader(m_tableView, RefreshHeader::headerWithRefreshingBlock(
+                                                  weakAction(this, &MessageViewController::requestAllData)));
     view()->addSubview(m_tableView);
 
     m_topView = MessageTopView::create(CGRectMake(0, 0, W, MessageTopView::kHeight));
-    auto weak = weakSelf(this);
-    m_topView->alreadyBlock = [weak] {
-        if (auto self = weak.lock())
-            self->showList(true);
-    };
-    m_topView->unreadyBlock = [weak] {
-        if (auto self = weak.lock())
-            self->showList(false);
-    };
-    m_topView->managerBlock = [weak] {
-        if (auto self = weak.lock())
-            self->manage();
-    };
+    m_topView->alreadyBlock = weakAction(this, &MessageViewController::showList, true);
+    m_topView->unreadyBlock = weakAction(this, &MessageViewController::showList, false);
+    m_topView->managerBlock = weakAction(this, &MessageViewController::manage);
     view()->addSubview(m_topView);
 
     m_promptLab =
@@ -138,14 +123,8 @@ void MessageViewController::layoutSubViews()
     view()->addSubview(m_promptLab);
 
     m_buttomView = MessageButtomDelateView::create(CGRectMake(0, 0, W, MessageButtomDelateView::kHeight));
-    m_buttomView->deletatebBlock = [weak] {
-        if (auto self = weak.lock())
-            self->deleteTicked();
-    };
-    m_buttomView->selectedAllBlock = [weak](bool selected) {
-        if (auto self = weak.lock())
-            self->selectAll(selected);
-    };
+    m_buttomView->deletatebBlock = weakAction(this, &MessageViewController::deleteTicked);
+    m_buttomView->selectedAllBlock = weakAction(this, &MessageViewController::selectAll);
 }
 
 void MessageViewController::showList(bool read)
@@ -208,17 +187,9 @@ void MessageViewController::requestAllData()
     deleteAllMessageData();
     m_promptLab->setHidden(true);
     const uint64_t load = ++m_loadCount;
-    auto weak = weakSelf(this);
-    MessageNetCore::requestAllMessages(
-        AccountManager::getLoginUserId().value_or(""),
-        [weak, load](const std::optional<std::vector<MessageModel>>& messages) {
-            if (auto self = weak.lock())
-                self->takeMessages(load, messages);
-        },
-        [weak, load](const NSError& error) {
-            if (auto self = weak.lock())
-                self->takeLoadFailure(load, error);
-        });
+    MessageNetCore::requestAllMessages(AccountManager::getLoginUserId().value_or(""),
+                                       weakAction(this, &MessageViewController::takeMessages, load),
+                                       weakAction(this, &MessageViewController::takeLoadFailure, load));
 }
 
 void MessageViewController::takeMessages(uint64_t load, const std::optional<std::vector<MessageModel>>& messages)
@@ -268,30 +239,29 @@ void MessageViewController::setBadges()
 void MessageViewController::readMessageWithMsgid(const std::string& msgId)
 {
     auto weak = weakSelf(this);
-    MessageNetCore::changeMyMsgHasreadWithMsgID(
-        msgId,
-        [weak, msgId](bool) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            std::shared_ptr<MessageModel> matched;
-            for (auto& message : self->m_noReadArr)
-                if (message->ID == msgId) {
-                    message->isread = 1;
-                    matched = message;
-                }
-            if (!matched)
-                return;
-            auto& unread = self->m_noReadArr;
-            unread.erase(std::find(unread.rbegin(), unread.rend(), matched).base() - 1);
-            self->m_readArr.push_back(matched);
-            self->m_tableView->reloadData();
-            self->setBadges();
-        },
-        [weak](const NSError& error) {
-            if (auto self = weak.lock())
-                self->promptMessage(error.localizedDescription);
-        });
+    MessageNetCore::changeMyMsgHasreadWithMsgID(msgId, weakAction(this, &MessageViewController::markedRead, msgId),
+                                                [weak](const NSError& error) {
+                                                    if (auto self = weak.lock())
+                                                        self->promptMessage(error.localizedDescription);
+                                                });
+}
+
+// The message moves from the unread list to the read one.
+void MessageViewController::markedRead(const std::string& msgId)
+{
+    std::shared_ptr<MessageModel> matched;
+    for (auto& message : m_noReadArr)
+        if (message->ID == msgId) {
+            message->isread = 1;
+            matched = message;
+        }
+    if (!matched)
+        return;
+    auto& unread = m_noReadArr;
+    unread.erase(std::find(unread.rbegin(), unread.rend(), matched).base() - 1);
+    m_readArr.push_back(matched);
+    m_tableView->reloadData();
+    setBadges();
 }
 
 void MessageViewController::deleteTicked()
@@ -308,27 +278,24 @@ void MessageViewController::deleteTicked()
         return;
     }
     showLoading();
-    auto weak = weakSelf(this);
-    MessageNetCore::deleteMessages(
-        ids,
-        [weak, ticked](bool accepted) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            if (!accepted)
-                return;
-            for (auto* list : {&self->m_readArr, &self->m_noReadArr})
-                list->erase(std::remove_if(list->begin(), list->end(),
-                                           [&](const auto& message) {
-                                               return std::find(ticked.begin(), ticked.end(), message) != ticked.end();
-                                           }),
-                            list->end());
-            self->promptMessage("删除成功");
-            self->cancleEdting();
-            self->m_tableView->reloadData();
-        },
-        failureAnswer());
+    MessageNetCore::deleteMessages(ids, weakAction(this, &MessageViewController::messagesDeleted, ticked),
+                                   failureAnswer());
+}
+
+void MessageViewController::messagesDeleted(const MessageList& ticked, bool accepted)
+{
+    hideLoading();
+    if (!accepted)
+        return;
+    for (auto* list : {&m_readArr, &m_noReadArr})
+        list->erase(std::remove_if(list->begin(), list->end(),
+                                   [&](const auto& message) {
+                                       return std::find(ticked.begin(), ticked.end(), message) != ticked.end();
+                                   }),
+                    list->end());
+    promptMessage("删除成功");
+    cancleEdting();
+    m_tableView->reloadData();
 }
 
 void MessageViewController::openDetail(const MessageModel& message)

@@ -66,6 +66,9 @@ public:
     const char* typeName() const override { return "MessageViewController"; }
 
 private:
+    void signedOut();
+    void markedRead(const std::string& msgId);
+    void messagesDeleted(const MessageList& ticked, bool accepted);
     MessageList& shownList() { return m_isNoread ? m_readArr : m_noReadArr; }
     void layoutSubViews();
     void showList(bool read);

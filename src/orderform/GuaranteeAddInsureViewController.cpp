@@ -9,6 +9,7 @@
 #include "orderform/AddedInsuredView.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 #include "scan/CertificateType.h"
+#include "ui/ColumnLayout.h"
 
 void GuaranteeAddInsureViewController::viewDidLoad()
 {
@@ -29,21 +30,19 @@ void GuaranteeAddInsureViewController::viewWillAppear(bool animated)
 void GuaranteeAddInsureViewController::setupSubviews()
 {
     buildScrollViewAndBar(weakAction(this, &GuaranteeAddInsureViewController::handleAddInsureAction));
-    const double h = rowHeight();
-    double y = 0;
-    auto next = [&] { return (y += h) - h; };
-    m_insuredTypeView = addRow(view(), next(), "投保人类型", "", true, true, false, 20);
+    ColumnLayout column(view());
+    m_insuredTypeView = addRow(column, "投保人类型", "", true, true, false, 20);
     m_insuredTypeView->setUserInteractionEnabled(false);
     m_insuredTypeView->setText(m_insuredType ? "个人" : "企业");
-    m_nameRow = addRow(view(), next(), "投保人名称", "请输入投保人名称", false, true, false, 20);
-    m_docTypeRow = addRow(view(), next(), "证件类型", "", true, true, false, 20);
+    m_nameRow = addRow(column, "投保人名称", "请输入投保人名称", false, true, false, 20);
+    m_docTypeRow = addRow(column, "证件类型", "", true, true, false, 20);
     m_docTypeRow->setText(m_certificate->typeName());
-    m_docNoRow = addRow(view(), next(), "证件号码", "请输入证件号", false, true, false, 200);
+    m_docNoRow = addRow(column, "证件号码", "请输入证件号", false, true, false, 200);
     if (m_insuredType)
-        m_birthRow = addRow(view(), next(), "出生日期", "请选择出生日期", true, true, true, 20);
-    m_telephoneView = addRow(view(), next(), "联系电话", "请输入联系电话", false, true, false, 11);
+        m_birthRow = addRow(column, "出生日期", "请选择出生日期", true, true, true, 20);
+    m_telephoneView = addRow(column, "联系电话", "请输入联系电话", false, true, false, 11);
     m_telephoneView->descField()->setKeyboardType(UIKeyboardType::NumberPad);
-    m_emailView = addRow(view(), next(), "邮      箱", "用于接收电子保单", false, false, false, 50);
+    m_emailView = addRow(column, "邮      箱", "用于接收电子保单", false, false, false, 50);
     watchNumberForBirthday();
 
     if (!m_insuredType) {

@@ -10,6 +10,7 @@
 #include "common/NXCommon.h"
 #include "orderform/AddedInsuredView.h"
 #include "orderform/GuaranteeOrderNetCore.h"
+#include "ui/ColumnLayout.h"
 #include "ui/DesignSpace.h"
 
 void GuaranteeAddInsuredViewController::viewDidLoad()
@@ -29,28 +30,23 @@ void GuaranteeAddInsuredViewController::viewWillAppear(bool animated)
 void GuaranteeAddInsuredViewController::setupSubviews()
 {
     buildScrollViewAndBar(weakAction(this, &GuaranteeAddInsuredViewController::handleAddInsuredAction));
-    const std::shared_ptr<UIView> list = scrollView();
-    const double h = rowHeight();
-    m_nameRow = addRow(list, 0, "被保险人姓名", "请输入被保险人姓名", false, true, false, 16);
-    m_docTypeRow = addRow(list, h, "证件类型", kIdentityCardName, true, true, false, 20);
+    ColumnLayout column(scrollView());
+    m_nameRow = addRow(column, "被保险人姓名", "请输入被保险人姓名", false, true, false, 16);
+    m_docTypeRow = addRow(column, "证件类型", kIdentityCardName, true, true, false, 20);
     m_docTypeRow->setText(kIdentityCardName);
-    m_docNoRow = addRow(list, 2 * h, "证件号码", "请输入证件号码", false, true, false, 200);
-    m_birthRow = addRow(list, 3 * h, "出生日期", "请选择出生日期", true, true, true, 20);
-    double y = 4 * h;
-    if (m_isShowPassport) {
-        m_insurePassport = addRow(view(), y, "护照号", "为享受增值服务，请填写护照号", false, true, false, 50);
-        y += h;
-    }
-    m_beneficiaryView = addRow(list, y, "受益人", "法定", true, false, false, 20);
+    m_docNoRow = addRow(column, "证件号码", "请输入证件号码", false, true, false, 200);
+    m_birthRow = addRow(column, "出生日期", "请选择出生日期", true, true, true, 20);
+    if (m_isShowPassport)
+        m_insurePassport = addRow(column, "护照号", "为享受增值服务，请填写护照号", false, true, false, 50);
+    m_beneficiaryView = addRow(column, "受益人", "法定", true, false, false, 20);
     m_beneficiaryView->setText("法定");
     m_beneficiaryView->setUserInteractionEnabled(false);
     if (m_isShowPassport) {
-        m_serviceButton =
-            UIButton::create(CGRectMake(DesignSpace::screenWidth() - DesignSpace::x(90), y + h + 10, 80, 13));
+        m_serviceButton = column.add(
+            UIButton::create(CGRectMake(DesignSpace::screenWidth() - DesignSpace::x(90), 0, 80, 13)), 13, 10);
         m_serviceButton->setImage(UIImage::imageNamed("checkGuaPro"), UIControlStateNormal);
         m_serviceButton->addTarget(weakAction(this, &GuaranteeAddInsuredViewController::showBtnClick),
                                    UIControlEventTouchUpInside);
-        view()->addSubview(m_serviceButton);
     }
     addTapToRow(m_docTypeRow, &PersonFormViewController::tapDocTypegesture);
     addTapToRow(m_birthRow, &PersonFormViewController::tapBirthGesture);
@@ -107,34 +103,26 @@ void GuaranteeAddInsuredViewController::handleAddInsuredAction()
         return;
     }
     m_saving = true;
-    auto weak = weakSelf(this);
-    auto failed = [weak, adding = !m_model](const NSError& error) {
-        if (auto self = weak.lock()) {
-            const std::string& message = error.localizedDescription;
-            self->m_saving = false;
-            self->promptMessage(adding && message == "500" ? kExistsText : message);
-        }
-    };
+    auto failed = weakAction(this, &GuaranteeAddInsuredViewController::saveRefused, !m_model);
     if (m_model) {
         GuaranteeOrderNetCore::requestEditInsuredWithPolicyUserId(
             m_model->ID.value_or(""), *user->userId, name, code, number, m_policyNo, birth, "99", passport, "",
-            [weak](const InsuredModel& person) {
-                if (auto self = weak.lock())
-                    self->saved(person, true);
-            },
-            failed);
+            weakAction(this, &GuaranteeAddInsuredViewController::saved, true), failed);
     } else {
         GuaranteeOrderNetCore::requestAddInsuredWithUserid(
             *user->userId, name, code, number, birth, "99", passport, "",
-            [weak](const InsuredModel& person) {
-                if (auto self = weak.lock())
-                    self->saved(person, false);
-            },
-            failed);
+            weakAction(this, &GuaranteeAddInsuredViewController::saved, false), failed);
     }
 }
 
-void GuaranteeAddInsuredViewController::saved(const InsuredModel& person, bool isEdit)
+void GuaranteeAddInsuredViewController::saveRefused(bool adding, const NSError& error)
+{
+    const std::string& message = error.localizedDescription;
+    m_saving = false;
+    promptMessage(adding && message == "500" ? kExistsText : message);
+}
+
+void GuaranteeAddInsuredViewController::saved(bool isEdit, const InsuredModel& person)
 {
     m_saving = false;
     auto keepAlive = shared_from_this();

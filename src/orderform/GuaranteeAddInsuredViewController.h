@@ -60,7 +60,8 @@ public:
 private:
     void setupSubviews();
     void prefill();
-    void saved(const InsuredModel& person, bool isEdit);
+    void saved(bool isEdit, const InsuredModel& person);
+    void saveRefused(bool adding, const NSError& error);
 
     std::weak_ptr<GuaranteeAddInsuredViewControllerDelegate> m_delegate;
     std::shared_ptr<InsuredModel> m_model;

@@ -132,11 +132,7 @@ void GuaranteeInsuredViewController::loadSavedPersons()
     showLoading();
     auto weak = weakSelf(this);
     GuaranteeOrderNetCore::requestAcciInsuredListWithUserid(
-        *user->userId,
-        [weak](const std::vector<InsuredModel>& saved) {
-            if (auto self = weak.lock())
-                self->takeSavedPersons(saved);
-        },
+        *user->userId, weakAction(this, &GuaranteeInsuredViewController::takeSavedPersons),
         [weak](const NSError& error) {
             if (auto self = weak.lock()) {
                 self->hideLoading();

@@ -613,11 +613,7 @@ void GuaranteeOrderViewController::reloadData()
             m_orderView->totalPrice(m_orderPrice->text());
     }
     if (m_mode->bar == OrderFormBar::Confirm) {
-        auto weak = weakSelf(this);
-        dispatch_after(0.5, dispatch_get_main_queue(), [weak] {
-            if (auto self = weak.lock())
-                self->show();
-        });
+        dispatch_after(0.5, dispatch_get_main_queue(), weakAction(this, &GuaranteeOrderViewController::show));
     }
 }
 
@@ -877,18 +873,13 @@ void GuaranteeOrderViewController::createOrder(Money premium)
     showLoading();
     auto weak = weakSelf(this);
     GuaranteeOrderNetCore::requestAddOrderWithStartDate(
-        request,
-        [weak, earlier](const json& order) {
-            if (auto self = weak.lock())
-                self->orderCreated(order, earlier);
-        },
-        [weak](const NSError& error) {
+        request, weakAction(this, &GuaranteeOrderViewController::orderCreated, earlier), [weak](const NSError& error) {
             if (auto self = weak.lock())
                 self->orderFailed(error.localizedDescription);
         });
 }
 
-void GuaranteeOrderViewController::orderCreated(const json& order, std::vector<std::string> earlierOrders)
+void GuaranteeOrderViewController::orderCreated(const std::vector<std::string>& earlierOrders, const json& order)
 {
     // The order number is a text and the price money: anything else is a damaged reply, not an order.
     const json number = order.is_object() ? order.value("policyNo", json()) : json();
@@ -905,27 +896,25 @@ void GuaranteeOrderViewController::orderCreated(const json& order, std::vector<s
         return openPayment(*price);
     }
     // The new order is paid only once the earlier ones are gone, so one unpaid order is left.
-    auto weak = weakSelf(this);
-    const Money amount = *price;
     GuaranteeOrderNetCore::batchDelteOrderIDs(
-        earlierOrders,
-        [weak, amount] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_undeletedOrders.clear();
-            self->m_placingOrder = false;
-            self->hideLoading();
-            self->openPayment(amount);
-        },
-        [weak, earlierOrders](const NSError& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_undeletedOrders = earlierOrders;
-            NSLog("Earlier orders stay: " + error.localizedDescription);
-            self->orderFailed(kEarlierOrderStaysText);
-        });
+        earlierOrders, weakAction(this, &GuaranteeOrderViewController::earlierOrdersDeleted, *price),
+        weakAction(this, &GuaranteeOrderViewController::earlierOrdersStay, earlierOrders));
+}
+
+void GuaranteeOrderViewController::earlierOrdersDeleted(Money price)
+{
+    m_undeletedOrders.clear();
+    m_placingOrder = false;
+    hideLoading();
+    openPayment(price);
+}
+
+void GuaranteeOrderViewController::earlierOrdersStay(const std::vector<std::string>& earlierOrders,
+                                                     const NSError& error)
+{
+    m_undeletedOrders = earlierOrders;
+    NSLog("Earlier orders stay: " + error.localizedDescription);
+    orderFailed(kEarlierOrderStaysText);
 }
 
 void GuaranteeOrderViewController::openPayment(Money price)
@@ -958,25 +947,23 @@ void GuaranteeOrderViewController::requestSeverUpdateOrder()
     const auto request = OrderFormRequests::updateOrder(m_values, m_traits, *currentPrice(), m_docNo,
                                                         AccountManager::getLoginUserId().value_or(""));
     m_placingOrder = true;
-    auto weak = weakSelf(this);
-    GuaranteeOrderNetCore::updateOrderWithUserid(
-        request,
-        [weak] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_placingOrder = false;
-            if (auto delegate = self->m_delegate.lock())
-                delegate->refreshGuaranteeOrderList();
-            if (auto navigation = self->navigationController())
-                navigation->popViewControllerAnimated(true);
-        },
-        [weak](const NSError& error) {
-            if (auto self = weak.lock()) {
-                self->m_placingOrder = false;
-                self->promptMessage(error.localizedDescription);
-            }
-        });
+    GuaranteeOrderNetCore::updateOrderWithUserid(request, weakAction(this, &GuaranteeOrderViewController::orderChanged),
+                                                 weakAction(this, &GuaranteeOrderViewController::changeRefused));
+}
+
+// The order list shows the changed order; the form closes.
+void GuaranteeOrderViewController::orderChanged()
+{
+    m_placingOrder = false;
+    if (auto delegate = m_delegate.lock())
+        delegate->refreshGuaranteeOrderList();
+    popThisScreen();
+}
+
+void GuaranteeOrderViewController::changeRefused(const NSError& error)
+{
+    m_placingOrder = false;
+    promptMessage(error.localizedDescription);
 }
 
 void GuaranteeOrderViewController::reloadInsuredInfoDic(const PolicyHolder& holder, const Persons&)

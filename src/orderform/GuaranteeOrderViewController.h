@@ -207,9 +207,13 @@ private:
     void askHealthThen(void (GuaranteeOrderViewController::*next)());
     void showHealthRefusal();
     void createOrder(Money premium);
-    void orderCreated(const nlohmann::json& order, std::vector<std::string> earlierOrders);
+    void orderCreated(const std::vector<std::string>& earlierOrders, const nlohmann::json& order);
     void openPayment(Money price);
     void orderFailed(const std::string& message);
+    void earlierOrdersDeleted(Money price);
+    void orderChanged();
+    void changeRefused(const NSError& error);
+    void earlierOrdersStay(const std::vector<std::string>& earlierOrders, const NSError& error);
 
     long m_orderType;
     const OrderFormMode* m_mode;

@@ -21,6 +21,7 @@
 #include "orderform/AddedInsuredView.h"
 #include "scan/CameraViewController.h"
 #include "scan/CertificateType.h"
+#include "ui/ColumnLayout.h"
 #include "ui/DesignSpace.h"
 
 #include <algorithm>
@@ -117,16 +118,14 @@ bool PersonFormViewController::shouldReceiveTouch(UIGestureRecognizer*, UITouch*
     return touch && touch->view() == m_scrollView;
 }
 
-std::shared_ptr<AddedInsuredView> PersonFormViewController::addRow(const std::shared_ptr<UIView>& parent, double y,
-                                                                   const std::string& title,
+std::shared_ptr<AddedInsuredView> PersonFormViewController::addRow(ColumnLayout& column, const std::string& title,
                                                                    const std::string& placeholder, bool choice,
                                                                    bool showLine, bool date, long limit)
 {
-    auto row = AddedInsuredView::create(CGRectMake(0, y, DesignSpace::screenWidth(), rowHeight()), title, placeholder,
+    auto row = AddedInsuredView::create(CGRectMake(0, 0, DesignSpace::screenWidth(), rowHeight()), title, placeholder,
                                         choice, showLine, date);
     row->setCharacterLimit(limit);
-    parent->addSubview(row);
-    return row;
+    return column.add(row);
 }
 
 void PersonFormViewController::watchNumberForBirthday()

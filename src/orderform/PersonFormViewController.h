@@ -13,6 +13,7 @@
 
 class AddedInsuredView;
 class CertificateType;
+class ColumnLayout;
 class UIButton;
 class UIImageView;
 class UIScrollView;
@@ -70,7 +71,8 @@ protected:
 
     // The scroll view under the rows (its free area closes the keyboard) and the "确定" bar.
     void buildScrollViewAndBar(UIControl::Action sureAction);
-    std::shared_ptr<AddedInsuredView> addRow(const std::shared_ptr<UIView>& parent, double y, const std::string& title,
+    // A row one rowHeight() high, full width, stacked under the column's last view.
+    std::shared_ptr<AddedInsuredView> addRow(ColumnLayout& column, const std::string& title,
                                              const std::string& placeholder, bool choice, bool showLine, bool date,
                                              long limit);
     // Typing the 18th character of an identity-card number fills the birth row.

@@ -93,22 +93,15 @@ void MyOrderViewController::viewDidLoad()
                             failed(error);
                     });
             },
-            [weak = weakSelf(this), tab](const PagedList<InsuranceOrderModel>::Answer& answer) {
-                if (auto self = weak.lock())
-                    self->takeAnswer(tab, answer);
-            });
+            weakAction(this, &MyOrderViewController::takeAnswer, tab));
     }
     refreshTab(0);
     for (long tab = 0; tab < 3; ++tab) {
         auto table = m_tables[static_cast<size_t>(tab)];
-        ScrollViewRefresh::setHeader(table, RefreshHeader::headerWithRefreshingBlock([weak = weakSelf(this), tab] {
-                                         if (auto self = weak.lock())
-                                             self->refreshTab(tab);
-                                     }));
-        ScrollViewRefresh::setFooter(table, RefreshFooter::footerWithRefreshingBlock([weak = weakSelf(this), tab] {
-                                         if (auto self = weak.lock())
-                                             self->loadMoreOfTab(tab);
-                                     }));
+        ScrollViewRefresh::setHeader(
+            table, RefreshHeader::headerWithRefreshingBlock(weakAction(this, &MyOrderViewController::refreshTab, tab)));
+        ScrollViewRefresh::setFooter(table, RefreshFooter::footerWithRefreshingBlock(
+                                                weakAction(this, &MyOrderViewController::loadMoreOfTab, tab)));
     }
 }
 
@@ -127,21 +120,12 @@ void MyOrderViewController::setupUI()
     view()->addSubview(m_titleScrollView);
     setEdgesForExtendedLayout(UIRectEdgeNone);
 
-    m_manageBarButtonItem =
-        UIBarButtonItem::initWithTitle("管理", UIBarButtonItemStyle::Plain, [weak = weakSelf(this)](UIBarButtonItem*) {
-            if (auto self = weak.lock())
-                self->manage();
-        });
-    m_cancelBarButtonItem =
-        UIBarButtonItem::initWithTitle("取消", UIBarButtonItemStyle::Plain, [weak = weakSelf(this)](UIBarButtonItem*) {
-            if (auto self = weak.lock())
-                self->cancel();
-        });
-    m_selectAllBarButtonItem =
-        UIBarButtonItem::initWithTitle("全选", UIBarButtonItemStyle::Plain, [weak = weakSelf(this)](UIBarButtonItem*) {
-            if (auto self = weak.lock())
-                self->selectAll();
-        });
+    m_manageBarButtonItem = UIBarButtonItem::initWithTitle("管理", UIBarButtonItemStyle::Plain,
+                                                           weakAction(this, &MyOrderViewController::manage));
+    m_cancelBarButtonItem = UIBarButtonItem::initWithTitle("取消", UIBarButtonItemStyle::Plain,
+                                                           weakAction(this, &MyOrderViewController::cancel));
+    m_selectAllBarButtonItem = UIBarButtonItem::initWithTitle("全选", UIBarButtonItemStyle::Plain,
+                                                              weakAction(this, &MyOrderViewController::selectAll));
     navigationItem()->setRightBarButtonItem(m_manageBarButtonItem);
 
     const double top = DesignSpace::y(40);
@@ -534,19 +518,17 @@ void MyOrderViewController::clickedButtonAtIndex(UIAlertView*, long buttonIndex)
         return;
     showLoading();
     const std::string type = m_surrender->isGroupProduct() ? "0" : "1";
-    auto weak = weakSelf(this);
-    InsuranceOrderCore::returnOrder(
-        m_surrender->policyNo.value_or(""), type,
-        [weak] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            self->promptMessage("成功退保");
-            self->m_titleScrollView->setSelecteIndex(2);
-            self->refreshTab(2);
-        },
-        failureAnswer());
+    InsuranceOrderCore::returnOrder(m_surrender->policyNo.value_or(""), type,
+                                    weakAction(this, &MyOrderViewController::surrendered), failureAnswer());
+}
+
+// The surrendered order is on the third tab now.
+void MyOrderViewController::surrendered()
+{
+    hideLoading();
+    promptMessage("成功退保");
+    m_titleScrollView->setSelecteIndex(2);
+    refreshTab(2);
 }
 
 // --- Edit mode
@@ -639,18 +621,15 @@ void MyOrderViewController::deleteSelected()
         return;
     }
     const long tab = m_currentIndex;
-    auto weak = weakSelf(this);
-    GuaranteeOrderNetCore::batchDelteOrderIDs(
-        numbers,
-        [weak, tab] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->promptMessage("删除保单成功");
-            self->refreshTab(tab);
-        },
-        failureAnswer());
+    GuaranteeOrderNetCore::batchDelteOrderIDs(numbers, weakAction(this, &MyOrderViewController::ordersDeleted, tab),
+                                              failureAnswer());
     cancel();
+}
+
+void MyOrderViewController::ordersDeleted(long tab)
+{
+    promptMessage("删除保单成功");
+    refreshTab(tab);
 }
 
 void MyOrderViewController::showDeleteButton(bool show)

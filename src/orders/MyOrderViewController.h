@@ -107,6 +107,8 @@ public:
     const char* typeName() const override { return "MyOrderViewController"; }
 
 private:
+    void surrendered();
+    void ordersDeleted(long tab);
     void setupUI();
     void setupBottomBar();
     std::shared_ptr<UITableView> tableViewWithFrame(CGRect frame, long tag);

@@ -298,26 +298,23 @@ void OrderInsuredViewController::clickedButtonAtIndex(UIAlertView* alertView, lo
 void OrderInsuredViewController::sendSurrender(const std::string& numbersJSON, const std::vector<std::string>& numbers)
 {
     showLoading();
-    auto weak = weakSelf(this);
     InsuranceOrderCore::returnOrder(
-        numbersJSON, "2",
-        [weak, numbers] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            self->promptMessage("成功退保");
-            for (const auto& number : numbers) {
-                auto& list = self->m_insuredArray;
-                auto found = std::find_if(list.begin(), list.end(),
-                                          [&](const InsuredModel& p) { return p.epolicyno.value_or("") == number; });
-                if (found != list.end())
-                    list.erase(found);
-            }
-            if (auto navigation = self->navigationController())
-                navigation->popViewControllerAnimated(true);
-        },
-        failureAnswer());
+        numbersJSON, "2", weakAction(this, &OrderInsuredViewController::surrendered, numbers), failureAnswer());
+}
+
+// The surrendered persons leave the list, and the screen closes.
+void OrderInsuredViewController::surrendered(const std::vector<std::string>& numbers)
+{
+    hideLoading();
+    promptMessage("成功退保");
+    for (const auto& number : numbers) {
+        auto& list = m_insuredArray;
+        auto found = std::find_if(list.begin(), list.end(),
+                                  [&](const InsuredModel& p) { return p.epolicyno.value_or("") == number; });
+        if (found != list.end())
+            list.erase(found);
+    }
+    popThisScreen();
 }
 
 void OrderInsuredViewController::checkElectronicInsurancePolicy(const InsuredModel& person)

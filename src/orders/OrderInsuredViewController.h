@@ -73,6 +73,7 @@ private:
     void updateSelectAllMark();
     void askToSurrender(long tag);
     void sendSurrender(const std::string& numbersJSON, const std::vector<std::string>& numbers);
+    void surrendered(const std::vector<std::string>& numbers);
 
     long m_status = 0;
     bool m_showAllSelect = true;

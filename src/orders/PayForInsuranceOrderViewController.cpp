@@ -163,10 +163,7 @@ void PayForInsuranceOrderViewController::payChannelView(PayChannelView* view, lo
     auto weak = weakSelf(this);
     PayManager::doPayWithOrderId(
         orderId, price, static_cast<int>(channel), type,
-        [weak] {
-            if (auto self = weak.lock())
-                self->hideLoading();
-        },
+        weakAction(this, &PayForInsuranceOrderViewController::hideLoading),
         [weak, numbers](const std::optional<std::string>& result, const std::string& message, bool success) {
             if (auto self = weak.lock())
                 self->payCompleted(result, message, success, numbers);

@@ -193,18 +193,15 @@ void SweepGuaranteeViewController::policyCheckTrueContent(const std::string& con
     view()->addSubview(confirm);
 
     showLoading();
-    auto weak = weakSelf(this);
     InsuranceOrderCore::requestpolicyCheckTrueContent(
-        content,
-        [weak](const PolicyCheck& check) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            self->m_dataArr = {check.name, check.docNo, check.startDate, check.statusText()};
-            self->m_tableview->reloadData();
-        },
-        failureAnswer());
+        content, weakAction(this, &SweepGuaranteeViewController::showCheck), failureAnswer());
+}
+
+void SweepGuaranteeViewController::showCheck(const PolicyCheck& check)
+{
+    hideLoading();
+    m_dataArr = {check.name, check.docNo, check.startDate, check.statusText()};
+    m_tableview->reloadData();
 }
 
 void SweepGuaranteeViewController::confirm()

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+struct PolicyCheck;
 class AVCaptureDevice;
 class AVCaptureDeviceInput;
 class AVCaptureMetadataOutput;
@@ -60,6 +61,7 @@ public:
     const char* typeName() const override { return "SweepGuaranteeViewController"; }
 
 private:
+    void showCheck(const PolicyCheck& check);
     void buildViews();
     void setupCamera();
     void moveScanLine();

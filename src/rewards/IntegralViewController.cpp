@@ -104,17 +104,15 @@ std::shared_ptr<UIView> IntegralViewController::makeTableHeader(double W)
 void IntegralViewController::getDateFromService()
 {
     showLoading();
-    auto weak = weakSelf(this);
-    IntegralCore::getIntegralProductWithType(
-        "0",
-        [weak](const std::vector<IntegralModel>& goods) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->m_goodsList = goods;
-                self->m_tableView->reloadData();
-            }
-        },
-        failureAnswer());
+    IntegralCore::getIntegralProductWithType("0", weakAction(this, &IntegralViewController::showGoods),
+                                             failureAnswer());
+}
+
+void IntegralViewController::showGoods(const std::vector<IntegralModel>& goods)
+{
+    hideLoading();
+    m_goodsList = goods;
+    m_tableView->reloadData();
 }
 
 void IntegralViewController::detailBtnClicked()
@@ -128,20 +126,13 @@ void IntegralViewController::detailBtnClicked()
 void IntegralViewController::ruleTaped()
 {
     showLoading();
-    auto weak = weakSelf(this);
-    IntegralCore::getIntegralRuleSuccess(
-        [weak](const std::optional<std::vector<IntegralRuleModel>>& rules) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->showRules(rules);
-            }
-        },
-        failureAnswer());
+    IntegralCore::getIntegralRuleSuccess(weakAction(this, &IntegralViewController::showRules), failureAnswer());
 }
 
 // The overlay joins the window and dims the whole screen, the navigation bar included.
 void IntegralViewController::showRules(const std::optional<std::vector<IntegralRuleModel>>& rules)
 {
+    hideLoading();
     m_ruleDetailView = IntegralRuleView::initWithFrame(UIScreen::mainScreen().bounds(), rules);
     if (auto window = overlayWindow())
         window->addSubview(m_ruleDetailView);

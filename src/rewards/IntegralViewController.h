@@ -60,6 +60,7 @@ public:
 private:
     void creatSubVies();
     std::shared_ptr<UIView> makeTableHeader(double width);
+    void showGoods(const std::vector<IntegralModel>& goods);
     void showRules(const std::optional<std::vector<IntegralRuleModel>>& rules);
 
     std::shared_ptr<UITableView> m_tableView;

@@ -307,10 +307,7 @@ void CameraViewController::watchCardFrame(const uint8_t* pixels, int width, int 
         return;
     }
     const bool found = kit.findEdgeLines(pixels, width, height).allFound();
-    dispatch_async(dispatch_get_main_queue(), [weak = weakSelf(this), found] {
-        if (auto self = weak.lock())
-            self->showEdges(found);
-    });
+    dispatch_async(dispatch_get_main_queue(), weakAction(this, &CameraViewController::showEdges, found));
     if (!found || ++m_confirmCount < m_maxCount)
         return;
     m_confirmCount = 0;

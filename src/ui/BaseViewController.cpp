@@ -95,9 +95,13 @@ std::shared_ptr<UIBarButtonItem> BaseViewController::backButtonItem()
     return UIBarButtonItem::initWithCustomView(button);
 }
 
-void BaseViewController::backButtonClicked(UIButton* sender)
+void BaseViewController::backButtonClicked(UIButton*)
 {
-    (void)sender;
+    popThisScreen();
+}
+
+void BaseViewController::popThisScreen()
+{
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
 }
@@ -130,11 +134,8 @@ void BaseViewController::showLoading()
     m_gifPlayView->setHidden(false);
     if (m_frameTimer)
         m_frameTimer->invalidate();
-    auto weak = weakSelf(this);
-    m_frameTimer = NSTimer::scheduledTimerWithTimeInterval(kLoadingFrameInterval, true, [weak](NSTimer&) {
-        if (auto self = weak.lock())
-            self->loadingTick();
-    });
+    m_frameTimer = NSTimer::scheduledTimerWithTimeInterval(kLoadingFrameInterval, true,
+                                                           weakAction(this, &BaseViewController::loadingTick));
 }
 
 void BaseViewController::loadingTick()

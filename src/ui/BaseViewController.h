@@ -53,6 +53,8 @@ public:
     virtual std::shared_ptr<UIBarButtonItem> backButtonItem();
     // Pops this screen (animated); override to go elsewhere.
     virtual void backButtonClicked(UIButton* sender);
+    // Pops this screen (animated) when it is in a navigation stack.
+    void popThisScreen();
     // A bar item with a 24 x 40 button showing the named picture, calling `action` on touch-up inside.
     std::shared_ptr<UIBarButtonItem> barButtonItemWithImageName(const std::string& imageName, UIControl::Action action);
     // The back item that the next screen on the stack shows: a plain item with this title.

@@ -14,6 +14,7 @@
 #include "common/AccountManager.h"
 #include "common/ModelMapping.h"
 #include "common/NXCommon.h"
+#include "ui/ColumnLayout.h"
 #include "ui/DesignSpace.h"
 #include "ui/EditingPassengersInfoView.h"
 #include "ui/Metrics.h"
@@ -93,43 +94,39 @@ void AddOrRevisePassengersInfoController::viewDidLoad()
     const auto& model = m_infoModel;
     m_cardIndex = CommonCardTypes::indexOfCode(passengerText(model.cardtype));
 
-    auto pickRow = [&](long tag, double top, const std::string& title, const std::string& value) {
-        auto row = PickPassengersInfoView::create(CGRectMake(0, top, W, rowHeight));
+    // The five rows stack from the top, one row high each; the notice button sits under them.
+    ColumnLayout column(view());
+    auto pickRow = [&](long tag, const std::string& title, const std::string& value) {
+        auto row = PickPassengersInfoView::create(CGRectMake(0, 0, W, rowHeight));
         row->setTag(tag);
         row->setDelegate(weakSelf(this));
         row->title()->setText(title);
         row->contentLabel()->setText(value);
-        view()->addSubview(row);
-        return row;
+        return column.add(row);
     };
-    auto editRow = [&](double top, const std::string& title, const std::string& value, const std::string& placeholder,
-                       long limit) {
-        auto row = EditingPassengersInfoView::create(CGRectMake(0, top, W, rowHeight));
+    auto editRow = [&](const std::string& title, const std::string& value, const std::string& placeholder, long limit) {
+        auto row = EditingPassengersInfoView::create(CGRectMake(0, 0, W, rowHeight));
         row->title()->setText(title);
         row->textField()->setText(value);
         row->textField()->setPlaceholder(placeholder);
         row->textField()->setLimitCount(limit);
-        view()->addSubview(row);
-        return row;
+        return column.add(row);
     };
     const bool child = model.usertype && ModelMapping::integerOf(*model.usertype) == 0;
-    m_pickUserTyeView = pickRow(kTicketTypeTag, 0, "乘客类型", child ? kChildTicket : kAdultTicket);
-    m_editingUserNameView = editRow(rowHeight, "乘客姓名", passengerText(model.name), "与乘客证件姓名一致 必填", 16);
-    m_pickCardTypeView = pickRow(kCardTypeTag, rowHeight * 2, "证件类型", CommonCardTypes::all()[m_cardIndex].cardName);
-    m_editingUserCardView =
-        editRow(rowHeight * 3, "证件号码", passengerText(model.cardno), "与乘客证件号码一致 必填", 20);
+    m_pickUserTyeView = pickRow(kTicketTypeTag, "乘客类型", child ? kChildTicket : kAdultTicket);
+    m_editingUserNameView = editRow("乘客姓名", passengerText(model.name), "与乘客证件姓名一致 必填", 16);
+    m_pickCardTypeView = pickRow(kCardTypeTag, "证件类型", CommonCardTypes::all()[m_cardIndex].cardName);
+    m_editingUserCardView = editRow("证件号码", passengerText(model.cardno), "与乘客证件号码一致 必填", 20);
     m_editingUserCardView->textField()->setKeyboardType(UIKeyboardType::NumberPad);
     m_birthday = passengerText(model.birthday);
-    m_pickBirthdayView =
-        pickRow(kBirthdayTag, rowHeight * 4, "出生日期", m_birthday.empty() ? kBirthdayPlaceholder : m_birthday);
+    m_pickBirthdayView = pickRow(kBirthdayTag, "出生日期", m_birthday.empty() ? kBirthdayPlaceholder : m_birthday);
     m_pickBirthdayView->contentLabel()->setTextColor(
         m_birthday.empty() ? UIColor::grayColor().colorWithAlphaComponent(0.5) : Palette::textMain());
 
-    m_ticketNoticeBtn = UIButton::create(CGRectMake(W - x(20) - x(87.5), rowHeight * 5 + y(7), x(87.5), y(13)));
+    m_ticketNoticeBtn = column.add(UIButton::create(CGRectMake(W - x(20) - x(87.5), 0, x(87.5), y(13))), y(13), y(7));
     m_ticketNoticeBtn->setBackgroundImage(UIImage::imageNamed("air_filter_notice"), UIControlStateNormal);
     m_ticketNoticeBtn->addTarget(weakAction(this, &AddOrRevisePassengersInfoController::ticketNoticeBtnDidClick),
                                  UIControlEventTouchUpInside);
-    view()->addSubview(m_ticketNoticeBtn);
 
     auto style = ViewFactory::textButton("确定", UIColor::whiteColor(), 15);
     style.font = UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(15));
@@ -218,45 +215,38 @@ void AddOrRevisePassengersInfoController::sureButtonDidClick()
     m_infoModel.birthday = values.birthday;
     const auto& model = m_infoModel;
     showLoading();
-    auto weak = weakSelf(this);
     if (m_givenModel) {
-        CommonInfoCore::EditCommonInfoTourist(
-            passengerText(model.addId), *model.name, *model.usertype, *model.cardtype, *model.cardno, *model.cardname,
-            *model.birthday,
-            [weak] {
-                if (auto self = weak.lock()) {
-                    self->hideLoading();
-                    self->promptMessage("修改成功");
-                    self->saved();
-                }
-            },
-            failureAnswer());
+        CommonInfoCore::EditCommonInfoTourist(passengerText(model.addId), *model.name, *model.usertype, *model.cardtype,
+                                              *model.cardno, *model.cardname, *model.birthday,
+                                              weakAction(this, &AddOrRevisePassengersInfoController::saved, "修改成功"),
+                                              failureAnswer());
         return;
     }
     const auto user = AccountManager::signedInUser();
-    CommonInfoCore::addCommonInfoTourist(
-        user ? user->userId.value_or("") : "", *model.name, *model.usertype, *model.cardtype, *model.cardno,
-        *model.cardname, *model.birthday,
-        [weak](const std::string& id) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->m_infoModel.addId = id;
-                self->promptMessage("添加成功");
-                self->saved();
-            }
-        },
-        failureAnswer());
+    CommonInfoCore::addCommonInfoTourist(user ? user->userId.value_or("") : "", *model.name, *model.usertype,
+                                         *model.cardtype, *model.cardno, *model.cardname, *model.birthday,
+                                         weakAction(this, &AddOrRevisePassengersInfoController::added),
+                                         failureAnswer());
 }
 
-void AddOrRevisePassengersInfoController::saved()
+void AddOrRevisePassengersInfoController::added(const std::string& id)
 {
-    dispatch_after(0.5, dispatch_get_main_queue(), [weak = weakSelf(this)] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (self->m_editBackBlock)
-            self->m_editBackBlock(self->m_infoModel);
-        if (auto navigation = self->navigationController())
-            navigation->popViewControllerAnimated(true);
-    });
+    m_infoModel.addId = id;
+    saved("添加成功");
+}
+
+// Half a second after the toast the caller gets the saved record and the form closes.
+void AddOrRevisePassengersInfoController::saved(const std::string& text)
+{
+    hideLoading();
+    promptMessage(text);
+    dispatch_after(0.5, dispatch_get_main_queue(), weakAction(this, &AddOrRevisePassengersInfoController::handBack));
+}
+
+void AddOrRevisePassengersInfoController::handBack()
+{
+    if (m_editBackBlock)
+        m_editBackBlock(m_infoModel);
+    if (auto navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
 }

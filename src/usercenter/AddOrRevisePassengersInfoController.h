@@ -65,7 +65,9 @@ public:
 
 private:
     Values currentValues() const;
-    void saved();
+    void added(const std::string& id);
+    void saved(const std::string& text);
+    void handBack();
 
     std::string m_title;
     std::optional<CommonVisitorInfoModel> m_givenModel;

@@ -206,10 +206,7 @@ void BindUserInfoViewController::sureButtonDidClick()
     const auto user = AccountManager::signedInUser();
     if (!user)
         return promptMessage("请先登录");
-    auto done = [weak, value](bool) {
-        if (auto self = weak.lock())
-            self->bound(value);
-    };
+    auto done = weakAction(this, &BindUserInfoViewController::bound, value);
     auto refused = [weak](const NSError&) {
         if (auto self = weak.lock())
             self->promptMessage("您的验证码填写有误");

@@ -39,10 +39,7 @@ public:
         BaseViewController::viewWillAppear(animated);
         addBackButton();
         navigationItem()->setRightBarButtonItem(UIBarButtonItem::initWithBarButtonSystemItem(
-            UIBarButtonSystemItem::Add, [weak = weakSelf(this)](UIBarButtonItem*) {
-                if (auto self = weak.lock())
-                    self->addNewItem();
-            }));
+            UIBarButtonSystemItem::Add, weakAction(this, &CommonInfoPicker::addNewItem)));
     }
 
     virtual void addNewItem() = 0;
@@ -72,26 +69,24 @@ protected:
     void loadRecords()
     {
         showLoading();
-        fetchRecords(
-            [weak = weakSelf(this)](const std::vector<Record>& records) {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                self->hideLoading();
-                self->m_dataArr = records;
-                self->nocontentView()->setHidden(true);
-                self->m_tableView->reloadData();
-            },
-            [weak = weakSelf(this)](const NSError& error) {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                self->hideLoading();
-                if (CommonInfoCore::isEmptyList(error))
-                    self->nocontentView()->setHidden(false);
-                else
-                    self->recordsFailed(error);
-            });
+        fetchRecords(weakAction(this, &CommonInfoPicker::showRecords), weakAction(this, &CommonInfoPicker::noRecords));
+    }
+
+    void showRecords(const std::vector<Record>& records)
+    {
+        hideLoading();
+        m_dataArr = records;
+        nocontentView()->setHidden(true);
+        m_tableView->reloadData();
+    }
+
+    void noRecords(const NSError& error)
+    {
+        hideLoading();
+        if (CommonInfoCore::isEmptyList(error))
+            nocontentView()->setHidden(false);
+        else
+            recordsFailed(error);
     }
 
     // The record at a row, or null past the end.

@@ -285,50 +285,45 @@ void EditUserInfoTableViewController::finishEdit()
     if (!user)
         return promptMessage("请先登录");
     showLoading();
-    auto weak = weakSelf(this);
     if (m_viewType == kAdd) {
         CommonInfoCore::addCommonInfoTourist(
             user->userId.value_or(""), personText(m_model.name), "1", personText(m_model.cardtype),
             personText(m_model.cardno), personText(m_model.cardname), personText(m_model.birthday),
-            [weak](const std::string& id) {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                self->hideLoading();
-                self->m_model.addId = id;
-                self->m_model.usertype = "1";
-                self->promptMessage("添加成功");
-                self->saved();
-            },
-            failureAnswer());
+            weakAction(this, &EditUserInfoTableViewController::added), failureAnswer());
         return;
     }
     const std::string usertype = NXCommon::isBlankString(m_model.usertype) ? "1" : *m_model.usertype;
     CommonInfoCore::EditCommonInfoTourist(
         personText(m_model.addId), personText(m_model.name), usertype, personText(m_model.cardtype),
         personText(m_model.cardno), personText(m_model.cardname), personText(m_model.birthday),
-        [weak, usertype] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            self->m_model.usertype = usertype;
-            self->promptMessage("修改成功");
-            self->saved();
-        },
-        failureAnswer());
+        weakAction(this, &EditUserInfoTableViewController::revised, usertype), failureAnswer());
+}
+
+void EditUserInfoTableViewController::added(const std::string& id)
+{
+    m_model.addId = id;
+    m_model.usertype = "1";
+    saved("添加成功");
+}
+
+void EditUserInfoTableViewController::revised(const std::string& usertype)
+{
+    m_model.usertype = usertype;
+    saved("修改成功");
 }
 
 // Half a second after the toast the caller gets the saved record and the form closes.
-void EditUserInfoTableViewController::saved()
+void EditUserInfoTableViewController::saved(const std::string& text)
 {
-    dispatch_after(0.5, dispatch_get_main_queue(), [weak = weakSelf(this)] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (self->m_editBackBlock)
-            self->m_editBackBlock(self->m_model);
-        if (auto navigation = self->navigationController())
-            navigation->popViewControllerAnimated(true);
-    });
+    hideLoading();
+    promptMessage(text);
+    dispatch_after(0.5, dispatch_get_main_queue(), weakAction(this, &EditUserInfoTableViewController::handBack));
+}
+
+void EditUserInfoTableViewController::handBack()
+{
+    if (m_editBackBlock)
+        m_editBackBlock(m_model);
+    if (auto navigation = navigationController())
+        navigation->popViewControllerAnimated(true);
 }

@@ -80,7 +80,10 @@ public:
 private:
     void textDidChange();
     void chooseBirthday();
-    void saved();
+    void added(const std::string& id);
+    void revised(const std::string& usertype);
+    void saved(const std::string& text);
+    void handBack();
     bool showsIdentityCard() const;
 
     CommonVisitorInfoModel m_model;

@@ -96,19 +96,13 @@ void FeedBackViewController::submitBtnClicked()
         return;
     }
     const auto profile = AccountManager::signedInUser();
-    auto weak = weakSelf(this);
-    FeedBackCore::submitFeedBackWithUserId(
-        profile ? profile->userId.value_or("") : "", text,
-        [weak] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->promptMessage("提交成功");
-            dispatch_after(0.5, dispatch_get_main_queue(), [weak] {
-                auto screen = weak.lock();
-                if (auto navigation = screen ? screen->navigationController() : nullptr)
-                    navigation->popViewControllerAnimated(true);
-            });
-        },
-        failureAnswer());
+    FeedBackCore::submitFeedBackWithUserId(profile ? profile->userId.value_or("") : "", text,
+                                           weakAction(this, &FeedBackViewController::submitted), failureAnswer());
+}
+
+// The screen closes half a second after the toast.
+void FeedBackViewController::submitted()
+{
+    promptMessage("提交成功");
+    dispatch_after(0.5, dispatch_get_main_queue(), weakAction(this, &FeedBackViewController::popThisScreen));
 }

@@ -29,6 +29,7 @@ public:
     const char* typeName() const override { return "FeedBackViewController"; }
 
 private:
+    void submitted();
     void cancelKeyBoard();
 
     std::shared_ptr<UITextView> m_feedTextView;

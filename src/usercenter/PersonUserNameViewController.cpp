@@ -76,13 +76,9 @@ void PersonUserNameViewController::save()
     const auto user = AccountManager::signedInUser();
     if (!user)
         return promptMessage("请先登录");
-    UserInfoCore::uploadDetailWithUserId(
-        user->userId.value_or(""), user->role.value_or(""), name, UserInfoCore::kNickname,
-        [weak = weakSelf(this), name](bool) {
-            if (auto self = weak.lock())
-                self->saved(name);
-        },
-        failureAnswer());
+    UserInfoCore::uploadDetailWithUserId(user->userId.value_or(""), user->role.value_or(""), name,
+                                         UserInfoCore::kNickname,
+                                         weakAction(this, &PersonUserNameViewController::saved, name), failureAnswer());
 }
 
 void PersonUserNameViewController::saved(const std::string& name)

@@ -47,10 +47,7 @@ void SelectAddressController::editAddressAtIndexPath(const NSIndexPath& indexPat
         return;
     auto editor = EditCommonAddressTableViewController::create(
         EditCommonAddressTableViewController::kEdit, *record,
-        [weak = weakSelf(this), addId = record->addId](const CommonAddressModel& saved) {
-            if (auto self = weak.lock())
-                self->replaceRecord(addId, saved);
-        });
+        weakAction(this, &SelectAddressController::replaceRecord, record->addId));
     if (auto navigation = navigationController())
         navigation->pushViewController(editor, true);
 }

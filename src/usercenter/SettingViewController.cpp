@@ -108,17 +108,13 @@ void SettingViewController::didSelectRowAtIndexPath(UITableView*, const NSIndexP
 void SettingViewController::cleanCache()
 {
     showLoading();
-    auto weak = weakSelf(this);
-    WebImageCache::sharedImageCache().calculateSizeWithCompletionBlock([weak](unsigned long, unsigned long long) {
-        if (auto self = weak.lock()) {
-            self->hideLoading();
-            self->askToClear();
-        }
-    });
+    WebImageCache::sharedImageCache().calculateSizeWithCompletionBlock(
+        weakAction(this, &SettingViewController::askToClear));
 }
 
 void SettingViewController::askToClear()
 {
+    hideLoading();
     auto alert =
         UIAlertController::alertControllerWithTitle("温馨提示", "确定清除缓存？", UIAlertControllerStyle::Alert);
     alert->addAction(UIAlertAction::actionWithTitle("取消", UIAlertActionStyle::Cancel));
@@ -131,13 +127,13 @@ void SettingViewController::askToClear()
 void SettingViewController::clearNow()
 {
     showLoading();
-    auto weak = weakSelf(this);
-    WebImageCache::sharedImageCache().clearDiskWithResult([weak](bool succeeded) {
-        if (auto self = weak.lock()) {
-            self->hideLoading();
-            self->promptMessage(succeeded ? "清除成功" : "清除失败");
-        }
-    });
+    WebImageCache::sharedImageCache().clearDiskWithResult(weakAction(this, &SettingViewController::cleared));
+}
+
+void SettingViewController::cleared(bool succeeded)
+{
+    hideLoading();
+    promptMessage(succeeded ? "清除成功" : "清除失败");
 }
 
 void SettingViewController::loginOutBtnDidClick()

@@ -36,6 +36,7 @@ public:
 
 private:
     void askToClear();
+    void cleared(bool succeeded);
     void clearNow();
     void push(const std::shared_ptr<UIViewController>& screen);
 

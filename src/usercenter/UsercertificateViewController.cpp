@@ -206,10 +206,7 @@ void UsercertificateViewController::sureButtonDidClick()
     const auto user = AccountManager::signedInUser();
     if (!user)
         return promptMessage("请先登录");
-    auto done = [weak = weakSelf(this), number, name, code](bool) {
-        if (auto self = weak.lock())
-            self->saved(number, name, code);
-    };
+    auto done = weakAction(this, &UsercertificateViewController::saved, number, name, code);
     if (title() == "绑定证件号")
         UserInfoCore::updateCredentianlsNoWithUserId(user->userId.value_or(""), user->role.value_or(""), "", "", name,
                                                      number, code, done, failureAnswer());

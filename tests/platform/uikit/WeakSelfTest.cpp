@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace {
 
 // A screen with one button wired to a member function in one line.
@@ -36,6 +40,25 @@ TEST_F(WeakSelfTest, ActionReachesTheMethodWithTheTypedSender)
     EXPECT_TRUE(tap("计数"));
     EXPECT_EQ(screen->taps, 1);
     EXPECT_EQ(screen->senders, 1);
+}
+
+TEST_F(WeakSelfTest, BoundValuesComeBeforeTheCallbacksArguments)
+{
+    struct Recorder : std::enable_shared_from_this<Recorder> {
+        std::vector<std::string> calls;
+        void one(const std::string& tab) { calls.push_back(tab); }
+        void two(const std::string& tab, int index) { calls.push_back(tab + std::to_string(index)); }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    std::function<void()> plain = weakAction(recorder.get(), &Recorder::one, "a");
+    std::function<void(int)> extra = weakAction(recorder.get(), &Recorder::one, std::string("b"));
+    std::function<void(int)> passed = weakAction(recorder.get(), &Recorder::two, "c");
+    plain();
+    extra(7); // the method takes only the bound value, so the callback's argument is dropped
+    passed(3);
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"a", "b", "c3"}));
+    recorder.reset();
+    plain(); // gone: nothing is called, nothing crashes
 }
 
 TEST_F(WeakSelfTest, ActionIsDroppedOnceTheObjectIsGone)
