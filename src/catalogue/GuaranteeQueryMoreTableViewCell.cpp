@@ -1,5 +1,6 @@
 #include "catalogue/GuaranteeQueryMoreTableViewCell.h"
 
+#include "RefreshFooter.h"
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UIScreen.h"
@@ -19,4 +20,9 @@ GuaranteeQueryMoreTableViewCell::GuaranteeQueryMoreTableViewCell(UITableViewCell
     m_label->layer()->setCornerRadius(4);
     m_label->setClipsToBounds(true);
     contentView()->addSubview(m_label);
+}
+
+void GuaranteeQueryMoreTableViewCell::setNoMoreData(bool noMoreData)
+{
+    m_label->setText(noMoreData ? RefreshFooter::kNoMoreDataText : "查看更多");
 }

@@ -57,7 +57,8 @@ void GuaranteeTableViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, false);
-    // The product list has no end: an empty page is taken and "查看更多" asks the next one.
+    // An empty page after the first ends the product list: "查看更多" then says so and asks nothing
+    // until the list is asked from page 1 again (a pull-down, a choice, a login or logout).
     auto weak = weakSelf(this);
     m_recommendDataSource = PagedList<GuaranteeModel>(
         [weak](long page, auto loaded, auto failed) {
@@ -263,6 +264,7 @@ std::shared_ptr<UITableViewCell> GuaranteeTableViewController::cellForRowAtIndex
         cell->setBackgroundColor(DesignSpace::themeBlue());
         cell->contentView()->setBackgroundColor(DesignSpace::themeBlue());
         cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
+        cell->setNoMoreData(m_recommendDataSource.noMoreData());
         return cell;
     }
     auto cell = std::static_pointer_cast<GuaranteeCharacterTableViewCell>(

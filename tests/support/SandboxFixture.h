@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountStore.h"
+#include "ClosedPort.h"
 #include "NSRunLoop.h"
 #include "PlatformTest.h"
 #include "SandboxModules.h"
@@ -11,11 +12,6 @@
 #include "common/TouristModel.h"
 #include "net/NXAccountManager.h"
 #include "net/NXServerConfig.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -57,6 +53,7 @@ protected:
     }
     void TearDown() override
     {
+        closedPort.reset();
         stub.reset();
         if (sandbox) {
             sandbox->stop();
@@ -149,24 +146,17 @@ protected:
         pointAt(stub->port());
     }
 
-    // Points the application at a port where nothing listens.
-    static void pointAtClosedPort()
+    // Points the application at a port where connections are refused, held until the test ends.
+    void pointAtClosedPort()
     {
-        const int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
-        ASSERT_GE(socketFd, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        const bool bound = ::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                           ::getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-        ::close(socketFd); // bound, never listening, then closed: connections are refused
-        ASSERT_TRUE(bound);
-        pointAt(ntohs(address.sin_port));
+        closedPort = std::make_unique<ClosedPort>();
+        ASSERT_NE(closedPort->port(), 0);
+        pointAt(closedPort->port());
     }
 
     std::unique_ptr<SandboxServer> sandbox;
     std::unique_ptr<StubServer> stub;
+    std::unique_ptr<ClosedPort> closedPort;
 };
 
 // Service tests: the sandbox started for every test, on the plain platform fixture.

@@ -13,6 +13,7 @@
 #include "UIKeyboard.h"
 #include "UILabel.h"
 #include "UIScreen.h"
+#include "UIScrollView.h"
 #include "UISegmentedControl.h"
 #include "UITableViewCell.h"
 #include "UITextField.h"
@@ -296,6 +297,18 @@ protected:
             advance(1);
         }
         return nullptr;
+    }
+
+    // A person pulls `list` down from its top, past the header that refreshes it.
+    void pullDown(const std::shared_ptr<UIScrollView>& list)
+    {
+        ASSERT_NE(list, nullptr);
+        list->setContentOffset(CGPointMake(0, 0));
+        settle();
+        const CGRect frame = list->convertRectToView(list->bounds(), window.get());
+        drag(CGPointMake(CGRectGetMidX(frame), frame.origin.y + 20),
+             CGPointMake(CGRectGetMidX(frame), frame.origin.y + 220), 0.5);
+        settle();
     }
 
     // --- A person's hand: taps land through hit-testing, so a covered view is not tapped.

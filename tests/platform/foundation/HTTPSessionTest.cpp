@@ -1,3 +1,4 @@
+#include "ClosedPort.h"
 #include "PlatformTest.h"
 
 #include "NSURLSession.h"
@@ -120,19 +121,6 @@ protected:
     Gate gate;
     std::unique_ptr<NSURLSession> session;
 };
-
-int closedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd); // nothing listens there now
-    return ntohs(address.sin_port);
-}
 
 std::string gzipped(const std::string& bytes)
 {
@@ -301,8 +289,9 @@ TEST_F(HTTPSessionTest, TransportFailuresAreErrorsWithoutAResponse)
     });
     Reply slow, refused, notHTTP;
     session->dataTaskWithRequest(request("GET", "/slow", 0.3), slow.completion())->resume();
+    const ClosedPort closed;
     NSURLRequest toClosedPort;
-    toClosedPort.url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/x";
+    toClosedPort.url = "http://127.0.0.1:" + std::to_string(closed.port()) + "/x";
     session->dataTaskWithRequest(toClosedPort, refused.completion())->resume();
     NSURLRequest file;
     file.url = "file:///etc/passwd";

@@ -66,11 +66,12 @@ protected:
     nlohmann::json lastProductRequest() const { return requestsTo("/guaranteeProduct/getProductList").back(); }
     size_t productRequests() const { return requestsTo("/guaranteeProduct/getProductList").size(); }
 
-    void tapMore()
+    // Taps the row under the products, which shows `text`.
+    void tapMore(const std::string& text = "查看更多")
     {
         list()->scrollToRowAtIndexPath(NSIndexPath(1, 0), UITableViewScrollPosition::Middle, false);
         settle();
-        ASSERT_TRUE(tapOver(label("查看更多")));
+        ASSERT_TRUE(tapOver(label(text)));
     }
 
     void choose(bool sort, const std::string& option)
@@ -104,7 +105,7 @@ TEST_F(GuaranteeTabTest, FirstLoadShowsProductsThemesAndBannersFromTheSandbox)
     EXPECT_EQ(find<UIPageControl>()->numberOfPages(), 3);
 }
 
-TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageAndAFailureDoesNotSkipOne)
+TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageUntilAnEmptyOneEndsTheListAndAPullDownResetsIt)
 {
     const size_t before = tab->recommendDataSource().size();
     tapMore();
@@ -125,10 +126,20 @@ TEST_F(GuaranteeTabTest, SeeMoreAsksForTheNextPageAndAFailureDoesNotSkipOne)
     drain();
     EXPECT_EQ(lastProductRequest()["pageIndex"], "4");
     const auto shown = tab->recommendDataSource().size();
-    tapMore();
+    EXPECT_FALSE(showsText("查看更多"));
+    tapMore("已经全部加载完毕");
     drain();
     EXPECT_EQ(productRequests(), asked + 1) << "nothing more is asked";
     EXPECT_EQ(tab->recommendDataSource().size(), shown);
+
+    // A pull-down asks page 1 again, and the row offers the next page once more.
+    pullDown(list());
+    ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", asked + 2));
+    drain();
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "1");
+    tapMore();
+    ASSERT_TRUE(waitForRequests("/guaranteeProduct/getProductList", asked + 3));
+    EXPECT_EQ(lastProductRequest()["pageIndex"], "2");
 }
 
 TEST_F(GuaranteeTabTest, SortAndCategoryChoicesSendTheirCodesAndAChoiceAgainResets)

@@ -73,17 +73,6 @@ protected:
              CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame) - 100), 0.5);
         settle();
     }
-    void pullDown()
-    {
-        auto table = list();
-        ASSERT_NE(table, nullptr);
-        table->setContentOffset(CGPointMake(0, 0));
-        settle();
-        const CGRect frame = table->convertRectToView(table->bounds(), window.get());
-        drag(CGPointMake(CGRectGetMidX(frame), frame.origin.y + 20),
-             CGPointMake(CGRectGetMidX(frame), frame.origin.y + 220), 0.5);
-        settle();
-    }
     std::vector<std::string> pagesAsked() const
     {
         std::vector<std::string> pages;
@@ -146,7 +135,7 @@ TEST_F(MallTabTest, PagesLoadAppendAndReplace)
     settle();
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3", "4"})) << "nothing more is asked";
 
-    pullDown();
+    pullDown(list());
     ASSERT_TRUE(waitForRows(10));
     EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "3", "4", "1"}));
     EXPECT_EQ(footer->state(), RefreshState::Idle) << "a new first page can have more after it";
@@ -193,7 +182,7 @@ TEST_F(MallTabTest, AReplyOvertakenByAPullDownIsDropped)
     pointAt(slow.port());
     pullUp();
     ASSERT_TRUE(ScrollViewRefresh::footer(list())->isRefreshing());
-    pullDown();
+    pullDown(list());
     ASSERT_TRUE(waitFor([&] {
         clock->advance(0);
         return nameAt(0) == "P1-0";

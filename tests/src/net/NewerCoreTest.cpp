@@ -1,4 +1,5 @@
 // The newer request core against a stub server: what it sends and how it reads the reply header.
+#include "ClosedPort.h"
 #include "PlatformTest.h"
 #include "StubServer.h"
 
@@ -189,12 +190,8 @@ TEST_F(NewerCoreTest, SecurityHeaderSignsTheCallersParameters)
 
 TEST_F(NewerCoreTest, UnreachableServerFailsWithTheClientsError)
 {
-    int closedPort = 0;
-    {
-        StubServer gone;
-        closedPort = gone.port();
-    }
-    auto outcome = send("http://127.0.0.1:" + std::to_string(closedPort) + "/travonix/x", {});
+    const ClosedPort closed;
+    auto outcome = send("http://127.0.0.1:" + std::to_string(closed.port()) + "/travonix/x", {});
     ASSERT_TRUE(outcome->error);
     EXPECT_EQ(outcome->error->domain, NSURLErrorDomain);
 }
