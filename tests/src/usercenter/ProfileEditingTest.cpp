@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -218,10 +220,19 @@ TEST_F(ProfileAvatarTest, AFailedUploadIsNeverSentAsTheAvatar)
 TEST_F(ProfileEditingTest, AReplyAfterSigningOutChangesNothing)
 {
     openProfile("1", "1");
+    // The server keeps its answer until the user has signed out, however fast it could answer.
+    std::atomic<bool> signedOut{false};
+    stub = std::make_unique<StubServer>([&signedOut](const httplib::Request&, httplib::Response& response) {
+        for (int wait = 0; wait < 1000 && !signedOut; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        response.set_content(R"({"resultCode":"0","msg":null,"resultMsg":"修改成功"})", "application/json");
+    });
+    pointAt(stub->port());
     tapRow("性别");
     choose("女");
     signOut();
-    ASSERT_TRUE(waitForRequests("/user/uploadDetail", 1));
+    signedOut = true;
+    ASSERT_TRUE(waitFor([&] { return stub->received().size() == 1; }));
     letRepliesArrive();
     EXPECT_FALSE(archived());
     EXPECT_EQ(rowValue("性别"), "男");
