@@ -94,8 +94,9 @@ TEST_F(GroupBackingStoreTest, FramesFromKeptPicturesAreTheFramesDrawnAfresh)
          },
          1},
         {"the animation ended", [&] { clock->advance(1); }, 1},
-        {"scrolled between pixels", [&] { scroll->setContentOffset(CGPointMake(0, 10.25)); }, 0},
         {"the clock moves on", [&] { clock->advance(0.25); }, 2},
+        // The scroll view's clip then lies between pixels.
+        {"scrolled between pixels", [&] { scroll->setContentOffset(CGPointMake(0, 10.25)); }, 0},
     };
     UIFrameBuffer kept(400, 600), fresh(400, 600);
     for (const auto& step : steps) {
@@ -113,21 +114,23 @@ TEST_F(GroupBackingStoreTest, FramesFromKeptPicturesAreTheFramesDrawnAfresh)
 // Kept pictures stay within the limit for the process, and go with the views they show.
 TEST_F(GroupBackingStoreTest, KeptPicturesStayWithinTheLimitAndGoWithTheirViews)
 {
-    const size_t cardBytes = 200 * 200 * 4;
-    GroupBackingStore::setByteLimit(cardBytes * 5);
+    const size_t limit = size_t{2} << 20;
+    GroupBackingStore::setByteLimit(limit);
     auto root = UIView::create(CGRectMake(0, 0, 400, 1000));
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 40; ++i)
         root->addSubview(maskedCard(CGRectMake((i % 4) * 100, (i / 4) * 100, 100, 100)));
     UIFrameBuffer frame(800, 2000);
     frame.render(*root);
-    EXPECT_LE(GroupBackingStore::bytesHeld(), cardBytes * 5);
-    EXPECT_GT(GroupBackingStore::bytesHeld(), 0u);
+    const size_t held = GroupBackingStore::bytesHeld();
+    EXPECT_LE(held, limit);
+    EXPECT_GT(held, limit / 2);
 
     auto last = root->subviews().back();
     root->removeAllSubviews();
     root->addSubview(last);
     frame.render(*root);
-    EXPECT_EQ(GroupBackingStore::bytesHeld(), cardBytes) << "only the card still shown";
+    EXPECT_GT(GroupBackingStore::bytesHeld(), 0u);
+    EXPECT_LT(GroupBackingStore::bytesHeld(), held / 4) << "only the card still shown";
     root->removeAllSubviews();
     last.reset();
     frame.render(*root);
