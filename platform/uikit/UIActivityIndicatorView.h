@@ -25,6 +25,7 @@ public:
 
     CGSize sizeThatFits(CGSize size) const override;
     void drawRect(CGRect rect) override;
+    bool drawsOverTime() const override { return m_animating; }
 
     const char* typeName() const override { return "UIActivityIndicatorView"; }
 

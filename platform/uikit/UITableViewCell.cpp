@@ -318,6 +318,11 @@ void UITableViewCell::prepareForReuse()
 
 void UITableViewCell::tableWillShowSeparator(bool visible, const UIColor& color, UIEdgeInsets tableInsets)
 {
+    // The table tells its cells at every layout (each scroll frame): a cell as it was is left as it
+    // was, so that what it drew still stands.
+    if (visible == m_separatorVisible && tableInsets == m_tableSeparatorInset &&
+        color == m_separatorView->backgroundColor() && m_separatorView->isHidden() == !visible)
+        return;
     m_separatorVisible = visible;
     m_tableSeparatorInset = tableInsets;
     m_separatorView->setBackgroundColor(color);

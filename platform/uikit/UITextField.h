@@ -91,6 +91,7 @@ public:
     CGRect caretRect() const;
     // Whether the blinking caret is drawn now (the run loop's clock).
     bool isCaretVisible() const;
+    bool drawsOverTime() const override { return m_editing; }
     // How far the text is scrolled to the left to keep the caret in view.
     double textScrollOffset() const;
     // The return key and the clear button, as a person presses them.

@@ -67,6 +67,7 @@ public:
     // text taller than the view scrolls so that the caret's line stays inside it.
     CGRect caretRect() const;
     bool isCaretVisible() const;
+    bool drawsOverTime() const override { return m_editing; }
     // How far the text is scrolled up to keep the caret in view.
     double textScrollOffset() const;
 

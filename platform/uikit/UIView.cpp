@@ -44,6 +44,13 @@ uint64_t UIView::displayGeneration()
     return g_displayGeneration;
 }
 
+void UIView::paintChanged()
+{
+    bumpDisplay();
+    for (UIView* v = this; v; v = v->m_superview)
+        v->m_paintStamp = g_displayGeneration;
+}
+
 void UIView::setGestureRecognizerAttachHook(GestureRecognizerAttachHook hook)
 {
     g_gestureHook = hook;
@@ -65,6 +72,7 @@ void UIView::setFrame(CGRect frame)
     frame = CGRectStandardize(frame);
     noteAnimatedChange();
     const CGSize oldSize = m_bounds.size;
+    const CGPoint oldCenter = m_center;
     m_center = CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame));
     if (CGAffineTransformIsIdentity(m_transform)) {
         m_bounds.size = frame.size;
@@ -74,7 +82,10 @@ void UIView::setFrame(CGRect frame)
                                                                 CGAffineTransformInvert(m_transform));
         m_bounds.size = untransformed.size;
     }
-    bumpDisplay();
+    if (m_center != oldCenter || m_bounds.size != oldSize)
+        paintChanged();
+    else
+        bumpDisplay();
     if (m_bounds.size != oldSize)
         boundsSizeChanged(oldSize);
 }
@@ -87,7 +98,7 @@ void UIView::setBounds(CGRect bounds)
     noteAnimatedChange();
     const CGSize oldSize = m_bounds.size;
     m_bounds = bounds;
-    bumpDisplay();
+    paintChanged();
     if (m_bounds.size != oldSize)
         boundsSizeChanged(oldSize);
 }
@@ -95,15 +106,23 @@ void UIView::setBounds(CGRect bounds)
 void UIView::setCenter(CGPoint center)
 {
     noteAnimatedChange();
+    const bool moved = m_center != center;
     m_center = center;
-    bumpDisplay();
+    if (moved)
+        paintChanged();
+    else
+        bumpDisplay();
 }
 
 void UIView::setTransform(const CGAffineTransform& transform)
 {
     noteAnimatedChange();
+    const bool changed = !CGAffineTransformEqualToTransform(m_transform, transform);
     m_transform = transform;
-    bumpDisplay();
+    if (changed)
+        paintChanged();
+    else
+        bumpDisplay();
 }
 
 void UIView::boundsSizeChanged(CGSize oldSize)
@@ -156,15 +175,19 @@ void UIView::setHidden(bool hidden)
     if (m_hidden == hidden)
         return;
     m_hidden = hidden;
-    bumpDisplay();
+    paintChanged();
 }
 
 void UIView::setAlpha(double alpha)
 {
     alpha = std::clamp(alpha, 0.0, 1.0);
     noteAnimatedChange();
+    const bool changed = m_alpha != alpha;
     m_alpha = alpha;
-    bumpDisplay();
+    if (changed)
+        paintChanged();
+    else
+        bumpDisplay();
 }
 
 void UIView::setBackgroundColor(const UIColor& color)
@@ -202,7 +225,7 @@ void UIView::setContentMode(UIViewContentMode mode)
 void UIView::setMaskView(std::shared_ptr<UIView> mask)
 {
     m_maskView = std::move(mask);
-    bumpDisplay();
+    paintChanged();
 }
 
 // Hit-testing
@@ -281,7 +304,7 @@ void UIView::attachSubview(const std::shared_ptr<UIView>& view, size_t index)
 {
     if (isDescendantOfView(view.get()))
         return; // would make a cycle
-    bumpDisplay();
+    paintChanged();
     if (view->m_superview == this) {
         auto it = std::find(m_subviews.begin(), m_subviews.end(), view);
         const size_t old = static_cast<size_t>(it - m_subviews.begin());
@@ -349,7 +372,7 @@ void UIView::detachFromSuperview(bool notify)
     if (it != parent->m_subviews.rend())
         parent->m_subviews.erase(std::next(it).base());
     m_superview = nullptr;
-    bumpDisplay();
+    parent->paintChanged();
     if (notify) {
         didMoveToSuperview();
         if (oldWindow)
@@ -374,7 +397,7 @@ void UIView::bringSubviewToFront(const UIView* view)
     if (it == m_subviews.end())
         return;
     std::rotate(it, it + 1, m_subviews.end());
-    bumpDisplay();
+    paintChanged();
 }
 
 void UIView::sendSubviewToBack(const UIView* view)
@@ -383,7 +406,7 @@ void UIView::sendSubviewToBack(const UIView* view)
     if (it == m_subviews.end())
         return;
     std::rotate(m_subviews.begin(), it, it + 1);
-    bumpDisplay();
+    paintChanged();
 }
 
 void UIView::exchangeSubviewAtIndex(long index1, long index2)
@@ -392,7 +415,7 @@ void UIView::exchangeSubviewAtIndex(long index1, long index2)
     if (index1 < 0 || index2 < 0 || index1 >= count || index2 >= count)
         return;
     std::swap(m_subviews[static_cast<size_t>(index1)], m_subviews[static_cast<size_t>(index2)]);
-    bumpDisplay();
+    paintChanged();
 }
 
 bool UIView::isDescendantOfView(const UIView* view) const
@@ -446,7 +469,7 @@ void UIView::setNeedsLayout()
 {
     m_needsLayout = true;
     markSubtreeNeedsLayout();
-    bumpDisplay();
+    paintChanged();
 }
 
 void UIView::layoutIfNeeded()
@@ -485,7 +508,7 @@ void UIView::sizeToFit()
 void UIView::setNeedsDisplay()
 {
     m_needsDisplay = true;
-    bumpDisplay();
+    paintChanged();
 }
 
 // Coordinates

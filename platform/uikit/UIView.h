@@ -196,6 +196,13 @@ public:
     void clearNeedsDisplay() { m_needsDisplay = false; }
     // Bumped by every setNeedsDisplay/layout/hierarchy change anywhere (the shell redraws then).
     static uint64_t displayGeneration();
+    // The display generation of the last change to what this view or a view inside it paints (its
+    // own place among its siblings included): a picture of the subtree kept from a frame drawn
+    // since then is still what it shows.
+    uint64_t paintStamp() const { return m_paintStamp; }
+    // Whether what drawRect paints follows the clock without a setNeedsDisplay (a spinner, a
+    // blinking caret): a kept picture of it would stop.
+    virtual bool drawsOverTime() const { return false; }
 
     // Coordinates. `view` nullptr means the window (the topmost ancestor).
     CGPoint convertPointToView(CGPoint point, const UIView* view) const;
@@ -277,6 +284,8 @@ public:
     // Whether some view is drawn between values now (the shell redraws every frame then).
     // Endless (repeating) animations count unless `countEndless` is false.
     static bool hasDrawnAnimations(bool countEndless = true);
+    // Whether this view or one inside it is drawn between values now.
+    bool hasDrawnAnimationsInside() const;
     // Every animation begun since the last clear (tests).
     static const std::vector<std::shared_ptr<UIViewAnimationRecord>>& animationLog();
     static void clearAnimationLog();
@@ -318,6 +327,9 @@ private:
     void attachSubview(const std::shared_ptr<UIView>& view, size_t index);
     void detachFromSuperview(bool notify);
     void markSubtreeNeedsLayout();
+    // A change to what the view paints: bumps the display generation and stamps the view and its
+    // ancestors with it.
+    void paintChanged();
     void resizeSubviews(CGSize oldSize);
     void notifyWindowChange(UIWindow* newWindow, bool did);
     CGAffineTransform transformToRoot() const;
@@ -335,6 +347,7 @@ private:
     bool m_needsLayout = true;
     bool m_subtreeNeedsLayout = true;
     bool m_needsDisplay = true;
+    uint64_t m_paintStamp = 1;
     bool m_autoresizesSubviews = true;
     bool m_hasTintColor = false;
     UIColor m_tintColor;

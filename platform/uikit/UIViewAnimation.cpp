@@ -165,6 +165,15 @@ bool UIView::hasDrawnAnimations(bool countEndless)
     });
 }
 
+bool UIView::hasDrawnAnimationsInside() const
+{
+    const double now = NSRunLoop::mainRunLoop().now();
+    return std::any_of(state().flights.begin(), state().flights.end(), [&](const Flight& f) {
+        auto view = f.view.lock();
+        return view && view->isDescendantOfView(this) && remaining(f, now) > 0;
+    });
+}
+
 // What the view shows now: its model values plus what its running animations still add.
 static DrawnValues drawnValues(const UIView& view)
 {

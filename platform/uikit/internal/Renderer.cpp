@@ -5,6 +5,7 @@
 #include "CairoBridge.h"
 #include "CornerClips.h"
 #include "DevicePixels.h"
+#include "GroupBackingStore.h"
 #include "ImageDrawing.h"
 #include "ImageSurfaces.h"
 #include "UIImage.h"
@@ -404,19 +405,12 @@ void paintThroughMask(cairo_t* cr, UIView& mask, CornerClips& corners)
     cairo_region_destroy(partly);
 }
 
-// Draws a view in its own bounds coordinates.
-void drawContent(cairo_t* cr, UIView& view, CornerClips& corners)
+// The view's shadow, own drawing, subviews and border, in its bounds coordinates.
+void drawBody(cairo_t* cr, UIView& view, CornerClips& corners, bool visible)
 {
     const CALayer& layer = *view.layer();
     const CGRect b = view.bounds();
     const bool clips = layer.masksToBounds();
-    const bool visible = visibleInClip(cr, b);
-    if (!visible && (clips || view.subviews().empty()))
-        return;
-    const double alpha = view.presentationAlpha() * layer.opacity();
-    const auto& mask = view.maskView();
-    const bool group = alpha < 1 || mask;
-    const bool suspended = group && pushBoundedGroup(cr, view, corners);
     if (visible) {
         ++g_drawnViews;
         if (layer.shadowOpacity() > 0)
@@ -437,6 +431,43 @@ void drawContent(cairo_t* cr, UIView& view, CornerClips& corners)
     cairo_restore(cr);
     if (visible && layer.borderWidth() > 0)
         corners.draw(cr, b, [&] { strokeBorder(cr, layer, b); });
+}
+
+// Draws a view in its own bounds coordinates.
+void drawContent(cairo_t* cr, UIView& view, CornerClips& corners)
+{
+    const CALayer& layer = *view.layer();
+    const CGRect b = view.bounds();
+    const bool clips = layer.masksToBounds();
+    const bool visible = visibleInClip(cr, b);
+    if (!visible && (clips || view.subviews().empty()))
+        return;
+    const double alpha = view.presentationAlpha() * layer.opacity();
+    const auto& mask = view.maskView();
+    const bool group = alpha < 1 || mask;
+    if (mask && alpha >= 1 && visible && GroupBackingStore::clipOnWholePixels(cr)) {
+        // A masked view that stays as it was is composited from the picture kept of its group.
+        cairo_save(cr);
+        const auto extent = paintExtent(view);
+        if (extent) {
+            cairo_rectangle(cr, extent->origin.x, extent->origin.y, extent->size.width, extent->size.height);
+            cairo_clip(cr);
+        }
+        const bool suspended = corners.applyNow(cr, extent);
+        if (extent && !suspended && GroupBackingStore::setSource(cr, view, *extent, [&](cairo_t* group) {
+                CornerClips inner;
+                drawBody(group, view, inner, true);
+            })) {
+            paintThroughMask(cr, *mask, corners);
+            cairo_restore(cr);
+            return;
+        }
+        cairo_restore(cr);
+        if (suspended)
+            corners.resume();
+    }
+    const bool suspended = group && pushBoundedGroup(cr, view, corners);
+    drawBody(cr, view, corners, visible);
     if (group) {
         cairo_pattern_t* content = cairo_pop_group(cr);
         cairo_set_source(cr, content);
@@ -469,6 +500,7 @@ void drawContent(cairo_t* cr, UIView& view, CornerClips& corners)
 void UIRenderer::drawViewHierarchy(UIView& view, cairo_t* cr)
 {
     g_drawnViews = 0;
+    GroupBackingStore::forgetGone();
     view.layoutIfNeeded();
     if (view.isHidden())
         return;

@@ -1,0 +1,161 @@
+#include "GroupBackingStore.h"
+
+#include "DevicePixels.h"
+#include "UIView.h"
+
+#include <cmath>
+#include <list>
+#include <memory>
+
+namespace {
+
+struct KeptGroup {
+    const UIView* view = nullptr;
+    std::weak_ptr<UIResponder> alive;
+    uint64_t stamp = 0;
+    UIColor tint;
+    cairo_matrix_t matrix{};     // the user space it was drawn in
+    cairo_rectangle_int_t box{}; // its device pixels then
+    cairo_surface_t* surface = nullptr;
+    size_t bytes = 0;
+};
+
+std::list<KeptGroup> g_kept; // the most recently drawn first
+size_t g_limit = size_t{16} << 20;
+size_t g_bytes = 0;
+size_t g_reused = 0;
+bool g_enabled = true;
+
+void release(std::list<KeptGroup>::iterator it)
+{
+    cairo_surface_destroy(it->surface);
+    g_bytes -= it->bytes;
+    g_kept.erase(it);
+}
+
+void trim()
+{
+    for (auto it = g_kept.begin(); it != g_kept.end();)
+        it = it->alive.expired() ? (release(it++), it) : std::next(it);
+    while (g_bytes > g_limit && !g_kept.empty())
+        release(std::prev(g_kept.end()));
+}
+
+bool drawsOverTime(const UIView& view)
+{
+    if (view.drawsOverTime())
+        return true;
+    for (const auto& subview : view.subviews())
+        if (drawsOverTime(*subview))
+            return true;
+    return false;
+}
+
+// Whether a picture drawn in `then` shows the same pixels in `now`, moved by whole device pixels.
+bool movedByWholePixels(const cairo_matrix_t& then, const cairo_matrix_t& now)
+{
+    const double dx = now.x0 - then.x0, dy = now.y0 - then.y0;
+    return then.xx == now.xx && then.yx == now.yx && then.xy == now.xy && then.yy == now.yy && dx == std::round(dx) &&
+           dy == std::round(dy);
+}
+
+// Composites the picture at its device pixels, moved as the user space moved since it was drawn.
+void setKeptSource(cairo_t* cr, const KeptGroup& kept, const cairo_matrix_t& now)
+{
+    const double left = kept.box.x + (now.x0 - kept.matrix.x0);
+    const double top = kept.box.y + (now.y0 - kept.matrix.y0);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, kept.surface, left, top);
+    cairo_set_matrix(cr, &now);
+}
+
+} // namespace
+
+bool GroupBackingStore::clipOnWholePixels(cairo_t* cr)
+{
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    const bool whole = list->status == CAIRO_STATUS_SUCCESS;
+    cairo_rectangle_list_destroy(list);
+    return whole;
+}
+
+bool GroupBackingStore::setSource(cairo_t* cr, UIView& view, CGRect extent, const std::function<void(cairo_t*)>& draw)
+{
+    if (!g_enabled || g_limit == 0 || view.hasDrawnAnimationsInside() || drawsOverTime(view))
+        return false;
+    cairo_matrix_t now;
+    cairo_get_matrix(cr, &now);
+    const UIColor tint = view.tintColor();
+    auto found = g_kept.begin();
+    while (found != g_kept.end() && found->view != &view)
+        ++found;
+    if (found != g_kept.end()) {
+        if (!found->alive.expired() && found->stamp == view.paintStamp() && found->tint == tint &&
+            movedByWholePixels(found->matrix, now)) {
+            g_kept.splice(g_kept.begin(), g_kept, found);
+            setKeptSource(cr, g_kept.front(), now);
+            ++g_reused;
+            return true;
+        }
+        release(found);
+    }
+    const uint64_t stamp = view.paintStamp();
+    std::weak_ptr<UIResponder> alive = view.weak_from_this();
+    const cairo_rectangle_int_t box = DevicePixels::touched(cr, extent);
+    const size_t bytes = static_cast<size_t>(std::max(0, box.width)) * static_cast<size_t>(std::max(0, box.height)) * 4;
+    if (alive.expired() || bytes == 0 || bytes > g_limit / 4)
+        return false;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height);
+    cairo_surface_set_device_offset(surface, -box.x, -box.y);
+    cairo_t* group = cairo_create(surface);
+    cairo_set_matrix(group, &now);
+    cairo_rectangle(group, extent.origin.x, extent.origin.y, extent.size.width, extent.size.height);
+    cairo_clip(group);
+    draw(group);
+    cairo_destroy(group);
+    cairo_surface_flush(surface);
+    cairo_surface_set_device_offset(surface, 0, 0);
+    g_kept.push_front({&view, std::move(alive), stamp, tint, now, box, surface, bytes});
+    g_bytes += bytes;
+    setKeptSource(cr, g_kept.front(), now);
+    trim();
+    return true;
+}
+
+void GroupBackingStore::forgetGone()
+{
+    trim();
+}
+
+void GroupBackingStore::setEnabled(bool enabled)
+{
+    g_enabled = enabled;
+}
+
+void GroupBackingStore::setByteLimit(size_t bytes)
+{
+    g_limit = bytes;
+    trim();
+}
+
+size_t GroupBackingStore::byteLimit()
+{
+    return g_limit;
+}
+
+size_t GroupBackingStore::bytesHeld()
+{
+    return g_bytes;
+}
+
+size_t GroupBackingStore::reuseCount()
+{
+    return g_reused;
+}
+
+void GroupBackingStore::clear()
+{
+    while (!g_kept.empty())
+        release(g_kept.begin());
+    g_reused = 0;
+}

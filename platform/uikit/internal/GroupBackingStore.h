@@ -1,0 +1,45 @@
+#pragma once
+
+#include "UIGeometry.h"
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <functional>
+
+class UIView;
+
+// Pictures of grouped subtrees (a view drawn through its mask) kept between frames, as the phone
+// keeps a layer's backing store: while nothing inside the view changed (its paint stamp), no
+// animation runs, nothing in it draws by the clock and it moves by whole device pixels, the group
+// is composited from the kept picture instead of being drawn again. The picture holds the whole
+// subtree, so the clip it is composited under must lie on whole pixels. Every kept picture shares
+// one limit in bytes for the process, the least recently drawn going first; pictures of views that
+// are gone go at the next frame.
+class GroupBackingStore {
+public:
+    // Sets `cr`'s source to the group of `view`, whose subtree paints only inside `extent` (its
+    // bounds coordinates, the user space of `cr`): the kept picture, or a new one that `draw` paints
+    // into a context set up as `cr` is, clipped to the extent. False (and nothing drawn or set) when
+    // the group cannot be kept; the caller draws it into a group as usual then.
+    static bool setSource(cairo_t* cr, UIView& view, CGRect extent, const std::function<void(cairo_t*)>& draw);
+
+    // Lets the pictures of views that are gone go (each frame, before drawing).
+    static void forgetGone();
+
+    // Whether the clip in force lies on whole device pixels (a picture drawn without it, then
+    // composited under it, is the same as one drawn under it).
+    static bool clipOnWholePixels(cairo_t* cr);
+
+    // Off: every group is drawn each frame and the kept pictures wait unused (tests and benches
+    // compare both ways).
+    static void setEnabled(bool enabled);
+    // 0 keeps nothing.
+    static void setByteLimit(size_t bytes);
+    static size_t byteLimit();
+    static size_t bytesHeld();
+    // How many groups were composited from a kept picture since the last clear (tests, benches).
+    static size_t reuseCount();
+    // Lets every kept picture go.
+    static void clear();
+};

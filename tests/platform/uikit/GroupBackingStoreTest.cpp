@@ -1,0 +1,140 @@
+#include "PlatformTest.h"
+
+#include "GroupBackingStore.h"
+#include "Renderer.h"
+#include "UIActivityIndicatorView.h"
+#include "UILabel.h"
+#include "UIScrollView.h"
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class GroupBackingStoreTest : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        GroupBackingStore::clear();
+    }
+    void TearDown() override
+    {
+        GroupBackingStore::setEnabled(true);
+        GroupBackingStore::setByteLimit(m_limit);
+        GroupBackingStore::clear();
+        PlatformTest::TearDown();
+    }
+
+    // A card as the rows of a list draw them: translucent layers over each other, a label, seen
+    // through a mask with rounded corners.
+    static std::shared_ptr<UIView> maskedCard(CGRect frame)
+    {
+        auto card = UIView::create(frame);
+        card->setBackgroundColor(UIColor::colorWithWhite(0.9, 0.6));
+        for (int i = 0; i < 3; ++i) {
+            auto band = UIView::create(CGRectMake(i * 9.5, i * 7.25, 90, 40));
+            band->setBackgroundColor(UIColor::rgb(40 * i, 120, 200, 0.55));
+            card->addSubview(band);
+        }
+        auto label = UILabel::create(CGRectMake(10, 50, 150, 24));
+        label->setText("保障 Card");
+        card->addSubview(label);
+        auto mask = UIView::create(card->bounds());
+        mask->setBackgroundColor(UIColor::blackColor());
+        mask->layer()->setCornerRadius(9);
+        card->setMaskView(mask);
+        return card;
+    }
+
+private:
+    size_t m_limit = GroupBackingStore::byteLimit();
+};
+
+// Each frame drawn from kept pictures is the frame drawn afresh, byte for byte, through scrolling
+// by whole and by part pixels, changes inside a card, an animation and a spinner that turns by the
+// clock; the unchanged cards are composited from their kept pictures.
+TEST_F(GroupBackingStoreTest, FramesFromKeptPicturesAreTheFramesDrawnAfresh)
+{
+    auto root = UIView::create(CGRectMake(0, 0, 200, 300));
+    root->setBackgroundColor(UIColor::rgb(250, 240, 230));
+    auto scroll = std::make_shared<UIScrollView>(root->bounds());
+    scroll->setContentSize(CGSizeMake(200, 700));
+    root->addSubview(scroll);
+    std::vector<std::shared_ptr<UIView>> cards;
+    for (int i = 0; i < 3; ++i) {
+        cards.push_back(maskedCard(CGRectMake(10, 20 + i * 90.5, 180, 80)));
+        scroll->addSubview(cards.back());
+    }
+    auto spinner = UIActivityIndicatorView::create(UIActivityIndicatorViewStyle::Gray);
+    spinner->setFrame(CGRectMake(140, 10, 30, 30));
+    cards[2]->addSubview(spinner);
+    spinner->startAnimating();
+    auto label = std::static_pointer_cast<UILabel>(cards[0]->subviews().back());
+    auto band = cards[1]->subviews().front();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        size_t reused; // cards composited from a kept picture
+    };
+    const std::vector<Step> steps{
+        {"the first frame", [] {}, 0},
+        {"the same frame again", [] {}, 2},
+        {"scrolled by whole pixels", [&] { scroll->setContentOffset(CGPointMake(0, 10)); }, 2},
+        {"a label's text", [&] { label->setText("已支付"); }, 1},
+        {"a layer's colour", [&] { band->setBackgroundColor(UIColor::rgb(200, 20, 20, 0.5)); }, 1},
+        {"a layer hidden", [&] { band->setHidden(true); }, 1},
+        {"a layer added", [&] { cards[0]->addSubview(UIView::create(CGRectMake(5, 5, 20, 20))); }, 1},
+        {"an animation halfway",
+         [&] {
+             UIView::animateWithDuration(1, [&] { label->setAlpha(0.2); });
+             clock->advance(0.5);
+         },
+         1},
+        {"the animation ended", [&] { clock->advance(1); }, 1},
+        {"the clock moves on", [&] { clock->advance(0.25); }, 2},
+        // The scroll view's clip then lies between pixels.
+        {"scrolled between pixels", [&] { scroll->setContentOffset(CGPointMake(0, 10.25)); }, 0},
+    };
+    UIFrameBuffer kept(400, 600), fresh(400, 600);
+    for (const auto& step : steps) {
+        step.change();
+        const size_t before = GroupBackingStore::reuseCount();
+        kept.render(*root);
+        EXPECT_EQ(GroupBackingStore::reuseCount() - before, step.reused) << step.what;
+        GroupBackingStore::setEnabled(false);
+        fresh.render(*root);
+        GroupBackingStore::setEnabled(true);
+        EXPECT_EQ(std::memcmp(kept.pixels(), fresh.pixels(), 400 * 600 * 4), 0) << step.what;
+    }
+}
+
+// Kept pictures stay within the limit for the process, and go with the views they show.
+TEST_F(GroupBackingStoreTest, KeptPicturesStayWithinTheLimitAndGoWithTheirViews)
+{
+    const size_t limit = size_t{2} << 20;
+    GroupBackingStore::setByteLimit(limit);
+    auto root = UIView::create(CGRectMake(0, 0, 400, 1000));
+    for (int i = 0; i < 40; ++i)
+        root->addSubview(maskedCard(CGRectMake((i % 4) * 100, (i / 4) * 100, 100, 100)));
+    UIFrameBuffer frame(800, 2000);
+    frame.render(*root);
+    const size_t held = GroupBackingStore::bytesHeld();
+    EXPECT_LE(held, limit);
+    EXPECT_GT(held, limit / 2);
+
+    auto last = root->subviews().back();
+    root->removeAllSubviews();
+    root->addSubview(last);
+    frame.render(*root);
+    EXPECT_GT(GroupBackingStore::bytesHeld(), 0u);
+    EXPECT_LT(GroupBackingStore::bytesHeld(), held / 4) << "only the card still shown";
+    root->removeAllSubviews();
+    last.reset();
+    frame.render(*root);
+    EXPECT_EQ(GroupBackingStore::bytesHeld(), 0u);
+}
+
+} // namespace
