@@ -68,6 +68,7 @@ const ModelMapping::FieldTable<InsuranceOrderDetailModel>& InsuranceOrderDetailM
                                   .text("productimage", &D::productimage)
                                   .object("productplan", setPlan, planValue)
                                   .text("productspecialty", &D::productspecialty)
+                                  .text("producttypeid", &D::producttypeid)
                                   .text("producttypename", &D::producttypename)
                                   .text("startDate", &D::startDate)
                                   .text("state", &D::state)

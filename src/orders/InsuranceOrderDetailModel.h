@@ -32,6 +32,7 @@ public:
     Text productimage;
     std::optional<InsuranceOrderProductPlan> productplan;
     Text productspecialty;
+    Text producttypeid; // "2": an individual policy, whose detail opens per person
     Text producttypename;
     Text startDate;
     Text state;

@@ -15,7 +15,6 @@
 #include "UITableView.h"
 #include "WeakSelf.h"
 #include "catalogue/GuaranteeWebViewController.h"
-#include "common/ModelMapping.h"
 #include "common/NXCommon.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 #include "orderform/GuaranteeOrderViewController.h"
@@ -372,22 +371,21 @@ void MyOrderViewController::didSelectRowAtIndexPath(UITableView* tableView, cons
         return;
     }
     const long orderType = kDetailTypes[tableView->tag() - 1];
-    withOrderDetail(
-        order->policyNo.value_or(""), "获取订单详细信息出错了",
-        [weak = weakSelf(this), orderType, state](const nlohmann::json& record, const InsuranceOrderDetailModel&) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            const bool individual =
-                record.contains("producttypeid") && ModelMapping::textOf(record["producttypeid"]) == "2";
-            if (individual && InsuranceOrderStatus::opensPersonDetail(state)) {
-                auto detail = OrderInsuredViewController::create({.status = orderType, .record = record});
-                if (auto navigation = self->navigationController())
-                    navigation->pushViewController(detail, true);
-                return;
-            }
-            self->openOrderForm(orderType, record, true, false);
-        });
+    withOrderDetail(order->policyNo.value_or(""), "获取订单详细信息出错了",
+                    [weak = weakSelf(this), orderType, state](const nlohmann::json& record,
+                                                              const InsuranceOrderDetailModel& model) {
+                        auto self = weak.lock();
+                        if (!self)
+                            return;
+                        const bool individual = model.producttypeid == "2";
+                        if (individual && InsuranceOrderStatus::opensPersonDetail(state)) {
+                            auto detail = OrderInsuredViewController::create({.status = orderType, .record = record});
+                            if (auto navigation = self->navigationController())
+                                navigation->pushViewController(detail, true);
+                            return;
+                        }
+                        self->openOrderForm(orderType, record, true, false);
+                    });
 }
 
 void MyOrderViewController::withOrderDetail(

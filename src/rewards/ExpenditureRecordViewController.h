@@ -8,6 +8,7 @@
 #include "ui/BaseViewController.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class UILabel;
@@ -15,15 +16,20 @@ class UITableView;
 
 // The signed-in user's wallet expenditure, wallet refunds or points records, one white card per
 // month, loaded once. A month without records is no section; an answer without records says so; a
-// failed request is told by a toast. The opener sets the title.
+// failed request is told by a toast. The opener gives the title.
 class ExpenditureRecordViewController : public BaseViewController,
                                         public UITableViewDataSource,
                                         public UITableViewDelegate {
 public:
-    static std::shared_ptr<ExpenditureRecordViewController> create(ExpenditureRecordType controllerType)
+    struct Input {
+        ExpenditureRecordType type = ExpenditureRecordTypeExpenditure;
+        std::string title{};
+    };
+    static std::shared_ptr<ExpenditureRecordViewController> create(Input input)
     {
         auto screen = std::make_shared<ExpenditureRecordViewController>();
-        screen->m_controllerType = controllerType;
+        screen->m_controllerType = input.type;
+        screen->setTitle(input.title);
         return screen;
     }
     static constexpr const char* kCellIdentifier = "commExpendDetialCellId";

@@ -117,8 +117,7 @@ void IntegralViewController::showGoods(const std::vector<IntegralModel>& goods)
 
 void IntegralViewController::detailBtnClicked()
 {
-    auto records = ExpenditureRecordViewController::create(ExpenditureRecordTypePoints);
-    records->setTitle("积分明细");
+    auto records = ExpenditureRecordViewController::create({.type = ExpenditureRecordTypePoints, .title = "积分明细"});
     if (auto navigation = navigationController())
         navigation->pushViewController(records, true);
 }

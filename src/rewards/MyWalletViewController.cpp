@@ -74,9 +74,9 @@ std::shared_ptr<UITableViewCell> MyWalletViewController::cellForRowAtIndexPath(U
 
 void MyWalletViewController::didSelectRowAtIndexPath(UITableView*, const NSIndexPath& indexPath)
 {
-    auto records = ExpenditureRecordViewController::create(indexPath.row() == 0 ? ExpenditureRecordTypeExpenditure
-                                                                                : ExpenditureRecordTypeRefund);
-    records->setTitle(m_titleArray[static_cast<size_t>(indexPath.row())]);
+    auto records = ExpenditureRecordViewController::create(
+        {.type = indexPath.row() == 0 ? ExpenditureRecordTypeExpenditure : ExpenditureRecordTypeRefund,
+         .title = m_titleArray[static_cast<size_t>(indexPath.row())]});
     push(records);
 }
 

@@ -51,8 +51,7 @@ TEST_P(RewardSnapshotsTest, EveryScreenAndOverlay)
                                                                    {ExpenditureRecordTypeRefund, "退款记录"},
                                                                    {ExpenditureRecordTypePoints, "积分明细"}};
     for (const auto& [kind, title] : kinds) {
-        auto records = ExpenditureRecordViewController::create(kind);
-        records->setTitle(title);
+        auto records = ExpenditureRecordViewController::create({.type = kind, .title = title});
         write(records, "records-" + std::to_string(kind));
     }
     write(MyWalletViewController::create(), "wallet");

@@ -21,7 +21,7 @@ class RecordListTest : public SignedInScreenTest {
 protected:
     std::shared_ptr<ExpenditureRecordViewController> open(ExpenditureRecordType type, size_t months)
     {
-        records = ExpenditureRecordViewController::create(type);
+        records = ExpenditureRecordViewController::create({.type = type});
         showInNavigation(records);
         EXPECT_TRUE(waitFor([&] { return records->monthCount() == months; }, 3));
         letRepliesArrive(0.2);
