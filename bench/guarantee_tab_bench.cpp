@@ -1,12 +1,17 @@
 // The Guarantee tab with 1,000 products from the in-process sandbox, loaded page by page with
 // "查看更多": the layout and render time of each frame in main-thread CPU (against the 16.7 ms of one
 // frame) while the list scrolls by ten screens, and the process's peak memory. Then the product detail: the time from
-// its reply to its first rendered frame, and from opening it to that frame.
+// its reply to its first rendered frame, and from opening it to that frame. And the first scroll
+// after launch, each run in a process of its own on a fresh home, so nothing is warm but what the
+// launch and the tab's first frames made.
 #include <benchmark/benchmark.h>
 
+#include "AppLaunch.h"
 #include "CatalogueRoutes.h"
+#include "Clock.h"
 #include "NSBundle.h"
 #include "NSRunLoop.h"
+#include "NSURLSession.h"
 #include "Reachability.h"
 #include "Renderer.h"
 #include "SandboxModules.h"
@@ -14,7 +19,9 @@
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UITableView.h"
+#include "UITouchSimulator.h"
 #include "UIWindow.h"
+#include "app/RootViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeTableViewController.h"
 #include "common/AccountManager.h"
@@ -25,10 +32,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -202,6 +213,135 @@ void BM_DetailFirstFrameAfterReply(benchmark::State& state)
 }
 BENCHMARK(BM_DetailFirstFrameAfterReply)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The first scroll after launch, in this process: the tab frame drawn on the Home tab, then the
+// Guarantee tab chosen and drawn until its products and the pictures on screen have arrived, then a
+// drag up (one move a frame) and its momentum, frame by frame on a manual clock (1/60 s a frame).
+// Writes each frame's main-thread CPU and wall milliseconds, one "cpu wall" line a frame.
+int firstScrollRun()
+{
+    constexpr int kFrames = 60;
+    constexpr int kDragFrames = 8;
+    UIScreen::mainScreen().setSize(CGSizeMake(375, 667));
+    NSRunLoop::mainRunLoop().setMainThread();
+    auto clock = ManualClock::install(std::floor(NSRunLoop::mainRunLoop().now()));
+    NSBundle::setMainBundlePath(TRAVONIX_RESOURCES_PATH);
+    SandboxServer sandbox;
+    registerAllModules(sandbox);
+    if (!sandbox.start())
+        return 1;
+    NXServerConfig::setOverride(sandbox.host(), std::to_string(sandbox.port()));
+    Reachability::sharedManager().setStatus(Reachability::Status::ReachableViaWiFi);
+    auto window = UIWindow::create(UIScreen::mainScreen().bounds());
+    UIFrameBuffer buffer{750, 1334};
+    const auto frame = [&] {
+        NSRunLoop::mainRunLoop().runOnce(0);
+        window->layoutIfNeeded();
+        buffer.render(*window);
+    };
+    // What is on its way arrives, frame by frame, until nothing is in flight for a while.
+    const auto settle = [&] {
+        for (int quiet = 0; quiet < 10;) {
+            frame();
+            NSRunLoop::mainRunLoop().runUntil([] { return NSURLSession::transfersInFlight() == 0; }, 10);
+            quiet = NSURLSession::transfersInFlight() == 0 ? quiet + 1 : 0;
+            NSRunLoop::mainRunLoop().runUntil([] { return false; }, 0.01);
+        }
+    };
+    auto root = RootViewController::create();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    settle();
+    root->setSelectedIndex(RootViewController::TabGuarantee);
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(root->selectedViewController());
+    auto tab =
+        navigation ? std::dynamic_pointer_cast<GuaranteeTableViewController>(navigation->topViewController()) : nullptr;
+    if (!tab)
+        return 1;
+    frame();
+    if (!NSRunLoop::mainRunLoop().runUntil([&] { return !tab->recommendDataSource().empty(); }, 30))
+        return 1;
+    settle();
+
+    const CGRect area = tab->tableView()->convertRect(tab->tableView()->bounds(), nullptr);
+    const double x = CGRectGetMidX(area);
+    const double top = area.origin.y + area.size.height * 0.8;
+    const double step = area.size.height * 0.06;
+    std::ostringstream out;
+    for (int f = 0; f < kFrames; ++f) {
+        const double cpu = threadMilliseconds();
+        const auto wall = Clock::now();
+        clock->advance(1.0 / 60.0);
+        if (f == 0)
+            UITouchSimulator::touchDown(*window, CGPointMake(x, top));
+        else if (f <= kDragFrames)
+            UITouchSimulator::touchMove(CGPointMake(x, top - f * step));
+        if (f == kDragFrames)
+            UITouchSimulator::touchUp(CGPointMake(x, top - f * step));
+        frame();
+        out << threadMilliseconds() - cpu << ' ' << millisecondsSince(wall) << '\n';
+    }
+    std::fputs(out.str().c_str(), stdout);
+    std::fflush(stdout);
+    // Out without tearing down, as a person leaves an application: the figures are written.
+    std::_Exit(0);
+}
+
+double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Each iteration runs the first scroll in a new process of this program on a fresh home.
+void BM_GuaranteeTabFirstScroll(benchmark::State& state)
+{
+    std::vector<double> worstCpu, worstWall, medianCpu, medianWall;
+    for (auto _ : state) {
+        AppLaunch::FreshHome home;
+        const std::string command = "TRAVONIX_HOME='" + home.path() + "' /proc/" + std::to_string(getpid()) +
+                                    "/exe --first-scroll-run 2>/dev/null";
+        FILE* child = popen(command.c_str(), "r");
+        if (!child) {
+            state.SkipWithError("the run did not start");
+            return;
+        }
+        std::vector<double> cpu, wall;
+        double c = 0, w = 0;
+        while (std::fscanf(child, "%lf %lf", &c, &w) == 2) {
+            cpu.push_back(c);
+            wall.push_back(w);
+        }
+        if (pclose(child) != 0 || cpu.empty()) {
+            state.SkipWithError("the run did not reach its scroll");
+            return;
+        }
+        worstCpu.push_back(*std::max_element(cpu.begin(), cpu.end()));
+        worstWall.push_back(*std::max_element(wall.begin(), wall.end()));
+        medianCpu.push_back(medianOf(cpu));
+        medianWall.push_back(medianOf(wall));
+    }
+    // Over the runs: the median run's worst frame and the worst of all, then the median frame.
+    state.counters["worst_cpu_ms"] = medianOf(worstCpu);
+    state.counters["worst_cpu_ms_max"] = worstCpu.empty() ? 0 : *std::max_element(worstCpu.begin(), worstCpu.end());
+    state.counters["worst_wall_ms"] = medianOf(worstWall);
+    state.counters["worst_wall_ms_max"] = worstWall.empty() ? 0 : *std::max_element(worstWall.begin(), worstWall.end());
+    state.counters["median_cpu_ms"] = medianOf(medianCpu);
+    state.counters["median_wall_ms"] = medianOf(medianWall);
+}
+BENCHMARK(BM_GuaranteeTabFirstScroll)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::string(argv[1]) == "--first-scroll-run")
+        return firstScrollRun();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
