@@ -2,11 +2,15 @@
 
 #include "NSRunLoop.h"
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 namespace {
 
@@ -22,13 +26,21 @@ class ThreadPool {
 public:
     static ThreadPool& shared()
     {
-        static ThreadPool* pool = new ThreadPool(4); // lives for the process; workers are detached
+        // Never freed, so a block given while the process ends still finds it; its workers end and
+        // are joined when the process exits, before the leak check looks at the threads.
+        static ThreadPool* pool = [] {
+            auto* made = new ThreadPool(4);
+            std::atexit([] { shared().stop(kStopBound); });
+            return made;
+        }();
         return *pool;
     }
 
     void submit(std::function<void()> block)
     {
         std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            return; // the process is ending: the block is dropped
         m_jobs.push_back(std::move(block));
         ++m_pending;
         m_wake.notify_one();
@@ -41,19 +53,49 @@ public:
     }
 
 private:
-    explicit ThreadPool(int threads)
+    static constexpr std::chrono::seconds kStopBound{2};
+
+    explicit ThreadPool(int threads) : m_working(threads)
     {
         for (int i = 0; i < threads; ++i)
-            std::thread([this] { work(); }).detach();
+            m_workers.emplace_back([this] { work(); });
+    }
+
+    // Blocks not started are dropped; the workers end once their current blocks return. Those that
+    // end within `bound` are joined; one still busy then is left running so that exit never hangs.
+    void stop(std::chrono::milliseconds bound)
+    {
+        std::deque<std::function<void()>> dropped;
+        std::vector<std::thread> workers;
+        bool ended = false;
+        {
+            std::unique_lock lock(m_mutex);
+            m_stopping = true;
+            dropped.swap(m_jobs);
+            m_pending -= static_cast<long>(dropped.size());
+            if (m_pending == 0)
+                m_idle.notify_all();
+            m_wake.notify_all();
+            ended = m_ended.wait_for(lock, bound, [this] { return m_working == 0; });
+            workers.swap(m_workers);
+        }
+        for (auto& worker : workers)
+            ended ? worker.join() : worker.detach();
     }
 
     void work()
     {
+        pthread_setname_np(pthread_self(), "travonix-pool");
         for (;;) {
             std::function<void()> job;
             {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_stopping) {
+                    if (--m_working == 0)
+                        m_ended.notify_all();
+                    return;
+                }
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
@@ -68,8 +110,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
+    std::condition_variable m_ended;
     std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_workers;
     long m_pending = 0;
+    int m_working = 0; // workers that have not ended
+    bool m_stopping = false;
 };
 
 class ConcurrentQueue final : public DispatchQueue {

@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,12 +15,15 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -93,6 +97,7 @@ struct SessionState {
     std::deque<std::shared_ptr<DataTask>> waiting; // resumed tasks in FIFO order
     int maxConcurrentOperationCount = DefaultMaxConcurrentOperationCount;
     bool stopped = false;
+    bool workerEnded = false;
     CURLM* multi = nullptr;          // set by the worker while it runs; used here only to wake it
     std::condition_variable changed; // for a worker without the HTTP library
 
@@ -625,23 +630,82 @@ class NSURLSession::Impl {
 public:
     Impl() : m_defaultHeaders{{"Accept-Language", "zh-Hans-CN;q=1"}, {"User-Agent", userAgent()}}
     {
-        m_worker = std::thread([this] { run(); });
+        m_worker = std::thread([this] {
+            pthread_setname_np(pthread_self(), "travonix-http");
+            run();
+            std::lock_guard lock(m_state->mutex);
+            m_state->workerEnded = true;
+            m_state->changed.notify_all();
+        });
+        Live& live = Live::shared();
+        std::lock_guard lock(live.mutex);
+        live.sessions.insert(this);
     }
 
     ~Impl()
     {
         {
-            std::lock_guard lock(m_state->mutex);
-            m_state->stopped = true;
-            m_state->wakeWorker();
+            Live& live = Live::shared();
+            std::lock_guard lock(live.mutex);
+            live.sessions.erase(this);
         }
-        m_worker.join();
+        stop(std::nullopt);
+    }
+
+    // Ends the worker; what has not completed completes as cancelled. With a deadline (the process is
+    // ending) a worker that has not ended by then is left running, so that exit never hangs.
+    void stop(std::optional<std::chrono::steady_clock::time_point> deadline)
+    {
+        requestStop();
+        std::unique_lock lock(m_state->mutex);
+        const bool ended =
+            !deadline || m_state->changed.wait_until(lock, *deadline, [this] { return m_state->workerEnded; });
+        lock.unlock();
+        if (!m_worker.joinable())
+            return;
+        ended ? m_worker.join() : m_worker.detach();
     }
 
     std::shared_ptr<SessionState> m_state = std::make_shared<SessionState>();
     const std::vector<std::pair<std::string, std::string>> m_defaultHeaders;
 
 private:
+    // The sessions whose workers run. Sessions that live for the process (never destroyed) have their
+    // workers ended and joined when it exits, before the leak check looks at the threads, and within
+    // a bound, so that a transfer in flight never holds up the exit.
+    struct Live {
+        std::mutex mutex;
+        std::set<Impl*> sessions;
+
+        static Live& shared()
+        {
+            static Live* live = [] {
+                auto* made = new Live(); // never freed: sessions may end after static destruction
+                std::atexit([] { shared().stopAll(std::chrono::seconds(2)); });
+                return made;
+            }();
+            return *live;
+        }
+
+        void stopAll(std::chrono::seconds bound)
+        {
+            std::lock_guard lock(mutex);
+            for (Impl* session : sessions)
+                session->requestStop();
+            const auto deadline = std::chrono::steady_clock::now() + bound;
+            for (Impl* session : sessions)
+                session->stop(deadline);
+            sessions.clear();
+        }
+    };
+
+    void requestStop()
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->stopped = true;
+        m_state->wakeWorker();
+    }
+
     void run();
     void failWithoutLibrary(const std::string& reason);
     std::vector<std::shared_ptr<DataTask>> takeStartable(size_t running, bool& stopped);
