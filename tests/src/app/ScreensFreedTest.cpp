@@ -105,7 +105,12 @@ TEST_F(ScreensFreedTest, ProductOrderFormPolicyWebPageMallAndMessages)
                  return false;
              if (!tapOver(label("保险订单")) || !tapOnceShown("已支付"))
                  return false;
-             advance(1);
+             // The paid orders arrive, then the person scrolls to one.
+             if (!waitFor([&] {
+                     advance(0.5);
+                     return label("查看保单") != nullptr;
+                 }))
+                 return false;
              auto order = rowBroughtIntoView("查看保单", Metrics::kTopBarsHeight, window->bounds().size.height);
              return order &&
                     tapOver(findIn<UILabel>(order, [](UILabel& caption) { return caption.text() == "查看保单"; }));
