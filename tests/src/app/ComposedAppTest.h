@@ -9,16 +9,29 @@
 #include "UITabBarController.h"
 #include "UITableViewCell.h"
 #include "UITextField.h"
+#include "accounts/BlindAccountViewController.h"
 #include "app/AppDelegate.h"
 #include "app/RootViewController.h"
+#include "flights/TripOrderViewController.h"
+#include "home/FavoriteViewController.h"
+#include "orders/MyOrderViewController.h"
+#include "rewards/IntegralViewController.h"
+#include "rewards/MyBalanceViewController.h"
+#include "rewards/MyWalletViewController.h"
 #include "ui/Metrics.h"
+#include "usercenter/CommonInfoViewController.h"
+#include "usercenter/PersonalUserInfoViewController.h"
+#include "usercenter/SettingViewController.h"
+#include "usercenter/UserCenterTableView.h"
 #include "usercenter/UserCenterViewController.h"
 #include "usercenter/UserCetnterBalanceView.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 inline constexpr long kHomeTab = 0;
 inline constexpr long kMallTab = 2;
@@ -127,6 +140,40 @@ protected:
     {
         auto found = containerShowing<UserCetnterBalanceView>(title);
         return found && tap(findIn<UIButton>(found));
+    }
+
+    struct Reach {
+        const char* what;
+        std::function<bool()> tapIt;
+        std::function<bool(const std::shared_ptr<UIViewController>&)> opened;
+    };
+
+    std::vector<Reach> userCentreReaches()
+    {
+        return {
+            {"我的钱包", [&] { return tapMenuRow("我的钱包"); }, isA<MyWalletViewController>},
+            {"余额", [&] { return tapTile("余额"); }, isA<MyBalanceViewController>},
+            {"积分", [&] { return tapTile("积分"); }, isA<IntegralViewController>},
+            {"个人资料", [&] { return tapMenuRow("个人资料"); }, isA<PersonalUserInfoViewController>},
+            {"我的订单 → 保险订单",
+             [&] {
+                 if (!find<UserCenterTableView>()->isOpen() && !tapMenuRow("我的订单"))
+                     return false;
+                 return tapOver(label("保险订单"));
+             },
+             isA<MyOrderViewController>},
+            {"我的订单 → 出行订单",
+             [&] {
+                 if (!find<UserCenterTableView>()->isOpen() && !tapMenuRow("我的订单"))
+                     return false;
+                 return tapOver(label("出行订单"));
+             },
+             isA<TripOrderViewController>},
+            {"我的收藏", [&] { return tapMenuRow("我的收藏"); }, isA<FavoriteViewController>},
+            {"常用信息", [&] { return tapMenuRow("常用信息"); }, isA<CommonInfoViewController>},
+            {"其他账号绑定", [&] { return tapMenuRow("其他账号绑定"); }, isA<BlindAccountViewController>},
+            {"设置", [&] { return tapMenuRow("设置"); }, isA<SettingViewController>},
+        };
     }
 
     std::shared_ptr<AppDelegate> delegate;

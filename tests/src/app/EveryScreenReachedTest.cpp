@@ -48,11 +48,6 @@ namespace {
 
 class EveryScreenReachedTest : public ComposedAppTest {
 protected:
-    struct Reach {
-        const char* what;
-        std::function<bool()> tapIt;
-        std::function<bool(const std::shared_ptr<UIViewController>&)> opened;
-    };
     // Each tap opens its screen on the tab's stack; the person goes back to the tab's root after each.
     void expectEachOpens(const std::vector<Reach>& reaches)
     {
@@ -63,34 +58,6 @@ protected:
             EXPECT_FALSE(tabs->presentedViewController()) << reach.what;
             backToRoot();
         }
-    }
-
-    std::vector<Reach> userCentreReaches()
-    {
-        return {
-            {"我的钱包", [&] { return tapMenuRow("我的钱包"); }, isA<MyWalletViewController>},
-            {"余额", [&] { return tapTile("余额"); }, isA<MyBalanceViewController>},
-            {"积分", [&] { return tapTile("积分"); }, isA<IntegralViewController>},
-            {"个人资料", [&] { return tapMenuRow("个人资料"); }, isA<PersonalUserInfoViewController>},
-            {"我的订单 → 保险订单",
-             [&] {
-                 if (!find<UserCenterTableView>()->isOpen() && !tapMenuRow("我的订单"))
-                     return false;
-                 return tapOver(label("保险订单"));
-             },
-             isA<MyOrderViewController>},
-            {"我的订单 → 出行订单",
-             [&] {
-                 if (!find<UserCenterTableView>()->isOpen() && !tapMenuRow("我的订单"))
-                     return false;
-                 return tapOver(label("出行订单"));
-             },
-             isA<TripOrderViewController>},
-            {"我的收藏", [&] { return tapMenuRow("我的收藏"); }, isA<FavoriteViewController>},
-            {"常用信息", [&] { return tapMenuRow("常用信息"); }, isA<CommonInfoViewController>},
-            {"其他账号绑定", [&] { return tapMenuRow("其他账号绑定"); }, isA<BlindAccountViewController>},
-            {"设置", [&] { return tapMenuRow("设置"); }, isA<SettingViewController>},
-        };
     }
 };
 
