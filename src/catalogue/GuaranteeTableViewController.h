@@ -91,7 +91,6 @@ public:
     const std::shared_ptr<FilterView>& categoryFilterView() const { return m_categoryFilterView; }
     const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
     long pageIndex() const { return m_recommendDataSource.currentPage(); }
-    bool isLoadingProducts() const { return m_recommendDataSource.isLoading(); }
     long currentCategoryIndex() const { return m_currentCategoryIndex; }
     long currentPriorityIndex() const { return m_currentPriorityIndex; }
 

@@ -1,5 +1,6 @@
 #include "CatalogueScreenTest.h"
 #include "DamagingProxy.h"
+#include "NSURLSession.h"
 
 #include "Reachability.h"
 #include "RefreshHeader.h"
@@ -347,14 +348,14 @@ TEST_F(GuaranteeTabTest, DamagedProductPagesAndDetailsEndInAMessageOrNothing)
         const size_t asked = productRequests();
         ScrollViewRefresh::header(list())->beginRefreshing();
         ASSERT_TRUE(waitFor([&] { return productRequests() > asked; }));
-        ASSERT_TRUE(waitFor([&] { return !tab->isLoadingProducts(); }));
+        ASSERT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; }));
         drain();
         const size_t shown = tab->recommendDataSource().size();
         const int before = proxy.damaged();
         proxy.damage("/guaranteeProduct/getProductList", damage);
         tapMore();
         EXPECT_TRUE(waitFor([&] { return proxy.damaged() > before; }));
-        EXPECT_TRUE(waitFor([&] { return !tab->isLoadingProducts(); }));
+        EXPECT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; }));
         drain();
         const size_t now = tab->recommendDataSource().size();
         EXPECT_TRUE(now == shown || now == shown + 10) << "a page of products that is not a page";
