@@ -197,13 +197,13 @@ public:
     bool finish(Outcome outcome, std::optional<State> state = std::nullopt)
     {
         NSURLSession::Completion completion;
+        bool counted = false;
         {
             std::lock_guard lock(m_mutex);
             if (m_claimed)
                 return false;
             m_claimed = true;
-            if (m_counted)
-                --g_transfersInFlight;
+            counted = m_counted;
             if (state)
                 m_state = *state;
             completion = std::move(m_completion);
@@ -220,6 +220,10 @@ public:
                     completion(outcome.body, outcome.response ? &*outcome.response : nullptr, outcome.error);
                 completion = nullptr; // the caller's captures go now, on the main thread
             });
+        // Counted out only once the completion is on the main queue, so whoever sees nothing in
+        // flight and turns the loop once more runs every completion.
+        if (counted)
+            --g_transfersInFlight;
         return true;
     }
 

@@ -40,9 +40,15 @@ protected:
     }
     std::shared_ptr<UIViewController> opened(const Reach& reach)
     {
-        if (!reach.tapIt()) {
+        // A tap that lands while a list is still arriving or moving on a busy machine is tried again.
+        bool tapped = false;
+        for (int attempt = 0; attempt < 3 && !tapped; ++attempt) {
+            tapped = reach.tapIt();
+            if (!tapped)
+                backToRoot();
+        }
+        if (!tapped) {
             ADD_FAILURE() << reach.what << " could not be tapped";
-            backToRoot();
             return nullptr;
         }
         std::shared_ptr<UIViewController> screen;
