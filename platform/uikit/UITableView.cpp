@@ -224,8 +224,10 @@ void UITableView::removeVisibleCell(const NSIndexPath& indexPath)
 
 void UITableView::dropAllVisibleCells()
 {
-    while (!m_visibleCells.empty())
-        removeVisibleCell(m_visibleCells.begin()->first);
+    while (!m_visibleCells.empty()) {
+        const NSIndexPath first = m_visibleCells.begin()->first; // a copy: the entry goes while it is removed
+        removeVisibleCell(first);
+    }
 }
 
 void UITableView::dropSupplementaries()
