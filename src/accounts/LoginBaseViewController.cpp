@@ -104,9 +104,7 @@ void LoginBaseViewController::backTolistView()
 
 void LoginBaseViewController::leaveAfterMessage(const std::string& text)
 {
-    hideLoading();
-    promptMessage(text);
-    dispatch_after(0.5, dispatch_get_main_queue(), weakAction(this, &LoginBaseViewController::backTolistView));
+    BaseViewController::leaveAfterMessage(text, [this] { backTolistView(); });
 }
 
 void LoginBaseViewController::cancelKeyboard()

@@ -208,6 +208,16 @@ void BaseViewController::promptMessage(const std::string& text, const std::share
     });
 }
 
+void BaseViewController::leaveAfterMessage(const std::string& text, std::function<void()> leave)
+{
+    hideLoading();
+    promptMessage(text);
+    dispatch_after(0.5, dispatch_get_main_queue(), [weak = weakSelf(this), leave = std::move(leave)] {
+        if (auto self = weak.lock(); self && leave)
+            leave();
+    });
+}
+
 ServiceFailure BaseViewController::failureAnswer()
 {
     return [weak = weakSelf(this)](const NSError& error) {

@@ -5,6 +5,7 @@
 #include "net/ServiceFailure.h"
 #include "ui/NavigationBarStyle.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -75,6 +76,9 @@ public:
     // The two-second toast, shown on the next turn of the main loop (callable from any queue).
     void promptMessage(const std::string& text);
     void promptMessage(const std::string& text, const std::shared_ptr<UIView>& view);
+    // After a request that saved something: hides the loader, toasts `text` and half a second later
+    // runs `leave` (which closes the screen), unless the screen is gone by then.
+    void leaveAfterMessage(const std::string& text, std::function<void()> leave);
     // The standard answer to a failed request: hide the loader and toast the error's text. Holds
     // the screen weakly, so a reply after the screen closed does nothing.
     ServiceFailure failureAnswer();

@@ -238,15 +238,12 @@ void AddOrRevisePassengersInfoController::added(const std::string& id)
 // Half a second after the toast the caller gets the saved record and the form closes.
 void AddOrRevisePassengersInfoController::saved(const std::string& text)
 {
-    hideLoading();
-    promptMessage(text);
-    dispatch_after(0.5, dispatch_get_main_queue(), weakAction(this, &AddOrRevisePassengersInfoController::handBack));
+    leaveAfterMessage(text, [this] { handBack(); });
 }
 
 void AddOrRevisePassengersInfoController::handBack()
 {
     if (m_editBackBlock)
         m_editBackBlock(m_infoModel);
-    if (auto navigation = navigationController())
-        navigation->popViewControllerAnimated(true);
+    popThisScreen();
 }

@@ -233,18 +233,12 @@ void EditCommonAddressTableViewController::saveAddress()
             auto self = weak.lock();
             if (!self)
                 return;
-            self->hideLoading();
             if (adding)
                 self->m_model.addId = id;
-            self->promptMessage(adding ? "添加成功" : "修改成功");
-            dispatch_after(0.5, dispatch_get_main_queue(), [weak] {
-                auto later = weak.lock();
-                if (!later)
-                    return;
-                if (later->m_editAddressBlock)
-                    later->m_editAddressBlock(later->m_model);
-                if (auto navigation = later->navigationController())
-                    navigation->popViewControllerAnimated(true);
+            self->leaveAfterMessage(adding ? "添加成功" : "修改成功", [raw = self.get()] {
+                if (raw->m_editAddressBlock)
+                    raw->m_editAddressBlock(raw->m_model);
+                raw->popThisScreen();
             });
         },
         failureAnswer());

@@ -315,15 +315,12 @@ void EditUserInfoTableViewController::revised(const std::string& usertype)
 // Half a second after the toast the caller gets the saved record and the form closes.
 void EditUserInfoTableViewController::saved(const std::string& text)
 {
-    hideLoading();
-    promptMessage(text);
-    dispatch_after(0.5, dispatch_get_main_queue(), weakAction(this, &EditUserInfoTableViewController::handBack));
+    leaveAfterMessage(text, [this] { handBack(); });
 }
 
 void EditUserInfoTableViewController::handBack()
 {
     if (m_editBackBlock)
         m_editBackBlock(m_model);
-    if (auto navigation = navigationController())
-        navigation->popViewControllerAnimated(true);
+    popThisScreen();
 }

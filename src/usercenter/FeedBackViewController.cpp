@@ -103,6 +103,5 @@ void FeedBackViewController::submitBtnClicked()
 // The screen closes half a second after the toast.
 void FeedBackViewController::submitted()
 {
-    promptMessage("提交成功");
-    dispatch_after(0.5, dispatch_get_main_queue(), weakAction(this, &FeedBackViewController::popThisScreen));
+    leaveAfterMessage("提交成功", [this] { popThisScreen(); });
 }
