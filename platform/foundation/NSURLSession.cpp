@@ -522,10 +522,13 @@ std::string headerLine(const std::string& name, const std::string& value)
     std::string line;
     line.reserve(name.size() + value.size() + 2);
     const auto append = [&line](const std::string& text) {
-        for (size_t from = 0; from < text.size();) {
-            const size_t lineBreak = std::min(text.find_first_of("\r\n", from), text.size());
-            line.append(text, from, lineBreak - from);
-            from = lineBreak + 1;
+        if (text.find('\r') == std::string::npos && text.find('\n') == std::string::npos) {
+            line += text;
+            return;
+        }
+        for (const char c : text) {
+            if (c != '\r' && c != '\n')
+                line += c;
         }
     };
     append(name);
