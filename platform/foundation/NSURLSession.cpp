@@ -901,6 +901,7 @@ void NSURLSession::Impl::run()
         return running.erase(it);
     };
 
+    std::vector<std::pair<std::shared_ptr<DataTask>, Outcome>> finished;
     bool justFinished = false;
     for (;;) {
         // Read before the queue is looked at: a change after this point stops the worker's sleep.
@@ -929,7 +930,6 @@ void NSURLSession::Impl::run()
         int active = 0;
         curlCalls().multi_perform(multi, &active);
         int queued = 0;
-        bool finishedAny = false;
         while (CURLMsg* message = curlCalls().multi_info_read(multi, &queued)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
@@ -938,11 +938,15 @@ void NSURLSession::Impl::run()
                 continue;
             if (sendAgainOnFreshConnection(multi, message->data.result, *it->second))
                 continue;
-            it->second->task->finish(outcomeOf(message->data.result, *it->second));
+            finished.emplace_back(it->second->task, outcomeOf(message->data.result, *it->second));
             drop(it);
-            finishedAny = true;
         }
-        if (finishedAny) {
+        // Completions go out once their transfers are put away: the worker is then free for the
+        // request a completion may send next.
+        for (auto& [task, outcome] : finished)
+            task->finish(std::move(outcome));
+        if (!finished.empty()) {
+            finished.clear(); // the worker keeps no task past its completion
             justFinished = true;
             continue; // room for waiting tasks: start them before sleeping
         }
