@@ -24,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -35,6 +36,7 @@ struct CurlCalls : LazyFunctions {
     decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
     decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
     decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_reset) easy_reset = nullptr;
     decltype(&curl_easy_setopt) easy_setopt = nullptr;
     decltype(&curl_easy_strerror) easy_strerror = nullptr;
     decltype(&curl_free) free = nullptr;
@@ -60,6 +62,7 @@ void bindCurlCalls(CurlCalls& table, LazyLibrary& library)
     library.bind(table.easy_cleanup, "curl_easy_cleanup");
     library.bind(table.easy_getinfo, "curl_easy_getinfo");
     library.bind(table.easy_init, "curl_easy_init");
+    library.bind(table.easy_reset, "curl_easy_reset");
     library.bind(table.easy_setopt, "curl_easy_setopt");
     library.bind(table.easy_strerror, "curl_easy_strerror");
     library.bind(table.free, "curl_free");
@@ -100,11 +103,17 @@ struct SessionState {
     bool workerEnded = false;
     CURLM* multi = nullptr;          // set by the worker while it runs; used here only to wake it
     std::condition_variable changed; // for a worker without the HTTP library
+    // Counts the changes the worker has to look at (tasks queued or cancelled, a stop, a new limit).
+    std::atomic<uint64_t> changes{0};
+    // Whether the worker sleeps, or is about to, in libcurl's poll. A worker that is awake looks at
+    // every change before it sleeps, so only a sleeping one is woken through the multi handle.
+    std::atomic<bool> workerPolling{false};
 
     // Call with `mutex` held.
     void wakeWorker()
     {
-        if (multi)
+        changes.fetch_add(1);
+        if (multi && workerPolling.load())
             curlCalls().multi_wakeup(multi);
         changed.notify_all();
     }
@@ -212,10 +221,14 @@ public:
         auto self = shared_from_this();
         NSRunLoop::mainRunLoop().post(
             [self, completion = std::move(completion), outcome = std::move(outcome)]() mutable {
+                NSRunLoop::TimerId timeOut = 0;
                 {
                     std::lock_guard lock(self->m_mutex);
                     self->m_state = State::Completed;
+                    timeOut = std::exchange(self->m_timeOut, 0);
                 }
+                if (timeOut) // the time-out would find nothing to do, and it holds the request
+                    NSRunLoop::mainRunLoop().cancel(timeOut);
                 if (completion)
                     completion(outcome.body, outcome.response ? &*outcome.response : nullptr, outcome.error);
                 completion = nullptr; // the caller's captures go now, on the main thread
@@ -236,7 +249,7 @@ private:
             return;
         NSRunLoop& loop = NSRunLoop::mainRunLoop();
         std::weak_ptr<DataTask> weak = shared_from_this();
-        loop.schedule(loop.now() + std::min(interval, 1e6), [weak] {
+        const NSRunLoop::TimerId timeOut = loop.schedule(loop.now() + std::min(interval, 1e6), [weak] {
             auto self = weak.lock();
             if (!self)
                 return;
@@ -248,6 +261,9 @@ private:
                 session->wakeWorker();
             }
         });
+        std::lock_guard lock(m_mutex);
+        if (m_state != State::Completed) // else its completion has run and the time-out stays a no-op
+            m_timeOut = timeOut;
     }
 
     const NSURLRequest m_request;
@@ -255,6 +271,7 @@ private:
     State m_state = State::Suspended;
     bool m_claimed = false;
     bool m_counted = false; // resumed, so counted in flight until its completion is posted
+    NSRunLoop::TimerId m_timeOut = 0;
     NSURLSession::Completion m_completion;
     std::weak_ptr<SessionState> m_session;
 };
@@ -295,10 +312,55 @@ int onCloseSocket(void* context, curl_socket_t socket)
     return ::close(socket);
 }
 
+// Curl handles kept between transfers, as many as may run at once: a handle reset for its next
+// transfer keeps the buffers it grew, where a new one starts from nothing. The kept connections
+// live in the multi handle either way. Only the worker touches it.
+class EasyHandles {
+public:
+    EasyHandles() = default;
+    EasyHandles(const EasyHandles&) = delete;
+    EasyHandles& operator=(const EasyHandles&) = delete;
+    ~EasyHandles() { clear(); }
+
+    CURL* take()
+    {
+        if (m_idle.empty())
+            return curlCalls().easy_init();
+        CURL* easy = m_idle.back();
+        m_idle.pop_back();
+        return easy;
+    }
+
+    // Takes back a handle no multi handle holds, to keep or to free.
+    void give(CURL* easy)
+    {
+        if (m_idle.size() >= m_kept) {
+            curlCalls().easy_cleanup(easy);
+            return;
+        }
+        curlCalls().easy_reset(easy);
+        m_idle.push_back(easy);
+    }
+
+    void setKept(size_t kept) { m_kept = kept; }
+
+    void clear()
+    {
+        for (CURL* easy : m_idle)
+            curlCalls().easy_cleanup(easy);
+        m_idle.clear();
+    }
+
+private:
+    std::vector<CURL*> m_idle;
+    size_t m_kept = DefaultMaxConcurrentOperationCount;
+};
+
 // One running transfer: the task, its curl handle and what has arrived so far. Lives on the worker.
 struct Transfer {
     std::shared_ptr<DataTask> task;
     Connections* connections = nullptr;
+    EasyHandles* handles = nullptr; // where `easy` came from and goes back to
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     std::string body;
@@ -315,7 +377,7 @@ struct Transfer {
     ~Transfer()
     {
         if (easy)
-            curlCalls().easy_cleanup(easy);
+            handles->give(easy);
         if (headerList)
             curlCalls().slist_free_all(headerList);
     }
@@ -373,19 +435,19 @@ bool changesServerState(const std::string& method)
     return method != "GET" && method != "HEAD" && method != "OPTIONS";
 }
 
-std::string trimmed(const std::string& text)
+std::string_view trimmed(std::string_view text)
 {
     const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
+    if (first == std::string_view::npos)
         return {};
     const size_t last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
 }
 
-long statusOfLine(const std::string& line)
+long statusOfLine(std::string_view line)
 {
     const size_t space = line.find(' ');
-    if (space == std::string::npos || line.size() < space + 4)
+    if (space == std::string_view::npos || line.size() < space + 4)
         return 0;
     long status = 0;
     for (size_t i = space + 1; i < space + 4; ++i) {
@@ -435,17 +497,17 @@ bool sameServer(const Transfer& transfer, const std::string& location)
 size_t onHeader(char* data, size_t size, size_t count, void* context)
 {
     auto* transfer = static_cast<Transfer*>(context);
-    const std::string line(data, size * count);
-    if (line.rfind("HTTP/", 0) == 0) {
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
         transfer->awaitingReply = false;
         transfer->responseHeaders.clear(); // a new status line (redirect, 100 Continue) starts over
         transfer->status = statusOfLine(line);
-    } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
-        std::string name = trimmed(line.substr(0, colon));
-        std::string value = trimmed(line.substr(colon + 1));
+    } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
+        const std::string_view name = trimmed(line.substr(0, colon));
+        const std::string_view value = trimmed(line.substr(colon + 1));
+        auto& [storedName, storedValue] = transfer->responseHeaders.emplace_back(name, value);
         const bool leaves = transfer->status >= 300 && transfer->status <= 399 &&
-                            strcasecmp(name.c_str(), "Location") == 0 && !sameServer(*transfer, value);
-        transfer->responseHeaders.emplace_back(std::move(name), std::move(value));
+                            strcasecmp(storedName.c_str(), "Location") == 0 && !sameServer(*transfer, storedValue);
         if (leaves) {
             transfer->refusedRedirect = transfer->status;
             return 0; // libcurl ends the transfer before following
@@ -458,66 +520,91 @@ size_t onHeader(char* data, size_t size, size_t count, void* context)
 std::string headerLine(const std::string& name, const std::string& value)
 {
     std::string line;
-    for (const char c : name + (value.empty() ? ";" : ": " + value)) {
-        if (c != '\r' && c != '\n')
-            line += c;
-    }
+    line.reserve(name.size() + value.size() + 2);
+    const auto append = [&line](const std::string& text) {
+        if (text.find('\r') == std::string::npos && text.find('\n') == std::string::npos) {
+            line += text;
+            return;
+        }
+        for (const char c : text) {
+            if (c != '\r' && c != '\n')
+                line += c;
+        }
+    };
+    append(name);
+    line += value.empty() ? ";" : ": ";
+    append(value);
     return line;
 }
 
-void configure(Transfer& transfer, const std::vector<std::pair<std::string, std::string>>& defaultHeaders)
+// A header the session adds to every request that does not set it, its line built once.
+struct DefaultHeader {
+    std::string name;
+    std::string line;
+};
+
+std::vector<DefaultHeader> defaultHeaderLines(const std::vector<std::pair<std::string, std::string>>& headers)
 {
+    std::vector<DefaultHeader> lines;
+    for (const auto& [name, value] : headers)
+        lines.push_back({name, headerLine(name, value)});
+    return lines;
+}
+
+void configure(Transfer& transfer, const std::vector<DefaultHeader>& defaultHeaders)
+{
+    const CurlCalls& curl = curlCalls();
     const NSURLRequest& request = transfer.task->originalRequest();
     CURL* easy = transfer.easy;
-    curlCalls().easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curlCalls().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curlCalls().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curlCalls().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curlCalls().easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-    curlCalls().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curlCalls().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curlCalls().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-    curlCalls().easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-    curlCalls().easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-    curlCalls().easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curlCalls().easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-    curlCalls().easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    curlCalls().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                            static_cast<curl_off_t>(std::max<int64_t>(0, request.maximumResponseSize)));
-    curlCalls().easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
-    curlCalls().easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.connections);
-    curlCalls().easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
-    curlCalls().easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, transfer.connections);
-    curlCalls().easy_setopt(easy, CURLOPT_PREREQFUNCTION, onConnectionReady);
-    curlCalls().easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
+    curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    curl.easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl.easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(std::max<int64_t>(0, request.maximumResponseSize)));
+    curl.easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curl.easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.connections);
+    curl.easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
+    curl.easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, transfer.connections);
+    curl.easy_setopt(easy, CURLOPT_PREREQFUNCTION, onConnectionReady);
+    curl.easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
 
     const std::string& method = request.method;
     // POST and PUT always carry a body (perhaps empty); other methods only when they have one.
     const bool sendsBody = method == "POST" || method == "PUT" || method == "PATCH" ||
                            (!request.body.empty() && method != "GET" && method != "HEAD");
     if (method == "GET") {
-        curlCalls().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
-        curlCalls().easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl.easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else {
         if (sendsBody)
-            curlCalls().easy_setopt(easy, CURLOPT_POST, 1L);
+            curl.easy_setopt(easy, CURLOPT_POST, 1L);
         if (method != "POST")
-            curlCalls().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
     if (sendsBody) {
-        curlCalls().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curlCalls().easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
+        curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl.easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
     }
 
     for (const auto& [name, value] : request.headers)
-        transfer.headerList = curlCalls().slist_append(transfer.headerList, headerLine(name, value).c_str());
-    for (const auto& [name, value] : defaultHeaders) {
+        transfer.headerList = curl.slist_append(transfer.headerList, headerLine(name, value).c_str());
+    for (const auto& [name, line] : defaultHeaders) {
         if (!request.valueForHTTPHeaderField(name))
-            transfer.headerList = curlCalls().slist_append(transfer.headerList, headerLine(name, value).c_str());
+            transfer.headerList = curl.slist_append(transfer.headerList, line.c_str());
     }
-    transfer.headerList = curlCalls().slist_append(transfer.headerList, "Expect:"); // no 100-continue round trip
-    curlCalls().easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+    transfer.headerList = curl.slist_append(transfer.headerList, "Expect:"); // no 100-continue round trip
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
 }
 
 // Transport failures carry the system's texts for the device language (Simplified Chinese).
@@ -632,7 +719,9 @@ bool sendAgainOnFreshConnection(CURLM* multi, CURLcode code, Transfer& transfer)
 // The worker thread and the state it shares with the tasks.
 class NSURLSession::Impl {
 public:
-    Impl() : m_defaultHeaders{{"Accept-Language", "zh-Hans-CN;q=1"}, {"User-Agent", userAgent()}}
+    Impl()
+        : m_defaultHeaders{{"Accept-Language", "zh-Hans-CN;q=1"}, {"User-Agent", userAgent()}},
+          m_defaultHeaderLines(defaultHeaderLines(m_defaultHeaders))
     {
         m_worker = std::thread([this] {
             pthread_setname_np(pthread_self(), "travonix-http");
@@ -672,6 +761,7 @@ public:
 
     std::shared_ptr<SessionState> m_state = std::make_shared<SessionState>();
     const std::vector<std::pair<std::string, std::string>> m_defaultHeaders;
+    const std::vector<DefaultHeader> m_defaultHeaderLines;
 
 private:
     // The sessions whose workers run. Sessions that live for the process (never destroyed) have their
@@ -712,12 +802,15 @@ private:
 
     void run();
     void failWithoutLibrary(const std::string& reason);
-    std::vector<std::shared_ptr<DataTask>> takeStartable(size_t running, bool& stopped);
+    std::vector<std::shared_ptr<DataTask>> takeStartable(size_t running, EasyHandles& handles, bool& stopped);
+    void sleepUntilChanged(CURLM* multi, uint64_t seen, bool justFinished);
 
     std::thread m_worker;
 };
 
-std::vector<std::shared_ptr<DataTask>> NSURLSession::Impl::takeStartable(size_t running, bool& stopped)
+// The tasks that may start now, oldest first; `handles` learns how many may run at once.
+std::vector<std::shared_ptr<DataTask>> NSURLSession::Impl::takeStartable(size_t running, EasyHandles& handles,
+                                                                         bool& stopped)
 {
     std::vector<std::shared_ptr<DataTask>> starting;
     std::lock_guard lock(m_state->mutex);
@@ -725,6 +818,7 @@ std::vector<std::shared_ptr<DataTask>> NSURLSession::Impl::takeStartable(size_t 
     if (stopped)
         return starting;
     const size_t limit = static_cast<size_t>(std::max(1, m_state->maxConcurrentOperationCount));
+    handles.setKept(limit);
     while (!m_state->waiting.empty() && running + starting.size() < limit) {
         auto task = std::move(m_state->waiting.front());
         m_state->waiting.pop_front();
@@ -757,6 +851,35 @@ void NSURLSession::Impl::failWithoutLibrary(const std::string& reason)
     }
 }
 
+// How long the worker stays awake for the next task after its last transfer finished. A caller often
+// sends its next request as soon as a reply reaches it: a worker still awake takes it without
+// the round trip of waking a sleeping thread. Bounded, and only after a completion, so an idle
+// session costs nothing.
+constexpr auto kAwakeAfterCompletion = std::chrono::microseconds(50);
+
+// Waits for the sockets of the running transfers, a time-out of libcurl's, or a change to the
+// session since `seen`; just after a transfer finished, it first stays awake a moment.
+void NSURLSession::Impl::sleepUntilChanged(CURLM* multi, uint64_t seen, bool justFinished)
+{
+    SessionState& state = *m_state;
+    if (justFinished) {
+        const auto until = std::chrono::steady_clock::now() + kAwakeAfterCompletion;
+        do {
+            for (int i = 0; i < 64; ++i) {
+                if (state.changes.load(std::memory_order_relaxed) != seen)
+                    return;
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            }
+        } while (std::chrono::steady_clock::now() < until);
+    }
+    state.workerPolling.store(true);
+    if (state.changes.load() == seen)
+        curlCalls().multi_poll(multi, nullptr, 0, 1000, nullptr);
+    state.workerPolling.store(false);
+}
+
 void NSURLSession::Impl::run()
 {
     // The library loads here, on the worker, so that the thread that starts the session never waits
@@ -771,15 +894,20 @@ void NSURLSession::Impl::run()
         std::lock_guard lock(m_state->mutex);
         m_state->multi = multi;
     }
+    EasyHandles handles; // outlives the transfers, which give their handles back
     std::map<CURL*, std::unique_ptr<Transfer>> running;
     auto drop = [&](std::map<CURL*, std::unique_ptr<Transfer>>::iterator it) {
         curlCalls().multi_remove_handle(multi, it->first);
         return running.erase(it);
     };
 
+    std::vector<std::pair<std::shared_ptr<DataTask>, Outcome>> finished;
+    bool justFinished = false;
     for (;;) {
+        // Read before the queue is looked at: a change after this point stops the worker's sleep.
+        const uint64_t seen = m_state->changes.load();
         bool stopped = false;
-        auto starting = takeStartable(running.size(), stopped);
+        auto starting = takeStartable(running.size(), handles, stopped);
         if (stopped)
             break;
         for (auto it = running.begin(); it != running.end();)
@@ -788,8 +916,9 @@ void NSURLSession::Impl::run()
             auto transfer = std::make_unique<Transfer>();
             transfer->task = std::move(task);
             transfer->connections = &connections;
-            transfer->easy = curlCalls().easy_init();
-            configure(*transfer, m_defaultHeaders);
+            transfer->handles = &handles;
+            transfer->easy = handles.take();
+            configure(*transfer, m_defaultHeaderLines);
             if (curlCalls().multi_add_handle(multi, transfer->easy) != CURLM_OK) {
                 transfer->task->finish(Outcome{{}, std::nullopt, transportError(CURLE_FAILED_INIT, *transfer)});
                 continue;
@@ -801,7 +930,6 @@ void NSURLSession::Impl::run()
         int active = 0;
         curlCalls().multi_perform(multi, &active);
         int queued = 0;
-        bool finishedAny = false;
         while (CURLMsg* message = curlCalls().multi_info_read(multi, &queued)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
@@ -810,13 +938,20 @@ void NSURLSession::Impl::run()
                 continue;
             if (sendAgainOnFreshConnection(multi, message->data.result, *it->second))
                 continue;
-            it->second->task->finish(outcomeOf(message->data.result, *it->second));
+            finished.emplace_back(it->second->task, outcomeOf(message->data.result, *it->second));
             drop(it);
-            finishedAny = true;
         }
-        if (finishedAny)
+        // Completions go out once their transfers are put away: the worker is then free for the
+        // request a completion may send next.
+        for (auto& [task, outcome] : finished)
+            task->finish(std::move(outcome));
+        if (!finished.empty()) {
+            finished.clear(); // the worker keeps no task past its completion
+            justFinished = true;
             continue; // room for waiting tasks: start them before sleeping
-        curlCalls().multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        sleepUntilChanged(multi, seen, justFinished && running.empty());
+        justFinished = false;
     }
 
     // Stopping: whatever has not completed completes as cancelled.
@@ -831,6 +966,7 @@ void NSURLSession::Impl::run()
         transfer->task->finish(cancelledOutcome(transfer->task->originalRequest().url));
     }
     running.clear();
+    handles.clear();
     for (auto& task : waiting)
         task->finish(cancelledOutcome(task->originalRequest().url));
     curlCalls().multi_cleanup(multi);

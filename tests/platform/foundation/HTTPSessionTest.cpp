@@ -213,11 +213,14 @@ TEST_F(HTTPSessionTest, MethodsReachTheServerWithTheirBodies)
     };
     server.Delete("/item", record);
     server.Put("/item", record);
+    server.Post("/item", record);
     server.Get("/item", record); // the server answers HEAD through its GET handler
 
-    for (const std::string method : {"DELETE", "PUT", "HEAD"}) {
+    // One after another, so each request leaves nothing of the one before (its method, its body,
+    // a HEAD's missing body) on the transfer that follows.
+    for (const std::string method : {"PUT", "HEAD", "GET", "DELETE", "POST"}) {
         auto req = request(method, "/item");
-        if (method == "PUT")
+        if (method == "PUT" || method == "POST")
             req.body = "x=1";
         Reply reply;
         session->dataTaskWithRequest(req, reply.completion())->resume();
@@ -225,7 +228,21 @@ TEST_F(HTTPSessionTest, MethodsReachTheServerWithTheirBodies)
         EXPECT_FALSE(reply.error) << method;
         EXPECT_EQ(reply.body, method == "HEAD" ? "" : "body") << method;
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"DELETE ", "PUT x=1", "HEAD "}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"PUT x=1", "HEAD ", "GET ", "DELETE ", "POST x=1"}));
+}
+
+// The worker sleeps once it has been idle a moment; a request resumed then wakes it at once
+// rather than when the worker's own wait (a second) ends.
+TEST_F(HTTPSessionTest, ARequestResumedWhileTheWorkerSleepsStartsAtOnce)
+{
+    server.Get("/ping", [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the worker is asleep by now
+        Reply reply;
+        session->dataTaskWithRequest(request("GET", "/ping"), reply.completion())->resume();
+        ASSERT_TRUE(waitFor([&] { return reply.calls > 0; }, 0.5)) << "request " << i;
+        EXPECT_EQ(reply.body, "pong");
+    }
 }
 
 TEST_F(HTTPSessionTest, MultipartUploadArrivesAsFieldsAndFiles)
