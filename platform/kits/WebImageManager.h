@@ -54,7 +54,10 @@ public:
     // A cached picture answers before this returns; a download answers on a later turn.
     std::shared_ptr<WebImageOperation> downloadImageWithURL(const std::string& url, Completion completed);
     void cancelAll();
-    bool isRunning() const { return !m_pending.empty(); }
+    // Downloads, and downloaded pictures waiting to be shown until they are ready to paint.
+    bool isRunning() const { return !m_pending.empty() || m_showing > 0; }
+    void beginShowing() { ++m_showing; }
+    void endShowing() { --m_showing; }
     // How many downloads went out (tests).
     size_t downloadCount() const { return m_downloads; }
 
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<NSURLSession> m_session;
     std::map<std::string, Pending> m_pending;
     size_t m_downloads = 0;
+    size_t m_showing = 0;
     // Transfers answering after the manager is gone find this expired.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };
