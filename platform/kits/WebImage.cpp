@@ -51,6 +51,15 @@ bool stillWants(const Key& key, const std::string& url)
 
 using Apply = std::function<void(UIView& view, const std::shared_ptr<UIImage>& image)>;
 
+// Counts a downloaded picture as still on its way while the block that shows it lives, whether that
+// block runs or is dropped unrun.
+struct ShowingPicture {
+    ShowingPicture() { WebImageManager::sharedManager().beginShowing(); }
+    ~ShowingPicture() { WebImageManager::sharedManager().endShowing(); }
+    ShowingPicture(const ShowingPicture&) = delete;
+    ShowingPicture& operator=(const ShowingPicture&) = delete;
+};
+
 // A downloaded picture for an image view on screen is shown once its copy at the view's size has
 // been made on a worker, a frame or so later: the frame that first shows it then only paints it.
 // The manager counts as running until it is shown. False when it can be shown now.
@@ -59,16 +68,9 @@ bool showWhenScaled(UIView& view, const Key& key, const std::shared_ptr<UIImage>
     auto* imageView = std::get<Slot>(key) == Slot::ImageView ? dynamic_cast<UIImageView*>(&view) : nullptr;
     if (!image || !imageView || !imageView->window())
         return false;
-    auto& manager = WebImageManager::sharedManager();
-    manager.beginShowing();
-    const bool later = ImageDrawing::prepareInBackground(image, imageView->bounds(), imageView->contentMode(),
-                                                         UIScreen::mainScreen().scale(), [show, &manager] {
-                                                             manager.endShowing();
-                                                             show();
-                                                         });
-    if (!later)
-        manager.endShowing();
-    return later;
+    return ImageDrawing::prepareInBackground(
+        image, imageView->bounds(), imageView->contentMode(), UIScreen::mainScreen().scale(),
+        [show = std::move(show), showing = std::make_shared<ShowingPicture>()] { show(); });
 }
 
 void load(const std::shared_ptr<UIView>& view, Slot slot, uint32_t state, const std::string& url,

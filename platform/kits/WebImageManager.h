@@ -2,6 +2,7 @@
 
 #include "NSError.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,7 +79,7 @@ private:
     std::unique_ptr<NSURLSession> m_session;
     std::map<std::string, Pending> m_pending;
     size_t m_downloads = 0;
-    size_t m_showing = 0;
+    std::atomic<size_t> m_showing = 0; // a dropped block may end its count on another thread
     // Transfers answering after the manager is gone find this expired.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

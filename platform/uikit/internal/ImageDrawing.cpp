@@ -193,11 +193,12 @@ bool prepareInBackground(const std::shared_ptr<const UIImage>& image, CGRect box
     const auto size = scaledCopySize(src, rectForContentMode(image->size(), box, mode).size, scale, scale);
     if (!size)
         return false;
-    dispatch_async(dispatch_get_global_queue(), [image, src, size = *size, whenMade = std::move(whenMade)] {
+    // `whenMade` is handed on whole: what it holds is let go on the main thread.
+    dispatch_async(dispatch_get_global_queue(), [image, src, size = *size, whenMade = std::move(whenMade)]() mutable {
         if (cairo_surface_t* surface = UIImageSurface(*image))
             ScaledCopies::shared().prepare(surface, src, size.first, size.second);
         if (whenMade)
-            dispatch_async(dispatch_get_main_queue(), whenMade);
+            dispatch_async(dispatch_get_main_queue(), std::move(whenMade));
     });
     return true;
 }
