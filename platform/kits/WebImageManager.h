@@ -35,7 +35,8 @@ private:
 };
 
 // Fetches pictures by URL: from the memory cache or the disk cache at once, else over HTTP on its
-// own session (one transfer per URL however many wait for it), decoded and stored in both caches.
+// own session (one transfer per URL however many wait for it), decoded on a worker and stored in
+// both caches.
 // Completions run on the main queue; a failure (transport error, status outside 2xx, bytes that
 // are not a picture) answers no image and the error.
 class WebImageManager {
@@ -73,6 +74,9 @@ private:
         std::vector<Waiter> waiters;
     };
     void finished(const std::string& url, const std::string& body, const std::optional<NSError>& error);
+    // Stores the picture and answers those who wait for it.
+    void delivered(const std::string& url, const std::string& body, const std::shared_ptr<UIImage>& image,
+                   const std::optional<NSError>& failure);
     void operationCancelled(WebImageOperation& operation);
 
     WebImageCache& m_cache;
