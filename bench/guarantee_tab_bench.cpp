@@ -39,6 +39,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -216,8 +217,11 @@ BENCHMARK(BM_DetailFirstFrameAfterReply)->Unit(benchmark::kMillisecond)->Iterati
 // The first scroll after launch, in this process: the tab frame drawn on the Home tab, then the
 // Guarantee tab chosen and drawn until its products and the pictures on screen have arrived, then a
 // drag up (one move a frame) and its momentum, frame by frame on a manual clock (1/60 s a frame).
-// Writes each frame's main-thread CPU and wall milliseconds, one "cpu wall" line a frame.
-int firstScrollRun()
+// Paced, each frame starts on the next tick of a 60 Hz display, as a phone's frames do, and the
+// application's threads have what is left of each sixtieth of a second; unpaced, frames follow one
+// another with no pause. Writes each frame's main-thread CPU and wall milliseconds from its start to
+// its end, one "cpu wall" line a frame.
+int firstScrollRun(bool paced)
 {
     constexpr int kFrames = 60;
     constexpr int kDragFrames = 8;
@@ -267,7 +271,15 @@ int firstScrollRun()
     const double top = area.origin.y + area.size.height * 0.8;
     const double step = area.size.height * 0.06;
     std::ostringstream out;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+    auto tick = Clock::now();
     for (int f = 0; f < kFrames; ++f) {
+        if (paced) {
+            // A frame that ran over its sixtieth waits for the tick after.
+            while (tick <= Clock::now())
+                tick += period;
+            std::this_thread::sleep_until(tick);
+        }
         const double cpu = threadMilliseconds();
         const auto wall = Clock::now();
         clock->advance(1.0 / 60.0);
@@ -294,14 +306,16 @@ double medianOf(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Each iteration runs the first scroll in a new process of this program on a fresh home.
+// Each iteration runs the first scroll in a new process of this program on a fresh home, paced
+// (argument 1) or not.
 void BM_GuaranteeTabFirstScroll(benchmark::State& state)
 {
     std::vector<double> worstCpu, worstWall, medianCpu, medianWall;
     for (auto _ : state) {
         AppLaunch::FreshHome home;
         const std::string command = "TRAVONIX_HOME='" + home.path() + "' /proc/" + std::to_string(getpid()) +
-                                    "/exe --first-scroll-run 2>/dev/null";
+                                    "/exe --first-scroll-run" +
+                                    (state.range(0) ? std::string(" --paced") : std::string()) + " 2>/dev/null";
         FILE* child = popen(command.c_str(), "r");
         if (!child) {
             state.SkipWithError("the run did not start");
@@ -330,14 +344,14 @@ void BM_GuaranteeTabFirstScroll(benchmark::State& state)
     state.counters["median_cpu_ms"] = medianOf(medianCpu);
     state.counters["median_wall_ms"] = medianOf(medianWall);
 }
-BENCHMARK(BM_GuaranteeTabFirstScroll)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_GuaranteeTabFirstScroll)->ArgName("paced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--first-scroll-run")
-        return firstScrollRun();
+        return firstScrollRun(argc > 2 && std::string(argv[2]) == "--paced");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

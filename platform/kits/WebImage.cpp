@@ -3,6 +3,9 @@
 #include "UIButton.h"
 #include "UIImage.h"
 #include "UIImageView.h"
+#include "UIScreen.h"
+#include "WebImageManager.h"
+#include "internal/ImageDrawing.h"
 
 #include <map>
 #include <tuple>
@@ -48,6 +51,28 @@ bool stillWants(const Key& key, const std::string& url)
 
 using Apply = std::function<void(UIView& view, const std::shared_ptr<UIImage>& image)>;
 
+// Counts a downloaded picture as still on its way while the block that shows it lives, whether that
+// block runs or is dropped unrun.
+struct ShowingPicture {
+    ShowingPicture() { WebImageManager::sharedManager().beginShowing(); }
+    ~ShowingPicture() { WebImageManager::sharedManager().endShowing(); }
+    ShowingPicture(const ShowingPicture&) = delete;
+    ShowingPicture& operator=(const ShowingPicture&) = delete;
+};
+
+// A downloaded picture for an image view on screen is shown once its copy at the view's size has
+// been made on a worker, a frame or so later: the frame that first shows it then only paints it.
+// The manager counts as running until it is shown. False when it can be shown now.
+bool showWhenScaled(UIView& view, const Key& key, const std::shared_ptr<UIImage>& image, std::function<void()> show)
+{
+    auto* imageView = std::get<Slot>(key) == Slot::ImageView ? dynamic_cast<UIImageView*>(&view) : nullptr;
+    if (!image || !imageView || !imageView->window())
+        return false;
+    return ImageDrawing::prepareInBackground(
+        image, imageView->bounds(), imageView->contentMode(), UIScreen::mainScreen().scale(),
+        [show = std::move(show), showing = std::make_shared<ShowingPicture>()] { show(); });
+}
+
 void load(const std::shared_ptr<UIView>& view, Slot slot, uint32_t state, const std::string& url,
           const std::shared_ptr<UIImage>& placeholder, const Apply& apply, WebImage::Completion completed)
 {
@@ -69,12 +94,19 @@ void load(const std::shared_ptr<UIView>& view, Slot slot, uint32_t state, const 
             if (!target || !stillWants(key, url))
                 return;
             bindings()[key].operation.reset();
-            if (image) {
-                apply(*target, image);
-                target->setNeedsLayout();
-            }
-            if (completed)
-                completed(image, error, cacheType, imageURL);
+            auto show = [weakView, key, url, apply, completed, image, error, cacheType, imageURL] {
+                auto target = weakView.lock();
+                if (!target || !stillWants(key, url))
+                    return;
+                if (image) {
+                    apply(*target, image);
+                    target->setNeedsLayout();
+                }
+                if (completed)
+                    completed(image, error, cacheType, imageURL);
+            };
+            if (cacheType != WebImageCacheType::None || !showWhenScaled(*target, key, image, show))
+                show();
         });
     // A cached picture has already answered; only a download stays to be cancelled.
     if (!*answered && stillWants(key, url))

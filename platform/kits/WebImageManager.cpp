@@ -1,5 +1,6 @@
 #include "WebImageManager.h"
 
+#include "Dispatch.h"
 #include "NSURLSession.h"
 #include "UIImage.h"
 #include "WebImageCache.h"
@@ -90,20 +91,40 @@ std::shared_ptr<WebImageOperation> WebImageManager::downloadImageWithURL(const s
 
 void WebImageManager::finished(const std::string& url, const std::string& body, const std::optional<NSError>& error)
 {
+    if (!m_pending.contains(url))
+        return;
+    if (error) {
+        delivered(url, body, nullptr, error);
+        return;
+    }
+    // The bytes are decoded on a worker, not in the frame that receives them: decoding writes the
+    // picture's pixels into fresh memory, whose first write is slow. Still pending meanwhile.
+    auto bytes = std::make_shared<const std::string>(body);
+    std::weak_ptr<int> alive = m_lifetime;
+    dispatch_async(dispatch_get_global_queue(), [this, alive, url, bytes] {
+        std::shared_ptr<UIImage> image = UIImage::imageWithData(*bytes, scaleForURL(url));
+        dispatch_async(dispatch_get_main_queue(), [this, alive, url, bytes, image] {
+            if (alive.expired())
+                return;
+            if (image)
+                delivered(url, *bytes, image, std::nullopt);
+            else
+                delivered(url, *bytes, nullptr,
+                          NSError::make(WebImageErrorDomain, 0, "Downloaded image could not be decoded"));
+        });
+    });
+}
+
+void WebImageManager::delivered(const std::string& url, const std::string& body, const std::shared_ptr<UIImage>& image,
+                                const std::optional<NSError>& failure)
+{
     auto it = m_pending.find(url);
     if (it == m_pending.end())
         return;
     std::vector<Waiter> waiters = std::move(it->second.waiters);
     m_pending.erase(it);
-    std::shared_ptr<UIImage> image;
-    std::optional<NSError> failure = error;
-    if (!failure) {
-        image = UIImage::imageWithData(body, scaleForURL(url));
-        if (image)
-            m_cache.storeImage(image, body, cacheKeyForURL(url));
-        else
-            failure = NSError::make(WebImageErrorDomain, 0, "Downloaded image could not be decoded");
-    }
+    if (image)
+        m_cache.storeImage(image, body, cacheKeyForURL(url));
     for (auto& waiter : waiters) {
         if (waiter.operation->isCancelled() || !waiter.completion)
             continue;

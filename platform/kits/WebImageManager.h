@@ -2,6 +2,7 @@
 
 #include "NSError.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,7 +35,8 @@ private:
 };
 
 // Fetches pictures by URL: from the memory cache or the disk cache at once, else over HTTP on its
-// own session (one transfer per URL however many wait for it), decoded and stored in both caches.
+// own session (one transfer per URL however many wait for it), decoded on a worker and stored in
+// both caches.
 // Completions run on the main queue; a failure (transport error, status outside 2xx, bytes that
 // are not a picture) answers no image and the error.
 class WebImageManager {
@@ -54,7 +56,10 @@ public:
     // A cached picture answers before this returns; a download answers on a later turn.
     std::shared_ptr<WebImageOperation> downloadImageWithURL(const std::string& url, Completion completed);
     void cancelAll();
-    bool isRunning() const { return !m_pending.empty(); }
+    // Downloads, and downloaded pictures waiting to be shown until they are ready to paint.
+    bool isRunning() const { return !m_pending.empty() || m_showing > 0; }
+    void beginShowing() { ++m_showing; }
+    void endShowing() { --m_showing; }
     // How many downloads went out (tests).
     size_t downloadCount() const { return m_downloads; }
 
@@ -69,12 +74,16 @@ private:
         std::vector<Waiter> waiters;
     };
     void finished(const std::string& url, const std::string& body, const std::optional<NSError>& error);
+    // Stores the picture and answers those who wait for it.
+    void delivered(const std::string& url, const std::string& body, const std::shared_ptr<UIImage>& image,
+                   const std::optional<NSError>& failure);
     void operationCancelled(WebImageOperation& operation);
 
     WebImageCache& m_cache;
     std::unique_ptr<NSURLSession> m_session;
     std::map<std::string, Pending> m_pending;
     size_t m_downloads = 0;
+    std::atomic<size_t> m_showing = 0; // a dropped block may end its count on another thread
     // Transfers answering after the manager is gone find this expired.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

@@ -4,6 +4,7 @@
 #include "ImageDrawing.h"
 #include "NSTimer.h"
 #include "UIImage.h"
+#include "UIScreen.h"
 
 std::shared_ptr<UIImageView> UIImageView::create(CGRect frame)
 {
@@ -38,6 +39,31 @@ void UIImageView::setImage(std::shared_ptr<UIImage> image)
         return;
     m_image = std::move(image);
     setNeedsDisplay();
+    m_imageNeedsPreparing = m_image != nullptr;
+    prepareImageForDisplay();
+}
+
+// A picture set on a view that shows it soon (in a window, sized) is scaled to the view's device
+// pixels on a worker, once for each picture set: the frame that first shows it then only paints it.
+// A view resized on every frame (stretched while a list is dragged) has no copy made for each size.
+void UIImageView::prepareImageForDisplay()
+{
+    if (!m_imageNeedsPreparing || !window() || bounds().size.width <= 0 || bounds().size.height <= 0)
+        return;
+    m_imageNeedsPreparing = false;
+    ImageDrawing::prepareInBackground(m_image, bounds(), contentMode(), UIScreen::mainScreen().scale());
+}
+
+void UIImageView::didMoveToWindow()
+{
+    UIView::didMoveToWindow();
+    prepareImageForDisplay();
+}
+
+void UIImageView::layoutSubviews()
+{
+    UIView::layoutSubviews();
+    prepareImageForDisplay();
 }
 
 void UIImageView::setHighlightedImage(std::shared_ptr<UIImage> image)

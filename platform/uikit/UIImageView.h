@@ -42,6 +42,8 @@ public:
     // The picture drawn now: the animation frame, the highlighted picture or the picture.
     std::shared_ptr<UIImage> displayedImage() const;
 
+    void didMoveToWindow() override;
+    void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;
     CGSize intrinsicContentSize() const override;
     void drawRect(CGRect rect) override;
@@ -52,6 +54,8 @@ public:
 
 private:
     void advanceFrame();
+    // Has the picture's scaled copy made on a worker once the view is sized and in a window.
+    void prepareImageForDisplay();
 
     std::shared_ptr<UIImage> m_image;
     std::shared_ptr<UIImage> m_highlightedImage;
@@ -63,4 +67,5 @@ private:
     size_t m_frameIndex = 0;
     long m_cyclesDone = 0;
     std::shared_ptr<NSTimer> m_timer;
+    bool m_imageNeedsPreparing = false;
 };

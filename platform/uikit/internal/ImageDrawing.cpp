@@ -1,6 +1,8 @@
 #include "ImageDrawing.h"
 
 #include "CairoBridge.h"
+#include "Dispatch.h"
+#include "ScaledCopies.h"
 #include "UIImage.h"
 
 #include <cairo.h>
@@ -8,11 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <list>
-#include <mutex>
-#include <unordered_map>
-#include <vector>
+#include <optional>
+#include <utility>
 
 namespace ImageDrawing {
 
@@ -56,158 +55,22 @@ CGRect rectForContentMode(CGSize s, CGRect box, UIViewContentMode mode)
 
 namespace {
 
-ScaledPictureStats g_scaledStats;
-
-// Copies of pictures' parts scaled to device pixels, so that filtering a picture down or up is done
-// once per size, not on every frame. They are bounded by bytes for the whole process (the least
-// recently drawn go first), and a copy that was never drawn again is replaced by the next size of
-// the same part: a picture drawn at a new size every frame (stretched while a list is dragged)
-// keeps one copy, not one per frame. Copies go with their picture.
-class ScaledCopies {
-public:
-    static ScaledCopies& shared()
-    {
-        static ScaledCopies* copies = new ScaledCopies; // drawing may go on while the process ends
-        return *copies;
-    }
-
-    // A reference to the copy of `src` of `source` at `width` x `height` pixels, made when missing.
-    cairo_surface_t* copy(cairo_surface_t* source, CGRect src, int width, int height)
-    {
-        std::lock_guard lock(m_mutex);
-        auto& ofSource = m_bySource[source];
-        for (auto it = ofSource.begin(); it != ofSource.end(); ++it) {
-            const auto entry = *it;
-            if (!CGRectEqualToRect(entry->src, src))
-                continue;
-            if (entry->width == width && entry->height == height) {
-                ++g_scaledStats.hits;
-                ++entry->uses;
-                m_entries.splice(m_entries.begin(), m_entries, entry);
-                return cairo_surface_reference(entry->scaled);
-            }
-            if (entry->uses == 1) {
-                ofSource.erase(it);
-                drop(entry);
-                break;
-            }
-        }
-        ++g_scaledStats.misses;
-        if (ofSource.empty())
-            watch(source);
-        cairo_surface_t* scaled = makeScaledCopy(source, src, width, height);
-        const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(scaled)) * height;
-        m_entries.push_front({source, src, width, height, scaled, bytes, 1});
-        ofSource.push_back(m_entries.begin());
-        m_bytes += bytes;
-        while (m_bytes > kScaledCopiesBudgetBytes && m_entries.size() > 1) {
-            auto oldest = std::prev(m_entries.end());
-            auto& list = m_bySource[oldest->source];
-            list.erase(std::find(list.begin(), list.end(), oldest));
-            drop(oldest);
-        }
-        return cairo_surface_reference(scaled);
-    }
-
-    size_t bytes()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_bytes;
-    }
-
-private:
-    struct Entry {
-        cairo_surface_t* source; // not referenced: the copies go when it does
-        CGRect src;
-        int width;
-        int height;
-        cairo_surface_t* scaled;
-        size_t bytes;
-        size_t uses;
-    };
-    using Entries = std::list<Entry>;
-
-    void drop(Entries::iterator entry)
-    {
-        m_bytes -= entry->bytes;
-        cairo_surface_destroy(entry->scaled);
-        m_entries.erase(entry);
-    }
-
-    // Forgets the copies of `source` when it is destroyed.
-    void watch(cairo_surface_t* source)
-    {
-        static const cairo_user_data_key_t key{};
-        if (cairo_surface_get_user_data(source, &key))
-            return;
-        cairo_surface_set_user_data(source, &key, source,
-                                    [](void* data) { shared().forget(static_cast<cairo_surface_t*>(data)); });
-    }
-
-    void forget(cairo_surface_t* source)
-    {
-        std::lock_guard lock(m_mutex);
-        const auto found = m_bySource.find(source);
-        if (found == m_bySource.end())
-            return;
-        for (const auto entry : found->second)
-            drop(entry);
-        m_bySource.erase(found);
-    }
-
-    static cairo_surface_t* makeScaledCopy(cairo_surface_t* surface, CGRect src, int width, int height);
-
-    std::mutex m_mutex;
-    Entries m_entries; // the most recently drawn first
-    std::unordered_map<cairo_surface_t*, std::vector<Entries::iterator>> m_bySource;
-    size_t m_bytes = 0;
-};
+static_assert(ScaledCopies::kBudgetBytes == kScaledCopiesBudgetBytes);
 
 // Larger drawings (a picture stretched over many screens) are filtered as they are.
 constexpr long kLargestScaledCopy = 4096L * 4096L;
 
-// A copy with no transparent pixel is kept without alpha, so that painting it copies pixels
-// rather than blending them. Takes `argb`.
-cairo_surface_t* withoutAlphaIfOpaque(cairo_surface_t* argb)
+// The device pixels of a scaled copy for a part drawn `dst` points large at `scaleX` x `scaleY`
+// device pixels a point; nothing when the part is drawn at its own size or is very large.
+std::optional<std::pair<int, int>> scaledCopySize(CGRect src, CGSize dst, double scaleX, double scaleY)
 {
-    cairo_surface_flush(argb);
-    const int width = cairo_image_surface_get_width(argb), height = cairo_image_surface_get_height(argb);
-    const int stride = cairo_image_surface_get_stride(argb);
-    const unsigned char* pixels = cairo_image_surface_get_data(argb);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width; ++x)
-            if ((row[x] >> 24) != 0xff)
-                return argb;
-    }
-    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(rgb) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_stride(rgb) != stride) {
-        cairo_surface_destroy(rgb);
-        return argb;
-    }
-    cairo_surface_flush(rgb);
-    std::memcpy(cairo_image_surface_get_data(rgb), pixels, static_cast<size_t>(stride) * height);
-    cairo_surface_mark_dirty(rgb);
-    cairo_surface_destroy(argb);
-    return rgb;
-}
-
-cairo_surface_t* ScaledCopies::makeScaledCopy(cairo_surface_t* surface, CGRect src, int width, int height)
-{
-    cairo_surface_t* scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* c = cairo_create(scaled);
-    cairo_scale(c, width / src.size.width, height / src.size.height);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-    cairo_matrix_t m;
-    cairo_matrix_init_translate(&m, src.origin.x, src.origin.y);
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_set_source(c, pattern);
-    cairo_paint(c);
-    cairo_pattern_destroy(pattern);
-    cairo_destroy(c);
-    return withoutAlphaIfOpaque(scaled);
+    const int width = static_cast<int>(std::lround(std::abs(dst.width * scaleX)));
+    const int height = static_cast<int>(std::lround(std::abs(dst.height * scaleY)));
+    if (width <= 0 || height <= 0 || static_cast<long>(width) * height > kLargestScaledCopy)
+        return std::nullopt;
+    if (width == src.size.width && height == src.size.height)
+        return std::nullopt;
+    return std::pair{width, height};
 }
 
 // Paints a part drawn at another size than its pixels from a copy scaled once to the device
@@ -218,12 +81,10 @@ bool paintScaledCopy(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect d
     cairo_get_matrix(cr, &ctm);
     if (ctm.xy != 0 || ctm.yx != 0)
         return false;
-    const int width = static_cast<int>(std::lround(std::abs(dst.size.width * ctm.xx)));
-    const int height = static_cast<int>(std::lround(std::abs(dst.size.height * ctm.yy)));
-    if (width <= 0 || height <= 0 || static_cast<long>(width) * height > kLargestScaledCopy)
+    const auto size = scaledCopySize(src, dst.size, ctm.xx, ctm.yy);
+    if (!size)
         return false;
-    if (width == src.size.width && height == src.size.height)
-        return false;
+    const auto [width, height] = *size;
     cairo_surface_t* scaled = ScaledCopies::shared().copy(surface, src, width, height);
     cairo_save(cr);
     cairo_rectangle(cr, dst.origin.x, dst.origin.y, dst.size.width, dst.size.height);
@@ -319,9 +180,27 @@ void drawResizable(cairo_t* cr, const UIImage& image, CGRect box, double alpha)
 
 ScaledPictureStats scaledPictureStats()
 {
-    ScaledPictureStats stats = g_scaledStats;
-    stats.bytes = ScaledCopies::shared().bytes();
-    return stats;
+    const auto counts = ScaledCopies::shared().stats();
+    return {counts.hits, counts.misses, counts.prepared, counts.bytes, counts.sources};
+}
+
+bool prepareInBackground(const std::shared_ptr<const UIImage>& image, CGRect box, UIViewContentMode mode, double scale,
+                         std::function<void()> whenMade)
+{
+    if (!image || image->isResizable() || image->pixelWidth() == 0 || image->pixelHeight() == 0)
+        return false;
+    const CGRect src = CGRectMake(0, 0, image->pixelWidth(), image->pixelHeight());
+    const auto size = scaledCopySize(src, rectForContentMode(image->size(), box, mode).size, scale, scale);
+    if (!size)
+        return false;
+    // `whenMade` is handed on whole: what it holds is let go on the main thread.
+    dispatch_async(dispatch_get_global_queue(), [image, src, size = *size, whenMade = std::move(whenMade)]() mutable {
+        if (cairo_surface_t* surface = UIImageSurface(*image))
+            ScaledCopies::shared().prepare(surface, src, size.first, size.second);
+        if (whenMade)
+            dispatch_async(dispatch_get_main_queue(), std::move(whenMade));
+    });
+    return true;
 }
 
 void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha,

@@ -5,6 +5,7 @@
 #include "UIView.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 class UIImage;
@@ -17,16 +18,27 @@ namespace ImageDrawing {
 CGRect rectForContentMode(CGSize imageSize, CGRect box, UIViewContentMode mode);
 
 // Pictures drawn at another size than their pixels come from a copy scaled once per picture and size:
-// how often such a copy was reused (hits) or made (misses) since the process started, and the bytes
-// the copies hold now (bounded for the whole process).
+// since the process started, how often a draw found such a copy made (hits), made it itself (misses)
+// or how many were made ahead (prepared); now, the bytes the copies hold (bounded for the whole
+// process) and the pictures that have copies.
 struct ScaledPictureStats {
     size_t hits = 0;
     size_t misses = 0;
+    size_t prepared = 0;
     size_t bytes = 0;
+    size_t sources = 0;
 };
 ScaledPictureStats scaledPictureStats();
 // The most bytes the scaled copies hold together (the least recently drawn go first).
 inline constexpr size_t kScaledCopiesBudgetBytes = size_t{32} << 20;
+
+// Makes on a background queue, decoding it first when needed, the scaled copy that drawing `image`
+// into `box` by `mode` at `scale` device pixels a point will look for, so that the frame that first
+// shows the picture finds it made. A draw that comes first makes it as it would have, or waits for
+// the copy a worker is making. Then runs `whenMade` on the main queue. False (and nothing runs) when
+// that draw needs no copy: drawn at its own size, very large, or resizable.
+bool prepareInBackground(const std::shared_ptr<const UIImage>& image, CGRect box, UIViewContentMode mode, double scale,
+                         std::function<void()> whenMade = nullptr);
 
 // Draws `image` into `box` by `mode` (resizable pictures always fill the box by their caps).
 void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha = 1.0,

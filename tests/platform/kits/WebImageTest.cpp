@@ -3,10 +3,14 @@
 #include "TestPictures.h"
 
 #include "Digest.h"
+#include "ImageDrawing.h"
 #include "NSFileManager.h"
+#include "Renderer.h"
 #include "UIButton.h"
 #include "UIImage.h"
 #include "UIImageView.h"
+#include "UIScreen.h"
+#include "UIWindow.h"
 #include "WebImage.h"
 #include "WebImageCache.h"
 
@@ -138,6 +142,32 @@ TEST_F(WebImageTest, AReusedViewShowsOnlyItsLatestPicture)
     NSRunLoop::mainRunLoop().runUntil([] { return false; }, 0.2);
     EXPECT_EQ(answers, 1) << "the first load was cancelled";
     EXPECT_EQ(view->image(), placeholder) << "the earlier picture never lands on the reused view";
+}
+
+// A downloaded picture for an image view on screen is scaled to the view on a worker before it is
+// shown: the frame that first shows it makes no copy, and the manager runs until it is shown.
+TEST_F(WebImageTest, ADownloadedPictureIsShownOnceItIsScaledForItsView)
+{
+    auto window = UIWindow::create(CGRectMake(0, 0, 200, 200));
+    window->makeKeyAndVisible();
+    auto view = UIImageView::create(CGRectMake(0, 0, 60, 40));
+    window->addSubview(view);
+    int answers = 0;
+    const size_t bytesBefore = ImageDrawing::scaledPictureStats().bytes;
+    WebImage::setImageWithURL(
+        view, server.url("/pic/b.png"), nullptr,
+        [&](std::shared_ptr<UIImage> image, const std::optional<NSError>&, WebImageCacheType, const std::string&) {
+            ++answers;
+            EXPECT_EQ(view->image(), image) << "shown before its completion runs";
+            EXPECT_EQ(ImageDrawing::scaledPictureStats().bytes, bytesBefore + 120 * 80 * 4)
+                << "its 120 x 80 copy is made when it shows";
+        });
+    ASSERT_TRUE(waitFor([&] { return !WebImageManager::sharedManager().isRunning(); }));
+    EXPECT_EQ(answers, 1);
+    ASSERT_NE(view->image(), nullptr);
+    const size_t misses = ImageDrawing::scaledPictureStats().misses;
+    UIRenderer::renderToImage(*window, UIScreen::mainScreen().scale());
+    EXPECT_EQ(ImageDrawing::scaledPictureStats().misses, misses);
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 // Pictures drawn at another size than their pixels are scaled once per picture and size, then reused.
 #include "PlatformTest.h"
+#include "TestPictures.h"
 
+#include "CairoBridge.h"
+#include "Dispatch.h"
 #include "ImageDrawing.h"
 #include "Renderer.h"
+#include "ScaledCopies.h"
 #include "UIImage.h"
 #include "UIImageView.h"
+#include "UIWindow.h"
 
 #include <vector>
 
@@ -73,6 +78,7 @@ TEST_F(ScaledPictureCacheTest, APictureStretchedEveryFrameKeepsOneCopyAndAllCopi
     EXPECT_GT(oneCopy, 0u);
     EXPECT_LE(ImageDrawing::scaledPictureStats().bytes - before, oneCopy * 2) << "about the last size's copy";
 
+    const size_t sourcesBefore = ImageDrawing::scaledPictureStats().sources;
     std::vector<std::shared_ptr<UIImage>> photos;
     for (int i = 0; i < 6; ++i) {
         photos.push_back(UIImage::imageWithColor(UIColor::rgb(10 * i, 90, 90), {100, 100}));
@@ -80,6 +86,67 @@ TEST_F(ScaledPictureCacheTest, APictureStretchedEveryFrameKeepsOneCopyAndAllCopi
         large->setImage(photos.back());
         UIRenderer::renderToImage(*large, 2.0); // a 2000 x 2000 copy of 16 MB each
         EXPECT_LE(ImageDrawing::scaledPictureStats().bytes, ImageDrawing::kScaledCopiesBudgetBytes);
+    }
+    EXPECT_LE(ImageDrawing::scaledPictureStats().sources, sourcesBefore + 2)
+        << "a picture whose copies were all let go is no longer tracked, though it lives on";
+}
+
+// A picture set on a sized image view in a window is scaled on a worker to the view's device
+// pixels; the first frame draws that copy, and draws the same pixels as a copy made while drawing.
+// Translucent pictures keep their alpha; opaque ones are kept without.
+TEST_F(ScaledPictureCacheTest, APictureSetOnAViewInAWindowIsScaledAheadIntoTheSamePixels)
+{
+    const std::string translucent = TestPictures::interlacedTranslucentPng(37, 23);
+    const std::string opaque = UIImageJPEGRepresentation(UIImage::imageWithData(translucent), 0.9);
+    auto window = UIWindow::create(CGRectMake(0, 0, 200, 200));
+    window->makeKeyAndVisible();
+    for (const std::string* bytes : {&translucent, &opaque}) {
+        auto shown = UIImageView::create(CGRectMake(3, 5, 90, 61));
+        window->addSubview(shown);
+        const auto before = ImageDrawing::scaledPictureStats();
+        shown->setImage(UIImage::imageWithData(*bytes));
+        dispatch_background_wait_idle();
+        EXPECT_EQ(ImageDrawing::scaledPictureStats().prepared, before.prepared + 1);
+        const auto ahead = UIRenderer::renderToImage(*shown, 2.0);
+        EXPECT_EQ(ImageDrawing::scaledPictureStats().misses, before.misses) << "the frame made no copy";
+
+        auto detached = UIImageView::create(CGRectMake(3, 5, 90, 61));
+        detached->setImage(UIImage::imageWithData(*bytes)); // its own pixels: no copy to share
+        const auto whileDrawing = UIRenderer::renderToImage(*detached, 2.0);
+        EXPECT_EQ(ImageDrawing::scaledPictureStats().misses, before.misses + 1);
+        EXPECT_EQ(UIImagePNGRepresentation(ahead), UIImagePNGRepresentation(whileDrawing));
+        shown->removeFromSuperview();
+    }
+
+    // A view resized on every frame has a copy made ahead once, for the picture it was given.
+    auto stretched = UIImageView::create(CGRectMake(0, 0, 50, 50));
+    window->addSubview(stretched);
+    const size_t prepared = ImageDrawing::scaledPictureStats().prepared;
+    stretched->setImage(UIImage::imageWithColor(UIColor::rgb(1, 2, 3), {20, 20}));
+    for (int frame = 1; frame <= 5; ++frame) {
+        stretched->setFrame(CGRectMake(0, 0, 50 + frame, 50 + frame));
+        window->layoutIfNeeded();
+    }
+    dispatch_background_wait_idle();
+    EXPECT_EQ(ImageDrawing::scaledPictureStats().prepared, prepared + 1);
+}
+
+// A draw that asks for a copy while a worker makes it waits for that copy: one copy is made.
+TEST_F(ScaledPictureCacheTest, ACopyAskedForWhileAWorkerMakesItIsMadeOnce)
+{
+    for (int round = 0; round < 5; ++round) {
+        auto photo = UIImage::imageWithColor(UIColor::rgb(9, 99, 199), {300, 200});
+        cairo_surface_t* surface = UIImageSurface(*photo);
+        const CGRect src = CGRectMake(0, 0, 300, 200);
+        const auto before = ScaledCopies::shared().stats();
+        dispatch_async(dispatch_get_global_queue(),
+                       [photo, surface, src] { ScaledCopies::shared().prepare(surface, src, 1500, 1000); });
+        cairo_surface_t* copy = ScaledCopies::shared().copy(surface, src, 1500, 1000);
+        dispatch_background_wait_idle();
+        const auto after = ScaledCopies::shared().stats();
+        EXPECT_EQ(after.misses + after.prepared, before.misses + before.prepared + 1) << "round " << round;
+        EXPECT_EQ(cairo_image_surface_get_width(copy), 1500);
+        cairo_surface_destroy(copy);
     }
 }
 

@@ -1,0 +1,211 @@
+#include "ScaledCopies.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+
+namespace {
+
+cairo_user_data_key_t g_pixelsKey;
+
+// A surface of its own over the pixels of `source`, for one thread to read them through.
+cairo_surface_t* privateView(cairo_surface_t* source)
+{
+    unsigned char* pixels = cairo_image_surface_get_data(source);
+    if (!pixels)
+        return cairo_surface_reference(source);
+    return cairo_image_surface_create_for_data(
+        pixels, cairo_image_surface_get_format(source), cairo_image_surface_get_width(source),
+        cairo_image_surface_get_height(source), cairo_image_surface_get_stride(source));
+}
+
+bool allOpaque(const unsigned char* pixels, int width, int height, int stride)
+{
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x)
+            if ((row[x] >> 24) != 0xff)
+                return false;
+    }
+    return true;
+}
+
+// Scales `src` of `source` to `width` x `height` pixels. The pixels are written once, into one
+// buffer: a copy with no transparent pixel is then read as RGB24 from the same bytes, so that painting
+// it copies pixels rather than blending them. Fresh pages cost a fault on their first write, which
+// is most of a copy's cost; a second buffer for the opaque form would double it.
+cairo_surface_t* makeScaledCopy(cairo_surface_t* source, CGRect src, int width, int height)
+{
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    auto* pixels = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(stride) * height, 1));
+    if (!pixels)
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+    cairo_surface_t* argb = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+    cairo_surface_t* view = privateView(source);
+    cairo_t* c = cairo_create(argb);
+    cairo_scale(c, width / src.size.width, height / src.size.height);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(view);
+    cairo_matrix_t m;
+    cairo_matrix_init_translate(&m, src.origin.x, src.origin.y);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(c, pattern);
+    cairo_paint(c);
+    cairo_pattern_destroy(pattern);
+    cairo_destroy(c);
+    cairo_surface_destroy(view);
+    cairo_surface_flush(argb);
+    cairo_surface_t* scaled = argb;
+    if (allOpaque(pixels, width, height, stride)) {
+        cairo_surface_t* rgb = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, width, height, stride);
+        if (cairo_surface_status(rgb) == CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(argb);
+            scaled = rgb;
+        } else {
+            cairo_surface_destroy(rgb);
+        }
+    }
+    if (cairo_surface_set_user_data(scaled, &g_pixelsKey, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(scaled);
+        std::free(pixels);
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+    }
+    return scaled;
+}
+
+} // namespace
+
+ScaledCopies& ScaledCopies::shared()
+{
+    static ScaledCopies* copies = new ScaledCopies; // drawing may go on while the process ends
+    return *copies;
+}
+
+ScaledCopies::Stats ScaledCopies::stats()
+{
+    std::lock_guard lock(m_mutex);
+    Stats stats = m_counts;
+    stats.bytes = m_bytes;
+    stats.sources = m_bySource.size();
+    return stats;
+}
+
+cairo_surface_t* ScaledCopies::copy(cairo_surface_t* source, CGRect src, int width, int height)
+{
+    Lock lock(m_mutex);
+    for (;;) {
+        const auto entry = find(source, src, width, height);
+        if (entry == m_entries.end())
+            break;
+        if (!entry->scaled) {
+            m_made.wait(lock); // another thread is making it
+            continue;
+        }
+        ++m_counts.hits;
+        ++entry->uses;
+        m_entries.splice(m_entries.begin(), m_entries, entry);
+        return cairo_surface_reference(entry->scaled);
+    }
+    ++m_counts.misses;
+    return make(lock, source, src, width, height, 1);
+}
+
+void ScaledCopies::prepare(cairo_surface_t* source, CGRect src, int width, int height)
+{
+    Lock lock(m_mutex);
+    if (find(source, src, width, height) != m_entries.end())
+        return;
+    ++m_counts.prepared;
+    cairo_surface_destroy(make(lock, source, src, width, height, 0));
+}
+
+ScaledCopies::Entries::iterator ScaledCopies::find(cairo_surface_t* source, CGRect src, int width, int height)
+{
+    const auto found = m_bySource.find(source);
+    if (found == m_bySource.end())
+        return m_entries.end();
+    for (const auto entry : found->second) {
+        if (!CGRectEqualToRect(entry->src, src))
+            continue;
+        if (entry->width == width && entry->height == height)
+            return entry;
+        if (entry->scaled && entry->uses == 1) {
+            drop(entry);
+            break;
+        }
+    }
+    return m_entries.end();
+}
+
+cairo_surface_t* ScaledCopies::make(Lock& lock, cairo_surface_t* source, CGRect src, int width, int height, size_t uses)
+{
+    if (!m_bySource.contains(source))
+        watch(source);
+    m_entries.push_front({source, src, width, height, nullptr, 0, uses});
+    const auto entry = m_entries.begin();
+    m_bySource[source].push_back(entry);
+    lock.unlock();
+    cairo_surface_t* scaled = makeScaledCopy(source, src, width, height);
+    lock.lock();
+    // An entry being made stays where it is: nothing drops it, and its source outlives the maker.
+    entry->scaled = scaled;
+    entry->bytes = static_cast<size_t>(cairo_image_surface_get_stride(scaled)) * height;
+    m_bytes += entry->bytes;
+    m_made.notify_all();
+    cairo_surface_reference(scaled);
+    keepWithinBudget(entry);
+    return scaled;
+}
+
+void ScaledCopies::keepWithinBudget(Entries::iterator keep)
+{
+    auto it = m_entries.end();
+    while (m_bytes > kBudgetBytes && it != m_entries.begin()) {
+        const auto oldest = std::prev(it);
+        if (oldest == keep || !oldest->scaled) {
+            it = oldest;
+            continue;
+        }
+        drop(oldest);
+    }
+}
+
+void ScaledCopies::drop(Entries::iterator entry)
+{
+    const auto found = m_bySource.find(entry->source);
+    if (found != m_bySource.end()) {
+        std::erase(found->second, entry);
+        if (found->second.empty())
+            m_bySource.erase(found);
+    }
+    m_bytes -= entry->bytes;
+    cairo_surface_destroy(entry->scaled);
+    m_entries.erase(entry);
+}
+
+// Forgets the copies of `source` when it is destroyed. The mark is set under the lock; painting
+// from a picture reads neither its user data nor this mark, so a worker may set it while the main
+// thread paints from the same picture.
+void ScaledCopies::watch(cairo_surface_t* source)
+{
+    static const cairo_user_data_key_t key{};
+    if (cairo_surface_get_user_data(source, &key))
+        return;
+    cairo_surface_set_user_data(source, &key, source,
+                                [](void* data) { shared().forget(static_cast<cairo_surface_t*>(data)); });
+}
+
+void ScaledCopies::forget(cairo_surface_t* source)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_bySource.find(source);
+    if (found == m_bySource.end())
+        return;
+    const auto entries = found->second; // drop() edits the list and erases it with its last entry
+    for (const auto entry : entries)
+        drop(entry);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "UIGeometry.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+// Copies of pictures' parts scaled to device pixels, so that filtering a picture down or up is done
+// once per size, not on every frame. They are bounded by bytes for the whole process (the least
+// recently drawn go first), and a copy that was drawn once and is then asked for at another size
+// is replaced by it: a picture drawn at a new size every frame (stretched while a list is dragged)
+// keeps one copy, not one per frame. Copies go with their picture.
+//
+// Any thread may ask. A copy is made outside the lock; one asked for while another thread makes it
+// is waited for, not made twice. A copy is made from a surface of its own over the picture's
+// pixels, so that two threads never use one cairo object at once.
+class ScaledCopies {
+public:
+    static ScaledCopies& shared();
+    // The most bytes the copies hold together.
+    static constexpr size_t kBudgetBytes = size_t{32} << 20;
+
+    struct Stats {
+        size_t hits = 0;     // draws served by a copy made before
+        size_t misses = 0;   // copies made by the draw that needed them
+        size_t prepared = 0; // copies made ahead of their first draw
+        size_t bytes = 0;    // held now
+        size_t sources = 0;  // pictures that have copies now
+    };
+    Stats stats();
+
+    // A reference to the copy of `src` (pixels) of `source` at `width` x `height` pixels, made when
+    // missing. The caller keeps `source` alive while it asks.
+    cairo_surface_t* copy(cairo_surface_t* source, CGRect src, int width, int height);
+    // Makes that copy unless it is there or being made; the caller keeps `source` alive meanwhile.
+    void prepare(cairo_surface_t* source, CGRect src, int width, int height);
+
+private:
+    struct Entry {
+        cairo_surface_t* source; // not referenced: the copies go when it does
+        CGRect src;
+        int width;
+        int height;
+        cairo_surface_t* scaled; // nullptr while a thread makes it
+        size_t bytes;
+        size_t uses; // draws served
+    };
+    using Entries = std::list<Entry>;
+    using Lock = std::unique_lock<std::mutex>;
+
+    ScaledCopies() = default;
+    // The entry for this part and size, after dropping a copy of the part at another size that was
+    // drawn once only; end() when there is none.
+    Entries::iterator find(cairo_surface_t* source, CGRect src, int width, int height);
+    // Adds an entry being made, makes the copy with the lock released and stores it, counted as
+    // drawn `uses` times.
+    cairo_surface_t* make(Lock& lock, cairo_surface_t* source, CGRect src, int width, int height, size_t uses);
+    void keepWithinBudget(Entries::iterator keep);
+    void drop(Entries::iterator entry);
+    void watch(cairo_surface_t* source);
+    void forget(cairo_surface_t* source);
+
+    std::mutex m_mutex;
+    std::condition_variable m_made;
+    Entries m_entries; // the most recently drawn first
+    std::unordered_map<cairo_surface_t*, std::vector<Entries::iterator>> m_bySource;
+    size_t m_bytes = 0;
+    Stats m_counts;
+};
