@@ -1,5 +1,6 @@
 #include "UINavigationController.h"
 
+#include "MemoryRelease.h"
 #include "NSLog.h"
 #include "UIApplication.h"
 #include "UIGestureRecognizerDelegate.h"
@@ -294,6 +295,8 @@ void UINavigationController::finishTransition(uint64_t id)
             c->didMoveToParentViewController(nullptr);
         }
     }
+    if (!transition->removed.empty())
+        MemoryRelease::afterScreenLeft();
 }
 
 void UINavigationController::completePendingTransition()

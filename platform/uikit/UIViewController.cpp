@@ -1,5 +1,6 @@
 #include "UIViewController.h"
 
+#include "MemoryRelease.h"
 #include "NSLog.h"
 #include "UINavigationController.h"
 #include "UINavigationItem.h"
@@ -471,6 +472,7 @@ void UIViewController::finishDismissal(uint64_t id)
     }
     if (transition->completion)
         transition->completion();
+    MemoryRelease::afterScreenLeft();
 }
 
 void UIViewController::completePendingPresentation()

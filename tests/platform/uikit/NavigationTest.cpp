@@ -1,5 +1,6 @@
 #include "ControllerTestSupport.h"
 
+#include "MemoryRelease.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
 #include "UIColor.h"
@@ -272,6 +273,34 @@ TEST_F(NavigationTest, TheEdgeGesturePopsAndKeepsItsStackSafeWithoutADelegate)
     navigation->pushViewController(second, false);
     UITouchSimulator::swipe(*window, {5, 300}, {250, 300});
     EXPECT_EQ(navigation->topViewController(), root);
+}
+
+TEST_F(NavigationTest, FreeMemoryIsHandedBackOnceAfterScreensAreLeftAndTheLoopIsQuiet)
+{
+    const uint64_t before = MemoryRelease::passes();
+    navigation->pushViewController(screen("a", log), false);
+    navigation->pushViewController(screen("b", log), false);
+    advance(5);
+    EXPECT_EQ(MemoryRelease::passes(), before) << "nothing was left";
+
+    // Two screens left in quick succession: one pass, a quiet moment after the second.
+    navigation->popViewControllerAnimated(false);
+    advance(MemoryRelease::kQuietSeconds / 2);
+    navigation->popViewControllerAnimated(false);
+    EXPECT_EQ(MemoryRelease::passes(), before);
+    advance(MemoryRelease::kQuietSeconds * 0.9);
+    EXPECT_EQ(MemoryRelease::passes(), before);
+    advance(MemoryRelease::kQuietSeconds * 0.2);
+    EXPECT_EQ(MemoryRelease::passes(), before + 1);
+    advance(5);
+    EXPECT_EQ(MemoryRelease::passes(), before + 1);
+
+    // A presented screen dismissed counts as left too.
+    root->presentViewController(screen("modal", log), false);
+    advance(5);
+    root->dismissViewControllerAnimated(false);
+    advance(MemoryRelease::kQuietSeconds);
+    EXPECT_EQ(MemoryRelease::passes(), before + 2);
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+// Memory over many rounds of opening and leaving screens: the composed application, signed in by
+// taps against the in-process sandbox, opens and leaves every User centre row and tile and the screens
+// beyond it (product, order form, web page, flight search, policy, Mall, message) forty times. After
+// rounds 1, 10 and 40 it reports the resident memory and the bytes malloc holds in use, so memory
+// that is kept after the screens are freed shows as the gap between the two growing.
+#include <benchmark/benchmark.h>
+
+#include "ScreensWalk.h"
+
+#include "MemoryRelease.h"
+#include "NSLog.h"
+
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int kRounds = 40;
+
+double inUseMegabytes()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The walk of the screens tests, driven outside a test run.
+class MemoryWalk : public ScreensWalk {
+public:
+    void TestBody() override {}
+    void start() { SetUp(); }
+    void finish() { TearDown(); }
+    using ScreensWalk::residentMegabytes;
+    using ScreensWalk::walkEveryScreenOnce;
+    bool signIn()
+    {
+        signInByTaps("个人用户", "请输入手机号码", "13800138001");
+        auto centre = tabs ? std::dynamic_pointer_cast<UserCenterViewController>(top()) : nullptr;
+        return centre && centre->isLogin();
+    }
+};
+
+void BM_ScreensOpenedAndLeftFortyRounds(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::string home = (std::filesystem::temp_directory_path() / "travonix-bench-home-XXXXXX").string();
+        if (!::mkdtemp(home.data())) {
+            state.SkipWithError("no fresh home folder");
+            return;
+        }
+        ::setenv("TRAVONIX_HOME", home.c_str(), 1);
+        {
+            MemoryWalk walk;
+            walk.start();
+            if (!walk.signIn()) {
+                state.SkipWithError("could not sign in");
+                walk.finish();
+                return;
+            }
+            int screens = 0;
+            const auto started = std::chrono::steady_clock::now();
+            for (int round = 1; round <= kRounds; ++round) {
+                screens += walk.walkEveryScreenOnce();
+                if (round == 1 || round == 10 || round == 40) {
+                    const std::string at = "round" + std::to_string(round);
+                    state.counters[at + "_rss_MB"] = MemoryWalk::residentMegabytes();
+                    state.counters[at + "_in_use_MB"] = inUseMegabytes();
+                }
+            }
+            state.counters["release_passes"] = static_cast<double>(MemoryRelease::passes());
+            state.counters["screens_per_round"] = screens / static_cast<double>(kRounds);
+            state.counters["seconds"] =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            walk.finish();
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
+}
+BENCHMARK(BM_ScreensOpenedAndLeftFortyRounds)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    NSRunLoop::mainRunLoop().setMainThread();
+    // The walk reports what failed through GoogleTest's assertions: they are printed, not fatal.
+    ::testing::InitGoogleTest(&argc, argv);
+    NSSetProgrammerErrorHandler([](const std::string& message) { ADD_FAILURE() << "programmer error: " << message; });
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

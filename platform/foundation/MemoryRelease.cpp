@@ -1,0 +1,36 @@
+#include "MemoryRelease.h"
+
+#include "NSRunLoop.h"
+
+#include <malloc.h>
+
+#include <atomic>
+
+namespace {
+
+// Two pools: the main thread's and one shared by every other thread. Each further pool holds the
+// free memory of its own threads, which no other thread reuses. Set before any thread starts.
+[[maybe_unused]] const bool kPoolsCapped = [] { return ::mallopt(M_ARENA_MAX, 2) == 1; }();
+
+std::atomic<uint64_t> g_lastLeave{0};
+std::atomic<uint64_t> g_passes{0};
+
+} // namespace
+
+void MemoryRelease::afterScreenLeft()
+{
+    auto& loop = NSRunLoop::mainRunLoop();
+    const uint64_t leave = ++g_lastLeave;
+    loop.schedule(loop.now() + kQuietSeconds, [leave] {
+        // A later leave has its own pass.
+        if (leave != g_lastLeave)
+            return;
+        ::malloc_trim(0);
+        ++g_passes;
+    });
+}
+
+uint64_t MemoryRelease::passes()
+{
+    return g_passes;
+}

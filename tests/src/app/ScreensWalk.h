@@ -1,0 +1,199 @@
+#pragma once
+
+// The composed application walked by a person's taps: every User centre row and tile, a product, its
+// order form, a web page, the flight search, a policy, a Mall activity and a message, each opened and
+// left again. Shared by the tests that check left screens are freed and the memory they give back.
+#include "ComposedAppTest.h"
+
+#include "UIButton.h"
+#include "UITableViewCell.h"
+#include "catalogue/BannerDetailViewController.h"
+#include "catalogue/GuaranteeDetailViewController.h"
+#include "catalogue/GuaranteeWebViewController.h"
+#include "flights/ShopViewController.h"
+#include "home/HomeItemTableViewCell.h"
+#include "home/MessageDetailController.h"
+#include "home/MessageTopView.h"
+#include "orderform/GuaranteeOrderViewController.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline constexpr long kMessagesTab = 3;
+
+class ScreensWalk : public ComposedAppTest {
+protected:
+    // Opens each screen, goes back to the tab's root and expects the screen gone.
+    void expectEachFreed(const std::vector<Reach>& reaches)
+    {
+        for (const auto& reach : reaches) {
+            std::weak_ptr<UIViewController> left = opened(reach);
+            if (left.expired())
+                continue;
+            backToRoot();
+            EXPECT_TRUE(waitFor([&] {
+                advance(0.5);
+                return left.expired();
+            })) << reach.what
+                << " is kept alive after it was left";
+        }
+    }
+    std::shared_ptr<UIViewController> opened(const Reach& reach)
+    {
+        // A tap that lands while a list is still arriving or moving on a busy machine is tried again.
+        bool tapped = false;
+        for (int attempt = 0; attempt < 3 && !tapped; ++attempt) {
+            tapped = reach.tapIt();
+            if (!tapped)
+                backToRoot();
+        }
+        if (!tapped) {
+            ADD_FAILURE() << reach.what << " could not be tapped";
+            return nullptr;
+        }
+        std::shared_ptr<UIViewController> screen;
+        if (!waitFor(
+                [&] {
+                    advance(0.5);
+                    screen = top();
+                    return reach.opened(screen);
+                },
+                5)) {
+            ADD_FAILURE() << reach.what << " opened " << (screen ? screen->typeName() : "nothing");
+            backToRoot();
+            return nullptr;
+        }
+        return screen;
+    }
+
+    // A Home tile by its caption, its row brought between the bars.
+    bool tapHomeTile(const std::string& caption)
+    {
+        selectTab(kHomeTab);
+        if (!rowBroughtIntoView(caption, Metrics::kTopBarsHeight, window->bounds().size.height - 49))
+            return false;
+        return tap(containerShowing<UIButton>(caption));
+    }
+    bool tapOnceShown(const std::string& title)
+    {
+        advance(1);
+        return waitFor([&] {
+                   settle();
+                   return button(title) != nullptr;
+               }) &&
+               tap(title);
+    }
+
+    // One round as a traveller: every User centre row and tile, then the screens beyond it, each
+    // opened and left; the number that opened.
+    int walkEveryScreenOnce()
+    {
+        selectTab(kUserCentreTab);
+        auto reaches = userCentreReaches();
+        for (auto& reach : beyondUserCentreReaches())
+            reaches.push_back(std::move(reach));
+        int opens = 0;
+        for (const auto& reach : reaches) {
+            if (opened(reach))
+                ++opens;
+            backToRoot();
+            advance(0.5);
+        }
+        // The person pauses on a tab's root before going on.
+        advance(2);
+        return opens;
+    }
+
+    // The memory the process holds in the machine's memory now, in MB.
+    static double residentMegabytes()
+    {
+        std::ifstream statm("/proc/self/statm");
+        long pages = 0, resident = 0;
+        statm >> pages >> resident;
+        return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    }
+
+    // The screens outside the User centre: a product and its order form, a web page, the flight search,
+    // a paid order's policy, a Mall activity and a message (the message needs a traveller's orders).
+    std::vector<Reach> beyondUserCentreReaches()
+    {
+        const auto productDetail = [&] { return tapHomeTile("周末出游"); };
+        return {
+            {"product detail", productDetail, isA<GuaranteeDetailViewController>},
+            {"order form", [=, this] { return productDetail() && tapOnceShown("立即投保"); },
+             isA<GuaranteeOrderViewController>},
+            {"web page", [&] { return tapHomeTile("全家"); }, isA<BannerDetailViewController>},
+            {"flight search", [&] { return tapHomeTile(HomeItemTableViewCell::kFlightSearchCaption); },
+             isA<ShopViewController>},
+            {"policy document",
+             [&] {
+                 selectTab(kUserCentreTab);
+                 if (!find<UserCenterTableView>()->isOpen() && !tapMenuRow("我的订单"))
+                     return false;
+                 if (!tapOver(label("保险订单")) || !tapOnceShown("已支付"))
+                     return false;
+                 // The paid orders arrive, then the person scrolls to one.
+                 if (!waitFor([&] {
+                         advance(0.5);
+                         return label("查看保单") != nullptr;
+                     }))
+                     return false;
+                 auto order = rowBroughtIntoView("查看保单", Metrics::kTopBarsHeight, window->bounds().size.height);
+                 return order &&
+                        tapOver(findIn<UILabel>(order, [](UILabel& caption) { return caption.text() == "查看保单"; }));
+             },
+             isA<GuaranteeWebViewController>},
+            {"a Mall activity",
+             [&] {
+                 selectTab(kMallTab);
+                 return waitFor([&] {
+                            settle();
+                            return !onScreen<UITableViewCell>().empty();
+                        }) &&
+                        tapOver(onScreen<UITableViewCell>().front());
+             },
+             isA<ShopViewController>},
+            {"a message",
+             [&] {
+                 selectTab(kMessagesTab);
+                 // Once read, the message moves from the unread list to the read one.
+                 const auto message = [&] { return containerShowing<UITableViewCell>("保单生效通知"); };
+                 if (!waitFor([&] {
+                         settle();
+                         return !onScreen<UITableViewCell>().empty();
+                     }))
+                     return false;
+                 for (const char* list : {"", "已读", "未读"}) {
+                     if (auto choice = *list ? button(list) : nullptr)
+                         tap(choice);
+                     if (waitFor(
+                             [&] {
+                                 settle();
+                                 return message() != nullptr;
+                             },
+                             3)) {
+                         // The person pushes the list up until the row shows whole below its top bar;
+                         // a pull down would refresh the list and empty it for a moment.
+                         const double middle = window->bounds().size.width / 2;
+                         for (int i = 0; i < 8; ++i) {
+                             auto row = message();
+                             const CGRect frame = row ? row->convertRect(row->bounds(), nullptr) : CGRectZero;
+                             if (row && frame.origin.y >= MessageTopView::kHeight &&
+                                 CGRectGetMaxY(frame) <= window->bounds().size.height - 49)
+                                 return tap(row);
+                             drag({middle, 450}, {middle, 250}, 0.5);
+                             advance(1);
+                         }
+                         return false;
+                     }
+                 }
+                 return false;
+             },
+             isA<MessageDetailController>},
+        };
+    }
+};
