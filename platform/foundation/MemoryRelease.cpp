@@ -1,5 +1,6 @@
 #include "MemoryRelease.h"
 
+#include "Dispatch.h"
 #include "NSRunLoop.h"
 
 #include <malloc.h>
@@ -25,8 +26,11 @@ void MemoryRelease::afterScreenLeft()
         // A later leave has its own pass.
         if (leave != g_lastLeave)
             return;
-        ::malloc_trim(0);
-        ++g_passes;
+        // A pass can take milliseconds: it runs on a worker, so no frame waits for it.
+        dispatch_async(dispatch_get_global_queue(), [] {
+            ::malloc_trim(0);
+            ++g_passes;
+        });
     });
 }
 

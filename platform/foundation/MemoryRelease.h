@@ -6,7 +6,7 @@
 // memory for reuse: in one pool per thread that allocates (the background pool, the HTTP worker,
 // the sandbox's threads), and at the top of each pool. Leaving a screen frees its views, pictures
 // and replies at once, so after a screen is left and the application has been quiet for a moment,
-// that memory is handed back in one pass, on the main loop between turns, never inside a frame.
+// that memory is handed back in one pass, on a worker, so that no frame waits for it.
 // The number of pools is capped when the process starts.
 class MemoryRelease {
 public:
@@ -14,7 +14,7 @@ public:
     // of its clock. Screens left meanwhile push the pass back, so a run of them costs one pass.
     static void afterScreenLeft();
 
-    // Passes made so far.
+    // Passes finished so far.
     static uint64_t passes();
 
     static constexpr double kQuietSeconds = 1.0;

@@ -291,8 +291,9 @@ TEST_F(NavigationTest, FreeMemoryIsHandedBackOnceAfterScreensAreLeftAndTheLoopIs
     advance(MemoryRelease::kQuietSeconds * 0.9);
     EXPECT_EQ(MemoryRelease::passes(), before);
     advance(MemoryRelease::kQuietSeconds * 0.2);
-    EXPECT_EQ(MemoryRelease::passes(), before + 1);
+    EXPECT_TRUE(waitFor([&] { return MemoryRelease::passes() == before + 1; })) << "no pass after the quiet moment";
     advance(5);
+    settle();
     EXPECT_EQ(MemoryRelease::passes(), before + 1);
 
     // A presented screen dismissed counts as left too.
@@ -300,7 +301,7 @@ TEST_F(NavigationTest, FreeMemoryIsHandedBackOnceAfterScreensAreLeftAndTheLoopIs
     advance(5);
     root->dismissViewControllerAnimated(false);
     advance(MemoryRelease::kQuietSeconds);
-    EXPECT_EQ(MemoryRelease::passes(), before + 2);
+    EXPECT_TRUE(waitFor([&] { return MemoryRelease::passes() == before + 2; }));
 }
 
 } // namespace

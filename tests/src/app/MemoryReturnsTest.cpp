@@ -19,12 +19,17 @@ class MemoryReturnsTest : public ScreensWalk {};
 TEST_F(MemoryReturnsTest, RoundsOfOpeningAndLeavingEveryScreenStayNearTheFirstRound)
 {
     signInByTaps("个人用户", "请输入手机号码", "13800138001");
-    const uint64_t passesBefore = MemoryRelease::passes();
-    ASSERT_EQ(walkEveryScreenOnce(), 17);
-    const double afterFirstRound = residentMegabytes();
-    EXPECT_GT(MemoryRelease::passes(), passesBefore) << "nothing was handed back after the screens were left";
-    for (int round = 2; round <= kRounds; ++round)
+    // A round, and the pass that hands back what its screens left (it runs on a worker).
+    const auto walkAndHandBack = [&](int round) {
+        const uint64_t passesBefore = MemoryRelease::passes();
         ASSERT_EQ(walkEveryScreenOnce(), 17) << "round " << round;
+        EXPECT_TRUE(waitFor([&] { return MemoryRelease::passes() > passesBefore; }))
+            << "nothing was handed back after the screens were left, round " << round;
+    };
+    walkAndHandBack(1);
+    const double afterFirstRound = residentMegabytes();
+    for (int round = 2; round <= kRounds; ++round)
+        walkAndHandBack(round);
 #if !defined(__SANITIZE_ADDRESS__)
     // Freed memory kept by the allocator used to grow by about 100 MB over these rounds.
     EXPECT_LE(residentMegabytes(), afterFirstRound + 40);
