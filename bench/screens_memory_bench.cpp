@@ -34,6 +34,13 @@ public:
     void start() { SetUp(); }
     void finish() { TearDown(); }
     using ScreensWalk::residentMegabytes;
+    // Lets the pass that hands back what the round's screens left run and finish.
+    void handBack()
+    {
+        const uint64_t passes = MemoryRelease::passes();
+        advance(MemoryRelease::kQuietSeconds);
+        waitFor([&] { return MemoryRelease::passes() > passes; }, 2.0);
+    }
     using ScreensWalk::walkEveryScreenOnce;
     bool signIn()
     {
@@ -65,6 +72,7 @@ void BM_ScreensOpenedAndLeftFortyRounds(benchmark::State& state)
             for (int round = 1; round <= kRounds; ++round) {
                 screens += walk.walkEveryScreenOnce();
                 if (round == 1 || round == 10 || round == 40) {
+                    walk.handBack();
                     const std::string at = "round" + std::to_string(round);
                     state.counters[at + "_rss_MB"] = MemoryWalk::residentMegabytes();
                     state.counters[at + "_in_use_MB"] = inUseMegabytes();
