@@ -10,7 +10,4 @@ bash scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Debug -DTRAVONIX_WERROR=ON -
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-test
-# LeakSanitizer's tracer can itself crash at exit ("Tracer caught signal 11") while the process's
-# worker threads wind down, after every test has passed; a binary that fails is run once more, so a
-# real failure still fails.
-ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2
+ctest --output-on-failure -j "$(nproc)"
