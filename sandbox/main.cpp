@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace {
@@ -63,8 +64,15 @@ int main(int argc, char** argv)
 
     SandboxServer server(options);
     registerAllModules(server);
-    if (!server.start()) {
-        std::fprintf(stderr, "travonix-sandbox: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+    try {
+        if (!server.start()) {
+            std::fprintf(stderr, "travonix-sandbox: cannot listen on %s:%d\n", options.host.c_str(), options.port);
+            return 1;
+        }
+    } catch (const std::exception& error) {
+        // A data folder without the sample files (or with damaged ones) is named, not a crash.
+        std::fprintf(stderr, "travonix-sandbox: the sample data in %s cannot be used: %s\n",
+                     options.dataDir.empty() ? "the built-in folder" : options.dataDir.c_str(), error.what());
         return 1;
     }
     std::printf("travonix-sandbox listening on %s\n", server.baseURL().c_str());

@@ -1,0 +1,38 @@
+// The stand-in server started on its own: a data folder it cannot use ends it with a message.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// Runs the program with `arguments`; its exit status and what it printed.
+std::pair<int, std::string> run(const std::string& arguments)
+{
+    const std::string command = std::string(TRAVONIX_SANDBOX_PROGRAM) + " " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return {-1, {}};
+    std::string output;
+    std::array<char, 512> buffer{};
+    while (const size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe))
+        output.append(buffer.data(), read);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST(SandboxProgramTest, ADataFolderWithoutTheSampleFilesEndsItWithAMessage)
+{
+    const auto empty = std::filesystem::temp_directory_path() / ("travonix-empty-data-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(empty);
+    const auto [status, output] = run("--port 0 --data " + empty.string());
+    std::filesystem::remove_all(empty);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("the sample data in " + empty.string() + " cannot be used"), std::string::npos) << output;
+}
+
+} // namespace
