@@ -370,6 +370,8 @@ TEST_F(GuaranteeTabTest, DamagedProductPagesAndDetailsEndInAMessageOrNothing)
         auto detail = GuaranteeDetailViewController::create({.model = product});
         navigation->pushViewController(detail, false);
         EXPECT_TRUE(waitFor([&] { return proxy.damaged() > before; }));
+        // The damaged reply has left the proxy; on a busy machine it may not have reached the screen yet.
+        EXPECT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; }));
         drain();
         EXPECT_TRUE(detail->insuranceModel() || !toastText().empty()) << "an empty detail without a word";
         navigation->popToRootViewControllerAnimated(false);
