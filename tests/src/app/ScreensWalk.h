@@ -78,6 +78,15 @@ protected:
             return false;
         return tap(containerShowing<UIButton>(caption));
     }
+    // The product detail on top has its product: 立即投保 acts only then.
+    bool productArrived()
+    {
+        return waitFor([&] {
+            advance(0.5);
+            auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(top());
+            return detail && detail->insuranceModel().has_value();
+        });
+    }
     bool tapOnceShown(const std::string& title)
     {
         advance(1);
@@ -124,7 +133,7 @@ protected:
         const auto productDetail = [&] { return tapHomeTile("周末出游"); };
         return {
             {"product detail", productDetail, isA<GuaranteeDetailViewController>},
-            {"order form", [=, this] { return productDetail() && tapOnceShown("立即投保"); },
+            {"order form", [=, this] { return productDetail() && productArrived() && tapOnceShown("立即投保"); },
              isA<GuaranteeOrderViewController>},
             {"web page", [&] { return tapHomeTile("全家"); }, isA<BannerDetailViewController>},
             {"flight search", [&] { return tapHomeTile(HomeItemTableViewCell::kFlightSearchCaption); },
