@@ -141,7 +141,8 @@ TEST_F(HolderFormTest, AHolderWhoTurnsEighteenTodayIsSavedAndTheFormClosesOnTheA
     holder.birth = dayFromToday(-18, 0);
     open(holder);
     save();
-    EXPECT_EQ(top(), form) << "the form waits for the server";
+    // The form closes only on the server's answer, which a quick server may already have given.
+    EXPECT_TRUE(top() == form || !recorder->holders.empty()) << "the form closed before the server answered";
     ASSERT_TRUE(waitFor([&] { return !recorder->holders.empty(); }));
     finishAnimations();
     EXPECT_EQ(top(), root);
