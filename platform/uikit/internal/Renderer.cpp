@@ -153,11 +153,15 @@ std::optional<CGRect> paintExtent(UIView& view)
     return extent;
 }
 
-// Starts a group for a translucent or masked view, only as large as the view can paint: a
-// separator at half alpha composites a line, not the whole clip. A group is composited once, so
-// the curves of the rounded clips it reaches apply to it at once. Ends with cairo_restore, then
-// corners.resume() when it returns true.
-bool pushBoundedGroup(cairo_t* cr, UIView& view, CornerClips& corners)
+// Clips to what a translucent or masked view can paint, before its group starts: a separator at
+// half alpha composites a line, not the whole clip. A group is composited once, so the curves of
+// the rounded clips it reaches apply to it at once. Ends with cairo_restore, then
+// corners.resume() when `suspended` is true.
+struct GroupClip {
+    std::optional<CGRect> extent;
+    bool suspended;
+};
+GroupClip clipToPaintExtent(cairo_t* cr, UIView& view, CornerClips& corners)
 {
     cairo_save(cr);
     const auto extent = paintExtent(view);
@@ -165,9 +169,7 @@ bool pushBoundedGroup(cairo_t* cr, UIView& view, CornerClips& corners)
         cairo_rectangle(cr, extent->origin.x, extent->origin.y, extent->size.width, extent->size.height);
         cairo_clip(cr);
     }
-    const bool suspended = corners.applyNow(cr, extent);
-    cairo_push_group(cr);
-    return suspended;
+    return {extent, corners.applyNow(cr, extent)};
 }
 
 void drawContent(cairo_t* cr, UIView& view, CornerClips& corners);
@@ -444,55 +446,43 @@ void drawContent(cairo_t* cr, UIView& view, CornerClips& corners)
         return;
     const double alpha = view.presentationAlpha() * layer.opacity();
     const auto& mask = view.maskView();
-    const bool group = alpha < 1 || mask;
-    if (mask && alpha >= 1 && visible && GroupBackingStore::clipOnWholePixels(cr)) {
-        // A masked view that stays as it was is composited from the picture kept of its group.
-        cairo_save(cr);
-        const auto extent = paintExtent(view);
-        if (extent) {
-            cairo_rectangle(cr, extent->origin.x, extent->origin.y, extent->size.width, extent->size.height);
-            cairo_clip(cr);
-        }
-        const bool suspended = corners.applyNow(cr, extent);
-        if (extent && !suspended && GroupBackingStore::setSource(cr, view, *extent, [&](cairo_t* group) {
-                CornerClips inner;
-                drawBody(group, view, inner, true);
-            })) {
-            paintThroughMask(cr, *mask, corners);
-            cairo_restore(cr);
-            return;
-        }
-        cairo_restore(cr);
-        if (suspended)
-            corners.resume();
+    if (alpha >= 1 && !mask) {
+        drawBody(cr, view, corners, visible);
+        return;
     }
-    const bool suspended = group && pushBoundedGroup(cr, view, corners);
-    drawBody(cr, view, corners, visible);
-    if (group) {
+    // Asked before the clip below, which need not fall on whole pixels.
+    const bool keepable = mask && alpha >= 1 && visible && GroupBackingStore::clipOnWholePixels(cr);
+    const GroupClip clip = clipToPaintExtent(cr, view, corners);
+    if (keepable && clip.extent && !clip.suspended &&
+        GroupBackingStore::setSource(cr, view, *clip.extent, [&](cairo_t* group) {
+            CornerClips inner;
+            drawBody(group, view, inner, true);
+        })) {
+        // A masked view that stays as it was is composited from the picture kept of its group.
+        paintThroughMask(cr, *mask, corners);
+    } else {
+        cairo_push_group(cr);
+        drawBody(cr, view, corners, visible);
         cairo_pattern_t* content = cairo_pop_group(cr);
         cairo_set_source(cr, content);
         if (mask && alpha >= 1) {
             paintThroughMask(cr, *mask, corners);
         } else if (mask) {
             cairo_pattern_t* maskPattern = maskCoverage(cr, *mask, corners);
-            if (alpha < 1) {
-                cairo_push_group(cr);
-                cairo_set_source(cr, content);
-                cairo_mask(cr, maskPattern);
-                cairo_pop_group_to_source(cr);
-                cairo_paint_with_alpha(cr, alpha);
-            } else {
-                cairo_mask(cr, maskPattern);
-            }
+            cairo_push_group(cr);
+            cairo_set_source(cr, content);
+            cairo_mask(cr, maskPattern);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, alpha);
             cairo_pattern_destroy(maskPattern);
         } else {
             cairo_paint_with_alpha(cr, alpha);
         }
         cairo_pattern_destroy(content);
-        cairo_restore(cr);
-        if (suspended)
-            corners.resume();
     }
+    cairo_restore(cr);
+    if (clip.suspended)
+        corners.resume();
 }
 
 } // namespace

@@ -142,6 +142,14 @@ protected:
         return found && tap(findIn<UIButton>(found));
     }
 
+    // 我的订单 opens in place into its kinds of order; a kind is tapped once the row is open.
+    bool tapOrderKind(const std::string& kind)
+    {
+        if (!find<UserCenterTableView>()->isOpen() && !tapMenuRow("我的订单"))
+            return false;
+        return tapOver(label(kind));
+    }
+
     struct Reach {
         const char* what;
         std::function<bool()> tapIt;
@@ -155,20 +163,8 @@ protected:
             {"余额", [&] { return tapTile("余额"); }, isA<MyBalanceViewController>},
             {"积分", [&] { return tapTile("积分"); }, isA<IntegralViewController>},
             {"个人资料", [&] { return tapMenuRow("个人资料"); }, isA<PersonalUserInfoViewController>},
-            {"我的订单 → 保险订单",
-             [&] {
-                 if (!find<UserCenterTableView>()->isOpen() && !tapMenuRow("我的订单"))
-                     return false;
-                 return tapOver(label("保险订单"));
-             },
-             isA<MyOrderViewController>},
-            {"我的订单 → 出行订单",
-             [&] {
-                 if (!find<UserCenterTableView>()->isOpen() && !tapMenuRow("我的订单"))
-                     return false;
-                 return tapOver(label("出行订单"));
-             },
-             isA<TripOrderViewController>},
+            {"我的订单 → 保险订单", [&] { return tapOrderKind("保险订单"); }, isA<MyOrderViewController>},
+            {"我的订单 → 出行订单", [&] { return tapOrderKind("出行订单"); }, isA<TripOrderViewController>},
             {"我的收藏", [&] { return tapMenuRow("我的收藏"); }, isA<FavoriteViewController>},
             {"常用信息", [&] { return tapMenuRow("常用信息"); }, isA<CommonInfoViewController>},
             {"其他账号绑定", [&] { return tapMenuRow("其他账号绑定"); }, isA<BlindAccountViewController>},
