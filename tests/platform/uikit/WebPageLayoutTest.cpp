@@ -11,6 +11,7 @@
 #include "WebDocumentView.h"
 #include "internal/web/WebPage.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -233,3 +234,25 @@ TEST_F(WebPageLayoutTest, AWordDocumentSavedAsAWebPageIsLaidOutAndABinaryOneShow
 }
 
 } // namespace
+
+// A page from the server with cells spanning a million columns or rows is laid out at once, with
+// its cells side by side as a page that asks for fewer.
+TEST_F(WebPageLayoutTest, CellsThatSpanAMillionColumnsOrRowsAreLaidOutAtOnce)
+{
+    for (const char* span : {"colspan", "rowspan"}) {
+        std::string rows;
+        for (int row = 0; row < 5; ++row) {
+            rows += "<tr>";
+            for (int cell = 0; cell < 10; ++cell)
+                rows += std::string("<td ") + span + "=\"1000000\">格</td>";
+            rows += "</tr>";
+        }
+        const auto start = std::chrono::steady_clock::now();
+        load("<table>" + rows + "</table><p>表格之后</p>", "about:blank");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << span;
+        const auto cells = web->page()->boxes("td");
+        ASSERT_EQ(cells.size(), 50u) << span;
+        EXPECT_GT(cells[1].origin.x, cells[0].origin.x) << span;
+        EXPECT_EQ(web->page()->boxes("p").size(), 1u) << span;
+    }
+}

@@ -9,6 +9,7 @@
 #include "UIFont.h"
 #include "UIImage.h"
 #include "URLEncoding.h"
+#include "WebTableCell.h"
 #include "internal/web/WebPage.h"
 
 #include <cairo.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -620,9 +622,9 @@ std::shared_ptr<litehtml::element> WebPageContainer::create_element(const liteht
                                                                     const litehtml::string_map& attributes,
                                                                     const std::shared_ptr<litehtml::document>& doc)
 {
-    (void)tag_name;
     (void)attributes;
-    (void)doc;
+    if (strcasecmp(tag_name, "td") == 0 || strcasecmp(tag_name, "th") == 0)
+        return std::make_shared<WebTableCell>(doc);
     return nullptr;
 }
 
