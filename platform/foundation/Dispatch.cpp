@@ -52,6 +52,12 @@ public:
         m_idle.wait(lock, [this] { return m_pending == 0; });
     }
 
+    bool waitIdleFor(std::chrono::duration<double> bound)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_idle.wait_for(lock, bound, [this] { return m_pending == 0; });
+    }
+
 private:
     static constexpr std::chrono::seconds kStopBound{2};
 
@@ -205,4 +211,9 @@ void dispatch_after(double seconds, const dispatch_queue_t& queue, std::function
 void dispatch_background_wait_idle()
 {
     ThreadPool::shared().waitIdle();
+}
+
+bool dispatch_background_wait_idle_for(double seconds)
+{
+    return ThreadPool::shared().waitIdleFor(std::chrono::duration<double>(seconds));
 }

@@ -887,7 +887,12 @@ void NSURLSession::Impl::run()
     static std::once_flag curlReady;
     if (!curlCalls().complete)
         return failWithoutLibrary(curlCalls().error);
-    std::call_once(curlReady, [] { curlCalls().global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(curlReady, [] {
+        curlCalls().global_init(CURL_GLOBAL_DEFAULT);
+        // Handlers at exit run last registered first: this one, made after the library set up its
+        // TLS library (which tears itself down at exit), ends the workers before that tear-down.
+        std::atexit([] { Live::shared().stopAll(std::chrono::seconds(2)); });
+    });
     Connections connections; // outlives the multi handle, whose clean-up closes the kept connections
     CURLM* multi = curlCalls().multi_init();
     {

@@ -3,6 +3,7 @@
 #include "AVCaptureDevice.h"
 #include "Clock.h"
 #include "DesktopWindow.h"
+#include "Dispatch.h"
 #include "FrameLoop.h"
 #include "NSAttributedString.h"
 #include "NSLog.h"
@@ -48,6 +49,8 @@ std::shared_ptr<ManualClock> g_scriptClock;
 constexpr double kScriptFrame = 1.0 / 60.0;
 // How long (real seconds) a frame of the script's clock waits at most for the network.
 constexpr double kScriptNetworkWait = 15;
+// How long (real seconds) the end of a run waits at most for background work to finish.
+constexpr double kBackgroundFinishBound = 5;
 
 bool turnLoop(double maxWait);
 
@@ -341,6 +344,12 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
         return 1;
     }
     fonts.join();
+    // Whatever way the run ends, work the application started in the background (a payment's
+    // notice to the server) finishes before the process does: cut off at exit, it would be lost,
+    // and the libraries it uses would be torn down under it.
+    struct BackgroundWorkFinished {
+        ~BackgroundWorkFinished() { dispatch_background_wait_idle_for(kBackgroundFinishBound); }
+    } backgroundWorkFinished;
     application.launchWithDelegate(delegate);
     if (const char* exitAtFirstFrame = std::getenv("TRAVONIX_EXIT_AT_FIRST_FRAME");
         exitAtFirstFrame && std::string(exitAtFirstFrame) == "1") {

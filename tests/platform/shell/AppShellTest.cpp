@@ -1,6 +1,7 @@
 #include "PlatformTest.h"
 
 #include "AppShell.h"
+#include "Dispatch.h"
 #include "UIApplication.h"
 #include "UIColor.h"
 #include "UIImage.h"
@@ -9,9 +10,12 @@
 #include "UIViewController.h"
 #include "UIWindow.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -155,6 +159,27 @@ TEST_F(AppShellRun, ASnapshotRunWritesTheSettledScreenAtTwiceItsSize)
     EXPECT_EQ(picture->pixelAt(20, 20), 0x0000FFFFu);
     EXPECT_EQ(picture->pixelAt(300, 600), 0xFF0000FFu);
     EXPECT_TRUE(UIApplication::sharedApplication().openedURLs().empty());
+}
+
+// Background work the application started (a payment's notice to the server) is still running when
+// the last screen is written: the run ends only once it is done.
+TEST_F(AppShellRun, TheRunEndsOnlyOnceBackgroundWorkItStartedIsDone)
+{
+    const auto path = std::filesystem::path(std::getenv("TRAVONIX_HOME")) / "last.png";
+    AppShellOptions options;
+    options.snapshotPath = path.string();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    const int result = AppShell::run(options, [&](const AppShellOptions&) {
+        dispatch_async(dispatch_get_global_queue(), [path, done] {
+            for (int tries = 0; tries < 2000 && !std::filesystem::exists(path); ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            *done = true;
+        });
+        return std::make_shared<SquareDelegate>();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(*done);
 }
 
 TEST_F(AppShellRun, WithoutADisplayThereIsNoWindow)
