@@ -1,10 +1,8 @@
 // The stand-in server started on its own: a data folder it cannot use ends it with a message.
+#include "ProgramOutput.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -13,16 +11,7 @@ namespace {
 // Runs the program with `arguments`; its exit status and what it printed.
 std::pair<int, std::string> run(const std::string& arguments)
 {
-    const std::string command = std::string(TRAVONIX_SANDBOX_PROGRAM) + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return {-1, {}};
-    std::string output;
-    std::array<char, 512> buffer{};
-    while (const size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        output.append(buffer.data(), read);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return runToEnd(std::string(TRAVONIX_SANDBOX_PROGRAM) + " " + arguments);
 }
 
 TEST(SandboxProgramTest, ADataFolderWithoutTheSampleFilesEndsItWithAMessage)

@@ -1,16 +1,14 @@
 // The application's program run as a person runs it, against a server started on its own: it ends
 // cleanly (the leak check in sanitizer builds passes) once its script is done.
+#include "ProgramOutput.h"
 #include "StubServer.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -21,17 +19,7 @@ std::pair<int, std::string> runProgram(const std::string& arguments)
 {
     const fs::path home = fs::path(std::getenv("TRAVONIX_HOME")) / "program-home";
     fs::create_directories(home);
-    const std::string command =
-        "TRAVONIX_HOME=" + home.string() + " " + TRAVONIX_APP_PROGRAM + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return {-1, {}};
-    std::string output;
-    std::array<char, 512> buffer{};
-    while (const size_t read = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        output.append(buffer.data(), read);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return runToEnd("TRAVONIX_HOME=" + home.string() + " " + TRAVONIX_APP_PROGRAM + " " + arguments);
 }
 
 TEST(ProgramExitTest, AScriptRunAgainstASeparateServerEndsCleanly)
@@ -39,8 +27,7 @@ TEST(ProgramExitTest, AScriptRunAgainstASeparateServerEndsCleanly)
     StubServer server([](const httplib::Request&, httplib::Response& response) { response.status = 404; });
     const fs::path script = fs::path(std::getenv("TRAVONIX_HOME")) / "wait.script";
     std::ofstream(script) << "wait 1\n";
-    const auto [status, output] =
-        runProgram("--headless --server " + server.url("") + " --script " + script.string());
+    const auto [status, output] = runProgram("--headless --server " + server.url("") + " --script " + script.string());
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("LeakSanitizer"), std::string::npos) << output;
     EXPECT_FALSE(server.received().empty()) << "the application asked its server at launch";
