@@ -9,6 +9,11 @@
 
 namespace {
 
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+
+// Owns its picture, so the pictures still kept when the process ends are released with the list.
 struct KeptGroup {
     const UIView* view = nullptr;
     std::weak_ptr<UIResponder> alive;
@@ -16,7 +21,7 @@ struct KeptGroup {
     UIColor tint;
     cairo_matrix_t matrix{};     // the user space it was drawn in
     cairo_rectangle_int_t box{}; // its device pixels then
-    cairo_surface_t* surface = nullptr;
+    std::unique_ptr<cairo_surface_t, SurfaceRelease> surface;
     size_t bytes = 0;
 };
 
@@ -28,7 +33,6 @@ bool g_enabled = true;
 
 void release(std::list<KeptGroup>::iterator it)
 {
-    cairo_surface_destroy(it->surface);
     g_bytes -= it->bytes;
     g_kept.erase(it);
 }
@@ -65,7 +69,7 @@ void setKeptSource(cairo_t* cr, const KeptGroup& kept, const cairo_matrix_t& now
     const double left = kept.box.x + (now.x0 - kept.matrix.x0);
     const double top = kept.box.y + (now.y0 - kept.matrix.y0);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, kept.surface, left, top);
+    cairo_set_source_surface(cr, kept.surface.get(), left, top);
     cairo_set_matrix(cr, &now);
 }
 
@@ -115,7 +119,8 @@ bool GroupBackingStore::setSource(cairo_t* cr, UIView& view, CGRect extent, cons
     cairo_destroy(group);
     cairo_surface_flush(surface);
     cairo_surface_set_device_offset(surface, 0, 0);
-    g_kept.push_front({&view, std::move(alive), stamp, tint, now, box, surface, bytes});
+    g_kept.push_front({&view, std::move(alive), stamp, tint, now, box,
+                       std::unique_ptr<cairo_surface_t, SurfaceRelease>(surface), bytes});
     g_bytes += bytes;
     setKeptSource(cr, g_kept.front(), now);
     trim();
