@@ -194,8 +194,11 @@ void BM_OneAtATimeThroughBareCurl(benchmark::State& state)
     // The same bytes as the session sends (its headers, and the encodings it accepts), and the work a
     // caller of libcurl does for each new signed request: its address, body and header list.
     CURL* easy = curl_easy_init();
-    auto sent = NSURLSession::sharedSession().defaultHeaders();
-    sent.insert(sent.end(), one.request.headers.begin(), one.request.headers.end());
+    auto sent = one.request.headers; // the request's own headers, then the session's, as the session orders them
+    for (const auto& header : NSURLSession::sharedSession().defaultHeaders()) {
+        if (!one.request.valueForHTTPHeaderField(header.first))
+            sent.push_back(header);
+    }
     std::string body;
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
