@@ -191,18 +191,17 @@ void BM_OneAtATimeThroughBareCurl(benchmark::State& state)
         state.SkipWithError("the sandbox could not start");
         return;
     }
+    // The same bytes as the session sends (its headers, and the encodings it accepts), and the work a
+    // caller of libcurl does for each new signed request: its address, body and header list.
     CURL* easy = curl_easy_init();
-    curl_slist* headers = nullptr;
-    auto sent = NSURLSession::sharedSession().defaultHeaders();
-    sent.insert(sent.end(), one.request.headers.begin(), one.request.headers.end());
-    for (const auto& [name, value] : sent)
-        headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    auto sent = one.request.headers; // the request's own headers, then the session's, as the session orders them
+    for (const auto& header : NSURLSession::sharedSession().defaultHeaders()) {
+        if (!one.request.valueForHTTPHeaderField(header.first))
+            sent.push_back(header);
+    }
     std::string body;
-    curl_easy_setopt(easy, CURLOPT_URL, one.request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, one.request.body.c_str());
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(one.request.body.size()));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(
         easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* into) {
@@ -210,13 +209,20 @@ void BM_OneAtATimeThroughBareCurl(benchmark::State& state)
             return size * count;
         });
     measureOneAtATime(state, [&] {
+        curl_slist* headers = nullptr;
+        for (const auto& [name, value] : sent)
+            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        curl_easy_setopt(easy, CURLOPT_URL, one.request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(one.request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, one.request.body.c_str());
         body.clear();
         long status = 0;
         const bool sent = curl_easy_perform(easy) == CURLE_OK;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_slist_free_all(headers);
         return sent && status == 200 && !body.empty();
     });
-    curl_slist_free_all(headers);
     curl_easy_cleanup(easy);
 }
 BENCHMARK(BM_OneAtATimeThroughBareCurl)->Unit(benchmark::kMicrosecond)->Iterations(2000)->UseRealTime();

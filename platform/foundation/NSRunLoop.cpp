@@ -23,14 +23,14 @@ std::shared_ptr<Clock> NSRunLoop::clock() const
     return m_clock;
 }
 
-void NSRunLoop::wake()
+std::shared_ptr<const NSRunLoop::Block> NSRunLoop::noteChange()
 {
-    std::shared_ptr<const Block> handler;
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_wakeCount;
-        handler = m_wakeHandler;
-    }
+    ++m_wakeCount;
+    return m_wakeHandler;
+}
+
+void NSRunLoop::wake(const std::shared_ptr<const Block>& handler)
+{
     m_wake.notify_all();
     if (handler && *handler)
         (*handler)();
@@ -40,23 +40,27 @@ void NSRunLoop::post(Block block)
 {
     if (!block)
         return;
+    std::shared_ptr<const Block> handler;
     {
         std::lock_guard lock(m_mutex);
         m_posted.push_back(std::move(block));
+        handler = noteChange();
     }
-    wake();
+    wake(handler);
 }
 
 NSRunLoop::TimerId NSRunLoop::schedule(double fireTime, Block block)
 {
     TimerId id = 0;
+    std::shared_ptr<const Block> handler;
     {
         std::lock_guard lock(m_mutex);
         id = m_nextTimerId++;
         m_timers.emplace(std::make_pair(fireTime, id), std::move(block));
         m_timerTimes.emplace(id, fireTime);
+        handler = noteChange();
     }
-    wake();
+    wake(handler);
     return id;
 }
 
@@ -83,14 +87,16 @@ std::optional<double> NSRunLoop::nextFireTime() const
 
 bool NSRunLoop::runPosted()
 {
-    std::deque<Block> batch;
+    std::vector<Block> batch;
     {
         std::lock_guard lock(m_mutex);
+        if (m_posted.empty())
+            return false;
         batch.swap(m_posted);
     }
     for (auto& block : batch)
         block();
-    return !batch.empty();
+    return true;
 }
 
 bool NSRunLoop::fireDueTimers()
@@ -196,7 +202,7 @@ void NSRunLoop::setWakeHandler(Block handler)
 
 void NSRunLoop::reset()
 {
-    std::deque<Block> posted;
+    std::vector<Block> posted;
     std::map<std::pair<double, TimerId>, Block> timers;
     {
         std::lock_guard lock(m_mutex);

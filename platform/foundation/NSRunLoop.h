@@ -78,11 +78,14 @@ private:
         Block block;
     };
     bool runPosted();
-    void wake();
+    // Counts a change the loop's wait ends on; returns the wake handler to call. Call with m_mutex held.
+    std::shared_ptr<const Block> noteChange();
+    // Ends the loop's wait and calls `handler`. Call without m_mutex.
+    void wake(const std::shared_ptr<const Block>& handler);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Block> m_posted;
+    std::vector<Block> m_posted;
     // Ordered by (fire time, id) so that timers due at the same moment run in scheduling order.
     std::map<std::pair<double, TimerId>, Block> m_timers;
     std::map<TimerId, double> m_timerTimes;

@@ -36,7 +36,6 @@ struct CurlCalls : LazyFunctions {
     decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
     decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
     decltype(&curl_easy_init) easy_init = nullptr;
-    decltype(&curl_easy_reset) easy_reset = nullptr;
     decltype(&curl_easy_setopt) easy_setopt = nullptr;
     decltype(&curl_easy_strerror) easy_strerror = nullptr;
     decltype(&curl_free) free = nullptr;
@@ -49,8 +48,6 @@ struct CurlCalls : LazyFunctions {
     decltype(&curl_multi_poll) multi_poll = nullptr;
     decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
     decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
-    decltype(&curl_slist_append) slist_append = nullptr;
-    decltype(&curl_slist_free_all) slist_free_all = nullptr;
     decltype(&curl_url) url = nullptr;
     decltype(&curl_url_cleanup) url_cleanup = nullptr;
     decltype(&curl_url_get) url_get = nullptr;
@@ -62,7 +59,6 @@ void bindCurlCalls(CurlCalls& table, LazyLibrary& library)
     library.bind(table.easy_cleanup, "curl_easy_cleanup");
     library.bind(table.easy_getinfo, "curl_easy_getinfo");
     library.bind(table.easy_init, "curl_easy_init");
-    library.bind(table.easy_reset, "curl_easy_reset");
     library.bind(table.easy_setopt, "curl_easy_setopt");
     library.bind(table.easy_strerror, "curl_easy_strerror");
     library.bind(table.free, "curl_free");
@@ -75,8 +71,6 @@ void bindCurlCalls(CurlCalls& table, LazyLibrary& library)
     library.bind(table.multi_poll, "curl_multi_poll");
     library.bind(table.multi_remove_handle, "curl_multi_remove_handle");
     library.bind(table.multi_wakeup, "curl_multi_wakeup");
-    library.bind(table.slist_append, "curl_slist_append");
-    library.bind(table.slist_free_all, "curl_slist_free_all");
     library.bind(table.url, "curl_url");
     library.bind(table.url_cleanup, "curl_url_cleanup");
     library.bind(table.url_get, "curl_url_get");
@@ -276,22 +270,32 @@ private:
     std::weak_ptr<SessionState> m_session;
 };
 
+// The local port of a socket, or 0 while it has none.
+int localPortOf(curl_socket_t socket)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return address.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port)
+                                         : ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+}
+
 // The sockets of a session's connections, open or kept alive, with how many requests each has
 // carried. Only the worker touches it, from libcurl's callbacks.
 struct Connections {
-    std::map<curl_socket_t, int> requestsSent;
+    struct Socket {
+        int requestsSent = 0;
+        int localPort = 0; // asked of the system once: a connection keeps its port while it is open
+    };
+    std::map<curl_socket_t, Socket> sockets;
 
-    curl_socket_t socketOnLocalPort(int port) const
+    curl_socket_t socketOnLocalPort(int port)
     {
-        for (const auto& [socket, requests] : requestsSent) {
-            sockaddr_storage address{};
-            socklen_t length = sizeof address;
-            if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-                continue;
-            const int local = address.ss_family == AF_INET6
-                                  ? ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port)
-                                  : ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
-            if (local == port)
+        for (auto& [socket, known] : sockets) {
+            if (known.localPort == 0)
+                known.localPort = localPortOf(socket);
+            if (known.localPort == port)
                 return socket;
         }
         return CURL_SOCKET_BAD;
@@ -302,57 +306,114 @@ curl_socket_t onOpenSocket(void* context, curlsocktype, curl_sockaddr* address)
 {
     const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     if (socket != CURL_SOCKET_BAD)
-        static_cast<Connections*>(context)->requestsSent[socket] = 0;
+        static_cast<Connections*>(context)->sockets[socket] = {};
     return socket;
 }
 
 int onCloseSocket(void* context, curl_socket_t socket)
 {
-    static_cast<Connections*>(context)->requestsSent.erase(socket);
+    static_cast<Connections*>(context)->sockets.erase(socket);
     return ::close(socket);
 }
 
-// Curl handles kept between transfers, as many as may run at once: a handle reset for its next
-// transfer keeps the buffers it grew, where a new one starts from nothing. The kept connections
-// live in the multi handle either way. Only the worker touches it.
+struct Transfer;
+size_t onBody(char* data, size_t size, size_t count, void* context);
+size_t onHeader(char* data, size_t size, size_t count, void* context);
+int onConnectionReady(void* context, char*, char*, int, int localPort);
+
+// A curl handle kept between transfers, with what its requests reuse: the options that are the same
+// for every request are set once, when it is made, and the header lines keep the room they grew,
+// so a request on a kept handle sets only its own options and allocates nothing for its headers.
+// libcurl's callbacks reach the running transfer through it.
+struct KeptHandle {
+    CURL* easy = nullptr;
+    Transfer* transfer = nullptr;
+    std::vector<std::string> headerLines;
+    std::vector<curl_slist> headerList; // handed to libcurl; its entries point into headerLines
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool carriesBody = false;  // its last request set a body
+    bool customMethod = false; // its last request named its method
+    bool freshConnect = false; // its last request asked for a new connection
+};
+
+// Curl handles kept between transfers, as many as may run at once: a kept handle keeps the buffers
+// it grew, where a new one starts from nothing. The kept connections live in the multi handle
+// either way. Only the worker touches it.
 class EasyHandles {
 public:
-    EasyHandles() = default;
+    explicit EasyHandles(Connections& connections) : m_connections(connections) {}
     EasyHandles(const EasyHandles&) = delete;
     EasyHandles& operator=(const EasyHandles&) = delete;
     ~EasyHandles() { clear(); }
 
-    CURL* take()
+    // A handle for the next transfer; its `easy` is null when libcurl could not make one.
+    std::unique_ptr<KeptHandle> take()
     {
-        if (m_idle.empty())
-            return curlCalls().easy_init();
-        CURL* easy = m_idle.back();
-        m_idle.pop_back();
-        return easy;
+        if (!m_idle.empty()) {
+            auto handle = std::move(m_idle.back());
+            m_idle.pop_back();
+            return handle;
+        }
+        auto handle = std::make_unique<KeptHandle>();
+        handle->easy = curlCalls().easy_init();
+        if (handle->easy)
+            setSharedOptions(*handle);
+        return handle;
     }
 
     // Takes back a handle no multi handle holds, to keep or to free.
-    void give(CURL* easy)
+    void give(std::unique_ptr<KeptHandle> handle)
     {
+        if (!handle->easy)
+            return;
         if (m_idle.size() >= m_kept) {
-            curlCalls().easy_cleanup(easy);
+            curlCalls().easy_cleanup(handle->easy);
             return;
         }
-        curlCalls().easy_reset(easy);
-        m_idle.push_back(easy);
+        if (handle->freshConnect) {
+            curlCalls().easy_setopt(handle->easy, CURLOPT_FRESH_CONNECT, 0L);
+            handle->freshConnect = false;
+        }
+        handle->transfer = nullptr;
+        m_idle.push_back(std::move(handle));
     }
 
     void setKept(size_t kept) { m_kept = kept; }
 
     void clear()
     {
-        for (CURL* easy : m_idle)
-            curlCalls().easy_cleanup(easy);
+        for (auto& handle : m_idle)
+            curlCalls().easy_cleanup(handle->easy);
         m_idle.clear();
     }
 
 private:
-    std::vector<CURL*> m_idle;
+    // What every request of the session asks for alike.
+    void setSharedOptions(KeptHandle& handle)
+    {
+        const CurlCalls& curl = curlCalls();
+        CURL* easy = handle.easy;
+        curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+        curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, handle.errorBuffer);
+        curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+        curl.easy_setopt(easy, CURLOPT_WRITEDATA, &handle);
+        curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+        curl.easy_setopt(easy, CURLOPT_HEADERDATA, &handle);
+        curl.easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+        curl.easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &m_connections);
+        curl.easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
+        curl.easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &m_connections);
+        curl.easy_setopt(easy, CURLOPT_PREREQFUNCTION, onConnectionReady);
+        curl.easy_setopt(easy, CURLOPT_PREREQDATA, &handle);
+    }
+
+    Connections& m_connections;
+    std::vector<std::unique_ptr<KeptHandle>> m_idle;
     size_t m_kept = DefaultMaxConcurrentOperationCount;
 };
 
@@ -360,12 +421,11 @@ private:
 struct Transfer {
     std::shared_ptr<DataTask> task;
     Connections* connections = nullptr;
-    EasyHandles* handles = nullptr; // where `easy` came from and goes back to
-    CURL* easy = nullptr;
-    curl_slist* headerList = nullptr;
+    EasyHandles* handles = nullptr; // where `handle` came from and goes back to
+    std::unique_ptr<KeptHandle> handle;
+    CURL* easy = nullptr; // the handle's
     std::string body;
     std::vector<std::pair<std::string, std::string>> responseHeaders;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
     bool tooLarge = false;         // the body passed the request's maximum
     bool staleConnection = false;  // a kept-alive connection held bytes nobody asked for
     bool sentAgain = false;        // already moved once to a fresh connection
@@ -376,17 +436,15 @@ struct Transfer {
 
     ~Transfer()
     {
-        if (easy)
-            handles->give(easy);
-        if (headerList)
-            curlCalls().slist_free_all(headerList);
+        if (handle)
+            handles->give(std::move(handle));
     }
 };
 
 // Bodies arrive decompressed, so the limit holds for what a small compressed reply expands to.
 size_t onBody(char* data, size_t size, size_t count, void* context)
 {
-    auto* transfer = static_cast<Transfer*>(context);
+    Transfer* transfer = static_cast<KeptHandle*>(context)->transfer;
     const size_t length = size * count;
     const auto limit =
         static_cast<uint64_t>(std::max<int64_t>(0, transfer->task->originalRequest().maximumResponseSize));
@@ -409,7 +467,7 @@ bool changesServerState(const std::string& method);
 // server may have acted on it), and the caller hears of the lost connection.
 int onConnectionReady(void* context, char*, char*, int, int localPort)
 {
-    auto* transfer = static_cast<Transfer*>(context);
+    Transfer* transfer = static_cast<KeptHandle*>(context)->transfer;
     if (transfer->awaitingReply && changesServerState(transfer->task->originalRequest().method)) {
         transfer->lostAfterSending = true;
         return CURL_PREREQFUNC_ABORT;
@@ -419,7 +477,7 @@ int onConnectionReady(void* context, char*, char*, int, int localPort)
     if (socket == CURL_SOCKET_BAD)
         return CURL_PREREQFUNC_OK;
     // A fresh connection is not looked at: a TLS server may rightly speak first there.
-    if (transfer->connections->requestsSent[socket]++ == 0)
+    if (transfer->connections->sockets[socket].requestsSent++ == 0)
         return CURL_PREREQFUNC_OK;
     char byte = 0;
     if (recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0)
@@ -496,7 +554,7 @@ bool sameServer(const Transfer& transfer, const std::string& location)
 
 size_t onHeader(char* data, size_t size, size_t count, void* context)
 {
-    auto* transfer = static_cast<Transfer*>(context);
+    Transfer* transfer = static_cast<KeptHandle*>(context)->transfer;
     const std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
         transfer->awaitingReply = false;
@@ -517,10 +575,10 @@ size_t onHeader(char* data, size_t size, size_t count, void* context)
 }
 
 // Header lines cannot carry line breaks: a value with one would smuggle in another header.
-std::string headerLine(const std::string& name, const std::string& value)
+// Written into `line`, which keeps its room.
+void writeHeaderLine(std::string& line, const std::string& name, const std::string& value)
 {
-    std::string line;
-    line.reserve(name.size() + value.size() + 2);
+    line.clear();
     const auto append = [&line](const std::string& text) {
         if (text.find('\r') == std::string::npos && text.find('\n') == std::string::npos) {
             line += text;
@@ -534,7 +592,6 @@ std::string headerLine(const std::string& name, const std::string& value)
     append(name);
     line += value.empty() ? ";" : ": ";
     append(value);
-    return line;
 }
 
 // A header the session adds to every request that does not set it, its line built once.
@@ -546,65 +603,80 @@ struct DefaultHeader {
 std::vector<DefaultHeader> defaultHeaderLines(const std::vector<std::pair<std::string, std::string>>& headers)
 {
     std::vector<DefaultHeader> lines;
-    for (const auto& [name, value] : headers)
-        lines.push_back({name, headerLine(name, value)});
+    for (const auto& [name, value] : headers) {
+        std::string line;
+        writeHeaderLine(line, name, value);
+        lines.push_back({name, std::move(line)});
+    }
     return lines;
 }
 
+// libcurl asks a server to confirm before a body of this size or more (a round trip); ours are
+// sent at once.
+constexpr size_t kExpectContinueFrom = 1024;
+
+// The request's header lines, then the session's defaults it does not set, into the handle's list.
+void setHeaders(KeptHandle& handle, const NSURLRequest& request, const std::vector<DefaultHeader>& defaultHeaders,
+                bool sendsBody)
+{
+    std::vector<std::string>& lines = handle.headerLines;
+    size_t count = 0;
+    const auto next = [&]() -> std::string& {
+        if (count == lines.size())
+            lines.emplace_back();
+        return lines[count++];
+    };
+    for (const auto& [name, value] : request.headers)
+        writeHeaderLine(next(), name, value);
+    for (const auto& [name, line] : defaultHeaders) {
+        if (!request.valueForHTTPHeaderField(name))
+            next().assign(line);
+    }
+    if (sendsBody && request.body.size() >= kExpectContinueFrom)
+        next().assign("Expect:"); // no 100-continue round trip
+    handle.headerList.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        handle.headerList[i] = {lines[i].data(), i + 1 < count ? &handle.headerList[i + 1] : nullptr};
+    curlCalls().easy_setopt(handle.easy, CURLOPT_HTTPHEADER, count ? handle.headerList.data() : nullptr);
+}
+
+// The request's own options on a kept handle: those its last request set and this one does not
+// are set back.
 void configure(Transfer& transfer, const std::vector<DefaultHeader>& defaultHeaders)
 {
     const CurlCalls& curl = curlCalls();
     const NSURLRequest& request = transfer.task->originalRequest();
+    KeptHandle& handle = *transfer.handle;
     CURL* easy = transfer.easy;
+    handle.transfer = &transfer;
+    handle.errorBuffer[0] = '\0';
     curl.easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
-    curl.easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-    curl.easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
     curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(std::max<int64_t>(0, request.maximumResponseSize)));
-    curl.easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
-    curl.easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.connections);
-    curl.easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
-    curl.easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, transfer.connections);
-    curl.easy_setopt(easy, CURLOPT_PREREQFUNCTION, onConnectionReady);
-    curl.easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
 
     const std::string& method = request.method;
     // POST and PUT always carry a body (perhaps empty); other methods only when they have one.
     const bool sendsBody = method == "POST" || method == "PUT" || method == "PATCH" ||
                            (!request.body.empty() && method != "GET" && method != "HEAD");
-    if (method == "GET") {
-        curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    } else if (method == "HEAD") {
-        curl.easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else {
-        if (sendsBody)
-            curl.easy_setopt(easy, CURLOPT_POST, 1L);
-        if (method != "POST")
-            curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-    }
     if (sendsBody) {
         curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl.easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
+        curl.easy_setopt(easy, CURLOPT_POST, 1L);
+    } else {
+        if (handle.carriesBody) { // the last request's body is gone
+            curl.easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
+            curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+        }
+        curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        if (method == "HEAD")
+            curl.easy_setopt(easy, CURLOPT_NOBODY, 1L);
     }
-
-    for (const auto& [name, value] : request.headers)
-        transfer.headerList = curl.slist_append(transfer.headerList, headerLine(name, value).c_str());
-    for (const auto& [name, line] : defaultHeaders) {
-        if (!request.valueForHTTPHeaderField(name))
-            transfer.headerList = curl.slist_append(transfer.headerList, line.c_str());
-    }
-    transfer.headerList = curl.slist_append(transfer.headerList, "Expect:"); // no 100-continue round trip
-    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+    handle.carriesBody = sendsBody;
+    const bool customMethod = method != "GET" && method != "HEAD" && method != "POST";
+    if (customMethod || handle.customMethod)
+        curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, customMethod ? method.c_str() : nullptr);
+    handle.customMethod = customMethod;
+    setHeaders(handle, request, defaultHeaders, sendsBody);
 }
 
 // Transport failures carry the system's texts for the device language (Simplified Chinese).
@@ -646,7 +718,8 @@ NSError transportError(CURLcode code, const Transfer& transfer)
     }
     // What libcurl said, for logs.
     error.userInfo["curlCode"] = static_cast<int>(code);
-    error.userInfo["curlMessage"] = transfer.errorBuffer[0] ? transfer.errorBuffer : curlCalls().easy_strerror(code);
+    const char* said = transfer.handle->errorBuffer;
+    error.userInfo["curlMessage"] = said[0] ? said : curlCalls().easy_strerror(code);
     return error;
 }
 
@@ -708,6 +781,7 @@ bool sendAgainOnFreshConnection(CURLM* multi, CURLcode code, Transfer& transfer)
     transfer.staleConnection = false;
     transfer.sentAgain = true;
     curlCalls().easy_setopt(transfer.easy, CURLOPT_FRESH_CONNECT, 1L);
+    transfer.handle->freshConnect = true;
     if (curlCalls().multi_add_handle(multi, transfer.easy) == CURLM_OK)
         return true;
     transfer.staleConnection = true; // fails as a lost connection
@@ -899,7 +973,7 @@ void NSURLSession::Impl::run()
         std::lock_guard lock(m_state->mutex);
         m_state->multi = multi;
     }
-    EasyHandles handles; // outlives the transfers, which give their handles back
+    EasyHandles handles(connections); // outlives the transfers, which give their handles back
     std::map<CURL*, std::unique_ptr<Transfer>> running;
     auto drop = [&](std::map<CURL*, std::unique_ptr<Transfer>>::iterator it) {
         curlCalls().multi_remove_handle(multi, it->first);
@@ -922,7 +996,8 @@ void NSURLSession::Impl::run()
             transfer->task = std::move(task);
             transfer->connections = &connections;
             transfer->handles = &handles;
-            transfer->easy = handles.take();
+            transfer->handle = handles.take();
+            transfer->easy = transfer->handle->easy;
             configure(*transfer, m_defaultHeaderLines);
             if (curlCalls().multi_add_handle(multi, transfer->easy) != CURLM_OK) {
                 transfer->task->finish(Outcome{{}, std::nullopt, transportError(CURLE_FAILED_INIT, *transfer)});

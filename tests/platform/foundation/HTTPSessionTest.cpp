@@ -218,17 +218,22 @@ TEST_F(HTTPSessionTest, MethodsReachTheServerWithTheirBodies)
 
     // One after another, so each request leaves nothing of the one before (its method, its body,
     // a HEAD's missing body) on the transfer that follows.
-    for (const std::string method : {"PUT", "HEAD", "GET", "DELETE", "POST"}) {
+    const std::vector<std::pair<std::string, std::string>> sent{
+        {"PUT", "x=1"}, {"HEAD", ""},   {"POST", "x=2"}, {"DELETE", "x=3"},
+        {"GET", ""},    {"DELETE", ""}, {"HEAD", ""},    {"POST", "x=4"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& [method, body] : sent) {
         auto req = request(method, "/item");
-        if (method == "PUT" || method == "POST")
-            req.body = "x=1";
+        req.body = body;
         Reply reply;
         session->dataTaskWithRequest(req, reply.completion())->resume();
         ASSERT_TRUE(waitFor([&] { return reply.calls > 0; })) << method;
         EXPECT_FALSE(reply.error) << method;
         EXPECT_EQ(reply.body, method == "HEAD" ? "" : "body") << method;
+        expected.push_back(method + " " + body);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"PUT x=1", "HEAD ", "GET ", "DELETE ", "POST x=1"}));
+    EXPECT_EQ(seen, expected);
 }
 
 // The worker sleeps once it has been idle a moment; a request resumed then wakes it at once
