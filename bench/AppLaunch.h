@@ -49,12 +49,21 @@ private:
     std::string m_path;
 };
 
-// Starts the application with `arguments` (after its path) on `home`, its output dropped, with
-// `environment` ("NAME=value") added to this process's. The process id, or 0 when it did not start.
-inline pid_t spawn(const std::string& home, const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& environment = {})
+// Another build of the application to measure beside this one, launch for launch
+// (TRAVONIX_BENCH_COMPARE), so that a busy machine's load falls on both alike; empty when not set.
+inline std::string comparedApplicationPath()
 {
-    std::vector<std::string> texts{applicationPath()};
+    const char* other = std::getenv("TRAVONIX_BENCH_COMPARE");
+    return other ? other : "";
+}
+
+// Starts the application (`application`, or the one measured) with `arguments` (after its path) on
+// `home`, its output dropped, with `environment` ("NAME=value") added to this process's. The
+// process id, or 0 when it did not start.
+inline pid_t spawn(const std::string& home, const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment = {}, const std::string& application = {})
+{
+    std::vector<std::string> texts{application.empty() ? applicationPath() : application};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& text : texts)
@@ -82,9 +91,9 @@ inline pid_t spawn(const std::string& home, const std::vector<std::string>& argu
 
 // Runs the application to its end; true when it ended with status 0.
 inline bool run(const std::string& home, const std::vector<std::string>& arguments,
-                const std::vector<std::string>& environment = {})
+                const std::vector<std::string>& environment = {}, const std::string& application = {})
 {
-    const pid_t pid = spawn(home, arguments, environment);
+    const pid_t pid = spawn(home, arguments, environment, application);
     int status = 1;
     if (pid > 0)
         waitpid(pid, &status, 0);
@@ -93,12 +102,12 @@ inline bool run(const std::string& home, const std::vector<std::string>& argumen
 
 // Makes `home` what a later launch finds: the application launched on it once, to its settled
 // first screen and out, so that it stored what it stores at a first launch.
-inline bool prepare(const std::string& home, Launch launch)
+inline bool prepare(const std::string& home, Launch launch, const std::string& application = {})
 {
     if (launch == Launch::First)
         return true;
     const std::string picture = home + "/prepare.png";
-    const bool ok = run(home, {"--headless", "--sandbox", "--snapshot", picture});
+    const bool ok = run(home, {"--headless", "--sandbox", "--snapshot", picture}, {}, application);
     std::filesystem::remove(picture);
     return ok;
 }

@@ -1,7 +1,7 @@
 // Start-up to the first rendered frame: the application is started as a new process, headless,
 // and the time from the process's start to its first frame is compared with 100 ms. Each run has
 // a home folder of its own: a first launch (the guide pages) and a later launch (the tabs) are
-// measured apart.
+// measured apart. TRAVONIX_BENCH_COMPARE=PATH measures another build beside it, launch for launch.
 #include <benchmark/benchmark.h>
 
 #include "AppLaunch.h"
@@ -15,40 +15,84 @@ namespace {
 
 using AppLaunch::Launch;
 
+// One launch of `application` (empty: the one measured) with `arguments` on a fresh home prepared
+// for `launch`; with `snapshot`, it writes its first screen as a picture.
+struct LaunchResult {
+    double seconds = -1; // negative when the home could not be prepared
+    bool failed = true;  // failed, or left no picture when one was asked for
+};
+
+LaunchResult launchOnce(const std::string& application, Launch launch, const std::vector<std::string>& arguments,
+                        bool snapshot, const std::vector<std::string>& environment)
+{
+    AppLaunch::FreshHome home;
+    if (home.path().empty() || !AppLaunch::prepare(home.path(), launch, application))
+        return {};
+    std::vector<std::string> withPicture = arguments;
+    const std::string picture = home.path() + "/first-frame.png";
+    if (snapshot) {
+        withPicture.push_back("--snapshot");
+        withPicture.push_back(picture);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = AppLaunch::run(home.path(), withPicture, environment, application);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {seconds, !ok || (snapshot && ::access(picture.c_str(), F_OK) != 0)};
+}
+
+// The times of one build's launches, reported as the median and the shortest (a shared machine's
+// load lengthens some runs a great deal) and the runs that failed.
+class LaunchTimes {
+public:
+    void add(const LaunchResult& result)
+    {
+        if (result.seconds >= 0)
+            m_seconds.push_back(result.seconds);
+        if (result.failed)
+            ++m_failures;
+    }
+    void report(benchmark::State& state, const std::string& prefix)
+    {
+        std::sort(m_seconds.begin(), m_seconds.end());
+        const double median = m_seconds.empty() ? 0 : m_seconds[m_seconds.size() / 2];
+        state.counters[prefix + "median_ms"] = 1000 * median;
+        state.counters[prefix + "min_ms"] = m_seconds.empty() ? 0 : 1000 * m_seconds.front();
+        state.counters[prefix + "median_vs_100ms"] = median / 0.1;
+        state.counters[prefix + "failed_runs"] = static_cast<double>(m_failures);
+    }
+
+private:
+    std::vector<double> m_seconds;
+    long m_failures = 0;
+};
+
 // Runs the application with `arguments` once per iteration, each on a fresh home prepared for
-// `launch`, and reports the median and shortest times (a shared machine's load lengthens some runs
-// a great deal) and the runs that failed or left no picture at "snapshot" (when `snapshot` is set).
+// `launch`. With TRAVONIX_BENCH_COMPARE naming another build, that build is launched the same way in
+// each iteration too, before or after this one in turn, and reported as "compared_...".
 void runApplication(benchmark::State& state, Launch launch, std::vector<std::string> arguments, bool snapshot,
                     const std::vector<std::string>& environment = {})
 {
-    std::vector<double> times;
-    long failures = 0;
+    const std::string compared = AppLaunch::comparedApplicationPath();
+    LaunchTimes own;
+    LaunchTimes other;
+    bool comparedFirst = false;
     for (auto _ : state) {
-        AppLaunch::FreshHome home;
-        if (home.path().empty() || !AppLaunch::prepare(home.path(), launch)) {
+        if (!compared.empty() && comparedFirst)
+            other.add(launchOnce(compared, launch, arguments, snapshot, environment));
+        const LaunchResult result = launchOnce({}, launch, arguments, snapshot, environment);
+        if (result.seconds < 0) {
             state.SkipWithError("could not prepare a home folder");
             return;
         }
-        std::vector<std::string> withPicture = arguments;
-        const std::string picture = home.path() + "/first-frame.png";
-        if (snapshot) {
-            withPicture.push_back("--snapshot");
-            withPicture.push_back(picture);
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = AppLaunch::run(home.path(), withPicture, environment);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        times.push_back(seconds);
-        if (!ok || (snapshot && ::access(picture.c_str(), F_OK) != 0))
-            ++failures;
+        state.SetIterationTime(result.seconds);
+        own.add(result);
+        if (!compared.empty() && !comparedFirst)
+            other.add(launchOnce(compared, launch, arguments, snapshot, environment));
+        comparedFirst = !comparedFirst;
     }
-    std::sort(times.begin(), times.end());
-    const double median = times.empty() ? 0 : times[times.size() / 2];
-    state.counters["median_ms"] = 1000 * median;
-    state.counters["min_ms"] = times.empty() ? 0 : 1000 * times.front();
-    state.counters["median_vs_100ms"] = median / 0.1;
-    state.counters["failed_runs"] = static_cast<double>(failures);
+    own.report(state, "");
+    if (!compared.empty())
+        other.report(state, "compared_");
 }
 
 // Process start, dynamic loading and exit alone: the part of start-up before any of our code runs.

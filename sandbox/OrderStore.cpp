@@ -5,6 +5,7 @@
 #include "PeopleStore.h"
 #include "PolicyDocuments.h"
 #include "RecordStore.h"
+#include "SandboxClock.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 
@@ -100,6 +101,25 @@ bool OrderStore::isIssuedState(const std::string& state)
 
 void OrderStore::seed(const std::string& baseURL)
 {
+    m_samples = Samples{baseURL, m_state.clock().now()};
+}
+
+json& OrderStore::orders()
+{
+    if (m_samples) {
+        const Samples samples = std::move(*m_samples);
+        m_samples.reset();
+        buildSamples(samples);
+    }
+    return m_orders;
+}
+
+void OrderStore::buildSamples(const Samples& samples)
+{
+    // Dated from the day they were seeded, whatever the day is now.
+    SandboxClock clock;
+    clock.setNow(samples.day);
+    const std::string& baseURL = samples.baseURL;
     const json& products = m_state.data("catalogue/products");
     const json& people = m_state.data("catalogue/people");
     if (!products.is_array() || products.empty() || !people.is_object())
@@ -130,9 +150,9 @@ void OrderStore::seed(const std::string& baseURL)
                 order["count"] = "1";
                 order["state"] = orderState;
                 const int start = orderState == "0" ? 3 + i : -30 * (i + 1);
-                order["startDate"] = m_state.clock().date(start);
-                order["endDate"] = m_state.clock().date(start + 6);
-                order["buyDate"] = m_state.clock().date(std::min(start, 0) - 2);
+                order["startDate"] = clock.date(start);
+                order["endDate"] = clock.date(start + 6);
+                order["buyDate"] = clock.date(std::min(start, 0) - 2);
                 order["customer"] = customerRecord(holder);
                 order["noticePhone"] = sandboxText(holder, "policyholderphone");
                 order["email"] = sandboxText(holder, "email");
@@ -204,7 +224,7 @@ void OrderStore::complete(json& order)
 
 json* OrderStore::find(const std::string& policyNo)
 {
-    for (auto& order : m_orders)
+    for (auto& order : orders())
         if (sandboxText(order, "policyNo") == policyNo)
             return &order;
     return nullptr;
@@ -214,8 +234,9 @@ const json& OrderStore::add(json order)
 {
     complete(order);
     // Newest first, as the lists show them.
-    m_orders.insert(m_orders.begin(), std::move(order));
-    return m_orders.front();
+    json& all = orders();
+    all.insert(all.begin(), std::move(order));
+    return all.front();
 }
 
 void OrderStore::change(json& order, const json& fields)
@@ -231,9 +252,10 @@ void OrderStore::change(json& order, const json& fields)
 
 bool OrderStore::remove(const std::string& policyNo)
 {
-    for (auto it = m_orders.begin(); it != m_orders.end(); ++it)
+    json& all = orders();
+    for (auto it = all.begin(); it != all.end(); ++it)
         if (sandboxText(*it, "policyNo") == policyNo) {
-            m_orders.erase(it);
+            all.erase(it);
             return true;
         }
     return false;
@@ -277,7 +299,7 @@ void OrderStore::surrender(json& order)
 size_t OrderStore::surrenderPolicies(const std::string& userId, const std::vector<std::string>& epolicynos)
 {
     size_t surrendered = 0;
-    for (auto& order : m_orders) {
+    for (auto& order : orders()) {
         // Only the user's own policies that are issued or in force.
         const std::string state = sandboxText(order, "state");
         if (sandboxText(order, "userId") != userId || (state != "2" && state != "3") || !order.contains("users") ||

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,11 @@ public:
     explicit OrderStore(SandboxState& state) : m_state(state) {}
 
     // Sample orders for the sample users who may buy: every state, both product types, three pages a
-    // tab; their electronic policies are served under `baseURL`.
+    // tab; their electronic policies are served under `baseURL`. They are dated from today as it is
+    // now, but built the first time the orders are used: no request at launch reads them.
     void seed(const std::string& baseURL);
 
-    const nlohmann::json& all() const { return m_orders; }
+    const nlohmann::json& all() { return orders(); }
     nlohmann::json* find(const std::string& policyNo);
 
     // Keeps an order the order form created (its request parameters with "policyNo", "price",
@@ -41,8 +43,18 @@ public:
     static bool isIssuedState(const std::string& state);
 
 private:
+    // What the sample orders are built from once they are first needed.
+    struct Samples {
+        std::string baseURL;
+        double day = 0; // seconds since 1970 when they were seeded
+    };
+
+    // The orders, with the samples built into them first if they are still waiting.
+    nlohmann::json& orders();
+    void buildSamples(const Samples& samples);
     void complete(nlohmann::json& order);
 
     SandboxState& m_state;
     nlohmann::json m_orders = nlohmann::json::array();
+    std::optional<Samples> m_samples;
 };

@@ -81,6 +81,26 @@ int SandboxConnections::bind(const std::string& host, int port)
         port = -1;
     if (port <= 0 || m_listenSocket < 0)
         return -1;
+    return listenOn(port);
+}
+
+int SandboxConnections::adopt(int listeningSocket)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    int listening = 0;
+    socklen_t flagLength = sizeof listening;
+    if (m_listenSocket >= 0 || listeningSocket < 0 ||
+        ::getsockname(listeningSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        address.sin_family != AF_INET || address.sin_port == 0 ||
+        ::getsockopt(listeningSocket, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagLength) != 0 || !listening)
+        return -1;
+    m_listenSocket = listeningSocket;
+    return listenOn(ntohs(address.sin_port));
+}
+
+int SandboxConnections::listenOn(int port)
+{
     // Listening again only deepens the queue of connections waiting to be accepted.
     ::listen(m_listenSocket, m_settings.backlog);
     ::fcntl(m_listenSocket, F_SETFL, ::fcntl(m_listenSocket, F_GETFL) | O_NONBLOCK);

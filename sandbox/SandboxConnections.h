@@ -44,6 +44,9 @@ public:
 
     // Binds `host`:`port` (0: a free port); answers the port, or -1.
     int bind(const std::string& host, int port);
+    // Takes over a socket already bound to an IPv4 address and listening (closed with the server);
+    // answers its port, or -1 when it is not one.
+    int adopt(int listeningSocket);
     // Serves on background threads until stop().
     void start();
     // Stops accepting, closes open connections and waits for the workers.
@@ -71,6 +74,8 @@ private:
         bool closeAfterReply = false; // answered before its body was read
     };
 
+    // Deepens the listening queue of m_listenSocket and makes it non-blocking; answers `port`.
+    int listenOn(int port);
     void workerLoop();
     void startWorker();
     // With the mutex held: whether this idle worker ends (its thread is left to be joined).

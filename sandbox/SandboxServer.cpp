@@ -304,7 +304,8 @@ bool SandboxServer::bind()
             response.set_content("bad request: the path holds a NUL or is not UTF-8", "text/plain; charset=utf-8");
             return httplib::Server::HandlerResponse::Handled;
         });
-    const int port = m_connections->bind(m_options.host, m_options.port);
+    const int port = m_options.listeningSocket >= 0 ? m_connections->adopt(m_options.listeningSocket)
+                                                    : m_connections->bind(m_options.host, m_options.port);
     if (port <= 0) {
         m_connections.reset();
         return false;

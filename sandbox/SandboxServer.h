@@ -88,6 +88,9 @@ public:
         std::string resourcesDir; // the application bundle (secrets, URL-key table); empty: the main bundle
         std::string dataDir;      // sample data; empty: the sandbox's own data folder
         SandboxConnections::Settings connections; // backlog, worker threads, time-outs
+        // A socket already bound to `host` and listening, served in place of binding `port`: the
+        // server takes it over (closes it) once it starts. -1 for none.
+        int listeningSocket = -1;
     };
     using SignedHandler = std::function<SandboxReply(const SandboxRequest&, SandboxState&)>;
     using PlainHandler = std::function<void(const httplib::Request&, httplib::Response&, SandboxState&)>;

@@ -6,22 +6,25 @@
 #include "SandboxModules.h"
 #include "SandboxServer.h"
 
-#include <cstring>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
-void* startSandboxServer(const char* resourcesDir, char* baseURL, size_t capacity)
+void* serveSandbox(const char* resourcesDir, int listeningSocket)
 {
     SandboxServer::Options options;
+    options.host = SandboxServerModule::kHost;
+    options.listeningSocket = listeningSocket;
     options.resourcesDir = resourcesDir ? resourcesDir : "";
     auto server = std::make_unique<SandboxServer>(options);
     registerAllModules(*server);
     // The sample data loads beside the application's first frame; its first requests wait for it.
-    const std::string url = server->startInBackground() ? server->baseURL() : std::string();
-    if (url.empty() || url.size() >= capacity)
+    if (!server->startInBackground()) {
+        ::close(listeningSocket);
         return nullptr;
-    std::memcpy(baseURL, url.c_str(), url.size() + 1);
+    }
     return server.release();
 }
 
@@ -52,7 +55,7 @@ int sendPushMessage(const char* serverBaseURL, const char* alias, const char* te
     return 1;
 }
 
-constexpr TravonixSandboxFunctions kSandboxFunctions{startSandboxServer, stopSandboxServer, notifyWeChat, notifyAlipay,
+constexpr TravonixSandboxFunctions kSandboxFunctions{serveSandbox, stopSandboxServer, notifyWeChat, notifyAlipay,
                                                      sendPushMessage};
 
 } // namespace

@@ -6,6 +6,10 @@
 // it through SandboxServerModule, which names the reason when the module cannot be opened.
 #include "LazyLibrary.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -13,10 +17,10 @@
 extern "C" {
 
 struct TravonixSandboxFunctions {
-    // Starts a server with every module on a free loopback port, on the bundle at `resourcesDir`;
-    // writes "http://<host>:<port>" into `baseURL`. Null when it could not start. It returns once
-    // the address is bound; the sample data loads on a thread of its own, and requests wait for it.
-    void* (*start)(const char* resourcesDir, char* baseURL, size_t capacity);
+    // Starts a server with every module on `listeningSocket` (see SandboxServerModule::listen), on
+    // the bundle at `resourcesDir`. Null when it could not start; the socket is closed then. It
+    // returns at once; the sample data loads on a thread of its own, and requests wait for it.
+    void* (*serve)(const char* resourcesDir, int listeningSocket);
     void (*stop)(void* server);
     // The payment providers' notices to a server; non-zero when the server took them.
     int (*notifyWeChatPayment)(const char* serverBaseURL, const char* prepayId);
@@ -35,6 +39,27 @@ const TravonixSandboxFunctions* travonix_sandbox_functions();
 class SandboxServerModule {
 public:
     static constexpr const char* kFileName = "libtravonix-sandbox.so";
+    static constexpr const char* kHost = "127.0.0.1";
+
+    // A socket listening on a free port of kHost, for serve(): bound before the module is opened, so
+    // that the application can be pointed at it at once. -1 when none could be had.
+    static int listen(int& port)
+    {
+        const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(socket, SOMAXCONN) != 0 ||
+            ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            if (socket >= 0)
+                ::close(socket);
+            return -1;
+        }
+        port = ntohs(address.sin_port);
+        return socket;
+    }
 
     // The table, or null with the reason in `error` when the module or its table is missing.
     static const TravonixSandboxFunctions* functions(std::string& error)

@@ -21,9 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -159,17 +157,13 @@ void chooseSocialLoginAnswer(const AppShellOptions& options)
 }
 
 // The server a --server option names: nothing when none is given, false for a malformed one.
-std::optional<bool> useNamedServer(const std::vector<std::string>& arguments)
+std::optional<bool> useNamedServer(const AppShellOptions& options)
 {
-    std::string error;
-    const auto options = AppShell::parseArguments(arguments, error);
-    if (!options)
-        return std::nullopt; // the shell reports the command line's fault
     const std::string prefix = "--server=";
-    for (const std::string& argument : options->applicationArguments) {
+    for (const std::string& argument : options.applicationArguments) {
         if (argument.rfind(prefix, 0) != 0)
             continue;
-        if (options->hasApplicationArgument("--sandbox")) {
+        if (options.hasApplicationArgument("--sandbox")) {
             std::fprintf(stderr, "travonix: --server and --sandbox name two servers; give one\n");
             return false;
         }
@@ -199,35 +193,37 @@ int main(int argc, char** argv)
                      home.c_str());
         return 1;
     }
-    if (useNamedServer(std::vector<std::string>(argv + 1, argv + argc)) == false)
+    // The command line as the shell reads it; the shell reports a fault in it.
+    std::string error;
+    const auto options = AppShell::parseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (options && useNamedServer(*options) == false)
         return 2;
-    // The sandbox module loads while the fonts do; the first call to it waits until it is loaded.
-    std::thread sandboxLoader;
-    if (std::any_of(argv + 1, argv + argc,
-                    [](const char* argument) { return std::strcmp(argument, "--sandbox") == 0; }))
-        sandboxLoader = std::thread([] {
-            std::string ignored;
-            SandboxServerModule::functions(ignored);
-        });
+    // With --sandbox the application is pointed at a loopback address bound here at once; the
+    // stand-in server's module loads and starts serving on it beside the first frame, on a thread
+    // of its own. Requests made meanwhile wait in the address's queue.
+    std::thread sandboxStart;
     const TravonixSandboxFunctions* sandboxModule = nullptr;
     void* sandbox = nullptr;
-    const int status = AppShell::run(argc, argv, [&](const AppShellOptions& options) {
-        if (options.hasApplicationArgument("--sandbox")) {
-            std::string error;
-            char baseURL[256] = {};
-            if (!(sandboxModule = SandboxServerModule::functions(error)))
-                std::fprintf(stderr, "travonix: %s; using the configured server\n", error.c_str());
-            else if ((sandbox =
-                          sandboxModule->start(NSBundle::mainBundle().bundlePath().c_str(), baseURL, sizeof baseURL))) {
-                // "http://<host>:<port>"
-                const std::string address = std::string(baseURL).substr(7);
-                const auto colon = address.rfind(':');
-                NXServerConfig::setOverride(address.substr(0, colon), address.substr(colon + 1));
-                std::fprintf(stderr, "travonix: sandbox serving on %s\n", baseURL);
-            } else {
-                std::fprintf(stderr, "travonix: the sandbox could not start; using the configured server\n");
-            }
+    if (options && !options->showHelp && options->hasApplicationArgument("--sandbox")) {
+        int port = 0;
+        const int socket = SandboxServerModule::listen(port);
+        if (socket < 0) {
+            std::fprintf(stderr, "travonix: no loopback port for the sandbox; using the configured server\n");
+        } else {
+            NXServerConfig::setOverride(SandboxServerModule::kHost, std::to_string(port));
+            std::fprintf(stderr, "travonix: sandbox serving on http://%s:%d\n", SandboxServerModule::kHost, port);
+            sandboxStart = std::thread([&, socket, resources = NSBundle::mainBundle().bundlePath()] {
+                std::string error;
+                if (!(sandboxModule = SandboxServerModule::functions(error))) {
+                    std::fprintf(stderr, "travonix: %s; no server answers\n", error.c_str());
+                    ::close(socket);
+                } else if (!(sandbox = sandboxModule->serve(resources.c_str(), socket))) {
+                    std::fprintf(stderr, "travonix: the sandbox could not start; no server answers\n");
+                }
+            });
         }
+    }
+    const int status = AppShell::run(argc, argv, [&](const AppShellOptions& options) {
         markInstalledApplications(options);
         notifyServerOfPayments();
         sendScriptedPushes();
@@ -235,9 +231,9 @@ int main(int argc, char** argv)
         chooseSocialLoginAnswer(options);
         return std::make_shared<AppDelegate>();
     });
+    if (sandboxStart.joinable())
+        sandboxStart.join();
     if (sandbox)
         sandboxModule->stop(sandbox);
-    if (sandboxLoader.joinable())
-        sandboxLoader.join();
     return status;
 }

@@ -1,5 +1,7 @@
 #include "Digest.h"
 
+#include "LazyLibrary.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -8,6 +10,26 @@
 #include <random>
 
 namespace {
+
+// OpenSSL's libcrypto is loaded on the first digest or random number rather than at start: a
+// launch draws its first frame before it signs a request, and the library is large to relocate.
+struct CryptoCalls : LazyFunctions {
+    decltype(&EVP_Digest) digest = nullptr;
+    decltype(&EVP_md5) md5 = nullptr;
+    decltype(&RAND_bytes) randomBytes = nullptr;
+};
+
+void bindCryptoCalls(CryptoCalls& table, LazyLibrary& library)
+{
+    library.bind(table.digest, "EVP_Digest");
+    library.bind(table.md5, "EVP_md5");
+    library.bind(table.randomBytes, "RAND_bytes");
+}
+
+const CryptoCalls& cryptoCalls()
+{
+    return lazyFunctions<CryptoCalls>(TRAVONIX_CRYPTO_SONAME, bindCryptoCalls);
+}
 
 const char kHexDigits[] = "0123456789abcdef";
 const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -36,9 +58,10 @@ bool isSpace(unsigned char c)
 
 std::string md5Hex(const std::string& bytes)
 {
+    const CryptoCalls& crypto = cryptoCalls();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1)
+    if (!crypto.complete || crypto.digest(bytes.data(), bytes.size(), digest, &length, crypto.md5(), nullptr) != 1)
         return {};
     std::string hex;
     hex.reserve(length * 2);
@@ -52,7 +75,8 @@ std::string md5Hex(const std::string& bytes)
 std::string randomUUIDString()
 {
     std::array<unsigned char, 16> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    const CryptoCalls& crypto = cryptoCalls();
+    if (!crypto.complete || crypto.randomBytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         std::random_device device;
         for (auto& byte : bytes)
             byte = static_cast<unsigned char>(device());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,23 @@ TEST_F(SandboxModulesTest, SampleOrdersAndCodesFollowTheSandboxToday)
         EXPECT_EQ(accounts.checkCode("13800138000", code), std::nullopt);
         state.clock().advance(2);
         EXPECT_EQ(accounts.checkCode("13800138000", code), "验证码已过期，请重新获取");
+    });
+}
+
+TEST_F(SandboxModulesTest, SampleOrdersFirstReadDaysLaterAreDatedFromTheDayTheServerStarted)
+{
+    SandboxClock day;
+    ASSERT_TRUE(day.setToday("2030-03-10"));
+    startSandbox(day.now());
+    sandbox->withState([&](SandboxState& state) {
+        state.clock().advance(10 * 86400);
+        const auto& orders = state.store<OrderStore>().all();
+        const auto unpaid = std::find_if(orders.begin(), orders.end(), [](const nlohmann::json& order) {
+            return order.value("userId", "") == "1" && order.value("state", "") == "0";
+        });
+        ASSERT_NE(unpaid, orders.end());
+        EXPECT_EQ(unpaid->value("startDate", ""), "2030-03-13");
+        EXPECT_EQ(unpaid->value("buyDate", ""), "2030-03-08");
     });
 }
 

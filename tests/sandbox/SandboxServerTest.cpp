@@ -4,6 +4,7 @@
 #include "Digest.h"
 #include "NSBundle.h"
 #include "PropertyList.h"
+#include "SandboxServerModule.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXNetworkCore.h"
 #include "net/UploadFileCore.h"
@@ -227,6 +228,50 @@ TEST_F(SandboxServerTest, StartedInBackgroundItAnswersRequestsMadeWhileItsDataLo
     EXPECT_EQ(reply.get(), "seeded");
     server.stop();
     EXPECT_FALSE(server.isRunning());
+}
+
+TEST_F(SandboxServerTest, ServingASocketBoundBeforeItAnswersTheRequestsWaitingThereAndClosesItOnStop)
+{
+    int port = 0;
+    const int socket = SandboxServerModule::listen(port);
+    ASSERT_GE(socket, 0);
+    // Sent before any server exists: it waits in the socket's queue.
+    auto reply = std::async(std::launch::async, [port] {
+        httplib::Client client(SandboxServerModule::kHost, port);
+        auto result = client.Post("/travonix/word");
+        return result ? result->body : std::string("no reply");
+    });
+    EXPECT_EQ(reply.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    SandboxServer::Options options;
+    options.listeningSocket = socket;
+    SandboxServer server(options);
+    server.addModule({"word", nullptr, [](SandboxServer& s) {
+                          s.addPlainEndpoint("/word",
+                                             [](const httplib::Request&, httplib::Response& response, SandboxState&) {
+                                                 response.set_content("served", "text/plain");
+                                             });
+                      }});
+    ASSERT_TRUE(server.start());
+    EXPECT_EQ(server.port(), port);
+    EXPECT_EQ(server.baseURL(), "http://127.0.0.1:" + std::to_string(port));
+    EXPECT_EQ(reply.get(), "served");
+    server.stop();
+    httplib::Client late(SandboxServerModule::kHost, port);
+    EXPECT_FALSE(late.Get("/travonix/word")) << "the socket outlived the server";
+}
+
+TEST_F(SandboxServerTest, ASocketThatIsNotListeningIsNotServed)
+{
+    SandboxServer::Options options;
+    options.listeningSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(options.listeningSocket, 0);
+    {
+        SandboxServer server(options);
+        EXPECT_FALSE(server.start());
+        EXPECT_FALSE(server.isRunning());
+    }
+    // Not taken over: it is still the caller's to close.
+    EXPECT_EQ(::close(options.listeningSocket), 0);
 }
 
 } // namespace
