@@ -35,13 +35,16 @@ inline constexpr size_t kScaledCopiesBudgetBytes = size_t{32} << 20;
 // Makes on a background queue, decoding it first when needed, the scaled copy that drawing `image`
 // into `box` by `mode` at `scale` device pixels a point will look for, so that the frame that first
 // shows the picture finds it made. A draw that comes first makes it as it would have, or waits for
-// the copy a worker is making. Then runs `whenMade` on the main queue. False (and nothing runs) when
-// that draw needs no copy: drawn at its own size, very large, or resizable.
+// the copy a worker is making (or paints without it, as draw() says). Then runs `whenMade` on the main queue. False
+// (and nothing runs) when that draw needs no copy: drawn at its own size, very large, or resizable.
 bool prepareInBackground(const std::shared_ptr<const UIImage>& image, CGRect box, UIViewContentMode mode, double scale,
                          std::function<void()> whenMade = nullptr);
 
 // Draws `image` into `box` by `mode` (resizable pictures always fill the box by their caps).
-void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha = 1.0,
-          const UIColor* tint = nullptr);
+// Without `whenFinal`, a draw that needs the scaled copy a worker is making waits for it. With it,
+// the draw does not wait: it paints the picture itself by a quicker filter for this frame, returns
+// false, and `whenFinal` runs on the main queue once the copy is there, for the next frame.
+bool draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha = 1.0,
+          const UIColor* tint = nullptr, std::function<void()> whenFinal = nullptr);
 
 } // namespace ImageDrawing

@@ -94,15 +94,20 @@ ScaledCopies::Stats ScaledCopies::stats()
     return stats;
 }
 
-cairo_surface_t* ScaledCopies::copy(cairo_surface_t* source, CGRect src, int width, int height)
+cairo_surface_t* ScaledCopies::copy(cairo_surface_t* source, CGRect src, int width, int height,
+                                    const std::function<void()>& whenMade)
 {
     Lock lock(m_mutex);
     for (;;) {
         const auto entry = find(source, src, width, height);
         if (entry == m_entries.end())
             break;
-        if (!entry->scaled) {
-            m_made.wait(lock); // another thread is making it
+        if (!entry->scaled) { // another thread is making it
+            if (whenMade) {
+                entry->waiting.push_back(whenMade);
+                return nullptr;
+            }
+            m_made.wait(lock);
             continue;
         }
         ++m_counts.hits;
@@ -145,19 +150,25 @@ cairo_surface_t* ScaledCopies::make(Lock& lock, cairo_surface_t* source, CGRect 
 {
     if (!m_bySource.contains(source))
         watch(source);
-    m_entries.push_front({source, src, width, height, nullptr, 0, uses});
+    m_entries.push_front({source, src, width, height, nullptr, 0, uses, {}});
     const auto entry = m_entries.begin();
     m_bySource[source].push_back(entry);
+    ++m_counts.making;
     lock.unlock();
     cairo_surface_t* scaled = makeScaledCopy(source, src, width, height);
     lock.lock();
+    --m_counts.making;
     // An entry being made stays where it is: nothing drops it, and its source outlives the maker.
     entry->scaled = scaled;
     entry->bytes = static_cast<size_t>(cairo_image_surface_get_stride(scaled)) * height;
     m_bytes += entry->bytes;
     m_made.notify_all();
     cairo_surface_reference(scaled);
+    auto waiting = std::move(entry->waiting);
     keepWithinBudget(entry);
+    lock.unlock();
+    for (auto& told : waiting)
+        told();
     return scaled;
 }
 

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <unordered_map>
@@ -18,8 +19,8 @@ typedef struct _cairo_surface cairo_surface_t;
 // keeps one copy, not one per frame. Copies go with their picture.
 //
 // Any thread may ask. A copy is made outside the lock; one asked for while another thread makes it
-// is waited for, not made twice. A copy is made from a surface of its own over the picture's
-// pixels, so that two threads never use one cairo object at once.
+// is waited for, not made twice, unless the asker would rather be told when it is made. A copy is made from a surface
+// of its own over the picture's pixels, so that two threads never use one cairo object at once.
 class ScaledCopies {
 public:
     static ScaledCopies& shared();
@@ -30,14 +31,18 @@ public:
         size_t hits = 0;     // draws served by a copy made before
         size_t misses = 0;   // copies made by the draw that needed them
         size_t prepared = 0; // copies made ahead of their first draw
+        size_t making = 0;   // copies being made now
         size_t bytes = 0;    // held now
         size_t sources = 0;  // pictures that have copies now
     };
     Stats stats();
 
     // A reference to the copy of `src` (pixels) of `source` at `width` x `height` pixels, made when
-    // missing. The caller keeps `source` alive while it asks.
-    cairo_surface_t* copy(cairo_surface_t* source, CGRect src, int width, int height);
+    // missing. The caller keeps `source` alive while it asks. While another thread makes it: with
+    // `whenMade`, nullptr at once, and `whenMade` runs on that thread once the copy is stored;
+    // without, the copy once made.
+    cairo_surface_t* copy(cairo_surface_t* source, CGRect src, int width, int height,
+                          const std::function<void()>& whenMade = nullptr);
     // Makes that copy unless it is there or being made; the caller keeps `source` alive meanwhile.
     void prepare(cairo_surface_t* source, CGRect src, int width, int height);
 
@@ -49,7 +54,8 @@ private:
         int height;
         cairo_surface_t* scaled; // nullptr while a thread makes it
         size_t bytes;
-        size_t uses; // draws served
+        size_t uses;                                // draws served
+        std::vector<std::function<void()>> waiting; // told once it is made
     };
     using Entries = std::list<Entry>;
     using Lock = std::unique_lock<std::mutex>;
@@ -59,7 +65,7 @@ private:
     // drawn once only; end() when there is none.
     Entries::iterator find(cairo_surface_t* source, CGRect src, int width, int height);
     // Adds an entry being made, makes the copy with the lock released and stores it, counted as
-    // drawn `uses` times.
+    // drawn `uses` times; returns with the lock released, once those waiting for it are told.
     cairo_surface_t* make(Lock& lock, cairo_surface_t* source, CGRect src, int width, int height, size_t uses);
     void keepWithinBudget(Entries::iterator keep);
     void drop(Entries::iterator entry);
