@@ -179,8 +179,8 @@ void UIImageView::drawRect(CGRect rect)
     if (!c || !image)
         return;
     const UIColor tint = tintColor();
-    // A frame does not wait for the copy a worker is still making: it paints the picture without it,
-    // and the view is drawn again once the copy is there.
+    // A frame neither makes nor waits for the picture's scaled copy: it paints the picture without
+    // it, and the view is drawn again once a worker has made the copy.
     std::weak_ptr<UIView> weakSelf = std::static_pointer_cast<UIView>(shared_from_this());
     ImageDrawing::draw(c, *image, bounds(), contentMode(), 1.0, &tint, [weakSelf] {
         if (auto self = weakSelf.lock())

@@ -77,8 +77,8 @@ enum class ScaledPaint { Painted, NotScaled, BeingMade };
 
 // Paints a part drawn at another size than its pixels from a copy scaled once to the device
 // pixels it covers. NotScaled when the part is drawn at its own size, rotated or very large.
-// BeingMade (nothing painted) when a worker is making that copy and `whenMade` is given: it runs
-// once the copy is there.
+// With `whenMade`, BeingMade (nothing painted) when the copy is not there yet: a worker makes it,
+// and `whenMade` runs once it is there.
 ScaledPaint paintScaledCopy(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, double alpha,
                             const std::function<void()>& whenMade)
 {
@@ -112,8 +112,8 @@ ScaledPaint paintScaledCopy(cairo_t* cr, cairo_surface_t* surface, CGRect src, C
 }
 
 // Paints the source rectangle `src` (pixels) of the picture into `dst` (points), scaled. With
-// `whenMade`, a part whose scaled copy a worker is making is painted from the picture itself, by
-// the quick filter, for this frame only; false then, and `whenMade` runs once the copy is there.
+// `whenMade`, a part whose scaled copy is not there yet is painted from the picture itself, by the
+// quick filter, for this frame only; false then, and `whenMade` runs once the copy is there.
 bool paintPart(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, double alpha, bool tile, double scale,
                const std::function<void()>& whenMade = nullptr)
 {
@@ -215,9 +215,25 @@ bool prepareInBackground(const std::shared_ptr<const UIImage>& image, CGRect box
     return true;
 }
 
+namespace {
+thread_local int t_settledPictures = 0;
+} // namespace
+
+SettledPictures::SettledPictures()
+{
+    ++t_settledPictures;
+}
+
+SettledPictures::~SettledPictures()
+{
+    --t_settledPictures;
+}
+
 bool draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha,
           const UIColor* tint, std::function<void()> whenFinal)
 {
+    if (t_settledPictures > 0)
+        whenFinal = nullptr;
     cairo_t* cr = CGContextGetCairo(context);
     if (image.pixelWidth() == 0 || image.pixelHeight() == 0)
         return true;

@@ -1,5 +1,7 @@
 #include "ScaledCopies.h"
 
+#include "Dispatch.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -102,30 +104,48 @@ cairo_surface_t* ScaledCopies::copy(cairo_surface_t* source, CGRect src, int wid
         const auto entry = find(source, src, width, height);
         if (entry == m_entries.end())
             break;
-        if (!entry->scaled) { // another thread is making it
-            if (whenMade) {
-                entry->waiting.push_back(whenMade);
-                return nullptr;
-            }
+        if (entry->scaled) {
+            ++m_counts.hits;
+            ++entry->uses;
+            m_entries.splice(m_entries.begin(), m_entries, entry);
+            return cairo_surface_reference(entry->scaled);
+        }
+        if (whenMade) { // a worker makes it, or will
+            entry->waiting.push_back(whenMade);
+            return nullptr;
+        }
+        if (entry->claimed) { // another thread is making it
             m_made.wait(lock);
             continue;
         }
-        ++m_counts.hits;
-        ++entry->uses;
-        m_entries.splice(m_entries.begin(), m_entries, entry);
-        return cairo_surface_reference(entry->scaled);
+        ++m_counts.misses; // queued for a worker that has not started: made here
+        return make(lock, entry, 1);
+    }
+    if (whenMade) {
+        const auto entry = add(source, src, width, height, 0);
+        entry->waiting.push_back(whenMade);
+        lock.unlock();
+        // The worker holds the picture's pixels until it has made the copy.
+        dispatch_async(dispatch_get_global_queue(), [source = cairo_surface_reference(source), src, width, height] {
+            shared().prepare(source, src, width, height);
+            cairo_surface_destroy(source);
+        });
+        return nullptr;
     }
     ++m_counts.misses;
-    return make(lock, source, src, width, height, 1);
+    return make(lock, add(source, src, width, height, 1), 1);
 }
 
 void ScaledCopies::prepare(cairo_surface_t* source, CGRect src, int width, int height)
 {
     Lock lock(m_mutex);
-    if (find(source, src, width, height) != m_entries.end())
+    auto entry = find(source, src, width, height);
+    if (entry == m_entries.end())
+        entry = add(source, src, width, height, 0);
+    else if (entry->scaled || entry->claimed)
         return;
     ++m_counts.prepared;
-    cairo_surface_destroy(make(lock, source, src, width, height, 0));
+    cairo_surface_destroy(make(lock, entry, 0));
 }
 
 ScaledCopies::Entries::iterator ScaledCopies::find(cairo_surface_t* source, CGRect src, int width, int height)
@@ -146,21 +166,28 @@ ScaledCopies::Entries::iterator ScaledCopies::find(cairo_surface_t* source, CGRe
     return m_entries.end();
 }
 
-cairo_surface_t* ScaledCopies::make(Lock& lock, cairo_surface_t* source, CGRect src, int width, int height, size_t uses)
+ScaledCopies::Entries::iterator ScaledCopies::add(cairo_surface_t* source, CGRect src, int width, int height,
+                                                  size_t uses)
 {
     if (!m_bySource.contains(source))
         watch(source);
-    m_entries.push_front({source, src, width, height, nullptr, 0, uses, {}});
-    const auto entry = m_entries.begin();
-    m_bySource[source].push_back(entry);
+    m_entries.push_front({source, src, width, height, nullptr, 0, uses, false, {}});
+    m_bySource[source].push_back(m_entries.begin());
+    return m_entries.begin();
+}
+
+cairo_surface_t* ScaledCopies::make(Lock& lock, Entries::iterator entry, size_t uses)
+{
+    entry->claimed = true;
+    entry->uses = uses;
     ++m_counts.making;
     lock.unlock();
-    cairo_surface_t* scaled = makeScaledCopy(source, src, width, height);
+    cairo_surface_t* scaled = makeScaledCopy(entry->source, entry->src, entry->width, entry->height);
     lock.lock();
     --m_counts.making;
     // An entry being made stays where it is: nothing drops it, and its source outlives the maker.
     entry->scaled = scaled;
-    entry->bytes = static_cast<size_t>(cairo_image_surface_get_stride(scaled)) * height;
+    entry->bytes = static_cast<size_t>(cairo_image_surface_get_stride(scaled)) * entry->height;
     m_bytes += entry->bytes;
     m_made.notify_all();
     cairo_surface_reference(scaled);

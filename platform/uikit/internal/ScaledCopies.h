@@ -37,10 +37,11 @@ public:
     };
     Stats stats();
 
-    // A reference to the copy of `src` (pixels) of `source` at `width` x `height` pixels, made when
-    // missing. The caller keeps `source` alive while it asks. While another thread makes it: with
-    // `whenMade`, nullptr at once, and `whenMade` runs on that thread once the copy is stored;
-    // without, the copy once made.
+    // A reference to the copy of `src` (pixels) of `source` at `width` x `height` pixels. The caller
+    // keeps `source` alive while it asks. Without `whenMade`, a missing copy is made here and one
+    // that another thread makes is waited for. With it, nothing is made or waited for here: nullptr
+    // comes back at once, a worker makes the copy unless one is at it, and `whenMade` runs on the
+    // thread that made it once it is stored.
     cairo_surface_t* copy(cairo_surface_t* source, CGRect src, int width, int height,
                           const std::function<void()>& whenMade = nullptr);
     // Makes that copy unless it is there or being made; the caller keeps `source` alive meanwhile.
@@ -55,6 +56,7 @@ private:
         cairo_surface_t* scaled; // nullptr while a thread makes it
         size_t bytes;
         size_t uses;                                // draws served
+        bool claimed;                               // a thread makes it (else queued for a worker)
         std::vector<std::function<void()>> waiting; // told once it is made
     };
     using Entries = std::list<Entry>;
@@ -64,9 +66,11 @@ private:
     // The entry for this part and size, after dropping a copy of the part at another size that was
     // drawn once only; end() when there is none.
     Entries::iterator find(cairo_surface_t* source, CGRect src, int width, int height);
-    // Adds an entry being made, makes the copy with the lock released and stores it, counted as
+    // Adds an entry not yet made, counted as drawn `uses` times.
+    Entries::iterator add(cairo_surface_t* source, CGRect src, int width, int height, size_t uses);
+    // Makes the copy of an entry not yet claimed, with the lock released, and stores it, counted as
     // drawn `uses` times; returns with the lock released, once those waiting for it are told.
-    cairo_surface_t* make(Lock& lock, cairo_surface_t* source, CGRect src, int width, int height, size_t uses);
+    cairo_surface_t* make(Lock& lock, Entries::iterator entry, size_t uses);
     void keepWithinBudget(Entries::iterator keep);
     void drop(Entries::iterator entry);
     void watch(cairo_surface_t* source);

@@ -11,8 +11,7 @@
 #include "UIImageView.h"
 #include "UIWindow.h"
 
-#include <chrono>
-#include <thread>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -152,40 +151,35 @@ TEST_F(ScaledPictureCacheTest, ACopyAskedForWhileAWorkerMakesItIsMadeOnce)
     }
 }
 
-// A frame does not wait for the copy a worker is still making: the image view paints its picture
-// without it (the same colour here), and is drawn again, from the copy, once the copy is there.
-TEST_F(ScaledPictureCacheTest, AFrameDrawsWithoutTheCopyAWorkerIsMakingThenAgainWithIt)
+// A frame neither makes nor waits for a picture's scaled copy: the image view paints the picture
+// without it (the same colour here), a worker makes the copy, and the view is drawn again, from the
+// copy. A picture of the screen makes the copy in its draw instead, as it settles.
+TEST_F(ScaledPictureCacheTest, AFrameDrawsWithoutTheCopyThenAgainOnceAWorkerMadeIt)
 {
-    bool drawnWithout = false;
-    for (int round = 0; round < 5 && !drawnWithout; ++round) {
-        auto photo = UIImage::imageWithColor(UIColor::rgb(9, 99, 199), {300, 200});
-        auto view = UIImageView::create(CGRectMake(0, 0, 900, 600));
-        view->setImage(photo);
-        const auto before = ScaledCopies::shared().stats();
-        dispatch_async(dispatch_get_global_queue(), [photo] {
-            ScaledCopies::shared().prepare(UIImageSurface(*photo), CGRectMake(0, 0, 300, 200), 1800, 1200);
-        });
-        const auto started = std::chrono::steady_clock::now();
-        while (ScaledCopies::shared().stats().making == 0 &&
-               ScaledCopies::shared().stats().prepared == before.prepared &&
-               std::chrono::steady_clock::now() - started < std::chrono::seconds(5))
-            std::this_thread::yield();
-        const uint64_t stamp = view->paintStamp();
-        const auto frame = UIRenderer::renderToImage(*view, 2.0);
-        const auto drawn = ScaledCopies::shared().stats();
-        EXPECT_EQ(frame->pixelAt(450, 300), 0x0963C7FFu) << "round " << round;
-        EXPECT_EQ(drawn.misses, before.misses) << "no second copy is made";
-        if (drawn.hits > before.hits) { // the worker was done first: nothing to show again
-            dispatch_background_wait_idle();
-            continue;
-        }
-        drawnWithout = true;
-        ASSERT_TRUE(waitFor([&] { return view->paintStamp() != stamp; })) << "drawn again once the copy is made";
-        const auto again = UIRenderer::renderToImage(*view, 2.0);
-        EXPECT_EQ(ScaledCopies::shared().stats().hits, drawn.hits + 1) << "from the copy";
-        EXPECT_EQ(again->pixelAt(450, 300), 0x0963C7FFu);
-    }
-    EXPECT_TRUE(drawnWithout) << "a worker was never caught making the copy";
+    const auto pixel = [](const UIFrameBuffer& frame, int x, int y) {
+        return reinterpret_cast<const uint32_t*>(frame.pixels())[y * 1800 + x];
+    };
+    auto view = UIImageView::create(CGRectMake(0, 0, 900, 600));
+    view->setImage(UIImage::imageWithColor(UIColor::rgb(9, 99, 199), {300, 200}));
+    UIFrameBuffer frame(1800, 1200);
+    const auto before = ScaledCopies::shared().stats();
+    const uint64_t stamp = view->paintStamp();
+    frame.render(*view);
+    const auto drawn = ScaledCopies::shared().stats();
+    EXPECT_EQ(drawn.misses, before.misses) << "no copy made in the frame";
+    EXPECT_EQ(drawn.hits, before.hits);
+    EXPECT_EQ(pixel(frame, 900, 600), 0xFF0963C7u);
+
+    ASSERT_TRUE(waitFor([&] { return view->paintStamp() != stamp; })) << "drawn again once the copy is made";
+    EXPECT_EQ(ScaledCopies::shared().stats().prepared, before.prepared + 1) << "made by a worker";
+    frame.render(*view);
+    EXPECT_EQ(ScaledCopies::shared().stats().hits, drawn.hits + 1) << "from the copy";
+    EXPECT_EQ(pixel(frame, 900, 600), 0xFF0963C7u);
+
+    view->setImage(UIImage::imageWithColor(UIColor::rgb(9, 99, 199), {300, 200}));
+    const auto picture = UIRenderer::renderToImage(*view, 2.0);
+    EXPECT_EQ(ScaledCopies::shared().stats().misses, before.misses + 1);
+    EXPECT_EQ(picture->pixelAt(900, 600), 0x0963C7FFu);
 }
 
 } // namespace
