@@ -153,17 +153,21 @@ ScaledCopies::Entries::iterator ScaledCopies::find(cairo_surface_t* source, CGRe
     const auto found = m_bySource.find(source);
     if (found == m_bySource.end())
         return m_entries.end();
+    auto match = m_entries.end();
+    std::vector<Entries::iterator> stale;
     for (const auto entry : found->second) {
         if (!CGRectEqualToRect(entry->src, src))
             continue;
         if (entry->width == width && entry->height == height)
-            return entry;
-        if (entry->scaled && entry->uses == 1) {
-            drop(entry);
-            break;
-        }
+            match = entry;
+        // Made for a size the part is no longer drawn at: drawn once (one frame of a stretch) or
+        // never (made by a worker for a frame that had moved on by then).
+        else if (entry->scaled && entry->uses <= 1)
+            stale.push_back(entry);
     }
-    return m_entries.end();
+    for (const auto entry : stale)
+        drop(entry);
+    return match;
 }
 
 ScaledCopies::Entries::iterator ScaledCopies::add(cairo_surface_t* source, CGRect src, int width, int height,

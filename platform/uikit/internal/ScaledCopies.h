@@ -14,8 +14,8 @@ typedef struct _cairo_surface cairo_surface_t;
 
 // Copies of pictures' parts scaled to device pixels, so that filtering a picture down or up is done
 // once per size, not on every frame. They are bounded by bytes for the whole process (the least
-// recently drawn go first), and a copy that was drawn once and is then asked for at another size
-// is replaced by it: a picture drawn at a new size every frame (stretched while a list is dragged)
+// recently drawn go first), and a copy that was drawn once at most and is then asked for at another
+// size is replaced by it: a picture drawn at a new size every frame (stretched while a list is dragged)
 // keeps one copy, not one per frame. Copies go with their picture.
 //
 // Any thread may ask. A copy is made outside the lock; one asked for while another thread makes it
@@ -63,8 +63,8 @@ private:
     using Lock = std::unique_lock<std::mutex>;
 
     ScaledCopies() = default;
-    // The entry for this part and size, after dropping a copy of the part at another size that was
-    // drawn once only; end() when there is none.
+    // The entry for this part and size (end() when there is none), after dropping the copies of the
+    // part at other sizes that were drawn once at most.
     Entries::iterator find(cairo_surface_t* source, CGRect src, int width, int height);
     // Adds an entry not yet made, counted as drawn `uses` times.
     Entries::iterator add(cairo_surface_t* source, CGRect src, int width, int height, size_t uses);

@@ -180,6 +180,18 @@ TEST_F(ScaledPictureCacheTest, AFrameDrawsWithoutTheCopyThenAgainOnceAWorkerMade
     const auto picture = UIRenderer::renderToImage(*view, 2.0);
     EXPECT_EQ(ScaledCopies::shared().stats().misses, before.misses + 1);
     EXPECT_EQ(picture->pixelAt(900, 600), 0x0963C7FFu);
+
+    // Stretched frame after frame, it keeps about one copy, not one for each size a frame asked for.
+    const size_t oneCopy = size_t{1800} * 1200 * 4;
+    const size_t held = ScaledCopies::shared().stats().bytes;
+    for (int f = 1; f <= 8; ++f) {
+        view->setFrame(CGRectMake(0, 0, 900, 600 + 10 * f));
+        frame.render(*view);
+    }
+    dispatch_background_wait_idle();
+    waitFor([] { return false; }, 0.05);
+    frame.render(*view);
+    EXPECT_LE(ScaledCopies::shared().stats().bytes, held + oneCopy);
 }
 
 } // namespace
