@@ -21,6 +21,8 @@
 #include "UITableView.h"
 #include "UITouchSimulator.h"
 #include "UIWindow.h"
+#include "WebImageCache.h"
+#include "WebImageManager.h"
 #include "app/RootViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeTableViewController.h"
@@ -34,6 +36,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -229,10 +232,17 @@ int firstScrollRun(bool paced)
     NSRunLoop::mainRunLoop().setMainThread();
     auto clock = ManualClock::install(std::floor(NSRunLoop::mainRunLoop().now()));
     NSBundle::setMainBundlePath(TRAVONIX_RESOURCES_PATH);
-    SandboxServer sandbox;
+    // A later launch on the same home finds the server where the first one did, so that the
+    // pictures' addresses, and with them the disk cache's keys, are the same.
+    const char* homeFolder = std::getenv("TRAVONIX_HOME");
+    const std::string portFile = std::string(homeFolder ? homeFolder : ".") + "/bench-sandbox-port";
+    SandboxServer::Options options;
+    std::ifstream(portFile) >> options.port;
+    SandboxServer sandbox(options);
     registerAllModules(sandbox);
     if (!sandbox.start())
         return 1;
+    std::ofstream(portFile) << sandbox.port();
     NXServerConfig::setOverride(sandbox.host(), std::to_string(sandbox.port()));
     Reachability::sharedManager().setStatus(Reachability::Status::ReachableViaWiFi);
     auto window = UIWindow::create(UIScreen::mainScreen().bounds());
@@ -294,6 +304,7 @@ int firstScrollRun(bool paced)
     }
     std::fputs(out.str().c_str(), stdout);
     std::fflush(stdout);
+    WebImageManager::sharedManager().imageCache().waitForDiskWrites();
     // Out without tearing down, as a person leaves an application: the figures are written.
     std::_Exit(0);
 }
@@ -307,7 +318,8 @@ double medianOf(std::vector<double> values)
 }
 
 // Each iteration runs the first scroll in a new process of this program on a fresh home, paced
-// (argument 1) or not.
+// (first argument 1) or not; for a later launch (second argument 1), a first process on the same
+// home runs it before, unmeasured, so that the pictures are in the disk cache.
 void BM_GuaranteeTabFirstScroll(benchmark::State& state)
 {
     std::vector<double> worstCpu, worstWall, medianCpu, medianWall;
@@ -316,6 +328,10 @@ void BM_GuaranteeTabFirstScroll(benchmark::State& state)
         const std::string command = "TRAVONIX_HOME='" + home.path() + "' /proc/" + std::to_string(getpid()) +
                                     "/exe --first-scroll-run" +
                                     (state.range(0) ? std::string(" --paced") : std::string()) + " 2>/dev/null";
+        if (state.range(1) && std::system((command + " >/dev/null").c_str()) != 0) {
+            state.SkipWithError("the first launch did not reach its scroll");
+            return;
+        }
         FILE* child = popen(command.c_str(), "r");
         if (!child) {
             state.SkipWithError("the run did not start");
@@ -344,7 +360,13 @@ void BM_GuaranteeTabFirstScroll(benchmark::State& state)
     state.counters["median_cpu_ms"] = medianOf(medianCpu);
     state.counters["median_wall_ms"] = medianOf(medianWall);
 }
-BENCHMARK(BM_GuaranteeTabFirstScroll)->ArgName("paced")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_GuaranteeTabFirstScroll)
+    ->ArgNames({"paced", "later"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
 

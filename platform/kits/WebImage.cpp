@@ -60,7 +60,7 @@ struct ShowingPicture {
     ShowingPicture& operator=(const ShowingPicture&) = delete;
 };
 
-// A downloaded picture for an image view on screen is shown once its copy at the view's size has
+// A picture downloaded or read from disk for an image view on screen is shown once its copy at the view's size has
 // been made on a worker, a frame or so later: the frame that first shows it then only paints it.
 // The manager counts as running until it is shown. False when it can be shown now.
 bool showWhenScaled(UIView& view, const Key& key, const std::shared_ptr<UIImage>& image, std::function<void()> show)
@@ -105,10 +105,10 @@ void load(const std::shared_ptr<UIView>& view, Slot slot, uint32_t state, const 
                 if (completed)
                     completed(image, error, cacheType, imageURL);
             };
-            if (cacheType != WebImageCacheType::None || !showWhenScaled(*target, key, image, show))
+            if (cacheType == WebImageCacheType::Memory || !showWhenScaled(*target, key, image, show))
                 show();
         });
-    // A cached picture has already answered; only a download stays to be cancelled.
+    // A picture in memory has already answered; only a disk read or a download stays to be cancelled.
     if (!*answered && stillWants(key, url))
         bindings()[key].operation = operation;
 }

@@ -46,18 +46,57 @@ std::shared_ptr<UIImage> WebImageCache::imageFromMemoryCacheForKey(const std::st
     return it->second.image;
 }
 
+namespace {
+
+std::shared_ptr<UIImage> decodeFile(const std::string& path, const std::string& key)
+{
+    const auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
+    if (!bytes)
+        return nullptr;
+    const double scale = key.find("@3x.") != std::string::npos ? 3 : key.find("@2x.") != std::string::npos ? 2 : 1;
+    return UIImage::imageWithData(*bytes, scale);
+}
+
+} // namespace
+
 std::shared_ptr<UIImage> WebImageCache::imageFromDiskCacheForKey(const std::string& key)
 {
     if (auto image = imageFromMemoryCacheForKey(key))
         return image;
-    const auto bytes = NSFileManager::defaultManager().contentsAtPath(defaultCachePathForKey(key));
-    if (!bytes)
-        return nullptr;
-    const double scale = key.find("@3x.") != std::string::npos ? 3 : key.find("@2x.") != std::string::npos ? 2 : 1;
-    auto image = UIImage::imageWithData(*bytes, scale);
+    auto image = decodeFile(defaultCachePathForKey(key), key);
     if (image)
         insertIntoMemory(key, image);
     return image;
+}
+
+bool WebImageCache::diskImageExistsWithKey(const std::string& key) const
+{
+    std::error_code ignored;
+    return fs::is_regular_file(defaultCachePathForKey(key), ignored);
+}
+
+// Reading and decoding write the picture's pixels into fresh memory, whose first write is slow: a
+// worker does it, not the frame that asks.
+void WebImageCache::queryDiskCacheForKey(const std::string& key, std::function<void(std::shared_ptr<UIImage>)> done)
+{
+    if (auto image = imageFromMemoryCacheForKey(key)) {
+        if (done)
+            done(image);
+        return;
+    }
+    std::weak_ptr<int> alive = m_lifetime;
+    dispatch_async(dispatch_get_global_queue(),
+                   [this, alive, key, path = defaultCachePathForKey(key), done = std::move(done)]() mutable {
+                       auto image = decodeFile(path, key);
+                       dispatch_async(dispatch_get_main_queue(), [this, alive, key, image, done = std::move(done)] {
+                           if (alive.expired())
+                               return;
+                           if (image && !imageFromMemoryCacheForKey(key))
+                               insertIntoMemory(key, image);
+                           if (done)
+                               done(image);
+                       });
+                   });
 }
 
 void WebImageCache::storeImage(const std::shared_ptr<UIImage>& image, const std::string& bytes, const std::string& key,

@@ -30,6 +30,11 @@ public:
     std::shared_ptr<UIImage> imageFromMemoryCacheForKey(const std::string& key);
     // Memory first, then the file (decoded and kept in memory).
     std::shared_ptr<UIImage> imageFromDiskCacheForKey(const std::string& key);
+    // Whether the picture's file is there (it may still fail to decode).
+    bool diskImageExistsWithKey(const std::string& key) const;
+    // Memory first, answered at once; else the file is read and decoded on a worker, kept in memory
+    // and answered on the main queue (nothing when it is missing or does not decode).
+    void queryDiskCacheForKey(const std::string& key, std::function<void(std::shared_ptr<UIImage>)> done);
     // Keeps the picture in memory and, with `toDisk`, its bytes in its file.
     void storeImage(const std::shared_ptr<UIImage>& image, const std::string& bytes, const std::string& key,
                     bool toDisk = true);
@@ -69,4 +74,6 @@ private:
     std::list<std::string> m_recent; // most recently used first
     uint64_t m_memoryCost = 0;
     uint64_t m_maxMemoryCost = 64ull * 1024 * 1024;
+    // Reads answering after the cache is gone find this expired.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

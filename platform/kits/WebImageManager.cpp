@@ -65,28 +65,44 @@ std::shared_ptr<WebImageOperation> WebImageManager::downloadImageWithURL(const s
             completed(image, std::nullopt, WebImageCacheType::Memory, url);
         return operation;
     }
-    if (auto image = m_cache.imageFromDiskCacheForKey(key)) {
-        if (completed)
-            completed(image, std::nullopt, WebImageCacheType::Disk, url);
-        return operation;
-    }
     auto& pending = m_pending[url];
     pending.waiters.push_back({operation, std::move(completed)});
-    if (!pending.task) {
-        ++m_downloads;
-        NSURLRequest request;
-        request.url = url;
-        request.timeoutInterval = 15;
-        std::weak_ptr<int> alive = m_lifetime;
-        pending.task = m_session->dataTaskWithRequest(
-            request,
-            [this, alive, url](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
-                if (!alive.expired())
-                    finished(url, body, error);
-            });
-        pending.task->resume();
+    if (pending.started)
+        return operation;
+    pending.started = true;
+    if (!m_cache.diskImageExistsWithKey(key)) {
+        download(url);
+        return operation;
     }
+    // A picture kept on disk is read and decoded on a worker, as a downloaded one is; one whose file
+    // does not decode is downloaded again.
+    std::weak_ptr<int> alive = m_lifetime;
+    m_cache.queryDiskCacheForKey(key, [this, alive, url](std::shared_ptr<UIImage> image) {
+        if (alive.expired() || !m_pending.contains(url))
+            return;
+        if (image)
+            delivered(url, std::string(), image, std::nullopt, WebImageCacheType::Disk);
+        else
+            download(url);
+    });
     return operation;
+}
+
+void WebImageManager::download(const std::string& url)
+{
+    ++m_downloads;
+    NSURLRequest request;
+    request.url = url;
+    request.timeoutInterval = 15;
+    std::weak_ptr<int> alive = m_lifetime;
+    auto task =
+        m_session->dataTaskWithRequest(request, [this, alive, url](const std::string& body, const NSHTTPURLResponse*,
+                                                                   const std::optional<NSError>& error) {
+            if (!alive.expired())
+                finished(url, body, error);
+        });
+    m_pending[url].task = task;
+    task->resume();
 }
 
 void WebImageManager::finished(const std::string& url, const std::string& body, const std::optional<NSError>& error)
@@ -116,19 +132,19 @@ void WebImageManager::finished(const std::string& url, const std::string& body, 
 }
 
 void WebImageManager::delivered(const std::string& url, const std::string& body, const std::shared_ptr<UIImage>& image,
-                                const std::optional<NSError>& failure)
+                                const std::optional<NSError>& failure, WebImageCacheType cacheType)
 {
     auto it = m_pending.find(url);
     if (it == m_pending.end())
         return;
     std::vector<Waiter> waiters = std::move(it->second.waiters);
     m_pending.erase(it);
-    if (image)
+    if (image && cacheType == WebImageCacheType::None)
         m_cache.storeImage(image, body, cacheKeyForURL(url));
     for (auto& waiter : waiters) {
         if (waiter.operation->isCancelled() || !waiter.completion)
             continue;
-        waiter.completion(image, failure, WebImageCacheType::None, url);
+        waiter.completion(image, failure, cacheType, url);
     }
 }
 

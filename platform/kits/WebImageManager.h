@@ -34,9 +34,9 @@ private:
     bool m_cancelled = false;
 };
 
-// Fetches pictures by URL: from the memory cache or the disk cache at once, else over HTTP on its
-// own session (one transfer per URL however many wait for it), decoded on a worker and stored in
-// both caches.
+// Fetches pictures by URL: from the memory cache at once; else from the disk cache, read and decoded
+// on a worker; else over HTTP on its own session (one transfer per URL however many wait for it),
+// decoded on a worker and stored in both caches.
 // Completions run on the main queue; a failure (transport error, status outside 2xx, bytes that
 // are not a picture) answers no image and the error.
 class WebImageManager {
@@ -53,10 +53,10 @@ public:
     WebImageCache& imageCache() { return m_cache; }
     std::string cacheKeyForURL(const std::string& url) const { return url; }
 
-    // A cached picture answers before this returns; a download answers on a later turn.
+    // A picture in memory answers before this returns; one on disk or downloaded, on a later turn.
     std::shared_ptr<WebImageOperation> downloadImageWithURL(const std::string& url, Completion completed);
     void cancelAll();
-    // Downloads, and downloaded pictures waiting to be shown until they are ready to paint.
+    // Downloads and disk reads, and pictures waiting to be shown until they are ready to paint.
     bool isRunning() const { return !m_pending.empty() || m_showing > 0; }
     void beginShowing() { ++m_showing; }
     void endShowing() { --m_showing; }
@@ -70,13 +70,15 @@ private:
         Completion completion;
     };
     struct Pending {
+        bool started = false; // reading the disk cache or downloading
         std::shared_ptr<NSURLSessionDataTask> task;
         std::vector<Waiter> waiters;
     };
+    void download(const std::string& url);
     void finished(const std::string& url, const std::string& body, const std::optional<NSError>& error);
-    // Stores the picture and answers those who wait for it.
+    // Stores a downloaded picture and answers those who wait for it.
     void delivered(const std::string& url, const std::string& body, const std::shared_ptr<UIImage>& image,
-                   const std::optional<NSError>& failure);
+                   const std::optional<NSError>& failure, WebImageCacheType cacheType = WebImageCacheType::None);
     void operationCancelled(WebImageOperation& operation);
 
     WebImageCache& m_cache;

@@ -179,5 +179,11 @@ void UIImageView::drawRect(CGRect rect)
     if (!c || !image)
         return;
     const UIColor tint = tintColor();
-    ImageDrawing::draw(c, *image, bounds(), contentMode(), 1.0, &tint);
+    // A frame neither makes nor waits for the picture's scaled copy: it paints the picture without
+    // it, and the view is drawn again once a worker has made the copy.
+    std::weak_ptr<UIView> weakSelf = std::static_pointer_cast<UIView>(shared_from_this());
+    ImageDrawing::draw(c, *image, bounds(), contentMode(), 1.0, &tint, [weakSelf] {
+        if (auto self = weakSelf.lock())
+            self->setNeedsDisplay();
+    });
 }

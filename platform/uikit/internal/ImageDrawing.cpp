@@ -73,19 +73,26 @@ std::optional<std::pair<int, int>> scaledCopySize(CGRect src, CGSize dst, double
     return std::pair{width, height};
 }
 
+enum class ScaledPaint { Painted, NotScaled, BeingMade };
+
 // Paints a part drawn at another size than its pixels from a copy scaled once to the device
-// pixels it covers; false when the part is drawn at its own size, rotated or very large.
-bool paintScaledCopy(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, double alpha)
+// pixels it covers. NotScaled when the part is drawn at its own size, rotated or very large.
+// With `whenMade`, BeingMade (nothing painted) when the copy is not there yet: a worker makes it,
+// and `whenMade` runs once it is there.
+ScaledPaint paintScaledCopy(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, double alpha,
+                            const std::function<void()>& whenMade)
 {
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
     if (ctm.xy != 0 || ctm.yx != 0)
-        return false;
+        return ScaledPaint::NotScaled;
     const auto size = scaledCopySize(src, dst.size, ctm.xx, ctm.yy);
     if (!size)
-        return false;
+        return ScaledPaint::NotScaled;
     const auto [width, height] = *size;
-    cairo_surface_t* scaled = ScaledCopies::shared().copy(surface, src, width, height);
+    cairo_surface_t* scaled = ScaledCopies::shared().copy(surface, src, width, height, whenMade);
+    if (!scaled)
+        return ScaledPaint::BeingMade;
     cairo_save(cr);
     cairo_rectangle(cr, dst.origin.x, dst.origin.y, dst.size.width, dst.size.height);
     cairo_clip(cr);
@@ -101,16 +108,20 @@ bool paintScaledCopy(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect d
     cairo_pattern_destroy(pattern);
     cairo_restore(cr);
     cairo_surface_destroy(scaled);
-    return true;
+    return ScaledPaint::Painted;
 }
 
-// Paints the source rectangle `src` (pixels) of the picture into `dst` (points), scaled.
-void paintPart(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, double alpha, bool tile, double scale)
+// Paints the source rectangle `src` (pixels) of the picture into `dst` (points), scaled. With
+// `whenMade`, a part whose scaled copy is not there yet is painted from the picture itself, by the
+// quick filter, for this frame only; false then, and `whenMade` runs once the copy is there.
+bool paintPart(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, double alpha, bool tile, double scale,
+               const std::function<void()>& whenMade = nullptr)
 {
     if (src.size.width <= 0 || src.size.height <= 0 || dst.size.width <= 0 || dst.size.height <= 0)
-        return;
-    if (!tile && paintScaledCopy(cr, surface, src, dst, alpha))
-        return;
+        return true;
+    const ScaledPaint scaled = tile ? ScaledPaint::NotScaled : paintScaledCopy(cr, surface, src, dst, alpha, whenMade);
+    if (scaled == ScaledPaint::Painted)
+        return true;
     cairo_save(cr);
     cairo_rectangle(cr, dst.origin.x, dst.origin.y, dst.size.width, dst.size.height);
     cairo_clip(cr);
@@ -122,7 +133,7 @@ void paintPart(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, do
     cairo_matrix_init_scale(&m, sx, sy);
     cairo_matrix_translate(&m, -dst.origin.x + src.origin.x / sx, -dst.origin.y + src.origin.y / sy);
     cairo_pattern_set_matrix(pattern, &m);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(pattern, scaled == ScaledPaint::BeingMade ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(pattern, tile ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
     if (tile) {
         // Repeat only the middle part: paint from a sub-surface of it.
@@ -140,6 +151,7 @@ void paintPart(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, do
     cairo_paint_with_alpha(cr, alpha);
     cairo_pattern_destroy(pattern);
     cairo_restore(cr);
+    return scaled != ScaledPaint::BeingMade;
 }
 
 void drawResizable(cairo_t* cr, const UIImage& image, CGRect box, double alpha)
@@ -203,27 +215,49 @@ bool prepareInBackground(const std::shared_ptr<const UIImage>& image, CGRect box
     return true;
 }
 
-void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha,
-          const UIColor* tint)
+namespace {
+thread_local int t_settledPictures = 0;
+} // namespace
+
+SettledPictures::SettledPictures()
 {
+    ++t_settledPictures;
+}
+
+SettledPictures::~SettledPictures()
+{
+    --t_settledPictures;
+}
+
+bool draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha,
+          const UIColor* tint, std::function<void()> whenFinal)
+{
+    if (t_settledPictures > 0)
+        whenFinal = nullptr;
     cairo_t* cr = CGContextGetCairo(context);
     if (image.pixelWidth() == 0 || image.pixelHeight() == 0)
-        return;
+        return true;
     // A picture that paints nothing inside the clip (the next page of a pager, at the screen's edge)
     // is not decoded for it.
     const CGRect drawn = image.isResizable() ? box : rectForContentMode(image.size(), box, mode);
     double x0, y0, x1, y1;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     if (!CGRectIntersectsRect(drawn, CGRectMake(x0, y0, x1 - x0, y1 - y0)) || !UIImageSurface(image))
-        return;
+        return true;
     const bool templated = tint && image.renderingMode() == UIImageRenderingMode::AlwaysTemplate;
     if (templated)
         cairo_push_group(cr);
+    bool final = true;
     if (image.isResizable()) {
         drawResizable(cr, image, box, templated ? 1.0 : alpha);
     } else {
         const CGRect src = CGRectMake(0, 0, image.pixelWidth(), image.pixelHeight());
-        paintPart(cr, UIImageSurface(image), src, drawn, templated ? 1.0 : alpha, false, image.scale());
+        std::function<void()> made;
+        if (whenFinal)
+            made = [whenFinal = std::move(whenFinal)]() mutable {
+                dispatch_async(dispatch_get_main_queue(), std::move(whenFinal));
+            };
+        final = paintPart(cr, UIImageSurface(image), src, drawn, templated ? 1.0 : alpha, false, image.scale(), made);
     }
     if (templated) {
         cairo_pattern_t* mask = cairo_pop_group(cr);
@@ -231,6 +265,7 @@ void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentM
         cairo_mask(cr, mask);
         cairo_pattern_destroy(mask);
     }
+    return final;
 }
 
 } // namespace ImageDrawing

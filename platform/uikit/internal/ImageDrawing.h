@@ -35,13 +35,27 @@ inline constexpr size_t kScaledCopiesBudgetBytes = size_t{32} << 20;
 // Makes on a background queue, decoding it first when needed, the scaled copy that drawing `image`
 // into `box` by `mode` at `scale` device pixels a point will look for, so that the frame that first
 // shows the picture finds it made. A draw that comes first makes it as it would have, or waits for
-// the copy a worker is making. Then runs `whenMade` on the main queue. False (and nothing runs) when
-// that draw needs no copy: drawn at its own size, very large, or resizable.
+// the copy a worker is making (or paints without it, as draw() says). Then runs `whenMade` on the main queue. False
+// (and nothing runs) when that draw needs no copy: drawn at its own size, very large, or resizable.
 bool prepareInBackground(const std::shared_ptr<const UIImage>& image, CGRect box, UIViewContentMode mode, double scale,
                          std::function<void()> whenMade = nullptr);
 
 // Draws `image` into `box` by `mode` (resizable pictures always fill the box by their caps).
-void draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha = 1.0,
-          const UIColor* tint = nullptr);
+// Without `whenFinal`, a draw that needs a scaled copy makes it, or waits for the one a worker is
+// making. With it, a frame does neither: it paints the picture itself by a quicker filter, a worker
+// makes the copy unless one is at it, draw returns false, and `whenFinal` runs on the main queue
+// once the copy is there, for the next frame.
+bool draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha = 1.0,
+          const UIColor* tint = nullptr, std::function<void()> whenFinal = nullptr);
+
+// While one lives on this thread, draws wait for the copies they need, `whenFinal` or not: a
+// picture of the screen (a snapshot, a test's picture) shows it as it settles, not a passing frame.
+class SettledPictures {
+public:
+    SettledPictures();
+    ~SettledPictures();
+    SettledPictures(const SettledPictures&) = delete;
+    SettledPictures& operator=(const SettledPictures&) = delete;
+};
 
 } // namespace ImageDrawing

@@ -540,6 +540,7 @@ void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface)
 
 std::shared_ptr<UIImage> UIRenderer::renderToImage(UIView& view, double scale)
 {
+    const ImageDrawing::SettledPictures settled; // a picture, not a passing frame
     view.layoutIfNeeded();
     const CGRect b = view.bounds();
     const int w = std::max(1, static_cast<int>(std::lround(b.size.width * scale)));

@@ -17,10 +17,12 @@ class UIRenderer {
 public:
     // Writes a PNG of `view`'s bounds at `scale` (a 375 x 667 window at 2 gives 750 x 1334).
     static bool snapshot(UIView& view, const std::string& path, double scale = 2.0);
-    // The same picture in memory.
+    // The same picture in memory. A picture shows the screen as it settles: a scaled copy of a
+    // picture that a worker has not made yet is made or waited for.
     static std::shared_ptr<UIImage> renderToImage(UIView& view, double scale = 2.0);
-    // Draws into an existing image surface (cleared first): the view's bounds fill it, scaled by
-    // surface width / bounds width (the shell's window).
+    // Draws a frame into an existing image surface (cleared first): the view's bounds fill it, scaled
+    // by surface width / bounds width (the shell's window). An image view whose picture's scaled copy
+    // is not made yet paints the picture without it for this frame (see ImageDrawing::draw).
     static void renderToSurface(UIView& view, cairo_surface_t* surface);
     // Draws `view` and its subviews into `cr`, whose user space is the view's bounds coordinates.
     static void drawViewHierarchy(UIView& view, cairo_t* cr);

@@ -1,5 +1,7 @@
 #include "ScaledCopies.h"
 
+#include "Dispatch.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -94,33 +96,56 @@ ScaledCopies::Stats ScaledCopies::stats()
     return stats;
 }
 
-cairo_surface_t* ScaledCopies::copy(cairo_surface_t* source, CGRect src, int width, int height)
+cairo_surface_t* ScaledCopies::copy(cairo_surface_t* source, CGRect src, int width, int height,
+                                    const std::function<void()>& whenMade)
 {
     Lock lock(m_mutex);
     for (;;) {
         const auto entry = find(source, src, width, height);
         if (entry == m_entries.end())
             break;
-        if (!entry->scaled) {
-            m_made.wait(lock); // another thread is making it
+        if (entry->scaled) {
+            ++m_counts.hits;
+            ++entry->uses;
+            m_entries.splice(m_entries.begin(), m_entries, entry);
+            return cairo_surface_reference(entry->scaled);
+        }
+        if (whenMade) { // a worker makes it, or will
+            entry->waiting.push_back(whenMade);
+            return nullptr;
+        }
+        if (entry->claimed) { // another thread is making it
+            m_made.wait(lock);
             continue;
         }
-        ++m_counts.hits;
-        ++entry->uses;
-        m_entries.splice(m_entries.begin(), m_entries, entry);
-        return cairo_surface_reference(entry->scaled);
+        ++m_counts.misses; // queued for a worker that has not started: made here
+        return make(lock, entry, 1);
+    }
+    if (whenMade) {
+        const auto entry = add(source, src, width, height, 0);
+        entry->waiting.push_back(whenMade);
+        lock.unlock();
+        // The worker holds the picture's pixels until it has made the copy.
+        dispatch_async(dispatch_get_global_queue(), [source = cairo_surface_reference(source), src, width, height] {
+            shared().prepare(source, src, width, height);
+            cairo_surface_destroy(source);
+        });
+        return nullptr;
     }
     ++m_counts.misses;
-    return make(lock, source, src, width, height, 1);
+    return make(lock, add(source, src, width, height, 1), 1);
 }
 
 void ScaledCopies::prepare(cairo_surface_t* source, CGRect src, int width, int height)
 {
     Lock lock(m_mutex);
-    if (find(source, src, width, height) != m_entries.end())
+    auto entry = find(source, src, width, height);
+    if (entry == m_entries.end())
+        entry = add(source, src, width, height, 0);
+    else if (entry->scaled || entry->claimed)
         return;
     ++m_counts.prepared;
-    cairo_surface_destroy(make(lock, source, src, width, height, 0));
+    cairo_surface_destroy(make(lock, entry, 0));
 }
 
 ScaledCopies::Entries::iterator ScaledCopies::find(cairo_surface_t* source, CGRect src, int width, int height)
@@ -128,36 +153,53 @@ ScaledCopies::Entries::iterator ScaledCopies::find(cairo_surface_t* source, CGRe
     const auto found = m_bySource.find(source);
     if (found == m_bySource.end())
         return m_entries.end();
+    auto match = m_entries.end();
+    std::vector<Entries::iterator> stale;
     for (const auto entry : found->second) {
         if (!CGRectEqualToRect(entry->src, src))
             continue;
         if (entry->width == width && entry->height == height)
-            return entry;
-        if (entry->scaled && entry->uses == 1) {
-            drop(entry);
-            break;
-        }
+            match = entry;
+        // Made for a size the part is no longer drawn at: drawn once (one frame of a stretch) or
+        // never (made by a worker for a frame that had moved on by then).
+        else if (entry->scaled && entry->uses <= 1)
+            stale.push_back(entry);
     }
-    return m_entries.end();
+    for (const auto entry : stale)
+        drop(entry);
+    return match;
 }
 
-cairo_surface_t* ScaledCopies::make(Lock& lock, cairo_surface_t* source, CGRect src, int width, int height, size_t uses)
+ScaledCopies::Entries::iterator ScaledCopies::add(cairo_surface_t* source, CGRect src, int width, int height,
+                                                  size_t uses)
 {
     if (!m_bySource.contains(source))
         watch(source);
-    m_entries.push_front({source, src, width, height, nullptr, 0, uses});
-    const auto entry = m_entries.begin();
-    m_bySource[source].push_back(entry);
+    m_entries.push_front({source, src, width, height, nullptr, 0, uses, false, {}});
+    m_bySource[source].push_back(m_entries.begin());
+    return m_entries.begin();
+}
+
+cairo_surface_t* ScaledCopies::make(Lock& lock, Entries::iterator entry, size_t uses)
+{
+    entry->claimed = true;
+    entry->uses = uses;
+    ++m_counts.making;
     lock.unlock();
-    cairo_surface_t* scaled = makeScaledCopy(source, src, width, height);
+    cairo_surface_t* scaled = makeScaledCopy(entry->source, entry->src, entry->width, entry->height);
     lock.lock();
+    --m_counts.making;
     // An entry being made stays where it is: nothing drops it, and its source outlives the maker.
     entry->scaled = scaled;
-    entry->bytes = static_cast<size_t>(cairo_image_surface_get_stride(scaled)) * height;
+    entry->bytes = static_cast<size_t>(cairo_image_surface_get_stride(scaled)) * entry->height;
     m_bytes += entry->bytes;
     m_made.notify_all();
     cairo_surface_reference(scaled);
+    auto waiting = std::move(entry->waiting);
     keepWithinBudget(entry);
+    lock.unlock();
+    for (auto& told : waiting)
+        told();
     return scaled;
 }
 

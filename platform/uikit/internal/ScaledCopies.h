@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <unordered_map>
@@ -13,13 +14,13 @@ typedef struct _cairo_surface cairo_surface_t;
 
 // Copies of pictures' parts scaled to device pixels, so that filtering a picture down or up is done
 // once per size, not on every frame. They are bounded by bytes for the whole process (the least
-// recently drawn go first), and a copy that was drawn once and is then asked for at another size
-// is replaced by it: a picture drawn at a new size every frame (stretched while a list is dragged)
+// recently drawn go first), and a copy that was drawn once at most and is then asked for at another
+// size is replaced by it: a picture drawn at a new size every frame (stretched while a list is dragged)
 // keeps one copy, not one per frame. Copies go with their picture.
 //
 // Any thread may ask. A copy is made outside the lock; one asked for while another thread makes it
-// is waited for, not made twice. A copy is made from a surface of its own over the picture's
-// pixels, so that two threads never use one cairo object at once.
+// is waited for, not made twice, unless the asker would rather be told when it is made. A copy is made from a surface
+// of its own over the picture's pixels, so that two threads never use one cairo object at once.
 class ScaledCopies {
 public:
     static ScaledCopies& shared();
@@ -30,14 +31,19 @@ public:
         size_t hits = 0;     // draws served by a copy made before
         size_t misses = 0;   // copies made by the draw that needed them
         size_t prepared = 0; // copies made ahead of their first draw
+        size_t making = 0;   // copies being made now
         size_t bytes = 0;    // held now
         size_t sources = 0;  // pictures that have copies now
     };
     Stats stats();
 
-    // A reference to the copy of `src` (pixels) of `source` at `width` x `height` pixels, made when
-    // missing. The caller keeps `source` alive while it asks.
-    cairo_surface_t* copy(cairo_surface_t* source, CGRect src, int width, int height);
+    // A reference to the copy of `src` (pixels) of `source` at `width` x `height` pixels. The caller
+    // keeps `source` alive while it asks. Without `whenMade`, a missing copy is made here and one
+    // that another thread makes is waited for. With it, nothing is made or waited for here: nullptr
+    // comes back at once, a worker makes the copy unless one is at it, and `whenMade` runs on the
+    // thread that made it once it is stored.
+    cairo_surface_t* copy(cairo_surface_t* source, CGRect src, int width, int height,
+                          const std::function<void()>& whenMade = nullptr);
     // Makes that copy unless it is there or being made; the caller keeps `source` alive meanwhile.
     void prepare(cairo_surface_t* source, CGRect src, int width, int height);
 
@@ -49,18 +55,22 @@ private:
         int height;
         cairo_surface_t* scaled; // nullptr while a thread makes it
         size_t bytes;
-        size_t uses; // draws served
+        size_t uses;                                // draws served
+        bool claimed;                               // a thread makes it (else queued for a worker)
+        std::vector<std::function<void()>> waiting; // told once it is made
     };
     using Entries = std::list<Entry>;
     using Lock = std::unique_lock<std::mutex>;
 
     ScaledCopies() = default;
-    // The entry for this part and size, after dropping a copy of the part at another size that was
-    // drawn once only; end() when there is none.
+    // The entry for this part and size (end() when there is none), after dropping the copies of the
+    // part at other sizes that were drawn once at most.
     Entries::iterator find(cairo_surface_t* source, CGRect src, int width, int height);
-    // Adds an entry being made, makes the copy with the lock released and stores it, counted as
-    // drawn `uses` times.
-    cairo_surface_t* make(Lock& lock, cairo_surface_t* source, CGRect src, int width, int height, size_t uses);
+    // Adds an entry not yet made, counted as drawn `uses` times.
+    Entries::iterator add(cairo_surface_t* source, CGRect src, int width, int height, size_t uses);
+    // Makes the copy of an entry not yet claimed, with the lock released, and stores it, counted as
+    // drawn `uses` times; returns with the lock released, once those waiting for it are told.
+    cairo_surface_t* make(Lock& lock, Entries::iterator entry, size_t uses);
     void keepWithinBudget(Entries::iterator keep);
     void drop(Entries::iterator entry);
     void watch(cairo_surface_t* source);

@@ -109,7 +109,9 @@ TEST_F(WebImageTest, TheSecondLoadComesFromTheCacheWithoutARequest)
     WebImage::setImageWithURL(button, url, UIControlStateNormal, placeholder,
                               [&](std::shared_ptr<UIImage>, const std::optional<NSError>&, WebImageCacheType type,
                                   const std::string&) { buttonType = type; });
-    EXPECT_EQ(buttonType, WebImageCacheType::Disk);
+    // Disk: read and decoded on a worker, so the placeholder shows until a later turn.
+    EXPECT_EQ(button->imageForState(UIControlStateNormal), placeholder);
+    ASSERT_TRUE(waitFor([&] { return buttonType == WebImageCacheType::Disk; }));
     EXPECT_EQ(button->imageForState(UIControlStateNormal)->size(), CGSizeMake(6, 4));
     EXPECT_EQ(hits.load(), 1);
 
@@ -144,30 +146,41 @@ TEST_F(WebImageTest, AReusedViewShowsOnlyItsLatestPicture)
     EXPECT_EQ(view->image(), placeholder) << "the earlier picture never lands on the reused view";
 }
 
-// A downloaded picture for an image view on screen is scaled to the view on a worker before it is
-// shown: the frame that first shows it makes no copy, and the manager runs until it is shown.
-TEST_F(WebImageTest, ADownloadedPictureIsShownOnceItIsScaledForItsView)
+// A picture downloaded, or read from disk at a later launch, for an image view on screen is decoded
+// and scaled to the view on a worker before it is shown: the frame that first shows it makes no
+// copy, and the manager runs until it is shown.
+TEST_F(WebImageTest, ADownloadedOrDiskPictureIsShownOnceItIsScaledForItsView)
 {
     auto window = UIWindow::create(CGRectMake(0, 0, 200, 200));
     window->makeKeyAndVisible();
-    auto view = UIImageView::create(CGRectMake(0, 0, 60, 40));
-    window->addSubview(view);
-    int answers = 0;
-    const size_t bytesBefore = ImageDrawing::scaledPictureStats().bytes;
-    WebImage::setImageWithURL(
-        view, server.url("/pic/b.png"), nullptr,
-        [&](std::shared_ptr<UIImage> image, const std::optional<NSError>&, WebImageCacheType, const std::string&) {
-            ++answers;
-            EXPECT_EQ(view->image(), image) << "shown before its completion runs";
-            EXPECT_EQ(ImageDrawing::scaledPictureStats().bytes, bytesBefore + 120 * 80 * 4)
-                << "its 120 x 80 copy is made when it shows";
-        });
-    ASSERT_TRUE(waitFor([&] { return !WebImageManager::sharedManager().isRunning(); }));
-    EXPECT_EQ(answers, 1);
-    ASSERT_NE(view->image(), nullptr);
-    const size_t misses = ImageDrawing::scaledPictureStats().misses;
-    UIRenderer::renderToImage(*window, UIScreen::mainScreen().scale());
-    EXPECT_EQ(ImageDrawing::scaledPictureStats().misses, misses);
+    for (const WebImageCacheType expected : {WebImageCacheType::None, WebImageCacheType::Disk}) {
+        WebImageCache::sharedImageCache().waitForDiskWrites();
+        WebImageCache::sharedImageCache().clearMemory();
+        auto view = UIImageView::create(CGRectMake(0, 0, 60, 40));
+        window->addSubview(view);
+        int answers = 0;
+        WebImageCacheType answeredType = WebImageCacheType::Memory;
+        WebImage::setImageWithURL(view, server.url("/pic/b.png"), nullptr,
+                                  [&](std::shared_ptr<UIImage> image, const std::optional<NSError>&,
+                                      WebImageCacheType type, const std::string&) {
+                                      ++answers;
+                                      answeredType = type;
+                                      EXPECT_EQ(view->image(), image) << "shown before its completion runs";
+                                      const auto before = ImageDrawing::scaledPictureStats();
+                                      UIRenderer::renderToImage(*window, UIScreen::mainScreen().scale());
+                                      const auto after = ImageDrawing::scaledPictureStats();
+                                      EXPECT_EQ(after.misses, before.misses);
+                                      EXPECT_EQ(after.hits, before.hits + 1)
+                                          << "drawn from its copy, made before it shows";
+                                  });
+        EXPECT_EQ(view->image(), nullptr) << "not decoded in the call";
+        ASSERT_TRUE(waitFor([&] { return !WebImageManager::sharedManager().isRunning(); }));
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(answeredType, expected);
+        ASSERT_NE(view->image(), nullptr);
+        view->removeFromSuperview();
+    }
+    EXPECT_EQ(hits.load(), 1) << "the second came from disk";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "UIImageView.h"
 #include "UIWindow.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -148,6 +149,49 @@ TEST_F(ScaledPictureCacheTest, ACopyAskedForWhileAWorkerMakesItIsMadeOnce)
         EXPECT_EQ(cairo_image_surface_get_width(copy), 1500);
         cairo_surface_destroy(copy);
     }
+}
+
+// A frame neither makes nor waits for a picture's scaled copy: the image view paints the picture
+// without it (the same colour here), a worker makes the copy, and the view is drawn again, from the
+// copy. A picture of the screen makes the copy in its draw instead, as it settles.
+TEST_F(ScaledPictureCacheTest, AFrameDrawsWithoutTheCopyThenAgainOnceAWorkerMadeIt)
+{
+    const auto pixel = [](const UIFrameBuffer& frame, int x, int y) {
+        return reinterpret_cast<const uint32_t*>(frame.pixels())[y * 1800 + x];
+    };
+    auto view = UIImageView::create(CGRectMake(0, 0, 900, 600));
+    view->setImage(UIImage::imageWithColor(UIColor::rgb(9, 99, 199), {300, 200}));
+    UIFrameBuffer frame(1800, 1200);
+    const auto before = ScaledCopies::shared().stats();
+    const uint64_t stamp = view->paintStamp();
+    frame.render(*view);
+    const auto drawn = ScaledCopies::shared().stats();
+    EXPECT_EQ(drawn.misses, before.misses) << "no copy made in the frame";
+    EXPECT_EQ(drawn.hits, before.hits);
+    EXPECT_EQ(pixel(frame, 900, 600), 0xFF0963C7u);
+
+    ASSERT_TRUE(waitFor([&] { return view->paintStamp() != stamp; })) << "drawn again once the copy is made";
+    EXPECT_EQ(ScaledCopies::shared().stats().prepared, before.prepared + 1) << "made by a worker";
+    frame.render(*view);
+    EXPECT_EQ(ScaledCopies::shared().stats().hits, drawn.hits + 1) << "from the copy";
+    EXPECT_EQ(pixel(frame, 900, 600), 0xFF0963C7u);
+
+    view->setImage(UIImage::imageWithColor(UIColor::rgb(9, 99, 199), {300, 200}));
+    const auto picture = UIRenderer::renderToImage(*view, 2.0);
+    EXPECT_EQ(ScaledCopies::shared().stats().misses, before.misses + 1);
+    EXPECT_EQ(picture->pixelAt(900, 600), 0x0963C7FFu);
+
+    // Stretched frame after frame, it keeps about one copy, not one for each size a frame asked for.
+    const size_t oneCopy = size_t{1800} * 1200 * 4;
+    const size_t held = ScaledCopies::shared().stats().bytes;
+    for (int f = 1; f <= 8; ++f) {
+        view->setFrame(CGRectMake(0, 0, 900, 600 + 10 * f));
+        frame.render(*view);
+    }
+    dispatch_background_wait_idle();
+    waitFor([] { return false; }, 0.05);
+    frame.render(*view);
+    EXPECT_LE(ScaledCopies::shared().stats().bytes, held + oneCopy);
 }
 
 } // namespace
