@@ -17,6 +17,7 @@
 #include "UIScreen.h"
 #include "UIView.h"
 #include "UIWindow.h"
+#include "WebImageManager.h"
 
 #include <algorithm>
 #include <atomic>
@@ -49,6 +50,8 @@ std::shared_ptr<ManualClock> g_scriptClock;
 constexpr double kScriptFrame = 1.0 / 60.0;
 // How long (real seconds) a frame of the script's clock waits at most for the network.
 constexpr double kScriptNetworkWait = 15;
+// How long (real seconds) a snapshot waits at most for pictures on their way.
+constexpr double kSnapshotPictureWait = 5;
 // How long (real seconds) the end of a run waits at most for background work to finish.
 constexpr double kBackgroundFinishBound = 5;
 
@@ -491,6 +494,16 @@ bool AppShell::writeSnapshot(const std::string& path)
     auto window = UIApplication::sharedApplication().keyWindow();
     if (!window)
         return false;
+    // Pictures still on their way (downloaded, decoded or scaled on workers) are waited for, and a
+    // script's clock runs the animations they start to their end, so that a screen is pictured the
+    // same way however busy the machine is.
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    while (WebImageManager::sharedManager().isRunning() &&
+           duration<double>(steady_clock::now() - start).count() < kSnapshotPictureWait)
+        turnLoop(0.002);
+    for (int frame = 0; g_scriptClock && frame < 180 && UIView::hasDrawnAnimations(false); ++frame)
+        stepScriptFrame();
     return UIRenderer::snapshot(*window, path, UIScreen::mainScreen().scale());
 }
 

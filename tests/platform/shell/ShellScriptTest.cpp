@@ -1,6 +1,8 @@
 #include "PlatformTest.h"
+#include "StubServer.h"
 
 #include "AppShell.h"
+#include "Dispatch.h"
 #include "NSRunLoop.h"
 #include "ShellScript.h"
 #include "UIAlertView.h"
@@ -9,6 +11,7 @@
 #include "UIColor.h"
 #include "UIGestureDelivery.h"
 #include "UIImage.h"
+#include "UIImageView.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
 #include "UIScrollViewDelegate.h"
@@ -16,6 +19,7 @@
 #include "UITouchSimulator.h"
 #include "UIViewController.h"
 #include "UIWindow.h"
+#include "WebImage.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -181,6 +185,33 @@ TEST_F(ShellScriptTest, TheSameScriptEndsOnTheSameScreenHoweverSlowTheMachineIs)
     }
     EXPECT_EQ(stops[0], stops[1]);
     clock = ManualClock::install();
+}
+
+// A downloaded picture whose decoding waits behind other background work is in the script's snapshot.
+TEST_F(ShellScriptTest, ASnapshotWaitsForPicturesOnTheirWay)
+{
+    StubServer server([](const httplib::Request&, httplib::Response& response) {
+        response.set_content(UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::redColor(), {100, 100})),
+                             "image/png");
+    });
+    const std::string picture = (folder / "picture.png").string();
+    const std::string path = write("picture.txt", "snapshot " + picture + "\n");
+    AppShellOptions options;
+    options.headless = true;
+    options.scriptPath = path;
+    delegate = std::make_shared<FormDelegate>();
+    delegate->onLaunch = [&](UIView& root) {
+        for (int worker = 0; worker < 8; ++worker)
+            dispatch_async(dispatch_get_global_queue(),
+                           [] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
+        auto view = UIImageView::create(CGRectMake(0, 0, 100, 100));
+        root.addSubview(view);
+        WebImage::setImageWithURL(view, server.url("/red.png"), UIImage::imageWithColor(UIColor::grayColor(), {2, 2}));
+    };
+    ASSERT_EQ(AppShell::run(options, [&](const AppShellOptions&) { return delegate; }), 0);
+    auto image = UIImage::imageWithContentsOfFile(picture);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelAt(100, 100), 0xFF0000FFu);
 }
 
 TEST_F(ShellScriptTest, ABadLineStopsTheScriptWithItsNumberBeforeAnythingRuns)
