@@ -213,6 +213,11 @@ void dispatch_background_wait_idle()
     ThreadPool::shared().waitIdle();
 }
 
+bool dispatch_background_idle()
+{
+    return ThreadPool::shared().waitIdleFor(std::chrono::duration<double>(0));
+}
+
 bool dispatch_background_wait_idle_for(double seconds)
 {
     return ThreadPool::shared().waitIdleFor(std::chrono::duration<double>(seconds));

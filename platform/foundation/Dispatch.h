@@ -38,6 +38,8 @@ void dispatch_after(double seconds, const dispatch_queue_t& queue, std::function
 
 // Waits until every block given to the background pool so far has finished (tests).
 void dispatch_background_wait_idle();
+// Whether every block given to the background pool so far has finished.
+bool dispatch_background_idle();
 // Waits at most `seconds` until every block given to the background pool so far has finished;
 // whether they all did.
 bool dispatch_background_wait_idle_for(double seconds);

@@ -57,14 +57,15 @@ constexpr double kBackgroundFinishBound = 5;
 
 bool turnLoop(double maxWait);
 
-// One frame of the script's clock: the answers in flight arrive, then a frame's time passes and
-// the screen is drawn. Whether anything ran, moved or is still on its way.
+// One frame of the script's clock: the answers in flight and the background work under way (a
+// payment's notice to the server) end, then a frame's time passes and the screen is drawn.
+// Whether anything ran, moved or is still on its way.
 bool stepScriptFrame()
 {
     using namespace std::chrono;
     const auto start = steady_clock::now();
     bool worked = false;
-    while (NSURLSession::transfersInFlight() > 0 &&
+    while ((NSURLSession::transfersInFlight() > 0 || !dispatch_background_idle()) &&
            duration<double>(steady_clock::now() - start).count() < kScriptNetworkWait)
         worked = turnLoop(0.002) || worked;
     g_scriptClock->advance(kScriptFrame);

@@ -187,6 +187,27 @@ TEST_F(ShellScriptTest, TheSameScriptEndsOnTheSameScreenHoweverSlowTheMachineIs)
     clock = ManualClock::install();
 }
 
+// The script's clock stands still while background work the application started is under way: its
+// answer comes before a timer due a frame later.
+TEST_F(ShellScriptTest, TheScriptsClockWaitsForBackgroundWork)
+{
+    const std::string path = write("wait.txt", "wait 1\n");
+    std::vector<std::string> happened;
+    AppShellOptions options;
+    options.headless = true;
+    options.scriptPath = path;
+    delegate = std::make_shared<FormDelegate>();
+    delegate->onLaunch = [&](UIView&) {
+        dispatch_async(dispatch_get_global_queue(), [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            dispatch_async(dispatch_get_main_queue(), [&] { happened.push_back("background work"); });
+        });
+        dispatch_after(0.05, dispatch_get_main_queue(), [&] { happened.push_back("timer"); });
+    };
+    ASSERT_EQ(AppShell::run(options, [&](const AppShellOptions&) { return delegate; }), 0);
+    EXPECT_EQ(happened, (std::vector<std::string>{"background work", "timer"}));
+}
+
 // A downloaded picture whose decoding waits behind other background work is in the script's snapshot.
 TEST_F(ShellScriptTest, ASnapshotWaitsForPicturesOnTheirWay)
 {
