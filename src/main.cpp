@@ -199,20 +199,22 @@ int main(int argc, char** argv)
     if (options && useNamedServer(*options) == false)
         return 2;
     // With --sandbox the application is pointed at a loopback address bound here at once; the
-    // stand-in server's module loads and starts serving on it beside the first frame, on a thread
-    // of its own. Requests made meanwhile wait in the address's queue.
+    // stand-in server's module loads and starts serving on it once the first frame is drawn, on a
+    // thread of its own, so that the first frame does not wait for it. Requests made meanwhile wait
+    // in the address's queue.
     std::thread sandboxStart;
     const TravonixSandboxFunctions* sandboxModule = nullptr;
     void* sandbox = nullptr;
+    int sandboxSocket = -1;
     if (options && !options->showHelp && options->hasApplicationArgument("--sandbox")) {
         int port = 0;
-        const int socket = SandboxServerModule::listen(port);
-        if (socket < 0) {
+        sandboxSocket = SandboxServerModule::listen(port);
+        if (sandboxSocket < 0) {
             std::fprintf(stderr, "travonix: no loopback port for the sandbox; using the configured server\n");
         } else {
             NXServerConfig::setOverride(SandboxServerModule::kHost, std::to_string(port));
             std::fprintf(stderr, "travonix: sandbox serving on http://%s:%d\n", SandboxServerModule::kHost, port);
-            sandboxStart = std::thread([&, socket, resources = NSBundle::mainBundle().bundlePath()] {
+            auto serve = [&, socket = sandboxSocket, resources = NSBundle::mainBundle().bundlePath()] {
                 std::string error;
                 if (!(sandboxModule = SandboxServerModule::functions(error))) {
                     std::fprintf(stderr, "travonix: %s; no server answers\n", error.c_str());
@@ -220,7 +222,8 @@ int main(int argc, char** argv)
                 } else if (!(sandbox = sandboxModule->serve(resources.c_str(), socket))) {
                     std::fprintf(stderr, "travonix: the sandbox could not start; no server answers\n");
                 }
-            });
+            };
+            AppShell::setAfterFirstFrame([&sandboxStart, serve] { sandboxStart = std::thread(serve); });
         }
     }
     const int status = AppShell::run(argc, argv, [&](const AppShellOptions& options) {
@@ -231,8 +234,11 @@ int main(int argc, char** argv)
         chooseSocialLoginAnswer(options);
         return std::make_shared<AppDelegate>();
     });
+    AppShell::setAfterFirstFrame(nullptr);
     if (sandboxStart.joinable())
         sandboxStart.join();
+    else if (sandboxSocket >= 0)
+        ::close(sandboxSocket); // no frame was drawn: the server never started
     if (sandbox)
         sandboxModule->stop(sandbox);
     return status;

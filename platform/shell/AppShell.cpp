@@ -57,6 +57,22 @@ constexpr double kBackgroundFinishBound = 5;
 
 bool turnLoop(double maxWait);
 
+std::function<void()>& afterFirstFrame()
+{
+    static std::function<void()> work;
+    return work;
+}
+
+// Runs the work waiting for the first frame once `frames` has drawn one.
+void runAfterFirstFrame(const FrameLoop& frames)
+{
+    if (frames.frameCount() == 0 || !afterFirstFrame())
+        return;
+    auto work = std::move(afterFirstFrame());
+    afterFirstFrame() = nullptr;
+    work();
+}
+
 // One frame of the script's clock: the answers in flight and the background work under way (a
 // payment's notice to the server) end, then a frame's time passes and the screen is drawn.
 // Whether anything ran, moved or is still on its way.
@@ -331,9 +347,17 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
 
     FrameLoop headlessFrames(options.screenSize, UIScreen::mainScreen().scale());
     if (desktop)
-        g_turn = [window = desktop.get()](double maxWait) { return window->turn(maxWait); };
+        g_turn = [window = desktop.get()](double maxWait) {
+            const bool worked = window->turn(maxWait);
+            runAfterFirstFrame(window->frames());
+            return worked;
+        };
     else
-        g_turn = [&headlessFrames](double maxWait) { return headlessFrames.turn(maxWait); };
+        g_turn = [&headlessFrames](double maxWait) {
+            const bool worked = headlessFrames.turn(maxWait);
+            runAfterFirstFrame(headlessFrames);
+            return worked;
+        };
     struct TurnReset {
         ~TurnReset() { g_turn = nullptr; }
     } turnReset;
@@ -393,6 +417,11 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     }
     application.terminate();
     return 0;
+}
+
+void AppShell::setAfterFirstFrame(std::function<void()> work)
+{
+    afterFirstFrame() = std::move(work);
 }
 
 void AppShell::setPushSender(PushSender sender)

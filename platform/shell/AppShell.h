@@ -75,6 +75,9 @@ public:
     // Hands a document to the desktop's opener (the Open-In menu's answer when a window is shown).
     // Whether the opener started.
     static bool openFileOnDesktop(const std::string& path);
+    // Work that need not hold up the first frame (a server started in this process): `work` runs
+    // once, on the main thread, right after the next run draws its first frame.
+    static void setAfterFirstFrame(std::function<void()> work);
     // What a script's "push TEXT" line does: the application's road from its server to the device.
     using PushSender = std::function<bool(const std::string& text, std::string& reason)>;
     static void setPushSender(PushSender sender);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +114,8 @@ public:
         m_window = UIWindow::create();
         auto root = UIViewController::create();
         root->view()->setBackgroundColor(UIColor::redColor());
+        if (onLaunch)
+            onLaunch(*root->view());
         m_window->setRootViewController(root);
         m_window->makeKeyAndVisible();
         // Work that arrives after launching (a reply) must be in the picture.
@@ -123,6 +126,8 @@ public:
         });
         return true;
     }
+
+    std::function<void(UIView& root)> onLaunch; // adds views of a test's own
 
 private:
     std::shared_ptr<UIWindow> m_window;
@@ -180,6 +185,32 @@ TEST_F(AppShellRun, TheRunEndsOnlyOnceBackgroundWorkItStartedIsDone)
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(*done);
+}
+
+// Work set to wait for the first frame runs once, after the screen was first drawn.
+TEST_F(AppShellRun, WorkAfterTheFirstFrameRunsOnceTheScreenWasDrawn)
+{
+    struct DrawnView : UIView {
+        bool* drawn = nullptr;
+        void drawRect(CGRect) override { *drawn = true; }
+    };
+    bool drawn = false;
+    std::vector<bool> runs; // whether the screen had been drawn, at each run of the work
+    AppShell::setAfterFirstFrame([&] { runs.push_back(drawn); });
+    AppShellOptions options;
+    options.snapshotPath = (std::filesystem::path(std::getenv("TRAVONIX_HOME")) / "first.png").string();
+    const int result = AppShell::run(options, [&](const AppShellOptions&) {
+        auto delegate = std::make_shared<SquareDelegate>();
+        delegate->onLaunch = [&](UIView& root) {
+            auto view = std::make_shared<DrawnView>();
+            view->setFrame(CGRectMake(0, 0, 40, 40));
+            view->drawn = &drawn;
+            root.addSubview(view);
+        };
+        return delegate;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(runs, std::vector<bool>{true});
 }
 
 TEST_F(AppShellRun, WithoutADisplayThereIsNoWindow)
