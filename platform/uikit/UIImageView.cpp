@@ -1,6 +1,7 @@
 #include "UIImageView.h"
 
 #include "CGContext.h"
+#include "Dispatch.h"
 #include "ImageDrawing.h"
 #include "NSTimer.h"
 #include "UIImage.h"
@@ -180,10 +181,15 @@ void UIImageView::drawRect(CGRect rect)
         return;
     const UIColor tint = tintColor();
     // A frame neither makes nor waits for the picture's scaled copy: it paints the picture without
-    // it, and the view is drawn again once a worker has made the copy.
-    std::weak_ptr<UIView> weakSelf = std::static_pointer_cast<UIView>(shared_from_this());
-    ImageDrawing::draw(c, *image, bounds(), contentMode(), 1.0, &tint, [weakSelf] {
-        if (auto self = weakSelf.lock())
-            self->setNeedsDisplay();
-    });
+    // it, and the view is drawn again once a worker has made the copy. The callback is made once.
+    if (!m_redrawWhenPictureFinal) {
+        std::weak_ptr<UIView> weakSelf = std::static_pointer_cast<UIView>(shared_from_this());
+        m_redrawWhenPictureFinal = [weakSelf] {
+            dispatch_async(dispatch_get_main_queue(), [weakSelf] {
+                if (auto self = weakSelf.lock())
+                    self->setNeedsDisplay();
+            });
+        };
+    }
+    ImageDrawing::draw(c, *image, bounds(), contentMode(), 1.0, &tint, m_redrawWhenPictureFinal);
 }

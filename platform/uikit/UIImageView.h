@@ -2,6 +2,7 @@
 
 #include "UIView.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,4 +69,5 @@ private:
     long m_cyclesDone = 0;
     std::shared_ptr<NSTimer> m_timer;
     bool m_imageNeedsPreparing = false;
+    std::function<void()> m_redrawWhenPictureFinal; // asks for a frame once a picture's copy is made
 };

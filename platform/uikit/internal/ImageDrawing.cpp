@@ -230,10 +230,10 @@ SettledPictures::~SettledPictures()
 }
 
 bool draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha,
-          const UIColor* tint, std::function<void()> whenFinal)
+          const UIColor* tint, const std::function<void()>& whenFinal)
 {
-    if (t_settledPictures > 0)
-        whenFinal = nullptr;
+    static const std::function<void()> kWait;
+    const std::function<void()>& made = t_settledPictures > 0 ? kWait : whenFinal;
     cairo_t* cr = CGContextGetCairo(context);
     if (image.pixelWidth() == 0 || image.pixelHeight() == 0)
         return true;
@@ -252,11 +252,6 @@ bool draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentM
         drawResizable(cr, image, box, templated ? 1.0 : alpha);
     } else {
         const CGRect src = CGRectMake(0, 0, image.pixelWidth(), image.pixelHeight());
-        std::function<void()> made;
-        if (whenFinal)
-            made = [whenFinal = std::move(whenFinal)]() mutable {
-                dispatch_async(dispatch_get_main_queue(), std::move(whenFinal));
-            };
         final = paintPart(cr, UIImageSurface(image), src, drawn, templated ? 1.0 : alpha, false, image.scale(), made);
     }
     if (templated) {

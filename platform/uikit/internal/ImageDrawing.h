@@ -43,10 +43,11 @@ bool prepareInBackground(const std::shared_ptr<const UIImage>& image, CGRect box
 // Draws `image` into `box` by `mode` (resizable pictures always fill the box by their caps).
 // Without `whenFinal`, a draw that needs a scaled copy makes it, or waits for the one a worker is
 // making. With it, a frame does neither: it paints the picture itself by a quicker filter, a worker
-// makes the copy unless one is at it, draw returns false, and `whenFinal` runs on the main queue
-// once the copy is there, for the next frame.
+// makes the copy unless one is at it, draw returns false, and a copy of `whenFinal` runs once the
+// copy is there, for the next frame, on the thread that made it. `whenFinal` is copied only then, so
+// a caller that draws every frame can keep one.
 bool draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha = 1.0,
-          const UIColor* tint = nullptr, std::function<void()> whenFinal = nullptr);
+          const UIColor* tint = nullptr, const std::function<void()>& whenFinal = {});
 
 // While one lives on this thread, draws wait for the copies they need, `whenFinal` or not: a
 // picture of the screen (a snapshot, a test's picture) shows it as it settles, not a passing frame.
