@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <pthread.h>
+#include <sched.h>
 
 namespace {
 
@@ -92,6 +93,11 @@ private:
     void work()
     {
         pthread_setname_np(pthread_self(), "travonix-pool");
+        // Background work runs in the idle scheduling class: a frame drawn on the main thread takes
+        // the processor from a worker at once, and a processor running only workers counts as free
+        // when the main thread wakes. Where the class cannot be set, workers keep the default.
+        sched_param none{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
         for (;;) {
             std::function<void()> job;
             {
