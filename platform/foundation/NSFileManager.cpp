@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <pwd.h>
 #include <random>
 #include <sys/stat.h>
@@ -111,10 +112,19 @@ NSFileManager& NSFileManager::defaultManager()
 std::string NSFileManager::homeDirectory()
 {
     const std::string home = homeFromEnvironment();
+    // The folders are made once for a home that stays: a path asked for while a frame is drawn then
+    // costs one look at the disk rather than ten. A home removed since is made again.
+    static std::mutex mutex;
+    static std::string prepared;
+    std::lock_guard lock(mutex);
+    std::error_code error;
+    if (home == prepared && fs::is_directory(home, error))
+        return home;
     for (const char* folder : {"Documents", "Library/Caches", "Library/Preferences", "tmp"})
         ensureDirectory(home + "/" + folder);
     for (const char* folder : {"", "/Documents", "/Library", "/Library/Caches", "/Library/Preferences", "/tmp"})
         makeFolderPrivate(home + folder);
+    prepared = home;
     return home;
 }
 

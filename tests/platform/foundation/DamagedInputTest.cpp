@@ -12,6 +12,7 @@
 #include "PropertyList.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -288,11 +289,22 @@ TEST_F(DamagedFileTest, DatabasesAndHomeFoldersArePrivate)
     EXPECT_EQ(modeOf(path), 0600u);
     NSFileManager::defaultManager().removeItemAtPath(path);
 
-    const std::string home = NSFileManager::homeDirectory();
-    ::chmod((home + "/Library/Caches").c_str(), 0755);
-    NSFileManager::homeDirectory();
+    // A home whose folders an earlier version left readable is made private when first used.
+    const std::string home = folder + "/earlier-home";
+    for (const char* sub : {"", "/Documents", "/Library", "/Library/Caches", "/Library/Preferences", "/tmp"}) {
+        fs::create_directories(home + sub);
+        ::chmod((home + sub).c_str(), 0755);
+    }
+    const std::string ownHome = std::getenv("TRAVONIX_HOME") ? std::getenv("TRAVONIX_HOME") : "";
+    ::setenv("TRAVONIX_HOME", home.c_str(), 1);
+    EXPECT_EQ(NSFileManager::homeDirectory(), home);
     for (const char* sub : {"", "/Documents", "/Library", "/Library/Caches", "/Library/Preferences", "/tmp"})
         EXPECT_EQ(modeOf(home + sub), 0700u) << sub;
+    // Removed while the program runs, it is made again when next used.
+    fs::remove_all(home);
+    NSFileManager::homeDirectory();
+    EXPECT_TRUE(fs::is_directory(home + "/tmp"));
+    ownHome.empty() ? ::unsetenv("TRAVONIX_HOME") : ::setenv("TRAVONIX_HOME", ownHome.c_str(), 1);
     ASSERT_TRUE(NSFileManager::defaultManager().createDirectoryAtPath(folder + "/made/here"));
     EXPECT_EQ(modeOf(folder + "/made"), 0700u);
     EXPECT_EQ(modeOf(folder + "/made/here"), 0700u);
