@@ -1,7 +1,7 @@
 // Signing and sending 1,000 requests to the in-process sandbox: requests per second, and the share of
 // the sending time that signing takes. Then one request at a time over a kept connection, through the
-// session and through bare libcurl with the same signed bytes: the time and context switches (of all
-// the process's threads, the server's included) of each request.
+// session and through bare libcurl with the same signed bytes, in turns: the time and context
+// switches (of all the process's threads, the server's included) of each request.
 #include "NSRunLoop.h"
 #include "NSURLSession.h"
 #include "SandboxModules.h"
@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,35 +141,13 @@ struct OneRequest {
     NSURLRequest request;
 };
 
-// Sends requests one after another with `send` (true when the reply came), after a few to warm the
-// connection, and reports the time and context switches a request.
-void measureOneAtATime(benchmark::State& state, const std::function<bool()>& send)
-{
-    for (int i = 0; i < 20; ++i)
-        send();
-    long failures = 0, requests = 0;
-    const long switches = processContextSwitches();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        if (!send())
-            ++failures;
-        ++requests;
-    }
-    const double seconds = secondsSince(start);
-    state.counters["ms_per_request"] = requests ? 1000 * seconds / static_cast<double>(requests) : 0;
-    state.counters["switches_per_request"] =
-        requests ? static_cast<double>(processContextSwitches() - switches) / static_cast<double>(requests) : 0;
-    state.counters["failures"] = static_cast<double>(failures);
-}
+// Sends one request and returns whether its reply came.
+using Send = std::function<bool()>;
 
-void BM_OneAtATimeThroughTheSession(benchmark::State& state)
+// A request as the application sends it: through the session, its reply on the main queue.
+Send throughTheSession(const OneRequest& one)
 {
-    OneRequest one;
-    if (!one.started) {
-        state.SkipWithError("the sandbox could not start");
-        return;
-    }
-    measureOneAtATime(state, [&] {
+    return [&one] {
         bool done = false, ok = false;
         NSURLSession::sharedSession()
             .dataTaskWithRequest(
@@ -180,52 +159,122 @@ void BM_OneAtATimeThroughTheSession(benchmark::State& state)
             ->resume();
         NSRunLoop::mainRunLoop().runUntil([&] { return done; }, 10);
         return ok;
-    });
+    };
 }
-BENCHMARK(BM_OneAtATimeThroughTheSession)->Unit(benchmark::kMicrosecond)->Iterations(2000)->UseRealTime();
 
-void BM_OneAtATimeThroughBareCurl(benchmark::State& state)
+// The same bytes through bare libcurl on the calling thread (the session's headers, and the
+// encodings it accepts), with the work a caller of libcurl does for each new signed request: its
+// address, body and header list.
+class BareCurl {
+public:
+    explicit BareCurl(const OneRequest& one) : m_one(one), m_sent(one.request.headers)
+    {
+        // The request's own headers, then the session's, as the session orders them.
+        for (const auto& header : NSURLSession::sharedSession().defaultHeaders()) {
+            if (!one.request.valueForHTTPHeaderField(header.first))
+                m_sent.push_back(header);
+        }
+        curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_body);
+        curl_easy_setopt(
+            m_easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* into) {
+                static_cast<std::string*>(into)->append(data, size * count);
+                return size * count;
+            });
+    }
+    ~BareCurl() { curl_easy_cleanup(m_easy); }
+    BareCurl(const BareCurl&) = delete;
+    BareCurl& operator=(const BareCurl&) = delete;
+
+    bool send()
+    {
+        curl_slist* headers = nullptr;
+        for (const auto& [name, value] : m_sent)
+            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        const NSURLRequest& request = m_one.request;
+        curl_easy_setopt(m_easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, request.body.c_str());
+        m_body.clear();
+        long status = 0;
+        const bool sent = curl_easy_perform(m_easy) == CURLE_OK;
+        curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_slist_free_all(headers);
+        return sent && status == 200 && !m_body.empty();
+    }
+
+private:
+    const OneRequest& m_one;
+    std::vector<std::pair<std::string, std::string>> m_sent;
+    CURL* m_easy = curl_easy_init();
+    std::string m_body;
+};
+
+// Time and context switches of requests sent one after another.
+struct Tally {
+    double seconds = 0;
+    long switches = 0;
+    long requests = 0;
+    long failures = 0;
+
+    void add(const Send& send, int count)
+    {
+        const long before = processContextSwitches();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < count; ++i) {
+            if (!send())
+                ++failures;
+            ++requests;
+        }
+        seconds += secondsSince(start);
+        switches += processContextSwitches() - before;
+    }
+    double microsecondsPerRequest() const { return requests ? 1e6 * seconds / static_cast<double>(requests) : 0; }
+    double switchesPerRequest() const
+    {
+        return requests ? static_cast<double>(switches) / static_cast<double>(requests) : 0;
+    }
+};
+
+// One request at a time over a kept connection, through the session and through bare libcurl, in
+// turns of 100 requests each way (which goes first alternates), so that both meet the machine's
+// load alike. Reports each way's time and switches a request, and the session's time over bare
+// libcurl's.
+void BM_OneAtATimeSessionAgainstBareCurl(benchmark::State& state)
 {
     OneRequest one;
     if (!one.started) {
         state.SkipWithError("the sandbox could not start");
         return;
     }
-    // The same bytes as the session sends (its headers, and the encodings it accepts), and the work a
-    // caller of libcurl does for each new signed request: its address, body and header list.
-    CURL* easy = curl_easy_init();
-    auto sent = one.request.headers; // the request's own headers, then the session's, as the session orders them
-    for (const auto& header : NSURLSession::sharedSession().defaultHeaders()) {
-        if (!one.request.valueForHTTPHeaderField(header.first))
-            sent.push_back(header);
+    const Send session = throughTheSession(one);
+    BareCurl bare(one);
+    const Send bareCurl = [&bare] { return bare.send(); };
+    for (int i = 0; i < 20; ++i) { // both connections warm
+        session();
+        bareCurl();
     }
-    std::string body;
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(
-        easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* into) {
-            static_cast<std::string*>(into)->append(data, size * count);
-            return size * count;
-        });
-    measureOneAtATime(state, [&] {
-        curl_slist* headers = nullptr;
-        for (const auto& [name, value] : sent)
-            headers = curl_slist_append(headers, (name + ": " + value).c_str());
-        curl_easy_setopt(easy, CURLOPT_URL, one.request.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(one.request.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, one.request.body.c_str());
-        body.clear();
-        long status = 0;
-        const bool sent = curl_easy_perform(easy) == CURLE_OK;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        curl_slist_free_all(headers);
-        return sent && status == 200 && !body.empty();
-    });
-    curl_easy_cleanup(easy);
+    Tally sessionTally, bareTally;
+    bool sessionFirst = true;
+    for (auto _ : state) {
+        constexpr int kTurn = 100;
+        if (sessionFirst)
+            sessionTally.add(session, kTurn);
+        bareTally.add(bareCurl, kTurn);
+        if (!sessionFirst)
+            sessionTally.add(session, kTurn);
+        sessionFirst = !sessionFirst;
+    }
+    state.counters["session_us"] = sessionTally.microsecondsPerRequest();
+    state.counters["bare_us"] = bareTally.microsecondsPerRequest();
+    state.counters["session_vs_bare"] = bareTally.seconds > 0 ? sessionTally.seconds / bareTally.seconds : 0;
+    state.counters["session_switches"] = sessionTally.switchesPerRequest();
+    state.counters["bare_switches"] = bareTally.switchesPerRequest();
+    state.counters["failures"] = static_cast<double>(sessionTally.failures + bareTally.failures);
 }
-BENCHMARK(BM_OneAtATimeThroughBareCurl)->Unit(benchmark::kMicrosecond)->Iterations(2000)->UseRealTime();
+BENCHMARK(BM_OneAtATimeSessionAgainstBareCurl)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace
 
