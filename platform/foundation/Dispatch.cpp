@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -37,14 +38,18 @@ public:
         return *pool;
     }
 
+    // Never blocks beyond the queue's lock. (A condition variable's signal can wait for a worker woken
+    // earlier to run, and idle-class workers run only when the processor is free.)
     void submit(std::function<void()> block)
     {
-        std::lock_guard lock(m_mutex);
-        if (m_stopping)
-            return; // the process is ending: the block is dropped
-        m_jobs.push_back(std::move(block));
-        ++m_pending;
-        m_wake.notify_one();
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return; // the process is ending: the block is dropped
+            m_jobs.push_back(std::move(block));
+            ++m_pending;
+        }
+        m_jobsWaiting.release();
     }
 
     void waitIdle()
@@ -82,7 +87,7 @@ private:
             m_pending -= static_cast<long>(dropped.size());
             if (m_pending == 0)
                 m_idle.notify_all();
-            m_wake.notify_all();
+            m_jobsWaiting.release(static_cast<std::ptrdiff_t>(m_workers.size())); // each worker wakes to end
             ended = m_ended.wait_for(lock, bound, [this] { return m_working == 0; });
             workers.swap(m_workers);
         }
@@ -99,10 +104,10 @@ private:
         sched_param none{};
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
         for (;;) {
+            m_jobsWaiting.acquire();
             std::function<void()> job;
             {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
                 if (m_stopping) {
                     if (--m_working == 0)
                         m_ended.notify_all();
@@ -120,7 +125,7 @@ private:
     }
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;
+    std::counting_semaphore<> m_jobsWaiting{0}; // one count for each job queued (and each worker to end)
     std::condition_variable m_idle;
     std::condition_variable m_ended;
     std::deque<std::function<void()>> m_jobs;
