@@ -181,16 +181,18 @@ private:
 
 } // namespace
 
+// The two shared queues are never destroyed: a worker still running while the process exits may
+// ask for either.
 dispatch_queue_t dispatch_get_main_queue()
 {
-    static dispatch_queue_t queue = std::make_shared<MainQueue>();
-    return queue;
+    static const auto* queue = new dispatch_queue_t(std::make_shared<MainQueue>());
+    return *queue;
 }
 
 dispatch_queue_t dispatch_get_global_queue(long, unsigned long)
 {
-    static dispatch_queue_t queue = std::make_shared<ConcurrentQueue>("com.apple.root.default-qos");
-    return queue;
+    static const auto* queue = new dispatch_queue_t(std::make_shared<ConcurrentQueue>("com.apple.root.default-qos"));
+    return *queue;
 }
 
 dispatch_queue_t dispatch_queue_create(const std::string& label, dispatch_queue_attr_t attr)

@@ -114,17 +114,21 @@ std::string NSFileManager::homeDirectory()
     const std::string home = homeFromEnvironment();
     // The folders are made once for a home that stays: a path asked for while a frame is drawn then
     // costs one look at the disk rather than ten. A home removed since is made again.
-    static std::mutex mutex;
-    static std::string prepared;
-    std::lock_guard lock(mutex);
+    // Never destroyed: a worker still running while the process exits may ask for a folder.
+    struct Prepared {
+        std::mutex mutex;
+        std::string home;
+    };
+    static auto* prepared = new Prepared();
+    std::lock_guard lock(prepared->mutex);
     std::error_code error;
-    if (home == prepared && fs::is_directory(home, error))
+    if (home == prepared->home && fs::is_directory(home, error))
         return home;
     for (const char* folder : {"Documents", "Library/Caches", "Library/Preferences", "tmp"})
         ensureDirectory(home + "/" + folder);
     for (const char* folder : {"", "/Documents", "/Library", "/Library/Caches", "/Library/Preferences", "/tmp"})
         makeFolderPrivate(home + folder);
-    prepared = home;
+    prepared->home = home;
     return home;
 }
 

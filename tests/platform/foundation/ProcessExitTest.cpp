@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -47,10 +48,12 @@ void writeRemainingThreads()
     }
 }
 
+std::atomic<bool> g_exitBegan{false};
+
 } // namespace
 
 // Run by the test below in a process of its own: leaves a transfer waiting for its answer and a
-// background block running, and ends.
+// background block running, which asks for the main queue while the process ends, and ends.
 TEST(ProcessExitChild, LeavesWorkInFlight)
 {
     const char* url = std::getenv("TRAVONIX_EXIT_URL");
@@ -61,7 +64,16 @@ TEST(ProcessExitChild, LeavesWorkInFlight)
     request.url = url;
     request.timeoutInterval = 60;
     NSURLSession::sharedSession().dataTaskWithRequest(request, [](auto&&...) {})->resume();
-    dispatch_async(dispatch_get_global_queue(), [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+    dispatch_async(dispatch_get_global_queue(), [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Once the process is ending, after the exit handlers of the main queue's first use have run.
+        while (!g_exitBegan)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        dispatch_async(dispatch_get_main_queue(), [] {});
+    });
+    dispatch_get_main_queue(); // first used after the background pool started
+    std::atexit([] { g_exitBegan = true; });
     const fs::path reached = std::getenv("TRAVONIX_EXIT_REACHED");
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!fs::exists(reached) && std::chrono::steady_clock::now() < limit)
