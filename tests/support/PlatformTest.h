@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Clock.h"
+#include "Dispatch.h"
 #include "NSLog.h"
 #include "NSRunLoop.h"
 
@@ -38,7 +39,13 @@ protected:
         NSRunLoop::mainRunLoop().reset();
         clock = ManualClock::install();
     }
-    void TearDown() override { NSRunLoop::mainRunLoop().reset(); }
+    void TearDown() override
+    {
+        // Background work a test started ends within it: workers yield the processor to any other
+        // thread, so on a busy machine such work could otherwise land in the next test.
+        EXPECT_TRUE(dispatch_background_wait_idle_for(10.0)) << "background work still running";
+        NSRunLoop::mainRunLoop().reset();
+    }
 
     // Turns the main loop until `condition` holds (network replies), failing the test after `limit` seconds.
     bool waitFor(const std::function<bool()>& condition, double limit = 10.0)
