@@ -30,6 +30,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -61,16 +62,6 @@ std::function<void()>& afterFirstFrame()
 {
     static std::function<void()> work;
     return work;
-}
-
-// Runs the work waiting for the first frame once `frames` has drawn one.
-void runAfterFirstFrame(const FrameLoop& frames)
-{
-    if (frames.frameCount() == 0 || !afterFirstFrame())
-        return;
-    auto work = std::move(afterFirstFrame());
-    afterFirstFrame() = nullptr;
-    work();
 }
 
 // One frame of the script's clock: the answers in flight and the background work under way (a
@@ -346,18 +337,13 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     }
 
     FrameLoop headlessFrames(options.screenSize, UIScreen::mainScreen().scale());
+    // The work waiting for the first frame runs whichever loop draws it: the window's, the headless
+    // one, a script's or a snapshot's.
+    (desktop ? desktop->frames() : headlessFrames).setAfterFirstFrame(std::exchange(afterFirstFrame(), nullptr));
     if (desktop)
-        g_turn = [window = desktop.get()](double maxWait) {
-            const bool worked = window->turn(maxWait);
-            runAfterFirstFrame(window->frames());
-            return worked;
-        };
+        g_turn = [window = desktop.get()](double maxWait) { return window->turn(maxWait); };
     else
-        g_turn = [&headlessFrames](double maxWait) {
-            const bool worked = headlessFrames.turn(maxWait);
-            runAfterFirstFrame(headlessFrames);
-            return worked;
-        };
+        g_turn = [&headlessFrames](double maxWait) { return headlessFrames.turn(maxWait); };
     struct TurnReset {
         ~TurnReset() { g_turn = nullptr; }
     } turnReset;

@@ -34,7 +34,6 @@ struct SDLCalls : LazyFunctions {
     decltype(&SDL_Init) Init = nullptr;
     decltype(&SDL_PollEvent) PollEvent = nullptr;
     decltype(&SDL_PushEvent) PushEvent = nullptr;
-    decltype(&SDL_Quit) Quit = nullptr;
     decltype(&SDL_RegisterEvents) RegisterEvents = nullptr;
     decltype(&SDL_RenderClear) RenderClear = nullptr;
     decltype(&SDL_RenderCopy) RenderCopy = nullptr;
@@ -62,7 +61,6 @@ void bindSDLCalls(SDLCalls& table, LazyLibrary& library)
     library.bind(table.Init, "SDL_Init");
     library.bind(table.PollEvent, "SDL_PollEvent");
     library.bind(table.PushEvent, "SDL_PushEvent");
-    library.bind(table.Quit, "SDL_Quit");
     library.bind(table.RegisterEvents, "SDL_RegisterEvents");
     library.bind(table.RenderClear, "SDL_RenderClear");
     library.bind(table.RenderCopy, "SDL_RenderCopy");
@@ -138,7 +136,9 @@ DesktopWindow::~DesktopWindow()
         sdl().DestroyRenderer(m_renderer);
     if (m_window)
         sdl().DestroyWindow(m_window);
-    sdl().Quit();
+    // SDL stays initialised until the process ends: its quit unloads the display libraries it
+    // opened, leaving what they still hold unnamed to the leak checker, and a later window would
+    // load them all again.
 }
 
 DesktopWindow::Letterbox DesktopWindow::letterbox(int windowWidth, int windowHeight, CGSize points)

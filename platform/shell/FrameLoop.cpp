@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr double kFrameInterval = 1.0 / 60;
@@ -76,6 +77,19 @@ bool FrameLoop::caretBlinked()
     return changed;
 }
 
+void FrameLoop::setAfterFirstFrame(std::function<void()> work)
+{
+    m_afterFirstFrame = std::move(work);
+    runAfterFirstFrame();
+}
+
+void FrameLoop::runAfterFirstFrame()
+{
+    if (m_frames == 0 || !m_afterFirstFrame)
+        return;
+    std::exchange(m_afterFirstFrame, nullptr)();
+}
+
 bool FrameLoop::display()
 {
     auto key = UIApplication::sharedApplication().keyWindow();
@@ -100,6 +114,7 @@ bool FrameLoop::display()
     // Drawing may lay views out, which counts as a change: what was drawn is current.
     m_drawnGeneration = UIView::displayGeneration();
     ++m_frames;
+    runAfterFirstFrame();
     return true;
 }
 

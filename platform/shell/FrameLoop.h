@@ -3,6 +3,7 @@
 #include "UIGeometry.h"
 
 #include <cstdint>
+#include <functional>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -31,6 +32,9 @@ public:
     bool display();
     // The next frame is drawn even when nothing changed (the window was uncovered).
     void setNeedsFrame() { m_dirty = true; }
+    // Work that runs once, right after the first frame is drawn (at once when one was drawn already),
+    // whichever loop draws it: the window's, the headless one, a script's or a snapshot's.
+    void setAfterFirstFrame(std::function<void()> work);
 
     cairo_surface_t* surface() const { return m_surface; }
     int pixelWidth() const { return m_pixelWidth; }
@@ -40,6 +44,7 @@ public:
 
 private:
     bool caretBlinked();
+    void runAfterFirstFrame();
 
     cairo_surface_t* m_surface = nullptr;
     int m_pixelWidth = 0;
@@ -49,4 +54,5 @@ private:
     bool m_dirty = true;
     bool m_wasMoving = false;
     bool m_caretOn = false;
+    std::function<void()> m_afterFirstFrame;
 };

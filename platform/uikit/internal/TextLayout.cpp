@@ -90,11 +90,12 @@ bool clearOfEdges(cairo_t* cr, CGRect ink, CGRect box)
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// Fontconfig leaks a few bytes while it parses its configuration on first use (inside the
-// library, not through us); the leak checker is told so that it reports only our own leaks.
+// Fontconfig leaks a few bytes while it parses its configuration on first use, and D-Bus a buffer
+// of the connection that the window's library opens (inside the libraries, not through us); the
+// leak checker is told so that it reports only our own leaks.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:FcInitLoadConfigAndFonts\nleak:libfontconfig.so\n";
+    return "leak:FcInitLoadConfigAndFonts\nleak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif
 

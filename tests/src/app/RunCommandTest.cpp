@@ -1,0 +1,86 @@
+// The application started as the README's run command starts it, with its in-process server and no
+// script: the server answers at the address the program prints, in a window and headless.
+#include "RunningProgram.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A virtual display for the window, where the machine has one (Xvfb); the display's name, or
+// nothing.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        for (const char* path : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"}) {
+            if (!fs::exists(path))
+                continue;
+            m_server.emplace(
+                std::vector<std::string>{path, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+            if (const auto number = m_server->waitFor(std::regex("^(\\d+)\\n"), 20))
+                m_name = ":" + (*number)[1].str();
+            return;
+        }
+    }
+    const std::string& name() const { return m_name; }
+
+private:
+    std::optional<RunningProgram> m_server;
+    std::string m_name;
+};
+
+// Starts the program with `arguments` in a fresh home, as the run command does, and asks the
+// server at the address it prints for something; the answer's status, or -1 when none came.
+int answerOfItsServer(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                      std::string& printed)
+{
+    static int runs = 0;
+    const fs::path home = fs::path(std::getenv("TRAVONIX_HOME")) / ("run-command-home-" + std::to_string(++runs));
+    fs::create_directories(home);
+    std::vector<std::string> command{TRAVONIX_APP_PROGRAM, "--sandbox"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> variables = environment;
+    variables.push_back("TRAVONIX_HOME=" + home.string());
+    RunningProgram program(command, variables);
+    const auto address = program.waitFor(std::regex("sandbox serving on http://127\\.0\\.0\\.1:(\\d+)"), 60);
+    int status = -1;
+    if (address) {
+        httplib::Client client("127.0.0.1", std::stoi((*address)[1].str()));
+        client.set_connection_timeout(10);
+        client.set_read_timeout(10);
+        if (const auto answer = client.Get("/"))
+            status = answer->status;
+    }
+    const int exit = program.end();
+    printed = program.output();
+    EXPECT_EQ(exit, 0) << printed;
+    EXPECT_EQ(printed.find("LeakSanitizer"), std::string::npos) << printed;
+    return status;
+}
+
+TEST(RunCommandTest, TheServerAnswersHeadless)
+{
+    std::string printed;
+    EXPECT_GT(answerOfItsServer({"--headless"}, {}, printed), 0) << printed;
+}
+
+TEST(RunCommandTest, TheServerAnswersInAWindow)
+{
+    VirtualDisplay display;
+    if (display.name().empty())
+        GTEST_SKIP() << "no virtual display on this machine";
+    std::string printed;
+    EXPECT_GT(answerOfItsServer({}, {"DISPLAY=" + display.name()}, printed), 0) << printed;
+    EXPECT_EQ(printed.find("running headless"), std::string::npos) << "no window opened\n" << printed;
+}
+
+} // namespace
