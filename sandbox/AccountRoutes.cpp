@@ -1,7 +1,8 @@
 // The accounts module: sign-in by telephone, e-mail, SMS code and social identity, registration of
 // travellers, tour guides and companies, verification codes by SMS and e-mail, password reset, and
-// binding of social accounts. Sample accounts come from data/accounts/accounts.json; the tables are
-// the AccountStore's.
+// binding of social accounts. Sign-in failures, social sign-ins and code requests are limited per
+// caller's address. Sample accounts come from data/accounts/accounts.json; the tables are the
+// AccountStore's.
 #include "AccountStore.h"
 #include "Digest.h"
 #include "SandboxLimits.h"
@@ -9,7 +10,9 @@
 #include "SandboxSessions.h"
 #include "SandboxText.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,12 +143,19 @@ bool isUsablePassword(const std::string& password)
     return !password.empty() && password != md5Hex("");
 }
 
-// Codes may be asked for a number or address once a minute and ten times an hour, and from one
-// caller's address a few more, so that guessing a code takes longer than it lives.
-bool mayIssueCode(const SandboxRequest& request, SandboxState& state, const std::string& target)
+// Codes may be asked for from one caller's address five times a minute and thirty times an hour,
+// whatever the answer (a refusal tells whether the number or address has an account, so that
+// looking for accounts is limited as well).
+bool mayAskForCode(const SandboxRequest& request, SandboxState& state)
 {
-    return state.store<SandboxLimits>().take(
-        {{"code:" + target, {{60, 1}, {3600, 10}}}, {"code-address:" + request.remoteAddress, {{60, 5}, {3600, 30}}}});
+    return state.store<SandboxLimits>().take({{"code-address:" + request.remoteAddress, {{60, 5}, {3600, 30}}}});
+}
+
+// A code may be sent to a number or address once a minute and ten times an hour, so that guessing a
+// code takes longer than it lives.
+bool mayIssueCode(SandboxState& state, const std::string& target)
+{
+    return state.store<SandboxLimits>().take({{"code:" + target, {{60, 1}, {3600, 10}}}});
 }
 
 SandboxReply codeLimited()
@@ -158,12 +168,14 @@ SandboxReply getCheckCode(const SandboxRequest& request, SandboxState& state)
     const std::string phone = request.param("phone");
     if (!sandboxIsMobile(phone))
         return SandboxReply::failure("1", "手机号格式不正确");
+    if (!mayAskForCode(request, state))
+        return codeLimited();
     const bool exists = accounts(state).userWithPhone(phone, request.param("role")) != nullptr;
     if (request.param("type") == "1" && exists)
         return SandboxReply::failure("1", "该手机号已注册");
     if (request.param("type") == "2" && !exists)
         return SandboxReply::failure("1", "该手机号未注册");
-    if (!mayIssueCode(request, state, phone))
+    if (!mayIssueCode(state, phone))
         return codeLimited();
     accounts(state).issueCode(phone);
     return SandboxReply::ok(nullptr, "验证码已发送");
@@ -174,6 +186,8 @@ SandboxReply getEmailCode(const SandboxRequest& request, SandboxState& state)
     const std::string email = request.param("email");
     if (!sandboxIsEmail(email))
         return SandboxReply::failure("1", "邮箱格式不正确");
+    if (!mayAskForCode(request, state))
+        return codeLimited();
     const bool exists = accounts(state).companyWithEmail(email) != nullptr;
     if (request.param("type") == "1" && exists)
         return SandboxReply::failure("1", "该邮箱已注册");
@@ -182,7 +196,7 @@ SandboxReply getEmailCode(const SandboxRequest& request, SandboxState& state)
         exists || accounts(state).findUser([&](const json& user) { return sandboxText(user, "email") == email; });
     if (request.param("type") == "2" && !bound)
         return SandboxReply::failure("1", "该邮箱未注册");
-    if (!mayIssueCode(request, state, email))
+    if (!mayIssueCode(state, email))
         return codeLimited();
     accounts(state).issueCode(email);
     return SandboxReply::ok(nullptr, "验证码已发送");
@@ -286,12 +300,35 @@ SandboxReply companyForgetPassword(const SandboxRequest& request, SandboxState& 
     return SandboxReply::ok(nullptr, "密码修改成功");
 }
 
+// A sign-in under its limits: from one address ten failures a minute and thirty an hour (an unknown
+// account, a wrong password or code, a social identity tied to no account), so that neither looking
+// for accounts nor guessing gets far; and, when `attemptsOf` names a parameter (the social identity,
+// which alone signs in), five tries of one value a minute and thirty an hour, from anywhere.
+SandboxServer::SignedHandler limitedSignIn(SandboxServer::SignedHandler signIn, const char* attemptsOf = nullptr)
+{
+    return [signIn = std::move(signIn), attemptsOf](const SandboxRequest& request, SandboxState& state) {
+        auto& limits = state.store<SandboxLimits>();
+        const std::vector<SandboxLimits::Limit> failures = {
+            {"sign-in-failure:" + request.remoteAddress, {{60, 10}, {3600, 30}}}};
+        std::vector<SandboxLimits::Limit> attempts;
+        if (attemptsOf)
+            attempts.push_back(
+                {std::string("sign-in:") + attemptsOf + ":" + request.param(attemptsOf), {{60, 5}, {3600, 30}}});
+        if (!limits.allows(failures) || !limits.take(attempts))
+            return SandboxReply::failure("1", "尝试次数过多，请稍后再试");
+        SandboxReply reply = signIn(request, state);
+        if (reply.resultCode != "0")
+            limits.count(failures);
+        return reply;
+    };
+}
+
 void addRoutes(SandboxServer& server)
 {
-    server.addSignedEndpointForKey("loginAccount", loginAccount);
-    server.addSignedEndpointForKey("loginOfCompany", loginOfCompany);
-    server.addSignedEndpointForKey("loginByCode", loginByCode);
-    server.addSignedEndpointForKey("wechatLogin", wechatLogin);
+    server.addSignedEndpointForKey("loginAccount", limitedSignIn(loginAccount));
+    server.addSignedEndpointForKey("loginOfCompany", limitedSignIn(loginOfCompany));
+    server.addSignedEndpointForKey("loginByCode", limitedSignIn(loginByCode));
+    server.addSignedEndpointForKey("wechatLogin", limitedSignIn(wechatLogin, "openid"));
     server.addSignedEndpointForKey("wechatRegister", wechatRegister);
     server.addSignedEndpointForKey("blindWechat", blindWechat);
     server.addSignedEndpointForKey("getCheckCode", getCheckCode);

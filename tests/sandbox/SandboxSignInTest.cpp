@@ -18,6 +18,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr const char* kTriedTooOften = "尝试次数过多，请稍后再试";
+
 class SandboxSignInTest : public SignedSandboxTest {
 protected:
     void SetUp() override
@@ -126,6 +128,90 @@ TEST_F(SandboxSignInTest, ASignatureIsRefusedAgainOnlyFromTheClientThatSentIt)
     for (auto& device : devices)
         device.join();
     EXPECT_EQ(answered.load(), kDevices * kRounds);
+}
+
+TEST_F(SandboxSignInTest, WeChatSignInTakesAnUnguessableOpenidAndLimitsGuesses)
+{
+    // The sample account's WeChat identity is the one the social kit hands out for it.
+    const auto owner = wechatLogin("127.0.0.1", wechatOpenid());
+    EXPECT_EQ(sessionOf(owner).userId, "1");
+    EXPECT_EQ(answerOf(owner), "登录成功");
+    EXPECT_GE(wechatOpenid().size(), 28u);
+    EXPECT_EQ(answerOf(wechatLogin("127.0.0.2", "wx-openid-1001")), "该账号尚未绑定手机号");
+
+    // Guesses from one address are refused after a few, the owner's own identity too from there.
+    int notBound = 0;
+    int limited = 0;
+    for (int guess = 0; guess < 200; ++guess) {
+        const std::string answer = answerOf(wechatLogin("127.0.0.2", "wx-openid-" + std::to_string(1002 + guess)));
+        notBound += answer == "该账号尚未绑定手机号";
+        limited += answer == kTriedTooOften;
+    }
+    EXPECT_LE(notBound, 10);
+    EXPECT_EQ(limited + notBound, 200);
+    EXPECT_EQ(answerOf(wechatLogin("127.0.0.2", wechatOpenid())), kTriedTooOften);
+    EXPECT_EQ(answerOf(wechatLogin("127.0.0.3", wechatOpenid())), "登录成功") << "another address";
+
+    // One identity tried from many addresses is refused after a few tries, wherever they come from.
+    int signedIn = 0;
+    for (int address = 0; address < 20; ++address)
+        signedIn += succeeded(wechatLogin("127.0.1." + std::to_string(address + 1), wechatOpenid()));
+    EXPECT_LE(signedIn, 10);
+    EXPECT_EQ(answerOf(wechatLogin("127.0.2.1", wechatOpenid())), kTriedTooOften);
+
+    // The spans pass: the owner signs in again.
+    sandbox->withState([](SandboxState& state) { state.clock().advance(3601); });
+    EXPECT_EQ(answerOf(wechatLogin("127.0.0.2", wechatOpenid())), "登录成功");
+}
+
+TEST_F(SandboxSignInTest, LookingForAccountsIsLimitedPerAddress)
+{
+    struct Probe {
+        const char* name;
+        std::string urlKey;
+        std::function<httplib::Params(int)> params;
+        std::string unknownAnswer;
+        std::string limitAnswer;
+    };
+    const std::vector<Probe> probes = {
+        {"code requests for numbers of nobody", "getCheckCode",
+         [](int i) {
+             return httplib::Params{{"phone", "1390000" + std::to_string(1000 + i)}, {"type", "2"}, {"role", "1"}};
+         },
+         "该手机号未注册", "验证码发送过于频繁，请稍后再试"},
+        {"sign-ins of nobody", "loginAccount",
+         [](int i) {
+             return httplib::Params{
+                 {"phone", "1390000" + std::to_string(1000 + i)}, {"type", "1"}, {"password", md5Hex("abc12345")}};
+         },
+         "该账号不存在", kTriedTooOften},
+        {"sign-ins by code of nobody", "loginByCode",
+         [](int i) {
+             return httplib::Params{{"phone", "1390000" + std::to_string(1000 + i)}, {"type", "1"}, {"code", "123456"}};
+         },
+         "该账号不存在", kTriedTooOften},
+    };
+    int address = 10;
+    for (const auto& probe : probes) {
+        const std::string from = "127.0.0." + std::to_string(address++);
+        int unknown = 0;
+        int limited = 0;
+        for (int i = 0; i < 50; ++i) {
+            const std::string answer = answerOf(postFrom(from, path(probe.urlKey.c_str()), probe.params(i)));
+            unknown += answer == probe.unknownAnswer;
+            limited += answer == probe.limitAnswer;
+        }
+        EXPECT_LE(unknown, 10) << probe.name;
+        EXPECT_EQ(unknown + limited, 50) << probe.name;
+        // Someone at another address is answered.
+        EXPECT_EQ(
+            answerOf(postFrom("127.0.0." + std::to_string(address++), path(probe.urlKey.c_str()), probe.params(99))),
+            probe.unknownAnswer)
+            << probe.name;
+    }
+    // A right password still signs in from an address that never failed.
+    EXPECT_TRUE(succeeded(postFrom("127.0.0.30", path("loginAccount"),
+                                   {{"phone", "13800138001"}, {"type", "1"}, {"password", md5Hex("abc12345")}})));
 }
 
 } // namespace
