@@ -137,10 +137,15 @@ SandboxReply blindWechat(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(nullptr, "绑定成功");
 }
 
-// A password as the application sends it (its digest); neither nothing nor the digest of nothing.
-bool isUsablePassword(const std::string& password)
+// Why a password cannot be set, or nothing: the application sends only its MD5 digest, 32 lowercase
+// hexadecimal digits, and never the digest of nothing.
+std::optional<std::string> passwordRefusal(const std::string& password)
 {
-    return !password.empty() && password != md5Hex("");
+    if (password.empty() || password == md5Hex(""))
+        return std::string("请设置登录密码");
+    if (password.size() != 32 || password.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return std::string("密码格式不正确");
+    return std::nullopt;
 }
 
 // Codes may be asked for from one caller's address five times a minute and thirty times an hour,
@@ -224,8 +229,8 @@ SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
     // One account per telephone number, whatever its role.
     if (accounts(state).userWithPhone(phone, ""))
         return SandboxReply::failure("1", "该手机号已注册");
-    if (!isUsablePassword(request.param("password")))
-        return SandboxReply::failure("1", "请设置登录密码");
+    if (auto refusal = passwordRefusal(request.param("password")))
+        return SandboxReply::failure("1", *refusal);
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
     json account = accounts(state).newAccount(role);
@@ -248,8 +253,8 @@ SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& stat
     const std::string picture = request.param("creditcodepicture");
     if (picture.rfind("upload/", 0) != 0 || !state.uploads().find(picture))
         return SandboxReply::failure("1", "请上传社会信用代码证照片");
-    if (!isUsablePassword(request.param("password")))
-        return SandboxReply::failure("1", "请设置登录密码");
+    if (auto refusal = passwordRefusal(request.param("password")))
+        return SandboxReply::failure("1", *refusal);
     if (!accounts(state).takeVerified(email))
         return SandboxReply::failure("1", "请先验证邮箱");
     json account = accounts(state).newAccount("3");
@@ -278,8 +283,8 @@ SandboxReply forgetPassword(const SandboxRequest& request, SandboxState& state)
     json* user = accounts(state).userWithPhone(phone, request.param("type"));
     if (!user)
         return SandboxReply::failure("1", "该手机号未注册");
-    if (!isUsablePassword(request.param("password")))
-        return SandboxReply::failure("1", "请设置登录密码");
+    if (auto refusal = passwordRefusal(request.param("password")))
+        return SandboxReply::failure("1", *refusal);
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
     passwordReset(state, *user, request.param("password"));
@@ -292,8 +297,8 @@ SandboxReply companyForgetPassword(const SandboxRequest& request, SandboxState& 
     json* user = accounts(state).companyWithEmail(email);
     if (!user)
         return SandboxReply::failure("1", "该邮箱未注册");
-    if (!isUsablePassword(request.param("password")))
-        return SandboxReply::failure("1", "请设置登录密码");
+    if (auto refusal = passwordRefusal(request.param("password")))
+        return SandboxReply::failure("1", *refusal);
     if (auto refusal = accounts(state).useCode(email, request.param("code")))
         return SandboxReply::failure("1", *refusal);
     passwordReset(state, *user, request.param("password"));

@@ -214,4 +214,40 @@ TEST_F(SandboxSignInTest, LookingForAccountsIsLimitedPerAddress)
                                    {{"phone", "13800138001"}, {"type", "1"}, {"password", md5Hex("abc12345")}})));
 }
 
+TEST_F(SandboxSignInTest, APasswordIsOnlyEverADigest)
+{
+    const auto askCode = [&](const std::string& phone, const char* type) {
+        sandbox->withState([](SandboxState& state) { state.clock().advance(61); });
+        return succeeded(postSigned(path("getCheckCode"), {{"phone", phone}, {"type", type}, {"role", "1"}}));
+    };
+    const auto registerWith = [&](const std::string& password) {
+        return postSigned(path("registerAccount"), {{"phone", "13900000055"},
+                                                    {"type", "1"},
+                                                    {"code", codeFor("13900000055")},
+                                                    {"password", password},
+                                                    {"nickname", "小赵"}});
+    };
+    const auto signIn = [&](const std::string& password) {
+        return postSigned(path("loginAccount"), {{"phone", "13900000055"}, {"type", "1"}, {"password", password}});
+    };
+    ASSERT_TRUE(askCode("13900000055", "1"));
+    for (const std::string& password :
+         {std::string("a"), std::string("abc12345"), md5Hex("a").substr(1), md5Hex("a") + "0", std::string(32, 'g')})
+        EXPECT_EQ(answerOf(registerWith(password)), "密码格式不正确") << password;
+    EXPECT_FALSE(succeeded(signIn("a")));
+    EXPECT_EQ(answerOf(registerWith(md5Hex("a"))), "注册成功");
+    EXPECT_FALSE(succeeded(signIn("a")));
+    EXPECT_TRUE(succeeded(signIn(md5Hex("a"))));
+
+    // A new password is a digest too.
+    ASSERT_TRUE(askCode("13900000055", "2"));
+    const auto reset = [&](const std::string& password) {
+        return postSigned(
+            path("forgetPassword"),
+            {{"phone", "13900000055"}, {"type", "1"}, {"code", codeFor("13900000055")}, {"password", password}});
+    };
+    EXPECT_EQ(answerOf(reset("b")), "密码格式不正确");
+    EXPECT_EQ(answerOf(reset(md5Hex("b"))), "密码修改成功");
+}
+
 } // namespace
