@@ -264,7 +264,8 @@ SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& stat
                             "birthday", "phone", "password", "email"})
         account[key] = request.param(key);
     account["nickname"] = request.param("enterprisename");
-    accounts(state).add(std::move(account));
+    // The representative's mobile comes without its code: a contact, not the number's account.
+    accounts(state).keepAsContactNumber(accounts(state).add(std::move(account)));
     state.uploads().keep(picture);
     return SandboxReply::ok(nullptr, "注册成功，请等待审核");
 }

@@ -250,4 +250,48 @@ TEST_F(SandboxSignInTest, APasswordIsOnlyEverADigest)
     EXPECT_EQ(answerOf(reset(md5Hex("b"))), "密码修改成功");
 }
 
+TEST_F(SandboxSignInTest, ACompanysContactNumberClaimsNothing)
+{
+    const std::string email = "contact@travonix.test";
+    const std::string contact = "13900000088";
+    ASSERT_TRUE(succeeded(postSigned(path("getEmailCode"), {{"email", email}, {"type", "1"}})));
+    ASSERT_TRUE(succeeded(postSigned(path("checkEmailCode"), {{"email", email}, {"code", codeFor(email)}})));
+    const httplib::MultipartFormDataItems licence = {{"uploadFile", "\x89PNG\r\n\x1a\nlicence", "l.png", "image/png"}};
+    const auto upload = client().Post("/travonix/UploadServlet", licence);
+    ASSERT_TRUE(upload);
+    const auto company = postSigned(path("registerOfCompany"), {{"enterprisename", "联系旅行社"},
+                                                                {"telephone", contact},
+                                                                {"creditcodepicture", upload->body},
+                                                                {"creditcode", "91110000600037341X"},
+                                                                {"corporatename", "赵六"},
+                                                                {"phone", "010-12345678"},
+                                                                {"password", md5Hex("abc12345")},
+                                                                {"email", email}});
+    ASSERT_EQ(answerOf(company), "注册成功，请等待审核");
+
+    // The company does not sign in by the number it gave, by code or by password.
+    ASSERT_TRUE(succeeded(postSigned(path("getCheckCode"), {{"phone", contact}, {"type", "1"}, {"role", "1"}})));
+    EXPECT_EQ(
+        answerOf(postSigned(path("loginByCode"), {{"phone", contact}, {"type", "3"}, {"code", codeFor(contact)}})),
+        "该账号不存在");
+    EXPECT_EQ(answerOf(postSigned(path("loginAccount"),
+                                  {{"phone", contact}, {"type", "3"}, {"password", md5Hex("abc12345")}})),
+              "该账号不存在");
+
+    // The number's owner registers it and signs in with it; the company keeps its e-mail sign-in.
+    sandbox->withState([](SandboxState& state) { state.clock().advance(61); });
+    ASSERT_TRUE(succeeded(postSigned(path("getCheckCode"), {{"phone", contact}, {"type", "1"}, {"role", "1"}})));
+    EXPECT_EQ(answerOf(postSigned(path("registerAccount"), {{"phone", contact},
+                                                            {"type", "1"},
+                                                            {"code", codeFor(contact)},
+                                                            {"password", md5Hex("mine1234")},
+                                                            {"nickname", "号主"}})),
+              "注册成功");
+    EXPECT_TRUE(succeeded(
+        postSigned(path("loginAccount"), {{"phone", contact}, {"type", "1"}, {"password", md5Hex("mine1234")}})));
+    const auto byEmail = postSigned(path("loginOfCompany"), {{"email", email}, {"password", md5Hex("abc12345")}});
+    EXPECT_TRUE(succeeded(byEmail)) << answerOf(byEmail);
+    EXPECT_EQ(envelope(byEmail)["msg"].value("telephone", ""), contact) << "still the company's contact";
+}
+
 } // namespace
