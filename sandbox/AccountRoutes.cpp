@@ -1,7 +1,8 @@
 // The accounts module: sign-in by telephone, e-mail, SMS code and social identity, registration of
 // travellers, tour guides and companies, verification codes by SMS and e-mail, password reset, and
-// binding of social accounts. Sample accounts come from data/accounts/accounts.json; the tables are
-// the AccountStore's.
+// binding of social accounts. Sign-in failures, social sign-ins and code requests are limited per
+// caller's address. Sample accounts come from data/accounts/accounts.json; the tables are the
+// AccountStore's.
 #include "AccountStore.h"
 #include "Digest.h"
 #include "SandboxLimits.h"
@@ -9,7 +10,9 @@
 #include "SandboxSessions.h"
 #include "SandboxText.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,18 +137,30 @@ SandboxReply blindWechat(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(nullptr, "绑定成功");
 }
 
-// A password as the application sends it (its digest); neither nothing nor the digest of nothing.
-bool isUsablePassword(const std::string& password)
+// Why a password cannot be set, or nothing: the application sends only its MD5 digest, 32 lowercase
+// hexadecimal digits, and never the digest of nothing.
+std::optional<std::string> passwordRefusal(const std::string& password)
 {
-    return !password.empty() && password != md5Hex("");
+    if (password.empty() || password == md5Hex(""))
+        return std::string("请设置登录密码");
+    if (password.size() != 32 || password.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return std::string("密码格式不正确");
+    return std::nullopt;
 }
 
-// Codes may be asked for a number or address once a minute and ten times an hour, and from one
-// caller's address a few more, so that guessing a code takes longer than it lives.
-bool mayIssueCode(const SandboxRequest& request, SandboxState& state, const std::string& target)
+// Codes may be asked for from one caller's address five times a minute and thirty times an hour,
+// whatever the answer (a refusal tells whether the number or address has an account, so that
+// looking for accounts is limited as well).
+bool mayAskForCode(const SandboxRequest& request, SandboxState& state)
 {
-    return state.store<SandboxLimits>().take(
-        {{"code:" + target, {{60, 1}, {3600, 10}}}, {"code-address:" + request.remoteAddress, {{60, 5}, {3600, 30}}}});
+    return state.store<SandboxLimits>().take({{"code-address:" + request.remoteAddress, {{60, 5}, {3600, 30}}}});
+}
+
+// A code may be sent to a number or address once a minute and ten times an hour, so that guessing a
+// code takes longer than it lives.
+bool mayIssueCode(SandboxState& state, const std::string& target)
+{
+    return state.store<SandboxLimits>().take({{"code:" + target, {{60, 1}, {3600, 10}}}});
 }
 
 SandboxReply codeLimited()
@@ -158,12 +173,14 @@ SandboxReply getCheckCode(const SandboxRequest& request, SandboxState& state)
     const std::string phone = request.param("phone");
     if (!sandboxIsMobile(phone))
         return SandboxReply::failure("1", "手机号格式不正确");
+    if (!mayAskForCode(request, state))
+        return codeLimited();
     const bool exists = accounts(state).userWithPhone(phone, request.param("role")) != nullptr;
     if (request.param("type") == "1" && exists)
         return SandboxReply::failure("1", "该手机号已注册");
     if (request.param("type") == "2" && !exists)
         return SandboxReply::failure("1", "该手机号未注册");
-    if (!mayIssueCode(request, state, phone))
+    if (!mayIssueCode(state, phone))
         return codeLimited();
     accounts(state).issueCode(phone);
     return SandboxReply::ok(nullptr, "验证码已发送");
@@ -174,6 +191,8 @@ SandboxReply getEmailCode(const SandboxRequest& request, SandboxState& state)
     const std::string email = request.param("email");
     if (!sandboxIsEmail(email))
         return SandboxReply::failure("1", "邮箱格式不正确");
+    if (!mayAskForCode(request, state))
+        return codeLimited();
     const bool exists = accounts(state).companyWithEmail(email) != nullptr;
     if (request.param("type") == "1" && exists)
         return SandboxReply::failure("1", "该邮箱已注册");
@@ -182,7 +201,7 @@ SandboxReply getEmailCode(const SandboxRequest& request, SandboxState& state)
         exists || accounts(state).findUser([&](const json& user) { return sandboxText(user, "email") == email; });
     if (request.param("type") == "2" && !bound)
         return SandboxReply::failure("1", "该邮箱未注册");
-    if (!mayIssueCode(request, state, email))
+    if (!mayIssueCode(state, email))
         return codeLimited();
     accounts(state).issueCode(email);
     return SandboxReply::ok(nullptr, "验证码已发送");
@@ -210,8 +229,8 @@ SandboxReply registerAccount(const SandboxRequest& request, SandboxState& state)
     // One account per telephone number, whatever its role.
     if (accounts(state).userWithPhone(phone, ""))
         return SandboxReply::failure("1", "该手机号已注册");
-    if (!isUsablePassword(request.param("password")))
-        return SandboxReply::failure("1", "请设置登录密码");
+    if (auto refusal = passwordRefusal(request.param("password")))
+        return SandboxReply::failure("1", *refusal);
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
     json account = accounts(state).newAccount(role);
@@ -234,8 +253,8 @@ SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& stat
     const std::string picture = request.param("creditcodepicture");
     if (picture.rfind("upload/", 0) != 0 || !state.uploads().find(picture))
         return SandboxReply::failure("1", "请上传社会信用代码证照片");
-    if (!isUsablePassword(request.param("password")))
-        return SandboxReply::failure("1", "请设置登录密码");
+    if (auto refusal = passwordRefusal(request.param("password")))
+        return SandboxReply::failure("1", *refusal);
     if (!accounts(state).takeVerified(email))
         return SandboxReply::failure("1", "请先验证邮箱");
     json account = accounts(state).newAccount("3");
@@ -245,7 +264,8 @@ SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& stat
                             "birthday", "phone", "password", "email"})
         account[key] = request.param(key);
     account["nickname"] = request.param("enterprisename");
-    accounts(state).add(std::move(account));
+    // The representative's mobile comes without its code: a contact, not the number's account.
+    accounts(state).keepAsContactNumber(accounts(state).add(std::move(account)));
     state.uploads().keep(picture);
     return SandboxReply::ok(nullptr, "注册成功，请等待审核");
 }
@@ -264,8 +284,8 @@ SandboxReply forgetPassword(const SandboxRequest& request, SandboxState& state)
     json* user = accounts(state).userWithPhone(phone, request.param("type"));
     if (!user)
         return SandboxReply::failure("1", "该手机号未注册");
-    if (!isUsablePassword(request.param("password")))
-        return SandboxReply::failure("1", "请设置登录密码");
+    if (auto refusal = passwordRefusal(request.param("password")))
+        return SandboxReply::failure("1", *refusal);
     if (auto refusal = accounts(state).useCode(phone, request.param("code")))
         return SandboxReply::failure("1", *refusal);
     passwordReset(state, *user, request.param("password"));
@@ -278,20 +298,43 @@ SandboxReply companyForgetPassword(const SandboxRequest& request, SandboxState& 
     json* user = accounts(state).companyWithEmail(email);
     if (!user)
         return SandboxReply::failure("1", "该邮箱未注册");
-    if (!isUsablePassword(request.param("password")))
-        return SandboxReply::failure("1", "请设置登录密码");
+    if (auto refusal = passwordRefusal(request.param("password")))
+        return SandboxReply::failure("1", *refusal);
     if (auto refusal = accounts(state).useCode(email, request.param("code")))
         return SandboxReply::failure("1", *refusal);
     passwordReset(state, *user, request.param("password"));
     return SandboxReply::ok(nullptr, "密码修改成功");
 }
 
+// A sign-in under its limits: from one address ten failures a minute and thirty an hour (an unknown
+// account, a wrong password or code, a social identity tied to no account), so that neither looking
+// for accounts nor guessing gets far; and, when `attemptsOf` names a parameter (the social identity,
+// which alone signs in), five tries of one value a minute and thirty an hour, from anywhere.
+SandboxServer::SignedHandler limitedSignIn(SandboxServer::SignedHandler signIn, const char* attemptsOf = nullptr)
+{
+    return [signIn = std::move(signIn), attemptsOf](const SandboxRequest& request, SandboxState& state) {
+        auto& limits = state.store<SandboxLimits>();
+        const std::vector<SandboxLimits::Limit> failures = {
+            {"sign-in-failure:" + request.remoteAddress, {{60, 10}, {3600, 30}}}};
+        std::vector<SandboxLimits::Limit> attempts;
+        if (attemptsOf)
+            attempts.push_back(
+                {std::string("sign-in:") + attemptsOf + ":" + request.param(attemptsOf), {{60, 5}, {3600, 30}}});
+        if (!limits.allows(failures) || !limits.take(attempts))
+            return SandboxReply::failure("1", "尝试次数过多，请稍后再试");
+        SandboxReply reply = signIn(request, state);
+        if (reply.resultCode != "0")
+            limits.count(failures);
+        return reply;
+    };
+}
+
 void addRoutes(SandboxServer& server)
 {
-    server.addSignedEndpointForKey("loginAccount", loginAccount);
-    server.addSignedEndpointForKey("loginOfCompany", loginOfCompany);
-    server.addSignedEndpointForKey("loginByCode", loginByCode);
-    server.addSignedEndpointForKey("wechatLogin", wechatLogin);
+    server.addSignedEndpointForKey("loginAccount", limitedSignIn(loginAccount));
+    server.addSignedEndpointForKey("loginOfCompany", limitedSignIn(loginOfCompany));
+    server.addSignedEndpointForKey("loginByCode", limitedSignIn(loginByCode));
+    server.addSignedEndpointForKey("wechatLogin", limitedSignIn(wechatLogin, "openid"));
     server.addSignedEndpointForKey("wechatRegister", wechatRegister);
     server.addSignedEndpointForKey("blindWechat", blindWechat);
     server.addSignedEndpointForKey("getCheckCode", getCheckCode);

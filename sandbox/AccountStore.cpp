@@ -42,8 +42,20 @@ json* AccountStore::findUser(const std::function<bool(const json&)>& match)
 json* AccountStore::userWithPhone(const std::string& phone, const std::string& role)
 {
     return findUser([&](const json& user) {
-        return sandboxText(user, "telephone") == phone && (role.empty() || sandboxText(user, "role") == role);
+        return sandboxText(user, "telephone") == phone && (role.empty() || sandboxText(user, "role") == role) &&
+               !isContactNumberOnly(user);
     });
+}
+
+void AccountStore::keepAsContactNumber(const json& user)
+{
+    m_contactNumbers[sandboxText(user, "id")] = sandboxText(user, "telephone");
+}
+
+bool AccountStore::isContactNumberOnly(const json& user) const
+{
+    const auto contact = m_contactNumbers.find(sandboxText(user, "id"));
+    return contact != m_contactNumbers.end() && contact->second == sandboxText(user, "telephone");
 }
 
 json* AccountStore::companyWithEmail(const std::string& email)

@@ -31,6 +31,9 @@ public:
     // (a new company waits: its caller sets "status" "2"); not kept until added.
     nlohmann::json newAccount(const std::string& role);
     nlohmann::json& add(nlohmann::json account);
+    // Keeps the user's telephone number as a contact number only (a company's, given without its
+    // code): shown in the profile, but it stands for no account when a number is looked up.
+    void keepAsContactNumber(const nlohmann::json& user);
 
     // --- social identities
     const nlohmann::json& socialIdentities() const { return m_social; }
@@ -74,8 +77,11 @@ private:
         double lockedUntil = 0;
     };
 
+    bool isContactNumberOnly(const nlohmann::json& user) const;
+
     SandboxState& m_state;
     std::map<std::string, PasswordGuesses> m_passwordGuesses;
+    std::map<std::string, std::string> m_contactNumbers; // user id to its telephone, unproven
     nlohmann::json m_users = nlohmann::json::array();
     nlohmann::json m_social = nlohmann::json::array();
     nlohmann::json m_codes = nlohmann::json::array();

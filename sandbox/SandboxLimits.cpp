@@ -26,3 +26,20 @@ bool SandboxLimits::take(const std::vector<Limit>& limits)
         m_uses[limit.key].push_back(now);
     return true;
 }
+
+bool SandboxLimits::allows(const std::vector<Limit>& limits)
+{
+    if (!take(limits))
+        return false;
+    // take() counted one use of each key: not this time.
+    for (const auto& limit : limits)
+        m_uses[limit.key].pop_back();
+    return true;
+}
+
+void SandboxLimits::count(const std::vector<Limit>& limits)
+{
+    const double now = m_state.clock().now();
+    for (const auto& limit : limits)
+        m_uses[limit.key].push_back(now);
+}

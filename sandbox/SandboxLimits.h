@@ -27,6 +27,9 @@ public:
 
     // Whether every key may be used once more under its rules; when all may, each use is counted.
     bool take(const std::vector<Limit>& limits);
+    // The same without counting, for uses that count only when they fail (sign-ins): `count` then.
+    bool allows(const std::vector<Limit>& limits);
+    void count(const std::vector<Limit>& limits);
 
 private:
     SandboxState& m_state;

@@ -96,6 +96,20 @@ std::string envelopeText(const nlohmann::json& envelope)
     return envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// Whose requests one signature may not repeat within: a signed-in session's; otherwise the one
+// request the identity header names (the application names each request afresh, so a device's
+// identical request is never a stranger's); otherwise the caller's address.
+std::string replayScope(const httplib::Request& request, const std::string& heldSession)
+{
+    if (!heldSession.empty())
+        return "session/" + heldSession;
+    // The identity header: "200/1/1/1/<uid>/<model>/<uuid>/<sid>".
+    const auto fields = split(request.get_header_value("x-travonix-req"), '/');
+    if (fields.size() > 6 && !fields[6].empty())
+        return "request/" + fields[6];
+    return "address/" + request.remote_addr;
+}
+
 } // namespace
 
 std::string SandboxRequest::param(const std::string& key, const std::string& fallback) const
@@ -410,7 +424,7 @@ SandboxServer::Identity SandboxServer::identityOf(const httplib::Request& reques
     return identity;
 }
 
-bool SandboxServer::isFreshRequest(const nlohmann::json& parameters)
+bool SandboxServer::isFreshRequest(const nlohmann::json& parameters, const std::string& scope)
 {
     const std::string sign = parameters.value("sign", std::string());
     const std::string timeText = parameters.value("requestTime", std::string());
@@ -426,9 +440,10 @@ bool SandboxServer::isFreshRequest(const nlohmann::json& parameters)
         m_seenSignatures.erase(m_seenByTime.begin()->second);
         m_seenByTime.erase(m_seenByTime.begin());
     }
-    if (!m_seenSignatures.emplace(sign, time).second)
+    const std::string seen = scope + "/" + sign;
+    if (!m_seenSignatures.emplace(seen, time).second)
         return false;
-    m_seenByTime.emplace(time, sign);
+    m_seenByTime.emplace(time, seen);
     return true;
 }
 
@@ -503,7 +518,7 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
     if (!core) {
         reply = SandboxReply::failure(std::to_string(kBadSignatureCode), kBadSignatureText);
         reply.headerCode = kBadSignatureCode;
-    } else if (!isFreshRequest(parameters)) {
+    } else if (!isFreshRequest(parameters, replayScope(request, sessionHolds ? sessionId : ""))) {
         reply = SandboxReply::failure(std::to_string(kBadSignatureCode), kStaleRequestText);
         reply.headerCode = kBadSignatureCode;
     } else if (actsForAnother) {

@@ -145,7 +145,8 @@ public:
     static constexpr long kBadSignatureCode = 1001;
     static constexpr const char* kBadSignatureText = "签名校验失败";
     // A signed request whose "requestTime" is further than this from the server's clock, or whose
-    // signature was seen within it, is refused with the bad-signature code and kStaleRequestText.
+    // signature was seen within it from the same client, is refused with the bad-signature code and
+    // kStaleRequestText.
     static constexpr double kRequestWindowSeconds = 5 * 60;
     static constexpr const char* kStaleRequestText = "请求已过期，请重试";
     // Connections closed because their request headers came too slowly.
@@ -180,8 +181,10 @@ private:
     std::optional<SandboxRequest::Core> verifySignature(const nlohmann::json& parameters,
                                                         const httplib::Request& request) const;
     void record(SandboxRecord entry);
-    // Whether a signed request's time is within the window and its signature new; remembers it.
-    bool isFreshRequest(const nlohmann::json& parameters);
+    // Whether a signed request's time is within the window and its signature new within `scope`
+    // (whose requests they are: a session, a request the identity header names, an address);
+    // remembers it.
+    bool isFreshRequest(const nlohmann::json& parameters, const std::string& scope);
     std::string secret(const char* key) const;
 
     Options m_options;
@@ -202,7 +205,7 @@ private:
     std::vector<SandboxModule> m_unseeded; // modules whose seed waits for the start
 
     std::mutex m_seenMutex;
-    std::map<std::string, double> m_seenSignatures; // signature to its request time, within the window
+    std::map<std::string, double> m_seenSignatures; // scope and signature to its request time, within the window
     std::multimap<double, std::string> m_seenByTime;
 
     mutable std::mutex m_recordMutex;

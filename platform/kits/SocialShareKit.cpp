@@ -100,7 +100,9 @@ SocialShareKit::SnsAccount SocialShareKit::sampleAccount(const std::string& plat
         return {"wb-open-sample", "wb-usid-sample", "微博旅行者", "http://127.0.0.1/icons/weibo.png"};
     if (platformName == "qq")
         return {"qq-open-sample", "qq-usid-sample", "QQ旅行者", "http://127.0.0.1/icons/qq.png"};
-    return {"wx-openid-1001", "wx-usid-1001", "微信旅行者", "http://127.0.0.1/icons/wechat.png"};
+    // The sandbox's sample traveller 13800138001 is tied to this WeChat identity; like a real open
+    // identifier it is long and random, so that it cannot be guessed from another.
+    return {"oJFMQKepqS-_hKemIXlbRVoOvbLL", "wx-usid-1001", "微信旅行者", "http://127.0.0.1/icons/wechat.png"};
 }
 
 void SocialShareKit::setLoginAnswer(const std::string& platformName, LoginAnswer answer,

@@ -21,6 +21,14 @@
 class SignedSandboxTest : public SandboxFixture {
 protected:
     httplib::Client client() const { return httplib::Client("127.0.0.1", sandbox->port()); }
+    // A client whose connections come from another address of this machine (any 127.x.y.z), for
+    // the limits the server keeps per address.
+    httplib::Client clientFrom(const std::string& address) const
+    {
+        httplib::Client from("127.0.0.1", sandbox->port());
+        from.set_interface(address);
+        return from;
+    }
 
     static std::string secret(const char* key)
     {
@@ -82,10 +90,35 @@ protected:
         return postSigned(path, std::move(params), false, caller);
     }
 
+    // The user and the session that a reply header names: a sign-in's new session.
+    static Caller sessionOf(const httplib::Result& result)
+    {
+        // "<code>/<user id>/<device>/<session>/<format>"
+        const std::string header = result ? result->get_header_value("x-travonix-res") : std::string();
+        std::vector<std::string> fields;
+        for (size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+            end = header.find('/', start);
+            fields.push_back(header.substr(start, end == std::string::npos ? end : end - start));
+        }
+        return fields.size() > 3 ? Caller{fields[1], fields[3]} : Caller{};
+    }
+
     static nlohmann::json envelope(const httplib::Result& result)
     {
         return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
     }
+    // The answer's text ("no reply" without one), and whether it is a success.
+    static std::string answerOf(const httplib::Result& result)
+    {
+        const nlohmann::json reply = envelope(result);
+        return reply.is_object() ? reply.value("resultMsg", std::string()) : std::string("no reply");
+    }
+    static bool succeeded(const httplib::Result& result)
+    {
+        const nlohmann::json reply = envelope(result);
+        return reply.is_object() && reply.value("resultCode", std::string()) == "0";
+    }
+    std::string path(const char* urlKey) const { return sandbox->pathForKey(urlKey); }
 
 private:
     long long m_sent = 0;

@@ -93,8 +93,9 @@ TEST_F(BlindAccountViewControllerTest, RefusalsAndFailuresLeaveTheRowAsItWas)
     auto& kit = SocialShareKit::sharedManager();
     kit.setLoginAnswer("qq", SocialShareKit::LoginAnswer::Refused);
     // Another user's WeChat identity cannot be bound here.
-    kit.setLoginAnswer("sina", SocialShareKit::LoginAnswer::Authorised,
-                       SocialShareKit::SnsAccount{"wx-openid-1001", "wx-openid-1001", "W", ""});
+    kit.setLoginAnswer(
+        "sina", SocialShareKit::LoginAnswer::Authorised,
+        SocialShareKit::SnsAccount{SocialShareKit::sampleAccount("wxsession").openId, "wx-usid", "W", ""});
     auto profile = AccountManager::signedInUser();
     profile->qq = "  ";
     profile->wechat = "(null)";

@@ -8,6 +8,7 @@
 
 #include "NSNotificationCenter.h"
 #include "PushKit.h"
+#include "SocialShareKit.h"
 
 #include <optional>
 #include <set>
@@ -181,14 +182,16 @@ TEST_F(LoginCoreTest, SocialSignInAnswersTheCodeOrSignsIn)
     EXPECT_EQ(unknown.message, "该账号尚未绑定手机号");
 
     Outcome known;
-    LoginCore::wechatLoginWithAccount("wx-openid-1001", "1", known.success(), known.failed());
+    LoginCore::wechatLoginWithAccount(SocialShareKit::sampleAccount("wxsession").openId, "1", known.success(),
+                                      known.failed());
     ASSERT_TRUE(wait(known));
     EXPECT_TRUE(known.succeeded) << known.message;
     EXPECT_EQ(AccountManager::signedInUser()->userId, "1");
 
     pointAtClosedPort();
     Outcome offline;
-    LoginCore::wechatLoginWithAccount("wx-openid-1001", "1", offline.success(), offline.failed());
+    LoginCore::wechatLoginWithAccount(SocialShareKit::sampleAccount("wxsession").openId, "1", offline.success(),
+                                      offline.failed());
     ASSERT_TRUE(wait(offline));
     ASSERT_TRUE(offline.error);
     EXPECT_EQ(offline.error->domain, NSURLErrorDomain); // the transport's error, no result code
@@ -265,7 +268,8 @@ TEST_F(LoginCoreTest, BindingAndUnbindingEachPlatform)
     }
     // An identity already tied to another account is refused.
     Outcome taken;
-    LoginCore::blindWechatWithAccount("wx-openid-1001", "2", "0", taken.success(), taken.failed());
+    LoginCore::blindWechatWithAccount(SocialShareKit::sampleAccount("wxsession").openId, "2", "0", taken.success(),
+                                      taken.failed());
     ASSERT_TRUE(wait(taken));
     EXPECT_EQ(taken.message, "该账号已被其他用户绑定");
 

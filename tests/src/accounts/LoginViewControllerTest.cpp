@@ -245,12 +245,13 @@ TEST_F(LoginViewControllerTest, SocialSignInKnownIdentityClosesTheFlow)
     EXPECT_EQ(kit.loginRequests().size(), 1u);
     EXPECT_TRUE(lastParameters("/user/wechat/login.action").is_null());
 
-    kit.setLoginAnswer("wxsession", SocialShareKit::LoginAnswer::Authorised,
-                       SocialShareKit::SnsAccount{"wx-openid-1001", "wx-usid", "小王", ""});
+    kit.setLoginAnswer(
+        "wxsession", SocialShareKit::LoginAnswer::Authorised,
+        SocialShareKit::SnsAccount{SocialShareKit::sampleAccount("wxsession").openId, "wx-usid", "小王", ""});
     tap(imageButton("Login_Wechart"));
     ASSERT_TRUE(waitFor([&] { return root->presentedViewController() == nullptr; }));
     EXPECT_TRUE(signedIn());
-    EXPECT_EQ(lastParameters("/user/wechat/login.action")["openid"], "wx-openid-1001");
+    EXPECT_EQ(lastParameters("/user/wechat/login.action")["openid"], SocialShareKit::sampleAccount("wxsession").openId);
     EXPECT_EQ(lastParameters("/user/wechat/login.action")["type"], "1");
     EXPECT_EQ(PushKit::shared().alias(), "1");
 }
