@@ -199,11 +199,14 @@ SandboxReply bindNew(const SandboxRequest& request, SandboxState& state, const c
         return SandboxReply::failure("1", phone ? "手机号格式不正确" : "邮箱格式不正确");
     const std::string userId = sandboxText(*user, "id");
     const std::string role = sandboxText(*user, "role");
-    // A telephone number stands for one account whatever its role; an address, one of each role.
-    const bool taken = profileAccounts(state).findUser([&](const json& other) {
-        return sandboxText(other, "id") != userId && (phone || sandboxText(other, "role") == role) &&
-               sandboxText(other, key) == value;
+    // A telephone number stands for one account whatever its role (a company's unproven contact
+    // number stands for none); an address, one of each role.
+    auto& accounts = profileAccounts(state);
+    const json* other = phone ? accounts.userWithPhone(value, "") : accounts.findUser([&](const json& candidate) {
+        return sandboxText(candidate, "role") == role && sandboxText(candidate, key) == value &&
+               sandboxText(candidate, "id") != userId;
     });
+    const bool taken = other && sandboxText(*other, "id") != userId;
     if (taken)
         return SandboxReply::failure("1", phone ? "该手机号已绑定用户" : "该邮箱已绑定用户");
     // Changing a bound value needs the proof, made shortly before, that the user holds the old one.

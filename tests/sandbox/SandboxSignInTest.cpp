@@ -43,6 +43,25 @@ protected:
     {
         return postFrom(address, path("wechatLogin"), {{"openid", openid}, {"type", "1"}});
     }
+    // Registers a company (approval pending) by e-mail that gives `contact` as its mobile number.
+    void registerCompany(const std::string& email, const std::string& contact)
+    {
+        ASSERT_TRUE(succeeded(postSigned(path("getEmailCode"), {{"email", email}, {"type", "1"}})));
+        ASSERT_TRUE(succeeded(postSigned(path("checkEmailCode"), {{"email", email}, {"code", codeFor(email)}})));
+        const httplib::MultipartFormDataItems licence = {
+            {"uploadFile", "\x89PNG\r\n\x1a\nlicence", "l.png", "image/png"}};
+        const auto upload = client().Post("/travonix/UploadServlet", licence);
+        ASSERT_TRUE(upload);
+        const auto company = postSigned(path("registerOfCompany"), {{"enterprisename", "联系旅行社"},
+                                                                    {"telephone", contact},
+                                                                    {"creditcodepicture", upload->body},
+                                                                    {"creditcode", "91110000600037341X"},
+                                                                    {"corporatename", "赵六"},
+                                                                    {"phone", "010-12345678"},
+                                                                    {"password", md5Hex("abc12345")},
+                                                                    {"email", email}});
+        ASSERT_EQ(answerOf(company), "注册成功，请等待审核");
+    }
 };
 
 TEST_F(SandboxSignInTest, SessionsOfOneAccountLiveSideBySide)
@@ -254,20 +273,7 @@ TEST_F(SandboxSignInTest, ACompanysContactNumberClaimsNothing)
 {
     const std::string email = "contact@travonix.test";
     const std::string contact = "13900000088";
-    ASSERT_TRUE(succeeded(postSigned(path("getEmailCode"), {{"email", email}, {"type", "1"}})));
-    ASSERT_TRUE(succeeded(postSigned(path("checkEmailCode"), {{"email", email}, {"code", codeFor(email)}})));
-    const httplib::MultipartFormDataItems licence = {{"uploadFile", "\x89PNG\r\n\x1a\nlicence", "l.png", "image/png"}};
-    const auto upload = client().Post("/travonix/UploadServlet", licence);
-    ASSERT_TRUE(upload);
-    const auto company = postSigned(path("registerOfCompany"), {{"enterprisename", "联系旅行社"},
-                                                                {"telephone", contact},
-                                                                {"creditcodepicture", upload->body},
-                                                                {"creditcode", "91110000600037341X"},
-                                                                {"corporatename", "赵六"},
-                                                                {"phone", "010-12345678"},
-                                                                {"password", md5Hex("abc12345")},
-                                                                {"email", email}});
-    ASSERT_EQ(answerOf(company), "注册成功，请等待审核");
+    registerCompany(email, contact);
 
     // The company does not sign in by the number it gave, by code or by password.
     ASSERT_TRUE(succeeded(postSigned(path("getCheckCode"), {{"phone", contact}, {"type", "1"}, {"role", "1"}})));
@@ -292,6 +298,25 @@ TEST_F(SandboxSignInTest, ACompanysContactNumberClaimsNothing)
     const auto byEmail = postSigned(path("loginOfCompany"), {{"email", email}, {"password", md5Hex("abc12345")}});
     EXPECT_TRUE(succeeded(byEmail)) << answerOf(byEmail);
     EXPECT_EQ(envelope(byEmail)["msg"].value("telephone", ""), contact) << "still the company's contact";
+}
+
+// A signed-in person binds the number a company gave unproven, with the number's code.
+TEST_F(SandboxSignInTest, ACompanysContactNumberIsBoundByItsOwner)
+{
+    const std::string contact = "13900000089";
+    registerCompany("bound-contact@travonix.test", contact);
+    Caller owner = signedInAs("1");
+    const auto askCode = [&](const std::string& target) {
+        return postSigned(path("getCheckCode"), {{"phone", target}, {"type", "3"}, {"role", "1"}});
+    };
+    ASSERT_TRUE(succeeded(askCode("13800138001")));
+    ASSERT_TRUE(succeeded(
+        postAs(owner, path("verifyOldTelephone"), {{"telephone", "13800138001"}, {"code", codeFor("13800138001")}})));
+    sandbox->withState([](SandboxState& state) { state.clock().advance(61); });
+    ASSERT_TRUE(succeeded(askCode(contact)));
+    const auto bound = postAs(owner, path("updateTelephone"),
+                              {{"userId", "1"}, {"type", "1"}, {"code", codeFor(contact)}, {"telephone", contact}});
+    EXPECT_TRUE(succeeded(bound)) << answerOf(bound);
 }
 
 } // namespace
