@@ -86,6 +86,25 @@ protected:
     {
         return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
     }
+    // The answer's text ("no reply" without one), and whether it succeeded.
+    static std::string answerOf(const httplib::Result& result)
+    {
+        const nlohmann::json reply = envelope(result);
+        return reply.is_object() ? reply.value("resultMsg", std::string()) : std::string("no reply");
+    }
+    static bool succeeded(const httplib::Result& result)
+    {
+        const nlohmann::json reply = envelope(result);
+        return reply.is_object() && reply.value("resultCode", std::string()) == "0";
+    }
+    // The explanation of a refused trip order, or "" for a new order.
+    static std::string orderRefusal(const httplib::Result& result)
+    {
+        const nlohmann::json reply = envelope(result);
+        if (!reply.is_object() || reply.value("resultCode", "") == "0")
+            return "";
+        return nlohmann::json::parse(reply.value("msg", std::string("{}")), nullptr, false).value("orderadult", "?");
+    }
 
 private:
     long long m_sent = 0;
