@@ -62,9 +62,13 @@ protected:
     {
         return seatFare(flight, "Y") / 2 + whole(flight["param2"]) + whole(flight["param3"]);
     }
+    // The trip order the server keeps under an id; null when none.
     json tripOrderWithId(const std::string& id)
     {
-        return sandbox->withState([&](SandboxState& state) { return *state.store<FlightOrderStore>().find(id); });
+        return sandbox->withState([&](SandboxState& state) {
+            const json* order = state.store<FlightOrderStore>().find(id);
+            return order ? *order : json();
+        });
     }
     // A new frequent traveller of the owner's; its id.
     std::string addTraveller(const std::string& name, const std::string& usertype, const std::string& cardtype,
