@@ -219,6 +219,17 @@ void copyPersonFields(const SandboxRequest& request, json& person)
             person[key] = request.param(key);
 }
 
+// A kept person changed by the request's fields, when the person they make can be kept.
+SandboxReply savePerson(const SandboxRequest& request, SandboxState& state, json& person)
+{
+    json changed = person;
+    copyPersonFields(request, changed);
+    if (auto refusal = PeopleStore::personRefusal(changed, state.clock().today()))
+        return SandboxReply::failure("1", *refusal);
+    person = std::move(changed);
+    return SandboxReply::ok(personReply(person), "修改成功");
+}
+
 SandboxReply insuredList(const SandboxRequest& request, SandboxState& state)
 {
     const std::string userId = request.param("userid");
@@ -242,11 +253,12 @@ SandboxReply addInsured(const SandboxRequest& request, SandboxState& state)
         // updated; an insured person added twice is refused.
         if (request.param("phoneNo").empty())
             return SandboxReply::failure("1", "该证件号码的被保险人已存在");
-        copyPersonFields(request, *known);
-        return SandboxReply::ok(personReply(*known), "修改成功");
+        return savePerson(request, state, *known);
     }
     json person = json::object();
     copyPersonFields(request, person);
+    if (auto refusal = PeopleStore::personRefusal(person, state.clock().today()))
+        return SandboxReply::failure("1", *refusal);
     return SandboxReply::ok(personReply(people(state).addPerson(userId, person)), "添加成功");
 }
 
@@ -258,8 +270,7 @@ SandboxReply editInsured(const SandboxRequest& request, SandboxState& state)
     json* person = people(state).person(userId, request.param("policyUserId"));
     if (!person)
         return SandboxReply::failure("1", "被保险人不存在");
-    copyPersonFields(request, *person);
-    return SandboxReply::ok(personReply(*person), "修改成功");
+    return savePerson(request, state, *person);
 }
 
 SandboxReply deleteInsured(const SandboxRequest& request, SandboxState& state)

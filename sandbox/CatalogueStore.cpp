@@ -66,6 +66,11 @@ const json* CatalogueStore::productOfPlan(const std::string& planId)
     return nullptr;
 }
 
+bool CatalogueStore::isPurchasable(const json& product)
+{
+    return sandboxText(product, "ispurchasable") != "0";
+}
+
 void CatalogueStore::setProductCount(size_t count)
 {
     m_productCount = count;

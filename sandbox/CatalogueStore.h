@@ -22,6 +22,8 @@ public:
     // The plan record of a plan id, and the product that offers it; null when none does.
     const nlohmann::json* plan(const std::string& planId);
     const nlohmann::json* productOfPlan(const std::string& planId);
+    // Whether a product may be bought: not marked not for sale ("ispurchasable" "0").
+    static bool isPurchasable(const nlohmann::json& product);
     // Serves `count` products in place of the sample list: the sample products over and over, those
     // past the first round under new ids and numbered names. 0 serves the sample list again.
     void setProductCount(size_t count);

@@ -68,6 +68,18 @@ size_t FlightOrderStore::remove(const std::string& userId, const std::vector<std
     return before - m_orders.size();
 }
 
+size_t FlightOrderStore::seatsHeld(const std::string& date, const std::string& flightNumber,
+                                   const std::string& seatCode) const
+{
+    size_t held = 0;
+    for (const auto& order : m_orders)
+        if (sandboxWholeNumber(sandboxField(order, "orderstatus")) != 2 && sandboxText(order, "date") == date &&
+            sandboxText(order, "flightnumber") == flightNumber && sandboxText(order, "shippingspace") == seatCode &&
+            sandboxField(order, "flightuser").is_array())
+            held += sandboxField(order, "flightuser").size();
+    return held;
+}
+
 void FlightOrderStore::requestRefund(nlohmann::json& order)
 {
     order["orderstatus"] = 2;

@@ -24,6 +24,8 @@ public:
     std::string add(nlohmann::json order);
     // Removes the user's orders with these ids; how many went.
     size_t remove(const std::string& userId, const std::vector<std::string>& orderIds);
+    // The seats of a seat class ("shippingspace") on a flight and day that unpaid and paid orders hold.
+    size_t seatsHeld(const std::string& date, const std::string& flightNumber, const std::string& seatCode) const;
     // A paid order's refund asked for.
     void requestRefund(nlohmann::json& order);
     // An unpaid order paid: each passenger gets a ticket number.

@@ -7,10 +7,12 @@
 #include "PeopleStore.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
+#include "SandboxValidation.h"
 #include "TravellerLookup.h"
 #include "TripOrderPricing.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,6 +20,9 @@
 namespace {
 
 using nlohmann::json;
+
+// A passenger younger than this on the flight's day travels on a child ticket.
+constexpr int kChildUnderYears = 12;
 
 FlightOrderStore& tripOrders(SandboxState& state)
 {
@@ -98,22 +103,82 @@ SandboxReply orderRefused(const std::string& explanation)
 }
 
 // A passenger of a new order: one of the caller's own frequent travellers or insured persons of that
-// id; null when the caller keeps none.
-json orderPassenger(SandboxState& state, const std::string& userId, const std::string& personId, double now)
+// id; null when the caller keeps none. Its ticket type ("usertype", "1" an adult) follows its birth date
+// (an identity card's own) on the flight's day, a child being under twelve; none without a birth date.
+json orderPassenger(SandboxState& state, const std::string& userId, const std::string& personId,
+                    const std::string& flightDate)
 {
-    json passenger = {{"id", personId}, {"addtime", now * 1000.0}, {"ticketno", ""}, {"usertype", "1"}};
+    json passenger = {{"id", personId}, {"addtime", state.clock().now() * 1000.0}, {"ticketno", ""}};
+    bool identityCard = false;
     if (const auto traveller = sandboxTravellerOf(state, userId, personId)) {
-        for (const char* key : {"name", "cardno", "cardtype", "cardname", "usertype", "birthday"})
+        for (const char* key : {"name", "cardno", "cardtype", "cardname", "birthday"})
             passenger[key] = sandboxText(*traveller, key);
+        identityCard = sandboxText(*traveller, "cardtype") == "1";
     } else if (const json* person = state.store<PeopleStore>().person(userId, personId)) {
         passenger["name"] = sandboxText(*person, "name");
         passenger["cardno"] = sandboxText(*person, "docNo");
         passenger["cardtype"] = sandboxText(*person, "docType");
         passenger["birthday"] = sandboxText(*person, "birthDate");
+        identityCard = sandboxText(*person, "docType") == "01";
     } else {
         return nullptr;
     }
+    const auto birth = SandboxValidation::countedBirthDate(identityCard, sandboxText(passenger, "cardno"),
+                                                           sandboxText(passenger, "birthday"));
+    if (birth && *birth <= flightDate) // without a birth date, no ticket type
+        passenger["usertype"] = SandboxValidation::ageOn(*birth, flightDate) < kChildUnderYears ? "0" : "1";
     return passenger;
+}
+
+// The seats a seat class has left on the flight: its count less those the open orders hold; an "A"
+// has plenty.
+std::optional<long> seatsLeft(SandboxState& state, const TripOrderPrice& price, const std::string& date)
+{
+    const std::string status = sandboxText(price.seat, "seatStatus");
+    if (status.empty() || status.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stol(status) - static_cast<long>(tripOrders(state).seatsHeld(
+                                   date, sandboxText(price.flight, "flightNo"), sandboxText(price.seat, "seatCode")));
+}
+
+std::string clockText(long time)
+{
+    return std::to_string(100 + time / 100).substr(1) + ":" + std::to_string(100 + time % 100).substr(1);
+}
+
+// A name of the sandbox's lists ("flights/airlines", "flights/cities") by its code; empty when none.
+std::string listedName(SandboxState& state, const char* list, const char* codeKey, const std::string& code,
+                       const char* nameKey)
+{
+    for (const auto& record : state.data(list))
+        if (sandboxText(record, codeKey) == code)
+            return sandboxText(record, nameKey);
+    return {};
+}
+
+// What an order keeps of its flight, from the flight the sandbox flies: times, airports, airline,
+// duration and meal, as the ticket form shows them.
+json flightFields(SandboxState& state, const json& flight)
+{
+    const long departure = static_cast<long>(sandboxWholeNumber(sandboxField(flight, "depTime")));
+    const long arrival = static_cast<long>(sandboxWholeNumber(sandboxField(flight, "arriTime")));
+    long minutes = (arrival / 100 * 60 + arrival % 100) - (departure / 100 * 60 + departure % 100);
+    if (minutes < 0)
+        minutes += 24 * 60; // lands on the next day
+    const std::string number = sandboxText(flight, "flightNo");
+    const std::string from = sandboxText(flight, "orgCity");
+    const std::string to = sandboxText(flight, "dstCity");
+    return {{"flightnumber", number},
+            {"dettime", clockText(departure)},
+            {"arrtime", clockText(arrival)},
+            {"timelong", minutes < 60 ? std::to_string(minutes) + "分"
+                                      : std::to_string(minutes / 60) + "小时" + std::to_string(minutes % 60) + "分"},
+            {"orgairport", from},
+            {"dstairport", to},
+            {"orgflight", listedName(state, "flights/cities", "szm", from, "name") + sandboxText(flight, "orgJetquay")},
+            {"dstflight", listedName(state, "flights/cities", "szm", to, "name") + sandboxText(flight, "dstJetquay")},
+            {"airline", listedName(state, "flights/airlines", "lzm", number.substr(0, 2), "flightname") + number},
+            {"iseat", sandboxField(flight, "meal") == true ? "1" : "2"}};
 }
 
 std::string joinedTexts(const std::vector<std::string>& parts)
@@ -138,34 +203,45 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
     bool bookable = false;
     for (int day = 0; day < FlightSchedule::kDaysAhead && !bookable; ++day)
         bookable = state.clock().date(day) == date;
-    if (!bookable || FlightSchedule::departed(state, date, request.param("dettime")))
+    if (!bookable)
         return orderRefused("该航班已不可预订");
     json passengers = json::array();
     for (const auto& id : passengerIds) {
-        json passenger = orderPassenger(state, userId, id, state.clock().now());
+        json passenger = orderPassenger(state, userId, id, date);
         if (passenger.is_null())
             return orderRefused("乘机人不存在");
+        if (!passenger.contains("usertype"))
+            return orderRefused("乘机人出生日期有误");
+        // A person travels once per order, whichever of the caller's records (a traveller, an insured
+        // person) names them: one name on one certificate number.
+        const auto samePerson = [&](const json& other) {
+            return sandboxText(other, "id") == id ||
+                   (sandboxText(other, "cardno") == sandboxText(passenger, "cardno") &&
+                    sandboxText(other, "name") == sandboxText(passenger, "name"));
+        };
+        if (std::any_of(passengers.begin(), passengers.end(), samePerson))
+            return orderRefused("同一乘机人不能重复预订");
         passengers.push_back(std::move(passenger));
     }
-    // The total is the sandbox's own; a caller's total that differs is refused, never kept.
+    // The total is the sandbox's own; a caller's total that differs is refused, never kept. The schedule
+    // offers no flight that has left.
     const auto priced = tripOrderPrice(state, request, passengers);
     if (const auto* refusal = std::get_if<std::string>(&priced))
         return orderRefused(*refusal);
     const auto& price = std::get<TripOrderPrice>(priced);
+    if (const auto left = seatsLeft(state, price, date); left && *left < static_cast<long>(passengers.size()))
+        return orderRefused("该舱位余票不足");
     if (request.param("totalprice") != std::to_string(price.total))
         return orderRefused("订单金额不正确");
 
-    json order = json::object();
-    for (const char* key : {"flightnumber", "mailingaddress", "invoice", "courier", "timelong", "dettime", "arrtime",
-                            "orgcity", "dstcity", "orgflight", "dstflight", "airline", "iseat", "username"})
+    json order = flightFields(state, price.flight);
+    for (const char* key : {"mailingaddress", "invoice", "courier", "orgcity", "dstcity", "username"})
         order[key] = request.param(key);
     order["userid"] = userId;
     order["paytype"] = 0;
     order["orderstatus"] = 0;
     order["isreimbursement"] = request.param("isreimbursement") == "1";
     order["contactphone"] = request.param("linkPhone");
-    order["orgairport"] = request.param("depCode");
-    order["dstairport"] = request.param("arrCode");
     order["price"] = std::to_string(price.adultFare);
     order["jjranyouprice"] = std::to_string(price.adultTax);
     order["childprice"] = price.childFare ? std::to_string(*price.childFare) : std::string();
@@ -173,12 +249,13 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
     order["totalprice"] = std::to_string(price.total);
     order["isbuyinsurance"] = price.addOnPrices.empty() ? "0" : "1";
     order["policyprice"] = joinedTexts(price.addOnPrices);
-    order["shippingspace"] = request.param("seatcode");
-    order["policyid"] = request.param("policyId");
+    order["shippingspace"] = sandboxText(price.seat, "seatCode");
+    const json& policies = sandboxField(price.seat, "policyData");
+    order["policyid"] = policies.is_array() && !policies.empty() ? sandboxText(policies[0], "policyId") : "";
     order["productplanid"] = price.addOnPrices.empty() ? std::string() : request.param("insuranceId");
     order["date"] = date;
-    order["departuretime"] = date + " " + request.param("dettime");
-    order["arrivaltime"] = date + " " + request.param("arrtime");
+    order["departuretime"] = date + " " + sandboxText(order, "dettime");
+    order["arrivaltime"] = date + " " + sandboxText(order, "arrtime");
     order["creattime"] = state.clock().now() * 1000.0;
     order["flightuserid"] = request.param("flightuserId");
     order["refundticket"] = "";

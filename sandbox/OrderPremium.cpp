@@ -6,6 +6,7 @@
 
 #include "JSONParsing.h"
 #include "SandboxText.h"
+#include "SandboxValidation.h"
 
 #include <charconv>
 #include <chrono>
@@ -167,7 +168,10 @@ std::string orderPremiumProblem(const json& plan, const std::vector<json>& perso
         return "该保障方案暂无价格";
     PremiumUnits sum = 0; // in 10^-18 yuan
     for (const auto& person : persons) {
-        const auto birth = civilDay(sandboxText(person, "birthDate"));
+        // An identity card's holder is as old as its number says, whatever birth date was typed.
+        const auto counted = SandboxValidation::countedBirthDate(
+            sandboxText(person, "docType") == "01", sandboxText(person, "docNo"), sandboxText(person, "birthDate"));
+        const auto birth = counted ? civilDay(*counted) : std::nullopt;
         const json* rule = nullptr;
         for (const auto& candidate : rules)
             if (!rule && birth && admits(candidate, *birth, *start))

@@ -7,7 +7,8 @@
 
 // The premium rules. Why the premium of an order
 // does not match its plan, or an empty text when it does. The plan is the product's plan record
-// ("timecosts", "agerange" as a JSON text); the persons are insured-person records with "birthDate";
+// ("timecosts", "agerange" as a JSON text); the persons are insured-person records with "birthDate"
+// (for an identity card, docType "01", the birth date its "docNo" holds);
 // the dates are exactly "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss"; copies a positive whole number (empty
 // for one); the premium is a yuan text.
 std::string orderPremiumProblem(const nlohmann::json& plan, const std::vector<nlohmann::json>& persons,

@@ -239,7 +239,7 @@ std::string premiumProblem(SandboxState& state, const std::string& planId, const
         return "被保险人不存在";
     for (size_t i = 0; i < ids.size(); ++i)
         for (size_t j = i + 1; j < ids.size(); ++j)
-            if (ids[i] == ids[j])
+            if (sandboxText(ids[i]) == sandboxText(ids[j])) // 301 and "301" name one person
                 return "同一被保险人不能重复投保";
     // A period set now starts today at the earliest.
     if (isOrderDateText(startDate) && startDate.substr(0, 10) < state.clock().today())
@@ -259,6 +259,8 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
     const json* product = state.store<CatalogueStore>().productOfPlan(planId);
     if (!product)
         return SandboxReply::failure("1", "保险计划不存在");
+    if (!CatalogueStore::isPurchasable(*product))
+        return SandboxReply::failure("1", "该产品暂不可购买");
     const json insured = JSONParsing::parse(request.param("policyUserIdJson"));
     if (!insured.is_array() || insured.empty())
         return SandboxReply::failure("1", "请选择被保险人");
@@ -321,10 +323,9 @@ SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
     json* order = orders(state).find(policyNo);
-    if (!order)
+    // Another user's order is as unknown as a missing one.
+    if (!order || sandboxText(*order, "userId") != userId)
         return SandboxReply::failure("1", "订单不存在");
-    if (order->value("userId", "") != userId)
-        return SandboxReply::failure("1", "无权修改该订单");
     if (sandboxText(*order, "state") != "0")
         return SandboxReply::failure("1", "已支付的订单不可修改");
     if (const std::string problem = changedPremiumProblem(request, state, *order, userId); !problem.empty())

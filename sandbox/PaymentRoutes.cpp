@@ -3,6 +3,7 @@
 // paid), and "queryPayResult" tells whether orders are paid. Payments wait in the PaymentStore until
 // the payment provider's signed notification settles them (PaymentProvider's paths); insurance
 // orders are the OrderStore's, trip orders (paid one at a time, by their id) the FlightOrderStore's.
+#include "CatalogueStore.h"
 #include "Digest.h"
 #include "FlightOrderStore.h"
 #include "JSONParsing.h"
@@ -180,6 +181,9 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
             return SandboxReply::failure("702", "订单不存在"); // the same for another user's order
         if (stateOf(*order) != "0")
             return SandboxReply::failure("702", "订单" + number + "已支付或已失效,无法支付");
+        const json* product = state.store<CatalogueStore>().product(sandboxText(*order, "productId"));
+        if (product && !CatalogueStore::isPurchasable(*product))
+            return SandboxReply::failure("702", "该产品暂不可购买");
         const std::string start = sandboxText(*order, "startDate");
         if (!start.empty() && start < state.clock().today())
             return SandboxReply::failure("701", "订单已失效");

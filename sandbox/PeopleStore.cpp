@@ -2,6 +2,7 @@
 
 #include "SandboxState.h"
 #include "SandboxText.h"
+#include "SandboxValidation.h"
 
 #include <algorithm>
 
@@ -100,4 +101,16 @@ bool PeopleStore::removePerson(const std::string& userId, const std::string& per
                                    }),
                     m_insured.end());
     return m_insured.size() != before;
+}
+
+std::optional<std::string> PeopleStore::personRefusal(const json& person, const std::string& today)
+{
+    if (auto refusal =
+            SandboxValidation::personRefusal(sandboxText(person, "name"), sandboxText(person, "docType") == "01",
+                                             sandboxText(person, "docNo"), sandboxText(person, "birthDate"), today))
+        return refusal;
+    const std::string latinName = sandboxText(person, "passportcode");
+    if (!latinName.empty() && !SandboxValidation::isKeptText(latinName, SandboxValidation::kMostNameCharacters))
+        return "姓名格式不正确";
+    return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     // Keeps a new insured person of the user under a fresh numeric id.
     nlohmann::json& addPerson(const std::string& userId, nlohmann::json person);
     bool removePerson(const std::string& userId, const std::string& personId);
+
+    // Why an insured person's record cannot be kept ("01" an identity card, whose number holds the
+    // birth date), or nothing when it can.
+    static std::optional<std::string> personRefusal(const nlohmann::json& person, const std::string& today);
 
 private:
     SandboxState& m_state;

@@ -7,9 +7,11 @@
 #include "SandboxServer.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
+#include "SandboxValidation.h"
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -75,9 +77,8 @@ long long profileDaysFromCivil(long long y, unsigned m, unsigned d)
 std::optional<long long> profileBirthdayMillis(const std::string& text)
 {
     int year = 0, month = 0, day = 0;
-    char tail = 0;
-    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3 || month < 1 ||
-        month > 12 || day < 1 || day > 31)
+    if (!SandboxValidation::isBirthDate(text, "9999-12-31") ||
+        std::sscanf(text.c_str(), "%4d-%2d-%2d", &year, &month, &day) != 3)
         return std::nullopt;
     const long long days = profileDaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     return (days * 86400 - 8 * 3600) * 1000;
@@ -130,7 +131,7 @@ SandboxReply uploadDetail(const SandboxRequest& request, SandboxState& state)
     if (paramType == "1") {
         if (content.find_first_not_of(' ') == std::string::npos)
             return SandboxReply::failure("1", "昵称不能为空");
-        if (sandboxCharacterCount(content) > kMostNicknameCharacters || !sandboxIsPlainText(content))
+        if (!SandboxValidation::isKeptText(content, kMostNicknameCharacters))
             return SandboxReply::failure("1", "昵称格式不正确");
         (*user)["nickname"] = content;
     } else if (paramType == "2") {
@@ -148,14 +149,30 @@ SandboxReply uploadDetail(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(nullptr, "修改成功");
 }
 
+// The birth date the user's bound identity card (type "01") holds; a tour guide's card is a record of
+// its own.
+std::optional<std::string> identityCardBirthDate(SandboxState& state, const json& user)
+{
+    const json* card =
+        sandboxText(user, "role") == "2" ? profiles(state).certificateOf(sandboxText(user, "id")) : &user;
+    if (!card)
+        return std::nullopt;
+    const bool identityCard =
+        sandboxText(*card, "credentialstype") == "01" || sandboxText(*card, "credentialType") == "01";
+    const std::string number = sandboxText(*card, card == &user ? "credentialsNo" : "credentialsno");
+    return identityCard ? SandboxValidation::identityCardBirthDate(number) : std::nullopt;
+}
+
 SandboxReply updateBirthday(const SandboxRequest& request, SandboxState& state)
 {
     json* user = requestingUser(request, state);
     if (!user)
         return SandboxReply::failure("1", "该用户不存在");
     const std::string birthday = request.param("birthday");
-    if (!profileBirthdayMillis(birthday) || birthday > state.clock().today())
+    if (!SandboxValidation::isBirthDate(birthday, state.clock().today()))
         return SandboxReply::failure("1", "出生日期有误");
+    if (const auto held = identityCardBirthDate(state, *user); held && *held != birthday)
+        return SandboxReply::failure("1", "出生日期与证件号码不符");
     (*user)["birthday"] = birthday;
     return SandboxReply::ok(nullptr, "修改成功");
 }
@@ -249,6 +266,15 @@ SandboxReply saveCertificate(const SandboxRequest& request, SandboxState& state,
     const std::string type = request.param("credentialsType");
     if (name.empty() || number.empty() || !profileCertificateTypeKnown(type))
         return SandboxReply::failure("1", "证件信息不完整");
+    if (!SandboxValidation::isKeptText(name, SandboxValidation::kMostNameCharacters))
+        return SandboxReply::failure("1", "姓名格式不正确");
+    const auto held = SandboxValidation::identityCardBirthDate(number);
+    if (!SandboxValidation::isKeptText(number, SandboxValidation::kMostNameCharacters) || (type == "01" && !held))
+        return SandboxReply::failure("1", "证件号码格式不正确");
+    // An identity card holds the birth date: one the profile gives already must be it.
+    const std::string birthday = sandboxText(*user, "birthday");
+    if (type == "01" && SandboxValidation::isBirthDate(birthday, "9999-12-31") && birthday != *held)
+        return SandboxReply::failure("1", "出生日期与证件号码不符");
     const std::string userId = sandboxText(*user, "id");
     if (sandboxText(*user, "role") == "2") {
         json* record = profiles(state).certificateOf(userId);

@@ -5,6 +5,7 @@
 #include "SandboxServer.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
+#include "SandboxValidation.h"
 #include "TravellerLookup.h"
 
 #include <string>
@@ -83,8 +84,9 @@ SandboxReply listReply(json records, const char* emptyText)
     return SandboxReply::ok(std::move(records), "查询成功");
 }
 
-// The traveller fields a form sends; the refusal text, or nothing when they hold.
-std::optional<std::string> travellerRefusal(const SandboxRequest& request)
+// The traveller fields a form sends; the refusal text, or nothing when they hold. Card type "1" is
+// the identity card, whose number holds the birth date.
+std::optional<std::string> travellerRefusal(const SandboxRequest& request, SandboxState& state)
 {
     if (request.param("name").find_first_not_of(' ') == std::string::npos)
         return "姓名不能为空";
@@ -93,6 +95,31 @@ std::optional<std::string> travellerRefusal(const SandboxRequest& request)
     const std::string usertype = request.param("usertype");
     if (usertype != "0" && usertype != "1")
         return "乘客类型有误";
+    const std::string cardName = request.param("cardname");
+    if (!cardName.empty() && !SandboxValidation::isKeptText(cardName, SandboxValidation::kMostNameCharacters))
+        return "证件类型有误";
+    return SandboxValidation::personRefusal(request.param("name"), request.param("cardtype") == "1",
+                                            request.param("cardno"), request.param("birthday"), state.clock().today());
+}
+
+// The address fields a form sends; the refusal text, or nothing when they hold.
+std::optional<std::string> addressRefusal(const SandboxRequest& request)
+{
+    using SandboxValidation::isKeptText;
+    if (request.param("recipientsName").empty() || request.param("address").empty() ||
+        request.param("province").empty())
+        return "地址信息不完整";
+    if (!sandboxIsMobile(request.param("telephone")))
+        return "手机号格式不正确";
+    if (!isKeptText(request.param("recipientsName"), SandboxValidation::kMostNameCharacters))
+        return "姓名格式不正确";
+    if (!isKeptText(request.param("address"), SandboxValidation::kMostAddressCharacters))
+        return "地址格式不正确";
+    for (const char* key : {"province", "city", "area", "zipcode"}) {
+        const std::string part = request.param(key);
+        if (!part.empty() && !isKeptText(part, SandboxValidation::kMostPlaceCharacters))
+            return "地址格式不正确";
+    }
     return std::nullopt;
 }
 
@@ -115,7 +142,7 @@ SandboxReply addCommonInfoTourist(const SandboxRequest& request, SandboxState& s
     const std::string userId = request.param("userId");
     if (!knownUser(state, userId))
         return SandboxReply::notSignedIn();
-    if (auto refusal = travellerRefusal(request))
+    if (auto refusal = travellerRefusal(request, state))
         return SandboxReply::failure("1", *refusal);
     json record = {{"userid", userId}, {"addtime", commonInfo(state).nowMillis()}};
     takeTravellerFields(request, record);
@@ -128,7 +155,7 @@ SandboxReply editCommonInfoTourist(const SandboxRequest& request, SandboxState& 
     json* record = commonInfo(state).find(true, request.param("Id"), request.userId);
     if (!record)
         return SandboxReply::failure("1", "该常用用户不存在");
-    if (auto refusal = travellerRefusal(request))
+    if (auto refusal = travellerRefusal(request, state))
         return SandboxReply::failure("1", *refusal);
     takeTravellerFields(request, *record);
     return SandboxReply::ok(nullptr, "修改成功");
@@ -155,11 +182,8 @@ SandboxReply editorAddCommonInfoAddress(const SandboxRequest& request, SandboxSt
     const std::string userId = request.param("userId");
     if (!knownUser(state, userId))
         return SandboxReply::notSignedIn();
-    if (request.param("recipientsName").empty() || request.param("address").empty() ||
-        request.param("province").empty())
-        return SandboxReply::failure("1", "地址信息不完整");
-    if (!sandboxIsMobile(request.param("telephone")))
-        return SandboxReply::failure("1", "手机号格式不正确");
+    if (auto refusal = addressRefusal(request))
+        return SandboxReply::failure("1", *refusal);
     json* record = nullptr;
     if (request.hasParam("id")) {
         record = commonInfo(state).find(false, request.param("id"), userId);

@@ -74,6 +74,8 @@ std::variant<TripOrderPrice, std::string> tripOrderPrice(SandboxState& state, co
         return std::string("该航班已不可预订");
 
     TripOrderPrice price;
+    price.flight = *flight;
+    price.seat = *seat;
     price.adultFare = sandboxWholeNumber(sandboxField(*seat, "parPrice"));
     price.adultTax =
         sandboxWholeNumber(sandboxField(*flight, "airportTax")) + sandboxWholeNumber(sandboxField(*flight, "fuelTax"));

@@ -15,6 +15,8 @@ struct SandboxRequest;
 // adult taxes, each child (only on a full-fare Y, C or F seat) half the cabin's full fare plus the
 // child taxes, and each chosen add-on's price for every passenger.
 struct TripOrderPrice {
+    nlohmann::json flight; // the flight and seat class priced, as the schedule flies them
+    nlohmann::json seat;
     long adultFare = 0;
     long adultTax = 0;
     std::optional<long> childFare;

@@ -57,19 +57,43 @@ TEST_F(SandboxFlightScheduleTest, EveryCalendarDayHasFlightsAndNoneThatHasLeft)
 
 TEST_F(SandboxFlightScheduleTest, AFlightThatHasLeftCannotBeBooked)
 {
+    // The day's flights as offered at 05:00: one that has left by 08:30 and one that has not.
+    const double morning = *SandboxClock::noonOf("2030-03-10") - 3.5 * 3600;
+    sandbox->withState([&](SandboxState& state) { state.clock().setNow(morning - 3.5 * 3600); });
+    const json flights = flightsOn("2030-03-10");
+    sandbox->withState([&](SandboxState& state) { state.clock().setNow(morning); });
+    json left, later;
+    for (const auto& flight : flights) {
+        json& slot = sandboxWholeNumber(flight["depTime"]) < 830 ? left : later;
+        if (slot.is_null())
+            slot = flight;
+    }
+    ASSERT_FALSE(left.is_null());
+    ASSERT_FALSE(later.is_null());
+
     const auto traveller = signedInAs("1");
-    const auto book = [&](const char* dettime) {
+    // Booked at its fare, whatever departure time the caller names.
+    const auto book = [&](const json& flight) {
+        long total = sandboxWholeNumber(flight["airportTax"]) + sandboxWholeNumber(flight["fuelTax"]);
+        for (const auto& seat : flight["seatItems"])
+            if (seat["seatCode"] == "Y")
+                total += sandboxWholeNumber(seat["parPrice"]);
         return envelope(postSigned("/flightMessage/addorder",
                                    {{"userId", "1"},
-                                    {"flightuserId", "501"},
+                                    {"flightuserId", "101"},
                                     {"linkPhone", "13800138001"},
                                     {"date", "2030-03-10"},
-                                    {"dettime", dettime},
-                                    {"totalprice", "1290"}},
+                                    {"orgcity", "北京"},
+                                    {"dstcity", "上海"},
+                                    {"flightnumber", sandboxText(flight, "flightNo")},
+                                    {"seatcode", "Y"},
+                                    {"dettime", "21:10"},
+                                    {"totalprice", std::to_string(total)}},
                                    false, traveller));
     };
-    EXPECT_NE(sandboxText(book("07:45"), "msg").find("该航班已不可预订"), std::string::npos);
-    EXPECT_EQ(sandboxText(book("21:10"), "msg").find("该航班已不可预订"), std::string::npos);
+    EXPECT_NE(sandboxText(book(left), "msg").find("该航班已不可预订"), std::string::npos);
+    const json booked = book(later);
+    EXPECT_EQ(sandboxText(booked, "resultCode"), "0") << booked.dump();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The server's own rules, over real HTTP with a client that signs as the application does: it prices
 // trip orders itself, acts only for the session's user, and limits how often codes, policy checks
 // and feedback can be asked for; it refuses stale and replayed requests and loose values.
-#include "SignedSandboxTest.h"
+#include "TripOrderSandboxTest.h"
 
 #include "AccountStore.h"
 #include "CatalogueStore.h"
@@ -21,58 +21,22 @@ namespace {
 
 using nlohmann::json;
 
-class SandboxOwnershipTest : public SignedSandboxTest {
-protected:
-    // The explanation of a refused trip order, or "" for a new order.
-    static std::string orderRefusal(const httplib::Result& result)
-    {
-        const json reply = envelope(result);
-        if (!reply.is_object() || reply.value("resultCode", "") == "0")
-            return "";
-        return json::parse(reply.value("msg", std::string("{}")), nullptr, false).value("orderadult", "?");
-    }
-
-    // A flight between Beijing and Shanghai five days on, in the sandbox's own schedule.
-    json scheduledFlight()
-    {
-        return sandbox->withState([](SandboxState& state) {
-            date = state.clock().date(5);
-            return FlightSchedule::flightsBetween(state, "北京", "上海", date).at(0);
-        });
-    }
-    static long whole(const json& value) { return static_cast<long>(sandboxWholeNumber(value)); }
-    static long seatFare(const json& flight, const std::string& code)
-    {
-        for (const auto& seat : flight["seatItems"])
-            if (seat["seatCode"] == code)
-                return whole(seat["parPrice"]);
-        return -1;
-    }
-    httplib::Params tripOrder(const json& flight, const std::string& seat, const std::string& passengers, long total,
-                              const std::string& addOns = "")
-    {
-        return {{"userId", "1"},
-                {"flightuserId", passengers},
-                {"linkPhone", "13800138001"},
-                {"date", date},
-                {"orgcity", "北京"},
-                {"dstcity", "上海"},
-                {"flightnumber", flight["flightNo"].get<std::string>()},
-                {"seatcode", seat},
-                {"insuranceId", addOns},
-                {"totalprice", std::to_string(total)}};
-    }
-
-    static inline std::string date;
-};
+class SandboxOwnershipTest : public TripOrderSandboxTest {};
 
 TEST_F(SandboxOwnershipTest, TheSandboxPricesATripOrderItselfAndSignsPaymentOnlyForItsOwnTotal)
 {
     const Caller owner = signedInAs("1");
-    // A child traveller of the owner's, for the child fares.
-    auto child =
-        postAs(owner, path("addCommonInfoTourist"),
-               {{"userId", "1"}, {"name", "王小宝"}, {"usertype", "0"}, {"cardtype", "1"}, {"cardno", "1101"}});
+    // A child traveller of the owner's (born five years ago), for the child fares.
+    const std::string today = sandbox->withState([](SandboxState& state) { return state.clock().today(); });
+    const std::string born =
+        std::to_string(std::stoi(today.substr(0, 4)) - 5) + (today.substr(4) == "-02-29" ? "-02-28" : today.substr(4));
+    auto child = postAs(owner, path("addCommonInfoTourist"),
+                        {{"userId", "1"},
+                         {"name", "王小宝"},
+                         {"usertype", "0"},
+                         {"cardtype", "2"},
+                         {"cardno", "E10000009"},
+                         {"birthday", born}});
     ASSERT_TRUE(succeeded(child)) << answerOf(child);
     const std::string childId = sandboxText(envelope(child)["msg"]);
 

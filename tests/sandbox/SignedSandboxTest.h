@@ -119,6 +119,14 @@ protected:
         return reply.is_object() && reply.value("resultCode", std::string()) == "0";
     }
     std::string path(const char* urlKey) const { return sandbox->pathForKey(urlKey); }
+    // The explanation of a refused trip order, or "" for a new order.
+    static std::string orderRefusal(const httplib::Result& result)
+    {
+        const nlohmann::json reply = envelope(result);
+        if (!reply.is_object() || reply.value("resultCode", "") == "0")
+            return "";
+        return nlohmann::json::parse(reply.value("msg", std::string("{}")), nullptr, false).value("orderadult", "?");
+    }
 
 private:
     long long m_sent = 0;

@@ -121,11 +121,11 @@ TEST_F(CertificateScreenTest, ATourGuideChangesTheIdentityCardWithoutChoosingThe
     EXPECT_EQ(nameField()->text(), "李娜");
     tapTypeRow();
     EXPECT_FALSE(find<CommonSheetView>());
-    fill("李娜", "110105199003071239");
+    fill("李娜", "110105198611030022");
     confirm();
     ASSERT_TRUE(waitFor([&] { return top<PersonalUserInfoViewController>() != nullptr; }));
     EXPECT_EQ(lastParameters("/user/updateCredentianlsNoNew")["credentialsType"], "01");
-    EXPECT_EQ(rowValue("身份证号"), "110105199003071239");
+    EXPECT_EQ(rowValue("身份证号"), "110105198611030022");
     EXPECT_EQ(rowValue("导游证号"), "D-1234-567890");
 }
 

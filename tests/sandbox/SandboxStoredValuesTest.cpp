@@ -1,0 +1,159 @@
+// What a save keeps, over real HTTP with a client that signs as the application does: every date a
+// real calendar day in range, and names and addresses plain and bounded, on every save of the profile,
+// frequent travellers, insured persons and mailing addresses.
+#include "SignedSandboxTest.h"
+
+#include "AccountStore.h"
+#include "PeopleStore.h"
+#include "SandboxText.h"
+#include "TravellerLookup.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+class SandboxStoredValuesTest : public SignedSandboxTest {
+protected:
+
+    // A field of the owner's account, traveller, insured person or address as the server holds it.
+    std::string account(const char* key)
+    {
+        return sandbox->withState(
+            [&](SandboxState& state) { return sandboxText(*state.store<AccountStore>().userWithId("1"), key); });
+    }
+    std::string traveller(const char* key)
+    {
+        return sandbox->withState(
+            [&](SandboxState& state) { return sandboxText(*sandboxTravellerOf(state, "1", "102"), key); });
+    }
+    std::string insured(const char* key)
+    {
+        return sandbox->withState(
+            [&](SandboxState& state) { return sandboxText(*state.store<PeopleStore>().person("1", "303"), key); });
+    }
+    std::string address(const Caller& owner, const char* key)
+    {
+        const json list = envelope(postAs(owner, path("getCommonInfoAddress"), {{"userId", "1"}}))["msg"];
+        return list.is_array() && !list.empty() ? sandboxText(list[0], key) : std::string("no address");
+    }
+
+    // The save of each kind of record, with one field set to `value`.
+    static httplib::Params birthday(const std::string& value) { return {{"userId", "1"}, {"birthday", value}}; }
+    static httplib::Params nickname(const std::string& value)
+    {
+        return {{"userId", "1"}, {"paramType", "1"}, {"content", value}};
+    }
+    static httplib::Params certificate(const std::string& name)
+    {
+        return {{"userId", "1"}, {"name", name}, {"credentialsNo", "E12345678"}, {"credentialsType", "03"}};
+    }
+    static httplib::Params travellerWith(const char* key, const std::string& value)
+    {
+        httplib::Params params = {
+            {"Id", "102"}, {"usertype", "1"}, {"cardtype", "2"}, {"cardno", "E12345678"}, {"cardname", "护照"}};
+        const std::pair<const char*, const char*> defaults[] = {{"name", "LIMEI"}, {"birthday", "1988-08-08"}};
+        for (const auto& [field, fallback] : defaults)
+            params.emplace(field, key == std::string(field) ? value : std::string(fallback));
+        return params;
+    }
+    static httplib::Params insuredWith(const char* key, const std::string& value)
+    {
+        httplib::Params params = {{"userid", "1"}, {"policyUserId", "303"}, {"docType", "03"}, {"docNo", "E12345678"}};
+        const std::pair<const char*, const char*> defaults[] = {
+            {"name", "王芳"}, {"birthDate", "1962-08-15"}, {"passportcode", "WANG FANG"}};
+        for (const auto& [field, fallback] : defaults)
+            params.emplace(field, key == std::string(field) ? value : std::string(fallback));
+        return params;
+    }
+    static httplib::Params addressWith(const char* key, const std::string& value)
+    {
+        httplib::Params params = {
+            {"userId", "1"},    {"id", "201"},         {"province", "广东省"},      {"city", "深圳市"},
+            {"area", "南山区"}, {"zipcode", "518000"}, {"telephone", "13800138001"}};
+        const std::pair<const char*, const char*> defaults[] = {{"recipientsName", "王小明"},
+                                                                {"address", "科技园路1号"}};
+        for (const auto& [field, fallback] : defaults)
+            params.emplace(field, key == std::string(field) ? value : std::string(fallback));
+        return params;
+    }
+};
+
+std::string repeatedText(const std::string& text, size_t times)
+{
+    std::string out;
+    for (size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+TEST_F(SandboxStoredValuesTest, OnlyRealDatesAndPlainBoundedTextsAreKept)
+{
+    const Caller owner = signedInAs("1");
+    const std::string rtl = "\u202E", bell = "\a", zeroWidth = "\u200B", byteOrderMark = "\uFEFF";
+    struct Case {
+        const char* name;
+        std::string path;
+        httplib::Params params;
+        bool kept;
+        std::function<std::string()> held; // the field the save sets, as the server then holds it
+        std::string value;                 // what it must hold
+    };
+    const auto profile = [&](const char* key) { return [this, key] { return account(key); }; };
+    const auto onTraveller = [&](const char* key) { return [this, key] { return traveller(key); }; };
+    const auto onInsured = [&](const char* key) { return [this, key] { return insured(key); }; };
+    const auto onAddress = [&](const char* key) { return [this, owner, key] { return address(owner, key); }; };
+    const std::string longAddress = repeatedText("路", 7000);
+    const std::vector<Case> cases = {
+        {"a birthday of year 0", path("updateBirthday"), birthday("0000-01-01"), false, profile("birthday"),
+         "1990-05-12"},
+        {"a birthday of year -1", path("updateBirthday"), birthday("-001-01-01"), false, profile("birthday"),
+         "1990-05-12"},
+        {"the 31st of February", path("updateBirthday"), birthday("2000-02-31"), false, profile("birthday"),
+         "1990-05-12"},
+        {"a birthday before 1900", path("updateBirthday"), birthday("1899-12-31"), false, profile("birthday"),
+         "1990-05-12"},
+        {"a leap day", path("updateBirthday"), birthday("2000-02-29"), true, profile("birthday"), "2000-02-29"},
+        {"a nickname with a zero-width space", path("uploadDetail"), nickname("旅行" + zeroWidth + "者"), false,
+         profile("nickname"), "旅行者小王"},
+        {"a certificate name turning the text around", path("updateCredentianlsNo"), certificate("王" + rtl + "明"),
+         false, profile("credentialsNo"), ""},
+        {"a traveller born 'abc'", path("editCommonInfoTourist"), travellerWith("birthday", "abc"), false,
+         onTraveller("birthday"), "1988-08-08"},
+        {"a traveller born in 3000", path("editCommonInfoTourist"), travellerWith("birthday", "3000-01-01"), false,
+         onTraveller("birthday"), "1988-08-08"},
+        {"a traveller's name turning the text around", path("editCommonInfoTourist"),
+         travellerWith("name", "LI" + rtl + "MEI"), false, onTraveller("name"), "LIMEI"},
+        {"a traveller's name with a bell", path("editCommonInfoTourist"), travellerWith("name", "LI" + bell + "MEI"),
+         false, onTraveller("name"), "LIMEI"},
+        {"a traveller's name of thirty characters", path("editCommonInfoTourist"),
+         travellerWith("name", std::string(30, 'L')), true, onTraveller("name"), std::string(30, 'L')},
+        {"an insured name with a zero-width space", path("updatePolicyUser"),
+         insuredWith("name", "王" + zeroWidth + "芳"), false, onInsured("name"), "王芳"},
+        {"an insured name with a byte-order mark", path("updatePolicyUser"),
+         insuredWith("name", byteOrderMark + "王芳"), false, onInsured("name"), "王芳"},
+        {"an insured name of thirty-one characters", path("updatePolicyUser"),
+         insuredWith("name", repeatedText("王", 31)), false, onInsured("name"), "王芳"},
+        {"an insured Latin name turning the text around", path("updatePolicyUser"),
+         insuredWith("passportcode", "WANG" + rtl + "FANG"), false, onInsured("passportcode"), "WANG FANG"},
+        {"an insured person born on the 31st of February", path("updatePolicyUser"),
+         insuredWith("birthDate", "2000-02-31"), false, onInsured("birthDate"), "1962-08-15"},
+        {"an address of 7,000 characters", path("EditorAddCommonInfoAddress"), addressWith("address", longAddress),
+         false, onAddress("address"), "科技园路1号"},
+        {"a recipient with a zero-width space", path("EditorAddCommonInfoAddress"),
+         addressWith("recipientsName", "王" + zeroWidth + "明"), false, onAddress("recipientsname"), "王小明"},
+        {"an address of 120 characters", path("EditorAddCommonInfoAddress"),
+         addressWith("address", repeatedText("路", 120)), true, onAddress("address"), repeatedText("路", 120)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(succeeded(postAs(owner, c.path, c.params)), c.kept) << c.name;
+        EXPECT_EQ(c.held(), c.value) << c.name;
+    }
+}
+
+} // namespace
