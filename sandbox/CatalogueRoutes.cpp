@@ -5,6 +5,7 @@
 
 #include "CatalogueStore.h"
 #include "PeopleStore.h"
+#include "SandboxLimits.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
@@ -245,6 +246,8 @@ SandboxReply addInsured(const SandboxRequest& request, SandboxState& state)
         copyPersonFields(request, *known);
         return SandboxReply::ok(personReply(*known), "修改成功");
     }
+    if (people(state).personsOf(userId).size() >= SandboxLimits::kMostRecordsPerUser)
+        return SandboxReply::failure("1", SandboxLimits::kTooManyRecordsText);
     json person = json::object();
     copyPersonFields(request, person);
     return SandboxReply::ok(personReply(people(state).addPerson(userId, person)), "添加成功");

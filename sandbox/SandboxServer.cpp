@@ -566,9 +566,11 @@ void SandboxServer::handleUpload(const httplib::Request& request, httplib::Respo
         response.set_content("upload failed", "text/plain; charset=utf-8");
         return;
     }
+    // The file is the signed-in user's when the identity header names their session.
+    const std::string userId = identityOf(request).caller;
     const std::string path = withState([&](SandboxState& state) {
         return state.uploads().store(file.filename, file.content, file.content_type, request.remote_addr,
-                                     state.clock().now());
+                                     state.clock().now(), userId);
     });
     response.set_content(path.empty() ? "upload failed" : path, "text/plain; charset=utf-8");
 }

@@ -23,19 +23,6 @@ using nlohmann::json;
 
 class SandboxOwnershipTest : public SignedSandboxTest {
 protected:
-    std::string path(const char* urlKey) const { return sandbox->pathForKey(urlKey); }
-
-    // The answer's text, or its code when that is all it has.
-    static std::string answerOf(const httplib::Result& result)
-    {
-        const json reply = envelope(result);
-        return reply.is_object() ? reply.value("resultMsg", std::string()) : std::string("no reply");
-    }
-    static bool succeeded(const httplib::Result& result)
-    {
-        const json reply = envelope(result);
-        return reply.is_object() && reply.value("resultCode", std::string()) == "0";
-    }
     // The explanation of a refused trip order, or "" for a new order.
     static std::string orderRefusal(const httplib::Result& result)
     {

@@ -86,6 +86,19 @@ protected:
     {
         return result ? nlohmann::json::parse(result->body, nullptr, false) : nlohmann::json();
     }
+    // The answer's text, or "no reply".
+    static std::string answerOf(const httplib::Result& result)
+    {
+        const nlohmann::json reply = envelope(result);
+        return reply.is_object() ? reply.value("resultMsg", std::string()) : std::string("no reply");
+    }
+    static bool succeeded(const httplib::Result& result)
+    {
+        const nlohmann::json reply = envelope(result);
+        return reply.is_object() && reply.value("resultCode", std::string()) == "0";
+    }
+    // The server path of a URL key.
+    std::string path(const char* urlKey) const { return sandbox->pathForKey(urlKey); }
 
 private:
     long long m_sent = 0;
