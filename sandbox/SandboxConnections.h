@@ -22,9 +22,9 @@
 // deadline; then the connection goes back to the set. So a slow or idle client holds no worker, and
 // a worker is always free for the deadline scan. A body may be long only on one path (uploads); a
 // longer one is refused from its headers. One client address may hold only a share of the
-// connections, and of the bytes waiting to be whole requests. A connection whose request has not all arrived by a
-// deadline (counted from the connection's start or the previous reply) is closed. Workers start as
-// requests need them and end after a while without work, down to the first few.
+// connections, and of the bytes waiting to be whole requests. A connection whose request has not
+// all arrived by a deadline (counted from the connection's start or the previous reply) is closed.
+// Workers start as requests need them and end after a while without work, down to the first few.
 class SandboxConnections {
 public:
     struct Settings {
@@ -32,7 +32,7 @@ public:
         size_t threads = 80;                             // at most; started as requests need them
         std::chrono::milliseconds readTimeout{5000};     // for each read of a request
         std::chrono::milliseconds writeTimeout{5000};    // for each write of a reply
-        std::chrono::milliseconds headerDeadline{10000}; // for all of a request's headers
+        std::chrono::milliseconds headerDeadline{10000}; // for all of a request, headers and body
         size_t keepAliveRequests = 1000;                 // per connection
         size_t maxConnections = 4096;                    // open at once; more wait to be accepted
         size_t mostBufferedBody = 1024 * 1024;           // the most body of a request to any path but largeBodyPath
