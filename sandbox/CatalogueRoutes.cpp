@@ -5,6 +5,7 @@
 
 #include "CatalogueStore.h"
 #include "PeopleStore.h"
+#include "SandboxLimits.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
@@ -255,6 +256,8 @@ SandboxReply addInsured(const SandboxRequest& request, SandboxState& state)
             return SandboxReply::failure("1", "该证件号码的被保险人已存在");
         return savePerson(request, state, *known);
     }
+    if (people(state).personsOf(userId).size() >= SandboxLimits::kMostRecordsPerUser)
+        return SandboxReply::failure("1", SandboxLimits::kTooManyRecordsText);
     json person = json::object();
     copyPersonFields(request, person);
     if (auto refusal = PeopleStore::personRefusal(person, state.clock().today()))

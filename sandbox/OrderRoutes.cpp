@@ -247,6 +247,26 @@ std::string premiumProblem(SandboxState& state, const std::string& planId, const
     return orderPremiumProblem(*plan, persons, copies, startDate, endDate, premium);
 }
 
+// The fields an order change may set; the owner, number, status and product stay as they are.
+constexpr const char* kChangeableOrderKeys[] = {
+    "startDate",         "endDate",      "premium",       "saleType",
+    "docType",           "docNo",        "email",         "name",
+    "birthDate",         "customType",   "noticePhone",   "count",
+    "trivalline",        "trivalno",     "random",        "itemProvinceCode",
+    "itemProvinceCname", "itemCityCode", "itemCityCname", "itemDistrictCode",
+    "itemDistrictCname", "situation"};
+
+// The fields of a new order besides those a change may set.
+constexpr const char* kCreatedOrderKeys[] = {"userId",    "productPlanId", "policyUserIdJson",
+                                             "reserved1", "trainNo",       "phoneNo"};
+
+size_t ownOrderCount(SandboxState& state, const std::string& userId)
+{
+    const auto& all = orders(state).all();
+    return static_cast<size_t>(std::count_if(
+        all.begin(), all.end(), [&](const json& order) { return sandboxText(order, "userId") == userId; }));
+}
+
 SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
 {
     const std::string userId = request.param("userId");
@@ -270,8 +290,17 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
     if (!problem.empty())
         return SandboxReply::failure("1", problem);
 
-    json order = request.parameters;
-    order.erase("state"); // a new order is unpaid, whatever the client says
+    if (ownOrderCount(state, userId) >= SandboxLimits::kMostRecordsPerUser)
+        return SandboxReply::failure("1", SandboxLimits::kTooManyRecordsText);
+
+    // Only the fields an order has are kept; a new order is unpaid, whatever the client says.
+    json order = json::object();
+    for (const char* key : kCreatedOrderKeys)
+        if (request.hasParam(key))
+            order[key] = request.param(key);
+    for (const char* key : kChangeableOrderKeys)
+        if (request.hasParam(key))
+            order[key] = request.param(key);
     order["policyNo"] = policyNumber(state);
     order["price"] = request.param("premium");
     order["productId"] = sandboxText(*product, "id");
@@ -281,15 +310,6 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
     rememberHolder(request, state, userId);
     return SandboxReply::ok(created, "下单成功");
 }
-
-// The fields an order change may set; the owner, number, status and product stay as they are.
-constexpr const char* kChangeableOrderKeys[] = {
-    "startDate",         "endDate",      "premium",       "saleType",
-    "docType",           "docNo",        "email",         "name",
-    "birthDate",         "customType",   "noticePhone",   "count",
-    "trivalline",        "trivalno",     "random",        "itemProvinceCode",
-    "itemProvinceCname", "itemCityCode", "itemCityCname", "itemDistrictCode",
-    "itemDistrictCname", "situation"};
 
 // A change is priced as a creation, from the changed values or, where the change leaves one out,
 // the order's own; an order without a plan is not priced.

@@ -139,10 +139,11 @@ SandboxReply uploadDetail(const SandboxRequest& request, SandboxState& state)
             return SandboxReply::failure("1", "性别填写有误");
         (*user)["gender"] = content;
     } else if (paramType == "3" || paramType == "4") {
-        if (content.rfind("upload/", 0) != 0 || !state.uploads().find(content))
+        // Only a picture the user uploaded; the one it replaces is released.
+        const char* slot = paramType == "3" ? "headimage" : "backgroundPicture";
+        if (!state.uploads().keepAs(request.userId, slot, content))
             return SandboxReply::failure("1", "图片不存在,请重新上传");
-        state.uploads().keep(content);
-        (*user)[paramType == "3" ? "headimage" : "backgroundPicture"] = content;
+        (*user)[slot] = content;
     } else {
         return SandboxReply::failure("1", "修改类型有误");
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -28,6 +29,17 @@ template <ServeRequest Member> struct ServeRequestAccess {
 template struct ServeRequestAccess<&httplib::Server::process_request>;
 
 constexpr size_t kFirstWorkers = 4;
+
+// The numeric text of a peer's address ("127.0.0.1", "::1").
+std::string addressText(const sockaddr_storage& peer)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (peer.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(peer).sin_addr, text, sizeof text);
+    else if (peer.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr, text, sizeof text);
+    return text;
+}
 
 // The connection the current worker thread serves.
 thread_local void* t_servedConnection = nullptr;
@@ -204,6 +216,32 @@ void SandboxConnections::stop()
     m_running = false;
 }
 
+size_t SandboxConnections::mostBodyFor(std::string_view path) const
+{
+    return !m_settings.largeBodyPath.empty() && path == m_settings.largeBodyPath ? m_settings.mostLargeBody
+                                                                                 : m_settings.mostBufferedBody;
+}
+
+bool SandboxConnections::holdsRequest(const Connection& connection) const
+{
+    return connection.stream.holdsRequest([this](std::string_view path) { return mostBodyFor(path); });
+}
+
+bool SandboxConnections::countBuffered(Connection& connection)
+{
+    auto& share = m_addresses[connection.address];
+    const size_t buffered = connection.stream.bufferedBytes();
+    share.bytes = share.bytes - connection.counted + buffered;
+    connection.counted = buffered;
+    return share.bytes <= m_settings.mostBytesPerAddress;
+}
+
+void SandboxConnections::uncountBuffered(Connection& connection)
+{
+    m_addresses[connection.address].bytes -= connection.counted;
+    connection.counted = 0;
+}
+
 size_t SandboxConnections::expiredConnections() const
 {
     std::lock_guard lock(m_mutex);
@@ -260,10 +298,11 @@ void SandboxConnections::workerLoop()
                 close(connection);
                 continue;
             }
-            // Take what arrived; a request not yet whole waits in the set, holding no worker.
+            // Take what arrived; a request not yet whole waits in the set, holding no worker, unless
+            // its address has more waiting than its share.
             const auto filled = connection->stream.fill();
-            const bool whole = connection->stream.holdsRequest(m_settings.mostBufferedBody);
-            if (filled != SandboxConnectionsStream::Fill::More && !whole) {
+            const bool whole = holdsRequest(*connection);
+            if (!whole && (filled != SandboxConnectionsStream::Fill::More || !countBuffered(*connection))) {
                 close(connection);
                 continue;
             }
@@ -271,6 +310,7 @@ void SandboxConnections::workerLoop()
                 rearm(connection->socket, connection->id, EPOLLIN | EPOLLRDHUP);
                 continue;
             }
+            uncountBuffered(*connection);
             if (filled != SandboxConnectionsStream::Fill::More)
                 connection->closeAfterReply = true; // the client sends no more
             takeConnection(connection);
@@ -299,7 +339,7 @@ void SandboxConnections::serve(Connection* connection)
             return;
         }
         restartDeadline(*connection);
-        if (connection->stream.holdsRequest(m_settings.mostBufferedBody))
+        if (holdsRequest(*connection))
             continue; // the next request is here already
         --m_busy;
         connection->busy = false;
@@ -323,7 +363,9 @@ bool SandboxConnections::serveOne(Connection& connection)
 void SandboxConnections::acceptWaiting()
 {
     while (m_connections.size() < m_settings.maxConnections) {
-        const int socket = ::accept4(m_listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_storage peer{};
+        socklen_t peerLength = sizeof peer;
+        const int socket = ::accept4(m_listenSocket, reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
         if (socket < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
@@ -334,10 +376,18 @@ void SandboxConnections::acceptWaiting()
                 scheduleScan(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
             break;
         }
+        // An address that holds its share of the connections gets no more: it cannot crowd out others.
+        std::string address = addressText(peer);
+        auto& share = m_addresses[address];
+        if (share.connections >= m_settings.maxConnectionsPerAddress) {
+            ::close(socket);
+            continue;
+        }
+        ++share.connections;
         int yes = 1;
         setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
         const uint64_t id = m_nextId++;
-        auto connection = std::make_unique<Connection>(id, socket, m_settings);
+        auto connection = std::make_unique<Connection>(id, socket, std::move(address), m_settings);
         restartDeadline(*connection);
         m_connections.emplace(id, std::move(connection));
         epoll_event watched{EPOLLIN | EPOLLRDHUP | EPOLLONESHOT, {.u64 = id}};
@@ -364,6 +414,10 @@ void SandboxConnections::close(Connection* connection)
     ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, connection->socket, nullptr);
     ::shutdown(connection->socket, SHUT_RDWR);
     ::close(connection->socket);
+    auto share = m_addresses.find(connection->address);
+    share->second.bytes -= connection->counted;
+    if (--share->second.connections == 0)
+        m_addresses.erase(share);
     m_connections.erase(it);
     resumeAccepting();
 }

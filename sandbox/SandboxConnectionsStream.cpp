@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <string_view>
 #include <sys/socket.h>
@@ -81,15 +82,22 @@ SandboxConnectionsStream::Fill SandboxConnectionsStream::fill()
     }
 }
 
-bool SandboxConnectionsStream::holdsRequest(size_t mostBufferedBody) const
+bool SandboxConnectionsStream::holdsRequest(const BodyLimit& mostBody) const
 {
     const std::string_view pending(m_buffer.data() + m_start, m_buffer.size() - m_start);
     const size_t headersEnd = pending.find("\r\n\r\n");
     if (headersEnd == std::string_view::npos)
         return false;
-    // The body's length from its header (names are case-insensitive); none without one.
-    size_t length = 0;
-    for (size_t line = pending.find("\r\n") + 2; line < headersEnd + 2;) {
+    // The path of the request line "METHOD path HTTP/1.1", without its query.
+    const std::string_view requestLine = pending.substr(0, pending.find("\r\n"));
+    const size_t pathStart = std::min(requestLine.find(' '), requestLine.size() - 1) + 1;
+    std::string_view path = requestLine.substr(pathStart);
+    path = path.substr(0, std::min(path.find(' '), path.find('?')));
+    const size_t most = mostBody(path);
+    // The body's length from its first header (names are case-insensitive, and the HTTP library
+    // reads the first too); none without one.
+    std::optional<size_t> length;
+    for (size_t line = requestLine.size() + 2; line < headersEnd + 2;) {
         const size_t end = pending.find("\r\n", line);
         const std::string_view header = pending.substr(line, end - line);
         const size_t colon = header.find(':');
@@ -101,19 +109,20 @@ bool SandboxConnectionsStream::holdsRequest(size_t mostBufferedBody) const
             while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
                 value.remove_prefix(1);
             if (name == "transfer-encoding")
-                return true; // chunked: the worker reads it
-            if (name == "content-length") {
+                return true; // no length: refused from the headers
+            if (name == "content-length" && !length) {
                 length = 0;
                 for (char c : value) {
-                    if (c < '0' || c > '9' || length > mostBufferedBody)
+                    if (c < '0' || c > '9' || *length > most)
                         break;
-                    length = length * 10 + static_cast<size_t>(c - '0');
+                    *length = *length * 10 + static_cast<size_t>(c - '0');
                 }
             }
         }
         line = end + 2;
     }
-    return length > mostBufferedBody || pending.size() >= headersEnd + 4 + length;
+    const size_t body = length.value_or(0);
+    return body > most || pending.size() >= headersEnd + 4 + body;
 }
 
 bool SandboxConnectionsStream::is_readable() const

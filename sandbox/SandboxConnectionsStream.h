@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 // A kept-alive connection's socket as the HTTP library reads requests from it and writes replies to
 // it. Bytes read past one request stay here for the next, so a connection can leave its worker
@@ -20,10 +22,14 @@ public:
     enum class Fill { More, Closed, Failed };
     // Appends what the socket holds now, without waiting: More while the client may send on.
     Fill fill();
-    // Whether the buffer holds the next request whole: its headers, and its body when the headers
-    // give its length and that is at most `mostBufferedBody` (a longer or chunked body is read by
-    // the worker, from the end of the headers on).
-    bool holdsRequest(size_t mostBufferedBody) const;
+    // The most body a request to a path may have.
+    using BodyLimit = std::function<size_t(std::string_view path)>;
+    // Whether the buffer holds the next request whole: its headers, and all of its body. A request
+    // whose body is over its path's limit, or has no length (chunked), is whole once its headers
+    // are in: it is refused from them, and its body never read.
+    bool holdsRequest(const BodyLimit& mostBody) const;
+    // Bytes read from the socket and not yet taken by a request.
+    size_t bufferedBytes() const { return m_buffer.size() - m_start; }
     // Reads and writes wait no later than this, however long their time-outs.
     void setDeadline(std::chrono::steady_clock::time_point deadline) { m_deadline = deadline; }
 

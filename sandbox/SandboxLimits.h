@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,6 +20,11 @@ public:
     };
 
     explicit SandboxLimits(SandboxState& state) : m_state(state) {}
+
+    // How many records of each kind (orders, insured persons, travellers, addresses) one user may
+    // keep, and the answer to one more.
+    static constexpr size_t kMostRecordsPerUser = 300;
+    static constexpr const char* kTooManyRecordsText = "数量已达上限，请删除不需要的记录后再添加";
 
     struct Limit {
         std::string key;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #ifndef TRAVONIX_SANDBOX_DATA
 #define TRAVONIX_SANDBOX_DATA "sandbox/data"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr const char* kRoot = "/travonix";
+constexpr const char* kUploadPath = "/travonix/UploadServlet";
 
 std::vector<std::string> split(const std::string& text, char separator)
 {
@@ -242,7 +244,7 @@ void SandboxServer::installRoutes()
         m_http.set_mount_point("/travonixweb", pictures);
     if (std::filesystem::is_directory(web))
         m_http.set_mount_point("/travonixweb", web);
-    m_http.Post("/travonix/UploadServlet", [this](const httplib::Request& request, httplib::Response& response) {
+    m_http.Post(kUploadPath, [this](const httplib::Request& request, httplib::Response& response) {
         handleUpload(request, response);
     });
     m_http.Get("/travonix/.*", [this](const httplib::Request& request, httplib::Response& response) {
@@ -299,16 +301,27 @@ bool SandboxServer::startInBackground()
 
 bool SandboxServer::bind()
 {
+    // Only uploads carry long bodies; every other request's body is at most the buffered one.
+    SandboxConnections::Settings settings = m_options.connections;
+    settings.largeBodyPath = kUploadPath;
+    settings.mostLargeBody = kMaxBodyBytes;
+    settings.mostBufferedBody = std::min(settings.mostBufferedBody, kMaxBodyBytes);
     // Paths with a NUL or bytes that are not UTF-8 are refused before routing.
     m_connections = std::make_unique<SandboxConnections>(
-        m_http, m_options.connections, [](const httplib::Request& request, httplib::Response& response) {
-            // A body over the limit is refused from its length, before any of it is read or waited
-            // for; the connection closes after the answer, as the body is never read.
-            if (request.get_header_value<uint64_t>("Content-Length") > kMaxBodyBytes) {
-                response.status = 413;
+        m_http, settings, [this](const httplib::Request& request, httplib::Response& response) {
+            // A body over its path's limit, or of no stated length, is refused from the headers,
+            // before any of it is read or waited for; the connection closes after the answer, as the
+            // body is never read.
+            // The path as sent, as the connections judged the body by it while it arrived.
+            const std::string_view target(request.target);
+            const bool chunked = request.has_header("Transfer-Encoding");
+            if (chunked || request.get_header_value<uint64_t>("Content-Length") >
+                               m_connections->mostBodyFor(target.substr(0, target.find('?')))) {
+                response.status = chunked ? 411 : 413;
+                const std::string code = std::to_string(response.status);
                 response.set_header("Connection", "close");
-                response.set_header("x-travonix-res", "413/0///1");
-                response.set_content(envelopeText({{"resultCode", "413"}, {"resultMsg", kBodyTooLongText}}),
+                response.set_header("x-travonix-res", code + "/0///1");
+                response.set_content(envelopeText({{"resultCode", code}, {"resultMsg", kBodyTooLongText}}),
                                      "application/json;charset=UTF-8");
                 return httplib::Server::HandlerResponse::Handled;
             }
@@ -568,9 +581,11 @@ void SandboxServer::handleUpload(const httplib::Request& request, httplib::Respo
         response.set_content("upload failed", "text/plain; charset=utf-8");
         return;
     }
+    // The file is the signed-in user's when the identity header names their session.
+    const std::string userId = identityOf(request).caller;
     const std::string path = withState([&](SandboxState& state) {
         return state.uploads().store(file.filename, file.content, file.content_type, request.remote_addr,
-                                     state.clock().now());
+                                     state.clock().now(), userId);
     });
     response.set_content(path.empty() ? "upload failed" : path, "text/plain; charset=utf-8");
 }

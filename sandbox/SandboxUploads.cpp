@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,19 +22,29 @@ std::string plainExtension(const std::string& fileName)
     return extension;
 }
 
+bool isUser(const std::string& userId)
+{
+    return !userId.empty() && userId != "0";
+}
+
 } // namespace
 
 std::string SandboxUploads::store(const std::string& fileName, std::string bytes, std::string contentType,
-                                  const std::string& sender, double now)
+                                  const std::string& address, double now, const std::string& userId)
 {
     const size_t size = bytes.size();
     dropExpired(now);
-    if (size > kMaxBytesPerSender || pendingBytesOf(sender) + size > kMaxBytesPerSender || m_bytes + size > kMaxBytes)
+    if (size > kMaxFileBytes || m_bytes + size > kMaxBytes)
+        return {};
+    if (isUser(userId) ? bytesOfUser(userId) + size > kMaxBytesPerUser
+                       : pendingAnonymousBytes(address) + size > kMaxBytesPerSender ||
+                             pendingAnonymousBytes({}) + size > kMaxAnonymousBytes)
         return {};
     const std::string path = "upload/" + randomUUIDString() + plainExtension(fileName);
     m_bytes += size;
     m_order.push_back(path);
-    m_files[path] = Entry{UploadedFile{std::move(bytes), std::move(contentType)}, sender, now, false};
+    m_files[path] = Entry{UploadedFile{std::move(bytes), std::move(contentType)}, address,
+                          isUser(userId) ? userId : "0", now, false};
     return path;
 }
 
@@ -43,6 +55,22 @@ void SandboxUploads::keep(const std::string& path)
         it->second.kept = true;
 }
 
+bool SandboxUploads::keepAs(const std::string& userId, const std::string& slot, const std::string& path)
+{
+    auto it = m_files.find(path);
+    if (!isUser(userId) || it == m_files.end() || it->second.userId != userId)
+        return false;
+    it->second.kept = true;
+    std::string& held = m_slots[userId + "/" + slot];
+    const std::string former = std::exchange(held, path);
+    // The same picture may be in both slots: it is released only once neither holds it.
+    const bool stillHeld =
+        std::any_of(m_slots.begin(), m_slots.end(), [&](const auto& entry) { return entry.second == former; });
+    if (!former.empty() && former != path && !stillHeld)
+        release(former);
+    return true;
+}
+
 std::optional<SandboxUploads::UploadedFile> SandboxUploads::find(const std::string& path) const
 {
     auto it = m_files.find(path);
@@ -51,25 +79,42 @@ std::optional<SandboxUploads::UploadedFile> SandboxUploads::find(const std::stri
     return it->second.file;
 }
 
-size_t SandboxUploads::pendingBytesOf(const std::string& sender) const
+size_t SandboxUploads::bytesOfUser(const std::string& userId) const
 {
     size_t total = 0;
     for (const auto& [path, entry] : m_files)
-        if (!entry.kept && entry.sender == sender)
+        if (entry.userId == userId)
             total += entry.file.bytes.size();
     return total;
 }
 
+size_t SandboxUploads::pendingAnonymousBytes(const std::string& address) const
+{
+    size_t total = 0;
+    for (const auto& [path, entry] : m_files)
+        if (!entry.kept && !isUser(entry.userId) && (address.empty() || entry.address == address))
+            total += entry.file.bytes.size();
+    return total;
+}
+
+void SandboxUploads::release(const std::string& path)
+{
+    auto it = m_files.find(path);
+    if (it == m_files.end())
+        return;
+    m_bytes -= it->second.file.bytes.size();
+    m_files.erase(it);
+    m_order.erase(std::remove(m_order.begin(), m_order.end(), path), m_order.end());
+}
+
 void SandboxUploads::dropExpired(double now)
 {
-    for (auto it = m_order.begin(); it != m_order.end();) {
-        const Entry& entry = m_files.at(*it);
-        if (entry.kept || now - entry.storedAt < kPendingSeconds) {
-            ++it;
-            continue;
-        }
-        m_bytes -= entry.file.bytes.size();
-        m_files.erase(*it);
-        it = m_order.erase(it);
+    std::vector<std::string> expired;
+    for (const auto& path : m_order) {
+        const Entry& entry = m_files.at(path);
+        if (!entry.kept && now - entry.storedAt >= kPendingSeconds)
+            expired.push_back(path);
     }
+    for (const auto& path : expired)
+        release(path);
 }

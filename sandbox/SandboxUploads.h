@@ -6,11 +6,14 @@
 #include <optional>
 #include <string>
 
-// The files uploaded to the server. Uploads carry no identity, so each sender (its address) has a
-// share of the space for files that nothing refers to yet; a file an account refers to (an avatar, a
-// background, a licence) is kept for good. A file nothing refers to is dropped once it has waited
-// kPendingSeconds, never earlier: while a sender's share is full its next upload is refused, so that
-// another client at the same address cannot push out a file someone is about to use.
+// The files uploaded to the server. An upload belongs to the signed-in user who sent it; one sent
+// before sign-in (a company's licence at registration) belongs to its address alone, and only an
+// account's registration may take it. Every user has a share of the space for all of their files,
+// those in use as a picture of their profile and those waiting to be used; a picture replaced by a
+// newer one is released. Files sent before sign-in have a share per address and a small pool of
+// their own, so that they never crowd out the users' files. A file nothing refers to is dropped once
+// it has waited kPendingSeconds, never earlier: while a share is full its next upload is refused, so
+// that another client cannot push out a file someone is about to use.
 class SandboxUploads {
 public:
     struct UploadedFile {
@@ -18,29 +21,44 @@ public:
         std::string contentType;
     };
 
-    static constexpr size_t kMaxBytes = 64 * 1024 * 1024;
-    static constexpr size_t kMaxBytesPerSender = kMaxBytes / 4;
+    static constexpr size_t kMaxBytes = 128 * 1024 * 1024;
+    static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
+    // A user can always hold an avatar and a background while a new picture for either arrives.
+    static constexpr size_t kMaxBytesPerUser = 3 * kMaxFileBytes;
+    // Files sent before sign-in: for each address, and for all addresses together.
+    static constexpr size_t kMaxBytesPerSender = 2 * kMaxFileBytes;
+    static constexpr size_t kMaxAnonymousBytes = 8 * kMaxFileBytes;
     static constexpr double kPendingSeconds = 30 * 60;
 
-    // Keeps a file that arrived at `now` (seconds) and answers its stored path, relative to the
-    // server ("upload/..."); empty when there is no room for it.
+    // Keeps a file that arrived at `now` (seconds) from `address`, sent by `userId` ("0" before
+    // sign-in), and answers its stored path, relative to the server ("upload/..."); empty when there
+    // is no room for it.
     std::string store(const std::string& fileName, std::string bytes, std::string contentType,
-                      const std::string& sender, double now);
+                      const std::string& address, double now, const std::string& userId = "0");
     // Marks a stored file as referred to by an account; unknown paths are ignored.
     void keep(const std::string& path);
+    // Makes a file the user sent the one in their `slot` ("headimage", "backgroundPicture"), and
+    // releases the file that was there; false when the user sent no such file.
+    bool keepAs(const std::string& userId, const std::string& slot, const std::string& path);
     std::optional<UploadedFile> find(const std::string& path) const;
 
 private:
     struct Entry {
         UploadedFile file;
-        std::string sender;
+        std::string address;
+        std::string userId; // "0": sent before sign-in
         double storedAt = 0;
         bool kept = false;
     };
-    size_t pendingBytesOf(const std::string& sender) const;
+    // Bytes of the files that count against a share: a user's files, or those waiting from an
+    // address (or from every address, when `address` is empty) before sign-in.
+    size_t bytesOfUser(const std::string& userId) const;
+    size_t pendingAnonymousBytes(const std::string& address) const;
     void dropExpired(double now);
+    void release(const std::string& path);
 
     std::map<std::string, Entry> m_files;
-    std::deque<std::string> m_order; // oldest first
+    std::deque<std::string> m_order;            // oldest first
+    std::map<std::string, std::string> m_slots; // "<user id>/<slot>" to the file in it
     size_t m_bytes = 0;
 };

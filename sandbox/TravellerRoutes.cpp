@@ -2,12 +2,14 @@
 // with add, edit and delete by their owners only. An empty list is answered "600". Sample records come from
 // data/travellers/common.json.
 #include "AccountStore.h"
+#include "SandboxLimits.h"
 #include "SandboxServer.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 #include "SandboxValidation.h"
 #include "TravellerLookup.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -24,6 +26,13 @@ public:
         m_addresses = data.value("addresses", json::array());
     }
     json& table(bool travellers) { return travellers ? m_travellers : m_addresses; }
+    size_t countOf(bool travellers, const std::string& userId)
+    {
+        const auto& records = table(travellers);
+        return static_cast<size_t>(std::count_if(records.begin(), records.end(), [&](const json& record) {
+            return sandboxText(record, "userid") == userId;
+        }));
+    }
     json listOf(bool travellers, const std::string& userId)
     {
         json found = json::array();
@@ -144,6 +153,8 @@ SandboxReply addCommonInfoTourist(const SandboxRequest& request, SandboxState& s
         return SandboxReply::notSignedIn();
     if (auto refusal = travellerRefusal(request, state))
         return SandboxReply::failure("1", *refusal);
+    if (commonInfo(state).countOf(true, userId) >= SandboxLimits::kMostRecordsPerUser)
+        return SandboxReply::failure("1", SandboxLimits::kTooManyRecordsText);
     json record = {{"userid", userId}, {"addtime", commonInfo(state).nowMillis()}};
     takeTravellerFields(request, record);
     const json& added = commonInfo(state).add(true, std::move(record));
@@ -189,6 +200,8 @@ SandboxReply editorAddCommonInfoAddress(const SandboxRequest& request, SandboxSt
         record = commonInfo(state).find(false, request.param("id"), userId);
         if (!record)
             return SandboxReply::failure("1", "该地址不存在");
+    } else if (commonInfo(state).countOf(false, userId) >= SandboxLimits::kMostRecordsPerUser) {
+        return SandboxReply::failure("1", SandboxLimits::kTooManyRecordsText);
     } else {
         record = &commonInfo(state).add(
             false,

@@ -110,7 +110,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(CGSize points, double scale, 
         error = sdl().GetError();
         return nullptr;
     }
-    window->m_renderer = sdl().CreateRenderer(window->m_window, -1, 0);
+    window->m_renderer = sdl().CreateRenderer(window->m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!window->m_renderer) {
         error = sdl().GetError();
         return nullptr;

@@ -4,6 +4,7 @@
 #include "Dispatch.h"
 #include "NSLog.h"
 #include "common/NXCommon.h"
+#include "net/AFNetworkCore.h"
 #include "net/NXServerPaths.h"
 
 // What a list upload keeps while its items are under way.
@@ -52,6 +53,8 @@ NSURLRequest UploadFileCore::requestForFile(const std::string& bytes, const std:
     request.body = topStringWithMimeType(kind.contentType, kind.fileName) + bytes + bottomString();
     request.setValue(std::to_string(request.body.size()), "Content-Length");
     request.setValue("multipart/form-data; boundary=" + m_boundary, "Content-Type");
+    // The identity header ties the file to the signed-in user, whose pictures the server keeps.
+    request.setValue(AFNetworkCore::generateXOxbelReq(request.url), "x-travonix-req");
     return request;
 }
 

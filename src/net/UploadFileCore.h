@@ -44,7 +44,8 @@ public:
     std::string bottomString() const;
     // This uploader's boundary, chosen at random when it is created.
     const std::string& boundary() const { return m_boundary; }
-    // The upload request for one file: the top text, the bytes and the bottom text.
+    // The upload request for one file: the top text, the bytes and the bottom text, with the
+    // identity header of the signed-in user.
     NSURLRequest requestForFile(const std::string& bytes, const std::string& fileType, double timeout) const;
 
 private:

@@ -112,8 +112,9 @@ TEST_F(SandboxAbuseTest, WhatTheServerKeepsOfRequestsAndUploadsIsBounded)
 
         // Space filled with kept files: a new upload is refused, nothing kept is dropped.
         std::vector<std::string> kept;
-        for (int i = 0; i < 12; ++i) {
-            const std::string path = put(("10.0.1." + std::to_string(i)).c_str(), 'k');
+        for (size_t i = 0; i <= SandboxUploads::kMaxBytes / third; ++i) {
+            const std::string path =
+                put(("10.0." + std::to_string(i / 200 + 1) + "." + std::to_string(i % 200)).c_str(), 'k');
             if (path.empty())
                 break;
             uploads.keep(path);

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -46,10 +47,19 @@ protected:
         PlatformTest::TearDown();
     }
 
-    // A raw connection to the server, or -1.
-    int connectRaw() const
+    // A raw connection to the server, from `source` (another loopback address) when given, or -1.
+    int connectRaw(const char* source = nullptr) const
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (source) {
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            inet_pton(AF_INET, source, &from.sin_addr);
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof(from)) != 0) {
+                ::close(fd);
+                return -1;
+            }
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(sandbox->port()));
@@ -310,6 +320,153 @@ TEST_F(SandboxConnectionsTest, WorkersStartedForABusySpellEndWhenItIsOver)
     EXPECT_GT(peak.load(), atStart + 24); // the clients' threads, and more workers
     EXPECT_TRUE(waitFor([&] { return threadsOfThisProcess() <= atStart; }, 5.0))
         << threadsOfThisProcess() << " threads, " << atStart << " at start";
+}
+
+} // namespace
+
+namespace {
+
+bool sendAll(int fd, const std::string& bytes)
+{
+    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// What the server sends on `fd` before it closes it or `seconds` pass; whether it closed it.
+std::pair<std::string, bool> replyOn(int fd, double seconds)
+{
+    std::string reply;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t got = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (got <= 0)
+            return {reply, true};
+        reply.append(buffer, static_cast<size_t>(got));
+    }
+    return {reply, false};
+}
+
+// Uploads that declare a long body and send it a byte at a time hold no worker, however few there
+// are; a long body to any other path, or one of no stated length, is refused from its headers.
+TEST_F(SandboxConnectionsTest, SlowBodiesHoldNoWorkerAndOnlyUploadsMayBeLong)
+{
+    SandboxConnections::Settings settings;
+    settings.threads = 4; // far fewer than the slow uploads
+    startServer(settings);
+    std::vector<int> slow;
+    for (int i = 0; i < 20; ++i) {
+        const int fd = connectRaw();
+        ASSERT_GE(fd, 0) << i;
+        sendAll(fd, "POST /travonix/UploadServlet HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                    "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 2097152\r\n\r\n");
+        slow.push_back(fd);
+    }
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        for (int round = 0; trickling && round < 100; ++round) {
+            for (int fd : slow)
+                ::send(fd, "x", 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // every upload has begun
+
+    // A well-behaved client is answered while the uploads go on (they take ten seconds to expire).
+    httplib::Client client("127.0.0.1", sandbox->port());
+    client.set_read_timeout(3, 0);
+    for (int i = 0; i < 10; ++i) {
+        auto result = client.Get("/ping");
+        EXPECT_TRUE(result && result->body == "pong") << i;
+    }
+
+    const struct {
+        const char* name;
+        std::string head;
+        std::string status;
+    } refused[] = {
+        {"a long body to another path",
+         "POST /travonix/application/retrieveVersion HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2097152\r\n\r\n",
+         "HTTP/1.1 413 "},
+        {"a body of no stated length",
+         "POST /travonix/UploadServlet HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n",
+         "HTTP/1.1 411 "},
+    };
+    for (const auto& c : refused) {
+        const int fd = connectRaw();
+        ASSERT_GE(fd, 0);
+        sendAll(fd, c.head);
+        const auto [reply, closed] = replyOn(fd, 3);
+        EXPECT_EQ(reply.substr(0, c.status.size()), c.status) << c.name;
+        EXPECT_TRUE(closed) << c.name;
+        ::close(fd);
+    }
+    trickling = false;
+    trickle.join();
+    for (int fd : slow)
+        ::close(fd);
+}
+
+// One address holds only its share of the connections: past it the server closes its connections
+// at once, and a client from another address is answered though the first holds its share open.
+TEST_F(SandboxConnectionsTest, AnAddressHoldsOnlyItsShareOfTheConnections)
+{
+    SandboxConnections::Settings settings;
+    settings.maxConnections = 64;
+    settings.maxConnectionsPerAddress = 16;
+    startServer(settings);
+    std::vector<int> held;
+    for (int i = 0; i < 64; ++i) {
+        const int fd = connectRaw();
+        ASSERT_GE(fd, 0) << i;
+        sendAll(fd, "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\n"); // never finished
+        held.push_back(fd);
+    }
+    std::vector<bool> closed(held.size(), false);
+    const auto closedCount = [&] { return static_cast<size_t>(std::count(closed.begin(), closed.end(), true)); };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (closedCount() < 48 && std::chrono::steady_clock::now() < until)
+        for (size_t i = 0; i < held.size(); ++i)
+            closed[i] = closed[i] || replyOn(held[i], 0.001).second;
+    EXPECT_EQ(closedCount(), 48u);
+
+    const int other = connectRaw("127.0.0.2");
+    ASSERT_GE(other, 0);
+    sendAll(other, "GET /ping HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    const auto [reply, ended] = replyOn(other, 3);
+    EXPECT_NE(reply.find("pong"), std::string::npos) << reply;
+    ::close(other);
+    for (int fd : held)
+        ::close(fd);
+}
+
+// The bytes of requests still arriving count against their address: past its share the connection
+// that sent more is closed, while another address's upload goes on.
+TEST_F(SandboxConnectionsTest, AnAddressBuffersOnlyItsShareOfUnfinishedRequests)
+{
+    SandboxConnections::Settings settings;
+    settings.mostBytesPerAddress = 1024 * 1024;
+    startServer(settings);
+    const std::string upload = "POST /travonix/UploadServlet HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                               "Content-Length: 1048576\r\n\r\n" +
+                               std::string(700 * 1024, 'x');
+    const int first = connectRaw();
+    const int other = connectRaw("127.0.0.2");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(other, 0);
+    sendAll(first, upload);
+    sendAll(other, upload);
+    EXPECT_FALSE(replyOn(first, 0.3).second);
+    const int second = connectRaw();
+    ASSERT_GE(second, 0);
+    sendAll(second, upload);
+    EXPECT_TRUE(replyOn(second, 3).second) << "over the address's share";
+    EXPECT_FALSE(replyOn(first, 0.1).second);
+    EXPECT_FALSE(replyOn(other, 0.1).second) << "another address's share";
+    for (int fd : {first, second, other})
+        ::close(fd);
 }
 
 } // namespace

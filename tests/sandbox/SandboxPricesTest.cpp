@@ -32,7 +32,6 @@ protected:
         owner = signedInAs("1");
     }
 
-
     json insuredPerson(const std::string& id)
     {
         return sandbox->withState([&](SandboxState& state) { return *state.store<PeopleStore>().person("1", id); });

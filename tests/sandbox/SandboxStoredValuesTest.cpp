@@ -20,7 +20,6 @@ using nlohmann::json;
 
 class SandboxStoredValuesTest : public SignedSandboxTest {
 protected:
-
     // A field of the owner's account, traveller, insured person or address as the server holds it.
     std::string account(const char* key)
     {

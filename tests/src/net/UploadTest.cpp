@@ -104,7 +104,9 @@ TEST_F(UploadTest, AnswerTextReachesTheDelegate)
     EXPECT_EQ(file.content, std::string("\x89PNG\0\1", 6));
     ASSERT_EQ(request.files.count("submit"), 1u);
     EXPECT_EQ(request.files.find("submit")->second.content, "Submit");
-    EXPECT_FALSE(request.hasHeader("x-travonix-req"));
+    // The identity header names the signed-in user, nobody here; the upload is not signed.
+    EXPECT_EQ(request.header("x-travonix-req").rfind("200/1/1/1/0/", 0), 0u) << request.header("x-travonix-req");
+    EXPECT_FALSE(request.hasHeader("x-travonix-sec"));
 }
 
 TEST_F(UploadTest, FailedTransferIsAFailureNeverAnEmptyPath)
