@@ -2,6 +2,7 @@
 
 #include "ImageDrawing.h"
 #include "LazyLibrary.h"
+#include "LocalDocuments.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "NSLog.h"
@@ -51,7 +52,8 @@ WebPage::RemoteImageLoader& installedRemoteLoader()
 [[gnu::used]] const auto kWebLayoutNeeds =
     std::make_tuple(&TextLayout::measuringContext, &ImageDrawing::draw, &UIFont::systemFamily, &NSBundle::mainBundle,
                     &NSFileManager::defaultManager, &NSFileManager::contentsAtPath, &URLEncoding::percentUnescape,
-                    &UIImage::imageWithData, &UIImage::pixelWidth, &UIImage::pixelHeight, &UIImage::size);
+                    &UIImage::imageWithData, &UIImage::pixelWidth, &UIImage::pixelHeight, &UIImage::size,
+                    &LocalDocuments::pathOfFileURL, &LocalDocuments::mayRead);
 
 } // namespace
 
