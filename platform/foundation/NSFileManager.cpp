@@ -1,11 +1,10 @@
 #include "NSFileManager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <pwd.h>
 #include <random>
@@ -175,14 +174,35 @@ bool NSFileManager::createDirectoryAtPath(const std::string& path) const
 
 std::optional<std::string> NSFileManager::contentsAtPath(const std::string& path) const
 {
-    std::error_code error;
-    if (path.empty() || !fs::is_regular_file(path, error))
+    // Plain reads: a file whose read fails part way (a device, a file of the process's own memory)
+    // answers nothing rather than throwing, as a stream's failed read would.
+    if (path.empty())
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(std::max<off_t>(info.st_size, 0)));
+    char buffer[65536];
+    bool ok = true;
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    if (!ok)
         return std::nullopt;
     return bytes;
 }

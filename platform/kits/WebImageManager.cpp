@@ -6,7 +6,15 @@
 #include "WebImageCache.h"
 #include "internal/web/WebPage.h"
 
+#include <algorithm>
+#include <strings.h>
+
 namespace {
+bool equalsIgnoringCase(const std::string& text, const char* lower)
+{
+    return strcasecmp(text.c_str(), lower) == 0;
+}
+
 double scaleForURL(const std::string& url)
 {
     return url.find("@3x.") != std::string::npos ? 3 : url.find("@2x.") != std::string::npos ? 2 : 1;
@@ -57,6 +65,14 @@ std::shared_ptr<WebImageOperation> WebImageManager::downloadImageWithURL(const s
         if (completed)
             completed(nullptr, NSError::make(WebImageErrorDomain, -1, "Trying to load a nil url"),
                       WebImageCacheType::None, url);
+        return operation;
+    }
+    // Pictures come from the network only: an address of another scheme ("file:", "data:") is refused
+    // as an unsupported one, without reading anything.
+    const std::string scheme = url.substr(0, std::min(url.find(':'), url.size()));
+    if (!equalsIgnoringCase(scheme, "http") && !equalsIgnoringCase(scheme, "https")) {
+        if (completed)
+            completed(nullptr, NSError::make(NSURLErrorDomain, -1002, "unsupported URL"), WebImageCacheType::None, url);
         return operation;
     }
     const std::string key = cacheKeyForURL(url);

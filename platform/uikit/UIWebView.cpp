@@ -12,6 +12,7 @@
 #include "URLEncoding.h"
 #include "WeakSelf.h"
 #include "WebDocumentView.h"
+#include "internal/web/LocalDocuments.h"
 #include "internal/web/WebPage.h"
 
 #include <algorithm>
@@ -81,6 +82,22 @@ function __travonixState() {
 }
 )JS";
 
+void prepareContext(JSContext& context, const std::string& title, const std::string& href)
+{
+    context.evaluateScript(kPrelude);
+    context.setValue(JSValue::string(title), "__travonixArg0");
+    context.setValue(JSValue::string(href), "__travonixArg1");
+    context.evaluateScript("__travonixBegin(__travonixArg0, __travonixArg1)");
+    context.clearException();
+}
+
+void setDocument(JSContext& context, const std::string& title, const std::string& text)
+{
+    context.setValue(JSValue::string(title), "__travonixArg0");
+    context.setValue(JSValue::string(text), "__travonixArg1");
+    context.evaluateScript("__travonixSetDocument(__travonixArg0, __travonixArg1)");
+}
+
 std::string lowercaseSchemeOf(const std::string& url)
 {
     const size_t colon = url.find(':');
@@ -98,19 +115,11 @@ std::string lowerCase(std::string s)
     return s;
 }
 
-// The file system path of a "file://" URL.
-std::string filePath(const std::string& url)
+// A "file:" address of a file no page may read: refused as an address of an unknown scheme is.
+bool refusedFile(const std::string& url, bool applicationFiles)
 {
-    std::string path = url.substr(url.find(':') + 1);
-    if (path.rfind("//", 0) == 0) {
-        path.erase(0, 2);
-        const size_t slash = path.find('/');
-        path = slash == std::string::npos ? std::string() : path.substr(slash); // drop "localhost"
-    }
-    const size_t query = path.find_first_of("?#");
-    if (query != std::string::npos)
-        path.erase(query);
-    return URLEncoding::percentUnescape(path);
+    const auto path = LocalDocuments::pathOfFileURL(url);
+    return path && !LocalDocuments::mayRead(*path, applicationFiles);
 }
 
 std::string mimeTypeForPath(const std::string& path)
@@ -224,12 +233,28 @@ void UIWebView::setScalesPageToFit(bool scales)
 std::shared_ptr<JSContext> UIWebView::makeContext(const std::string& title, const std::string& href)
 {
     auto context = JSContext::create();
-    context->evaluateScript(kPrelude);
-    context->setValue(JSValue::string(title), "__travonixArg0");
-    context->setValue(JSValue::string(href), "__travonixArg1");
-    context->evaluateScript("__travonixBegin(__travonixArg0, __travonixArg1)");
-    context->clearException();
+    prepareContext(*context, title, href);
     return context;
+}
+
+// The document as its scripts left it, in a context that lost it: scripts stopped past their time.
+void UIWebView::restoreDocument(JSContext& context, const DocumentState& state)
+{
+    prepareContext(context, state.title, m_request.url);
+    setDocument(context, state.title, m_documentView->text());
+    if (!state.background.empty()) {
+        context.setValue(JSValue::string(state.background), "__travonixArg0");
+        context.evaluateScript("document.body.style.background = __travonixArg0");
+    }
+    m_restartsSeen = context.restarts();
+}
+
+// A context whose scripts were stopped since it was last looked at gets its document back, as last
+// shown.
+void UIWebView::recoverContext()
+{
+    if (m_context->restarts() != m_restartsSeen)
+        restoreDocument(*m_context, {m_documentView->title(), m_background});
 }
 
 // MARK: - Loading
@@ -246,7 +271,8 @@ void UIWebView::loadRequest(const NSURLRequest& request)
     if (!askToStart(request, UIWebViewNavigationType::Other))
         return;
     const std::string scheme = lowercaseSchemeOf(request.url);
-    if (scheme != "http" && scheme != "https" && scheme != "file" && scheme != "about") {
+    if ((scheme != "http" && scheme != "https" && scheme != "file" && scheme != "about") ||
+        refusedFile(request.url, true)) {
         // Not a page: the system offers it (a call for "tel:", mail for "mailto:", another application).
         stopLoading();
         UIApplication::sharedApplication().openURL(request.url);
@@ -326,6 +352,7 @@ void UIWebView::startPhase(uint64_t generation)
             context->setObject(object, name);
     }
     m_context = context;
+    m_restartsSeen = context->restarts();
     if (auto d = delegate())
         d->webViewDidStartLoad(this);
     if (generation != m_generation)
@@ -352,7 +379,7 @@ void UIWebView::fetch(uint64_t generation)
         return;
     }
     if (scheme == "file") {
-        const std::string path = filePath(m_request.url);
+        const std::string path = LocalDocuments::pathOfFileURL(m_request.url).value_or(std::string());
         auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
         if (!bytes) {
             const NSError error =
@@ -400,9 +427,7 @@ void UIWebView::finishLoad(uint64_t generation, const Content& content)
             m_documentView->showPDF(pdf, m_scalesPageToFit && pageWidth > 0 ? bounds().size.width / pageWidth : 1);
         else
             m_documentView->clear();
-        m_context->setValue(JSValue::string(""), "__travonixArg0");
-        m_context->setValue(JSValue::string(""), "__travonixArg1");
-        m_context->evaluateScript("__travonixSetDocument(__travonixArg0, __travonixArg1)");
+        setDocument(*m_context, "", "");
     } else {
         std::string html;
         if (type == "text/plain")
@@ -412,21 +437,11 @@ void UIWebView::finishLoad(uint64_t generation, const Content& content)
         else
             html = sniffedHTML(content.bytes);
         const HTMLDocument document = HTMLDocument::parse(html);
-        m_context->setValue(JSValue::string(document.title()), "__travonixArg0");
-        m_context->setValue(JSValue::string(document.text()), "__travonixArg1");
-        m_context->evaluateScript("__travonixSetDocument(__travonixArg0, __travonixArg1)");
+        setDocument(*m_context, document.title(), document.text());
         m_documentView->setViewportHeight(bounds().size.height);
         m_documentView->showPage(WebPage::create(html, m_request.url), document.title(), document.text());
-        // The page's scripts, in order; one that throws does not stop the others.
-        auto context = m_context;
-        for (const auto& script : document.scripts()) {
-            context->evaluateScript(script);
-            if (generation != m_generation)
-                return; // a script started another load
-        }
-        context->evaluateScript("__travonixFinish()");
-        if (generation != m_generation)
-            return;
+        if (!runPageScripts(generation, document))
+            return; // a script started another load
     }
     m_hasDocument = true;
     refreshFromDocument();
@@ -436,6 +451,32 @@ void UIWebView::finishLoad(uint64_t generation, const Content& content)
     m_loading = false;
     if (auto d = delegate())
         d->webViewDidFinishLoad(this);
+}
+
+// The page's scripts in order, then its load listeners; one that throws does not stop the others.
+// Together they have the context's time budget: past it they are stopped, and the page shows as
+// the last script that ended left it. False when a script started another load.
+bool UIWebView::runPageScripts(uint64_t generation, const HTMLDocument& document)
+{
+    auto context = m_context;
+    DocumentState kept{document.title(), ""};
+    context->beginTimeBudget();
+    for (const auto& script : document.scripts()) {
+        context->evaluateScript(script);
+        if (generation != m_generation) {
+            context->endTimeBudget();
+            return false;
+        }
+        if (auto state = documentState(*context))
+            kept = *state;
+    }
+    context->evaluateScript("__travonixFinish()");
+    context->endTimeBudget();
+    if (generation != m_generation)
+        return false;
+    if (context->restarts() != m_restartsSeen)
+        restoreDocument(*context, kept);
+    return true;
 }
 
 void UIWebView::failLoad(uint64_t generation, const NSError& error)
@@ -454,6 +495,7 @@ void UIWebView::failLoad(uint64_t generation, const NSError& error)
 std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string& script)
 {
     auto keepAlive = weak_from_this().lock();
+    recoverContext();
     auto context = m_context;
     const JSValue result = context->evaluateScript(script);
     if (context == m_context)
@@ -468,22 +510,37 @@ std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string&
     }
 }
 
-void UIWebView::refreshFromDocument()
+std::optional<UIWebView::DocumentState> UIWebView::documentState(JSContext& context)
 {
-    const JSValue state = m_context->evaluateScript("__travonixState()");
+    const JSValue state = context.evaluateScript("__travonixState()");
+    if (state.type() != JSValue::Type::String)
+        return std::nullopt;
     const auto parsed = nlohmann::json::parse(state.toString(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object())
+        return std::nullopt;
+    return DocumentState{parsed.value("title", ""), parsed.value("background", "")};
+}
+
+void UIWebView::refreshFromDocument()
+{
+    recoverContext();
+    const auto state = documentState(*m_context);
+    recoverContext();
+    if (!state)
         return;
-    const std::string title = parsed.value("title", "");
     if (!m_documentView->pdf())
-        m_documentView->setTitle(title);
-    if (auto color = cssColor(parsed.value("background", "")))
+        m_documentView->setTitle(state->title);
+    m_background = state->background;
+    if (auto color = cssColor(state->background))
         m_documentView->setBackgroundColor(*color);
 }
 
 std::string UIWebView::pageTitle() const
 {
+    const uint64_t restarts = m_context->restarts();
     const JSValue title = m_context->evaluateScript("document.title");
+    if (m_context->restarts() != restarts)
+        return m_documentView->title(); // the page's scripts were stopped: the title last shown
     return title.isPresent() ? title.toString() : std::string();
 }
 
@@ -536,8 +593,11 @@ void UIWebView::followLink(const std::string& url)
     request.url = url;
     if (!askToStart(request, UIWebViewNavigationType::LinkClicked))
         return;
+    // A page the application opened from its own files may lead to others of them; any other page
+    // only to the bundle's documents.
     const std::string scheme = lowercaseSchemeOf(url);
-    if (scheme != "http" && scheme != "https" && scheme != "file" && scheme != "about") {
+    if ((scheme != "http" && scheme != "https" && scheme != "file" && scheme != "about") ||
+        refusedFile(url, lowercaseSchemeOf(m_request.url) == "file")) {
         UIApplication::sharedApplication().openURL(url);
         return;
     }

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+class HTMLDocument;
 class JSContext;
 class NSURLSessionDataTask;
 class PDFDocument;
@@ -28,9 +30,11 @@ enum UIDataDetectorTypes : unsigned {
 // A web page in a scroll view: it loads a URL (HTTP through the shared session, or a file), an
 // HTML text or data, lays the page out with its styles (a PDF as its pages), follows a tapped
 // link after asking the delegate, and runs the page's inline scripts in a Duktape context made for
-// each load. The objects the application installs in a page's context are carried into the next
-// page's context when its load starts, so they are in place before its scripts run. Loads report
-// to the delegate on later turns of the main loop: start, then finish or failure. Other schemes
+// each load, within the context's time budget (a page whose scripts run past it shows without
+// what they did after). A page reaches local files only as LocalDocuments allows. The objects the application installs
+// in a page's context are carried into the next page's context when its load starts, so they are in place before its
+// scripts run. Loads report to the delegate on later turns of the main loop: start, then finish or failure. Other
+// schemes
 // ("tel:", "mailto:") go to the application's openURL.
 class UIWebView : public UIView {
 public:
@@ -85,6 +89,11 @@ private:
         std::string bytes;
         std::string mimeType;
     };
+    // What the bridge keeps of the document: its title and the body's background.
+    struct DocumentState {
+        std::string title;
+        std::string background;
+    };
 
     bool askToStart(const NSURLRequest& request, UIWebViewNavigationType type);
     void beginLoad(const NSURLRequest& request, Source source);
@@ -93,6 +102,10 @@ private:
     void finishLoad(uint64_t generation, const Content& content);
     void failLoad(uint64_t generation, const NSError& error);
     std::shared_ptr<JSContext> makeContext(const std::string& title, const std::string& href);
+    bool runPageScripts(uint64_t generation, const HTMLDocument& document);
+    static std::optional<DocumentState> documentState(JSContext& context);
+    void restoreDocument(JSContext& context, const DocumentState& state);
+    void recoverContext();
     void refreshFromDocument();
     void updateContentSize();
     void showHTML(const std::string& html);
@@ -103,6 +116,8 @@ private:
     std::shared_ptr<UIScrollView> m_scrollView;
     std::shared_ptr<WebDocumentView> m_documentView;
     std::shared_ptr<JSContext> m_context;
+    uint64_t m_restartsSeen = 0; // of the context's restarts, those the view restored the document after
+    std::string m_background;    // the body's background as last shown
     std::shared_ptr<NSURLSessionDataTask> m_task;
     NSURLRequest m_request;
     Source m_source = Source::None;

@@ -1,31 +1,63 @@
-// Web pages as a server sends them: the page's text, title and scripts read, and the page laid out
-// with its CSS and asked for links and boxes.
+// Web pages as a server sends them, shown by a web view as a whole: the page's text and title
+// read, its local style sheets and pictures looked for, the page laid out with its CSS, and its
+// scripts run with the application's bridge installed; then asked for links and boxes.
+#include "FuzzHome.h"
+#include "JavaScriptCore/JSContext.h"
 #include "NSRunLoop.h"
-#include "internal/HTMLDocument.h"
+#include "UIWebView.h"
 #include "internal/web/WebPage.h"
 
 #include <cstdint>
 #include <string>
 
+namespace {
+
+// The bridge as the application installs it: a method that opens a product and one that goes back.
+class Bridge : public JSExport {
+public:
+    std::map<std::string, Method> exportedMethods() override
+    {
+        return {
+            {"FromJs", [](const JSArguments& arguments) { return JSValue::string(arguments[1].toString()); }},
+            {"backToAPP", [](const JSArguments&) { return JSValue::boolean(true); }},
+        };
+    }
+};
+
+class Screen : public UIWebViewDelegate {
+public:
+    void webViewDidStartLoad(UIWebView* web) override
+    {
+        web->javaScriptContext()->setObject(std::make_shared<Bridge>(), "AndroidView");
+    }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool mainThread = [] {
+    static const std::string documents = [] {
         NSRunLoop::mainRunLoop().setMainThread();
         // No picture of a page leaves the process.
         WebPage::setRemoteImageLoader([](const std::string&, auto completion) { completion(nullptr); });
-        return true;
+        FuzzHome::home();
+        return NSFileManager::documentsDirectory();
     }();
-    (void)mainThread;
+    static const auto screen = std::make_shared<Screen>();
     const std::string html(reinterpret_cast<const char*>(data), size);
-    const HTMLDocument document = HTMLDocument::parse(html);
-    HTMLDocument::decodeEntities(document.title());
-    auto page = WebPage::create(html, "http://127.0.0.1:9/page.html");
-    if (!page)
-        return 0;
-    page->layout(375, 667);
-    page->title();
-    page->linkAt({20, 20});
-    page->boxes("a");
+    // The page is also its own style sheet and picture beside it, as a page the application opened
+    // from its documents reads them.
+    FuzzHome::writeFile(documents + "/page.css", data, size);
+    auto web = UIWebView::create(CGRectMake(0, 0, 375, 603));
+    web->setDelegate(screen);
+    web->loadHTMLString(html, "file://" + documents + "/page.html");
+    NSRunLoop::mainRunLoop().runUntil([&] { return !web->isLoading(); }, 10);
+    if (auto page = web->page()) {
+        page->linkAt({20, 20});
+        page->boxes("a");
+    }
+    web->stringByEvaluatingJavaScriptFromString("document.title");
+    web.reset();
     NSRunLoop::mainRunLoop().drain(100);
     return 0;
 }

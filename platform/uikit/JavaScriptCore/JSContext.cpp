@@ -2,6 +2,7 @@
 
 #include "LazyLibrary.h"
 #include "NSLog.h"
+#include "ScriptInterrupt.h"
 
 #include <duktape.h>
 
@@ -10,6 +11,17 @@
 #include <cstdlib>
 #include <exception>
 #include <vector>
+
+// A script heap's blocks and their size.
+struct ScriptHeap {
+    struct Block {
+        size_t size;
+        Block* previous;
+        Block* next;
+    };
+    size_t bytes = 0;
+    Block* blocks = nullptr;
+};
 
 namespace {
 
@@ -71,51 +83,91 @@ const DuktapeFunctions& duk()
 }
 
 // A page's script heap is held to a budget: past it an allocation fails, which the script sees as
-// an error, so that no page can take the process's memory.
+// an error, so that no page can take the process's memory. Every block is kept in a list, so that
+// a heap left in an unknown state by a stopped script is released whole without the engine.
 constexpr size_t kScriptHeapBudget = size_t{64} << 20;
-constexpr size_t kBlockHeader = alignof(std::max_align_t);
 
-void* heapAlloc(void* used, duk_size_t size)
+using Block = ScriptHeap::Block;
+constexpr size_t kBlockHeader =
+    (sizeof(Block) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+
+void link(ScriptHeap& heap, Block* block)
 {
-    size_t& total = *static_cast<size_t*>(used);
-    if (size > kScriptHeapBudget - total)
-        return nullptr;
-    auto* block = static_cast<char*>(std::malloc(kBlockHeader + size));
-    if (!block)
-        return nullptr;
-    *reinterpret_cast<size_t*>(block) = size;
-    total += size;
-    return block + kBlockHeader;
+    block->previous = nullptr;
+    block->next = heap.blocks;
+    if (heap.blocks)
+        heap.blocks->previous = block;
+    heap.blocks = block;
 }
 
-void heapFree(void* used, void* pointer)
+void unlink(ScriptHeap& heap, Block* block)
+{
+    if (block->previous)
+        block->previous->next = block->next;
+    else
+        heap.blocks = block->next;
+    if (block->next)
+        block->next->previous = block->previous;
+}
+
+void* heapAlloc(void* data, duk_size_t size)
+{
+    auto& heap = *static_cast<ScriptHeap*>(data);
+    if (size > kScriptHeapBudget - heap.bytes)
+        return nullptr;
+    auto* block = static_cast<Block*>(std::malloc(kBlockHeader + size));
+    if (!block)
+        return nullptr;
+    block->size = size;
+    link(heap, block);
+    heap.bytes += size;
+    return reinterpret_cast<char*>(block) + kBlockHeader;
+}
+
+void heapFree(void* data, void* pointer)
 {
     if (!pointer)
         return;
-    char* block = static_cast<char*>(pointer) - kBlockHeader;
-    *static_cast<size_t*>(used) -= *reinterpret_cast<size_t*>(block);
+    auto& heap = *static_cast<ScriptHeap*>(data);
+    auto* block = reinterpret_cast<Block*>(static_cast<char*>(pointer) - kBlockHeader);
+    unlink(heap, block);
+    heap.bytes -= block->size;
     std::free(block);
 }
 
-void* heapRealloc(void* used, void* pointer, duk_size_t size)
+void* heapRealloc(void* data, void* pointer, duk_size_t size)
 {
     if (!pointer)
-        return heapAlloc(used, size);
+        return heapAlloc(data, size);
     if (size == 0) {
-        heapFree(used, pointer);
+        heapFree(data, pointer);
         return nullptr;
     }
-    size_t& total = *static_cast<size_t*>(used);
-    char* block = static_cast<char*>(pointer) - kBlockHeader;
-    const size_t old = *reinterpret_cast<size_t*>(block);
-    if (size > old && size - old > kScriptHeapBudget - total)
+    auto& heap = *static_cast<ScriptHeap*>(data);
+    auto* block = reinterpret_cast<Block*>(static_cast<char*>(pointer) - kBlockHeader);
+    const size_t old = block->size;
+    if (size > old && size - old > kScriptHeapBudget - heap.bytes)
         return nullptr;
-    auto* moved = static_cast<char*>(std::realloc(block, kBlockHeader + size));
-    if (!moved)
+    unlink(heap, block);
+    auto* moved = static_cast<Block*>(std::realloc(block, kBlockHeader + size));
+    if (!moved) {
+        link(heap, block);
         return nullptr;
-    *reinterpret_cast<size_t*>(moved) = size;
-    total = total - old + size;
-    return moved + kBlockHeader;
+    }
+    moved->size = size;
+    link(heap, moved);
+    heap.bytes = heap.bytes - old + size;
+    return reinterpret_cast<char*>(moved) + kBlockHeader;
+}
+
+// Releases every block of a heap, without the engine.
+void releaseAll(ScriptHeap& heap)
+{
+    while (Block* block = heap.blocks) {
+        heap.blocks = block->next;
+        std::free(block);
+    }
+    heap.bytes = 0;
 }
 
 constexpr const char* kContextKey = "travonixContext";
@@ -134,9 +186,13 @@ duk_ret_t decodeJSON(duk_context* ctx, void*)
     return 1;
 }
 
-// The value at `index` as a JSValue. Uses only calls that cannot throw into native frames.
+// The value at `index` as a JSValue. Uses only calls that cannot throw into native frames; a
+// page's own code that runs meanwhile (an object's toJSON) is on the clock. After a stop it answers
+// undefined without touching the heap.
 JSValue readValue(duk_context* ctx, duk_idx_t index)
 {
+    if (ScriptInterrupt::stopped())
+        return JSValue::undefined();
     switch (duk().get_type(ctx, index)) {
     case DUK_TYPE_NULL:
         return JSValue::null();
@@ -152,12 +208,17 @@ JSValue readValue(duk_context* ctx, duk_idx_t index)
     case DUK_TYPE_OBJECT: {
         if (duk().is_function(ctx, index))
             return JSValue::object(nlohmann::json::object());
-        duk().dup(ctx, index);
-        std::string json;
-        if (duk().safe_call(ctx, encodeJSON, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk().is_string(ctx, -1))
-            json = duk().get_string(ctx, -1);
+        const char* text = nullptr;
+        duk_size_t length = 0;
+        auto encode = [&] {
+            duk().dup(ctx, index);
+            if (duk().safe_call(ctx, encodeJSON, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk().is_string(ctx, -1))
+                text = duk().get_lstring(ctx, -1, &length);
+        };
+        if (!ScriptInterrupt::run(encode))
+            return JSValue::undefined();
+        auto parsed = nlohmann::json::parse(text ? text : "", text ? text + length : nullptr, nullptr, false);
         duk().pop(ctx);
-        auto parsed = nlohmann::json::parse(json, nullptr, false);
         return JSValue::object(parsed.is_discarded() ? nlohmann::json::object() : parsed);
     }
     default:
@@ -221,6 +282,8 @@ void callAndPush(duk_context* ctx, JSContext* context, NativeFailure& failure)
     values.reserve(static_cast<size_t>(count));
     for (duk_idx_t i = 0; i < count; ++i)
         values.push_back(readValue(ctx, i));
+    if (ScriptInterrupt::stopped())
+        return;
     duk().push_current_function(ctx);
     duk().get_prop_string(ctx, -1, kObjectKey);
     duk().get_prop_string(ctx, -2, kMethodKey);
@@ -242,16 +305,25 @@ void callAndPush(duk_context* ctx, JSContext* context, NativeFailure& failure)
         std::snprintf(failure.message, sizeof failure.message, "native method failed");
         return;
     }
-    pushValue(ctx, result);
+    if (!ScriptInterrupt::stopped())
+        pushValue(ctx, result);
 }
 
 duk_ret_t trampoline(duk_context* ctx)
 {
+    // Native code is never left by a stop; a stop inside it (a script it ran) leaves the script
+    // that called it once it returned.
+    const bool leavable = ScriptInterrupt::pauseRuns();
     JSContext* context = contextOf(ctx);
-    if (!context)
+    if (!context) {
+        ScriptInterrupt::resumeRuns(leavable);
         return 0;
+    }
     NativeFailure failure;
     callAndPush(ctx, context, failure);
+    if (ScriptInterrupt::stopped())
+        ScriptInterrupt::leaveRun();
+    ScriptInterrupt::resumeRuns(leavable);
     if (failure.failed) {
         // Throws into the script: does not return.
         duk().error_raw(ctx, DUK_ERR_ERROR, __FILE__, __LINE__, "%s", failure.message);
@@ -260,21 +332,71 @@ duk_ret_t trampoline(duk_context* ctx)
     return 1;
 }
 
+constexpr const char* kStoppedMessage = "the scripts ran past their time and were stopped";
+
 } // namespace
+
+// A timed section of the context: what runs in it shares the budget of the outermost section.
+class JSContext::Timed {
+public:
+    explicit Timed(JSContext& context) : m_context(context) { m_context.beginTimeBudget(); }
+    ~Timed() { m_context.endTimeBudget(); }
+    Timed(const Timed&) = delete;
+    Timed& operator=(const Timed&) = delete;
+
+private:
+    JSContext& m_context;
+};
+
+void JSContext::beginTimeBudget(std::chrono::milliseconds budget)
+{
+    ++m_depth;
+    ScriptInterrupt::beginTimed(budget);
+}
+
+// When the outermost section of the context ends after a stop, the context starts again.
+void JSContext::endTimeBudget()
+{
+    const bool stopped = ScriptInterrupt::stopped();
+    ScriptInterrupt::endTimed();
+    if (--m_depth == 0 && stopped)
+        restart();
+}
 
 std::shared_ptr<JSContext> JSContext::create()
 {
     return std::make_shared<JSContext>();
 }
 
-JSContext::JSContext()
+JSContext::JSContext() : m_heap(std::make_unique<ScriptHeap>())
 {
     const auto& engine = duk();
     if (!engine.complete) {
         NSLog("scripts cannot run: " + engine.error);
         return;
     }
-    m_ctx = engine.create_heap(heapAlloc, heapRealloc, heapFree, &m_heapBytes, nullptr);
+    ScriptInterrupt::setEngineCode(reinterpret_cast<const void*>(engine.eval_raw));
+    createHeap();
+}
+
+JSContext::~JSContext()
+{
+    // The page's finalizers run as the heap goes: on the clock too. What a stop leaves is released
+    // without the engine.
+    if (m_ctx) {
+        ScriptInterrupt::beginTimed(kScriptTimeBudget);
+        if (!ScriptInterrupt::stopped()) {
+            auto destroy = [this] { duk().destroy_heap(m_ctx); };
+            ScriptInterrupt::run(destroy);
+        }
+        ScriptInterrupt::endTimed();
+    }
+    releaseAll(*m_heap);
+}
+
+void JSContext::createHeap()
+{
+    m_ctx = duk().create_heap(heapAlloc, heapRealloc, heapFree, m_heap.get(), nullptr);
     if (!m_ctx)
         return;
     duk().push_heap_stash(m_ctx);
@@ -283,10 +405,20 @@ JSContext::JSContext()
     duk().pop(m_ctx);
 }
 
-JSContext::~JSContext()
+// The heap a stopped script left is dropped whole (the engine never sees it again); a new one
+// gets the installed objects.
+void JSContext::restart()
 {
-    if (m_ctx)
-        duk().destroy_heap(m_ctx);
+    m_ctx = nullptr;
+    releaseAll(*m_heap);
+    createHeap();
+    for (const auto& [name, methods] : m_methods) {
+        installObject(name, methods);
+        duk().put_global_lstring(m_ctx, name.data(), name.size()); // a new heap has no setters of the page
+    }
+    ++m_restarts;
+    m_exception = kStoppedMessage;
+    NSLog(std::string("page scripts: ") + kStoppedMessage);
 }
 
 JSValue JSContext::evaluateScript(const std::string& script)
@@ -299,32 +431,45 @@ JSValue JSContext::evaluateScript(const std::string& script)
             m_exceptionHandler(*this, *m_exception);
         return JSValue::undefined();
     }
-    if (duk().eval_raw(m_ctx, script.data(), script.size(),
-                       DUK_COMPILE_EVAL | DUK_COMPILE_NOSOURCE | DUK_COMPILE_SAFE | DUK_COMPILE_NOFILENAME) != 0) {
-        const char* message = duk().safe_to_lstring(m_ctx, -1, nullptr);
-        m_exception = message ? message : "error";
-        duk().pop(m_ctx);
+    std::optional<std::string> failure;
+    JSValue result;
+    {
+        Timed timed(*this);
+        if (ScriptInterrupt::stopped())
+            return JSValue::undefined();
+        duk_int_t code = 0;
+        const char* message = nullptr;
+        duk_size_t length = 0;
+        auto evaluate = [&] {
+            code = duk().eval_raw(m_ctx, script.data(), script.size(),
+                                  DUK_COMPILE_EVAL | DUK_COMPILE_NOSOURCE | DUK_COMPILE_SAFE | DUK_COMPILE_NOFILENAME);
+            // The error's text may come from the page's own toString.
+            if (code != 0)
+                message = duk().safe_to_lstring(m_ctx, -1, &length);
+        };
+        if (!ScriptInterrupt::run(evaluate))
+            return JSValue::undefined(); // the context starts again as the section ends
+        if (code != 0) {
+            failure = message ? std::string(message, length) : std::string("error");
+            duk().pop(m_ctx);
+        } else {
+            result = readValue(m_ctx, -1);
+            if (ScriptInterrupt::stopped())
+                return JSValue::undefined();
+            duk().pop(m_ctx);
+        }
+    }
+    if (failure) {
+        m_exception = std::move(failure);
         if (m_exceptionHandler)
             m_exceptionHandler(*this, *m_exception);
-        return JSValue::undefined();
     }
-    JSValue result = readValue(m_ctx, -1);
-    duk().pop(m_ctx);
     return result;
 }
 
-void JSContext::setObject(std::shared_ptr<JSExport> object, const std::string& name)
+// Pushes the object whose methods call the installed object's.
+void JSContext::installObject(const std::string& name, const std::map<std::string, JSExport::Method>& methods)
 {
-    if (!m_ctx)
-        return;
-    if (!object) {
-        m_objects.erase(name);
-        m_methods.erase(name);
-        duk().push_undefined(m_ctx);
-        duk().put_global_lstring(m_ctx, name.data(), name.size());
-        return;
-    }
-    auto methods = object->exportedMethods();
     duk().push_object(m_ctx);
     for (const auto& [methodName, function] : methods) {
         duk().push_c_function(m_ctx, trampoline, DUK_VARARGS);
@@ -334,9 +479,32 @@ void JSContext::setObject(std::shared_ptr<JSExport> object, const std::string& n
         duk().put_prop_string(m_ctx, -2, kMethodKey);
         duk().put_prop_lstring(m_ctx, -2, methodName.data(), methodName.size());
     }
-    duk().put_global_lstring(m_ctx, name.data(), name.size());
+}
+
+void JSContext::setObject(std::shared_ptr<JSExport> object, const std::string& name)
+{
+    if (!m_ctx)
+        return;
+    auto keepAlive = weak_from_this().lock();
+    Timed timed(*this);
+    if (ScriptInterrupt::stopped())
+        return;
+    if (!object) {
+        m_objects.erase(name);
+        m_methods.erase(name);
+        duk().push_undefined(m_ctx);
+        auto put = [&] { duk().put_global_lstring(m_ctx, name.data(), name.size()); };
+        ScriptInterrupt::run(put);
+        return;
+    }
+
+    auto methods = object->exportedMethods();
     m_objects[name] = std::move(object);
-    m_methods[name] = std::move(methods);
+    m_methods[name] = methods;
+    installObject(name, methods);
+    // A setter the page put on the global object runs here.
+    auto put = [&] { duk().put_global_lstring(m_ctx, name.data(), name.size()); };
+    ScriptInterrupt::run(put);
 }
 
 std::shared_ptr<JSExport> JSContext::objectForKeyedSubscript(const std::string& name) const
@@ -349,16 +517,29 @@ void JSContext::setValue(const JSValue& value, const std::string& name)
 {
     if (!m_ctx)
         return;
+    auto keepAlive = weak_from_this().lock();
+    Timed timed(*this);
+    if (ScriptInterrupt::stopped())
+        return;
     pushValue(m_ctx, value);
-    duk().put_global_lstring(m_ctx, name.data(), name.size());
+    auto put = [&] { duk().put_global_lstring(m_ctx, name.data(), name.size()); };
+    ScriptInterrupt::run(put);
 }
 
 JSValue JSContext::valueForKey(const std::string& name)
 {
     if (!m_ctx)
         return JSValue::undefined();
-    duk().get_global_lstring(m_ctx, name.data(), name.size());
+    auto keepAlive = weak_from_this().lock();
+    Timed timed(*this);
+    if (ScriptInterrupt::stopped())
+        return JSValue::undefined();
+    auto get = [&] { duk().get_global_lstring(m_ctx, name.data(), name.size()); };
+    if (!ScriptInterrupt::run(get))
+        return JSValue::undefined();
     JSValue value = readValue(m_ctx, -1);
+    if (ScriptInterrupt::stopped())
+        return JSValue::undefined();
     duk().pop(m_ctx);
     return value;
 }

@@ -212,6 +212,18 @@ protected:
     std::string folder;
 };
 
+// Files whose read fails part way, or that are no files at all, read as missing: nothing throws.
+TEST_F(DamagedFileTest, FilesThatCannotBeReadReadAsMissing)
+{
+    auto& files = NSFileManager::defaultManager();
+    for (const std::string& path : std::vector<std::string>{"/proc/self/mem", folder, "/dev/null/x", ""})
+        EXPECT_EQ(files.contentsAtPath(path), std::nullopt) << path;
+    ASSERT_TRUE(files.createFileAtPath(folder + "/a.txt", "北京"));
+    EXPECT_EQ(files.contentsAtPath(folder + "/a.txt"), "北京");
+    EXPECT_EQ(files.contentsAtPath("/proc/self/comm").value_or("").empty(), false)
+        << "a file of unknown size reads whole";
+}
+
 TEST_F(DamagedFileTest, DamagedUserDefaultsReadAsEmptyAndAreReported)
 {
     const std::string path = folder + "/defaults.plist";

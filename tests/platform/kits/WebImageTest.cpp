@@ -13,6 +13,7 @@
 #include "UIWindow.h"
 #include "WebImage.h"
 #include "WebImageCache.h"
+#include "WebImageManager.h"
 
 #include <sys/stat.h>
 
@@ -46,6 +47,24 @@ protected:
     }};
     std::shared_ptr<UIImage> placeholder = UIImage::imageWithColor(UIColor::grayColor(), {2, 2});
 };
+
+// Pictures come from the network only: an address of a device file is refused without a read.
+TEST_F(WebImageTest, AFileAddressIsRefusedAsAnUnsupportedOne)
+{
+    auto& manager = WebImageManager::sharedManager();
+    const size_t downloads = manager.downloadCount();
+    for (const std::string url : {"file:///proc/self/mem", "FILE:///etc/passwd", "data:image/png;base64,AA=="}) {
+        std::optional<NSError> failure;
+        manager.downloadImageWithURL(url, [&](std::shared_ptr<UIImage> image, const std::optional<NSError>& error,
+                                              WebImageCacheType, const std::string&) {
+            EXPECT_EQ(image, nullptr);
+            failure = error;
+        });
+        ASSERT_TRUE(failure.has_value()) << url << ": answered at once";
+        EXPECT_EQ(failure->code, -1002) << url;
+    }
+    EXPECT_EQ(manager.downloadCount(), downloads);
+}
 
 TEST_F(WebImageTest, APlaceholderStaysWhenThePictureIsMissingDamagedOrTooLarge)
 {

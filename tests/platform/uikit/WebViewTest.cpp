@@ -202,7 +202,7 @@ TEST_F(UIWebViewTest, APDFFileLoadsAsItsPagesAndOtherSchemesGoToTheApplication)
     const double pageHeight = std::ceil(842 * 375.0 / 595);
     EXPECT_EQ(web->scrollView()->contentSize().height, 3 * pageHeight);
 
-    request.url = "file:///nowhere/missing.pdf";
+    request.url = "file://" + NSFileManager::documentsDirectory() + "/missing.pdf";
     web->loadRequest(request);
     ASSERT_TRUE(loaded());
     EXPECT_EQ(screen->events.back(), "fail:-1100");
@@ -238,8 +238,10 @@ TEST_F(UIWebViewTest, ScriptsCanRestyleTheBody)
 TEST(JSContextTest, AScriptHeapHasABudget)
 {
     auto context = JSContext::create();
+    context->beginTimeBudget(std::chrono::seconds(60)); // filling the heap takes longer than a page's scripts may
     const JSValue caught = context->evaluateScript("var s = 'x'; try { for (var i = 0; i < 40; ++i) s = s + s; 'no "
                                                    "limit'; } catch (e) { s = null; 'caught ' + e.name; }");
+    context->endTimeBudget();
     EXPECT_EQ(caught.toString(), "caught Error"); // the engine's "alloc failed"
     EXPECT_EQ(context->evaluateScript("'北京'.length + 1").toNumber(), 3);
 }

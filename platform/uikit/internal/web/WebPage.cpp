@@ -1,7 +1,9 @@
 #include "WebPage.h"
 
+#include "HTMLNesting.h"
 #include "ImageDrawing.h"
 #include "LazyLibrary.h"
+#include "LocalDocuments.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "NSLog.h"
@@ -51,7 +53,8 @@ WebPage::RemoteImageLoader& installedRemoteLoader()
 [[gnu::used]] const auto kWebLayoutNeeds =
     std::make_tuple(&TextLayout::measuringContext, &ImageDrawing::draw, &UIFont::systemFamily, &NSBundle::mainBundle,
                     &NSFileManager::defaultManager, &NSFileManager::contentsAtPath, &URLEncoding::percentUnescape,
-                    &UIImage::imageWithData, &UIImage::pixelWidth, &UIImage::pixelHeight, &UIImage::size);
+                    &UIImage::imageWithData, &UIImage::pixelWidth, &UIImage::pixelHeight, &UIImage::size,
+                    &LocalDocuments::pathOfFileURL, &LocalDocuments::mayRead);
 
 } // namespace
 
@@ -60,7 +63,9 @@ std::shared_ptr<WebPage> WebPage::create(const std::string& html, const std::str
     std::shared_ptr<WebPage> page(new WebPage);
     page->m_layout = webLayout();
     if (page->m_layout) {
-        page->m_page = page->m_layout->create(html.data(), html.size(), baseURL.c_str());
+        // The layout recurses once a level of nesting: a page nests no deeper than it can take.
+        const std::string bounded = HTMLNesting::bounded(html);
+        page->m_page = page->m_layout->create(bounded.data(), bounded.size(), baseURL.c_str());
         page->m_layout->setOnChange(page->m_page, &WebPage::changed, page.get());
     }
     return page;

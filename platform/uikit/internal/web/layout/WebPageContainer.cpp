@@ -8,8 +8,8 @@
 #include "TextLayout.h"
 #include "UIFont.h"
 #include "UIImage.h"
-#include "URLEncoding.h"
 #include "WebTableCell.h"
+#include "internal/web/LocalDocuments.h"
 #include "internal/web/WebPage.h"
 
 #include <cairo.h>
@@ -199,20 +199,17 @@ std::string WebPageContainer::resolve(const std::string& url, const std::string&
 
 std::string WebPageContainer::readLocal(const std::string& url) const
 {
-    const std::string scheme = linkSchemeOf(url);
     std::string path;
-    if (scheme == "file") {
-        path = url.substr(5);
-        if (path.rfind("//", 0) == 0) {
-            path.erase(0, 2);
-            path = path.substr(std::min(path.find('/'), path.size()));
-        }
-        path = URLEncoding::percentUnescape(path.substr(0, path.find_first_of("?#")));
-    } else if (scheme.empty() && !url.empty()) {
+    if (auto file = LocalDocuments::pathOfFileURL(url))
+        path = *file;
+    else if (linkSchemeOf(url).empty() && !url.empty())
         path = url[0] == '/' ? url : NSBundle::mainBundle().bundlePath() + "/" + url;
-    } else {
+    else
         return {};
-    }
+    // A page from the server reads only the bundle's documents; one the application opened from
+    // its own files, those files too.
+    if (!LocalDocuments::mayRead(path, LocalDocuments::pathOfFileURL(m_baseURL).has_value()))
+        return {};
     return NSFileManager::defaultManager().contentsAtPath(path).value_or(std::string());
 }
 
