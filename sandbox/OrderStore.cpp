@@ -104,10 +104,7 @@ std::optional<int64_t> samplePremium(const json& plan, const std::vector<json>& 
     static const std::string kShouldBe = "应为";
     const std::string problem = orderPremiumProblem(plan, persons, "1", start, end, "");
     const size_t at = problem.rfind(kShouldBe);
-    const auto cents = at == std::string::npos ? std::nullopt : sandboxCents(problem.substr(at + kShouldBe.size()));
-    if (!cents || !orderPremiumProblem(plan, persons, "1", start, end, sandboxYuan(*cents)).empty())
-        return std::nullopt;
-    return cents;
+    return at == std::string::npos ? std::nullopt : sandboxCents(problem.substr(at + kShouldBe.size()));
 }
 
 // What a sample order is made of: a plan of a product on sale, a period one of the plan's fee tiers
@@ -136,17 +133,26 @@ std::optional<SampleChoice> chooseSample(const json& products, size_t first, con
             for (const int days : periods) {
                 if (days < 1)
                     continue;
+                const std::string from = clock.date(start), to = clock.date(start + days - 1);
+                // The first persons wanted, or, when the rules refuse one of them, those they admit.
                 SampleChoice choice{&product, &plan, days, {}, 0};
                 std::vector<json> persons;
                 for (const auto& person : insured)
-                    if (persons.size() < wanted &&
-                        samplePremium(plan, {person}, clock.date(start), clock.date(start + days - 1))) {
+                    if (persons.size() < wanted) {
                         persons.push_back(person);
                         choice.persons.push_back(&person);
                     }
-                const auto cents = persons.empty()
-                                       ? std::nullopt
-                                       : samplePremium(plan, persons, clock.date(start), clock.date(start + days - 1));
+                auto cents = samplePremium(plan, persons, from, to);
+                if (!cents) {
+                    persons.clear();
+                    choice.persons.clear();
+                    for (const auto& person : insured)
+                        if (persons.size() < wanted && samplePremium(plan, {person}, from, to)) {
+                            persons.push_back(person);
+                            choice.persons.push_back(&person);
+                        }
+                    cents = persons.empty() ? std::nullopt : samplePremium(plan, persons, from, to);
+                }
                 if (cents) {
                     choice.cents = *cents;
                     return choice;
