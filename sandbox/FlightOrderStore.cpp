@@ -18,8 +18,18 @@ void FlightOrderStore::seed(const nlohmann::json& samples)
         order["date"] = m_state.clock().date(days);
         order["departuretime"] = m_state.clock().date(days) + " " + sandboxText(sample, "dettime");
         order["arrivaltime"] = m_state.clock().date(days) + " " + sandboxText(sample, "arrtime");
-        order["creattime"] = (m_state.clock().now() - 86400.0 * 2) * 1000.0;
-        add(std::move(order));
+        const double made = (m_state.clock().now() - 86400.0 * 2) * 1000.0;
+        order["creattime"] = made;
+        const std::string id = add(std::move(order));
+        // The wallet rows paying and refunding it left: paid when made, refunded an hour later.
+        const long status = static_cast<long>(sandboxWholeNumber(sandboxField(sample, "orderstatus")));
+        const std::string userId = sandboxText(sample, "userid");
+        const int64_t cents = sandboxCents(sandboxText(sample, "totalprice")).value_or(0);
+        auto& records = m_state.store<RecordStore>();
+        if (status == 1 || status == 2)
+            records.paid(userId, "trip" + id, cents, made);
+        if (status == 2)
+            records.refunded(userId, "trip" + id, cents, made + 3600.0 * 1000.0);
     }
 }
 

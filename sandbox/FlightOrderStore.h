@@ -14,7 +14,8 @@ class FlightOrderStore {
 public:
     explicit FlightOrderStore(SandboxState& state) : m_state(state) {}
 
-    // The sample orders of data/flights/tripOrders.json, dated from today.
+    // The sample orders of data/flights/tripOrders.json, dated from today, with the wallet rows their
+    // payments and refunds left.
     void seed(const nlohmann::json& samples);
 
     // The user's orders of a state, newest first.

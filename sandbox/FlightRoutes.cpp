@@ -303,6 +303,8 @@ SandboxReply refundTickets(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "订单不存在");
     if (sandboxWholeNumber(sandboxField(*order, "orderstatus")) != 1)
         return SandboxReply::failure("1", "该订单不能退票");
+    if (FlightSchedule::departed(state, sandboxText(*order, "date"), sandboxText(*order, "dettime")))
+        return SandboxReply::failure("1", "航班已起飞,无法退票");
     const std::string reason = request.param("actionType");
     if (reason.empty() || reason.find_first_not_of("0123456789") != std::string::npos)
         return SandboxReply::failure("1", "请选择退票原因");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calendar/BookableDays.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -9,11 +11,11 @@ class SandboxState;
 
 // The flights of a route on a day, made from the route table (data/flights/routes.json) the same way
 // every run: 5 to 20 a day, from early morning to late night (some landing after midnight), each with
-// its seat classes in no price order. Today and the 365 days after it have flights, the days the
-// booking calendar offers; a flight of today that has left is not offered.
+// its seat classes in no price order. The days the booking calendar offers (today and the days after
+// it, kBookableDays in all) have flights; a flight of today that has left is not offered.
 namespace FlightSchedule {
 
-inline constexpr int kDaysAhead = 366;
+inline constexpr int kDaysAhead = static_cast<int>(kBookableDays);
 
 // Whether a departure at "HH:mm" (or "HHmm") on a "yyyy-MM-dd" day has left by the sandbox's clock.
 bool departed(SandboxState& state, const std::string& date, const std::string& time);

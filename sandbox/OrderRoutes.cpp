@@ -93,11 +93,16 @@ SandboxReply surrender(const SandboxRequest& request, SandboxState& state)
             return SandboxReply::failure("1", "请选择要退保的被保险人");
         std::vector<std::string> epolicynos;
         for (const auto& number : numbers)
-            if (number.is_string())
-                epolicynos.push_back(number.get<std::string>());
-        return orders(state).surrenderPolicies(request.userId, epolicynos)
-                   ? SandboxReply::ok(nullptr, "退保成功")
-                   : SandboxReply::failure("1", "未找到可退保的保单");
+            epolicynos.push_back(number.is_string() ? number.get<std::string>() : number.dump());
+        switch (orders(state).surrenderPolicies(request.userId, epolicynos)) {
+        case OrderStore::PolicySurrender::Surrendered:
+            return SandboxReply::ok(nullptr, "退保成功");
+        case OrderStore::PolicySurrender::AlreadySurrendered:
+            return SandboxReply::failure("1", "该保单已退保");
+        case OrderStore::PolicySurrender::NotFound:
+            break;
+        }
+        return SandboxReply::failure("1", "未找到可退保的保单");
     }
     json* order = ownOrder(request, state, request.param("policyNo"));
     if (!order)

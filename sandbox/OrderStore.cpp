@@ -2,6 +2,7 @@
 
 #include "CatalogueStore.h"
 #include "JSONParsing.h"
+#include "OrderPremium.h"
 #include "PeopleStore.h"
 #include "PolicyDocuments.h"
 #include "RecordStore.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -65,7 +67,8 @@ json insuredRecord(const json& person, const std::string& state, const std::stri
     record["epolicyurl"] = epolicyno.empty() ? "" : policyDocumentURL(baseURL, epolicyno);
     record["epolicyno"] = std::move(epolicyno);
     record["policystatus"] = state;
-    record["surrenderby"] = "";
+    // "0": the person's policy was surrendered (not one that failed to issue).
+    record["surrenderby"] = state == "4" || state == "7" ? "0" : "";
     return record;
 }
 
@@ -90,6 +93,74 @@ const json& sampleOf(const json& byUser, const std::string& userId)
 {
     const json& own = sandboxField(byUser, userId.c_str());
     return own.is_null() ? sandboxField(byUser, "1") : own;
+}
+
+// The premium the server's own pricing gives an order of one copy of `plan` for these persons and
+// days, in cents; nothing when the plan does not admit them.
+std::optional<int64_t> samplePremium(const json& plan, const std::vector<json>& persons, const std::string& start,
+                                     const std::string& end)
+{
+    // Priced with no premium, the rules answer what it should be.
+    static const std::string kShouldBe = "应为";
+    const std::string problem = orderPremiumProblem(plan, persons, "1", start, end, "");
+    const size_t at = problem.rfind(kShouldBe);
+    return at == std::string::npos ? std::nullopt : sandboxCents(problem.substr(at + kShouldBe.size()));
+}
+
+// What a sample order is made of: a plan of a product on sale, a period one of the plan's fee tiers
+// admits, and persons its age rules admit, priced by the server's own rules.
+struct SampleChoice {
+    const json* product = nullptr;
+    const json* plan = nullptr;
+    int days = 0;
+    std::vector<const json*> persons;
+    int64_t cents = 0;
+};
+
+std::optional<SampleChoice> chooseSample(const json& products, size_t first, const json& insured, size_t wanted,
+                                         const SandboxClock& clock, int start)
+{
+    for (size_t k = 0; k < products.size(); ++k) {
+        const json& product = products[(first + k) % products.size()];
+        const json& plans = sandboxField(product, "productplans");
+        if (sandboxText(product, "ispurchasable") == "0" || !plans.is_array())
+            continue;
+        for (const auto& plan : plans) {
+            // A week where a tier admits one, else each tier's shortest period.
+            std::vector<int> periods = {7};
+            for (const auto& tier : sandboxField(plan, "timecosts"))
+                periods.push_back(static_cast<int>(sandboxWholeNumber(sandboxField(tier, "insurancemindays"))));
+            for (const int days : periods) {
+                if (days < 1)
+                    continue;
+                const std::string from = clock.date(start), to = clock.date(start + days - 1);
+                // The first persons wanted, or, when the rules refuse one of them, those they admit.
+                SampleChoice choice{&product, &plan, days, {}, 0};
+                std::vector<json> persons;
+                for (const auto& person : insured)
+                    if (persons.size() < wanted) {
+                        persons.push_back(person);
+                        choice.persons.push_back(&person);
+                    }
+                auto cents = samplePremium(plan, persons, from, to);
+                if (!cents) {
+                    persons.clear();
+                    choice.persons.clear();
+                    for (const auto& person : insured)
+                        if (persons.size() < wanted && samplePremium(plan, {person}, from, to)) {
+                            persons.push_back(person);
+                            choice.persons.push_back(&person);
+                        }
+                    cents = persons.empty() ? std::nullopt : samplePremium(plan, persons, from, to);
+                }
+                if (cents) {
+                    choice.cents = *cents;
+                    return choice;
+                }
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -134,33 +205,51 @@ void OrderStore::buildSamples(const Samples& samples)
         const json& insured = sampleOf(sandboxField(people, "insured"), userId);
         for (const auto& [orderState, count] : perState) {
             for (int i = 0; i < count; ++i, ++serial) {
-                const json& product = products[static_cast<size_t>(serial * 7) % products.size()];
-                const json& plans = sandboxField(product, "productplans");
-                if (!plans.is_array() || plans.empty() || !insured.is_array() || insured.empty())
+                if (!insured.is_array() || insured.empty())
+                    continue;
+                const int start = orderState == "0" ? 3 + i : -30 * (i + 1);
+                const size_t wanted = 1 + static_cast<size_t>(serial) % std::min<size_t>(3, insured.size());
+                const auto choice =
+                    chooseSample(products, static_cast<size_t>(serial * 7), insured, wanted, clock, start);
+                if (!choice)
                     continue;
                 char number[32];
                 std::snprintf(number, sizeof number, "TRXS%02d%04d", std::stoi(userId), serial);
-                const size_t persons = 1 + static_cast<size_t>(serial) % std::min<size_t>(3, insured.size());
-                const int64_t unit = 900 + (serial % 5) * 450; // cents
                 json order = json::object();
                 order["policyNo"] = number;
                 order["userId"] = userId;
-                fillProduct(order, product);
-                order["productplan"] = planRecord(plans[0]);
+                fillProduct(order, *choice->product);
+                order["productplan"] = planRecord(*choice->plan);
+                order["productPlanId"] = sandboxText(*choice->plan, "id");
                 order["count"] = "1";
                 order["state"] = orderState;
-                const int start = orderState == "0" ? 3 + i : -30 * (i + 1);
                 order["startDate"] = clock.date(start);
-                order["endDate"] = clock.date(start + 6);
+                order["endDate"] = clock.date(start + choice->days - 1);
                 order["buyDate"] = clock.date(std::min(start, 0) - 2);
                 order["customer"] = customerRecord(holder);
                 order["noticePhone"] = sandboxText(holder, "policyholderphone");
                 order["email"] = sandboxText(holder, "email");
+                // The fields an order the form created keeps, so that a change rebuilds the same record.
+                order["customType"] = sandboxText(order["customer"], "customerType");
+                for (const auto& [key, holderKey] : {std::pair{"name", "customerName"},
+                                                     {"docType", "docType"},
+                                                     {"docNo", "docNo"},
+                                                     {"birthDate", "birthDate"},
+                                                     {"phoneNo", "phoneNo"}})
+                    order[key] = sandboxText(order["customer"], holderKey);
+                json ids = json::array();
+                for (const json* person : choice->persons)
+                    ids.push_back(sandboxText(*person, "id"));
+                order["policyUserIdJson"] = ids.dump();
+                // Each person's share of the premium; the first takes what does not divide evenly.
+                const auto persons = static_cast<int64_t>(choice->persons.size());
                 json& users = order["users"] = json::array();
-                for (size_t p = 0; p < persons; ++p)
-                    users.push_back(insuredRecord(insured[p], orderState, sandboxYuan(unit), baseURL));
+                for (const json* person : choice->persons) {
+                    const int64_t share = choice->cents / persons + (users.empty() ? choice->cents % persons : 0);
+                    users.push_back(insuredRecord(*person, orderState, sandboxYuan(share), baseURL));
+                }
                 order["usersCount"] = std::to_string(persons);
-                order["price"] = sandboxYuan(unit * static_cast<int64_t>(persons));
+                order["price"] = sandboxYuan(choice->cents);
                 const bool issued = OrderStore::isIssuedState(orderState);
                 order["epolicyno"] = issued ? users[0]["epolicyno"] : json("");
                 order["epolicyurl"] = issued ? users[0]["epolicyurl"] : json("");
@@ -168,6 +257,7 @@ void OrderStore::buildSamples(const Samples& samples)
                 order["trivalline"] = "";
                 order["trivalno"] = "";
                 order["random"] = "";
+                recordSample(order, clock, start);
                 m_orders.push_back(std::move(order));
             }
         }
@@ -177,6 +267,23 @@ void OrderStore::buildSamples(const Samples& samples)
     std::stable_sort(list.begin(), list.end(), [](const json& a, const json& b) {
         return sandboxText(a, "buyDate") > sandboxText(b, "buyDate");
     });
+}
+
+// The wallet rows of a sample order, as paying and surrendering it would have left them: paid two
+// days before its start (or the day it was bought), refunded the day after its start.
+void OrderStore::recordSample(const json& order, const SandboxClock& clock, int start)
+{
+    const std::string state = sandboxText(order, "state");
+    if (!isIssuedState(state))
+        return;
+    const std::string userId = sandboxText(order, "userId");
+    const std::string number = sandboxText(order, "policyNo");
+    const int64_t cents = sandboxCents(sandboxText(order, "price")).value_or(0);
+    const auto millisOf = [&](int days) { return SandboxClock::noonOf(clock.date(days)).value_or(0) * 1000.0; };
+    auto& records = m_state.store<RecordStore>();
+    records.paid(userId, number, cents, millisOf(std::min(start, 0) - 2));
+    if (state == "4" || state == "7")
+        records.refunded(userId, number, cents, millisOf(std::min(start + 1, 0)));
 }
 
 // Completes an order that the order form created (its request parameters) into a detail record.
@@ -289,39 +396,69 @@ void OrderStore::surrender(json& order)
     for (auto& person : order["users"]) {
         if (sandboxText(person, "policystatus") == "4")
             cents -= sandboxCents(sandboxText(person, "price")).value_or(0);
-        person["policystatus"] = "4";
+        surrenderPerson(person);
     }
     const std::string number = sandboxText(order, "policyNo");
     m_state.store<RecordStore>().refunded(sandboxText(order, "userId"), number, cents);
     m_state.store<RecordStore>().takeBack(number, cents, true);
 }
 
-size_t OrderStore::surrenderPolicies(const std::string& userId, const std::vector<std::string>& epolicynos)
+void OrderStore::surrenderPerson(json& person)
 {
-    size_t surrendered = 0;
-    for (auto& order : orders()) {
-        // Only the user's own policies that are issued or in force.
-        const std::string state = sandboxText(order, "state");
-        if (sandboxText(order, "userId") != userId || (state != "2" && state != "3") || !order.contains("users") ||
-            !order["users"].is_array())
-            continue;
-        int64_t cents = 0;
-        bool every = true;
-        for (auto& person : order["users"]) {
-            const std::string epolicyno = sandboxText(person, "epolicyno");
-            if (sandboxText(person, "policystatus") != "4" && !epolicyno.empty() &&
-                std::find(epolicynos.begin(), epolicynos.end(), epolicyno) != epolicynos.end()) {
-                person["policystatus"] = "4";
-                cents += sandboxCents(sandboxText(person, "price")).value_or(0);
-                ++surrendered;
-            }
-            every = every && sandboxText(person, "policystatus") == "4";
+    person["policystatus"] = "4";
+    person["surrenderby"] = "0"; // surrendered, not a policy that failed to issue
+}
+
+OrderStore::PolicySurrender OrderStore::surrenderPolicies(const std::string& userId,
+                                                          const std::vector<std::string>& epolicynos)
+{
+    // The user's own insured persons of these numbers, on orders that are issued or in force; all
+    // of them or none are surrendered.
+    std::vector<std::pair<json*, json*>> named;
+    for (const auto& epolicyno : epolicynos) {
+        std::optional<std::pair<json*, json*>> found;
+        for (auto& order : orders()) {
+            if (sandboxText(order, "userId") != userId || !order.contains("users") || !order["users"].is_array())
+                continue;
+            for (auto& person : order["users"])
+                if (!epolicyno.empty() && sandboxText(person, "epolicyno") == epolicyno)
+                    found = std::make_pair(&order, &person);
         }
-        if (cents > 0) {
-            const std::string number = sandboxText(order, "policyNo");
-            m_state.store<RecordStore>().refunded(userId, number, cents);
-            m_state.store<RecordStore>().takeBack(number, cents, every);
-        }
+        if (!found)
+            return PolicySurrender::NotFound;
+        const std::string state = sandboxText(*found->first, "state");
+        if (sandboxText(*found->second, "policystatus") == "4" || state == "4" || state == "7")
+            return PolicySurrender::AlreadySurrendered;
+        if (state != "2" && state != "3")
+            return PolicySurrender::NotFound;
+        if (std::find(named.begin(), named.end(), *found) == named.end())
+            named.push_back(*found);
     }
-    return surrendered;
+    if (named.empty())
+        return PolicySurrender::NotFound;
+    // Each order's surrendered persons are refunded in one row; an order whose last person goes is
+    // surrendered as a whole.
+    for (auto& order : orders()) {
+        int64_t cents = 0;
+        for (const auto& [owner, person] : named)
+            if (owner == &order) {
+                surrenderPerson(*person);
+                cents += sandboxCents(sandboxText(*person, "price")).value_or(0);
+            }
+        bool touched = false;
+        for (const auto& entry : named)
+            touched = touched || entry.first == &order;
+        if (!touched)
+            continue;
+        bool every = true;
+        for (const auto& person : order["users"])
+            every = every && sandboxText(person, "policystatus") == "4";
+        if (every)
+            order["state"] = "4";
+        const std::string number = sandboxText(order, "policyNo");
+        if (cents > 0)
+            m_state.store<RecordStore>().refunded(userId, number, cents);
+        m_state.store<RecordStore>().takeBack(number, cents, every);
+    }
+    return PolicySurrender::Surrendered;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class SandboxClock;
 class SandboxState;
 
 // The orders module's insurance orders, the one place they are written. Each order is the detail
@@ -36,8 +37,11 @@ public:
     void issue(nlohmann::json& order, const std::string& baseURL);
     // The whole order surrendered.
     void surrender(nlohmann::json& order);
-    // The insured persons with these electronic policy numbers surrendered; how many there were.
-    size_t surrenderPolicies(const std::string& userId, const std::vector<std::string>& epolicynos);
+    // The insured persons with these electronic policy numbers surrendered, all or none: each must be
+    // the user's own, on an order issued or in force, and not surrendered before. An order whose last
+    // person goes is surrendered.
+    enum class PolicySurrender { Surrendered, NotFound, AlreadySurrendered };
+    PolicySurrender surrenderPolicies(const std::string& userId, const std::vector<std::string>& epolicynos);
 
     // Whether a person's policy exists in this state (paid and issued states).
     static bool isIssuedState(const std::string& state);
@@ -52,6 +56,8 @@ private:
     // The orders, with the samples built into them first if they are still waiting.
     nlohmann::json& orders();
     void buildSamples(const Samples& samples);
+    static void surrenderPerson(nlohmann::json& person);
+    void recordSample(const nlohmann::json& order, const SandboxClock& clock, int start);
     void complete(nlohmann::json& order);
 
     SandboxState& m_state;

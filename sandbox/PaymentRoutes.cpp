@@ -6,6 +6,7 @@
 #include "CatalogueStore.h"
 #include "Digest.h"
 #include "FlightOrderStore.h"
+#include "FlightSchedule.h"
 #include "JSONParsing.h"
 #include "OrderStore.h"
 #include "PaymentProvider.h"
@@ -102,7 +103,8 @@ bool tripOrderUnpaid(const json& order)
 }
 
 // Why a trip order cannot be paid for `cents`, as a refusal; nothing when it can. An unpaid order
-// expires when its flight's day has passed.
+// expires when its flight's day has passed; on the flight's own day it cannot be paid once the
+// flight has left.
 std::optional<SandboxReply> tripOrderRefusal(SandboxState& state, const json* order, int64_t cents)
 {
     if (!order)
@@ -111,6 +113,8 @@ std::optional<SandboxReply> tripOrderRefusal(SandboxState& state, const json* or
         return SandboxReply::failure("702", "订单已支付或已退票,无法支付");
     if (sandboxText(*order, "date") < state.clock().today())
         return SandboxReply::failure("701", "订单已失效");
+    if (FlightSchedule::departed(state, sandboxText(*order, "date"), sandboxText(*order, "dettime")))
+        return SandboxReply::failure("702", "航班已起飞,无法支付");
     if (sandboxCents(sandboxText(*order, "totalprice")) != cents)
         return SandboxReply::failure("702", "支付金额与订单金额不符");
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "RecordStore.h"
 
 #include "AccountStore.h"
+#include "OrderStore.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 
@@ -46,25 +47,13 @@ const char* walletTimeKey(const std::string& kind)
 
 void RecordStore::seed(const json& records)
 {
-    if (!records.is_object())
-        return;
-    const json& wallet = sandboxField(records, "wallet");
     const json& points = sandboxField(records, "points");
-    if (!wallet.is_object() || !points.is_object())
+    if (!points.is_object())
         return;
-    for (const auto& [userId, kinds] : wallet.items())
-        for (const char* kind : {"0", "1"})
-            for (const auto& month : sandboxField(kinds, kind))
-                for (const auto& row : sandboxField(month, "records"))
-                    (kind == std::string("0") ? m_payments : m_refunds)[userId].push_back(row);
     for (const auto& [userId, months] : points.items())
         for (const auto& month : months)
             for (const auto& row : sandboxField(month, "list"))
                 m_points[userId].push_back(row);
-    for (auto& [userId, rows] : m_payments)
-        sortNewestFirst(rows, "paytime");
-    for (auto& [userId, rows] : m_refunds)
-        sortNewestFirst(rows, "refoudtime");
     for (auto& [userId, rows] : m_points)
         sortNewestFirst(rows, "idate");
 }
@@ -74,21 +63,24 @@ double RecordStore::nowMillis() const
     return static_cast<double>(static_cast<long long>(m_state.clock().now() * 1000));
 }
 
-void RecordStore::paid(const std::string& userId, const std::string& orderKey, int64_t cents)
+void RecordStore::paid(const std::string& userId, const std::string& orderKey, int64_t cents,
+                       std::optional<double> millis)
 {
-    const double now = nowMillis();
-    m_paidAt[orderKey] = now;
+    const double at = millis.value_or(nowMillis());
+    m_paidAt[orderKey] = at;
     auto& rows = m_payments[userId];
     rows.insert(rows.begin(), json{{"id", m_state.nextId()},
                                    {"buyuserid", userId},
                                    {"price", sandboxYuan(cents)},
                                    {"payprice", sandboxYuan(cents)},
-                                   {"paytime", now},
+                                   {"paytime", at},
                                    {"refoudtime", 0},
                                    {"type", 0}});
+    sortNewestFirst(rows, "paytime");
 }
 
-void RecordStore::refunded(const std::string& userId, const std::string& orderKey, int64_t cents)
+void RecordStore::refunded(const std::string& userId, const std::string& orderKey, int64_t cents,
+                           std::optional<double> millis)
 {
     auto paidAt = m_paidAt.find(orderKey);
     auto& rows = m_refunds[userId];
@@ -97,8 +89,9 @@ void RecordStore::refunded(const std::string& userId, const std::string& orderKe
                                    {"price", sandboxYuan(cents)},
                                    {"payprice", sandboxYuan(cents)},
                                    {"paytime", paidAt == m_paidAt.end() ? 0.0 : paidAt->second},
-                                   {"refoudtime", nowMillis()},
+                                   {"refoudtime", millis.value_or(nowMillis())},
                                    {"type", 1}});
+    sortNewestFirst(rows, "refoudtime");
 }
 
 void RecordStore::earn(const std::string& userId, const std::string& orderKey, int64_t cents,
@@ -121,15 +114,27 @@ void RecordStore::takeBack(const std::string& orderKey, int64_t cents, bool all)
     const long long points = all ? earning.points : std::min(earning.points, static_cast<long long>(cents / 100));
     earning.points -= points;
     if (earning.credited && points > 0) {
-        changePoints(earning.userId, -points, true);
+        takePoints(earning.userId, points);
         addPointsRow(earning.userId, points, false, nowMillis());
     }
+}
+
+void RecordStore::takePoints(const std::string& userId, long long points)
+{
+    json* user = m_state.store<AccountStore>().userWithId(userId);
+    if (!user)
+        return;
+    // What the balance holds goes now; the rest is owed, and the next points credited pay it first.
+    const long long available = sandboxWholeNumber(sandboxField(*user, "availableintegral"));
+    const long long taken = std::clamp(available, 0LL, points);
+    m_owed[userId] += points - taken;
+    changePoints(userId, -taken, -points);
 }
 
 void RecordStore::spend(const std::string& userId, long long points)
 {
     creditDue();
-    changePoints(userId, -points, false);
+    changePoints(userId, -points, 0);
     addPointsRow(userId, points, false, nowMillis());
 }
 
@@ -142,24 +147,26 @@ void RecordStore::creditDue()
         earning.credited = true;
         if (earning.points <= 0)
             continue;
-        changePoints(earning.userId, earning.points, true);
+        // Points owed from an earlier take-back are paid before any become available.
+        long long& owed = m_owed[earning.userId];
+        const long long repaid = std::min(owed, earning.points);
+        owed -= repaid;
+        changePoints(earning.userId, earning.points - repaid, earning.points);
         // Dated at the start of its day, not whenever someone first looked.
         const double noon = SandboxClock::noonOf(earning.creditDate).value_or(m_state.clock().now());
         addPointsRow(earning.userId, earning.points, true, (noon - 12 * 3600) * 1000);
     }
 }
 
-void RecordStore::changePoints(const std::string& userId, long long points, bool total)
+void RecordStore::changePoints(const std::string& userId, long long available, long long total)
 {
     json* user = m_state.store<AccountStore>().userWithId(userId);
     if (!user)
         return;
-    const long long available = sandboxWholeNumber(sandboxField(*user, "availableintegral")) + points;
-    (*user)["availableintegral"] = std::to_string(std::max(0LL, available));
-    if (total) {
-        const long long all = sandboxWholeNumber(sandboxField(*user, "allintegral")) + points;
-        (*user)["allintegral"] = std::to_string(std::max(0LL, all));
-    }
+    const long long left = sandboxWholeNumber(sandboxField(*user, "availableintegral")) + available;
+    (*user)["availableintegral"] = std::to_string(std::max(0LL, left));
+    const long long all = sandboxWholeNumber(sandboxField(*user, "allintegral")) + total;
+    (*user)["allintegral"] = std::to_string(std::max(0LL, all));
 }
 
 void RecordStore::addPointsRow(const std::string& userId, long long points, bool added, double millis)
@@ -173,8 +180,9 @@ void RecordStore::addPointsRow(const std::string& userId, long long points, bool
     sortNewestFirst(rows, "idate");
 }
 
-json RecordStore::walletMonths(const std::string& userId, const std::string& kind) const
+json RecordStore::walletMonths(const std::string& userId, const std::string& kind)
 {
+    m_state.store<OrderStore>().all();
     const auto& table = kind == "1" ? m_refunds : m_payments;
     auto it = table.find(userId);
     if ((kind != "0" && kind != "1") || it == table.end())

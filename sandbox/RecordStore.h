@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,17 +19,22 @@ class RecordStore {
 public:
     explicit RecordStore(SandboxState& state) : m_state(state) {}
 
-    // The sample rows of data/rewards/records.json.
+    // The sample points rows of data/rewards/records.json; the wallet rows come from the sample orders
+    // they stand for, as those are written.
     void seed(const nlohmann::json& records);
 
-    // A payment of `cents` by the user for an order (`orderKey` names it for its later refund).
-    void paid(const std::string& userId, const std::string& orderKey, int64_t cents);
+    // A payment of `cents` by the user for an order (`orderKey` names it for its later refund), now or
+    // at `millis` (a sample order's).
+    void paid(const std::string& userId, const std::string& orderKey, int64_t cents,
+              std::optional<double> millis = std::nullopt);
     // A refund of `cents` of that order.
-    void refunded(const std::string& userId, const std::string& orderKey, int64_t cents);
+    void refunded(const std::string& userId, const std::string& orderKey, int64_t cents,
+                  std::optional<double> millis = std::nullopt);
     // The points an insurance order earns for `cents` paid, credited the day after `startDate`.
     void earn(const std::string& userId, const std::string& orderKey, int64_t cents, const std::string& startDate);
     // The points earned for `cents` of the order taken back (all that are left when `all`): a pending
-    // credit shrinks, a credited one is taken from the account with a row.
+    // credit shrinks, a credited one is taken from the account with a row. Points already spent
+    // cannot be taken from the balance: they are owed, and the next credits pay them first.
     void takeBack(const std::string& orderKey, int64_t cents, bool all);
     // Points spent on an exchange: lowers the available points, with a row.
     void spend(const std::string& userId, long long points);
@@ -37,8 +43,9 @@ public:
     void creditDue();
 
     // The user's wallet rows of a kind ("0" payments, "1" refunds) or points rows, by month, newest
-    // first: [{"month", "records"|"list": [...]}]; empty when there are none.
-    nlohmann::json walletMonths(const std::string& userId, const std::string& kind) const;
+    // first: [{"month", "records"|"list": [...]}]; empty when there are none. The sample orders are
+    // written first, with their rows.
+    nlohmann::json walletMonths(const std::string& userId, const std::string& kind);
     nlohmann::json pointsMonths(const std::string& userId) const;
 
 private:
@@ -49,7 +56,9 @@ private:
         bool credited = false;
     };
 
-    void changePoints(const std::string& userId, long long points, bool total);
+    // Adds to the available points and to the points earned in all (neither below 0).
+    void changePoints(const std::string& userId, long long available, long long total);
+    void takePoints(const std::string& userId, long long points);
     void addPointsRow(const std::string& userId, long long points, bool added, double seconds);
     double nowMillis() const;
 
@@ -60,4 +69,5 @@ private:
     std::map<std::string, std::vector<nlohmann::json>> m_points;
     std::map<std::string, Earning> m_earnings; // by order
     std::map<std::string, double> m_paidAt;    // by order, milliseconds
+    std::map<std::string, long long> m_owed;   // by user: points taken back but spent before
 };

@@ -1,5 +1,6 @@
 #include "CalendarViewController.h"
 
+#include "BookableDays.h"
 #include "CalendarDayCell.h"
 #include "CalendarMonthCollectionViewLayout.h"
 #include "CalendarMonthHeaderView.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr const char* kDayCell = "DayCell";
 constexpr const char* kMonthHeader = "MonthHeaderView";
-constexpr long kBookableDays = 365;
 
 } // namespace
 

@@ -286,3 +286,17 @@ GuaranteeOrderNetCore::batchDelteOrderIDs(const std::vector<std::string>& policy
     return postToOlderCore("/policy/deletePolicy", {{"policyNosJson", nlohmann::json(policyNos).dump()}},
                            std::move(success), std::move(failed));
 }
+
+std::shared_ptr<NSURLSessionDataTask> GuaranteeOrderNetCore::requestOrderStateWithPolicyNo(
+    const std::string& policyNo, std::function<void(const std::string& state)> success, FailedBlock failed)
+{
+    return ServiceCall::postOlder(
+        "/policy/policyDetial", {{"policyNo", policyNo}},
+        [success = std::move(success)](const std::string&, const nlohmann::json& payload) {
+            if (!success)
+                return;
+            const nlohmann::json state = payload.is_object() ? payload.value("state", nlohmann::json()) : nullptr;
+            success(ModelMapping::textOf(state).value_or(""));
+        },
+        std::move(failed));
+}

@@ -135,6 +135,12 @@ public:
     static std::shared_ptr<NSURLSessionDataTask> batchDelteOrderIDs(const std::vector<std::string>& policyNos,
                                                                     std::function<void()> success, FailedBlock failed);
 
+    // The payment state of an order ("0" unpaid) as its detail record holds it; the empty text when
+    // the record has none.
+    static std::shared_ptr<NSURLSessionDataTask>
+    requestOrderStateWithPolicyNo(const std::string& policyNo, std::function<void(const std::string& state)> success,
+                                  FailedBlock failed);
+
     // Failure texts of calls that are not sent because something they need is missing.
     static constexpr const char* kNotSignedInText = "请先登录";
     static constexpr const char* kMissingPolicyNoText = "缺少保单号，无法修改订单";

@@ -852,34 +852,62 @@ void GuaranteeOrderViewController::requestSeverPlaceOrder()
 {
     if (m_placingOrder || tellProblem(OrderFormChecks::Step::PlaceOrder))
         return;
-    // The premium is the form's price now; the bar shows the same amount.
-    refreshTotal();
-    createOrder(*currentPrice());
-}
-
-void GuaranteeOrderViewController::createOrder(Money premium)
-{
-    const auto request = OrderFormRequests::addOrder(
-        m_values, m_traits, premium,
-        {.planId = m_planId, .planName = m_planName, .userId = AccountManager::getLoginUserId().value_or("")});
-    // An earlier unpaid order of this form is replaced only once the new one exists, so a failed
-    // creation loses nothing. A buy-again form keeps the order it copies. Earlier orders whose
-    // deletion failed are deleted with it.
-    std::vector<std::string> earlier = m_undeletedOrders;
-    if (m_mode->replacesEarlierOrder && !NXCommon::isBlankString(m_docNo) &&
-        std::find(earlier.begin(), earlier.end(), m_docNo) == earlier.end())
-        earlier.push_back(m_docNo);
     m_placingOrder = true;
     showLoading();
+    // The unpaid order this form created before goes first, so that one unpaid order is left; a
+    // buy-again form keeps the order it copies.
+    if (!m_mode->replacesEarlierOrder || NXCommon::isBlankString(m_docNo))
+        return createOrder();
+    GuaranteeOrderNetCore::batchDelteOrderIDs({m_docNo},
+                                              weakAction(this, &GuaranteeOrderViewController::earlierOrderGone),
+                                              weakAction(this, &GuaranteeOrderViewController::earlierOrderStays));
+}
+
+void GuaranteeOrderViewController::earlierOrderGone()
+{
+    m_docNo.clear();
+    createOrder();
+}
+
+// The earlier order was not deleted. One that is no longer unpaid (paid meanwhile, on another device
+// or from the order list) or no longer there is left alone, and the new order is made; one still
+// unpaid, or whose state cannot be learnt, stops the purchase with the deletion's text, and nothing
+// is created.
+void GuaranteeOrderViewController::earlierOrderStays(const NSError& error)
+{
+    auto weak = weakSelf(this);
+    const std::string text = error.localizedDescription;
+    GuaranteeOrderNetCore::requestOrderStateWithPolicyNo(
+        m_docNo,
+        [weak, text](const std::string& state) {
+            if (auto self = weak.lock())
+                state == "0" || state.empty() ? self->orderFailed(text) : self->earlierOrderGone();
+        },
+        [weak, text](const NSError& detailError) {
+            if (auto self = weak.lock())
+                detailError.domain == ServiceError::kServerDomain ? self->earlierOrderGone() : self->orderFailed(text);
+        });
+}
+
+void GuaranteeOrderViewController::createOrder()
+{
+    // The premium is the form's price now; the bar shows the same amount.
+    refreshTotal();
+    const auto premium = currentPrice();
+    if (!premium)
+        return orderFailed(kNoPriceText);
+    const auto request = OrderFormRequests::addOrder(
+        m_values, m_traits, *premium,
+        {.planId = m_planId, .planName = m_planName, .userId = AccountManager::getLoginUserId().value_or("")});
     auto weak = weakSelf(this);
     GuaranteeOrderNetCore::requestAddOrderWithStartDate(
-        request, weakAction(this, &GuaranteeOrderViewController::orderCreated, earlier), [weak](const NSError& error) {
+        request, weakAction(this, &GuaranteeOrderViewController::orderCreated), [weak](const NSError& error) {
             if (auto self = weak.lock())
                 self->orderFailed(error.localizedDescription);
         });
 }
 
-void GuaranteeOrderViewController::orderCreated(const std::vector<std::string>& earlierOrders, const json& order)
+void GuaranteeOrderViewController::orderCreated(const json& order)
 {
     // The order number is a text and the price money: anything else is a damaged reply, not an order.
     const json number = order.is_object() ? order.value("policyNo", json()) : json();
@@ -890,31 +918,9 @@ void GuaranteeOrderViewController::orderCreated(const std::vector<std::string>& 
     if (NXCommon::isBlankString(policyNo) || !price || price->isNegative())
         return orderFailed(NXNetworkCore::kBadEnvelopeText);
     m_docNo = *policyNo;
-    if (earlierOrders.empty()) {
-        m_placingOrder = false;
-        hideLoading();
-        return openPayment(*price);
-    }
-    // The new order is paid only once the earlier ones are gone, so one unpaid order is left.
-    GuaranteeOrderNetCore::batchDelteOrderIDs(
-        earlierOrders, weakAction(this, &GuaranteeOrderViewController::earlierOrdersDeleted, *price),
-        weakAction(this, &GuaranteeOrderViewController::earlierOrdersStay, earlierOrders));
-}
-
-void GuaranteeOrderViewController::earlierOrdersDeleted(Money price)
-{
-    m_undeletedOrders.clear();
     m_placingOrder = false;
     hideLoading();
-    openPayment(price);
-}
-
-void GuaranteeOrderViewController::earlierOrdersStay(const std::vector<std::string>& earlierOrders,
-                                                     const NSError& error)
-{
-    m_undeletedOrders = earlierOrders;
-    NSLog("Earlier orders stay: " + error.localizedDescription);
-    orderFailed(kEarlierOrderStaysText);
+    openPayment(*price);
 }
 
 void GuaranteeOrderViewController::openPayment(Money price)

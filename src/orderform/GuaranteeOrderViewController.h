@@ -171,9 +171,6 @@ public:
     // Texts the form shows beyond those of its rows.
     static constexpr const char* kNoPriceText = OrderFormChecks::kNoPriceText;
     static constexpr const char* kNoTierText = OrderFormChecks::kNoTierText;
-    // Shown when an earlier unpaid order of this form could not be deleted; the next submission
-    // deletes it again.
-    static constexpr const char* kEarlierOrderStaysText = "原未支付订单删除失败，请重新提交";
 
 private:
     // Rebuilds the form's models from an order's raw detail record.
@@ -206,14 +203,14 @@ private:
     // Submission.
     void askHealthThen(void (GuaranteeOrderViewController::*next)());
     void showHealthRefusal();
-    void createOrder(Money premium);
-    void orderCreated(const std::vector<std::string>& earlierOrders, const nlohmann::json& order);
+    void earlierOrderGone();
+    void earlierOrderStays(const NSError& error);
+    void createOrder();
+    void orderCreated(const nlohmann::json& order);
     void openPayment(Money price);
     void orderFailed(const std::string& message);
-    void earlierOrdersDeleted(Money price);
     void orderChanged();
     void changeRefused(const NSError& error);
-    void earlierOrdersStay(const std::vector<std::string>& earlierOrders, const NSError& error);
 
     long m_orderType;
     const OrderFormMode* m_mode;
@@ -229,7 +226,6 @@ private:
     OrderFormValues m_values;
     std::optional<Money> m_orderPrice; // an existing order's own total
     std::string m_docNo;
-    std::vector<std::string> m_undeletedOrders; // earlier unpaid orders whose deletion failed
     std::string m_epolicyno;
     std::string m_count;
     bool m_placingOrder = false;

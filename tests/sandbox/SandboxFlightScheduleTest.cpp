@@ -1,11 +1,16 @@
 // The flights the sandbox sells: every day the booking calendar offers, and none that has left.
 #include "SignedSandboxTest.h"
 
+#include "FlightOrderStore.h"
 #include "SandboxClock.h"
+#include "SandboxState.h"
 #include "SandboxText.h"
+#include "calendar/BookableDays.h"
+#include "calendar/CalendarLogic.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -47,12 +52,31 @@ TEST_F(SandboxFlightScheduleTest, EveryCalendarDayHasFlightsAndNoneThatHasLeft)
         const char* date;
         bool offered;
     };
-    const Case cases[] = {
-        {"2030-03-09", false}, {"2030-04-10", true}, {"2030-12-01", true}, {"2031-03-10", true}, {"2031-03-11", false}};
+    // The calendar offers 365 days: 2030-03-10 to 2031-03-09.
+    const Case cases[] = {{"2030-03-09", false}, {"2030-04-10", true},  {"2030-12-01", true},
+                          {"2031-03-09", true},  {"2031-03-10", false}, {"2031-03-11", false}};
     for (const auto& c : cases) {
         const json flights = flightsOn(c.date);
         EXPECT_EQ(flights.is_array() && !flights.empty(), c.offered) << c.date;
     }
+}
+
+// The last day the booking calendar offers is the last day the server sells, and not one day more.
+TEST_F(SandboxFlightScheduleTest, TheServerSellsTheDaysTheCalendarOffers)
+{
+    const double now = sandbox->withState([](SandboxState& state) { return state.clock().now(); });
+    CalendarLogic logic;
+    std::string first = "9999", last;
+    for (const auto& month : logic.reloadCalendarView(now, std::nullopt, kBookableDays, 0))
+        for (const auto& day : month)
+            if (logic.isBookable(*day)) {
+                first = std::min(first, day->toString());
+                last = std::max(last, day->toString());
+            }
+    EXPECT_EQ(first, "2030-03-10");
+    EXPECT_TRUE(flightsOn(last).is_array());
+    const std::string after = SandboxClock::local(*SandboxClock::noonOf(last) + 86400, "%Y-%m-%d");
+    EXPECT_TRUE(flightsOn(after).is_null()) << after;
 }
 
 TEST_F(SandboxFlightScheduleTest, AFlightThatHasLeftCannotBeBooked)
@@ -94,6 +118,54 @@ TEST_F(SandboxFlightScheduleTest, AFlightThatHasLeftCannotBeBooked)
     EXPECT_NE(sandboxText(book(left), "msg").find("该航班已不可预订"), std::string::npos);
     const json booked = book(later);
     EXPECT_EQ(sandboxText(booked, "resultCode"), "0") << booked.dump();
+}
+
+// A flight that left earlier today can no longer be paid for, nor its tickets refunded: the server
+// says why, and the order stays as it was.
+TEST_F(SandboxFlightScheduleTest, AFlightThatHasLeftIsNeitherPaidNorRefunded)
+{
+    const auto traveller = signedInAs("1");
+    const auto orderLeaving = [&](const char* dettime, int status) {
+        return sandbox->withState([&](SandboxState& state) {
+            return state.store<FlightOrderStore>().add({{"userid", "1"},
+                                                        {"orderstatus", status},
+                                                        {"date", "2030-03-10"},
+                                                        {"dettime", dettime},
+                                                        {"totalprice", "1290"},
+                                                        {"flightuser", json::array()}});
+        });
+    };
+    const auto statusOf = [&](const std::string& id) {
+        return sandbox->withState([&](SandboxState& state) {
+            return sandboxWholeNumber(state.store<FlightOrderStore>().find(id)->at("orderstatus"));
+        });
+    };
+    const auto pay = [&](const std::string& id) {
+        return envelope(postSigned("/pay/doWeChatRequest", {{"policyNo", id}, {"payType", "0"}, {"price", "1290"}},
+                                   false, traveller));
+    };
+    const auto refund = [&](const std::string& id) {
+        const std::string number = sandbox->withState(
+            [&](SandboxState& state) { return sandboxText(*state.store<FlightOrderStore>().find(id), "orderno"); });
+        return envelope(postSigned("/tripOrder/deletepicket",
+                                   {{"outOrderNo", id}, {"liantuoOrderNo", number}, {"actionType", "1"}}, false,
+                                   traveller));
+    };
+
+    const std::string left = orderLeaving("07:45", 0);
+    const json refused = pay(left);
+    EXPECT_EQ(refused["resultCode"], "702");
+    EXPECT_EQ(refused["resultMsg"], "航班已起飞,无法支付");
+    EXPECT_EQ(pay(orderLeaving("21:10", 0))["resultCode"], "0");
+
+    const std::string flown = orderLeaving("07:45", 1);
+    const json kept = refund(flown);
+    EXPECT_EQ(kept["resultCode"], "1");
+    EXPECT_EQ(kept["resultMsg"], "航班已起飞,无法退票");
+    EXPECT_EQ(statusOf(flown), 1);
+    const std::string later = orderLeaving("21:10", 1);
+    EXPECT_EQ(refund(later)["resultCode"], "0");
+    EXPECT_EQ(statusOf(later), 2);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // come newest first in one shape. Every call goes over HTTP as the application sends it.
 #include "SignedSandboxTest.h"
 
+#include "CatalogueStore.h"
 #include "FlightOrderStore.h"
+#include "OrderPremium.h"
 #include "OrderStore.h"
 #include "PaymentProvider.h"
 #include "SandboxClock.h"
@@ -11,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +59,39 @@ protected:
                                            {"endDate", state.clock().date(days + 4) + " 23:59:59"}});
         });
         return policyNo;
+    }
+
+    // An unpaid order of the traveller's insured persons 张伟 and 张小雨 (30.00 each), starting today.
+    std::string addTwoPersonOrder()
+    {
+        const std::string policyNo = "TRR" + std::to_string(++orders);
+        sandbox->withState([&](SandboxState& state) {
+            state.store<OrderStore>().add({{"policyNo", policyNo},
+                                           {"userId", "1"},
+                                           {"price", "60.00"},
+                                           {"policyUserIdJson", "[\"301\",\"302\"]"},
+                                           {"startDate", state.clock().date(0)},
+                                           {"endDate", state.clock().date(4)}});
+        });
+        return policyNo;
+    }
+    json detail(const std::string& policyNo) { return call("/policy/policyDetial", {{"policyNo", policyNo}})["msg"]; }
+    std::vector<std::string> listed(const char* tab)
+    {
+        std::vector<std::string> numbers;
+        const json reply = envelope(
+            postSigned("/policy/myPolicy", {{"userId", "1"}, {"type", tab}, {"pageIndex", "1"}}, true, traveller));
+        for (const auto& order : reply["msg"])
+            numbers.push_back(sandboxText(order, "policyNo"));
+        return numbers;
+    }
+    size_t refundRows()
+    {
+        size_t rows = 0;
+        const json months = call("/money/selectByTransactionType", {{"userid", "1"}, {"type", "1"}})["msg"];
+        for (const auto& month : months)
+            rows += month["records"].size();
+        return rows;
     }
 
     // Pays an order through WeChat Pay: the trade signed, then the provider's notice.
@@ -110,12 +148,12 @@ TEST_F(SandboxRecordsTest, EachRoadLeavesTheRowsTheRecordListsRead)
     struct Road {
         const char* what;
         std::function<void()> walk;
-        const char* paid;     // newest payment row's amount
-        const char* refunded; // newest refund row's amount
+        const char* paid;     // newest payment row's amount; null: the rows are as before
+        const char* refunded; // newest refund row's amount; null: the rows are as before
         long long points;     // newest points row: +count for type 2, -count for type 1
         const char* available;
     };
-    // The sample rows: the traveller paid 45.00, has no refunds and earned 45 points.
+    // The sample rows: those of the sample orders, and 45 points earned.
     const auto paidTicket = [&] {
         return sandbox->withState(
             [&](SandboxState& state) { return state.store<FlightOrderStore>().ordersOf("1", 1).front(); });
@@ -154,14 +192,14 @@ TEST_F(SandboxRecordsTest, EachRoadLeavesTheRowsTheRecordListsRead)
                                                         {"actionType", "1"}})["resultCode"],
                        "0");
          },
-         "45.00", "1290.00", 45, "320"},
+         nullptr, "1290.00", 45, "320"},
         {"a gift exchanged with enough points",
          [&] {
              EXPECT_EQ(stockOf("G02"), 40);
              EXPECT_EQ(exchange("G02")["resultCode"], "0");
              EXPECT_EQ(stockOf("G02"), 39);
          },
-         "45.00", nullptr, -120, "200"},
+         nullptr, nullptr, -120, "200"},
         {"too few points, no stock or a count that is not whole: refused, nothing changed",
          [&] {
              EXPECT_EQ(exchange("G05")["resultMsg"], "积分不足，兑换失败");
@@ -171,15 +209,22 @@ TEST_F(SandboxRecordsTest, EachRoadLeavesTheRowsTheRecordListsRead)
              EXPECT_EQ(stockOf("G05"), 8);
              EXPECT_EQ(stockOf("G02"), 40);
          },
-         "45.00", nullptr, 45, "320"},
+         nullptr, nullptr, 45, "320"},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.what);
         restart();
+        const json paidBefore = newestWallet("0");
+        const json refundBefore = newestWallet("1");
         road.walk();
-        EXPECT_EQ(sandboxText(newestWallet("0"), "payprice"), road.paid);
-        const json refund = newestWallet("1");
-        EXPECT_EQ(refund.is_null() ? "" : sandboxText(refund, "payprice"), road.refunded ? road.refunded : "");
+        if (road.paid)
+            EXPECT_EQ(sandboxText(newestWallet("0"), "payprice"), road.paid);
+        else
+            EXPECT_EQ(newestWallet("0"), paidBefore);
+        if (road.refunded)
+            EXPECT_EQ(sandboxText(newestWallet("1"), "payprice"), road.refunded);
+        else
+            EXPECT_EQ(newestWallet("1"), refundBefore);
         const json points = newestPoints();
         const long long shown =
             points.is_null() ? 0 : sandboxWholeNumber(points["integralcount"]) * (points["type"] == 2 ? 1 : -1);
@@ -255,6 +300,22 @@ TEST_F(SandboxRecordsTest, TheElectronicPolicyHoldsItsTextsAsText)
 // and each add-on's price for every passenger.
 TEST_F(SandboxRecordsTest, EverySampleTotalIsItsParts)
 {
+    // The prices of add-ons ("id;id") as the flights sell them ("price;price").
+    const auto addOnPrice = [&](const std::string& ids) {
+        return sandbox->withState([&](SandboxState& state) {
+            std::string prices;
+            for (size_t start = 0; start < ids.size();) {
+                const size_t end = std::min(ids.find(';', start), ids.size());
+                std::string price = "none";
+                for (const auto& addOn : state.data("flights/addons"))
+                    if (sandboxText(addOn, "id") == ids.substr(start, end - start))
+                        price = sandboxText(addOn, "price");
+                prices += (prices.empty() ? "" : ";") + price;
+                start = end + 1;
+            }
+            return prices;
+        });
+    };
     const auto yuan = [](const json& order, const char* key) { return sandboxWholeNumber(order[key]); };
     for (const char* userId : {"1", "2", "3"})
         for (long status = 0; status <= 2; ++status)
@@ -266,6 +327,9 @@ TEST_F(SandboxRecordsTest, EverySampleTotalIsItsParts)
                                  ? yuan(order, "price") + yuan(order, "jjranyouprice")
                                  : yuan(order, "childprice") + yuan(order, "childjjranyouprice");
                 const std::string prices = sandboxText(order, "policyprice");
+                if (!prices.empty()) {
+                    EXPECT_EQ(prices, addOnPrice(sandboxText(order, "productplanid"))) << order["flightnumber"];
+                }
                 for (size_t start = 0; start < prices.size();) {
                     const size_t end = std::min(prices.find(';', start), prices.size());
                     total += std::stoll(prices.substr(start, end - start)) *
@@ -282,6 +346,175 @@ TEST_F(SandboxRecordsTest, EverySampleTotalIsItsParts)
             EXPECT_EQ(sandboxCents(sandboxText(order, "price")), persons) << order["policyNo"];
         }
     });
+}
+
+// Surrendering persons one at a time: the last one surrenders the order, each reads as surrendered,
+// and what is surrendered already cannot be surrendered again, as a person or as the order.
+TEST_F(SandboxRecordsTest, TheLastPersonSurrenderedSurrendersTheOrderAndNothingTwice)
+{
+    const std::string order = addTwoPersonOrder();
+    pay(order, "60.00");
+    const json issued = detail(order);
+    ASSERT_EQ(issued["users"].size(), 2u);
+    const std::string first = sandboxText(issued["users"][0], "epolicyno");
+    const std::string second = sandboxText(issued["users"][1], "epolicyno");
+    const auto surrender = [&](const json& numbers) {
+        return call("/policy/surrender", {{"policyNo", numbers.dump()}, {"type", "2"}});
+    };
+
+    EXPECT_EQ(surrender({first})["resultCode"], "0");
+    EXPECT_EQ(detail(order)["state"], "2") << "one person is left";
+    EXPECT_EQ(sandboxText(newestWallet("1"), "payprice"), "30.00");
+    const size_t rows = refundRows();
+
+    // Named again, even beside a person still insured: refused, nothing changes.
+    for (const json& numbers : {json{first}, json{second, first}}) {
+        const json refused = surrender(numbers);
+        EXPECT_EQ(refused["resultCode"], "1") << numbers;
+        EXPECT_EQ(refused["resultMsg"], "该保单已退保") << numbers;
+    }
+    EXPECT_EQ(detail(order)["users"][1]["policystatus"], "2");
+    EXPECT_EQ(refundRows(), rows);
+
+    EXPECT_EQ(surrender({second})["resultCode"], "0");
+    const json surrendered = detail(order);
+    EXPECT_EQ(surrendered["state"], "4");
+    for (const auto& person : surrendered["users"]) {
+        EXPECT_EQ(person["policystatus"], "4");
+        EXPECT_EQ(person["surrenderby"], "0") << "surrendered, not a policy that failed to issue";
+    }
+    const auto paidTab = listed("1");
+    const auto surrenderedTab = listed("2");
+    EXPECT_EQ(std::count(paidTab.begin(), paidTab.end(), order), 0);
+    EXPECT_EQ(std::count(surrenderedTab.begin(), surrenderedTab.end(), order), 1);
+    EXPECT_EQ(refundRows(), rows + 1);
+
+    // The whole order once more: refused, and no refund of nothing is booked.
+    EXPECT_EQ(call("/policy/surrender", {{"policyNo", order}, {"type", "1"}})["resultCode"], "1");
+    EXPECT_EQ(surrender({first, second})["resultCode"], "1");
+    EXPECT_EQ(refundRows(), rows + 1);
+    EXPECT_EQ(sandboxText(newestWallet("1"), "payprice"), "30.00");
+}
+
+// Points taken back after they were spent: the balance gives what it holds and the rest is owed,
+// paid from the next points credited before any of them can be spent.
+TEST_F(SandboxRecordsTest, SpentPointsTakenBackAreOwedAndPaidFromTheNextCredit)
+{
+    const std::string order = addOrder("300.00", 0);
+    pay(order, "300.00");
+    advanceDays(1);
+    EXPECT_EQ(available(), "620");
+    ASSERT_EQ(exchange("G02", "5")["resultCode"], "0"); // 5 x 120 points
+    EXPECT_EQ(available(), "20");
+
+    ASSERT_EQ(call("/policy/surrender", {{"policyNo", order}, {"type", "1"}})["resultCode"], "0");
+    EXPECT_EQ(available(), "0") << "the 20 held are taken, 280 are owed";
+    const json taken = newestPoints();
+    EXPECT_EQ(taken["type"], 1);
+    EXPECT_EQ(sandboxWholeNumber(taken["integralcount"]), 300);
+
+    pay(addOrder("200.00", 1), "200.00");
+    advanceDays(2);
+    EXPECT_EQ(available(), "0") << "200 credited, all of them owed";
+    pay(addOrder("100.00", 1), "100.00");
+    advanceDays(2);
+    EXPECT_EQ(available(), "20") << "80 owed, 20 left of 100";
+    EXPECT_EQ(exchange("G02")["resultMsg"], "积分不足，兑换失败");
+}
+
+// Every sample insurance order is one the server would sell: a plan of a product on sale, a period
+// and persons the plan admits, at the premium the server's own rules give; the traveller's unpaid
+// ones can be changed with nothing changed.
+TEST_F(SandboxRecordsTest, EverySampleOrderIsPricedByTheServersRules)
+{
+    const json orders = sandbox->withState([](SandboxState& state) { return state.store<OrderStore>().all(); });
+    size_t samples = 0;
+    std::vector<std::string> unpaid;
+    for (const auto& order : orders) {
+        const std::string number = sandboxText(order, "policyNo");
+        if (number.rfind("TRXS", 0) != 0)
+            continue;
+        ++samples;
+        const json people = sandbox->withState([](SandboxState& state) { return state.data("catalogue/people"); });
+        std::vector<json> persons;
+        for (const auto& user : order["users"]) {
+            json person = user;
+            // The birth dates the rules read are the sample persons' own.
+            for (const auto& [owner, kept] : people["insured"].items())
+                for (const auto& sample : kept)
+                    if (sandboxText(sample, "id") == sandboxText(user, "id"))
+                        person["birthDate"] = sandboxText(sample, "birthDate");
+            persons.push_back(person);
+        }
+        const auto [plan, onSale] = sandbox->withState([&](SandboxState& state) {
+            const json* product = state.store<CatalogueStore>().productOfPlan(sandboxText(order["productplan"], "id"));
+            const json* found = state.store<CatalogueStore>().plan(sandboxText(order["productplan"], "id"));
+            return std::make_pair(found ? *found : json(), product && sandboxText(*product, "ispurchasable") != "0");
+        });
+        EXPECT_TRUE(onSale) << number;
+        EXPECT_EQ(orderPremiumProblem(plan, persons, sandboxText(order, "count"), sandboxText(order, "startDate"),
+                                      sandboxText(order, "endDate"), sandboxText(order, "price")),
+                  "")
+            << number;
+        if (sandboxText(order, "userId") == "1" && sandboxText(order, "state") == "0")
+            unpaid.push_back(number);
+    }
+    EXPECT_EQ(samples, 3u * 76u);
+    ASSERT_FALSE(unpaid.empty());
+    for (const auto& number : unpaid) {
+        const json unchanged =
+            envelope(postSigned("/policy/updateOrder", {{"policyNo", number}, {"userid", "1"}}, true, traveller));
+        EXPECT_EQ(unchanged["resultCode"], "0") << number << unchanged.dump();
+    }
+}
+
+// The wallet's rows are those the sample orders left: a payment for each paid insurance order and
+// ticket, a refund for each surrendered order and refunded ticket, each refund after its payment.
+TEST_F(SandboxRecordsTest, TheSampleWalletRowsAreTheSampleOrders)
+{
+    for (const char* userId : {"1", "2", "3"}) {
+        SCOPED_TRACE(userId);
+        std::multiset<std::string> paid, refunded;
+        sandbox->withState([&](SandboxState& state) {
+            for (const auto& order : state.store<OrderStore>().all()) {
+                if (sandboxText(order, "userId") != userId)
+                    continue;
+                const std::string orderState = sandboxText(order, "state");
+                if (OrderStore::isIssuedState(orderState))
+                    paid.insert(sandboxText(order, "price"));
+                if (orderState == "4" || orderState == "7")
+                    refunded.insert(sandboxText(order, "price"));
+            }
+            for (long status : {1L, 2L})
+                for (const auto& order : state.store<FlightOrderStore>().ordersOf(userId, status)) {
+                    const std::string price = sandboxYuan(*sandboxCents(sandboxText(order, "totalprice")));
+                    paid.insert(price);
+                    if (status == 2)
+                        refunded.insert(price);
+                }
+        });
+        std::multiset<std::string> paidRows, refundRows;
+        std::multiset<double> payTimes;
+        const Caller owner = signedInAs(userId);
+        const auto rows = [&](const char* kind) {
+            return envelope(postSigned("/money/selectByTransactionType", {{"userid", userId}, {"type", kind}}, false,
+                                       owner))["msg"];
+        };
+        for (const auto& month : rows("0"))
+            for (const auto& row : month["records"]) {
+                paidRows.insert(sandboxText(row, "payprice"));
+                payTimes.insert(sandboxNumber(row["paytime"]));
+            }
+        for (const auto& month : rows("1"))
+            for (const auto& row : month["records"]) {
+                refundRows.insert(sandboxText(row, "payprice"));
+                EXPECT_NE(payTimes.count(sandboxNumber(row["paytime"])), 0u) << row.dump();
+                EXPECT_GT(sandboxNumber(row["refoudtime"]), sandboxNumber(row["paytime"])) << row.dump();
+            }
+        EXPECT_FALSE(paid.empty());
+        EXPECT_EQ(paidRows, paid);
+        EXPECT_EQ(refundRows, refunded);
+    }
 }
 
 } // namespace

@@ -50,8 +50,8 @@ TEST_F(AirTicketNetCoreTest, QueriesTheSandboxByCityNamesOverTheCalendarsDays)
     ASSERT_EQ(again.value->size(), tomorrow.value->size());
     EXPECT_EQ(again.value->front()->flightNo, tomorrow.value->front()->flightNo);
     EXPECT_FALSE(query("上海", "北京", "2027-02-14").value->empty());
-    EXPECT_FALSE(query("上海", "北京", "2028-01-15").value->empty());
-    EXPECT_TRUE(query("上海", "北京", "2028-01-16").value->empty());
+    EXPECT_FALSE(query("上海", "北京", "2028-01-14").value->empty());
+    EXPECT_TRUE(query("上海", "北京", "2028-01-15").value->empty());
     EXPECT_TRUE(query("北京", "上海", "2027-01-14").value->empty());
     EXPECT_TRUE(query("北京", "拉萨", "2027-01-16").value->empty()) << "a route the table lacks";
 }

@@ -92,16 +92,19 @@ TEST_F(TripPaymentScreenTest, AnExistingOrdersOutcomesReachTheResultPage)
         int weChatCode;
         bool expire;   // its flight's day has passed
         bool paidOnce; // paid before: not payable
+        bool departed; // its flight left earlier today
         bool success;
         const char* alert;
         const char* description;
     };
     const Case cases[] = {
-        {"paid by WeChat", "微信支付", 0, false, false, true, "恭喜您支付成功啦!", ""},
-        {"paid by Alipay", "支付宝支付", 0, false, false, true, "恭喜您支付成功啦!", ""},
-        {"cancelled", "微信支付", -2, false, false, false, "不好意思您的支付失败了", "您取消了支付"},
-        {"expired", "支付宝支付", 0, true, false, false, "不好意思您,支付失败了", "该订单已失效,请选择其他订单支付"},
-        {"not payable", "微信支付", 0, false, true, false, "订单异常", "订单已支付或已退票,无法支付"},
+        {"paid by WeChat", "微信支付", 0, false, false, false, true, "恭喜您支付成功啦!", ""},
+        {"paid by Alipay", "支付宝支付", 0, false, false, false, true, "恭喜您支付成功啦!", ""},
+        {"cancelled", "微信支付", -2, false, false, false, false, "不好意思您的支付失败了", "您取消了支付"},
+        {"expired", "支付宝支付", 0, true, false, false, false, "不好意思您,支付失败了",
+         "该订单已失效,请选择其他订单支付"},
+        {"not payable", "微信支付", 0, false, true, false, false, "订单异常", "订单已支付或已退票,无法支付"},
+        {"flight left", "微信支付", 0, false, false, true, false, "订单异常", "航班已起飞,无法支付"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +114,9 @@ TEST_F(TripPaymentScreenTest, AnExistingOrdersOutcomesReachTheResultPage)
             changeOrder(id, {{"date", "2027-01-10"}});
         if (c.paidOnce)
             changeOrder(id, {{"orderstatus", 1}});
+        if (c.departed)
+            changeOrder(id, {{"date", sandbox->withState([](SandboxState& state) { return state.clock().today(); })},
+                             {"dettime", "00:00"}});
         auto order = std::make_shared<TripOrderModel>();
         order->ID = id;
         order->totalprice = Money::fromCents(105000);

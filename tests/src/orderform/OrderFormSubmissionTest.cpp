@@ -12,8 +12,10 @@
 #include "ui/CommonSheetTableViewCell.h"
 #include "ui/RQAlertView.h"
 
+#include "CatalogueStore.h"
 #include "OrderStore.h"
 #include "SandboxState.h"
+#include "SandboxText.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 
 namespace {
@@ -358,9 +360,10 @@ TEST_F(OrderFormSubmissionTest, AFailedCreationKeepsTheEarlierOrderAndASuccessfu
     EXPECT_TRUE(detailRecord(form->docNo()).has_value());
 }
 
-// The earlier unpaid order goes before the new one is paid; one that cannot be deleted is told and
-// deleted again by the next submission, so one unpaid order is left.
-TEST_F(OrderFormSubmissionTest, AnEarlierOrderThatStaysIsToldAndDeletedByTheNextSubmission)
+// The earlier unpaid order goes before a new one is made. One paid meanwhile (on another device, or
+// from the order list) cannot be deleted: it is left alone, and the new order is made and paid; the
+// form never stops for it, and no second unpaid order is left behind.
+TEST_F(OrderFormSubmissionTest, AnEarlierOrderPaidElsewhereIsLeftAloneAndTheNewOneIsPaid)
 {
     openNew("4", "41");
     pickEnd(2027, 1, 20);
@@ -370,27 +373,69 @@ TEST_F(OrderFormSubmissionTest, AnEarlierOrderThatStaysIsToldAndDeletedByTheNext
     const std::string first = form->docNo();
     navigation->popToViewController(form, false);
     settle();
-    const auto setState = [&](const std::string& policyNo, const char* state) {
-        sandbox->withState([&](SandboxState& s) { (*s.store<OrderStore>().find(policyNo))["state"] = state; });
-    };
-    setState(first, "1"); // being paid: the server refuses to delete it
+    // Paid elsewhere: the server now keeps it as paid.
+    sandbox->withState([&](SandboxState& state) {
+        state.store<OrderStore>().issue(*state.store<OrderStore>().find(first), sandbox->baseURL());
+    });
 
-    ASSERT_TRUE(tap("立即支付"));
-    ASSERT_TRUE(waitFor([&] { return showsText(GuaranteeOrderViewController::kEarlierOrderStaysText); }));
-    EXPECT_EQ(top(), form) << "nothing is paid while the earlier order stays";
-    const std::string second = form->docNo();
-    EXPECT_NE(second, first);
-    EXPECT_TRUE(detailRecord(first).has_value());
-    advance(2.5);
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        ASSERT_TRUE(tap("立即支付"));
+        ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+        drain();
+        EXPECT_NE(form->docNo(), first);
+        EXPECT_EQ(requestsTo(createPath()).size(), static_cast<size_t>(press + 1));
+        navigation->popToViewController(form, false);
+        settle();
+    }
+    EXPECT_EQ(detailRecord(first).value_or(json())["state"], "2") << "the paid order is left as it was";
+    // The second press replaced the first new order: one unpaid order of this form is left.
+    size_t unpaid = 0;
+    sandbox->withState([&](SandboxState& state) {
+        for (const auto& order : state.store<OrderStore>().all())
+            if (sandboxText(order, "userId") == "1" && sandboxText(order, "state") == "0" &&
+                sandboxText(order, "policyNo").rfind("TRXS", 0) != 0)
+                ++unpaid;
+    });
+    EXPECT_EQ(unpaid, 1u);
+    EXPECT_TRUE(detailRecord(form->docNo()).has_value());
+}
 
-    setState(first, "0");
+// A deletion that goes through and a creation the server refuses leave no unpaid order behind, and
+// the next press makes the order without deleting again.
+TEST_F(OrderFormSubmissionTest, ARefusedCreationAfterTheDeletionLeavesNoUnpaidOrder)
+{
+    openNew("4", "41");
+    pickEnd(2027, 1, 20);
+    choosePersons({zhangWei()});
     ASSERT_TRUE(tap("立即支付"));
     ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+    const std::string first = form->docNo();
+    navigation->popToViewController(form, false);
+    settle();
+
+    // The plan leaves the catalogue: the server refuses the order.
+    const json plans = sandbox->withState([&](SandboxState& state) {
+        json* product = const_cast<json*>(state.store<CatalogueStore>().product("4"));
+        json kept = (*product)["productplans"];
+        (*product)["productplans"] = json::array();
+        return kept;
+    });
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(waitFor([&] { return !form->isPlacingOrder(); }));
     drain();
-    EXPECT_EQ(requestsTo("/policy/deletePolicy").back()["policyNosJson"], "[\"" + first + "\",\"" + second + "\"]");
+    EXPECT_EQ(top(), form);
     EXPECT_FALSE(detailRecord(first).has_value());
-    EXPECT_FALSE(detailRecord(second).has_value());
-    EXPECT_TRUE(detailRecord(form->docNo()).has_value());
+    EXPECT_EQ(requestsTo(createPath()).size(), 2u);
+    advance(2.5);
+
+    sandbox->withState([&](SandboxState& state) {
+        (*const_cast<json*>(state.store<CatalogueStore>().product("4")))["productplans"] = plans;
+    });
+    const size_t deletions = requestsTo("/policy/deletePolicy").size();
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+    EXPECT_EQ(requestsTo("/policy/deletePolicy").size(), deletions) << "nothing is left to delete";
 }
 
 TEST_F(OrderFormSubmissionTest, TheServerRefusesAPremiumThatDoesNotMatchThePlan)

@@ -14,6 +14,8 @@
 #include "orders/OrderInsuredViewController.h"
 #include "orders/PayForInsuranceOrderViewController.h"
 
+#include "SandboxText.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -105,10 +107,15 @@ protected:
         tap(alert->buttonAtIndex(index));
         advance(1);
     }
-    // The sample data's first unpaid orders of user 1 cost 9.00, 27.00, 54.00, 22.50, 54.00, 27.00,
-    // 13.50, 36.00, 67.50 and 27.00: the first page sums to 337.50, the first two to 36.00.
-    static constexpr const char* kFirstPageTotal = "337.50";
-    static constexpr const char* kFirstTwoTotal = "36.00";
+    // What the first `count` unpaid orders of user 1 cost together, as the sandbox holds them ("yuan").
+    std::string unpaidTotal(size_t count) const
+    {
+        int64_t cents = 0;
+        const auto unpaid = storedOrders("0");
+        for (size_t i = 0; i < std::min(count, unpaid.size()); ++i)
+            cents += sandboxCents(sandboxText(unpaid[i], "price")).value_or(0);
+        return sandboxYuan(cents);
+    }
 
     // The policy number of the first order that the tab lists.
     std::string firstOfTab(long tab)
@@ -272,7 +279,9 @@ TEST_F(MyOrderScreenTest, EditModeSelectsPaysAndDeletesTheSelectedOrders)
 
     // Select-all and back.
     tap("全选");
-    EXPECT_TRUE(showsText(std::string("￥") + kFirstPageTotal));
+    const std::string firstPageTotal = unpaidTotal(10);
+    const std::string firstTwoTotal = unpaidTotal(2);
+    EXPECT_TRUE(showsText(std::string("￥") + firstPageTotal));
     tap("全选");
     EXPECT_TRUE(showsText("￥0.00"));
     for (const auto& order : *list->ordersOfTab(0))
@@ -281,14 +290,14 @@ TEST_F(MyOrderScreenTest, EditModeSelectsPaysAndDeletesTheSelectedOrders)
     // Two cards selected by hand are paid together.
     tap(selectBox(0));
     tap(selectBox(1));
-    EXPECT_TRUE(showsText(std::string("￥") + kFirstTwoTotal));
+    EXPECT_TRUE(showsText(std::string("￥") + firstTwoTotal));
     tap("立即支付");
     auto pay = pushedScreen<PayForInsuranceOrderViewController>();
     ASSERT_NE(pay, nullptr);
     ASSERT_EQ(pay->orderArr.size(), 2u);
     EXPECT_EQ(pay->orderArr[0].policyNo, policyNo(0, 0));
-    EXPECT_EQ(pay->totalAmount.text(), kFirstTwoTotal);
-    EXPECT_TRUE(showsText(std::string(kFirstTwoTotal) + "元"));
+    EXPECT_EQ(pay->totalAmount.text(), firstTwoTotal);
+    EXPECT_TRUE(showsText(std::string(firstTwoTotal) + "元"));
     navigation->popViewControllerAnimated(false);
     settle();
     EXPECT_TRUE(list->isEdit());
@@ -356,7 +365,7 @@ TEST_F(MyOrderScreenTest, PayingOneOrderFromItsCard)
     EXPECT_EQ(payment.card.name, record.value("productName", ""));
     EXPECT_EQ(payment.card.typeName, record.value("producttypename", ""));
     EXPECT_EQ(payment.card.persons, std::to_string(record["users"].size()));
-    EXPECT_EQ(payment.amount, Money::fromCents(900));
+    EXPECT_EQ(payment.amount, Money::fromCents(*sandboxCents(sandboxText(record, "price"))));
     EXPECT_EQ(payment.card.copies, "1");
     EXPECT_FALSE(payment.afterNewOrder);
     EXPECT_TRUE(pay->orderArr.empty());

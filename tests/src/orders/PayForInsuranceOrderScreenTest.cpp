@@ -88,12 +88,11 @@ TEST_F(PayForInsuranceOrderScreenTest, OneOrderShowsItsCardChannelsAndFooter)
 
 TEST_F(PayForInsuranceOrderScreenTest, SeveralOrdersArePaidTogetherUnderTheirTotal)
 {
-    // The sample data's first two unpaid orders cost 9.00 and 27.00.
+    // The sample data's first two unpaid orders, at their own prices.
     const auto [first, firstPrice] = PaymentWorld::unpaidOrder(*sandbox, 0);
     const auto [second, secondPrice] = PaymentWorld::unpaidOrder(*sandbox, 1);
-    ASSERT_EQ(firstPrice, "9.00");
-    ASSERT_EQ(secondPrice, "27.00");
-    const std::string total = "36.00";
+    const Money sum = *Money::parse(firstPrice) + *Money::parse(secondPrice);
+    const std::string total = sum.text();
     std::vector<InsuranceOrderModel> orders;
     for (const auto& [number, selected] :
          {std::pair{first, true}, std::pair{std::string("TRXNOTSELECTED"), false}, std::pair{second, true}}) {
@@ -102,7 +101,7 @@ TEST_F(PayForInsuranceOrderScreenTest, SeveralOrdersArePaidTogetherUnderTheirTot
         order.userSelectFlag = selected;
         orders.push_back(order);
     }
-    auto screen = PayForInsuranceOrderViewController::create(std::move(orders), Money::fromCents(3600));
+    auto screen = PayForInsuranceOrderViewController::create(std::move(orders), sum);
     showScreen(screen);
     EXPECT_TRUE(showsText("订单总金额"));
     EXPECT_TRUE(showsText(total + "元"));
@@ -226,9 +225,8 @@ TEST_F(PayForInsuranceOrderScreenTest, ExpiredPaymentOfSeveralOrdersDeletesOnlyT
         order.userSelectFlag = true;
         orders.push_back(order);
     }
-    ASSERT_EQ(expiredPrice, "9.00");
-    ASSERT_EQ(validPrice, "27.00");
-    auto screen = PayForInsuranceOrderViewController::create(std::move(orders), Money::fromCents(3600));
+    auto screen = PayForInsuranceOrderViewController::create(std::move(orders),
+                                                             *Money::parse(expiredPrice) + *Money::parse(validPrice));
     showScreen(screen);
     auto page = payWith("微信支付");
     ASSERT_NE(page, nullptr);

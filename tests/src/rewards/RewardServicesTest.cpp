@@ -3,6 +3,8 @@
 
 #include "AccountStore.h"
 #include "NSError.h"
+#include "RecordStore.h"
+#include "SandboxState.h"
 #include "rewards/IntegralCore.h"
 #include "rewards/MyTeamAndGoldCore.h"
 #include "rewards/MyWallteCore.h"
@@ -240,17 +242,24 @@ TEST_F(RewardServicesTest, PointsCallsFailWithOneText)
 
 TEST_F(RewardServicesTest, WalletRecordsByMonthAndKind)
 {
+    // The rows the sample orders left, as the sandbox holds them.
+    const auto held = [&](const char* kind) {
+        return sandbox->withState(
+            [&](SandboxState& state) { return state.store<RecordStore>().walletMonths("2", kind); });
+    };
+    const nlohmann::json paidMonths = held("0");
+    ASSERT_FALSE(paidMonths.empty());
     const auto spent = wallet("2", 0);
     ASSERT_TRUE(spent.value && *spent.value);
-    ASSERT_EQ((*spent.value)->size(), 3u);
-    EXPECT_EQ((**spent.value)[0].month, "2026年11月");
-    ASSERT_EQ((**spent.value)[0].records.size(), 2u);
-    EXPECT_EQ((**spent.value)[0].records[0].payprice, "128.00");
+    ASSERT_EQ((*spent.value)->size(), paidMonths.size());
+    EXPECT_EQ((**spent.value)[0].month, paidMonths[0]["month"]);
+    ASSERT_EQ((**spent.value)[0].records.size(), paidMonths[0]["records"].size());
+    EXPECT_EQ((**spent.value)[0].records[0].payprice, paidMonths[0]["records"][0]["payprice"]);
     EXPECT_EQ(lastParameters("/money/selectByTransactionType"), (nlohmann::json{{"userid", "2"}, {"type", "0"}}));
 
     const auto refunded = wallet("2", 1);
     ASSERT_TRUE(refunded.value && *refunded.value);
-    EXPECT_EQ((*refunded.value)->size(), 2u);
+    EXPECT_EQ((*refunded.value)->size(), held("1").size());
     EXPECT_EQ(lastParameters("/money/selectByTransactionType"), (nlohmann::json{{"userid", "2"}, {"type", "1"}}));
 
     const auto points = pointRecords("2");
@@ -263,10 +272,11 @@ TEST_F(RewardServicesTest, WalletRecordsByMonthAndKind)
 
 TEST_F(RewardServicesTest, RecordsWithoutAnyAreAnEmptySuccessAndOtherFailuresReachTheFailedBlock)
 {
-    const auto none = wallet("3", 0);
+    // A user with no orders has no wallet rows.
+    const auto none = wallet("4", 0);
     ASSERT_TRUE(none.value);
     EXPECT_FALSE(*none.value);
-    const auto noPoints = pointRecords("3");
+    const auto noPoints = pointRecords("4");
     ASSERT_TRUE(noPoints.value);
     EXPECT_FALSE(*noPoints.value);
 
