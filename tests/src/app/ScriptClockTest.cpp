@@ -77,9 +77,10 @@ TEST(ScriptClockTest, AScriptLongerThanTheRequestWindowStillSignsIn)
         EXPECT_EQ(defaults.value("kUid", ""), "1") << (inProcess ? "in process" : "separate") << "\n" << output;
         const std::string session = defaults.value("kSid", "");
         EXPECT_FALSE(session.empty()) << output;
-        if (!inProcess)
+        if (!inProcess) {
             EXPECT_TRUE(separate.withState(
                 [&](SandboxState& state) { return state.store<SandboxSessions>().holds("1", session); }));
+        }
     }
     separate.stop();
 }

@@ -254,8 +254,7 @@ TEST_F(AccountManagerTest, SignInAndOutSetAndClearFlagProfileAndSessionTogether)
         EXPECT_FALSE(defaults.stringForKey("kSid").has_value()) << c.what;
         ASSERT_EQ(told.size(), 1u) << c.what;
         EXPECT_EQ(told[0].contains("resultMsg"), c.reason.has_value()) << c.what;
-        if (c.reason)
-            EXPECT_EQ(told[0]["resultMsg"], *c.reason);
+        EXPECT_EQ(told[0].value("resultMsg", ""), c.reason.value_or("")) << c.what;
     }
 
     // A sign-in whose reply named no session forgets an earlier one.
