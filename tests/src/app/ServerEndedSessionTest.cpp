@@ -71,7 +71,8 @@ TEST_F(ServerEndedSessionTest, TheProductDetailStillShowsTheUserIsSignedOutOnceA
     // The sign-in offered there brings the person back to the product.
     ASSERT_TRUE(tap("登录"));
     advance(1);
-    ASSERT_TRUE(find<LoginViewController>());
+    auto login = std::dynamic_pointer_cast<UINavigationController>(tabs->presentedViewController());
+    ASSERT_TRUE(login && isA<LoginViewController>(login->topViewController()));
     signInOnLoginScreen("个人用户", "请输入手机号码", "13800138001");
     EXPECT_EQ(top(), detail);
     EXPECT_TRUE(AccountManager::loginStatus());
