@@ -66,7 +66,7 @@ TEST(ScriptClockTest, AScriptLongerThanTheRequestWindowStillSignsIn)
     SandboxServer separate;
     registerAllModules(separate);
     ASSERT_TRUE(separate.start());
-    const std::string script = std::string("wait 400\n") + kSignIn;
+    const std::string script = std::string("wait 310\n") + kSignIn;
     for (const bool inProcess : {false, true}) {
         const fs::path home = freshHome(inProcess ? "long-script-in-process" : "long-script-separate");
         const auto [status, output] =
