@@ -28,7 +28,6 @@
 #include "home/HomeViewController.h"
 #include "home/MessageViewController.h"
 #include "home/NewShopViewController.h"
-#include "net/NXAccountManager.h"
 #include "net/NXServerConfig.h"
 #include "orders/MyOrderViewController.h"
 #include "rewards/IntegralViewController.h"
@@ -127,14 +126,13 @@ void measureFrames(benchmark::State& state, const std::function<void()>& frame)
 void signIn(Stage& s, const std::string& userId, const std::string& role)
 {
     if (userId.empty()) {
-        AccountManager::saveLoginStatus(false);
+        AccountManager::logout();
         return;
     }
+    const std::string session =
+        s.sandbox.withState([&](SandboxState& state) { return state.store<SandboxSessions>().open(userId); });
     if (auto profile = TouristModel::modelWithJSON({{"id", userId}, {"role", role}, {"status", "1"}}))
-        AccountManager::saveLoginUser(*profile);
-    NXAccountManager::saveSession(
-        userId, s.sandbox.withState([&](SandboxState& state) { return state.store<SandboxSessions>().open(userId); }));
-    AccountManager::saveLoginStatus(true);
+        AccountManager::saveLoginUser(*profile, AccountManager::Session{userId, session});
 }
 
 using MakeScreen = std::shared_ptr<UIViewController> (*)();

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -49,8 +50,10 @@ std::function<bool(double)> g_turn;
 // script gives the same screens however loaded the machine is.
 std::shared_ptr<ManualClock> g_scriptClock;
 constexpr double kScriptFrame = 1.0 / 60.0;
-// How long (real seconds) a frame of the script's clock waits at most for the network.
-constexpr double kScriptNetworkWait = 15;
+// How long (real seconds) a frame of the script's clock waits at most for the network. A server
+// silent that long is not waited for frame by frame: the script's clock follows the time really
+// waited, so a request that is never answered ends at its time-out as it would in the window.
+constexpr double kScriptNetworkWait = 5;
 // How long (real seconds) a snapshot waits at most for pictures on their way.
 constexpr double kSnapshotPictureWait = 5;
 // How long (real seconds) the end of a run waits at most for background work to finish.
@@ -64,20 +67,29 @@ std::function<void()>& afterFirstFrame()
     return work;
 }
 
+// What one frame of the script's clock did.
+struct ScriptFrame {
+    bool busy = false; // anything ran, moved or is still on its way
+    double passed = 0; // how far the script's clock moved
+};
+
 // One frame of the script's clock: the answers in flight and the background work under way (a
-// payment's notice to the server) end, then a frame's time passes and the screen is drawn.
-// Whether anything ran, moved or is still on its way.
-bool stepScriptFrame()
+// payment's notice to the server) end, then a frame's time passes and the screen is drawn. When a
+// transfer is still in flight after kScriptNetworkWait, the clock moves by the time waited (at most
+// `most`), so its time-out comes as on the real clock.
+ScriptFrame stepScriptFrame(double most = std::numeric_limits<double>::infinity())
 {
     using namespace std::chrono;
     const auto start = steady_clock::now();
+    auto waited = [&start] { return duration<double>(steady_clock::now() - start).count(); };
     bool worked = false;
-    while ((NSURLSession::transfersInFlight() > 0 || !dispatch_background_idle()) &&
-           duration<double>(steady_clock::now() - start).count() < kScriptNetworkWait)
+    while ((NSURLSession::transfersInFlight() > 0 || !dispatch_background_idle()) && waited() < kScriptNetworkWait)
         worked = turnLoop(0.002) || worked;
-    g_scriptClock->advance(kScriptFrame);
+    const bool silentServer = NSURLSession::transfersInFlight() > 0 && waited() >= kScriptNetworkWait;
+    const double passed = silentServer ? std::max(kScriptFrame, std::min(waited(), most)) : kScriptFrame;
+    g_scriptClock->advance(passed);
     worked = turnLoop(0) || worked;
-    return worked || UIView::hasDrawnAnimations(false) || NSURLSession::transfersInFlight() > 0;
+    return {worked || UIView::hasDrawnAnimations(false) || NSURLSession::transfersInFlight() > 0, passed};
 }
 
 AppShell::PushSender& shellPushSender()
@@ -439,8 +451,11 @@ void AppShell::runUntilIdle(double quiet, double limit)
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
     if (g_scriptClock && loop.clock() == g_scriptClock) {
         double still = 0;
-        for (double passed = 0; still < quiet && passed < limit; passed += kScriptFrame)
-            still = stepScriptFrame() ? 0 : still + kScriptFrame;
+        for (double passed = 0; still < quiet && passed < limit;) {
+            const ScriptFrame frame = stepScriptFrame();
+            passed += frame.passed;
+            still = frame.busy ? 0 : still + frame.passed;
+        }
         return;
     }
     if (auto clock = loop.clock(); clock->isManual()) {
@@ -465,8 +480,8 @@ void AppShell::runFor(double seconds)
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
     if (g_scriptClock && loop.clock() == g_scriptClock) {
         double left = seconds;
-        for (; left >= kScriptFrame - 1e-9; left -= kScriptFrame)
-            stepScriptFrame();
+        while (left >= kScriptFrame - 1e-9)
+            left -= stepScriptFrame(left).passed;
         g_scriptClock->advance(std::max(0.0, left));
         turnLoop(0);
         return;

@@ -6,7 +6,6 @@
 #include "common/AccountManager.h"
 #include "common/MD5Tool.h"
 #include "common/TouristModel.h"
-#include "net/NXAccountManager.h"
 
 #include "NSNotificationCenter.h"
 
@@ -38,13 +37,11 @@ std::optional<NSError> recordSignIn(ReplyEnvelope& reply, SignInKind kind)
         model->detailAddress = model->province.value_or("") + model->city.value_or("") + model->region.value_or("") +
                                model->address.value_or("");
     }
-    if (!AccountManager::saveLoginUser(*model))
-        return NSError::make(LoginCore::kDeviceStoreDomain, -1, kArchiveFailedText);
-    // Later calls name the user by the session this sign-in opened.
+    std::optional<AccountManager::Session> session;
     if (reply.session)
-        NXAccountManager::saveSession(reply.session->first, reply.session->second);
-    else
-        NXAccountManager::clearSession();
+        session = AccountManager::Session{reply.session->first, reply.session->second};
+    if (!AccountManager::saveLoginUser(*model, session))
+        return NSError::make(LoginCore::kDeviceStoreDomain, -1, kArchiveFailedText);
     if (kind != SignInKind::PhoneBinding)
         PushRegistration::setTagsAndAlias({model->role.value_or("")}, model->userId.value_or(""));
     NSNotificationCenter::defaultCenter().postNotificationName(kLoginSuccessNotification, LoginNotifications::sender());

@@ -1,9 +1,8 @@
 #pragma once
 
-// Posted on the default centre after a sign-in has stored the signed-in user (object: the account
-// service's sender tag), and after a logout.
-inline constexpr const char* kLoginSuccessNotification = "kLoginSuccessNotification";
-inline constexpr const char* kLoginFailureNotification = "kLoginFailureNotification";
+// The sign-in and sign-out notifications (kLoginSuccessNotification, kLoginFailureNotification) are
+// the account store's; the account service posts a sign-in with its sender tag as the object.
+#include "common/AccountManager.h"
 
 namespace LoginNotifications {
 

@@ -8,6 +8,8 @@
 #include "NSUserDefaults.h"
 #include "PushKit.h"
 #include "SocialShareKit.h"
+#include "UIAlertAction.h"
+#include "UIAlertController.h"
 #include "UIApplication.h"
 #include "UIColor.h"
 #include "UIScreen.h"
@@ -19,10 +21,13 @@
 #include "app/VersionReply.h"
 #include "common/AccountManager.h"
 #include "common/AppKitSettings.h"
+#include "common/ModelMapping.h"
 #include "common/NXCommon.h"
 #include "orders/payment/PayManager.h"
 #include "ui/DesignSpace.h"
 #include "ui/RQAlertView.h"
+#include "usercenter/UserCenterSignedIn.h"
+#include "usercenter/UserInfoCore.h"
 
 #include <algorithm>
 #include <cctype>
@@ -107,6 +112,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, cons
                                             UIUserNotificationTypeAlert);
     push.setupWithOption(launchOptions, AppKitSettings::pushAppKey(), "iOS", false);
 
+    m_signedOutObservation = NotificationObservation(NSNotificationCenter::defaultCenter().addObserverForName(
+        kLoginFailureNotification, nullptr, weakAction(this, &AppDelegate::signedOut)));
+
     dispatch_async(dispatch_get_main_queue(), weakAction(this, &AppDelegate::requestCurrentVersion));
     return true;
 }
@@ -184,13 +192,52 @@ void AppDelegate::didReceiveRemoteNotification(UIApplication& application, const
 {
     (void)application;
     NSNotificationCenter::defaultCenter().postNotificationName(KReceivesMessageNotification);
-    // FIXME: a notification alone should not approve an account; refresh the profile from the
-    // server here once the user-information call exists.
+    // An account's review changed: what it is now is the server's profile, never the notification.
     if (userInfo.is_object() && textOf(userInfo.value("type", nlohmann::json())) == "2")
-        AccountManager::saveAccountPass(true);
+        refreshSignedInProfile();
     PushKit::shared().handleRemoteNotification(userInfo);
     if (completionHandler)
         completionHandler(UIBackgroundFetchResult::NewData);
+}
+
+void AppDelegate::refreshSignedInProfile()
+{
+    const auto user = AccountManager::signedInUser();
+    if (!AccountManager::loginStatus() || !user || !user->userId)
+        return;
+    const std::string userId = *user->userId;
+    const long role = user->role ? ModelMapping::integerOf(*user->role).value_or(0) : 0;
+    UserInfoCore::requestUserInfoWithUserId(
+        userId, role,
+        [userId](const TouristModel& model) {
+            // A reply for a user who has signed out meanwhile stores nothing.
+            if (model.userId == userId && UserCenterSignedIn::isStillSignedIn(userId))
+                AccountManager::archiverUserModel(model);
+        },
+        [](const NSError& error) { NSLog("profile refresh failed: " + error.localizedDescription); });
+}
+
+// A sign-out the server caused carries its words: they are told over the screen the person is on,
+// with the sign-in offered there.
+void AppDelegate::signedOut(const NSNotification& notification)
+{
+    const auto reason = notification.userInfo.find(kLogoutReasonKey);
+    if (reason == notification.userInfo.end() || !reason->is_string() || !m_window)
+        return;
+    auto top = m_window->rootViewController();
+    while (top && top->presentedViewController())
+        top = top->presentedViewController();
+    if (!top)
+        return;
+    auto alert = UIAlertController::alertControllerWithTitle("温馨提示", reason->get<std::string>(),
+                                                             UIAlertControllerStyle::Alert);
+    alert->addAction(UIAlertAction::actionWithTitle("取消", UIAlertActionStyle::Cancel));
+    alert->addAction(UIAlertAction::actionWithTitle("登录", UIAlertActionStyle::Default,
+                                                    [where = std::weak_ptr<UIViewController>(top)](UIAlertAction*) {
+                                                        if (auto screen = where.lock())
+                                                            UserCenterSignedIn::presentLogin(*screen);
+                                                    }));
+    top->presentViewController(alert, true);
 }
 
 bool AppDelegate::openURL(UIApplication& application, const std::string& url, const nlohmann::json& options)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NSNotificationCenter.h"
 #include "UIApplicationDelegate.h"
 #include "UIResponder.h"
 #include "common/RemoteNotifications.h"
@@ -17,7 +18,9 @@ struct VersionReply;
 // The application delegate: configures the outside kits, makes the one window and chooses its root
 // (guide pages after an install or update, else the tab frame), registers for remote notifications,
 // asks the server once per launch for the current version, turns remote notifications into an
-// application event and routes returning URLs to the share kit, then to payment.
+// application event (an account's approval into a refresh of the profile from the server), tells
+// the person when the server has ended their session and offers the sign-in where they are, and
+// routes returning URLs to the share kit, then to payment.
 class AppDelegate : public UIResponder, public UIApplicationDelegate {
 public:
     std::shared_ptr<UIWindow> window() const override { return m_window; }
@@ -44,7 +47,10 @@ public:
 private:
     void handleVersionReply(const VersionReply& reply);
     static void openUpdateAddress(const std::string& url);
+    void signedOut(const NSNotification& notification);
+    static void refreshSignedInProfile();
 
     std::shared_ptr<UIWindow> m_window;
     std::shared_ptr<NSURLSessionDataTask> m_versionTask;
+    NotificationObservation m_signedOutObservation;
 };

@@ -9,8 +9,8 @@
 
 namespace {
 constexpr const char* kLoginStatusKey = "LoginStatus";
-// Posted after a logout, as the settings screen's logout does.
-constexpr const char* kLoginFailureNotification = "kLoginFailureNotification";
+constexpr const char* kUidKey = "kUid";
+constexpr const char* kSidKey = "kSid";
 
 // The signed-in user in memory; `loaded` once the archive has been read.
 struct SignedInUserState {
@@ -44,11 +44,42 @@ bool AccountManager::loginStatus()
 void AccountManager::signOutUnreadableProfile()
 {
     NSLog("AccountManager: the signed-in user's profile cannot be read; signing out");
-    saveLoginStatus(false);
-    clearUserInfo();
+    forgetSignedInUser();
     // Told on the next turn of the loop: this runs inside whatever asked for the login status.
     dispatch_async(dispatch_get_main_queue(),
                    [] { NSNotificationCenter::defaultCenter().postNotificationName(kLoginFailureNotification); });
+}
+
+bool AccountManager::forgetSignedInUser()
+{
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    const bool signedIn = defaults.boolForKey(kLoginStatusKey) || defaults.stringForKey(kSidKey).has_value();
+    defaults.removeObjectForKey(kUidKey);
+    defaults.removeObjectForKey(kSidKey);
+    saveLoginStatus(false);
+    clearUserInfo();
+    return signedIn;
+}
+
+bool AccountManager::logout(const std::optional<std::string>& reason)
+{
+    if (!forgetSignedInUser())
+        return false;
+    nlohmann::json userInfo = nlohmann::json::object();
+    if (reason)
+        userInfo[kLogoutReasonKey] = *reason;
+    NSNotificationCenter::defaultCenter().postNotificationName(kLoginFailureNotification, nullptr, userInfo);
+    return true;
+}
+
+std::optional<std::string> AccountManager::sessionId()
+{
+    return NSUserDefaults::standardUserDefaults().stringForKey(kSidKey);
+}
+
+std::string AccountManager::sessionUserId()
+{
+    return NSUserDefaults::standardUserDefaults().stringForKey(kUidKey).value_or("");
 }
 
 void AccountManager::loadSignedInUser()
@@ -84,10 +115,19 @@ std::optional<TouristModel> AccountManager::unarchiverUserModel()
     return TouristModel::decodeWithCoder(*record);
 }
 
-bool AccountManager::saveLoginUser(const TouristModel& model)
+bool AccountManager::saveLoginUser(const TouristModel& model, const std::optional<Session>& session)
 {
     if (!archiverUserModel(model))
         return false;
+    // Later calls name the user by the session this sign-in opened.
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    if (session) {
+        defaults.setObject(session->userId, kUidKey);
+        defaults.setObject(session->sessionId, kSidKey);
+    } else {
+        defaults.removeObjectForKey(kUidKey);
+        defaults.removeObjectForKey(kSidKey);
+    }
     saveLoginStatus(true);
     return true;
 }

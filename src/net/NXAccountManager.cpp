@@ -1,21 +1,15 @@
 #include "net/NXAccountManager.h"
 
 #include "NSUserDefaults.h"
+#include "common/AccountManager.h"
 
 namespace {
-constexpr const char* kSidKey = "kSid";
 constexpr const char* kDidKey = "kDid";
-constexpr const char* kUidKey = "kUid";
 } // namespace
-
-void NXAccountManager::saveSID(const std::string& sid)
-{
-    NSUserDefaults::standardUserDefaults().setObject(sid, kSidKey);
-}
 
 std::optional<std::string> NXAccountManager::readSID()
 {
-    return NSUserDefaults::standardUserDefaults().stringForKey(kSidKey);
+    return AccountManager::sessionId();
 }
 
 void NXAccountManager::saveDID(const std::string& did)
@@ -30,19 +24,5 @@ std::optional<std::string> NXAccountManager::readDID()
 
 std::string NXAccountManager::readUID()
 {
-    return NSUserDefaults::standardUserDefaults().stringForKey(kUidKey).value_or("");
-}
-
-void NXAccountManager::saveSession(const std::string& uid, const std::string& sid)
-{
-    auto& defaults = NSUserDefaults::standardUserDefaults();
-    defaults.setObject(uid, kUidKey);
-    defaults.setObject(sid, kSidKey);
-}
-
-void NXAccountManager::clearSession()
-{
-    auto& defaults = NSUserDefaults::standardUserDefaults();
-    defaults.removeObjectForKey(kUidKey);
-    defaults.removeObjectForKey(kSidKey);
+    return AccountManager::sessionUserId();
 }

@@ -1,16 +1,15 @@
 #include "net/RequestSigning.h"
 
+#include "Clock.h"
 #include "Digest.h"
-#include "NSRunLoop.h"
 #include "NSURLSession.h"
 #include "TextUtils.h"
 #include "net/AppSecrets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -71,7 +70,7 @@ std::string paramString(const nlohmann::json& parameters)
 std::string timestamp()
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", NSRunLoop::mainRunLoop().now() * 1000.0);
+    std::snprintf(buffer, sizeof buffer, "%.6f", RealClock().now() * 1000.0);
     std::string text = buffer;
     return text.substr(0, text.find('.'));
 }
@@ -90,25 +89,18 @@ std::string sign(const nlohmann::json& parameters, const std::string& time, cons
 
 namespace {
 
-// The request time to sign with: the clock's milliseconds, moved on by one for each earlier request
-// of the same parameters signed at that same time, so that no two requests carry one signature (the
-// server refuses a signature it has seen).
-std::string distinctRequestTime(const std::string& signedText)
+// The request time to sign with: the wall clock's milliseconds, but always later than the last one
+// this process handed out, so that no two requests carry one signature (the server refuses a
+// signature it has seen) however quickly they follow each other.
+std::string nextRequestTime()
 {
-    static std::mutex mutex;
-    static std::deque<std::pair<std::string, long long>> recent; // latest last
-    constexpr size_t kRemembered = 256;
-    long long time = std::atoll(timestamp().c_str());
-    std::lock_guard lock(mutex);
-    auto used = [&] {
-        return std::any_of(recent.begin(), recent.end(),
-                           [&](const auto& entry) { return entry.second == time && entry.first == signedText; });
-    };
-    while (used())
-        ++time;
-    recent.emplace_back(signedText, time);
-    if (recent.size() > kRemembered)
-        recent.pop_front();
+    static std::atomic<long long> last{0};
+    const long long now = std::atoll(timestamp().c_str());
+    long long previous = last.load();
+    long long time = 0;
+    do
+        time = std::max(now, previous + 1);
+    while (!last.compare_exchange_weak(previous, time));
     return std::to_string(time);
 }
 
@@ -116,7 +108,7 @@ std::string distinctRequestTime(const std::string& signedText)
 
 nlohmann::json handleParamsForSign(const nlohmann::json& parameters, const std::string& appSecret)
 {
-    const std::string time = distinctRequestTime(appSecret + "&" + paramString(parameters));
+    const std::string time = nextRequestTime();
     nlohmann::json signedParameters = parameters.is_object() ? parameters : nlohmann::json::object();
     signedParameters["sign"] = sign(parameters, time, appSecret);
     signedParameters["requestTime"] = time;

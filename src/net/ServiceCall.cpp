@@ -3,6 +3,7 @@
 #include "common/ModelMapping.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXNetworkCore.h"
+#include "net/SignedOutReplies.h"
 
 #include <utility>
 
@@ -29,6 +30,9 @@ Reply readReply(const std::string& body, const ServiceRequest& request)
     auto envelope = ReplyEnvelope::read(body);
     if (!envelope)
         return ServiceError::badReply(request.badReplyText);
+    // The server's "not signed in" reads the same for every call, whatever it makes of other codes.
+    if (SignedOutReplies::isNotSignedIn(*envelope))
+        return SignedOutReplies::notSignedIn(*envelope);
     if (envelope->succeeded() || request.anyResultCode)
         return std::move(*envelope);
     // Only a number (or its text) other than zero is a refusal; anything else says nothing readable.
@@ -50,7 +54,9 @@ Reply readReply(const std::string& body, const ServiceRequest& request)
     return refusal;
 }
 
-std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::function<void(Reply reply)> done)
+namespace {
+
+std::shared_ptr<NSURLSessionDataTask> sendOnce(const ServiceRequest& request, std::function<void(Reply reply)> done)
 {
     auto failed = [done](const NSError& error) { done(error); };
     std::shared_ptr<NSURLSessionDataTask> task;
@@ -72,6 +78,30 @@ std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::f
     }
     task->resume();
     return task;
+}
+
+} // namespace
+
+std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::function<void(Reply reply)> done)
+{
+    auto sender = SignedOutReplies::currentSender();
+    if (!sender)
+        return sendOnce(request, std::move(done));
+    // Sent as the signed-in user: a server that no longer counts that session signs the user out,
+    // and the call is asked again as a visitor: its answer is the call's, and a refusal stays the
+    // server's "not signed in".
+    return sendOnce(request, [request, sender = std::move(*sender), done = std::move(done)](Reply reply) mutable {
+        if (reply || !SignedOutReplies::isNotSignedIn(reply.error()) ||
+            !SignedOutReplies::signOut(sender, reply.error().localizedDescription))
+            return done(std::move(reply));
+        ServiceRequest visitor = std::move(request);
+        visitor.parameters = SignedOutReplies::asVisitor(std::move(visitor.parameters), sender.userId);
+        const bool anyResultCode = visitor.anyResultCode;
+        sendOnce(visitor, [refusal = reply.error(), anyResultCode, done = std::move(done)](Reply visitorReply) {
+            const bool answered = visitorReply && (!anyResultCode || visitorReply->succeeded());
+            done(answered ? std::move(visitorReply) : Reply(refusal));
+        });
+    });
 }
 
 std::shared_ptr<NSURLSessionDataTask>

@@ -1,7 +1,6 @@
 #include "usercenter/SettingViewController.h"
 
 #include "NSBundle.h"
-#include "NSNotificationCenter.h"
 #include "UIAlertAction.h"
 #include "UIAlertController.h"
 #include "UIButton.h"
@@ -21,7 +20,6 @@
 
 namespace {
 constexpr const char* kSettingCellId = "cell";
-constexpr const char* kLoginFailureNotification = "kLoginFailureNotification";
 } // namespace
 
 void SettingViewController::viewDidLoad()
@@ -138,9 +136,7 @@ void SettingViewController::cleared(bool succeeded)
 
 void SettingViewController::loginOutBtnDidClick()
 {
-    AccountManager::saveLoginStatus(false);
-    AccountManager::clearUserInfo();
-    NSNotificationCenter::defaultCenter().postNotificationName(kLoginFailureNotification);
+    AccountManager::logout();
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
 }

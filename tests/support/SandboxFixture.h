@@ -10,7 +10,6 @@
 #include "StubServer.h"
 #include "common/AccountManager.h"
 #include "common/TouristModel.h"
-#include "net/NXAccountManager.h"
 #include "net/NXServerConfig.h"
 
 #include <nlohmann/json.hpp>
@@ -67,12 +66,9 @@ protected:
     void startSandbox(std::optional<double> now = std::nullopt)
     {
         sandbox = std::make_unique<SandboxServer>();
-        sandbox->withState([&](SandboxState& state) {
-            if (now)
-                state.clock().setNow(*now);
-            // The application signs its requests with the test's clock.
-            state.clock().setRequestClock([] { return NSRunLoop::mainRunLoop().now(); });
-        });
+        // The application signs its requests with the wall clock's time, as the server checks them.
+        if (now)
+            sandbox->withState([&](SandboxState& state) { state.clock().setNow(*now); });
         registerAllModules(*sandbox);
         ASSERT_TRUE(sandbox->start());
         backToSandbox();
@@ -81,24 +77,20 @@ protected:
     void backToSandbox() { pointAt(sandbox->port()); }
     static void pointAt(int port) { NXServerConfig::setOverride("127.0.0.1", std::to_string(port)); }
 
-    static void signOut()
-    {
-        AccountManager::saveLoginStatus(false);
-        AccountManager::clearUserInfo();
-        NXAccountManager::clearSession();
-    }
+    static void signOut() { AccountManager::logout(); }
     // Signs in a sample user of `role` ("1" traveller, "2" tour guide, "3" company), with a session
     // of the running sandbox as a sign-in reply would give it.
     void signIn(const std::string& userId, const std::string& role, bool approved = true)
     {
         auto profile = TouristModel::modelWithJSON({{"id", userId}, {"role", role}, {"status", "1"}});
         ASSERT_TRUE(profile);
-        ASSERT_TRUE(AccountManager::saveLoginUser(*profile));
-        AccountManager::saveAccountPass(approved);
+        std::optional<AccountManager::Session> session;
         if (sandbox)
-            NXAccountManager::saveSession(userId, sandbox->withState([&](SandboxState& state) {
-                return state.store<SandboxSessions>().open(userId);
-            }));
+            session = AccountManager::Session{userId, sandbox->withState([&](SandboxState& state) {
+                                                  return state.store<SandboxSessions>().open(userId);
+                                              })};
+        ASSERT_TRUE(AccountManager::saveLoginUser(*profile, session));
+        AccountManager::saveAccountPass(approved);
     }
 
     // The parameters (without the signature fields) of the requests that reached `path` (below

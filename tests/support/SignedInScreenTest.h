@@ -44,10 +44,9 @@ protected:
             record.update(fields);
         auto profile = TouristModel::modelWithJSON(record);
         ASSERT_TRUE(profile);
-        ASSERT_TRUE(AccountManager::saveLoginUser(*profile));
-        NXAccountManager::saveSession(userId, sandbox->withState([&](SandboxState& state) {
-            return state.store<SandboxSessions>().open(userId);
-        }));
+        const std::string session =
+            sandbox->withState([&](SandboxState& state) { return state.store<SandboxSessions>().open(userId); });
+        ASSERT_TRUE(AccountManager::saveLoginUser(*profile, AccountManager::Session{userId, session}));
         if (signedIn)
             AccountManager::saveLoginStatus(true);
     }

@@ -63,7 +63,7 @@ TEST_F(LoginCoreTest, PasswordSignInRecordsTheUserAndTellsObserversFirst)
             EXPECT_TRUE(AccountManager::loginStatus());
             order.push_back("notification");
         }));
-    NXAccountManager::clearSession();
+    AccountManager::logout();
     Outcome outcome;
     LoginCore::loginAppWithAccount(
         "13800138001", kPassword, "1",

@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "AccountStore.h"
 #include "NSNotificationCenter.h"
 #include "NSURLSession.h"
 #include "NSUserDefaults.h"
@@ -166,28 +167,51 @@ TEST_F(AppLaunchTest, OtherStatusesAndFailuresShowNothing)
     EXPECT_EQ(find<RQAlertView>(), nullptr);
 }
 
-TEST_F(AppLaunchTest, ARemoteNotificationPostsTheEventAndTypeTwoApprovesTheStoredAccount)
+// A notification is an event, never the account's state: an account-review notification ("type"
+// "2") has the profile asked of the server again, and what the server says is what is stored.
+TEST_F(AppLaunchTest, ARemoteNotificationPostsTheEventAndTypeTwoRefreshesTheProfileFromTheServer)
 {
+    startSandbox();
+    auto serverStatus = [&](const char* status) {
+        sandbox->withState(
+            [&](SandboxState& state) { (*state.store<AccountStore>().userWithId("2"))["status"] = status; });
+    };
     launch();
     int events = 0;
     NotificationObservation observation(NSNotificationCenter::defaultCenter().addObserverForName(
         KReceivesMessageNotification, nullptr, [&](const NSNotification&) { ++events; }));
     auto& application = UIApplication::sharedApplication();
+    auto profileAsks = [&] { return requestsTo("/user/getUserInfo").size(); };
+    auto repliesArrived = [&] {
+        EXPECT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; }));
+        settle();
+    };
 
     EXPECT_EQ(application.receiveRemoteNotification({{"type", "2"}}), UIBackgroundFetchResult::NewData);
+    repliesArrived();
     EXPECT_EQ(events, 1);
     EXPECT_FALSE(AccountManager::signedInUser().has_value());
+    EXPECT_EQ(profileAsks(), 0u) << "nobody signed in to ask for";
 
-    TouristModel user;
-    user.userId = "42";
-    user.status = "2";
-    ASSERT_TRUE(AccountManager::archiverUserModel(user));
+    serverStatus("2");
+    signIn("2", "2", false);
     application.receiveRemoteNotification({{"aps", {{"alert", "你好"}}}});
-    EXPECT_EQ(AccountManager::signedInUser()->status, "2");
+    repliesArrived();
+    EXPECT_EQ(profileAsks(), 0u);
     application.receiveRemoteNotification({{"type", 2}});
+    repliesArrived();
+    ASSERT_EQ(profileAsks(), 1u);
+    EXPECT_EQ(AccountManager::signedInUser()->status, "2") << "the server has not approved the account";
+    EXPECT_FALSE(AccountManager::accountPass());
+
+    serverStatus("1");
+    application.receiveRemoteNotification({{"type", "2"}});
+    repliesArrived();
+    ASSERT_EQ(profileAsks(), 2u);
     EXPECT_EQ(AccountManager::signedInUser()->status, "1");
-    EXPECT_EQ(events, 3);
-    ASSERT_EQ(PushKit::shared().handledPayloads().size(), 3u);
+    EXPECT_TRUE(AccountManager::accountPass());
+    EXPECT_EQ(events, 4);
+    ASSERT_EQ(PushKit::shared().handledPayloads().size(), 4u);
     EXPECT_EQ(PushKit::shared().handledPayloads()[1]["aps"]["alert"], "你好");
 }
 

@@ -96,6 +96,20 @@ protected:
         selectTab(kUserCentreTab);
         ASSERT_TRUE(tap("登录/注册"));
         advance(1);
+        signInOnLoginScreen(kind, accountPlaceholder, account);
+        // The User centre notices the sign-in when it shows again.
+        selectTab(kHomeTab);
+        selectTab(kUserCentreTab);
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            auto centre = std::dynamic_pointer_cast<UserCenterViewController>(stack()->viewControllers().front());
+            return centre && centre->isLogin();
+        }));
+    }
+
+    // Signs in on the login screen shown: the kind of user, the account and the password, then 登录.
+    void signInOnLoginScreen(const char* kind, const char* accountPlaceholder, const std::string& account)
+    {
         ASSERT_TRUE(tapSegment(kind));
         for (const auto& [placeholder, text] :
              {std::pair<std::string, std::string>{accountPlaceholder, account}, {"请输入密码", "abc12345"}}) {
@@ -108,14 +122,6 @@ protected:
         ASSERT_TRUE(waitForText("登录成功"));
         advance(2);
         ASSERT_FALSE(tabs->presentedViewController());
-        // The User centre notices the sign-in when it shows again.
-        selectTab(kHomeTab);
-        selectTab(kUserCentreTab);
-        ASSERT_TRUE(waitFor([&] {
-            settle();
-            auto centre = std::dynamic_pointer_cast<UserCenterViewController>(stack()->viewControllers().front());
-            return centre && centre->isLogin();
-        }));
     }
 
     // The menu row showing `title`, brought whole between the bars the way a person does.

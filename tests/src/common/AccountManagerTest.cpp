@@ -225,4 +225,43 @@ TEST_F(AccountManagerTest, SignInWritesTheProfileBeforeTheFlag)
     std::filesystem::remove_all(AccountManager::userInfoPath());
 }
 
+// Who is signed in is set and cleared in one place: the flag, the profile and the request session
+// together, and a sign-out is told once (with the server's words when it ended the session).
+TEST_F(AccountManagerTest, SignInAndOutSetAndClearFlagProfileAndSessionTogether)
+{
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    std::vector<nlohmann::json> told;
+    NotificationObservation observation(NSNotificationCenter::defaultCenter().addObserverForName(
+        "kLoginFailureNotification", nullptr, [&](const NSNotification& note) { told.push_back(note.userInfo); }));
+    TouristModel model;
+    model.userId = "9";
+    struct Case {
+        const char* what;
+        std::optional<std::string> reason;
+    };
+    for (const Case& c : {Case{"settings' logout", std::nullopt}, Case{"the server ended the session", "请先登录"}}) {
+        told.clear();
+        ASSERT_TRUE(AccountManager::saveLoginUser(model, AccountManager::Session{"9", "session-9"})) << c.what;
+        EXPECT_TRUE(AccountManager::loginStatus());
+        EXPECT_EQ(AccountManager::sessionUserId(), "9");
+        EXPECT_EQ(AccountManager::sessionId(), "session-9");
+
+        EXPECT_TRUE(AccountManager::logout(c.reason)) << c.what;
+        EXPECT_FALSE(AccountManager::logout(c.reason)) << c.what << ": nobody left";
+        EXPECT_FALSE(AccountManager::loginStatus()) << c.what;
+        EXPECT_FALSE(AccountManager::signedInUser()) << c.what;
+        EXPECT_FALSE(defaults.stringForKey("kUid").has_value()) << c.what;
+        EXPECT_FALSE(defaults.stringForKey("kSid").has_value()) << c.what;
+        ASSERT_EQ(told.size(), 1u) << c.what;
+        EXPECT_EQ(told[0].contains("resultMsg"), c.reason.has_value()) << c.what;
+        EXPECT_EQ(told[0].value("resultMsg", ""), c.reason.value_or("")) << c.what;
+    }
+
+    // A sign-in whose reply named no session forgets an earlier one.
+    ASSERT_TRUE(AccountManager::saveLoginUser(model, AccountManager::Session{"9", "session-9"}));
+    ASSERT_TRUE(AccountManager::saveLoginUser(model));
+    EXPECT_FALSE(AccountManager::sessionId());
+    EXPECT_EQ(AccountManager::sessionUserId(), "");
+}
+
 } // namespace

@@ -3,13 +3,13 @@
 #include "PlatformTest.h"
 #include "StubServer.h"
 
+#include "Digest.h"
 #include "NSBundle.h"
 #include "NSUserDefaults.h"
 #include "PropertyList.h"
 #include "common/AccountManager.h"
 #include "common/TouristModel.h"
 #include "net/AFNetworkCore.h"
-#include "net/NXAccountManager.h"
 #include "net/NXServerConfig.h"
 #include "net/UIDeviceIdentifierAddition.h"
 
@@ -129,9 +129,11 @@ TEST_F(NewerCoreTest, FormCarriesEveryKeyWithSignAndRequestTime)
     EXPECT_TRUE(request.hasParam("gone"));
     EXPECT_EQ(request.param("n"), "5");
     EXPECT_EQ(request.param("text"), "a b&c");
-    EXPECT_EQ(request.param("requestTime"), "1800000000250");
+    // Signed at the wall clock's time, not the run loop's.
+    EXPECT_TRUE(std::regex_match(request.param("requestTime"), std::regex("1[0-9]{12}")));
+    EXPECT_NE(request.param("requestTime"), "1800000000250");
     EXPECT_TRUE(std::regex_match(request.param("sign"), std::regex("[0-9a-f]{32}")));
-    EXPECT_EQ(request.param("sign"), AFNetworkCore::sign(parameters, "1800000000250"));
+    EXPECT_EQ(request.param("sign"), AFNetworkCore::sign(parameters, request.param("requestTime")));
 }
 
 TEST_F(NewerCoreTest, GetSendsTheSignedParametersInTheQuery)
@@ -148,7 +150,6 @@ TEST_F(NewerCoreTest, GetSendsTheSignedParametersInTheQuery)
 
 TEST_F(NewerCoreTest, IdentityHeaderNamesTheSignedInSessionExceptOnSignInCalls)
 {
-    NXAccountManager::saveSession("7", "session-7");
     const std::string model = UIDeviceIdentifierAddition::machineType();
     const std::string uuid = "[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}";
     struct Case {
@@ -166,7 +167,7 @@ TEST_F(NewerCoreTest, IdentityHeaderNamesTheSignedInSessionExceptOnSignInCalls)
         {"/travonix/picture/getCircleImage", false, "0/" + model + "/" + uuid + "/"},
     };
     const auto user = TouristModel::modelWithJSON({{"id", "7"}, {"role", "1"}});
-    ASSERT_TRUE(user && AccountManager::saveLoginUser(*user));
+    ASSERT_TRUE(user && AccountManager::saveLoginUser(*user, AccountManager::Session{"7", "session-7"}));
     for (const auto& c : cases) {
         AccountManager::saveLoginStatus(c.signedIn);
         send(stub.url(c.path), {{"a", "1"}}, true, false);
@@ -174,9 +175,7 @@ TEST_F(NewerCoreTest, IdentityHeaderNamesTheSignedInSessionExceptOnSignInCalls)
         EXPECT_TRUE(std::regex_match(value, std::regex("200/1/1/1/" + c.identity))) << c.path << " -> " << value;
         EXPECT_FALSE(stub.last().hasHeader("x-travonix-sec"));
     }
-    AccountManager::saveLoginStatus(false);
-    AccountManager::clearUserInfo();
-    NXAccountManager::clearSession();
+    AccountManager::logout();
 }
 
 TEST_F(NewerCoreTest, SecurityHeaderSignsTheCallersParameters)
@@ -185,7 +184,13 @@ TEST_F(NewerCoreTest, SecurityHeaderSignsTheCallersParameters)
     const nlohmann::json parameters = {{"b", "2"}, {"a", "1"}};
     send(stub.url("/travonix/sec"), parameters, false, true);
     EXPECT_FALSE(stub.last().hasHeader("x-travonix-req"));
-    EXPECT_EQ(stub.last().header("x-travonix-sec"), AFNetworkCore::securityCode(parameters));
+    // "0", the wall clock's time T, and the digest of T, the security word and the signing text.
+    const std::string value = stub.last().header("x-travonix-sec");
+    ASSERT_EQ(value.size(), 1u + 13u + 32u) << value;
+    const auto secrets = PropertyList::readFile(NSBundle::mainBundle().bundlePath() + "/secrets.plist");
+    ASSERT_TRUE(secrets);
+    const std::string time = value.substr(1, 13);
+    EXPECT_EQ(value, "0" + time + md5Hex(time + secrets->value("SecurityWord", std::string()) + "a=1&b=2"));
 }
 
 TEST_F(NewerCoreTest, UnreachableServerFailsWithTheClientsError)

@@ -131,9 +131,10 @@ TEST_F(OlderCoreTest, NamesTheCallerAndSignsWithItsOwnSecret)
     const auto request = stub.last();
     EXPECT_EQ(request.header("x-travonix-req").rfind("200/1/1/1/0/", 0), 0u) << "nobody signed in";
     EXPECT_FALSE(request.hasHeader("x-travonix-sec"));
-    EXPECT_EQ(request.param("requestTime"), "1800000000000");
-    EXPECT_EQ(request.param("sign"), NXNetworkCore::sign(parameters, "1800000000000"));
-    EXPECT_NE(request.param("sign"), AFNetworkCore::sign(parameters, "1800000000000"));
+    const std::string time = request.param("requestTime");
+    EXPECT_NE(time, "1800000000000") << "signed at the wall clock's time, not the run loop's";
+    EXPECT_EQ(request.param("sign"), NXNetworkCore::sign(parameters, time));
+    EXPECT_NE(request.param("sign"), AFNetworkCore::sign(parameters, time));
 }
 
 TEST_F(OlderCoreTest, RequestsEndAfterTenSeconds)

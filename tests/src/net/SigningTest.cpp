@@ -1,15 +1,20 @@
 // Request signing shared by both cores: the signing text, the time text and the signature.
 #include "PlatformTest.h"
+#include "SandboxFixture.h"
 
 #include "Digest.h"
 #include "NSBundle.h"
 #include "PropertyList.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXNetworkCore.h"
+#include "net/ServiceCall.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <set>
 
 namespace {
 
@@ -20,6 +25,17 @@ std::string bundleSecret(const char* key)
 }
 
 class SigningTest : public PlatformTest {};
+
+long long wallClockMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+bool allDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(c) != 0; });
+}
 
 struct SigningCase {
     const char* name;
@@ -47,12 +63,22 @@ TEST_F(SigningTest, SigningTextKeepsNonEmptyPairsInUTF16KeyOrder)
     }
 }
 
-TEST_F(SigningTest, TimeTextIsTheIntegerPartOfTheMilliseconds)
+// The server checks request times against its own clock: the time text follows the wall clock, not
+// the run loop's (a test's or a script's manual clock, however far it has moved).
+TEST_F(SigningTest, TimeTextIsTheWallClocksMillisecondsWhateverTheRunLoopsClock)
 {
-    clock->setNow(1800000000.1239);
-    EXPECT_EQ(AFNetworkCore::timestamp(), "1800000000123");
-    clock->setNow(1500000000.0);
-    EXPECT_EQ(NXNetworkCore::timestamp(), "1500000000000");
+    for (const double runLoopTime : {1800000000.1239, 1500000000.0}) {
+        clock->setNow(runLoopTime);
+        const long long before = wallClockMilliseconds();
+        const std::string newer = AFNetworkCore::timestamp();
+        const std::string older = NXNetworkCore::timestamp();
+        const long long after = wallClockMilliseconds();
+        for (const std::string& text : {newer, older}) {
+            ASSERT_TRUE(allDigits(text)) << text;
+            EXPECT_GE(std::stoll(text), before);
+            EXPECT_LE(std::stoll(text), after);
+        }
+    }
 }
 
 TEST_F(SigningTest, SignatureIsTheMD5OfTheTextSecretAndTime)
@@ -78,13 +104,37 @@ TEST_F(SigningTest, SignedSetAddsSignAndTimeAndLeavesTheCallersCopyAlone)
 {
     clock->setNow(1800000000.5);
     const nlohmann::json parameters = {{"a", "1"}, {"sign", "mine"}, {"requestTime", "7"}};
+    const long long before = wallClockMilliseconds();
     const nlohmann::json signedSet = AFNetworkCore::handleParamsForSign(parameters);
     EXPECT_EQ(parameters["sign"], "mine");
     EXPECT_EQ(signedSet["a"], "1");
-    EXPECT_EQ(signedSet["requestTime"], "1800000000500");
+    const std::string time = signedSet["requestTime"];
+    ASSERT_TRUE(allDigits(time)) << time;
+    EXPECT_GE(std::stoll(time), before);
     // The caller's own "sign" and "requestTime" are signed with their values, then replaced.
-    EXPECT_EQ(signedSet["sign"], AFNetworkCore::sign(parameters, "1800000000500"));
+    EXPECT_EQ(signedSet["sign"], AFNetworkCore::sign(parameters, time));
     EXPECT_EQ(AFNetworkCore::handleParamsForSign(nullptr).size(), 2u);
+}
+
+// Identical requests far faster than one a millisecond, through both cores, each with a time of its
+// own: the times only go up, so no signature is ever handed out twice (the server refuses a
+// signature it has seen), and they stay with the wall clock.
+TEST_F(SigningTest, IdenticalRequestsNeverShareASignature)
+{
+    const nlohmann::json parameters = {{"type", "1"}};
+    std::set<std::string> signatures;
+    long long last = 0;
+    constexpr int kRequests = 3000;
+    for (int i = 0; i < kRequests; ++i) {
+        const nlohmann::json signedSet =
+            i % 2 ? AFNetworkCore::handleParamsForSign(parameters) : NXNetworkCore::handleParamsForSign(parameters);
+        const long long time = std::stoll(signedSet["requestTime"].get<std::string>());
+        ASSERT_GT(time, last) << "request " << i;
+        last = time;
+        signatures.insert(signedSet["sign"].get<std::string>());
+    }
+    EXPECT_EQ(signatures.size(), static_cast<size_t>(kRequests));
+    EXPECT_LE(last, wallClockMilliseconds() + kRequests);
 }
 
 TEST_F(SigningTest, SecurityCodeIsZeroTimeAndDigestOfTimeWordAndText)
@@ -93,9 +143,13 @@ TEST_F(SigningTest, SecurityCodeIsZeroTimeAndDigestOfTimeWordAndText)
     const nlohmann::json parameters = {{"b", "2"}, {"a", "1"}};
     const std::string word = bundleSecret("SecurityWord");
     ASSERT_EQ(word.size(), 4u);
+    const long long before = wallClockMilliseconds();
     const std::string value = AFNetworkCore::securityCode(parameters);
-    EXPECT_EQ(value, "01800000000000" + md5Hex("1800000000000" + word + "a=1&b=2"));
-    EXPECT_EQ(value.size(), 1u + 13u + 32u);
+    ASSERT_EQ(value.size(), 1u + 13u + 32u);
+    const std::string time = value.substr(1, 13);
+    EXPECT_EQ(value, "0" + time + md5Hex(time + word + "a=1&b=2"));
+    EXPECT_GE(std::stoll(time), before);
+    EXPECT_LE(std::stoll(time), wallClockMilliseconds());
 }
 
 TEST_F(SigningTest, DigestAndGUIDShapes)
@@ -107,6 +161,30 @@ TEST_F(SigningTest, DigestAndGUIDShapes)
     for (char c : guid)
         EXPECT_TRUE(c == '-' || std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f')) << guid;
     EXPECT_NE(guid, AFNetworkCore::GUID());
+}
+
+class SignedRequestsTest : public WithSandbox<PlatformTest> {};
+
+// The same public request sent again and again, faster than one a millisecond: the server, which
+// refuses a signature it has seen, accepts every one.
+TEST_F(SignedRequestsTest, IdenticalRequestsInABurstAreAllAccepted)
+{
+    startSandbox();
+    constexpr int kRequests = 400;
+    int accepted = 0;
+    int answered = 0;
+    std::string refusal;
+    for (int i = 0; i < kRequests; ++i)
+        ServiceCall::send(ServiceRequest::atKey("getCircleImage", {{"paramType", "1"}, {"pictureType", "1"}}),
+                          [&](ServiceCall::Reply reply) {
+                              ++answered;
+                              if (reply)
+                                  ++accepted;
+                              else
+                                  refusal = reply.error().localizedDescription;
+                          });
+    ASSERT_TRUE(waitFor([&] { return answered == kRequests; }, 60));
+    EXPECT_EQ(accepted, kRequests) << refusal;
 }
 
 } // namespace

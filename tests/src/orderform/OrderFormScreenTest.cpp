@@ -104,7 +104,10 @@ TEST_F(OrderFormScreenTest, ACompanyIsItsOwnHolderAndChoosesSeveralPersons)
 {
     auto profile = TouristModel::modelWithJSON(
         {{"id", "5"}, {"role", "3"}, {"status", "1"}, {"nickname", "旅行社甲"}, {"creditcode", "91110000MA01234567"}});
-    ASSERT_TRUE(profile && AccountManager::saveLoginUser(*profile));
+    // Signed in as a sign-in does it: with a session the server holds.
+    const std::string session =
+        sandbox->withState([](SandboxState& state) { return state.store<SandboxSessions>().open("5"); });
+    ASSERT_TRUE(profile && AccountManager::saveLoginUser(*profile, AccountManager::Session{"5", session}));
     open(product("15", weekTiers(), json::array({adults()})));
     drain();
     ASSERT_TRUE(form->holder());

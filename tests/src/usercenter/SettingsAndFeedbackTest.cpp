@@ -3,6 +3,7 @@
 
 #include "NSBundle.h"
 #include "NSNotificationCenter.h"
+#include "NSUserDefaults.h"
 #include "PushKit.h"
 #include "UIAlertController.h"
 #include "UINavigationController.h"
@@ -109,6 +110,9 @@ TEST_F(SettingsTest, ClearingTheCacheAsksFirstAndToldOnlyWhenItWorked)
 TEST_F(SettingsTest, LogoutClearsTheUserTellsOnceAndReturnsToTheUserCentre)
 {
     signInUser();
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    ASSERT_EQ(defaults.stringForKey("kUid"), "2");
+    ASSERT_TRUE(defaults.stringForKey("kSid").has_value());
     PushKit::shared().setAlias("2", nullptr);
     openSettings();
     ASSERT_TRUE(button("退出登录"));
@@ -121,6 +125,10 @@ TEST_F(SettingsTest, LogoutClearsTheUserTellsOnceAndReturnsToTheUserCentre)
     EXPECT_EQ(told, 1);
     EXPECT_FALSE(AccountManager::loginStatus());
     EXPECT_FALSE(AccountManager::signedInUser().has_value());
+    // The session goes with the user: nothing names them to the server any more.
+    EXPECT_FALSE(defaults.stringForKey("kUid").has_value());
+    EXPECT_FALSE(defaults.stringForKey("kSid").has_value());
+    EXPECT_FALSE(AccountManager::logout()) << "nobody left to sign out";
     EXPECT_EQ(navigation->topViewController(), centre);
     EXPECT_FALSE(centre->isLogin());
     EXPECT_EQ(PushKit::shared().alias(), "2");

@@ -1,0 +1,82 @@
+// A session the server no longer holds (the same account signed in elsewhere, or forgotten by the
+// server): the person is signed out once, told in the server's words over the screen they are on,
+// offered the sign-in there, and public data still shows.
+#include "ComposedAppTest.h"
+
+#include "NSNotificationCenter.h"
+#include "NSUserDefaults.h"
+#include "accounts/LoginViewController.h"
+#include "catalogue/GuaranteeDetailViewController.h"
+#include "common/AccountManager.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr long kGuaranteeTab = 1;
+
+class ServerEndedSessionTest : public ComposedAppTest {
+protected:
+    // The left card of the first row of the 保障 tab, once the products have arrived.
+    std::shared_ptr<UIView> firstCard()
+    {
+        std::shared_ptr<UIView> card;
+        waitFor([&] {
+            settle();
+            auto cards = findAll<UIView>([&](UIView& v) {
+                const CGRect f = v.convertRectToView(v.bounds(), window.get());
+                return std::string(v.typeName()) == "RecommendInsuranceView" && CGRectGetMidY(f) < 500 &&
+                       CGRectGetMidX(f) < 187 && v.window();
+            });
+            card = cards.empty() ? nullptr : cards.front();
+            return card != nullptr;
+        });
+        return card;
+    }
+};
+
+TEST_F(ServerEndedSessionTest, TheProductDetailStillShowsTheUserIsSignedOutOnceAndOfferedTheSignInThere)
+{
+    signInByTaps("个人用户", "请输入手机号码", "13800138001");
+    std::vector<std::string> told;
+    NotificationObservation observation(NSNotificationCenter::defaultCenter().addObserverForName(
+        kLoginFailureNotification, nullptr,
+        [&](const NSNotification& note) { told.push_back(note.userInfo.value(kLogoutReasonKey, "")); }));
+    selectTab(kGuaranteeTab);
+    auto card = firstCard();
+    ASSERT_TRUE(card);
+
+    // The same account signs in elsewhere; this home's session is no longer the server's.
+    sandbox->withState([](SandboxState& state) { state.store<SandboxSessions>().closeAll("1"); });
+    ASSERT_TRUE(tapOver(card));
+    advance(1);
+    auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(top());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return detail->insuranceModel().has_value();
+    })) << "the product detail is asked for again as a visitor";
+
+    // Told once, in the server's words, over the screen the person is on.
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return showsText("请先登录") && button("登录");
+    }));
+    EXPECT_EQ(told, std::vector<std::string>{"请先登录"});
+    EXPECT_FALSE(AccountManager::loginStatus());
+    EXPECT_FALSE(NSUserDefaults::standardUserDefaults().stringForKey("kUid").has_value());
+    EXPECT_FALSE(NSUserDefaults::standardUserDefaults().stringForKey("kSid").has_value());
+
+    // The sign-in offered there brings the person back to the product.
+    ASSERT_TRUE(tap("登录"));
+    advance(1);
+    auto login = std::dynamic_pointer_cast<UINavigationController>(tabs->presentedViewController());
+    ASSERT_TRUE(login && isA<LoginViewController>(login->topViewController()));
+    signInOnLoginScreen("个人用户", "请输入手机号码", "13800138001");
+    EXPECT_EQ(top(), detail);
+    EXPECT_TRUE(AccountManager::loginStatus());
+    EXPECT_EQ(told.size(), 1u);
+}
+
+} // namespace
