@@ -211,11 +211,16 @@ TEST_F(UIImageTest, PicturesOverThePixelLimitAreRefusedUndecoded)
     EXPECT_NE(UIImage::imageWithContentsOfFile((folder / "within.png").string()), nullptr);
     EXPECT_NE(CGImageSource::createWithData(withinLimit), nullptr);
 
-    for (const auto& bytes : {overLimit, TestPictures::blackPng(16000, 16000, false), jpegHeader(20000, 20000)}) {
+    // The largest sizes a PNG header can declare: their product is beyond 64 bits.
+    const std::string largestDeclared = TestPictures::blackPng(0xFFFFFFFF, 0xFFFFFFFF, false);
+    write("largest.png", largestDeclared);
+    for (const auto& bytes : {overLimit, TestPictures::blackPng(16000, 16000, false), jpegHeader(20000, 20000),
+                              largestDeclared, TestPictures::blackPng(0x80000000, 3, false)}) {
         EXPECT_EQ(UIImage::imageWithData(bytes), nullptr);
         EXPECT_EQ(CGImageSource::createWithData(bytes), nullptr);
     }
     EXPECT_EQ(UIImage::imageWithContentsOfFile((folder / "over.png").string()), nullptr);
+    EXPECT_EQ(UIImage::imageWithContentsOfFile((folder / "largest.png").string()), nullptr);
     EXPECT_EQ(UIImage::imageNamed("over"), nullptr);
 }
 
