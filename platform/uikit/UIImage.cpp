@@ -187,7 +187,8 @@ void UIImage::prepareForDisplayInBackground() const
 {
     if (m_pixels->handedToWorker.exchange(true))
         return; // decoded already, or handed over before
-    dispatch_async(dispatch_get_global_queue(), [pixels = m_pixels] { pixels->decoded(); });
+    // At the main thread's priority: the main thread waits for a decoding a worker has begun.
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH), [pixels = m_pixels] { pixels->decoded(); });
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithCGImage(CGImageRef image, double scale)

@@ -48,8 +48,9 @@ public:
     int pixelHeight() const;
     // The pixels, decoded here when they were not yet.
     CGImageRef CGImage() const;
-    // Starts decoding the pixels on a worker, for a picture about to be shown: the first draw then
-    // waits only for what is left. Nothing when they are decoded already.
+    // Starts decoding the pixels on a worker at the main thread's priority, for a picture about to be
+    // shown: the first draw then waits only for what is left, or decodes them itself when no worker
+    // has begun. Nothing when they are decoded already.
     void prepareForDisplayInBackground() const;
     // The bundle name or file path it came from ("" when made in memory).
     const std::string& name() const { return m_name; }
