@@ -45,8 +45,8 @@ protected:
             response.set_content(TestPictures::tinyGif(5000, 5000, 1), "image/gif");
         else if (request.path == "/pic/frames.gif") // ten frames of a million pixels
             response.set_content(TestPictures::tinyGif(1024, 1024, 10), "image/gif");
-        else if (request.path == "/pic/budget.gif") // two frames, just within the budget
-            response.set_content(TestPictures::tinyGif(1448, 1448, 2), "image/gif");
+        else if (request.path == "/pic/budget.gif") // a thousand small frames, just within the budget
+            response.set_content(TestPictures::tinyGif(64, 64, 1000), "image/gif");
         else if (request.path == "/pic/largest.png") // sizes whose product is beyond 64 bits
             response.set_content(TestPictures::blackPng(0xFFFFFFFF, 0xFFFFFFFF, false), "image/png");
         else
@@ -75,8 +75,7 @@ TEST_F(WebImageTest, APlaceholderStaysWhenThePictureIsMissingDamagedOrTooLarge)
         EXPECT_EQ(view->image(), placeholder) << path;
     }
     // A picture from the network is decoded up to a budget of pixels, every frame counted.
-    const std::string gif = TestPictures::tinyGif(1448, 1448, 2);
-    ASSERT_LE(int64_t{1448} * 1448 * 2, WebImageCache::kMaximumPixels);
+    ASSERT_LE(int64_t{64} * 64 * 1000, WebImageCache::kMaximumPixels);
     ASSERT_GT(int64_t{1024} * 1024 * 10, WebImageCache::kMaximumPixels);
     auto view = UIImageView::create(CGRectMake(0, 0, 60, 60));
     std::shared_ptr<UIImage> shown;
@@ -84,7 +83,7 @@ TEST_F(WebImageTest, APlaceholderStaysWhenThePictureIsMissingDamagedOrTooLarge)
                               [&](std::shared_ptr<UIImage> image, const std::optional<NSError>&, WebImageCacheType,
                                   const std::string&) { shown = image; });
     ASSERT_TRUE(waitFor([&] { return shown != nullptr; }));
-    EXPECT_EQ(shown->pixelWidth(), 1448);
+    EXPECT_EQ(shown->pixelWidth(), 64);
 }
 
 TEST_F(WebImageTest, TheSecondLoadComesFromTheCacheWithoutARequest)
