@@ -2,6 +2,7 @@
 
 #include "NSRunLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -23,16 +24,29 @@ public:
     bool isMain() const override { return true; }
 };
 
-// A small fixed pool of worker threads shared by every background queue.
+// A small fixed pool of worker threads. Background queues share one whose workers run in the idle
+// scheduling class; the high-priority global queue has its own at the main thread's class, for work
+// the main thread may come to wait for (a picture it is about to draw).
 class ThreadPool {
 public:
+    enum class Class { Idle, Main };
+
     static ThreadPool& shared()
     {
         // Never freed, so a block given while the process ends still finds it; its workers end and
         // are joined when the process exits, before the leak check looks at the threads.
         static ThreadPool* pool = [] {
-            auto* made = new ThreadPool(4);
+            auto* made = new ThreadPool(4, Class::Idle);
             std::atexit([] { shared().stop(kStopBound); });
+            return made;
+        }();
+        return *pool;
+    }
+    static ThreadPool& sharedAtMainClass()
+    {
+        static ThreadPool* pool = [] {
+            auto* made = new ThreadPool(2, Class::Main);
+            std::atexit([] { sharedAtMainClass().stop(kStopBound); });
             return made;
         }();
         return *pool;
@@ -67,7 +81,7 @@ public:
 private:
     static constexpr std::chrono::seconds kStopBound{2};
 
-    explicit ThreadPool(int threads) : m_working(threads)
+    ThreadPool(int threads, Class schedulingClass) : m_working(threads), m_class(schedulingClass)
     {
         for (int i = 0; i < threads; ++i)
             m_workers.emplace_back([this] { work(); });
@@ -97,12 +111,18 @@ private:
 
     void work()
     {
-        pthread_setname_np(pthread_self(), "travonix-pool");
         // Background work runs in the idle scheduling class: a frame drawn on the main thread takes
         // the processor from a worker at once, and a processor running only workers counts as free
-        // when the main thread wakes. Where the class cannot be set, workers keep the default.
-        sched_param none{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+        // when the main thread wakes. Where the class cannot be set, workers keep the default. Work
+        // the main thread may wait for keeps the default: beside a busy process an idle-class worker
+        // may not run for seconds.
+        if (m_class == Class::Idle) {
+            pthread_setname_np(pthread_self(), "travonix-pool");
+            sched_param none{};
+            pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+        } else {
+            pthread_setname_np(pthread_self(), "travonix-high");
+        }
         for (;;) {
             m_jobsWaiting.acquire();
             std::function<void()> job;
@@ -132,13 +152,20 @@ private:
     std::vector<std::thread> m_workers;
     long m_pending = 0;
     int m_working = 0; // workers that have not ended
+    Class m_class;
     bool m_stopping = false;
 };
 
 class ConcurrentQueue final : public DispatchQueue {
 public:
-    explicit ConcurrentQueue(std::string label) : DispatchQueue(std::move(label)) {}
-    void async(std::function<void()> block) override { ThreadPool::shared().submit(std::move(block)); }
+    explicit ConcurrentQueue(std::string label, ThreadPool& pool = ThreadPool::shared())
+        : DispatchQueue(std::move(label)), m_pool(pool)
+    {
+    }
+    void async(std::function<void()> block) override { m_pool.submit(std::move(block)); }
+
+private:
+    ThreadPool& m_pool;
 };
 
 // Runs its blocks one at a time, in order, on the shared pool.
@@ -189,8 +216,13 @@ dispatch_queue_t dispatch_get_main_queue()
     return *queue;
 }
 
-dispatch_queue_t dispatch_get_global_queue(long, unsigned long)
+dispatch_queue_t dispatch_get_global_queue(long priority, unsigned long)
 {
+    if (priority == DISPATCH_QUEUE_PRIORITY_HIGH) {
+        static const auto* high = new dispatch_queue_t(
+            std::make_shared<ConcurrentQueue>("com.apple.root.user-initiated-qos", ThreadPool::sharedAtMainClass()));
+        return *high;
+    }
     static const auto* queue = new dispatch_queue_t(std::make_shared<ConcurrentQueue>("com.apple.root.default-qos"));
     return *queue;
 }
@@ -223,15 +255,23 @@ void dispatch_after(double seconds, const dispatch_queue_t& queue, std::function
 
 void dispatch_background_wait_idle()
 {
+    ThreadPool::sharedAtMainClass().waitIdle();
     ThreadPool::shared().waitIdle();
+    ThreadPool::sharedAtMainClass().waitIdle(); // for what the idle pool's blocks gave it
 }
 
 bool dispatch_background_idle()
 {
-    return ThreadPool::shared().waitIdleFor(std::chrono::duration<double>(0));
+    return dispatch_background_wait_idle_for(0);
 }
 
 bool dispatch_background_wait_idle_for(double seconds)
 {
-    return ThreadPool::shared().waitIdleFor(std::chrono::duration<double>(seconds));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto left = [end] {
+        return std::max(std::chrono::duration<double>(0),
+                        std::chrono::duration<double>(end - std::chrono::steady_clock::now()));
+    };
+    return ThreadPool::sharedAtMainClass().waitIdleFor(left()) && ThreadPool::shared().waitIdleFor(left()) &&
+           ThreadPool::sharedAtMainClass().waitIdleFor(left());
 }

@@ -26,6 +26,9 @@ enum : long { DISPATCH_QUEUE_PRIORITY_DEFAULT = 0, DISPATCH_QUEUE_PRIORITY_HIGH 
 enum dispatch_queue_attr_t { DISPATCH_QUEUE_SERIAL, DISPATCH_QUEUE_CONCURRENT };
 
 dispatch_queue_t dispatch_get_main_queue();
+// The background queues: the default and low priorities run in the idle scheduling class, never
+// taking the processor from the main thread; the high priority runs at the main thread's class, for
+// work the main thread may come to wait for.
 dispatch_queue_t dispatch_get_global_queue(long priority = DISPATCH_QUEUE_PRIORITY_DEFAULT, unsigned long flags = 0);
 dispatch_queue_t dispatch_queue_create(const std::string& label, dispatch_queue_attr_t attr = DISPATCH_QUEUE_SERIAL);
 
@@ -36,7 +39,7 @@ void dispatch_async(const dispatch_queue_t& queue, std::function<void()> block);
 // Runs `block` on `queue` once `seconds` of the main run loop's clock have passed.
 void dispatch_after(double seconds, const dispatch_queue_t& queue, std::function<void()> block);
 
-// Waits until every block given to the background pool so far has finished (tests).
+// Waits until every block given to the background queues so far has finished (tests).
 void dispatch_background_wait_idle();
 // Whether every block given to the background pool so far has finished.
 bool dispatch_background_idle();

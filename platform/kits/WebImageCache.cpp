@@ -54,7 +54,7 @@ std::shared_ptr<UIImage> decodeFile(const std::string& path, const std::string& 
     if (!bytes)
         return nullptr;
     const double scale = key.find("@3x.") != std::string::npos ? 3 : key.find("@2x.") != std::string::npos ? 2 : 1;
-    return UIImage::imageWithData(*bytes, scale);
+    return UIImage::imageWithDataWithinPixels(*bytes, scale, WebImageCache::kMaximumPixels);
 }
 
 } // namespace

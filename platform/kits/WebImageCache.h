@@ -18,6 +18,9 @@ class UIImage;
 class WebImageCache {
 public:
     static WebImageCache& sharedImageCache();
+    // The most pixels a picture from the network may decode to, every frame of an animation
+    // counted (16 MB at four bytes a pixel, a few screens' worth): one beyond it is refused.
+    static constexpr int64_t kMaximumPixels = 2048 * 2048;
     // `directory` empty: "Library/Caches/WebImageCache" of the application home.
     explicit WebImageCache(std::string directory = "");
     ~WebImageCache();

@@ -134,7 +134,8 @@ void WebImageManager::finished(const std::string& url, const std::string& body, 
     auto bytes = std::make_shared<const std::string>(body);
     std::weak_ptr<int> alive = m_lifetime;
     dispatch_async(dispatch_get_global_queue(), [this, alive, url, bytes] {
-        std::shared_ptr<UIImage> image = UIImage::imageWithData(*bytes, scaleForURL(url));
+        std::shared_ptr<UIImage> image =
+            UIImage::imageWithDataWithinPixels(*bytes, scaleForURL(url), WebImageCache::kMaximumPixels);
         dispatch_async(dispatch_get_main_queue(), [this, alive, url, bytes, image] {
             if (alive.expired())
                 return;

@@ -187,7 +187,8 @@ void UIImage::prepareForDisplayInBackground() const
 {
     if (m_pixels->handedToWorker.exchange(true))
         return; // decoded already, or handed over before
-    dispatch_async(dispatch_get_global_queue(), [pixels = m_pixels] { pixels->decoded(); });
+    // At the main thread's priority: the main thread waits for a decoding a worker has begun.
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH), [pixels = m_pixels] { pixels->decoded(); });
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithCGImage(CGImageRef image, double scale)
@@ -219,8 +220,7 @@ std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& pat
     // A PNG declares its size in its header and is never turned by an orientation tag: it can wait
     // to be decoded until it is drawn.
     const auto header = PictureDecoding::readHeader(*bytes);
-    if (header && header->format == "png" && header->width > 0 && header->height > 0 &&
-        header->width * header->height <= PictureDecoding::kMaximumPixels) {
+    if (header && header->format == "png" && PictureDecoding::hasPixelsWithin(header->width, header->height)) {
         auto pixels = std::make_shared<Pixels>(std::move(*bytes), static_cast<int>(header->width),
                                                static_cast<int>(header->height));
         image = std::shared_ptr<UIImage>(new UIImage(std::move(pixels), scaleForPath(path)));
@@ -234,7 +234,13 @@ std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& pat
 
 std::shared_ptr<UIImage> UIImage::imageWithData(const std::string& bytes, double scale)
 {
-    GdkPixbufLoader* loader = PictureDecoding::load(bytes);
+    return imageWithDataWithinPixels(bytes, scale, PictureDecoding::kMaximumPixels);
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithDataWithinPixels(const std::string& bytes, double scale,
+                                                            int64_t maximumPixels)
+{
+    GdkPixbufLoader* loader = PictureDecoding::load(bytes, std::min(maximumPixels, PictureDecoding::kMaximumPixels));
     if (!loader)
         return nullptr;
     std::shared_ptr<UIImage> image;

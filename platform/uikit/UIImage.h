@@ -26,6 +26,11 @@ public:
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
     // PNG, JPEG or GIF (first frame) bytes; nullptr when they are not a picture.
     static std::shared_ptr<UIImage> imageWithData(const std::string& bytes, double scale = 1.0);
+    // The same for bytes from outside (the network): nullptr as well when decoding them would make
+    // more than `maximumPixels` pixels, every frame of an animation counted. Refused from the
+    // header, before a pixel is decoded.
+    static std::shared_ptr<UIImage> imageWithDataWithinPixels(const std::string& bytes, double scale,
+                                                              int64_t maximumPixels);
     // Shares the pixels of `image` (of another picture, or of a picture context).
     static std::shared_ptr<UIImage> imageWithCGImage(CGImageRef image, double scale = 1.0);
     // A picture of `size` points at `scale` filled with one colour.
@@ -43,8 +48,9 @@ public:
     int pixelHeight() const;
     // The pixels, decoded here when they were not yet.
     CGImageRef CGImage() const;
-    // Starts decoding the pixels on a worker, for a picture about to be shown: the first draw then
-    // waits only for what is left. Nothing when they are decoded already.
+    // Starts decoding the pixels on a worker at the main thread's priority, for a picture about to be
+    // shown: the first draw then waits only for what is left, or decodes them itself when no worker
+    // has begun. Nothing when they are decoded already.
     void prepareForDisplayInBackground() const;
     // The bundle name or file path it came from ("" when made in memory).
     const std::string& name() const { return m_name; }

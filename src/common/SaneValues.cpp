@@ -72,6 +72,10 @@ bool isDateText(const std::string& text)
     const auto digit = [&text](size_t i) {
         return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
     };
+    // A whole text of milliseconds since 1970, as profiles keep a birthday.
+    const size_t firstDigit = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() > firstDigit && text.find_first_not_of("0123456789", firstDigit) == std::string::npos)
+        return text.size() - firstDigit <= 16 && isDate(static_cast<double>(std::stoll(text)) / 1000.0);
     if (digit(0) && digit(1) && digit(2) && digit(3) && text.size() > 4 && text[4] == '-') {
         const int year = std::stoi(text.substr(0, 4));
         return year >= 1900 && year < 2100;
@@ -83,6 +87,18 @@ bool isDateText(const std::string& text)
             return isDate(static_cast<double>(std::stoll(text.substr(i - 12, 13))) / 1000.0);
     }
     return true;
+}
+
+bool isTextWithin(const std::string& text, size_t longest)
+{
+    if (text.size() <= longest)
+        return true;
+    if (text.size() > longest * 4) // no UTF-8 character is longer than four bytes
+        return false;
+    size_t characters = 0;
+    for (const char byte : text)
+        characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return characters <= longest;
 }
 
 } // namespace SaneValues

@@ -1,5 +1,7 @@
 #include "common/TouristModel.h"
 
+#include "common/SaneValues.h"
+
 using ModelMapping::Presence;
 
 const ModelMapping::FieldTable<TouristModel>& TouristModel::fieldTable()
@@ -49,9 +51,34 @@ const ModelMapping::FieldTable<TouristModel>& TouristModel::fieldTable()
     return table;
 }
 
+bool TouristModel::isSaneField(const std::string& name, const std::string& text)
+{
+    if (text.empty())
+        return true; // no value
+    if (name == "availableintegral" || name == "allintegral")
+        return SaneValues::countOf(text).has_value();
+    if (name == "balance" || name == "happinessIndex")
+        return SaneValues::isAmount(text);
+    if (name == "birthday")
+        return SaneValues::isDateText(text);
+    if (name == "nickname" || name == "realname" || name == "corporatename")
+        return SaneValues::isTextWithin(text, SaneValues::kLongestName);
+    if (name == "headimage" || name == "backgroundPicture")
+        return SaneValues::isTextWithin(text, SaneValues::kLongestWebAddress);
+    return SaneValues::isTextWithin(text, SaneValues::kLongestText);
+}
+
 std::optional<TouristModel> TouristModel::modelWithJSON(const nlohmann::json& object)
 {
-    return fieldTable().map(object);
+    auto model = fieldTable().map(object);
+    if (!model)
+        return std::nullopt;
+    for (const auto& field : fieldTable().fields()) {
+        const nlohmann::json value = field.get(*model);
+        if (value.is_string() && !isSaneField(field.name, value.get_ref<const std::string&>()))
+            return std::nullopt;
+    }
+    return model;
 }
 
 const std::vector<std::string>& TouristModel::archivedFieldNames()
@@ -115,8 +142,11 @@ TouristModel TouristModel::decodeWithCoder(const nlohmann::json& record)
         return model;
     for (const auto& name : archivedFieldNames()) {
         auto it = record.find(name);
-        if (it != record.end())
-            fieldTable().fieldNamed(name)->set(model, *it);
+        if (it == record.end())
+            continue;
+        if (const auto text = ModelMapping::textOf(*it); text && !isSaneField(name, *text))
+            continue;
+        fieldTable().fieldNamed(name)->set(model, *it);
     }
     return model;
 }

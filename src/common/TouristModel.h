@@ -56,13 +56,20 @@ public:
     // The kind of user the stored "role" text names; nothing when it is absent or names none.
     std::optional<UserRole> userRole() const { return role ? UserRoles::fromServerText(*role) : std::nullopt; }
 
-    // The profile of a reply object; nothing when it is not an object or has no "id".
+    // The profile of a reply object; nothing when it is not an object, has no "id", or holds a value
+    // no profile has (see isSaneField): a damaged reply.
     static std::optional<TouristModel> modelWithJSON(const nlohmann::json& object);
 
     // The archive record: field name -> text for every stored field. The referral code and the two
     // password fields of the server's record are not stored (no reader needs them on the device).
+    // Decoding leaves out a stored value no profile has, so a profile stored before it was checked
+    // never reaches a screen.
     nlohmann::json encodeWithCoder() const;
     static TouristModel decodeWithCoder(const nlohmann::json& record);
+
+    // Whether a field's text is one a profile can hold: names and texts of sane lengths, points
+    // whole and within bounds, balance and happiness index amounts, the birthday a sane date.
+    static bool isSaneField(const std::string& name, const std::string& text);
 
     // Names of the fields that the archive holds, in archive order.
     static const std::vector<std::string>& archivedFieldNames();

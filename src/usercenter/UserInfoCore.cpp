@@ -61,15 +61,6 @@ void sendSaving(const std::string& urlKey, nlohmann::json parameters, UserInfoCo
         std::move(failed));
 }
 
-// A profile's points, where it has them, are whole numbers within bounds.
-bool pointsAreCounts(const TouristModel& model)
-{
-    for (const auto& points : {model.availableintegral, model.allintegral})
-        if (points && !SaneValues::countOf(*points))
-            return false;
-    return true;
-}
-
 std::vector<std::string> splitAtCommas(const std::string& text)
 {
     std::vector<std::string> parts;
@@ -101,7 +92,7 @@ void UserInfoCore::requestUserInfoWithUserId(const std::string& userId, long typ
         std::move(request),
         [](ReplyEnvelope& envelope) -> Expected<TouristModel> {
             auto model = envelope.msg ? TouristModel::modelWithJSON(*envelope.msg) : std::nullopt;
-            if (!model || !pointsAreCounts(*model))
+            if (!model)
                 return ServiceError::badReply();
             model->detailAddress = composeDetailAddress(*model);
             return std::move(*model);
@@ -218,7 +209,13 @@ void UserInfoCore::getProductsAndHappyIndexWithUserId(
             const auto names = msg.contains("productNames") ? ModelMapping::textOf(msg["productNames"]) : std::nullopt;
             const auto index =
                 msg.contains("happinessindex") ? ModelMapping::textOf(msg["happinessindex"]) : std::nullopt;
-            return ProductsAndIndex{names ? splitAtCommas(*names) : std::vector<std::string>{}, index.value_or("")};
+            ProductsAndIndex answer{names ? splitAtCommas(*names) : std::vector<std::string>{}, index.value_or("")};
+            if (!TouristModel::isSaneField("happinessIndex", answer.happyIndex))
+                return ServiceError::badReply();
+            for (const auto& name : answer.productNames)
+                if (!SaneValues::isTextWithin(name, SaneValues::kLongestText))
+                    return ServiceError::badReply();
+            return answer;
         },
         [success = std::move(success)](const ProductsAndIndex& answer) {
             if (success)

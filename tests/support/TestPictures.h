@@ -74,4 +74,22 @@ inline std::string interlacedTranslucentPng(uint32_t width, uint32_t height)
     return png + pngChunk("IEND", "");
 }
 
+// A GIF whose screen is `width` x `height`, with `frames` frames of one black pixel each: a few
+// bytes however large the picture and its animation, as a picture sent to exhaust memory is.
+inline std::string tinyGif(uint16_t width, uint16_t height, int frames)
+{
+    auto little = [](uint16_t value) {
+        return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    };
+    std::string gif = "GIF89a" + little(width) + little(height) + std::string("\x80\x00\x00", 3);
+    gif += std::string("\x00\x00\x00\xFF\xFF\xFF", 6); // black, white
+    gif += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    for (int i = 0; i < frames; ++i) {
+        gif += std::string("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);          // 10/100 s
+        gif += std::string("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10); // one pixel at 0, 0
+        gif += std::string("\x02\x02\x44\x01\x00", 5);                      // pixel 0
+    }
+    return gif + "\x3B";
+}
+
 } // namespace TestPictures

@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace PictureDecoding {
 
@@ -53,17 +54,24 @@ std::optional<Header> jpegHeader(std::string_view bytes)
 }
 
 struct SizeCheck {
+    int64_t maximumPixels = kMaximumPixels;
     bool tooLarge = false;
 };
 
 // The decoder's own reading of the size, in case it differs from the header read above.
 void onSizePrepared(GdkPixbufLoader*, gint width, gint height, gpointer data)
 {
-    if (static_cast<int64_t>(width) * height > kMaximumPixels)
-        static_cast<SizeCheck*>(data)->tooLarge = true;
+    auto* check = static_cast<SizeCheck*>(data);
+    if (!hasPixelsWithin(width, height, check->maximumPixels))
+        check->tooLarge = true;
 }
 
 } // namespace
+
+bool hasPixelsWithin(int64_t width, int64_t height, int64_t limit)
+{
+    return width > 0 && height > 0 && width <= limit / height;
+}
 
 std::optional<Header> readHeader(std::string_view bytes)
 {
@@ -82,16 +90,77 @@ std::optional<Header> readHeader(std::string_view bytes)
     return std::nullopt;
 }
 
-GdkPixbufLoader* load(const std::string& bytes)
+GifFrames gifFrames(std::string_view b)
+{
+    GifFrames frames;
+    auto byte = [&](size_t i) { return byteAt(b, i); };
+    if (b.size() < 13 || b.substr(0, 3) != "GIF")
+        return frames;
+    size_t pos = 13;
+    const unsigned flags = byte(10);
+    if (flags & 0x80)
+        pos += 3u * (1u << ((flags & 0x07) + 1));
+    double pendingDelay = 0;
+    auto skipSubBlocks = [&] {
+        while (pos < b.size()) {
+            const unsigned n = byte(pos);
+            pos += 1 + n;
+            if (n == 0)
+                break;
+        }
+    };
+    while (pos < b.size()) {
+        const unsigned kind = byte(pos);
+        if (kind == 0x3B)
+            break;
+        if (kind == 0x21) {
+            const unsigned label = byte(pos + 1);
+            if (label == 0xF9 && byte(pos + 2) >= 4)
+                pendingDelay = static_cast<double>(byte(pos + 4) | (byte(pos + 5) << 8)) / 100.0;
+            if (label == 0xFF && byte(pos + 2) == 11 && b.substr(pos + 3, 8) == "NETSCAPE")
+                frames.loopCount = static_cast<long>(byte(pos + 16) | (byte(pos + 17) << 8));
+            pos += 2;
+            skipSubBlocks();
+        } else if (kind == 0x2C) {
+            const unsigned local = byte(pos + 9);
+            pos += 10;
+            if (local & 0x80)
+                pos += 3u * (1u << ((local & 0x07) + 1));
+            pos += 1; // LZW minimum code size
+            skipSubBlocks();
+            frames.delays.push_back(pendingDelay);
+            pendingDelay = 0;
+        } else {
+            break; // damaged file: the frames found so far
+        }
+    }
+    return frames;
+}
+
+std::optional<int64_t> decodedPixels(std::string_view bytes)
 {
     const auto header = readHeader(bytes);
-    if (!header || header->width <= 0 || header->height <= 0 || header->width * header->height > kMaximumPixels)
+    if (!header || !hasPixelsWithin(header->width, header->height, INT64_MAX))
+        return std::nullopt;
+    const int64_t frame = header->width * header->height;
+    const auto frames =
+        header->format == "gif" ? std::max<int64_t>(1, static_cast<int64_t>(gifFrames(bytes).delays.size())) : 1;
+    if (frame > INT64_MAX / frames)
+        return std::nullopt;
+    return frame * frames;
+}
+
+GdkPixbufLoader* load(const std::string& bytes, int64_t maximumPixels)
+{
+    const auto header = readHeader(bytes);
+    const auto pixels = decodedPixels(bytes);
+    if (!header || !pixels || *pixels > maximumPixels)
         return nullptr;
     // The loader of the format read, so the decoder never takes the bytes for another format.
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(header->format.c_str(), nullptr);
     if (!loader)
         return nullptr;
-    SizeCheck check;
+    SizeCheck check{maximumPixels};
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &check);
     GError* error = nullptr;
     // In pieces: the GIF loader moves what it has not yet read to the front of its buffer after each

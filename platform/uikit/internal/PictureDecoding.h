@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct _GdkPixbufLoader GdkPixbufLoader;
 
@@ -21,11 +22,28 @@ struct Header {
     int64_t height = 0;
 };
 
+// Whether a picture of `width` x `height` has at least one pixel and at most `limit` (checked
+// without overflow, whatever sizes a header declares).
+bool hasPixelsWithin(int64_t width, int64_t height, int64_t limit = kMaximumPixels);
+
 // The format and size the bytes declare; nullopt for anything else or a header cut short.
 std::optional<Header> readHeader(std::string_view bytes);
 
+// The frames of a GIF, read from its blocks without decoding: each frame's delay in seconds (from
+// its graphic control extension) and how many times the animation plays (0: for ever).
+struct GifFrames {
+    std::vector<double> delays;
+    long loopCount = 0;
+};
+GifFrames gifFrames(std::string_view bytes);
+
+// The pixels decoding the bytes makes: width x height for each frame (an animation keeps them all);
+// nullopt for bytes that are no picture or a product beyond 64 bits.
+std::optional<int64_t> decodedPixels(std::string_view bytes);
+
 // A loader that has read the whole of `bytes` and closed without error, or nullptr when the bytes
-// are not a picture of a known format within kMaximumPixels. The caller unrefs the loader.
-GdkPixbufLoader* load(const std::string& bytes);
+// are not a picture of a known format whose frames together have at most `maximumPixels`. The
+// caller unrefs the loader.
+GdkPixbufLoader* load(const std::string& bytes, int64_t maximumPixels = kMaximumPixels);
 
 } // namespace PictureDecoding

@@ -42,6 +42,14 @@ protected:
             response.set_content("not a picture", "image/png");
         else if (request.path == "/pic/huge.png") // 30 KB declaring 25 million pixels
             response.set_content(TestPictures::blackPng(5001, 5000), "image/png");
+        else if (request.path == "/pic/wide.gif") // 25 million pixels in 60 bytes
+            response.set_content(TestPictures::tinyGif(5000, 5000, 1), "image/gif");
+        else if (request.path == "/pic/frames.gif") // ten frames of a million pixels
+            response.set_content(TestPictures::tinyGif(1024, 1024, 10), "image/gif");
+        else if (request.path == "/pic/budget.gif") // a thousand small frames, just within the budget
+            response.set_content(TestPictures::tinyGif(64, 64, 1000), "image/gif");
+        else if (request.path == "/pic/largest.png") // sizes whose product is beyond 64 bits
+            response.set_content(TestPictures::blackPng(0xFFFFFFFF, 0xFFFFFFFF, false), "image/png");
         else
             response.status = 404;
     }};
@@ -68,7 +76,8 @@ TEST_F(WebImageTest, AFileAddressIsRefusedAsAnUnsupportedOne)
 
 TEST_F(WebImageTest, APlaceholderStaysWhenThePictureIsMissingDamagedOrTooLarge)
 {
-    for (const char* path : {"/pic/missing.png", "/pic/text.png", "/pic/huge.png"}) {
+    for (const char* path : {"/pic/missing.png", "/pic/text.png", "/pic/huge.png", "/pic/wide.gif", "/pic/frames.gif",
+                             "/pic/largest.png"}) {
         auto view = UIImageView::create(CGRectMake(0, 0, 60, 60));
         bool answered = false;
         std::optional<NSError> failure;
@@ -84,6 +93,16 @@ TEST_F(WebImageTest, APlaceholderStaysWhenThePictureIsMissingDamagedOrTooLarge)
         EXPECT_TRUE(failure.has_value()) << path;
         EXPECT_EQ(view->image(), placeholder) << path;
     }
+    // A picture from the network is decoded up to a budget of pixels, every frame counted.
+    ASSERT_LE(int64_t{64} * 64 * 1000, WebImageCache::kMaximumPixels);
+    ASSERT_GT(int64_t{1024} * 1024 * 10, WebImageCache::kMaximumPixels);
+    auto view = UIImageView::create(CGRectMake(0, 0, 60, 60));
+    std::shared_ptr<UIImage> shown;
+    WebImage::setImageWithURL(view, server.url("/pic/budget.gif"), placeholder,
+                              [&](std::shared_ptr<UIImage> image, const std::optional<NSError>&, WebImageCacheType,
+                                  const std::string&) { shown = image; });
+    ASSERT_TRUE(waitFor([&] { return shown != nullptr; }));
+    EXPECT_EQ(shown->pixelWidth(), 64);
 }
 
 TEST_F(WebImageTest, TheSecondLoadComesFromTheCacheWithoutARequest)

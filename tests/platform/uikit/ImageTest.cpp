@@ -3,6 +3,7 @@
 #include "CGContext.h"
 #include "CGImageSource.h"
 #include "CairoBridge.h"
+#include "Dispatch.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "PictureDecoding.h"
@@ -15,9 +16,15 @@
 
 #include <cairo.h>
 
+#include <sched.h>
+
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -211,11 +218,16 @@ TEST_F(UIImageTest, PicturesOverThePixelLimitAreRefusedUndecoded)
     EXPECT_NE(UIImage::imageWithContentsOfFile((folder / "within.png").string()), nullptr);
     EXPECT_NE(CGImageSource::createWithData(withinLimit), nullptr);
 
-    for (const auto& bytes : {overLimit, TestPictures::blackPng(16000, 16000, false), jpegHeader(20000, 20000)}) {
+    // The largest sizes a PNG header can declare: their product is beyond 64 bits.
+    const std::string largestDeclared = TestPictures::blackPng(0xFFFFFFFF, 0xFFFFFFFF, false);
+    write("largest.png", largestDeclared);
+    for (const auto& bytes : {overLimit, TestPictures::blackPng(16000, 16000, false), jpegHeader(20000, 20000),
+                              largestDeclared, TestPictures::blackPng(0x80000000, 3, false)}) {
         EXPECT_EQ(UIImage::imageWithData(bytes), nullptr);
         EXPECT_EQ(CGImageSource::createWithData(bytes), nullptr);
     }
     EXPECT_EQ(UIImage::imageWithContentsOfFile((folder / "over.png").string()), nullptr);
+    EXPECT_EQ(UIImage::imageWithContentsOfFile((folder / "largest.png").string()), nullptr);
     EXPECT_EQ(UIImage::imageNamed("over"), nullptr);
 }
 
@@ -248,6 +260,49 @@ TEST_F(UIImageTest, PNGFilesAreDecodedWhenTheirPixelsAreFirstNeeded)
     EXPECT_EQ(damaged->pixelWidth(), 8);
     EXPECT_EQ(damaged->pixelHeight(), 6);
     EXPECT_EQ(damaged->pixelAt(2, 2), 0u) << "transparent";
+}
+
+// A picture handed to a worker before it is drawn never makes the main thread wait on idle-class
+// work: its decoding goes to workers at the main thread's class, which take it even while every
+// idle-class worker is held, and a decoding no worker has begun is done by the main thread itself.
+TEST_F(UIImageTest, TheMainThreadNeverWaitsOnIdleClassWorkForAPicture)
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    auto hold = [&] {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return release; });
+    };
+    struct ReleasedAtEnd {
+        std::function<void()> release;
+        ~ReleasedAtEnd() { release(); }
+    } releasedAtEnd{[&] {
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        released.notify_all();
+        dispatch_background_wait_idle();
+    }};
+    for (int i = 0; i < 8; ++i)
+        dispatch_async(dispatch_get_global_queue(), hold);
+
+    std::atomic<int> policy{-1};
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH),
+                   [&policy] { policy = sched_getscheduler(0); });
+    const bool ran = waitFor([&] { return policy >= 0; }, 10);
+    EXPECT_TRUE(ran) << "work for the main thread waited behind held idle-class workers";
+    EXPECT_EQ(policy.load(), sched_getscheduler(0)) << "at the main thread's scheduling class";
+
+    // Every worker held: the main thread decodes the picture itself rather than wait for one.
+    for (int i = 0; i < 8; ++i)
+        dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH), hold);
+    write("red.png", UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::rgb(200, 40, 40), {30, 20})));
+    auto picture = UIImage::imageWithContentsOfFile((folder / "red.png").string());
+    ASSERT_NE(picture, nullptr);
+    picture->prepareForDisplayInBackground();
+    EXPECT_EQ(picture->pixelAt(10, 10), 0xC82828FFu);
 }
 
 // PNG files decoded straight into a surface have the very pixels the pixbuf decoder gives: every

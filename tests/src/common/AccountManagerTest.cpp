@@ -2,6 +2,7 @@
 #include "PlatformTest.h"
 
 #include "NSFileManager.h"
+#include "NSKeyedArchiver.h"
 #include "NSNotificationCenter.h"
 #include "NSUserDefaults.h"
 #include "common/AccountManager.h"
@@ -30,13 +31,19 @@ protected:
         PlatformTest::TearDown();
     }
 
-    // A reply object with every one of the 38 fields set to a distinct text.
+    // A reply object with every one of the 38 fields set to a distinct text (a figure or a date for
+    // the fields that hold one).
     static nlohmann::json fullReply()
     {
         nlohmann::json reply = nlohmann::json::object();
         for (const auto& field : TouristModel::fieldTable().fields())
             reply[field.key] = "value of " + field.name;
         reply["id"] = 1024;
+        reply["availableintegral"] = "320";
+        reply["allintegral"] = "860";
+        reply["balance"] = "58.50";
+        reply["happinessIndex"] = "92";
+        reply["birthday"] = "642441600000";
         return reply;
     }
 };
@@ -176,10 +183,15 @@ TEST_F(AccountManagerTest, ALargeProfileReadsBackWhole)
     ASSERT_GT(bytes.size(), 200u * 1024);
     EXPECT_EQ(bytes[bytes.size() - 32 + 6], 3) << "offsets of three bytes";
 
+    EXPECT_EQ(NSKeyedUnarchiver::unarchiveObjectWithFile(AccountManager::userInfoPath()), model->encodeWithCoder());
+
+    // The profile read from it leaves out the address no address is as long as.
     EXPECT_TRUE(AccountManager::loginStatus());
     const auto read = AccountManager::signedInUser();
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->encodeWithCoder(), model->encodeWithCoder());
+    auto expected = *model;
+    expected.address.reset();
+    EXPECT_EQ(read->encodeWithCoder(), expected.encodeWithCoder());
 }
 
 // A profile that cannot be read while the flag says signed in is a whole sign-out, told to the screens.
