@@ -192,8 +192,12 @@ TEST_F(ShareTest, EachTypeChecksItsApplicationAndPostsThroughTheShareKit)
                 EXPECT_EQ(post.settings->link, "https://share.travonix.example/theme/3");
                 EXPECT_EQ(post.settings->title, "海岛度假季");
             }
+            // The finished share is logged, and the person sees no message for it.
+            testing::internal::CaptureStderr();
             settle();
-            EXPECT_TRUE(showsText("分享成功！")) << c.button;
+            EXPECT_NE(testing::internal::GetCapturedStderr().find("分享成功！"), std::string::npos) << c.button;
+            EXPECT_FALSE(showsText("分享成功！")) << c.button;
+            EXPECT_EQ(toastText(), "") << c.button;
             advance(3);
         }
     }
