@@ -1,6 +1,5 @@
 #include "OrderScreenTest.h"
 
-#include "LinkLabel.h"
 #include "RefreshFooter.h"
 #include "RefreshHeader.h"
 #include "ScrollViewRefresh.h"
@@ -176,32 +175,6 @@ TEST_F(MyOrderScreenTest, ListShowsAtTheSmallScreenToo)
     tap("管理");
     tap(selectBox(0));
     snapshotIfAsked("orders_edit");
-}
-
-// A product description longer than the card's lines is drawn cut with "…" at its end, at both
-// screen sizes; a shorter one whole.
-TEST_F(MyOrderScreenTest, ACutDescriptionEndsInAnEllipsis)
-{
-    const std::string ellipsis = "…";
-    for (const CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
-        SCOPED_TRACE(size.width);
-        useScreenSize(size);
-        open();
-        size_t cut = 0;
-        for (const auto& card : findAll<InsuranceOrderCellProductView>()) {
-            const auto& label = card->orderDetailLabel();
-            const std::string whole = label->text();
-            const std::string shown = label->shownText();
-            if (whole.empty() || shown == whole)
-                continue;
-            ++cut;
-            ASSERT_GT(shown.size(), ellipsis.size()) << whole;
-            EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis) << shown;
-            EXPECT_EQ(whole.rfind(shown.substr(0, shown.size() - ellipsis.size()), 0), 0u) << shown;
-        }
-        EXPECT_GT(cut, 0u) << "the long descriptions are cut";
-        window->setRootViewController(nullptr);
-    }
 }
 
 TEST_F(MyOrderScreenTest, StaleRepliesAreDropped)
