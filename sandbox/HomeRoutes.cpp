@@ -14,9 +14,26 @@ namespace {
 
 using nlohmann::json;
 
-const json& homeActivities(SandboxState& state)
+// The sample activities, dated from the sandbox's today: each starts "startDay" days from today (at
+// local midnight) and runs "days" days; the reply carries both as milliseconds, as the server's do.
+json homeActivities(SandboxState& state)
 {
-    return state.data("home/activities");
+    const json& samples = state.data("home/activities");
+    json dated = json::array();
+    if (!samples.is_array())
+        return dated;
+    for (json activity : samples) {
+        const long long startDay = sandboxWholeNumber(sandboxField(activity, "startDay"));
+        const long long days = sandboxWholeNumber(sandboxField(activity, "days"));
+        const auto noon = SandboxClock::noonOf(state.clock().date(static_cast<int>(startDay)));
+        const long long start = static_cast<long long>(noon.value_or(state.clock().now()) - 12 * 3600) * 1000;
+        activity.erase("startDay");
+        activity.erase("days");
+        activity["createTime"] = std::to_string(start);
+        activity["endTime"] = std::to_string(start + days * 86400LL * 1000);
+        dated.push_back(std::move(activity));
+    }
+    return dated;
 }
 
 // "pageIndex" from 1 and "pageCount" rows a page; a page past the end is empty.
@@ -26,7 +43,7 @@ SandboxReply activityList(const SandboxRequest& request, SandboxState& state)
     const long long pageCount = sandboxWholeNumber(json(request.param("pageCount")));
     if (pageIndex < 1 || pageCount < 1 || pageCount > 100)
         return SandboxReply::failure("1", "参数错误");
-    const json& all = homeActivities(state);
+    const json all = homeActivities(state);
     json page = json::array();
     if (all.is_array()) {
         const long long first = (pageIndex - 1) * pageCount;

@@ -112,8 +112,8 @@ void LinkLabel::rebuild()
         NSParagraphStyle style;
         style.lineSpacing = m_lineSpacing;
         style.alignment = textAlignment();
-        style.lineBreakMode = lineBreakMode() == NSLineBreakMode::ByCharWrapping ? NSLineBreakMode::ByCharWrapping
-                                                                                 : NSLineBreakMode::ByWordWrapping;
+        // The label's own mode: a text longer than its lines ends in "…" when the label truncates.
+        style.lineBreakMode = lineBreakMode();
         paragraph.paragraphStyle = style;
         shown.addAttributes(paragraph);
     }

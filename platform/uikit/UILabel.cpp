@@ -165,6 +165,11 @@ long UILabel::visibleLineCount() const
     return layoutForWidth(bounds().size.width, bounds().size.height, m_numberOfLines)->lineCount();
 }
 
+std::string UILabel::shownText() const
+{
+    return layoutForWidth(bounds().size.width, bounds().size.height, m_numberOfLines)->shownText();
+}
+
 void UILabel::drawTextInRect(CGRect rect)
 {
     CGContextRef c = UIGraphicsGetCurrentContext();

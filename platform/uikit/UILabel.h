@@ -88,6 +88,8 @@ public:
 
     // The lines the text takes in the current bounds (as drawn).
     long visibleLineCount() const;
+    // The text of those lines as drawn, with "…" where the text was cut with an ellipsis.
+    std::string shownText() const;
 
     const char* typeName() const override { return "UILabel"; }
 

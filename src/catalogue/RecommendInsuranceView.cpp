@@ -40,15 +40,21 @@ void RecommendInsuranceView::setupUI()
 
     const UIFont small = UIFont::systemFontOfSize(y(13));
     const double line = std::ceil(NXCommon::sizeOfText("名", small, CGSizeMake(kMax, kMax)).height);
-    m_detailHeight = 2 * line + kDetailLineSpacing;
-    m_detailLabel =
-        UILabel::create(CGRectMake(x(10), CGRectGetMaxY(m_nameLabel->frame()) + 10, w - x(20), m_detailHeight));
+    // Two lines of the specialty sit 10 points under the name as far as the price's line leaves them
+    // room: they rise just enough to end above it (the face's lines are taller than the design's), and
+    // never above the name.
+    const double nameBottom = CGRectGetMaxY(m_nameLabel->frame());
+    const double priceTop = kHeight - 5 - line;
+    const double twoLines = 2 * line + kDetailLineSpacing;
+    const double detailTop = std::max(nameBottom, std::min(nameBottom + 10, priceTop - twoLines));
+    m_detailHeight = std::min(twoLines, priceTop - detailTop);
+    m_detailLabel = UILabel::create(CGRectMake(x(10), detailTop, w - x(20), m_detailHeight));
     m_detailLabel->setFont(small);
     m_detailLabel->setTextColor(DesignSpace::RGB(119, 119, 119));
     m_detailLabel->setNumberOfLines(2);
     addSubview(m_detailLabel);
 
-    m_priceLabel = UILabel::create(CGRectMake(w / 2, kHeight - 5 - line, w / 2 - 10, line));
+    m_priceLabel = UILabel::create(CGRectMake(w / 2, priceTop, w / 2 - 10, line));
     m_priceLabel->setFont(small);
     m_priceLabel->setTextColor(DesignSpace::RGB(254, 111, 95));
     m_priceLabel->setTextAlignment(NSTextAlignment::Right);

@@ -58,12 +58,10 @@ bool share(long type, const Content& content, const std::shared_ptr<UIViewContro
         post.urlResource = SocialShareKit::URLResource{content.sinaResourceType, content.link};
     else if (type != GuaranteeShareTypeSina)
         kit.setShareSettings(*platform, {content.link, content.title});
-    kit.postSNSWithTypes(std::move(post), [toast](int responseCode) {
-        if (responseCode != 200)
-            return;
-        NSLog("分享成功！");
-        if (toast)
-            toast("分享成功！");
+    // A finished share is only logged: the person sees no result message.
+    kit.postSNSWithTypes(std::move(post), [](int responseCode) {
+        if (responseCode == 200)
+            NSLog("分享成功！");
     });
     return true;
 }

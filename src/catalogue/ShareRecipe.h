@@ -13,7 +13,8 @@ struct SpecialThemeModel;
 
 // The one way every share screen posts the chosen share type through the social share kit: the
 // installed check (QQ for types 0 and 1, WeChat for 2 and 3), the platform's share settings, and
-// the post with the application icon; a response code 200 is shown as "分享成功！".
+// the post with the application icon; a response code 200 is logged as "分享成功！" and shown to
+// nobody.
 namespace ShareRecipe {
 
 struct Content {
@@ -33,7 +34,7 @@ std::optional<std::string> platformName(long type);
 Content themeContent(long type, const SpecialThemeModel& theme);
 
 // Posts, or shows `toast` with the reason when the application is missing; answers whether it
-// posted. A post the kit reports done shows "分享成功！" through `toast` too.
+// posted. A post the kit reports done is only logged.
 bool share(long type, const Content& content, const std::shared_ptr<UIViewController>& presenter,
            const std::function<void(const std::string&)>& toast);
 

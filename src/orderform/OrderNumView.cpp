@@ -6,6 +6,7 @@
 #include "WeakSelf.h"
 #include "ui/CommonSheetTableViewCell.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
 
@@ -35,6 +36,11 @@ OrderNumView::OrderNumView(CGRect frame, long count) : UIView(frame), m_count(st
     m_tableView->setBackgroundColor(UIColor::whiteColor());
     m_tableView->setShowsVerticalScrollIndicator(false);
     m_tableView->setShowsHorizontalScrollIndicator(false);
+    // Every row has its line under it, and so do the empty rows below the last one: the table's
+    // own lines for empty rows are the sheet's lines, one row apart.
+    m_tableView->setRowHeight(r);
+    m_tableView->setSeparatorColor(Palette::lineGrey());
+    m_tableView->setSeparatorInset(UIEdgeInsetsZero);
     m_tableView->registerClassForCellReuseIdentifier(
         [](const std::string& identifier) { return CommonSheetTableViewCell::create(identifier); }, kCellIdentifier);
     addSubview(m_tableView);
@@ -66,7 +72,7 @@ std::shared_ptr<UITableViewCell> OrderNumView::cellForRowAtIndexPath(UITableView
     auto cell = std::dynamic_pointer_cast<CommonSheetTableViewCell>(
         tableView->dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
     cell->contentLabel()->setText(std::to_string(indexPath.row() + 1) + "份");
-    cell->lineView()->setHidden(indexPath.row() == m_count - 1);
+    cell->lineView()->setHidden(false);
     return cell;
 }
 

@@ -46,10 +46,16 @@ void IntegralViewController::viewDidLoad()
 }
 
 // The header follows the stored profile each time: after an exchange it shows the lowered figure.
+// Coming back (from an exchange, its result or the records) the goods are asked again, so their
+// stock is the server's; a failed ask keeps the goods shown.
 void IntegralViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
     addBackButton();
+    if (m_appeared)
+        IntegralCore::getIntegralProductWithType("0", weakAction(this, &IntegralViewController::showGoods),
+                                                 [](const NSError&) {});
+    m_appeared = true;
     m_usermodel = AccountManager::signedInUser();
     m_tableView->reloadData();
     const auto available = m_usermodel ? m_usermodel->availableintegral : std::nullopt;

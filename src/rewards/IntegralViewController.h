@@ -70,4 +70,5 @@ private:
     std::shared_ptr<IntegralRuleView> m_ruleDetailView;
     std::optional<TouristModel> m_usermodel;
     std::vector<IntegralModel> m_goodsList;
+    bool m_appeared = false;
 };

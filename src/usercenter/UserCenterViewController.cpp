@@ -164,6 +164,8 @@ void UserCenterViewController::viewWillAppear(bool animated)
     } else if (!stored && m_isLogin) {
         m_touristModel.reset();
         setIsLogin(false);
+        // Signed out, the centre shows from its top: "登录/注册" whole, as at a first visit.
+        m_centerTableView->setContentOffset(CGPointMake(0, -m_centerTableView->contentInset().top));
         WebImage::cancelCurrentImageLoad(m_topImageView);
         m_topImageView->setImage(UIImage::imageNamed("usercenter_headerImg"));
     }

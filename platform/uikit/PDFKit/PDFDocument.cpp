@@ -57,6 +57,7 @@ struct PDFDocument::Impl {
     Impl() = default;
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
+    // The picture of a page at `width` x `height` pixels, drawn once; nullptr when it could not be drawn.
     cairo_surface_t* pageCopy(const PDFDocument& document, long index, int width, int height);
     void dropCopies()
     {
@@ -89,17 +90,21 @@ constexpr CGSize kLetter{612, 792};
 constexpr size_t kCopiedBytesLimit = 64u << 20;
 constexpr long kLargestPageCopy = 4096L * 4096L;
 
-// Draws page `index` of `document` (or a blank page) at its own size in points into `cr`.
-void drawPage(cairo_t* cr, [[maybe_unused]] void* document, long index, CGSize size)
+// Draws page `index` of `document` (or a blank page) at its own size in points into `cr`; false
+// when the page could not be drawn (the library gave no page, or the drawing failed).
+bool drawPage(cairo_t* cr, [[maybe_unused]] void* document, long index, CGSize size)
 {
+    bool drawn = true;
     cairo_save(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_rectangle(cr, 0, 0, size.width, size.height);
     cairo_fill(cr);
 #ifdef TRAVONIX_HAVE_POPPLER
     if (document) {
-        if (PopplerPage* page =
-                poppler().document_get_page(static_cast<PopplerDocument*>(document), static_cast<int>(index))) {
+        PopplerPage* page =
+            poppler().document_get_page(static_cast<PopplerDocument*>(document), static_cast<int>(index));
+        drawn = page != nullptr;
+        if (page) {
             poppler().page_render(page, cr);
             g_object_unref(page);
         }
@@ -108,6 +113,7 @@ void drawPage(cairo_t* cr, [[maybe_unused]] void* document, long index, CGSize s
     (void)index;
 #endif
     cairo_restore(cr);
+    return drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
 }
 } // namespace
 
@@ -126,11 +132,18 @@ cairo_surface_t* PDFDocument::Impl::pageCopy(const PDFDocument& pdf, long index,
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, width / size.width, height / size.height);
 #ifdef TRAVONIX_HAVE_POPPLER
-    drawPage(cr, document, index, size);
+    const bool drawn = drawPage(cr, document, index, size);
 #else
-    drawPage(cr, nullptr, index, size);
+    const bool drawn = drawPage(cr, nullptr, index, size);
 #endif
     cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    // A page that could not be drawn is not kept as a blank picture: it is drawn again, straight into
+    // the frame, and the next frame tries to copy it once more.
+    if (!drawn || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
     const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) * static_cast<size_t>(height);
     while (!copies.empty() && copiedBytes + bytes > kCopiedBytesLimit) {
         copiedBytes -= static_cast<size_t>(cairo_image_surface_get_stride(copies.front().surface)) *
@@ -209,6 +222,14 @@ void PDFDocument::renderPage(long index, CGContextRef context) const
     if (ctm.xy == 0 && ctm.yx == 0 && width > 0 && height > 0 &&
         static_cast<long>(width) * height <= kLargestPageCopy) {
         cairo_surface_t* copy = m_impl->pageCopy(*this, index, width, height);
+        if (!copy) {
+#ifdef TRAVONIX_HAVE_POPPLER
+            drawPage(cr, m_impl->document, index, size);
+#else
+            drawPage(cr, nullptr, index, size);
+#endif
+            return;
+        }
         cairo_save(cr);
         cairo_rectangle(cr, 0, 0, size.width, size.height);
         cairo_clip(cr);

@@ -7,7 +7,9 @@
 #include "UINavigationBar.h"
 #include "UINavigationController.h"
 #include "UINavigationItem.h"
+#include "UIScrollView.h"
 #include "UITabBarController.h"
+#include "UITouchSimulator.h"
 #include "UIWindow.h"
 
 namespace {
@@ -37,13 +39,62 @@ bool pressControl(const std::shared_ptr<UIView>& view)
     return true;
 }
 
-// The topmost view laid over the window that closes on Escape (a system or an application alert).
+// A sheet: a view laid over a screen that covers the whole window, bars included, and takes
+// touches (a choice list or a picker over a dimmed screen), but is no screen of its own.
+bool isSheet(const UIView& view, const UIWindow& window)
+{
+    if (view.isHidden() || view.alpha() < 0.01 || !view.isUserInteractionEnabled() || view.viewController())
+        return false;
+    return CGRectContainsRect(view.convertRectToView(view.bounds(), &window), window.bounds());
+}
+
+// Closes a sheet the way a tap outside its choices does: a tap on the highest point of it that a
+// touch reaches (its dimmed part, under the bars when the sheet lies in a screen). A sheet that
+// ignores such a tap stays, and the key is used all the same: the screen under a sheet never goes
+// back from under it.
+bool tapOutside(UIWindow& window, const UIView& sheet)
+{
+    const CGRect bounds = window.bounds();
+    for (double y = CGRectGetMinY(bounds) + 1; y < CGRectGetMaxY(bounds); y += 4) {
+        const CGPoint point = CGPointMake(CGRectGetMidX(bounds), y);
+        if (auto hit = window.hitTest(point, nullptr); hit && hit->isDescendantOfView(&sheet)) {
+            UITouchSimulator::tapAt(window, point);
+            break;
+        }
+    }
+    return true;
+}
+
+// The topmost view laid over the window that closes on Escape (a system or an application alert,
+// a sheet added to the window).
 bool closeOverlay(UIWindow& window)
 {
     const auto layers = window.subviews();
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-        if (!(*it)->isHidden() && (*it)->accessibilityPerformEscape())
+    bool aboveScreens = true; // a sheet under a screen is not on top
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        if ((*it)->isHidden())
+            continue;
+        if ((*it)->accessibilityPerformEscape())
             return true;
+        if ((*it)->viewController())
+            aboveScreens = false;
+        else if (aboveScreens && isSheet(**it, window))
+            return tapOutside(window, **it);
+    }
+    return false;
+}
+
+// A sheet that a screen laid over its own content (its own lists are no sheets).
+bool closeSheetOf(const std::shared_ptr<UIViewController>& screen, UIWindow& window)
+{
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(screen);
+    auto top = navigation ? navigation->topViewController() : screen;
+    if (!top || !top->isViewLoaded())
+        return false;
+    const auto layers = top->view()->subviews();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        if (!dynamic_cast<const UIScrollView*>(it->get()) && isSheet(**it, window))
+            return tapOutside(window, **it);
     return false;
 }
 
@@ -99,5 +150,7 @@ bool EscapeKey::press(UIWindow& window)
         return false;
     if (auto alert = std::dynamic_pointer_cast<UIAlertController>(screen))
         return closeAlertController(*alert);
+    if (closeSheetOf(screen, window))
+        return true;
     return goBack(screen);
 }

@@ -282,6 +282,25 @@ bool TextLayout::isTruncated() const
            (!m_unboundedWidth && m_size.width > m_options.width);
 }
 
+std::string TextLayout::shownText() const
+{
+    const std::string& s = m_text.string();
+    std::string shown;
+    for (long i = 0; i < m_visibleLines; ++i) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(m_layout, static_cast<int>(i));
+        if (!line)
+            break;
+        for (GSList* run = line->runs; run; run = run->next) {
+            const PangoItem* item = static_cast<PangoGlyphItem*>(run->data)->item;
+            if (item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)
+                shown += "…";
+            else
+                shown.append(s, static_cast<size_t>(item->offset), static_cast<size_t>(item->length));
+        }
+    }
+    return shown;
+}
+
 CGRect TextLayout::caretRect(size_t index) const
 {
     const std::string& s = m_text.string();

@@ -36,6 +36,8 @@ public:
     long lineCount() const { return m_visibleLines; }
     long totalLineCount() const;
     bool isTruncated() const;
+    // The text of the shown lines as drawn: "…" stands where the text was cut with an ellipsis.
+    std::string shownText() const;
 
     // Draws the layout with its box's top-left at `origin` (the box is `options().width` wide,
     // alignment applies within it). Stroke modes outline the glyphs in `strokeColor`.

@@ -223,3 +223,63 @@ TEST_F(EscapeKeyTest, EscapeEndsEditingThenClosesTheAlertThenGoesBackOneScreen)
 }
 
 } // namespace
+
+namespace {
+
+class EscapeOverSheetTest : public ScreenTest {};
+
+// A sheet (a dimmed view covering the whole window, its choices at the bottom) laid over the
+// window or over the screen's own view: Escape closes it the way a tap on the dimmed part does,
+// and only the next Escape goes back. A sheet that a tap outside does not close stays, and the
+// screen under it stays too.
+TEST_F(EscapeOverSheetTest, EscapeClosesTheSheetFirstAsATapOutsideItDoes)
+{
+    struct Case {
+        const char* where;
+        bool onWindow;
+        bool closesOnTapOutside;
+    };
+    const Case cases[] = {{"over the window", true, true},
+                          {"over the screen's view", false, true},
+                          {"a sheet a tap outside leaves open", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto first = UIViewController::create();
+        auto second = UIViewController::create();
+        auto navigation = UINavigationController::initWithRootViewController(first);
+        show(navigation);
+        navigation->pushViewController(second, false);
+        settle();
+
+        auto host = c.onWindow ? std::static_pointer_cast<UIView>(window) : second->view();
+        auto sheet = UIView::create(host->convertRectFromView(window->bounds(), window.get()));
+        sheet->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
+        const CGRect bounds = window->bounds();
+        auto choices = UIView::create(CGRectMake(0, bounds.size.height - 80, bounds.size.width, 80));
+        sheet->addSubview(choices);
+        std::weak_ptr<UIView> weakSheet = sheet;
+        int dimmedTaps = 0;
+        if (c.closesOnTapOutside)
+            sheet->addGestureRecognizer(UITapGestureRecognizer::create([&dimmedTaps, weakSheet](UIGestureRecognizer*) {
+                ++dimmedTaps;
+                if (auto open = weakSheet.lock())
+                    open->removeFromSuperview();
+            }));
+        host->addSubview(sheet);
+        settle();
+
+        EXPECT_TRUE(UITouchSimulator::pressKey(UITouchSimulator::Key::Escape));
+        advance(1);
+        EXPECT_EQ(navigation->topViewController(), second) << "the screen under the sheet stays";
+        EXPECT_EQ(sheet->superview() != nullptr, !c.closesOnTapOutside);
+        EXPECT_EQ(dimmedTaps, c.closesOnTapOutside ? 1 : 0);
+        if (!c.closesOnTapOutside)
+            sheet->removeFromSuperview();
+        EXPECT_TRUE(UITouchSimulator::pressKey(UITouchSimulator::Key::Escape));
+        advance(1);
+        EXPECT_EQ(navigation->topViewController(), first);
+        window->setRootViewController(nullptr);
+    }
+}
+
+} // namespace

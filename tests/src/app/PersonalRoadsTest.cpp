@@ -167,3 +167,33 @@ TEST_F(PersonalRoadsTest, AnUnpaidTripOrderIsFoundAgainFromTheUserCentre)
 }
 
 } // namespace
+
+namespace {
+
+class SignOutRoadTest : public ComposedAppTest {};
+
+// 设置 lies low in the centre's list: the list is scrolled to reach it. Signed out, the centre shows
+// from its top again, with "登录/注册" whole under the top of the screen.
+TEST_F(SignOutRoadTest, ASignOutShowsTheUserCentreFromItsTop)
+{
+    signInByTaps("个人用户", "请输入手机号码", "13800138001");
+    auto list = find<UserCenterTableView>();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(tapMenuRow("设置"));
+    ASSERT_TRUE(isA<SettingViewController>(top()));
+    ASSERT_GT(list->contentOffset().y, -list->contentInset().top) << "the list was scrolled to reach 设置";
+    ASSERT_TRUE(tap("退出登录"));
+    advance(1);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        return isA<UserCenterViewController>(top()) && button("登录/注册") != nullptr;
+    }));
+    advance(1);
+    auto signIn = button("登录/注册");
+    const CGRect shown = signIn->convertRect(signIn->bounds(), nullptr);
+    EXPECT_GE(shown.origin.y, 0);
+    EXPECT_TRUE(CGRectContainsRect(list->convertRect(list->bounds(), nullptr), shown));
+    EXPECT_EQ(list->contentOffset().y, -list->contentInset().top);
+}
+
+} // namespace

@@ -17,7 +17,11 @@
 #include "catalogue/GuaranteeRecommendHeaderView.h"
 #include "catalogue/GuaranteeShareView.h"
 #include "catalogue/GuaranteeTableViewController.h"
+#include "catalogue/InsuranceImageView.h"
+#include "catalogue/RecommendInsuranceView.h"
 #include "ui/QORCustomButton.h"
+
+#include <set>
 
 namespace {
 
@@ -376,6 +380,61 @@ TEST_F(GuaranteeTabTest, DamagedProductPagesAndDetailsEndInAMessageOrNothing)
         EXPECT_TRUE(detail->insuranceModel() || !toastText().empty()) << "an empty detail without a word";
         navigation->popToRootViewControllerAnimated(false);
         advance(2.5);
+    }
+}
+
+} // namespace
+
+namespace {
+
+class GuaranteeTabCardsTest : public CatalogueScreenTest {};
+
+// Every product card of the whole list, pages asked by "查看更多", at both screen sizes: the
+// picture, the name, the two lines of the specialty and the price each keep their own place inside
+// the card (the long specialty of 航空意外险 stays above its price).
+TEST_F(GuaranteeTabCardsTest, NoLineOfACardRunsIntoAnother)
+{
+    for (const CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        SCOPED_TRACE(size.width);
+        useScreenSize(size);
+        auto tab = GuaranteeTableViewController::create();
+        show(UINavigationController::initWithRootViewController(tab));
+        ASSERT_TRUE(waitFor([&] { return !tab->recommendDataSource().empty(); }));
+        drain();
+        auto list = find<UITableView>();
+        for (int page = 0; page < 5 && !showsText("已经全部加载完毕"); ++page) {
+            const size_t before = tab->recommendDataSource().size();
+            list->scrollToRowAtIndexPath(NSIndexPath(1, 0), UITableViewScrollPosition::Middle, false);
+            settle();
+            ASSERT_TRUE(tapOver(label("查看更多")));
+            waitFor([&] {
+                settle();
+                return tab->recommendDataSource().size() > before || showsText("已经全部加载完毕");
+            });
+            drain();
+        }
+        std::set<std::string> seen;
+        const long rows = list->numberOfRowsInSection(0);
+        ASSERT_GT(rows, 0);
+        for (long row = 0; row < rows; ++row) {
+            list->scrollToRowAtIndexPath(NSIndexPath(0, row), UITableViewScrollPosition::Middle, false);
+            settle();
+            for (const auto& card : findAll<RecommendInsuranceView>()) {
+                const std::string name = card->nameLabel()->text();
+                SCOPED_TRACE(name);
+                seen.insert(name);
+                const std::vector<std::shared_ptr<UIView>> parts = {card->imageView(), card->nameLabel(),
+                                                                    card->detailLabel(), card->priceLabel()};
+                for (size_t i = 0; i < parts.size(); ++i) {
+                    EXPECT_TRUE(CGRectContainsRect(card->bounds(), parts[i]->frame())) << i;
+                    for (size_t j = i + 1; j < parts.size(); ++j)
+                        EXPECT_FALSE(CGRectIntersectsRect(parts[i]->frame(), parts[j]->frame()))
+                            << i << " and " << j << ": " << card->detailLabel()->text();
+                }
+            }
+        }
+        EXPECT_TRUE(seen.count("航空意外险"));
+        window->setRootViewController(nullptr);
     }
 }
 

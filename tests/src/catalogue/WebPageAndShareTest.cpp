@@ -166,11 +166,13 @@ TEST_F(ShareTest, EachTypeChecksItsApplicationAndPostsThroughTheShareKit)
             application.setURLSchemeAvailable("mqqapi", installed);
             application.setURLSchemeAvailable("weixin", installed);
             const size_t posts = kit.posts().size();
+            testing::internal::CaptureStderr();
             openPanel();
             tap(button(c.button));
             EXPECT_EQ(find<GuaranteeShareView>(), nullptr) << c.button;
             EXPECT_EQ(screen->shareView(), nullptr);
             if (!installed) {
+                testing::internal::GetCapturedStderr();
                 EXPECT_EQ(kit.posts().size(), posts) << c.button;
                 EXPECT_TRUE(showsText(c.missing)) << c.button;
                 advance(3);
@@ -192,8 +194,11 @@ TEST_F(ShareTest, EachTypeChecksItsApplicationAndPostsThroughTheShareKit)
                 EXPECT_EQ(post.settings->link, "https://share.travonix.example/theme/3");
                 EXPECT_EQ(post.settings->title, "海岛度假季");
             }
+            // The finished share is logged, and the person sees no message for it.
             settle();
-            EXPECT_TRUE(showsText("分享成功！")) << c.button;
+            EXPECT_NE(testing::internal::GetCapturedStderr().find("分享成功！"), std::string::npos) << c.button;
+            EXPECT_FALSE(showsText("分享成功！")) << c.button;
+            EXPECT_EQ(toastText(), "") << c.button;
             advance(3);
         }
     }

@@ -136,6 +136,29 @@ TEST_F(FavoriteGridTest, CardHeightsCountAtMostThreeLinesOfDescription)
     EXPECT_FALSE(showsTextIn(cell, "￥" + longOne.price.value_or("") + "起"));
 }
 
+// A description longer than its three lines is drawn cut with "…" at its end; a shorter one whole.
+TEST_F(FavoriteGridTest, ADescriptionCutToItsLinesEndsInAnEllipsis)
+{
+    open("1", 15);
+    size_t cut = 0;
+    for (long row = 0; row < static_cast<long>(grid->dataSource().size()); ++row) {
+        const std::string whole = grid->dataSource()[static_cast<size_t>(row)].productspecialty.value_or("");
+        auto cell = card(row);
+        ASSERT_NE(cell, nullptr) << row;
+        const auto description = findAllIn<UILabel>(cell, [&](UILabel& l) { return l.text() == whole; });
+        ASSERT_EQ(description.size(), 1u) << row;
+        const std::string shown = description[0]->shownText();
+        if (shown == whole)
+            continue;
+        ++cut;
+        const std::string ellipsis = "…";
+        ASSERT_GT(shown.size(), ellipsis.size()) << whole;
+        EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis) << shown;
+        EXPECT_EQ(whole.rfind(shown.substr(0, shown.size() - ellipsis.size()), 0), 0u) << shown;
+    }
+    EXPECT_GT(cut, 0u) << "the long descriptions are cut";
+}
+
 TEST_F(FavoriteGridTest, SelectAllMarksEveryCardAndASecondTapOrCancelUnmarks)
 {
     open("1", 15);

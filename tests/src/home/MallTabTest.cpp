@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -239,8 +240,17 @@ TEST_F(MallTabTest, RowTextsAndTheActivityTimeInChinaStandardTime)
     open();
     auto first = cellAt(0);
     ASSERT_TRUE(first);
-    for (const char* text : {"机票特惠", "国内航线限时特价", "2016.07.01-2016.09.29", "活动时间"})
+    for (const char* text : {"机票特惠", "国内航线限时特价", "活动时间"})
         EXPECT_TRUE(showsTextIn(first, text)) << text;
+    // The sample activities are dated from the sandbox's today: the first one is running.
+    const std::string today = sandbox->withState([](SandboxState& state) { return state.clock().date(0, "%Y.%m.%d"); });
+    const auto period = findAllIn<UILabel>(first, [](UILabel& l) {
+        return std::regex_match(l.text(), std::regex(R"(\d{4}\.\d{2}\.\d{2}-\d{4}\.\d{2}\.\d{2})"));
+    });
+    ASSERT_EQ(period.size(), 1u);
+    const std::string shown = period[0]->text();
+    EXPECT_LE(shown.substr(0, 10), today) << shown;
+    EXPECT_GE(shown.substr(11), today) << shown;
 
     struct Case {
         const char* name;

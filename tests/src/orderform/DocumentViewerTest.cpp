@@ -5,6 +5,7 @@
 #include "PDFDocument.h"
 #include "PolicyDocuments.h"
 #include "UIDocumentInteractionController.h"
+#include "UIImage.h"
 #include "UIImageView.h"
 #include "UIScrollView.h"
 #include "UITextView.h"
@@ -147,6 +148,42 @@ TEST_F(DocumentViewerTest, TheElectronicPolicyIsDownloadedIntoItsOwnFileAndHande
     settle();
     EXPECT_TRUE(showsText(GuaranteeWebViewController::kNoApplicationText)) << "no application took the file";
     EXPECT_EQ(UIDocumentInteractionController::presentations()[0].path, *second->pdfPath());
+}
+
+// The share of the web view's pixels (at one pixel a point) that are not white, as drawn now.
+double inkedShare(const std::shared_ptr<UIView>& view)
+{
+    const CGSize size = view->bounds().size;
+    UIGraphicsBeginImageContextWithOptions(size, true, 1.0);
+    view->drawViewHierarchyInRect(view->bounds(), true);
+    auto drawn = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    if (!drawn)
+        return 0;
+    long inked = 0;
+    for (int y = 0; y < drawn->pixelHeight(); ++y)
+        for (int x = 0; x < drawn->pixelWidth(); ++x)
+            inked += drawn->pixelAt(x, y) != 0xFFFFFFFFu;
+    return static_cast<double>(inked) / (drawn->pixelWidth() * drawn->pixelHeight());
+}
+
+// Each downloaded policy is drawn: its page shows ink, not only a page count. So is a policy
+// opened again from the file an earlier viewer left (as at a second launch on the same home),
+// and a page drawn again in a later frame.
+TEST_F(DocumentViewerTest, EveryDownloadedPolicyIsDrawnOnItsPage)
+{
+    const auto addresses = policyAddresses();
+    ASSERT_GE(addresses.size(), 2u);
+    for (const auto& address : {addresses[0], addresses[1], addresses[0]}) {
+        SCOPED_TRACE(address);
+        auto viewer = open({.htmlStr = address, .isShare = true});
+        ASSERT_TRUE(waitFor([&] { return viewer->webView()->pdfDocument() != nullptr; }));
+        waitForPage(viewer);
+        ASSERT_GE(viewer->webView()->pdfDocument()->pageCount(), 1);
+        const double first = inkedShare(viewer->webView());
+        EXPECT_GT(first, 0.002) << "the policy's text is drawn";
+        EXPECT_DOUBLE_EQ(inkedShare(viewer->webView()), first) << "a later frame draws the same page";
+    }
 }
 
 TEST_F(DocumentViewerTest, OnlyTheApplicationsOwnServerGetsTheSignedRequest)

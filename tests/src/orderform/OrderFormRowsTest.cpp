@@ -1,6 +1,8 @@
 #include "ScreenTest.h"
 
+#include "CGContext.h"
 #include "LinkLabel.h"
+#include "UIImage.h"
 #include "UITableView.h"
 #include "orderform/DeclareView.h"
 #include "orderform/GuaranteeOrderView.h"
@@ -83,9 +85,26 @@ TEST_F(OrderFormRowsTest, CopiesListOffersOneRowPerCopyAndClosesOnAChoiceOrOnThe
     ASSERT_EQ(findAll<CommonSheetTableViewCell>().size(), 3u);
     const auto cells = onScreen<CommonSheetTableViewCell>();
     EXPECT_EQ(containerShowing<CommonSheetTableViewCell>("3份"), cells[2]);
-    EXPECT_TRUE(cells[2]->lineView()->isHidden());
-    EXPECT_FALSE(cells[1]->lineView()->isHidden());
-    EXPECT_EQ(findIn<UITableView>(list)->frame().size.height, 5 * DesignSpace::x(40));
+    auto table = findIn<UITableView>(list);
+    const double r = DesignSpace::x(40);
+    EXPECT_EQ(table->frame().size.height, 5 * r);
+    // As drawn: a line under each of the three rows, the last one included, and under each of the
+    // two empty rows below them; between the lines the sheet is white.
+    UIGraphicsBeginImageContextWithOptions(table->bounds().size, true, 1.0);
+    table->drawViewHierarchyInRect(table->bounds(), true);
+    auto drawn = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    ASSERT_TRUE(drawn);
+    const auto lineAt = [&](double bottom) {
+        for (int y = static_cast<int>(bottom) - 2; y < static_cast<int>(bottom); ++y)
+            if (drawn->pixelAt(4, y) != 0xFFFFFFFFu)
+                return true;
+        return false;
+    };
+    for (int row = 1; row <= 5; ++row) {
+        EXPECT_TRUE(lineAt(row * r)) << "under row " << row;
+        EXPECT_FALSE(lineAt(row * r - r / 2)) << "inside row " << row;
+    }
     ASSERT_TRUE(tap(cells[1]));
     EXPECT_EQ(recorder->rows, std::vector<long>{1});
     EXPECT_EQ(list->superview(), nullptr);

@@ -144,7 +144,12 @@ TEST_F(PointsScreenTest, AfterAnExchangeTheResultPageReturnsHereWithTheLoweredFi
     EXPECT_TRUE(showsText("700"));
     EXPECT_FALSE(showsText("1000"));
     EXPECT_TRUE(showsText("总积分：2400"));
-    EXPECT_TRUE(showsTextIn(row("G01"), "库存：25个"));
+    // The goods show the stock the exchange left, as a fresh visit does.
+    EXPECT_TRUE(waitFor([&] {
+        settle();
+        return showsTextIn(row("G01"), "库存：24个");
+    }));
+    EXPECT_FALSE(showsTextIn(row("G01"), "库存：25个"));
 }
 
 TEST_F(PointsScreenTest, RulesOverlayListsTheRulesAndClosesOnlyByItsButton)

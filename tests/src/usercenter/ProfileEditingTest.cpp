@@ -7,8 +7,10 @@
 #include "UIImage.h"
 #include "UIImagePickerController.h"
 #include "UITextField.h"
+#include "UITouchSimulator.h"
 #include "ui/BirthPickerView.h"
 #include "ui/PYLTextField.h"
+#include "ui/PersonInfoShadeView.h"
 #include "usercenter/PersonUserNameViewController.h"
 #include "usercenter/UserCenterViewController.h"
 
@@ -118,6 +120,28 @@ TEST_F(ProfileEditingTest, GenderChangesOnlyAfterTheServerKeptIt)
     EXPECT_EQ(archived()->gender, "2");
     reopen("1", "1");
     EXPECT_EQ(rowValue("性别"), "女");
+}
+
+// The window's Escape with the gender list open closes the list, as a tap outside it does, and
+// leaves the profile where it is, over the screen it was opened from.
+TEST_F(ProfileEditingTest, EscapeClosesTheGenderListBeforeItGoesBack)
+{
+    openProfile("1", "1");
+    auto below = UIViewController::create();
+    navigation->setViewControllers({below, profile}, false);
+    settle();
+    tapRow("性别");
+    ASSERT_TRUE(find<PersonInfoShadeView>());
+    EXPECT_TRUE(UITouchSimulator::pressKey(UITouchSimulator::Key::Escape));
+    advance(1);
+    EXPECT_FALSE(find<PersonInfoShadeView>());
+    EXPECT_EQ(navigation->topViewController(), profile);
+    EXPECT_TRUE(requestsTo("/user/uploadDetail").empty());
+    EXPECT_EQ(rowValue("性别"), "男");
+    // With the list gone, Escape goes back.
+    EXPECT_TRUE(UITouchSimulator::pressKey(UITouchSimulator::Key::Escape));
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), below);
 }
 
 TEST_F(ProfileEditingTest, BirthdayIsStoredAsItsMidnightInChinaAndShownAsChosen)
