@@ -19,6 +19,13 @@ namespace {
 
 class SandboxServerTest : public SandboxFixture {
 protected:
+    // The time of a request signed now, in milliseconds since 1970, as the application signs it.
+    static std::string timeNow(long long later = 0)
+    {
+        using namespace std::chrono;
+        return std::to_string(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + later);
+    }
+
     httplib::Client client() const { return httplib::Client("127.0.0.1", sandbox->port()); }
 
     // Posts a form with the given parameters (no signing of our own) to a path below "/travonix".
@@ -37,7 +44,7 @@ protected:
 
 TEST_F(SandboxServerTest, RefusesAWrongOrMissingSignature)
 {
-    const std::string time = "1800000000000";
+    const std::string time = timeNow();
     const std::string good = md5Hex("versionno=1.0.0&appsecret=" + secret("NewerCoreAppSecret") + "&ntime=" + time);
     struct Case {
         const char* name;
@@ -46,7 +53,7 @@ TEST_F(SandboxServerTest, RefusesAWrongOrMissingSignature)
     const std::vector<Case> cases = {
         {"no sign at all", {{"versionno", "1.0.0"}}},
         {"sign of other parameters", {{"versionno", "2.0.0"}, {"sign", good}, {"requestTime", time}}},
-        {"sign of another time", {{"versionno", "1.0.0"}, {"sign", good}, {"requestTime", "1800000000001"}}},
+        {"sign of another time", {{"versionno", "1.0.0"}, {"sign", good}, {"requestTime", timeNow(1)}}},
         {"time not digits", {{"versionno", "1.0.0"}, {"sign", good}, {"requestTime", "soon"}}},
         {"a made-up secret",
          {{"versionno", "1.0.0"},
@@ -115,7 +122,7 @@ TEST_F(SandboxServerTest, OlderCoreCallsAreAcceptedAndAForgedSecurityHeaderIsNot
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_EQ(code, 0);
 
-    const std::string time = "1800000000000";
+    const std::string time = timeNow();
     const httplib::Params form = {
         {"versionno", "1"},
         {"sign", md5Hex("versionno=1&appsecret=" + secret("NewerCoreAppSecret") + "&ntime=" + time)},

@@ -125,8 +125,9 @@ TEST_F(SandboxSharesTest, AUserKeepsAtMostSoManyRecordsOfEachKind)
                            {{"userId", "1"},
                             {"name", "王小宝"},
                             {"usertype", "1"},
-                            {"cardtype", "1"},
-                            {"cardno", std::to_string(110101199001010000 + n)}});
+                            {"cardtype", "2"},
+                            {"cardno", "E" + std::to_string(10000000 + n)},
+                            {"birthday", "1990-03-07"}});
          },
          [&] { return listSize("getCommonInfoTourist", "userid"); }, nullptr},
         {"addresses",
@@ -163,7 +164,12 @@ TEST_F(SandboxSharesTest, AUserKeepsAtMostSoManyRecordsOfEachKind)
     // Another user still adds their own.
     const Caller other = signedInAs("2");
     auto theirs = postAs(other, path("addCommonInfoTourist"),
-                         {{"userId", "2"}, {"name", "赵六"}, {"usertype", "1"}, {"cardtype", "1"}, {"cardno", "1102"}});
+                         {{"userId", "2"},
+                          {"name", "赵六"},
+                          {"usertype", "1"},
+                          {"cardtype", "2"},
+                          {"cardno", "E20000001"},
+                          {"birthday", "1990-03-07"}});
     EXPECT_TRUE(succeeded(theirs)) << answerOf(theirs);
 }
 

@@ -20,6 +20,8 @@
 // HTTP: for the server's own rules, without the application in between.
 class SignedSandboxTest : public SandboxFixture {
 protected:
+    // These requests are signed here on the test's clock, so the server checks their times on it.
+    SignedSandboxTest() { requestsOnTestClock = true; }
     httplib::Client client() const { return httplib::Client("127.0.0.1", sandbox->port()); }
     // A client whose connections come from another address of this machine (any 127.x.y.z), for
     // the limits the server keeps per address.

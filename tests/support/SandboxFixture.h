@@ -66,9 +66,14 @@ protected:
     void startSandbox(std::optional<double> now = std::nullopt)
     {
         sandbox = std::make_unique<SandboxServer>();
-        // The application signs its requests with the wall clock's time, as the server checks them.
-        if (now)
-            sandbox->withState([&](SandboxState& state) { state.clock().setNow(*now); });
+        // The application signs its requests with the wall clock's time, as the server checks them;
+        // tests that sign requests themselves may sign on the test's clock.
+        sandbox->withState([&](SandboxState& state) {
+            if (now)
+                state.clock().setNow(*now);
+            if (requestsOnTestClock)
+                state.clock().setRequestClock([] { return NSRunLoop::mainRunLoop().now(); });
+        });
         registerAllModules(*sandbox);
         ASSERT_TRUE(sandbox->start());
         backToSandbox();
@@ -149,6 +154,8 @@ protected:
     std::unique_ptr<SandboxServer> sandbox;
     std::unique_ptr<StubServer> stub;
     std::unique_ptr<ClosedPort> closedPort;
+    // Whether the server checks request times on the test's clock rather than the wall clock.
+    bool requestsOnTestClock = false;
 };
 
 // Service tests: the sandbox started for every test, on the plain platform fixture.

@@ -198,7 +198,7 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
     signIn("2", "1");
     std::optional<InsuredModel> added;
     O::requestAddInsuredWithUserid(
-        "2", "周杰", "01", "110101199501012345", "1995-01-01", "99", "", "13500000000",
+        "2", "周杰", "01", "110101199501012340", "1995-01-01", "99", "", "13500000000",
         [&](const InsuredModel& person) { added = person; },
         [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return added.has_value(); }));
@@ -207,7 +207,7 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
 
     std::optional<InsuredModel> changed;
     O::requestEditInsuredWithPolicyUserId(
-        *added->ID, "2", "周洁", "01", "110101199501012345", std::nullopt, "1995-01-01", "99", "", "13500000001",
+        *added->ID, "2", "周洁", "01", "110101199501012340", std::nullopt, "1995-01-01", "99", "", "13500000001",
         [&](const InsuredModel& person) { changed = person; },
         [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return changed.has_value(); }));
