@@ -4,6 +4,7 @@
 
 #include "common/ModelMapping.h"
 #include "common/NXCommon.h"
+#include "common/SaneValues.h"
 
 #include <cstdio>
 
@@ -17,12 +18,15 @@ std::string flightRecordText(const nlohmann::json& record, const char* key)
     return ModelMapping::textOf(*it).value_or("");
 }
 
+// A whole number of the record (a clock time, a tax); a negative or huge one comes from a damaged
+// record and reads as a missing one, so that sums and differences of them stay in range.
 long flightRecordWhole(const nlohmann::json& record, const char* key)
 {
     auto it = record.find(key);
     if (it == record.end())
         return 0;
-    return static_cast<long>(ModelMapping::integerOf(*it).value_or(0));
+    const int64_t value = ModelMapping::integerOf(*it).value_or(0);
+    return value >= 0 && value <= SaneValues::kLargestCount ? static_cast<long>(value) : 0;
 }
 
 // The name a code dictionary gives, or nothing.

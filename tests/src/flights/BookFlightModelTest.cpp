@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 nlohmann::json flightSeat(const std::string& code, const nlohmann::json& fare, const std::string& discount)
@@ -71,6 +74,31 @@ TEST(BookFlightModelTest, NamesTaxesAndWeekday)
         BookFlightModel::initModelWithDictionary(shortNumber, nlohmann::json{{"C", "x"}}, kFlightAirports);
     EXPECT_FALSE(short1->flightLzm) << "a number under two characters names no airline";
     EXPECT_EQ(short1->flightNoStr, "C");
+}
+
+TEST(BookFlightModelTest, NegativeOrHugeTimesAndTaxesReadAsMissing)
+{
+    constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kLeast = std::numeric_limits<int64_t>::min();
+    struct Case {
+        nlohmann::json dep, arr, airportTax, fuelTax;
+        const char *depText, *arrText, *duration, *tax;
+    };
+    const std::vector<Case> cases = {
+        {kLeast, kMost, kMost, 1, "00:00", "00:00", "0分", "1"},
+        {-1, 130, -50, 10, "00:00", "01:30", "1小时30分", "10"},
+        {"9223372036854775807", 45, "-9223372036854775808", "-1", "00:00", "00:45", "45分", "0"},
+        {1000, 1045, 50, 12, "10:00", "10:45", "45分", "62"},
+    };
+    for (const auto& c : cases) {
+        const nlohmann::json record = {
+            {"depTime", c.dep}, {"arriTime", c.arr}, {"airportTax", c.airportTax}, {"fuelTax", c.fuelTax}};
+        const auto flight = BookFlightModel::initModelWithDictionary(record, std::nullopt, std::nullopt);
+        EXPECT_EQ(flight->depTimeStr, c.depText) << c.dep;
+        EXPECT_EQ(flight->arriTimeStr, c.arrText) << c.arr;
+        EXPECT_EQ(flight->duration, c.duration) << c.dep << " " << c.arr;
+        EXPECT_EQ(flight->airportTaxstr, c.tax) << c.airportTax << " " << c.fuelTax;
+    }
 }
 
 TEST(BookFlightModelTest, LowestFareOverTheSeatClasses)
