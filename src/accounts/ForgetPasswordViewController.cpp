@@ -17,9 +17,11 @@
 using DesignSpace::x;
 using DesignSpace::y;
 
-std::shared_ptr<ForgetPasswordViewController> ForgetPasswordViewController::create()
+std::shared_ptr<ForgetPasswordViewController> ForgetPasswordViewController::create(Input input)
 {
-    return std::make_shared<ForgetPasswordViewController>();
+    auto screen = std::make_shared<ForgetPasswordViewController>();
+    screen->m_input = input;
+    return screen;
 }
 
 void ForgetPasswordViewController::viewDidLoad()
@@ -38,7 +40,7 @@ void ForgetPasswordViewController::viewWillDisappear(bool animated)
 
 void ForgetPasswordViewController::creatSubviews()
 {
-    const bool company = userType == UserRole::Company;
+    const bool company = m_input.userType == UserRole::Company;
     const std::vector<LoginFieldRow> rows = {{company ? "Login_Email" : "Login_Tel",
                                               company ? "请输入邮箱账号" : "请输入手机号", 10,
                                               company ? UIKeyboardType::EmailAddress : UIKeyboardType::NumberPad},
@@ -58,9 +60,9 @@ void ForgetPasswordViewController::creatSubviews()
 
 bool ForgetPasswordViewController::checkAccount(const std::string& account)
 {
-    if (userType == UserRole::Company ? NXCommon::isValidateEmail(account) : NXCommon::checkTelephone(account))
+    if (m_input.userType == UserRole::Company ? NXCommon::isValidateEmail(account) : NXCommon::checkTelephone(account))
         return true;
-    promptMessage(userType == UserRole::Company ? "请输入正确的邮箱账号" : "请输入正确的手机号码");
+    promptMessage(m_input.userType == UserRole::Company ? "请输入正确的邮箱账号" : "请输入正确的手机号码");
     return false;
 }
 
@@ -77,10 +79,11 @@ void ForgetPasswordViewController::getCode(UIButton*)
         return;
     m_countdown.start();
     const auto [sent, failed] = codeRequestAnswers(m_countdown);
-    if (userType == UserRole::Company)
+    if (m_input.userType == UserRole::Company)
         RegisterCore::getCheckCodeWithEmail(account, "2", sent, failed);
     else
-        RegisterCore::getCheckCodeWithTelephone(account, "2", UserRoles::serverText(userType), "", sent, failed);
+        RegisterCore::getCheckCodeWithTelephone(account, "2", UserRoles::serverText(m_input.userType), "", sent,
+                                                failed);
 }
 
 void ForgetPasswordViewController::setNewPassword()
@@ -101,11 +104,11 @@ void ForgetPasswordViewController::setNewPassword()
     }
     showLoading();
     auto success = weakAction(this, &ForgetPasswordViewController::leaveAfterMessage, "设置成功");
-    if (userType == UserRole::Company) {
+    if (m_input.userType == UserRole::Company) {
         LoginCore::setNewPasswordWithEmail(account, code, password, success, failureAnswer());
         return;
     }
-    LoginCore::setNewPasswordWithAccount(account, code, password, UserRoles::serverText(userType), success,
+    LoginCore::setNewPasswordWithAccount(account, code, password, UserRoles::serverText(m_input.userType), success,
                                          weakAction(this, &ForgetPasswordViewController::passwordRefused));
 }
 

@@ -14,10 +14,13 @@ class UIButton;
 // and the new password typed twice; on success it returns to the login screen.
 class ForgetPasswordViewController : public LoginBaseViewController, public UITextFieldDelegate {
 public:
-    static std::shared_ptr<ForgetPasswordViewController> create();
+    struct Input {
+        // Personal traveller or tour guide (by telephone), company (by e-mail).
+        UserRole userType = UserRole::PersonalTraveller;
+    };
+    static std::shared_ptr<ForgetPasswordViewController> create(Input input);
 
-    // Personal traveller or tour guide (by telephone), company (by e-mail); set by the opener.
-    UserRole userType = UserRole::PersonalTraveller;
+    UserRole userType() const { return m_input.userType; }
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
@@ -34,6 +37,7 @@ public:
     const char* typeName() const override { return "ForgetPasswordViewController"; }
 
 private:
+    Input m_input;
     void creatSubviews();
     void passwordRefused(const NSError& error);
     bool checkAccount(const std::string& account);

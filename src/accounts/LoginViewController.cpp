@@ -417,14 +417,14 @@ void LoginViewController::socialLogin(const std::string& platformName)
                     later->promptMessage(error.localizedDescription);
                     return;
                 }
-                auto binding = WeChatLoginViewController::create();
-                binding->openId = identifier;
-                binding->nickname = account->userName;
-                binding->headImageUrl = account->iconURL;
-                binding->gender = "1";
-                binding->LoginType = later->m_loginType == UserRole::PersonalTraveller ? UserRole::PersonalTraveller
-                                                                                       : UserRole::TourGuide;
-                binding->idType = idType;
+                auto binding = WeChatLoginViewController::create(
+                    {.LoginType = later->m_loginType == UserRole::PersonalTraveller ? UserRole::PersonalTraveller
+                                                                                    : UserRole::TourGuide,
+                     .openId = identifier,
+                     .nickname = account->userName,
+                     .gender = "1",
+                     .headImageUrl = account->iconURL,
+                     .idType = idType});
                 if (auto navigation = later->navigationController())
                     navigation->pushViewController(binding, true);
             });
@@ -435,16 +435,14 @@ void LoginViewController::socialLogin(const std::string& platformName)
 
 void LoginViewController::registerBtnClicked()
 {
-    auto screen = RegisterViewController::create();
-    screen->type = m_loginType;
+    auto screen = RegisterViewController::create({.type = m_loginType});
     if (auto navigation = navigationController())
         navigation->pushViewController(screen, true);
 }
 
 void LoginViewController::forgetPassWord()
 {
-    auto screen = ForgetPasswordViewController::create();
-    screen->userType = m_loginType;
+    auto screen = ForgetPasswordViewController::create({.userType = m_loginType});
     if (auto navigation = navigationController())
         navigation->pushViewController(screen, true);
 }

@@ -5,10 +5,8 @@
 #include "UIButton.h"
 #include "UINavigationController.h"
 #include "WeakSelf.h"
-#include "accounts/CompanyRegistModel.h"
 #include "accounts/LoginFormRows.h"
 #include "accounts/RegisterCore.h"
-#include "accounts/RegisterViewController.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
 
@@ -17,9 +15,11 @@
 using DesignSpace::x;
 using DesignSpace::y;
 
-std::shared_ptr<RegisterForthViewController> RegisterForthViewController::create()
+std::shared_ptr<RegisterForthViewController> RegisterForthViewController::create(Input input)
 {
-    return std::make_shared<RegisterForthViewController>();
+    auto step = std::make_shared<RegisterForthViewController>();
+    step->m_input = std::move(input);
+    return step;
 }
 
 void RegisterForthViewController::viewDidLoad()
@@ -78,11 +78,9 @@ void RegisterForthViewController::sureBtnClicked()
         return promptMessage("密码由6-16位数组、字母和特殊符号组成");
     if (fieldText(kAgainTag) != password)
         return promptMessage("您输入的密码不一致");
-    if (!model)
-        return;
-    model->password = password;
+    m_input.model.password = password;
     showLoading();
-    RegisterCore::companyRegisterWithModel(*model, weakAction(this, &RegisterForthViewController::submitted),
+    RegisterCore::companyRegisterWithModel(m_input.model, weakAction(this, &RegisterForthViewController::submitted),
                                            failureAnswer());
 }
 
@@ -103,21 +101,14 @@ void RegisterForthViewController::clickedButtonAtIndex(UIAlertView*, long button
     dispatch_after(0.5, dispatch_get_main_queue(), weakAction(this, &RegisterForthViewController::returnToOpener));
 }
 
-// Back to the screen under the registration's first step: the one that opened the step that made
-// this registration's data, wherever it stands in the stack.
+// Back to the screen that opened the registration, as its first step says; to the root without one.
 void RegisterForthViewController::returnToOpener()
 {
     auto navigation = navigationController();
     if (!navigation)
         return;
-    const auto stack = navigation->viewControllers();
-    for (size_t i = stack.size(); i-- > 1;) {
-        auto first = std::dynamic_pointer_cast<RegisterViewController>(stack[i]);
-        if (first && model && first->companyModel() == model) {
-            auto opener = stack[i - 1];
-            navigation->popToViewController(opener, true);
-            return;
-        }
-    }
-    navigation->popToRootViewControllerAnimated(true);
+    if (m_input.returnToOpener)
+        m_input.returnToOpener(*navigation);
+    else
+        navigation->popToRootViewControllerAnimated(true);
 }

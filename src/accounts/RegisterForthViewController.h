@@ -2,11 +2,11 @@
 
 #include "UIAlertViewDelegate.h"
 #include "UITextFieldDelegate.h"
+#include "accounts/CompanyRegistStep.h"
 #include "accounts/LoginBaseViewController.h"
 
 #include <memory>
 
-class CompanyRegistModel;
 class UIAlertView;
 class UIButton;
 
@@ -20,10 +20,11 @@ public:
     static constexpr long kPasswordTag = 1111;
     static constexpr long kAgainTag = 1112;
 
-    static std::shared_ptr<RegisterForthViewController> create();
+    using Input = CompanyRegistStep;
+    static std::shared_ptr<RegisterForthViewController> create(Input input);
 
-    // The registration data, shared with the other steps; set by step 3 before the push.
-    std::shared_ptr<CompanyRegistModel> model;
+    // The whole registration, with the password once one was sent.
+    const Input& input() const { return m_input; }
 
     void viewDidLoad() override;
     void textFieldDidChange(const NSNotification& notification) override;
@@ -47,6 +48,7 @@ private:
     void returnToOpener();
     void submitted();
 
+    Input m_input;
     std::shared_ptr<UIButton> m_sureBtn;
     std::shared_ptr<UIButton> m_agreenBtn;
     std::shared_ptr<UIAlertView> m_alerView;

@@ -40,9 +40,11 @@ bool onlyLettersAndDigits(const std::string& text)
 
 } // namespace
 
-std::shared_ptr<RegisterSecondViewController> RegisterSecondViewController::create()
+std::shared_ptr<RegisterSecondViewController> RegisterSecondViewController::create(Input input)
 {
-    return std::make_shared<RegisterSecondViewController>();
+    auto step = std::make_shared<RegisterSecondViewController>();
+    step->m_input = std::move(input);
+    return step;
 }
 
 void RegisterSecondViewController::viewDidLoad()
@@ -144,13 +146,12 @@ void RegisterSecondViewController::tapCityTextField()
 void RegisterSecondViewController::cityPickerView(CityPickerView*, const std::string& province, const std::string& city,
                                                   const std::string& count)
 {
-    if (model) {
-        // A city without counties stands for itself: the province is also the city.
-        const bool noCounty = NXCommon::isBlankString(count);
-        model->province = province;
-        model->city = noCounty ? province : city;
-        model->region = noCounty ? city : count;
-    }
+    // A city without counties stands for itself: the province is also the city.
+    const bool noCounty = NXCommon::isBlankString(count);
+    CompanyRegistModel& model = m_input.model;
+    model.province = province;
+    model.city = noCounty ? province : city;
+    model.region = noCounty ? city : count;
     if (auto field = std::dynamic_pointer_cast<UITextField>(view()->viewWithTag(kRegionTag)))
         field->setText(province + city + count);
     changeBtnStatus();
@@ -257,14 +258,19 @@ void RegisterSecondViewController::nextStep()
         return promptMessage("请输入正确的社会信用代码证号码");
     if (NXCommon::isBlankString(m_cardImageUrl))
         return promptMessage("请上传社会信用代码证照片");
-    if (!model)
-        return;
-    model->enterprisename = name;
-    model->address = fieldText(kAddressTag);
-    model->creditcode = creditCode;
-    model->creditcodepicture = m_cardImageUrl;
-    auto third = RegisterThirdViewController::create();
-    third->registerModel = model;
+    CompanyRegistModel& model = m_input.model;
+    model.enterprisename = name;
+    model.address = fieldText(kAddressTag);
+    model.creditcode = creditCode;
+    model.creditcodepicture = m_cardImageUrl;
+    auto third = RegisterThirdViewController::create(
+        m_input.pass(weakAction(this, &RegisterSecondViewController::keepLaterSteps)));
     if (auto navigation = navigationController())
         navigation->pushViewController(third, true);
+}
+
+// The later steps' data, kept for the next time this step is passed.
+void RegisterSecondViewController::keepLaterSteps(const CompanyRegistModel& model)
+{
+    m_input.model = model;
 }

@@ -2,6 +2,7 @@
 
 #include "UIImagePickerControllerDelegate.h"
 #include "UITextFieldDelegate.h"
+#include "accounts/CompanyRegistStep.h"
 #include "accounts/LoginBaseViewController.h"
 #include "net/UploadDelegate.h"
 #include "ui/CityPickerView.h"
@@ -10,7 +11,6 @@
 #include <memory>
 #include <string>
 
-class CompanyRegistModel;
 class UIButton;
 class UIImageView;
 
@@ -29,10 +29,11 @@ public:
     static constexpr long kCreditCodeTag = 33;
     static constexpr long kPictureTag = 34;
 
-    static std::shared_ptr<RegisterSecondViewController> create();
+    using Input = CompanyRegistStep;
+    static std::shared_ptr<RegisterSecondViewController> create(Input input);
 
-    // The registration data, shared with the other steps; set by step 1 before the push.
-    std::shared_ptr<CompanyRegistModel> model;
+    // The registration data so far, with this step's region.
+    const Input& input() const { return m_input; }
 
     void viewDidLoad() override;
     void textFieldDidChange(const NSNotification& notification) override;
@@ -65,12 +66,14 @@ public:
     const char* typeName() const override { return "RegisterSecondViewController"; }
 
 private:
+    void keepLaterSteps(const CompanyRegistModel& model);
     void setSubViews();
     void presentPicker(bool camera);
     void upload(const std::string& bytes);
     void showUploadResult(const std::string& result);
     bool checkNextBtnStatus();
 
+    Input m_input;
     std::shared_ptr<UIButton> m_sureBtn;
     std::shared_ptr<UIImageView> m_creditImageView;
     std::shared_ptr<UIView> m_addSign;

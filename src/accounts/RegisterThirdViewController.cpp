@@ -18,9 +18,11 @@
 using DesignSpace::x;
 using DesignSpace::y;
 
-std::shared_ptr<RegisterThirdViewController> RegisterThirdViewController::create()
+std::shared_ptr<RegisterThirdViewController> RegisterThirdViewController::create(Input input)
 {
-    return std::make_shared<RegisterThirdViewController>();
+    auto step = std::make_shared<RegisterThirdViewController>();
+    step->m_input = std::move(input);
+    return step;
 }
 
 void RegisterThirdViewController::viewDidLoad()
@@ -129,15 +131,20 @@ void RegisterThirdViewController::nextStep()
         return promptMessage("请输入正确的手机号码");
     if (!NXCommon::checkStaicPhoneNum(landline))
         return promptMessage("请输入正确的区号或座机号码");
-    if (!registerModel)
-        return;
-    registerModel->corporatename = name;
-    registerModel->corporategender = m_gender;
-    registerModel->birthday = fieldText(kBirthTag);
-    registerModel->telephone = mobile;
-    registerModel->phone = landline;
-    auto forth = RegisterForthViewController::create();
-    forth->model = registerModel;
+    CompanyRegistModel& model = m_input.model;
+    model.corporatename = name;
+    model.corporategender = m_gender;
+    model.birthday = fieldText(kBirthTag);
+    model.telephone = mobile;
+    model.phone = landline;
+    auto forth = RegisterForthViewController::create(
+        m_input.pass(weakAction(this, &RegisterThirdViewController::keepLaterSteps)));
     if (auto navigation = navigationController())
         navigation->pushViewController(forth, true);
+}
+
+// The later steps' data, kept for the next time this step is passed.
+void RegisterThirdViewController::keepLaterSteps(const CompanyRegistModel& model)
+{
+    m_input.model = model;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UITextFieldDelegate.h"
+#include "accounts/CompanyRegistStep.h"
 #include "accounts/LoginBaseViewController.h"
 #include "ui/BirthPickerView.h"
 #include "ui/CommonSheetView.h"
@@ -8,7 +9,6 @@
 #include <memory>
 #include <string>
 
-class CompanyRegistModel;
 class UIButton;
 
 // Company registration, step 3: the legal representative's name, gender, birth date, mobile number
@@ -25,10 +25,11 @@ public:
     static constexpr long kAreaCodeTag = 44;
     static constexpr long kLandlineTag = 45;
 
-    static std::shared_ptr<RegisterThirdViewController> create();
+    using Input = CompanyRegistStep;
+    static std::shared_ptr<RegisterThirdViewController> create(Input input);
 
-    // The registration data, shared with the other steps; set by step 2 before the push.
-    std::shared_ptr<CompanyRegistModel> registerModel;
+    // The registration data so far.
+    const Input& input() const { return m_input; }
 
     void viewDidLoad() override;
     void textFieldDidChange(const NSNotification& notification) override;
@@ -52,9 +53,11 @@ public:
     const char* typeName() const override { return "RegisterThirdViewController"; }
 
 private:
+    void keepLaterSteps(const CompanyRegistModel& model);
     void setSubViews();
     void setField(long tag, const std::string& text);
 
+    Input m_input;
     std::shared_ptr<UIButton> m_nextBtn;
     std::shared_ptr<CommonSheetView> m_genderBackView;
     std::string m_gender;

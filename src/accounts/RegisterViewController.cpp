@@ -52,15 +52,19 @@ std::vector<LoginFieldRow> rowsForType(UserRole type)
 
 } // namespace
 
-std::shared_ptr<RegisterViewController> RegisterViewController::create()
+std::shared_ptr<RegisterViewController> RegisterViewController::create(Input input)
 {
-    return std::make_shared<RegisterViewController>();
+    auto screen = std::make_shared<RegisterViewController>();
+    screen->m_input = input;
+    return screen;
 }
 
 void RegisterViewController::viewDidLoad()
 {
     LoginBaseViewController::viewDidLoad();
-    setTitle(type == UserRole::PersonalTraveller ? "注册" : type == UserRole::TourGuide ? "导游注册" : "企业注册(1)");
+    setTitle(m_input.type == UserRole::PersonalTraveller ? "注册"
+             : m_input.type == UserRole::TourGuide       ? "导游注册"
+                                                         : "企业注册(1)");
     setSubViews();
     addBackButton();
 }
@@ -68,11 +72,11 @@ void RegisterViewController::viewDidLoad()
 void RegisterViewController::setSubViews()
 {
     const double W = DesignSpace::screenWidth();
-    auto form = LoginFormRows::addRows(*view(), rowsForType(type), 120, weakSelf(this), 1, W - 2 * x(50) - x(73),
-                                       weakAction(this, &RegisterViewController::getCode));
+    auto form = LoginFormRows::addRows(*view(), rowsForType(m_input.type), 120, weakSelf(this), 1,
+                                       W - 2 * x(50) - x(73), weakAction(this, &RegisterViewController::getCode));
     m_codeBtn = form.codeButton;
     m_countdown.setButton(m_codeBtn);
-    if (type == UserRole::Company) {
+    if (m_input.type == UserRole::Company) {
         auto companyType = form.rows.back().field;
         companyType->setRightView(setTextFieldRightView());
         companyType->setRightViewMode(UITextFieldViewMode::Always);
@@ -80,10 +84,10 @@ void RegisterViewController::setSubViews()
     form.rows.front().field->becomeFirstResponder();
 
     m_registBtn = creatLoginStyleBtnWithFrame(CGRectMake((W - x(205)) / 2, form.bottom + y(53), x(205), y(35)),
-                                              type == UserRole::Company ? "下一步" : "注册");
+                                              m_input.type == UserRole::Company ? "下一步" : "注册");
     m_registBtn->addTarget(weakAction(this, &RegisterViewController::registAccount), UIControlEventTouchUpInside);
     view()->addSubview(m_registBtn);
-    if (type != UserRole::Company)
+    if (m_input.type != UserRole::Company)
         m_agreenBtn = addAgreementRow(CGRectGetMaxY(m_registBtn->frame()) + y(5),
                                       weakAction(this, &RegisterViewController::agreenResigterAdvice),
                                       weakAction(this, &RegisterViewController::scanRegisterAdvice));
@@ -96,7 +100,7 @@ void RegisterViewController::changeBtnStatus()
     if (!m_registBtn)
         return;
     bool enabled = checkLoginBtnStatus();
-    if (type != UserRole::Company)
+    if (m_input.type != UserRole::Company)
         enabled = enabled && m_agreenBtn && m_agreenBtn->isSelected();
     if (m_travelTextField)
         enabled = enabled && !m_travelTextField->text().empty();
@@ -124,9 +128,9 @@ void RegisterViewController::scanRegisterAdvice()
 
 void RegisterViewController::registAccount()
 {
-    if (type == UserRole::PersonalTraveller)
+    if (m_input.type == UserRole::PersonalTraveller)
         registerVistor();
-    else if (type == UserRole::TourGuide)
+    else if (m_input.type == UserRole::TourGuide)
         registerGuider();
     else
         pushToSecondView();
@@ -137,7 +141,7 @@ void RegisterViewController::registAccount()
 void RegisterViewController::getCode(UIButton*)
 {
     const std::string account = fieldText(kFirstTag);
-    const bool company = type == UserRole::Company;
+    const bool company = m_input.type == UserRole::Company;
     if (company ? !NXCommon::isValidateEmail(account) : !NXCommon::checkTelephone(account)) {
         promptMessage(company ? "请输入正确的邮箱账号" : "请输入正确的手机号码");
         return;
@@ -147,7 +151,7 @@ void RegisterViewController::getCode(UIButton*)
     if (company)
         RegisterCore::getCheckCodeWithEmail(account, "1", sent, refused);
     else
-        RegisterCore::getCheckCodeWithTelephone(account, "1", UserRoles::serverText(type), "", sent, refused);
+        RegisterCore::getCheckCodeWithTelephone(account, "1", UserRoles::serverText(m_input.type), "", sent, refused);
 }
 
 // --- Personal and tour-guide registration
@@ -215,20 +219,38 @@ void RegisterViewController::pushToSecondView()
 void RegisterViewController::emailChecked(const std::string& email)
 {
     hideLoading();
-    auto model = std::make_shared<CompanyRegistModel>();
-    model->email = email;
-    model->enterprisetype = fieldText(kCompanyTypeTag);
-    model->travelagenttype = m_travelTextField ? m_travelTextField->text() : std::string();
-    m_companyModel = model;
-    auto second = RegisterSecondViewController::create();
-    second->model = model;
+    CompanyRegistModel model;
+    model.email = email;
+    model.enterprisetype = fieldText(kCompanyTypeTag);
+    model.travelagenttype = m_travelTextField ? m_travelTextField->text() : std::string();
+    auto back = [weak = weakSelf(this)](UINavigationController& navigation) {
+        if (auto self = weak.lock())
+            self->returnBelow(navigation);
+        else
+            navigation.popToRootViewControllerAnimated(true);
+    };
+    auto second = RegisterSecondViewController::create({.model = std::move(model), .returnToOpener = std::move(back)});
     if (auto navigation = navigationController())
         navigation->pushViewController(second, true);
 }
 
+// Back to the screen under this first step, wherever it stands in the stack; to the root when this
+// step is no longer on it.
+void RegisterViewController::returnBelow(UINavigationController& navigation)
+{
+    const auto stack = navigation.viewControllers();
+    for (size_t i = stack.size(); i-- > 1;) {
+        if (stack[i].get() == this) {
+            navigation.popToViewController(stack[i - 1], true);
+            return;
+        }
+    }
+    navigation.popToRootViewControllerAnimated(true);
+}
+
 bool RegisterViewController::textFieldShouldBeginEditing(UITextField* textField)
 {
-    if (type == UserRole::Company && textField &&
+    if (m_input.type == UserRole::Company && textField &&
         (textField->tag() == kCompanyTypeTag || textField->tag() == kTravelTypeTag)) {
         tapTextField(textField);
         return false;

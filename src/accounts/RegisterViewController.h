@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-class CompanyRegistModel;
+class UINavigationController;
 class PYLTextField;
 class UIButton;
 class UITextField;
@@ -23,10 +23,12 @@ class RegisterViewController : public LoginBaseViewController,
                                public UITextFieldDelegate,
                                public PickerBackViewDelegate {
 public:
-    static std::shared_ptr<RegisterViewController> create();
+    struct Input {
+        UserRole type = UserRole::PersonalTraveller; // the kind of account to register
+    };
+    static std::shared_ptr<RegisterViewController> create(Input input);
 
-    // The kind of account to register; set by the opener before the push.
-    UserRole type = UserRole::PersonalTraveller;
+    UserRole type() const { return m_input.type; }
 
     void viewDidLoad() override;
     void textFieldDidChange(const NSNotification& notification) override;
@@ -48,8 +50,6 @@ public:
     const std::shared_ptr<UIView>& travelLineview() const { return m_travelLineview; }
     long codeTime() const { return m_countdown.count(); }
     bool isCountingDown() const { return m_countdown.isCountingDown(); }
-    // The company data handed to the last step 2 opened from here (nullptr before).
-    std::shared_ptr<CompanyRegistModel> companyModel() const { return m_companyModel.lock(); }
 
     // UITextFieldDelegate
     bool textFieldShouldBeginEditing(UITextField* textField) override;
@@ -65,12 +65,13 @@ private:
     void placeRegistBtnUnder(const UIView& field);
     void registered();
     void emailChecked(const std::string& email);
+    void returnBelow(UINavigationController& navigation);
 
+    Input m_input;
     std::shared_ptr<UIButton> m_codeBtn;
     std::shared_ptr<UIButton> m_registBtn;
     std::shared_ptr<UIButton> m_agreenBtn;
     std::shared_ptr<PYLTextField> m_travelTextField;
     std::shared_ptr<UIView> m_travelLineview;
-    std::weak_ptr<CompanyRegistModel> m_companyModel;
     CodeCountdown m_countdown;
 };

@@ -13,9 +13,11 @@
 using DesignSpace::x;
 using DesignSpace::y;
 
-std::shared_ptr<WeChatLoginViewController> WeChatLoginViewController::create()
+std::shared_ptr<WeChatLoginViewController> WeChatLoginViewController::create(Input input)
 {
-    return std::make_shared<WeChatLoginViewController>();
+    auto screen = std::make_shared<WeChatLoginViewController>();
+    screen->m_input = std::move(input);
+    return screen;
 }
 
 void WeChatLoginViewController::viewDidLoad()
@@ -30,7 +32,7 @@ void WeChatLoginViewController::setSubViews()
 {
     std::vector<LoginFieldRow> rows = {{"Login_Tel", "请输入手机号", kTelephoneTag, UIKeyboardType::NumberPad},
                                        {"Login_Code", "请输入验证码", kCodeTag, UIKeyboardType::NumberPad}};
-    if (LoginType != UserRole::PersonalTraveller)
+    if (m_input.LoginType != UserRole::PersonalTraveller)
         rows.push_back({"Login_Gcard", "请输入导游证号", kGuideTag});
     auto form = LoginFormRows::addRows(*view(), rows, 200, weakSelf(this), 1, LoginFormRows::fieldWidth() - x(73),
                                        weakAction(this, &WeChatLoginViewController::getCode));
@@ -86,15 +88,16 @@ void WeChatLoginViewController::sureBtnClicked()
 {
     const std::string telephone = fieldText(kTelephoneTag);
     const std::string code = fieldText(kCodeTag);
-    const std::string guide = LoginType == UserRole::TourGuide ? fieldText(kGuideTag) : std::string();
+    const std::string guide = m_input.LoginType == UserRole::TourGuide ? fieldText(kGuideTag) : std::string();
     if (!NXCommon::checkTelephone(telephone)) {
         promptMessage("请输入正确的手机号码");
         return;
     }
     showLoading();
-    LoginCore::wechatRegisterWithAccount(openId, telephone, code, nickname, headImageUrl, gender,
-                                         UserRoles::serverText(LoginType), idType, guide,
-                                         weakAction(this, &WeChatLoginViewController::registered), failureAnswer());
+    LoginCore::wechatRegisterWithAccount(m_input.openId, telephone, code, m_input.nickname, m_input.headImageUrl,
+                                         m_input.gender, UserRoles::serverText(m_input.LoginType), m_input.idType,
+                                         guide, weakAction(this, &WeChatLoginViewController::registered),
+                                         failureAnswer());
 }
 
 void WeChatLoginViewController::registered()

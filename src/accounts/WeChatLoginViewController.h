@@ -19,16 +19,18 @@ public:
     static constexpr long kCodeTag = 111;
     static constexpr long kGuideTag = 112;
 
-    static std::shared_ptr<WeChatLoginViewController> create();
+    // The social account to tie to the new one, and the kind of user signing in.
+    struct Input {
+        UserRole LoginType = UserRole::PersonalTraveller; // a personal traveller or a tour guide
+        std::string openId{};
+        std::string nickname{};
+        std::string gender = "1";
+        std::string headImageUrl{};
+        std::string idType = "0"; // "0" WeChat, "1" QQ, "2" Weibo
+    };
+    static std::shared_ptr<WeChatLoginViewController> create(Input input);
 
-    // Set by the opener before the push: a personal traveller or a tour guide.
-    UserRole LoginType = UserRole::PersonalTraveller;
-    std::string openId;
-    std::string nickname;
-    std::string gender = "1";
-    std::string headImageUrl;
-    // "0" WeChat, "1" QQ, "2" Weibo.
-    std::string idType = "0";
+    const Input& input() const { return m_input; }
 
     void viewDidLoad() override;
     void textFieldDidChange(const NSNotification& notification) override;
@@ -50,6 +52,7 @@ private:
     void setSubViews();
     void updateSureBtn();
 
+    Input m_input;
     std::shared_ptr<UIButton> m_codeBtn;
     std::shared_ptr<UIButton> m_sureBtn;
     std::shared_ptr<UIButton> m_agreenBtn;

@@ -31,8 +31,9 @@ void registerAll()
         [](const PaymentOutcome& outcome) { return MyOrderViewController::create(outcome); });
     ScreenRoutes::tripOrders.bind(
         [](const PaymentOutcome& outcome) { return TripOrderViewController::create(outcome); });
-    ScreenRoutes::insurancePayment.bind(
-        [](const InsurancePaymentRequest& request) { return PayForInsuranceOrderViewController::create(request); });
+    ScreenRoutes::insurancePayment.bind([](const InsurancePaymentRequest& request) {
+        return PayForInsuranceOrderViewController::create({.payment = request});
+    });
     ScreenRoutes::exchangeAddress.bind(
         [](const IntegralModel& goods) { return EditCommonAddressTableViewController::createForExchange(goods); });
     ScreenRoutes::favorites.bind([] { return FavoriteViewController::create(); });

@@ -22,6 +22,13 @@ constexpr const char* kMonthHeader = "MonthHeaderView";
 
 } // namespace
 
+std::shared_ptr<CalendarViewController> CalendarViewController::create(Input input)
+{
+    auto calendar = std::make_shared<CalendarViewController>();
+    calendar->m_input = std::move(input);
+    return calendar;
+}
+
 void CalendarViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
@@ -53,10 +60,10 @@ std::vector<CalendarMonth> CalendarViewController::getMonthArrayOfDayNumber(long
 {
     (void)toDate;
     m_logic = std::make_shared<CalendarLogic>();
-    if (calendarType == CalendarLogic::CalendarTypeAir)
-        m_logic->setPriceArray(airPriceArray.is_array() ? airPriceArray : nlohmann::json::array());
-    return m_logic->reloadCalendarView(std::nullopt, ZVCalendarLogic::dateFromString(selectedDateString), days,
-                                       calendarType);
+    if (m_input.calendarType == CalendarLogic::CalendarTypeAir)
+        m_logic->setPriceArray(m_input.airPriceArray.is_array() ? m_input.airPriceArray : nlohmann::json::array());
+    return m_logic->reloadCalendarView(std::nullopt, ZVCalendarLogic::dateFromString(m_input.selectedDateString), days,
+                                       m_input.calendarType);
 }
 
 void CalendarViewController::setSubViews()
@@ -162,9 +169,9 @@ void CalendarViewController::didSelectItemAtIndexPath(UICollectionView* collecti
     if (!selectable || !m_logic->isBookable(*day))
         return;
     m_logic->selectLogic(day);
-    if (calendarblock) {
+    if (m_input.calendarblock) {
         m_answered = true;
-        auto block = calendarblock;
+        auto block = m_input.calendarblock;
         block(day);
         // The close holds the screen until it runs.
         auto self = weakSelf(this).lock();

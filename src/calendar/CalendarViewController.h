@@ -18,12 +18,15 @@ class CalendarViewController : public BaseViewController,
 public:
     using CalendarBlock = std::function<void(const std::shared_ptr<CalendarDayModel>& day)>;
 
-    static std::shared_ptr<CalendarViewController> create() { return std::make_shared<CalendarViewController>(); }
+    struct Input {
+        long calendarType = 0;            // 1: air mode (prices); anything else: lunar mode
+        nlohmann::json airPriceArray{};   // air mode: [{"date": "2017-3-5", "price": "¥520"}, ...]
+        std::string selectedDateString{}; // "yyyy-MM-dd"; today when unset or unreadable
+        CalendarBlock calendarblock{};    // the chosen day
+    };
+    static std::shared_ptr<CalendarViewController> create(Input input);
 
-    CalendarBlock calendarblock;
-    long calendarType = 0;          // 1: air mode (prices); anything else: lunar mode
-    nlohmann::json airPriceArray;   // air mode: [{"date": "2017-3-5", "price": "¥520"}, ...]
-    std::string selectedDateString; // "yyyy-MM-dd"; today when unset or unreadable
+    const Input& input() const { return m_input; }
 
     const std::shared_ptr<UICollectionView>& collectionView() const { return m_collectionView; }
     const std::vector<CalendarMonth>& calendarMonth() const { return m_calendarMonth; }
@@ -56,6 +59,7 @@ private:
     void getDateFromService();
     std::shared_ptr<CalendarDayModel> dayAt(const NSIndexPath& indexPath) const;
 
+    Input m_input;
     std::shared_ptr<UICollectionView> m_collectionView;
     std::vector<CalendarMonth> m_calendarMonth;
     std::shared_ptr<CalendarLogic> m_logic;

@@ -47,10 +47,17 @@ std::shared_ptr<UITabBarController> tabFrame(const UIViewController& page)
 
 } // namespace
 
+std::shared_ptr<ExchangeResultViewController> ExchangeResultViewController::create(Input input)
+{
+    auto page = std::make_shared<ExchangeResultViewController>();
+    page->m_input = std::move(input);
+    return page;
+}
+
 void ExchangeResultViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
-    setTitle(pageTitle);
+    setTitle(m_input.pageTitle);
     addBackButton();
     buildTable();
     requestRecommendations();
@@ -85,7 +92,8 @@ std::shared_ptr<UIView> ExchangeResultViewController::makeHeader() const
     auto header = UIView::create(CGRectMake(0, 0, width, DesignSpace::x(116)));
     auto picture =
         UIImageView::create(CGRectMake(DesignSpace::x(91), DesignSpace::x(41), DesignSpace::x(34), DesignSpace::x(34)));
-    picture->setImage(UIImage::imageNamed(isSuccess ? "userCenter_exchangeSuccess" : "userCenter_exchangeFailed"));
+    picture->setImage(
+        UIImage::imageNamed(m_input.isSuccess ? "userCenter_exchangeSuccess" : "userCenter_exchangeFailed"));
     picture->layer()->setCornerRadius(DesignSpace::x(34) / 2);
     picture->setClipsToBounds(true);
     header->addSubview(picture);
@@ -95,10 +103,11 @@ std::shared_ptr<UIView> ExchangeResultViewController::makeHeader() const
         UILabel::create(CGRectMake(CGRectGetMaxX(pictureFrame) + DesignSpace::x(18), DesignSpace::x(39), 200, 17));
     headline->setTextColor(kDarkText);
     headline->setFont(UIFont::systemFontOfSize(DesignSpace::x(17)));
-    headline->setText(resultAlert);
+    headline->setText(m_input.resultAlert);
     header->addSubview(headline);
 
-    const std::string description = resultDescrip ? resultDescrip->string() : std::string();
+    const auto& descrip = m_input.resultDescrip;
+    const std::string description = descrip ? descrip->string() : std::string();
     if (NXCommon::isBlankString(description)) {
         CGRect frame = headline->frame();
         frame.origin.y = CGRectGetMidY(pictureFrame) - 8.5;
@@ -115,7 +124,7 @@ std::shared_ptr<UIView> ExchangeResultViewController::makeHeader() const
     text->setUserInteractionEnabled(false);
     text->setTextColor(UIColor::rgb(119, 119, 119));
     text->setFont(UIFont::systemFontOfSize(DesignSpace::x(14)));
-    text->setAttributedText(*resultDescrip);
+    text->setAttributedText(*descrip);
     // A description longer than the measure in the plain font (line spacing, a larger scaled
     // font) gets the height it needs, and the header grows to hold it instead of clipping it.
     CGRect textFrame = text->frame();
@@ -133,7 +142,7 @@ std::shared_ptr<UIView> ExchangeResultViewController::makeHeader() const
 
 void ExchangeResultViewController::showRecommendations(const std::vector<GuaranteeModel>& products)
 {
-    insuranceArray = products;
+    m_insuranceArray = products;
     m_tableview->reloadData();
 }
 
@@ -149,7 +158,7 @@ void ExchangeResultViewController::requestRecommendations()
 
 long ExchangeResultViewController::numberOfRowsInSection(UITableView*, long)
 {
-    return static_cast<long>(insuranceArray.size());
+    return static_cast<long>(m_insuranceArray.size());
 }
 
 std::shared_ptr<UITableViewCell> ExchangeResultViewController::cellForRowAtIndexPath(UITableView* tableView,
@@ -158,8 +167,8 @@ std::shared_ptr<UITableViewCell> ExchangeResultViewController::cellForRowAtIndex
     auto cell = std::static_pointer_cast<GuaranteeTableViewCell>(
         tableView->dequeueReusableCellWithIdentifier(kCellIdentifier, indexPath));
     const auto row = static_cast<size_t>(indexPath.row());
-    if (row < insuranceArray.size())
-        cell->setModel(insuranceArray[row]);
+    if (row < m_insuranceArray.size())
+        cell->setModel(m_insuranceArray[row]);
     return cell;
 }
 
@@ -202,10 +211,10 @@ std::shared_ptr<UIView> ExchangeResultViewController::viewForHeaderInSection(UIT
 void ExchangeResultViewController::didSelectRowAtIndexPath(UITableView*, const NSIndexPath& indexPath)
 {
     const auto row = static_cast<size_t>(indexPath.row());
-    if (row >= insuranceArray.size())
+    if (row >= m_insuranceArray.size())
         return;
-    auto detail = GuaranteeDetailViewController::create({.model = insuranceArray[row]});
-    if (insuranceArray[row].ispurchasable.value_or("") == "0") {
+    auto detail = GuaranteeDetailViewController::create({.model = m_insuranceArray[row]});
+    if (m_insuranceArray[row].ispurchasable.value_or("") == "0") {
         promptMessage("正在努力上线中，敬请期待");
         return;
     }
@@ -221,33 +230,34 @@ void ExchangeResultViewController::backButtonClicked(UIButton* sender)
         return;
     // The pop may release this page: keep it alive until the route is done.
     auto self = weakSelf(this).lock();
-    const bool success = isSuccess;
-    switch (returenType) {
-    case ExchangeResultReturnTripOrders:
-        returnToLowest("TripOrderViewController", [success](UIViewController& list) { handOutcome(list, success); });
+    const bool success = m_input.isSuccess;
+    const ExchangeResultReturn route = m_input.returenType;
+    switch (route) {
+    case ExchangeResultReturn::ReturnTripOrders:
+        returnToLowest(route, [success](UIViewController& list) { handOutcome(list, success); });
         break;
-    case ExchangeResultShowTripOrders:
+    case ExchangeResultReturn::ShowTripOrders:
         showOrderListLater(ScreenRoutes::tripOrders);
         break;
-    case ExchangeResultReturnPoints:
-        returnToLowest("IntegralViewController", nullptr);
+    case ExchangeResultReturn::ReturnPoints:
+        returnToLowest(route, nullptr);
         break;
-    case ExchangeResultShowInsuranceOrders:
+    case ExchangeResultReturn::ShowInsuranceOrders:
         showOrderListLater(ScreenRoutes::insuranceOrders);
         break;
-    case ExchangeResultReturnInsuranceOrders:
-        returnToLowest("MyOrderViewController", [success](UIViewController& list) {
+    case ExchangeResultReturn::ReturnInsuranceOrders:
+        returnToLowest(route, [success](UIViewController& list) {
             list.setHidesBottomBarWhenPushed(true);
             handOutcome(list, success);
         });
         break;
-    case ExchangeResultReturnHome: {
+    case ExchangeResultReturn::ReturnHome: {
         navigation->popToRootViewControllerAnimated(false);
         if (auto tabs = tabFrame(*this))
             tabs->setSelectedIndex(0);
         break;
     }
-    case ExchangeResultReturnRoot:
+    case ExchangeResultReturn::ReturnRoot:
         navigation->popToRootViewControllerAnimated(true);
         break;
     default:
@@ -255,14 +265,16 @@ void ExchangeResultViewController::backButtonClicked(UIButton* sender)
     }
 }
 
-// Pops back to the lowest screen of the class on this stack, or, when there is none, one screen.
-void ExchangeResultViewController::returnToLowest(const char* className,
+// Pops back to the lowest screen on this stack that answers the route, or, when there is none, one
+// screen.
+void ExchangeResultViewController::returnToLowest(ExchangeResultReturn route,
                                                   const std::function<void(UIViewController&)>& prepare)
 {
     auto navigation = navigationController();
     const auto stack = navigation->viewControllers();
     for (const auto& controller : stack) {
-        if (std::string(controller->typeName()) != className)
+        const auto* target = dynamic_cast<const ResultReturnTarget*>(controller.get());
+        if (!target || target->resultReturn() != route)
             continue;
         if (prepare)
             prepare(*controller);
@@ -284,7 +296,7 @@ void ExchangeResultViewController::showOrderListLater(const ScreenRoute<PaymentO
     tabs->setSelectedIndex(last);
     std::weak_ptr<UINavigationController> userCentre =
         std::dynamic_pointer_cast<UINavigationController>(tabs->viewControllers()[static_cast<size_t>(last)]);
-    const bool success = isSuccess;
+    const bool success = m_input.isSuccess;
     const auto* listRoute = &route;
     dispatch_after(0.5, dispatch_get_main_queue(), [userCentre, success, listRoute] {
         auto stack = userCentre.lock();

@@ -8,6 +8,7 @@
 #include "common/ScreenRoute.h"
 #include "ui/BaseViewController.h"
 #include "ui/PaymentOutcome.h"
+#include "ui/ResultReturn.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,17 +18,6 @@
 class UIButton;
 class UITableView;
 
-// Where the result page's back button leads.
-enum ExchangeResultReturnType : int64_t {
-    ExchangeResultReturnTripOrders = 0,
-    ExchangeResultShowTripOrders = 1,
-    ExchangeResultReturnPoints = 2,
-    ExchangeResultShowInsuranceOrders = 3,
-    ExchangeResultReturnInsuranceOrders = 4,
-    ExchangeResultReturnHome = 5,
-    ExchangeResultReturnRoot = 6,
-};
-
 // The one result page for payments, points exchanges and refused applications: a picture and a
 // headline with an optional explanation, recommended products below, and a back button whose
 // route depends on where the operation started.
@@ -36,19 +26,21 @@ class ExchangeResultViewController : public BaseViewController,
                                      public UITableViewDelegate,
                                      public UIGestureRecognizerDelegate {
 public:
-    static std::shared_ptr<ExchangeResultViewController> create()
-    {
-        return std::make_shared<ExchangeResultViewController>();
-    }
+    // The page's title, the outcome's picture, headline and explanation, and where back leads.
+    struct Input {
+        std::string pageTitle{};
+        bool isSuccess = false;
+        std::string resultAlert{};
+        std::optional<NSAttributedString> resultDescrip{};
+        ExchangeResultReturn returenType = ExchangeResultReturn::ReturnTripOrders;
+    };
+    static std::shared_ptr<ExchangeResultViewController> create(Input input);
     static constexpr const char* kCellIdentifier = "exchangeResultCellIdentifier";
 
-    std::string pageTitle;
-    bool isSuccess = false;
-    std::string resultAlert;
-    std::optional<NSAttributedString> resultDescrip;
-    int64_t returenType = 0;
-    std::vector<GuaranteeModel> insuranceArray;
-
+    const Input& input() const { return m_input; }
+    ExchangeResultReturn returenType() const { return m_input.returenType; }
+    // The recommended products, as the server listed them.
+    const std::vector<GuaranteeModel>& insuranceArray() const { return m_insuranceArray; }
     const std::shared_ptr<UITableView>& tableview() const { return m_tableview; }
 
     void viewDidLoad() override;
@@ -72,8 +64,10 @@ private:
     void requestRecommendations();
     void showRecommendations(const std::vector<GuaranteeModel>& products);
     void showOrderListLater(const ScreenRoute<PaymentOutcome>& route);
-    void returnToLowest(const char* className, const std::function<void(UIViewController&)>& prepare);
+    void returnToLowest(ExchangeResultReturn route, const std::function<void(UIViewController&)>& prepare);
     void edgePan();
 
+    Input m_input;
+    std::vector<GuaranteeModel> m_insuranceArray;
     std::shared_ptr<UITableView> m_tableview;
 };

@@ -40,6 +40,13 @@ NavigationBarStyle CitySelectViewController::navigationBarStyle() const
     return NavigationBarStyle::theme(UIFont::systemFontOfSize(18));
 }
 
+std::shared_ptr<CitySelectViewController> CitySelectViewController::create(Input input)
+{
+    auto picker = std::make_shared<CitySelectViewController>();
+    picker->m_input = std::move(input);
+    return picker;
+}
+
 void CitySelectViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
@@ -240,8 +247,8 @@ void CitySelectViewController::choose(const FlightCityModel& city)
     view()->endEditing(true);
     const FlightCityModel chosen = city;
     m_latelyArr = FlightCaches::rememberSelectedCity(chosen);
-    if (cityBlock)
-        cityBlock(chosen);
+    if (m_input.cityBlock)
+        m_input.cityBlock(chosen);
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
 }

@@ -26,9 +26,10 @@ class CitySelectViewController : public BaseViewController,
                                  public UITableViewDelegate,
                                  public UISearchBarDelegate {
 public:
-    static std::shared_ptr<CitySelectViewController> create() { return std::make_shared<CitySelectViewController>(); }
-
-    std::function<void(const FlightCityModel& city)> cityBlock;
+    struct Input {
+        std::function<void(const FlightCityModel& city)> cityBlock{}; // the chosen city
+    };
+    static std::shared_ptr<CitySelectViewController> create(Input input);
 
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override;
@@ -68,6 +69,7 @@ private:
     void choose(const FlightCityModel& city);
     const FlightCityModel* cityAt(const NSIndexPath& indexPath) const;
 
+    Input m_input;
     std::shared_ptr<UISearchBar> m_searchBar;
     std::shared_ptr<UITableView> m_tableView;
     std::vector<std::shared_ptr<UIButton>> m_recentButtons;

@@ -18,17 +18,12 @@
 
 using DesignSpace::y;
 
-std::shared_ptr<FlightBookingViewController>
-FlightBookingViewController::create(const std::string& fromCity, const std::string& toCity,
-                                    const std::string& departure, bool haveMeal,
-                                    std::shared_ptr<BookFlightModel> flightModel)
+std::shared_ptr<FlightBookingViewController> FlightBookingViewController::create(Input input)
 {
     auto screen = std::make_shared<FlightBookingViewController>();
-    screen->m_fromCity = fromCity;
-    screen->m_toCity = toCity;
-    screen->m_departure = departure;
-    screen->m_haveMeal = haveMeal;
-    screen->m_flightModel = flightModel ? std::move(flightModel) : std::make_shared<BookFlightModel>();
+    screen->m_input = std::move(input);
+    if (!screen->m_input.flightModel)
+        screen->m_input.flightModel = std::make_shared<BookFlightModel>();
     return screen;
 }
 
@@ -45,7 +40,7 @@ void FlightBookingViewController::viewWillAppear(bool animated)
     navigationItem()->setTitleView(
         ViewFactory::label(CGRectMake(0, 0, 150, 44),
                            LabelStyle{UIFont::systemFontOfSize(18), UIColor::whiteColor(), NSTextAlignment::Center, 1},
-                           m_fromCity + "-" + m_toCity));
+                           m_input.fromCity + "-" + m_input.toCity));
 }
 
 void FlightBookingViewController::layoutAllSubViews()
@@ -54,7 +49,7 @@ void FlightBookingViewController::layoutAllSubViews()
     const double H = DesignSpace::screenHeight();
     view()->setBackgroundColor(Palette::separatorGrey());
     m_headView = FlightHeadView::create(CGRectMake(0, 0, W, y(133)));
-    m_headView->setHeadSubViewWithModel(*m_flightModel);
+    m_headView->setHeadSubViewWithModel(*m_input.flightModel);
     view()->addSubview(m_headView);
     m_tableView = UITableView::create(CGRectMake(0, y(140), W, H - Metrics::kTopBarsHeight - y(140)));
     m_tableView->setDataSource(weakSelf(this));
@@ -65,7 +60,7 @@ void FlightBookingViewController::layoutAllSubViews()
 
 long FlightBookingViewController::numberOfRowsInSection(UITableView*, long)
 {
-    return static_cast<long>(m_flightModel->seatWithPriceItem.size());
+    return static_cast<long>(m_input.flightModel->seatWithPriceItem.size());
 }
 
 std::shared_ptr<UITableViewCell> FlightBookingViewController::cellForRowAtIndexPath(UITableView* tableView,
@@ -76,10 +71,10 @@ std::shared_ptr<UITableViewCell> FlightBookingViewController::cellForRowAtIndexP
     if (!cell) {
         cell = FlightBookTableViewCell::create();
         cell->setDelegate(weakSelf(this));
-        cell->setHaveMeal(m_haveMeal);
+        cell->setHaveMeal(m_input.haveMeal);
     }
     cell->index = indexPath.row();
-    const auto& seats = m_flightModel->seatWithPriceItem;
+    const auto& seats = m_input.flightModel->seatWithPriceItem;
     if (indexPath.row() >= 0 && indexPath.row() < static_cast<long>(seats.size()))
         cell->setCellSubViewDataWithModel(seats[static_cast<size_t>(indexPath.row())]);
     return cell;
@@ -97,7 +92,7 @@ void FlightBookingViewController::ChangeBackSignViewBtnClick()
 
 void FlightBookingViewController::reservationBookBtnClick(long index)
 {
-    const auto& seats = m_flightModel->seatWithPriceItem;
+    const auto& seats = m_input.flightModel->seatWithPriceItem;
     if (index < 0 || index >= static_cast<long>(seats.size()))
         return;
     const auto profile = AccountManager::signedInUser();
@@ -108,7 +103,7 @@ void FlightBookingViewController::reservationBookBtnClick(long index)
     auto navigation = navigationController();
     if (!navigation)
         return;
-    TicketBooking booking{m_fromCity, m_toCity,      m_departure,
-                          m_haveMeal, m_flightModel, seats[static_cast<size_t>(index)]};
+    TicketBooking booking{m_input.fromCity, m_input.toCity,      m_input.departure,
+                          m_input.haveMeal, m_input.flightModel, seats[static_cast<size_t>(index)]};
     navigation->pushViewController(AirTicketOrderViewController::create(std::move(booking)), true);
 }

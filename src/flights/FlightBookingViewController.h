@@ -21,16 +21,22 @@ class FlightBookingViewController : public BaseViewController,
                                     public UITableViewDelegate,
                                     public FlightBookCellDelegate {
 public:
-    static std::shared_ptr<FlightBookingViewController> create(const std::string& fromCity, const std::string& toCity,
-                                                               const std::string& departure, bool haveMeal,
-                                                               std::shared_ptr<BookFlightModel> flightModel);
+    // The search's cities and departure day ("yyyy-MM-dd 周X"), and the flight chosen from its list.
+    struct Input {
+        std::string fromCity{};
+        std::string toCity{};
+        std::string departure{};
+        bool haveMeal = false;
+        std::shared_ptr<BookFlightModel> flightModel{};
+    };
+    static std::shared_ptr<FlightBookingViewController> create(Input input);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
     const char* typeName() const override { return "FlightBookingViewController"; }
 
-    const std::shared_ptr<BookFlightModel>& flightModel() const { return m_flightModel; }
+    const std::shared_ptr<BookFlightModel>& flightModel() const { return m_input.flightModel; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<FlightHeadView>& headView() const { return m_headView; }
 
@@ -49,11 +55,7 @@ public:
 private:
     void layoutAllSubViews();
 
-    std::string m_fromCity;
-    std::string m_toCity;
-    std::string m_departure;
-    bool m_haveMeal = false;
-    std::shared_ptr<BookFlightModel> m_flightModel;
+    Input m_input;
     std::shared_ptr<FlightHeadView> m_headView;
     std::shared_ptr<UITableView> m_tableView;
 };

@@ -223,8 +223,11 @@ void QueryBookViewController::didSelectRowAtIndexPath(UITableView*, const NSInde
     auto navigation = navigationController();
     if (!navigation || indexPath.row() < 0 || indexPath.row() >= static_cast<long>(m_dataArr.size()))
         return;
-    auto seats = FlightBookingViewController::create(m_fromCity, m_toCity, m_departure, m_haveMeal,
-                                                     m_dataArr[static_cast<size_t>(indexPath.row())]);
+    auto seats = FlightBookingViewController::create({.fromCity = m_fromCity,
+                                                      .toCity = m_toCity,
+                                                      .departure = m_departure,
+                                                      .haveMeal = m_haveMeal,
+                                                      .flightModel = m_dataArr[static_cast<size_t>(indexPath.row())]});
     navigation->pushViewController(seats, true);
 }
 
@@ -239,9 +242,7 @@ void QueryBookViewController::bookTopPushToCalendar()
     auto navigation = navigationController();
     if (!navigation)
         return;
-    auto calendar = CalendarViewController::create();
-    calendar->selectedDateString = queryDayOf(m_topToolView->dateStr());
-    calendar->calendarblock = [weak = weakSelf(this)](const std::shared_ptr<CalendarDayModel>& day) {
+    auto chosen = [weak = weakSelf(this)](const std::shared_ptr<CalendarDayModel>& day) {
         auto self = weak.lock();
         if (!self || !day)
             return;
@@ -251,6 +252,8 @@ void QueryBookViewController::bookTopPushToCalendar()
         self->m_topToolView->setDateStr(self->m_departure);
         self->reloadFlightBook();
     };
+    auto calendar = CalendarViewController::create(
+        {.selectedDateString = queryDayOf(m_topToolView->dateStr()), .calendarblock = std::move(chosen)});
     navigation->pushViewController(calendar, true);
 }
 

@@ -153,24 +153,23 @@ void ShopViewController::tapLocationOrDateLabel(UIGestureRecognizer* recognizer)
         return;
     const long tag = tapped->tag();
     if (tag == kStartTag || tag == kEndTag) {
-        auto picker = CitySelectViewController::create();
         std::weak_ptr<UILabel> target = tag == kStartTag ? m_startLocationLabel : m_endLocationLabel;
-        picker->cityBlock = [target](const FlightCityModel& city) {
+        auto picker = CitySelectViewController::create({.cityBlock = [target](const FlightCityModel& city) {
             if (auto label = target.lock())
                 label->setText(city.city);
-        };
+        }});
         picker->setHidesBottomBarWhenPushed(true);
         navigation->pushViewController(picker, true);
     } else if (tag == kDateTag) {
-        auto calendar = CalendarViewController::create();
+        auto calendar = CalendarViewController::create(
+            {.calendarType = CalendarLogic::CalendarTypeAir,
+             .selectedDateString = m_dayString,
+             .calendarblock = [weak = weakSelf(this)](const std::shared_ptr<CalendarDayModel>& day) {
+                 auto self = weak.lock();
+                 if (self && day)
+                     self->chooseDay(day->toString());
+             }});
         calendar->setHidesBottomBarWhenPushed(true);
-        calendar->calendarType = 1;
-        calendar->selectedDateString = m_dayString;
-        calendar->calendarblock = [weak = weakSelf(this)](const std::shared_ptr<CalendarDayModel>& day) {
-            auto self = weak.lock();
-            if (self && day)
-                self->chooseDay(day->toString());
-        };
         navigation->pushViewController(calendar, true);
     }
 }

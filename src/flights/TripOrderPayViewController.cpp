@@ -151,35 +151,41 @@ void TripOrderPayViewController::payCompleted(const std::optional<std::string>& 
 {
     hideLoading();
     m_paying = false;
-    const std::string code = result.value_or("");
     const bool existing = m_orderModel != nullptr;
-    auto page = ExchangeResultViewController::create();
-    page->isSuccess = success;
-    page->pageTitle = "支付结果";
+    ExchangeResultViewController::Input page{.pageTitle = "支付结果",
+                                             .isSuccess = success,
+                                             .returenType = existing ? ExchangeResultReturn::ReturnTripOrders
+                                                                     : ExchangeResultReturn::ShowTripOrders};
     std::string description;
-    page->returenType = existing ? ExchangeResultReturnTripOrders : ExchangeResultShowTripOrders;
-    if (success) {
-        page->resultAlert = "恭喜您支付成功啦!";
-    } else if (code == "701" && existing) {
-        page->resultAlert = "不好意思您,支付失败了";
-        description = "该订单已失效,请选择其他订单支付";
-        page->returenType = ExchangeResultReturnTripOrders;
-        NSNotificationCenter::defaultCenter().postNotification(
-            NSNotification{KpaySuccessOrRefundNotification, m_orderModel.get(), m_orderModel});
-    } else if (code == "701") {
-        page->resultAlert = "不好意思您的支付失败了";
+    switch (PayManager::kindOf(result, success)) {
+    case PayResultKind::Paid:
+        page.resultAlert = "恭喜您支付成功啦!";
+        break;
+    case PayResultKind::Expired:
+        if (existing) {
+            page.resultAlert = "不好意思您,支付失败了";
+            description = "该订单已失效,请选择其他订单支付";
+            page.returenType = ExchangeResultReturn::ReturnTripOrders;
+            NSNotificationCenter::defaultCenter().postNotification(
+                NSNotification{KpaySuccessOrRefundNotification, m_orderModel.get(), m_orderModel});
+            break;
+        }
+        page.resultAlert = "不好意思您的支付失败了";
         description = "该订单已失效,请重新下单";
-        page->returenType = ExchangeResultReturnRoot;
+        page.returenType = ExchangeResultReturn::ReturnRoot;
         TripOrderCore::DeleteTripOrderWithOrderId(
             m_orderId, [] {}, [](const NSError&) {});
-    } else if (code == "702") {
-        page->resultAlert = "订单异常";
+        break;
+    case PayResultKind::Abnormal:
+        page.resultAlert = "订单异常";
         description = message;
-    } else {
-        page->resultAlert = "不好意思您的支付失败了";
-        description = code;
+        break;
+    case PayResultKind::Failed:
+        page.resultAlert = "不好意思您的支付失败了";
+        description = result.value_or("");
+        break;
     }
-    page->resultDescrip = NSAttributedString(description);
+    page.resultDescrip = NSAttributedString(description);
     if (auto navigation = navigationController())
-        navigation->pushViewController(page, false);
+        navigation->pushViewController(ExchangeResultViewController::create(std::move(page)), false);
 }

@@ -37,7 +37,7 @@ TripOrderViewController::TripOrderViewController() = default;
 std::shared_ptr<TripOrderViewController> TripOrderViewController::create(PaymentOutcome outcome)
 {
     auto list = std::make_shared<TripOrderViewController>();
-    list->isPaid = outcome.paid;
+    list->m_isPaid = outcome.paid;
     return list;
 }
 
@@ -67,9 +67,9 @@ void TripOrderViewController::viewDidAppear(bool animated)
 {
     BaseViewController::viewDidAppear(animated);
     // A payment's outcome shows the paid tab once; later returns keep the tab the person chose.
-    if (!isPaid)
+    if (!m_isPaid)
         return;
-    isPaid = false;
+    m_isPaid = false;
     showTab(1);
 }
 

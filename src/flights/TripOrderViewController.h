@@ -6,6 +6,7 @@
 #include "NSNotificationCenter.h"
 #include "ui/BaseViewController.h"
 #include "ui/PaymentOutcome.h"
+#include "ui/ResultReturn.h"
 #include "ui/ScrollViewWithTitle.h"
 
 #include <array>
@@ -25,6 +26,7 @@ inline constexpr const char* KpaySuccessOrRefundNotification = "KpaySuccessOrRef
 // shown to delete them. Each tab keeps the orders of its latest answer.
 class TripOrderViewController : public BaseViewController,
                                 public PaymentOutcomeList,
+                                public ResultReturnTarget,
                                 public ScrollViewWithTitleDelegate,
                                 public TripOrderTableViewDelegate {
 public:
@@ -33,9 +35,9 @@ public:
     TripOrderViewController();
 
     // Shows the paid tab at the next appearance, once.
-    bool isPaid = false;
-    void setIsPaid(bool paid) { isPaid = paid; }
-    void showPaymentOutcome(const PaymentOutcome& outcome) override { isPaid = outcome.paid; }
+    bool isPaid() const { return m_isPaid; }
+    void showPaymentOutcome(const PaymentOutcome& outcome) override { m_isPaid = outcome.paid; }
+    ExchangeResultReturn resultReturn() const override { return ExchangeResultReturn::ReturnTripOrders; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -68,6 +70,7 @@ public:
     const char* typeName() const override { return "TripOrderViewController"; }
 
 private:
+    bool m_isPaid = false;
     void refreshShownTab();
     void ordersDeleted();
     void setupUI();

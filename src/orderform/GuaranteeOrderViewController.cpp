@@ -686,10 +686,8 @@ void GuaranteeOrderViewController::writeStartHint(const std::string& start)
 
 void GuaranteeOrderViewController::pushCalendar(bool forStart)
 {
-    auto calendar = CalendarViewController::create();
-    calendar->selectedDateString = m_startTimeView->contentField()->text();
     auto weak = weakSelf(this);
-    calendar->calendarblock = [weak, forStart](const std::shared_ptr<CalendarDayModel>& day) {
+    auto chosen = [weak, forStart](const std::shared_ptr<CalendarDayModel>& day) {
         auto self = weak.lock();
         if (!self || !day)
             return;
@@ -700,7 +698,8 @@ void GuaranteeOrderViewController::pushCalendar(bool forStart)
         else
             self->endDateChosen(date);
     };
-    pushScreen(calendar);
+    pushScreen(CalendarViewController::create(
+        {.selectedDateString = m_startTimeView->contentField()->text(), .calendarblock = std::move(chosen)}));
 }
 
 void GuaranteeOrderViewController::handleStartTimeAcction()
@@ -838,14 +837,13 @@ void GuaranteeOrderViewController::askHealthThen(void (GuaranteeOrderViewControl
 
 void GuaranteeOrderViewController::showHealthRefusal()
 {
-    auto page = ExchangeResultViewController::create();
-    page->isSuccess = false;
-    page->pageTitle = "支付结果";
-    page->resultAlert = "很抱歉";
-    page->resultDescrip = NSAttributedString("因为不满足被保险人健康告知书，您将无法投保该保险，如有疑问请联系客服" +
-                                             AppKitSettings::serviceTelephone());
-    page->returenType = 6;
-    pushScreen(page);
+    pushScreen(ExchangeResultViewController::create(
+        {.pageTitle = "支付结果",
+         .isSuccess = false,
+         .resultAlert = "很抱歉",
+         .resultDescrip = NSAttributedString("因为不满足被保险人健康告知书，您将无法投保该保险，如有疑问请联系客服" +
+                                             AppKitSettings::serviceTelephone()),
+         .returenType = ExchangeResultReturn::ReturnRoot}));
 }
 
 void GuaranteeOrderViewController::requestSeverPlaceOrder()

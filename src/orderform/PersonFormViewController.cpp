@@ -245,9 +245,8 @@ void PersonFormViewController::handleScanInsuranceAction()
     auto navigation = navigationController();
     if (!navigation)
         return;
-    auto camera = CameraViewController::create();
-    camera->certificate = m_certificate;
-    camera->delegate = weakSelf(this);
+    auto camera = CameraViewController::create({.certificate = m_certificate});
+    camera->setDelegate(weakSelf(this));
     navigation->pushViewController(camera, true);
 }
 

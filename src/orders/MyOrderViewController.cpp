@@ -58,7 +58,7 @@ MyOrderViewController::MyOrderViewController() = default;
 std::shared_ptr<MyOrderViewController> MyOrderViewController::create(PaymentOutcome outcome)
 {
     auto list = std::make_shared<MyOrderViewController>();
-    list->isPaid = outcome.paid;
+    list->m_isPaid = outcome.paid;
     return list;
 }
 
@@ -200,11 +200,11 @@ NavigationBarStyle MyOrderViewController::navigationBarStyle() const
 void MyOrderViewController::viewDidAppear(bool animated)
 {
     BaseViewController::viewDidAppear(animated);
-    if (!isPaid)
+    if (!m_isPaid)
         return;
     m_titleScrollView->setSelecteIndex(1);
     refreshTab(1);
-    isPaid = false;
+    m_isPaid = false;
 }
 
 std::shared_ptr<UITableView> MyOrderViewController::tableViewForPayStatus(long tab) const
@@ -452,7 +452,7 @@ void MyOrderViewController::insuranceOrderTableViewCellPayOrderAtIndexpath(Insur
                         payment.card.name = detail.productName.value_or("");
                         payment.card.persons = std::to_string(detail.users.size());
                         payment.card.copies = detail.count.value_or("");
-                        auto pay = PayForInsuranceOrderViewController::create(payment);
+                        auto pay = PayForInsuranceOrderViewController::create({.payment = payment});
                         if (auto navigation = self->navigationController())
                             navigation->pushViewController(pay, true);
                     });
@@ -604,7 +604,7 @@ void MyOrderViewController::payAll()
         total += order->amount;
         orders.push_back(*order);
     }
-    auto pay = PayForInsuranceOrderViewController::create(std::move(orders), total);
+    auto pay = PayForInsuranceOrderViewController::create({.orderArr = std::move(orders), .totalAmount = total});
     if (auto navigation = navigationController())
         navigation->pushViewController(pay, true);
 }

@@ -10,6 +10,7 @@
 #include "ui/BaseViewController.h"
 #include "ui/PagedList.h"
 #include "ui/PaymentOutcome.h"
+#include "ui/ResultReturn.h"
 #include "ui/ScrollViewWithTitle.h"
 
 #include <array>
@@ -35,6 +36,7 @@ class UITableView;
 // the tab shown is taken.
 class MyOrderViewController : public BaseViewController,
                               public PaymentOutcomeList,
+                              public ResultReturnTarget,
                               public UITableViewDataSource,
                               public UITableViewDelegate,
                               public ScrollViewWithTitleDelegate,
@@ -47,9 +49,9 @@ public:
     MyOrderViewController();
 
     // Show (and reload) the paid tab at the next appearance.
-    bool isPaid = false;
-    void setIsPaid(bool paid) { isPaid = paid; }
-    void showPaymentOutcome(const PaymentOutcome& outcome) override { isPaid = outcome.paid; }
+    bool isPaid() const { return m_isPaid; }
+    void showPaymentOutcome(const PaymentOutcome& outcome) override { m_isPaid = outcome.paid; }
+    ExchangeResultReturn resultReturn() const override { return ExchangeResultReturn::ReturnInsuranceOrders; }
 
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override;
@@ -107,6 +109,7 @@ public:
     const char* typeName() const override { return "MyOrderViewController"; }
 
 private:
+    bool m_isPaid = false;
     void surrendered();
     void ordersDeleted(long tab);
     void setupUI();

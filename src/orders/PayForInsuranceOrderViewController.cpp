@@ -29,20 +29,10 @@ constexpr double kChannelHeight = 153;
 
 } // namespace
 
-std::shared_ptr<PayForInsuranceOrderViewController>
-PayForInsuranceOrderViewController::create(InsurancePaymentRequest payment)
+std::shared_ptr<PayForInsuranceOrderViewController> PayForInsuranceOrderViewController::create(Input input)
 {
     auto screen = std::make_shared<PayForInsuranceOrderViewController>();
-    screen->payment = std::move(payment);
-    return screen;
-}
-
-std::shared_ptr<PayForInsuranceOrderViewController>
-PayForInsuranceOrderViewController::create(std::vector<InsuranceOrderModel> orders, Money total)
-{
-    auto screen = std::make_shared<PayForInsuranceOrderViewController>();
-    screen->orderArr = std::move(orders);
-    screen->totalAmount = total;
+    screen->m_input = std::move(input);
     return screen;
 }
 
@@ -84,7 +74,7 @@ void PayForInsuranceOrderViewController::buildViews()
         caption->setTextColor(Palette::textSecondary());
         bar->addSubview(caption);
         m_priceLab = UILabel::create(CGRectMake(W / 2, 0, W / 2 - 10, 30));
-        m_priceLab->setText(totalAmount.text() + "元");
+        m_priceLab->setText(m_input.totalAmount.text() + "元");
         m_priceLab->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(15)));
         m_priceLab->setTextColor(Palette::priceRed());
         m_priceLab->setTextAlignment(NSTextAlignment::Right);
@@ -93,8 +83,8 @@ void PayForInsuranceOrderViewController::buildViews()
         bottom = 35;
     } else {
         auto card = InsuranceProductInfoView::create(CGRectMake(0, 10, W, 116));
-        if (payment)
-            card->setPayment(*payment);
+        if (m_input.payment)
+            card->setPayment(*m_input.payment);
         m_scrollView->addSubview(card);
         bottom = 126;
     }
@@ -109,7 +99,7 @@ void PayForInsuranceOrderViewController::buildViews()
 std::vector<std::string> PayForInsuranceOrderViewController::selectedPolicyNumbers() const
 {
     std::vector<std::string> numbers;
-    for (const auto& order : orderArr)
+    for (const auto& order : m_input.orderArr)
         if (order.userSelectFlag)
             numbers.push_back(order.policyNo.value_or(""));
     return numbers;
@@ -124,7 +114,7 @@ PayForInsuranceOrderViewController::expiredPolicyNumbers(const std::vector<std::
     // stay payable.
     const std::string today = NXCommon::getCurrentTime();
     std::vector<std::string> expired;
-    for (const auto& order : orderArr) {
+    for (const auto& order : m_input.orderArr) {
         std::string start = order.startDate.value_or("");
         std::replace(start.begin(), start.end(), '/', '-');
         const auto number = order.policyNo.value_or("");
@@ -147,14 +137,14 @@ void PayForInsuranceOrderViewController::payChannelView(PayChannelView* view, lo
     if (severalOrders()) {
         numbers = selectedPolicyNumbers();
         orderId = nlohmann::json(numbers).dump(2);
-        price = totalAmount.text();
+        price = m_input.totalAmount.text();
         type = "1";
     } else {
-        if (!payment)
+        if (!m_input.payment)
             return;
-        numbers = {payment->policyNumber};
-        orderId = payment->policyNumber;
-        price = payment->amount ? payment->amount->text() : std::string();
+        numbers = {m_input.payment->policyNumber};
+        orderId = m_input.payment->policyNumber;
+        price = m_input.payment->amount ? m_input.payment->amount->text() : std::string();
         type = "0";
     }
     m_paying = true;
@@ -177,39 +167,37 @@ void PayForInsuranceOrderViewController::payCompleted(const std::optional<std::s
     hideLoading();
     m_paying = false;
     m_channelView->setChannelsEnabled(true);
-    std::string alert;
+    ExchangeResultViewController::Input page{
+        .pageTitle = "支付结果", .isSuccess = success, .returenType = ExchangeResultReturn::ReturnInsuranceOrders};
     std::string description;
-    const std::string code = result.value_or("");
-    if (success) {
-        alert = kSuccessAlert;
+    switch (PayManager::kindOf(result, success)) {
+    case PayResultKind::Paid:
+        page.resultAlert = kSuccessAlert;
         description = kSuccessDescription;
-    } else if (code == "701") {
-        alert = kFailureAlert;
+        break;
+    case PayResultKind::Expired: {
+        page.resultAlert = kFailureAlert;
         description = kExpiredDescription;
+        page.returenType = ExchangeResultReturn::ReturnHome;
         // The expired order is of no use any more; the outcome of its deletion does not matter.
         const auto expired = expiredPolicyNumbers(policyNumbers);
         if (!expired.empty())
             GuaranteeOrderNetCore::batchDelteOrderIDs(expired, nullptr, nullptr);
-    } else if (code == "702") {
-        alert = kAbnormalAlert;
-        description = message;
-    } else {
-        alert = kFailureAlert;
-        description = code;
+        break;
     }
-    auto page = ExchangeResultViewController::create();
-    page->isSuccess = success;
-    page->pageTitle = "支付结果";
-    page->resultAlert = alert;
-    page->resultDescrip = NSAttributedString(description);
+    case PayResultKind::Abnormal:
+        page.resultAlert = kAbnormalAlert;
+        description = message;
+        page.returenType = ExchangeResultReturn::ShowInsuranceOrders;
+        break;
+    case PayResultKind::Failed:
+        page.resultAlert = kFailureAlert;
+        description = result.value_or("");
+        break;
+    }
+    page.resultDescrip = NSAttributedString(description);
     if (isFromOrder())
-        page->returenType = ExchangeResultShowInsuranceOrders;
-    else if (!success && code == "701")
-        page->returenType = ExchangeResultReturnHome;
-    else if (!success && code == "702")
-        page->returenType = ExchangeResultShowInsuranceOrders;
-    else
-        page->returenType = ExchangeResultReturnInsuranceOrders;
+        page.returenType = ExchangeResultReturn::ShowInsuranceOrders;
     if (auto navigation = navigationController())
-        navigation->pushViewController(page, true);
+        navigation->pushViewController(ExchangeResultViewController::create(std::move(page)), true);
 }

@@ -20,15 +20,16 @@ class UIScrollView;
 // the channels take no other tap until then.
 class PayForInsuranceOrderViewController : public BaseViewController, public PayChannelViewDelegate {
 public:
-    // One order's payment.
-    static std::shared_ptr<PayForInsuranceOrderViewController> create(InsurancePaymentRequest payment);
-    // Several orders chosen in the order list, with their total.
-    static std::shared_ptr<PayForInsuranceOrderViewController> create(std::vector<InsuranceOrderModel> orders,
-                                                                      Money total);
-    // Set before the screen is shown. Several-orders mode when orderArr is not empty.
-    std::optional<InsurancePaymentRequest> payment;
-    std::vector<InsuranceOrderModel> orderArr;
-    Money totalAmount; // of the several orders, sent as its two-place text
+    // One order's payment, or several orders chosen in the order list with their total (sent as
+    // its two-place text). Several-orders mode when orderArr is not empty.
+    struct Input {
+        std::optional<InsurancePaymentRequest> payment{};
+        std::vector<InsuranceOrderModel> orderArr{};
+        Money totalAmount{};
+    };
+    static std::shared_ptr<PayForInsuranceOrderViewController> create(Input input);
+
+    const Input& input() const { return m_input; }
 
     void viewDidLoad() override;
     void payChannelView(PayChannelView* view, long channel) override;
@@ -45,8 +46,8 @@ public:
     static constexpr const char* kAbnormalAlert = "订单异常";
 
 private:
-    bool severalOrders() const { return !orderArr.empty(); }
-    bool isFromOrder() const { return !severalOrders() && payment && payment->afterNewOrder; }
+    bool severalOrders() const { return !m_input.orderArr.empty(); }
+    bool isFromOrder() const { return !severalOrders() && m_input.payment && m_input.payment->afterNewOrder; }
     std::vector<std::string> selectedPolicyNumbers() const;
     // The orders of a payment that the server refused as expired.
     std::vector<std::string> expiredPolicyNumbers(const std::vector<std::string>& policyNumbers) const;
@@ -55,6 +56,7 @@ private:
     void payCompleted(const std::optional<std::string>& result, const std::string& message, bool success,
                       const std::vector<std::string>& policyNumbers);
 
+    Input m_input;
     std::shared_ptr<UIScrollView> m_scrollView;
     std::shared_ptr<UILabel> m_priceLab;
     std::shared_ptr<PayChannelView> m_channelView;

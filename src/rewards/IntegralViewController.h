@@ -7,6 +7,7 @@
 #include "rewards/IntegralRuleModel.h"
 #include "rewards/IntegralTableViewCell.h"
 #include "ui/BaseViewController.h"
+#include "ui/ResultReturn.h"
 
 #include <memory>
 #include <optional>
@@ -23,10 +24,13 @@ class UITableView;
 class IntegralViewController : public BaseViewController,
                                public UITableViewDataSource,
                                public UITableViewDelegate,
-                               public IntegralTableViewCellDelegate {
+                               public IntegralTableViewCellDelegate,
+                               public ResultReturnTarget {
 public:
     static std::shared_ptr<IntegralViewController> create() { return std::make_shared<IntegralViewController>(); }
     static constexpr const char* kCellIdentifier = "IntegralCellIdentifier";
+
+    ExchangeResultReturn resultReturn() const override { return ExchangeResultReturn::ReturnPoints; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -57,6 +57,13 @@ std::string localizedString(const std::string& key)
 
 } // namespace
 
+std::shared_ptr<CameraViewController> CameraViewController::create(Input input)
+{
+    auto camera = std::make_shared<CameraViewController>();
+    camera->m_input = std::move(input);
+    return camera;
+}
+
 CameraViewController::~CameraViewController()
 {
     if (m_session)
@@ -76,7 +83,7 @@ void CameraViewController::viewDidLoad()
     UIViewController::viewDidLoad();
     m_confirmCount = 0;
     m_maxCount = 5;
-    m_typeCode = certificate ? certificate->typeCode() : 0;
+    m_typeCode = m_input.certificate ? m_input.certificate->typeCode() : 0;
     initRecog();
     initialize();
     createCameraView();
@@ -380,7 +387,7 @@ void CameraViewController::readyToRecog()
     }
     m_answered = true;
     auto keepAlive = weakSelf(this).lock();
-    if (auto receiver = delegate.lock())
+    if (auto receiver = m_delegate.lock())
         receiver->scanResultWithDictionary(answer);
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);

@@ -26,11 +26,16 @@ class UIButton;
 // main thread, the delegate gets {"姓名", "证件号"} once, and the screen pops.
 class CameraViewController : public UIViewController, public AVCaptureVideoDataOutputSampleBufferDelegate {
 public:
-    static std::shared_ptr<CameraViewController> create() { return std::make_shared<CameraViewController>(); }
+    // The kind of card to read.
+    struct Input {
+        std::shared_ptr<CertificateType> certificate{};
+    };
+    static std::shared_ptr<CameraViewController> create(Input input);
     ~CameraViewController() override;
 
-    std::shared_ptr<CertificateType> certificate;
-    std::weak_ptr<CameraViewControllerDelegate> delegate;
+    const std::shared_ptr<CertificateType>& certificate() const { return m_input.certificate; }
+    // Gets what was read.
+    void setDelegate(std::weak_ptr<CameraViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
 
     const std::shared_ptr<AVCaptureSession>& session() const { return m_session; }
     const std::shared_ptr<ScanCardOverView>& overlay() const { return m_overlay; }
@@ -71,6 +76,8 @@ private:
     void watchCardFrame(const uint8_t* pixels, int width, int height, CardRecognizer& kit);
     void watchMRZFrame(const uint8_t* pixels, int width, int height, CardRecognizer& kit);
 
+    Input m_input;
+    std::weak_ptr<CameraViewControllerDelegate> m_delegate;
     std::shared_ptr<AVCaptureSession> m_session;
     std::shared_ptr<AVCaptureDeviceInput> m_captureInput;
     std::shared_ptr<AVCaptureVideoDataOutput> m_output;

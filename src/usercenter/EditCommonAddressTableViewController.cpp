@@ -278,13 +278,12 @@ void EditCommonAddressTableViewController::sendExchange()
 void EditCommonAddressTableViewController::showExchangeResult(bool success, const std::string& failure)
 {
     hideLoading();
-    auto result = ExchangeResultViewController::create();
-    result->isSuccess = success;
-    result->pageTitle = "兑换结果";
-    result->resultAlert = success ? "恭喜您兑换成功啦！" : "不好意思您的兑换失败了";
+    ExchangeResultViewController::Input result{.pageTitle = "兑换结果",
+                                               .isSuccess = success,
+                                               .resultAlert = success ? "恭喜您兑换成功啦！" : "不好意思您的兑换失败了",
+                                               .returenType = ExchangeResultReturn::ReturnPoints};
     if (!success)
-        result->resultDescrip = NSAttributedString(failure);
-    result->returenType = 2;
+        result.resultDescrip = NSAttributedString(failure);
     if (auto navigation = navigationController())
-        navigation->pushViewController(result, true);
+        navigation->pushViewController(ExchangeResultViewController::create(std::move(result)), true);
 }

@@ -254,9 +254,9 @@ void EditUserInfoTableViewController::commonSheetView(CommonSheetView*, long sel
 
 void EditUserInfoTableViewController::sweepItemDidClick()
 {
-    auto camera = CameraViewController::create();
-    camera->certificate = std::make_shared<CertificateType>(personScanType(m_scanTypeIndex));
-    camera->delegate = weakSelf(this);
+    auto camera = CameraViewController::create(
+        {.certificate = std::make_shared<CertificateType>(personScanType(m_scanTypeIndex))});
+    camera->setDelegate(weakSelf(this));
     if (auto navigation = navigationController())
         navigation->pushViewController(camera, true);
 }

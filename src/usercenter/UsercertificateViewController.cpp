@@ -172,9 +172,9 @@ void UsercertificateViewController::commonSheetView(CommonSheetView*, long selec
 void UsercertificateViewController::sweepItemDidClick()
 {
     const auto& kind = ProfileCertificateKinds::all()[m_typeIndex];
-    auto camera = CameraViewController::create();
-    camera->certificate = std::make_shared<CertificateType>(kind.name, kind.scanTypeCode, kind.scanCount);
-    camera->delegate = weakSelf(this);
+    auto camera = CameraViewController::create(
+        {.certificate = std::make_shared<CertificateType>(kind.name, kind.scanTypeCode, kind.scanCount)});
+    camera->setDelegate(weakSelf(this));
     if (auto navigation = navigationController())
         navigation->pushViewController(camera, true);
 }

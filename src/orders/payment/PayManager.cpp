@@ -41,6 +41,18 @@ void PayManager::registerApp()
     WXPayManager::registerApp();
 }
 
+PayResultKind PayManager::kindOf(const std::optional<std::string>& result, bool success)
+{
+    if (success)
+        return PayResultKind::Paid;
+    const std::string code = result.value_or("");
+    if (code == kExpiredResult)
+        return PayResultKind::Expired;
+    if (code == kAbnormalResult)
+        return PayResultKind::Abnormal;
+    return PayResultKind::Failed;
+}
+
 bool PayManager::handleOpenURL(const std::string& url)
 {
     offered().push_back(url);
@@ -126,9 +138,9 @@ void PayManager::doPayWithOrderId(const std::string& orderId, const std::string&
     auto refused = [complete](const NSError& error) {
         const bool refusal = error.domain == ServiceError::kServerDomain;
         if (refusal && error.code == kExpiredCode)
-            complete(std::string("701"), "", false);
+            complete(std::string(kExpiredResult), "", false);
         else if (refusal && error.code == kAbnormalCode)
-            complete(std::string("702"), error.localizedDescription, false);
+            complete(std::string(kAbnormalResult), error.localizedDescription, false);
         else
             complete(std::string(kServerErrorText), "", false);
     };

@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+// What a payment's completion means to the screen that started it: paid, refused because the order
+// has expired or is abnormal, or failed otherwise (cancelled, refused by the channel, no answer).
+enum class PayResultKind { Paid, Expired, Abnormal, Failed };
+
 // The one entry point for paying an order: asks the server to sign a payment request for the chosen
 // channel (0 WeChat Pay, 1 Alipay), hands it to the channel, and reports the outcome once. A channel
 // that reports the order paid is not taken at its word: the server is asked for the order's state
 // first, because any application can open the returning URL scheme.
 class PayManager {
 public:
-    // result: the channel's result text (none for a code the channel does not know), "701" (the order
-    // has expired), "702" (the order is abnormal; `message` holds the server's text), or kServerErrorText.
+    // result: the channel's result text (none for a code the channel does not know), kExpiredResult,
+    // kAbnormalResult (`message` holds the server's text), or kServerErrorText.
     using PayCompletion =
         std::function<void(const std::optional<std::string>& result, const std::string& message, bool success)>;
     using ParamsSuccess = std::function<void(const nlohmann::json& payload)>;
@@ -24,6 +28,8 @@ public:
     using ParamsFailed = ServiceFailure;
 
     static void registerApp();
+    // The kind of a completion's outcome.
+    static PayResultKind kindOf(const std::optional<std::string>& result, bool success);
     // WeChat first, then Alipay; whether one of them took the URL.
     static bool handleOpenURL(const std::string& url);
 
@@ -55,6 +61,8 @@ public:
     // The server's refusals of a payment request: the order has expired, the order is abnormal.
     static constexpr long kExpiredCode = 701;
     static constexpr long kAbnormalCode = 702;
+    static constexpr const char* kExpiredResult = "701";
+    static constexpr const char* kAbnormalResult = "702";
     // A channel said "paid" but the server does not know of the payment (yet).
     static constexpr const char* kUnconfirmedText = "未能确认支付结果,请稍后在订单中查看";
 };

@@ -197,26 +197,29 @@ TEST_F(CompanyRegistrationTest, AllFourStepsRegisterAPendingCompanyAndReturnToTh
 {
     auto step2 = reachStep2("newco@travonix.test");
     ASSERT_TRUE(step2);
-    auto model = step2->model;
-    EXPECT_EQ(model->email, "newco@travonix.test");
-    EXPECT_EQ(model->enterprisetype, "旅行社");
-    EXPECT_EQ(model->travelagenttype, "分社");
-    EXPECT_EQ(registration->companyModel(), model);
+    const CompanyRegistModel& first = step2->input().model;
+    EXPECT_EQ(first.email, "newco@travonix.test");
+    EXPECT_EQ(first.enterprisetype, "旅行社");
+    EXPECT_EQ(first.travelagenttype, "分社");
 
     auto step3 = passStep2(*step2);
     ASSERT_TRUE(step3);
-    EXPECT_EQ(step3->registerModel, model);
-    EXPECT_EQ(model->province, "北京市");
-    EXPECT_EQ(model->region, "东城区");
-    EXPECT_EQ(model->creditcode, "91440300MA5FXXXX1X");
-    EXPECT_EQ(model->creditcodepicture.rfind("upload/", 0), 0u);
+    const CompanyRegistModel& second = step3->input().model;
+    EXPECT_EQ(second.email, "newco@travonix.test");
+    EXPECT_EQ(second.province, "北京市");
+    EXPECT_EQ(second.region, "东城区");
+    EXPECT_EQ(second.creditcode, "91440300MA5FXXXX1X");
+    EXPECT_EQ(second.creditcodepicture.rfind("upload/", 0), 0u);
 
     auto step4 = passStep3();
     ASSERT_TRUE(step4);
-    EXPECT_EQ(model->corporategender, "2");
-    EXPECT_EQ(model->phone, "0755-12345678");
-    EXPECT_EQ(model->telephone, "13900000001");
-    EXPECT_EQ(model->birthday.size(), 10u);
+    const CompanyRegistModel& model = step4->input().model;
+    EXPECT_EQ(model.email, "newco@travonix.test");
+    EXPECT_EQ(model.creditcode, "91440300MA5FXXXX1X");
+    EXPECT_EQ(model.corporategender, "2");
+    EXPECT_EQ(model.phone, "0755-12345678");
+    EXPECT_EQ(model.telephone, "13900000001");
+    EXPECT_EQ(model.birthday.size(), 10u);
 
     EXPECT_FALSE(button("注册")->isEnabled());
     fillPasswords("company1", "company1");
@@ -239,9 +242,9 @@ TEST_F(CompanyRegistrationTest, AllFourStepsRegisterAPendingCompanyAndReturnToTh
 
     const auto account = storedAccount("newco@travonix.test");
     EXPECT_EQ(account.value("status", ""), "2") << "a new company waits for approval";
-    EXPECT_EQ(account.value("creditcodepicture", ""), model->creditcodepicture);
+    EXPECT_EQ(account.value("creditcodepicture", ""), model.creditcodepicture);
     httplib::Client http(sandbox->host(), sandbox->port());
-    auto picture = http.Get("/travonix/" + model->creditcodepicture);
+    auto picture = http.Get("/travonix/" + model.creditcodepicture);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->status, 200);
     EXPECT_EQ(picture->get_header_value("Content-Type"), "image/jpeg");
@@ -259,7 +262,7 @@ TEST_F(CompanyRegistrationTest, StepTwoChecksTheCodeThePhotoAndTheRegion)
     auto step2 = reachStep2("newco2@travonix.test", "");
     ASSERT_TRUE(step2);
     EXPECT_EQ(step2->title(), "企业注册(2)");
-    EXPECT_EQ(step2->model->travelagenttype, "");
+    EXPECT_EQ(step2->input().model.travelagenttype, "");
     EXPECT_FALSE(field("上传社会信用代码证照片")->isEnabled());
 
     // Only ASCII letters and digits, at most 18 of them; a pasted text holding anything else is
@@ -334,12 +337,12 @@ TEST_F(CompanyRegistrationTest, RegionWithoutCountyMakesTheProvinceTheCity)
     auto step2 = reachStep2("newco3@travonix.test", "");
     ASSERT_TRUE(step2);
     step2->cityPickerView(nullptr, "香港特别行政区", "九龙", " ");
-    EXPECT_EQ(step2->model->province, "香港特别行政区");
-    EXPECT_EQ(step2->model->city, "香港特别行政区");
-    EXPECT_EQ(step2->model->region, "九龙");
+    EXPECT_EQ(step2->input().model.province, "香港特别行政区");
+    EXPECT_EQ(step2->input().model.city, "香港特别行政区");
+    EXPECT_EQ(step2->input().model.region, "九龙");
     step2->cityPickerView(nullptr, "广东省", "深圳市", "南山区");
-    EXPECT_EQ(step2->model->city, "深圳市");
-    EXPECT_EQ(step2->model->region, "南山区");
+    EXPECT_EQ(step2->input().model.city, "深圳市");
+    EXPECT_EQ(step2->input().model.region, "南山区");
 }
 
 TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTheSharedModel)
@@ -349,7 +352,6 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
     auto step3 = passStep2(*step2);
     ASSERT_TRUE(step3);
     EXPECT_EQ(step3->title(), "企业注册(3)");
-    auto model = step3->registerModel;
 
     struct Case {
         const char* name;
@@ -396,7 +398,7 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
     tap("注册");
     ASSERT_TRUE(waitForText("该邮箱已注册"));
     EXPECT_EQ(navigation->topViewController(), step4);
-    EXPECT_EQ(model->password, "company1");
+    EXPECT_EQ(step4->input().model.password, "company1");
     EXPECT_EQ(field("请输入密码")->text(), "company1");
     advance(2.5);
 
@@ -410,8 +412,8 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
     advance(1);
     auto again = top<RegisterForthViewController>();
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->model, model);
-    EXPECT_EQ(model->corporategender, "1");
+    EXPECT_EQ(again->input().model.creditcode, step4->input().model.creditcode);
+    EXPECT_EQ(again->input().model.corporategender, "1");
 
     // Back to step 2 from step 4 and 3, another region, on again.
     navigation->popViewControllerAnimated(true);
@@ -428,9 +430,9 @@ TEST_F(CompanyRegistrationTest, StepsThreeAndFourCheckInOrderAndGoingBackKeepsTh
     advance(1);
     auto step3again = top<RegisterThirdViewController>();
     ASSERT_TRUE(step3again);
-    EXPECT_EQ(step3again->registerModel, model);
-    EXPECT_EQ(model->province, "天津市");
-    EXPECT_EQ(model->corporategender, "1") << "step 3's values stay until it is passed again";
+    EXPECT_EQ(step3again->input().model.creditcode, step4->input().model.creditcode);
+    EXPECT_EQ(step3again->input().model.province, "天津市");
+    EXPECT_EQ(step3again->input().model.corporategender, "1") << "step 3's values stay until it is passed again";
 }
 
 } // namespace

@@ -17,8 +17,7 @@ protected:
     {
         auto login = LoginViewController::create();
         navigation = present(login);
-        screen = ForgetPasswordViewController::create();
-        screen->userType = userType;
+        screen = ForgetPasswordViewController::create({.userType = userType});
         navigation->pushViewController(screen, false);
         settle();
     }

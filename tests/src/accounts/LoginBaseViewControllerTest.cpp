@@ -53,7 +53,7 @@ TEST_F(LoginBaseViewControllerTest, KeyboardSlidesTheViewByWhatItWouldCover)
 
 TEST_F(LoginBaseViewControllerTest, AgreementOpensFromThePhoneBindingAndFitsTheWidth)
 {
-    auto binding = WeChatLoginViewController::create();
+    auto binding = WeChatLoginViewController::create({});
     auto navigation = present(binding);
     auto phone = textFieldWithPlaceholder("请输入手机号");
     ASSERT_TRUE(phone);

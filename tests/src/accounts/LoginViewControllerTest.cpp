@@ -280,10 +280,10 @@ TEST_F(LoginViewControllerTest, UnknownSocialIdentityOpensPhoneBindingWhichSigns
         return binding != nullptr;
     }));
     EXPECT_EQ(lastParameters("/user/wechat/login.action")["openid"], "wb-usid-9");
-    EXPECT_EQ(binding->openId, "wb-usid-9");
-    EXPECT_EQ(binding->nickname, "微博用户");
-    EXPECT_EQ(binding->idType, "2");
-    EXPECT_EQ(binding->LoginType, UserRole::TourGuide);
+    EXPECT_EQ(binding->input().openId, "wb-usid-9");
+    EXPECT_EQ(binding->input().nickname, "微博用户");
+    EXPECT_EQ(binding->input().idType, "2");
+    EXPECT_EQ(binding->input().LoginType, UserRole::TourGuide);
     settle();
     advance(1);
 

@@ -4,7 +4,6 @@
 
 #include "accounts/AdciceViewController.h"
 #include "accounts/BlindAccountViewController.h"
-#include "accounts/CompanyRegistModel.h"
 #include "accounts/ForgetPasswordViewController.h"
 #include "accounts/LoginViewController.h"
 #include "accounts/RegisterForthViewController.h"
@@ -41,30 +40,22 @@ TEST_P(SignInSnapshotsTest, EveryScreen)
 {
     write(LoginViewController::create(), "login");
     for (long type : {0, 1, 2}) {
-        auto registration = RegisterViewController::create();
-        registration->type = type == 0   ? UserRole::PersonalTraveller
-                             : type == 1 ? UserRole::TourGuide
-                                         : UserRole::Company;
+        auto registration = RegisterViewController::create({.type = type == 0   ? UserRole::PersonalTraveller
+                                                                    : type == 1 ? UserRole::TourGuide
+                                                                                : UserRole::Company});
         write(registration, "register-" + std::to_string(type));
     }
-    auto model = std::make_shared<CompanyRegistModel>();
-    auto step2 = RegisterSecondViewController::create();
-    step2->model = model;
-    write(step2, "register-step2");
-    auto step3 = RegisterThirdViewController::create();
-    step3->registerModel = model;
-    write(step3, "register-step3");
-    auto step4 = RegisterForthViewController::create();
-    step4->model = model;
-    write(step4, "register-step4");
+    write(RegisterSecondViewController::create({}), "register-step2");
+    write(RegisterThirdViewController::create({}), "register-step3");
+    write(RegisterForthViewController::create({}), "register-step4");
     for (long userType : {1, 3}) {
-        auto reset = ForgetPasswordViewController::create();
-        reset->userType = *UserRoles::fromServerText(std::to_string(userType));
+        auto reset =
+            ForgetPasswordViewController::create({.userType = *UserRoles::fromServerText(std::to_string(userType))});
         write(reset, "forget-password-" + std::to_string(userType));
     }
     for (long loginType : {1, 2}) {
-        auto binding = WeChatLoginViewController::create();
-        binding->LoginType = *UserRoles::fromServerText(std::to_string(loginType));
+        auto binding =
+            WeChatLoginViewController::create({.LoginType = *UserRoles::fromServerText(std::to_string(loginType))});
         write(binding, "phone-binding-" + std::to_string(loginType));
     }
     write(AdciceViewController::create(), "agreement");

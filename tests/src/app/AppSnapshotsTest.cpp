@@ -41,20 +41,18 @@ TEST_P(AppSnapshotsTest, ResultPages)
 {
     SKIP_UNLESS_SNAPSHOTS_ASKED();
     startSandbox();
-    auto paid = ExchangeResultViewController::create();
-    paid->pageTitle = "支付结果";
-    paid->isSuccess = true;
-    paid->resultAlert = "恭喜您支付成功啦!";
-    paid->resultDescrip = NSAttributedString("您本次消费所获得的保险积分将于保单生效次日转入会员积分账户");
+    auto paid = ExchangeResultViewController::create(
+        {.pageTitle = "支付结果",
+         .isSuccess = true,
+         .resultAlert = "恭喜您支付成功啦!",
+         .resultDescrip = NSAttributedString("您本次消费所获得的保险积分将于保单生效次日转入会员积分账户")});
     show(UINavigationController::initWithRootViewController(paid));
-    ASSERT_TRUE(waitFor([&] { return !paid->insuranceArray.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !paid->insuranceArray().empty(); }));
     settle();
     snapshotIfAsked("result-paid");
 
-    auto failed = ExchangeResultViewController::create();
-    failed->pageTitle = "支付结果";
-    failed->isSuccess = false;
-    failed->resultAlert = "支付失败";
+    auto failed =
+        ExchangeResultViewController::create({.pageTitle = "支付结果", .isSuccess = false, .resultAlert = "支付失败"});
     show(UINavigationController::initWithRootViewController(failed));
     snapshotIfAsked("result-failed");
 }

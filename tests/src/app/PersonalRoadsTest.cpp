@@ -130,7 +130,7 @@ TEST_F(PersonalRoadsTest, AnExchangeLowersThePointsWithADetailRowAndTooFewPoints
     }));
     exchange("旅行颈枕");
     auto result = std::dynamic_pointer_cast<ExchangeResultViewController>(top());
-    EXPECT_TRUE(result->isSuccess);
+    EXPECT_TRUE(result->input().isSuccess);
     EXPECT_EQ(std::stoll(heldByTheServer("1", "availableintegral")), before - 300);
 
     // Back on the points screen, the figure and the detail row follow.
@@ -147,7 +147,7 @@ TEST_F(PersonalRoadsTest, AnExchangeLowersThePointsWithADetailRowAndTooFewPoints
     // The rest cannot pay for the umbrella: refused with the server's text, nothing changed.
     exchange("折叠雨伞");
     result = std::dynamic_pointer_cast<ExchangeResultViewController>(top());
-    EXPECT_FALSE(result->isSuccess);
+    EXPECT_FALSE(result->input().isSuccess);
     EXPECT_TRUE(showsText("积分不足，兑换失败"));
     EXPECT_EQ(std::stoll(heldByTheServer("1", "availableintegral")), before - 300);
 }

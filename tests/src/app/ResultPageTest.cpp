@@ -35,18 +35,16 @@ protected:
     }
 
     // Opens tab `tab`, pushes `screens` and then a result page with `route`.
-    std::shared_ptr<ExchangeResultViewController>
-    openResult(long tab, int64_t route, std::vector<std::shared_ptr<UIViewController>> screens, bool success = true)
+    std::shared_ptr<ExchangeResultViewController> openResult(long tab, ExchangeResultReturn route,
+                                                             std::vector<std::shared_ptr<UIViewController>> screens,
+                                                             bool success = true)
     {
         frame->setSelectedIndex(tab);
         for (auto& screen : screens) {
             stack(tab)->pushViewController(screen, false);
         }
-        auto page = ExchangeResultViewController::create();
-        page->pageTitle = "支付结果";
-        page->isSuccess = success;
-        page->resultAlert = "支付成功";
-        page->returenType = route;
+        auto page = ExchangeResultViewController::create(
+            {.pageTitle = "支付结果", .isSuccess = success, .resultAlert = "支付成功", .returenType = route});
         stack(tab)->pushViewController(page, false);
         settle();
         return page;
@@ -72,48 +70,47 @@ protected:
 TEST_F(ResultPageTest, ReturnRoutesPopToTheScreenSoughtAndHandOverTheOutcome)
 {
     auto trips = TripOrderViewController::create();
-    openResult(4, ExchangeResultReturnTripOrders,
+    openResult(4, ExchangeResultReturn::ReturnTripOrders,
                {trips, BaseViewController::create(), TripOrderViewController::create()});
     tapBack();
     EXPECT_EQ(stack(4)->topViewController(), trips);
     // The list honours the outcome once, as it appears: its paid tab.
     EXPECT_EQ(trips->shownTab(), 1);
-    EXPECT_FALSE(trips->isPaid);
+    EXPECT_FALSE(trips->isPaid());
 
-    auto orders = MyOrderViewController::create();
-    openResult(4, ExchangeResultReturnInsuranceOrders, {orders, BaseViewController::create()}, false);
-    orders->isPaid = true;
+    auto orders = MyOrderViewController::create(PaymentOutcome{true});
+    openResult(4, ExchangeResultReturn::ReturnInsuranceOrders, {orders, BaseViewController::create()}, false);
     tapBack();
     EXPECT_EQ(stack(4)->topViewController(), orders);
-    EXPECT_FALSE(orders->isPaid);
+    EXPECT_FALSE(orders->isPaid());
     EXPECT_TRUE(orders->hidesBottomBarWhenPushed());
 
     auto points = IntegralViewController::create();
-    openResult(4, ExchangeResultReturnPoints, {points, BaseViewController::create()});
+    openResult(4, ExchangeResultReturn::ReturnPoints, {points, BaseViewController::create()});
     tapBack();
     EXPECT_EQ(stack(4)->topViewController(), points);
 }
 
 TEST_F(ResultPageTest, AReturnRouteWithoutItsScreenPopsOneScreen)
 {
-    for (int64_t route :
-         {ExchangeResultReturnTripOrders, ExchangeResultReturnPoints, ExchangeResultReturnInsuranceOrders}) {
+    for (ExchangeResultReturn route : {ExchangeResultReturn::ReturnTripOrders, ExchangeResultReturn::ReturnPoints,
+                                       ExchangeResultReturn::ReturnInsuranceOrders}) {
         stack(1)->popToRootViewControllerAnimated(false);
         auto before = BaseViewController::create();
         openResult(1, route, {before});
         tapBack();
-        EXPECT_EQ(stack(1)->topViewController(), before) << "route " << route;
+        EXPECT_EQ(stack(1)->topViewController(), before) << "route " << static_cast<int64_t>(route);
     }
 }
 
 TEST_F(ResultPageTest, ShowRoutesLeaveTheTabAtItsRootAndPushANewListOnTheUserCentreLater)
 {
     struct Case {
-        int64_t route;
+        ExchangeResultReturn route;
         const char* list;
     };
-    for (const Case& c : {Case{ExchangeResultShowTripOrders, "TripOrderViewController"},
-                          Case{ExchangeResultShowInsuranceOrders, "MyOrderViewController"}}) {
+    for (const Case& c : {Case{ExchangeResultReturn::ShowTripOrders, "TripOrderViewController"},
+                          Case{ExchangeResultReturn::ShowInsuranceOrders, "MyOrderViewController"}}) {
         stack(4)->popToRootViewControllerAnimated(false);
         openResult(1, c.route, {BaseViewController::create()});
         tap(imageButton("air_back_book"));
@@ -126,38 +123,38 @@ TEST_F(ResultPageTest, ShowRoutesLeaveTheTabAtItsRootAndPushANewListOnTheUserCen
         EXPECT_TRUE(list->hidesBottomBarWhenPushed());
         if (auto* trips = dynamic_cast<TripOrderViewController*>(list.get())) {
             EXPECT_EQ(trips->shownTab(), 1);
-            EXPECT_FALSE(trips->isPaid);
+            EXPECT_FALSE(trips->isPaid());
         }
     }
     // The insurance list reads the flag when it appears and switches to its paid tab.
     auto orders = std::dynamic_pointer_cast<MyOrderViewController>(stack(4)->topViewController());
     ASSERT_NE(orders, nullptr);
     EXPECT_EQ(orders->shownTab(), 1);
-    EXPECT_FALSE(orders->isPaid);
+    EXPECT_FALSE(orders->isPaid());
 }
 
 TEST_F(ResultPageTest, HomeAndRootRoutesAndUnknownOnes)
 {
     // Signed in: the messages tab (3) would otherwise present the login screen over the frame.
     signIn("1", "1");
-    openResult(2, ExchangeResultReturnHome, {BaseViewController::create()});
+    openResult(2, ExchangeResultReturn::ReturnHome, {BaseViewController::create()});
     tapBack();
     EXPECT_EQ(stack(2)->viewControllers().size(), 1u);
     EXPECT_EQ(frame->selectedIndex(), 0);
 
-    openResult(3, ExchangeResultReturnRoot, {BaseViewController::create()});
+    openResult(3, ExchangeResultReturn::ReturnRoot, {BaseViewController::create()});
     tapBack();
     EXPECT_EQ(stack(3)->viewControllers().size(), 1u);
     EXPECT_EQ(frame->selectedIndex(), 3);
 
-    auto page = openResult(3, 7, {});
+    auto page = openResult(3, static_cast<ExchangeResultReturn>(7), {});
     tapBack();
     EXPECT_EQ(stack(3)->topViewController(), page);
 }
 
 TEST_F(ResultPageTest, HeaderPlacesTheHeadlineByTheDescription)
 {
-    auto page = openResult(1, ExchangeResultReturnRoot, {}, false);
+    auto page = openResult(1, ExchangeResultReturn::ReturnRoot, {}, false);
     auto headline = label("支付成功");
     ASSERT_NE(headline, nullptr);
     EXPECT_EQ(headline->frame(), CGRectMake(91 + 34 + 18, 41 + 17 - 8.5, 200, 17));
@@ -166,10 +163,10 @@ TEST_F(ResultPageTest, HeaderPlacesTheHeadlineByTheDescription)
     EXPECT_EQ(picture->image(), UIImage::imageNamed("userCenter_exchangeFailed"));
     EXPECT_EQ(find<UITextView>(), nullptr);
 
-    auto described = ExchangeResultViewController::create();
-    described->resultAlert = "兑换成功";
-    described->resultDescrip = NSAttributedString("积分将在三个工作日内到账，请留意消息通知。");
-    described->isSuccess = true;
+    auto described = ExchangeResultViewController::create(
+        {.isSuccess = true,
+         .resultAlert = "兑换成功",
+         .resultDescrip = NSAttributedString("积分将在三个工作日内到账，请留意消息通知。")});
     stack(1)->pushViewController(described, false);
     settle();
     ASSERT_NE(label("兑换成功"), nullptr);
@@ -181,10 +178,10 @@ TEST_F(ResultPageTest, HeaderPlacesTheHeadlineByTheDescription)
     EXPECT_EQ(described->title(), "");
 
     // A three-line description fits whole: its text view holds the text and the header holds it.
-    auto longer = ExchangeResultViewController::create();
-    longer->resultAlert = "恭喜您支付成功啦!";
-    longer->resultDescrip = NSAttributedString("您本次消费所获得的保险积分将于保单生效次日转入会员积分账户");
-    longer->isSuccess = true;
+    auto longer = ExchangeResultViewController::create(
+        {.isSuccess = true,
+         .resultAlert = "恭喜您支付成功啦!",
+         .resultDescrip = NSAttributedString("您本次消费所获得的保险积分将于保单生效次日转入会员积分账户")});
     stack(1)->pushViewController(longer, false);
     settle();
     auto longText = find<UITextView>([](UITextView& v) { return v.window() != nullptr; });
@@ -196,19 +193,19 @@ TEST_F(ResultPageTest, HeaderPlacesTheHeadlineByTheDescription)
 
 TEST_F(ResultPageTest, RecommendationsListProductsAndOpenTheirDetail)
 {
-    auto page = openResult(1, ExchangeResultReturnRoot, {});
+    auto page = openResult(1, ExchangeResultReturn::ReturnRoot, {});
     EXPECT_EQ(page->title(), "支付结果");
-    ASSERT_TRUE(waitFor([&] { return !page->insuranceArray.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !page->insuranceArray().empty(); }));
     settle();
     EXPECT_TRUE(showsText("保险产品推荐"));
     auto cells = findAll<UITableViewCell>();
     ASSERT_FALSE(cells.empty());
     EXPECT_EQ(cells.front()->frame().size.height, 128);
 
-    auto purchasable = std::find_if(page->insuranceArray.begin(), page->insuranceArray.end(),
+    auto purchasable = std::find_if(page->insuranceArray().begin(), page->insuranceArray().end(),
                                     [](const GuaranteeModel& m) { return m.ispurchasable.value_or("1") != "0"; });
-    ASSERT_NE(purchasable, page->insuranceArray.end());
-    const long row = static_cast<long>(purchasable - page->insuranceArray.begin());
+    ASSERT_NE(purchasable, page->insuranceArray().end());
+    const long row = static_cast<long>(purchasable - page->insuranceArray().begin());
     find<UITableView>()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0), UITableViewScrollPosition::Top,
                                                 false);
     settle();
@@ -221,17 +218,17 @@ TEST_F(ResultPageTest, RecommendationsListProductsAndOpenTheirDetail)
 
 TEST_F(ResultPageTest, AProductNotYetOnSaleOnlyShowsTheToast)
 {
-    auto page = openResult(1, ExchangeResultReturnRoot, {});
-    // The page's own recommendations arrive first, so that they cannot replace the list below.
-    ASSERT_TRUE(waitFor([&] { return !page->insuranceArray.empty(); }));
-    GuaranteeModel soon;
-    soon.ID = "77";
-    soon.productname = "即将上线的产品";
-    soon.ispurchasable = "0";
-    page->insuranceArray = {soon};
-    find<UITableView>()->reloadData();
+    auto page = openResult(1, ExchangeResultReturn::ReturnRoot, {});
+    ASSERT_TRUE(waitFor([&] { return !page->insuranceArray().empty(); }));
+    const auto& products = page->insuranceArray();
+    auto soon = std::find_if(products.begin(), products.end(),
+                             [](const GuaranteeModel& m) { return m.ispurchasable.value_or("1") == "0"; });
+    ASSERT_NE(soon, products.end()) << "the sample products hold one not yet on sale";
+    const std::string name = soon->productname.value_or("");
+    find<UITableView>()->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(soon - products.begin(), 0),
+                                                UITableViewScrollPosition::Top, false);
     settle();
-    tap(containerShowing<UITableViewCell>("即将上线的产品"));
+    tap(containerShowing<UITableViewCell>(name));
     settle();
     EXPECT_EQ(stack(1)->topViewController(), page);
     EXPECT_TRUE(showsText("正在努力上线中，敬请期待"));

@@ -39,12 +39,12 @@ protected:
         root = UIViewController::create();
         navigation = UINavigationController::initWithRootViewController(root);
         show(navigation);
-        calendar = CalendarViewController::create();
-        calendar->selectedDateString = selected;
+        CalendarViewController::Input input{.selectedDateString = selected};
         if (withBlock)
-            calendar->calendarblock = [this](const std::shared_ptr<CalendarDayModel>& day) {
+            input.calendarblock = [this](const std::shared_ptr<CalendarDayModel>& day) {
                 answers.push_back(day->toString());
             };
+        calendar = CalendarViewController::create(std::move(input));
         navigation->pushViewController(calendar, false);
         settle();
         return calendar;
@@ -161,9 +161,8 @@ TEST_F(CalendarScreenTest, AirModeShowsThePriceListAndLunarModeOnlyDayNumbers)
     root = UIViewController::create();
     navigation = UINavigationController::initWithRootViewController(root);
     show(navigation);
-    calendar = CalendarViewController::create();
-    calendar->calendarType = 1;
-    calendar->airPriceArray = nlohmann::json::array({{{"date", "2027-1-20"}, {"price", "¥520"}}});
+    calendar = CalendarViewController::create(
+        {.calendarType = 1, .airPriceArray = nlohmann::json::array({{{"date", "2027-1-20"}, {"price", "¥520"}}})});
     navigation->pushViewController(calendar, false);
     settle();
     EXPECT_EQ(priceShown(cellFor(2027, 1, 20), 20), "¥520");

@@ -155,7 +155,8 @@ TEST_F(FlightListScreenTest, BarsAndPanelFitASmallScreen)
     advance(0.4);
     auto empty = openList("北京", "拉萨");
     snapshotIfAsked("flight-list-empty");
-    auto seats = FlightBookingViewController::create("北京", "上海", kFlightToday, false, list->dataArr().front());
+    auto seats = FlightBookingViewController::create(
+        {.fromCity = "北京", .toCity = "上海", .departure = kFlightToday, .flightModel = list->dataArr().front()});
     navigation->pushViewController(seats, false);
     settle();
     snapshotIfAsked("seat-classes");
@@ -377,7 +378,8 @@ protected:
             seats.push_back(testSeat(codes[i % 6], 500 + 100 * i, i % 2 ? "0.75" : "1", "经济舱", i % 2 ? "A" : "5"));
         flight = BookFlightModel::initModelWithDictionary(testFlight("CA1831", seats, "2027-01-20"),
                                                           nlohmann::json{{"CA", "中国国航"}}, std::nullopt);
-        auto screen = FlightBookingViewController::create(from, "上海", "2027-01-20 周三", false, flight);
+        auto screen = FlightBookingViewController::create(
+            {.fromCity = from, .toCity = "上海", .departure = "2027-01-20 周三", .flightModel = flight});
         showInNavigation(screen);
         return screen;
     }

@@ -5,6 +5,7 @@
 #include "flights/QueryBookViewController.h"
 #include "flights/ShopViewController.h"
 
+#include "CalendarDays.h"
 #include "UISearchBar.h"
 #include "UITextField.h"
 #include "calendar/CalendarViewController.h"
@@ -133,17 +134,19 @@ TEST_F(FlightSearchScreenTest, ACalendarDayIsShownAndMarkedAgain)
     finishTransitions();
     auto calendar = top<CalendarViewController>();
     ASSERT_TRUE(calendar);
-    EXPECT_EQ(calendar->calendarType, 1);
-    ASSERT_TRUE(calendar->calendarblock);
-    calendar->calendarblock(CalendarDayModel::calendarDayWithYear(2027, 2, 3));
-    navigation->popViewControllerAnimated(false);
-    settle();
+    EXPECT_EQ(calendar->input().calendarType, 1);
+    auto day = calendarDayCell(*calendar, *window, 2027, 2, 3);
+    ASSERT_TRUE(day);
+    tap(day);
+    advance(0.2);
+    finishTransitions();
+    ASSERT_EQ(navigation->topViewController(), form);
     EXPECT_EQ(departureDay(), "2027-02-03 周三");
     EXPECT_EQ(form->dayString(), "2027-02-03");
     tap(valueUnder("出发日期"));
     finishTransitions();
     ASSERT_TRUE(top<CalendarViewController>());
-    EXPECT_EQ(top<CalendarViewController>()->selectedDateString, "2027-02-03");
+    EXPECT_EQ(top<CalendarViewController>()->input().selectedDateString, "2027-02-03");
 }
 
 TEST_F(FlightSearchScreenTest, PickerFetchesOnceGroupsAndSearches)

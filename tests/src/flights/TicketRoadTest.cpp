@@ -69,7 +69,8 @@ TEST_F(TicketRoadTest, BookPayOpenAndRefund)
     frame->setSelectedIndex(0);
     navigation = stack(0);
     // Pushed from a tab's root as the search road pushes it: the tab bar hidden from there on.
-    auto seatClasses = FlightBookingViewController::create("北京", "上海", "2027-01-20 周三", false, flight);
+    auto seatClasses = FlightBookingViewController::create(
+        {.fromCity = "北京", .toCity = "上海", .departure = "2027-01-20 周三", .flightModel = flight});
     seatClasses->setHidesBottomBarWhenPushed(true);
     navigation->pushViewController(seatClasses, false);
     finishTransitions();
@@ -101,7 +102,7 @@ TEST_F(TicketRoadTest, BookPayOpenAndRefund)
     tap(label("支付宝支付"));
     auto page = pushed<ExchangeResultViewController>();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(page->isSuccess);
+    ASSERT_TRUE(page->input().isSuccess);
     tap(imageButton("air_back_book"));
     advance(1.0);
     EXPECT_EQ(frame->selectedIndex(), 4);

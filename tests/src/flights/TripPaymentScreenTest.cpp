@@ -127,12 +127,12 @@ TEST_F(TripPaymentScreenTest, AnExistingOrdersOutcomesReachTheResultPage)
         showOver(TripOrderPayViewController::create(order));
         auto page = payWith(c.channel);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->pageTitle, "支付结果");
-        EXPECT_EQ(page->isSuccess, c.success);
-        EXPECT_EQ(page->resultAlert, c.alert);
-        ASSERT_TRUE(page->resultDescrip);
-        EXPECT_EQ(page->resultDescrip->string(), c.description);
-        EXPECT_EQ(page->returenType, ExchangeResultReturnTripOrders);
+        EXPECT_EQ(page->input().pageTitle, "支付结果");
+        EXPECT_EQ(page->input().isSuccess, c.success);
+        EXPECT_EQ(page->input().resultAlert, c.alert);
+        ASSERT_TRUE(page->input().resultDescrip);
+        EXPECT_EQ(page->input().resultDescrip->string(), c.description);
+        EXPECT_EQ(page->returenType(), ExchangeResultReturn::ReturnTripOrders);
         EXPECT_EQ(posted, c.expire ? order.get() : nullptr);
         const auto stored = storedOrder(id);
         if (c.expire) {
@@ -158,8 +158,8 @@ TEST_F(TripPaymentScreenTest, ANewOrdersOutcomesAndTheirRoutes)
     showOver(TripOrderPayViewController::create(flight, id));
     auto page = payWith("支付宝支付");
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(page->isSuccess);
-    EXPECT_EQ(page->returenType, ExchangeResultShowTripOrders);
+    EXPECT_TRUE(page->input().isSuccess);
+    EXPECT_EQ(page->returenType(), ExchangeResultReturn::ShowTripOrders);
     EXPECT_EQ(lastParameters("/pay/doalipayRequest").value("price", ""), "1050");
     window->setRootViewController(nullptr);
 
@@ -168,9 +168,9 @@ TEST_F(TripPaymentScreenTest, ANewOrdersOutcomesAndTheirRoutes)
     showOver(TripOrderPayViewController::create(flight2, expired));
     page = payWith("微信支付");
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->resultAlert, "不好意思您的支付失败了");
-    EXPECT_EQ(page->resultDescrip->string(), "该订单已失效,请重新下单");
-    EXPECT_EQ(page->returenType, ExchangeResultReturnRoot);
+    EXPECT_EQ(page->input().resultAlert, "不好意思您的支付失败了");
+    EXPECT_EQ(page->input().resultDescrip->string(), "该订单已失效,请重新下单");
+    EXPECT_EQ(page->returenType(), ExchangeResultReturn::ReturnRoot);
     awaitRequests("/tripOrder/deleteTripOrder", 1);
     EXPECT_EQ(lastParameters("/tripOrder/deleteTripOrder").value("id", ""), expired);
     EXPECT_TRUE(storedOrder(expired).is_null());
@@ -182,9 +182,9 @@ TEST_F(TripPaymentScreenTest, ANewOrdersOutcomesAndTheirRoutes)
     showOver(TripOrderPayViewController::create(flight3, foreign));
     page = payWith("微信支付");
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->resultAlert, "订单异常");
-    EXPECT_EQ(page->resultDescrip->string(), "订单不存在");
-    EXPECT_EQ(page->returenType, ExchangeResultShowTripOrders);
+    EXPECT_EQ(page->input().resultAlert, "订单异常");
+    EXPECT_EQ(page->input().resultDescrip->string(), "订单不存在");
+    EXPECT_EQ(page->returenType(), ExchangeResultReturn::ShowTripOrders);
 }
 
 TEST_F(TripPaymentScreenTest, APaidOrderReturnsToTheListOnItsPaidTab)
@@ -193,7 +193,7 @@ TEST_F(TripPaymentScreenTest, APaidOrderReturnsToTheListOnItsPaidTab)
     showOver(TripOrderPayViewController::create(order));
     auto page = payWith("微信支付");
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(page->isSuccess);
+    ASSERT_TRUE(page->input().isSuccess);
     advance(2.5);
     page->backButtonClicked(nullptr);
     finishTransitions();

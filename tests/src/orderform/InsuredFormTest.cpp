@@ -70,7 +70,7 @@ TEST_F(InsuredFormTest, AScannedIdentityCardFillsTheFormAndTheAdditionIsSaved)
     finishAnimations();
     auto camera = std::dynamic_pointer_cast<CameraViewController>(top());
     ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->certificate->typeCode(), CertificateType::kIDCard);
+    EXPECT_EQ(camera->certificate()->typeCode(), CertificateType::kIDCard);
     dispatch_background_wait_idle();
     for (int i = 0; i < 30 && top() != form; ++i) {
         clock->advance(1.0 / 30);

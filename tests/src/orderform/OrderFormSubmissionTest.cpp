@@ -109,7 +109,7 @@ TEST_F(OrderFormSubmissionTest, APlacedOrderReachesThePaymentScreenWithItsModelA
     EXPECT_EQ(sent["reserved1"], "电子保单");
     EXPECT_EQ(sent["name"], "张伟");
 
-    const auto model = paymentScreen()->payment;
+    const auto model = paymentScreen()->input().payment;
     ASSERT_TRUE(model);
     EXPECT_EQ(model->amount, Money::fromCents(6580));
     EXPECT_EQ(model->card.copies, "2");
@@ -136,7 +136,7 @@ TEST_F(OrderFormSubmissionTest, AnOrderPlacedHereIsChangedWithItsOwnDatesAndPrem
     ASSERT_TRUE(tap("立即支付"));
     ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
     drain();
-    const std::string policyNo = paymentScreen()->payment->policyNumber;
+    const std::string policyNo = paymentScreen()->input().payment->policyNumber;
     navigation->popToRootViewControllerAnimated(false);
     settle();
 

@@ -2,6 +2,8 @@
 
 #include "../catalogue/CatalogueScreenTest.h"
 
+#include "CalendarDays.h"
+
 #include "UIButton.h"
 #include "UICollectionView.h"
 #include "UILabel.h"
@@ -111,22 +113,10 @@ protected:
     {
         auto calendar = std::dynamic_pointer_cast<CalendarViewController>(navigation->topViewController());
         ASSERT_NE(calendar, nullptr);
-        const auto& months = calendar->calendarMonth();
-        for (size_t s = 0; s < months.size(); ++s)
-            for (size_t i = 0; i < months[s].size(); ++i) {
-                const auto& day = months[s][i];
-                if (day->style == CalendarDayModel::StyleBlank || day->year != static_cast<unsigned long>(y) ||
-                    day->month != static_cast<unsigned long>(m) || day->day != static_cast<unsigned long>(d))
-                    continue;
-                auto path = NSIndexPath::indexPathForItem(static_cast<long>(i), static_cast<long>(s));
-                calendar->collectionView()->scrollToItemAtIndexPath(
-                    path, UICollectionViewScrollPosition::CenteredVertically, false);
-                window->layoutIfNeeded();
-                ASSERT_TRUE(tap(calendar->collectionView()->cellForItemAtIndexPath(path)));
-                advance(1.0); // the calendar answers, then closes itself (animated)
-                return;
-            }
-        ADD_FAILURE() << "no such day on the calendar";
+        auto cell = calendarDayCell(*calendar, *window, y, m, d);
+        ASSERT_TRUE(cell) << "no such day on the calendar";
+        ASSERT_TRUE(tap(cell));
+        advance(1.0); // the calendar answers, then closes itself (animated)
     }
     void pickStart(int y, int m, int d)
     {

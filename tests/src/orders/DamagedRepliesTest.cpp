@@ -82,7 +82,8 @@ TEST_F(DamagedRepliesTest, APaymentWhoseSigningOrConfirmationIsDamagedIsNeverSho
             proxy->damage(route, damage);
             WeChatKit::setNextPayOutcome({0, true});
             auto screen = PayForInsuranceOrderViewController::create(
-                InsurancePaymentRequest{policyNo, Money::parse(price), {"", "个险", "境外旅行保险", "1", "1"}, false});
+                {.payment = InsurancePaymentRequest{
+                     policyNo, Money::parse(price), {"", "个险", "境外旅行保险", "1", "1"}, false}});
             showInNavigation(screen);
             tap(label("微信支付"));
             std::shared_ptr<ExchangeResultViewController> page;
@@ -94,7 +95,7 @@ TEST_F(DamagedRepliesTest, APaymentWhoseSigningOrConfirmationIsDamagedIsNeverSho
             EXPECT_FALSE(screen->isLoadingAnimating());
             ASSERT_NE(page, nullptr) << "the payment never ended";
             // A damage the road does not depend on may leave the payment made; then the order is paid.
-            if (page->isSuccess) {
+            if (page->input().isSuccess) {
                 EXPECT_EQ(PaymentWorld::stateOf(*sandbox, policyNo), "2") << "a payment shown as made was not";
             }
             window->setRootViewController(nullptr);

@@ -294,9 +294,9 @@ TEST_F(MyOrderScreenTest, EditModeSelectsPaysAndDeletesTheSelectedOrders)
     tap("立即支付");
     auto pay = pushedScreen<PayForInsuranceOrderViewController>();
     ASSERT_NE(pay, nullptr);
-    ASSERT_EQ(pay->orderArr.size(), 2u);
-    EXPECT_EQ(pay->orderArr[0].policyNo, policyNo(0, 0));
-    EXPECT_EQ(pay->totalAmount.text(), firstTwoTotal);
+    ASSERT_EQ(pay->input().orderArr.size(), 2u);
+    EXPECT_EQ(pay->input().orderArr[0].policyNo, policyNo(0, 0));
+    EXPECT_EQ(pay->input().totalAmount.text(), firstTwoTotal);
     EXPECT_TRUE(showsText(std::string(firstTwoTotal) + "元"));
     navigation->popViewControllerAnimated(false);
     settle();
@@ -356,11 +356,11 @@ TEST_F(MyOrderScreenTest, PayingOneOrderFromItsCard)
     tap(buttonIn(cell(0), "立即支付"));
     auto pay = pushedScreen<PayForInsuranceOrderViewController>();
     ASSERT_NE(pay, nullptr);
-    ASSERT_TRUE(pay->payment);
+    ASSERT_TRUE(pay->input().payment);
     const auto stored = storedOrders("0");
     const auto& record = stored[0];
     ASSERT_EQ(record.value("policyNo", ""), number);
-    const auto& payment = *pay->payment;
+    const auto& payment = *pay->input().payment;
     EXPECT_EQ(payment.policyNumber, number);
     EXPECT_EQ(payment.card.name, record.value("productName", ""));
     EXPECT_EQ(payment.card.typeName, record.value("producttypename", ""));
@@ -368,7 +368,7 @@ TEST_F(MyOrderScreenTest, PayingOneOrderFromItsCard)
     EXPECT_EQ(payment.amount, Money::fromCents(*sandboxCents(sandboxText(record, "price"))));
     EXPECT_EQ(payment.card.copies, "1");
     EXPECT_FALSE(payment.afterNewOrder);
-    EXPECT_TRUE(pay->orderArr.empty());
+    EXPECT_TRUE(pay->input().orderArr.empty());
 }
 
 TEST_F(MyOrderScreenTest, EachDetailTypeOpensItsScreen)

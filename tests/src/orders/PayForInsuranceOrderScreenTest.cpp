@@ -43,7 +43,8 @@ protected:
                                                                      const std::string& price, bool fromOrder = false)
     {
         auto screen = PayForInsuranceOrderViewController::create(
-            InsurancePaymentRequest{policyNo, Money::parse(price), {"", "个险", "境外旅行保险", "1", "1"}, fromOrder});
+            {.payment = InsurancePaymentRequest{
+                 policyNo, Money::parse(price), {"", "个险", "境外旅行保险", "1", "1"}, fromOrder}});
         showScreen(screen);
         return screen;
     }
@@ -101,7 +102,7 @@ TEST_F(PayForInsuranceOrderScreenTest, SeveralOrdersArePaidTogetherUnderTheirTot
         order.userSelectFlag = selected;
         orders.push_back(order);
     }
-    auto screen = PayForInsuranceOrderViewController::create(std::move(orders), sum);
+    auto screen = PayForInsuranceOrderViewController::create({.orderArr = std::move(orders), .totalAmount = sum});
     showScreen(screen);
     EXPECT_TRUE(showsText("订单总金额"));
     EXPECT_TRUE(showsText(total + "元"));
@@ -114,9 +115,9 @@ TEST_F(PayForInsuranceOrderScreenTest, SeveralOrdersArePaidTogetherUnderTheirTot
     EXPECT_EQ(sent.value("price", ""), total);
     EXPECT_EQ(sent.value("payType", ""), "1");
     EXPECT_EQ(sent.value("policyNo", ""), "[\n  \"" + first + "\",\n  \"" + second + "\"\n]");
-    EXPECT_TRUE(page->isSuccess);
-    EXPECT_EQ(page->resultAlert, PayForInsuranceOrderViewController::kSuccessAlert);
-    EXPECT_EQ(page->returenType, ExchangeResultReturnInsuranceOrders);
+    EXPECT_TRUE(page->input().isSuccess);
+    EXPECT_EQ(page->input().resultAlert, PayForInsuranceOrderViewController::kSuccessAlert);
+    EXPECT_EQ(page->returenType(), ExchangeResultReturn::ReturnInsuranceOrders);
     EXPECT_EQ(PaymentWorld::stateOf(*sandbox, first), "2");
     EXPECT_EQ(PaymentWorld::stateOf(*sandbox, second), "2");
 }
@@ -134,22 +135,22 @@ TEST_F(PayForInsuranceOrderScreenTest, EachOutcomeLeadsToItsResultPage)
         bool success;
         std::string alert;
         std::string description;
-        int64_t route;
+        ExchangeResultReturn route;
     } cases[] = {
         {"paid", "微信支付", 0, "", false, false, false, true, PayForInsuranceOrderViewController::kSuccessAlert,
-         PayForInsuranceOrderViewController::kSuccessDescription, ExchangeResultReturnInsuranceOrders},
+         PayForInsuranceOrderViewController::kSuccessDescription, ExchangeResultReturn::ReturnInsuranceOrders},
         {"cancelled", "微信支付", -2, "", false, false, false, false, PayForInsuranceOrderViewController::kFailureAlert,
-         "您取消了支付", ExchangeResultReturnInsuranceOrders},
+         "您取消了支付", ExchangeResultReturn::ReturnInsuranceOrders},
         {"unknown status", "支付宝支付", 0, "5000", false, false, false, false,
-         PayForInsuranceOrderViewController::kFailureAlert, "", ExchangeResultReturnInsuranceOrders},
+         PayForInsuranceOrderViewController::kFailureAlert, "", ExchangeResultReturn::ReturnInsuranceOrders},
         {"expired", "支付宝支付", 0, "9000", true, false, false, false,
          PayForInsuranceOrderViewController::kFailureAlert, PayForInsuranceOrderViewController::kExpiredDescription,
-         ExchangeResultReturnHome},
+         ExchangeResultReturn::ReturnHome},
         {"expired new order", "微信支付", 0, "", true, false, true, false,
          PayForInsuranceOrderViewController::kFailureAlert, PayForInsuranceOrderViewController::kExpiredDescription,
-         ExchangeResultShowInsuranceOrders},
+         ExchangeResultReturn::ShowInsuranceOrders},
         {"abnormal", "微信支付", 0, "", false, true, false, false, PayForInsuranceOrderViewController::kAbnormalAlert,
-         "支付金额与订单金额不符", ExchangeResultShowInsuranceOrders},
+         "支付金额与订单金额不符", ExchangeResultReturn::ShowInsuranceOrders},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,12 +165,12 @@ TEST_F(PayForInsuranceOrderScreenTest, EachOutcomeLeadsToItsResultPage)
         auto page = payWith(c.channel);
         ASSERT_NE(page, nullptr);
         EXPECT_FALSE(screen->isLoadingAnimating());
-        EXPECT_EQ(page->pageTitle, "支付结果");
-        EXPECT_EQ(page->isSuccess, c.success);
-        EXPECT_EQ(page->resultAlert, c.alert);
-        ASSERT_TRUE(page->resultDescrip);
-        EXPECT_EQ(page->resultDescrip->string(), c.description);
-        EXPECT_EQ(page->returenType, c.route);
+        EXPECT_EQ(page->input().pageTitle, "支付结果");
+        EXPECT_EQ(page->input().isSuccess, c.success);
+        EXPECT_EQ(page->input().resultAlert, c.alert);
+        ASSERT_TRUE(page->input().resultDescrip);
+        EXPECT_EQ(page->input().resultDescrip->string(), c.description);
+        EXPECT_EQ(page->returenType(), c.route);
         if (c.expire) {
             waitFor([&] { return PaymentWorld::stateOf(*sandbox, policyNo) == "gone"; });
             EXPECT_EQ(PaymentWorld::stateOf(*sandbox, policyNo), "gone");
@@ -225,13 +226,13 @@ TEST_F(PayForInsuranceOrderScreenTest, ExpiredPaymentOfSeveralOrdersDeletesOnlyT
         order.userSelectFlag = true;
         orders.push_back(order);
     }
-    auto screen = PayForInsuranceOrderViewController::create(std::move(orders),
-                                                             *Money::parse(expiredPrice) + *Money::parse(validPrice));
+    auto screen = PayForInsuranceOrderViewController::create(
+        {.orderArr = std::move(orders), .totalAmount = *Money::parse(expiredPrice) + *Money::parse(validPrice)});
     showScreen(screen);
     auto page = payWith("微信支付");
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->resultDescrip->string(), PayForInsuranceOrderViewController::kExpiredDescription);
-    EXPECT_EQ(page->returenType, ExchangeResultReturnHome);
+    EXPECT_EQ(page->input().resultDescrip->string(), PayForInsuranceOrderViewController::kExpiredDescription);
+    EXPECT_EQ(page->returenType(), ExchangeResultReturn::ReturnHome);
     ASSERT_TRUE(waitFor([&] { return PaymentWorld::stateOf(*sandbox, expired) == "gone"; }));
     EXPECT_EQ(PaymentWorld::stateOf(*sandbox, valid), "0");
 }

@@ -136,7 +136,7 @@ TEST_F(PointsScreenTest, AfterAnExchangeTheResultPageReturnsHereWithTheLoweredFi
     ASSERT_TRUE(tap("完成"));
     auto result = waitForTop<ExchangeResultViewController>();
     ASSERT_NE(result, nullptr);
-    EXPECT_TRUE(result->isSuccess);
+    EXPECT_TRUE(result->input().isSuccess);
     EXPECT_EQ(lastParameters("/integral/exchangeIntegralToGoods")["goodsId"], "G01");
 
     result->backButtonClicked(nullptr);

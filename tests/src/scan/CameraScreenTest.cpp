@@ -51,9 +51,9 @@ protected:
         form = UIViewController::create();
         navigation = UINavigationController::initWithRootViewController(form);
         show(navigation);
-        scanner = CameraViewController::create();
-        scanner->certificate = std::make_shared<CertificateType>(typeName, typeCode, 7);
-        scanner->delegate = recorder;
+        scanner =
+            CameraViewController::create({.certificate = std::make_shared<CertificateType>(typeName, typeCode, 7)});
+        scanner->setDelegate(recorder);
         navigation->pushViewController(scanner, false);
         settle();
         dispatch_background_wait_idle(); // the kit is made on a background thread

@@ -310,7 +310,7 @@ TEST_F(CommonInfoScreenTest, AnExchangeSendsTheWholeAddressAndLowersThePointsOnc
                               {"exchangeCount", "1"}}));
     auto result = std::dynamic_pointer_cast<ExchangeResultViewController>(navigation->topViewController());
     ASSERT_TRUE(result);
-    EXPECT_TRUE(result->isSuccess);
+    EXPECT_TRUE(result->input().isSuccess);
     EXPECT_EQ(AccountManager::signedInUser()->availableintegral, "20");
 
     // A second exchange is beyond the points: refused, and the stored points stay.
@@ -320,7 +320,7 @@ TEST_F(CommonInfoScreenTest, AnExchangeSendsTheWholeAddressAndLowersThePointsOnc
     ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != form; }));
     result = std::dynamic_pointer_cast<ExchangeResultViewController>(navigation->topViewController());
     ASSERT_TRUE(result);
-    EXPECT_FALSE(result->isSuccess);
+    EXPECT_FALSE(result->input().isSuccess);
     EXPECT_EQ(AccountManager::signedInUser()->availableintegral, "20");
 }
 
