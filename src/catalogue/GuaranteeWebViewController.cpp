@@ -2,10 +2,7 @@
 
 #include "JSContext.h"
 #include "NSBundle.h"
-#include "NSFileManager.h"
-#include "NSLog.h"
 #include "NSURLSession.h"
-#include "PDFDocument.h"
 #include "UIBarButtonItem.h"
 #include "UIDocumentInteractionController.h"
 #include "UIFont.h"
@@ -21,54 +18,11 @@
 #include "WeakSelf.h"
 #include "catalogue/KEMJsBridgeModel.h"
 #include "common/AppKitSettings.h"
-#include "net/AFNetworkCore.h"
-#include "net/NXServerConfig.h"
+#include "net/PolicyFileCore.h"
+#include "net/ServerAddress.h"
 #include "ui/DesignSpace.h"
 
-#include <algorithm>
-
 namespace {
-
-struct Address {
-    std::string scheme;
-    std::string host;
-    std::string port;
-    std::string path;
-};
-
-// scheme://host[:port]/path (the port defaults by scheme); the path without query or fragment.
-Address parseAddress(const std::string& url)
-{
-    Address address;
-    const size_t schemeEnd = url.find("://");
-    if (schemeEnd == std::string::npos)
-        return address;
-    address.scheme = url.substr(0, schemeEnd);
-    std::transform(address.scheme.begin(), address.scheme.end(), address.scheme.begin(), ::tolower);
-    const size_t authorityStart = schemeEnd + 3;
-    const size_t pathStart = url.find_first_of("/?#", authorityStart);
-    std::string authority =
-        url.substr(authorityStart, pathStart == std::string::npos ? std::string::npos : pathStart - authorityStart);
-    if (const size_t at = authority.rfind('@'); at != std::string::npos)
-        authority = authority.substr(at + 1);
-    const size_t colon = authority.rfind(':');
-    address.host = colon == std::string::npos ? authority : authority.substr(0, colon);
-    address.port =
-        colon == std::string::npos ? (address.scheme == "https" ? "443" : "80") : authority.substr(colon + 1);
-    if (pathStart != std::string::npos && url[pathStart] == '/') {
-        const size_t pathEnd = url.find_first_of("?#", pathStart);
-        address.path = url.substr(pathStart, pathEnd == std::string::npos ? std::string::npos : pathEnd - pathStart);
-    }
-    return address;
-}
-
-// Whether the address is on the application's own server.
-bool isOwnServer(const std::string& url)
-{
-    const Address address = parseAddress(url);
-    return (address.scheme == "http" || address.scheme == "https") &&
-           address.host == NXServerConfig::HTTPServerAddress() && address.port == NXServerConfig::HTTPServerPort();
-}
 
 NSAttributes documentAttributes()
 {
@@ -113,21 +67,6 @@ std::string GuaranteeWebViewController::serviceNoteText()
 {
     return "一.凭本保单及护照，可领取金卡一张，在环宇免税店、海岸免税城购物享受八五折优惠；\n"
            "    二.凭本保单，在Halvorne指定的十二家医疗美容机构消费享受九折优惠。";
-}
-
-std::string GuaranteeWebViewController::policyFilePath(const std::string& address)
-{
-    const std::string path = parseAddress(address).path;
-    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0)
-        name.resize(name.size() - 4);
-    // Only plain characters, so the name never leaves Documents.
-    std::string safe;
-    for (char c : name)
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')
-            safe += c;
-    safe = safe.substr(0, 96);
-    return NSFileManager::documentsDirectory() + "/dianzibaodan" + (safe.empty() ? "" : "_" + safe) + ".pdf";
 }
 
 std::shared_ptr<GuaranteeWebViewController> GuaranteeWebViewController::create(Input input)
@@ -214,66 +153,21 @@ void GuaranteeWebViewController::loadsever()
     addScrollingText(note, CGRectMake(5, 10, W - 10, t + 25));
 }
 
-// The policy file: through the request core (signed) from the application's own server; any other
-// host gets a plain request, so the signature never leaves for a foreign server.
+// The policy file, downloaded into Documents and shown once it is there.
 void GuaranteeWebViewController::loadPdf()
 {
     auto weak = weakSelf(this);
-    auto failed = [weak](const std::string& why) {
-        NSLog("electronic policy download failed: " + why);
-        if (auto self = weak.lock())
-            self->promptMessage(kDownloadFailedText);
-    };
-    const Address address = parseAddress(m_htmlStr);
-    if (address.scheme != "http" && address.scheme != "https") {
-        failed("not an http address");
-        return;
-    }
-    if (isOwnServer(m_htmlStr)) {
-        m_download = AFNetworkCore::sharedCore().dataTaskWithMethod(
-            "GET", m_htmlStr, nullptr, false, false,
-            [weak](const std::string& body, const NXResponseHeaderInfo&) {
-                if (auto self = weak.lock())
-                    self->savePdf(body);
-            },
-            [failed](const NSError& error) { failed(error.localizedDescription); });
-    } else {
-        NSURLRequest request;
-        request.url = m_htmlStr;
-        request.maximumResponseSize = kMaximumPolicyFileSize;
-        m_download = NSURLSession::sharedSession().dataTaskWithRequest(
-            request,
-            [weak, failed](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
-                if (error)
-                    failed(error->localizedDescription);
-                else if (auto self = weak.lock())
-                    self->savePdf(body);
-            });
-    }
-    m_download->resume();
+    m_download = PolicyFileCore::downloadPolicy(m_htmlStr, weakAction(this, &GuaranteeWebViewController::showPdf),
+                                                [weak](const std::string&) {
+                                                    if (auto self = weak.lock())
+                                                        self->promptMessage(kDownloadFailedText);
+                                                });
+    if (m_download)
+        m_download->resume();
 }
 
-void GuaranteeWebViewController::savePdf(const std::string& body)
+void GuaranteeWebViewController::showPdf(const std::string& path)
 {
-    // Only a policy that can be shown is kept: a damaged or oversized file is a failed download.
-    const char* problem = nullptr;
-    if (body.compare(0, 5, "%PDF-") != 0)
-        problem = "the reply is not a PDF file";
-    else if (static_cast<int64_t>(body.size()) > kMaximumPolicyFileSize)
-        problem = "the file is larger than a policy may be";
-    else if (auto document = PDFDocument::documentWithData(body); !document || document->pageCount() == 0)
-        problem = "the PDF file is damaged";
-    if (problem) {
-        NSLog(std::string("electronic policy download failed: ") + problem);
-        promptMessage(kDownloadFailedText);
-        return;
-    }
-    const std::string path = policyFilePath(m_htmlStr);
-    if (!NSFileManager::defaultManager().createFileAtPath(path, body, true)) {
-        NSLog("electronic policy could not be written to " + path);
-        promptMessage(kDownloadFailedText);
-        return;
-    }
     m_pdfPath = path;
     NSURLRequest request;
     request.url = "file://" + path;
@@ -302,7 +196,7 @@ bool GuaranteeWebViewController::servesOwnPage() const
     const std::string bundlePrefix = "file://" + NSBundle::mainBundle().bundlePath() + "/";
     if (url.compare(0, bundlePrefix.size(), bundlePrefix) == 0)
         return url.find("/../") == std::string::npos;
-    return isOwnServer(url);
+    return ServerAddress::isOwnServer(url);
 }
 
 void GuaranteeWebViewController::webViewDidStartLoad(UIWebView*)

@@ -3,7 +3,6 @@
 #include "UIWebViewDelegate.h"
 #include "ui/BaseViewController.h"
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,8 +13,8 @@ class UIDocumentInteractionController;
 class UIWebView;
 
 // The document viewer: a product's clauses, notice or declaration (an HTML text), the built-in
-// customer notice or value-added service note, or a policy's electronic policy, a PDF downloaded
-// into Documents and offered to other applications. Pages served by the application itself (the
+// customer notice or value-added service note, or a policy's electronic policy, a PDF the policy
+// file service downloads into Documents, offered to other applications. Pages served by the application itself (the
 // HTML texts of its server's replies, its bundle, its server) reach it through "AndroidView".
 class GuaranteeWebViewController : public BaseViewController, public UIWebViewDelegate {
 public:
@@ -50,8 +49,6 @@ public:
     // The built-in texts.
     static std::string customerNoticeText();
     static std::string serviceNoteText();
-    // The Documents file a policy address is kept in: named after the address's last part.
-    static std::string policyFilePath(const std::string& address);
 
     void sharePdfBtnClick();
 
@@ -62,15 +59,13 @@ public:
     static constexpr const char* kDownloadFailedText = "电子保单下载失败，请稍后重试";
     // Shown when no application takes the shared policy file.
     static constexpr const char* kNoApplicationText = "没有可以打开此文件的应用";
-    // The largest policy file taken; a larger one is a failed download.
-    static constexpr int64_t kMaximumPolicyFileSize = 8 << 20;
 
 private:
     void setsubViews();
     void loadDoc();
     void loadsever();
     void loadPdf();
-    void savePdf(const std::string& body);
+    void showPdf(const std::string& path);
     void addScrollingText(const std::string& text, CGRect frame);
     bool servesOwnPage() const;
     void installBridge();

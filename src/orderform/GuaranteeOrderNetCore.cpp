@@ -188,7 +188,7 @@ void GuaranteeOrderNetCore::requestEditInsuredWithPolicyUserId(
 }
 
 void GuaranteeOrderNetCore::requestAddOrderWithStartDate(const AddOrderRequest& request,
-                                                         std::function<void(const nlohmann::json& order)> successBlock,
+                                                         std::function<void(const PlacedOrder& order)> successBlock,
                                                          FailedBlock failedBlock)
 {
     const AddOrderRequest& r = request;
@@ -221,17 +221,15 @@ void GuaranteeOrderNetCore::requestAddOrderWithStartDate(const AddOrderRequest& 
     }
     putProperty(parameters, r.itemProvinceCode, r.itemProvinceCname, r.itemCityCode, r.itemCityCname,
                 r.itemDistrictCode, r.itemDistrictCname, r.situation);
-    // An order comes back as an object with its number; anything else is a damaged reply.
+    // An order comes back as an object with its number and price; anything else is a damaged reply.
     NewerCoreCall::post(
         AFNetworkCore::getURLStringByKey("createLocalOrder"), parameters,
         [successBlock = std::move(successBlock), failedBlock](const nlohmann::json& payload) {
-            const bool isOrder =
-                payload.is_object() &&
-                !isBlank(ModelMapping::textOf(payload.value("policyNo", nlohmann::json())).value_or(""));
-            if (!isOrder) {
+            const auto order = PlacedOrder::fromReply(payload);
+            if (!order) {
                 ServiceError::report(failedBlock, ServiceError::badReply(NXNetworkCore::kBadEnvelopeText));
             } else if (successBlock) {
-                successBlock(payload);
+                successBlock(*order);
             }
         },
         failedBlock);

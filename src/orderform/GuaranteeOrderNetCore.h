@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orderform/InsuredModel.h"
+#include "orderform/PlacedOrder.h"
 
 #include "NSURLSession.h"
 #include "net/ServiceFailure.h"
@@ -86,11 +87,12 @@ public:
         Text random = {};
     };
 
-    // Creates an order; the success block receives the new order object ("policyNo", "price", ...).
+    // Creates an order; the success block receives its number and price, and a reply without them is
+    // a damaged one.
     // "trainNo" goes only with saleType "1", "birthDate" and "phoneNo" only with customType "1", the
     // property keys only with a non-blank itemProvinceCode; flyTime is taken and not sent.
     static void requestAddOrderWithStartDate(const AddOrderRequest& request,
-                                             std::function<void(const nlohmann::json& order)> successBlock,
+                                             std::function<void(const PlacedOrder& order)> successBlock,
                                              FailedBlock failedBlock);
 
     // The fields of an order change, in the order of the call's keywords (see AddOrderRequest).

@@ -118,8 +118,8 @@ std::shared_ptr<GuaranteeOrderViewController> GuaranteeOrderViewController::crea
     if (input.values)
         form->m_values = std::move(*input.values);
     form->m_isOrderCenter = input.isOrderCenter;
-    if (input.orderRecord)
-        form->guaranteeOrderInfoDictionary(*input.orderRecord);
+    if (input.orderDetail)
+        form->guaranteeOrderInfoDictionary(std::move(*input.orderDetail));
     return form;
 }
 
@@ -137,10 +137,8 @@ GuaranteeOrderViewController::~GuaranteeOrderViewController()
         NSNotificationCenter::defaultCenter().removeObserver(m_keyboardObserver);
 }
 
-void GuaranteeOrderViewController::guaranteeOrderInfoDictionary(const json& record)
+void GuaranteeOrderViewController::guaranteeOrderInfoDictionary(GuaranteeOrderDetail detail)
 {
-    m_orderRecord = record;
-    GuaranteeOrderDetail detail = GuaranteeOrderDetail::fromRecord(record);
     if (m_values.property)
         detail.values.property = m_values.property;
     m_values = std::move(detail.values);
@@ -905,20 +903,12 @@ void GuaranteeOrderViewController::createOrder()
         });
 }
 
-void GuaranteeOrderViewController::orderCreated(const json& order)
+void GuaranteeOrderViewController::orderCreated(const PlacedOrder& order)
 {
-    // The order number is a text and the price money: anything else is a damaged reply, not an order.
-    const json number = order.is_object() ? order.value("policyNo", json()) : json();
-    const auto policyNo = number.is_string() ? std::optional<std::string>(number.get<std::string>()) : std::nullopt;
-    const auto price = order.is_object()
-                           ? Money::parseRounded(ModelMapping::textOf(order.value("price", json())).value_or(""))
-                           : std::nullopt;
-    if (NXCommon::isBlankString(policyNo) || !price || price->isNegative())
-        return orderFailed(NXNetworkCore::kBadEnvelopeText);
-    m_docNo = *policyNo;
+    m_docNo = order.policyNo;
     m_placingOrder = false;
     hideLoading();
-    openPayment(*price);
+    openPayment(order.price);
 }
 
 void GuaranteeOrderViewController::openPayment(Money price)

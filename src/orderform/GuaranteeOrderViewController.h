@@ -9,6 +9,7 @@
 #include "orderform/DeclareViewDelegate.h"
 #include "orderform/GuaranteeAddInsureViewControllerDelegate.h"
 #include "orderform/GuaranteeInsuredViewControllerDelegate.h"
+#include "orderform/GuaranteeOrderDetail.h"
 #include "orderform/GuaranteeOrderViewControllerDelegate.h"
 #include "orderform/HousingInformationViewControllerDelegate.h"
 #include "orderform/InsuredModel.h"
@@ -37,6 +38,7 @@ class GuaranteeOrderView;
 class GuaranteeView;
 class InsuranceInfoView;
 class OrderDetailHeaderView;
+struct PlacedOrder;
 class UIScrollView;
 struct InsuranceDetailPlanModel;
 
@@ -56,7 +58,7 @@ class GuaranteeOrderViewController : public BaseViewController,
 public:
     static constexpr long kNewOrderType = GuaranteeOrderTypeNew;
     // What a form starts from: its type; for a new order or a preview the product, its plan and the
-    // "haveYi" flag (and for a preview the form's values); for an existing order its raw detail record
+    // "haveYi" flag (and for a preview the form's values); for an existing order its detail
     // and whether the order list opened it (the card and bar then show the order's own price).
     struct Input {
         long orderType = kNewOrderType;
@@ -65,7 +67,7 @@ public:
         std::string planName{};
         std::string haveYi{};
         std::optional<OrderFormValues> values{};
-        std::optional<nlohmann::json> orderRecord{};
+        std::optional<GuaranteeOrderDetail> orderDetail{};
         bool isOrderCenter = false;
     };
     static std::shared_ptr<GuaranteeOrderViewController> create(Input input);
@@ -85,7 +87,6 @@ public:
     const std::string& planId() const { return m_planId; }
     const std::string& planName() const { return m_planName; }
     bool isOrderCenter() const { return m_isOrderCenter; }
-    const nlohmann::json& orderRecord() const { return m_orderRecord; }
     void setDelegate(std::weak_ptr<GuaranteeOrderViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
     std::shared_ptr<GuaranteeOrderViewControllerDelegate> delegate() const { return m_delegate.lock(); }
 
@@ -174,7 +175,7 @@ public:
 
 private:
     // Rebuilds the form's models from an order's raw detail record.
-    void guaranteeOrderInfoDictionary(const nlohmann::json& record);
+    void guaranteeOrderInfoDictionary(GuaranteeOrderDetail detail);
     // Construction.
     void pushScreen(const std::shared_ptr<UIViewController>& screen);
     void setupSubviews();
@@ -206,7 +207,7 @@ private:
     void earlierOrderGone();
     void earlierOrderStays(const NSError& error);
     void createOrder();
-    void orderCreated(const nlohmann::json& order);
+    void orderCreated(const PlacedOrder& order);
     void openPayment(Money price);
     void orderFailed(const std::string& message);
     void orderChanged();
@@ -220,7 +221,6 @@ private:
     std::string m_planId;
     std::string m_planName;
     bool m_isOrderCenter = false;
-    nlohmann::json m_orderRecord;
     std::weak_ptr<GuaranteeOrderViewControllerDelegate> m_delegate;
 
     OrderFormValues m_values;

@@ -60,9 +60,10 @@ Task InsuranceOrderCore::queryInsuranceOrderDetail(const std::string& policyNo, 
             if (!success)
                 return;
             auto model = InsuranceOrderDetailModel::modelWithJSON(payload);
-            if (!model)
-                return success(std::nullopt, std::nullopt);
-            success(model, payload);
+            if (!model || !InsuranceOrderDetailModel::amountsAreMoney(payload))
+                return success(std::nullopt);
+            success(InsuranceOrderRecord{std::move(*model), GuaranteeOrderDetail::fromRecord(payload),
+                                         OrderInsuredDetail::fromRecord(payload)});
         },
         std::move(failed));
 }

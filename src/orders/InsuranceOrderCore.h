@@ -2,6 +2,7 @@
 
 #include "orders/InsuranceOrderDetailModel.h"
 #include "orders/InsuranceOrderModel.h"
+#include "orders/InsuranceOrderRecord.h"
 #include "orders/PolicyCheck.h"
 
 #include "NSURLSession.h"
@@ -22,9 +23,8 @@ public:
     using FailedBlock = ServiceFailure;
     // No list when an element of the page lacks a required field.
     using ListBlock = std::function<void(const std::optional<std::vector<InsuranceOrderModel>>& orders)>;
-    // Neither when the record cannot be read.
-    using DetailBlock = std::function<void(const std::optional<InsuranceOrderDetailModel>& model,
-                                           const std::optional<nlohmann::json>& record)>;
+    // Nothing when the record cannot be read or an amount in it is no money.
+    using DetailBlock = std::function<void(const std::optional<InsuranceOrderRecord>& order)>;
     using DoneBlock = std::function<void()>;
 
     // type 0 unpaid, 1 paid, 2 surrendered; pages counted from 1.

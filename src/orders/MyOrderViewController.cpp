@@ -372,14 +372,14 @@ void MyOrderViewController::didSelectRowAtIndexPath(UITableView* tableView, cons
     }
     const long orderType = kDetailTypes[tableView->tag() - 1];
     withOrderDetail(order->policyNo.value_or(""), "获取订单详细信息出错了",
-                    [weak = weakSelf(this), orderType, state](const nlohmann::json& record,
-                                                              const InsuranceOrderDetailModel& model) {
+                    [weak = weakSelf(this), orderType, state](const InsuranceOrderRecord& record) {
                         auto self = weak.lock();
                         if (!self)
                             return;
-                        const bool individual = model.producttypeid == "2";
+                        const bool individual = record.model.producttypeid == "2";
                         if (individual && InsuranceOrderStatus::opensPersonDetail(state)) {
-                            auto detail = OrderInsuredViewController::create({.status = orderType, .record = record});
+                            auto detail =
+                                OrderInsuredViewController::create({.status = orderType, .detail = record.insured});
                             if (auto navigation = self->navigationController())
                                 navigation->pushViewController(detail, true);
                             return;
@@ -388,34 +388,32 @@ void MyOrderViewController::didSelectRowAtIndexPath(UITableView* tableView, cons
                     });
 }
 
-void MyOrderViewController::withOrderDetail(
-    const std::string& policyNo, const char* unmappedText,
-    std::function<void(const nlohmann::json& record, const InsuranceOrderDetailModel& model)> use)
+void MyOrderViewController::withOrderDetail(const std::string& policyNo, const char* unmappedText,
+                                            std::function<void(const InsuranceOrderRecord& order)> use)
 {
     showLoading();
     auto weak = weakSelf(this);
     InsuranceOrderCore::queryInsuranceOrderDetail(
         policyNo,
-        [weak, unmappedText, use = std::move(use)](const std::optional<InsuranceOrderDetailModel>& model,
-                                                   const std::optional<nlohmann::json>& record) {
+        [weak, unmappedText, use = std::move(use)](const std::optional<InsuranceOrderRecord>& order) {
             auto self = weak.lock();
             if (!self)
                 return;
             self->hideLoading();
-            if (!model || !record || record->is_null() || !InsuranceOrderDetailModel::amountsAreMoney(*record)) {
+            if (!order) {
                 self->promptMessage(unmappedText);
                 return;
             }
-            use(*record, *model);
+            use(*order);
         },
         failureAnswer());
 }
 
-void MyOrderViewController::openOrderForm(long orderType, const nlohmann::json& record, bool orderCenter,
+void MyOrderViewController::openOrderForm(long orderType, const InsuranceOrderRecord& order, bool orderCenter,
                                           bool withDelegate)
 {
     auto form = GuaranteeOrderViewController::create(
-        {.orderType = orderType, .orderRecord = record, .isOrderCenter = orderCenter});
+        {.orderType = orderType, .orderDetail = order.form, .isOrderCenter = orderCenter});
     if (withDelegate)
         form->setDelegate(std::weak_ptr<GuaranteeOrderViewControllerDelegate>(weakSelf(this)));
     if (auto navigation = navigationController())
@@ -440,10 +438,11 @@ void MyOrderViewController::insuranceOrderTableViewCellPayOrderAtIndexpath(Insur
         return;
     const std::string policyNo = order->policyNo.value_or("");
     withOrderDetail(policyNo, "查询该订单信息出错了",
-                    [weak = weakSelf(this), policyNo](const nlohmann::json&, const InsuranceOrderDetailModel& detail) {
+                    [weak = weakSelf(this), policyNo](const InsuranceOrderRecord& record) {
                         auto self = weak.lock();
                         if (!self)
                             return;
+                        const InsuranceOrderDetailModel& detail = record.model;
                         InsurancePaymentRequest payment;
                         payment.policyNumber = detail.policyNo.value_or(policyNo);
                         payment.amount = InsuranceOrderDetailModel::amount(detail.price);
@@ -476,8 +475,7 @@ void MyOrderViewController::openOrderFormOfRow(long tag, const NSIndexPath& inde
     if (!order)
         return;
     withOrderDetail(order->policyNo.value_or(""), "请求订单信息出错了",
-                    [weak = weakSelf(this), orderType, orderCenter](const nlohmann::json& record,
-                                                                    const InsuranceOrderDetailModel&) {
+                    [weak = weakSelf(this), orderType, orderCenter](const InsuranceOrderRecord& record) {
                         if (auto self = weak.lock())
                             self->openOrderForm(orderType, record, orderCenter, true);
                     });

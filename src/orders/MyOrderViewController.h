@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "orders/InsuranceOrderRecord.h"
 
 class NoOrderView;
 class UIBarButtonItem;
@@ -126,8 +126,8 @@ private:
     void showDeleteButton(bool show);
     // Asks for an order's detail (with the loader) and hands the record on.
     void withOrderDetail(const std::string& policyNo, const char* unmappedText,
-                         std::function<void(const nlohmann::json& record, const InsuranceOrderDetailModel& model)> use);
-    void openOrderForm(long orderType, const nlohmann::json& record, bool orderCenter, bool withDelegate);
+                         std::function<void(const InsuranceOrderRecord& order)> use);
+    void openOrderForm(long orderType, const InsuranceOrderRecord& order, bool orderCenter, bool withDelegate);
     // Changing and buying again: the order form, told to report back to this list.
     void openOrderFormOfRow(long tag, const NSIndexPath& indexPath, long orderType, bool orderCenter);
 

@@ -10,10 +10,7 @@
 #include "UITableView.h"
 #include "WeakSelf.h"
 #include "catalogue/GuaranteeWebViewController.h"
-#include "catalogue/InsuranceDetailPlanModel.h"
-#include "catalogue/InsuranceDetailProductCostModel.h"
 #include "catalogue/InsuranceInfoView.h"
-#include "common/ModelMapping.h"
 #include "common/Money.h"
 #include "common/NXCommon.h"
 #include "orders/FailureOrdersCell.h"
@@ -29,11 +26,6 @@
 namespace {
 
 constexpr double kInsuredBarHeight = 50;
-
-std::string recordText(const nlohmann::json& record, const char* key)
-{
-    return record.contains(key) ? ModelMapping::textOf(record[key]).value_or("") : std::string();
-}
 
 std::optional<InsuranceOrderState> stateOf(const InsuredModel& person)
 {
@@ -51,39 +43,21 @@ std::shared_ptr<OrderInsuredViewController> OrderInsuredViewController::create(c
 {
     auto screen = std::make_shared<OrderInsuredViewController>();
     screen->m_status = input.status;
-    screen->guaranteeOrderInfoDictionary(input.record);
+    screen->guaranteeOrderInfoDictionary(input.detail);
     return screen;
 }
 
-void OrderInsuredViewController::guaranteeOrderInfoDictionary(const nlohmann::json& record)
+void OrderInsuredViewController::guaranteeOrderInfoDictionary(const OrderInsuredDetail& detail)
 {
     m_showAllSelect = m_status != 2;
-    m_insuranceModel = InsuranceDetailModel();
-    m_insuranceModel.productname = recordText(record, "productName");
-    m_insuranceModel.productspecialty = recordText(record, "productspecialty");
-    m_insuranceModel.productimage = recordText(record, "productimage");
-    m_insuranceModel.producttypename = recordText(record, "producttypename");
-    m_insuranceModel.virtualsales = recordText(record, "sales");
-    InsuranceDetailPlanModel plan;
-    plan.timecosts = std::vector<InsuranceDetailProductCostModel>{};
-    if (record.contains("productplan") && record["productplan"].is_object()) {
-        const auto& tiers = record["productplan"].value("timecosts", nlohmann::json());
-        if (tiers.is_array())
-            for (const auto& tier : tiers)
-                plan.timecosts->push_back(InsuranceDetailProductCostModel::modelWithDictionary(tier));
-    }
-    m_insuranceModel.productplans = std::vector<InsuranceDetailPlanModel>{plan};
-    m_dataDic = nlohmann::json::object();
-    if (record.contains("price"))
-        m_dataDic["price"] = record["price"];
+    m_insuranceModel = detail.product;
+    m_price = detail.price;
     m_insuredArray.clear();
-    if (record.contains("users") && record["users"].is_array())
-        for (const auto& element : record["users"]) {
-            auto person = InsuredModel::modelWithDictionary(element);
-            person.isShow = false;
-            if (m_showAllSelect || !surrenderable(person))
-                m_insuredArray.push_back(person);
-        }
+    for (auto person : detail.persons) {
+        person.isShow = false;
+        if (m_showAllSelect || !surrenderable(person))
+            m_insuredArray.push_back(person);
+    }
 }
 
 void OrderInsuredViewController::viewDidLoad()
@@ -102,8 +76,7 @@ void OrderInsuredViewController::layoutAllSubviews()
     m_insuranceInfoView->setBackgroundColor(UIColor::whiteColor());
     m_insuranceInfoView->setDetailModel(m_insuranceModel);
     // A record without a price shows a total of 0; the list opens no record whose amount is no money.
-    const auto price = Money::parse(recordText(m_dataDic, "price"));
-    m_insuranceInfoView->showOrderSetPrice(price && !price->isNegative() ? *price : Money(),
+    m_insuranceInfoView->showOrderSetPrice(m_price && !m_price->isNegative() ? *m_price : Money(),
                                            static_cast<long>(m_insuredArray.size()));
 
     m_tableView = UITableView::create(CGRectMake(0, 0, W, H - Metrics::kTopBarsHeight), UITableViewStyle::Plain);

@@ -5,6 +5,7 @@
 #include "UITableViewDelegate.h"
 #include "catalogue/InsuranceDetailModel.h"
 #include "orderform/InsuredModel.h"
+#include "orders/OrderInsuredDetail.h"
 #include "ui/BaseViewController.h"
 
 #include <nlohmann/json.hpp>
@@ -21,16 +22,16 @@ class UITableView;
 
 // "订单详情" of an individual product's order, one block per insured person with the person's own
 // policy: open the electronic policy, surrender one person, or select persons and surrender them
-// together. Filled once from the order's detail record before its view loads.
+// together. Filled once from the order's detail before its view loads.
 class OrderInsuredViewController : public BaseViewController,
                                    public UITableViewDataSource,
                                    public UITableViewDelegate,
                                    public UIAlertViewDelegate {
 public:
-    // The list tab that opened it (1 unpaid, 0 paid, 2 surrendered) and the order's detail record.
+    // The list tab that opened it (1 unpaid, 0 paid, 2 surrendered) and the order's detail.
     struct Input {
         long status = 0;
-        nlohmann::json record{};
+        OrderInsuredDetail detail{};
     };
     static std::shared_ptr<OrderInsuredViewController> create(const Input& input);
     static constexpr long kSingleSurrenderTag = 120;
@@ -67,7 +68,7 @@ public:
     const char* typeName() const override { return "OrderInsuredViewController"; }
 
 private:
-    void guaranteeOrderInfoDictionary(const nlohmann::json& record);
+    void guaranteeOrderInfoDictionary(const OrderInsuredDetail& detail);
     void layoutAllSubviews();
     void layoutBottomBar();
     void updateSelectAllMark();
@@ -79,7 +80,7 @@ private:
     bool m_showAllSelect = true;
     std::vector<InsuredModel> m_insuredArray;
     InsuranceDetailModel m_insuranceModel;
-    nlohmann::json m_dataDic = nlohmann::json::object();
+    std::optional<Money> m_price;
     std::optional<InsuredModel> m_surrender;
 
     std::shared_ptr<UITableView> m_tableView;

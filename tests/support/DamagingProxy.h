@@ -99,7 +99,6 @@ public:
         return damages;
     }
 
-private:
     // Rewrites the envelope of a JSON reply; a reply that is no JSON stays as it is.
     static std::function<void(httplib::Response&)> onEnvelope(std::function<void(nlohmann::json&)> change)
     {
@@ -111,6 +110,8 @@ private:
             replaceBody(response, envelope.dump(), "application/json;charset=UTF-8");
         };
     }
+
+private:
     static void replaceBody(httplib::Response& response, const std::string& body, const char* type)
     {
         response.headers.erase("Content-Type");

@@ -1,5 +1,6 @@
 // What the catalogue services hand their callers: sandbox data, role-filtered lists, and failures.
 #include "CatalogueSandboxTest.h"
+#include "DamagingProxy.h"
 
 #include "CatalogueRoutes.h"
 
@@ -7,6 +8,7 @@
 #include "catalogue/GuaranteeNetCore.h"
 #include "catalogue/InsuranceCore.h"
 #include "catalogue/ProductRoleFilter.h"
+#include "net/NXNetworkCore.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 
 #include <set>
@@ -237,33 +239,38 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
     EXPECT_EQ(names(), (std::vector<std::string>{"李娜"}));
 }
 
+// User 1's order of plan 11 for 王五, priced as the server prices it.
+O::AddOrderRequest wangWuOrder()
+{
+    return {.startDate = "2030-05-01 00:00:00",
+            .endDate = "2030-05-03 23:59:59",
+            .premium = "9.00",
+            .saleType = "2",
+            .userId = "1",
+            .docType = "01",
+            .docNo = "440101198001011234",
+            .email = "w@example.com",
+            .name = "王五",
+            .birthDate = "1980-01-01",
+            .phoneNo = "13300000000",
+            .customType = "1",
+            .productPlanId = "11",
+            .noticePhone = "13300000000",
+            .policyUserIdJson = R"(["301"])",
+            .reserved1 = "电子保单",
+            .count = "1"};
+}
+
 TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
 {
     signIn("1", "1");
-    json order;
+    std::optional<PlacedOrder> order;
     O::requestAddOrderWithStartDate(
-        {.startDate = "2030-05-01 00:00:00",
-         .endDate = "2030-05-03 23:59:59",
-         .premium = "9.00",
-         .saleType = "2",
-         .userId = "1",
-         .docType = "01",
-         .docNo = "440101198001011234",
-         .email = "w@example.com",
-         .name = "王五",
-         .birthDate = "1980-01-01",
-         .phoneNo = "13300000000",
-         .customType = "1",
-         .productPlanId = "11",
-         .noticePhone = "13300000000",
-         .policyUserIdJson = R"(["301"])",
-         .reserved1 = "电子保单",
-         .count = "1"},
-        [&](const json& created) { order = created; },
+        wangWuOrder(), [&](const PlacedOrder& created) { order = created; },
         [](const NSError& error) { FAIL() << error.localizedDescription; });
-    ASSERT_TRUE(waitFor([&] { return !order.is_null(); }));
-    ASSERT_TRUE(order.contains("policyNo"));
-    EXPECT_EQ(order.value("price", ""), "9.00");
+    ASSERT_TRUE(waitFor([&] { return order.has_value(); }));
+    EXPECT_FALSE(order->policyNo.empty());
+    EXPECT_EQ(order->price.text(), "9.00");
 
     json holder = "unset";
     O::requestPolicyHolderListWithUserid(
@@ -276,15 +283,15 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
 
     bool changed = false;
     auto task = O::updateOrderWithUserid(
-        {.userid = "1", .policyNo = order["policyNo"].get<std::string>(), .premium = "9.00", .count = "1"},
-        [&] { changed = true; }, [](const NSError& error) { FAIL() << error.localizedDescription; });
+        {.userid = "1", .policyNo = order->policyNo, .premium = "9.00", .count = "1"}, [&] { changed = true; },
+        [](const NSError& error) { FAIL() << error.localizedDescription; });
     ASSERT_TRUE(task);
     ASSERT_TRUE(waitFor([&] { return changed; }));
 
     // The server prices orders as the application does: a premium that does not match is refused.
     std::string refusal;
     O::updateOrderWithUserid(
-        {.userid = "1", .policyNo = order["policyNo"].get<std::string>(), .premium = "25.00", .count = "1"},
+        {.userid = "1", .policyNo = order->policyNo, .premium = "25.00", .count = "1"},
         [] { FAIL() << "a premium that does not match the plan"; },
         [&](const NSError& error) { refusal = error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return !refusal.empty(); }));
@@ -320,6 +327,33 @@ TEST_F(CatalogueServices, ServerRefusalReachesTheFailureBlockWithItsMessage)
     ASSERT_TRUE(waitFor([&] { return code != 0; }));
     EXPECT_EQ(code, 600);
     EXPECT_EQ(text, "没有更多产品了");
+}
+
+// A created order is its number, a text, and its price, money: a reply without them is a damaged
+// one, and no caller gets an order from it.
+TEST_F(CatalogueServices, AnOrderReplyWithoutATextNumberOrAMoneyPriceIsADamagedOne)
+{
+    signIn("1", "1");
+    DamagingProxy proxy(sandbox->port());
+    pointAt(proxy.port());
+    using Change = std::function<void(json&)>;
+    const std::vector<std::pair<const char*, Change>> damages = {
+        {"number a number", [](json& e) { e["msg"]["policyNo"] = 20300501; }},
+        {"number blank", [](json& e) { e["msg"]["policyNo"] = " "; }},
+        {"no price", [](json& e) { e["msg"].erase("price"); }},
+        {"price a word", [](json& e) { e["msg"]["price"] = "九元"; }},
+        {"price negative", [](json& e) { e["msg"]["price"] = "-9.00"; }},
+    };
+    for (const auto& [name, change] : damages) {
+        SCOPED_TRACE(name);
+        proxy.damage(sandbox->pathForKey("createLocalOrder"), {name, DamagingProxy::onEnvelope(change)});
+        std::optional<std::string> failure;
+        O::requestAddOrderWithStartDate(
+            wangWuOrder(), [&](const PlacedOrder& order) { failure = "an order " + order.policyNo; },
+            [&](const NSError& error) { failure = error.localizedDescription; });
+        ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));
+        EXPECT_EQ(*failure, NXNetworkCore::kBadEnvelopeText);
+    }
 }
 
 // Calls that need a signed-in user or a policy number answer through the failure block unsent.

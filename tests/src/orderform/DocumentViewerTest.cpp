@@ -12,6 +12,7 @@
 #include "UIWebView.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeWebViewController.h"
+#include "net/PolicyFileCore.h"
 #include "ui/DesignSpace.h"
 
 #include <sys/stat.h>
@@ -206,7 +207,7 @@ TEST_F(DocumentViewerTest, OnlyTheApplicationsOwnServerGetsTheSignedRequest)
 TEST_F(DocumentViewerTest, AFailedDownloadSaysSoAndSharingWaits)
 {
     const std::string policy = makePolicyDocument({{"policyNo", "TRX1"}}, {{"epolicyno", "EP1"}, {"name", "张伟"}});
-    const std::string enormous = policy + std::string(GuaranteeWebViewController::kMaximumPolicyFileSize, ' ');
+    const std::string enormous = policy + std::string(PolicyFileCore::kMaximumPolicyFileSize, ' ');
     const struct {
         const char* name;
         std::string body;
@@ -227,7 +228,7 @@ TEST_F(DocumentViewerTest, AFailedDownloadSaysSoAndSharingWaits)
         ASSERT_TRUE(waitFor([&] { return showsText(GuaranteeWebViewController::kDownloadFailedText); }));
         EXPECT_FALSE(viewer->pdfPath().has_value());
         // Nothing that cannot be shown stays in Documents.
-        EXPECT_FALSE(std::filesystem::exists(GuaranteeWebViewController::policyFilePath(foreign->url("/EP9.pdf"))));
+        EXPECT_FALSE(std::filesystem::exists(PolicyFileCore::policyFilePath(foreign->url("/EP9.pdf"))));
         EXPECT_EQ(viewer->webView()->pdfDocument(), nullptr);
         navigation->popToRootViewControllerAnimated(false);
         advance(2.5);

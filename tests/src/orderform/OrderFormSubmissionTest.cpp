@@ -452,7 +452,7 @@ TEST_F(OrderFormSubmissionTest, TheServerRefusesAPremiumThatDoesNotMatchThePlan)
          .productPlanId = "41",
          .policyUserIdJson = "[\"301\"]",
          .count = "1"},
-        [&](const json&) { failure = ""; }, [&](const NSError& error) { failure = error.localizedDescription; });
+        [&](const PlacedOrder&) { failure = ""; }, [&](const NSError& error) { failure = error.localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));
     EXPECT_NE(failure->find("保费与所选方案"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include "../catalogue/CatalogueScreenTest.h"
 
 #include "CalendarDays.h"
+#include "OrderStore.h"
 
 #include "UIButton.h"
 #include "UICollectionView.h"
@@ -13,12 +14,12 @@
 #include "calendar/CalendarDayCell.h"
 #include "calendar/CalendarViewController.h"
 #include "catalogue/InsuranceDetailModel.h"
+#include "orderform/GuaranteeOrderDetail.h"
 #include "orderform/GuaranteeOrderInfoView.h"
 #include "orderform/GuaranteeOrderNumView.h"
 #include "orderform/GuaranteeOrderView.h"
 #include "orderform/GuaranteeOrderViewController.h"
 #include "orderform/GuaranteeView.h"
-#include "orders/InsuranceOrderCore.h"
 
 #include <cstdlib>
 #include <string>
@@ -90,11 +91,12 @@ protected:
         settle();
         return form;
     }
-    // Opens an existing order as the order list does.
+    // Opens an existing order as the order list does, with its detail read from `record`.
     std::shared_ptr<GuaranteeOrderViewController> openOrder(const nlohmann::json& record, long type)
     {
-        form = GuaranteeOrderViewController::create(
-            {.orderType = type, .orderRecord = record, .isOrderCenter = type != GuaranteeOrderTypeBuyAgain});
+        form = GuaranteeOrderViewController::create({.orderType = type,
+                                                     .orderDetail = GuaranteeOrderDetail::fromRecord(record),
+                                                     .isOrderCenter = type != GuaranteeOrderTypeBuyAgain});
         navigation->pushViewController(form, false);
         settle();
         return form;
@@ -133,17 +135,14 @@ protected:
     // An order's detail record as the sandbox serves it to the order list; nothing when it has none.
     std::optional<nlohmann::json> detailRecord(const std::string& policyNo)
     {
-        std::optional<nlohmann::json> found;
-        bool done = false;
-        InsuranceOrderCore::queryInsuranceOrderDetail(
-            policyNo,
-            [&](const std::optional<InsuranceOrderDetailModel>&, const std::optional<nlohmann::json>& record) {
-                found = record;
-                done = true;
-            },
-            [&](const NSError&) { done = true; });
-        EXPECT_TRUE(waitFor([&] { return done; }));
-        return found;
+        return sandbox->withState([&](SandboxState& state) -> std::optional<nlohmann::json> {
+            const auto* order = state.store<OrderStore>().find(policyNo);
+            if (!order)
+                return std::nullopt;
+            nlohmann::json record = *order;
+            record.erase("userId");
+            return record;
+        });
     }
     // The topmost view of kind T showing `title` (a row, a section, the copies row).
     template <class T> std::shared_ptr<T> shown(const std::string& title) const

@@ -49,16 +49,15 @@ protected:
         return orders;
     }
 
-    // The model and the raw record of one order's detail.
-    std::pair<std::optional<InsuranceOrderDetailModel>, std::optional<nlohmann::json>>
-    detail(const std::string& policyNo)
+    // One order's detail as the service read it.
+    std::optional<InsuranceOrderRecord> detail(const std::string& policyNo)
     {
         bool done = false;
-        std::pair<std::optional<InsuranceOrderDetailModel>, std::optional<nlohmann::json>> answer;
+        std::optional<InsuranceOrderRecord> answer;
         InsuranceOrderCore::queryInsuranceOrderDetail(
             policyNo,
-            [&](const auto& model, const auto& record) {
-                answer = {model, record};
+            [&](const auto& order) {
+                answer = order;
                 done = true;
             },
             nullptr);
@@ -109,31 +108,37 @@ TEST_F(InsuranceOrderCoreTest, DetailMapsTheRecordAndLeavesOutBrokenParts)
 {
     auto first = page(1, 1);
     ASSERT_TRUE(first && !first->empty());
-    auto [model, record] = detail(*first->front().policyNo);
-    ASSERT_TRUE(model && record);
-    EXPECT_EQ(model->policyNo, first->front().policyNo);
-    EXPECT_EQ(model->users.size(), (*record)["users"].size());
-    EXPECT_TRUE(model->customer);
-    ASSERT_TRUE(model->productplan && model->productplan->timecosts);
+    auto order = detail(*first->front().policyNo);
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->model.policyNo, first->front().policyNo);
+    EXPECT_EQ(order->form.docNo, first->front().policyNo);
+    EXPECT_FALSE(order->model.users.empty());
+    EXPECT_EQ(order->model.users.size(), order->insured.persons.size());
+    EXPECT_TRUE(order->model.customer);
+    ASSERT_TRUE(order->model.productplan && order->model.productplan->timecosts);
 
+    // A record whose amounts are no money is a bad reply: no order at all.
     struct Case {
         const char* body;
-        bool model, customer, plan;
+        bool order, customer, plan;
     } cases[] = {
         {R"({"resultCode":"0","msg":{"policyNo":"X","price":12.5,"customer":{"customerName":"张"},
             "productplan":{"id":"1","timecosts":[{"insurancemindays":1,"insurancemaxdays":3,"insurancefee":9}]}}})",
          true, false, false},
         {R"({"resultCode":"0","msg":null})", false, false, false},
+        {R"({"resultCode":"0","msg":{"policyNo":"X","price":"-12.5"}})", false, false, false},
+        {R"({"resultCode":"0","msg":{"policyNo":"X","price":"12.5","users":[{"name":"张","price":"一百"}]}})", false,
+         false, false},
     };
     for (const auto& c : cases) {
         answerWith(c.body);
-        std::tie(model, record) = detail("X");
-        EXPECT_EQ(model.has_value(), c.model);
-        EXPECT_EQ(record.has_value(), c.model);
-        if (model) {
-            EXPECT_EQ(model->price, "12.5");
-            EXPECT_EQ(model->customer.has_value(), c.customer);
-            EXPECT_EQ(model->productplan.has_value(), c.plan);
+        order = detail("X");
+        EXPECT_EQ(order.has_value(), c.order) << c.body;
+        if (order) {
+            EXPECT_EQ(order->model.price, "12.5");
+            EXPECT_EQ(order->insured.price, Money::parse("12.5"));
+            EXPECT_EQ(order->model.customer.has_value(), c.customer);
+            EXPECT_EQ(order->model.productplan.has_value(), c.plan);
         }
     }
 }

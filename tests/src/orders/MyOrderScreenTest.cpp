@@ -422,7 +422,7 @@ TEST_F(MyOrderScreenTest, EachDetailTypeOpensItsScreen)
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->orderType(), c.orderType);
         EXPECT_EQ(form->isOrderCenter(), c.orderCenter);
-        EXPECT_EQ(form->orderRecord().value("policyNo", ""), number);
+        EXPECT_EQ(form->docNo(), number);
         EXPECT_EQ(form->delegate() != nullptr, c.delegate);
         if (c.delegate) {
             EXPECT_EQ(form->delegate().get(), static_cast<GuaranteeOrderViewControllerDelegate*>(list.get()));

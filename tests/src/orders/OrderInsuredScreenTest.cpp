@@ -51,7 +51,8 @@ protected:
     }
     std::shared_ptr<OrderInsuredViewController> open(const nlohmann::json& record, long status = 0)
     {
-        screen = OrderInsuredViewController::create({.status = status, .record = record});
+        screen =
+            OrderInsuredViewController::create({.status = status, .detail = OrderInsuredDetail::fromRecord(record)});
         auto root = std::make_shared<UIViewController>();
         showInNavigation(root);
         // The order list it is opened from leaves the bar in the theme blue.

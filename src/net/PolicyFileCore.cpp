@@ -1,0 +1,82 @@
+#include "net/PolicyFileCore.h"
+
+#include "NSFileManager.h"
+#include "NSLog.h"
+#include "NSURLSession.h"
+#include "PDFDocument.h"
+#include "net/AFNetworkCore.h"
+#include "net/ServerAddress.h"
+
+#include <cctype>
+
+namespace {
+
+// Keeps a downloaded policy that can be shown; the reason it is not kept otherwise.
+std::optional<std::string> savePolicy(const std::string& address, const std::string& body)
+{
+    if (body.compare(0, 5, "%PDF-") != 0)
+        return "the reply is not a PDF file";
+    if (static_cast<int64_t>(body.size()) > PolicyFileCore::kMaximumPolicyFileSize)
+        return "the file is larger than a policy may be";
+    if (auto document = PDFDocument::documentWithData(body); !document || document->pageCount() == 0)
+        return "the PDF file is damaged";
+    const std::string path = PolicyFileCore::policyFilePath(address);
+    if (!NSFileManager::defaultManager().createFileAtPath(path, body, true))
+        return "it could not be written to " + path;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string PolicyFileCore::policyFilePath(const std::string& address)
+{
+    const std::string path = ServerAddress::parse(address).path;
+    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0)
+        name.resize(name.size() - 4);
+    // Only plain characters, so the name never leaves Documents.
+    std::string safe;
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')
+            safe += c;
+    safe = safe.substr(0, 96);
+    return NSFileManager::documentsDirectory() + "/dianzibaodan" + (safe.empty() ? "" : "_" + safe) + ".pdf";
+}
+
+std::shared_ptr<NSURLSessionDataTask> PolicyFileCore::downloadPolicy(const std::string& address, Done done,
+                                                                     Failed failed)
+{
+    auto fail = [failed](const std::string& why) {
+        NSLog("electronic policy download failed: " + why);
+        if (failed)
+            failed(why);
+    };
+    const ServerAddress parts = ServerAddress::parse(address);
+    if (parts.scheme != "http" && parts.scheme != "https") {
+        fail("not an http address");
+        return nullptr;
+    }
+    auto received = [address, done, fail](const std::string& body) {
+        if (auto problem = savePolicy(address, body))
+            return fail(*problem);
+        if (done)
+            done(policyFilePath(address));
+    };
+    if (ServerAddress::isOwnServer(address)) {
+        return AFNetworkCore::sharedCore().dataTaskWithMethod(
+            "GET", address, nullptr, false, false,
+            [received](const std::string& body, const NXResponseHeaderInfo&) { received(body); },
+            [fail](const NSError& error) { fail(error.localizedDescription); });
+    }
+    NSURLRequest request;
+    request.url = address;
+    request.maximumResponseSize = kMaximumPolicyFileSize;
+    return NSURLSession::sharedSession().dataTaskWithRequest(
+        request,
+        [received, fail](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
+            if (error)
+                fail(error->localizedDescription);
+            else
+                received(body);
+        });
+}
