@@ -2,7 +2,7 @@
 
 #include <string>
 
-// What the four company registration screens collect, shared between them by reference.
+// What the four company registration screens collect, handed on from each step to the next.
 class CompanyRegistModel {
 public:
     std::string enterprisename;

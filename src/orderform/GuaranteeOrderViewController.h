@@ -174,7 +174,7 @@ public:
     static constexpr const char* kNoTierText = OrderFormChecks::kNoTierText;
 
 private:
-    // Rebuilds the form's models from an order's raw detail record.
+    // Takes the form's models from an order's detail.
     void guaranteeOrderInfoDictionary(GuaranteeOrderDetail detail);
     // Construction.
     void pushScreen(const std::shared_ptr<UIViewController>& screen);

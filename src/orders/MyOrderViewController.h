@@ -124,7 +124,8 @@ private:
     std::vector<const InsuranceOrderModel*> selectedOrders() const;
     void calculateTotalPrice();
     void showDeleteButton(bool show);
-    // Asks for an order's detail (with the loader) and hands the record on.
+    // Asks for an order's detail (with the loader) and hands on the order the service read; one it
+    // could not read is told with `unmappedText`.
     void withOrderDetail(const std::string& policyNo, const char* unmappedText,
                          std::function<void(const InsuranceOrderRecord& order)> use);
     void openOrderForm(long orderType, const InsuranceOrderRecord& order, bool orderCenter, bool withDelegate);
