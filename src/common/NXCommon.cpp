@@ -1,29 +1,19 @@
 #include "common/NXCommon.h"
 
 #include "Digest.h"
-#include "JSONParsing.h"
 #include "NSFileManager.h"
 #include "NSRunLoop.h"
-#include "NSURLSession.h"
 #include "TextUtils.h"
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <netinet/in.h>
-
 #include <cctype>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <memory>
-#include <mutex>
 
 namespace {
 
-// Hosts of the two helpers that no feature calls; fixed, as their services are.
+// The cloud-storage host of uploaded pictures; fixed, as its service is.
 constexpr const char* kCloudStorageHost = "cdn.travonix.example";
-constexpr const char* kAddressLookupURL = "http://ip.travonix.example/cityjson?ie=utf-8";
 
 NSTimeInterval now()
 {
@@ -71,43 +61,6 @@ std::string capitalizeWords(const std::string& text)
         }
     }
     return result;
-}
-
-// Runs a GET and waits for its body. The completion arrives on the main queue: on the main thread the
-// loop keeps turning until it has run; any other thread waits for the main thread to run it.
-std::optional<std::string> fetchBlocking(const std::string& url)
-{
-    struct Result {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool done = false;
-        std::optional<std::string> body;
-    };
-    auto result = std::make_shared<Result>();
-    NSURLRequest request;
-    request.url = url;
-    const double limit = request.timeoutInterval + 5;
-    auto task = NSURLSession::sharedSession().dataTaskWithRequest(
-        request, [result](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
-            std::lock_guard lock(result->mutex);
-            if (!error)
-                result->body = body;
-            result->done = true;
-            result->changed.notify_all();
-        });
-    task->resume();
-    auto finished = [result] {
-        std::lock_guard lock(result->mutex);
-        return result->done;
-    };
-    if (NSRunLoop::mainRunLoop().isMainThread()) {
-        NSRunLoop::mainRunLoop().runUntil(finished, limit);
-    } else {
-        std::unique_lock lock(result->mutex);
-        result->changed.wait_for(lock, std::chrono::duration<double>(limit), [&result] { return result->done; });
-    }
-    std::lock_guard lock(result->mutex);
-    return result->done ? result->body : std::nullopt;
 }
 
 } // namespace
@@ -340,46 +293,4 @@ bool NXCommon::isPureInt(const std::string& text)
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
         ++i;
     return i > digits && i == text.size();
-}
-
-std::optional<std::string> NXCommon::ipAddress()
-{
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) != 0)
-        return std::nullopt;
-    std::optional<std::string> address;
-    for (ifaddrs* entry = interfaces; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || std::string(entry->ifa_name) != "en0")
-            continue;
-        char text[INET_ADDRSTRLEN] = {};
-        const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-        if (inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text))
-            address = std::string(text);
-    }
-    freeifaddrs(interfaces);
-    return address;
-}
-
-std::optional<std::string> NXCommon::valueFromLookupPage(const std::string& page, const std::string& key)
-{
-    const size_t open = page.find('{');
-    if (open == std::string::npos || page.size() < 1 || open >= page.size() - 1)
-        return std::nullopt;
-    const nlohmann::json object = JSONParsing::parse(page.substr(open, page.size() - 1 - open));
-    if (object.is_discarded() || !object.is_object() || !object.contains(key))
-        return std::nullopt;
-    return ModelMapping::textOf(object.at(key));
-}
-
-std::string NXCommon::publicIpAddress()
-{
-    auto page = fetchBlocking(kAddressLookupURL);
-    auto address = page ? valueFromLookupPage(*page, "cip") : std::nullopt;
-    return address.value_or("127.0.0.1");
-}
-
-std::optional<std::string> NXCommon::locationCity()
-{
-    auto page = fetchBlocking(kAddressLookupURL);
-    return page ? valueFromLookupPage(*page, "cname") : std::nullopt;
 }

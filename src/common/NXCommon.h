@@ -19,7 +19,7 @@ class UIView;
 class UIViewController;
 
 // Stateless helpers every subsystem uses: dates, server picture and file addresses, local file paths,
-// blank-text tests, the input validators, and the device's addresses.
+// blank-text tests and the input validators.
 class NXCommon {
 public:
     // Identifiers and dates (dates are seconds since 1970; "now" is the main run loop's clock).
@@ -124,11 +124,4 @@ public:
     static bool checkOfficerCard(const std::string& text);
     static bool checkSoldierCardNum(const std::string& text);
     static bool checkDetailAddress(const std::string& text);
-
-    // Device: the IPv4 address of "en0"; the public address and city from a lookup page (blocking).
-    static std::optional<std::string> ipAddress();
-    static std::string publicIpAddress();
-    static std::optional<std::string> locationCity();
-    // The lookup page's JSON ("{" up to the page's last character) and one of its values.
-    static std::optional<std::string> valueFromLookupPage(const std::string& page, const std::string& key);
 };

@@ -167,9 +167,6 @@ TEST_F(NXCommonTest, TextHelpers)
     EXPECT_FALSE(NXCommon::isPureInt("4.2"));
     EXPECT_FALSE(NXCommon::isPureInt("42a"));
     EXPECT_FALSE(NXCommon::isPureInt(""));
-    EXPECT_EQ(NXCommon::valueFromLookupPage("var returnCitySN = {\"cip\": \"1.2.3.4\", \"cname\": \"北京市\"};", "cip"),
-              "1.2.3.4");
-    EXPECT_FALSE(NXCommon::valueFromLookupPage("no json here", "cip"));
 }
 
 TEST_F(NXCommonTest, MD5OfTextsAndFiles)
