@@ -38,18 +38,6 @@ namespace {
 constexpr const char* kAppVersionKey = "appVersion";
 constexpr const char* kUploadDayKey = "uploadDay";
 
-// The text form of a notification value: texts as they are, numbers as their decimal text.
-std::string textOf(const nlohmann::json& value)
-{
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_number_integer())
-        return std::to_string(value.get<int64_t>());
-    if (value.is_number())
-        return value.dump();
-    return {};
-}
-
 std::vector<long> numericParts(const std::string& version)
 {
     std::vector<long> parts;
@@ -193,7 +181,7 @@ void AppDelegate::didReceiveRemoteNotification(UIApplication& application, const
     (void)application;
     NSNotificationCenter::defaultCenter().postNotificationName(KReceivesMessageNotification);
     // An account's review changed: what it is now is the server's profile, never the notification.
-    if (userInfo.is_object() && textOf(userInfo.value("type", nlohmann::json())) == "2")
+    if (userInfo.is_object() && ModelMapping::textOf(userInfo.value("type", nlohmann::json())) == "2")
         refreshSignedInProfile();
     PushKit::shared().handleRemoteNotification(userInfo);
     if (completionHandler)

@@ -245,7 +245,7 @@ void GuaranteeDetailViewController::loadPlanPage()
     if (!plan && m_insuranceModel && m_insuranceModel->productplans && !m_insuranceModel->productplans->empty())
         plan = &m_insuranceModel->productplans->front();
     m_planPageHTML = plan ? plan->productplan.value_or("") : "";
-    ++m_planPageSerial;
+    m_planPage.next();
     m_cellheight = 0;
     m_planWebView = UIWebView::create(CGRectMake(0, y(43), UIScreen::mainScreen().bounds().size.width, 50));
     m_planWebView->scrollView()->setBounces(false);
@@ -298,10 +298,10 @@ std::shared_ptr<UITableViewCell> GuaranteeDetailViewController::cellForRowAtInde
         // the loaded page's height.
         if (m_planWebView && cell->webView() != m_planWebView)
             cell->setWebView(m_planWebView);
-        const long serial = m_planPageSerial;
+        const auto serial = m_planPage.current();
         cell->setWebFinishLoad([weak = weakSelf(this), serial](double height) {
             auto self = weak.lock();
-            if (!self || serial != self->m_planPageSerial)
+            if (!self || !self->m_planPage.isLatest(serial))
                 return;
             self->m_cellheight = height;
             self->m_tableView->reloadData();

@@ -6,6 +6,7 @@
 #include "catalogue/GuaranteeModel.h"
 #include "catalogue/GuaranteeShareViewDelegate.h"
 #include "catalogue/InsuranceDetailModel.h"
+#include "common/LatestRequest.h"
 #include "ui/BaseViewController.h"
 
 #include <cstdint>
@@ -120,7 +121,7 @@ private:
     bool m_showYibao = false;
     double m_cellheight = 0;
     std::string m_planPageHTML;
-    long m_planPageSerial = 0;
+    LatestRequest m_planPage;
     std::shared_ptr<UIWebView> m_planWebView;
     bool m_planPageStarted = false;
     std::shared_ptr<UITableView> m_tableView;

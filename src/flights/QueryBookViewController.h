@@ -8,6 +8,7 @@
 
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
+#include "common/LatestRequest.h"
 #include "ui/BaseViewController.h"
 
 #include <cstdint>
@@ -98,5 +99,5 @@ private:
     FlightListRules::Flights m_allDataArr;
     FlightListRules::Flights m_dataArr;
     std::vector<std::string> m_allAirlines;
-    uint64_t m_latestQuery = 0;
+    LatestRequest m_latestQuery;
 };

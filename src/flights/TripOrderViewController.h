@@ -4,6 +4,7 @@
 #include "flights/TripOrderTableView.h"
 
 #include "NSNotificationCenter.h"
+#include "common/LatestRequest.h"
 #include "ui/BaseViewController.h"
 #include "ui/PaymentOutcome.h"
 #include "ui/ScrollViewWithTitle.h"
@@ -81,7 +82,7 @@ private:
 
     bool m_isEditing = false;
     long m_selectedIndex = 0;
-    std::array<long, 3> m_requestSerial{};
+    std::array<LatestRequest, 3> m_requests{};
     std::array<std::shared_ptr<TripOrderTableView>, 3> m_tables;
     std::shared_ptr<ScrollViewWithTitle> m_titleScrollView;
     std::shared_ptr<UIButton> m_deleteBtn;

@@ -2,6 +2,7 @@
 
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
+#include "common/LatestRequest.h"
 #include "home/HomeItemTableViewCellDelegate.h"
 #include "net/CircleImageModel.h"
 #include "ui/BaseViewController.h"
@@ -79,5 +80,5 @@ private:
     std::vector<CircleImageModel> m_shopArr;
     std::vector<CircleImageModel> m_guaranteeArr;
     // The latest request of each list (menu, guarantees, mall).
-    uint64_t m_requestSerial[3] = {0, 0, 0};
+    LatestRequest m_requests[3];
 };
