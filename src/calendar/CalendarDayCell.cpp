@@ -3,13 +3,14 @@
 #include "CalendarScale.h"
 #include "UIColor.h"
 #include "UIFont.h"
+#include "ui/Palette.h"
 
 namespace {
 
-const UIColor kBorderGrey = UIColor::rgb(174, 174, 174);
-const UIColor kDayText = UIColor::rgb(63, 63, 63);
-const UIColor kSelection = UIColor::rgb(254, 111, 95);
-const UIColor kBlankBackground = UIColor::rgb(227, 227, 227);
+const UIColor kBorderGrey = Palette::textPlaceholder();
+const UIColor kDayText = Palette::textMain();
+const UIColor kSelection = Palette::priceRed();
+const UIColor kBlankBackground = Palette::blankGrey();
 
 } // namespace
 

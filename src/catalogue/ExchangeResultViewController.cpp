@@ -21,6 +21,7 @@
 #include "catalogue/GuaranteeTableViewCell.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@
 
 namespace {
 
-const UIColor kDarkText = UIColor::rgb(63, 63, 63);
+const UIColor kDarkText = Palette::textMain();
 
 // An order list the page returns to shows the paid tab after a payment.
 void handOutcome(UIViewController& list, bool success)
@@ -113,7 +114,7 @@ std::shared_ptr<UIView> ExchangeResultViewController::makeHeader() const
     text->setEditable(false);
     text->setSelectable(false);
     text->setUserInteractionEnabled(false);
-    text->setTextColor(UIColor::rgb(119, 119, 119));
+    text->setTextColor(Palette::textSecondary());
     text->setFont(UIFont::systemFontOfSize(DesignSpace::x(14)));
     text->setAttributedText(*resultDescrip);
     // A description longer than the measure in the plain font (line spacing, a larger scaled
@@ -182,7 +183,7 @@ std::shared_ptr<UIView> ExchangeResultViewController::viewForHeaderInSection(UIT
 {
     const double width = UIScreen::mainScreen().bounds().size.width;
     auto header = UIView::create(CGRectMake(0, 0, width, DesignSpace::x(50)));
-    header->setBackgroundColor(UIColor::rgb(225, 225, 225));
+    header->setBackgroundColor(Palette::lineGrey());
     auto strip = UIView::create(CGRectMake(0, DesignSpace::x(10), width, DesignSpace::x(40)));
     strip->setBackgroundColor(UIColor::whiteColor());
     header->addSubview(strip);
@@ -194,7 +195,7 @@ std::shared_ptr<UIView> ExchangeResultViewController::viewForHeaderInSection(UIT
     strip->addSubview(label);
     auto line =
         UIView::create(CGRectMake(DesignSpace::x(10), DesignSpace::x(40) - 1, width - 2 * DesignSpace::x(10), 1));
-    line->setBackgroundColor(UIColor::rgb(238, 238, 238));
+    line->setBackgroundColor(Palette::separatorGrey());
     strip->addSubview(line);
     return header;
 }

@@ -31,6 +31,7 @@
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
 #include "ui/OverlayWindow.h"
+#include "ui/Palette.h"
 #include "ui/PersonInfoShadeView.h"
 
 #include <cstdio>
@@ -85,7 +86,7 @@ void GuaranteeDetailViewController::viewDidLoad()
         setupSubviews();
     } else {
         m_tableView = UITableView::create(CGRectMake(0, 0, W, H - 64 - y(50)), UITableViewStyle::Grouped);
-        m_tableView->setBackgroundColor(DesignSpace::RGB(238, 238, 238));
+        m_tableView->setBackgroundColor(Palette::separatorGrey());
         m_tableView->setContentInset(UIEdgeInsetsMake(8, 0, 0, 0));
         m_tableView->setDataSource(weakSelf(this));
         m_tableView->setDelegate(weakSelf(this));

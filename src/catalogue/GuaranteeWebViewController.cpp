@@ -24,6 +24,7 @@
 #include "net/AFNetworkCore.h"
 #include "net/NXServerConfig.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
 
@@ -74,7 +75,7 @@ NSAttributes documentAttributes()
 {
     NSAttributes attributes;
     attributes.font = UIFont::systemFontOfSize(DesignSpace::x(14));
-    attributes.foregroundColor = DesignSpace::RGB(63, 63, 63);
+    attributes.foregroundColor = Palette::textMain();
     NSParagraphStyle paragraph;
     paragraph.lineSpacing = 10;
     attributes.paragraphStyle = paragraph;

@@ -8,6 +8,7 @@
 #include "catalogue/InsuranceImageView.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,9 +20,9 @@ using DesignSpace::y;
 
 namespace {
 
-const UIColor kGrey = RGB(119, 119, 119);
-const UIColor kListPrice = RGB(255, 134, 120);
-const UIColor kDetailPrice = RGB(254, 111, 95);
+const UIColor kGrey = Palette::textSecondary();
+const UIColor kListPrice = Palette::listPriceRed();
+const UIColor kDetailPrice = Palette::priceRed();
 
 } // namespace
 
@@ -58,7 +59,7 @@ void InsuranceInfoView::setupSubviews()
 
     const double left = CGRectGetMaxX(m_insuranceImageView->frame()) + x(10);
     const double textWidth = m_backView->frame().size.width - CGRectGetMaxX(m_insuranceImageView->frame()) - x(10);
-    m_programLabel = labelWithFrame(CGRectMake(left, y(14), textWidth, y(18)), RGB(63, 63, 63), y(14));
+    m_programLabel = labelWithFrame(CGRectMake(left, y(14), textWidth, y(18)), Palette::textMain(), y(14));
     addSubview(m_programLabel);
     m_insuranceInfoLabel =
         labelWithFrame(CGRectMake(left, y(32), textWidth, y(65)), UIColor::colorWithWhite(0, 0.6), y(12));

@@ -7,6 +7,7 @@
 #include "catalogue/InsuranceImageView.h"
 #include "common/NXCommon.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,13 +51,13 @@ void RecommendInsuranceView::setupUI()
     m_detailHeight = std::min(twoLines, priceTop - detailTop);
     m_detailLabel = UILabel::create(CGRectMake(x(10), detailTop, w - x(20), m_detailHeight));
     m_detailLabel->setFont(small);
-    m_detailLabel->setTextColor(DesignSpace::RGB(119, 119, 119));
+    m_detailLabel->setTextColor(Palette::textSecondary());
     m_detailLabel->setNumberOfLines(2);
     addSubview(m_detailLabel);
 
     m_priceLabel = UILabel::create(CGRectMake(w / 2, priceTop, w / 2 - 10, line));
     m_priceLabel->setFont(small);
-    m_priceLabel->setTextColor(DesignSpace::RGB(254, 111, 95));
+    m_priceLabel->setTextColor(Palette::priceRed());
     m_priceLabel->setTextAlignment(NSTextAlignment::Right);
     addSubview(m_priceLabel);
 }

@@ -46,6 +46,7 @@
 #include "orderform/OrderFormRequests.h"
 #include "orderform/OrderNumView.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 #include "ui/RQAlertView.h"
 
 #include <algorithm>
@@ -301,7 +302,7 @@ void GuaranteeOrderViewController::setupSubviews()
     const std::optional<UserRole> role = currentRole();
 
     m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - kBarsHeight - y(50)));
-    m_scrollView->setBackgroundColor(RGB(238, 238, 238));
+    m_scrollView->setBackgroundColor(Palette::separatorGrey());
     view()->addSubview(m_scrollView);
     auto endEditing = UITapGestureRecognizer::create(weakAction(this, &GuaranteeOrderViewController::cancleEdit));
     endEditing->setDelegate(weakSelf(this));
@@ -359,7 +360,7 @@ void GuaranteeOrderViewController::setupSubviews()
         m_scrollView->addSubview(m_randomView);
         auto hairline = UIView::create(CGRectMake(x(20), m_orderNumView->frame().size.height - 1, W - x(40),
                                                   0.5 * UIScreen::mainScreen().scale()));
-        hairline->setBackgroundColor(RGB(238, 238, 238));
+        hairline->setBackgroundColor(Palette::separatorGrey());
         m_orderNumView->addSubview(hairline);
     }
     if (role == UserRole::Company && !m_values.holder) {

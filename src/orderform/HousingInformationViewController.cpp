@@ -14,13 +14,14 @@
 #include "ui/DesignSpace.h"
 #include "ui/EditingPassengersInfoView.h"
 #include "ui/PYLTextField.h"
+#include "ui/Palette.h"
 
 using DesignSpace::RGB;
 
 void HousingInformationViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
-    view()->setBackgroundColor(RGB(238, 238, 238));
+    view()->setBackgroundColor(Palette::separatorGrey());
     setTitle("房屋信息");
     addBackButton();
     setupUI();
@@ -35,7 +36,7 @@ void HousingInformationViewController::setupUI()
     m_propertyLocationView->title()->setText("财产所在地:");
     const bool located = m_model && !NXCommon::isBlankString(m_model->provincesAddress);
     m_propertyLocationView->contentLabel()->setText(located ? m_model->provincesAddress : "请选择财产所在地");
-    m_propertyLocationView->contentLabel()->setTextColor(located ? RGB(63, 63, 63) : RGB(174, 174, 174));
+    m_propertyLocationView->contentLabel()->setTextColor(located ? Palette::textMain() : Palette::textPlaceholder());
     m_propertyLocationView->setDelegate(weakSelf(this));
     view()->addSubview(m_propertyLocationView);
 
@@ -44,7 +45,7 @@ void HousingInformationViewController::setupUI()
     const auto& field = m_editingView->textField();
     NSAttributes placeholderStyle;
     placeholderStyle.font = field->font();
-    placeholderStyle.foregroundColor = RGB(174, 174, 174);
+    placeholderStyle.foregroundColor = Palette::textPlaceholder();
     field->setAttributedPlaceholder(NSAttributedString("请输入地址精确到门牌号", placeholderStyle));
     field->setText(m_model ? m_model->detialAddress : "");
     field->setDelegate(weakSelf(this));
@@ -121,7 +122,7 @@ void HousingInformationViewController::proprtyLocationPickView(ProprtyLocationPi
 {
     m_innerModel = model;
     m_propertyLocationView->contentLabel()->setText(model->provinceName + model->cityName + model->areaName);
-    m_propertyLocationView->contentLabel()->setTextColor(RGB(63, 63, 63));
+    m_propertyLocationView->contentLabel()->setTextColor(Palette::textMain());
 }
 
 void HousingInformationViewController::sureButtonDidClick()

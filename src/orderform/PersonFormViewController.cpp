@@ -23,6 +23,7 @@
 #include "scan/CertificateType.h"
 #include "ui/ColumnLayout.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
 #include <chrono>
@@ -95,9 +96,9 @@ void PersonFormViewController::buildScrollViewAndBar(UIControl::Action sureActio
 {
     const double W = DesignSpace::screenWidth(), H = DesignSpace::screenHeight();
     const double h = rowHeight();
-    view()->setBackgroundColor(RGB(238, 238, 238));
+    view()->setBackgroundColor(Palette::separatorGrey());
     m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - 64 - h));
-    m_scrollView->setBackgroundColor(RGB(238, 238, 238));
+    m_scrollView->setBackgroundColor(Palette::separatorGrey());
     m_scrollView->setContentSize(CGSizeMake(W, H - 64 - h));
     auto freeArea = UITapGestureRecognizer::create(weakAction(this, &PersonFormViewController::cancleEdit));
     freeArea->setDelegate(weakSelf(this));
