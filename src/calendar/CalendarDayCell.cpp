@@ -5,23 +5,14 @@
 #include "UIFont.h"
 #include "ui/Palette.h"
 
-namespace {
-
-const UIColor kBorderGrey = Palette::textPlaceholder();
-const UIColor kDayText = Palette::textMain();
-const UIColor kSelection = Palette::priceRed();
-const UIColor kBlankBackground = Palette::blankGrey();
-
-} // namespace
-
 CalendarDayCell::CalendarDayCell(CGRect frame) : UICollectionViewCell(frame)
 {
     m_backView = UIView::create();
     m_backView->setBackgroundColor(UIColor::whiteColor());
     m_backView->layer()->setBorderWidth(0.5);
-    m_backView->layer()->setBorderColor(kBorderGrey);
+    m_backView->layer()->setBorderColor(Palette::textPlaceholder());
     m_selectionView = UIView::create();
-    m_selectionView->setBackgroundColor(kSelection);
+    m_selectionView->setBackgroundColor(Palette::priceRed());
     m_selectionView->setHidden(true);
     m_dayLabel = UILabel::create();
     m_dayLabel->setTextAlignment(NSTextAlignment::Center);
@@ -49,10 +40,10 @@ void CalendarDayCell::applyStyle()
     m_dayLabel->setHidden(blank);
     m_priceLabel->setHidden(blank);
     m_selectionView->setHidden(style != CalendarDayModel::StyleSelected);
-    m_backView->setBackgroundColor(blank ? kBlankBackground : UIColor::whiteColor());
+    m_backView->setBackgroundColor(blank ? Palette::blankGrey() : UIColor::whiteColor());
     const UIColor text = style == CalendarDayModel::StyleSelected     ? UIColor::whiteColor()
-                         : style == CalendarDayModel::StyleOutOfRange ? kBorderGrey
-                                                                      : kDayText;
+                         : style == CalendarDayModel::StyleOutOfRange ? Palette::textPlaceholder()
+                                                                      : Palette::textMain();
     m_dayLabel->setTextColor(text);
     m_priceLabel->setTextColor(text);
 }

@@ -412,11 +412,7 @@ void GuaranteeDetailViewController::handleCollectAction(UIButton*)
         return;
     if (!m_insuranceModel)
         return;
-    auto weak = weakSelf(this);
-    auto failed = [weak](const NSError& error) {
-        if (auto self = weak.lock())
-            self->promptMessage(error.localizedDescription);
-    };
+    auto failed = promptAnswer();
     if (m_insuranceModel->iscollect.value_or("") == "1") {
         FavoriteCore::batchDeleteFavorite({m_insuranceModel->collectionId.value_or("")},
                                           weakAction(this, &GuaranteeDetailViewController::favoriteRemoved), failed);

@@ -289,10 +289,6 @@ void TripOrderViewController::deleteButtonDidClick()
         promptMessage("请选择要删除的订单");
         return;
     }
-    auto weak = weakSelf(this);
     TripOrderCore::DeleteTripOrderWithOrderId(ids, weakAction(this, &TripOrderViewController::ordersDeleted),
-                                              [weak](const NSError& error) {
-                                                  if (auto self = weak.lock())
-                                                      self->promptMessage(error.localizedDescription);
-                                              });
+                                              promptAnswer());
 }

@@ -238,12 +238,8 @@ void MessageViewController::setBadges()
 
 void MessageViewController::readMessageWithMsgid(const std::string& msgId)
 {
-    auto weak = weakSelf(this);
     MessageNetCore::changeMyMsgHasreadWithMsgID(msgId, weakAction(this, &MessageViewController::markedRead, msgId),
-                                                [weak](const NSError& error) {
-                                                    if (auto self = weak.lock())
-                                                        self->promptMessage(error.localizedDescription);
-                                                });
+                                                promptAnswer());
 }
 
 // The message moves from the unread list to the read one.
