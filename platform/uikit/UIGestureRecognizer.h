@@ -70,7 +70,7 @@ public:
     virtual bool isWaitingForMoreTouches() const { return false; }
 
     // The recognizer's class name, for logs.
-    virtual const char* typeName() const { return typeNameOf(typeid(*this)); }
+    const char* typeName() const { return typeNameOf(typeid(*this)); }
 
 protected:
     // Subclass hooks, called with the touches of this recognizer only.

@@ -21,7 +21,6 @@ constexpr double kValue2TitleWidth = 67;
 class CellContentView : public UIView {
 public:
     using UIView::UIView;
-    const char* typeName() const override { return "UITableViewCellContentView"; }
 };
 
 // The standard accessory glyphs: chevron, check mark and the detail button's circled "i".

@@ -87,8 +87,6 @@ public:
     // own subviews: what a table with automatic row heights uses.
     CGSize sizeThatFits(CGSize size) const override;
 
-    const char* typeName() const override { return "UITableViewCell"; }
-
     // Used by the table.
     void tableWillShowSeparator(bool visible, const UIColor& color, UIEdgeInsets tableInsets);
     void showDeleteConfirmation(const std::string& title, std::function<void()> onDelete);

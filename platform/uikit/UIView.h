@@ -311,7 +311,7 @@ public:
     }
 
     // The view's class name, for logs and test failures.
-    virtual const char* typeName() const { return typeNameOf(typeid(*this)); }
+    const char* typeName() const { return typeNameOf(typeid(*this)); }
 
 protected:
     // Where a view put in a slot (a background, accessory or side view) goes among the subviews:

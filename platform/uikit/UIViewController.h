@@ -154,7 +154,7 @@ public:
     std::shared_ptr<UIResponder> nextResponder() const override;
 
     // The controller's class name, for logs and test failures.
-    virtual const char* typeName() const { return typeNameOf(typeid(*this)); }
+    const char* typeName() const { return typeNameOf(typeid(*this)); }
 
 protected:
     // The children whose appearance follows this controller's: by default those whose views

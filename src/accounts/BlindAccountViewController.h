@@ -44,8 +44,6 @@ public:
     void cancleBlindQQ(UISwitch* swichBtn);
     void cancleBlindSina(UISwitch* swichBtn);
 
-    const char* typeName() const override { return "BlindAccountViewController"; }
-
 private:
     bool& flag(long row);
     void bind(long row);

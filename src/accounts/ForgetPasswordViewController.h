@@ -31,8 +31,6 @@ public:
     long codeTime() const { return m_countdown.count(); }
     bool isCountingDown() const { return m_countdown.isCountingDown(); }
 
-    const char* typeName() const override { return "ForgetPasswordViewController"; }
-
 private:
     void creatSubviews();
     void passwordRefused(const NSError& error);

@@ -66,8 +66,6 @@ public:
     static void setMainButtonEnabled(UIButton& button, bool enabled);
     static void setMainButtonEnabled(UIButton& button, bool enabled, const UIColor& disabledFill);
 
-    const char* typeName() const override { return "LoginBaseViewController"; }
-
 private:
     void setFlowBackItem();
 

@@ -60,8 +60,6 @@ public:
     void setNavLeftButtonWithTitle(const std::string& title);
     void changeTextLeftViewWithImage(const std::string& imageName);
 
-    const char* typeName() const override { return "LoginViewController"; }
-
 private:
     void setSubViews();
     void addSocialArea();

@@ -40,8 +40,6 @@ public:
     // UIAlertViewDelegate
     void clickedButtonAtIndex(UIAlertView* alertView, long buttonIndex) override;
 
-    const char* typeName() const override { return "RegisterForthViewController"; }
-
 private:
     void setSubViews();
     void returnToOpener();

@@ -62,8 +62,6 @@ public:
     // UploadDelegate
     void uploadResult(const std::string& result, long type) override;
 
-    const char* typeName() const override { return "RegisterSecondViewController"; }
-
 private:
     void setSubViews();
     void presentPicker(bool camera);

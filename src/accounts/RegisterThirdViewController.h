@@ -49,8 +49,6 @@ public:
     // BirthPickerViewDelegate
     void passSelectedBirthResult(const std::string& birth) override;
 
-    const char* typeName() const override { return "RegisterThirdViewController"; }
-
 private:
     void setSubViews();
     void setField(long tag, const std::string& text);

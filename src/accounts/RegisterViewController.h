@@ -56,8 +56,6 @@ public:
     // PickerBackViewDelegate
     void passSelectedPickerViewRowContent(const std::string& content, long signIndex, int pickerViewType) override;
 
-    const char* typeName() const override { return "RegisterViewController"; }
-
 private:
     void setSubViews();
     void addTravelField();

@@ -43,8 +43,6 @@ public:
     const std::shared_ptr<UIButton>& agreenBtn() const { return m_agreenBtn; }
     long codeTime() const { return m_countdown.count(); }
 
-    const char* typeName() const override { return "WeChatLoginViewController"; }
-
 private:
     void registered();
     void setSubViews();

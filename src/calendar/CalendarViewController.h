@@ -35,7 +35,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
-    const char* typeName() const override { return "CalendarViewController"; }
 
     // UICollectionViewDataSource
     long numberOfSectionsInCollectionView(UICollectionView* collectionView) override;

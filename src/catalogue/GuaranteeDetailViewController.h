@@ -46,7 +46,6 @@ public:
 
     GuaranteeDetailViewController();
     ~GuaranteeDetailViewController() override;
-    const char* typeName() const override { return "GuaranteeDetailViewController"; }
 
     const std::optional<GuaranteeModel>& model() const { return m_model; }
 

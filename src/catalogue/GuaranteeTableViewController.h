@@ -94,8 +94,6 @@ public:
     long currentCategoryIndex() const { return m_currentCategoryIndex; }
     long currentPriorityIndex() const { return m_currentPriorityIndex; }
 
-    const char* typeName() const override { return "GuaranteeTableViewController"; }
-
 private:
     void productsAnswered(const PagedList<GuaranteeModel>::Answer& answer);
     void endRefreshing();

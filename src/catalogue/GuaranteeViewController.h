@@ -56,8 +56,6 @@ public:
     int64_t guaranteeType() const { return m_guaranteeType; }
     int64_t guaranteeOrderBy() const { return m_guaranteeOrderBy; }
 
-    const char* typeName() const override { return "GuaranteeViewController"; }
-
 private:
     void showProducts(const std::vector<GuaranteeModel>& products);
     void setSiftListHidden(bool hidden);

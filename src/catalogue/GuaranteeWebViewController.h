@@ -32,7 +32,6 @@ public:
     static std::shared_ptr<GuaranteeWebViewController> create(Input input);
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override;
-    const char* typeName() const override { return "GuaranteeWebViewController"; }
 
     const std::string& titleStr() const { return m_titleStr; }
     const std::string& htmlStr() const { return m_htmlStr; }

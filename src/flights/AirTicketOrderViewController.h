@@ -92,8 +92,6 @@ public:
     // PickPassengersInfoViewDelegate
     void pickPassengersInfoView(PickPassengersInfoView* row) override;
 
-    const char* typeName() const override { return "AirTicketOrderViewController"; }
-
 private:
     void setOrderModel(std::shared_ptr<TripOrderModel> order);
     static std::vector<CommonVisitorInfoModel> changecontactArrWith(const std::vector<FlightuserModel>& passengers);

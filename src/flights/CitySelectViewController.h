@@ -32,7 +32,6 @@ public:
 
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override;
-    const char* typeName() const override { return "CitySelectViewController"; }
 
     const std::shared_ptr<UISearchBar>& searchBar() const { return m_searchBar; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }

@@ -28,7 +28,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
-    const char* typeName() const override { return "FlightBookingViewController"; }
 
     const std::shared_ptr<BookFlightModel>& flightModel() const { return m_flightModel; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }

@@ -37,7 +37,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
-    const char* typeName() const override { return "QueryBookViewController"; }
 
     const std::string& fromCity() const { return m_fromCity; }
     const std::string& toCity() const { return m_toCity; }

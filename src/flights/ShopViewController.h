@@ -20,7 +20,6 @@ public:
 
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
-    const char* typeName() const override { return "ShopViewController"; }
 
     const std::shared_ptr<UILabel>& startLocationLabel() const { return m_startLocationLabel; }
     const std::shared_ptr<UILabel>& endLocationLabel() const { return m_endLocationLabel; }

@@ -45,8 +45,6 @@ public:
     std::shared_ptr<UIView> viewForHeaderInSection(UITableView* tableView, long section) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
-    const char* typeName() const override { return "TripOrderPayViewController"; }
-
 private:
     void setupUI();
     void payCompleted(const std::optional<std::string>& result, const std::string& message, bool success);

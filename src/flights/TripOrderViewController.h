@@ -66,8 +66,6 @@ public:
     void tripOrderTableView(TripOrderTableView* table, long status,
                             const std::shared_ptr<TripOrderModel>& order) override;
 
-    const char* typeName() const override { return "TripOrderViewController"; }
-
 private:
     void refreshShownTab();
     void ordersDeleted();

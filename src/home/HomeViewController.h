@@ -61,8 +61,6 @@ public:
     // HomeItemTableViewCellDelegate
     void didSelectItemWithType(bool isShop, const CircleImageModel& model, long index) override;
 
-    const char* typeName() const override { return "HomeViewController"; }
-
 private:
     void layoutNavigation();
     void showLoginButtonWhenSignedOut();

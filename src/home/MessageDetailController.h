@@ -30,8 +30,6 @@ public:
     const std::shared_ptr<UITextView>& textview() const { return m_textview; }
     const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
 
-    const char* typeName() const override { return "MessageDetailController"; }
-
 private:
     void layoutAllSubViews();
 

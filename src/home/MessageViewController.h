@@ -63,8 +63,6 @@ public:
     const std::shared_ptr<MessageTopView>& topView() const { return m_topView; }
     const std::shared_ptr<MessageButtomDelateView>& buttomView() const { return m_buttomView; }
 
-    const char* typeName() const override { return "MessageViewController"; }
-
 private:
     void signedOut();
     void markedRead(const std::string& msgId);

@@ -29,7 +29,6 @@ public:
         screen->m_insuredType = input.insuredType;
         return screen;
     }
-    const char* typeName() const override { return "GuaranteeAddInsureViewController"; }
 
     const std::optional<PolicyHolder>& holder() const { return m_holder; }
     bool canEdit() const { return m_canEdit; }

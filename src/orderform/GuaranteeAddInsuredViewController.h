@@ -31,7 +31,6 @@ public:
         screen->m_isShowPassport = input.isShowPassport;
         return screen;
     }
-    const char* typeName() const override { return "GuaranteeAddInsuredViewController"; }
 
     void setDelegate(std::weak_ptr<GuaranteeAddInsuredViewControllerDelegate> delegate)
     {

@@ -45,7 +45,6 @@ public:
         screen->m_isShowPassport = input.isShowPassport;
         return screen;
     }
-    const char* typeName() const override { return "GuaranteeInsuredViewController"; }
 
     void setDelegate(std::weak_ptr<GuaranteeInsuredViewControllerDelegate> delegate)
     {

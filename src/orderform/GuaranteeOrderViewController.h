@@ -75,7 +75,6 @@ public:
 
     explicit GuaranteeOrderViewController(long orderType = kNewOrderType);
     ~GuaranteeOrderViewController() override;
-    const char* typeName() const override { return "GuaranteeOrderViewController"; }
 
     // --- What the form was opened with.
     long orderType() const { return m_orderType; }

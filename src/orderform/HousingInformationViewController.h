@@ -33,7 +33,6 @@ public:
         screen->m_isEdting = input.isEdting;
         return screen;
     }
-    const char* typeName() const override { return "HousingInformationViewController"; }
 
     void setDelegate(std::weak_ptr<HousingInformationViewControllerDelegate> delegate)
     {

@@ -104,8 +104,6 @@ public:
     // UIAlertViewDelegate
     void clickedButtonAtIndex(UIAlertView* alertView, long buttonIndex) override;
 
-    const char* typeName() const override { return "MyOrderViewController"; }
-
 private:
     void surrendered();
     void ordersDeleted(long tab);

@@ -64,8 +64,6 @@ public:
     // UIAlertViewDelegate
     void clickedButtonAtIndex(UIAlertView* alertView, long buttonIndex) override;
 
-    const char* typeName() const override { return "OrderInsuredViewController"; }
-
 private:
     void guaranteeOrderInfoDictionary(const nlohmann::json& record);
     void layoutAllSubviews();

@@ -33,7 +33,6 @@ public:
     void viewDidLoad() override;
     void payChannelView(PayChannelView* view, long channel) override;
     NavigationBarStyle navigationBarStyle() const override;
-    const char* typeName() const override { return "PayForInsuranceOrderViewController"; }
 
     const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<UILabel>& priceLab() const { return m_priceLab; }

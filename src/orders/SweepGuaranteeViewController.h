@@ -58,8 +58,6 @@ public:
     // UITableViewDelegate
     CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
-    const char* typeName() const override { return "SweepGuaranteeViewController"; }
-
 private:
     void showCheck(const PolicyCheck& check);
     void buildViews();

@@ -54,8 +54,6 @@ public:
     void willDisplayCell(UITableView* tableView, const std::shared_ptr<UITableViewCell>& cell,
                          const NSIndexPath& indexPath) override;
 
-    const char* typeName() const override { return "ExpenditureRecordViewController"; }
-
 private:
     void loadMainTableView();
     void loadData();

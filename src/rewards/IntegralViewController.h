@@ -55,8 +55,6 @@ public:
     const std::shared_ptr<IntegralRuleView>& ruleDetailView() const { return m_ruleDetailView; }
     const std::vector<IntegralModel>& goodsList() const { return m_goodsList; }
 
-    const char* typeName() const override { return "IntegralViewController"; }
-
 private:
     void creatSubVies();
     std::shared_ptr<UIView> makeTableHeader(double width);

@@ -21,7 +21,6 @@ public:
     static std::string storedBalance();
 
     const std::shared_ptr<UILabel>& balance() const { return m_balance; }
-    const char* typeName() const override { return "MyBalanceViewController"; }
 
 private:
     void setupUI();

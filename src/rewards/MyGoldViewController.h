@@ -32,7 +32,6 @@ public:
     const std::shared_ptr<UILabel>& proposedLab() const { return m_proposedLab; }
     const std::shared_ptr<UIView>& ruleView() const { return m_ruleView; }
     const std::shared_ptr<UIImageView>& ruleimageV() const { return m_ruleimageV; }
-    const char* typeName() const override { return "MyGoldViewController"; }
 
 private:
     void layoutAllSubviews();

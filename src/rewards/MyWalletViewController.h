@@ -41,7 +41,6 @@ public:
 
     const std::shared_ptr<UITableView>& myWalletTableView() const { return m_myWalletTableView; }
     const std::shared_ptr<MyWalletTableHeaderView>& tableHeaderView() const { return m_tableHeaderView; }
-    const char* typeName() const override { return "MyWalletViewController"; }
 
 private:
     void loadMainTableView();

@@ -106,8 +106,6 @@ public:
     bool isLoadingAnimating() const { return m_frameTimer != nullptr; }
     const std::shared_ptr<ProgressHUD>& baseLodingMB() const { return m_baseLodingMB; }
 
-    const char* typeName() const override { return "BaseViewController"; }
-
 private:
     void promptError(const NSError& error);
     void loadingTick();

@@ -72,8 +72,6 @@ public:
                                        const std::shared_ptr<UIView>& reusingView) override;
     void didSelectRow(UIPickerView* pickerView, long row, long component) override;
 
-    const char* typeName() const override { return "CityPickerView"; }
-
 protected:
     CityPickerView(CGRect frame, RegionFormat format);
     void setupSubViews();

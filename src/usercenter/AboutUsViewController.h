@@ -20,7 +20,6 @@ public:
 
     const std::shared_ptr<UIScrollView>& pageScrollView() const { return m_pageScrollView; }
     const std::shared_ptr<UITextView>& contentTextView() const { return m_contentTextView; }
-    const char* typeName() const override { return "AboutUsViewController"; }
 
 private:
     std::shared_ptr<UIScrollView> m_pageScrollView;

@@ -61,8 +61,6 @@ public:
     // The first problem of the values, as the toast shows it; nothing when they may be saved.
     static std::optional<std::string> firstProblem(const Values& values);
 
-    const char* typeName() const override { return "AddOrRevisePassengersInfoController"; }
-
 private:
     Values currentValues() const;
     void added(const std::string& id);

@@ -40,8 +40,6 @@ public:
     void validationBtnDidClick();
     void sureButtonDidClick();
 
-    const char* typeName() const override { return "BindUserInfoViewController"; }
-
 private:
     void buildPanel();
     void openNewValueScreen();

@@ -60,8 +60,6 @@ public:
     // CommonAddressTableViewCellDelegate
     void editAddressAtIndexPath(const NSIndexPath& indexPath) override;
 
-    const char* typeName() const override { return "CommonInfoViewController"; }
-
 private:
     std::shared_ptr<UITableView> makeTable(long tag);
     void loadVisitors();

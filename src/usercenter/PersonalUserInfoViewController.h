@@ -82,8 +82,6 @@ public:
     void updateUserCardInfoWithCardNo(const std::string& cardNo, const std::string& userCardRelName,
                                       const std::string& carType) override;
 
-    const char* typeName() const override { return "PersonalUserInfoViewController"; }
-
 private:
     void profileArrived(const TouristModel& model);
     void showRows();
