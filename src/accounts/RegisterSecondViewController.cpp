@@ -15,7 +15,8 @@
 #include "accounts/CompanyRegistModel.h"
 #include "accounts/LoginFormRows.h"
 #include "accounts/RegisterThirdViewController.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
+#include "common/NXValidators.h"
 #include "net/UploadFileCore.h"
 #include "ui/DesignSpace.h"
 #include "ui/PYLTextField.h"
@@ -146,7 +147,7 @@ void RegisterSecondViewController::cityPickerView(CityPickerView*, const std::st
 {
     if (model) {
         // A city without counties stands for itself: the province is also the city.
-        const bool noCounty = NXCommon::isBlankString(count);
+        const bool noCounty = NXText::isBlankString(count);
         model->province = province;
         model->city = noCounty ? province : city;
         model->region = noCounty ? city : count;
@@ -228,7 +229,7 @@ void RegisterSecondViewController::showUploadResult(const std::string& result)
 {
     hideLoading();
     // The uploader reports a refused or failed transfer with its refusal text, never a stored path.
-    if (NXCommon::isBlankString(result) || result == UploadFileCore::kUploadFailedText) {
+    if (NXText::isBlankString(result) || result == UploadFileCore::kUploadFailedText) {
         m_cardImageUrl.clear();
         promptMessage("上传失败");
         return;
@@ -251,11 +252,11 @@ void RegisterSecondViewController::nextStep()
 {
     const std::string name = fieldText(kNameTag);
     const std::string creditCode = fieldText(kCreditCodeTag);
-    if (!NXCommon::checkCompanyName(name))
+    if (!NXValidators::checkCompanyName(name))
         return promptMessage("请输入正确的企业名称");
-    if (!NXCommon::checkCompanyCreditCardNum(creditCode))
+    if (!NXValidators::checkCompanyCreditCardNum(creditCode))
         return promptMessage("请输入正确的社会信用代码证号码");
-    if (NXCommon::isBlankString(m_cardImageUrl))
+    if (NXText::isBlankString(m_cardImageUrl))
         return promptMessage("请上传社会信用代码证照片");
     if (!model)
         return;

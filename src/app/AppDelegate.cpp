@@ -22,7 +22,7 @@
 #include "common/AccountManager.h"
 #include "common/AppKitSettings.h"
 #include "common/ModelMapping.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "orders/payment/PayManager.h"
 #include "ui/DesignSpace.h"
 #include "ui/RQAlertView.h"
@@ -160,7 +160,7 @@ void AppDelegate::openUpdateAddress(const std::string& url)
 bool AppDelegate::judgeTodayIsCanRemind()
 {
     auto& defaults = NSUserDefaults::standardUserDefaults();
-    const std::string today = NXCommon::dateToString(NSRunLoop::mainRunLoop().now(), "yyyy-MM-dd");
+    const std::string today = NXDates::dateToString(NSRunLoop::mainRunLoop().now(), "yyyy-MM-dd");
     if (defaults.stringForKey(kUploadDayKey) == today)
         return false;
     defaults.setObject(today, kUploadDayKey);

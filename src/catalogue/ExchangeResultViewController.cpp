@@ -19,7 +19,7 @@
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeNetCore.h"
 #include "catalogue/GuaranteeTableViewCell.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 
@@ -100,14 +100,14 @@ std::shared_ptr<UIView> ExchangeResultViewController::makeHeader() const
     header->addSubview(headline);
 
     const std::string description = resultDescrip ? resultDescrip->string() : std::string();
-    if (NXCommon::isBlankString(description)) {
+    if (NXText::isBlankString(description)) {
         CGRect frame = headline->frame();
         frame.origin.y = CGRectGetMidY(pictureFrame) - 8.5;
         headline->setFrame(frame);
         return header;
     }
-    const CGSize measured = NXCommon::sizeOfText(description, UIFont::systemFontOfSize(14),
-                                                 CGSizeMake(200, std::numeric_limits<double>::max()));
+    const CGSize measured = NXText::sizeOfText(description, UIFont::systemFontOfSize(14),
+                                               CGSizeMake(200, std::numeric_limits<double>::max()));
     const CGRect headlineFrame = headline->frame();
     auto text =
         UITextView::create(CGRectMake(headlineFrame.origin.x, CGRectGetMaxY(headlineFrame), 200, measured.height + 8));

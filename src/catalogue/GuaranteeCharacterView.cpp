@@ -6,7 +6,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "WebImage.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
@@ -28,7 +28,7 @@ void GuaranteeCharacterView::setupUI()
     constexpr double kMax = std::numeric_limits<double>::max();
     const double w = frame().size.width;
     const UIFont font = UIFont::systemFontOfSize(14);
-    const double l = std::ceil(NXCommon::sizeOfText("专", font, CGSizeMake(kMax, kMax)).height);
+    const double l = std::ceil(NXText::sizeOfText("专", font, CGSizeMake(kMax, kMax)).height);
 
     m_imageView = UIImageView::create(CGRectMake(0, 0, w, 227));
     m_imageView->setImage(UIImage::imageNamed("default_horizontal"));

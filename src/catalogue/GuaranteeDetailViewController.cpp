@@ -28,7 +28,7 @@
 #include "catalogue/PurchaseRules.h"
 #include "catalogue/ShareRecipe.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXScreens.h"
 #include "ui/DesignSpace.h"
 #include "ui/OverlayWindow.h"
 #include "ui/Palette.h"
@@ -408,7 +408,7 @@ void GuaranteeDetailViewController::openDocument(const std::string& title, const
 
 void GuaranteeDetailViewController::handleCollectAction(UIButton*)
 {
-    if (!NXCommon::loginStateHandlingWithView(view()))
+    if (!NXScreens::loginStateHandlingWithView(view()))
         return;
     if (!m_insuranceModel)
         return;
@@ -485,7 +485,7 @@ void GuaranteeDetailViewController::shareWithType(long type)
 
 void GuaranteeDetailViewController::handleBuyGuaranteeAction(UIButton*)
 {
-    if (!NXCommon::loginStateHandlingWithView(view()))
+    if (!NXScreens::loginStateHandlingWithView(view()))
         return;
     if (m_planId.empty() || !m_insuranceModel) {
         promptMessage("请选择保险方案");

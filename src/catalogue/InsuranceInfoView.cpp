@@ -6,7 +6,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "catalogue/InsuranceImageView.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 
@@ -75,8 +75,8 @@ void InsuranceInfoView::setupSubviews()
 
 void InsuranceInfoView::fitPriceLine()
 {
-    const CGSize size = NXCommon::sizeOfText(m_insurancePriceLabel->text(), UIFont::systemFontOfSize(12),
-                                             CGSizeMake(std::numeric_limits<double>::max(), 16));
+    const CGSize size = NXText::sizeOfText(m_insurancePriceLabel->text(), UIFont::systemFontOfSize(12),
+                                           CGSizeMake(std::numeric_limits<double>::max(), 16));
     m_insurancePriceLabel->setFrame(CGRectMake(
         m_programLabel->frame().origin.x, CGRectGetMaxY(m_insuranceInfoLabel->frame()), std::ceil(size.width), 16));
 }
@@ -187,7 +187,7 @@ void InsuranceInfoView::selectPlanWithPlanId(const std::string& planId, int64_t 
             if (tier.insurancemindays > days || tier.insurancemaxdays < days)
                 continue;
             double factor = 1;
-            if (plan.agerange && !plan.agerange->empty() && !NXCommon::isBlankString(plan.agerange->front().ratio))
+            if (plan.agerange && !plan.agerange->empty() && !NXText::isBlankString(plan.agerange->front().ratio))
                 factor = std::strtof(plan.agerange->front().ratio->c_str(), nullptr);
             m_price = Money::fromDouble(factor * tier.insurancefee).value_or(Money());
             setTwoToneText(*m_salesLabel, "价格:", m_price.text());

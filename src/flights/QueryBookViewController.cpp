@@ -17,7 +17,7 @@
 #include "UITapGestureRecognizer.h"
 #include "WeakSelf.h"
 #include "calendar/CalendarViewController.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
@@ -247,7 +247,7 @@ void QueryBookViewController::bookTopPushToCalendar()
             return;
         char text[16];
         std::snprintf(text, sizeof text, "%lu-%02lu-%02lu", day->year, day->month, day->day);
-        self->m_departure = std::string(text) + " " + NXCommon::getWeekWithDateStr(text).value_or("");
+        self->m_departure = std::string(text) + " " + NXDates::getWeekWithDateStr(text).value_or("");
         self->m_topToolView->setDateStr(self->m_departure);
         self->reloadFlightBook();
     };

@@ -15,7 +15,7 @@
 #include "catalogue/BannerDetailViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXScreens.h"
 #include "flights/ShopViewController.h"
 #include "home/HomeItemTableViewCell.h"
 #include "home/HomeMenuView.h"
@@ -107,7 +107,7 @@ void HomeViewController::layoutSubViews()
 
 void HomeViewController::rightBarBtnClick()
 {
-    NXCommon::loginStateHandlingWithView(view());
+    NXScreens::loginStateHandlingWithView(view());
 }
 
 void HomeViewController::reloadAllData()

@@ -15,7 +15,7 @@
 #include "WeakSelf.h"
 #include "accounts/LoginNotifications.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXScreens.h"
 #include "common/RemoteNotifications.h"
 #include "home/MessageButtomDelateView.h"
 #include "home/MessageDetailController.h"
@@ -179,7 +179,7 @@ void MessageViewController::selectAll(bool selected)
 
 void MessageViewController::requestAllData()
 {
-    if (!NXCommon::loginStateHandlingWithView(view())) {
+    if (!NXScreens::loginStateHandlingWithView(view())) {
         // The login screen instead of a load: a pulled header ends at once.
         endRefreshing();
         return;

@@ -26,7 +26,9 @@
 #include "common/AccountManager.h"
 #include "common/AppKitSettings.h"
 #include "common/ModelMapping.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
+#include "common/NXScreens.h"
+#include "common/NXText.h"
 #include "net/NXNetworkCore.h"
 #include "orderform/DeclareShowView.h"
 #include "orderform/DeclareView.h"
@@ -79,7 +81,7 @@ NSTimeInterval nowSeconds()
 
 std::string dateText(NSTimeInterval date, const char* pattern = "yyyy-MM-dd")
 {
-    return NXCommon::dateToString(date, pattern);
+    return NXDates::dateToString(date, pattern);
 }
 
 std::string today()
@@ -318,7 +320,7 @@ void GuaranteeOrderViewController::setupSubviews()
     if (m_insuranceModel)
         m_insuranceInfoView->setDetailModel(*m_insuranceModel);
     if (detail) {
-        if (!NXCommon::isBlankString(m_epolicyno))
+        if (!NXText::isBlankString(m_epolicyno))
             m_insuranceInfoView->addOrderNum(m_epolicyno, true);
         else
             m_insuranceInfoView->addOrderNum(m_docNo, false);
@@ -586,7 +588,7 @@ void GuaranteeOrderViewController::reloadData()
     if (m_tourismCodeView)
         m_tourismCodeView->setContentFieldText(m_values.tourCode);
     if (m_randomView)
-        m_randomView->setContentFieldText(NXCommon::isBlankString(m_values.random) ? "" : m_values.random);
+        m_randomView->setContentFieldText(NXText::isBlankString(m_values.random) ? "" : m_values.random);
 
     m_insureView->rightButton()->setSelected(true);
     m_insuranceView->rightButton()->setSelected(true);
@@ -667,8 +669,8 @@ void GuaranteeOrderViewController::selectInsuranceArray(const Persons& insured)
 
 void GuaranteeOrderViewController::showDateAlert()
 {
-    NXCommon::showSystemAlertViewWithController(weakSelf(this).lock(), std::string("温馨提示"),
-                                                std::string("请选择正确的保险起止时间"), std::string("确定"), nullptr);
+    NXScreens::showSystemAlertViewWithController(weakSelf(this).lock(), std::string("温馨提示"),
+                                                 std::string("请选择正确的保险起止时间"), std::string("确定"), nullptr);
 }
 
 // The period's day count must lie between the smallest minimum and the greatest maximum of the
@@ -857,7 +859,7 @@ void GuaranteeOrderViewController::requestSeverPlaceOrder()
     showLoading();
     // The unpaid order this form created before goes first, so that one unpaid order is left; a
     // buy-again form keeps the order it copies.
-    if (!m_mode->replacesEarlierOrder || NXCommon::isBlankString(m_docNo))
+    if (!m_mode->replacesEarlierOrder || NXText::isBlankString(m_docNo))
         return createOrder();
     GuaranteeOrderNetCore::batchDelteOrderIDs({m_docNo},
                                               weakAction(this, &GuaranteeOrderViewController::earlierOrderGone),
@@ -916,7 +918,7 @@ void GuaranteeOrderViewController::orderCreated(const json& order)
     const auto price = order.is_object()
                            ? Money::parseRounded(ModelMapping::textOf(order.value("price", json())).value_or(""))
                            : std::nullopt;
-    if (NXCommon::isBlankString(policyNo) || !price || price->isNegative())
+    if (NXText::isBlankString(policyNo) || !price || price->isNegative())
         return orderFailed(NXNetworkCore::kBadEnvelopeText);
     m_docNo = *policyNo;
     m_placingOrder = false;

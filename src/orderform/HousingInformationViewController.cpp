@@ -10,7 +10,7 @@
 #include "UITextField.h"
 #include "UIWindow.h"
 #include "WeakSelf.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 #include "ui/EditingPassengersInfoView.h"
 #include "ui/PYLTextField.h"
@@ -34,7 +34,7 @@ void HousingInformationViewController::setupUI()
     const double W = DesignSpace::screenWidth(), H = DesignSpace::screenHeight();
     m_propertyLocationView = PickPassengersInfoView::create(CGRectMake(0, 0, W, y(40)));
     m_propertyLocationView->title()->setText("财产所在地:");
-    const bool located = m_model && !NXCommon::isBlankString(m_model->provincesAddress);
+    const bool located = m_model && !NXText::isBlankString(m_model->provincesAddress);
     m_propertyLocationView->contentLabel()->setText(located ? m_model->provincesAddress : "请选择财产所在地");
     m_propertyLocationView->contentLabel()->setTextColor(located ? Palette::textMain() : Palette::textPlaceholder());
     m_propertyLocationView->setDelegate(weakSelf(this));
@@ -56,7 +56,7 @@ void HousingInformationViewController::setupUI()
     m_deleteBtn->setImage(UIImage::imageNamed("userCenter_deleteBtn"), UIControlStateNormal);
     m_deleteBtn->addTarget(weakAction(this, &HousingInformationViewController::deleteBtnDidClick),
                            UIControlEventTouchUpInside);
-    m_deleteBtn->setHidden(NXCommon::isBlankString(field->text()));
+    m_deleteBtn->setHidden(NXText::isBlankString(field->text()));
     m_editingView->addSubview(m_deleteBtn);
 
     m_sureButton = UIButton::create(CGRectMake(0, H - 64 - y(40), W, y(40)));
@@ -89,7 +89,7 @@ bool HousingInformationViewController::shouldChangeCharactersInRange(UITextField
 
 void HousingInformationViewController::textFieldDidEndEditing(UITextField* textField)
 {
-    if (textField && !NXCommon::isBlankString(textField->text()))
+    if (textField && !NXText::isBlankString(textField->text()))
         addressChanged();
 }
 
@@ -128,12 +128,12 @@ void HousingInformationViewController::proprtyLocationPickView(ProprtyLocationPi
 void HousingInformationViewController::sureButtonDidClick()
 {
     view()->endEditing(true);
-    if (!m_innerModel && (!m_model || NXCommon::isBlankString(m_model->provincesAddress))) {
+    if (!m_innerModel && (!m_model || NXText::isBlankString(m_model->provincesAddress))) {
         promptMessage("请选择您的财产所在地");
         return;
     }
     const std::string address = m_editingView->textField()->text();
-    if (NXCommon::isBlankString(address)) {
+    if (NXText::isBlankString(address)) {
         promptMessage("请填写详细地址");
         return;
     }

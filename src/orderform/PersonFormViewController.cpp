@@ -17,7 +17,7 @@
 #include "UITouch.h"
 #include "UIWindow.h"
 #include "WeakSelf.h"
-#include "common/NXCommon.h"
+#include "common/NXValidators.h"
 #include "orderform/AddedInsuredView.h"
 #include "scan/CameraViewController.h"
 #include "scan/CertificateType.h"
@@ -200,7 +200,7 @@ void PersonFormViewController::hiddenImage()
 void PersonFormViewController::cancleEdit()
 {
     if (m_docNoRow && m_birthRow && m_docNoRow->descField()->isEditing() &&
-        NXCommon::checkidentityCardNum(m_docNoRow->text()) && m_docTypeRow->text() == kIdentityCardName) {
+        NXValidators::checkidentityCardNum(m_docNoRow->text()) && m_docTypeRow->text() == kIdentityCardName) {
         if (auto birth = birthdayOfIdentityNumber(m_docNoRow->text()))
             m_birthRow->setText(*birth);
     }
@@ -271,17 +271,17 @@ std::optional<std::string> PersonFormViewController::checkNameAndCertificate(con
                                                                              const std::string& number,
                                                                              const std::string& birth) const
 {
-    if (!NXCommon::checkUerRealName(name))
+    if (!NXValidators::checkUerRealName(name))
         return "请输入正确的姓名";
     if (code == "01") {
-        if (!NXCommon::checkidentityCardNum(number))
+        if (!NXValidators::checkidentityCardNum(number))
             return "请输入正确的身份证号";
         if (birthdayOfIdentityNumber(number) != birth)
             return "请检查您的出生日期";
     } else if (code == "03") {
-        if (!NXCommon::checkPassPortNum(number))
+        if (!NXValidators::checkPassPortNum(number))
             return "请输入正确的护照号";
-    } else if (!NXCommon::checkHongKongorMacauPassPortNum(number)) {
+    } else if (!NXValidators::checkHongKongorMacauPassPortNum(number)) {
         return "请输入正确的港澳通行证号";
     }
     return std::nullopt;
@@ -293,7 +293,7 @@ std::optional<PersonFormViewController::PersonFields> PersonFormViewController::
     // An identity card number fills the birth date itself: a wrong number (no real date among
     // them) is told as wrong, not as a missing birth date.
     const bool wrongNumber =
-        person.code == "01" && !person.number.empty() && !NXCommon::checkidentityCardNum(person.number);
+        person.code == "01" && !person.number.empty() && !NXValidators::checkidentityCardNum(person.number);
     if (person.name.empty() || person.number.empty() || (person.birth.empty() && !wrongNumber)) {
         promptMessage("请补全信息");
         return std::nullopt;
