@@ -26,7 +26,6 @@ public:
     bool wechatBlind = false;
     bool QQBlind = false;
     bool sinaBlind = false;
-    const std::shared_ptr<UITableView>& tableview() const { return m_tableview; }
 
     // UITableViewDataSource
     long numberOfSectionsInTableView(UITableView* tableView) override;

@@ -37,8 +37,6 @@ public:
     void nextStep();
     void changeBtnStatus();
 
-    const std::shared_ptr<UIButton>& nextBtn() const { return m_nextBtn; }
-    const std::shared_ptr<CommonSheetView>& genderBackView() const { return m_genderBackView; }
     // "1" male, "2" female; "" until a gender is chosen.
     const std::string& gender() const { return m_gender; }
 

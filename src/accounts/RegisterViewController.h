@@ -41,10 +41,6 @@ public:
     void tapTextField(UITextField* textField);
     void changeBtnStatus();
 
-    const std::shared_ptr<UIButton>& codeBtn() const { return m_codeBtn; }
-    const std::shared_ptr<UIButton>& registBtn() const { return m_registBtn; }
-    const std::shared_ptr<UIButton>& agreenBtn() const { return m_agreenBtn; }
-    const std::shared_ptr<PYLTextField>& travelTextField() const { return m_travelTextField; }
     const std::shared_ptr<UIView>& travelLineview() const { return m_travelLineview; }
     long codeTime() const { return m_countdown.count(); }
     bool isCountingDown() const { return m_countdown.isCountingDown(); }

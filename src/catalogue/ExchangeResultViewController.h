@@ -49,8 +49,6 @@ public:
     int64_t returenType = 0;
     std::vector<GuaranteeModel> insuranceArray;
 
-    const std::shared_ptr<UITableView>& tableview() const { return m_tableview; }
-
     void viewDidLoad() override;
     void backButtonClicked(UIButton* sender);
 

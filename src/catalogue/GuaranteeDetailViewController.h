@@ -84,7 +84,6 @@ public:
     double cellheight() const { return m_cellheight; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<InsuranceInfoView>& insuranceInfoView() const { return m_insuranceInfoView; }
-    const std::shared_ptr<UIButton>& collectBut() const { return m_collectBut; }
     const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
     const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<GuaranteeDetailProjectView>& projectView() const { return m_projectView; }

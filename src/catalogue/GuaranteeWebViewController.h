@@ -44,7 +44,6 @@ public:
     const std::shared_ptr<JSContext>& jsContext() const { return m_jsContext; }
     // The downloaded policy file; empty until the download has succeeded.
     const std::optional<std::string>& pdfPath() const { return m_pdfPath; }
-    const std::shared_ptr<UIDocumentInteractionController>& documentController() const { return m_documentController; }
 
     // The built-in texts.
     static std::string customerNoticeText();

@@ -29,9 +29,7 @@ public:
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
 
-    const std::shared_ptr<BookFlightModel>& flightModel() const { return m_flightModel; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<FlightHeadView>& headView() const { return m_headView; }
 
     // UITableViewDataSource
     long numberOfRowsInSection(UITableView* tableView, long section) override;

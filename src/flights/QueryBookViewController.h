@@ -45,11 +45,7 @@ public:
     const std::vector<std::string>& allAirlines() const { return m_allAirlines; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<UILabel>& titleLabel() const { return m_titleLabel; }
-    const std::shared_ptr<BookTopToolView>& topToolView() const { return m_topToolView; }
     const std::shared_ptr<BookBottomView>& bottomView() const { return m_bottomView; }
-    const std::shared_ptr<ScreeningDetailView>& screemDetail() const { return m_screemDetail; }
-    const std::shared_ptr<UIView>& screemView() const { return m_screemView; }
-    const std::shared_ptr<UIView>& promptView() const { return m_promptView; }
 
     // The return trip: the cities swapped, the same day asked again.
     void rightBarBtnClick();

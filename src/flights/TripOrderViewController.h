@@ -50,7 +50,6 @@ public:
     const std::shared_ptr<TripOrderTableView>& currentTableView() const { return tableOfTab(m_selectedIndex); }
     const std::shared_ptr<ScrollViewWithTitle>& titleScrollView() const { return m_titleScrollView; }
     const std::shared_ptr<NoOrderView>& noOrderView() const { return m_noOrderView; }
-    const std::shared_ptr<UIButton>& deleteBtn() const { return m_deleteBtn; }
 
     void requsetDataWithIndex(long tab);
     void manageFavorites();

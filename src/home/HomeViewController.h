@@ -39,8 +39,6 @@ public:
     const std::shared_ptr<HomeMenuView>& headerView() const { return m_headerView; }
     const std::vector<CircleImageModel>& shopArr() const { return m_shopArr; }
     const std::vector<CircleImageModel>& guaranteeArr() const { return m_guaranteeArr; }
-    // The bar's "登录" button, shown only while nobody is signed in.
-    const std::shared_ptr<UIButton>& loginButton() const { return m_loginButton; }
 
     // The three picture lists, asked again.
     void reloadAllData();
@@ -74,6 +72,7 @@ private:
 
     std::shared_ptr<UITableView> m_tableView;
     std::shared_ptr<HomeMenuView> m_headerView;
+    // The bar's "登录" button, shown only while nobody is signed in.
     std::shared_ptr<UIButton> m_loginButton;
     std::vector<CircleImageModel> m_shopArr;
     std::vector<CircleImageModel> m_guaranteeArr;

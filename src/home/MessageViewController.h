@@ -60,8 +60,6 @@ public:
     bool isEdting() const { return m_isEdting; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<UILabel>& promptLab() const { return m_promptLab; }
-    const std::shared_ptr<MessageTopView>& topView() const { return m_topView; }
-    const std::shared_ptr<MessageButtomDelateView>& buttomView() const { return m_buttomView; }
 
 private:
     void signedOut();

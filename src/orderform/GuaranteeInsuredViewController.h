@@ -60,8 +60,6 @@ public:
     const std::vector<std::shared_ptr<InsuredModel>>& dataArray() const { return m_dataArray; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<UIButton>& selectButton() const { return m_selectButton; }
-    const std::shared_ptr<UIButton>& determineButton() const { return m_determineButton; }
-    const std::shared_ptr<UILabel>& noDataLabel() const { return m_noDataLabel; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

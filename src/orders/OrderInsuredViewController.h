@@ -45,7 +45,6 @@ public:
     const std::vector<InsuredModel>& insuredArray() const { return m_insuredArray; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<InsuranceInfoView>& insuranceInfoView() const { return m_insuranceInfoView; }
-    const std::shared_ptr<UIButton>& seletedAllBtn() const { return m_seletedAllBtn; }
 
     void selectedBtnDidClick();
     void deleteBtnDidClick();

@@ -39,8 +39,6 @@ public:
     void viewWillAppear(bool animated) override;
 
     ExpenditureRecordType controllerType() const { return m_controllerType; }
-    const std::shared_ptr<UITableView>& mianTableView() const { return m_mianTableView; }
-    const std::shared_ptr<UILabel>& emptyLabel() const { return m_emptyLabel; }
     size_t monthCount() const;
 
     // UITableViewDataSource, UITableViewDelegate

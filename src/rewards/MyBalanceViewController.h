@@ -20,8 +20,6 @@ public:
     // The stored profile's balance as the server wrote it, "0" when there is none.
     static std::string storedBalance();
 
-    const std::shared_ptr<UILabel>& balance() const { return m_balance; }
-
 private:
     void setupUI();
 

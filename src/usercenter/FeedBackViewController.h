@@ -24,8 +24,6 @@ public:
     void textViewDidChange(UITextView* textView) override;
 
     const std::shared_ptr<UITextView>& feedTextView() const { return m_feedTextView; }
-    const std::shared_ptr<UILabel>& placeHolderLabel() const { return m_placeHolderLabel; }
-    const std::shared_ptr<UILabel>& lengthCountLabel() const { return m_lengthCountLabel; }
 
 private:
     void submitted();
