@@ -31,7 +31,7 @@ public:
     UITableViewCellStyle style() const { return m_style; }
     const std::string& reuseIdentifier() const { return m_reuseIdentifier; }
 
-    // Holds the row's content; its class-like name is "UITableViewCellContentView".
+    // Holds the row's content, a UITableViewCellContentView.
     const std::shared_ptr<UIView>& contentView() const { return m_contentView; }
     // The standard subviews, made on first use: the title (every style), the detail (nullptr in the
     // default style) and the picture at the left (default, value 1 and subtitle styles).
