@@ -186,7 +186,7 @@ void MessageViewController::requestAllData()
     }
     deleteAllMessageData();
     m_promptLab->setHidden(true);
-    const uint64_t load = ++m_loadCount;
+    const auto load = m_latestLoad.next();
     MessageNetCore::requestAllMessages(AccountManager::getLoginUserId().value_or(""),
                                        weakAction(this, &MessageViewController::takeMessages, load),
                                        weakAction(this, &MessageViewController::takeLoadFailure, load));
@@ -194,7 +194,7 @@ void MessageViewController::requestAllData()
 
 void MessageViewController::takeMessages(uint64_t load, const std::optional<std::vector<MessageModel>>& messages)
 {
-    if (load != m_loadCount)
+    if (!m_latestLoad.isLatest(load))
         return;
     endRefreshing();
     m_readArr.clear();
@@ -207,7 +207,7 @@ void MessageViewController::takeMessages(uint64_t load, const std::optional<std:
 
 void MessageViewController::takeLoadFailure(uint64_t load, const NSError& error)
 {
-    if (load != m_loadCount)
+    if (!m_latestLoad.isLatest(load))
         return;
     endRefreshing();
     m_promptLab->setHidden(false);

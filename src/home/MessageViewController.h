@@ -3,6 +3,7 @@
 #include "NSNotificationCenter.h"
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
+#include "common/LatestRequest.h"
 #include "home/MessageModel.h"
 #include "ui/BaseViewController.h"
 
@@ -82,7 +83,7 @@ private:
     bool m_isNoread = false;
     bool m_isEdting = false;
     // Only the latest load's answer fills the lists.
-    uint64_t m_loadCount = 0;
+    LatestRequest m_latestLoad;
     std::vector<NSNotificationCenter::ObserverToken> m_observers;
 
     std::shared_ptr<UITableView> m_tableView;
