@@ -157,6 +157,13 @@ protected:
         auto all = findAll<UILabel>([&](UILabel& l) { return l.text() == text; });
         return all.empty() ? nullptr : all.back();
     }
+    // A label that shows `text` in styles of its own (an attributed text, as a red star before a title).
+    std::shared_ptr<UILabel> styledLabel(const std::string& text) const
+    {
+        auto all =
+            findAll<UILabel>([&](UILabel& l) { return l.hasAttributedText() && l.attributedText().string() == text; });
+        return all.empty() ? nullptr : all.back();
+    }
     // The text of a toast on screen, or empty.
     std::string toastText() const
     {
