@@ -134,12 +134,7 @@ bool RegisterSecondViewController::shouldChangeCharactersInRange(UITextField* te
 void RegisterSecondViewController::tapCityTextField()
 {
     view()->endEditing(true);
-    auto window = UIApplication::sharedApplication().keyWindow();
-    if (!window)
-        return;
-    auto picker = CityPickerView::create(UIScreen::mainScreen().bounds());
-    picker->setDelegate(weakSelf(this));
-    window->addSubview(picker);
+    CityPickerView::showInKeyWindow(weakSelf(this));
 }
 
 void RegisterSecondViewController::cityPickerView(CityPickerView*, const std::string& province, const std::string& city,

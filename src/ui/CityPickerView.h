@@ -40,6 +40,9 @@ public:
     };
 
     static std::shared_ptr<CityPickerView> create(CGRect frame);
+    // A picker over the whole key window answering `delegate`, as a form's region row opens it; nothing
+    // when there is no key window.
+    static void showInKeyWindow(std::weak_ptr<CityPickerViewDelegate> delegate);
     explicit CityPickerView(CGRect frame);
 
     std::shared_ptr<CityPickerViewDelegate> delegate() const { return m_delegate.lock(); }

@@ -1,11 +1,9 @@
 #include "usercenter/EditCommonAddressTableViewController.h"
 
 #include "Dispatch.h"
-#include "UIApplication.h"
 #include "UIButton.h"
 #include "UILabel.h"
 #include "UINavigationController.h"
-#include "UIScreen.h"
 #include "UITableView.h"
 #include "UITapGestureRecognizer.h"
 #include "UITextField.h"
@@ -164,12 +162,7 @@ void EditCommonAddressTableViewController::didSelectRowAtIndexPath(UITableView*,
     if (indexPath.row() != 2)
         return;
     view()->endEditing(true);
-    auto window = UIApplication::sharedApplication().keyWindow();
-    if (!window)
-        return;
-    auto picker = CityPickerView::create(UIScreen::mainScreen().bounds());
-    picker->setDelegate(weakSelf(this));
-    window->addSubview(picker);
+    CityPickerView::showInKeyWindow(weakSelf(this));
 }
 
 void EditCommonAddressTableViewController::cityPickerView(CityPickerView*, const std::string& province,
