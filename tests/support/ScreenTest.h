@@ -397,7 +397,7 @@ protected:
                            CGRectContainsRect(area, l.convertRectToView(l.bounds(), window.get()));
                 });
                 if (title) {
-                    picked = tap(title);
+                    picked = tapOver(title);
                 } else {
                     UITouchSimulator::scrollWheel(*window, {CGRectGetMidX(area), CGRectGetMidY(area)}, {0, 40});
                 }

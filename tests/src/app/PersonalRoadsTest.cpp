@@ -70,7 +70,7 @@ protected:
         advance(1);
         typeInto("填写姓名", "王小明");
         typeInto("填写手机号", "13800138001");
-        ASSERT_TRUE(tap(styledLabel("*所在地区")));
+        ASSERT_TRUE(tapOver(styledLabel("*所在地区")));
         ASSERT_TRUE(turnWheelsTo({"北京市", "北京市", "朝阳区"}));
         ASSERT_TRUE(tap(buttonIn(find<CityPickerView>(), "完成")));
         advance(0.5);

@@ -129,7 +129,7 @@ TEST_F(PointsScreenTest, AfterAnExchangeTheResultPageReturnsHereWithTheLoweredFi
     advance(1);
     typeIntoRow("填写姓名", "李娜");
     typeIntoRow("填写手机号", "13800138002");
-    ASSERT_TRUE(tap(styledLabel("*所在地区")));
+    ASSERT_TRUE(tapOver(styledLabel("*所在地区")));
     ASSERT_TRUE(turnWheelsTo({"北京市", "北京市", "朝阳区"}));
     ASSERT_TRUE(tap(buttonIn(find<CityPickerView>(), "完成")));
     advance(0.5);

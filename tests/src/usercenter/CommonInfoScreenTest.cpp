@@ -261,7 +261,7 @@ TEST_F(CommonInfoScreenTest, TheAddressPageLoadsOnceAndAddsAnAddress)
         EXPECT_TRUE(waitForText(step.toast));
         advance(2.5);
     }
-    ASSERT_TRUE(tap(styledLabel("*所在地区")));
+    ASSERT_TRUE(tapOver(styledLabel("*所在地区")));
     ASSERT_TRUE(turnWheelsTo({"北京市", "北京市", "朝阳区"}));
     ASSERT_TRUE(tap(buttonIn(find<CityPickerView>(), "完成")));
     advance(0.5);
@@ -301,7 +301,7 @@ TEST_F(CommonInfoScreenTest, AnExchangeSendsTheWholeAddressAndLowersThePointsOnc
     EXPECT_EQ(form->title(), "添加收货地址");
     typeIntoRow("填写姓名", "王小明");
     typeIntoRow("填写手机号", "13800138001");
-    ASSERT_TRUE(tap(styledLabel("*所在地区")));
+    ASSERT_TRUE(tapOver(styledLabel("*所在地区")));
     ASSERT_TRUE(turnWheelsTo({"广东省", "深圳市", "南山区"}));
     ASSERT_TRUE(tap(buttonIn(find<CityPickerView>(), "完成")));
     advance(0.5);
