@@ -143,6 +143,7 @@ TEST_F(PointsScreenTest, AfterAnExchangeTheResultPageReturnsHereWithTheLoweredFi
     EXPECT_TRUE(result->isSuccess);
     EXPECT_EQ(lastParameters("/integral/exchangeIntegralToGoods")["goodsId"], "G01");
 
+    advance(1); // the page slides in before its back arrow takes taps
     ASSERT_TRUE(tap(imageButton("air_back_book")));
     ASSERT_EQ(waitForTop<IntegralViewController>(), points);
     EXPECT_TRUE(showsText("700"));
