@@ -137,11 +137,23 @@ bool isOrderDateText(const std::string& text)
     return true;
 }
 
+namespace {
+
+// The calendar day of an order's date text; nothing when the text is not one.
+std::optional<std::chrono::sys_days> orderDay(const std::string& text)
+{
+    if (!isOrderDateText(text))
+        return std::nullopt;
+    return civilDay(text.substr(0, 10));
+}
+
+} // namespace
+
 std::string orderPremiumProblem(const json& plan, const std::vector<json>& persons, const std::string& copies,
                                 const std::string& startDate, const std::string& endDate, const std::string& premium)
 {
-    const auto start = isOrderDateText(startDate) ? civilDay(startDate.substr(0, 10)) : std::nullopt;
-    const auto end = isOrderDateText(endDate) ? civilDay(endDate.substr(0, 10)) : std::nullopt;
+    const auto start = orderDay(startDate);
+    const auto end = orderDay(endDate);
     if (!start || !end || *end < *start)
         return "保险起止日期不正确";
     if (!copies.empty() && !isWholeCount(copies))

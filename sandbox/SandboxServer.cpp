@@ -460,36 +460,108 @@ bool SandboxServer::isFreshRequest(const nlohmann::json& parameters, const std::
     return true;
 }
 
-void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Response& response)
+bool SandboxServer::serveUpload(const std::string& subPath, const httplib::Request& request,
+                                httplib::Response& response)
 {
-    const std::string subPath = request.path.substr(std::char_traits<char>::length(kRoot));
+    if (request.method != "GET" || subPath.rfind("/upload/", 0) != 0)
+        return false;
+    auto file = withState([&](SandboxState& state) { return state.uploads().find(subPath.substr(1)); });
+    if (!file)
+        return false;
+    const std::string type = uploadedContentType(file->bytes);
+    response.set_header("X-Content-Type-Options", "nosniff");
+    if (type == "application/octet-stream")
+        response.set_header("Content-Disposition", "attachment");
+    response.set_content(file->bytes, type);
+    return true;
+}
 
-    if (request.method == "GET" && subPath.rfind("/upload/", 0) == 0) {
-        auto file = withState([&](SandboxState& state) { return state.uploads().find(subPath.substr(1)); });
-        if (file) {
-            const std::string type = uploadedContentType(file->bytes);
-            response.set_header("X-Content-Type-Options", "nosniff");
-            if (type == "application/octet-stream")
-                response.set_header("Content-Disposition", "attachment");
-            response.set_content(file->bytes, type);
-            return;
-        }
-    }
-
+nlohmann::json SandboxServer::parametersOf(const httplib::Request& request)
+{
     nlohmann::json parameters = nlohmann::json::object();
     for (const auto& [key, value] : request.params)
         if (!parameters.contains(key))
             parameters[key] = value;
+    return parameters;
+}
 
+bool SandboxServer::hasOnlyUTF8Texts(const httplib::Request& request)
+{
+    return allTextsAreUTF8(request.params) && TextUtils::isValidUTF8(request.get_header_value("x-travonix-req"));
+}
+
+void SandboxServer::refuseBadText(httplib::Response& response)
+{
+    response.status = static_cast<int>(kBadRequestCode);
+    response.set_header("x-travonix-res", std::to_string(kBadRequestCode) + "/0///1");
+    response.set_content(envelopeText({{"resultCode", std::to_string(kBadRequestCode)}, {"resultMsg", kBadTextText}}),
+                         "application/json;charset=UTF-8");
+}
+
+bool SandboxServer::actsForAnother(const nlohmann::json& parameters, const std::string& caller) const
+{
+    for (const char* key : {"userid", "userId", "userID"}) {
+        const auto named = parameters.find(key);
+        if (named != parameters.end() && named->is_string() && isSignedIn(named->get<std::string>()) &&
+            named->get<std::string>() != caller)
+            return true;
+    }
+    return false;
+}
+
+SandboxReply SandboxServer::dispatch(const SignedHandler& handler, const httplib::Request& request,
+                                     const std::string& subPath, nlohmann::json parameters, SandboxRequest::Core core,
+                                     const std::string& caller)
+{
+    SandboxRequest signedRequest;
+    signedRequest.method = request.method;
+    signedRequest.path = subPath;
+    signedRequest.parameters = std::move(parameters);
+    signedRequest.parameters.erase("sign");
+    signedRequest.parameters.erase("requestTime");
+    signedRequest.headers = request.headers;
+    signedRequest.core = core;
+    signedRequest.userId = caller;
+    signedRequest.remoteAddress = request.remote_addr;
+    signedRequest.baseURL = "http://" + (request.has_header("Host") ? request.get_header_value("Host")
+                                                                    : host() + ":" + std::to_string(m_port));
+    return withState([&](SandboxState& state) { return handler(signedRequest, state); });
+}
+
+void SandboxServer::writeReply(SandboxReply reply, const Identity& identity, httplib::Response& response) const
+{
+    const bool sessionHolds = isSignedIn(identity.caller);
+    response.status = reply.status;
+    const auto& [headerUser, headerSession] =
+        reply.session.value_or(std::make_pair(identity.caller, sessionHolds ? identity.sessionId : ""));
+    response.set_header("x-travonix-res", std::to_string(reply.headerCode) + "/" +
+                                              std::to_string(std::atoll(headerUser.c_str())) + "/" + identity.deviceId +
+                                              "/" + headerSession + "/1");
+    if (reply.rawBody) {
+        response.set_content(*reply.rawBody, "application/json;charset=UTF-8");
+        return;
+    }
+    nlohmann::json envelope = {{"resultCode", reply.resultCode}, {"resultMsg", reply.resultMsg}};
+    if (!reply.msg.is_null())
+        envelope["msg"] = std::move(reply.msg);
+    response.set_content(envelopeText(envelope), "application/json;charset=UTF-8");
+}
+
+void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Response& response)
+{
+    const std::string subPath = request.path.substr(std::char_traits<char>::length(kRoot));
+    if (serveUpload(subPath, request, response))
+        return;
+
+    const nlohmann::json parameters = parametersOf(request);
     PlainHandler plain;
     SignedHandler handler;
     {
         std::lock_guard lock(m_endpointMutex);
         if (auto found = m_plainEndpoints.find(subPath); found != m_plainEndpoints.end() && request.method == "POST")
             plain = found->second;
-        auto it = m_endpoints.find(subPath);
-        if (it != m_endpoints.end())
-            handler = it->second;
+        if (auto found = m_endpoints.find(subPath); found != m_endpoints.end())
+            handler = found->second;
     }
     if (plain) {
         record(SandboxRecord{request.method, request.path, parameters, request.headers, request.body, false});
@@ -504,68 +576,27 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
         return;
     }
     // Texts that are not UTF-8 are refused before a handler can store or echo them.
-    if (!allTextsAreUTF8(request.params) || !TextUtils::isValidUTF8(request.get_header_value("x-travonix-req"))) {
-        response.status = static_cast<int>(kBadRequestCode);
-        response.set_header("x-travonix-res", std::to_string(kBadRequestCode) + "/0///1");
-        response.set_content(
-            envelopeText({{"resultCode", std::to_string(kBadRequestCode)}, {"resultMsg", kBadTextText}}),
-            "application/json;charset=UTF-8");
+    if (!hasOnlyUTF8Texts(request)) {
+        refuseBadText(response);
         return;
     }
 
     const Identity identity = identityOf(request);
-    const std::string& deviceId = identity.deviceId;
-    const std::string& sessionId = identity.sessionId;
-    const bool sessionHolds = isSignedIn(identity.caller);
-    const std::string& caller = identity.caller;
-
-    // A call that names a user ("userid", "userId", "userID") acts only for the user of the session.
-    bool actsForAnother = false;
-    for (const char* key : {"userid", "userId", "userID"}) {
-        const auto named = parameters.find(key);
-        if (named != parameters.end() && named->is_string() && isSignedIn(named->get<std::string>()))
-            actsForAnother = actsForAnother || named->get<std::string>() != caller;
-    }
-
+    const std::string heldSession = isSignedIn(identity.caller) ? identity.sessionId : "";
     SandboxReply reply;
     if (!core) {
         reply = SandboxReply::failure(std::to_string(kBadSignatureCode), kBadSignatureText);
         reply.headerCode = kBadSignatureCode;
-    } else if (!isFreshRequest(parameters, replayScope(request, sessionHolds ? sessionId : ""))) {
+    } else if (!isFreshRequest(parameters, replayScope(request, heldSession))) {
         reply = SandboxReply::failure(std::to_string(kBadSignatureCode), kStaleRequestText);
         reply.headerCode = kBadSignatureCode;
-    } else if (actsForAnother) {
+    } else if (actsForAnother(parameters, identity.caller)) {
+        // A call that names a user ("userid", "userId", "userID") acts only for the user of the session.
         reply = SandboxReply::notSignedIn();
     } else {
-        SandboxRequest signedRequest;
-        signedRequest.method = request.method;
-        signedRequest.path = subPath;
-        signedRequest.parameters = parameters;
-        signedRequest.parameters.erase("sign");
-        signedRequest.parameters.erase("requestTime");
-        signedRequest.headers = request.headers;
-        signedRequest.core = *core;
-        signedRequest.userId = caller;
-        signedRequest.remoteAddress = request.remote_addr;
-        signedRequest.baseURL = "http://" + (request.has_header("Host") ? request.get_header_value("Host")
-                                                                        : host() + ":" + std::to_string(m_port));
-        reply = withState([&](SandboxState& state) { return handler(signedRequest, state); });
+        reply = dispatch(handler, request, subPath, parameters, *core, identity.caller);
     }
-
-    response.status = reply.status;
-    const auto& [headerUser, headerSession] =
-        reply.session.value_or(std::make_pair(caller, sessionHolds ? sessionId : ""));
-    response.set_header("x-travonix-res", std::to_string(reply.headerCode) + "/" +
-                                              std::to_string(std::atoll(headerUser.c_str())) + "/" + deviceId + "/" +
-                                              headerSession + "/1");
-    if (reply.rawBody) {
-        response.set_content(*reply.rawBody, "application/json;charset=UTF-8");
-        return;
-    }
-    nlohmann::json envelope = {{"resultCode", reply.resultCode}, {"resultMsg", reply.resultMsg}};
-    if (!reply.msg.is_null())
-        envelope["msg"] = std::move(reply.msg);
-    response.set_content(envelopeText(envelope), "application/json;charset=UTF-8");
+    writeReply(std::move(reply), identity, response);
 }
 
 void SandboxServer::handleUpload(const httplib::Request& request, httplib::Response& response)

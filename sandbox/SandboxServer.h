@@ -178,7 +178,23 @@ private:
         std::string sessionId;
     };
     Identity identityOf(const httplib::Request& request);
+    // A request below the root: a stored upload, a plain endpoint, or a signed call that passes its
+    // checks in turn (signature, freshness, UTF-8 texts, acting only for the session's user) before
+    // its handler runs and its reply is written in the envelope.
     void handleTravonix(const httplib::Request& request, httplib::Response& response);
+    // Serves a stored upload for a GET of "/upload/..."; false when there is none.
+    bool serveUpload(const std::string& subPath, const httplib::Request& request, httplib::Response& response);
+    // The request's parameters as texts, the first of a repeated name kept.
+    static nlohmann::json parametersOf(const httplib::Request& request);
+    static bool hasOnlyUTF8Texts(const httplib::Request& request);
+    static void refuseBadText(httplib::Response& response);
+    // Whether the parameters name a signed-in user ("userid", "userId", "userID") other than the caller.
+    bool actsForAnother(const nlohmann::json& parameters, const std::string& caller) const;
+    SandboxReply dispatch(const SignedHandler& handler, const httplib::Request& request, const std::string& subPath,
+                          nlohmann::json parameters, SandboxRequest::Core core, const std::string& caller);
+    // The reply's status, the "x-travonix-res" header (the session the reply names, else the caller's)
+    // and its body: the raw body when it has one, else the envelope.
+    void writeReply(SandboxReply reply, const Identity& identity, httplib::Response& response) const;
     void handleUpload(const httplib::Request& request, httplib::Response& response);
     std::optional<SandboxRequest::Core> verifySignature(const nlohmann::json& parameters,
                                                         const httplib::Request& request) const;

@@ -25,8 +25,6 @@ public:
     CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
-    const char* typeName() const override { return "ImagePickerListController"; }
-
 private:
     UIImagePickerController* m_picker; // the picker holds this screen on its stack
     std::shared_ptr<UITableView> m_table;

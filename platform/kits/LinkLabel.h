@@ -57,8 +57,6 @@ public:
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
-    const char* typeName() const override { return "LinkLabel"; }
-
 private:
     void detect();
     void rebuild();

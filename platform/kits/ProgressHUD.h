@@ -83,7 +83,6 @@ public:
 
     void layoutSubviews() override;
     void drawRect(CGRect rect) override;
-    const char* typeName() const override { return "ProgressHUD"; }
 
 private:
     void done();

@@ -28,7 +28,6 @@ public:
     void setHidden(bool hidden) override;
     void layoutSubviews() override;
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
-    const char* typeName() const override { return "RefreshFooter"; }
 
 protected:
     void scrollViewContentOffsetDidChange() override;

@@ -27,7 +27,6 @@ public:
 
     void layoutSubviews() override;
     void drawRect(CGRect rect) override;
-    const char* typeName() const override { return "RefreshHeader"; }
 
 protected:
     void setState(RefreshState state) override;

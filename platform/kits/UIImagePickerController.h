@@ -41,7 +41,6 @@ public:
     void cancel();
 
     void loadView() override;
-    const char* typeName() const override { return "UIImagePickerController"; }
 
 private:
     UIImagePickerControllerSourceType m_sourceType = UIImagePickerControllerSourceType::PhotoLibrary;

@@ -27,8 +27,6 @@ public:
     void drawRect(CGRect rect) override;
     bool drawsOverTime() const override { return m_animating; }
 
-    const char* typeName() const override { return "UIActivityIndicatorView"; }
-
 private:
     UIActivityIndicatorViewStyle m_style;
     UIColor m_color;

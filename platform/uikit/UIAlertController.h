@@ -42,7 +42,6 @@ public:
     void setTitle(const std::string& title) override;
     bool presentsOverPresenter() const override { return true; }
     void loadView() override;
-    const char* typeName() const override { return "UIAlertController"; }
 
 private:
     void updateContent();

@@ -52,7 +52,6 @@ public:
     void layoutSubviews() override;
     // Presses the cancel button, or the only one; an alert of several answers and no cancel stays.
     bool accessibilityPerformEscape() override;
-    const char* typeName() const override { return "UIAlertView"; }
 
 private:
     void updateContent();

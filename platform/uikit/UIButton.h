@@ -83,8 +83,6 @@ public:
     CGSize intrinsicContentSize() const override { return sizeThatFits(CGSizeZero); }
     void drawRect(CGRect rect) override;
 
-    const char* typeName() const override { return "UIButton"; }
-
 private:
     void updateContent();
     CGSize titleSize() const;

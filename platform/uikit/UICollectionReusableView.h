@@ -22,8 +22,6 @@ public:
     // Takes the frame, transparency and visibility the layout gave it.
     virtual void applyLayoutAttributes(const UICollectionViewLayoutAttributes& attributes);
 
-    const char* typeName() const override { return "UICollectionReusableView"; }
-
 private:
     std::string m_reuseIdentifier;
 };

@@ -103,8 +103,6 @@ public:
     void setFrame(CGRect frame) override;
     void setBounds(CGRect bounds) override;
 
-    const char* typeName() const override { return "UICollectionView"; }
-
 protected:
     // UIScrollView
     void touchDown(UITouch& touch) override;

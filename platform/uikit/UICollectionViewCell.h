@@ -25,8 +25,6 @@ public:
     void prepareForReuse() override;
     void layoutSubviews() override;
 
-    const char* typeName() const override { return "UICollectionViewCell"; }
-
 private:
     void updateSelectionBackground();
 

@@ -34,8 +34,6 @@ public:
     std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView* collectionView,
                                                                  const NSIndexPath& indexPath) override;
 
-    const char* typeName() const override { return "UICollectionViewController"; }
-
 private:
     std::shared_ptr<UICollectionViewLayout> m_layout;
     std::shared_ptr<UICollectionView> m_collectionView;

@@ -91,8 +91,6 @@ public:
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
-    const char* typeName() const override { return "UIControl"; }
-
 private:
     struct TargetAction {
         ActionToken token;

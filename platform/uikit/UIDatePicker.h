@@ -51,7 +51,6 @@ public:
     long numberOfRows(long component) const;
 
     void layoutSubviews() override;
-    const char* typeName() const override { return "UIDatePicker"; }
 
     // The wheels' data source and delegate reach the picker through these.
     void wheelDidSelect(long row, long component);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TypeName.h"
 #include "UIGeometry.h"
 #include "UIGestureRecognizerDelegate.h"
 #include "UITouch.h"
@@ -68,7 +69,8 @@ public:
     // double tap between its taps).
     virtual bool isWaitingForMoreTouches() const { return false; }
 
-    virtual const char* typeName() const { return "UIGestureRecognizer"; }
+    // The recognizer's class name, for logs.
+    const char* typeName() const { return typeNameOf(typeid(*this)); }
 
 protected:
     // Subclass hooks, called with the touches of this recognizer only.

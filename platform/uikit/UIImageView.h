@@ -51,8 +51,6 @@ public:
     // The picture may reach outside the bounds (centred or filled by its aspect).
     CGRect paintedRect() const override;
 
-    const char* typeName() const override { return "UIImageView"; }
-
 private:
     void advanceFrame();
     // Has the picture's scaled copy made on a worker once the view is sized and in a window.

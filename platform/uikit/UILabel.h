@@ -91,8 +91,6 @@ public:
     // The text of those lines as drawn, with "…" where the text was cut with an ellipsis.
     std::string shownText() const;
 
-    const char* typeName() const override { return "UILabel"; }
-
 private:
     void textChanged();
     std::shared_ptr<TextLayout> layoutForWidth(double width, double height, long lines, double fontScale = 1) const;

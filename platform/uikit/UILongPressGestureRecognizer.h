@@ -18,8 +18,6 @@ public:
     long numberOfTouchesRequired() const { return m_touchesRequired; }
     void setNumberOfTouchesRequired(long touches) { m_touchesRequired = touches < 1 ? 1 : touches; }
 
-    const char* typeName() const override { return "UILongPressGestureRecognizer"; }
-
 protected:
     void touchesBegan(const UITouchSet& touches, UIEvent* event) override;
     void touchesMoved(const UITouchSet& touches, UIEvent* event) override;

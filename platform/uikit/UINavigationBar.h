@@ -68,7 +68,6 @@ public:
 
     CGSize sizeThatFits(CGSize size) const override;
     void layoutSubviews() override;
-    const char* typeName() const override { return "UINavigationBar"; }
 
     static constexpr double kHeight = 44;
 

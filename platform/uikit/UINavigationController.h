@@ -55,7 +55,6 @@ public:
     bool isTransitioning() const { return m_pending != nullptr; }
 
     void loadView() override;
-    const char* typeName() const override { return "UINavigationController"; }
 
 protected:
     std::vector<std::shared_ptr<UIViewController>> childViewControllersForAppearance() const override;

@@ -31,8 +31,6 @@ public:
     void endTrackingWithTouch(UITouch* touch, UIEvent* event) override;
     void drawRect(CGRect rect) override;
 
-    const char* typeName() const override { return "UIPageControl"; }
-
 private:
     long m_pages = 0;
     long m_current = 0;

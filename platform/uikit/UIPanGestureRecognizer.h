@@ -23,8 +23,6 @@ public:
     // Points per second.
     CGPoint velocityInView(const UIView* view) const;
 
-    const char* typeName() const override { return "UIPanGestureRecognizer"; }
-
     static constexpr double kHysteresis = 10;
 
 protected:

@@ -63,8 +63,6 @@ public:
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
-    const char* typeName() const override { return "UIPickerView"; }
-
 private:
     struct Component {
         long rows = 0;

@@ -13,8 +13,6 @@ public:
     unsigned edges() const { return m_edges; }
     void setEdges(unsigned edges) { m_edges = edges; }
 
-    const char* typeName() const override { return "UIScreenEdgePanGestureRecognizer"; }
-
     static constexpr double kEdgeZone = 20;
 
 protected:

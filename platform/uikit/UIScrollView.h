@@ -112,8 +112,6 @@ public:
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
-    const char* typeName() const override { return "UIScrollView"; }
-
 protected:
     // Hooks for subclasses (tables, collections, pickers).
     // The content offset changed (after the delegate and the observers heard of it).

@@ -56,8 +56,6 @@ public:
     void drawRect(CGRect rect) override;
     CGSize sizeThatFits(CGSize size) const override;
 
-    const char* typeName() const override { return "UISearchBar"; }
-
 private:
     class FieldDelegate;
     void cancelButtonTapped();

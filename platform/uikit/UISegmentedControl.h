@@ -48,8 +48,6 @@ public:
     void endTrackingWithTouch(UITouch* touch, UIEvent* event) override;
     void drawRect(CGRect rect) override;
 
-    const char* typeName() const override { return "UISegmentedControl"; }
-
 private:
     struct Segment {
         std::string title;

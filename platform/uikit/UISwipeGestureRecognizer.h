@@ -21,8 +21,6 @@ public:
     long numberOfTouchesRequired() const { return m_touchesRequired; }
     void setNumberOfTouchesRequired(long touches) { m_touchesRequired = touches < 1 ? 1 : touches; }
 
-    const char* typeName() const override { return "UISwipeGestureRecognizer"; }
-
     static constexpr double kMinimumDistance = 30;
     static constexpr double kMaximumDuration = 0.7;
 

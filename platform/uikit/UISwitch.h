@@ -25,8 +25,6 @@ public:
     void endTrackingWithTouch(UITouch* touch, UIEvent* event) override;
     void drawRect(CGRect rect) override;
 
-    const char* typeName() const override { return "UISwitch"; }
-
 private:
     bool m_on = false;
     UIColor m_onTintColor = UIColor::rgb(76, 217, 100);

@@ -62,7 +62,6 @@ public:
 
     CGSize sizeThatFits(CGSize size) const override;
     void layoutSubviews() override;
-    const char* typeName() const override { return "UITabBar"; }
 
     static constexpr double kHeight = 49;
 

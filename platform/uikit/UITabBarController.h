@@ -44,7 +44,6 @@ public:
     double obscuredBottomHeight() const;
 
     void loadView() override;
-    const char* typeName() const override { return "UITabBarController"; }
 
 protected:
     std::vector<std::shared_ptr<UIViewController>> childViewControllersForAppearance() const override;

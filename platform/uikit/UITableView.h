@@ -172,8 +172,6 @@ public:
     void drawRect(CGRect rect) override;
     void setFrame(CGRect frame) override;
 
-    const char* typeName() const override { return "UITableView"; }
-
 protected:
     // UIScrollView
     void touchDown(UITouch& touch) override;

@@ -18,10 +18,9 @@ constexpr double kAccessoryGap = 10;
 constexpr double kValue2TitleWidth = 67;
 
 // The content view's own class, so that code can tell a row's content from other views.
-class CellContentView : public UIView {
+class UITableViewCellContentView : public UIView {
 public:
     using UIView::UIView;
-    const char* typeName() const override { return "UITableViewCellContentView"; }
 };
 
 // The standard accessory glyphs: chevron, check mark and the detail button's circled "i".
@@ -119,7 +118,7 @@ UITableViewCell::UITableViewCell(UITableViewCellStyle style, std::string reuseId
     : UIView(CGRectMake(0, 0, 320, kMinimumRowHeight)), m_style(style), m_reuseIdentifier(std::move(reuseIdentifier))
 {
     setBackgroundColor(UIColor::whiteColor());
-    m_contentView = std::make_shared<CellContentView>(bounds());
+    m_contentView = std::make_shared<UITableViewCellContentView>(bounds());
     m_contentView->setBackgroundColor(UIColor::clearColor());
     addSubview(m_contentView);
     m_separatorView = UIView::create();

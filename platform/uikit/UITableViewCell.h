@@ -31,7 +31,7 @@ public:
     UITableViewCellStyle style() const { return m_style; }
     const std::string& reuseIdentifier() const { return m_reuseIdentifier; }
 
-    // Holds the row's content; its class-like name is "UITableViewCellContentView".
+    // Holds the row's content, a UITableViewCellContentView.
     const std::shared_ptr<UIView>& contentView() const { return m_contentView; }
     // The standard subviews, made on first use: the title (every style), the detail (nullptr in the
     // default style) and the picture at the left (default, value 1 and subtitle styles).
@@ -86,8 +86,6 @@ public:
     // The standard content's height (at least 44 points), or the lowest edge of the content's
     // own subviews: what a table with automatic row heights uses.
     CGSize sizeThatFits(CGSize size) const override;
-
-    const char* typeName() const override { return "UITableViewCell"; }
 
     // Used by the table.
     void tableWillShowSeparator(bool visible, const UIColor& color, UIEdgeInsets tableInsets);

@@ -20,7 +20,6 @@ public:
     const std::shared_ptr<UILabel>& textLabel() const { return m_textLabel; }
 
     void layoutSubviews() override;
-    const char* typeName() const override { return "UITableViewHeaderFooterView"; }
 
 private:
     Kind m_kind;

@@ -18,7 +18,6 @@ public:
 
     bool yieldsToOwnTap() const override;
     bool isWaitingForMoreTouches() const override { return m_waitTimer != 0; }
-    const char* typeName() const override { return "UITapGestureRecognizer"; }
 
     // How far a finger may move and still tap, and how long the next tap of a multiple tap may wait.
     static constexpr double kAllowableMovement = 10;

@@ -119,8 +119,6 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
     void drawRect(CGRect rect) override;
 
-    const char* typeName() const override { return "UITextField"; }
-
 private:
     bool shouldChangeCharacters(NSRange range, const std::string& replacement);
     void textDidChangeByTyping();

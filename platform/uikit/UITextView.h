@@ -82,8 +82,6 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
     void drawRect(CGRect rect) override;
 
-    const char* typeName() const override { return "UITextView"; }
-
 private:
     bool shouldChangeText(NSRange range, const std::string& replacement);
     void textDidChangeByTyping();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CALayer.h"
+#include "TypeName.h"
 #include "UIColor.h"
 #include "UIGeometry.h"
 #include "UIResponder.h"
@@ -309,8 +310,8 @@ public:
         removeAllAnimations();
     }
 
-    // A short description for logs and test failures: class-like name, frame, tag.
-    virtual const char* typeName() const { return "UIView"; }
+    // The view's class name, for logs and test failures.
+    const char* typeName() const { return typeNameOf(typeid(*this)); }
 
 protected:
     // Where a view put in a slot (a background, accessory or side view) goes among the subviews:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TypeName.h"
 #include "UIRectEdge.h"
 #include "UIResponder.h"
 #include "UIStatusBar.h"
@@ -152,7 +153,8 @@ public:
     // Responder chain: the view's superview, else the parent, else the presenter.
     std::shared_ptr<UIResponder> nextResponder() const override;
 
-    virtual const char* typeName() const { return "UIViewController"; }
+    // The controller's class name, for logs and test failures.
+    const char* typeName() const { return typeNameOf(typeid(*this)); }
 
 protected:
     // The children whose appearance follows this controller's: by default those whose views

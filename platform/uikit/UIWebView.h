@@ -81,7 +81,6 @@ public:
     const std::shared_ptr<WebDocumentView>& documentView() const { return m_documentView; }
 
     void layoutSubviews() override;
-    const char* typeName() const override { return "UIWebView"; }
 
 private:
     enum class Source { None, Request, HTMLString, Data };

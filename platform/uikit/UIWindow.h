@@ -38,7 +38,6 @@ public:
     UIWindow* asWindow() override { return this; }
     void layoutSubviews() override;
     std::shared_ptr<UIResponder> nextResponder() const override;
-    const char* typeName() const override { return "UIWindow"; }
 
 private:
     std::shared_ptr<UIViewController> m_rootViewController;

@@ -17,8 +17,6 @@ public:
 
     const std::shared_ptr<UIWebView>& webView() const { return m_webView; }
 
-    const char* typeName() const override { return "AdciceViewController"; }
-
 private:
     void setsubViews();
     void loadAdviceInfo();

@@ -22,8 +22,6 @@ public:
     void setSwichBtnState(bool on);
     void swichAction(UISwitch* sender);
 
-    const char* typeName() const override { return "BlindAccountTableViewCell"; }
-
 private:
     void setupSubviews();
 

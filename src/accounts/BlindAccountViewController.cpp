@@ -11,7 +11,7 @@
 #include "accounts/BlindAccountTableViewCell.h"
 #include "accounts/LoginCore.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "common/TouristModel.h"
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
@@ -63,9 +63,9 @@ void BlindAccountViewController::viewDidLoad()
     const UIColor grey = Palette::lineGrey();
     view()->setBackgroundColor(grey);
     if (auto profile = AccountManager::signedInUser()) {
-        wechatBlind = !NXCommon::isBlankString(profile->wechat);
-        QQBlind = !NXCommon::isBlankString(profile->qq);
-        sinaBlind = !NXCommon::isBlankString(profile->weibo);
+        wechatBlind = !NXText::isBlankString(profile->wechat);
+        QQBlind = !NXText::isBlankString(profile->qq);
+        sinaBlind = !NXText::isBlankString(profile->weibo);
     }
     m_tableview = UITableView::create(
         CGRectMake(0, 0, DesignSpace::screenWidth(), DesignSpace::screenHeight() - Metrics::kTopBarsHeight),

@@ -26,7 +26,6 @@ public:
     bool wechatBlind = false;
     bool QQBlind = false;
     bool sinaBlind = false;
-    const std::shared_ptr<UITableView>& tableview() const { return m_tableview; }
 
     // UITableViewDataSource
     long numberOfSectionsInTableView(UITableView* tableView) override;
@@ -43,8 +42,6 @@ public:
     void cancleBlindWechat(UISwitch* swichBtn);
     void cancleBlindQQ(UISwitch* swichBtn);
     void cancleBlindSina(UISwitch* swichBtn);
-
-    const char* typeName() const override { return "BlindAccountViewController"; }
 
 private:
     bool& flag(long row);

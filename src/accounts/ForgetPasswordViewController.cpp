@@ -8,7 +8,7 @@
 #include "accounts/LoginCore.h"
 #include "accounts/LoginFormRows.h"
 #include "accounts/RegisterCore.h"
-#include "common/NXCommon.h"
+#include "common/NXValidators.h"
 #include "ui/DesignSpace.h"
 #include "ui/PYLTextField.h"
 
@@ -60,7 +60,8 @@ void ForgetPasswordViewController::creatSubviews()
 
 bool ForgetPasswordViewController::checkAccount(const std::string& account)
 {
-    if (m_input.userType == UserRole::Company ? NXCommon::isValidateEmail(account) : NXCommon::checkTelephone(account))
+    if (m_input.userType == UserRole::Company ? NXValidators::isValidateEmail(account)
+                                              : NXValidators::checkTelephone(account))
         return true;
     promptMessage(m_input.userType == UserRole::Company ? "请输入正确的邮箱账号" : "请输入正确的手机号码");
     return false;

@@ -29,12 +29,8 @@ public:
     void getCode(UIButton* sender);
     void setNewPassword();
 
-    const std::shared_ptr<UIButton>& codeBtn() const { return m_codeBtn; }
-    const std::shared_ptr<UIButton>& sureBtn() const { return m_sureBtn; }
     long codeTime() const { return m_countdown.count(); }
     bool isCountingDown() const { return m_countdown.isCountingDown(); }
-
-    const char* typeName() const override { return "ForgetPasswordViewController"; }
 
 private:
     Input m_input;

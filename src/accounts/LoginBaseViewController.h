@@ -4,6 +4,7 @@
 #include "UIControl.h"
 #include "UIGeometry.h"
 #include "ui/BaseViewController.h"
+#include "ui/Palette.h"
 
 #include <functional>
 #include <memory>
@@ -61,11 +62,9 @@ public:
     void pushAgreementPage();
     void creatAlertViewWithAlertHeader(const std::string& title, const std::string& message,
                                        const std::string& cancelTitle);
-    // Enabled on white, disabled on RGB(237,237,237) (or the given disabled fill).
+    // Enabled on white, disabled on Palette::disabledGrey() (or the given disabled fill).
     static void setMainButtonEnabled(UIButton& button, bool enabled);
     static void setMainButtonEnabled(UIButton& button, bool enabled, const UIColor& disabledFill);
-
-    const char* typeName() const override { return "LoginBaseViewController"; }
 
 private:
     void setFlowBackItem();

@@ -18,7 +18,8 @@
 #include "accounts/RegisterCore.h"
 #include "accounts/RegisterViewController.h"
 #include "accounts/WeChatLoginViewController.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
+#include "common/NXValidators.h"
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
 #include "ui/PYLTextField.h"
@@ -333,7 +334,7 @@ void LoginViewController::loginBtnClicked()
 {
     const std::string account = m_telephoneFiled->text();
     const std::string second = m_passwordFiled->text();
-    if (NXCommon::isBlankString(account)) {
+    if (NXText::isBlankString(account)) {
         promptMessage(m_loginType == UserRole::Company ? "请输入企业邮箱或账号" : "请输入正确的手机号码");
         return;
     }
@@ -344,7 +345,7 @@ void LoginViewController::loginBtnClicked()
         LoginCore::loginAppWithEmail(account, second, success, failed);
         return;
     }
-    if (NXCommon::isBlankString(second)) {
+    if (NXText::isBlankString(second)) {
         promptMessage(m_isDalamic ? "请输入验证码" : "请输入密码");
         return;
     }
@@ -359,7 +360,7 @@ void LoginViewController::loginBtnClicked()
 
 void LoginViewController::getCode(UIButton*)
 {
-    if (!NXCommon::checkTelephone(m_telephoneFiled->text())) {
+    if (!NXValidators::checkTelephone(m_telephoneFiled->text())) {
         promptMessage("请输入正确的手机号码");
         return;
     }

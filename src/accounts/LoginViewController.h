@@ -38,15 +38,6 @@ public:
     long codeTime() const { return m_countdown.count(); }
     bool isCountingDown() const { return m_countdown.isCountingDown(); }
 
-    const std::shared_ptr<PYLTextField>& telephoneFiled() const { return m_telephoneFiled; }
-    const std::shared_ptr<PYLTextField>& passwordFiled() const { return m_passwordFiled; }
-    const std::shared_ptr<UISegmentedControl>& loginTypeSegment() const { return m_loginTypeSegment; }
-    const std::shared_ptr<UIButton>& dynamicLoginBtn() const { return m_dynamicLoginBtn; }
-    const std::shared_ptr<UIButton>& codeBtn() const { return m_codeBtn; }
-    const std::shared_ptr<UIButton>& loginBtn() const { return m_loginBtn; }
-    const std::shared_ptr<UIView>& thirdLoginView() const { return m_thirdLoginView; }
-    const std::shared_ptr<UIView>& firstLine() const { return m_firstLine; }
-
     void loginTypeChoose(UISegmentedControl* segment);
     void dynamicLoginBtnDidClick(UIButton* sender);
     void loginBtnClicked();
@@ -59,8 +50,6 @@ public:
     void backButtonClicked(UIButton* sender) override;
     void setNavLeftButtonWithTitle(const std::string& title);
     void changeTextLeftViewWithImage(const std::string& imageName);
-
-    const char* typeName() const override { return "LoginViewController"; }
 
 private:
     void setSubViews();

@@ -41,8 +41,6 @@ public:
                                        const std::shared_ptr<UIView>& reusingView) override;
     void didSelectRow(UIPickerView* pickerView, long row, long component) override;
 
-    const char* typeName() const override { return "PickerBackView"; }
-
 private:
     void setupSubViews();
 

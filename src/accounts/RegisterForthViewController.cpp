@@ -7,7 +7,7 @@
 #include "WeakSelf.h"
 #include "accounts/LoginFormRows.h"
 #include "accounts/RegisterCore.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 
 #include <vector>
@@ -74,7 +74,7 @@ void RegisterForthViewController::scanAdvice()
 void RegisterForthViewController::sureBtnClicked()
 {
     const std::string password = fieldText(kPasswordTag);
-    if (!NXCommon::checkPassWord(password))
+    if (!NXValidators::checkPassWord(password))
         return promptMessage("密码由6-16位数组、字母和特殊符号组成");
     if (fieldText(kAgainTag) != password)
         return promptMessage("您输入的密码不一致");

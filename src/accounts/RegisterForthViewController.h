@@ -34,14 +34,8 @@ public:
     void scanAdvice();
     void changeBtnStatus();
 
-    const std::shared_ptr<UIButton>& sureBtn() const { return m_sureBtn; }
-    const std::shared_ptr<UIButton>& agreenBtn() const { return m_agreenBtn; }
-    const std::shared_ptr<UIAlertView>& alerView() const { return m_alerView; }
-
     // UIAlertViewDelegate
     void clickedButtonAtIndex(UIAlertView* alertView, long buttonIndex) override;
-
-    const char* typeName() const override { return "RegisterForthViewController"; }
 
 private:
     void setSubViews();

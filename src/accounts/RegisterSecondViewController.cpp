@@ -15,7 +15,8 @@
 #include "accounts/CompanyRegistModel.h"
 #include "accounts/LoginFormRows.h"
 #include "accounts/RegisterThirdViewController.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
+#include "common/NXValidators.h"
 #include "net/UploadFileCore.h"
 #include "ui/DesignSpace.h"
 #include "ui/PYLTextField.h"
@@ -135,19 +136,14 @@ bool RegisterSecondViewController::shouldChangeCharactersInRange(UITextField* te
 void RegisterSecondViewController::tapCityTextField()
 {
     view()->endEditing(true);
-    auto window = UIApplication::sharedApplication().keyWindow();
-    if (!window)
-        return;
-    auto picker = CityPickerView::create(UIScreen::mainScreen().bounds());
-    picker->setDelegate(weakSelf(this));
-    window->addSubview(picker);
+    CityPickerView::showInKeyWindow(weakSelf(this));
 }
 
 void RegisterSecondViewController::cityPickerView(CityPickerView*, const std::string& province, const std::string& city,
                                                   const std::string& count)
 {
     // A city without counties stands for itself: the province is also the city.
-    const bool noCounty = NXCommon::isBlankString(count);
+    const bool noCounty = NXText::isBlankString(count);
     CompanyRegistModel& model = m_input.model;
     model.province = province;
     model.city = noCounty ? province : city;
@@ -229,7 +225,7 @@ void RegisterSecondViewController::showUploadResult(const std::string& result)
 {
     hideLoading();
     // The uploader reports a refused or failed transfer with its refusal text, never a stored path.
-    if (NXCommon::isBlankString(result) || result == UploadFileCore::kUploadFailedText) {
+    if (NXText::isBlankString(result) || result == UploadFileCore::kUploadFailedText) {
         m_cardImageUrl.clear();
         promptMessage("上传失败");
         return;
@@ -252,11 +248,11 @@ void RegisterSecondViewController::nextStep()
 {
     const std::string name = fieldText(kNameTag);
     const std::string creditCode = fieldText(kCreditCodeTag);
-    if (!NXCommon::checkCompanyName(name))
+    if (!NXValidators::checkCompanyName(name))
         return promptMessage("请输入正确的企业名称");
-    if (!NXCommon::checkCompanyCreditCardNum(creditCode))
+    if (!NXValidators::checkCompanyCreditCardNum(creditCode))
         return promptMessage("请输入正确的社会信用代码证号码");
-    if (NXCommon::isBlankString(m_cardImageUrl))
+    if (NXText::isBlankString(m_cardImageUrl))
         return promptMessage("请上传社会信用代码证照片");
     CompanyRegistModel& model = m_input.model;
     model.enterprisename = name;

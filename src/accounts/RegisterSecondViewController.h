@@ -43,10 +43,8 @@ public:
     void nextStep();
     void changeBtnStatus();
 
-    const std::shared_ptr<UIButton>& sureBtn() const { return m_sureBtn; }
     const std::shared_ptr<UIImageView>& creditImageView() const { return m_creditImageView; }
     bool cameraStatus() const { return m_cameraStatus; }
-    const std::shared_ptr<CommonSheetView>& imageBackView() const { return m_imageBackView; }
     const std::string& cardImageUrl() const { return m_cardImageUrl; }
 
     // UITextFieldDelegate
@@ -62,8 +60,6 @@ public:
                         const std::string& count) override;
     // UploadDelegate
     void uploadResult(const std::string& result, long type) override;
-
-    const char* typeName() const override { return "RegisterSecondViewController"; }
 
 private:
     void keepLaterSteps(const CompanyRegistModel& model);

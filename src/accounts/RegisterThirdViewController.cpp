@@ -9,7 +9,7 @@
 #include "accounts/CompanyRegistModel.h"
 #include "accounts/LoginFormRows.h"
 #include "accounts/RegisterForthViewController.h"
-#include "common/NXCommon.h"
+#include "common/NXValidators.h"
 #include "ui/DesignSpace.h"
 #include "ui/PYLTextField.h"
 
@@ -125,11 +125,11 @@ void RegisterThirdViewController::nextStep()
     const std::string name = fieldText(kNameTag);
     const std::string mobile = fieldText(kMobileTag);
     const std::string landline = fieldText(kAreaCodeTag) + "-" + fieldText(kLandlineTag);
-    if (!NXCommon::checkUerRealName(name))
+    if (!NXValidators::checkUerRealName(name))
         return promptMessage("请输入正确的姓名");
-    if (!NXCommon::checkTelephone(mobile))
+    if (!NXValidators::checkTelephone(mobile))
         return promptMessage("请输入正确的手机号码");
-    if (!NXCommon::checkStaicPhoneNum(landline))
+    if (!NXValidators::checkStaicPhoneNum(landline))
         return promptMessage("请输入正确的区号或座机号码");
     CompanyRegistModel& model = m_input.model;
     model.corporatename = name;

@@ -38,8 +38,6 @@ public:
     void nextStep();
     void changeBtnStatus();
 
-    const std::shared_ptr<UIButton>& nextBtn() const { return m_nextBtn; }
-    const std::shared_ptr<CommonSheetView>& genderBackView() const { return m_genderBackView; }
     // "1" male, "2" female; "" until a gender is chosen.
     const std::string& gender() const { return m_gender; }
 
@@ -49,8 +47,6 @@ public:
     void commonSheetView(CommonSheetView* sheet, long selectedResult) override;
     // BirthPickerViewDelegate
     void passSelectedBirthResult(const std::string& birth) override;
-
-    const char* typeName() const override { return "RegisterThirdViewController"; }
 
 private:
     void keepLaterSteps(const CompanyRegistModel& model);

@@ -12,7 +12,7 @@
 #include "accounts/PickerBackView.h"
 #include "accounts/RegisterCore.h"
 #include "accounts/RegisterSecondViewController.h"
-#include "common/NXCommon.h"
+#include "common/NXValidators.h"
 #include "ui/DesignSpace.h"
 #include "ui/PYLTextField.h"
 
@@ -142,7 +142,7 @@ void RegisterViewController::getCode(UIButton*)
 {
     const std::string account = fieldText(kFirstTag);
     const bool company = m_input.type == UserRole::Company;
-    if (company ? !NXCommon::isValidateEmail(account) : !NXCommon::checkTelephone(account)) {
+    if (company ? !NXValidators::isValidateEmail(account) : !NXValidators::checkTelephone(account)) {
         promptMessage(company ? "请输入正确的邮箱账号" : "请输入正确的手机号码");
         return;
     }
@@ -161,13 +161,13 @@ void RegisterViewController::registerVistor()
     const std::string telephone = fieldText(20);
     const std::string password = fieldText(22);
     const std::string nickname = fieldText(24);
-    if (!NXCommon::checkTelephone(telephone))
+    if (!NXValidators::checkTelephone(telephone))
         return promptMessage("请输入正确的手机号码");
-    if (!NXCommon::checkPassWord(password))
+    if (!NXValidators::checkPassWord(password))
         return promptMessage("密码由6-16位数组、字母和特殊符号组成");
     if (password != fieldText(23))
         return promptMessage("您输入的密码不一致");
-    if (!NXCommon::checkUserNickname(nickname))
+    if (!NXValidators::checkUserNickname(nickname))
         return promptMessage("昵称由1-15位数组、字母和特殊符号组成");
     showLoading();
     RegisterCore::touristRegisterWithTelephone(telephone, fieldText(21), password, nickname,
@@ -181,13 +181,13 @@ void RegisterViewController::registerGuider()
     const std::string name = fieldText(22);
     const std::string guideNumber = fieldText(23);
     const std::string password = fieldText(24);
-    if (!NXCommon::checkTelephone(telephone))
+    if (!NXValidators::checkTelephone(telephone))
         return promptMessage("请输入正确的手机号码");
-    if (!NXCommon::checkUerRealName(name))
+    if (!NXValidators::checkUerRealName(name))
         return promptMessage("请输入正确的姓名");
-    if (!NXCommon::checkGuideCardNum(guideNumber))
+    if (!NXValidators::checkGuideCardNum(guideNumber))
         return promptMessage("请输入正确的导游证号码");
-    if (!NXCommon::checkPassWord(password))
+    if (!NXValidators::checkPassWord(password))
         return promptMessage("密码由6-16位数组、字母和特殊符号组成");
     if (password != fieldText(25))
         return promptMessage("您输入的密码不一致");
@@ -208,7 +208,7 @@ void RegisterViewController::registered()
 void RegisterViewController::pushToSecondView()
 {
     const std::string email = fieldText(kFirstTag);
-    if (!NXCommon::isValidateEmail(email))
+    if (!NXValidators::isValidateEmail(email))
         return promptMessage("请输入正确的邮箱账号");
     showLoading();
     RegisterCore::checkCodeWithEmail(email, fieldText(21),

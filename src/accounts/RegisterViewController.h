@@ -43,10 +43,6 @@ public:
     void tapTextField(UITextField* textField);
     void changeBtnStatus();
 
-    const std::shared_ptr<UIButton>& codeBtn() const { return m_codeBtn; }
-    const std::shared_ptr<UIButton>& registBtn() const { return m_registBtn; }
-    const std::shared_ptr<UIButton>& agreenBtn() const { return m_agreenBtn; }
-    const std::shared_ptr<PYLTextField>& travelTextField() const { return m_travelTextField; }
     const std::shared_ptr<UIView>& travelLineview() const { return m_travelLineview; }
     long codeTime() const { return m_countdown.count(); }
     bool isCountingDown() const { return m_countdown.isCountingDown(); }
@@ -55,8 +51,6 @@ public:
     bool textFieldShouldBeginEditing(UITextField* textField) override;
     // PickerBackViewDelegate
     void passSelectedPickerViewRowContent(const std::string& content, long signIndex, int pickerViewType) override;
-
-    const char* typeName() const override { return "RegisterViewController"; }
 
 private:
     void setSubViews();

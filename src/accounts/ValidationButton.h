@@ -11,6 +11,4 @@ public:
     explicit ValidationButton(CGRect frame);
 
     void setHighlighted(bool highlighted) override;
-
-    const char* typeName() const override { return "ValidationButton"; }
 };

@@ -37,8 +37,6 @@ public:
     // UITextFieldDelegate
     void textFieldDidEndEditing(UITextField* textField) override;
 
-    const char* typeName() const override { return "ValidationMessageTableViewCell"; }
-
 private:
     void setupUI();
 

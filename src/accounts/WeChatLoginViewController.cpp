@@ -6,7 +6,7 @@
 #include "accounts/LoginCore.h"
 #include "accounts/LoginFormRows.h"
 #include "accounts/RegisterCore.h"
-#include "common/NXCommon.h"
+#include "common/NXValidators.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 
@@ -75,7 +75,7 @@ void WeChatLoginViewController::scanAdvice()
 void WeChatLoginViewController::getCode(UIButton*)
 {
     const std::string telephone = fieldText(kTelephoneTag);
-    if (!NXCommon::checkTelephone(telephone)) {
+    if (!NXValidators::checkTelephone(telephone)) {
         promptMessage("请输入正确的手机号码");
         return;
     }
@@ -89,7 +89,7 @@ void WeChatLoginViewController::sureBtnClicked()
     const std::string telephone = fieldText(kTelephoneTag);
     const std::string code = fieldText(kCodeTag);
     const std::string guide = m_input.LoginType == UserRole::TourGuide ? fieldText(kGuideTag) : std::string();
-    if (!NXCommon::checkTelephone(telephone)) {
+    if (!NXValidators::checkTelephone(telephone)) {
         promptMessage("请输入正确的手机号码");
         return;
     }

@@ -40,12 +40,7 @@ public:
     void agreenAdvice(UIButton* sender);
     void scanAdvice();
 
-    const std::shared_ptr<UIButton>& codeBtn() const { return m_codeBtn; }
-    const std::shared_ptr<UIButton>& sureBtn() const { return m_sureBtn; }
-    const std::shared_ptr<UIButton>& agreenBtn() const { return m_agreenBtn; }
     long codeTime() const { return m_countdown.count(); }
-
-    const char* typeName() const override { return "WeChatLoginViewController"; }
 
 private:
     void registered();

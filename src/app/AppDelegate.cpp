@@ -22,7 +22,7 @@
 #include "common/AccountManager.h"
 #include "common/AppKitSettings.h"
 #include "common/ModelMapping.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "orders/payment/PayManager.h"
 #include "ui/DesignSpace.h"
 #include "ui/RQAlertView.h"
@@ -37,18 +37,6 @@ namespace {
 
 constexpr const char* kAppVersionKey = "appVersion";
 constexpr const char* kUploadDayKey = "uploadDay";
-
-// The text form of a notification value: texts as they are, numbers as their decimal text.
-std::string textOf(const nlohmann::json& value)
-{
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_number_integer())
-        return std::to_string(value.get<int64_t>());
-    if (value.is_number())
-        return value.dump();
-    return {};
-}
 
 std::vector<long> numericParts(const std::string& version)
 {
@@ -172,7 +160,7 @@ void AppDelegate::openUpdateAddress(const std::string& url)
 bool AppDelegate::judgeTodayIsCanRemind()
 {
     auto& defaults = NSUserDefaults::standardUserDefaults();
-    const std::string today = NXCommon::dateToString(NSRunLoop::mainRunLoop().now(), "yyyy-MM-dd");
+    const std::string today = NXDates::dateToString(NSRunLoop::mainRunLoop().now(), "yyyy-MM-dd");
     if (defaults.stringForKey(kUploadDayKey) == today)
         return false;
     defaults.setObject(today, kUploadDayKey);
@@ -193,7 +181,7 @@ void AppDelegate::didReceiveRemoteNotification(UIApplication& application, const
     (void)application;
     NSNotificationCenter::defaultCenter().postNotificationName(KReceivesMessageNotification);
     // An account's review changed: what it is now is the server's profile, never the notification.
-    if (userInfo.is_object() && textOf(userInfo.value("type", nlohmann::json())) == "2")
+    if (userInfo.is_object() && ModelMapping::textOf(userInfo.value("type", nlohmann::json())) == "2")
         refreshSignedInProfile();
     PushKit::shared().handleRemoteNotification(userInfo);
     if (completionHandler)

@@ -3,7 +3,4 @@
 #include "UINavigationController.h"
 
 // A navigation controller that does what the platform's does; no feature creates one.
-class BaseNavigationController : public UINavigationController {
-public:
-    const char* typeName() const override { return "BaseNavigationController"; }
-};
+class BaseNavigationController : public UINavigationController {};

@@ -12,7 +12,6 @@ class GuidePageController : public UIViewController, public GuidePageScrollViewD
 public:
     static std::shared_ptr<GuidePageController> create() { return std::make_shared<GuidePageController>(); }
     void viewDidLoad() override;
-    const char* typeName() const override { return "GuidePageController"; }
 
     void setupUI();
     // GuidePageScrollViewDelegate

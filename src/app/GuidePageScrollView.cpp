@@ -10,6 +10,7 @@
 #include "UIScrollView.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 
@@ -48,7 +49,7 @@ void GuidePageScrollView::setupUIwithImages(const std::vector<std::string>& imag
         enterBtn = UIButton::create();
         enterBtn->setTitle("立即体验", UIControlStateNormal);
         enterBtn->setBackgroundColor(UIColor::whiteColor());
-        enterBtn->setTitleColor(UIColor::rgb(50, 169, 225), UIControlStateNormal);
+        enterBtn->setTitleColor(Palette::themeBlue(), UIControlStateNormal);
         enterBtn->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::y(15)));
         enterBtn->layer()->setCornerRadius(DesignSpace::x(4));
         enterBtn->setClipsToBounds(true);
@@ -60,7 +61,7 @@ void GuidePageScrollView::setupUIwithImages(const std::vector<std::string>& imag
     pageControl->setNumberOfPages(count);
     pageControl->setCurrentPage(0);
     pageControl->setPageIndicatorTintColor(UIColor::whiteColor());
-    pageControl->setCurrentPageIndicatorTintColor(UIColor::rgb(0, 122, 255));
+    pageControl->setCurrentPageIndicatorTintColor(Palette::systemBlue());
     addSubview(pageControl);
     setNeedsLayout();
 }

@@ -21,7 +21,6 @@ public:
 
     void setupUIwithImages(const std::vector<std::string>& images);
     void layoutSubviews() override;
-    const char* typeName() const override { return "GuidePageScrollView"; }
 
     // UIScrollViewDelegate
     void scrollViewDidScroll(UIScrollView* scrollView) override;

@@ -9,6 +9,7 @@
 #include "home/HomeViewController.h"
 #include "home/MessageViewController.h"
 #include "home/NewShopViewController.h"
+#include "ui/Palette.h"
 #include "usercenter/UserCenterViewController.h"
 
 namespace {
@@ -46,7 +47,7 @@ void RootViewController::viewDidLoad()
 {
     UITabBarController::viewDidLoad();
     const auto& bar = tabBar();
-    bar->setTintColor(UIColor::rgb(50, 169, 225));
+    bar->setTintColor(Palette::themeBlue());
     auto white = UIView::create(CGRectMake(0, 0, bar->bounds().size.width, UITabBar::kHeight));
     white->setBackgroundColor(UIColor::whiteColor());
     white->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);

@@ -10,7 +10,6 @@ public:
     enum TabIndex : long { TabHome = 0, TabGuarantee = 1, TabShop = 2, TabMessage = 3, TabUserCenter = 4 };
 
     void viewDidLoad() override;
-    const char* typeName() const override { return "RootViewController"; }
 
     void layoutAllSubViewController();
 };

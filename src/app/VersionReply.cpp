@@ -1,30 +1,17 @@
 #include "app/VersionReply.h"
 
+#include "common/ModelMapping.h"
 #include "net/ServiceCall.h"
 
 #include <utility>
-
-namespace {
-
-// The text form of a reply value: texts as they are, numbers as their decimal text.
-std::string payloadText(const nlohmann::json& value)
-{
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_number_integer())
-        return std::to_string(value.get<int64_t>());
-    if (value.is_number())
-        return value.dump();
-    return {};
-}
-
-} // namespace
 
 std::optional<VersionReply> VersionReply::ofPayload(const nlohmann::json& msg)
 {
     if (!msg.is_object())
         return std::nullopt;
-    const auto field = [&msg](const char* key) { return payloadText(msg.value(key, nlohmann::json())); };
+    const auto field = [&msg](const char* key) {
+        return ModelMapping::textOf(msg.value(key, nlohmann::json())).value_or("");
+    };
     return VersionReply{field("status"), field("updateinfo"), field("reserved1"), field("url")};
 }
 

@@ -3,7 +3,4 @@
 #include "UIViewController.h"
 
 // The template screen; it does what the platform's controller does and no feature creates it.
-class ViewController : public UIViewController {
-public:
-    const char* typeName() const override { return "ViewController"; }
-};
+class ViewController : public UIViewController {};

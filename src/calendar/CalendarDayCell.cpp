@@ -3,24 +3,16 @@
 #include "CalendarScale.h"
 #include "UIColor.h"
 #include "UIFont.h"
-
-namespace {
-
-const UIColor kBorderGrey = UIColor::rgb(174, 174, 174);
-const UIColor kDayText = UIColor::rgb(63, 63, 63);
-const UIColor kSelection = UIColor::rgb(254, 111, 95);
-const UIColor kBlankBackground = UIColor::rgb(227, 227, 227);
-
-} // namespace
+#include "ui/Palette.h"
 
 CalendarDayCell::CalendarDayCell(CGRect frame) : UICollectionViewCell(frame)
 {
     m_backView = UIView::create();
     m_backView->setBackgroundColor(UIColor::whiteColor());
     m_backView->layer()->setBorderWidth(0.5);
-    m_backView->layer()->setBorderColor(kBorderGrey);
+    m_backView->layer()->setBorderColor(Palette::textPlaceholder());
     m_selectionView = UIView::create();
-    m_selectionView->setBackgroundColor(kSelection);
+    m_selectionView->setBackgroundColor(Palette::priceRed());
     m_selectionView->setHidden(true);
     m_dayLabel = UILabel::create();
     m_dayLabel->setTextAlignment(NSTextAlignment::Center);
@@ -48,10 +40,10 @@ void CalendarDayCell::applyStyle()
     m_dayLabel->setHidden(blank);
     m_priceLabel->setHidden(blank);
     m_selectionView->setHidden(style != CalendarDayModel::StyleSelected);
-    m_backView->setBackgroundColor(blank ? kBlankBackground : UIColor::whiteColor());
+    m_backView->setBackgroundColor(blank ? Palette::blankGrey() : UIColor::whiteColor());
     const UIColor text = style == CalendarDayModel::StyleSelected     ? UIColor::whiteColor()
-                         : style == CalendarDayModel::StyleOutOfRange ? kBorderGrey
-                                                                      : kDayText;
+                         : style == CalendarDayModel::StyleOutOfRange ? Palette::textPlaceholder()
+                                                                      : Palette::textMain();
     m_dayLabel->setTextColor(text);
     m_priceLabel->setTextColor(text);
 }

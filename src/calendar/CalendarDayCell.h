@@ -19,7 +19,6 @@ public:
     const std::shared_ptr<UILabel>& priceLabel() const { return m_priceLabel; }
 
     void layoutSubviews() override;
-    const char* typeName() const override { return "CalendarDayCell"; }
 
 private:
     void applyStyle();

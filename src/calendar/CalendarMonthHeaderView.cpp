@@ -3,24 +3,25 @@
 #include "CalendarScale.h"
 #include "UIColor.h"
 #include "UIFont.h"
+#include "ui/Palette.h"
 
 CalendarMonthHeaderView::CalendarMonthHeaderView(CGRect frame) : UICollectionReusableView(frame)
 {
     setBackgroundColor(UIColor::whiteColor());
     setClipsToBounds(true);
     m_topLine = UIView::create();
-    m_topLine->setBackgroundColor(UIColor::rgb(174, 174, 174));
+    m_topLine->setBackgroundColor(Palette::textPlaceholder());
     addSubview(m_topLine);
     m_masterLabel = UILabel::create();
     m_masterLabel->setTextAlignment(NSTextAlignment::Center);
-    m_masterLabel->setTextColor(UIColor::rgb(50, 169, 225));
+    m_masterLabel->setTextColor(Palette::themeBlue());
     m_masterLabel->setFont(UIFont::systemFontOfSize(CalendarScale::width(15)));
     addSubview(m_masterLabel);
     for (const auto& name : m_weekArrays) {
         auto label = UILabel::create();
         label->setText(name);
         label->setTextAlignment(NSTextAlignment::Center);
-        label->setTextColor(UIColor::rgb(63, 63, 63));
+        label->setTextColor(Palette::textMain());
         label->setFont(UIFont::systemFontOfSize(CalendarScale::width(15)));
         addSubview(label);
         m_weekLabels.push_back(label);

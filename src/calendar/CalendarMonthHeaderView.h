@@ -14,7 +14,6 @@ public:
     const std::vector<std::string>& weekArrays() const { return m_weekArrays; }
 
     void layoutSubviews() override;
-    const char* typeName() const override { return "CalendarMonthHeaderView"; }
 
 private:
     std::shared_ptr<UIView> m_topLine;

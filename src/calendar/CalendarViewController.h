@@ -30,7 +30,6 @@ public:
 
     const std::shared_ptr<UICollectionView>& collectionView() const { return m_collectionView; }
     const std::vector<CalendarMonth>& calendarMonth() const { return m_calendarMonth; }
-    const std::shared_ptr<CalendarLogic>& Logic() const { return m_logic; }
 
     std::vector<CalendarMonth> getMonthArrayOfDayNumber(long days, const std::string& toDate = "");
     void setCalendartitle(const std::string& title) { setTitle(title); }
@@ -38,7 +37,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
-    const char* typeName() const override { return "CalendarViewController"; }
 
     // UICollectionViewDataSource
     long numberOfSectionsInCollectionView(UICollectionView* collectionView) override;

@@ -9,7 +9,7 @@
 #include "UITapGestureRecognizer.h"
 #include "WeakSelf.h"
 #include "WebImage.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
 

@@ -41,8 +41,6 @@ public:
     void scrollViewDidEndDragging(UIScrollView* scrollView, bool decelerate) override;
     void scrollViewDidEndDecelerating(UIScrollView* scrollView) override;
 
-    const char* typeName() const override { return "AdvertisementView"; }
-
 private:
     void setupSubviews();
     void showPage(long page);

@@ -10,6 +10,7 @@
 #include "UIScrollView.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 
@@ -70,7 +71,7 @@ void AnnouncementCell::setTitleArr(const std::vector<std::string>& titles)
     for (size_t i = 0; i < titles.size(); ++i) {
         auto button = UIButton::create(CGRectMake(0, static_cast<double>(i) * step, x(200), step));
         button->setTag(kTitleTagBase + static_cast<long>(i));
-        button->setTitleColor(DesignSpace::RGB(63, 63, 63), UIControlStateNormal);
+        button->setTitleColor(Palette::textMain(), UIControlStateNormal);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(14)));
         button->setTitle(titles[i], UIControlStateNormal);
         button->addTarget(weakAction(this, &AnnouncementCell::announcementClick), UIControlEventTouchUpInside);

@@ -34,8 +34,6 @@ public:
     const std::shared_ptr<UIScrollView>& titleScrollView() const { return m_titleScrollView; }
     const std::shared_ptr<NSTimer>& scrollTime() const { return m_scrollTime; }
 
-    const char* typeName() const override { return "AnnouncementCell"; }
-
 private:
     void setupSubviews();
     void startTicker();

@@ -42,7 +42,6 @@ public:
     void handleShareAction(UIButton* sender);
     void backButtonClicked(UIButton* sender);
     NavigationBarStyle navigationBarStyle() const override;
-    const char* typeName() const override { return "BannerDetailViewController"; }
 
     // UIWebViewDelegate
     void webViewDidStartLoad(UIWebView* webView) override;

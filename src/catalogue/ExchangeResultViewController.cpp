@@ -19,8 +19,9 @@
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeNetCore.h"
 #include "catalogue/GuaranteeTableViewCell.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@
 
 namespace {
 
-const UIColor kDarkText = UIColor::rgb(63, 63, 63);
+const UIColor kDarkText = Palette::textMain();
 
 // An order list the page returns to shows the paid tab after a payment.
 void handOutcome(UIViewController& list, bool success)
@@ -108,21 +109,21 @@ std::shared_ptr<UIView> ExchangeResultViewController::makeHeader() const
 
     const auto& descrip = m_input.resultDescrip;
     const std::string description = descrip ? descrip->string() : std::string();
-    if (NXCommon::isBlankString(description)) {
+    if (NXText::isBlankString(description)) {
         CGRect frame = headline->frame();
         frame.origin.y = CGRectGetMidY(pictureFrame) - 8.5;
         headline->setFrame(frame);
         return header;
     }
-    const CGSize measured = NXCommon::sizeOfText(description, UIFont::systemFontOfSize(14),
-                                                 CGSizeMake(200, std::numeric_limits<double>::max()));
+    const CGSize measured = NXText::sizeOfText(description, UIFont::systemFontOfSize(14),
+                                               CGSizeMake(200, std::numeric_limits<double>::max()));
     const CGRect headlineFrame = headline->frame();
     auto text =
         UITextView::create(CGRectMake(headlineFrame.origin.x, CGRectGetMaxY(headlineFrame), 200, measured.height + 8));
     text->setEditable(false);
     text->setSelectable(false);
     text->setUserInteractionEnabled(false);
-    text->setTextColor(UIColor::rgb(119, 119, 119));
+    text->setTextColor(Palette::textSecondary());
     text->setFont(UIFont::systemFontOfSize(DesignSpace::x(14)));
     text->setAttributedText(*descrip);
     // A description longer than the measure in the plain font (line spacing, a larger scaled
@@ -191,7 +192,7 @@ std::shared_ptr<UIView> ExchangeResultViewController::viewForHeaderInSection(UIT
 {
     const double width = UIScreen::mainScreen().bounds().size.width;
     auto header = UIView::create(CGRectMake(0, 0, width, DesignSpace::x(50)));
-    header->setBackgroundColor(UIColor::rgb(225, 225, 225));
+    header->setBackgroundColor(Palette::lineGrey());
     auto strip = UIView::create(CGRectMake(0, DesignSpace::x(10), width, DesignSpace::x(40)));
     strip->setBackgroundColor(UIColor::whiteColor());
     header->addSubview(strip);
@@ -203,7 +204,7 @@ std::shared_ptr<UIView> ExchangeResultViewController::viewForHeaderInSection(UIT
     strip->addSubview(label);
     auto line =
         UIView::create(CGRectMake(DesignSpace::x(10), DesignSpace::x(40) - 1, width - 2 * DesignSpace::x(10), 1));
-    line->setBackgroundColor(UIColor::rgb(238, 238, 238));
+    line->setBackgroundColor(Palette::separatorGrey());
     strip->addSubview(line);
     return header;
 }

@@ -45,7 +45,6 @@ public:
 
     void viewDidLoad() override;
     void backButtonClicked(UIButton* sender);
-    const char* typeName() const override { return "ExchangeResultViewController"; }
 
     // UITableViewDataSource
     long numberOfRowsInSection(UITableView* tableView, long section) override;

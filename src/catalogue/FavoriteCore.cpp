@@ -1,7 +1,7 @@
 #include "catalogue/FavoriteCore.h"
 
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "net/NXNetworkCore.h"
 #include "net/ServiceCall.h"
 
@@ -34,7 +34,7 @@ std::shared_ptr<NSURLSessionDataTask> send(const std::string& urlString, const n
 std::optional<nlohmann::json> userParameters()
 {
     auto profile = AccountManager::signedInUser();
-    if (!profile || NXCommon::isBlankString(profile->userId))
+    if (!profile || NXText::isBlankString(profile->userId))
         return std::nullopt;
     nlohmann::json parameters = {{"userId", *profile->userId}};
     if (const auto role = profile->userRole())
@@ -82,7 +82,7 @@ std::shared_ptr<NSURLSessionDataTask> FavoriteCore::deleteFavorite(const std::st
                                                                    std::function<void()> success, FailedBlock failed)
 {
     const auto uid = AccountManager::readUID();
-    if (NXCommon::isBlankString(uid))
+    if (NXText::isBlankString(uid))
         return notSignedIn(std::move(failed));
     const nlohmann::json parameters = {{"productId", productId}, {"userId", *uid}};
     return send(

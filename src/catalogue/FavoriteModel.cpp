@@ -18,18 +18,6 @@ const ModelMapping::FieldTable<FavoriteModel>& FavoriteModel::fieldTable()
     return table;
 }
 
-const std::vector<std::pair<std::string, std::string>>& FavoriteModel::keyMapper()
-{
-    static const auto renamings = [] {
-        std::vector<std::pair<std::string, std::string>> pairs;
-        for (const auto& field : fieldTable().fields())
-            if (field.key != field.name)
-                pairs.emplace_back(field.key, field.name);
-        return pairs;
-    }();
-    return renamings;
-}
-
 bool FavoriteModel::propertyIsIgnored(const std::string& propertyName)
 {
     const auto* field = fieldTable().fieldNamed(propertyName);

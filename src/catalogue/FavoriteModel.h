@@ -22,8 +22,6 @@ struct FavoriteModel {
     bool userSelectFlag = false; // the grid's removal mark, never read from a reply
 
     static const ModelMapping::FieldTable<FavoriteModel>& fieldTable();
-    // The reply key that names another field: "description" -> description1.
-    static const std::vector<std::pair<std::string, std::string>>& keyMapper();
     static bool propertyIsIgnored(const std::string& propertyName);
     // Nothing when "collectionId" or "productId" is missing.
     static std::optional<FavoriteModel> modelWithDictionary(const nlohmann::json& dictionary);

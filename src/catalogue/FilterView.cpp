@@ -8,6 +8,7 @@
 #include "UITableViewCell.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 std::shared_ptr<FilterView> FilterView::create(CGRect frame, const std::vector<std::string>& titles)
 {
@@ -53,7 +54,7 @@ std::shared_ptr<UITableViewCell> FilterView::cellForRowAtIndexPath(UITableView* 
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
     cell->textLabel()->setTextAlignment(NSTextAlignment::Center);
     cell->textLabel()->setFont(UIFont::systemFontOfSize(10));
-    cell->textLabel()->setTextColor(DesignSpace::RGB(119, 119, 119));
+    cell->textLabel()->setTextColor(Palette::textSecondary());
     const auto row = static_cast<size_t>(indexPath.row());
     cell->textLabel()->setText(row < m_titles.size() ? m_titles[row] : "");
     return cell;

@@ -36,8 +36,6 @@ public:
                                                            const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
-    const char* typeName() const override { return "FilterView"; }
-
 private:
     void setupSubviews();
 

@@ -4,7 +4,7 @@
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 
 #include <limits>
@@ -25,7 +25,7 @@ void GuaranteeCharacterHeaderView::setupUI()
     auto picture = UIImageView::create(CGRectMake(10, 20, 15, 20));
     picture->setImage(UIImage::imageNamed("Guarantee_UniqueFeature"));
     addSubview(picture);
-    const CGSize size = NXCommon::sizeOfText("特色专题", UIFont::systemFontOfSize(14), CGSizeMake(kMax, kMax));
+    const CGSize size = NXText::sizeOfText("特色专题", UIFont::systemFontOfSize(14), CGSizeMake(kMax, kMax));
     auto label =
         UILabel::create(CGRectMake(CGRectGetMaxX(picture->frame()) + 5,
                                    CGRectGetMidY(picture->frame()) - size.height / 2, size.width, size.height));

@@ -9,7 +9,6 @@ class GuaranteeCharacterHeaderView : public UIView {
 public:
     static std::shared_ptr<GuaranteeCharacterHeaderView> create(CGRect frame);
     explicit GuaranteeCharacterHeaderView(CGRect frame);
-    const char* typeName() const override { return "GuaranteeCharacterHeaderView"; }
 
 private:
     void setupUI();

@@ -36,8 +36,6 @@ public:
     // The card's tap leaves touches on the share button to the button.
     bool shouldReceiveTouch(UIGestureRecognizer* recognizer, UITouch* touch) override;
 
-    const char* typeName() const override { return "GuaranteeCharacterTableViewCell"; }
-
 private:
     void setupUI();
 

@@ -6,9 +6,10 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "WebImage.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 #include <limits>
@@ -27,14 +28,14 @@ void GuaranteeCharacterView::setupUI()
     constexpr double kMax = std::numeric_limits<double>::max();
     const double w = frame().size.width;
     const UIFont font = UIFont::systemFontOfSize(14);
-    const double l = std::ceil(NXCommon::sizeOfText("专", font, CGSizeMake(kMax, kMax)).height);
+    const double l = std::ceil(NXText::sizeOfText("专", font, CGSizeMake(kMax, kMax)).height);
 
     m_imageView = UIImageView::create(CGRectMake(0, 0, w, 227));
     m_imageView->setImage(UIImage::imageNamed("default_horizontal"));
     addSubview(m_imageView);
     m_nameLabel = UILabel::create(CGRectMake(10, 237, w - 20, l));
     m_nameLabel->setFont(font);
-    m_nameLabel->setTextColor(DesignSpace::RGB(63, 63, 63));
+    m_nameLabel->setTextColor(Palette::textMain());
     addSubview(m_nameLabel);
     m_shareBtn = UIButton::create(CGRectMake(w - 10 - 60, 237, 60, l + 5));
     m_shareBtn->setImage(UIImage::imageNamed("Characteristics_share"), UIControlStateNormal);
@@ -45,7 +46,7 @@ void GuaranteeCharacterView::setupUI()
     addSubview(background);
     m_detailLabel = UILabel::create(CGRectMake(10, (46 - l) / 2, (w - 16) - 20, l));
     m_detailLabel->setFont(font);
-    m_detailLabel->setTextColor(DesignSpace::RGB(119, 119, 119));
+    m_detailLabel->setTextColor(Palette::textSecondary());
     background->addSubview(m_detailLabel);
 }
 

@@ -22,8 +22,6 @@ public:
     const std::shared_ptr<UIButton>& shareBtn() const { return m_shareBtn; }
     const std::shared_ptr<UILabel>& detailLabel() const { return m_detailLabel; }
 
-    const char* typeName() const override { return "GuaranteeCharacterView"; }
-
 private:
     void setupUI();
 

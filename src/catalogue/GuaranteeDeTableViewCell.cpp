@@ -9,6 +9,7 @@
 #include "UIWebView.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::x;
 using DesignSpace::y;
@@ -27,10 +28,10 @@ void GuaranteeDeTableViewCell::layoutAllSubViews()
     const double W = UIScreen::mainScreen().bounds().size.width;
     const double height = frame().size.height;
     m_titleLabel = UILabel::create(CGRectMake(x(10), 0, 200, height));
-    m_titleLabel->setTextColor(DesignSpace::RGB(63, 63, 63));
+    m_titleLabel->setTextColor(Palette::textMain());
     m_titleLabel->setFont(UIFont::systemFontOfSize(y(14)));
     m_countLabel = UILabel::create(CGRectMake(W - x(205), 0, x(150), height));
-    m_countLabel->setTextColor(DesignSpace::RGB(119, 119, 119));
+    m_countLabel->setTextColor(Palette::textSecondary());
     m_countLabel->setFont(UIFont::systemFontOfSize(14));
     m_countLabel->setTextAlignment(NSTextAlignment::Right);
     m_rightButton = UIButton::create(CGRectMake(W - x(45), y(5), x(30), y(30)));
@@ -38,7 +39,7 @@ void GuaranteeDeTableViewCell::layoutAllSubViews()
     m_rightButton->setImage(UIImage::imageNamed("guarantee_insured_selected"), UIControlStateSelected);
     m_rightButton->setUserInteractionEnabled(false);
     m_promptLab = UILabel::create(CGRectMake(x(12.5), y(37), x(350), y(10)));
-    m_promptLab->setTextColor(DesignSpace::RGB(254, 84, 90));
+    m_promptLab->setTextColor(Palette::promptRed());
     m_promptLab->setFont(UIFont::systemFontOfSize(y(10)));
     m_promptLab->setText(kHint);
     m_promptLab->setHidden(true);

@@ -28,8 +28,6 @@ public:
 
     void webViewDidFinishLoad(UIWebView* webView) override;
 
-    const char* typeName() const override { return "GuaranteeDeTableViewCell"; }
-
 private:
     void layoutAllSubViews();
 

@@ -8,11 +8,12 @@
 #include "UIWebView.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::x;
 
 namespace {
-const UIColor kGrey63 = DesignSpace::RGB(63, 63, 63);
+const UIColor kGrey63 = Palette::textMain();
 constexpr const char* kWhiteBody = "document.getElementsByTagName('body')[0].style.background='#ffffff'";
 constexpr double kTabTop = 10;
 constexpr double kTabHeight = 20;

@@ -52,8 +52,6 @@ public:
     // UIScrollViewDelegate
     void scrollViewDidScroll(UIScrollView* scrollView) override;
 
-    const char* typeName() const override { return "GuaranteeDetailNotesView"; }
-
 private:
     void setupSubviews();
     // Colours the tab titles and puts the underline under tab k (1...3).

@@ -6,6 +6,7 @@
 #include "UIScreen.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
 
@@ -17,7 +18,7 @@ namespace {
 const char* const kTitles[] = {"方案一",   "方案二",   "方案三",   "方案四",  "方案五",   "方案六",
                                "方案七",   "方案八",   "方案九",   "方案十",  "方案十一", "方案十二",
                                "方案十三", "方案十四", "方案十五", "方案十六"};
-const UIColor kIdleGrey = DesignSpace::RGB(119, 119, 119);
+const UIColor kIdleGrey = Palette::textSecondary();
 
 size_t planCount(const InsuranceDetailModel& model)
 {
@@ -45,7 +46,7 @@ void GuaranteeDetailProjectView::setupSubviews()
     title->setText("方案选择");
     addSubview(title);
     auto divider = UIView::create(CGRectMake(0, y(40), W, UIScreen::mainScreen().scale()));
-    divider->setBackgroundColor(DesignSpace::RGB(238, 238, 238));
+    divider->setBackgroundColor(Palette::separatorGrey());
     addSubview(divider);
 }
 

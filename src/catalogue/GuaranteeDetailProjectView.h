@@ -43,8 +43,6 @@ public:
     std::shared_ptr<GuaranteeDetailProjectViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<GuaranteeDetailProjectViewDelegate> delegate) { m_delegate = std::move(delegate); }
 
-    const char* typeName() const override { return "GuaranteeDetailProjectView"; }
-
 private:
     void setupSubviews();
     void styleButtons(long chosenTag);

@@ -10,6 +10,7 @@
 #include "catalogue/GuaranteeDetailNotesView.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::y;
 
@@ -27,7 +28,7 @@ void GuaranteeDetailViewController::setupSubviews()
     const double W = UIScreen::mainScreen().bounds().size.width;
     const double H = UIScreen::mainScreen().bounds().size.height;
     m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - 64 - y(50)));
-    m_scrollView->setBackgroundColor(DesignSpace::RGB(238, 238, 238));
+    m_scrollView->setBackgroundColor(Palette::separatorGrey());
     view()->addSubview(m_scrollView);
 
     m_insuranceInfoView = InsuranceInfoView::create(CGRectMake(0, y(10), W, y(120)));

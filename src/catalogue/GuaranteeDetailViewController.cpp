@@ -28,9 +28,10 @@
 #include "catalogue/PurchaseRules.h"
 #include "catalogue/ShareRecipe.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXScreens.h"
 #include "ui/DesignSpace.h"
 #include "ui/OverlayWindow.h"
+#include "ui/Palette.h"
 #include "ui/PersonInfoShadeView.h"
 
 #include <cstdio>
@@ -85,7 +86,7 @@ void GuaranteeDetailViewController::viewDidLoad()
         setupSubviews();
     } else {
         m_tableView = UITableView::create(CGRectMake(0, 0, W, H - 64 - y(50)), UITableViewStyle::Grouped);
-        m_tableView->setBackgroundColor(DesignSpace::RGB(238, 238, 238));
+        m_tableView->setBackgroundColor(Palette::separatorGrey());
         m_tableView->setContentInset(UIEdgeInsetsMake(8, 0, 0, 0));
         m_tableView->setDataSource(weakSelf(this));
         m_tableView->setDelegate(weakSelf(this));
@@ -245,7 +246,7 @@ void GuaranteeDetailViewController::loadPlanPage()
     if (!plan && m_insuranceModel && m_insuranceModel->productplans && !m_insuranceModel->productplans->empty())
         plan = &m_insuranceModel->productplans->front();
     m_planPageHTML = plan ? plan->productplan.value_or("") : "";
-    ++m_planPageSerial;
+    m_planPage.next();
     m_cellheight = 0;
     m_planWebView = UIWebView::create(CGRectMake(0, y(43), UIScreen::mainScreen().bounds().size.width, 50));
     m_planWebView->scrollView()->setBounces(false);
@@ -298,10 +299,10 @@ std::shared_ptr<UITableViewCell> GuaranteeDetailViewController::cellForRowAtInde
         // the loaded page's height.
         if (m_planWebView && cell->webView() != m_planWebView)
             cell->setWebView(m_planWebView);
-        const long serial = m_planPageSerial;
+        const auto serial = m_planPage.current();
         cell->setWebFinishLoad([weak = weakSelf(this), serial](double height) {
             auto self = weak.lock();
-            if (!self || serial != self->m_planPageSerial)
+            if (!self || !self->m_planPage.isLatest(serial))
                 return;
             self->m_cellheight = height;
             self->m_tableView->reloadData();
@@ -407,15 +408,11 @@ void GuaranteeDetailViewController::openDocument(const std::string& title, const
 
 void GuaranteeDetailViewController::handleCollectAction(UIButton*)
 {
-    if (!NXCommon::loginStateHandlingWithView(view()))
+    if (!NXScreens::loginStateHandlingWithView(view()))
         return;
     if (!m_insuranceModel)
         return;
-    auto weak = weakSelf(this);
-    auto failed = [weak](const NSError& error) {
-        if (auto self = weak.lock())
-            self->promptMessage(error.localizedDescription);
-    };
+    auto failed = promptAnswer();
     if (m_insuranceModel->iscollect.value_or("") == "1") {
         FavoriteCore::batchDeleteFavorite({m_insuranceModel->collectionId.value_or("")},
                                           weakAction(this, &GuaranteeDetailViewController::favoriteRemoved), failed);
@@ -488,7 +485,7 @@ void GuaranteeDetailViewController::shareWithType(long type)
 
 void GuaranteeDetailViewController::handleBuyGuaranteeAction(UIButton*)
 {
-    if (!NXCommon::loginStateHandlingWithView(view()))
+    if (!NXScreens::loginStateHandlingWithView(view()))
         return;
     if (m_planId.empty() || !m_insuranceModel) {
         promptMessage("请选择保险方案");

@@ -6,6 +6,7 @@
 #include "catalogue/GuaranteeModel.h"
 #include "catalogue/GuaranteeShareViewDelegate.h"
 #include "catalogue/InsuranceDetailModel.h"
+#include "common/LatestRequest.h"
 #include "ui/BaseViewController.h"
 
 #include <cstdint>
@@ -45,7 +46,6 @@ public:
 
     GuaranteeDetailViewController();
     ~GuaranteeDetailViewController() override;
-    const char* typeName() const override { return "GuaranteeDetailViewController"; }
 
     const std::optional<GuaranteeModel>& model() const { return m_model; }
 
@@ -84,7 +84,6 @@ public:
     double cellheight() const { return m_cellheight; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<InsuranceInfoView>& insuranceInfoView() const { return m_insuranceInfoView; }
-    const std::shared_ptr<UIButton>& collectBut() const { return m_collectBut; }
     const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
     const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<GuaranteeDetailProjectView>& projectView() const { return m_projectView; }
@@ -120,7 +119,7 @@ private:
     bool m_showYibao = false;
     double m_cellheight = 0;
     std::string m_planPageHTML;
-    long m_planPageSerial = 0;
+    LatestRequest m_planPage;
     std::shared_ptr<UIWebView> m_planWebView;
     bool m_planPageStarted = false;
     std::shared_ptr<UITableView> m_tableView;

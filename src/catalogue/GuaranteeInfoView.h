@@ -27,8 +27,6 @@ public:
     const std::shared_ptr<InsuranceImageView>& insuranceImageView() const { return m_insuranceImageView; }
     void setInsuranceImageView(std::shared_ptr<InsuranceImageView> view) { m_insuranceImageView = std::move(view); }
 
-    const char* typeName() const override { return "GuaranteeInfoView"; }
-
 private:
     std::optional<GuaranteeModel> m_model;
     std::optional<InsuranceDetailModel> m_detailModel;

@@ -15,12 +15,13 @@
 #include "catalogue/TabRootBars.h"
 #include "net/FlightCore.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::x;
 using DesignSpace::y;
 
 namespace {
-const UIColor kLightGrey = DesignSpace::RGB(238, 238, 238);
+const UIColor kLightGrey = Palette::separatorGrey();
 } // namespace
 
 GuaranteeNewController::GuaranteeNewController() = default;
@@ -94,7 +95,7 @@ const std::shared_ptr<UIView>& GuaranteeNewController::tableHeader()
             CGRectMake(static_cast<double>(i % 2) * W / 2, y(205) + static_cast<double>(i / 2) * y(81), W / 2, y(81)));
         button->setBackgroundColor(UIColor::whiteColor());
         button->setTitle(m_titleArr[i], UIControlStateNormal);
-        button->setTitleColor(DesignSpace::RGB(63, 63, 63), UIControlStateNormal);
+        button->setTitleColor(Palette::textMain(), UIControlStateNormal);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(16)));
         if (auto picture = UIImage::imageNamed(m_imageArr[i]))
             button->setImage(picture->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal),

@@ -61,8 +61,6 @@ public:
     const std::vector<std::string>& titleArr() const { return m_titleArr; }
     const std::vector<std::string>& imageArr() const { return m_imageArr; }
 
-    const char* typeName() const override { return "GuaranteeNewController"; }
-
 private:
     void showBanners(const std::optional<std::vector<CircleImageModel>>& images);
     void showThemes(const std::optional<std::vector<SpecialThemeModel>>& themes);

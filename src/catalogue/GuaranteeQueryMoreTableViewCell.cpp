@@ -5,6 +5,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 GuaranteeQueryMoreTableViewCell::GuaranteeQueryMoreTableViewCell(UITableViewCellStyle style,
                                                                  const std::string& reuseIdentifier)
@@ -16,7 +17,7 @@ GuaranteeQueryMoreTableViewCell::GuaranteeQueryMoreTableViewCell(UITableViewCell
     m_label->setTextColor(UIColor::whiteColor());
     m_label->setTextAlignment(NSTextAlignment::Center);
     m_label->setFont(UIFont::systemFontOfSize(14));
-    m_label->setBackgroundColor(DesignSpace::RGB(126, 191, 221));
+    m_label->setBackgroundColor(Palette::tagBlue());
     m_label->layer()->setCornerRadius(4);
     m_label->setClipsToBounds(true);
     contentView()->addSubview(m_label);

@@ -13,7 +13,6 @@ public:
     GuaranteeQueryMoreTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier);
     void setNoMoreData(bool noMoreData);
     const std::shared_ptr<UILabel>& moreLabel() const { return m_label; }
-    const char* typeName() const override { return "GuaranteeQueryMoreTableViewCell"; }
 
 private:
     std::shared_ptr<UILabel> m_label;

@@ -6,7 +6,7 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "WeakSelf.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 #include "ui/QORCustomButton.h"
 
@@ -17,7 +17,7 @@ namespace {
 CGSize measure(const std::string& text)
 {
     constexpr double kMax = std::numeric_limits<double>::max();
-    return NXCommon::sizeOfText(text, UIFont::systemFontOfSize(14), CGSizeMake(kMax, kMax));
+    return NXText::sizeOfText(text, UIFont::systemFontOfSize(14), CGSizeMake(kMax, kMax));
 }
 
 } // namespace

@@ -41,8 +41,6 @@ public:
     void changeDisplayPriority(UIControl* sender);
     void changeDisplayCategory(UIControl* sender);
 
-    const char* typeName() const override { return "GuaranteeRecommendHeaderView"; }
-
 private:
     void setupUI();
     std::shared_ptr<QORCustomButton> buttonWithTitle(const std::string& title, CGRect frame, CGRect titleLabelFrame,

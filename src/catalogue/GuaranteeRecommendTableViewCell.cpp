@@ -9,7 +9,7 @@
 #include "WebImage.h"
 #include "catalogue/InsuranceImageView.h"
 #include "catalogue/RecommendInsuranceView.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
 

@@ -46,8 +46,6 @@ public:
     // The specialty as a card shows it: cut to kDetailLimit code units followed by "...".
     static std::string shortDetail(const std::string& text);
 
-    const char* typeName() const override { return "GuaranteeRecommendTableViewCell"; }
-
 private:
     void setupUI();
     std::shared_ptr<RecommendInsuranceView>

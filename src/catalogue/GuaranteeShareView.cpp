@@ -8,6 +8,7 @@
 #include "UITapGestureRecognizer.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void GuaranteeShareView::setupSubviews()
         auto button =
             UIButton::create(CGRectMake(DesignSpace::x(33 + 66 * static_cast<double>(i)), 0, side, stripHeight));
         button->setTitle(row.title, UIControlStateNormal);
-        button->setTitleColor(UIColor::rgb(63, 63, 63), UIControlStateNormal);
+        button->setTitleColor(Palette::textMain(), UIControlStateNormal);
         button->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::x(12)));
         button->setImage(UIImage::imageNamed(row.image), UIControlStateNormal);
         button->setTag(kButtonTagBase + i);

@@ -31,8 +31,6 @@ public:
     const std::optional<SpecialThemeModel>& model() const { return m_model; }
     void setModel(std::optional<SpecialThemeModel> model) { m_model = std::move(model); }
 
-    const char* typeName() const override { return "GuaranteeShareView"; }
-
 private:
     void report(long type);
 

@@ -35,8 +35,6 @@ public:
     void handlePriceAction(UIButton* sender);
     void handleSiftButton(UIButton* sender);
 
-    const char* typeName() const override { return "GuaranteeSiftView"; }
-
 private:
     void setupSubviews();
     void moveUnderline(double x);

@@ -4,6 +4,7 @@
 #include "UIScreen.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::x;
 
@@ -18,7 +19,7 @@ GuaranteeTableViewCell::GuaranteeTableViewCell(UITableViewCellStyle style, const
     m_insuranceInfoView->backView()->setAlpha(0.9);
     contentView()->addSubview(m_insuranceInfoView);
     m_lineview = UIView::create(CGRectMake(x(10), CGRectGetMaxY(m_insuranceInfoView->frame()) + x(8), W - x(20), 1));
-    m_lineview->setBackgroundColor(DesignSpace::RGB(238, 238, 238));
+    m_lineview->setBackgroundColor(Palette::separatorGrey());
     contentView()->addSubview(m_lineview);
 }
 

@@ -19,8 +19,6 @@ public:
     const std::shared_ptr<InsuranceInfoView>& insuranceInfoView() const { return m_insuranceInfoView; }
     const std::shared_ptr<UIView>& lineview() const { return m_lineview; }
 
-    const char* typeName() const override { return "GuaranteeTableViewCell"; }
-
 private:
     std::optional<GuaranteeModel> m_model;
     std::shared_ptr<InsuranceInfoView> m_insuranceInfoView;

@@ -27,6 +27,7 @@
 #include "catalogue/ShareRecipe.h"
 #include "net/FlightCore.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 #include "ui/QORCustomButton.h"
 #include "ui/ViewFactory.h"
 
@@ -143,7 +144,7 @@ void GuaranteeTableViewController::setupUI()
     label->setText("请检查您的网络设置");
     m_promptView->addSubview(label);
     auto retry = UIButton::create(CGRectMake(x(105), y(340), x(166), y(35)));
-    retry->setBackgroundColor(DesignSpace::RGB(254, 111, 95));
+    retry->setBackgroundColor(Palette::priceRed());
     retry->layer()->setCornerRadius(5);
     retry->setTitle("立即刷新", UIControlStateNormal);
     retry->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);

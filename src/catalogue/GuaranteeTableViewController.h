@@ -85,16 +85,10 @@ public:
     const std::shared_ptr<AdvertisementView>& bannerView() const { return m_bannerView; }
     const std::vector<GuaranteeModel>& recommendDataSource() const { return m_recommendDataSource.items(); }
     const std::vector<SpecialThemeModel>& specialThemeArray() const { return m_specialThemeArray; }
-    const std::shared_ptr<UIView>& promptView() const { return m_promptView; }
-    const std::shared_ptr<GuaranteeRecommendHeaderView>& tabHeadview() const { return m_tabHeadview; }
-    const std::shared_ptr<FilterView>& priorityFilterView() const { return m_priorityFilterView; }
-    const std::shared_ptr<FilterView>& categoryFilterView() const { return m_categoryFilterView; }
     const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
     long pageIndex() const { return m_recommendDataSource.currentPage(); }
     long currentCategoryIndex() const { return m_currentCategoryIndex; }
     long currentPriorityIndex() const { return m_currentPriorityIndex; }
-
-    const char* typeName() const override { return "GuaranteeTableViewController"; }
 
 private:
     void productsAnswered(const PagedList<GuaranteeModel>::Answer& answer);

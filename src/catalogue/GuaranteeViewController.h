@@ -49,14 +49,10 @@ public:
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<UITableView>& siftTableView() const { return m_siftTableView; }
-    const std::shared_ptr<UIImageView>& siftImageView() const { return m_siftImageView; }
     const std::vector<GuaranteeModel>& dataArray() const { return m_dataArray; }
     const std::vector<std::string>& siftTypeArray() const { return m_siftTypeArray; }
     int64_t guaranteeType() const { return m_guaranteeType; }
     int64_t guaranteeOrderBy() const { return m_guaranteeOrderBy; }
-
-    const char* typeName() const override { return "GuaranteeViewController"; }
 
 private:
     void showProducts(const std::vector<GuaranteeModel>& products);

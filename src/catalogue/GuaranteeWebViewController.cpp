@@ -21,6 +21,7 @@
 #include "net/PolicyFileCore.h"
 #include "net/ServerAddress.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ NSAttributes documentAttributes()
 {
     NSAttributes attributes;
     attributes.font = UIFont::systemFontOfSize(DesignSpace::x(14));
-    attributes.foregroundColor = DesignSpace::RGB(63, 63, 63);
+    attributes.foregroundColor = Palette::textMain();
     NSParagraphStyle paragraph;
     paragraph.lineSpacing = 10;
     attributes.paragraphStyle = paragraph;

@@ -31,7 +31,6 @@ public:
     static std::shared_ptr<GuaranteeWebViewController> create(Input input);
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override;
-    const char* typeName() const override { return "GuaranteeWebViewController"; }
 
     const std::string& titleStr() const { return m_titleStr; }
     const std::string& htmlStr() const { return m_htmlStr; }
@@ -44,7 +43,6 @@ public:
     const std::shared_ptr<JSContext>& jsContext() const { return m_jsContext; }
     // The downloaded policy file; empty until the download has succeeded.
     const std::optional<std::string>& pdfPath() const { return m_pdfPath; }
-    const std::shared_ptr<UIDocumentInteractionController>& documentController() const { return m_documentController; }
 
     // The built-in texts.
     static std::string customerNoticeText();

@@ -5,7 +5,7 @@
 #include "UIImage.h"
 #include "UILabel.h"
 #include "WebImage.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "net/NXServerPaths.h"
 
 std::shared_ptr<InsuranceImageView> InsuranceImageView::create(CGRect frame)

@@ -27,8 +27,6 @@ public:
     const std::shared_ptr<UILabel>& insuranceTypeLabel() const { return m_insuranceTypeLabel; }
     const std::shared_ptr<UILabel>& salesLabel() const { return m_salesLabel; }
 
-    const char* typeName() const override { return "InsuranceImageView"; }
-
 private:
     void setupSubviews();
 

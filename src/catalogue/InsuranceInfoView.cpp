@@ -6,8 +6,9 @@
 #include "UILabel.h"
 #include "UIScreen.h"
 #include "catalogue/InsuranceImageView.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,9 +20,9 @@ using DesignSpace::y;
 
 namespace {
 
-const UIColor kGrey = RGB(119, 119, 119);
-const UIColor kListPrice = RGB(255, 134, 120);
-const UIColor kDetailPrice = RGB(254, 111, 95);
+const UIColor kGrey = Palette::textSecondary();
+const UIColor kListPrice = Palette::listPriceRed();
+const UIColor kDetailPrice = Palette::priceRed();
 
 } // namespace
 
@@ -58,7 +59,7 @@ void InsuranceInfoView::setupSubviews()
 
     const double left = CGRectGetMaxX(m_insuranceImageView->frame()) + x(10);
     const double textWidth = m_backView->frame().size.width - CGRectGetMaxX(m_insuranceImageView->frame()) - x(10);
-    m_programLabel = labelWithFrame(CGRectMake(left, y(14), textWidth, y(18)), RGB(63, 63, 63), y(14));
+    m_programLabel = labelWithFrame(CGRectMake(left, y(14), textWidth, y(18)), Palette::textMain(), y(14));
     addSubview(m_programLabel);
     m_insuranceInfoLabel =
         labelWithFrame(CGRectMake(left, y(32), textWidth, y(65)), UIColor::colorWithWhite(0, 0.6), y(12));
@@ -74,8 +75,8 @@ void InsuranceInfoView::setupSubviews()
 
 void InsuranceInfoView::fitPriceLine()
 {
-    const CGSize size = NXCommon::sizeOfText(m_insurancePriceLabel->text(), UIFont::systemFontOfSize(12),
-                                             CGSizeMake(std::numeric_limits<double>::max(), 16));
+    const CGSize size = NXText::sizeOfText(m_insurancePriceLabel->text(), UIFont::systemFontOfSize(12),
+                                           CGSizeMake(std::numeric_limits<double>::max(), 16));
     m_insurancePriceLabel->setFrame(CGRectMake(
         m_programLabel->frame().origin.x, CGRectGetMaxY(m_insuranceInfoLabel->frame()), std::ceil(size.width), 16));
 }
@@ -186,7 +187,7 @@ void InsuranceInfoView::selectPlanWithPlanId(const std::string& planId, int64_t 
             if (tier.insurancemindays > days || tier.insurancemaxdays < days)
                 continue;
             double factor = 1;
-            if (plan.agerange && !plan.agerange->empty() && !NXCommon::isBlankString(plan.agerange->front().ratio))
+            if (plan.agerange && !plan.agerange->empty() && !NXText::isBlankString(plan.agerange->front().ratio))
                 factor = std::strtof(plan.agerange->front().ratio->c_str(), nullptr);
             m_price = Money::fromDouble(factor * tier.insurancefee).value_or(Money());
             setTwoToneText(*m_salesLabel, "价格:", m_price.text());

@@ -48,8 +48,6 @@ public:
     const std::shared_ptr<UILabel>& insurancePriceLabel() const { return m_insurancePriceLabel; }
     const std::shared_ptr<UILabel>& salesLabel() const { return m_salesLabel; }
 
-    const char* typeName() const override { return "InsuranceInfoView"; }
-
 private:
     void setupSubviews();
     std::shared_ptr<UILabel> labelWithFrame(CGRect frame, const UIColor& textColor, int fontSize);

@@ -41,12 +41,6 @@ const ModelMapping::FieldTable<InsuranceModel>& InsuranceModel::fieldTable()
     return table;
 }
 
-const std::vector<std::pair<std::string, std::string>>& InsuranceModel::keyMapper()
-{
-    static const auto renamings = mapperRenamings(fieldTable());
-    return renamings;
-}
-
 bool InsuranceModel::propertyIsIgnored(const std::string& propertyName)
 {
     return propertyName == "userSelectFlag";

@@ -40,8 +40,6 @@ struct InsuranceModel {
     std::optional<std::vector<InsurancePlanModel>> productplans;
 
     static const ModelMapping::FieldTable<InsuranceModel>& fieldTable();
-    // "id" -> ID, "description" -> desc.
-    static const std::vector<std::pair<std::string, std::string>>& keyMapper();
     // Only "userSelectFlag" is ignored.
     static bool propertyIsIgnored(const std::string& propertyName);
     // Nothing only when the value is not an object.

@@ -19,12 +19,6 @@ const ModelMapping::FieldTable<InsurancePlanModel>& InsurancePlanModel::fieldTab
     return table;
 }
 
-const std::vector<std::pair<std::string, std::string>>& InsurancePlanModel::keyMapper()
-{
-    static const auto renamings = mapperRenamings(fieldTable());
-    return renamings;
-}
-
 bool InsurancePlanModel::propertyIsIgnored(const std::string& propertyName)
 {
     return propertyName == "userSelectFlag";

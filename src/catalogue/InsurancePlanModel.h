@@ -24,8 +24,6 @@ struct InsurancePlanModel {
     std::optional<std::vector<InsuranceProductCostModel>> timecosts;
 
     static const ModelMapping::FieldTable<InsurancePlanModel>& fieldTable();
-    // "id" -> ID.
-    static const std::vector<std::pair<std::string, std::string>>& keyMapper();
     // Only "userSelectFlag" is ignored.
     static bool propertyIsIgnored(const std::string& propertyName);
     // Nothing only when the value is not an object.

@@ -15,12 +15,6 @@ const ModelMapping::FieldTable<InsuranceProductCostModel>& InsuranceProductCostM
     return table;
 }
 
-const std::vector<std::pair<std::string, std::string>>& InsuranceProductCostModel::keyMapper()
-{
-    static const auto renamings = mapperRenamings(fieldTable());
-    return renamings;
-}
-
 bool InsuranceProductCostModel::propertyIsIgnored(const std::string& propertyName)
 {
     return propertyName == "userSelectFlag";

@@ -20,8 +20,6 @@ struct InsuranceProductCostModel {
     int64_t feetype = 0;
 
     static const ModelMapping::FieldTable<InsuranceProductCostModel>& fieldTable();
-    // "id" -> ID.
-    static const std::vector<std::pair<std::string, std::string>>& keyMapper();
     // Only "userSelectFlag" is ignored.
     static bool propertyIsIgnored(const std::string& propertyName);
     // Nothing only when the value is not an object.

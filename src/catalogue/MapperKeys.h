@@ -7,17 +7,6 @@
 #include <utility>
 #include <vector>
 
-// The renamings a mapper record declares: each reply key that names a field of another name.
-template <class T>
-std::vector<std::pair<std::string, std::string>> mapperRenamings(const ModelMapping::FieldTable<T>& table)
-{
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (const auto& field : table.fields())
-        if (field.key != field.name)
-            pairs.emplace_back(field.key, field.name);
-    return pairs;
-}
-
 // A list field of mapper records of type R held as std::optional<std::vector<R>> in T: a list whose
 // items all build sets it, anything else leaves it as it was.
 template <class T, class R>

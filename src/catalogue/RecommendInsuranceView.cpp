@@ -5,8 +5,9 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "catalogue/InsuranceImageView.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,14 +33,14 @@ void RecommendInsuranceView::setupUI()
     addSubview(m_imageView);
 
     const UIFont nameFont = UIFont::systemFontOfSize(15);
-    const double nameLine = std::ceil(NXCommon::sizeOfText("名", nameFont, CGSizeMake(kMax, kMax)).height);
+    const double nameLine = std::ceil(NXText::sizeOfText("名", nameFont, CGSizeMake(kMax, kMax)).height);
     m_nameLabel = UILabel::create(CGRectMake(10, 141 + 11, w - 20, nameLine));
     m_nameLabel->setFont(nameFont);
     m_nameLabel->setTextColor(DesignSpace::themeBlue());
     addSubview(m_nameLabel);
 
     const UIFont small = UIFont::systemFontOfSize(y(13));
-    const double line = std::ceil(NXCommon::sizeOfText("名", small, CGSizeMake(kMax, kMax)).height);
+    const double line = std::ceil(NXText::sizeOfText("名", small, CGSizeMake(kMax, kMax)).height);
     // Two lines of the specialty sit 10 points under the name as far as the price's line leaves them
     // room: they rise just enough to end above it (the face's lines are taller than the design's), and
     // never above the name.
@@ -50,13 +51,13 @@ void RecommendInsuranceView::setupUI()
     m_detailHeight = std::min(twoLines, priceTop - detailTop);
     m_detailLabel = UILabel::create(CGRectMake(x(10), detailTop, w - x(20), m_detailHeight));
     m_detailLabel->setFont(small);
-    m_detailLabel->setTextColor(DesignSpace::RGB(119, 119, 119));
+    m_detailLabel->setTextColor(Palette::textSecondary());
     m_detailLabel->setNumberOfLines(2);
     addSubview(m_detailLabel);
 
     m_priceLabel = UILabel::create(CGRectMake(w / 2, priceTop, w / 2 - 10, line));
     m_priceLabel->setFont(small);
-    m_priceLabel->setTextColor(DesignSpace::RGB(254, 111, 95));
+    m_priceLabel->setTextColor(Palette::priceRed());
     m_priceLabel->setTextAlignment(NSTextAlignment::Right);
     addSubview(m_priceLabel);
 }

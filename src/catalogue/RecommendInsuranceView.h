@@ -26,8 +26,6 @@ public:
     // card's width and two lines (a one-line text sits right under the name).
     void setDetailText(const std::string& text);
 
-    const char* typeName() const override { return "RecommendInsuranceView"; }
-
 private:
     void setupUI();
 

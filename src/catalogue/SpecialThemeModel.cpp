@@ -19,18 +19,6 @@ const ModelMapping::FieldTable<SpecialThemeModel>& SpecialThemeModel::fieldTable
     return table;
 }
 
-const std::vector<std::pair<std::string, std::string>>& SpecialThemeModel::keyMapper()
-{
-    static const auto renamings = [] {
-        std::vector<std::pair<std::string, std::string>> pairs;
-        for (const auto& field : fieldTable().fields())
-            if (field.key != field.name)
-                pairs.emplace_back(field.key, field.name);
-        return pairs;
-    }();
-    return renamings;
-}
-
 std::optional<SpecialThemeModel> SpecialThemeModel::modelWithDictionary(const nlohmann::json& dictionary)
 {
     return fieldTable().map(dictionary);

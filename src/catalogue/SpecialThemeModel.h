@@ -23,8 +23,6 @@ struct SpecialThemeModel {
     std::optional<std::string> reserved3;
 
     static const ModelMapping::FieldTable<SpecialThemeModel>& fieldTable();
-    // The reply keys that name other fields: "id" -> themeId, "description" -> detailDescription.
-    static const std::vector<std::pair<std::string, std::string>>& keyMapper();
     // Nothing when a required key is missing.
     static std::optional<SpecialThemeModel> modelWithDictionary(const nlohmann::json& dictionary);
     // One theme per element in order, or nothing at all as soon as one element cannot be built.

@@ -132,6 +132,15 @@ public:
     }
 
     const std::vector<Field<T>>& fields() const { return m_fields; }
+    // The renamings the table declares: each reply key that names a field of another name (key, name).
+    std::vector<std::pair<std::string, std::string>> renamings() const
+    {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const auto& field : m_fields)
+            if (field.key != field.name)
+                pairs.emplace_back(field.key, field.name);
+        return pairs;
+    }
 
     const Field<T>* fieldNamed(const std::string& name) const
     {

@@ -25,7 +25,6 @@ public:
 
     void addGuaranteeViewWithGuaraArr(Guarantees guarantees);
     static double getCellHeightWithContactArr(const std::vector<AirGuaranteeModel>& guarantees);
-    const char* typeName() const override { return "AirTicketGuaranteeCell"; }
 
 private:
     void layoutAllSubViews();

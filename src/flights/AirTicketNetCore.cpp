@@ -2,7 +2,7 @@
 
 #include "flights/FlightCaches.h"
 
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "common/SaneValues.h"
 #include "net/ServiceCall.h"
 
@@ -100,7 +100,7 @@ std::optional<std::vector<nlohmann::json>> AirTicketNetCore::activitiesOfPayload
         for (const char* key : {"createTime", "endTime"}) {
             const auto it = activity.is_object() ? activity.find(key) : activity.end();
             const auto text = activity.is_object() && it != activity.end() ? ModelMapping::textOf(*it) : std::nullopt;
-            const auto date = text ? NXCommon::getDate(*text) : std::nullopt;
+            const auto date = text ? NXDates::getDate(*text) : std::nullopt;
             if (date && !SaneValues::isDate(*date))
                 return std::nullopt;
         }

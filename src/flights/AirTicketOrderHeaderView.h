@@ -35,7 +35,6 @@ public:
     const std::shared_ptr<UILabel>& chdPriceLab() const { return m_chdPriceLab; }
     const std::shared_ptr<UILabel>& chdAirportLab() const { return m_chdAirportLab; }
     const std::shared_ptr<UIButton>& descripBtn() const { return m_descripBtn; }
-    const char* typeName() const override { return "AirTicketOrderHeaderView"; }
 
 private:
     void setupUI();

@@ -69,9 +69,6 @@ public:
     bool isChildren() const { return m_fares.childrenAllowed; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<AirTicketOrderHeaderView>& headerView() const { return m_headerView; }
-    const std::shared_ptr<TripOrderTopTitleView>& topTitleView() const { return m_topTitleView; }
-    const std::shared_ptr<UILabel>& totalPrice() const { return m_totalPrice; }
-    const std::shared_ptr<UIView>& footView() const { return m_footView; }
     // What the rows hold now.
     TicketOrderValues values() const;
 
@@ -91,8 +88,6 @@ public:
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
     // PickPassengersInfoViewDelegate
     void pickPassengersInfoView(PickPassengersInfoView* row) override;
-
-    const char* typeName() const override { return "AirTicketOrderViewController"; }
 
 private:
     void setOrderModel(std::shared_ptr<TripOrderModel> order);

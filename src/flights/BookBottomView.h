@@ -24,7 +24,6 @@ public:
     explicit BookBottomView(CGRect frame);
 
     void setDelegate(std::weak_ptr<BookBottomDelegate> delegate) { m_delegate = std::move(delegate); }
-    const char* typeName() const override { return "BookBottomView"; }
 
 private:
     void layoutAllSubViews();

@@ -3,7 +3,7 @@
 #include "flights/FlightCaches.h"
 
 #include "common/ModelMapping.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "common/SaneValues.h"
 
 #include <cstdio>
@@ -47,7 +47,7 @@ std::string flightWeekdayOf(const std::string& date)
     thread_local std::string lastDate;
     thread_local std::string lastWeekday;
     if (date != lastDate || lastWeekday.empty()) {
-        lastWeekday = NXCommon::getWeekWithDateStr(date).value_or("");
+        lastWeekday = NXDates::getWeekWithDateStr(date).value_or("");
         lastDate = date;
     }
     return lastWeekday;

@@ -3,7 +3,7 @@
 #include "UIButton.h"
 #include "UIImage.h"
 #include "WeakSelf.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 #include "ui/ViewFactory.h"
@@ -47,16 +47,16 @@ void BookTopToolView::setDateStr(const std::string& text)
 {
     const auto blank = text.find(' ');
     const std::string day = blank == std::string::npos ? text : text.substr(0, blank);
-    m_dateStr = day + " " + NXCommon::getWeekWithDateStr(day).value_or("");
+    m_dateStr = day + " " + NXDates::getWeekWithDateStr(day).value_or("");
     m_dateBtn->setTitle(m_dateStr, UIControlStateNormal);
     // No earlier day than today.
-    const bool isToday = NXCommon::getCurrentTime() == day;
+    const bool isToday = NXDates::getCurrentTime() == day;
     m_subDayBtn->setEnabled(!isToday);
 }
 
 void BookTopToolView::stepDay(bool before)
 {
-    const auto day = NXCommon::addOrSubtractOneDayWithDateStr(m_dateStr, before);
+    const auto day = NXDates::addOrSubtractOneDayWithDateStr(m_dateStr, before);
     if (!day)
         return;
     setDateStr(*day);

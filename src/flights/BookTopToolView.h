@@ -29,7 +29,6 @@ public:
 
     const std::shared_ptr<UIButton>& dateBtn() const { return m_dateBtn; }
     const std::shared_ptr<UIButton>& subDayBtn() const { return m_subDayBtn; }
-    const char* typeName() const override { return "BookTopToolView"; }
 
 private:
     void layoutAllSubViewsWithFrame(CGRect frame);

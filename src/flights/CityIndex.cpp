@@ -1,6 +1,6 @@
 #include "flights/CityIndex.h"
 
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 
 #include "NSBundle.h"
 
@@ -54,7 +54,7 @@ std::string sectionKey(const std::string& name)
     const auto& table = placeInitialsTable();
     if (auto it = table.find(first); it != table.end() && it->is_string() && !it->get<std::string>().empty())
         return letterKeyOrHash(it->get<std::string>()[0]);
-    const std::string spelling = NXCommon::getChineseSpelling(name);
+    const std::string spelling = NXText::getChineseSpelling(name);
     return spelling.empty() ? "#" : letterKeyOrHash(spelling[0]);
 }
 

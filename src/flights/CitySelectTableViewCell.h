@@ -16,7 +16,6 @@ public:
 
     const std::shared_ptr<UILabel>& contentLabel() const { return m_contentLabel; }
     const std::shared_ptr<UIView>& cellLine() const { return m_cellLine; }
-    const char* typeName() const override { return "CitySelectTableViewCell"; }
 
 private:
     void layoutCityRow();

@@ -33,9 +33,7 @@ public:
 
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override;
-    const char* typeName() const override { return "CitySelectViewController"; }
 
-    const std::shared_ptr<UISearchBar>& searchBar() const { return m_searchBar; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::vector<std::string>& sectionKeys() const { return m_sectionKeys; }
     const CityIndex::CityGroups& dataCityDic() const { return m_dataCityDic; }

@@ -19,7 +19,6 @@ public:
 
     const std::shared_ptr<UIImageView>& iconImageView() const { return m_iconImageView; }
     const std::shared_ptr<UILabel>& nameLabel() const { return m_nameLabel; }
-    const char* typeName() const override { return "CommonChosePayCell"; }
 
 private:
     void setUpUI();

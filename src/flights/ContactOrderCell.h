@@ -32,8 +32,6 @@ public:
     void textFieldDidEndEditing(UITextField* textField) override;
     bool textFieldShouldReturn(UITextField* textField) override;
 
-    const char* typeName() const override { return "ContactOrderCell"; }
-
 private:
     void addContacteBtnClick();
     void deleteContacteBtnClick(UIButton* button);

@@ -20,7 +20,6 @@ public:
     bool isSelect = false;
     // Shows the icon and caption.
     void show(const std::string& iconName, const std::string& caption, bool chosen);
-    const char* typeName() const override { return "FilterButton"; }
 
 private:
     void layoutAllSubVIews();

@@ -5,7 +5,7 @@
 #include "UIButton.h"
 #include "UILabel.h"
 #include "WeakSelf.h"
-#include "common/NXCommon.h"
+#include "common/NXScreens.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 #include "ui/ViewFactory.h"
@@ -88,7 +88,7 @@ void FlightBookTableViewCell::descripBtnClick()
 
 void FlightBookTableViewCell::bookBtnClick(UIButton* button)
 {
-    if (!button || !NXCommon::loginStateHandlingWithView(button->sharedView()))
+    if (!button || !NXScreens::loginStateHandlingWithView(button->sharedView()))
         return;
     if (auto delegate = m_delegate.lock())
         delegate->reservationBookBtnClick(index);

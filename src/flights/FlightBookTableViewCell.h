@@ -38,7 +38,6 @@ public:
     const std::shared_ptr<UILabel>& promptLab() const { return m_promptLab; }
     const std::shared_ptr<UIButton>& bookBtn() const { return m_bookBtn; }
     const std::shared_ptr<UIButton>& descripBtn() const { return m_descripBtn; }
-    const char* typeName() const override { return "FlightBookTableViewCell"; }
 
 private:
     void layoutAllSubviews();

@@ -34,11 +34,9 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
-    const char* typeName() const override { return "FlightBookingViewController"; }
 
     const std::shared_ptr<BookFlightModel>& flightModel() const { return m_input.flightModel; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<FlightHeadView>& headView() const { return m_headView; }
 
     // UITableViewDataSource
     long numberOfRowsInSection(UITableView* tableView, long section) override;

@@ -3,7 +3,7 @@
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 #include "ui/ViewFactory.h"
@@ -72,7 +72,7 @@ void FlightHeadView::setOrderModel(const TripOrderModel& order)
     m_startLab->setText(order.dettime);
     m_endLabel->setText(order.arrtime);
     // A date that is not a day has no weekday; the line then shows the date alone.
-    const auto weekday = NXCommon::getWeekWithDateStr(order.date);
+    const auto weekday = NXDates::getWeekWithDateStr(order.date);
     const std::string day = weekday ? order.date + " " + *weekday : order.date;
     m_timeLabel->setText(order.iseat == "1" ? day + " | 有餐饮" : day);
 }

@@ -31,8 +31,6 @@ public:
     const std::shared_ptr<UILabel>& timeLabel() const { return m_timeLabel; }
     const std::shared_ptr<UILabel>& orderNo() const { return m_orderNo; }
 
-    const char* typeName() const override { return "FlightHeadView"; }
-
 private:
     void layoutAllSubViews();
     std::shared_ptr<UILabel> createLabelWithFrame(CGRect frame, const UIColor& color, double size);

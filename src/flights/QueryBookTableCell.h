@@ -26,7 +26,6 @@ public:
     const std::shared_ptr<UILabel>& terminalLab() const { return m_terminalLab; }
     const std::shared_ptr<UILabel>& discountLab() const { return m_discountLab; }
     const std::shared_ptr<UILabel>& airline() const { return m_airline; }
-    const char* typeName() const override { return "QueryBookTableCell"; }
 
 private:
     void layoutAllSubViews();

@@ -17,7 +17,7 @@
 #include "UITapGestureRecognizer.h"
 #include "WeakSelf.h"
 #include "calendar/CalendarViewController.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
@@ -150,7 +150,7 @@ void QueryBookViewController::reloadFlightBook()
     m_promptView->setHidden(true);
     showLoading();
     m_tableView->setUserInteractionEnabled(false);
-    const uint64_t query = ++m_latestQuery;
+    const auto query = m_latestQuery.next();
     AirTicketNetCore::requestQueryTicket({m_fromCity, m_toCity, queryDayOf(m_departure)},
                                          weakAction(this, &QueryBookViewController::takeFlights, query),
                                          [weak = weakSelf(this), query](const NSError& error) {
@@ -162,7 +162,7 @@ void QueryBookViewController::reloadFlightBook()
 void QueryBookViewController::takeFlights(uint64_t query, const FlightListRules::Flights& flights)
 {
     // An answer to an earlier day or direction changes nothing.
-    if (query != m_latestQuery)
+    if (!m_latestQuery.isLatest(query))
         return;
     m_tableView->setUserInteractionEnabled(true);
     m_allDataArr = flights;
@@ -174,7 +174,7 @@ void QueryBookViewController::takeFlights(uint64_t query, const FlightListRules:
 
 void QueryBookViewController::takeFailure(uint64_t query, const std::string& message)
 {
-    if (query != m_latestQuery)
+    if (!m_latestQuery.isLatest(query))
         return;
     m_tableView->setUserInteractionEnabled(true);
     m_promptView->setHidden(false);
@@ -248,7 +248,7 @@ void QueryBookViewController::bookTopPushToCalendar()
             return;
         char text[16];
         std::snprintf(text, sizeof text, "%lu-%02lu-%02lu", day->year, day->month, day->day);
-        self->m_departure = std::string(text) + " " + NXCommon::getWeekWithDateStr(text).value_or("");
+        self->m_departure = std::string(text) + " " + NXDates::getWeekWithDateStr(text).value_or("");
         self->m_topToolView->setDateStr(self->m_departure);
         self->reloadFlightBook();
     };

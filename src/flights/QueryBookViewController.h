@@ -8,6 +8,7 @@
 
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
+#include "common/LatestRequest.h"
 #include "ui/BaseViewController.h"
 
 #include <cstdint>
@@ -36,7 +37,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
-    const char* typeName() const override { return "QueryBookViewController"; }
 
     const std::string& fromCity() const { return m_fromCity; }
     const std::string& toCity() const { return m_toCity; }
@@ -45,11 +45,7 @@ public:
     const std::vector<std::string>& allAirlines() const { return m_allAirlines; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<UILabel>& titleLabel() const { return m_titleLabel; }
-    const std::shared_ptr<BookTopToolView>& topToolView() const { return m_topToolView; }
     const std::shared_ptr<BookBottomView>& bottomView() const { return m_bottomView; }
-    const std::shared_ptr<ScreeningDetailView>& screemDetail() const { return m_screemDetail; }
-    const std::shared_ptr<UIView>& screemView() const { return m_screemView; }
-    const std::shared_ptr<UIView>& promptView() const { return m_promptView; }
 
     // The return trip: the cities swapped, the same day asked again.
     void rightBarBtnClick();
@@ -98,5 +94,5 @@ private:
     FlightListRules::Flights m_allDataArr;
     FlightListRules::Flights m_dataArr;
     std::vector<std::string> m_allAirlines;
-    uint64_t m_latestQuery = 0;
+    LatestRequest m_latestQuery;
 };

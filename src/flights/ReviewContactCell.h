@@ -19,7 +19,6 @@ public:
     void addContactViewWithContactArr(const std::vector<CommonVisitorInfoModel>& passengers);
     static double getCellHeightWithContactArr(const std::vector<CommonVisitorInfoModel>& passengers);
     const std::shared_ptr<UILabel>& contactField() const { return m_contactField; }
-    const char* typeName() const override { return "ReviewContactCell"; }
 
 private:
     std::shared_ptr<UILabel> m_contactField;

@@ -40,7 +40,6 @@ public:
     const std::vector<std::string>& rightArr() const { return m_rightArr; }
     const std::shared_ptr<UITableView>& leftTable() const { return m_leftTable; }
     const std::shared_ptr<UITableView>& rightTable() const { return m_rightTable; }
-    const char* typeName() const override { return "ScreeningDetailView"; }
 
     // UITableViewDataSource
     long numberOfRowsInSection(UITableView* tableView, long section) override;

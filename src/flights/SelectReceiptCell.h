@@ -31,7 +31,6 @@ public:
     const std::shared_ptr<UILabel>& isNeedLab() const { return m_isNeedLab; }
     const std::shared_ptr<UILabel>& sendLab() const { return m_sendLab; }
     const std::shared_ptr<UIView>& sendReceipt() const { return m_sendReceipt; }
-    const char* typeName() const override { return "SelectReceiptCell"; }
 
 private:
     void layoutAllSubViews();

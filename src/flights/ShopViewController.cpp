@@ -13,7 +13,7 @@
 #include "UITapGestureRecognizer.h"
 #include "WeakSelf.h"
 #include "calendar/CalendarViewController.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
@@ -135,13 +135,13 @@ void ShopViewController::creatSubViews()
                             query, weakAction(this, &ShopViewController::checkBtnClicked));
     card->addSubview(m_checkBtn);
 
-    chooseDay(NXCommon::getCurrentTime());
+    chooseDay(NXDates::getCurrentTime());
 }
 
 void ShopViewController::chooseDay(const std::string& day)
 {
     m_dayString = day;
-    m_dateString = day + " " + NXCommon::getWeekWithDateStr(day).value_or("");
+    m_dateString = day + " " + NXDates::getWeekWithDateStr(day).value_or("");
     m_startDateLabel->setText(m_dateString);
 }
 

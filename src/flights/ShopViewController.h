@@ -20,12 +20,7 @@ public:
 
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
-    const char* typeName() const override { return "ShopViewController"; }
 
-    const std::shared_ptr<UILabel>& startLocationLabel() const { return m_startLocationLabel; }
-    const std::shared_ptr<UILabel>& endLocationLabel() const { return m_endLocationLabel; }
-    const std::shared_ptr<UILabel>& startDateLabel() const { return m_startDateLabel; }
-    const std::shared_ptr<UIButton>& checkBtn() const { return m_checkBtn; }
     const std::string& dateString() const { return m_dateString; }
     const std::string& dayString() const { return m_dayString; }
 

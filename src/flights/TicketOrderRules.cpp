@@ -1,6 +1,6 @@
 #include "flights/TicketOrderRules.h"
 
-#include "common/NXCommon.h"
+#include "common/NXValidators.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -113,7 +113,7 @@ std::optional<std::string> firstProblem(const TicketOrderValues& values, const T
 {
     if (!values.phone)
         return "请输入联系手机";
-    if (!NXCommon::checkTelephone(*values.phone))
+    if (!NXValidators::checkTelephone(*values.phone))
         return "请输入正确的联系手机";
     if (values.passengers.empty())
         return "请添加乘机人";

@@ -32,7 +32,6 @@ public:
     const std::shared_ptr<UILabel>& priceLabel() const { return m_priceLabel; }
     const std::shared_ptr<UIButton>& payButton() const { return m_payButton; }
     const std::shared_ptr<UIView>& coverView() const { return m_coverView; }
-    const char* typeName() const override { return "TripOrderCellOperateView"; }
 
 private:
     void setupUI();

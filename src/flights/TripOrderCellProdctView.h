@@ -27,7 +27,6 @@ public:
     const std::shared_ptr<UIButton>& selectButton() const { return m_selectButton; }
     const std::shared_ptr<UILabel>& nameLabel() const { return m_nameLabel; }
     const std::shared_ptr<UILabel>& payStatusLabel() const { return m_payStatusLabel; }
-    const char* typeName() const override { return "TripOrderCellProdctView"; }
 
 private:
     void setupUI();

@@ -23,7 +23,6 @@ public:
 
     const std::shared_ptr<FlightHeadView>& productView() const { return m_productView; }
     const std::shared_ptr<UILabel>& price() const { return m_price; }
-    const char* typeName() const override { return "TripOrderPayTableHeader"; }
 
 private:
     void setupUI();

@@ -29,7 +29,6 @@ public:
     NavigationBarStyle navigationBarStyle() const override;
 
     const std::shared_ptr<TripOrderModel>& orderModel() const { return m_orderModel; }
-    const std::shared_ptr<UITableView>& mianTableView() const { return m_mianTableView; }
     const std::shared_ptr<TripOrderPayTableHeader>& headerView() const { return m_headerView; }
     // The id and the amount that a payment sends.
     std::string payOrderId() const;
@@ -44,8 +43,6 @@ public:
     CGFloat heightForHeaderInSection(UITableView* tableView, long section) override;
     std::shared_ptr<UIView> viewForHeaderInSection(UITableView* tableView, long section) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
-
-    const char* typeName() const override { return "TripOrderPayViewController"; }
 
 private:
     void setupUI();

@@ -16,7 +16,6 @@ public:
 
     void layoutSubviews() override;
     const std::shared_ptr<PickPassengersInfoView>& resonView() const { return m_resonView; }
-    const char* typeName() const override { return "TripOrderRefundResonCell"; }
 
 private:
     std::shared_ptr<PickPassengersInfoView> m_resonView;

@@ -66,8 +66,6 @@ public:
     // TripOrderCellOperateViewDelaget
     void statusButonDidClickWithStatus(long status, const std::shared_ptr<TripOrderModel>& order) override;
 
-    const char* typeName() const override { return "TripOrderTableView"; }
-
 private:
     long m_status = 1;
     bool m_isEditing = false;

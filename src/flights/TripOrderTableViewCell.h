@@ -27,7 +27,6 @@ public:
     const std::shared_ptr<TripOrderCellProdctView>& productView() const { return m_productView; }
     const std::shared_ptr<FlightHeadView>& orderDetialView() const { return m_orderDetialView; }
     const std::shared_ptr<TripOrderCellOperateView>& operateView() const { return m_operateView; }
-    const char* typeName() const override { return "TripOrderTableViewCell"; }
 
 private:
     void setupUI();

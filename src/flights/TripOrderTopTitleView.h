@@ -17,7 +17,6 @@ public:
     void setOrderModel(const TripOrderModel& order);
     const std::shared_ptr<UILabel>& statusLabel() const { return m_statusLabel; }
     const std::shared_ptr<UILabel>& priceLabel() const { return m_priceLabel; }
-    const char* typeName() const override { return "TripOrderTopTitleView"; }
 
 private:
     void setupUI();

@@ -153,13 +153,13 @@ void TripOrderViewController::requsetDataWithIndex(long tab)
 {
     if (tab < 0 || tab >= kTripListTabs)
         return;
-    const long serial = ++m_requestSerial[static_cast<size_t>(tab)];
+    const auto ticket = m_requests[static_cast<size_t>(tab)].next();
     const std::string userId = AccountManager::getLoginUserId().value_or("");
     auto weak = weakSelf(this);
     // Only the latest request of a tab fills it; each answer goes to the tab it was asked for.
-    auto isLatest = [weak, tab, serial] {
+    auto isLatest = [weak, tab, ticket] {
         auto self = weak.lock();
-        return self && self->m_requestSerial[static_cast<size_t>(tab)] == serial ? self : nullptr;
+        return self && self->m_requests[static_cast<size_t>(tab)].isLatest(ticket) ? self : nullptr;
     };
     TripOrderCore::getTripOrderWithUserId(
         userId, tripListStatusOfTab(tab),
@@ -289,10 +289,6 @@ void TripOrderViewController::deleteButtonDidClick()
         promptMessage("请选择要删除的订单");
         return;
     }
-    auto weak = weakSelf(this);
     TripOrderCore::DeleteTripOrderWithOrderId(ids, weakAction(this, &TripOrderViewController::ordersDeleted),
-                                              [weak](const NSError& error) {
-                                                  if (auto self = weak.lock())
-                                                      self->promptMessage(error.localizedDescription);
-                                              });
+                                              promptAnswer());
 }

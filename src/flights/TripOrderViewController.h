@@ -4,6 +4,7 @@
 #include "flights/TripOrderTableView.h"
 
 #include "NSNotificationCenter.h"
+#include "common/LatestRequest.h"
 #include "ui/BaseViewController.h"
 #include "ui/PaymentOutcome.h"
 #include "ui/ResultReturn.h"
@@ -51,7 +52,6 @@ public:
     const std::shared_ptr<TripOrderTableView>& currentTableView() const { return tableOfTab(m_selectedIndex); }
     const std::shared_ptr<ScrollViewWithTitle>& titleScrollView() const { return m_titleScrollView; }
     const std::shared_ptr<NoOrderView>& noOrderView() const { return m_noOrderView; }
-    const std::shared_ptr<UIButton>& deleteBtn() const { return m_deleteBtn; }
 
     void requsetDataWithIndex(long tab);
     void manageFavorites();
@@ -66,8 +66,6 @@ public:
                                                        const std::shared_ptr<TripOrderModel>& order) override;
     void tripOrderTableView(TripOrderTableView* table, long status,
                             const std::shared_ptr<TripOrderModel>& order) override;
-
-    const char* typeName() const override { return "TripOrderViewController"; }
 
 private:
     bool m_isPaid = false;
@@ -84,7 +82,7 @@ private:
 
     bool m_isEditing = false;
     long m_selectedIndex = 0;
-    std::array<long, 3> m_requestSerial{};
+    std::array<LatestRequest, 3> m_requests{};
     std::array<std::shared_ptr<TripOrderTableView>, 3> m_tables;
     std::shared_ptr<ScrollViewWithTitle> m_titleScrollView;
     std::shared_ptr<UIButton> m_deleteBtn;

@@ -4,7 +4,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "catalogue/InsuranceImageView.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "home/FavoriteOverlayView.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
@@ -78,7 +78,7 @@ double FavoriteCollectionViewCell::heightOfFavorite(const FavoriteModel& favorit
     static double measuredWidth = -1;
     static double line = 0;
     if (width != measuredWidth) {
-        line = NXCommon::sizeOfText("文字高度", favoriteNameFont(), CGSizeMake(width, kCardNameLimit)).height;
+        line = NXText::sizeOfText("文字高度", favoriteNameFont(), CGSizeMake(width, kCardNameLimit)).height;
         measuredWidth = width;
     }
     auto measure = detailLabel();
@@ -95,7 +95,7 @@ void FavoriteCollectionViewCell::setFavorite(const FavoriteModel& favorite)
     m_imageView->reloadImageStr(favorite.productimage.value_or(""), favorite.producttypename.value_or(""));
 
     const double nameHeight =
-        NXCommon::sizeOfText("字体", UIFont::systemFontOfSize(14), CGSizeMake(width, kCardNameLimit)).height;
+        NXText::sizeOfText("字体", UIFont::systemFontOfSize(14), CGSizeMake(width, kCardNameLimit)).height;
     m_nameLabel->setFrame(CGRectMake(kCardGap, kPictureHeight + kCardGap, width - 2 * kCardGap, nameHeight));
     m_nameLabel->setText(favorite.productname.value_or(""));
 

@@ -47,7 +47,6 @@ public:
     const std::shared_ptr<UILabel>& nameLabel() const { return m_nameLabel; }
     const std::shared_ptr<UILabel>& priceLabel() const { return m_priceLabel; }
     const std::shared_ptr<LinkLabel>& descriptionLabel() const { return m_detailLabel; }
-    const char* typeName() const override { return "FavoriteCollectionViewCell"; }
 
 private:
     void setupUI();

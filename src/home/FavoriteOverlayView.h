@@ -27,7 +27,6 @@ public:
     void selectButtonClicked(UIButton* sender);
 
     const std::shared_ptr<UIButton>& selectBtn() const { return m_selectBtn; }
-    const char* typeName() const override { return "FavoriteOverlayView"; }
 
 private:
     void setupUI();

@@ -57,8 +57,6 @@ public:
     const std::shared_ptr<UIButton>& deleteButton();
     const std::shared_ptr<UIBarButtonItem>& backItem();
 
-    const char* typeName() const override { return "FavoriteViewController"; }
-
 private:
     void favoritesDeleted();
     void deletionFailed();

@@ -5,7 +5,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "WebImage.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
 #include "ui/ViewFactory.h"
@@ -93,7 +93,7 @@ void HomeItemTableViewCell::reloadCellLayout(bool isShop, const std::vector<Circ
         WebImage::setImageWithURL(tile, NXServerPaths::getImageFullPath(item.picturepath), UIControlStateNormal,
                                   UIImage::imageNamed(placeholder));
         std::string text = item.pictureRemark.value_or("");
-        if (isShop && i == 0 && NXCommon::isBlankString(item.pictureRemark))
+        if (isShop && i == 0 && NXText::isBlankString(item.pictureRemark))
             text = kFlightSearchCaption;
         caption->setText(text);
         caption->setTextAlignment(frames.alignment);

@@ -32,8 +32,6 @@ public:
     bool isShop() const { return m_isShop; }
     const std::vector<CircleImageModel>& modelArr() const { return m_modelArr; }
 
-    const char* typeName() const override { return "HomeItemTableViewCell"; }
-
 private:
     void layoutAllSubViews();
     void btnClick(UIButton* sender);

@@ -41,8 +41,6 @@ public:
     void imageTapClick(UITapGestureRecognizer* recognizer);
     void scrollViewDidEndDecelerating(UIScrollView* scrollView) override;
 
-    const char* typeName() const override { return "HomeMenuView"; }
-
 private:
     void layoutAllSubViews();
     // Makes `page`'s title blue and the last one grey again.

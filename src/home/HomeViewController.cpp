@@ -15,7 +15,7 @@
 #include "catalogue/BannerDetailViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXScreens.h"
 #include "flights/ShopViewController.h"
 #include "home/HomeItemTableViewCell.h"
 #include "home/HomeMenuView.h"
@@ -107,7 +107,7 @@ void HomeViewController::layoutSubViews()
 
 void HomeViewController::rightBarBtnClick()
 {
-    NXCommon::loginStateHandlingWithView(view());
+    NXScreens::loginStateHandlingWithView(view());
 }
 
 void HomeViewController::reloadAllData()
@@ -130,17 +130,17 @@ void HomeViewController::requestPictures(
     const char* pictureType, size_t slot,
     std::function<void(HomeViewController& self, std::vector<CircleImageModel> list)> apply)
 {
-    const uint64_t serial = ++m_requestSerial[slot];
+    const auto ticket = m_requests[slot].next();
     auto weak = weakSelf(this);
     FlightCore::getCircleImageWithType(
         "1", pictureType,
-        [weak, slot, serial, apply](const std::optional<std::vector<CircleImageModel>>& list) {
+        [weak, slot, ticket, apply](const std::optional<std::vector<CircleImageModel>>& list) {
             auto self = weak.lock();
             if (!self)
                 return;
             self->endRefreshing();
             // A list overtaken by a newer pull is not shown.
-            if (serial == self->m_requestSerial[slot])
+            if (self->m_requests[slot].isLatest(ticket))
                 apply(*self, list.value_or(std::vector<CircleImageModel>{}));
         },
         weakAction(this, &HomeViewController::endRefreshing));

@@ -2,6 +2,7 @@
 
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
+#include "common/LatestRequest.h"
 #include "home/HomeItemTableViewCellDelegate.h"
 #include "net/CircleImageModel.h"
 #include "ui/BaseViewController.h"
@@ -38,8 +39,6 @@ public:
     const std::shared_ptr<HomeMenuView>& headerView() const { return m_headerView; }
     const std::vector<CircleImageModel>& shopArr() const { return m_shopArr; }
     const std::vector<CircleImageModel>& guaranteeArr() const { return m_guaranteeArr; }
-    // The bar's "登录" button, shown only while nobody is signed in.
-    const std::shared_ptr<UIButton>& loginButton() const { return m_loginButton; }
 
     // The three picture lists, asked again.
     void reloadAllData();
@@ -60,8 +59,6 @@ public:
     // HomeItemTableViewCellDelegate
     void didSelectItemWithType(bool isShop, const CircleImageModel& model, long index) override;
 
-    const char* typeName() const override { return "HomeViewController"; }
-
 private:
     void layoutNavigation();
     void showLoginButtonWhenSignedOut();
@@ -75,9 +72,10 @@ private:
 
     std::shared_ptr<UITableView> m_tableView;
     std::shared_ptr<HomeMenuView> m_headerView;
+    // The bar's "登录" button, shown only while nobody is signed in.
     std::shared_ptr<UIButton> m_loginButton;
     std::vector<CircleImageModel> m_shopArr;
     std::vector<CircleImageModel> m_guaranteeArr;
     // The latest request of each list (menu, guarantees, mall).
-    uint64_t m_requestSerial[3] = {0, 0, 0};
+    LatestRequest m_requests[3];
 };

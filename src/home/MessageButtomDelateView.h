@@ -28,7 +28,6 @@ public:
     const std::shared_ptr<UIButton>& seletedAllBtn() const { return m_seletedAllBtn; }
     const std::shared_ptr<UIButton>& deleteBtn() const { return m_deleteBtn; }
     const std::shared_ptr<UIImageView>& imageView() const { return m_imageView; }
-    const char* typeName() const override { return "MessageButtomDelateView"; }
 
 private:
     void setupUI();

@@ -26,11 +26,7 @@ public:
 
     const MessageModel& model() const { return m_model; }
     const std::shared_ptr<UILabel>& titleLabel() const { return m_titleLabel; }
-    const std::shared_ptr<UILabel>& dateLabel() const { return m_dateLabel; }
-    const std::shared_ptr<UITextView>& textview() const { return m_textview; }
     const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
-
-    const char* typeName() const override { return "MessageDetailController"; }
 
 private:
     void layoutAllSubViews();

@@ -1,14 +1,14 @@
 #include "home/MessageModel.h"
 
 #include "TextUtils.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 
 using ModelMapping::Presence;
 
 std::string MessageModel::shownDate() const
 {
-    const auto date = NXCommon::getDate(pushdate.value_or(""));
-    return date ? NXCommon::dateToString(*date, "yyyy/MM/dd") : std::string();
+    const auto date = NXDates::getDate(pushdate.value_or(""));
+    return date ? NXDates::dateToString(*date, "yyyy/MM/dd") : std::string();
 }
 
 size_t MessageModel::contentLength() const

@@ -34,7 +34,6 @@ public:
     const std::shared_ptr<UILabel>& timeLab() const { return m_timeLab; }
     const std::shared_ptr<UIButton>& chooseBtn() const { return m_chooseBtn; }
     const std::shared_ptr<MessageModel>& model() const { return m_model; }
-    const char* typeName() const override { return "MessageTableCell"; }
 
 private:
     void setupUI();

@@ -35,8 +35,6 @@ public:
     const std::shared_ptr<UIButton>& unreadBtn() const { return m_unreadBtn; }
     const std::shared_ptr<UIView>& lineView() const { return m_lineView; }
 
-    const char* typeName() const override { return "MessageTopView"; }
-
 private:
     void setupUI();
     std::shared_ptr<UIButton> tabButton(CGRect frame, long tag, const char* title);

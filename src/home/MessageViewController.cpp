@@ -15,7 +15,7 @@
 #include "WeakSelf.h"
 #include "accounts/LoginNotifications.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXScreens.h"
 #include "common/RemoteNotifications.h"
 #include "home/MessageButtomDelateView.h"
 #include "home/MessageDetailController.h"
@@ -179,14 +179,14 @@ void MessageViewController::selectAll(bool selected)
 
 void MessageViewController::requestAllData()
 {
-    if (!NXCommon::loginStateHandlingWithView(view())) {
+    if (!NXScreens::loginStateHandlingWithView(view())) {
         // The login screen instead of a load: a pulled header ends at once.
         endRefreshing();
         return;
     }
     deleteAllMessageData();
     m_promptLab->setHidden(true);
-    const uint64_t load = ++m_loadCount;
+    const auto load = m_latestLoad.next();
     MessageNetCore::requestAllMessages(AccountManager::getLoginUserId().value_or(""),
                                        weakAction(this, &MessageViewController::takeMessages, load),
                                        weakAction(this, &MessageViewController::takeLoadFailure, load));
@@ -194,7 +194,7 @@ void MessageViewController::requestAllData()
 
 void MessageViewController::takeMessages(uint64_t load, const std::optional<std::vector<MessageModel>>& messages)
 {
-    if (load != m_loadCount)
+    if (!m_latestLoad.isLatest(load))
         return;
     endRefreshing();
     m_readArr.clear();
@@ -207,7 +207,7 @@ void MessageViewController::takeMessages(uint64_t load, const std::optional<std:
 
 void MessageViewController::takeLoadFailure(uint64_t load, const NSError& error)
 {
-    if (load != m_loadCount)
+    if (!m_latestLoad.isLatest(load))
         return;
     endRefreshing();
     m_promptLab->setHidden(false);
@@ -238,12 +238,8 @@ void MessageViewController::setBadges()
 
 void MessageViewController::readMessageWithMsgid(const std::string& msgId)
 {
-    auto weak = weakSelf(this);
     MessageNetCore::changeMyMsgHasreadWithMsgID(msgId, weakAction(this, &MessageViewController::markedRead, msgId),
-                                                [weak](const NSError& error) {
-                                                    if (auto self = weak.lock())
-                                                        self->promptMessage(error.localizedDescription);
-                                                });
+                                                promptAnswer());
 }
 
 // The message moves from the unread list to the read one.

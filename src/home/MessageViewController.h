@@ -3,6 +3,7 @@
 #include "NSNotificationCenter.h"
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
+#include "common/LatestRequest.h"
 #include "home/MessageModel.h"
 #include "ui/BaseViewController.h"
 
@@ -60,10 +61,6 @@ public:
     bool isEdting() const { return m_isEdting; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<UILabel>& promptLab() const { return m_promptLab; }
-    const std::shared_ptr<MessageTopView>& topView() const { return m_topView; }
-    const std::shared_ptr<MessageButtomDelateView>& buttomView() const { return m_buttomView; }
-
-    const char* typeName() const override { return "MessageViewController"; }
 
 private:
     void signedOut();
@@ -86,7 +83,7 @@ private:
     bool m_isNoread = false;
     bool m_isEdting = false;
     // Only the latest load's answer fills the lists.
-    uint64_t m_loadCount = 0;
+    LatestRequest m_latestLoad;
     std::vector<NSNotificationCenter::ObserverToken> m_observers;
 
     std::shared_ptr<UITableView> m_tableView;

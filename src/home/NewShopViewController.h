@@ -51,8 +51,6 @@ public:
     CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
-    const char* typeName() const override { return "NewShopViewController"; }
-
 private:
     void layoutAllSubViews();
     void activitiesAnswered(const Activities::Answer& answer);

@@ -5,7 +5,7 @@
 #include "UILabel.h"
 #include "WebImage.h"
 #include "common/ModelMapping.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
@@ -75,8 +75,8 @@ void ShopAirTableViewCell::loadData()
 std::string ShopAirTableViewCell::activityDay(const nlohmann::json& value)
 {
     const auto text = ModelMapping::textOf(value);
-    const auto date = text ? NXCommon::getDate(*text) : std::nullopt;
-    return date ? NXCommon::serverDateToString(*date, "yyyy.MM.dd") : std::string();
+    const auto date = text ? NXDates::getDate(*text) : std::nullopt;
+    return date ? NXDates::serverDateToString(*date, "yyyy.MM.dd") : std::string();
 }
 
 void ShopAirTableViewCell::setAllViewsWithDic(const nlohmann::json& dic)

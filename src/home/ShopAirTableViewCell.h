@@ -29,8 +29,6 @@ public:
     const std::shared_ptr<UILabel>& promentLab() const { return m_promentLab; }
     const std::shared_ptr<UIImageView>& imageV() const { return m_imageV; }
 
-    const char* typeName() const override { return "ShopAirTableViewCell"; }
-
 private:
     void layoutAllSubviews();
     void loadData();

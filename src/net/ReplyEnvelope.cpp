@@ -4,6 +4,7 @@
 #include "common/ModelMapping.h"
 #include "net/ServiceFailure.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -41,9 +42,12 @@ std::optional<std::string> ReplyEnvelope::messageText() const
 
 NSError ReplyEnvelope::failure() const
 {
-    const auto number = resultCode && !resultCode->is_boolean() ? ModelMapping::integerOf(*resultCode) : std::nullopt;
+    // A code that is missing, not a number or 0 is no refusal the server meant.
+    int64_t code = 0;
+    if (resultCode && !resultCode->is_boolean())
+        code = ModelMapping::integerOf(*resultCode).value_or(0);
     std::string text = messageText().value_or("");
-    if (!number || *number == 0)
+    if (code == 0)
         return ServiceError::badReply(std::move(text));
-    return ServiceError::server(static_cast<long>(*number), std::move(text));
+    return ServiceError::server(static_cast<long>(code), std::move(text));
 }

@@ -3,7 +3,7 @@
 #include "Digest.h"
 #include "Dispatch.h"
 #include "NSLog.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXServerPaths.h"
 

@@ -9,6 +9,7 @@
 #include "UITextField.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::RGB;
 
@@ -32,17 +33,17 @@ void AddedInsuredView::setupSubviews(const std::string& title, const std::string
     const double W = DesignSpace::screenWidth();
     const double height = frame().size.height;
     m_titleLabel = UILabel::create(CGRectMake(DesignSpace::x(20), 0, DesignSpace::x(120), height));
-    m_titleLabel->setTextColor(RGB(63, 63, 63));
+    m_titleLabel->setTextColor(Palette::textMain());
     m_titleLabel->setFont(UIFont::systemFontOfSize(14));
     m_titleLabel->setText(title);
     addSubview(m_titleLabel);
 
     m_descField = UITextField::create(CGRectMake(DesignSpace::x(145), 0, W - DesignSpace::x(170), height));
-    m_descField->setTextColor(RGB(63, 63, 63));
+    m_descField->setTextColor(Palette::textMain());
     m_descField->setFont(UIFont::systemFontOfSize(14));
     NSAttributes placeholderStyle;
     placeholderStyle.font = UIFont::systemFontOfSize(14);
-    placeholderStyle.foregroundColor = RGB(174, 174, 174);
+    placeholderStyle.foregroundColor = Palette::textPlaceholder();
     m_descField->setAttributedPlaceholder(NSAttributedString(placeholder, placeholderStyle));
     m_descField->setDelegate(std::static_pointer_cast<AddedInsuredView>(sharedView()));
     addSubview(m_descField);
@@ -62,11 +63,11 @@ void AddedInsuredView::setupSubviews(const std::string& title, const std::string
         const double lineHeight = UIScreen::mainScreen().scale() / 2;
         auto line = UIView::create(
             CGRectMake(DesignSpace::x(10), height - lineHeight, frame().size.width - DesignSpace::x(20), lineHeight));
-        line->setBackgroundColor(RGB(238, 238, 238));
+        line->setBackgroundColor(Palette::separatorGrey());
         addSubview(line);
     }
     if (isBirthdate) {
-        m_descField->setTextColor(RGB(63, 63, 63));
+        m_descField->setTextColor(Palette::textMain());
         m_descField->setTextAlignment(NSTextAlignment::Left);
         m_descField->setUserInteractionEnabled(false);
     }

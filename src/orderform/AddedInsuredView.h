@@ -38,8 +38,6 @@ public:
     // Cuts the text being typed to the limit, then runs the birthday hook.
     void textFieldCharacterLimit();
 
-    const char* typeName() const override { return "AddedInsuredView"; }
-
 private:
     void setupSubviews(const std::string& title, const std::string& placeholder, bool showRightImage, bool showLine,
                        bool isBirthdate);

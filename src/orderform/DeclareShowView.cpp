@@ -7,6 +7,7 @@
 #include "UIWebView.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 std::shared_ptr<DeclareShowView> DeclareShowView::create(CGRect frame)
 {
@@ -19,7 +20,7 @@ std::shared_ptr<DeclareShowView> DeclareShowView::create(CGRect frame)
 
 DeclareShowView::DeclareShowView(CGRect frame) : UIView(frame)
 {
-    const UIColor blue = DesignSpace::RGB(0, 62, 98);
+    const UIColor blue = Palette::deepBlue();
     setBackgroundColor(blue);
     CGRect webFrame = frame;
     webFrame.size.height += 10;

@@ -25,8 +25,6 @@ public:
     // UIWebViewDelegate
     void webViewDidFinishLoad(UIWebView* webView) override;
 
-    const char* typeName() const override { return "DeclareShowView"; }
-
 private:
     std::shared_ptr<UIWebView> m_webView;
     bool m_isBig = false;

@@ -6,6 +6,7 @@
 #include "UIImage.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <utility>
 
@@ -30,7 +31,7 @@ std::shared_ptr<DeclareView> DeclareView::create(CGRect frame)
 
 DeclareView::DeclareView(CGRect frame) : UIView(frame)
 {
-    setBackgroundColor(RGB(238, 238, 238));
+    setBackgroundColor(Palette::separatorGrey());
     m_selectButton = UIButton::create(CGRectMake(0, 0, kRowHeight, kRowHeight));
     m_selectButton->setImageEdgeInsets(UIEdgeInsets{10, 10, 10, 10});
     m_selectButton->setImage(UIImage::imageNamed("guarantee_order_select"), UIControlStateNormal);
@@ -44,7 +45,7 @@ DeclareView::DeclareView(CGRect frame) : UIView(frame)
     m_declareLabel->setDetectsLinks(true);
     NSAttributes linkStyle;
     linkStyle.underlineStyle = NSUnderlineStyleNone;
-    linkStyle.foregroundColor = RGB(214, 59, 58);
+    linkStyle.foregroundColor = Palette::linkRed();
     m_declareLabel->setLinkAttributes(linkStyle);
     m_declareLabel->setText(kSentence);
     const std::string sentence = kSentence;

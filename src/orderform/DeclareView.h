@@ -29,8 +29,6 @@ public:
     // LinkLabelDelegate
     void didSelectLinkWithURL(LinkLabel* label, const std::string& url) override;
 
-    const char* typeName() const override { return "DeclareView"; }
-
 private:
     void wire();
 

@@ -5,7 +5,8 @@
 #include "UITextField.h"
 #include "WeakSelf.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
+#include "common/NXValidators.h"
 #include "orderform/AddedInsuredView.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 #include "scan/CertificateType.h"
@@ -86,11 +87,11 @@ void GuaranteeAddInsureViewController::handleAddInsureAction()
     view()->endEditing(true);
     const std::string telephone = m_telephoneView->text();
     const std::string email = m_emailView->text();
-    if (!NXCommon::checkTelephone(telephone)) {
+    if (!NXValidators::checkTelephone(telephone)) {
         promptMessage("请输入正确的手机号码");
         return;
     }
-    if (!NXCommon::isValidateEmail(email)) {
+    if (!NXValidators::isValidateEmail(email)) {
         promptMessage("请输入正确的邮箱");
         return;
     }
@@ -106,7 +107,7 @@ void GuaranteeAddInsureViewController::handleAddInsureAction()
     if (!person)
         return;
     const auto& [name, code, number, birth] = *person;
-    const auto age = compareYears(birth, NXCommon::getCurrentTime());
+    const auto age = compareYears(birth, NXDates::getCurrentTime());
     if (!age || *age <= 17) {
         promptMessage(kUnderAgeText);
         return;

@@ -29,7 +29,6 @@ public:
         screen->m_insuredType = input.insuredType;
         return screen;
     }
-    const char* typeName() const override { return "GuaranteeAddInsureViewController"; }
 
     const std::optional<PolicyHolder>& holder() const { return m_holder; }
     bool canEdit() const { return m_canEdit; }
@@ -44,14 +43,6 @@ public:
     void viewWillAppear(bool animated) override;
     void handleAddInsureAction();
     bool isSaving() const { return m_saving; }
-
-    const std::shared_ptr<AddedInsuredView>& insuredTypeView() const { return m_insuredTypeView; }
-    const std::shared_ptr<AddedInsuredView>& insuredNameView() const { return m_nameRow; }
-    const std::shared_ptr<AddedInsuredView>& docTypeView() const { return m_docTypeRow; }
-    const std::shared_ptr<AddedInsuredView>& docNoView() const { return m_docNoRow; }
-    const std::shared_ptr<AddedInsuredView>& birthView() const { return m_birthRow; }
-    const std::shared_ptr<AddedInsuredView>& telephoneView() const { return m_telephoneView; }
-    const std::shared_ptr<AddedInsuredView>& emailView() const { return m_emailView; }
 
     static constexpr const char* kUnderAgeText = "您未满18周岁，请由您的监护人代为投保";
 

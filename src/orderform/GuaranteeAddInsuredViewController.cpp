@@ -7,7 +7,7 @@
 #include "WeakSelf.h"
 #include "catalogue/GuaranteeWebViewController.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXValidators.h"
 #include "orderform/AddedInsuredView.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 #include "ui/ColumnLayout.h"
@@ -93,7 +93,7 @@ void GuaranteeAddInsuredViewController::handleAddInsuredAction()
             return;
         }
         passport = m_insurePassport->text();
-        if (!NXCommon::checkPassPortNum(passport)) {
+        if (!NXValidators::checkPassPortNum(passport)) {
             promptMessage("请输入正确的护照号");
             return;
         }

@@ -31,7 +31,6 @@ public:
         screen->m_isShowPassport = input.isShowPassport;
         return screen;
     }
-    const char* typeName() const override { return "GuaranteeAddInsuredViewController"; }
 
     void setDelegate(std::weak_ptr<GuaranteeAddInsuredViewControllerDelegate> delegate)
     {
@@ -47,13 +46,6 @@ public:
     void handleAddInsuredAction();
     void showBtnClick();
     bool isSaving() const { return m_saving; }
-
-    const std::shared_ptr<AddedInsuredView>& insuredName() const { return m_nameRow; }
-    const std::shared_ptr<AddedInsuredView>& insuredDocType() const { return m_docTypeRow; }
-    const std::shared_ptr<AddedInsuredView>& insuredDocNo() const { return m_docNoRow; }
-    const std::shared_ptr<AddedInsuredView>& insureBirthdate() const { return m_birthRow; }
-    const std::shared_ptr<AddedInsuredView>& insurePassport() const { return m_insurePassport; }
-    const std::shared_ptr<AddedInsuredView>& beneficiaryView() const { return m_beneficiaryView; }
 
     static constexpr const char* kExistsText = "被保人已存在";
 

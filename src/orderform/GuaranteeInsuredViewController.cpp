@@ -16,6 +16,7 @@
 #include "orderform/GuaranteeAddInsuredViewController.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ void GuaranteeInsuredViewController::viewWillAppear(bool animated)
 void GuaranteeInsuredViewController::setupSubviews()
 {
     const double W = DesignSpace::screenWidth(), H = DesignSpace::screenHeight();
-    view()->setBackgroundColor(RGB(238, 238, 238));
+    view()->setBackgroundColor(Palette::separatorGrey());
     m_tableView = UITableView::create(CGRectMake(0, 0, W, H - 64 - 40));
     m_tableView->setBackgroundColor(UIColor::clearColor());
     m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
@@ -81,7 +82,7 @@ void GuaranteeInsuredViewController::setupSubviews()
     m_noDataLabel = UILabel::create(CGRectMake(0, DesignSpace::y(290), W, DesignSpace::y(20)));
     m_noDataLabel->setTextAlignment(NSTextAlignment::Center);
     m_noDataLabel->setText("您还没有添加常用信息");
-    m_noDataLabel->setTextColor(RGB(119, 119, 119));
+    m_noDataLabel->setTextColor(Palette::textSecondary());
     m_noDataLabel->setFont(UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(14)));
     m_noDataLabel->setHidden(true);
     view()->addSubview(m_noDataLabel);

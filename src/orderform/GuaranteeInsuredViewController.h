@@ -45,7 +45,6 @@ public:
         screen->m_isShowPassport = input.isShowPassport;
         return screen;
     }
-    const char* typeName() const override { return "GuaranteeInsuredViewController"; }
 
     void setDelegate(std::weak_ptr<GuaranteeInsuredViewControllerDelegate> delegate)
     {
@@ -61,8 +60,6 @@ public:
     const std::vector<std::shared_ptr<InsuredModel>>& dataArray() const { return m_dataArray; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<UIButton>& selectButton() const { return m_selectButton; }
-    const std::shared_ptr<UIButton>& determineButton() const { return m_determineButton; }
-    const std::shared_ptr<UILabel>& noDataLabel() const { return m_noDataLabel; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

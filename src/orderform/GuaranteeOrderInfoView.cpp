@@ -5,6 +5,7 @@
 #include "UIImage.h"
 #include "UILabel.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 
@@ -30,7 +31,7 @@ GuaranteeOrderInfoView::GuaranteeOrderInfoView(CGRect frame, const std::string& 
     addSubview(m_titleLabel);
 
     m_countLabel = UILabel::create(CGRectMake(W - x(155), 0, x(100), RH));
-    m_countLabel->setTextColor(RGB(119, 119, 119));
+    m_countLabel->setTextColor(Palette::textSecondary());
     m_countLabel->setFont(UIFont::systemFontOfSize(14));
     m_countLabel->setTextAlignment(NSTextAlignment::Right);
     addSubview(m_countLabel);

@@ -21,8 +21,6 @@ public:
     const std::shared_ptr<UILabel>& countLabel() const { return m_countLabel; }
     const std::shared_ptr<UIButton>& rightButton() const { return m_rightButton; }
 
-    const char* typeName() const override { return "GuaranteeOrderInfoView"; }
-
 private:
     std::shared_ptr<UILabel> m_titleLabel;
     std::shared_ptr<UILabel> m_countLabel;

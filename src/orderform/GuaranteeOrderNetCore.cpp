@@ -1,7 +1,7 @@
 #include "orderform/GuaranteeOrderNetCore.h"
 
 #include "common/ModelMapping.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXNetworkCore.h"
 #include "net/NewerCoreCall.h"
@@ -26,11 +26,11 @@ void failLater(ServiceFailure failedBlock, std::string message)
 
 bool isBlank(const Text& text)
 {
-    return NXCommon::isBlankString(text);
+    return NXText::isBlankString(text);
 }
 bool isBlank(const std::string& text)
 {
-    return NXCommon::isBlankString(text);
+    return NXText::isBlankString(text);
 }
 
 void putIfPresent(nlohmann::json& parameters, const char* key, const Text& value)

@@ -31,8 +31,6 @@ public:
     // UIWebViewDelegate
     void webViewDidFinishLoad(UIWebView* webView) override;
 
-    const char* typeName() const override { return "GuaranteeOrderNotesView"; }
-
 private:
     std::shared_ptr<UIView> m_clickView;
     std::shared_ptr<UIButton> m_expandButton;

@@ -5,6 +5,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::RGB;
 using DesignSpace::x;
@@ -23,13 +24,13 @@ GuaranteeOrderNumView::GuaranteeOrderNumView(CGRect frame) : UIView(frame)
     setBackgroundColor(UIColor::whiteColor());
 
     auto title = UILabel::create(CGRectMake(x(50), 0, x(85), RH));
-    title->setTextColor(RGB(63, 63, 63));
+    title->setTextColor(Palette::textMain());
     title->setFont(font);
     title->setText("购买份数");
     addSubview(title);
 
     m_contentLabel = UILabel::create(CGRectMake(x(135), 0, RW - x(135) - x(90), RH));
-    m_contentLabel->setTextColor(RGB(174, 174, 174));
+    m_contentLabel->setTextColor(Palette::textPlaceholder());
     m_contentLabel->setFont(font);
     m_contentLabel->setTextAlignment(NSTextAlignment::Right);
     addSubview(m_contentLabel);

@@ -15,8 +15,6 @@ public:
 
     const std::shared_ptr<UILabel>& contentLabel() const { return m_contentLabel; }
 
-    const char* typeName() const override { return "GuaranteeOrderNumView"; }
-
 private:
     std::shared_ptr<UILabel> m_contentLabel;
 };

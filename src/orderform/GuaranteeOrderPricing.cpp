@@ -1,7 +1,7 @@
 #include "orderform/GuaranteeOrderPricing.h"
 
 #include "NSDateFormatter.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -128,12 +128,12 @@ long GuaranteeOrderPricing::compareYears(const std::string& birth, const std::st
 bool GuaranteeOrderPricing::ruleAdmits(InsuranceDetailPlanRuleModel& rule, const std::string& birth,
                                        const std::string& reference)
 {
-    if (NXCommon::isBlankString(rule.minAge))
+    if (NXText::isBlankString(rule.minAge))
         return false;
     const long a1 = ageIn(rule.minAgeUnitd, birth, reference);
     const long minimum = integerValue(rule.minAge);
     const bool aboveMinimum = rule.minAgeIncluded.value_or("") == "0" ? a1 > minimum : a1 >= minimum;
-    if (NXCommon::isBlankString(rule.maxAge))
+    if (NXText::isBlankString(rule.maxAge))
         rule.maxAge = "9999999";
     const long a2 = ageIn(rule.maxAgeUnit, birth, reference);
     const long maximum = integerValue(rule.maxAge);

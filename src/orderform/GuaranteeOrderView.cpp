@@ -6,6 +6,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 
@@ -45,11 +46,11 @@ void GuaranteeOrderView::totalPrice(const std::string& price)
     m_totalprice = price;
     const std::string text = "合计: ¥ " + price;
     NSAttributes whole;
-    whole.foregroundColor = RGB(254, 111, 95);
+    whole.foregroundColor = Palette::priceRed();
     whole.font = UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(17));
     NSAttributedString attributed(text, whole);
     NSAttributes caption;
-    caption.foregroundColor = RGB(63, 63, 63);
+    caption.foregroundColor = Palette::textMain();
     caption.font = UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(14));
     attributed.addAttributes(caption, NSRange{0, TextUtils::utf16Length("合计:")});
     m_priceLabel->setAttributedText(attributed);

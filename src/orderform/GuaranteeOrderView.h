@@ -28,8 +28,6 @@ public:
     const std::shared_ptr<UIButton>& previewButton() const { return m_previewButton; }
     const std::shared_ptr<UILabel>& priceLabel() const { return m_priceLabel; }
 
-    const char* typeName() const override { return "GuaranteeOrderView"; }
-
 private:
     std::shared_ptr<UIButton> barButton(CGRect frame, const std::string& title);
     void singleButton(const std::string& title, UIControl::Action action);

@@ -26,7 +26,9 @@
 #include "common/AccountManager.h"
 #include "common/AppKitSettings.h"
 #include "common/ModelMapping.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
+#include "common/NXScreens.h"
+#include "common/NXText.h"
 #include "net/NXNetworkCore.h"
 #include "orderform/DeclareShowView.h"
 #include "orderform/DeclareView.h"
@@ -46,6 +48,7 @@
 #include "orderform/OrderFormRequests.h"
 #include "orderform/OrderNumView.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 #include "ui/RQAlertView.h"
 
 #include <algorithm>
@@ -78,7 +81,7 @@ NSTimeInterval nowSeconds()
 
 std::string dateText(NSTimeInterval date, const char* pattern = "yyyy-MM-dd")
 {
-    return NXCommon::dateToString(date, pattern);
+    return NXDates::dateToString(date, pattern);
 }
 
 std::string today()
@@ -299,7 +302,7 @@ void GuaranteeOrderViewController::setupSubviews()
     const std::optional<UserRole> role = currentRole();
 
     m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - kBarsHeight - y(50)));
-    m_scrollView->setBackgroundColor(RGB(238, 238, 238));
+    m_scrollView->setBackgroundColor(Palette::separatorGrey());
     view()->addSubview(m_scrollView);
     auto endEditing = UITapGestureRecognizer::create(weakAction(this, &GuaranteeOrderViewController::cancleEdit));
     endEditing->setDelegate(weakSelf(this));
@@ -315,7 +318,7 @@ void GuaranteeOrderViewController::setupSubviews()
     if (m_insuranceModel)
         m_insuranceInfoView->setDetailModel(*m_insuranceModel);
     if (detail) {
-        if (!NXCommon::isBlankString(m_epolicyno))
+        if (!NXText::isBlankString(m_epolicyno))
             m_insuranceInfoView->addOrderNum(m_epolicyno, true);
         else
             m_insuranceInfoView->addOrderNum(m_docNo, false);
@@ -357,7 +360,7 @@ void GuaranteeOrderViewController::setupSubviews()
         m_scrollView->addSubview(m_randomView);
         auto hairline = UIView::create(CGRectMake(x(20), m_orderNumView->frame().size.height - 1, W - x(40),
                                                   0.5 * UIScreen::mainScreen().scale()));
-        hairline->setBackgroundColor(RGB(238, 238, 238));
+        hairline->setBackgroundColor(Palette::separatorGrey());
         m_orderNumView->addSubview(hairline);
     }
     if (role == UserRole::Company && !m_values.holder) {
@@ -583,7 +586,7 @@ void GuaranteeOrderViewController::reloadData()
     if (m_tourismCodeView)
         m_tourismCodeView->setContentFieldText(m_values.tourCode);
     if (m_randomView)
-        m_randomView->setContentFieldText(NXCommon::isBlankString(m_values.random) ? "" : m_values.random);
+        m_randomView->setContentFieldText(NXText::isBlankString(m_values.random) ? "" : m_values.random);
 
     m_insureView->rightButton()->setSelected(true);
     m_insuranceView->rightButton()->setSelected(true);
@@ -664,8 +667,8 @@ void GuaranteeOrderViewController::selectInsuranceArray(const Persons& insured)
 
 void GuaranteeOrderViewController::showDateAlert()
 {
-    NXCommon::showSystemAlertViewWithController(weakSelf(this).lock(), std::string("温馨提示"),
-                                                std::string("请选择正确的保险起止时间"), std::string("确定"), nullptr);
+    NXScreens::showSystemAlertViewWithController(weakSelf(this).lock(), std::string("温馨提示"),
+                                                 std::string("请选择正确的保险起止时间"), std::string("确定"), nullptr);
 }
 
 // The period's day count must lie between the smallest minimum and the greatest maximum of the
@@ -852,7 +855,7 @@ void GuaranteeOrderViewController::requestSeverPlaceOrder()
     showLoading();
     // The unpaid order this form created before goes first, so that one unpaid order is left; a
     // buy-again form keeps the order it copies.
-    if (!m_mode->replacesEarlierOrder || NXCommon::isBlankString(m_docNo))
+    if (!m_mode->replacesEarlierOrder || NXText::isBlankString(m_docNo))
         return createOrder();
     GuaranteeOrderNetCore::batchDelteOrderIDs({m_docNo},
                                               weakAction(this, &GuaranteeOrderViewController::earlierOrderGone),

@@ -77,7 +77,6 @@ public:
 
     explicit GuaranteeOrderViewController(long orderType = kNewOrderType);
     ~GuaranteeOrderViewController() override;
-    const char* typeName() const override { return "GuaranteeOrderViewController"; }
 
     // --- What the form was opened with.
     long orderType() const { return m_orderType; }
@@ -156,17 +155,7 @@ public:
     const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<OrderDetailHeaderView>& headerView() const { return m_headerView; }
     const std::shared_ptr<InsuranceInfoView>& insuranceInfoView() const { return m_insuranceInfoView; }
-    const std::shared_ptr<GuaranteeView>& startTimeView() const { return m_startTimeView; }
-    const std::shared_ptr<GuaranteeView>& endTimeView() const { return m_endTimeView; }
-    const std::shared_ptr<GuaranteeView>& tourismLineView() const { return m_tourismLineView; }
-    const std::shared_ptr<GuaranteeView>& tourismCodeView() const { return m_tourismCodeView; }
-    const std::shared_ptr<GuaranteeView>& randomView() const { return m_randomView; }
-    const std::shared_ptr<GuaranteeOrderNumView>& orderNumView() const { return m_orderNumView; }
     const std::shared_ptr<GuaranteeOrderNotesView>& projectView() const { return m_projectView; }
-    const std::shared_ptr<GuaranteeOrderInfoView>& insureView() const { return m_insureView; }
-    const std::shared_ptr<GuaranteeOrderInfoView>& insuranceView() const { return m_insuranceView; }
-    const std::shared_ptr<GuaranteeOrderInfoView>& houseView() const { return m_houseView; }
-    const std::shared_ptr<DeclareView>& selectView() const { return m_selectView; }
     const std::shared_ptr<GuaranteeOrderView>& orderView() const { return m_orderView; }
 
     // Texts the form shows beyond those of its rows.

@@ -8,6 +8,7 @@
 #include "UIScreen.h"
 #include "UITextField.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::RGB;
 using DesignSpace::x;
@@ -36,18 +37,18 @@ GuaranteeView::GuaranteeView(CGRect frame, const std::string& title, const std::
     setBackgroundColor(UIColor::whiteColor());
 
     m_titleLabel = UILabel::create(CGRectMake(x(50), 0, x(85), RH));
-    m_titleLabel->setTextColor(RGB(63, 63, 63));
+    m_titleLabel->setTextColor(Palette::textMain());
     m_titleLabel->setFont(font);
     m_titleLabel->setText(title);
     addSubview(m_titleLabel);
 
     m_pormptLab = UILabel::create(CGRectMake(x(50), y(37), x(200), y(9)));
-    m_pormptLab->setTextColor(RGB(254, 84, 90));
+    m_pormptLab->setTextColor(Palette::promptRed());
     m_pormptLab->setFont(UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(9)));
     addSubview(m_pormptLab);
 
     m_contentField = UITextField::create(CGRectMake(x(135), 0, RW - x(135), RH));
-    m_contentField->setTextColor(RGB(63, 63, 63));
+    m_contentField->setTextColor(Palette::textMain());
     m_contentField->setFont(font);
     m_contentField->setPlaceholder(placeholder);
     // A few points between the title and the text, so that a long title never runs into it.
@@ -66,7 +67,7 @@ GuaranteeView::GuaranteeView(CGRect frame, const std::string& title, const std::
     if (showLine) {
         auto line = UIView::create(
             CGRectMake(x(20), RH - 1, DesignSpace::screenWidth() - x(40), UIScreen::mainScreen().scale() / 2));
-        line->setBackgroundColor(RGB(238, 238, 238));
+        line->setBackgroundColor(Palette::separatorGrey());
         addSubview(line);
     }
 }

@@ -42,8 +42,6 @@ public:
     const std::shared_ptr<UILabel>& pormptLab() const { return m_pormptLab; }
     const std::shared_ptr<UIButton>& dateButton() const { return m_dateButton; }
 
-    const char* typeName() const override { return "GuaranteeView"; }
-
 private:
     std::shared_ptr<UILabel> m_titleLabel;
     std::shared_ptr<UILabel> m_pormptLab;

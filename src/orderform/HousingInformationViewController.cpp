@@ -10,17 +10,18 @@
 #include "UITextField.h"
 #include "UIWindow.h"
 #include "WeakSelf.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 #include "ui/EditingPassengersInfoView.h"
 #include "ui/PYLTextField.h"
+#include "ui/Palette.h"
 
 using DesignSpace::RGB;
 
 void HousingInformationViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
-    view()->setBackgroundColor(RGB(238, 238, 238));
+    view()->setBackgroundColor(Palette::separatorGrey());
     setTitle("房屋信息");
     addBackButton();
     setupUI();
@@ -33,9 +34,9 @@ void HousingInformationViewController::setupUI()
     const double W = DesignSpace::screenWidth(), H = DesignSpace::screenHeight();
     m_propertyLocationView = PickPassengersInfoView::create(CGRectMake(0, 0, W, y(40)));
     m_propertyLocationView->title()->setText("财产所在地:");
-    const bool located = m_model && !NXCommon::isBlankString(m_model->provincesAddress);
+    const bool located = m_model && !NXText::isBlankString(m_model->provincesAddress);
     m_propertyLocationView->contentLabel()->setText(located ? m_model->provincesAddress : "请选择财产所在地");
-    m_propertyLocationView->contentLabel()->setTextColor(located ? RGB(63, 63, 63) : RGB(174, 174, 174));
+    m_propertyLocationView->contentLabel()->setTextColor(located ? Palette::textMain() : Palette::textPlaceholder());
     m_propertyLocationView->setDelegate(weakSelf(this));
     view()->addSubview(m_propertyLocationView);
 
@@ -44,7 +45,7 @@ void HousingInformationViewController::setupUI()
     const auto& field = m_editingView->textField();
     NSAttributes placeholderStyle;
     placeholderStyle.font = field->font();
-    placeholderStyle.foregroundColor = RGB(174, 174, 174);
+    placeholderStyle.foregroundColor = Palette::textPlaceholder();
     field->setAttributedPlaceholder(NSAttributedString("请输入地址精确到门牌号", placeholderStyle));
     field->setText(m_model ? m_model->detialAddress : "");
     field->setDelegate(weakSelf(this));
@@ -55,7 +56,7 @@ void HousingInformationViewController::setupUI()
     m_deleteBtn->setImage(UIImage::imageNamed("userCenter_deleteBtn"), UIControlStateNormal);
     m_deleteBtn->addTarget(weakAction(this, &HousingInformationViewController::deleteBtnDidClick),
                            UIControlEventTouchUpInside);
-    m_deleteBtn->setHidden(NXCommon::isBlankString(field->text()));
+    m_deleteBtn->setHidden(NXText::isBlankString(field->text()));
     m_editingView->addSubview(m_deleteBtn);
 
     m_sureButton = UIButton::create(CGRectMake(0, H - 64 - y(40), W, y(40)));
@@ -88,7 +89,7 @@ bool HousingInformationViewController::shouldChangeCharactersInRange(UITextField
 
 void HousingInformationViewController::textFieldDidEndEditing(UITextField* textField)
 {
-    if (textField && !NXCommon::isBlankString(textField->text()))
+    if (textField && !NXText::isBlankString(textField->text()))
         addressChanged();
 }
 
@@ -121,18 +122,18 @@ void HousingInformationViewController::proprtyLocationPickView(ProprtyLocationPi
 {
     m_innerModel = model;
     m_propertyLocationView->contentLabel()->setText(model->provinceName + model->cityName + model->areaName);
-    m_propertyLocationView->contentLabel()->setTextColor(RGB(63, 63, 63));
+    m_propertyLocationView->contentLabel()->setTextColor(Palette::textMain());
 }
 
 void HousingInformationViewController::sureButtonDidClick()
 {
     view()->endEditing(true);
-    if (!m_innerModel && (!m_model || NXCommon::isBlankString(m_model->provincesAddress))) {
+    if (!m_innerModel && (!m_model || NXText::isBlankString(m_model->provincesAddress))) {
         promptMessage("请选择您的财产所在地");
         return;
     }
     const std::string address = m_editingView->textField()->text();
-    if (NXCommon::isBlankString(address)) {
+    if (NXText::isBlankString(address)) {
         promptMessage("请填写详细地址");
         return;
     }

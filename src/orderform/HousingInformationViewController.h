@@ -33,7 +33,6 @@ public:
         screen->m_isEdting = input.isEdting;
         return screen;
     }
-    const char* typeName() const override { return "HousingInformationViewController"; }
 
     void setDelegate(std::weak_ptr<HousingInformationViewControllerDelegate> delegate)
     {
@@ -44,10 +43,6 @@ public:
     bool isEdting() const { return m_isEdting; }
 
     const std::shared_ptr<ProvinceCityModel>& innerModel() const { return m_innerModel; }
-    const std::shared_ptr<PickPassengersInfoView>& propertyLocationView() const { return m_propertyLocationView; }
-    const std::shared_ptr<EditingPassengersInfoView>& editingView() const { return m_editingView; }
-    const std::shared_ptr<UIButton>& deleteBtn() const { return m_deleteBtn; }
-    const std::shared_ptr<UIButton>& sureButton() const { return m_sureButton; }
     const std::shared_ptr<ProprtyLocationPickView>& picker() const { return m_picker; }
 
     void viewDidLoad() override;

@@ -6,6 +6,7 @@
 #include "WeakSelf.h"
 #include "orderform/InsuredView.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 std::shared_ptr<InsuranceTableViewCell> InsuranceTableViewCell::create(const std::string& reuseIdentifier)
 {
@@ -18,7 +19,7 @@ InsuranceTableViewCell::InsuranceTableViewCell(const std::string& reuseIdentifie
     : UITableViewCell(UITableViewCellStyle::Default, reuseIdentifier)
 {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
-    setBackgroundColor(DesignSpace::RGB(238, 238, 238));
+    setBackgroundColor(Palette::separatorGrey());
 }
 
 std::shared_ptr<UIButton> InsuranceTableViewCell::buttonWithFrame(CGRect frame, const std::string& imageString,

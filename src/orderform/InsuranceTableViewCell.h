@@ -46,7 +46,6 @@ public:
     void handleSelectButtonAction();
     void handleDelButtonAction();
     void handleEditButtonAction();
-    const char* typeName() const override { return "InsuranceTableViewCell"; }
 
     static std::shared_ptr<UIButton> buttonWithFrame(CGRect frame, const std::string& imageString,
                                                      UIControl::Action action);

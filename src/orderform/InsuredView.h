@@ -18,7 +18,6 @@ public:
     const std::shared_ptr<UILabel>& descLabel() const { return m_descLabel; }
 
     static std::shared_ptr<UILabel> labelWithFrame(CGRect frame, const UIColor& textColor, long font);
-    const char* typeName() const override { return "InsuredView"; }
 
 private:
     std::shared_ptr<UILabel> m_titleLabel;

@@ -3,6 +3,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::RGB;
 using DesignSpace::x;
@@ -20,7 +21,7 @@ OrderDetailHeaderView::OrderDetailHeaderView(CGRect frame) : UIView(frame)
     m_rightLabel = UILabel::create(CGRectMake(DesignSpace::screenWidth() - 200 - x(10), 0, 200, RH));
     m_rightLabel->setTextAlignment(NSTextAlignment::Right);
     for (const auto& label : {m_leftLabel, m_rightLabel}) {
-        label->setTextColor(RGB(254, 111, 95));
+        label->setTextColor(Palette::priceRed());
         label->setFont(UIFont::systemFontOfSize(14));
         addSubview(label);
     }

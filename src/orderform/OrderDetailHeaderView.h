@@ -18,8 +18,6 @@ public:
     const std::shared_ptr<UILabel>& leftLabel() const { return m_leftLabel; }
     const std::shared_ptr<UILabel>& rightLabel() const { return m_rightLabel; }
 
-    const char* typeName() const override { return "OrderDetailHeaderView"; }
-
 private:
     std::shared_ptr<UILabel> m_leftLabel;
     std::shared_ptr<UILabel> m_rightLabel;

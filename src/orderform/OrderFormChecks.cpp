@@ -1,6 +1,7 @@
 #include "orderform/OrderFormChecks.h"
 
-#include "common/NXCommon.h"
+#include "common/NXText.h"
+#include "common/NXValidators.h"
 #include "orderform/GuaranteeOrderPricing.h"
 
 namespace OrderFormChecks {
@@ -53,7 +54,7 @@ std::optional<Problem> holderAndPersonsProblem(const OrderFormValues& values, co
         first && first->docNo.value_or("") == holder.docNo && first->name.value_or("") == holder.name;
     const char* property = traits.propertyRequired && !values.property ? "请填写房屋信息" : nullptr;
     const char* tour =
-        traits.tourRequired && (NXCommon::isBlankString(values.tourLine) || NXCommon::isBlankString(values.tourCode))
+        traits.tourRequired && (NXText::isBlankString(values.tourLine) || NXText::isBlankString(values.tourCode))
             ? "请填写旅游信息"
             : nullptr;
     const char* holderMatch = traits.holderIsInsured && !sameAsHolder ? "被保险人应与投保人一致" : nullptr;
@@ -64,7 +65,7 @@ std::optional<Problem> holderAndPersonsProblem(const OrderFormValues& values, co
     if (traits.passportRequired && first) {
         if (first->docType.value_or("") != "01")
             passport = "被保险人证件应为身份证";
-        else if (NXCommon::isBlankString(first->passportcode))
+        else if (NXText::isBlankString(first->passportcode))
             passport = "请完善被保险人护照信息";
     }
     const char* purchaseOrder[] = {property, holderMatch, healthMatch, passport, tour};
@@ -72,9 +73,9 @@ std::optional<Problem> holderAndPersonsProblem(const OrderFormValues& values, co
     for (const char* problem : forChange ? changeOrder : purchaseOrder)
         if (problem)
             return orderFormToast(problem);
-    if (!NXCommon::checkTelephone(holder.telephone))
+    if (!NXValidators::checkTelephone(holder.telephone))
         return orderFormToast("请输入正确的手机号码");
-    if (!NXCommon::isValidateEmail(holder.email))
+    if (!NXValidators::isValidateEmail(holder.email))
         return orderFormToast("请输入有效的邮箱");
     if (!price(values, context))
         return orderFormToast(planPriced(context.plan) ? kNoTierText : kNoPriceText);

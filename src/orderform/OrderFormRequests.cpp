@@ -1,6 +1,6 @@
 #include "orderform/OrderFormRequests.h"
 
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,7 +37,7 @@ OrderSharedTexts orderSharedTexts(const OrderFormValues& values, const OrderForm
         texts.trivalline = values.tourLine;
         texts.trivalno = values.tourCode;
     }
-    if (!NXCommon::isBlankString(values.random))
+    if (!NXText::isBlankString(values.random))
         texts.random = values.random;
     if (traits.flight) {
         texts.flyTime = values.start;

@@ -17,12 +17,13 @@
 #include "UITouch.h"
 #include "UIWindow.h"
 #include "WeakSelf.h"
-#include "common/NXCommon.h"
+#include "common/NXValidators.h"
 #include "orderform/AddedInsuredView.h"
 #include "scan/CameraViewController.h"
 #include "scan/CertificateType.h"
 #include "ui/ColumnLayout.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
 #include <chrono>
@@ -95,9 +96,9 @@ void PersonFormViewController::buildScrollViewAndBar(UIControl::Action sureActio
 {
     const double W = DesignSpace::screenWidth(), H = DesignSpace::screenHeight();
     const double h = rowHeight();
-    view()->setBackgroundColor(RGB(238, 238, 238));
+    view()->setBackgroundColor(Palette::separatorGrey());
     m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - 64 - h));
-    m_scrollView->setBackgroundColor(RGB(238, 238, 238));
+    m_scrollView->setBackgroundColor(Palette::separatorGrey());
     m_scrollView->setContentSize(CGSizeMake(W, H - 64 - h));
     auto freeArea = UITapGestureRecognizer::create(weakAction(this, &PersonFormViewController::cancleEdit));
     freeArea->setDelegate(weakSelf(this));
@@ -199,7 +200,7 @@ void PersonFormViewController::hiddenImage()
 void PersonFormViewController::cancleEdit()
 {
     if (m_docNoRow && m_birthRow && m_docNoRow->descField()->isEditing() &&
-        NXCommon::checkidentityCardNum(m_docNoRow->text()) && m_docTypeRow->text() == kIdentityCardName) {
+        NXValidators::checkidentityCardNum(m_docNoRow->text()) && m_docTypeRow->text() == kIdentityCardName) {
         if (auto birth = birthdayOfIdentityNumber(m_docNoRow->text()))
             m_birthRow->setText(*birth);
     }
@@ -269,17 +270,17 @@ std::optional<std::string> PersonFormViewController::checkNameAndCertificate(con
                                                                              const std::string& number,
                                                                              const std::string& birth) const
 {
-    if (!NXCommon::checkUerRealName(name))
+    if (!NXValidators::checkUerRealName(name))
         return "请输入正确的姓名";
     if (code == "01") {
-        if (!NXCommon::checkidentityCardNum(number))
+        if (!NXValidators::checkidentityCardNum(number))
             return "请输入正确的身份证号";
         if (birthdayOfIdentityNumber(number) != birth)
             return "请检查您的出生日期";
     } else if (code == "03") {
-        if (!NXCommon::checkPassPortNum(number))
+        if (!NXValidators::checkPassPortNum(number))
             return "请输入正确的护照号";
-    } else if (!NXCommon::checkHongKongorMacauPassPortNum(number)) {
+    } else if (!NXValidators::checkHongKongorMacauPassPortNum(number)) {
         return "请输入正确的港澳通行证号";
     }
     return std::nullopt;
@@ -291,7 +292,7 @@ std::optional<PersonFormViewController::PersonFields> PersonFormViewController::
     // An identity card number fills the birth date itself: a wrong number (no real date among
     // them) is told as wrong, not as a missing birth date.
     const bool wrongNumber =
-        person.code == "01" && !person.number.empty() && !NXCommon::checkidentityCardNum(person.number);
+        person.code == "01" && !person.number.empty() && !NXValidators::checkidentityCardNum(person.number);
     if (person.name.empty() || person.number.empty() || (person.birth.empty() && !wrongNumber)) {
         promptMessage("请补全信息");
         return std::nullopt;

@@ -43,7 +43,6 @@ public:
     const std::vector<std::string>& docTypeArray() const { return m_docTypeArray; }
     const std::shared_ptr<CertificateType>& certificate() const { return m_certificate; }
     const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
-    const std::shared_ptr<UIButton>& sureButton() const { return m_sureButton; }
 
     // The free area's tap: an identity-card number being typed fills the birth row; the keyboard closes.
     void cancleEdit();

@@ -31,7 +31,6 @@ public:
 
     void setSelectedCityString() override;
     void selectedPickerResult() override;
-    const char* typeName() const override { return "ProprtyLocationPickView"; }
 
 private:
     std::weak_ptr<ProprtyLocationPickViewDelegate> m_proprtyDelegate;

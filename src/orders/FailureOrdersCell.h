@@ -20,7 +20,6 @@ public:
     const std::shared_ptr<UILabel>& nameLab() const { return m_nameLab; }
     const std::shared_ptr<UILabel>& priceLabe() const { return m_priceLabe; }
     const std::shared_ptr<UILabel>& failureLab() const { return m_failureLab; }
-    const char* typeName() const override { return "FailureOrdersCell"; }
 
 private:
     InsuredModel m_model;

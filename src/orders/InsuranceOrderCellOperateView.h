@@ -37,8 +37,6 @@ public:
     void reviewInsuranceOrder();
     void returnOrder();
 
-    const char* typeName() const override { return "InsuranceOrderCellOperateView"; }
-
 private:
     void setupUI();
     std::shared_ptr<UIButton> buttonWithFrame(CGRect frame, const UIColor& backgroundColor, const UIColor& titleColor,

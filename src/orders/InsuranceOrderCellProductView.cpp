@@ -10,7 +10,7 @@
 #include "WeakSelf.h"
 #include "WebImage.h"
 #include "catalogue/InsuranceImageView.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "net/NXServerPaths.h"
 #include "orders/InsuranceOrderStatus.h"
 #include "ui/DesignSpace.h"
@@ -31,7 +31,7 @@ UIFont cardFont()
 
 CGSize measureProductText(const std::string& text)
 {
-    return NXCommon::sizeOfText(text, cardFont(), CGSizeMake(1000, 1000));
+    return NXText::sizeOfText(text, cardFont(), CGSizeMake(1000, 1000));
 }
 
 std::string slashed(std::string date)

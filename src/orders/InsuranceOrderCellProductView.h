@@ -48,8 +48,6 @@ public:
     const std::shared_ptr<UILabel>& priceLabel() const { return m_priceLabel; }
     const std::shared_ptr<UILabel>& durationLabel() const { return m_durationLabel; }
 
-    const char* typeName() const override { return "InsuranceOrderCellProductView"; }
-
 private:
     void setupUI();
     std::shared_ptr<UIView> separatorWithFrame(CGRect frame);

@@ -60,8 +60,6 @@ public:
     void insuranceOrderCellOperateViewReviewInsuranceOrderAtIndexPath(InsuranceOrderCellOperateView*,
                                                                       const NSIndexPath& indexPath) override;
 
-    const char* typeName() const override { return "InsuranceOrderTableViewCell"; }
-
 private:
     void setupUI();
     void addOperationView();

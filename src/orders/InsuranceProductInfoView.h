@@ -23,7 +23,6 @@ public:
     const std::shared_ptr<UILabel>& peopleAmountLabel() const { return m_peopleAmountLabel; }
     const std::shared_ptr<UILabel>& orderNumLabel() const { return m_orderNumLabel; }
     const std::shared_ptr<UILabel>& priceLabel() const { return m_priceLabel; }
-    const char* typeName() const override { return "InsuranceProductInfoView"; }
 
 private:
     std::shared_ptr<InsuranceImageView> m_imageView;

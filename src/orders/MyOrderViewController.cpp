@@ -15,7 +15,7 @@
 #include "UITableView.h"
 #include "WeakSelf.h"
 #include "catalogue/GuaranteeWebViewController.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 #include "orderform/GuaranteeOrderViewController.h"
 #include "orderform/InsurancePaymentRequest.h"
@@ -487,7 +487,7 @@ void MyOrderViewController::insuranceOrderTableViewCellReviewOrderAtIndexpath(In
     const auto* order = orderAt(cell->tableViewTag(), indexPath);
     if (!order)
         return;
-    if (NXCommon::isBlankString(order->epolicyurl)) {
+    if (NXText::isBlankString(order->epolicyurl)) {
         promptMessage("电子保单生成中请稍后...");
         return;
     }
@@ -504,7 +504,7 @@ void MyOrderViewController::insuranceOrderTableViewCellReturnOrderAtIndexpathh(I
         return;
     m_surrender = *order;
     const std::string message =
-        NXCommon::isBlankString(order->reserved4) ? std::string("确认要退保吗？") : *order->reserved4;
+        NXText::isBlankString(order->reserved4) ? std::string("确认要退保吗？") : *order->reserved4;
     UIAlertView::create("提示", message, std::weak_ptr<UIAlertViewDelegate>(weakSelf(this)), "取消", {"确定"})->show();
 }
 

@@ -67,8 +67,6 @@ public:
     std::shared_ptr<UITableView> currentTableView() const { return tableViewForPayStatus(m_currentIndex); }
     const std::shared_ptr<ScrollViewWithTitle>& titleScrollView() const { return m_titleScrollView; }
     const std::shared_ptr<NoOrderView>& noOrderView() const { return m_noOrderView; }
-    const std::shared_ptr<UIView>& deleteView() const { return m_deleteView; }
-    const std::shared_ptr<UILabel>& priceLab() const { return m_priceLab; }
 
     // Loads a page of a tab: the first again (pull-to-refresh) or the next one (load-more).
     void refreshTab(long tab);
@@ -105,8 +103,6 @@ public:
                                                            const NSIndexPath& indexPath) override;
     // UIAlertViewDelegate
     void clickedButtonAtIndex(UIAlertView* alertView, long buttonIndex) override;
-
-    const char* typeName() const override { return "MyOrderViewController"; }
 
 private:
     bool m_isPaid = false;

@@ -16,7 +16,6 @@ public:
     void layoutSubviews() override;
     const std::shared_ptr<UIImageView>& iconView() const { return m_iconView; }
     const std::shared_ptr<UILabel>& noticeTitle() const { return m_noticeTitle; }
-    const char* typeName() const override { return "NoOrderView"; }
 
 private:
     std::shared_ptr<UIImageView> m_iconView;

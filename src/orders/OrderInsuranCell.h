@@ -27,7 +27,6 @@ public:
     const std::shared_ptr<UILabel>& nameLab() const { return m_nameLab; }
     const std::shared_ptr<UILabel>& orderLab() const { return m_orderLab; }
     const std::shared_ptr<UILabel>& priceLabe() const { return m_priceLabe; }
-    const char* typeName() const override { return "OrderInsuranCell"; }
 
 private:
     void setupUI();

@@ -12,7 +12,7 @@
 #include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "common/Money.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "orders/FailureOrdersCell.h"
 #include "orders/InsuranceOrderCore.h"
 #include "orders/InsuranceOrderStatus.h"
@@ -292,7 +292,7 @@ void OrderInsuredViewController::surrendered(const std::vector<std::string>& num
 
 void OrderInsuredViewController::checkElectronicInsurancePolicy(const InsuredModel& person)
 {
-    if (NXCommon::isBlankString(person.epolicyurl)) {
+    if (NXText::isBlankString(person.epolicyurl)) {
         promptMessage("电子保单生成中请稍后...");
         return;
     }

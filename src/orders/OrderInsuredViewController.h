@@ -46,7 +46,6 @@ public:
     const std::vector<InsuredModel>& insuredArray() const { return m_insuredArray; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<InsuranceInfoView>& insuranceInfoView() const { return m_insuranceInfoView; }
-    const std::shared_ptr<UIButton>& seletedAllBtn() const { return m_seletedAllBtn; }
 
     void selectedBtnDidClick();
     void deleteBtnDidClick();
@@ -64,8 +63,6 @@ public:
     std::shared_ptr<UIView> viewForHeaderInSection(UITableView* tableView, long section) override;
     // UIAlertViewDelegate
     void clickedButtonAtIndex(UIAlertView* alertView, long buttonIndex) override;
-
-    const char* typeName() const override { return "OrderInsuredViewController"; }
 
 private:
     void guaranteeOrderInfoDictionary(const OrderInsuredDetail& detail);

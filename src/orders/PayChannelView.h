@@ -26,7 +26,6 @@ public:
     void setChannelsEnabled(bool enabled);
     void wechatPay();
     void alipayPay();
-    const char* typeName() const override { return "PayChannelView"; }
 
 private:
     std::shared_ptr<UIButton> makeRow(double top, const char* icon, const char* title);

@@ -20,7 +20,6 @@ public:
     static std::string serviceTelephone();
     // "tel://" and the number, with every character other than digits and "-+()" turned into "-".
     static std::string telephoneURL(const std::string& number);
-    const char* typeName() const override { return "PayFooterView"; }
 
 private:
     std::shared_ptr<UIButton> m_phoneLine;

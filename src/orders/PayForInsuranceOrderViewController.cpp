@@ -8,7 +8,7 @@
 #include "UIScrollView.h"
 #include "WeakSelf.h"
 #include "catalogue/ExchangeResultViewController.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 #include "orders/InsuranceOrderCore.h"
 #include "orders/InsuranceProductInfoView.h"
@@ -112,7 +112,7 @@ PayForInsuranceOrderViewController::expiredPolicyNumbers(const std::vector<std::
         return policyNumbers;
     // Of several orders only those whose cover should have started already have expired; the others
     // stay payable.
-    const std::string today = NXCommon::getCurrentTime();
+    const std::string today = NXDates::getCurrentTime();
     std::vector<std::string> expired;
     for (const auto& order : m_input.orderArr) {
         std::string start = order.startDate.value_or("");

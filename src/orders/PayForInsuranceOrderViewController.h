@@ -34,10 +34,8 @@ public:
     void viewDidLoad() override;
     void payChannelView(PayChannelView* view, long channel) override;
     NavigationBarStyle navigationBarStyle() const override;
-    const char* typeName() const override { return "PayForInsuranceOrderViewController"; }
 
     const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
-    const std::shared_ptr<UILabel>& priceLab() const { return m_priceLab; }
 
     static constexpr const char* kSuccessAlert = "恭喜您支付成功啦!";
     static constexpr const char* kSuccessDescription = "您本次消费所获得的保险积分将于保单生效次日转入会员积分账户";

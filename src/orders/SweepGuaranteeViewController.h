@@ -43,8 +43,6 @@ public:
     const std::shared_ptr<AVCaptureSession>& session() const { return m_session; }
     const std::shared_ptr<AVCaptureMetadataOutput>& output() const { return m_output; }
     const std::shared_ptr<UIView>& ratioView() const { return m_ratioView; }
-    const std::shared_ptr<UIImageView>& scanLine() const { return m_scanLine; }
-    const std::shared_ptr<UITableView>& tableview() const { return m_tableview; }
     const std::vector<std::string>& dataArr() const { return m_dataArr; }
     const std::string& lastScannedText() const { return m_lastScannedText; }
 
@@ -57,8 +55,6 @@ public:
                                                            const NSIndexPath& indexPath) override;
     // UITableViewDelegate
     CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
-
-    const char* typeName() const override { return "SweepGuaranteeViewController"; }
 
 private:
     void showCheck(const PolicyCheck& check);

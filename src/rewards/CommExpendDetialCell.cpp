@@ -2,7 +2,7 @@
 
 #include "UIFont.h"
 #include "UILabel.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "rewards/ExpenditureRecordType.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
@@ -55,5 +55,5 @@ void CommExpendDetialCell::layoutSubviews()
 
 std::string CommExpendDetialCell::getdataStringWithTime(double milliseconds)
 {
-    return NXCommon::dateToString(milliseconds / 1000.0, "MM-dd HH:mm:ss");
+    return NXDates::dateToString(milliseconds / 1000.0, "MM-dd HH:mm:ss");
 }

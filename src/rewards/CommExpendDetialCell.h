@@ -27,7 +27,6 @@ public:
 
     const std::shared_ptr<UILabel>& timeLabel() const { return m_timeLabel; }
     const std::shared_ptr<UILabel>& detialLabel() const { return m_detialLabel; }
-    const char* typeName() const override { return "CommExpendDetialCell"; }
 
 private:
     long m_controllType = 0;

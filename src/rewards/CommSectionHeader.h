@@ -21,7 +21,6 @@ public:
     void layoutSubviews() override;
 
     const std::shared_ptr<UILabel>& headaerLabel() const { return m_headaerLabel; }
-    const char* typeName() const override { return "CommSectionHeader"; }
 
 private:
     void setupUI();

@@ -39,8 +39,6 @@ public:
     void viewWillAppear(bool animated) override;
 
     ExpenditureRecordType controllerType() const { return m_controllerType; }
-    const std::shared_ptr<UITableView>& mianTableView() const { return m_mianTableView; }
-    const std::shared_ptr<UILabel>& emptyLabel() const { return m_emptyLabel; }
     size_t monthCount() const;
 
     // UITableViewDataSource, UITableViewDelegate
@@ -53,8 +51,6 @@ public:
     CGFloat heightForFooterInSection(UITableView* tableView, long section) override;
     void willDisplayCell(UITableView* tableView, const std::shared_ptr<UITableViewCell>& cell,
                          const NSIndexPath& indexPath) override;
-
-    const char* typeName() const override { return "ExpenditureRecordViewController"; }
 
 private:
     void loadMainTableView();

@@ -2,7 +2,7 @@
 
 #include "UIFont.h"
 #include "UILabel.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 
@@ -26,7 +26,7 @@ double ruleTextWidth()
 
 double ruleTextHeight(const std::string& text)
 {
-    return NXCommon::sizeOfText(text, ruleFont(), CGSizeMake(ruleTextWidth(), 1000)).height;
+    return NXText::sizeOfText(text, ruleFont(), CGSizeMake(ruleTextWidth(), 1000)).height;
 }
 
 } // namespace

@@ -21,8 +21,6 @@ public:
     static std::string textOfRule(const IntegralRuleModel& rule);
     static double rowHeight(const IntegralRuleModel& rule);
 
-    const char* typeName() const override { return "IntegralRuleTableViewCell"; }
-
 private:
     std::shared_ptr<UILabel> m_contentTextLabel;
 };

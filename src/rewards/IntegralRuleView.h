@@ -35,8 +35,6 @@ public:
     CGFloat heightForHeaderInSection(UITableView* tableView, long section) override;
     std::shared_ptr<UIView> viewForHeaderInSection(UITableView* tableView, long section) override;
 
-    const char* typeName() const override { return "IntegralRuleView"; }
-
 private:
     void setupSubViews();
 

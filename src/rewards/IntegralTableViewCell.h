@@ -32,8 +32,6 @@ public:
     const std::shared_ptr<UILabel>& integralLabel() const { return m_integralLabel; }
     const std::shared_ptr<UIButton>& exchangeBtn() const { return m_exchangeBtn; }
 
-    const char* typeName() const override { return "IntegralTableViewCell"; }
-
 private:
     void exchangeBtnClicked();
 

@@ -54,12 +54,7 @@ public:
     std::shared_ptr<UIView> viewForHeaderInSection(UITableView* tableView, long section) override;
 
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<UILabel>& availableIntegral() const { return m_availableIntegral; }
-    const std::shared_ptr<UILabel>& totalIntegral() const { return m_totalIntegral; }
-    const std::shared_ptr<IntegralRuleView>& ruleDetailView() const { return m_ruleDetailView; }
     const std::vector<IntegralModel>& goodsList() const { return m_goodsList; }
-
-    const char* typeName() const override { return "IntegralViewController"; }
 
 private:
     void creatSubVies();

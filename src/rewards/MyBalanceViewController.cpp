@@ -3,7 +3,7 @@
 #include "UIFont.h"
 #include "UILabel.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 #include "ui/ViewFactory.h"
 
@@ -27,7 +27,7 @@ void MyBalanceViewController::viewWillAppear(bool animated)
 std::string MyBalanceViewController::storedBalance()
 {
     const auto profile = AccountManager::signedInUser();
-    if (!profile || NXCommon::isBlankString(profile->balance))
+    if (!profile || NXText::isBlankString(profile->balance))
         return "0";
     return *profile->balance;
 }

@@ -20,9 +20,6 @@ public:
     // The stored profile's balance as the server wrote it, "0" when there is none.
     static std::string storedBalance();
 
-    const std::shared_ptr<UILabel>& balance() const { return m_balance; }
-    const char* typeName() const override { return "MyBalanceViewController"; }
-
 private:
     void setupUI();
 

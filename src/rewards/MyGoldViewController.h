@@ -27,13 +27,6 @@ public:
     void hiddenRuleView();
     void alertBtnClick();
 
-    const std::shared_ptr<UILabel>& remainingLab() const { return m_remainingLab; }
-    const std::shared_ptr<UILabel>& freezeLab() const { return m_freezeLab; }
-    const std::shared_ptr<UILabel>& proposedLab() const { return m_proposedLab; }
-    const std::shared_ptr<UIView>& ruleView() const { return m_ruleView; }
-    const std::shared_ptr<UIImageView>& ruleimageV() const { return m_ruleimageV; }
-    const char* typeName() const override { return "MyGoldViewController"; }
-
 private:
     void layoutAllSubviews();
     void requestAllData();

@@ -11,7 +11,7 @@
 #include "catalogue/GuaranteeShareView.h"
 #include "catalogue/ShareRecipe.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "rewards/MyTeamAndGoldCore.h"
 #include "ui/DesignSpace.h"
 #include "ui/OverlayWindow.h"
@@ -42,7 +42,7 @@ void MyTeamShareController::setupNav()
     // middle where the design puts it, however tall the font draws them.
     const std::string hint = "分享二维码，招募你的团队，会有神奇的事情发生";
     const LabelStyle style{ViewFactory::font(14), Palette::textMain(), NSTextAlignment::Center, 2};
-    const double height = std::max(y(35), NXCommon::sizeOfText(hint, *style.font, CGSizeMake(x(180), 1000)).height);
+    const double height = std::max(y(35), NXText::sizeOfText(hint, *style.font, CGSizeMake(x(180), 1000)).height);
     view()->addSubview(
         ViewFactory::label(CGRectMake(x(100), y(117) + (y(35) - height) / 2, x(180), height), style, hint));
 }

@@ -33,7 +33,6 @@ public:
     const std::shared_ptr<UIImageView>& imagev() const { return m_imagev; }
     const std::optional<ShareLinks>& dataDic() const { return m_dataDic; }
     const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
-    const char* typeName() const override { return "MyTeamShareController"; }
 
 private:
     void setupNav();

@@ -14,7 +14,6 @@ public:
 
     const std::shared_ptr<UILabel>& titleLab() const { return m_titleLab; }
     const std::shared_ptr<UILabel>& detailLab() const { return m_detailLab; }
-    const char* typeName() const override { return "MyTeamTableViewCell"; }
 
 private:
     std::shared_ptr<UILabel> m_titleLab;

@@ -29,7 +29,6 @@ public:
 
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::vector<MyTeamModel>& dataArr() const { return m_dataArr; }
-    const char* typeName() const override { return "MyTeamViewController"; }
 
 private:
     void setNavegationBar();

@@ -38,8 +38,6 @@ public:
     const std::shared_ptr<UILabel>& balace() const { return m_balace; }
     const std::shared_ptr<UIView>& centerLine() const { return m_centerLine; }
 
-    const char* typeName() const override { return "MyWalletTableHeaderView"; }
-
 private:
     void setupUI();
     void viewTapGesture(UIGestureRecognizer* recognizer);

@@ -39,10 +39,6 @@ public:
     void willDisplayCell(UITableView* tableView, const std::shared_ptr<UITableViewCell>& cell,
                          const NSIndexPath& indexPath) override;
 
-    const std::shared_ptr<UITableView>& myWalletTableView() const { return m_myWalletTableView; }
-    const std::shared_ptr<MyWalletTableHeaderView>& tableHeaderView() const { return m_tableHeaderView; }
-    const char* typeName() const override { return "MyWalletViewController"; }
-
 private:
     void loadMainTableView();
     void push(const std::shared_ptr<UIViewController>& screen);

@@ -49,7 +49,6 @@ public:
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
-    const char* typeName() const override { return "CameraViewController"; }
 
     // AVCaptureVideoDataOutputSampleBufferDelegate (on "cameraQueue")
     void captureOutput(AVCaptureVideoDataOutput* output, const CMSampleBufferRef& sampleBuffer) override;

@@ -28,7 +28,6 @@ public:
     CGRect mrzSmallRect() const { return m_mrzSmallRect; }
 
     void drawRect(CGRect rect) override;
-    const char* typeName() const override { return "ScanCardOverView"; }
 
 private:
     void setEdgeHidden(bool& edge, bool hidden);

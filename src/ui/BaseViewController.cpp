@@ -228,6 +228,16 @@ ServiceFailure BaseViewController::failureAnswer()
     };
 }
 
+ServiceFailure BaseViewController::promptAnswer()
+{
+    return weakAction(this, &BaseViewController::promptError);
+}
+
+void BaseViewController::promptError(const NSError& error)
+{
+    promptMessage(error.localizedDescription);
+}
+
 // --- Overlays
 
 void BaseViewController::showChangeBackSignView()

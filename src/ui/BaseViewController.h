@@ -82,6 +82,8 @@ public:
     // The standard answer to a failed request: hide the loader and toast the error's text. Holds
     // the screen weakly, so a reply after the screen closed does nothing.
     ServiceFailure failureAnswer();
+    // The answer to a failed request that showed no loader: toast the error's text, held weakly too.
+    ServiceFailure promptAnswer();
 
     // The flight change-and-refund overlays over this screen's view.
     void showChangeBackSignView();
@@ -104,9 +106,8 @@ public:
     bool isLoadingAnimating() const { return m_frameTimer != nullptr; }
     const std::shared_ptr<ProgressHUD>& baseLodingMB() const { return m_baseLodingMB; }
 
-    const char* typeName() const override { return "BaseViewController"; }
-
 private:
+    void promptError(const NSError& error);
     void loadingTick();
     void swipeToTab(long offset);
 

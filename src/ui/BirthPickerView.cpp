@@ -2,7 +2,8 @@
 
 #include "NSRunLoop.h"
 #include "UIDatePicker.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 
@@ -33,17 +34,17 @@ void BirthPickerView::setupSubViews()
 
 void BirthPickerView::setCurrentDate(const std::string& date)
 {
-    if (NXCommon::isBlankString(date))
+    if (NXText::isBlankString(date))
         return;
     m_currentDate = date;
     // A text that is not a date leaves the wheel where it is.
-    if (auto parsed = NXCommon::stringToDate(date, kDateFormat))
+    if (auto parsed = NXDates::stringToDate(date, kDateFormat))
         m_birthPicker->setDate(*parsed, true);
 }
 
 void BirthPickerView::selectedPickerResult()
 {
-    m_selectedBirthString = NXCommon::dateToString(m_birthPicker->date(), kDateFormat);
+    m_selectedBirthString = NXDates::dateToString(m_birthPicker->date(), kDateFormat);
     if (auto delegate = m_delegate.lock())
         delegate->passSelectedBirthResult(m_selectedBirthString);
     if (m_birthPickerBlock)

@@ -39,7 +39,6 @@ public:
     void setBirthPickerBlock(BirthPickerBlock block) { m_birthPickerBlock = std::move(block); }
 
     void selectedPickerResult() override;
-    const char* typeName() const override { return "BirthPickerView"; }
 
 private:
     void setupSubViews();

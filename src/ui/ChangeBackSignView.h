@@ -23,8 +23,6 @@ public:
     void setIsChild(bool isChild);
     const std::shared_ptr<UITextView>& textView() const { return m_textView; }
 
-    const char* typeName() const override { return "ChangeBackSignView"; }
-
 private:
     void attachTapToClose();
 

@@ -1,9 +1,11 @@
 #include "ui/CityPickerView.h"
 
 #include "NSBundle.h"
+#include "UIApplication.h"
 #include "UIFont.h"
 #include "UILabel.h"
 #include "UIPickerView.h"
+#include "UIScreen.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 
@@ -48,6 +50,16 @@ std::string cityText(const nlohmann::json& object, const char* key)
 }
 
 } // namespace
+
+void CityPickerView::showInKeyWindow(std::weak_ptr<CityPickerViewDelegate> delegate)
+{
+    auto window = UIApplication::sharedApplication().keyWindow();
+    if (!window)
+        return;
+    auto picker = create(UIScreen::mainScreen().bounds());
+    picker->setDelegate(std::move(delegate));
+    window->addSubview(picker);
+}
 
 std::shared_ptr<CityPickerView> CityPickerView::create(CGRect frame)
 {

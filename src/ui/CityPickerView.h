@@ -40,6 +40,9 @@ public:
     };
 
     static std::shared_ptr<CityPickerView> create(CGRect frame);
+    // A picker over the whole key window answering `delegate`, as a form's region row opens it; nothing
+    // when there is no key window.
+    static void showInKeyWindow(std::weak_ptr<CityPickerViewDelegate> delegate);
     explicit CityPickerView(CGRect frame);
 
     std::shared_ptr<CityPickerViewDelegate> delegate() const { return m_delegate.lock(); }
@@ -71,8 +74,6 @@ public:
     std::shared_ptr<UIView> viewForRow(UIPickerView* pickerView, long row, long component,
                                        const std::shared_ptr<UIView>& reusingView) override;
     void didSelectRow(UIPickerView* pickerView, long row, long component) override;
-
-    const char* typeName() const override { return "CityPickerView"; }
 
 protected:
     CityPickerView(CGRect frame, RegionFormat format);

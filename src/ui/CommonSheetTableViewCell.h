@@ -17,7 +17,6 @@ public:
     const std::shared_ptr<UIView>& lineView() const { return m_lineView; }
 
     void prepareForReuse() override;
-    const char* typeName() const override { return "CommonSheetTableViewCell"; }
 
 private:
     std::shared_ptr<UILabel> m_contentLabel;

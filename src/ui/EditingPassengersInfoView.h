@@ -19,7 +19,6 @@ public:
     const std::shared_ptr<UIView>& line() const { return m_line; }
 
     void layoutSubviews() override;
-    const char* typeName() const override { return "EditingPassengersInfoView"; }
 
 private:
     void setupUI();

@@ -26,7 +26,6 @@ public:
     std::shared_ptr<UIView> superView() const { return m_superView.lock(); }
 
     void layoutSubviews() override;
-    const char* typeName() const override { return "LoadingView"; }
 
 private:
     std::shared_ptr<UIActivityIndicatorView> m_activityIndicatorView;

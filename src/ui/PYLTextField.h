@@ -31,8 +31,6 @@ public:
     // Called after each cut; shows nothing.
     virtual void showAlert() {}
 
-    const char* typeName() const override { return "PYLTextField"; }
-
 private:
     void observeTextChanges();
 

@@ -18,7 +18,6 @@ public:
 
     void prepareForReuse() override;
     void layoutSubviews() override;
-    const char* typeName() const override { return "PersonInfoShadeTableViewCell"; }
 
 private:
     std::shared_ptr<UILabel> m_chooseLabel;

@@ -44,8 +44,6 @@ public:
     std::shared_ptr<UIView> viewForHeaderInSection(UITableView* tableView, long section) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
-    const char* typeName() const override { return "PersonInfoShadeView"; }
-
 private:
     void setUp(const std::vector<std::string>& titles, SelectedBlock block);
 

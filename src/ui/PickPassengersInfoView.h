@@ -32,7 +32,6 @@ public:
 
     void tapGesture(UIGestureRecognizer* recognizer);
     void layoutSubviews() override;
-    const char* typeName() const override { return "PickPassengersInfoView"; }
 
 private:
     void setupUI();

@@ -16,8 +16,6 @@ public:
     const std::shared_ptr<UILabel>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<UIImageView>& imageView() const { return m_imageView; }
 
-    const char* typeName() const override { return "QORCustomButton"; }
-
 private:
     std::shared_ptr<UILabel> m_titleLabel;
     std::shared_ptr<UIImageView> m_imageView;

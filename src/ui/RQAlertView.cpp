@@ -9,7 +9,7 @@
 #include "UITapGestureRecognizer.h"
 #include "UIWindow.h"
 #include "WeakSelf.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 #include "ui/OverlayWindow.h"
 #include "ui/Palette.h"
@@ -89,7 +89,7 @@ void RQAlertView::showAlertViewWithContent(const std::string& content, const std
     m_selectIndex = std::move(selectBlock);
 
     const UIFont contentFont = UIFont::systemFontOfSize(14);
-    const double h = NXCommon::sizeOfText(content, contentFont, {W - 190, 1000}).height;
+    const double h = NXText::sizeOfText(content, contentFont, {W - 190, 1000}).height;
     const double cardHeight = h + 60 + (hasCancel || hasOther ? 40 : 0);
     auto card = makeCard(CGRectMake(90, (H - cardHeight) / 2, W - 180, cardHeight));
 

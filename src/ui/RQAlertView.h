@@ -50,7 +50,6 @@ public:
     // Escape answers the cancel button (or the only one) of a card; the questionnaire and the
     // bottom rows close without an answer, as their close button and "取消" row do.
     bool accessibilityPerformEscape() override;
-    const char* typeName() const override { return "RQAlertView"; }
 
 private:
     void alertBtnClick(UIButton* sender);

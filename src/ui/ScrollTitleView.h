@@ -47,8 +47,6 @@ public:
     std::shared_ptr<UIButton> buttonAtIndex(long index) const;
     long selectedIndex() const;
 
-    const char* typeName() const override { return "ScrollTitleView"; }
-
 private:
     void configWithTitles();
     void btnClicked(UIButton* sender);

@@ -46,8 +46,6 @@ public:
     // UIScrollViewDelegate
     void scrollViewDidEndDecelerating(UIScrollView* scrollView) override;
 
-    const char* typeName() const override { return "ScrollViewWithTitle"; }
-
 private:
     void showPage(long index);
     void tellDelegate(long index);

@@ -18,10 +18,6 @@ public:
 
     void viewDidLoad() override;
 
-    const std::shared_ptr<UIScrollView>& pageScrollView() const { return m_pageScrollView; }
-    const std::shared_ptr<UITextView>& contentTextView() const { return m_contentTextView; }
-    const char* typeName() const override { return "AboutUsViewController"; }
-
 private:
     std::shared_ptr<UIScrollView> m_pageScrollView;
     std::shared_ptr<UILabel> m_companyNameLabel;

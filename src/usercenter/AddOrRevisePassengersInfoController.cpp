@@ -13,7 +13,8 @@
 #include "WeakSelf.h"
 #include "common/AccountManager.h"
 #include "common/ModelMapping.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
+#include "common/NXValidators.h"
 #include "ui/ColumnLayout.h"
 #include "ui/DesignSpace.h"
 #include "ui/EditingPassengersInfoView.h"
@@ -39,7 +40,7 @@ constexpr long kBirthdayTag = 102;
 
 std::string passengerText(const std::optional<std::string>& text)
 {
-    return NXCommon::isBlankString(text) ? "" : *text;
+    return NXText::isBlankString(text) ? "" : *text;
 }
 
 } // namespace
@@ -58,11 +59,11 @@ AddOrRevisePassengersInfoController::create(const std::string& title, std::optio
 
 std::optional<std::string> AddOrRevisePassengersInfoController::firstProblem(const Values& values)
 {
-    if (NXCommon::isBlankString(values.name))
+    if (NXText::isBlankString(values.name))
         return "请填写乘客姓名";
-    if (NXCommon::isBlankString(values.cardNumber))
+    if (NXText::isBlankString(values.cardNumber))
         return "请填写证件号";
-    if (!NXCommon::checkUerRealName(values.name))
+    if (!NXValidators::checkUerRealName(values.name))
         return "请输入正确的姓名";
     if (values.birthday.empty())
         return "请选择出生日期";

@@ -37,13 +37,6 @@ public:
     static std::shared_ptr<AddOrRevisePassengersInfoController>
     create(const std::string& title, std::optional<CommonVisitorInfoModel> infoModel, EditBackBlock editBackBlock);
 
-    const std::shared_ptr<PickPassengersInfoView>& pickUserTyeView() const { return m_pickUserTyeView; }
-    const std::shared_ptr<EditingPassengersInfoView>& editingUserNameView() const { return m_editingUserNameView; }
-    const std::shared_ptr<PickPassengersInfoView>& pickCardTypeView() const { return m_pickCardTypeView; }
-    const std::shared_ptr<EditingPassengersInfoView>& editingUserCardView() const { return m_editingUserCardView; }
-    const std::shared_ptr<PickPassengersInfoView>& pickBirthdayView() const { return m_pickBirthdayView; }
-    const std::shared_ptr<UIButton>& sureButton() const { return m_sureButton; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
@@ -60,8 +53,6 @@ public:
 
     // The first problem of the values, as the toast shows it; nothing when they may be saved.
     static std::optional<std::string> firstProblem(const Values& values);
-
-    const char* typeName() const override { return "AddOrRevisePassengersInfoController"; }
 
 private:
     Values currentValues() const;

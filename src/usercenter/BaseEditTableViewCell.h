@@ -42,8 +42,6 @@ public:
     void resetCustomContentViewPosition();
     void setSelected(bool selected, bool animated) override;
 
-    const char* typeName() const override { return "BaseEditTableViewCell"; }
-
 private:
     void handleSwipe(bool left);
     void deleteClicked();

@@ -8,7 +8,8 @@
 #include "WeakSelf.h"
 #include "accounts/RegisterCore.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
+#include "common/NXValidators.h"
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
 #include "ui/PYLTextField.h"
@@ -151,7 +152,7 @@ void BindUserInfoViewController::validationBtnDidClick()
     const std::string value = m_emailTextField->text();
     if (value.empty())
         return promptMessage(m_isPhone ? "请填写手机号" : "请填写邮箱");
-    if (m_isPhone ? !NXCommon::checkTelephone(value) : !NXCommon::isValidateEmail(value))
+    if (m_isPhone ? !NXValidators::checkTelephone(value) : !NXValidators::isValidateEmail(value))
         return promptMessage(m_isPhone ? "您的手机号填写有误" : "您的邮箱填写有误");
     const std::string type = m_isRevisions ? "2" : "1";
     auto weak = weakSelf(this);
@@ -188,7 +189,7 @@ void BindUserInfoViewController::sureButtonDidClick()
     const std::string code = m_validationTextField->text();
     auto weak = weakSelf(this);
     if (m_isRevisions) {
-        if (NXCommon::isBlankString(code))
+        if (NXText::isBlankString(code))
             return promptMessage("请填写验证码");
         auto verified = weakAction(this, &BindUserInfoViewController::openNewValueScreen);
         if (m_isPhone) {
@@ -201,7 +202,7 @@ void BindUserInfoViewController::sureButtonDidClick()
         }
         return;
     }
-    if (NXCommon::isBlankString(value) || NXCommon::isBlankString(code))
+    if (NXText::isBlankString(value) || NXText::isBlankString(code))
         return promptMessage("请填写完整的数据");
     const auto user = AccountManager::signedInUser();
     if (!user)

@@ -28,10 +28,6 @@ public:
     void setDelegate(std::weak_ptr<BindUserInfoViewControllerDelehate> delegate) { m_delegate = std::move(delegate); }
 
     bool isRevisions() const { return m_isRevisions; }
-    const std::shared_ptr<PYLTextField>& emailTextField() const { return m_emailTextField; }
-    const std::shared_ptr<PYLTextField>& validationTextField() const { return m_validationTextField; }
-    const std::shared_ptr<UIButton>& validationBtn() const { return m_validationBtn; }
-    const std::shared_ptr<UIButton>& sureButton() const { return m_sureButton; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -39,8 +35,6 @@ public:
 
     void validationBtnDidClick();
     void sureButtonDidClick();
-
-    const char* typeName() const override { return "BindUserInfoViewController"; }
 
 private:
     void buildPanel();

@@ -1,12 +1,12 @@
 #include "usercenter/CommonAddressModel.h"
 
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 
 namespace {
 
 std::string addressPart(const std::optional<std::string>& part)
 {
-    return NXCommon::isBlankString(part) ? "" : *part;
+    return NXText::isBlankString(part) ? "" : *part;
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 #include "ui/ViewFactory.h"
@@ -65,8 +65,8 @@ void CommonAddressTableViewCell::setAddressDelegate(std::weak_ptr<CommonAddressT
 
 void CommonAddressTableViewCell::setAddress(const CommonAddressModel& address)
 {
-    m_nameLabel->setText(NXCommon::isBlankString(address.recipientsname) ? "" : *address.recipientsname);
-    m_phoneNumberLabel->setText("手机号：" + (NXCommon::isBlankString(address.telephone) ? "" : *address.telephone));
+    m_nameLabel->setText(NXText::isBlankString(address.recipientsname) ? "" : *address.recipientsname);
+    m_phoneNumberLabel->setText("手机号：" + (NXText::isBlankString(address.telephone) ? "" : *address.telephone));
     m_addressLabel->setText("住址：" + address.joinedAddress());
 }
 

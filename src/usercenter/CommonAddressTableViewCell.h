@@ -32,8 +32,6 @@ public:
     const std::shared_ptr<UILabel>& addressLabel() const { return m_addressLabel; }
     const std::shared_ptr<UIButton>& editButton() const { return m_editButton; }
 
-    const char* typeName() const override { return "CommonAddressTableViewCell"; }
-
 private:
     std::weak_ptr<CommonAddressTableViewCellDelegate> m_addressDelegate;
     std::shared_ptr<UIImageView> m_leftImageView;

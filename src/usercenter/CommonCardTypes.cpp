@@ -3,7 +3,7 @@
 #include "NSBundle.h"
 #include "TextUtils.h"
 #include "common/ModelMapping.h"
-#include "common/NXCommon.h"
+#include "common/NXValidators.h"
 
 namespace CommonCardTypes {
 
@@ -40,13 +40,15 @@ std::optional<std::string> numberProblem(const std::string& code, const std::str
 {
     const long value = ModelMapping::integerOf(code).value_or(0);
     if (value == 1)
-        return NXCommon::checkidentityCardNum(number) ? std::nullopt
-                                                      : std::optional<std::string>("请输入正确的身份证号码");
+        return NXValidators::checkidentityCardNum(number) ? std::nullopt
+                                                          : std::optional<std::string>("请输入正确的身份证号码");
     if (value == 2)
-        return NXCommon::checkPassPortNum(number) ? std::nullopt : std::optional<std::string>("请输入正确的护照号码");
+        return NXValidators::checkPassPortNum(number) ? std::nullopt
+                                                      : std::optional<std::string>("请输入正确的护照号码");
     if (value == 11)
-        return NXCommon::checkHongKongorMacauPassPortNum(number) ? std::nullopt
-                                                                 : std::optional<std::string>("请输入正确的证件号码");
+        return NXValidators::checkHongKongorMacauPassPortNum(number)
+                   ? std::nullopt
+                   : std::optional<std::string>("请输入正确的证件号码");
     // A type without a number rule is not saved.
     return std::string("请选择证件类型");
 }

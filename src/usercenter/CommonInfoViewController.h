@@ -31,9 +31,6 @@ public:
     long currentPageIndex() const { return m_currentPageIndex; }
     const std::optional<std::vector<CommonVisitorInfoModel>>& commonVisitors() const { return m_commonVisitors; }
     const std::optional<std::vector<CommonAddressModel>>& commonAddress() const { return m_commonAddress; }
-    const std::shared_ptr<UITableView>& visitorTableView() const { return m_visitorTableView; }
-    const std::shared_ptr<UITableView>& addressTableView() const { return m_addressTableView; }
-    const std::shared_ptr<UILabel>& visitorLable() const { return m_visitorLable; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -59,8 +56,6 @@ public:
     void editVisitorInfoAtIndexPath(const NSIndexPath& indexPath) override;
     // CommonAddressTableViewCellDelegate
     void editAddressAtIndexPath(const NSIndexPath& indexPath) override;
-
-    const char* typeName() const override { return "CommonInfoViewController"; }
 
 private:
     std::shared_ptr<UITableView> makeTable(long tag);

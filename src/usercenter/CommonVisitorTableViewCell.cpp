@@ -5,7 +5,7 @@
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 #include "ui/ViewFactory.h"
@@ -21,7 +21,7 @@ namespace {
 
 std::string visitorText(const std::optional<std::string>& text)
 {
-    return NXCommon::isBlankString(text) ? "" : *text;
+    return NXText::isBlankString(text) ? "" : *text;
 }
 
 } // namespace

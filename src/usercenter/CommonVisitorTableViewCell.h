@@ -31,8 +31,6 @@ public:
     const std::shared_ptr<UILabel>& cardLabel() const { return m_cardLabel; }
     const std::shared_ptr<UIButton>& editButton() const { return m_editButton; }
 
-    const char* typeName() const override { return "CommonVisitorTableViewCell"; }
-
 private:
     std::weak_ptr<CommonVisitorTableViewCellDelegate> m_visitorDelegate;
     std::shared_ptr<UIImageView> m_profileImageView;

@@ -4,7 +4,7 @@
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UILabel.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 #include "ui/ViewFactory.h"
@@ -77,7 +77,7 @@ void ContactSelectCell::changeBtnImageWothIsSelect(bool selected)
 
 void ContactSelectCell::setVisitor(const CommonVisitorInfoModel& visitor)
 {
-    auto text = [](const std::optional<std::string>& value) { return NXCommon::isBlankString(value) ? "" : *value; };
+    auto text = [](const std::optional<std::string>& value) { return NXText::isBlankString(value) ? "" : *value; };
     m_nameLabel->setText(text(visitor.name));
     m_cardLabel->setText(text(visitor.cardname) + "：" + text(visitor.cardno));
 }

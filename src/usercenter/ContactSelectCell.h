@@ -41,8 +41,6 @@ public:
     const std::shared_ptr<UILabel>& nameLabel() const { return m_nameLabel; }
     const std::shared_ptr<UILabel>& cardLabel() const { return m_cardLabel; }
 
-    const char* typeName() const override { return "ContactSelectCell"; }
-
 private:
     static ContactSelectCell* owningCell(UIView* view);
 

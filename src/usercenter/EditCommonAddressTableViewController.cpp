@@ -1,11 +1,9 @@
 #include "usercenter/EditCommonAddressTableViewController.h"
 
 #include "Dispatch.h"
-#include "UIApplication.h"
 #include "UIButton.h"
 #include "UILabel.h"
 #include "UINavigationController.h"
-#include "UIScreen.h"
 #include "UITableView.h"
 #include "UITapGestureRecognizer.h"
 #include "UITextField.h"
@@ -15,7 +13,8 @@
 #include "catalogue/ExchangeResultViewController.h"
 #include "common/AccountManager.h"
 #include "common/ModelMapping.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
+#include "common/NXValidators.h"
 #include "rewards/IntegralCore.h"
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
@@ -37,7 +36,7 @@ constexpr long kAddressRows = 5;
 
 std::string addressText(const std::optional<std::string>& text)
 {
-    return NXCommon::isBlankString(text) ? "" : *text;
+    return NXText::isBlankString(text) ? "" : *text;
 }
 
 } // namespace
@@ -69,13 +68,13 @@ EditCommonAddressTableViewController::createForExchange(const IntegralModel& goo
 
 std::optional<std::string> EditCommonAddressTableViewController::checkInserContent(const CommonAddressModel& model)
 {
-    if (!NXCommon::checkUerRealName(addressText(model.recipientsname)))
+    if (!NXValidators::checkUerRealName(addressText(model.recipientsname)))
         return "请输入正确的收件人姓名";
-    if (!NXCommon::checkTelephone(addressText(model.telephone)))
+    if (!NXValidators::checkTelephone(addressText(model.telephone)))
         return "请输入正确的手机号码";
-    if (NXCommon::isBlankString(model.province))
+    if (NXText::isBlankString(model.province))
         return "请选择所在地区";
-    if (NXCommon::isBlankString(model.address))
+    if (NXText::isBlankString(model.address))
         return "请输入详细地址";
     return std::nullopt;
 }
@@ -163,18 +162,13 @@ void EditCommonAddressTableViewController::didSelectRowAtIndexPath(UITableView*,
     if (indexPath.row() != 2)
         return;
     view()->endEditing(true);
-    auto window = UIApplication::sharedApplication().keyWindow();
-    if (!window)
-        return;
-    auto picker = CityPickerView::create(UIScreen::mainScreen().bounds());
-    picker->setDelegate(weakSelf(this));
-    window->addSubview(picker);
+    CityPickerView::showInKeyWindow(weakSelf(this));
 }
 
 void EditCommonAddressTableViewController::cityPickerView(CityPickerView*, const std::string& province,
                                                           const std::string& city, const std::string& count)
 {
-    const bool noCounty = NXCommon::isBlankString(count);
+    const bool noCounty = NXText::isBlankString(count);
     m_model.province = province;
     m_model.city = noCounty ? province : city;
     m_model.area = noCounty ? city : count;

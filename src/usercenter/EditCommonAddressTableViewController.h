@@ -68,8 +68,6 @@ public:
     // What an exchange sends as "address": the joined address followed by the mobile number.
     static std::string exchangeAddress(const CommonAddressModel& model);
 
-    const char* typeName() const override { return "EditCommonAddressTableViewController"; }
-
 private:
     void makeSureFinishe();
     void saveAddress();

@@ -38,8 +38,6 @@ public:
     // UITextFieldDelegate
     void textFieldDidEndEditing(UITextField* textField) override;
 
-    const char* typeName() const override { return "EditInfoTableViewCell"; }
-
 private:
     long m_editType;
     NSIndexPath m_indexPath;

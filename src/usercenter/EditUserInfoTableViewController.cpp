@@ -15,7 +15,8 @@
 #include "UIWindow.h"
 #include "WeakSelf.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
+#include "common/NXValidators.h"
 #include "scan/CameraViewController.h"
 #include "scan/CertificateType.h"
 #include "ui/BirthPickerView.h"
@@ -46,7 +47,7 @@ CertificateType personScanType(size_t index)
 
 std::string personText(const std::optional<std::string>& text)
 {
-    return NXCommon::isBlankString(text) ? "" : *text;
+    return NXText::isBlankString(text) ? "" : *text;
 }
 
 } // namespace
@@ -77,13 +78,13 @@ std::optional<std::string> EditUserInfoTableViewController::birthdayFromIdentity
 
 std::optional<std::string> EditUserInfoTableViewController::firstProblem(const CommonVisitorInfoModel& model)
 {
-    if (!NXCommon::checkUerRealName(personText(model.name)))
+    if (!NXValidators::checkUerRealName(personText(model.name)))
         return "请输入正确的用户姓名";
-    if (NXCommon::isBlankString(model.cardtype))
+    if (NXText::isBlankString(model.cardtype))
         return "请选择证件类型";
     if (auto problem = CommonCardTypes::numberProblem(*model.cardtype, personText(model.cardno)))
         return problem;
-    if (NXCommon::isBlankString(model.birthday))
+    if (NXText::isBlankString(model.birthday))
         return "请填写出生日期";
     return std::nullopt;
 }
@@ -292,7 +293,7 @@ void EditUserInfoTableViewController::finishEdit()
             weakAction(this, &EditUserInfoTableViewController::added), failureAnswer());
         return;
     }
-    const std::string usertype = NXCommon::isBlankString(m_model.usertype) ? "1" : *m_model.usertype;
+    const std::string usertype = NXText::isBlankString(m_model.usertype) ? "1" : *m_model.usertype;
     CommonInfoCore::EditCommonInfoTourist(
         personText(m_model.addId), personText(m_model.name), usertype, personText(m_model.cardtype),
         personText(m_model.cardno), personText(m_model.cardname), personText(m_model.birthday),

@@ -75,8 +75,6 @@ public:
     // "yyyy-MM-dd" from characters 7 to 14 of an identity number of 14 characters or more.
     static std::optional<std::string> birthdayFromIdentityNumber(const std::string& number);
 
-    const char* typeName() const override { return "EditUserInfoTableViewController"; }
-
 private:
     void textDidChange();
     void chooseBirthday();

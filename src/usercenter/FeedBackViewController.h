@@ -24,9 +24,6 @@ public:
     void textViewDidChange(UITextView* textView) override;
 
     const std::shared_ptr<UITextView>& feedTextView() const { return m_feedTextView; }
-    const std::shared_ptr<UILabel>& placeHolderLabel() const { return m_placeHolderLabel; }
-    const std::shared_ptr<UILabel>& lengthCountLabel() const { return m_lengthCountLabel; }
-    const char* typeName() const override { return "FeedBackViewController"; }
 
 private:
     void submitted();

@@ -14,7 +14,6 @@ public:
     FinishEditFooterView();
 
     const std::shared_ptr<UIButton>& finishBtn() const { return m_finishBtn; }
-    const char* typeName() const override { return "FinishEditFooterView"; }
 
 private:
     std::shared_ptr<UIButton> m_finishBtn;

@@ -11,5 +11,4 @@ public:
     explicit KestovaLabel(CGRect frame) : UILabel(frame) {}
 
     void drawTextInRect(CGRect rect) override;
-    const char* typeName() const override { return "KestovaLabel"; }
 };

@@ -22,7 +22,6 @@ public:
     const std::shared_ptr<UILabel>& noticeLabel() const { return m_noticeLabel; }
 
     void layoutSubviews() override;
-    const char* typeName() const override { return "NoContentView"; }
 
 private:
     std::shared_ptr<UILabel> m_noticeLabel;

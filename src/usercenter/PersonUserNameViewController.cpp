@@ -8,7 +8,7 @@
 #include "UINavigationItem.h"
 #include "WeakSelf.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "ui/DesignSpace.h"
 #include "ui/PYLTextField.h"
 #include "ui/Palette.h"
@@ -71,7 +71,7 @@ void PersonUserNameViewController::save()
 {
     view()->endEditing(true);
     const std::string name = m_nameField->text();
-    if (NXCommon::isBlankString(name))
+    if (NXText::isBlankString(name))
         return promptMessage("昵称不能为空");
     const auto user = AccountManager::signedInUser();
     if (!user)

@@ -24,8 +24,6 @@ public:
     void save();
     void clearName();
 
-    const char* typeName() const override { return "PersonUserNameViewController"; }
-
 private:
     void saved(const std::string& name);
 

@@ -5,7 +5,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "WebImage.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
@@ -34,7 +34,7 @@ PersonalHeaderInfoCell::PersonalHeaderInfoCell(UITableViewCellStyle style, const
 void PersonalHeaderInfoCell::setAvatar(const std::string& path)
 {
     auto placeholder = UIImage::imageNamed("userCenter_userHeadImg");
-    if (NXCommon::isBlankString(path)) {
+    if (NXText::isBlankString(path)) {
         WebImage::cancelCurrentImageLoad(m_iconImageView);
         m_iconImageView->setImage(placeholder);
         return;

@@ -21,7 +21,6 @@ public:
     void setAvatar(const std::string& path);
 
     void layoutSubviews() override;
-    const char* typeName() const override { return "PersonalHeaderInfoCell"; }
 
 private:
     std::shared_ptr<UILabel> m_letfLabel;

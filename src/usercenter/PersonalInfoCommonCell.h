@@ -23,7 +23,6 @@ public:
     void setIsHiddenCrow(bool hidden);
 
     void layoutSubviews() override;
-    const char* typeName() const override { return "PersonalInfoCommonCell"; }
 
 private:
     std::shared_ptr<UILabel> m_letfLabel;

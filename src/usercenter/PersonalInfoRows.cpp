@@ -1,7 +1,8 @@
 #include "usercenter/PersonalInfoRows.h"
 
 #include "common/ModelMapping.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
+#include "common/NXText.h"
 
 #include <cmath>
 
@@ -9,12 +10,12 @@ namespace {
 
 std::string shownOrEmpty(const std::optional<std::string>& text)
 {
-    return NXCommon::isBlankString(text) ? "" : *text;
+    return NXText::isBlankString(text) ? "" : *text;
 }
 
 std::string shownOrUnbound(const std::optional<std::string>& text)
 {
-    return NXCommon::isBlankString(text) ? PersonalInfoRows::kUnboundText : *text;
+    return NXText::isBlankString(text) ? PersonalInfoRows::kUnboundText : *text;
 }
 
 } // namespace
@@ -23,17 +24,17 @@ namespace PersonalInfoRows {
 
 std::string birthdayText(const std::optional<std::string>& birthday)
 {
-    if (NXCommon::isBlankString(birthday))
+    if (NXText::isBlankString(birthday))
         return "";
     const auto millis = ModelMapping::realOf(*birthday);
     if (!millis)
         return "";
-    return NXCommon::serverDateToString(std::floor(*millis / 1000.0), "yyyy-MM-dd");
+    return NXDates::serverDateToString(std::floor(*millis / 1000.0), "yyyy-MM-dd");
 }
 
 std::optional<std::string> birthdayMillis(const std::string& date)
 {
-    const auto seconds = NXCommon::serverStringToDate(date, "yyyy-MM-dd");
+    const auto seconds = NXDates::serverStringToDate(date, "yyyy-MM-dd");
     if (!seconds)
         return std::nullopt;
     return std::to_string(static_cast<long long>(*seconds) * 1000);
@@ -41,7 +42,7 @@ std::optional<std::string> birthdayMillis(const std::string& date)
 
 std::string genderText(const std::optional<std::string>& gender)
 {
-    if (NXCommon::isBlankString(gender))
+    if (NXText::isBlankString(gender))
         return "";
     return ModelMapping::integerOf(*gender).value_or(0) == 1 ? "男" : "女";
 }
@@ -56,7 +57,7 @@ std::vector<std::vector<PersonalInfoRow>> rowsFor(const TouristModel& model,
     sections[0] = {{"头像", shownOrEmpty(model.headimage)},
                    {"昵称", role == UserRole::Company
                                 ? shownOrEmpty(model.corporatename)
-                                : (NXCommon::isBlankString(model.nickname) ? " " : *model.nickname)},
+                                : (NXText::isBlankString(model.nickname) ? " " : *model.nickname)},
                    {"性别", genderText(model.gender)}};
     sections[1] = {{"出生日期", birthdayText(model.birthday)},
                    {"手机号", shownOrUnbound(model.telephone)},

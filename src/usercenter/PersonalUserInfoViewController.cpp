@@ -11,7 +11,7 @@
 #include "UIWindow.h"
 #include "WeakSelf.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "net/UploadFileCore.h"
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
@@ -267,7 +267,7 @@ void PersonalUserInfoViewController::didSelectRowAtIndexPath(UITableView*, const
     if (section == 1 && row == 3 && role == UserRole::TourGuide && m_cerModel) {
         auto certificate = UsercertificateViewController::create(
             {.subject = "证件号",
-             .bound = NXCommon::isBlankString(m_cerModel->credentialsno) ? "" : *m_cerModel->credentialsno,
+             .bound = NXText::isBlankString(m_cerModel->credentialsno) ? "" : *m_cerModel->credentialsno,
              .cardType = m_cerModel->credentialstype.value_or(""),
              .realName = m_cerModel->name.value_or(""),
              .userPhone = "",
@@ -321,7 +321,7 @@ void PersonalUserInfoViewController::uploadResult(const std::string& result, lon
         if (!self)
             return;
         // A refused or failed transfer brings no stored path: nothing is sent as the avatar.
-        if (NXCommon::isBlankString(result) || result == UploadFileCore::kUploadFailedText)
+        if (NXText::isBlankString(result) || result == UploadFileCore::kUploadFailedText)
             return self->promptMessage(kAvatarFailedText);
         self->saveAvatar(result);
     });

@@ -52,7 +52,6 @@ public:
     // What the screen shows (nothing before the profile arrived).
     const std::optional<TouristModel>& touristModel() const { return m_touristModel; }
     const std::vector<std::vector<PersonalInfoRow>>& rows() const { return m_rows; }
-    const std::shared_ptr<UITableView>& personalTableView() const { return m_personalTableView; }
 
     // UITableViewDataSource
     long numberOfSectionsInTableView(UITableView* tableView) override;
@@ -81,8 +80,6 @@ public:
     // UsercertificateViewControllerDelagate
     void updateUserCardInfoWithCardNo(const std::string& cardNo, const std::string& userCardRelName,
                                       const std::string& carType) override;
-
-    const char* typeName() const override { return "PersonalUserInfoViewController"; }
 
 private:
     void profileArrived(const TouristModel& model);

@@ -1,22 +1,23 @@
 #include "usercenter/ProfileCertificateKinds.h"
 
-#include "common/NXCommon.h"
+#include "common/NXText.h"
+#include "common/NXValidators.h"
 
 namespace ProfileCertificateKinds {
 
 const std::array<ProfileCertificateKind, 3>& all()
 {
     static const std::array<ProfileCertificateKind, 3> kinds = {{
-        {"二代身份证", "01", 2, 7, &NXCommon::checkidentityCardNum},
-        {"护照", "03", 13, 17, &NXCommon::checkPassPortNum},
-        {"港澳通行证", "11", 22, 9, &NXCommon::checkHongKongorMacauPassPortNum},
+        {"二代身份证", "01", 2, 7, &NXValidators::checkidentityCardNum},
+        {"护照", "03", 13, 17, &NXValidators::checkPassPortNum},
+        {"港澳通行证", "11", 22, 9, &NXValidators::checkHongKongorMacauPassPortNum},
     }};
     return kinds;
 }
 
 size_t indexOfCode(const std::string& code)
 {
-    if (NXCommon::isBlankString(code) || code == "01")
+    if (NXText::isBlankString(code) || code == "01")
         return 0;
     return code == "03" ? 1 : 2;
 }

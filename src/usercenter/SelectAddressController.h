@@ -31,8 +31,6 @@ public:
     // CommonAddressTableViewCellDelegate
     void editAddressAtIndexPath(const NSIndexPath& indexPath) override;
 
-    const char* typeName() const override { return "SelectAddressController"; }
-
 protected:
     void fetchRecords(Records success, ServiceFailure failed) override;
     std::string emptyListTitle() const override { return "您还没有添加邮寄地址"; }

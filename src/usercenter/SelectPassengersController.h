@@ -39,8 +39,6 @@ public:
     void editVisitorInfoAtIndexPath(const NSIndexPath& indexPath) override;
     void selectContactAtIndexpath(const NSIndexPath& indexPath, bool isSelect) override;
 
-    const char* typeName() const override { return "SelectPassengersController"; }
-
 protected:
     void fetchRecords(Records success, ServiceFailure failed) override;
     std::string emptyListTitle() const override { return "您还没有添加乘机人"; }

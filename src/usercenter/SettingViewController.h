@@ -32,7 +32,6 @@ public:
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    const char* typeName() const override { return "SettingViewController"; }
 
 private:
     void askToClear();

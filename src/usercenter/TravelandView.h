@@ -13,7 +13,6 @@ public:
     explicit TravelandView(CGRect frame);
 
     const std::shared_ptr<UILabel>& label() const { return m_label; }
-    const char* typeName() const override { return "TravelandView"; }
 
 private:
     void setupUI();

@@ -41,7 +41,6 @@ public:
     const std::shared_ptr<UIImageView>& rightImageView() const { return m_rightImageView; }
     const std::shared_ptr<TravelandView>& tavalandView() const { return m_tavalandView; }
     const std::shared_ptr<TravelandView>& securotyView() const { return m_securotyView; }
-    const char* typeName() const override { return "TravelandsecurityOrderCell"; }
 
 private:
     void TravelandsecurityOrderBtnDidClick(UIButton* sender);

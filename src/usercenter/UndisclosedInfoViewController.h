@@ -12,5 +12,4 @@ public:
         return std::make_shared<UndisclosedInfoViewController>();
     }
     void viewDidLoad() override;
-    const char* typeName() const override { return "UndisclosedInfoViewController"; }
 };

@@ -17,7 +17,6 @@ public:
     const std::shared_ptr<UIImageView>& iconImageView() const { return m_iconImageView; }
     const std::shared_ptr<UILabel>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<UIImageView>& rightImageView() const { return m_rightImageView; }
-    const char* typeName() const override { return "UserCenterCommonCell"; }
 
     // The card inset of the menu table and the icon's and title's places in a row of height H, shared
     // by the menu's cells.

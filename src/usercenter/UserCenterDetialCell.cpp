@@ -5,7 +5,7 @@
 #include "UILabel.h"
 #include "WeakSelf.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
 #include "rewards/IntegralCore.h"
 #include "rewards/MyTeamAndGoldCore.h"
 #include "ui/DesignSpace.h"
@@ -66,7 +66,7 @@ void UserCenterDetialCell::requestFigures()
     const auto profile = AccountManager::signedInUser();
     if (!profile || !profile->userId)
         return;
-    const std::string balance = NXCommon::isBlankString(profile->balance) ? "0" : *profile->balance;
+    const std::string balance = NXText::isBlankString(profile->balance) ? "0" : *profile->balance;
     m_balanceView->priceLabel()->setText("¥ " + balance);
 
     const std::string userId = *profile->userId;

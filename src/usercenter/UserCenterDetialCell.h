@@ -22,7 +22,6 @@ public:
     const std::shared_ptr<UserCetnterBalanceView>& goldView() const { return m_goldView; }
     const std::shared_ptr<UserCetnterBalanceView>& pointsView() const { return m_pointsView; }
     bool isShowGold() const { return m_isShowGold; }
-    const char* typeName() const override { return "UserCenterDetialCell"; }
 
 private:
     void requestFigures();

@@ -18,7 +18,6 @@ public:
     const std::shared_ptr<UIImageView>& iconImageView() const { return m_iconImageView; }
     const std::shared_ptr<UILabel>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<UILabel>& rightPhone() const { return m_rightPhone; }
-    const char* typeName() const override { return "UserCenterServiceCell"; }
 
 private:
     std::shared_ptr<UIImageView> m_iconImageView;

@@ -84,8 +84,6 @@ public:
                                                                const std::string& figure) override;
     void orderBtnDidClickWithisTravel(TravelandsecurityOrderCell* cell, bool isTravel) override;
 
-    const char* typeName() const override { return "UserCenterTableView"; }
-
 private:
     void setUp();
     void rebuildRows();

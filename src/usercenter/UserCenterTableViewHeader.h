@@ -56,7 +56,6 @@ public:
     const std::shared_ptr<UIImageView>& userIconImgView() const { return m_userIconImgView; }
     // In the order names are given to them: bubble3, bubble4, bubble1, bubble6, bubble2, bubble5.
     const std::vector<std::shared_ptr<UIButton>>& bubbaleArray() const { return m_bubbaleArray; }
-    const char* typeName() const override { return "UserCenterTableViewHeader"; }
 
 private:
     void setupUI();

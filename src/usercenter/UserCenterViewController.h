@@ -59,11 +59,7 @@ public:
     // PersonalUserInfoViewControllerDelegate
     void personalUserInfoViewController(PersonalUserInfoViewController* screen, const TouristModel& model) override;
 
-    const std::shared_ptr<UserCenterTableView>& centerTableView() const { return m_centerTableView; }
     const std::shared_ptr<UserCenterTableViewHeader>& headerView() const { return m_headerView; }
-    const std::shared_ptr<UIImageView>& topImageView() const { return m_topImageView; }
-    const std::shared_ptr<UIImageView>& buttomImageView() const { return m_buttomImageView; }
-    const char* typeName() const override { return "UserCenterViewController"; }
 
     // What a menu row opens: a new screen, made for this User centre; an empty entry opens none.
     using MenuScreen = std::function<std::shared_ptr<UIViewController>(UserCenterViewController& centre)>;

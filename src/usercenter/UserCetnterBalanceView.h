@@ -41,7 +41,6 @@ public:
     const std::shared_ptr<UILabel>& priceLabel() const { return m_priceLabel; }
     const std::shared_ptr<UIImageView>& iconImageView() const { return m_iconImageView; }
     const std::shared_ptr<UIButton>& balanceViewBtn() const { return m_balanceViewBtn; }
-    const char* typeName() const override { return "UserCetnterBalanceView"; }
 
 private:
     void setupUI();

@@ -14,7 +14,8 @@
 #include "UIWindow.h"
 #include "WeakSelf.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXText.h"
+#include "common/NXValidators.h"
 #include "scan/CameraViewController.h"
 #include "scan/CertificateType.h"
 #include "ui/DesignSpace.h"
@@ -107,7 +108,7 @@ void UsercertificateViewController::buildPanel()
 
     panel->addSubview(certificateRowTitle(0, "姓名"));
     m_userNameTetFiled = certificateRowField(CGRectMake(fieldLeft, 0, x(143), rowHeight), "请填写您的真实姓名", 16);
-    if (!NXCommon::isBlankString(m_realName))
+    if (!NXText::isBlankString(m_realName))
         m_userNameTetFiled->setText(m_realName);
     panel->addSubview(m_userNameTetFiled);
 
@@ -194,11 +195,11 @@ void UsercertificateViewController::sureButtonDidClick()
     endViewEdting();
     const std::string name = m_userNameTetFiled->text();
     const std::string number = m_carTextFiled->text();
-    if (NXCommon::isBlankString(name))
+    if (NXText::isBlankString(name))
         return promptMessage("请填写您的真实姓名");
-    if (!NXCommon::checkUerRealName(name))
+    if (!NXValidators::checkUerRealName(name))
         return promptMessage("请填写正确的姓名");
-    if (NXCommon::isBlankString(number))
+    if (NXText::isBlankString(number))
         return promptMessage("请填写证件号");
     if (!ProfileCertificateKinds::checkCardWithCardType(m_typeIndex, number))
         return promptMessage("请填写正确的证件号");

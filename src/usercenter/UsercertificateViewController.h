@@ -54,8 +54,6 @@ public:
     // CameraViewControllerDelegate
     void scanResultWithDictionary(const nlohmann::json& dictionary) override;
 
-    const char* typeName() const override { return "UsercertificateViewController"; }
-
 private:
     void buildPanel();
     void saved(const std::string& number, const std::string& name, const std::string& code);

@@ -12,6 +12,7 @@
 #include "UIImageView.h"
 #include "UIKeyboard.h"
 #include "UILabel.h"
+#include "UIPickerView.h"
 #include "UIScreen.h"
 #include "UIScrollView.h"
 #include "UISegmentedControl.h"
@@ -154,6 +155,13 @@ protected:
     std::shared_ptr<UILabel> label(const std::string& text) const
     {
         auto all = findAll<UILabel>([&](UILabel& l) { return l.text() == text; });
+        return all.empty() ? nullptr : all.back();
+    }
+    // A label that shows `text` in styles of its own (an attributed text, as a red star before a title).
+    std::shared_ptr<UILabel> styledLabel(const std::string& text) const
+    {
+        auto all =
+            findAll<UILabel>([&](UILabel& l) { return l.hasAttributedText() && l.attributedText().string() == text; });
         return all.empty() ? nullptr : all.back();
     }
     // The text of a toast on screen, or empty.
@@ -369,6 +377,36 @@ protected:
             UITouchSimulator::drag(*window, from, to, steps, std::max(0.0, seconds));
         }
         clock->advance(0);
+    }
+    // Turns the wheels of the picker on screen as a person does, one column after another: the mouse
+    // wheel over the column until the wanted title shows inside it, then a tap on the title. False
+    // when there is no picker or a title never shows.
+    bool turnWheelsTo(const std::vector<std::string>& titles)
+    {
+        auto picker = find<UIPickerView>();
+        if (!picker)
+            return false;
+        for (size_t component = 0; component < titles.size(); ++component) {
+            const long column = static_cast<long>(component);
+            bool picked = false;
+            for (int turn = 0; turn < 80 && !picked; ++turn) {
+                window->layoutIfNeeded();
+                const CGRect area = picker->convertRectToView(picker->rectForComponent(column), window.get());
+                auto title = findIn<UILabel>(picker, [&](UILabel& l) {
+                    return l.text() == titles[component] && !l.isHidden() &&
+                           CGRectContainsRect(area, l.convertRectToView(l.bounds(), window.get()));
+                });
+                if (title) {
+                    picked = tapOver(title);
+                } else {
+                    UITouchSimulator::scrollWheel(*window, {CGRectGetMidX(area), CGRectGetMidY(area)}, {0, 40});
+                }
+                advance(0.5);
+            }
+            if (!picked)
+                return false;
+        }
+        return true;
     }
     // Types into a field or text view that a tap focused, as a person does (and as a script's
     // "type" does): typing into one that is not being edited fails the test.

@@ -2,6 +2,7 @@
 
 #include "SandboxFixture.h"
 #include "ScreenTest.h"
+#include "TestDay.h"
 
 #include "UINavigationController.h"
 #include "app/AppScreens.h"
@@ -10,20 +11,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include <ctime>
 #include <memory>
 #include <string>
 
 // A screen test of a signed-in user's screens: the sandbox in the process (its "today" on the manual
-// clock's moment), every screen registered by class name, a stored profile the test chooses, and
-// the screen in a navigation stack.
+// clock's moment), every screen route bound, a stored profile the test chooses, and the screen in a
+// navigation stack.
 class SignedInScreenTest : public WithSandbox<ScreenTest> {
 protected:
     void SetUp() override
     {
         WithSandbox::SetUp();
         AppScreens::registerAll();
-        clock->setNow(static_cast<double>(std::time(nullptr)));
+        clock->setNow(testDay());
         startSandbox(clock->now());
     }
     void TearDown() override

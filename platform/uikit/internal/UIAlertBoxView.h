@@ -48,7 +48,6 @@ public:
     const std::shared_ptr<UIView>& card() const { return m_card; }
 
     void layoutSubviews() override;
-    const char* typeName() const override { return "UIAlertBoxView"; }
 
 private:
     void rebuild();

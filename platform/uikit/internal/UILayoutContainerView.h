@@ -14,7 +14,6 @@ public:
     UILayoutContainerView(CGRect frame, LayoutHandler handler);
 
     void layoutSubviews() override;
-    const char* typeName() const override { return "UILayoutContainerView"; }
 
 private:
     LayoutHandler m_handler;

@@ -38,8 +38,6 @@ public:
     void touchesEnded(const UITouchSet& touches, UIEvent* event) override;
     void touchesCancelled(const UITouchSet& touches, UIEvent* event) override;
 
-    const char* typeName() const override { return "UITableViewIndex"; }
-
 private:
     double entryHeight() const;
     void track(const UITouchSet& touches);

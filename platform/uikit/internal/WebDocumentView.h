@@ -39,7 +39,6 @@ public:
     double contentWidthForWidth(double width) const;
 
     void drawRect(CGRect rect) override;
-    const char* typeName() const override { return "UIWebDocumentView"; }
 
 private:
     std::string m_title;

@@ -24,7 +24,6 @@ public:
     void viewDidAppear(bool animated) override { note(std::string("viewDidAppear") + (animated ? "+" : "")); }
     void viewWillDisappear(bool animated) override { note(std::string("viewWillDisappear") + (animated ? "+" : "")); }
     void viewDidDisappear(bool animated) override { note(std::string("viewDidDisappear") + (animated ? "+" : "")); }
-    const char* typeName() const override { return "LoggingController"; }
 
     const std::string& name() const { return m_name; }
 

@@ -9,7 +9,7 @@
 #include "accounts/LoginNotifications.h"
 #include "accounts/LoginViewController.h"
 #include "accounts/WeChatLoginViewController.h"
-#include "common/NXCommon.h"
+#include "common/NXScreens.h"
 #include "ui/DesignSpace.h"
 #include "ui/PYLTextField.h"
 
@@ -26,7 +26,7 @@ protected:
         root = UIViewController::create();
         show(root);
         // The login gate opens the screen by its class name.
-        EXPECT_FALSE(NXCommon::loginStateHandlingWithView(root->view()));
+        EXPECT_FALSE(NXScreens::loginStateHandlingWithView(root->view()));
         settle();
         auto navigation = std::dynamic_pointer_cast<UINavigationController>(root->presentedViewController());
         ASSERT_TRUE(navigation);

@@ -10,6 +10,7 @@
 #include "rewards/ExpenditureRecordViewController.h"
 #include "rewards/IntegralTableViewCell.h"
 #include "rewards/IntegralViewController.h"
+#include "ui/CityPickerView.h"
 #include "usercenter/EditCommonAddressTableViewController.h"
 #include "usercenter/PersonUserNameViewController.h"
 #include "usercenter/PersonalUserInfoViewController.h"
@@ -69,8 +70,10 @@ protected:
         advance(1);
         typeInto("填写姓名", "王小明");
         typeInto("填写手机号", "13800138001");
-        std::dynamic_pointer_cast<EditCommonAddressTableViewController>(top())->cityPickerView(nullptr, "北京市",
-                                                                                               "朝阳区", "");
+        ASSERT_TRUE(tapOver(styledLabel("*所在地区")));
+        ASSERT_TRUE(turnWheelsTo({"北京市", "北京市", "朝阳区"}));
+        ASSERT_TRUE(tap(buttonIn(find<CityPickerView>(), "完成")));
+        advance(0.5);
         typeInto("填写详细地址", "建国路88号");
         // The keyboard covers the button: a tap below the rows puts it away first.
         tapAt(CGPointMake(187, 480));

@@ -227,7 +227,7 @@ TEST(SpecialThemeMapping, OptionalKeysMayBeMissing)
     auto list = SpecialThemeModel::arrayOfModelsFromDictionaries(json::array({reply, theme()}));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->size(), 2u);
-    EXPECT_EQ(SpecialThemeModel::keyMapper().size(), 2u);
+    EXPECT_EQ(SpecialThemeModel::fieldTable().renamings().size(), 2u);
 }
 
 TEST(FavoriteMapping, RequiredKeysRenamingAndIgnoredMark)
@@ -287,9 +287,10 @@ TEST(InsuranceMapping, EveryFieldOptionalWithRenamingsAndNestedPlansAndTiers)
 
     EXPECT_TRUE(InsuranceModel::modelWithDictionary(json::object()));
     EXPECT_FALSE(InsuranceModel::modelWithDictionary(json::array()));
-    EXPECT_EQ(InsuranceModel::keyMapper().size(), 2u);
-    EXPECT_EQ(InsurancePlanModel::keyMapper(), (std::vector<std::pair<std::string, std::string>>{{"id", "ID"}}));
-    EXPECT_EQ(InsuranceProductCostModel::keyMapper(), InsurancePlanModel::keyMapper());
+    EXPECT_EQ(InsuranceModel::fieldTable().renamings().size(), 2u);
+    EXPECT_EQ(InsurancePlanModel::fieldTable().renamings(),
+              (std::vector<std::pair<std::string, std::string>>{{"id", "ID"}}));
+    EXPECT_EQ(InsuranceProductCostModel::fieldTable().renamings(), InsurancePlanModel::fieldTable().renamings());
     for (bool ignored :
          {InsuranceModel::propertyIsIgnored("userSelectFlag"), InsurancePlanModel::propertyIsIgnored("userSelectFlag"),
           InsuranceProductCostModel::propertyIsIgnored("userSelectFlag")})

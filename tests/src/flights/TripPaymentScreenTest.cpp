@@ -195,7 +195,7 @@ TEST_F(TripPaymentScreenTest, APaidOrderReturnsToTheListOnItsPaidTab)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->input().isSuccess);
     advance(2.5);
-    page->backButtonClicked(nullptr);
+    ASSERT_TRUE(tap(imageButton("air_back_book")));
     finishTransitions();
     ASSERT_EQ(top<TripOrderViewController>(), list);
     until([&] { return list->selectedIndex() == 1 && list->tableOfTab(1)->dataAray().size() == 3; });

@@ -9,7 +9,7 @@
 #include "UITextView.h"
 #include "WeChatKit.h"
 #include "catalogue/GuaranteeShareView.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "home/MessageDetailController.h"
 
 #include <string>
@@ -70,7 +70,7 @@ TEST_F(MessageDetailTest, ShowsTitleDateAndTextOnTheThemeBar)
 {
     open(message());
     EXPECT_EQ(detail->title(), "消息详情");
-    const std::string date = NXCommon::dateToString(1767225600, "yyyy/MM/dd");
+    const std::string date = NXDates::dateToString(1767225600, "yyyy/MM/dd");
     EXPECT_TRUE(showsText("保单生效通知"));
     EXPECT_TRUE(showsText(date));
     EXPECT_TRUE(showsText("您的保单已生效。"));

@@ -1,7 +1,7 @@
 #include "SubFormScreenTest.h"
 
 #include "UIImageView.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "orderform/GuaranteeAddInsureViewController.h"
 #include "orderform/GuaranteeAddInsuredViewController.h"
 #include "scan/CertificateType.h"
@@ -40,9 +40,9 @@ PolicyHolder validHolder()
 // "yyyy-MM-dd" of today moved by whole years and days.
 std::string dayFromToday(int years, int days)
 {
-    const auto today = NXCommon::getCurrentTime();
-    auto date = NXCommon::stringToDate(today, "yyyy-MM-dd");
-    auto moved = NXCommon::dateToString(*date + days * 86400.0, "yyyy-MM-dd");
+    const auto today = NXDates::getCurrentTime();
+    auto date = NXDates::stringToDate(today, "yyyy-MM-dd");
+    auto moved = NXDates::dateToString(*date + days * 86400.0, "yyyy-MM-dd");
     int y = 0, m = 0, d = 0;
     std::sscanf(moved.c_str(), "%d-%d-%d", &y, &m, &d);
     char text[16];

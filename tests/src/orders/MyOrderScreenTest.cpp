@@ -170,6 +170,18 @@ TEST_F(MyOrderScreenTest, EachTabLoadsItsFirstPageThenTheNextOnesWithItsOwnCount
     EXPECT_EQ(list->pageIndexOfTab(0), 1);
 }
 
+TEST_F(MyOrderScreenTest, TheFirstUnpaidCardStartsThreeDaysAfterTheTestDay)
+{
+    // The sandbox dates its unpaid samples from its "today", the test day: the first starts on the third
+    // day after it, whatever day the test runs.
+    open();
+    ASSERT_NE(cell(0), nullptr);
+    const auto duration =
+        findAllIn<UILabel>(cell(0), [](UILabel& l) { return l.text().rfind("保险起止时间：", 0) == 0; });
+    ASSERT_EQ(duration.size(), 1u);
+    EXPECT_EQ(duration.front()->text().rfind("保险起止时间：2026/12/17-", 0), 0u) << duration.front()->text();
+}
+
 TEST_F(MyOrderScreenTest, ListShowsAtTheSmallScreenToo)
 {
     useScreenSize(CGSizeMake(320, 568));

@@ -2,6 +2,7 @@
 
 #include "SandboxFixture.h"
 #include "ScreenTest.h"
+#include "TestDay.h"
 
 #include "OrderStore.h"
 #include "UINavigationController.h"
@@ -10,13 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
 
 // A screen test of the order screens: the sandbox in the process, user 1 signed in, the manual clock
-// and the sandbox's "today" on the same moment of today's date, and the screen in a navigation stack.
+// and the sandbox's "today" on the same moment of the test day, and the screen in a navigation stack.
 class OrderScreenTest : public WithSandbox<ScreenTest> {
 protected:
     void SetUp() override
@@ -24,7 +24,7 @@ protected:
         WithSandbox::SetUp();
         // The order lists a result page returns to, and the screens opened by route.
         AppScreens::registerAll();
-        clock->setNow(static_cast<double>(std::time(nullptr)));
+        clock->setNow(testDay());
         startSandbox(clock->now());
         signIn("1", "1");
     }

@@ -11,6 +11,7 @@
 #include "rewards/IntegralRuleView.h"
 #include "rewards/IntegralTableViewCell.h"
 #include "rewards/IntegralViewController.h"
+#include "ui/CityPickerView.h"
 #include "usercenter/EditCommonAddressTableViewController.h"
 
 #include <map>
@@ -128,7 +129,10 @@ TEST_F(PointsScreenTest, AfterAnExchangeTheResultPageReturnsHereWithTheLoweredFi
     advance(1);
     typeIntoRow("填写姓名", "李娜");
     typeIntoRow("填写手机号", "13800138002");
-    form->cityPickerView(nullptr, "北京市", "朝阳区", "");
+    ASSERT_TRUE(tapOver(styledLabel("*所在地区")));
+    ASSERT_TRUE(turnWheelsTo({"北京市", "北京市", "朝阳区"}));
+    ASSERT_TRUE(tap(buttonIn(find<CityPickerView>(), "完成")));
+    advance(0.5);
     typeIntoRow("填写详细地址", "建国路88号");
     // The keyboard covers the button: a tap below the rows puts it away first.
     tapAt(CGPointMake(187, 480));
@@ -139,7 +143,8 @@ TEST_F(PointsScreenTest, AfterAnExchangeTheResultPageReturnsHereWithTheLoweredFi
     EXPECT_TRUE(result->input().isSuccess);
     EXPECT_EQ(lastParameters("/integral/exchangeIntegralToGoods")["goodsId"], "G01");
 
-    result->backButtonClicked(nullptr);
+    advance(1); // the page slides in before its back arrow takes taps
+    ASSERT_TRUE(tap(imageButton("air_back_book")));
     ASSERT_EQ(waitForTop<IntegralViewController>(), points);
     EXPECT_TRUE(showsText("700"));
     EXPECT_FALSE(showsText("1000"));

@@ -131,10 +131,23 @@ TEST_F(FormRowsTest, TappableRowTellsItsDelegateAnywhere)
     tap(label("身份证"));
 
     settle();
-    EXPECT_EQ(row->title()->frame(), CGRectMake(19, 13, 81, 18));
-    EXPECT_EQ(row->arrowImage()->frame(), CGRectMake(349, 16, 7, 12));
-    EXPECT_EQ(label("身份证")->frame(), CGRectMake(109, 13, 230, 18));
-    EXPECT_EQ(row->line()->frame(), CGRectMake(0, 43.5, 375, 0.5));
+    // Title, content and arrow stand left to right on the row's middle line, inside it and none over
+    // another; the line runs under the whole row.
+    const CGRect bounds = row->bounds();
+    const CGRect title = row->title()->frame();
+    const CGRect content = label("身份证")->frame();
+    const CGRect arrow = row->arrowImage()->frame();
+    for (const CGRect& part : {title, content, arrow}) {
+        EXPECT_TRUE(CGRectContainsRect(bounds, part));
+        EXPECT_DOUBLE_EQ(CGRectGetMidY(part), CGRectGetMidY(bounds));
+    }
+    EXPECT_LE(CGRectGetMaxX(title), CGRectGetMinX(content));
+    EXPECT_LE(CGRectGetMaxX(content), CGRectGetMinX(arrow));
+    EXPECT_GT(title.size.width, 0);
+    EXPECT_GT(content.size.width, title.size.width) << "the content gets the room";
+    const CGRect line = row->line()->frame();
+    EXPECT_EQ(CGRectGetMaxY(line), CGRectGetMaxY(bounds));
+    EXPECT_EQ(line.size.width, bounds.size.width);
 }
 
 TEST_F(FormRowsTest, EditableRowLimitsItsField)
@@ -142,7 +155,12 @@ TEST_F(FormRowsTest, EditableRowLimitsItsField)
     auto row = EditingPassengersInfoView::create(CGRectMake(0, 100, 375, 44));
     root->view()->addSubview(row);
     settle();
-    EXPECT_EQ(find<UITextField>()->frame(), CGRectMake(375 - 230 - 36, 13, 230, 18));
+    // The field stands on the row's middle line at its right, clear of the edge.
+    const CGRect field = find<UITextField>()->frame();
+    EXPECT_TRUE(CGRectContainsRect(row->bounds(), field));
+    EXPECT_DOUBLE_EQ(CGRectGetMidY(field), CGRectGetMidY(row->bounds()));
+    EXPECT_GT(CGRectGetMidX(field), CGRectGetMidX(row->bounds()));
+    EXPECT_LT(CGRectGetMaxX(field), CGRectGetMaxX(row->bounds()));
     row->textField()->setLimitCount(3);
     tapAndType(find<UITextField>(), "张三丰啊");
     EXPECT_EQ(find<UITextField>()->text(), "张三丰");

@@ -3,7 +3,7 @@
 #include "NSBundle.h"
 #include "UIDatePicker.h"
 #include "UIPickerView.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
 #include "ui/BirthPickerView.h"
 #include "ui/CityPickerView.h"
 
@@ -97,7 +97,7 @@ TEST_F(PickersTest, DatePickerAnswersATurnedWheel)
 
 TEST_F(PickersTest, TheMouseWheelTurnsAColumnAndNoBirthDateLiesInTheFuture)
 {
-    clock->setNow(*NXCommon::stringToDate("2026-12-14", "yyyy-MM-dd") + 10 * 3600);
+    clock->setNow(*NXDates::stringToDate("2026-12-14", "yyyy-MM-dd") + 10 * 3600);
     auto picker = showBirthPicker("1990-05-17");
     auto wheels = find<UIDatePicker>();
     ASSERT_NE(wheels, nullptr);

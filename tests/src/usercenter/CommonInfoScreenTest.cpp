@@ -261,8 +261,11 @@ TEST_F(CommonInfoScreenTest, TheAddressPageLoadsOnceAndAddsAnAddress)
         EXPECT_TRUE(waitForText(step.toast));
         advance(2.5);
     }
-    form->cityPickerView(nullptr, "北京市", "朝阳区", "");
-    EXPECT_TRUE(label("北京市朝阳区"));
+    ASSERT_TRUE(tapOver(styledLabel("*所在地区")));
+    ASSERT_TRUE(turnWheelsTo({"北京市", "北京市", "朝阳区"}));
+    ASSERT_TRUE(tap(buttonIn(find<CityPickerView>(), "完成")));
+    advance(0.5);
+    EXPECT_TRUE(label("北京市北京市朝阳区"));
     tap("完成");
     EXPECT_TRUE(waitForText("请输入详细地址"));
     advance(2.5);
@@ -298,7 +301,10 @@ TEST_F(CommonInfoScreenTest, AnExchangeSendsTheWholeAddressAndLowersThePointsOnc
     EXPECT_EQ(form->title(), "添加收货地址");
     typeIntoRow("填写姓名", "王小明");
     typeIntoRow("填写手机号", "13800138001");
-    form->cityPickerView(nullptr, "广东省", "深圳市", "南山区");
+    ASSERT_TRUE(tapOver(styledLabel("*所在地区")));
+    ASSERT_TRUE(turnWheelsTo({"广东省", "深圳市", "南山区"}));
+    ASSERT_TRUE(tap(buttonIn(find<CityPickerView>(), "完成")));
+    advance(0.5);
     typeIntoRow("填写详细地址", "科技园路1号");
     tap("完成");
     ASSERT_TRUE(waitFor([&] { return navigation->topViewController() != form; }));

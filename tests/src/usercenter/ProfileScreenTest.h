@@ -2,6 +2,7 @@
 
 #include "SandboxFixture.h"
 #include "ScreenTest.h"
+#include "TestDay.h"
 
 #include "AccountStore.h"
 #include "UINavigationController.h"
@@ -11,7 +12,6 @@
 #include "usercenter/PersonalUserInfoViewController.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -23,7 +23,7 @@ protected:
     {
         setenv("TZ", "Asia/Shanghai", 1);
         WithSandbox::SetUp();
-        clock->setNow(static_cast<double>(std::time(nullptr)));
+        clock->setNow(testDay());
         startSandbox(clock->now());
     }
     void TearDown() override

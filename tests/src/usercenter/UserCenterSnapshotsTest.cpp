@@ -2,6 +2,7 @@
 // disclosure page at 375 x 667 and 320 x 568 into $TRAVONIX_SNAPSHOT_DIR (skipped when unset).
 #include "SandboxFixture.h"
 #include "ScreenTest.h"
+#include "TestDay.h"
 
 #include "UINavigationController.h"
 #include "app/AppScreens.h"
@@ -12,7 +13,6 @@
 #include "usercenter/UserCenterViewController.h"
 
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -24,7 +24,7 @@ protected:
         if (!std::getenv("TRAVONIX_SNAPSHOT_DIR"))
             GTEST_SKIP() << "set TRAVONIX_SNAPSHOT_DIR to write the pictures";
         AppScreens::registerAll();
-        clock->setNow(static_cast<double>(std::time(nullptr)));
+        clock->setNow(testDay());
         startSandbox(clock->now());
         useScreenSize(GetParam());
     }

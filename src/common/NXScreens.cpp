@@ -1,5 +1,4 @@
-// The screen helpers of NXCommon: the login gate and the controller of a view.
-#include "common/NXCommon.h"
+#include "common/NXScreens.h"
 
 #include "NSLog.h"
 #include "UIAlertController.h"
@@ -24,7 +23,7 @@ std::shared_ptr<UIViewController> controllerFrom(std::shared_ptr<UIResponder> re
 
 } // namespace
 
-bool NXCommon::loginStateHandlingWithView(const std::shared_ptr<UIView>& view)
+bool NXScreens::loginStateHandlingWithView(const std::shared_ptr<UIView>& view)
 {
     if (AccountManager::loginStatus())
         return true;
@@ -40,7 +39,7 @@ bool NXCommon::loginStateHandlingWithView(const std::shared_ptr<UIView>& view)
     return false;
 }
 
-std::shared_ptr<UIViewController> NXCommon::viewControllerOfView(const std::shared_ptr<UIView>& view)
+std::shared_ptr<UIViewController> NXScreens::viewControllerOfView(const std::shared_ptr<UIView>& view)
 {
     for (UIView* ancestor = view ? view->superview() : nullptr; ancestor; ancestor = ancestor->superview())
         if (auto controller = std::dynamic_pointer_cast<UIViewController>(ancestor->nextResponder()))
@@ -48,11 +47,11 @@ std::shared_ptr<UIViewController> NXCommon::viewControllerOfView(const std::shar
     return nullptr;
 }
 
-void NXCommon::showSystemAlertViewWithController(const std::shared_ptr<UIViewController>& controller,
-                                                 const std::optional<std::string>& alertTitle,
-                                                 const std::optional<std::string>& message,
-                                                 const std::optional<std::string>& actionTitle,
-                                                 std::function<void(UIAlertAction* action)> handler)
+void NXScreens::showSystemAlertViewWithController(const std::shared_ptr<UIViewController>& controller,
+                                                  const std::optional<std::string>& alertTitle,
+                                                  const std::optional<std::string>& message,
+                                                  const std::optional<std::string>& actionTitle,
+                                                  std::function<void(UIAlertAction* action)> handler)
 {
     if (!controller)
         return;

@@ -13,13 +13,16 @@
 #include "accounts/LoginViewController.h"
 #include "app/AppScreens.h"
 #include "common/AccountManager.h"
-#include "common/NXCommon.h"
+#include "common/NXFiles.h"
+#include "common/NXPictures.h"
+#include "common/NXScreens.h"
+#include "common/NXText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class NXCommonScreensTest : public PlatformTest {
+class NXScreensTest : public PlatformTest {
 protected:
     void SetUp() override
     {
@@ -49,43 +52,43 @@ protected:
     std::shared_ptr<UIView> button;
 };
 
-TEST_F(NXCommonScreensTest, GatePresentsTheLoginScreenWhenSignedOut)
+TEST_F(NXScreensTest, GatePresentsTheLoginScreenWhenSignedOut)
 {
-    EXPECT_FALSE(NXCommon::loginStateHandlingWithView(button));
+    EXPECT_FALSE(NXScreens::loginStateHandlingWithView(button));
     auto navigation = std::dynamic_pointer_cast<UINavigationController>(screen->presentedViewController());
     ASSERT_TRUE(navigation);
     auto login = std::dynamic_pointer_cast<LoginViewController>(navigation->topViewController());
     ASSERT_TRUE(login);
     EXPECT_EQ(login->modalTransitionStyle(), UIModalTransitionStyle::FlipHorizontal);
-    EXPECT_EQ(NXCommon::viewControllerOfView(button), screen);
+    EXPECT_EQ(NXScreens::viewControllerOfView(button), screen);
 }
 
-TEST_F(NXCommonScreensTest, GateLetsASignedInUserThrough)
+TEST_F(NXScreensTest, GateLetsASignedInUserThrough)
 {
     TouristModel user;
     user.userId = "8";
     ASSERT_TRUE(AccountManager::saveLoginUser(user));
-    EXPECT_TRUE(NXCommon::loginStateHandlingWithView(button));
+    EXPECT_TRUE(NXScreens::loginStateHandlingWithView(button));
     EXPECT_FALSE(screen->presentedViewController());
     // A flag without a readable profile is a signed-out user.
     AccountManager::clearUserInfo();
-    EXPECT_FALSE(NXCommon::loginStateHandlingWithView(button));
+    EXPECT_FALSE(NXScreens::loginStateHandlingWithView(button));
     EXPECT_TRUE(screen->presentedViewController());
 }
 
-TEST_F(NXCommonScreensTest, GateWithoutAControllerPresentsNothing)
+TEST_F(NXScreensTest, GateWithoutAControllerPresentsNothing)
 {
     auto loose = UIView::create();
-    EXPECT_FALSE(NXCommon::loginStateHandlingWithView(loose));
-    EXPECT_FALSE(NXCommon::loginStateHandlingWithView(nullptr));
+    EXPECT_FALSE(NXScreens::loginStateHandlingWithView(loose));
+    EXPECT_FALSE(NXScreens::loginStateHandlingWithView(nullptr));
     EXPECT_FALSE(screen->presentedViewController());
 }
 
-TEST_F(NXCommonScreensTest, SystemAlertFillsMissingTextsAndCallsItsHandler)
+TEST_F(NXScreensTest, SystemAlertFillsMissingTextsAndCallsItsHandler)
 {
     int calls = 0;
-    NXCommon::showSystemAlertViewWithController(screen, std::nullopt, std::nullopt, std::nullopt,
-                                                [&calls](UIAlertAction*) { ++calls; });
+    NXScreens::showSystemAlertViewWithController(screen, std::nullopt, std::nullopt, std::nullopt,
+                                                 [&calls](UIAlertAction*) { ++calls; });
     auto alert = std::dynamic_pointer_cast<UIAlertController>(screen->presentedViewController());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "温馨提示");
@@ -98,25 +101,25 @@ TEST_F(NXCommonScreensTest, SystemAlertFillsMissingTextsAndCallsItsHandler)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(NXCommonScreensTest, TextSizeGrowsWithTheTextAndWrapsInTheLimit)
+TEST_F(NXScreensTest, TextSizeGrowsWithTheTextAndWrapsInTheLimit)
 {
     const UIFont font = UIFont::systemFontOfSize(14);
-    const CGSize one = NXCommon::sizeOfText("保障", font, {1000, 1000});
-    const CGSize longer = NXCommon::sizeOfText("保障保障保障保障", font, {1000, 1000});
+    const CGSize one = NXText::sizeOfText("保障", font, {1000, 1000});
+    const CGSize longer = NXText::sizeOfText("保障保障保障保障", font, {1000, 1000});
     EXPECT_GT(one.width, 0);
     EXPECT_GT(longer.width, one.width);
-    const CGSize wrapped = NXCommon::sizeOfText("保障保障保障保障", font, {40, 1000});
+    const CGSize wrapped = NXText::sizeOfText("保障保障保障保障", font, {40, 1000});
     EXPECT_LE(wrapped.width, 40);
     EXPECT_GT(wrapped.height, longer.height);
 }
 
-TEST_F(NXCommonScreensTest, PictureHelpers)
+TEST_F(NXScreensTest, PictureHelpers)
 {
-    auto red = NXCommon::ImageWithColor(UIColor::rgb(255, 0, 0), CGRect{{5, 5}, {20, 10}});
+    auto red = NXPictures::ImageWithColor(UIColor::rgb(255, 0, 0), CGRect{{5, 5}, {20, 10}});
     ASSERT_TRUE(red);
     EXPECT_EQ(red->pixelWidth(), 20);
     EXPECT_EQ(red->pixelHeight(), 10);
-    auto small = NXCommon::scale(red, {8, 4}, 0.9);
+    auto small = NXPictures::scale(red, {8, 4}, 0.9);
     ASSERT_TRUE(small);
     EXPECT_EQ(small->pixelWidth(), 8);
 
@@ -130,7 +133,7 @@ TEST_F(NXCommonScreensTest, PictureHelpers)
     auto edge = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     std::shared_ptr<UIImage> result;
-    NXCommon::GaussianBlur(edge, 2.0, [&result](std::shared_ptr<UIImage> image) { result = std::move(image); });
+    NXPictures::GaussianBlur(edge, 2.0, [&result](std::shared_ptr<UIImage> image) { result = std::move(image); });
     ASSERT_TRUE(waitFor([&] { return result != nullptr; }));
     ASSERT_EQ(result->pixelWidth(), 40);
     EXPECT_EQ(result->pixelAt(2, 5), 0xFFFFFFFFu);
@@ -139,11 +142,11 @@ TEST_F(NXCommonScreensTest, PictureHelpers)
     EXPECT_GT(edgeRed, 40u);
     EXPECT_LT(edgeRed, 215u);
 
-    auto path = NXCommon::saveImage(red, "photo.jpg", "1024");
+    auto path = NXFiles::saveImage(red, "photo.jpg", "1024");
     ASSERT_TRUE(path);
     EXPECT_TRUE(UIImage::imageWithContentsOfFile(*path));
-    EXPECT_FALSE(NXCommon::saveImage(red, "../photo.jpg", "1024"));
-    EXPECT_FALSE(NXCommon::saveImage(red, "photo.jpg", ".."));
+    EXPECT_FALSE(NXFiles::saveImage(red, "../photo.jpg", "1024"));
+    EXPECT_FALSE(NXFiles::saveImage(red, "photo.jpg", ".."));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
-// NXCommon's date, address, path and text helpers, and MD5Tool.
+// The date, file and text helpers (NXDates, NXFiles, NXText), and MD5Tool.
 #include "PlatformTest.h"
 
 #include "NSFileManager.h"
 #include "common/MD5Tool.h"
-#include "common/NXCommon.h"
+#include "common/NXDates.h"
+#include "common/NXFiles.h"
+#include "common/NXText.h"
 #include "common/ObjectExtensions.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,7 @@
 namespace {
 
 // Runs the test in a time zone of its choosing and puts the old one back.
-class NXCommonTest : public PlatformTest {
+class NXHelpersTest : public PlatformTest {
 protected:
     void SetUp() override
     {
@@ -41,7 +43,7 @@ private:
     std::optional<std::string> m_savedZone;
 };
 
-TEST_F(NXCommonTest, WeekdayNames)
+TEST_F(NXHelpersTest, WeekdayNames)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"2027-03-14", "周日"},
@@ -50,41 +52,41 @@ TEST_F(NXCommonTest, WeekdayNames)
         {"2024-02-29", "周四"},
     };
     for (const auto& [date, name] : cases)
-        EXPECT_EQ(NXCommon::getWeekWithDateStr(date), name) << date;
-    EXPECT_FALSE(NXCommon::getWeekWithDateStr("not a date"));
+        EXPECT_EQ(NXDates::getWeekWithDateStr(date), name) << date;
+    EXPECT_FALSE(NXDates::getWeekWithDateStr("not a date"));
 }
 
-TEST_F(NXCommonTest, DayStepsAreCalendarDays)
+TEST_F(NXHelpersTest, DayStepsAreCalendarDays)
 {
-    EXPECT_EQ(NXCommon::addOrSubtractOneDayWithDateStr("2024-03-01 08:30", true), "2024-02-29");
-    EXPECT_EQ(NXCommon::addOrSubtractOneDayWithDateStr("2023-12-31", false), "2024-01-01");
+    EXPECT_EQ(NXDates::addOrSubtractOneDayWithDateStr("2024-03-01 08:30", true), "2024-02-29");
+    EXPECT_EQ(NXDates::addOrSubtractOneDayWithDateStr("2023-12-31", false), "2024-01-01");
     // Across a daylight-saving change a fixed 86 400 seconds would land on the wrong day.
     setZone("America/New_York");
-    EXPECT_EQ(NXCommon::addOrSubtractOneDayWithDateStr("2027-03-15", true), "2027-03-14");
-    EXPECT_EQ(NXCommon::addOrSubtractOneDayWithDateStr("2027-11-07", false), "2027-11-08");
-    EXPECT_FALSE(NXCommon::addOrSubtractOneDayWithDateStr("someday", true));
+    EXPECT_EQ(NXDates::addOrSubtractOneDayWithDateStr("2027-03-15", true), "2027-03-14");
+    EXPECT_EQ(NXDates::addOrSubtractOneDayWithDateStr("2027-11-07", false), "2027-11-08");
+    EXPECT_FALSE(NXDates::addOrSubtractOneDayWithDateStr("someday", true));
 }
 
-TEST_F(NXCommonTest, TodayUsesTheCalendarYear)
+TEST_F(NXHelpersTest, TodayUsesTheCalendarYear)
 {
     setToday(2027, 12, 31);
-    EXPECT_EQ(NXCommon::getCurrentTime(), "2027-12-31");
+    EXPECT_EQ(NXDates::getCurrentTime(), "2027-12-31");
     setToday(2029, 12, 31); // a Monday, whose week belongs to the next year
-    EXPECT_EQ(NXCommon::getCurrentTime(), "2029-12-31");
+    EXPECT_EQ(NXDates::getCurrentTime(), "2029-12-31");
 }
 
-TEST_F(NXCommonTest, ServerDatesFromThirteenDigits)
+TEST_F(NXHelpersTest, ServerDatesFromThirteenDigits)
 {
-    EXPECT_EQ(NXCommon::getDate("/Date(1500000000123)/"), 1500000000.123);
-    EXPECT_EQ(NXCommon::getDate("15000000001234"), 1500000000.123);
-    EXPECT_EQ(NXCommon::getDate("12345 x 1500000000000"), 1500000000.0);
-    EXPECT_FALSE(NXCommon::getDate("150000000012"));
-    EXPECT_EQ(NXCommon::dateToString(*NXCommon::stringToDate("2027-03-15 14:30:00", "yyyy-MM-dd HH:mm:ss"), "MM月dd日"),
+    EXPECT_EQ(NXDates::getDate("/Date(1500000000123)/"), 1500000000.123);
+    EXPECT_EQ(NXDates::getDate("15000000001234"), 1500000000.123);
+    EXPECT_EQ(NXDates::getDate("12345 x 1500000000000"), 1500000000.0);
+    EXPECT_FALSE(NXDates::getDate("150000000012"));
+    EXPECT_EQ(NXDates::dateToString(*NXDates::stringToDate("2027-03-15 14:30:00", "yyyy-MM-dd HH:mm:ss"), "MM月dd日"),
               "03月15日");
-    EXPECT_FALSE(NXCommon::stringToDate("2027/03/15", "yyyy-MM-dd"));
+    EXPECT_FALSE(NXDates::stringToDate("2027/03/15", "yyyy-MM-dd"));
 }
 
-TEST_F(NXCommonTest, RelativeTimes)
+TEST_F(NXHelpersTest, RelativeTimes)
 {
     setToday(2027, 3, 15);
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -93,64 +95,64 @@ TEST_F(NXCommonTest, RelativeTimes)
         {"2027-01-02 09:00:00", "01-02 09:00"},    {"2026-12-30 18:00:00", "2026-12-30 18:00"},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(NXCommon::showTimeString(text), expected) << text;
+        EXPECT_EQ(NXDates::showTimeString(text), expected) << text;
     // "Yesterday" is the calendar day before, also on the day after a daylight-saving change.
     setZone("America/New_York");
     setToday(2027, 3, 15, 0, 30);
-    EXPECT_EQ(NXCommon::showTimeString("2027-03-14 12:00:00"), "昨天下午 12:00");
+    EXPECT_EQ(NXDates::showTimeString("2027-03-14 12:00:00"), "昨天下午 12:00");
 }
 
-TEST_F(NXCommonTest, PeriodWords)
+TEST_F(NXHelpersTest, PeriodWords)
 {
     const std::vector<std::pair<int, std::string>> cases = {
         {0, "晚上"},  {1, "凌晨"},  {5, "凌晨"},  {6, "早上"},  {8, "早上"},  {9, "上午"},
         {11, "上午"}, {12, "下午"}, {17, "下午"}, {18, "晚上"}, {23, "晚上"},
     };
     for (const auto& [hour, word] : cases)
-        EXPECT_EQ(NXCommon::timeQuantum(hour), word) << hour;
+        EXPECT_EQ(NXDates::timeQuantum(hour), word) << hour;
 }
 
-TEST_F(NXCommonTest, CloudPathsAndServerDates)
+TEST_F(NXHelpersTest, CloudPathsAndServerDates)
 {
-    EXPECT_EQ(NXCommon::qiniuImageDownloadpathWithKey(std::string()), std::string());
-    EXPECT_FALSE(NXCommon::qiniuImageDownloadpathWithKey(std::nullopt));
-    EXPECT_EQ(NXCommon::parseParamDate(1500000000.5), "\\/Date(1500000000500+0800)\\/");
+    EXPECT_EQ(NXFiles::qiniuImageDownloadpathWithKey(std::string()), std::string());
+    EXPECT_FALSE(NXFiles::qiniuImageDownloadpathWithKey(std::nullopt));
+    EXPECT_EQ(NXDates::parseParamDate(1500000000.5), "\\/Date(1500000000500+0800)\\/");
 }
 
-TEST_F(NXCommonTest, UserFoldersStayInsideFiles)
+TEST_F(NXHelpersTest, UserFoldersStayInsideFiles)
 {
-    auto path = NXCommon::getUserPathWithUserid("1024", NXCommon::UserFileType::Audio);
+    auto path = NXFiles::getUserPathWithUserid("1024", NXFiles::UserFileType::Audio);
     ASSERT_TRUE(path);
-    EXPECT_EQ(*path, NXCommon::systemDocumentFolder() + "/Files/1024/audio");
+    EXPECT_EQ(*path, NXFiles::systemDocumentFolder() + "/Files/1024/audio");
     EXPECT_TRUE(std::filesystem::is_directory(*path));
     for (const std::string& hostile :
          std::vector<std::string>{"", ".", "..", "../..", "a/b", "/etc", std::string("1\0/x", 4)})
-        EXPECT_FALSE(NXCommon::getUserPathWithUserid(hostile, NXCommon::UserFileType::Image)) << hostile;
+        EXPECT_FALSE(NXFiles::getUserPathWithUserid(hostile, NXFiles::UserFileType::Image)) << hostile;
 }
 
-TEST_F(NXCommonTest, FilesUnderAnEarlierDocumentsFolderStillResolve)
+TEST_F(NXHelpersTest, FilesUnderAnEarlierDocumentsFolderStillResolve)
 {
     const std::string name = "policy-test.pdf";
-    NSFileManager::defaultManager().createFileAtPath(NXCommon::relativePathToAbsolutePath(name), "pdf");
-    EXPECT_TRUE(NXCommon::isExistFile("/old/install/Documents/" + name));
-    EXPECT_FALSE(NXCommon::isExistFile("/old/install/Documents/missing.pdf"));
-    EXPECT_FALSE(NXCommon::isExistFile("/elsewhere/" + name));
-    EXPECT_FALSE(NXCommon::isExistFile(""));
-    EXPECT_EQ(NXCommon::filePath("cache", "db", NXCommon::SearchPathDirectory::Caches),
+    NSFileManager::defaultManager().createFileAtPath(NXFiles::relativePathToAbsolutePath(name), "pdf");
+    EXPECT_TRUE(NXFiles::isExistFile("/old/install/Documents/" + name));
+    EXPECT_FALSE(NXFiles::isExistFile("/old/install/Documents/missing.pdf"));
+    EXPECT_FALSE(NXFiles::isExistFile("/elsewhere/" + name));
+    EXPECT_FALSE(NXFiles::isExistFile(""));
+    EXPECT_EQ(NXFiles::filePath("cache", "db", NXFiles::SearchPathDirectory::Caches),
               NSFileManager::cachesDirectory() + "/cache.db");
 }
 
-TEST_F(NXCommonTest, BlankTextsAndObjects)
+TEST_F(NXHelpersTest, BlankTextsAndObjects)
 {
     const std::vector<std::pair<nlohmann::json, bool>> cases = {
         {nullptr, true},  {"", true},    {"   ", true}, {" \t\u3000", true}, {"(null)", true},
         {"<null>", true}, {"\n", false}, {"5", false},  {" a ", false},      {7, false},
     };
     for (const auto& [value, blank] : cases)
-        EXPECT_EQ(NXCommon::isBlankString(value), blank) << value.dump();
-    EXPECT_TRUE(NXCommon::isBlankString(std::optional<std::string>()));
-    EXPECT_FALSE(NXCommon::isBlankString(std::string("x")));
-    EXPECT_TRUE(NXCommon::isBlankString(" "));
+        EXPECT_EQ(NXText::isBlankString(value), blank) << value.dump();
+    EXPECT_TRUE(NXText::isBlankString(std::optional<std::string>()));
+    EXPECT_FALSE(NXText::isBlankString(std::string("x")));
+    EXPECT_TRUE(NXText::isBlankString(" "));
 
     EXPECT_EQ(NSObjectExtension::evilString("t"), "t");
     EXPECT_FALSE(NSObjectExtension::evilString(nullptr));
@@ -160,28 +162,25 @@ TEST_F(NXCommonTest, BlankTextsAndObjects)
     EXPECT_FALSE(NSObjectExtension::isEmptyObject(0));
 }
 
-TEST_F(NXCommonTest, TextHelpers)
+TEST_F(NXHelpersTest, TextHelpers)
 {
-    EXPECT_EQ(NXCommon::getChineseSpelling("北京"), "Bei Jing");
-    EXPECT_TRUE(NXCommon::isPureInt("  -42"));
-    EXPECT_FALSE(NXCommon::isPureInt("4.2"));
-    EXPECT_FALSE(NXCommon::isPureInt("42a"));
-    EXPECT_FALSE(NXCommon::isPureInt(""));
-    EXPECT_EQ(NXCommon::valueFromLookupPage("var returnCitySN = {\"cip\": \"1.2.3.4\", \"cname\": \"北京市\"};", "cip"),
-              "1.2.3.4");
-    EXPECT_FALSE(NXCommon::valueFromLookupPage("no json here", "cip"));
+    EXPECT_EQ(NXText::getChineseSpelling("北京"), "Bei Jing");
+    EXPECT_TRUE(NXText::isPureInt("  -42"));
+    EXPECT_FALSE(NXText::isPureInt("4.2"));
+    EXPECT_FALSE(NXText::isPureInt("42a"));
+    EXPECT_FALSE(NXText::isPureInt(""));
 }
 
-TEST_F(NXCommonTest, MD5OfTextsAndFiles)
+TEST_F(NXHelpersTest, MD5OfTextsAndFiles)
 {
     EXPECT_EQ(MD5Tool::md5(""), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(MD5Tool::md5("message digest"), "f96b697d7cb7938d525a2f31aaf161d0");
     EXPECT_EQ(MD5Tool::md5(std::string("abc\0def", 7)), MD5Tool::md5("abc"));
-    const std::string path = NXCommon::relativePathToAbsolutePath("digest.bin");
+    const std::string path = NXFiles::relativePathToAbsolutePath("digest.bin");
     NSFileManager::defaultManager().createFileAtPath(path, "abc");
     EXPECT_EQ(MD5Tool::md5FromData(path), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(MD5Tool::md5FromData("/nonexistent/file"), "ERROR GETTING FILE MD5");
-    EXPECT_EQ(MD5Tool::md5FromData(NXCommon::systemDocumentFolder()), "ERROR GETTING FILE MD5");
+    EXPECT_EQ(MD5Tool::md5FromData(NXFiles::systemDocumentFolder()), "ERROR GETTING FILE MD5");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The input validators of NXCommon: whole-text regular expressions (ICU syntax) and length rules.
-#include "common/NXCommon.h"
+#include "common/NXValidators.h"
+
+#include "common/NXDates.h"
 
 #include "TextUtils.h"
 
@@ -23,57 +24,57 @@ constexpr const char* kIssuingWords =
 
 } // namespace
 
-bool NXCommon::checkTelephone(const std::string& text)
+bool NXValidators::checkTelephone(const std::string& text)
 {
     return matches(text, "^1[345789][0-9]{9}$");
 }
 
-bool NXCommon::checkStaicPhoneNum(const std::string& text)
+bool NXValidators::checkStaicPhoneNum(const std::string& text)
 {
     return matches(text, "^[0-9]{3,6}-[0-9]{4,10}$");
 }
 
-bool NXCommon::isValidateEmail(const std::string& text)
+bool NXValidators::isValidateEmail(const std::string& text)
 {
     return matches(text, "[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}");
 }
 
-bool NXCommon::checkPassWord(const std::string& text)
+bool NXValidators::checkPassWord(const std::string& text)
 {
     return lengthWithin(text, 6, 16) && text.find(' ') == std::string::npos;
 }
 
-bool NXCommon::checkUserNickname(const std::string& text)
+bool NXValidators::checkUserNickname(const std::string& text)
 {
     return lengthWithin(text, 1, 15) && text.find(' ') == std::string::npos;
 }
 
-bool NXCommon::checkUerRealName(const std::string& text)
+bool NXValidators::checkUerRealName(const std::string& text)
 {
     return matches(text, "^[a-zA-Z]{2,16}") || matches(text, "^[一-龥]{1,8}");
 }
 
-bool NXCommon::checkCompanyName(const std::string& text)
+bool NXValidators::checkCompanyName(const std::string& text)
 {
     return matches(text, "^[一-龥_a-zA-Z_]{1,100}");
 }
 
-bool NXCommon::checkCompanyCreditCardNum(const std::string& text)
+bool NXValidators::checkCompanyCreditCardNum(const std::string& text)
 {
     return matches(text, "^[1-9A-GY][1239][0-9A-Z]{16}$");
 }
 
-bool NXCommon::checkGuideCardNum(const std::string& text)
+bool NXValidators::checkGuideCardNum(const std::string& text)
 {
     return matches(text, "^[DL]-[0-9]{4}-[0-9]{6}$");
 }
 
-bool NXCommon::checkidentityCardNum(const std::string& text)
+bool NXValidators::checkidentityCardNum(const std::string& text)
 {
-    return checkidentityCardNum(text, getCurrentTime());
+    return checkidentityCardNum(text, NXDates::getCurrentTime());
 }
 
-bool NXCommon::checkidentityCardNum(const std::string& text, const std::string& today)
+bool NXValidators::checkidentityCardNum(const std::string& text, const std::string& today)
 {
     if (!matches(text, "^[1-9][0-9]{5}[1-9][0-9]{3}(0[1-9]|1[0-2])(0[1-9]|[12][0-9]|3[01])[0-9]{3}[0-9Xx]$"))
         return false;
@@ -95,32 +96,32 @@ bool NXCommon::checkidentityCardNum(const std::string& text, const std::string& 
     return last == kCheckDigits[sum % 11];
 }
 
-bool NXCommon::checkPassPortNum(const std::string& text)
+bool NXValidators::checkPassPortNum(const std::string& text)
 {
     return matches(text, "^(1[45][0-9]{7})|(G[0-9]{8})|(P[0-9]{7})|(S[0-9]{7,8})|(D[0-9]+)|(E[0-9]{7,8})$");
 }
 
-bool NXCommon::checkHongKongorMacauPassPortNum(const std::string& text)
+bool NXValidators::checkHongKongorMacauPassPortNum(const std::string& text)
 {
     return matches(text, "^[HMhm]{1}([0-9]{10}|[0-9]{8})");
 }
 
-bool NXCommon::checkTaiWanPassPortNum(const std::string& text)
+bool NXValidators::checkTaiWanPassPortNum(const std::string& text)
 {
     return matches(text, "^([0-9]{8})|([0-9]{10})$");
 }
 
-bool NXCommon::checkOfficerCard(const std::string& text)
+bool NXValidators::checkOfficerCard(const std::string& text)
 {
     return matches(text, (std::string("^(") + kIssuingWords + ")([0-9]{8})号$").c_str());
 }
 
-bool NXCommon::checkSoldierCardNum(const std::string& text)
+bool NXValidators::checkSoldierCardNum(const std::string& text)
 {
     return matches(text, (std::string("^(") + kIssuingWords + "|京消字)([0-9]{7,8})号$").c_str());
 }
 
-bool NXCommon::checkDetailAddress(const std::string& text)
+bool NXValidators::checkDetailAddress(const std::string& text)
 {
     return lengthWithin(text, 10, 120);
 }
