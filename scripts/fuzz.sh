@@ -12,7 +12,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(PropertyList UserDefaults Archive ReplyEnvelope ReplyHeader JSONModels HTTPReply Pictures PDF WebPage
-    PageScript CodeReading ReplyModels AccountReply PaymentReturn DiskCaches SandboxRequest FlightQuery
+    PageScript CodeReading ReplyModels AccountReply PaymentReturn DiskCaches SandboxRequest FlightQuery LookupPage
     PushPayload)
 fi
 jobs="${FUZZ_JOBS:-3}"
