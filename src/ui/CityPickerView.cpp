@@ -6,6 +6,7 @@
 #include "UILabel.h"
 #include "UIPickerView.h"
 #include "UIScreen.h"
+#include "UIWindow.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 
