@@ -186,6 +186,49 @@ TEST_F(DocumentViewerTest, EveryDownloadedPolicyIsDrawnOnItsPage)
     }
 }
 
+// The window as a person sees it at both screen sizes: white while the policy downloads, then the
+// policy's page (its blue title band and its text), in that frame and the next.
+TEST_F(DocumentViewerTest, TheWindowShowsThePolicyPageOnceItArrivesAtBothSizes)
+{
+    const auto addresses = policyAddresses();
+    ASSERT_FALSE(addresses.empty());
+    for (const CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        SCOPED_TRACE(size.width);
+        window->setRootViewController(nullptr);
+        useScreenSize(size);
+        navigation = UINavigationController::initWithRootViewController(BaseViewController::create());
+        show(navigation);
+        auto viewer = open({.htmlStr = addresses[0], .isShare = true});
+        const auto& page = viewer->webView();
+        // The page's area under the bar's hairline.
+        const CGRect area = UIEdgeInsetsInsetRect(page->convertRect(page->bounds(), window.get()), {2, 0, 0, 0});
+        // A point inside the page's title band, and the share of the page area that is not white.
+        const auto band = [&](const std::shared_ptr<UIImage>& shown) {
+            return shown->pixelAt(static_cast<int>(area.origin.x + 10), static_cast<int>(area.origin.y + 10));
+        };
+        const auto inked = [&](const std::shared_ptr<UIImage>& shown) {
+            long count = 0;
+            for (int y = static_cast<int>(area.origin.y); y < static_cast<int>(CGRectGetMaxY(area)); ++y)
+                for (int x = static_cast<int>(area.origin.x); x < static_cast<int>(CGRectGetMaxX(area)); ++x)
+                    count += shown->pixelAt(x, y) != 0xFFFFFFFFu;
+            return static_cast<double>(count) / (area.size.width * area.size.height);
+        };
+        if (!page->pdfDocument()) {
+            EXPECT_EQ(inked(picture(1.0)), 0) << "nothing shows while the policy downloads";
+        }
+        ASSERT_TRUE(waitFor([&] { return page->pdfDocument() != nullptr; }));
+        for (int frame = 0; frame < 2; ++frame) {
+            const auto shown = picture(1.0);
+            const uint32_t blue = band(shown);
+            EXPECT_NEAR(static_cast<int>(blue >> 24), 50, 3) << std::hex << blue;
+            EXPECT_NEAR(static_cast<int>((blue >> 16) & 0xFF), 169, 3) << std::hex << blue;
+            EXPECT_NEAR(static_cast<int>((blue >> 8) & 0xFF), 225, 3) << std::hex << blue;
+            EXPECT_GT(inked(shown), 0.05) << "the title band and the policy's lines";
+            advance(0.5);
+        }
+    }
+}
+
 TEST_F(DocumentViewerTest, OnlyTheApplicationsOwnServerGetsTheSignedRequest)
 {
     const std::string pdf = makePolicyDocument({{"policyNo", "TRX1"}}, {{"epolicyno", "EP1"}, {"name", "张伟"}});
