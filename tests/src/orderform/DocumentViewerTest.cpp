@@ -229,6 +229,32 @@ TEST_F(DocumentViewerTest, TheWindowShowsThePolicyPageOnceItArrivesAtBothSizes)
     }
 }
 
+// A home whose path holds characters that mean something in an address ("#", "?", "%", a space):
+// the downloaded policy is still read back from its file and shown, and handed on by its path.
+TEST_F(DocumentViewerTest, APolicyUnderAHomeWithAddressCharactersIsShown)
+{
+    const std::string home = NSFileManager::homeDirectory();
+    const std::string odd = home + "/tmp/a #1?x=%41 b";
+    std::filesystem::create_directories(odd);
+    setenv("TRAVONIX_HOME", odd.c_str(), 1);
+    struct HomeBack {
+        std::string home;
+        ~HomeBack() { setenv("TRAVONIX_HOME", home.c_str(), 1); }
+    } back{home};
+    const auto addresses = policyAddresses();
+    ASSERT_FALSE(addresses.empty());
+    auto viewer = open({.htmlStr = addresses[0], .isShare = true});
+    ASSERT_TRUE(waitFor([&] { return viewer->pdfPath().has_value(); }));
+    EXPECT_EQ(viewer->pdfPath()->rfind(odd + "/Documents/", 0), 0u) << *viewer->pdfPath();
+    EXPECT_TRUE(waitFor([&] { return viewer->webView()->pdfDocument() != nullptr; }));
+    waitForPage(viewer);
+    EXPECT_GT(inkedShare(viewer->webView()), 0.002);
+    advance(2.5);
+    ASSERT_TRUE(tapRightBarButton(viewer));
+    ASSERT_EQ(UIDocumentInteractionController::presentations().size(), 1u);
+    EXPECT_EQ(UIDocumentInteractionController::presentations()[0].path, *viewer->pdfPath());
+}
+
 TEST_F(DocumentViewerTest, OnlyTheApplicationsOwnServerGetsTheSignedRequest)
 {
     const std::string pdf = makePolicyDocument({{"policyNo", "TRX1"}}, {{"epolicyno", "EP1"}, {"name", "张伟"}});
