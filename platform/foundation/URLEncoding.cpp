@@ -1,5 +1,6 @@
 #include "URLEncoding.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -52,6 +53,20 @@ std::string percentEscape(const std::string& text)
         }
     }
     return escaped;
+}
+
+std::string fileURLWithPath(const std::string& path)
+{
+    std::string url = "file://";
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        url += percentEscape(path.substr(start, slash - start));
+        if (slash < path.size())
+            url += '/';
+        start = slash + 1;
+    }
+    return url;
 }
 
 std::string percentUnescape(const std::string& text)

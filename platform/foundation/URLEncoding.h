@@ -9,6 +9,9 @@ namespace URLEncoding {
 // UTF-8 percent-escapes of everything but unreserved characters (A-Z a-z 0-9 - . _ ~).
 std::string percentEscape(const std::string& text);
 std::string percentUnescape(const std::string& text);
+// The "file://" address of an absolute path, each character but "/" and the unreserved ones
+// percent-escaped, so that "#", "?", "%" and spaces in folder names stay part of the path.
+std::string fileURLWithPath(const std::string& path);
 // key=value pairs joined by "&", keys in the JSON object's order, values written as text
 // (strings as they are, numbers in decimal, booleans as 1/0, null as empty).
 std::string formEncode(const nlohmann::json& parameters);

@@ -15,6 +15,7 @@
 #include "UIScrollView.h"
 #include "UITextView.h"
 #include "UIWebView.h"
+#include "URLEncoding.h"
 #include "WeakSelf.h"
 #include "catalogue/KEMJsBridgeModel.h"
 #include "common/AppKitSettings.h"
@@ -171,7 +172,7 @@ void GuaranteeWebViewController::showPdf(const std::string& path)
 {
     m_pdfPath = path;
     NSURLRequest request;
-    request.url = "file://" + path;
+    request.url = URLEncoding::fileURLWithPath(path);
     m_webView->loadRequest(request);
 }
 
@@ -181,7 +182,8 @@ void GuaranteeWebViewController::sharePdfBtnClick()
         promptMessage("请稍后");
         return;
     }
-    m_documentController = UIDocumentInteractionController::interactionControllerWithURL("file://" + *m_pdfPath);
+    m_documentController =
+        UIDocumentInteractionController::interactionControllerWithURL(URLEncoding::fileURLWithPath(*m_pdfPath));
     if (!m_documentController->presentOpenInMenuFromRect(CGRectZero, view(), true))
         promptMessage(kNoApplicationText);
 }

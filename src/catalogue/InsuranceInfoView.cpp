@@ -10,6 +10,7 @@
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -77,15 +78,29 @@ void InsuranceInfoView::fitPriceLine()
 {
     const CGSize size = NXText::sizeOfText(m_insurancePriceLabel->text(), UIFont::systemFontOfSize(12),
                                            CGSizeMake(std::numeric_limits<double>::max(), 16));
-    m_insurancePriceLabel->setFrame(CGRectMake(
-        m_programLabel->frame().origin.x, CGRectGetMaxY(m_insuranceInfoLabel->frame()), std::ceil(size.width), 16));
+    const CGRect line = placeBottomLine();
+    m_insurancePriceLabel->setFrame(
+        CGRectMake(m_programLabel->frame().origin.x, line.origin.y, std::ceil(size.width), line.size.height));
 }
 
 void InsuranceInfoView::fitSalesLine()
 {
     const double left = CGRectGetMaxX(m_insurancePriceLabel->frame());
-    m_salesLabel->setFrame(
-        CGRectMake(left, m_insurancePriceLabel->frame().origin.y, frame().size.width - 20 - left, 16));
+    const CGRect line = placeBottomLine();
+    m_salesLabel->setFrame(CGRectMake(left, line.origin.y, frame().size.width - 20 - left, line.size.height));
+}
+
+// Places the row of the two bottom lines: under the specialty, at least 16 points or one line of
+// their font high, and ending inside the white panel; the specialty ends where the row begins.
+CGRect InsuranceInfoView::placeBottomLine()
+{
+    const double height = std::max(16.0, std::ceil(m_insurancePriceLabel->font().lineHeight()));
+    const CGRect specialty = m_insuranceInfoLabel->frame();
+    const double top = std::min(CGRectGetMaxY(specialty), m_backView->frame().size.height - height);
+    if (CGRectGetMaxY(specialty) > top)
+        m_insuranceInfoLabel->setFrame(CGRectMake(specialty.origin.x, specialty.origin.y, specialty.size.width,
+                                                  std::max(0.0, top - specialty.origin.y)));
+    return CGRectMake(0, top, frame().size.width, height);
 }
 
 void InsuranceInfoView::setTwoToneText(UILabel& label, const std::string& prefix, const std::string& rest)
@@ -172,7 +187,10 @@ void InsuranceInfoView::addOrderNum(const std::string& number, bool iseanorde)
         addSubview(m_orderNumLabel);
     }
     m_orderNumLabel->setText((iseanorde ? "保单号:" : "订单号:") + number);
-    m_insuranceInfoLabel->setFrame(CGRectMake(pictureRight + x(10), y(42), width, y(58)));
+    // The specialty moves down under the number line and ends where the bottom lines begin.
+    const double bottomLines = m_insurancePriceLabel->frame().origin.y;
+    m_insuranceInfoLabel->setFrame(
+        CGRectMake(pictureRight + x(10), y(42), width, std::max(0.0, std::min(y(58), bottomLines - y(42)))));
 }
 
 void InsuranceInfoView::selectPlanWithPlanId(const std::string& planId, int64_t days)

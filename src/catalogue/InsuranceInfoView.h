@@ -53,6 +53,7 @@ private:
     std::shared_ptr<UILabel> labelWithFrame(CGRect frame, const UIColor& textColor, int fontSize);
     void fitPriceLine();
     void fitSalesLine();
+    CGRect placeBottomLine();
     // A label text whose leading `prefix` is grey and the rest in the label's colour.
     static void setTwoToneText(UILabel& label, const std::string& prefix, const std::string& rest);
 

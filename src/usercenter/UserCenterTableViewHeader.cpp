@@ -43,6 +43,26 @@ UIColor headerTextColor()
     return UIColor::colorWithWhite(0, 0.8);
 }
 
+// The box `label`'s text takes on one line or on two (wrapped by characters), whichever has the
+// shorter diagonal and so fits the smaller circle. The label may show any number of lines.
+CGSize smallestTitleBox(const UILabel& label)
+{
+    const CGSize oneLine = label.sizeThatFits({0, 0});
+    const double twoLines = 2 * label.font().lineHeight() + 1;
+    // The narrowest whole-point width that still holds the text on two lines.
+    double narrow = std::floor(oneLine.width / 2);
+    double wide = std::ceil(oneLine.width);
+    while (wide - narrow > 1) {
+        const double middle = std::floor((narrow + wide) / 2);
+        if (label.sizeThatFits({middle, 0}).height <= twoLines)
+            wide = middle;
+        else
+            narrow = middle;
+    }
+    const CGSize wrapped = label.sizeThatFits({wide, 0});
+    return std::hypot(wrapped.width, wrapped.height) < std::hypot(oneLine.width, oneLine.height) ? wrapped : oneLine;
+}
+
 } // namespace
 
 std::shared_ptr<UserCenterTableViewHeader> UserCenterTableViewHeader::initWithFrame(CGRect frame)
@@ -148,10 +168,10 @@ void UserCenterTableViewHeader::changebubbleFrame()
 }
 
 // Each bubble shows its whole product name, on one or two lines, in the largest font up to the
-// designed one that keeps it inside the round picture.
+// designed one whose text box fits inside the round picture; a bubble too small for its name in
+// the smallest font grows about its centre until the name fits.
 void UserCenterTableViewHeader::fitBubbleTitles()
 {
-    constexpr double kSmallestFont = 6;
     const double designed = DesignSpace::fontSize(14);
     auto measure = UILabel::create(CGRectZero);
     measure->setNumberOfLines(0);
@@ -160,18 +180,26 @@ void UserCenterTableViewHeader::fitBubbleTitles()
         const std::string title = bubble->titleForState(UIControlStateNormal);
         if (title.empty())
             continue;
-        // The square inside the circle holds the text.
-        const CGSize inside = {bubble->frame().size.width * 0.78, bubble->frame().size.height * 0.72};
         measure->setText(title);
-        double size = designed;
-        for (; size > kSmallestFont; size -= 0.5) {
-            const UIFont font = UIFont::systemFontOfSize(size);
-            measure->setFont(font);
-            const CGSize needed = measure->sizeThatFits({inside.width, 0});
-            if (needed.width <= inside.width && needed.height <= std::min(inside.height, 2 * font.lineHeight() + 1))
+        CGRect frame = bubble->frame();
+        const double diameter = std::min(frame.size.width, frame.size.height);
+        double fontSize = designed;
+        CGSize box = CGSizeZero;
+        for (;; fontSize -= 0.5) {
+            measure->setFont(UIFont::systemFontOfSize(fontSize));
+            box = smallestTitleBox(*measure);
+            if (std::hypot(box.width, box.height) <= diameter || fontSize - 0.5 < UIFont::kSmallestPointSize)
                 break;
         }
-        bubble->titleLabel()->setFont(UIFont::systemFontOfSize(size));
+        const double grow = std::ceil(std::hypot(box.width, box.height)) - diameter;
+        if (grow > 0) {
+            frame = CGRectInset(frame, -grow / 2, -grow / 2);
+            bubble->setFrame(frame);
+        }
+        const double left = (frame.size.width - box.width) / 2;
+        const double top = (frame.size.height - box.height) / 2;
+        bubble->setTitleEdgeInsets(UIEdgeInsetsMake(top, left, top, left));
+        bubble->titleLabel()->setFont(UIFont::systemFontOfSize(fontSize));
         bubble->setNeedsLayout();
     }
 }

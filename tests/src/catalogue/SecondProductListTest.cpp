@@ -130,6 +130,53 @@ TEST_F(SecondProductListTest, AFailedRequestKeepsTheListAndSaysNetworkTrouble)
     EXPECT_EQ(find<UITableView>()->numberOfRowsInSection(0), static_cast<long>(shown.size()));
 }
 
+// Where a label's lines are drawn: as many lines as it shows, centred in its frame.
+CGRect drawnLines(const UILabel& label)
+{
+    const CGRect frame = label.frame();
+    const double height = static_cast<double>(label.visibleLineCount()) * label.font().lineHeight();
+    return CGRectMake(frame.origin.x, CGRectGetMidY(frame) - height / 2, frame.size.width, height);
+}
+
+// At both screen sizes every card of the list keeps each of its lines whole inside its white
+// panel, top to bottom without overlapping: name, specialty, then the price and sales line.
+TEST_F(SecondProductListTest, EveryCardsLinesLieInsideItAndApart)
+{
+    signIn("2", "2"); // a guide sees both kinds
+    for (const CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        SCOPED_TRACE(size.width);
+        useScreenSize(size);
+        open();
+        ASSERT_FALSE(rows().empty());
+        for (const auto& product : list->dataArray()) {
+            auto cell = std::make_shared<GuaranteeTableViewCell>(UITableViewCellStyle::Default, "card");
+            cell->setModel(product);
+            const auto& card = *cell->insuranceInfoView();
+            const std::string name = product.productname.value_or("");
+            const double panelHeight = card.backView()->frame().size.height;
+            const auto& program = *card.programLabel();
+            const auto& specialty = *card.insuranceInfoLabel();
+            const auto& price = *card.insurancePriceLabel();
+            const auto& sales = *card.salesLabel();
+            for (const UILabel* line : {&program, &specialty, &price, &sales}) {
+                for (const CGRect box : {line->frame(), drawnLines(*line)}) {
+                    EXPECT_GE(CGRectGetMinY(box), -0.5) << name << ": " << line->text();
+                    EXPECT_LE(CGRectGetMaxY(box), panelHeight + 0.5) << name << ": " << line->text();
+                }
+            }
+            for (const UILabel* below : {&price, &sales}) {
+                EXPECT_EQ(below->shownText(), below->text()) << name;
+                EXPECT_LE(CGRectGetMaxY(specialty.frame()), CGRectGetMinY(below->frame()) + 0.5) << name;
+                EXPECT_LE(CGRectGetMaxY(drawnLines(specialty)), CGRectGetMinY(drawnLines(*below)) + 0.5) << name;
+            }
+            EXPECT_LE(CGRectGetMaxY(program.frame()), CGRectGetMinY(specialty.frame()) + 0.5) << name;
+            EXPECT_LE(CGRectGetMaxY(drawnLines(program)), CGRectGetMinY(drawnLines(specialty)) + 0.5) << name;
+            EXPECT_LE(CGRectGetMaxX(price.frame()), CGRectGetMinX(sales.frame()) + 0.5) << name;
+        }
+        window->setRootViewController(nullptr);
+    }
+}
+
 TEST_F(SecondProductListTest, Snapshots)
 {
     SKIP_UNLESS_SNAPSHOTS_ASKED();

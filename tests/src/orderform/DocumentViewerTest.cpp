@@ -187,6 +187,75 @@ TEST_F(DocumentViewerTest, EveryDownloadedPolicyIsDrawnOnItsPage)
     }
 }
 
+// The window as a person sees it at both screen sizes: white while the policy downloads, then the
+// policy's page (its blue title band and its text), in that frame and the next.
+TEST_F(DocumentViewerTest, TheWindowShowsThePolicyPageOnceItArrivesAtBothSizes)
+{
+    const auto addresses = policyAddresses();
+    ASSERT_FALSE(addresses.empty());
+    for (const CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        SCOPED_TRACE(size.width);
+        window->setRootViewController(nullptr);
+        useScreenSize(size);
+        navigation = UINavigationController::initWithRootViewController(BaseViewController::create());
+        show(navigation);
+        auto viewer = open({.htmlStr = addresses[0], .isShare = true});
+        const auto& page = viewer->webView();
+        // The page's area under the bar's hairline.
+        const CGRect area = UIEdgeInsetsInsetRect(page->convertRect(page->bounds(), window.get()), {2, 0, 0, 0});
+        // A point inside the page's title band, and the share of the page area that is not white.
+        const auto band = [&](const std::shared_ptr<UIImage>& shown) {
+            return shown->pixelAt(static_cast<int>(area.origin.x + 10), static_cast<int>(area.origin.y + 10));
+        };
+        const auto inked = [&](const std::shared_ptr<UIImage>& shown) {
+            long count = 0;
+            for (int y = static_cast<int>(area.origin.y); y < static_cast<int>(CGRectGetMaxY(area)); ++y)
+                for (int x = static_cast<int>(area.origin.x); x < static_cast<int>(CGRectGetMaxX(area)); ++x)
+                    count += shown->pixelAt(x, y) != 0xFFFFFFFFu;
+            return static_cast<double>(count) / (area.size.width * area.size.height);
+        };
+        if (!page->pdfDocument()) {
+            EXPECT_EQ(inked(picture(1.0)), 0) << "nothing shows while the policy downloads";
+        }
+        ASSERT_TRUE(waitFor([&] { return page->pdfDocument() != nullptr; }));
+        for (int frame = 0; frame < 2; ++frame) {
+            const auto shown = picture(1.0);
+            const uint32_t blue = band(shown);
+            EXPECT_NEAR(static_cast<int>(blue >> 24), 50, 3) << std::hex << blue;
+            EXPECT_NEAR(static_cast<int>((blue >> 16) & 0xFF), 169, 3) << std::hex << blue;
+            EXPECT_NEAR(static_cast<int>((blue >> 8) & 0xFF), 225, 3) << std::hex << blue;
+            EXPECT_GT(inked(shown), 0.05) << "the title band and the policy's lines";
+            advance(0.5);
+        }
+    }
+}
+
+// A home whose path holds characters that mean something in an address ("#", "?", "%", a space):
+// the downloaded policy is still read back from its file and shown, and handed on by its path.
+TEST_F(DocumentViewerTest, APolicyUnderAHomeWithAddressCharactersIsShown)
+{
+    const std::string home = NSFileManager::homeDirectory();
+    const std::string odd = home + "/tmp/a #1?x=%41 b";
+    std::filesystem::create_directories(odd);
+    setenv("TRAVONIX_HOME", odd.c_str(), 1);
+    struct HomeBack {
+        std::string home;
+        ~HomeBack() { setenv("TRAVONIX_HOME", home.c_str(), 1); }
+    } back{home};
+    const auto addresses = policyAddresses();
+    ASSERT_FALSE(addresses.empty());
+    auto viewer = open({.htmlStr = addresses[0], .isShare = true});
+    ASSERT_TRUE(waitFor([&] { return viewer->pdfPath().has_value(); }));
+    EXPECT_EQ(viewer->pdfPath()->rfind(odd + "/Documents/", 0), 0u) << *viewer->pdfPath();
+    EXPECT_TRUE(waitFor([&] { return viewer->webView()->pdfDocument() != nullptr; }));
+    waitForPage(viewer);
+    EXPECT_GT(inkedShare(viewer->webView()), 0.002);
+    advance(2.5);
+    ASSERT_TRUE(tapRightBarButton(viewer));
+    ASSERT_EQ(UIDocumentInteractionController::presentations().size(), 1u);
+    EXPECT_EQ(UIDocumentInteractionController::presentations()[0].path, *viewer->pdfPath());
+}
+
 TEST_F(DocumentViewerTest, OnlyTheApplicationsOwnServerGetsTheSignedRequest)
 {
     const std::string pdf = makePolicyDocument({{"policyNo", "TRX1"}}, {{"epolicyno", "EP1"}, {"name", "张伟"}});

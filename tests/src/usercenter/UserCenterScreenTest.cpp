@@ -27,6 +27,7 @@
 #include "usercenter/UserCetnterBalanceView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <functional>
 #include <utility>
@@ -96,6 +97,29 @@ protected:
         navigation->popToRootViewControllerAnimated(false);
         advance(3);
     }
+    // The bubble's whole name fits its title's place, on the lines the title may show (no ellipsis),
+    // and that place lies inside the round picture, so no character runs over the bubble's edge.
+    static void expectWholeNameInsideItsCircle(UIButton& bubble)
+    {
+        const std::string name = bubble.currentTitle();
+        const auto& title = bubble.titleLabel();
+        const CGRect place = title->frame();
+        auto whole = UILabel::create(CGRectZero);
+        whole->setNumberOfLines(0);
+        whole->setLineBreakMode(title->lineBreakMode());
+        whole->setFont(title->font());
+        whole->setText(name);
+        const CGSize needed = whole->sizeThatFits({place.size.width, 0});
+        EXPECT_LE(needed.width, place.size.width) << name;
+        EXPECT_LE(needed.height, place.size.height + 0.5) << name;
+        EXPECT_LE(needed.height, title->numberOfLines() * title->font().lineHeight() + 1) << name;
+        const CGSize size = bubble.bounds().size;
+        const double radius = std::min(size.width, size.height) / 2;
+        for (const CGPoint corner : {place.origin, CGPointMake(CGRectGetMaxX(place), place.origin.y),
+                                     CGPointMake(place.origin.x, CGRectGetMaxY(place)),
+                                     CGPointMake(CGRectGetMaxX(place), CGRectGetMaxY(place))})
+            EXPECT_LE(std::hypot(corner.x - size.width / 2, corner.y - size.height / 2), radius + 0.5) << name;
+    }
 
     std::shared_ptr<UserCenterViewController> centre;
 };
@@ -164,19 +188,38 @@ TEST_F(UserCenterScreenTest, ATourGuideSeesSixRowsThreeTilesAndTheBubbles)
         auto bubble = imageButton(bubbles[i]);
         ASSERT_TRUE(bubble) << bubbles[i];
         EXPECT_EQ(bubble->currentTitle(), names[i]);
-        // The whole name fits in the title's place inside the bubble: no ellipsis.
-        const auto& title = bubble->titleLabel();
-        auto whole = UILabel::create(CGRectZero);
-        whole->setNumberOfLines(0);
-        whole->setFont(title->font());
-        whole->setText(names[i]);
-        const CGSize needed = whole->sizeThatFits({title->frame().size.width, 0});
-        EXPECT_LE(needed.width, title->frame().size.width) << names[i];
-        EXPECT_LE(needed.height, title->frame().size.height + 0.5) << names[i];
-        EXPECT_TRUE(CGRectContainsRect(bubble->bounds(), title->frame())) << names[i];
+        expectWholeNameInsideItsCircle(*bubble);
     }
     EXPECT_EQ(lastParameters("/user/getProductsAndHappyIndex"), (nlohmann::json{{"userid", "2"}}));
     snapshotIfAsked("usercenter-guide");
+}
+
+// At both screen sizes every bubble shows its product's whole name inside its round picture.
+TEST_F(UserCenterScreenTest, EveryBubbleShowsItsWholeNameInsideItsCircle)
+{
+    for (const CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        SCOPED_TRACE(size.width);
+        if (window)
+            window->setRootViewController(nullptr);
+        useScreenSize(size);
+        storeProfile("2", "2", {{"nickname", "导游李娜"}});
+        open();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                settle();
+                return find<KestovaLabel>([](KestovaLabel& shown) { return shown.text() == "92"; }) != nullptr;
+            },
+            3));
+        advance(2.5);
+        window->layoutIfNeeded();
+        for (int picture = 1; picture <= 6; ++picture) {
+            auto bubble = imageButton("userCenter_bubble" + std::to_string(picture));
+            ASSERT_TRUE(bubble) << picture;
+            ASSERT_FALSE(bubble->currentTitle().empty()) << picture;
+            expectWholeNameInsideItsCircle(*bubble);
+        }
+        snapshotIfAsked("usercenter-bubbles");
+    }
 }
 
 TEST_F(UserCenterScreenTest, OtherRolesSeeFiveRowsAndNoGold)
