@@ -429,6 +429,7 @@ struct Transfer {
     bool tooLarge = false;         // the body passed the request's maximum
     bool staleConnection = false;  // a kept-alive connection held bytes nobody asked for
     bool sentAgain = false;        // already moved once to a fresh connection
+    bool requestSent = false;      // the request went out (perhaps on a connection lost since)
     bool awaitingReply = false;    // the request went out and no status line has come back yet
     bool lostAfterSending = false; // libcurl would have sent a request that changes something again
     long status = 0;               // the status of the reply whose headers are arriving
@@ -473,6 +474,7 @@ int onConnectionReady(void* context, char*, char*, int, int localPort)
         return CURL_PREREQFUNC_ABORT;
     }
     transfer->awaitingReply = true;
+    transfer->requestSent = true;
     const curl_socket_t socket = transfer->connections->socketOnLocalPort(localPort);
     if (socket == CURL_SOCKET_BAD)
         return CURL_PREREQFUNC_OK;
@@ -484,6 +486,7 @@ int onConnectionReady(void* context, char*, char*, int, int localPort)
         return CURL_PREREQFUNC_OK; // nothing waiting
     transfer->staleConnection = true;
     transfer->awaitingReply = false; // not sent
+    transfer->requestSent = false;
     return CURL_PREREQFUNC_ABORT;
 }
 
@@ -679,44 +682,54 @@ void configure(Transfer& transfer, const std::vector<DefaultHeader>& defaultHead
     setHeaders(handle, request, defaultHeaders, sendsBody);
 }
 
-// Transport failures carry the system's texts for the device language (Simplified Chinese).
-NSError transportError(CURLcode code, const Transfer& transfer)
+// Whether libcurl ended a transfer because what came back was no reply it could read: a status
+// line of another protocol, or a body whose declared encoding is broken. Only once the request went
+// out: before that the same codes mean an address libcurl does not take.
+bool unreadableReply(CURLcode code, const Transfer& transfer)
 {
-    const std::string& url = transfer.task->originalRequest().url;
-    NSError error;
-    if (transfer.tooLarge)
-        code = CURLE_FILESIZE_EXCEEDED;
-    else if (transfer.staleConnection || transfer.lostAfterSending)
-        code = CURLE_RECV_ERROR;
+    const bool unreadable =
+        code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_BAD_CONTENT_ENCODING;
+    return unreadable && transfer.requestSent && !transfer.staleConnection && !transfer.lostAfterSending;
+}
+
+// The error of a transfer that ended with `code`, in the system's texts for the device language
+// (Simplified Chinese).
+NSError errorOfCode(CURLcode code, const std::string& url)
+{
     switch (code) {
     case CURLE_FILESIZE_EXCEEDED:
-        error = makeError(NSURLErrorDataLengthExceedsMaximum, "资源超过了最大大小。", url);
-        break;
+        return makeError(NSURLErrorDataLengthExceedsMaximum, "资源超过了最大大小。", url);
     case CURLE_OPERATION_TIMEDOUT:
-        error = makeError(NSURLErrorTimedOut, "请求超时。", url);
-        break;
+        return makeError(NSURLErrorTimedOut, "请求超时。", url);
     case CURLE_COULDNT_CONNECT:
-        error = makeError(NSURLErrorCannotConnectToHost, "未能连接到服务器。", url);
-        break;
+        return makeError(NSURLErrorCannotConnectToHost, "未能连接到服务器。", url);
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-        error = makeError(NSURLErrorCannotFindHost, "未能找到使用指定主机名的服务器。", url);
-        break;
+        return makeError(NSURLErrorCannotFindHost, "未能找到使用指定主机名的服务器。", url);
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
-        error = makeError(NSURLErrorBadURL, "不支持的URL", url);
-        break;
+        return makeError(NSURLErrorBadURL, "不支持的URL", url);
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
-        error = makeError(NSURLErrorNetworkConnectionLost, "网络连接已中断。", url);
-        break;
+        return makeError(NSURLErrorNetworkConnectionLost, "网络连接已中断。", url);
     default:
-        error = makeError(NSURLErrorUnknown, "未知错误", url);
-        break;
+        return makeError(NSURLErrorUnknown, "未知错误", url);
     }
-    // What libcurl said, for logs.
+}
+
+// Transport failures: what libcurl said stays in the error's userInfo, for logs.
+NSError transportError(CURLcode code, const Transfer& transfer)
+{
+    const std::string& url = transfer.task->originalRequest().url;
+    if (transfer.tooLarge)
+        code = CURLE_FILESIZE_EXCEEDED;
+    else if (transfer.staleConnection || transfer.lostAfterSending)
+        code = CURLE_RECV_ERROR;
+    NSError error = unreadableReply(code, transfer)
+                        ? makeError(NSURLErrorBadServerResponse, "服务器的响应无法读取。", url)
+                        : errorOfCode(code, url);
     error.userInfo["curlCode"] = static_cast<int>(code);
     const char* said = transfer.handle->errorBuffer;
     error.userInfo["curlMessage"] = said[0] ? said : curlCalls().easy_strerror(code);
@@ -748,6 +761,9 @@ Outcome outcomeOf(CURLcode code, Transfer& transfer)
                           std::to_string(response.statusCode) + ")",
                       response.url);
         error.userInfo["statusCode"] = response.statusCode;
+        if (!refusedRedirect)
+            error.userInfo[NSURLErrorFailingResponseDataKey] =
+                nlohmann::json::binary(std::vector<std::uint8_t>(transfer.body.begin(), transfer.body.end()));
         outcome.error = std::move(error);
     }
     outcome.response = std::move(response);
