@@ -362,10 +362,12 @@ std::optional<std::string> NXCommon::ipAddress()
 
 std::optional<std::string> NXCommon::valueFromLookupPage(const std::string& page, const std::string& key)
 {
+    // The object runs from the first "{" to the last "}": a page may end in it, in ";" or in a line break.
     const size_t open = page.find('{');
-    if (open == std::string::npos || page.size() < 1 || open >= page.size() - 1)
+    const size_t close = page.rfind('}');
+    if (open == std::string::npos || close == std::string::npos || close < open)
         return std::nullopt;
-    const nlohmann::json object = JSONParsing::parse(page.substr(open, page.size() - 1 - open));
+    const nlohmann::json object = JSONParsing::parse(page.substr(open, close + 1 - open));
     if (object.is_discarded() || !object.is_object() || !object.contains(key))
         return std::nullopt;
     return ModelMapping::textOf(object.at(key));

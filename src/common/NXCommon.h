@@ -129,6 +129,6 @@ public:
     static std::optional<std::string> ipAddress();
     static std::string publicIpAddress();
     static std::optional<std::string> locationCity();
-    // The lookup page's JSON ("{" up to the page's last character) and one of its values.
+    // One value of the lookup page's JSON object (from its first "{" to its last "}").
     static std::optional<std::string> valueFromLookupPage(const std::string& page, const std::string& key);
 };

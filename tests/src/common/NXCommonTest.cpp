@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -167,9 +170,28 @@ TEST_F(NXCommonTest, TextHelpers)
     EXPECT_FALSE(NXCommon::isPureInt("4.2"));
     EXPECT_FALSE(NXCommon::isPureInt("42a"));
     EXPECT_FALSE(NXCommon::isPureInt(""));
-    EXPECT_EQ(NXCommon::valueFromLookupPage("var returnCitySN = {\"cip\": \"1.2.3.4\", \"cname\": \"北京市\"};", "cip"),
-              "1.2.3.4");
-    EXPECT_FALSE(NXCommon::valueFromLookupPage("no json here", "cip"));
+}
+
+TEST_F(NXCommonTest, LookupPageValuesWhereverThePageEnds)
+{
+    struct Case {
+        const char* page;
+        std::optional<std::string> city;
+    };
+    const std::vector<Case> cases = {
+        {"var returnCitySN = {\"cip\": \"1.2.3.4\", \"cname\": \"北京市\"};", "北京市"},
+        {"var returnCitySN = {\"cip\": \"1.2.3.4\", \"cname\": \"北京市\"};\n", "北京市"},
+        {"{\"cip\": \"1.2.3.4\", \"cname\": \"北京市\"}", "北京市"},
+        {"{\"cname\":\"上海市\"}", "上海市"},
+        {"{\"cname\":7}", "7"},
+        {"no json here", std::nullopt},
+        {"} {", std::nullopt},
+        {"{", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NXCommon::valueFromLookupPage(c.page, "cname"), c.city) << c.page;
+    EXPECT_EQ(NXCommon::valueFromLookupPage("var returnCitySN = {\"cip\": \"1.2.3.4\"};", "cip"), "1.2.3.4");
 }
 
 TEST_F(NXCommonTest, MD5OfTextsAndFiles)
