@@ -299,6 +299,11 @@ TEST_F(HTTPSessionTest, StatusOutside2xxIsAnErrorThatStillHandsOverTheReply)
     EXPECT_EQ(broken.response->statusCode, 500);
     EXPECT_EQ(broken.response->valueForHTTPHeaderField("X-TRAVONIX-RES"), "0/0//0/0");
     EXPECT_EQ(broken.body, "{\"resultCode\":500}");
+    // The error carries the body too, for callers that see only the error.
+    const auto data = broken.error->userInfo.find(NSURLErrorFailingResponseDataKey);
+    ASSERT_NE(data, broken.error->userInfo.end());
+    ASSERT_TRUE(data->is_binary());
+    EXPECT_EQ(std::string(data->get_binary().begin(), data->get_binary().end()), broken.body);
     ASSERT_TRUE(missing.error);
     EXPECT_EQ(missing.error->localizedDescription, "Request failed: not found (404)");
 }
@@ -486,6 +491,27 @@ TEST_F(HTTPSessionTest, DestroyingASessionCancelsWhatItStillHolds)
         EXPECT_EQ(reply->error->code, NSURLErrorCancelled);
     }
     EXPECT_EQ(hits.load(), 1);
+}
+
+// Bytes that came back but are no HTTP reply libcurl can read are the server's bad response, not a
+// transport failure: the server was reached.
+TEST_F(HTTPSessionTest, BytesThatAreNoReadableReplyAreABadServerResponse)
+{
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"another protocol", "SSH-2.0-OpenSSH_9.2\r\n\r\n"},
+        {"a garbled status", "HTTP/1.1 2x0 OK\r\nContent-Length: 2\r\n\r\n{}"},
+        {"a body that claims gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 2\r\n\r\n{}"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        RawHTTPStub stub([bytes](const std::string&) {
+            return RawHTTPStub::Answer{bytes, RawHTTPStub::Then::Close, ""};
+        });
+        const Reply reply = fetch(to("GET", stub.url("/x")));
+        ASSERT_TRUE(reply.error);
+        EXPECT_EQ(reply.error->domain, NSURLErrorDomain);
+        EXPECT_EQ(reply.error->code, NSURLErrorBadServerResponse);
+    }
 }
 
 // A request that changes something goes out once: when its connection is lost after the server
