@@ -321,24 +321,22 @@ size_t onBody(char* data, size_t size, size_t count, void* context);
 size_t onHeader(char* data, size_t size, size_t count, void* context);
 int onConnectionReady(void* context, char*, char*, int, int localPort);
 
-// A curl handle kept between transfers, with what its requests reuse: the options that are the same
-// for every request are set once, when it is made, and the header lines keep the room they grew,
-// so a request on a kept handle sets only its own options and allocates nothing for its headers.
-// libcurl's callbacks reach the running transfer through it.
+// What a session keeps between transfers for one running transfer at a time: the header lines keep
+// the room they grew, so a request allocates nothing for its headers. Each transfer gets a new curl
+// handle, made with the options every request shares: a reused handle remembers the last header of
+// its previous reply, and libcurl reads that header, freed by then, when the next reply's first
+// header line is a continuation line. libcurl's callbacks reach the running transfer through it.
 struct KeptHandle {
     CURL* easy = nullptr;
     Transfer* transfer = nullptr;
     std::vector<std::string> headerLines;
     std::vector<curl_slist> headerList; // handed to libcurl; its entries point into headerLines
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    bool carriesBody = false;  // its last request set a body
-    bool customMethod = false; // its last request named its method
-    bool freshConnect = false; // its last request asked for a new connection
 };
 
-// Curl handles kept between transfers, as many as may run at once: a kept handle keeps the buffers
-// it grew, where a new one starts from nothing. The kept connections live in the multi handle
-// either way. Only the worker touches it.
+// The kept handles, as many as may run at once: a kept handle keeps the buffers it grew, where a new
+// one starts from nothing. The kept connections live in the multi handle whatever the curl handles.
+// Only the worker touches it.
 class EasyHandles {
 public:
     explicit EasyHandles(Connections& connections) : m_connections(connections) {}
@@ -346,46 +344,39 @@ public:
     EasyHandles& operator=(const EasyHandles&) = delete;
     ~EasyHandles() { clear(); }
 
-    // A handle for the next transfer; its `easy` is null when libcurl could not make one.
+    // A handle for the next transfer, with a new curl handle; its `easy` is null when libcurl could
+    // not make one.
     std::unique_ptr<KeptHandle> take()
     {
+        std::unique_ptr<KeptHandle> handle;
         if (!m_idle.empty()) {
-            auto handle = std::move(m_idle.back());
+            handle = std::move(m_idle.back());
             m_idle.pop_back();
-            return handle;
+        } else {
+            handle = std::make_unique<KeptHandle>();
         }
-        auto handle = std::make_unique<KeptHandle>();
         handle->easy = curlCalls().easy_init();
         if (handle->easy)
             setSharedOptions(*handle);
         return handle;
     }
 
-    // Takes back a handle no multi handle holds, to keep or to free.
+    // Takes back a handle no multi handle holds: its curl handle goes, its buffers are kept.
     void give(std::unique_ptr<KeptHandle> handle)
     {
-        if (!handle->easy)
-            return;
-        if (m_idle.size() >= m_kept) {
+        if (handle->easy)
             curlCalls().easy_cleanup(handle->easy);
+        if (m_idle.size() >= m_kept)
             return;
-        }
-        if (handle->freshConnect) {
-            curlCalls().easy_setopt(handle->easy, CURLOPT_FRESH_CONNECT, 0L);
-            handle->freshConnect = false;
-        }
+        handle->easy = nullptr;
         handle->transfer = nullptr;
+        handle->errorBuffer[0] = '\0';
         m_idle.push_back(std::move(handle));
     }
 
     void setKept(size_t kept) { m_kept = kept; }
 
-    void clear()
-    {
-        for (auto& handle : m_idle)
-            curlCalls().easy_cleanup(handle->easy);
-        m_idle.clear();
-    }
+    void clear() { m_idle.clear(); }
 
 private:
     // What every request of the session asks for alike.
@@ -643,8 +634,7 @@ void setHeaders(KeptHandle& handle, const NSURLRequest& request, const std::vect
     curlCalls().easy_setopt(handle.easy, CURLOPT_HTTPHEADER, count ? handle.headerList.data() : nullptr);
 }
 
-// The request's own options on a kept handle: those its last request set and this one does not
-// are set back.
+// The request's own options, on its new curl handle.
 void configure(Transfer& transfer, const std::vector<DefaultHeader>& defaultHeaders)
 {
     const CurlCalls& curl = curlCalls();
@@ -666,19 +656,12 @@ void configure(Transfer& transfer, const std::vector<DefaultHeader>& defaultHead
         curl.easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
         curl.easy_setopt(easy, CURLOPT_POST, 1L);
     } else {
-        if (handle.carriesBody) { // the last request's body is gone
-            curl.easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
-            curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
-        }
         curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         if (method == "HEAD")
             curl.easy_setopt(easy, CURLOPT_NOBODY, 1L);
     }
-    handle.carriesBody = sendsBody;
-    const bool customMethod = method != "GET" && method != "HEAD" && method != "POST";
-    if (customMethod || handle.customMethod)
-        curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, customMethod ? method.c_str() : nullptr);
-    handle.customMethod = customMethod;
+    if (method != "GET" && method != "HEAD" && method != "POST")
+        curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     setHeaders(handle, request, defaultHeaders, sendsBody);
 }
 
@@ -797,7 +780,6 @@ bool sendAgainOnFreshConnection(CURLM* multi, CURLcode code, Transfer& transfer)
     transfer.staleConnection = false;
     transfer.sentAgain = true;
     curlCalls().easy_setopt(transfer.easy, CURLOPT_FRESH_CONNECT, 1L);
-    transfer.handle->freshConnect = true;
     if (curlCalls().multi_add_handle(multi, transfer.easy) == CURLM_OK)
         return true;
     transfer.staleConnection = true; // fails as a lost connection

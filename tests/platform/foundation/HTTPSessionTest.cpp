@@ -514,6 +514,33 @@ TEST_F(HTTPSessionTest, BytesThatAreNoReadableReplyAreABadServerResponse)
     }
 }
 
+// A reply whose first header line continues a header that is not there (a folded line right after
+// the status line, after an interim reply or not) reads as an answer or an error; the headers of an
+// earlier request made with the same session are gone by then and never consulted.
+TEST_F(HTTPSessionTest, AFoldedFirstHeaderLineAfterAnEarlierReplyIsHarmless)
+{
+    const std::string continues = "HTTP/1.1 100 Continue\r\n\r\n";
+    for (const std::string& folded :
+         std::vector<std::string>{"HTTP/1.1 200 OK\r\n \tfolded\r\nContent-Length: 2\r\n\r\n{}",
+                                  continues + "HTTP/1.1 200 OK\r\n \tfolded\r\nContent-Length: 2\r\n\r\n{}",
+                                  continues + "HTTP/1.1 200K\n \rOContent-Type: application/json\r\n"
+                                              "Content-Length: 2\r\n\r\n{}"}) {
+        SCOPED_TRACE(folded);
+        RawHTTPStub stub([folded](const std::string& line) {
+            if (RawHTTPStub::pathOf(line) == "/first")
+                return RawHTTPStub::Answer{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", RawHTTPStub::Then::Close,
+                                           ""};
+            return RawHTTPStub::Answer{folded, RawHTTPStub::Then::Close, ""};
+        });
+        EXPECT_FALSE(fetch(to("GET", stub.url("/first"))).error);
+        auto post = to("POST", stub.url("/folded"));
+        post.body = "a=1";
+        const Reply reply = fetch(post);
+        EXPECT_TRUE(reply.error || reply.body == "{}");
+        EXPECT_FALSE(fetch(to("GET", stub.url("/first"))).error);
+    }
+}
+
 // A request that changes something goes out once: when its connection is lost after the server
 // took it, the caller hears of the lost connection and nothing is sent again.
 TEST_F(HTTPSessionTest, ARequestThatChangesSomethingIsNeverSentTwice)
