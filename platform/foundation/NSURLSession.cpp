@@ -321,24 +321,22 @@ size_t onBody(char* data, size_t size, size_t count, void* context);
 size_t onHeader(char* data, size_t size, size_t count, void* context);
 int onConnectionReady(void* context, char*, char*, int, int localPort);
 
-// A curl handle kept between transfers, with what its requests reuse: the options that are the same
-// for every request are set once, when it is made, and the header lines keep the room they grew,
-// so a request on a kept handle sets only its own options and allocates nothing for its headers.
-// libcurl's callbacks reach the running transfer through it.
+// What a session keeps between transfers for one running transfer at a time: the header lines keep
+// the room they grew, so a request allocates nothing for its headers. Each transfer gets a new curl
+// handle, made with the options every request shares: a reused handle remembers the last header of
+// its previous reply, and libcurl reads that header, freed by then, when the next reply's first
+// header line is a continuation line. libcurl's callbacks reach the running transfer through it.
 struct KeptHandle {
     CURL* easy = nullptr;
     Transfer* transfer = nullptr;
     std::vector<std::string> headerLines;
     std::vector<curl_slist> headerList; // handed to libcurl; its entries point into headerLines
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    bool carriesBody = false;  // its last request set a body
-    bool customMethod = false; // its last request named its method
-    bool freshConnect = false; // its last request asked for a new connection
 };
 
-// Curl handles kept between transfers, as many as may run at once: a kept handle keeps the buffers
-// it grew, where a new one starts from nothing. The kept connections live in the multi handle
-// either way. Only the worker touches it.
+// The kept handles, as many as may run at once: a kept handle keeps the buffers it grew, where a new
+// one starts from nothing. The kept connections live in the multi handle whatever the curl handles.
+// Only the worker touches it.
 class EasyHandles {
 public:
     explicit EasyHandles(Connections& connections) : m_connections(connections) {}
@@ -346,46 +344,39 @@ public:
     EasyHandles& operator=(const EasyHandles&) = delete;
     ~EasyHandles() { clear(); }
 
-    // A handle for the next transfer; its `easy` is null when libcurl could not make one.
+    // A handle for the next transfer, with a new curl handle; its `easy` is null when libcurl could
+    // not make one.
     std::unique_ptr<KeptHandle> take()
     {
+        std::unique_ptr<KeptHandle> handle;
         if (!m_idle.empty()) {
-            auto handle = std::move(m_idle.back());
+            handle = std::move(m_idle.back());
             m_idle.pop_back();
-            return handle;
+        } else {
+            handle = std::make_unique<KeptHandle>();
         }
-        auto handle = std::make_unique<KeptHandle>();
         handle->easy = curlCalls().easy_init();
         if (handle->easy)
             setSharedOptions(*handle);
         return handle;
     }
 
-    // Takes back a handle no multi handle holds, to keep or to free.
+    // Takes back a handle no multi handle holds: its curl handle goes, its buffers are kept.
     void give(std::unique_ptr<KeptHandle> handle)
     {
-        if (!handle->easy)
-            return;
-        if (m_idle.size() >= m_kept) {
+        if (handle->easy)
             curlCalls().easy_cleanup(handle->easy);
+        if (m_idle.size() >= m_kept)
             return;
-        }
-        if (handle->freshConnect) {
-            curlCalls().easy_setopt(handle->easy, CURLOPT_FRESH_CONNECT, 0L);
-            handle->freshConnect = false;
-        }
+        handle->easy = nullptr;
         handle->transfer = nullptr;
+        handle->errorBuffer[0] = '\0';
         m_idle.push_back(std::move(handle));
     }
 
     void setKept(size_t kept) { m_kept = kept; }
 
-    void clear()
-    {
-        for (auto& handle : m_idle)
-            curlCalls().easy_cleanup(handle->easy);
-        m_idle.clear();
-    }
+    void clear() { m_idle.clear(); }
 
 private:
     // What every request of the session asks for alike.
@@ -429,6 +420,7 @@ struct Transfer {
     bool tooLarge = false;         // the body passed the request's maximum
     bool staleConnection = false;  // a kept-alive connection held bytes nobody asked for
     bool sentAgain = false;        // already moved once to a fresh connection
+    bool requestSent = false;      // the request went out (perhaps on a connection lost since)
     bool awaitingReply = false;    // the request went out and no status line has come back yet
     bool lostAfterSending = false; // libcurl would have sent a request that changes something again
     long status = 0;               // the status of the reply whose headers are arriving
@@ -473,6 +465,7 @@ int onConnectionReady(void* context, char*, char*, int, int localPort)
         return CURL_PREREQFUNC_ABORT;
     }
     transfer->awaitingReply = true;
+    transfer->requestSent = true;
     const curl_socket_t socket = transfer->connections->socketOnLocalPort(localPort);
     if (socket == CURL_SOCKET_BAD)
         return CURL_PREREQFUNC_OK;
@@ -484,6 +477,7 @@ int onConnectionReady(void* context, char*, char*, int, int localPort)
         return CURL_PREREQFUNC_OK; // nothing waiting
     transfer->staleConnection = true;
     transfer->awaitingReply = false; // not sent
+    transfer->requestSent = false;
     return CURL_PREREQFUNC_ABORT;
 }
 
@@ -640,8 +634,7 @@ void setHeaders(KeptHandle& handle, const NSURLRequest& request, const std::vect
     curlCalls().easy_setopt(handle.easy, CURLOPT_HTTPHEADER, count ? handle.headerList.data() : nullptr);
 }
 
-// The request's own options on a kept handle: those its last request set and this one does not
-// are set back.
+// The request's own options, on its new curl handle.
 void configure(Transfer& transfer, const std::vector<DefaultHeader>& defaultHeaders)
 {
     const CurlCalls& curl = curlCalls();
@@ -663,60 +656,63 @@ void configure(Transfer& transfer, const std::vector<DefaultHeader>& defaultHead
         curl.easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str());
         curl.easy_setopt(easy, CURLOPT_POST, 1L);
     } else {
-        if (handle.carriesBody) { // the last request's body is gone
-            curl.easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
-            curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
-        }
         curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         if (method == "HEAD")
             curl.easy_setopt(easy, CURLOPT_NOBODY, 1L);
     }
-    handle.carriesBody = sendsBody;
-    const bool customMethod = method != "GET" && method != "HEAD" && method != "POST";
-    if (customMethod || handle.customMethod)
-        curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, customMethod ? method.c_str() : nullptr);
-    handle.customMethod = customMethod;
+    if (method != "GET" && method != "HEAD" && method != "POST")
+        curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     setHeaders(handle, request, defaultHeaders, sendsBody);
 }
 
-// Transport failures carry the system's texts for the device language (Simplified Chinese).
-NSError transportError(CURLcode code, const Transfer& transfer)
+// Whether libcurl ended a transfer because what came back was no reply it could read: a status
+// line of another protocol, or a body whose declared encoding is broken. Only once the request went
+// out: before that the same codes mean an address libcurl does not take.
+bool unreadableReply(CURLcode code, const Transfer& transfer)
 {
-    const std::string& url = transfer.task->originalRequest().url;
-    NSError error;
-    if (transfer.tooLarge)
-        code = CURLE_FILESIZE_EXCEEDED;
-    else if (transfer.staleConnection || transfer.lostAfterSending)
-        code = CURLE_RECV_ERROR;
+    const bool unreadable =
+        code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_BAD_CONTENT_ENCODING;
+    return unreadable && transfer.requestSent && !transfer.staleConnection && !transfer.lostAfterSending;
+}
+
+// The error of a transfer that ended with `code`, in the system's texts for the device language
+// (Simplified Chinese).
+NSError errorOfCode(CURLcode code, const std::string& url)
+{
     switch (code) {
     case CURLE_FILESIZE_EXCEEDED:
-        error = makeError(NSURLErrorDataLengthExceedsMaximum, "资源超过了最大大小。", url);
-        break;
+        return makeError(NSURLErrorDataLengthExceedsMaximum, "资源超过了最大大小。", url);
     case CURLE_OPERATION_TIMEDOUT:
-        error = makeError(NSURLErrorTimedOut, "请求超时。", url);
-        break;
+        return makeError(NSURLErrorTimedOut, "请求超时。", url);
     case CURLE_COULDNT_CONNECT:
-        error = makeError(NSURLErrorCannotConnectToHost, "未能连接到服务器。", url);
-        break;
+        return makeError(NSURLErrorCannotConnectToHost, "未能连接到服务器。", url);
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-        error = makeError(NSURLErrorCannotFindHost, "未能找到使用指定主机名的服务器。", url);
-        break;
+        return makeError(NSURLErrorCannotFindHost, "未能找到使用指定主机名的服务器。", url);
     case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
-        error = makeError(NSURLErrorBadURL, "不支持的URL", url);
-        break;
+        return makeError(NSURLErrorBadURL, "不支持的URL", url);
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
-        error = makeError(NSURLErrorNetworkConnectionLost, "网络连接已中断。", url);
-        break;
+        return makeError(NSURLErrorNetworkConnectionLost, "网络连接已中断。", url);
     default:
-        error = makeError(NSURLErrorUnknown, "未知错误", url);
-        break;
+        return makeError(NSURLErrorUnknown, "未知错误", url);
     }
-    // What libcurl said, for logs.
+}
+
+// Transport failures: what libcurl said stays in the error's userInfo, for logs.
+NSError transportError(CURLcode code, const Transfer& transfer)
+{
+    const std::string& url = transfer.task->originalRequest().url;
+    if (transfer.tooLarge)
+        code = CURLE_FILESIZE_EXCEEDED;
+    else if (transfer.staleConnection || transfer.lostAfterSending)
+        code = CURLE_RECV_ERROR;
+    NSError error = unreadableReply(code, transfer)
+                        ? makeError(NSURLErrorBadServerResponse, "服务器的响应无法读取。", url)
+                        : errorOfCode(code, url);
     error.userInfo["curlCode"] = static_cast<int>(code);
     const char* said = transfer.handle->errorBuffer;
     error.userInfo["curlMessage"] = said[0] ? said : curlCalls().easy_strerror(code);
@@ -748,6 +744,9 @@ Outcome outcomeOf(CURLcode code, Transfer& transfer)
                           std::to_string(response.statusCode) + ")",
                       response.url);
         error.userInfo["statusCode"] = response.statusCode;
+        if (!refusedRedirect)
+            error.userInfo[NSURLErrorFailingResponseDataKey] =
+                nlohmann::json::binary(std::vector<std::uint8_t>(transfer.body.begin(), transfer.body.end()));
         outcome.error = std::move(error);
     }
     outcome.response = std::move(response);
@@ -781,7 +780,6 @@ bool sendAgainOnFreshConnection(CURLM* multi, CURLcode code, Transfer& transfer)
     transfer.staleConnection = false;
     transfer.sentAgain = true;
     curlCalls().easy_setopt(transfer.easy, CURLOPT_FRESH_CONNECT, 1L);
-    transfer.handle->freshConnect = true;
     if (curlCalls().multi_add_handle(multi, transfer.easy) == CURLM_OK)
         return true;
     transfer.staleConnection = true; // fails as a lost connection

@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+// The key of a status error's userInfo that holds the reply's body, as binary JSON (a body may be
+// no text at all).
+inline constexpr const char* NSURLErrorFailingResponseDataKey = "NSURLErrorFailingResponseDataKey";
+
 // One transfer made by a session; it starts only when resumed.
 class NSURLSessionDataTask {
 public:
@@ -30,7 +34,8 @@ public:
 // An HTTP session over libcurl: one worker thread runs the transfers (at most
 // `maxConcurrentOperationCount` at once), and every completion runs on the main queue, exactly once.
 // A transport error, a time-out or a status outside 200-299 is an error; the response and body are
-// handed over with it when there was a reply.
+// handed over with it when there was a reply. A reply that is no HTTP the session can read (a status
+// line of another protocol, a body whose encoding is broken) is NSURLErrorBadServerResponse too.
 class NSURLSession {
 public:
     using Completion = std::function<void(const std::string& body, const NSHTTPURLResponse* response,

@@ -10,9 +10,7 @@ ServiceRequest accountRequest(const std::string& url, nlohmann::json parameters,
     request.url = url;
     request.parameters = std::move(parameters);
     request.securityHeader = needSecHeader;
-    request.badReplyText.clear();
     request.badCodeKeepsServerText = true;
-    request.badCodeText = std::string();
     return request;
 }
 

@@ -7,9 +7,10 @@
 #include <functional>
 #include <string>
 
-// An account or registration call on the newer core, with how its refusals read: the reply's
-// "resultMsg" as the text (empty when it has none), a numeric, non-zero "resultCode" the server's
-// refusal with that code, anything else a bad reply.
+// An account or registration call on the newer core, with how its refusals read: a numeric, non-zero
+// "resultCode" is the server's refusal with that code and the reply's "resultMsg" as the text (empty
+// when it has none); anything else is a bad reply, in the server's text when it sent one and as a
+// damaged reply otherwise.
 ServiceRequest accountRequest(const std::string& url, nlohmann::json parameters, bool needSecHeader);
 
 // Sends an account call to the address an "api_address.plist" key names; `success` or `failed` hears

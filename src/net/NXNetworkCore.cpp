@@ -145,6 +145,9 @@ std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::makeTask(const std::string&
     reading.core = RequestCore::Older;
     if (emptyResultIsSuccess)
         reading.emptyCode = 600;
+    auto failed = [reading, failedHandler](const NSError& error) {
+        ServiceError::report(failedHandler, ServiceCall::readFailure(error, reading));
+    };
     return signedTask(
         method, urlString, parameters, timeout,
         [reading = std::move(reading), successHandler = std::move(successHandler),
@@ -156,5 +159,5 @@ std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::makeTask(const std::string&
             if (successHandler)
                 successHandler(message, ServiceCall::payloadOf(*reply));
         },
-        failedHandler);
+        std::move(failed));
 }

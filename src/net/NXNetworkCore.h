@@ -17,7 +17,8 @@ class NXNetworkCore {
 public:
     using SuccessHandler = std::function<void(const std::string& message, const nlohmann::json& payload)>;
     // Transport failures as the session reports them; a non-success result code as
-    // ServiceError::server(code, "resultMsg"); an unreadable body as ServiceError::badReply().
+    // ServiceError::server(code, "resultMsg"); an unreadable body, or a reply that is no reply (a
+    // status outside 2xx, bytes that are no HTTP), as ServiceCall::readReply / readFailure read it.
     using FailedHandler = ServiceFailure;
 
     static NXNetworkCore& sharedCore();

@@ -54,11 +54,29 @@ Reply readReply(const std::string& body, const ServiceRequest& request)
     return refusal;
 }
 
+NSError readFailure(const NSError& error, const ServiceRequest& request)
+{
+    if (error.domain != NSURLErrorDomain || error.code != NSURLErrorBadServerResponse)
+        return error;
+    // The server answered, with a status outside 2xx or with bytes that are no HTTP: a damaged reply,
+    // in the service's own words when its body is an envelope that refuses with a text.
+    std::string body;
+    const auto data = error.userInfo.find(NSURLErrorFailingResponseDataKey);
+    if (data != error.userInfo.end() && data->is_binary())
+        body.assign(data->get_binary().begin(), data->get_binary().end());
+    Reply reply = readReply(body, request);
+    if (!reply)
+        return reply.error();
+    if (!reply->succeeded() && !reply->messageText().value_or("").empty())
+        return reply->failure();
+    return ServiceError::badReply(request.badReplyText);
+}
+
 namespace {
 
 std::shared_ptr<NSURLSessionDataTask> sendOnce(const ServiceRequest& request, std::function<void(Reply reply)> done)
 {
-    auto failed = [done](const NSError& error) { done(error); };
+    auto failed = [request, done](const NSError& error) { done(readFailure(error, request)); };
     std::shared_ptr<NSURLSessionDataTask> task;
     if (request.core == RequestCore::Older) {
         task = NXNetworkCore::sharedCore().bodyTask(

@@ -56,6 +56,11 @@ using Reply = Expected<ReplyEnvelope>;
 // The envelope of a reply body, or the failure it stands for.
 Reply readReply(const std::string& body, const ServiceRequest& request);
 
+// The failure a transport error stands for: a reply that arrived but is no reply (a status outside
+// 2xx, bytes that are no HTTP) is a bad reply, or the refusal its envelope carries; any other error
+// stays as the session reported it.
+NSError readFailure(const NSError& error, const ServiceRequest& request);
+
 // Sends the call (already started) and hands over the accepted envelope or the failure.
 std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::function<void(Reply reply)> done);
 

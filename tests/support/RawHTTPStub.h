@@ -77,6 +77,7 @@ public:
     RawHTTPStub(const RawHTTPStub&) = delete;
     RawHTTPStub& operator=(const RawHTTPStub&) = delete;
 
+    int port() const { return m_port; }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
     std::vector<Request> requests() const
     {

@@ -299,6 +299,11 @@ TEST_F(HTTPSessionTest, StatusOutside2xxIsAnErrorThatStillHandsOverTheReply)
     EXPECT_EQ(broken.response->statusCode, 500);
     EXPECT_EQ(broken.response->valueForHTTPHeaderField("X-TRAVONIX-RES"), "0/0//0/0");
     EXPECT_EQ(broken.body, "{\"resultCode\":500}");
+    // The error carries the body too, for callers that see only the error.
+    const auto data = broken.error->userInfo.find(NSURLErrorFailingResponseDataKey);
+    ASSERT_NE(data, broken.error->userInfo.end());
+    ASSERT_TRUE(data->is_binary());
+    EXPECT_EQ(std::string(data->get_binary().begin(), data->get_binary().end()), broken.body);
     ASSERT_TRUE(missing.error);
     EXPECT_EQ(missing.error->localizedDescription, "Request failed: not found (404)");
 }
@@ -486,6 +491,54 @@ TEST_F(HTTPSessionTest, DestroyingASessionCancelsWhatItStillHolds)
         EXPECT_EQ(reply->error->code, NSURLErrorCancelled);
     }
     EXPECT_EQ(hits.load(), 1);
+}
+
+// Bytes that came back but are no HTTP reply libcurl can read are the server's bad response, not a
+// transport failure: the server was reached.
+TEST_F(HTTPSessionTest, BytesThatAreNoReadableReplyAreABadServerResponse)
+{
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"another protocol", "SSH-2.0-OpenSSH_9.2\r\n\r\n"},
+        {"a garbled status", "HTTP/1.1 2x0 OK\r\nContent-Length: 2\r\n\r\n{}"},
+        {"a body that claims gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 2\r\n\r\n{}"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        RawHTTPStub stub([bytes](const std::string&) {
+            return RawHTTPStub::Answer{bytes, RawHTTPStub::Then::Close, ""};
+        });
+        const Reply reply = fetch(to("GET", stub.url("/x")));
+        ASSERT_TRUE(reply.error);
+        EXPECT_EQ(reply.error->domain, NSURLErrorDomain);
+        EXPECT_EQ(reply.error->code, NSURLErrorBadServerResponse);
+    }
+}
+
+// A reply whose first header line continues a header that is not there (a folded line right after
+// the status line, after an interim reply or not) reads as an answer or an error; the headers of an
+// earlier request made with the same session are gone by then and never consulted.
+TEST_F(HTTPSessionTest, AFoldedFirstHeaderLineAfterAnEarlierReplyIsHarmless)
+{
+    const std::string continues = "HTTP/1.1 100 Continue\r\n\r\n";
+    for (const std::string& folded :
+         std::vector<std::string>{"HTTP/1.1 200 OK\r\n \tfolded\r\nContent-Length: 2\r\n\r\n{}",
+                                  continues + "HTTP/1.1 200 OK\r\n \tfolded\r\nContent-Length: 2\r\n\r\n{}",
+                                  continues + "HTTP/1.1 200K\n \rOContent-Type: application/json\r\n"
+                                              "Content-Length: 2\r\n\r\n{}"}) {
+        SCOPED_TRACE(folded);
+        RawHTTPStub stub([folded](const std::string& line) {
+            if (RawHTTPStub::pathOf(line) == "/first")
+                return RawHTTPStub::Answer{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", RawHTTPStub::Then::Close,
+                                           ""};
+            return RawHTTPStub::Answer{folded, RawHTTPStub::Then::Close, ""};
+        });
+        EXPECT_FALSE(fetch(to("GET", stub.url("/first"))).error);
+        auto post = to("POST", stub.url("/folded"));
+        post.body = "a=1";
+        const Reply reply = fetch(post);
+        EXPECT_TRUE(reply.error || reply.body == "{}");
+        EXPECT_FALSE(fetch(to("GET", stub.url("/first"))).error);
+    }
 }
 
 // A request that changes something goes out once: when its connection is lost after the server

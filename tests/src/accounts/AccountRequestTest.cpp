@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 // How an account call's reply reads: only the text "0" is success; a numeric, non-zero code is the
-// server's refusal with its text, anything else a bad reply that keeps the server's text.
+// server's refusal with its text, anything else a bad reply that keeps the server's text or says
+// that the reply is damaged.
 TEST(AccountRequestTest, OnlyTheTextZeroIsSuccessAndRefusalsKeepTheServersText)
 {
+    const char* kDamaged = ServiceError::kBadReplyText;
     const struct {
         const char* body;
         bool succeeded;
@@ -14,16 +16,16 @@ TEST(AccountRequestTest, OnlyTheTextZeroIsSuccessAndRefusalsKeepTheServersText)
         const char* text;
     } cases[] = {
         {R"({"resultCode":"0","msg":{}})", true, "", 0, ""},
-        {R"({"resultCode":0,"msg":{}})", false, ServiceError::kBadReplyDomain, 0, ""},
+        {R"({"resultCode":0,"msg":{}})", false, ServiceError::kBadReplyDomain, 0, kDamaged},
         {R"({"resultCode":0.0,"resultMsg":"零"})", false, ServiceError::kBadReplyDomain, 0, "零"},
-        {R"({"resultCode":false,"msg":{}})", false, ServiceError::kBadReplyDomain, 0, ""},
-        {R"({"resultCode":"00"})", false, ServiceError::kBadReplyDomain, 0, ""},
-        {R"({"resultCode":" 0"})", false, ServiceError::kBadReplyDomain, 0, ""},
-        {R"({"resultCode":null})", false, ServiceError::kBadReplyDomain, 0, ""},
-        {R"({"msg":{}})", false, ServiceError::kBadReplyDomain, 0, ""},
+        {R"({"resultCode":false,"msg":{}})", false, ServiceError::kBadReplyDomain, 0, kDamaged},
+        {R"({"resultCode":"00"})", false, ServiceError::kBadReplyDomain, 0, kDamaged},
+        {R"({"resultCode":" 0"})", false, ServiceError::kBadReplyDomain, 0, kDamaged},
+        {R"({"resultCode":null})", false, ServiceError::kBadReplyDomain, 0, kDamaged},
+        {R"({"msg":{}})", false, ServiceError::kBadReplyDomain, 0, kDamaged},
         {R"({"resultCode":"3","resultMsg":"密码错误"})", false, ServiceError::kServerDomain, 3, "密码错误"},
         {R"({"resultCode":7})", false, ServiceError::kServerDomain, 7, ""},
-        {"not json", false, ServiceError::kBadReplyDomain, 0, ""},
+        {"not json", false, ServiceError::kBadReplyDomain, 0, kDamaged},
     };
     for (const auto& c : cases) {
         const auto reply = ServiceCall::readReply(c.body, accountRequest("", nlohmann::json::object(), true));

@@ -1,3 +1,4 @@
+#include "DamagedReplies.h"
 #include "LoginScreenTest.h"
 
 #include "NSNotificationCenter.h"
@@ -160,6 +161,24 @@ TEST_F(LoginViewControllerTest, ChecksRunInOrderAndFailuresLeaveTheUserSignedOut
     ASSERT_TRUE(waitForText(offlineText));
     EXPECT_FALSE(signedIn());
     EXPECT_NE(root->presentedViewController(), nullptr);
+}
+
+// A sign-in whose reply arrived but cannot be read says so (in the server's words when its envelope
+// has some), never that the server could not be reached, and leaves the person signed out.
+TEST_F(LoginViewControllerTest, ADamagedSignInReplySaysSo)
+{
+    open();
+    fill("13800138001", "abc12345");
+    for (const auto& damaged : DamagedReply::all()) {
+        SCOPED_TRACE(damaged.name);
+        RawHTTPStub stub([damaged](const std::string&) { return damaged.answer(); });
+        pointAt(stub.port());
+        tap(button("登录"));
+        ASSERT_TRUE(waitFor([&] { return !toastText().empty(); }));
+        EXPECT_EQ(toastText(), damaged.seen);
+        EXPECT_FALSE(signedIn());
+        advance(2.5);
+    }
 }
 
 TEST_F(LoginViewControllerTest, CompanySignsInByEmailWithoutTheSocialArea)

@@ -1,4 +1,5 @@
 #include "CatalogueScreenTest.h"
+#include "DamagedReplies.h"
 #include "DamagingProxy.h"
 #include "NSURLSession.h"
 
@@ -378,6 +379,28 @@ TEST_F(GuaranteeTabTest, DamagedProductPagesAndDetailsEndInAMessageOrNothing)
         EXPECT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; }));
         drain();
         EXPECT_TRUE(detail->insuranceModel() || !toastText().empty()) << "an empty detail without a word";
+        navigation->popToRootViewControllerAnimated(false);
+        advance(2.5);
+    }
+}
+
+// A card tapped while the server answers with a reply that cannot be read: the detail says so, in
+// the server's words when its envelope has some, and never as a server out of reach.
+TEST_F(GuaranteeTabTest, ADamagedDetailReplyReadsAsDamagedNotAsUnreachable)
+{
+    for (const auto& damaged : DamagedReply::all()) {
+        SCOPED_TRACE(damaged.name);
+        RawHTTPStub stub([damaged](const std::string&) { return damaged.answer(); });
+        pointAt(stub.port());
+        list()->setContentOffset(CGPointMake(0, 0));
+        settle();
+        auto card = find<UIView>([&](UIView& v) {
+            const CGRect f = v.convertRectToView(v.bounds(), window.get());
+            return std::string(v.typeName()) == "RecommendInsuranceView" && CGRectGetMidY(f) < 500;
+        });
+        ASSERT_TRUE(tapOver(card));
+        ASSERT_TRUE(waitFor([&] { return !toastText().empty(); }));
+        EXPECT_EQ(toastText(), damaged.seen);
         navigation->popToRootViewControllerAnimated(false);
         advance(2.5);
     }
