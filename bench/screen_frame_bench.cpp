@@ -173,6 +173,7 @@ void BM_ScreenFrame(benchmark::State& state, MakeScreen make, const std::string&
 
 // Main-thread CPU of the frames while a screen opens.
 struct Opening {
+    double shown = 0; // the turn that makes and shows the screen, before its first frame is drawn
     double worst = 0;
     double total = 0;
     int frames = 0;
@@ -202,8 +203,9 @@ Opening openScreen(Stage& s, MakeScreen make)
     double start = threadMilliseconds();
     s.window->setRootViewController(UINavigationController::initWithRootViewController(make()));
     s.window->makeKeyAndVisible();
+    opening.shown = threadMilliseconds() - start;
     if (std::getenv("SCREEN_FRAME_LOG"))
-        std::fprintf(stderr, "shown %.3f ms\n", threadMilliseconds() - start);
+        std::fprintf(stderr, "shown %.3f ms\n", opening.shown);
     s.frame();
     opening.add(threadMilliseconds() - start);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -246,8 +248,8 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
     s.window->setRootViewController(nullptr);
     NSRunLoop::mainRunLoop().drain();
     const Opening second = openScreen(s, make);
-    std::printf("opening %s %.3f %.3f %d %.3f %.3f %d\n", name.c_str(), first.worst, first.mean(), first.frames,
-                second.worst, second.mean(), second.frames);
+    std::printf("opening %s %.3f %.3f %d %.3f %.3f %d %.3f\n", name.c_str(), first.worst, first.mean(), first.frames,
+                second.worst, second.mean(), second.frames, first.shown);
     std::fflush(stdout);
     s.window->setRootViewController(nullptr);
     NSRunLoop::mainRunLoop().drain();
@@ -260,14 +262,14 @@ void BM_OpenScreen(benchmark::State& state, const std::string& name)
     for (auto _ : state) {
         const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() + " --open-screen=" + name;
         FILE* child = popen(command.c_str(), "r");
-        double freshWorst = 0, freshMean = 0, againWorst = 0, againMean = 0;
+        double freshWorst = 0, freshMean = 0, againWorst = 0, againMean = 0, freshShown = 0;
         int freshFrames = 0, againFrames = 0;
         bool read = false;
         char line[512];
         while (child && std::fgets(line, sizeof line, child)) {
             char label[256];
-            if (std::sscanf(line, "opening %255s %lf %lf %d %lf %lf %d", label, &freshWorst, &freshMean, &freshFrames,
-                            &againWorst, &againMean, &againFrames) == 7)
+            if (std::sscanf(line, "opening %255s %lf %lf %d %lf %lf %d %lf", label, &freshWorst, &freshMean,
+                            &freshFrames, &againWorst, &againMean, &againFrames, &freshShown) == 8)
                 read = true;
         }
         if (!child || pclose(child) != 0 || !read) {
@@ -277,6 +279,7 @@ void BM_OpenScreen(benchmark::State& state, const std::string& name)
         state.SetIterationTime(freshWorst / 1000.0);
         state.counters["fresh_worst_ms"] = freshWorst;
         state.counters["fresh_mean_ms"] = freshMean;
+        state.counters["fresh_shown_ms"] = freshShown; // of fresh_worst_ms when the first frame is the worst
         state.counters["again_worst_ms"] = againWorst;
         state.counters["again_mean_ms"] = againMean;
         state.counters["frames"] = freshFrames;
