@@ -169,7 +169,8 @@ protected:
                      return false;
                  auto order = rowBroughtIntoView("查看保单", Metrics::kTopBarsHeight, window->bounds().size.height);
                  return order &&
-                        tapOver(findIn<UILabel>(order, [](UILabel& caption) { return caption.text() == "查看保单"; })) &&
+                        tapOver(
+                            findIn<UILabel>(order, [](UILabel& caption) { return caption.text() == "查看保单"; })) &&
                         policyDownloaded();
              },
              isA<GuaranteeWebViewController>},
