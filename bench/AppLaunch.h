@@ -5,13 +5,18 @@
 // the tabs) are each measured as they are, whatever home the machine has. The application is the
 // one built beside the bench, or TRAVONIX_BENCH_APP when set (to measure another build side by side).
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -58,10 +63,11 @@ inline std::string comparedApplicationPath()
 }
 
 // Starts the application (`application`, or the one measured) with `arguments` (after its path) on
-// `home`, its output dropped, with `environment` ("NAME=value") added to this process's. The
-// process id, or 0 when it did not start.
+// `home`, its output dropped (its errors written to `errors` when named), with `environment`
+// ("NAME=value") added to this process's. The process id, or 0 when it did not start.
 inline pid_t spawn(const std::string& home, const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& environment = {}, const std::string& application = {})
+                   const std::vector<std::string>& environment = {}, const std::string& application = {},
+                   const std::string& errors = {})
 {
     std::vector<std::string> texts{application.empty() ? applicationPath() : application};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -81,7 +87,8 @@ inline pid_t spawn(const std::string& home, const std::vector<std::string>& argu
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, errors.empty() ? "/dev/null" : errors.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data()) != 0)
         pid = 0;
@@ -111,5 +118,77 @@ inline bool prepare(const std::string& home, Launch launch, const std::string& a
     std::filesystem::remove(picture);
     return ok;
 }
+
+// A display for the window: the machine's own when DISPLAY is set, else a virtual one (Xvfb) started
+// for the bench and ended with the object. The application started after it inherits DISPLAY.
+class WindowDisplay {
+public:
+    WindowDisplay()
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display) {
+            m_ready = true;
+            return;
+        }
+        // A display number no other X server holds.
+        int number = 90;
+        while (number < 190 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+            ++number;
+        const std::string name = ":" + std::to_string(number);
+        std::string program = "Xvfb", screen = "-screen", geometry = "0", size = "1280x1024x24", noTcp = "-nolisten",
+                    tcp = "tcp", nameText = name;
+        char* argv[] = {program.data(), nameText.data(), screen.data(), geometry.data(),
+                        size.data(),    noTcp.data(),    tcp.data(),    nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_server, "Xvfb", &quiet, nullptr, argv, environ) != 0)
+            m_server = 0;
+        posix_spawn_file_actions_destroy(&quiet);
+        if (m_server <= 0)
+            return;
+        // Ready once its socket is there (a loaded machine may take seconds).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_ready = std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number));
+        if (m_ready)
+            ::setenv("DISPLAY", name.c_str(), 1);
+    }
+    ~WindowDisplay()
+    {
+        if (m_server > 0) {
+            ::unsetenv("DISPLAY");
+            ::kill(m_server, SIGTERM);
+            ::waitpid(m_server, nullptr, 0);
+        }
+    }
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
+    bool ready() const { return m_ready; }
+    bool isVirtual() const { return m_server > 0; }
+
+    // Whether the application, started without --headless on `home`, opens its window here rather
+    // than going on headless (it says so on its error output).
+    static bool windowOpens(const std::string& home)
+    {
+        const std::string errors = home + "/window-check.log";
+        const pid_t pid = spawn(home, {}, {"TRAVONIX_EXIT_AT_FIRST_FRAME=1"}, {}, errors);
+        int status = 1;
+        if (pid > 0)
+            waitpid(pid, &status, 0);
+        std::ifstream log(errors);
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(errors);
+        return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+               text.find("running headless") == std::string::npos;
+    }
+
+private:
+    pid_t m_server = 0;
+    bool m_ready = false;
+};
 
 } // namespace AppLaunch

@@ -2,12 +2,16 @@
 // application's signature against the MD5 of the text it signs.
 #include <benchmark/benchmark.h>
 
+#define OPENSSL_SUPPRESS_DEPRECATED // MD5(): OpenSSL's plain one-shot digest, the reference
+#include <openssl/md5.h>
+
 #include "Digest.h"
 #include "URLEncoding.h"
 #include "net/RequestSigning.h"
 
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <string>
 
 namespace {
@@ -77,6 +81,44 @@ void BM_md5OfSignedText30Fields(benchmark::State& state)
     state.counters["text_bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_md5OfSignedText30Fields);
+
+// The CPU seconds this thread has used: a loaded machine lends it fewer of them, not slower ones.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The signature of thirty fields against OpenSSL's plain one-shot MD5 of the very text it digests,
+// timed by this thread's CPU in alternating batches in one loop, so that both see the same machine:
+// the ratio of their times, against a goal of 1.3.
+void BM_signatureAgainstPlainMD5_30Fields(benchmark::State& state)
+{
+    const auto parameters = requestParameters();
+    const std::string text = RequestSigning::paramString(parameters) + "&appsecret=" + kSecret + "&ntime=" + kTime;
+    constexpr int kBatch = 64;
+    double signing = 0, digesting = 0;
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        for (int i = 0; i < kBatch; ++i)
+            benchmark::DoNotOptimize(RequestSigning::sign(parameters, kTime, kSecret));
+        const double signedAt = threadSeconds();
+        for (int i = 0; i < kBatch; ++i) {
+            MD5(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
+            benchmark::DoNotOptimize(digest);
+        }
+        digesting += threadSeconds() - signedAt;
+        signing += signedAt - start;
+    }
+    const double signatures = static_cast<double>(state.iterations()) * kBatch;
+    state.counters["sign_us"] = signing / signatures * 1e6;
+    state.counters["md5_us"] = digesting / signatures * 1e6;
+    state.counters["ratio"] = digesting > 0 ? signing / digesting : 0;
+    state.counters["goal_ratio"] = 1.3;
+}
+BENCHMARK(BM_signatureAgainstPlainMD5_30Fields);
 
 } // namespace
 

@@ -1,7 +1,8 @@
-// An idle application: started as its own process (in a window when DISPLAY is set, else headless)
-// on a home folder of its own, for a first launch and a later one, left alone on its first screen,
-// and watched for a few seconds: its wake-ups a second (context switches of all its threads) and
-// its CPU share, against 15 wake-ups and 0.5%.
+// An idle application: started as its own process, headless and in a window (under a virtual
+// display when there is none), on a home folder of its own, for a first launch and a later one,
+// left alone on its first screen until it is at rest, and watched for a few seconds: its wake-ups a
+// second (context switches of all its threads) and its CPU share, against 15 wake-ups and 0.5%, and
+// the memory it holds, the window's beside the headless run's.
 #include <benchmark/benchmark.h>
 
 #include "AppLaunch.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -58,17 +60,54 @@ double cpuSeconds(pid_t pid)
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void BM_IdleApplication(benchmark::State& state, AppLaunch::Launch launch, bool sandbox)
+// Memory the process holds in the machine's memory, in MB.
+double residentMegabytes(pid_t pid)
 {
-    const char* display = std::getenv("DISPLAY");
-    const bool window = display && *display;
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Waits until the started application is at rest: at least kLeast seconds, then until a second
+// passes in which it uses under 2% of a core, or kMost seconds on a machine too busy for that.
+// The seconds it took.
+double settle(pid_t pid)
+{
+    constexpr double kLeast = 4, kMost = 30;
+    const auto start = std::chrono::steady_clock::now();
+    const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    std::this_thread::sleep_for(std::chrono::duration<double>(kLeast));
+    while (since() < kMost) {
+        const double used = cpuSeconds(pid);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (cpuSeconds(pid) - used < 0.02)
+            break;
+    }
+    return since();
+}
+
+// The application left alone, headless or in a window (on the machine's display, or a virtual one
+// started for the bench when there is none).
+void BM_IdleApplication(benchmark::State& state, AppLaunch::Launch launch, bool sandbox, bool window)
+{
+    std::optional<AppLaunch::WindowDisplay> display;
     std::vector<std::string> arguments;
-    if (!window)
+    if (window) {
+        display.emplace();
+        AppLaunch::FreshHome checkHome;
+        if (!display->ready() || checkHome.path().empty() || !AppLaunch::WindowDisplay::windowOpens(checkHome.path())) {
+            state.SkipWithError("no display the window opens on");
+            return;
+        }
+        state.SetLabel(display->isVirtual() ? "virtual display" : "the machine's display");
+    } else {
         arguments.push_back("--headless");
+    }
     if (sandbox)
         arguments.push_back("--sandbox");
-    constexpr double kSettle = 4, kWatch = 5;
-    double wakeups = 0, cpu = 0;
+    constexpr double kWatch = 5;
+    double wakeups = 0, cpu = 0, resident = 0, settled = 0;
     long runs = 0;
     for (auto _ : state) {
         AppLaunch::FreshHome home;
@@ -81,38 +120,41 @@ void BM_IdleApplication(benchmark::State& state, AppLaunch::Launch launch, bool 
             state.SkipWithError("could not start the application");
             break;
         }
-        std::this_thread::sleep_for(std::chrono::duration<double>(kSettle));
+        settled += settle(pid);
         const long switches = contextSwitches(pid);
         const double used = cpuSeconds(pid);
         std::this_thread::sleep_for(std::chrono::duration<double>(kWatch));
         wakeups += static_cast<double>(contextSwitches(pid) - switches) / kWatch;
         cpu += (cpuSeconds(pid) - used) / kWatch * 100;
+        resident += residentMegabytes(pid);
         ++runs;
         kill(pid, SIGTERM);
         int status = 0;
         waitpid(pid, &status, 0);
         state.SetIterationTime(kWatch);
     }
+    const double count = runs ? static_cast<double>(runs) : 1;
     state.counters["window"] = window ? 1 : 0;
-    state.counters["wakeups_per_s"] = runs ? wakeups / static_cast<double>(runs) : 0;
-    state.counters["cpu_percent"] = runs ? cpu / static_cast<double>(runs) : 0;
+    state.counters["settle_s"] = settled / count;
+    state.counters["wakeups_per_s"] = wakeups / count;
+    state.counters["goal_wakeups_per_s"] = 15;
+    state.counters["cpu_percent"] = cpu / count;
+    state.counters["goal_cpu_percent"] = 0.5;
+    state.counters["resident_MB"] = resident / count;
 }
-BENCHMARK_CAPTURE(BM_IdleApplication, first_launch_alone, AppLaunch::Launch::First, false)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_IdleApplication, first_launch_with_sandbox, AppLaunch::Launch::First, true)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_IdleApplication, later_launch_alone, AppLaunch::Launch::Later, false)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_IdleApplication, later_launch_with_sandbox, AppLaunch::Launch::Later, true)
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
+#define IDLE_APPLICATION(name, launch, sandbox, window)                                                                \
+    BENCHMARK_CAPTURE(BM_IdleApplication, name, AppLaunch::Launch::launch, sandbox, window)                            \
+        ->UseManualTime()                                                                                              \
+        ->Unit(benchmark::kSecond)                                                                                     \
+        ->Iterations(1)
+IDLE_APPLICATION(first_launch_alone, First, false, false);
+IDLE_APPLICATION(first_launch_with_sandbox, First, true, false);
+IDLE_APPLICATION(later_launch_alone, Later, false, false);
+IDLE_APPLICATION(later_launch_with_sandbox, Later, true, false);
+IDLE_APPLICATION(first_launch_alone_in_window, First, false, true);
+IDLE_APPLICATION(first_launch_with_sandbox_in_window, First, true, true);
+IDLE_APPLICATION(later_launch_alone_in_window, Later, false, true);
+IDLE_APPLICATION(later_launch_with_sandbox_in_window, Later, true, true);
 
 } // namespace
 

@@ -1,7 +1,9 @@
 // Signing and sending 1,000 requests to the in-process sandbox: requests per second, and the share of
 // the sending time that signing takes. Then one request at a time over a kept connection, through the
-// session and through bare libcurl with the same signed bytes, in turns: the time and context
-// switches (of all the process's threads, the server's included) of each request.
+// application's whole request core (each request signed with its own time and headers, its reply
+// header read) and through bare libcurl with the same bytes signed once, in turns, against an
+// in-process and a separately started sandbox: the time and context switches (of all the process's
+// threads, the server's included) of each request.
 #include "NSRunLoop.h"
 #include "NSURLSession.h"
 #include "SandboxModules.h"
@@ -14,6 +16,10 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <dirent.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -21,6 +27,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -116,62 +124,131 @@ long processContextSwitches()
     return total;
 }
 
-// One signed request, as the application sends it, to an in-process sandbox.
-struct OneRequest {
-    OneRequest()
+// The sandbox the requests go to: one in this process, or the travonix-sandbox program started for
+// the bench on a port it chooses (its first line names its address).
+class Server {
+public:
+    explicit Server(bool separate)
     {
         NSRunLoop::mainRunLoop().setMainThread();
-        registerAllModules(sandbox);
-        started = sandbox.start();
-        NXServerConfig::setOverride(sandbox.host(), std::to_string(sandbox.port()));
-        const nlohmann::json parameters{{"versionno", "1.0.0"}, {"clientType", "1"}};
-        const std::string url = AFNetworkCore::baseURLString() + "/application/retrieveVersion";
-        request = RequestSigning::signedRequest("POST", url, parameters, AppSecrets::newerCoreAppSecret());
-        request.setValue(AFNetworkCore::generateXOxbelReq(url), "x-travonix-req");
-        request.setValue(AFNetworkCore::securityCode(parameters), "x-travonix-sec");
+        if (separate)
+            startProgram();
+        else {
+            m_inProcess = std::make_unique<SandboxServer>();
+            registerAllModules(*m_inProcess);
+            if (m_inProcess->start()) {
+                m_host = m_inProcess->host();
+                m_port = m_inProcess->port();
+            }
+        }
+        if (m_port > 0)
+            NXServerConfig::setOverride(m_host, std::to_string(m_port));
     }
-    ~OneRequest()
+    ~Server()
     {
-        sandbox.stop();
+        if (m_inProcess)
+            m_inProcess->stop();
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
         NXServerConfig::clearOverride();
     }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
-    SandboxServer sandbox;
-    bool started = false;
-    NSURLRequest request;
+    bool started() const { return m_port > 0; }
+
+private:
+    void startProgram()
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string program = TRAVONIX_SANDBOX_PROGRAM;
+        std::string portOption = "--port", port = "0";
+        char* argv[] = {program.data(), portOption.data(), port.data(), nullptr};
+        const bool spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (!spawned) {
+            m_pid = 0;
+            ::close(out[0]);
+            return;
+        }
+        // "travonix-sandbox listening on http://HOST:PORT"
+        std::string line;
+        char c = 0;
+        while (::read(out[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        ::close(out[0]);
+        const auto scheme = line.find("http://");
+        const auto colon = line.rfind(':');
+        if (scheme == std::string::npos || colon == std::string::npos || colon < scheme + 7)
+            return;
+        m_host = line.substr(scheme + 7, colon - scheme - 7);
+        m_port = std::atoi(line.c_str() + colon + 1);
+    }
+
+    std::unique_ptr<SandboxServer> m_inProcess;
+    pid_t m_pid = 0;
+    std::string m_host;
+    int m_port = 0;
 };
+
+const nlohmann::json& oneRequestParameters()
+{
+    static const nlohmann::json parameters{{"versionno", "1.0.0"}, {"clientType", "1"}};
+    return parameters;
+}
+
+std::string oneRequestURL()
+{
+    return AFNetworkCore::baseURLString() + "/application/retrieveVersion";
+}
 
 // Sends one request and returns whether its reply came.
 using Send = std::function<bool()>;
 
-// A request as the application sends it: through the session, its reply on the main queue.
-Send throughTheSession(const OneRequest& one)
+// A request as a screen's call sends it: signed with its own time, both headers made, sent through
+// the session, its reply header read and the answer delivered on the main queue.
+Send throughTheRequestCore()
 {
-    return [&one] {
+    return [] {
         bool done = false, ok = false;
-        NSURLSession::sharedSession()
-            .dataTaskWithRequest(
-                one.request,
-                [&](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
-                    ok = !error && !body.empty();
+        AFNetworkCore::sharedCore()
+            .dataTaskWithMethod(
+                "POST", oneRequestURL(), oneRequestParameters(), true, true,
+                [&](const std::string& body, const NXResponseHeaderInfo&) {
+                    ok = !body.empty();
                     done = true;
-                })
+                },
+                [&](const NSError&) { done = true; })
             ->resume();
         NSRunLoop::mainRunLoop().runUntil([&] { return done; }, 10);
         return ok;
     };
 }
 
-// The same bytes through bare libcurl on the calling thread (the session's headers, and the
-// encodings it accepts), with the work a caller of libcurl does for each new signed request: its
-// address, body and header list.
+// The bytes of one such request, signed once, sent through bare libcurl on the calling thread (the
+// session's headers, and the encodings it accepts), with the work a caller of libcurl does for each
+// request: its address, body and header list.
 class BareCurl {
 public:
-    explicit BareCurl(const OneRequest& one) : m_one(one), m_sent(one.request.headers)
+    BareCurl()
+        : m_request(RequestSigning::signedRequest("POST", oneRequestURL(), oneRequestParameters(),
+                                                  AppSecrets::newerCoreAppSecret()))
     {
+        m_request.setValue(AFNetworkCore::generateXOxbelReq(oneRequestURL()), "x-travonix-req");
+        m_request.setValue(AFNetworkCore::securityCode(oneRequestParameters()), "x-travonix-sec");
+        m_sent = m_request.headers;
         // The request's own headers, then the session's, as the session orders them.
         for (const auto& header : NSURLSession::sharedSession().defaultHeaders()) {
-            if (!one.request.valueForHTTPHeaderField(header.first))
+            if (!m_request.valueForHTTPHeaderField(header.first))
                 m_sent.push_back(header);
         }
         curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
@@ -192,11 +269,10 @@ public:
         curl_slist* headers = nullptr;
         for (const auto& [name, value] : m_sent)
             headers = curl_slist_append(headers, (name + ": " + value).c_str());
-        const NSURLRequest& request = m_one.request;
-        curl_easy_setopt(m_easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(m_easy, CURLOPT_URL, m_request.url.c_str());
         curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, request.body.c_str());
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request.body.size()));
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_request.body.c_str());
         m_body.clear();
         long status = 0;
         const bool sent = curl_easy_perform(m_easy) == CURLE_OK;
@@ -206,7 +282,7 @@ public:
     }
 
 private:
-    const OneRequest& m_one;
+    NSURLRequest m_request;
     std::vector<std::pair<std::string, std::string>> m_sent;
     CURL* m_easy = curl_easy_init();
     std::string m_body;
@@ -238,43 +314,52 @@ struct Tally {
     }
 };
 
-// One request at a time over a kept connection, through the session and through bare libcurl, in
-// turns of 100 requests each way (which goes first alternates), so that both meet the machine's
-// load alike. Reports each way's time and switches a request, and the session's time over bare
-// libcurl's.
-void BM_OneAtATimeSessionAgainstBareCurl(benchmark::State& state)
+// One request at a time over a kept connection, through the application's request core and through
+// bare libcurl, in turns of 100 requests each way (which goes first alternates), so that both meet
+// the machine's load alike; against the in-process sandbox (argument 0) and the separately started
+// program (1). Reports each way's time and switches a request, and the core's time over bare
+// libcurl's against the goal of 1.2.
+void BM_OneAtATimeCoreAgainstBareCurl(benchmark::State& state)
 {
-    OneRequest one;
-    if (!one.started) {
+    Server server(state.range(0) == 1);
+    if (!server.started()) {
         state.SkipWithError("the sandbox could not start");
         return;
     }
-    const Send session = throughTheSession(one);
-    BareCurl bare(one);
+    const Send core = throughTheRequestCore();
+    BareCurl bare;
     const Send bareCurl = [&bare] { return bare.send(); };
     for (int i = 0; i < 20; ++i) { // both connections warm
-        session();
+        core();
         bareCurl();
     }
-    Tally sessionTally, bareTally;
-    bool sessionFirst = true;
+    Tally coreTally, bareTally;
+    bool coreFirst = true;
     for (auto _ : state) {
         constexpr int kTurn = 100;
-        if (sessionFirst)
-            sessionTally.add(session, kTurn);
+        if (coreFirst)
+            coreTally.add(core, kTurn);
         bareTally.add(bareCurl, kTurn);
-        if (!sessionFirst)
-            sessionTally.add(session, kTurn);
-        sessionFirst = !sessionFirst;
+        if (!coreFirst)
+            coreTally.add(core, kTurn);
+        coreFirst = !coreFirst;
     }
-    state.counters["session_us"] = sessionTally.microsecondsPerRequest();
+    state.SetLabel(state.range(0) == 1 ? "separate travonix-sandbox" : "in-process sandbox");
+    state.counters["core_us"] = coreTally.microsecondsPerRequest();
     state.counters["bare_us"] = bareTally.microsecondsPerRequest();
-    state.counters["session_vs_bare"] = bareTally.seconds > 0 ? sessionTally.seconds / bareTally.seconds : 0;
-    state.counters["session_switches"] = sessionTally.switchesPerRequest();
+    state.counters["core_vs_bare"] = bareTally.seconds > 0 ? coreTally.seconds / bareTally.seconds : 0;
+    state.counters["goal_core_vs_bare"] = 1.2;
+    state.counters["core_switches"] = coreTally.switchesPerRequest();
     state.counters["bare_switches"] = bareTally.switchesPerRequest();
-    state.counters["failures"] = static_cast<double>(sessionTally.failures + bareTally.failures);
+    state.counters["failures"] = static_cast<double>(coreTally.failures + bareTally.failures);
 }
-BENCHMARK(BM_OneAtATimeSessionAgainstBareCurl)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_OneAtATimeCoreAgainstBareCurl)
+    ->ArgName("separate")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseRealTime();
 
 } // namespace
 

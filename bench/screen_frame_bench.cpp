@@ -1,6 +1,12 @@
 // One frame of each screen the application opens by class name, laid out and rendered at 750 x 1334
 // (main-thread CPU against the 16.7 ms of one frame), each screen filled from the in-process
 // sandbox first; and a frame of the electronic policy's PDF in the document viewer.
+//
+// BM_OpenScreen/<screen>: the frames a person sees while a screen opens, from the turn that shows
+// it until its replies and pictures have arrived, the first opening in a fresh process (a process
+// started for it) and a second opening; the worst frame against the 8 ms goal, and the mean. With
+// SCREEN_FRAME_LOG set, `screen_frame_bench --open-screen=<screen>` prints each frame's milliseconds
+// and the monotonic time the opening began, to line up with a profile.
 #include <benchmark/benchmark.h>
 
 #include "CGContext.h"
@@ -14,6 +20,7 @@
 #include "SandboxModules.h"
 #include "SandboxServer.h"
 #include "SandboxSessions.h"
+#include "UILabel.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UIWindow.h"
@@ -33,12 +40,16 @@
 #include "rewards/IntegralViewController.h"
 #include "usercenter/UserCenterViewController.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -160,8 +171,124 @@ void BM_ScreenFrame(benchmark::State& state, MakeScreen make, const std::string&
     signIn(s, "", "");
 }
 
-// The electronic policy in the document viewer, fitted to the screen's width as the viewer shows it.
-void BM_PolicyPDFFrame(benchmark::State& state)
+// Main-thread CPU of the frames while a screen opens.
+struct Opening {
+    double shown = 0; // the turn that makes and shows the screen, before its first frame is drawn
+    double worst = 0;
+    double total = 0;
+    int frames = 0;
+    void add(double ms)
+    {
+        worst = std::max(worst, ms);
+        total += ms;
+        ++frames;
+    }
+    double mean() const { return frames ? total / frames : 0; }
+};
+
+constexpr double kFrameGoalMs = 8;
+
+// Opens `make`'s screen in the window as a tab or a push shows it, then draws a frame each sixtieth
+// of a second as the window's loop does (the loop's work in between is not a frame) until nothing
+// is posted or in flight for ten frames, or two seconds. The turn that shows the screen counts as
+// the first frame's.
+Opening openScreen(Stage& s, MakeScreen make)
+{
+    Opening opening;
+    if (std::getenv("SCREEN_FRAME_LOG")) {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        std::fprintf(stderr, "opening at %ld.%09ld\n", static_cast<long>(t.tv_sec), t.tv_nsec);
+    }
+    double start = threadMilliseconds();
+    s.window->setRootViewController(UINavigationController::initWithRootViewController(make()));
+    s.window->makeKeyAndVisible();
+    opening.shown = threadMilliseconds() - start;
+    if (std::getenv("SCREEN_FRAME_LOG"))
+        std::fprintf(stderr, "shown %.3f ms\n", opening.shown);
+    s.frame();
+    opening.add(threadMilliseconds() - start);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (int quiet = 0; quiet < 10 && std::chrono::steady_clock::now() < until;) {
+        const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
+        bool worked = false;
+        while (std::chrono::steady_clock::now() < next) {
+            const double wait = std::chrono::duration<double>(next - std::chrono::steady_clock::now()).count();
+            worked = NSRunLoop::mainRunLoop().runOnce(std::max(wait, 0.0)) || worked;
+        }
+        quiet = worked || NSURLSession::transfersInFlight() > 0 ? 0 : quiet + 1;
+        start = threadMilliseconds();
+        s.frame();
+        opening.add(threadMilliseconds() - start);
+        if (std::getenv("SCREEN_FRAME_LOG"))
+            std::fprintf(stderr, "frame %d %.3f ms\n", opening.frames, threadMilliseconds() - start);
+    }
+    return opening;
+}
+
+// In a process started for it: opens the screen named `name` twice and prints both openings.
+int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std::string& userId,
+                             const std::string& role)
+{
+    Stage& s = stage();
+    if (!s.started)
+        return 1;
+    signIn(s, userId, role);
+    AppScreens::registerAll();
+    // The process has shown a frame already (with text, so its fonts are loaded), as the
+    // application has when a person opens a screen: the launch is startup_bench's.
+    auto shown = UIViewController::create();
+    auto label = UILabel::create(CGRectMake(20, 100, 300, 40));
+    label->setText("旅行保障 Travonix");
+    shown->view()->addSubview(label);
+    s.window->setRootViewController(shown);
+    s.window->makeKeyAndVisible();
+    s.frame();
+    const Opening first = openScreen(s, make);
+    s.window->setRootViewController(nullptr);
+    NSRunLoop::mainRunLoop().drain();
+    const Opening second = openScreen(s, make);
+    std::printf("opening %s %.3f %.3f %d %.3f %.3f %d %.3f\n", name.c_str(), first.worst, first.mean(), first.frames,
+                second.worst, second.mean(), second.frames, first.shown);
+    std::fflush(stdout);
+    s.window->setRootViewController(nullptr);
+    NSRunLoop::mainRunLoop().drain();
+    return 0;
+}
+
+// Starts this program for `name`'s openings and reads them back.
+void BM_OpenScreen(benchmark::State& state, const std::string& name)
+{
+    for (auto _ : state) {
+        const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() + " --open-screen=" + name;
+        FILE* child = popen(command.c_str(), "r");
+        double freshWorst = 0, freshMean = 0, againWorst = 0, againMean = 0, freshShown = 0;
+        int freshFrames = 0, againFrames = 0;
+        bool read = false;
+        char line[512];
+        while (child && std::fgets(line, sizeof line, child)) {
+            char label[256];
+            if (std::sscanf(line, "opening %255s %lf %lf %d %lf %lf %d %lf", label, &freshWorst, &freshMean,
+                            &freshFrames, &againWorst, &againMean, &againFrames, &freshShown) == 8)
+                read = true;
+        }
+        if (!child || pclose(child) != 0 || !read) {
+            state.SkipWithError("the opening did not run");
+            return;
+        }
+        state.SetIterationTime(freshWorst / 1000.0);
+        state.counters["fresh_worst_ms"] = freshWorst;
+        state.counters["fresh_mean_ms"] = freshMean;
+        state.counters["fresh_shown_ms"] = freshShown; // of fresh_worst_ms when the first frame is the worst
+        state.counters["again_worst_ms"] = againWorst;
+        state.counters["again_mean_ms"] = againMean;
+        state.counters["frames"] = freshFrames;
+        state.counters["goal_worst_ms"] = kFrameGoalMs;
+    }
+}
+
+// The electronic policy's document, as the policy screen downloads it.
+std::shared_ptr<PDFDocument> policyDocument()
 {
     const nlohmann::json order{{"orderno", "TX202612130001"},
                                {"productname", "境外旅行保障计划"},
@@ -169,55 +296,105 @@ void BM_PolicyPDFFrame(benchmark::State& state)
                                {"enddate", "2026-12-27"},
                                {"amount", "120.00"}};
     const nlohmann::json person{{"name", "张三"}, {"cardno", "110101199001011234"}, {"epolicyno", "EP0001"}};
-    auto pdf = PDFDocument::documentWithData(makePolicyDocument(order, person));
+    return PDFDocument::documentWithData(makePolicyDocument(order, person));
+}
+
+// The document viewer showing `pdf` fitted to the screen's width, as the viewer shows it.
+std::shared_ptr<WebDocumentView> policyView(const std::shared_ptr<PDFDocument>& pdf)
+{
+    const double width = UIScreen::mainScreen().bounds().size.width;
+    auto view = std::make_shared<WebDocumentView>(CGRectMake(0, 0, width, 603));
+    view->showPDF(pdf, width / pdf->pageSize(0).width);
+    view->setFrame(CGRectMake(0, 0, width, view->contentHeightForWidth(width)));
+    return view;
+}
+
+// A frame of the electronic policy in the document viewer, drawn before (its pages kept).
+void BM_PolicyPDFFrame(benchmark::State& state)
+{
+    auto pdf = policyDocument();
     if (!pdf) {
         state.SkipWithError("no PDF");
         return;
     }
-    const double width = UIScreen::mainScreen().bounds().size.width;
-    auto view = std::make_shared<WebDocumentView>(CGRectMake(0, 0, width, 603));
-    const double scale = width / pdf->pageSize(0).width;
-    view->showPDF(pdf, scale);
-    view->setFrame(CGRectMake(0, 0, width, view->contentHeightForWidth(width)));
+    auto view = policyView(pdf);
     UIFrameBuffer buffer(750, 1206);
     measureFrames(state, [&] { buffer.render(*view); });
 }
+
+// The first frame of a policy just downloaded: a document and viewer of its own each time.
+void BM_PolicyPDFFirstDraw(benchmark::State& state)
+{
+    UIFrameBuffer buffer(750, 1206);
+    double worst = 0;
+    for (auto _ : state) {
+        auto pdf = policyDocument();
+        if (!pdf) {
+            state.SkipWithError("no PDF");
+            return;
+        }
+        auto view = policyView(pdf);
+        const double start = threadMilliseconds();
+        buffer.render(*view);
+        const double ms = threadMilliseconds() - start;
+        worst = std::max(worst, ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["goal_worst_ms"] = kFrameGoalMs;
+}
+BENCHMARK(BM_PolicyPDFFirstDraw)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
 BENCHMARK(BM_PolicyPDFFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 } // namespace
 
+// A screen as the bench opens it: by class, signed in as a sample account or signed out.
+struct Screen {
+    std::string name;
+    MakeScreen make;
+    std::string userId{};
+    std::string role{};
+};
+
 int main(int argc, char** argv)
 {
-#define SCREEN(T)                                                                                                      \
-    {                                                                                                                  \
-#T, []() -> std::shared_ptr < UIViewController> { return T::create(); }                                        \
-    }
-    const std::vector<std::pair<std::string, MakeScreen>> screens{
-        SCREEN(HomeViewController),      SCREEN(GuaranteeTableViewController), SCREEN(NewShopViewController),
-        SCREEN(MessageViewController),   SCREEN(UserCenterViewController),     SCREEN(MyOrderViewController),
-        SCREEN(TripOrderViewController), SCREEN(IntegralViewController),       SCREEN(LoginViewController),
-        SCREEN(AdciceViewController),
+#define SCREEN(T) []() -> std::shared_ptr<UIViewController> { return T::create(); }
+    const std::vector<Screen> screens{
+        {"HomeViewController", SCREEN(HomeViewController)},
+        {"GuaranteeTableViewController", SCREEN(GuaranteeTableViewController)},
+        {"NewShopViewController", SCREEN(NewShopViewController)},
+        {"MessageViewController", SCREEN(MessageViewController)},
+        {"UserCenterViewController", SCREEN(UserCenterViewController)},
+        {"MyOrderViewController", SCREEN(MyOrderViewController)},
+        {"TripOrderViewController", SCREEN(TripOrderViewController)},
+        {"IntegralViewController", SCREEN(IntegralViewController)},
+        {"LoginViewController", SCREEN(LoginViewController)},
+        {"AdciceViewController", SCREEN(AdciceViewController)},
+        // The User centre as the sample traveller (account 1) and tour guide (account 2) see it.
+        {"UserCenterViewController/Traveller", SCREEN(UserCenterViewController), "1", "1"},
+        {"UserCenterViewController/TourGuide", SCREEN(UserCenterViewController), "2", "2"},
     };
 #undef SCREEN
-    for (const auto& [name, make] : screens)
-        benchmark::RegisterBenchmark(("BM_ScreenFrame/" + name).c_str(),
-                                     [make = make](benchmark::State& state) { BM_ScreenFrame(state, make); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.5);
-    // The User centre as the sample traveller (account 1) and tour guide (account 2) see it.
-    for (const auto& [label, userId, role] :
-         std::vector<std::array<std::string, 3>>{{"Traveller", "1", "1"}, {"TourGuide", "2", "2"}})
+    const std::string openFlag = "--open-screen=";
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).starts_with(openFlag))
+            for (const Screen& screen : screens)
+                if (screen.name == argv[i] + openFlag.size())
+                    return openScreenInFreshProcess(screen.name, screen.make, screen.userId, screen.role);
+    for (const Screen& screen : screens)
         benchmark::RegisterBenchmark(
-            ("BM_ScreenFrame/UserCenterViewController/" + label).c_str(),
-            [userId, role](benchmark::State& state) {
-                BM_ScreenFrame(
-                    state, []() -> std::shared_ptr<UIViewController> { return UserCenterViewController::create(); },
-                    userId, role);
-            })
+            ("BM_ScreenFrame/" + screen.name).c_str(),
+            [screen](benchmark::State& state) { BM_ScreenFrame(state, screen.make, screen.userId, screen.role); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.5);
+    for (const Screen& screen : screens)
+        benchmark::RegisterBenchmark(("BM_OpenScreen/" + screen.name).c_str(),
+                                     [name = screen.name](benchmark::State& state) { BM_OpenScreen(state, name); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,7 +2,8 @@
 // taps against the in-process sandbox, opens and leaves every User centre row and tile and the screens
 // beyond it (product, order form, web page, flight search, policy, Mall, message) forty times. After
 // rounds 1, 10 and 40 it reports the resident memory and the bytes malloc holds in use, so memory
-// that is kept after the screens are freed shows as the gap between the two growing.
+// that is kept after the screens are freed shows as the gap between the two growing, beside the goal
+// of 130 MB resident. A screen that does not open or a policy that does not download fails the bench.
 #include <benchmark/benchmark.h>
 
 #include "ScreensWalk.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -50,6 +52,23 @@ public:
     }
 };
 
+// The most memory the process has held in the machine's memory so far, in MB.
+double peakResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Whether the walk reported a failure: a screen that did not open, a download that failed.
+bool walkFailed()
+{
+    return ::testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed();
+}
+
 void BM_ScreensOpenedAndLeftFortyRounds(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -78,6 +97,8 @@ void BM_ScreensOpenedAndLeftFortyRounds(benchmark::State& state)
                     state.counters[at + "_in_use_MB"] = inUseMegabytes();
                 }
             }
+            state.counters["peak_rss_MB"] = peakResidentMegabytes();
+            state.counters["goal_peak_rss_MB"] = 130;
             state.counters["release_passes"] = static_cast<double>(MemoryRelease::passes());
             state.counters["screens_per_round"] = screens / static_cast<double>(kRounds);
             state.counters["seconds"] =
@@ -86,6 +107,10 @@ void BM_ScreensOpenedAndLeftFortyRounds(benchmark::State& state)
         }
         std::error_code ignored;
         std::filesystem::remove_all(home, ignored);
+        if (walkFailed()) {
+            state.SkipWithError("a screen did not open or a policy did not download (see above)");
+            return;
+        }
     }
 }
 BENCHMARK(BM_ScreensOpenedAndLeftFortyRounds)->Unit(benchmark::kSecond)->Iterations(1);
@@ -101,5 +126,5 @@ int main(int argc, char** argv)
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
-    return 0;
+    return walkFailed() ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 // Start-up to the first rendered frame: the application is started as a new process, headless,
-// and the time from the process's start to its first frame is compared with 100 ms. Each run has
+// and the time from the process's start to its first frame is compared with 100 ms; in a window
+// (under a virtual display when there is none), with 150 ms. Each run has
 // a home folder of its own: a first launch (the guide pages) and a later launch (the tabs) are
 // measured apart. TRAVONIX_BENCH_COMPARE=PATH measures another build beside it, launch for launch.
 #include <benchmark/benchmark.h>
@@ -51,13 +52,14 @@ public:
         if (result.failed)
             ++m_failures;
     }
-    void report(benchmark::State& state, const std::string& prefix)
+    void report(benchmark::State& state, const std::string& prefix, double goalSeconds)
     {
         std::sort(m_seconds.begin(), m_seconds.end());
         const double median = m_seconds.empty() ? 0 : m_seconds[m_seconds.size() / 2];
         state.counters[prefix + "median_ms"] = 1000 * median;
         state.counters[prefix + "min_ms"] = m_seconds.empty() ? 0 : 1000 * m_seconds.front();
-        state.counters[prefix + "median_vs_100ms"] = median / 0.1;
+        state.counters[prefix + "goal_ms"] = 1000 * goalSeconds;
+        state.counters[prefix + "median_vs_goal"] = median / goalSeconds;
         state.counters[prefix + "failed_runs"] = static_cast<double>(m_failures);
     }
 
@@ -70,7 +72,7 @@ private:
 // `launch`. With TRAVONIX_BENCH_COMPARE naming another build, that build is launched the same way in
 // each iteration too, before or after this one in turn, and reported as "compared_...".
 void runApplication(benchmark::State& state, Launch launch, std::vector<std::string> arguments, bool snapshot,
-                    const std::vector<std::string>& environment = {})
+                    const std::vector<std::string>& environment = {}, double goalSeconds = 0.1)
 {
     const std::string compared = AppLaunch::comparedApplicationPath();
     LaunchTimes own;
@@ -90,9 +92,9 @@ void runApplication(benchmark::State& state, Launch launch, std::vector<std::str
             other.add(launchOnce(compared, launch, arguments, snapshot, environment));
         comparedFirst = !comparedFirst;
     }
-    own.report(state, "");
+    own.report(state, "", goalSeconds);
     if (!compared.empty())
-        other.report(state, "compared_");
+        other.report(state, "compared_", goalSeconds);
 }
 
 // Process start, dynamic loading and exit alone: the part of start-up before any of our code runs.
@@ -137,6 +139,28 @@ BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, later_launch_alone, Launch::Later, fals
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
 BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, later_launch_with_sandbox, Launch::Later, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+
+// From the process's start to its first frame presented in its window (the machine's display, or a
+// virtual one started for the bench when there is none), against 150 ms.
+void BM_LaunchToFirstFrameInWindow(benchmark::State& state, Launch launch)
+{
+    AppLaunch::WindowDisplay display;
+    AppLaunch::FreshHome checkHome;
+    if (!display.ready() || checkHome.path().empty() || !AppLaunch::WindowDisplay::windowOpens(checkHome.path())) {
+        state.SkipWithError("no display the window opens on");
+        return;
+    }
+    state.SetLabel(display.isVirtual() ? "virtual display" : "the machine's display");
+    runApplication(state, launch, {}, false, {"TRAVONIX_EXIT_AT_FIRST_FRAME=1"}, 0.15);
+}
+BENCHMARK_CAPTURE(BM_LaunchToFirstFrameInWindow, first_launch, Launch::First)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+BENCHMARK_CAPTURE(BM_LaunchToFirstFrameInWindow, later_launch, Launch::Later)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);

@@ -38,6 +38,7 @@ struct SDLCalls : LazyFunctions {
     decltype(&SDL_RenderClear) RenderClear = nullptr;
     decltype(&SDL_RenderCopy) RenderCopy = nullptr;
     decltype(&SDL_RenderPresent) RenderPresent = nullptr;
+    decltype(&SDL_SetHint) SetHint = nullptr;
     decltype(&SDL_SetRenderDrawColor) SetRenderDrawColor = nullptr;
     decltype(&SDL_SetTextureBlendMode) SetTextureBlendMode = nullptr;
     decltype(&SDL_SetWindowTitle) SetWindowTitle = nullptr;
@@ -65,6 +66,7 @@ void bindSDLCalls(SDLCalls& table, LazyLibrary& library)
     library.bind(table.RenderClear, "SDL_RenderClear");
     library.bind(table.RenderCopy, "SDL_RenderCopy");
     library.bind(table.RenderPresent, "SDL_RenderPresent");
+    library.bind(table.SetHint, "SDL_SetHint");
     library.bind(table.SetRenderDrawColor, "SDL_SetRenderDrawColor");
     library.bind(table.SetTextureBlendMode, "SDL_SetTextureBlendMode");
     library.bind(table.SetWindowTitle, "SDL_SetWindowTitle");
@@ -110,6 +112,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(CGSize points, double scale, 
         error = sdl().GetError();
         return nullptr;
     }
+    // The software renderer draws into the window's own surface, shown by the display's plain
+    // framebuffer calls: a surface backed by a GL texture would load the GL stack (and its
+    // compiler, tens of megabytes) for one copy a frame.
+    sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window->m_renderer = sdl().CreateRenderer(window->m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!window->m_renderer) {
         error = sdl().GetError();

@@ -112,7 +112,8 @@ std::string lowercase(std::string s)
 } // namespace
 
 // The pixels of a picture and of the pictures that share them: a surface, or the encoded bytes of
-// a PNG file and the size its header declares, decoded once when first asked for.
+// a PNG file and the size its header declares, decoded once when first asked for. Those waiting for
+// the decoding are told once it is done, by the thread that did it.
 struct UIImage::Pixels {
     explicit Pixels(cairo_surface_t* decoded) : surface(decoded)
     {
@@ -122,6 +123,7 @@ struct UIImage::Pixels {
         }
         std::call_once(decodeOnce, [] {});
         handedToWorker = true;
+        ready = true;
     }
     Pixels(std::string bytes, int w, int h) : encoded(std::move(bytes)), width(w), height(h) {}
     ~Pixels()
@@ -134,11 +136,31 @@ struct UIImage::Pixels {
 
     cairo_surface_t* decoded()
     {
+        if (ready.load(std::memory_order_acquire))
+            return surface;
         std::call_once(decodeOnce, [this] {
             surface = decodeAtHeaderSize();
             encoded = std::string();
+            ready.store(true, std::memory_order_release);
         });
+        std::vector<std::function<void()>> told;
+        {
+            std::lock_guard lock(waitingMutex);
+            told.swap(waiting);
+        }
+        for (auto& tell : told)
+            tell();
         return surface;
+    }
+
+    // Keeps `tell` for when the pixels are decoded; false (and nothing kept) when they are already.
+    bool whenDecoded(std::function<void()> tell)
+    {
+        std::lock_guard lock(waitingMutex);
+        if (ready.load(std::memory_order_acquire))
+            return false;
+        waiting.push_back(std::move(tell));
+        return true;
     }
 
     // A picture whose bytes do not decode after all is transparent at the size it declared.
@@ -159,7 +181,10 @@ struct UIImage::Pixels {
     }
 
     std::once_flag decodeOnce;
+    std::atomic<bool> ready{false};          // decoded
     std::atomic<bool> handedToWorker{false}; // or nothing to decode
+    std::mutex waitingMutex;
+    std::vector<std::function<void()>> waiting;
     cairo_surface_t* surface = nullptr;
     std::string encoded;
     int width = 0;
@@ -183,12 +208,19 @@ CGImageRef UIImage::CGImage() const
     return CGImageFromSurface(m_pixels->decoded());
 }
 
-void UIImage::prepareForDisplayInBackground() const
+void UIImage::prepareForDisplayInBackground(std::function<void()> whenPrepared) const
 {
+    if (whenPrepared && !m_pixels->whenDecoded(whenPrepared))
+        whenPrepared();
     if (m_pixels->handedToWorker.exchange(true))
         return; // decoded already, or handed over before
     // At the main thread's priority: the main thread waits for a decoding a worker has begun.
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH), [pixels = m_pixels] { pixels->decoded(); });
+}
+
+bool UIImage::isPreparedForDisplay() const
+{
+    return m_pixels->ready.load(std::memory_order_acquire);
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithCGImage(CGImageRef image, double scale)

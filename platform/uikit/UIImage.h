@@ -3,6 +3,7 @@
 #include "UIGeometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,9 +50,12 @@ public:
     // The pixels, decoded here when they were not yet.
     CGImageRef CGImage() const;
     // Starts decoding the pixels on a worker at the main thread's priority, for a picture about to be
-    // shown: the first draw then waits only for what is left, or decodes them itself when no worker
-    // has begun. Nothing when they are decoded already.
-    void prepareForDisplayInBackground() const;
+    // shown: a draw that needs them then waits only for what is left, or decodes them itself when no
+    // worker has begun. `whenPrepared` runs once they are decoded, on the thread that decoded them, or
+    // here at once when they are decoded already.
+    void prepareForDisplayInBackground(std::function<void()> whenPrepared = nullptr) const;
+    // Whether the pixels are decoded: reading or drawing them costs no decoding.
+    bool isPreparedForDisplay() const;
     // The bundle name or file path it came from ("" when made in memory).
     const std::string& name() const { return m_name; }
 

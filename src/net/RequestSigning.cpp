@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,43 +30,76 @@ bool isASCII(const std::string& text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Appends "key=value" to `text`, after an "&" when `text` is not empty; nothing for an empty value.
+// Texts are appended as they are and integers written in place; other values by their value text.
+void appendPair(std::string& text, const std::string& key, const nlohmann::json& value)
+{
+    char digits[24];
+    std::string_view valueString;
+    std::string converted;
+    if (value.is_string()) {
+        valueString = value.get_ref<const std::string&>();
+    } else if (value.is_number_integer() || value.is_number_unsigned()) {
+        const auto written = value.is_number_unsigned()
+                                 ? std::to_chars(digits, digits + sizeof digits, value.get<uint64_t>())
+                                 : std::to_chars(digits, digits + sizeof digits, value.get<int64_t>());
+        valueString = std::string_view(digits, static_cast<size_t>(written.ptr - digits));
+    } else if (!value.is_null()) {
+        converted = valueText(value);
+        valueString = converted;
+    }
+    if (valueString.empty())
+        return;
+    // One growth check and plain copies for the whole pair.
+    const size_t at = text.size();
+    const size_t separator = at == 0 ? 0 : 1;
+    text.resize(at + separator + key.size() + 1 + valueString.size());
+    char* out = text.data() + at;
+    if (separator)
+        *out++ = '&';
+    std::memcpy(out, key.data(), key.size());
+    out += key.size();
+    *out++ = '=';
+    std::memcpy(out, valueString.data(), valueString.size());
+}
+
+// The signing text of `parameters`, appended to `text` (empty when called).
+void appendParamString(std::string& text, const nlohmann::json& parameters)
+{
+    if (!parameters.is_object())
+        return;
+    // The object keeps its keys in byte order, which is their UTF-16 order while every key is ASCII
+    // (as parameter names are): only other keys need sorting.
+    const auto& object = parameters.get_ref<const nlohmann::json::object_t&>();
+    const size_t start = text.size();
+    bool ordered = true;
+    for (const auto& [key, value] : object) {
+        if (!isASCII(key)) {
+            ordered = false;
+            break;
+        }
+        appendPair(text, key, value);
+    }
+    if (ordered)
+        return;
+    text.resize(start);
+    using Pair = std::pair<const std::string*, const nlohmann::json*>;
+    std::vector<Pair> pairs;
+    pairs.reserve(object.size());
+    for (const auto& [key, value] : object)
+        pairs.emplace_back(&key, &value);
+    std::sort(pairs.begin(), pairs.end(),
+              [](const Pair& a, const Pair& b) { return TextUtils::utf16Compare(*a.first, *b.first) < 0; });
+    for (const auto& [key, value] : pairs)
+        appendPair(text, *key, *value);
+}
+
 } // namespace
 
 std::string paramString(const nlohmann::json& parameters)
 {
-    if (!parameters.is_object())
-        return {};
-    // The object keeps its keys in byte order, which is their UTF-16 order while every key is ASCII
-    // (as parameter names are): only other keys need sorting.
-    using Pair = std::pair<const std::string*, const nlohmann::json*>;
-    std::vector<Pair> pairs;
-    pairs.reserve(parameters.size());
-    bool ordered = true;
-    size_t length = 0;
-    for (auto it = parameters.begin(); it != parameters.end(); ++it) {
-        pairs.emplace_back(&it.key(), &it.value());
-        ordered = ordered && isASCII(it.key());
-        length += it.key().size() + 2 + (it.value().is_string() ? it.value().get_ref<const std::string&>().size() : 20);
-    }
-    if (!ordered)
-        std::sort(pairs.begin(), pairs.end(),
-                  [](const Pair& a, const Pair& b) { return TextUtils::utf16Compare(*a.first, *b.first) < 0; });
     std::string text;
-    text.reserve(length);
-    for (const auto& [key, value] : pairs) {
-        if (value->is_null())
-            continue;
-        const bool isText = value->is_string();
-        const std::string converted = isText ? std::string() : valueText(*value);
-        const std::string& valueString = isText ? value->get_ref<const std::string&>() : converted;
-        if (valueString.empty())
-            continue;
-        if (!text.empty())
-            text += '&';
-        text += *key;
-        text += '=';
-        text += valueString;
-    }
+    appendParamString(text, parameters);
     return text;
 }
 
@@ -77,7 +113,10 @@ std::string timestamp()
 
 std::string sign(const nlohmann::json& parameters, const std::string& time, const std::string& appSecret)
 {
-    std::string text = paramString(parameters);
+    // The text is written into a buffer of this thread's own, kept for the next signature.
+    thread_local std::string text;
+    text.clear();
+    appendParamString(text, parameters);
     if (!text.empty())
         text += '&';
     text += "appsecret=";

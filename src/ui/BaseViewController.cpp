@@ -35,6 +35,22 @@ BaseViewController::~BaseViewController()
         m_frameTimer->invalidate();
 }
 
+namespace {
+
+// The loader's animation: the same file for every screen, decoded once for the process rather than
+// by each screen as it opens.
+std::shared_ptr<CGImageSource> loadingPicture()
+{
+    static const std::shared_ptr<CGImageSource> picture = []() -> std::shared_ptr<CGImageSource> {
+        if (auto path = NSBundle::mainBundle().pathForResource("feiji", "gif"))
+            return CGImageSource::createWithFile(*path);
+        return nullptr;
+    }();
+    return picture;
+}
+
+} // namespace
+
 void BaseViewController::viewDidLoad()
 {
     UIViewController::viewDidLoad();
@@ -53,8 +69,7 @@ void BaseViewController::viewDidLoad()
     m_gifPlayView->setHidden(true);
     view()->addSubview(m_gifPlayView);
 
-    if (auto path = NSBundle::mainBundle().pathForResource("feiji", "gif"))
-        m_loadingPicture = CGImageSource::createWithFile(*path);
+    m_loadingPicture = loadingPicture();
     m_frameCount = m_loadingPicture ? m_loadingPicture->count() : 0;
 
     auto left = UISwipeGestureRecognizer::create(weakAction(this, &BaseViewController::tappedRightButton));

@@ -217,7 +217,35 @@ bool prepareInBackground(const std::shared_ptr<const UIImage>& image, CGRect box
 
 namespace {
 thread_local int t_settledPictures = 0;
+thread_local UIView* t_drawingView = nullptr;
+
+// Asks for the view drawn now to be drawn again, from any thread; nothing when no view is drawn or
+// no shared pointer owns it.
+std::function<void()> redrawOfDrawingView()
+{
+    if (!t_drawingView)
+        return nullptr;
+    std::weak_ptr<UIResponder> weakView = t_drawingView->weak_from_this();
+    if (weakView.expired())
+        return nullptr;
+    return [weakView] {
+        dispatch_async(dispatch_get_main_queue(), [weakView] {
+            if (auto view = std::static_pointer_cast<UIView>(weakView.lock()))
+                view->setNeedsDisplay();
+        });
+    };
+}
 } // namespace
+
+DrawingView::DrawingView(UIView& view) : m_outer(t_drawingView)
+{
+    t_drawingView = &view;
+}
+
+DrawingView::~DrawingView()
+{
+    t_drawingView = m_outer;
+}
 
 SettledPictures::SettledPictures()
 {
@@ -232,8 +260,6 @@ SettledPictures::~SettledPictures()
 bool draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha,
           const UIColor* tint, const std::function<void()>& whenFinal)
 {
-    static const std::function<void()> kWait;
-    const std::function<void()>& made = t_settledPictures > 0 ? kWait : whenFinal;
     cairo_t* cr = CGContextGetCairo(context);
     if (image.pixelWidth() == 0 || image.pixelHeight() == 0)
         return true;
@@ -242,7 +268,18 @@ bool draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentM
     const CGRect drawn = image.isResizable() ? box : rectForContentMode(image.size(), box, mode);
     double x0, y0, x1, y1;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    if (!CGRectIntersectsRect(drawn, CGRectMake(x0, y0, x1 - x0, y1 - y0)) || !UIImageSurface(image))
+    if (!CGRectIntersectsRect(drawn, CGRectMake(x0, y0, x1 - x0, y1 - y0)))
+        return true;
+    std::function<void()> redraw;
+    if (t_settledPictures == 0 && !whenFinal)
+        redraw = redrawOfDrawingView();
+    static const std::function<void()> kWait;
+    const std::function<void()>& made = t_settledPictures > 0 ? kWait : whenFinal ? whenFinal : redraw;
+    if (made && !image.isPreparedForDisplay()) {
+        image.prepareForDisplayInBackground(made);
+        return false;
+    }
+    if (!UIImageSurface(image))
         return true;
     const bool templated = tint && image.renderingMode() == UIImageRenderingMode::AlwaysTemplate;
     if (templated)

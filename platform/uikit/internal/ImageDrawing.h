@@ -41,13 +41,29 @@ bool prepareInBackground(const std::shared_ptr<const UIImage>& image, CGRect box
                          std::function<void()> whenMade = nullptr);
 
 // Draws `image` into `box` by `mode` (resizable pictures always fill the box by their caps).
-// Without `whenFinal`, a draw that needs a scaled copy makes it, or waits for the one a worker is
-// making. With it, a frame does neither: it paints the picture itself by a quicker filter, a worker
-// makes the copy unless one is at it, draw returns false, and a copy of `whenFinal` runs once the
-// copy is there, for the next frame, on the thread that made it. `whenFinal` is copied only then, so
-// a caller that draws every frame can keep one.
+// Without `whenFinal`, a draw decodes the picture when it is not yet, and a draw that needs a scaled
+// copy makes it, or waits for the one a worker is making. With it, a frame does none of these: a
+// picture not yet decoded is not painted and a worker decodes it; one without its copy is painted
+// by a quicker filter and a worker makes the copy unless one is at it. Draw returns false then, and
+// a copy of `whenFinal` runs once the pixels or the copy are there, for the next frame, on the thread
+// that made them. `whenFinal` is copied only then, so a caller that draws every frame can keep one.
 bool draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentMode mode, double alpha = 1.0,
           const UIColor* tint = nullptr, const std::function<void()>& whenFinal = {});
+
+// While one lives on this thread, a frame draws `view`: a draw without `whenFinal` is drawn as one
+// with it, asking for `view` to be drawn again once what it waits for is made. A picture not yet
+// decoded is then not decoded in the frame either: nothing of it is painted, a worker decodes it,
+// and the view is drawn again. Views that no shared pointer owns are drawn whole, as before.
+class DrawingView {
+public:
+    explicit DrawingView(UIView& view);
+    ~DrawingView();
+    DrawingView(const DrawingView&) = delete;
+    DrawingView& operator=(const DrawingView&) = delete;
+
+private:
+    UIView* m_outer;
+};
 
 // While one lives on this thread, draws wait for the copies they need, `whenFinal` or not: a
 // picture of the screen (a snapshot, a test's picture) shows it as it settles, not a passing frame.

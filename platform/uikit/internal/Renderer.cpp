@@ -317,6 +317,7 @@ std::optional<CGRect> ownExtent(const UIView& view)
 // The view's own drawing, in its bounds coordinates, under its clip.
 void drawOwn(cairo_t* cr, UIView& view, const CornerClips& corners)
 {
+    const ImageDrawing::DrawingView drawing(view);
     const CALayer& layer = *view.layer();
     const CGRect b = view.bounds();
     if (!layer.backgroundColor().isClear() && !view.subviews().empty()) {

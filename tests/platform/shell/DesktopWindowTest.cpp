@@ -11,8 +11,17 @@
 
 #include <SDL2/SDL.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
 
 namespace {
 
@@ -144,6 +153,68 @@ TEST(DesktopWindowLetterboxTest, AResizedWindowKeepsThePhonesProportionsAndCentr
         EXPECT_EQ(box.width, c.box.width);
         EXPECT_EQ(box.height, c.box.height);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Whether a library whose file name holds `part` is mapped into this process.
+bool mapsLibrary(const std::string& part)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A window on a real X display (a virtual one, Xvfb) holds its picture in plain memory: opening it
+// loads no GL library. The window opens in a child process, since SDL keeps its first video driver.
+TEST(DesktopWindowDisplayTest, AWindowOnAnXDisplayLoadsNoGLLibrary)
+{
+    int number = 120;
+    while (number < 220 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+        ++number;
+    const std::string name = ":" + std::to_string(number);
+    std::string program = "Xvfb", nameText = name, noTcp = "-nolisten", tcp = "tcp";
+    char* argv[] = {program.data(), nameText.data(), noTcp.data(), tcp.data(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t server = 0;
+    const bool spawned = posix_spawnp(&server, "Xvfb", &quiet, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&quiet);
+    if (!spawned)
+        GTEST_SKIP() << "no Xvfb on this machine";
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool ready = std::filesystem::exists(socket);
+
+    if (ready) {
+        EXPECT_EXIT(
+            {
+                setenv("SDL_VIDEODRIVER", "x11", 1);
+                setenv("DISPLAY", name.c_str(), 1);
+                std::string error;
+                auto window = DesktopWindow::open(CGSizeMake(375, 667), 1, error);
+                if (!window) {
+                    std::fprintf(stderr, "no window: %s\n", error.c_str());
+                    std::_Exit(2);
+                }
+                const bool gl = mapsLibrary("libGL") || mapsLibrary("libLLVM") || mapsLibrary("_dri.so");
+                std::fprintf(stderr, gl ? "GL loaded\n" : "no GL\n");
+                std::_Exit(gl ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0), "no GL");
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    ASSERT_TRUE(ready) << "Xvfb did not start";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "PngDecoding.h"
 #include "Renderer.h"
 #include "TestPictures.h"
+#include "UIButton.h"
 #include "UIColor.h"
 #include "UIImage.h"
 #include "UIImageView.h"
@@ -25,6 +26,8 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -54,6 +57,36 @@ protected:
     }
     std::string savedBundle;
     fs::path folder;
+};
+
+// Holds workers of the background queues busy until it goes (or release() is called), then waits
+// for the queues to be idle.
+class HeldWorkers {
+public:
+    ~HeldWorkers() { release(); }
+    // Gives `count` blocks that hold a worker each to the queue of `priority`.
+    void hold(long priority, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            dispatch_async(dispatch_get_global_queue(priority), [this] {
+                std::unique_lock lock(m_mutex);
+                m_released.wait(lock, [this] { return m_release; });
+            });
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_release = true;
+        }
+        m_released.notify_all();
+        dispatch_background_wait_idle();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_release = false;
 };
 
 // Two 1 x 1 frames (black, then white), 0.1 s each, looping for ever.
@@ -267,26 +300,8 @@ TEST_F(UIImageTest, PNGFilesAreDecodedWhenTheirPixelsAreFirstNeeded)
 // idle-class worker is held, and a decoding no worker has begun is done by the main thread itself.
 TEST_F(UIImageTest, TheMainThreadNeverWaitsOnIdleClassWorkForAPicture)
 {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    auto hold = [&] {
-        std::unique_lock lock(mutex);
-        released.wait(lock, [&] { return release; });
-    };
-    struct ReleasedAtEnd {
-        std::function<void()> release;
-        ~ReleasedAtEnd() { release(); }
-    } releasedAtEnd{[&] {
-        {
-            std::lock_guard lock(mutex);
-            release = true;
-        }
-        released.notify_all();
-        dispatch_background_wait_idle();
-    }};
-    for (int i = 0; i < 8; ++i)
-        dispatch_async(dispatch_get_global_queue(), hold);
+    HeldWorkers held;
+    held.hold(DISPATCH_QUEUE_PRIORITY_DEFAULT, 8);
 
     std::atomic<int> policy{-1};
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH),
@@ -296,13 +311,63 @@ TEST_F(UIImageTest, TheMainThreadNeverWaitsOnIdleClassWorkForAPicture)
     EXPECT_EQ(policy.load(), sched_getscheduler(0)) << "at the main thread's scheduling class";
 
     // Every worker held: the main thread decodes the picture itself rather than wait for one.
-    for (int i = 0; i < 8; ++i)
-        dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH), hold);
+    held.hold(DISPATCH_QUEUE_PRIORITY_HIGH, 8);
     write("red.png", UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::rgb(200, 40, 40), {30, 20})));
     auto picture = UIImage::imageWithContentsOfFile((folder / "red.png").string());
     ASSERT_NE(picture, nullptr);
     picture->prepareForDisplayInBackground();
     EXPECT_EQ(picture->pixelAt(10, 10), 0xC82828FFu);
+}
+
+// A frame never decodes a picture it shows for the first time, whatever view draws it (an image
+// view, a button's background, a layer's contents): it leaves the picture out, a worker decodes it,
+// and the view is drawn again with it. A picture of the screen decodes it as it settles.
+TEST_F(UIImageTest, AFrameLeavesAPictureNotYetDecodedToAWorkerAndDrawsItOnceDecoded)
+{
+    write("red.png", UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::rgb(200, 40, 40), {40, 40})));
+    const std::vector<std::pair<std::string, std::function<std::shared_ptr<UIView>(std::shared_ptr<UIImage>)>>> drawers{
+        {"image view",
+         [](std::shared_ptr<UIImage> picture) {
+             auto view = UIImageView::create(CGRectMake(0, 0, 40, 40));
+             view->setImage(std::move(picture));
+             return view;
+         }},
+        {"button background",
+         [](std::shared_ptr<UIImage> picture) {
+             auto button = UIButton::buttonWithType(UIButtonType::Custom);
+             button->setFrame(CGRectMake(0, 0, 40, 40));
+             button->setBackgroundImage(std::move(picture), UIControlStateNormal);
+             return button;
+         }},
+        {"layer contents",
+         [](std::shared_ptr<UIImage> picture) {
+             auto view = UIView::create(CGRectMake(0, 0, 40, 40));
+             view->layer()->setContents(std::move(picture));
+             return view;
+         }},
+    };
+    for (const auto& [drawer, make] : drawers) {
+        SCOPED_TRACE(drawer);
+        auto picture = UIImage::imageWithContentsOfFile((folder / "red.png").string());
+        ASSERT_NE(picture, nullptr);
+        auto view = make(picture);
+        UIFrameBuffer frame(40, 40);
+        const auto centre = [&frame] { return reinterpret_cast<const uint32_t*>(frame.pixels())[20 * 40 + 20]; };
+        HeldWorkers held; // no worker decodes it before the frame is drawn
+        held.hold(DISPATCH_QUEUE_PRIORITY_HIGH, 8);
+        const uint64_t stamp = view->paintStamp();
+        frame.render(*view);
+        EXPECT_EQ(centre(), 0u) << "left out of the frame";
+        EXPECT_FALSE(picture->isPreparedForDisplay()) << "not decoded in the frame";
+        held.release();
+        ASSERT_TRUE(waitFor([&] { return view->paintStamp() != stamp; })) << "drawn again once decoded";
+        EXPECT_TRUE(picture->isPreparedForDisplay());
+        frame.render(*view);
+        EXPECT_EQ(centre(), 0xFFC82828u);
+
+        auto settled = UIImage::imageWithContentsOfFile((folder / "red.png").string());
+        EXPECT_EQ(UIRenderer::renderToImage(*make(settled), 1.0)->pixelAt(20, 20), 0xC82828FFu);
+    }
 }
 
 // PNG files decoded straight into a surface have the very pixels the pixbuf decoder gives: every

@@ -126,6 +126,22 @@ protected:
         return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
     }
 
+    // The person waits for the opened policy's file to show. The walk goes on quickly on the manual
+    // clock, so a download left running reached its time-out on that clock before the file arrived:
+    // the clock stands still while the file arrives.
+    bool policyDownloaded()
+    {
+        std::shared_ptr<GuaranteeWebViewController> policy;
+        const auto downloaded = [&] { return policy && policy->pdfPath().has_value(); };
+        waitFor([&] {
+            settle();
+            policy = std::dynamic_pointer_cast<GuaranteeWebViewController>(top());
+            return downloaded() || showsText(GuaranteeWebViewController::kDownloadFailedText);
+        });
+        EXPECT_TRUE(downloaded()) << "the electronic policy did not download";
+        return downloaded();
+    }
+
     // The screens outside the User centre: a product and its order form, a web page, the flight search,
     // a paid order's policy, a Mall activity and a message (the message needs a traveller's orders).
     std::vector<Reach> beyondUserCentreReaches()
@@ -153,7 +169,9 @@ protected:
                      return false;
                  auto order = rowBroughtIntoView("查看保单", Metrics::kTopBarsHeight, window->bounds().size.height);
                  return order &&
-                        tapOver(findIn<UILabel>(order, [](UILabel& caption) { return caption.text() == "查看保单"; }));
+                        tapOver(
+                            findIn<UILabel>(order, [](UILabel& caption) { return caption.text() == "查看保单"; })) &&
+                        policyDownloaded();
              },
              isA<GuaranteeWebViewController>},
             {"a Mall activity",
