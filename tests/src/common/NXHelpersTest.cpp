@@ -12,9 +12,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -167,41 +164,11 @@ TEST_F(NXHelpersTest, BlankTextsAndObjects)
 
 TEST_F(NXHelpersTest, TextHelpers)
 {
-<<<<<<< HEAD:tests/src/common/NXHelpersTest.cpp
     EXPECT_EQ(NXText::getChineseSpelling("北京"), "Bei Jing");
     EXPECT_TRUE(NXText::isPureInt("  -42"));
     EXPECT_FALSE(NXText::isPureInt("4.2"));
     EXPECT_FALSE(NXText::isPureInt("42a"));
     EXPECT_FALSE(NXText::isPureInt(""));
-=======
-    EXPECT_EQ(NXCommon::getChineseSpelling("北京"), "Bei Jing");
-    EXPECT_TRUE(NXCommon::isPureInt("  -42"));
-    EXPECT_FALSE(NXCommon::isPureInt("4.2"));
-    EXPECT_FALSE(NXCommon::isPureInt("42a"));
-    EXPECT_FALSE(NXCommon::isPureInt(""));
-}
-
-TEST_F(NXCommonTest, LookupPageValuesWhereverThePageEnds)
-{
-    struct Case {
-        const char* page;
-        std::optional<std::string> city;
-    };
-    const std::vector<Case> cases = {
-        {"var returnCitySN = {\"cip\": \"1.2.3.4\", \"cname\": \"北京市\"};", "北京市"},
-        {"var returnCitySN = {\"cip\": \"1.2.3.4\", \"cname\": \"北京市\"};\n", "北京市"},
-        {"{\"cip\": \"1.2.3.4\", \"cname\": \"北京市\"}", "北京市"},
-        {"{\"cname\":\"上海市\"}", "上海市"},
-        {"{\"cname\":7}", "7"},
-        {"no json here", std::nullopt},
-        {"} {", std::nullopt},
-        {"{", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(NXCommon::valueFromLookupPage(c.page, "cname"), c.city) << c.page;
-    EXPECT_EQ(NXCommon::valueFromLookupPage("var returnCitySN = {\"cip\": \"1.2.3.4\"};", "cip"), "1.2.3.4");
->>>>>>> hostile:tests/src/common/NXCommonTest.cpp
 }
 
 TEST_F(NXHelpersTest, MD5OfTextsAndFiles)
