@@ -16,7 +16,6 @@ ServiceRequest messageRequest(const char* path, nlohmann::json parameters)
 {
     auto request = ServiceRequest::atPath(path, std::move(parameters));
     request.securityHeader = false;
-    request.badReplyText = "";
     return request;
 }
 

@@ -7,11 +7,10 @@
 
 namespace {
 
-// The common-information calls: both headers; an unreadable reply carries no text.
+// The common-information calls: both headers.
 ServiceRequest commonInfoRequest(const std::string& urlKey, nlohmann::json parameters)
 {
     auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
-    request.badReplyText = "";
     return request;
 }
 

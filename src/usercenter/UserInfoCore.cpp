@@ -13,11 +13,10 @@ namespace {
 constexpr const char* kProfileRequestFailedText = "请求失败";
 constexpr long kNoRecordsCode = 600;
 
-// A profile call: both headers; an unreadable reply carries no text; "600" means no records.
+// A profile call: both headers; "600" means no records.
 ServiceRequest profileRequest(const std::string& urlKey, nlohmann::json parameters)
 {
     auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
-    request.badReplyText = "";
     request.emptyCode = kNoRecordsCode;
     return request;
 }

@@ -139,7 +139,8 @@ TEST_F(MessageServiceTest, ListRepliesKeepTheMessagesThatCanBeRead)
         {R"({"resultCode":"600","resultMsg":"暂无消息"})", {}, ""},
         {R"({"resultCode":"7","resultMsg":"查询失败"})", {}, "查询失败"},
         {R"({"resultCode":"7"})", {}, ""},
-        {"not json", {}, ""},
+        // A reply that cannot be read says so.
+        {"not json", {}, "服务器返回的数据格式不正确"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
