@@ -31,26 +31,8 @@ class ThreadPool {
 public:
     enum class Class { Idle, Main };
 
-    static ThreadPool& shared()
-    {
-        // Never freed, so a block given while the process ends still finds it; its workers end and
-        // are joined when the process exits, before the leak check looks at the threads.
-        static ThreadPool* pool = [] {
-            auto* made = new ThreadPool(4, Class::Idle);
-            std::atexit([] { shared().stop(kStopBound); });
-            return made;
-        }();
-        return *pool;
-    }
-    static ThreadPool& sharedAtMainClass()
-    {
-        static ThreadPool* pool = [] {
-            auto* made = new ThreadPool(2, Class::Main);
-            std::atexit([] { sharedAtMainClass().stop(kStopBound); });
-            return made;
-        }();
-        return *pool;
-    }
+    static ThreadPool& shared() { return sharedOf<Class::Idle, 4>(); }
+    static ThreadPool& sharedAtMainClass() { return sharedOf<Class::Main, 2>(); }
 
     // Never blocks beyond the queue's lock. (A condition variable's signal can wait for a worker woken
     // earlier to run, and idle-class workers run only when the processor is free.)
@@ -79,6 +61,18 @@ public:
     }
 
 private:
+    // The one pool of a class. Never freed, so a block given while the process ends still finds it;
+    // its workers end and are joined when the process exits, before the leak check looks at the threads.
+    template <Class kind, int workers> static ThreadPool& sharedOf()
+    {
+        static ThreadPool* pool = [] {
+            auto* made = new ThreadPool(workers, kind);
+            std::atexit([] { sharedOf<kind, workers>().stop(kStopBound); });
+            return made;
+        }();
+        return *pool;
+    }
+
     static constexpr std::chrono::seconds kStopBound{2};
 
     ThreadPool(int threads, Class schedulingClass) : m_working(threads), m_class(schedulingClass)
