@@ -23,6 +23,13 @@ ServiceRequest ServiceRequest::atPath(const std::string& path, nlohmann::json pa
     return request;
 }
 
+ServiceRequest ServiceRequest::olderAtPath(const std::string& path, nlohmann::json parameters)
+{
+    auto request = atPath(path, std::move(parameters));
+    request.core = RequestCore::Older;
+    return request;
+}
+
 namespace ServiceCall {
 
 Reply readReply(const std::string& body, const ServiceRequest& request)
@@ -126,15 +133,14 @@ std::shared_ptr<NSURLSessionDataTask>
 postOlder(const std::string& path, nlohmann::json parameters,
           std::function<void(const std::string& message, const nlohmann::json& payload)> success, ServiceFailure failed)
 {
-    auto request = ServiceRequest::atPath(path, std::move(parameters));
-    request.core = RequestCore::Older;
-    return send(request, [success = std::move(success), failed = std::move(failed)](Reply reply) {
-        if (!reply)
-            return ServiceError::report(failed, reply.error());
-        const std::string message = reply->messageText().value_or("");
-        if (success)
-            success(message, payloadOf(*reply));
-    });
+    return send(ServiceRequest::olderAtPath(path, std::move(parameters)),
+                [success = std::move(success), failed = std::move(failed)](Reply reply) {
+                    if (!reply)
+                        return ServiceError::report(failed, reply.error());
+                    const std::string message = reply->messageText().value_or("");
+                    if (success)
+                        success(message, payloadOf(*reply));
+                });
 }
 
 } // namespace ServiceCall

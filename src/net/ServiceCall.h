@@ -3,6 +3,7 @@
 #include "NSURLSession.h"
 #include "net/Expected.h"
 #include "net/ReplyEnvelope.h"
+#include "net/ServiceAnswer.h"
 #include "net/ServiceFailure.h"
 
 #include <nlohmann/json.hpp>
@@ -44,6 +45,8 @@ struct ServiceRequest {
     // A call to the path an "api_address.plist" key names, or to a path under the base URL.
     static ServiceRequest atKey(const std::string& key, nlohmann::json parameters);
     static ServiceRequest atPath(const std::string& path, nlohmann::json parameters);
+    // A call on the older core to a path under the base URL.
+    static ServiceRequest olderAtPath(const std::string& path, nlohmann::json parameters);
 };
 
 // The one way a service calls the server: it posts the request, reads the reply envelope and maps
@@ -83,6 +86,18 @@ std::shared_ptr<NSURLSessionDataTask> call(const ServiceRequest& request,
 inline nlohmann::json payloadOf(ReplyEnvelope& envelope)
 {
     return envelope.msg ? std::move(*envelope.msg) : nlohmann::json();
+}
+
+// Sends the call; the payload of an accepted envelope is decoded by `decode` (which may refuse it),
+// and `done` gets the decoded value or the failure.
+template <class T>
+std::shared_ptr<NSURLSessionDataTask> callForPayload(const ServiceRequest& request,
+                                                     std::function<Expected<T>(nlohmann::json payload)> decode,
+                                                     ServiceAnswer<T> done)
+{
+    return call<T>(
+        request, [decode = std::move(decode)](ReplyEnvelope& envelope) { return decode(payloadOf(envelope)); },
+        std::move(done));
 }
 
 // A call on the older core to a path under the base URL: the accepted envelope's text and payload

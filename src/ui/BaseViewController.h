@@ -2,12 +2,14 @@
 
 #include "UIControl.h"
 #include "UIViewController.h"
+#include "net/ServiceCall.h"
 #include "net/ServiceFailure.h"
 #include "ui/NavigationBarStyle.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class CGImageSource;
 class NSTimer;
@@ -27,7 +29,7 @@ class UIView;
 //       BaseViewController::viewDidLoad();
 //       addBackButton();
 //       showLoading();
-//       OrderCore::fetch(..., weakAction(this, &OrderListViewController::ordersLoaded), failureAnswer());
+//       OrderCore::fetch(..., answer<Orders>(weakAction(this, &OrderListViewController::ordersLoaded)));
 //   }
 class BaseViewController : public UIViewController {
 public:
@@ -84,6 +86,17 @@ public:
     ServiceFailure failureAnswer();
     // The answer to a failed request that showed no loader: toast the error's text, held weakly too.
     ServiceFailure promptAnswer();
+    // The standard answer to a service call: the value reaches `onValue` (usually a weakAction of
+    // this screen, which may also take nothing), a failure failureAnswer().
+    template <class T, class OnValue> ServiceAnswer<T> answer(OnValue onValue)
+    {
+        return ServiceCall::answer<T>(std::move(onValue), failureAnswer());
+    }
+    // The same for a request that showed no loader: a failure is promptAnswer()'s.
+    template <class T, class OnValue> ServiceAnswer<T> promptingAnswer(OnValue onValue)
+    {
+        return ServiceCall::answer<T>(std::move(onValue), promptAnswer());
+    }
 
     // The flight change-and-refund overlays over this screen's view.
     void showChangeBackSignView();
