@@ -11,7 +11,12 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <deque>
+#include <map>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -38,16 +43,11 @@ void drawLine(cairo_t* cr, PangoLayout* layout, const std::string& text, double 
     pango_cairo_show_layout(cr, layout);
 }
 
-} // namespace
+using Rows = std::vector<std::pair<std::string, std::string>>;
 
-std::string makePolicyDocument(const json& order, const json& person, const std::string& serviceTelephone)
+// Draws one policy's page: its rows, then the closing lines.
+std::string drawPolicyDocument(PangoFontMap* fontMap, const Rows& rows, const std::string& serviceTelephone)
 {
-    // One font map for every server thread (pango's default one is made per thread and never
-    // freed); pango objects are not thread-safe, so documents are made one at a time.
-    static std::mutex mutex;
-    static PangoFontMap* fontMap = pango_cairo_font_map_new();
-    std::lock_guard lock(mutex);
-
     // The texts are drawn as text on the PDF page, so they can be searched, copied and read aloud.
     constexpr double kWidth = 595, kHeight = 842; // A4 in points
     std::string pdf;
@@ -65,21 +65,10 @@ std::string makePolicyDocument(const json& order, const json& person, const std:
     cairo_set_source_rgb(cr, 1, 1, 1);
     drawLine(cr, layout, "Travonix 电子保单", 48, 28, 26);
 
-    const json& customer = sandboxField(order, "customer");
-    const std::pair<const char*, std::string> rows[] = {
-        {"电子保单号", sandboxText(person, "epolicyno")},
-        {"订单号", sandboxText(order, "policyNo")},
-        {"产品名称", sandboxText(order, "productName")},
-        {"投保人", sandboxText(customer, "customerName")},
-        {"被保险人", sandboxText(person, "name")},
-        {"证件号码", sandboxText(person, "docNo")},
-        {"保险期间", sandboxText(order, "startDate") + " 至 " + sandboxText(order, "endDate")},
-        {"保费", sandboxText(person, "price") + " 元"},
-    };
     cairo_set_source_rgb(cr, 63 / 255.0, 63 / 255.0, 63 / 255.0);
     double y = 130;
     for (const auto& [title, value] : rows) {
-        drawLine(cr, layout, std::string(title) + "：" + value, 48, y, 15);
+        drawLine(cr, layout, title + "：" + value, 48, y, 15);
         y += 34;
     }
     drawLine(cr, layout, "本电子保单与纸质保单具有同等法律效力。", 48, y + 30, 12);
@@ -97,6 +86,48 @@ std::string makePolicyDocument(const json& order, const json& person, const std:
         cairo_surface_finish(surface);
     }
     cairo_surface_destroy(surface);
+    return pdf;
+}
+
+} // namespace
+
+std::string makePolicyDocument(const json& order, const json& person, const std::string& serviceTelephone)
+{
+    // One font map for every server thread (pango's default one is made per thread and never
+    // freed); pango objects are not thread-safe, so documents are made one at a time.
+    static std::mutex mutex;
+    static PangoFontMap* fontMap = pango_cairo_font_map_new();
+    const json& customer = sandboxField(order, "customer");
+    const Rows rows = {
+        {"电子保单号", sandboxText(person, "epolicyno")},
+        {"订单号", sandboxText(order, "policyNo")},
+        {"产品名称", sandboxText(order, "productName")},
+        {"投保人", sandboxText(customer, "customerName")},
+        {"被保险人", sandboxText(person, "name")},
+        {"证件号码", sandboxText(person, "docNo")},
+        {"保险期间", sandboxText(order, "startDate") + " 至 " + sandboxText(order, "endDate")},
+        {"保费", sandboxText(person, "price") + " 元"},
+    };
+
+    // A policy is one document: asked again, it is the same bytes. Keeping the made ones also spares
+    // the memory the PDF library keeps of each document's font subset.
+    static std::map<std::string, std::string> made;
+    static std::deque<std::string> madeOrder;
+    constexpr size_t kKeptDocuments = 64;
+    std::string key = serviceTelephone;
+    for (const auto& [title, value] : rows)
+        key += '\n' + title + '\t' + value;
+
+    std::lock_guard lock(mutex);
+    if (const auto it = made.find(key); it != made.end())
+        return it->second;
+    std::string pdf = drawPolicyDocument(fontMap, rows, serviceTelephone);
+    if (madeOrder.size() == kKeptDocuments) {
+        made.erase(madeOrder.front());
+        madeOrder.pop_front();
+    }
+    made.emplace(key, pdf);
+    madeOrder.push_back(std::move(key));
     return pdf;
 }
 

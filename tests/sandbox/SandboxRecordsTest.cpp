@@ -13,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of live bytes (its allocator replaces malloc's, so mallinfo says nothing).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -274,26 +280,63 @@ TEST_F(SandboxRecordsTest, OrderListsComeNewestFirstInOneShape)
     }
 }
 
-// The electronic policy's texts are text in the PDF (a font with its Unicode map), not a picture, so
-// they can be searched, copied and read aloud.
-TEST_F(SandboxRecordsTest, TheElectronicPolicyHoldsItsTextsAsText)
+// The address of a sample policy in force of the traveller, as a path under the server's address.
+std::string issuedPolicyPath(SandboxServer& sandbox)
 {
-    // A sample policy in force of the traveller.
-    const std::string url = sandbox->withState([&](SandboxState& state) {
+    const std::string url = sandbox.withState([&](SandboxState& state) {
         for (const auto& order : state.store<OrderStore>().all())
             if (sandboxText(order, "userId") == "1" && sandboxText(order, "state") == "3")
                 return sandboxText(order, "epolicyurl");
         return std::string();
     });
-    ASSERT_EQ(url.rfind(sandbox->baseURL(), 0), 0u) << url;
+    EXPECT_EQ(url.rfind(sandbox.baseURL(), 0), 0u) << url;
+    return url.rfind(sandbox.baseURL(), 0) == 0 ? url.substr(sandbox.baseURL().size()) : std::string();
+}
+
+// The bytes the process's allocator holds in live blocks.
+size_t allocatedBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The electronic policy's texts are text in the PDF (a font with its Unicode map), not a picture, so
+// they can be searched, copied and read aloud.
+TEST_F(SandboxRecordsTest, TheElectronicPolicyHoldsItsTextsAsText)
+{
+    const std::string path = issuedPolicyPath(*sandbox);
+    ASSERT_FALSE(path.empty());
     auto http = client();
-    const auto pdf = http.Get(url.substr(sandbox->baseURL().size()));
+    const auto pdf = http.Get(path);
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->status, 200);
     EXPECT_EQ(pdf->body.rfind("%PDF-", 0), 0u);
     EXPECT_NE(pdf->body.find("/ToUnicode"), std::string::npos);
     EXPECT_NE(pdf->body.find("/FontFile"), std::string::npos);
     EXPECT_EQ(pdf->body.find("/Subtype /Image"), std::string::npos);
+}
+
+// A person opens the same policy again and again: the server answers with the same document each
+// time and holds no more memory for it (making a document leaves the PDF library's font subset behind).
+TEST_F(SandboxRecordsTest, AskingForOnePolicyAgainHoldsNoMoreMemory)
+{
+    const std::string path = issuedPolicyPath(*sandbox);
+    ASSERT_FALSE(path.empty());
+    auto http = client();
+    const auto first = http.Get(path);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->status, 200);
+    const size_t before = allocatedBytes();
+    for (int i = 0; i < 20; ++i) {
+        const auto again = http.Get(path);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->body == first->body) << "a different document the " << i + 2 << "th time";
+    }
+    EXPECT_LT(allocatedBytes(), before + 2 * 1024 * 1024) << "held before: " << before;
 }
 
 // Each sample trip order's total is its fares and taxes (a child's for a passenger not marked adult)
