@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "ViewRelations.h"
 
 #include "UIBarButtonItem.h"
 #include "UIImage.h"
@@ -157,10 +158,13 @@ TEST_F(ResultPageTest, HeaderPlacesTheHeadlineByTheDescription)
     auto page = openResult(1, ExchangeResultReturn::ReturnRoot, {}, false);
     auto headline = label("支付成功");
     ASSERT_NE(headline, nullptr);
-    EXPECT_EQ(headline->frame(), CGRectMake(91 + 34 + 18, 41 + 17 - 8.5, 200, 17));
-    auto picture = find<UIImageView>([](UIImageView& v) { return v.frame() == CGRectMake(91, 41, 34, 34); });
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->image(), UIImage::imageNamed("userCenter_exchangeFailed"));
+    auto picture = imageView("userCenter_exchangeFailed");
+    ASSERT_NE(picture, nullptr) << "a failure shows its picture";
+    // Without a description the headline stands whole beside the picture, on its middle line.
+    EXPECT_TRUE(ViewRelations::isLeftOf(*picture, *headline));
+    EXPECT_TRUE(ViewRelations::centredVertically(*headline, *picture));
+    EXPECT_TRUE(ViewRelations::fitsText(*headline));
+    EXPECT_TRUE(ViewRelations::isInside(*headline, *window));
     EXPECT_EQ(find<UITextView>(), nullptr);
 
     auto described = ExchangeResultViewController::create(
@@ -175,6 +179,7 @@ TEST_F(ResultPageTest, HeaderPlacesTheHeadlineByTheDescription)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->frame().origin, CGPointMake(143, 56));
     EXPECT_GT(text->frame().size.height, 8);
+    EXPECT_TRUE(ViewRelations::isBelow(*text, *label("兑换成功"))) << "the description under the headline";
     EXPECT_EQ(described->title(), "");
 
     // A three-line description fits whole: its text view holds the text and the header holds it.

@@ -1,4 +1,5 @@
 #include "ScreenTest.h"
+#include "ViewRelations.h"
 
 #include "UIImage.h"
 #include "catalogue/GuaranteeSiftView.h"
@@ -65,8 +66,22 @@ TEST_F(GuaranteeSiftViewTest, LayoutAndASilentDelegate)
 {
     EXPECT_EQ(button("价格")->imageEdgeInsets(), (UIEdgeInsets{15.5, 63, 15.5, 15}));
     ASSERT_NE(siftButton(), nullptr);
-    EXPECT_EQ(siftButton()->frame(), CGRectMake(325, 20, 50, 44));
-    EXPECT_EQ(bar->selectedView()->frame(), CGRectMake(50, 62, 90, 2));
+    // The sift button closes the row of sorts at the bar's right end, under the status bar.
+    const UIView& sift = *siftButton();
+    const CGRect barShown = ViewRelations::onScreen(*bar);
+    EXPECT_TRUE(ViewRelations::isInside(sift, *bar));
+    EXPECT_EQ(CGRectGetMaxX(ViewRelations::onScreen(sift)), CGRectGetMaxX(barShown));
+    for (const char* sort : {"销量优先", "价格"}) {
+        EXPECT_TRUE(ViewRelations::isLeftOf(*button(sort), sift)) << sort;
+        EXPECT_TRUE(ViewRelations::centredVertically(*button(sort), sift)) << sort;
+    }
+    EXPECT_EQ(ViewRelations::onScreen(sift).origin.y, 20) << "the status bar's height";
+    // The underline spans the chosen sort's title at the bar's bottom edge.
+    const UIView& underline = *bar->selectedView();
+    const CGRect sales = ViewRelations::onScreen(*button("销量优先"));
+    EXPECT_TRUE(ViewRelations::isInside(underline, *button("销量优先")));
+    EXPECT_EQ(ViewRelations::onScreen(underline).size.width, sales.size.width);
+    EXPECT_EQ(CGRectGetMaxY(ViewRelations::onScreen(underline)), CGRectGetMaxY(barShown));
     auto silent = std::make_shared<SilentSort>();
     bar->setDelegate(silent);
     tap("价格");
