@@ -11,6 +11,7 @@
 #include "UITableView.h"
 #include "UITableViewCell.h"
 #include "UITextView.h"
+#include "app/AppScreens.h"
 #include "app/RootViewController.h"
 #include "catalogue/ExchangeResultViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
@@ -25,6 +26,7 @@ protected:
     void SetUp() override
     {
         AppScreenTest::SetUp();
+        AppScreens::registerAll(); // the result page opens the order lists by their routes
         startSandbox();
         frame = RootViewController::create();
         show(frame);
@@ -173,13 +175,20 @@ TEST_F(ResultPageTest, HeaderPlacesTheHeadlineByTheDescription)
          .resultDescrip = NSAttributedString("积分将在三个工作日内到账，请留意消息通知。")});
     stack(1)->pushViewController(described, false);
     settle();
-    ASSERT_NE(label("兑换成功"), nullptr);
-    EXPECT_EQ(label("兑换成功")->frame().origin.y, 39);
+    // With a description the headline rises above the picture's middle line and the text starts
+    // right under it, on the same left edge.
+    const auto raised = label("兑换成功");
+    ASSERT_NE(raised, nullptr);
+    auto success = imageView("userCenter_exchangeSuccess");
+    ASSERT_NE(success, nullptr);
+    EXPECT_LT(CGRectGetMidY(ViewRelations::onScreen(*raised)), CGRectGetMidY(ViewRelations::onScreen(*success)));
+    EXPECT_TRUE(ViewRelations::isLeftOf(*success, *raised));
     auto text = find<UITextView>();
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->frame().origin, CGPointMake(143, 56));
     EXPECT_GT(text->frame().size.height, 8);
-    EXPECT_TRUE(ViewRelations::isBelow(*text, *label("兑换成功"))) << "the description under the headline";
+    EXPECT_TRUE(ViewRelations::isBelow(*text, *raised));
+    EXPECT_EQ(ViewRelations::onScreen(*text).origin.y, CGRectGetMaxY(ViewRelations::onScreen(*raised)));
+    EXPECT_EQ(ViewRelations::onScreen(*text).origin.x, ViewRelations::onScreen(*raised).origin.x);
     EXPECT_EQ(described->title(), "");
 
     // A three-line description fits whole: its text view holds the text and the header holds it.
