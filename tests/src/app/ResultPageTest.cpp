@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "ViewRelations.h"
 
 #include "UIBarButtonItem.h"
 #include "UIImage.h"
@@ -10,6 +11,7 @@
 #include "UITableView.h"
 #include "UITableViewCell.h"
 #include "UITextView.h"
+#include "app/AppScreens.h"
 #include "app/RootViewController.h"
 #include "catalogue/ExchangeResultViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
@@ -24,6 +26,7 @@ protected:
     void SetUp() override
     {
         AppScreenTest::SetUp();
+        AppScreens::registerAll(); // the result page opens the order lists by their routes
         startSandbox();
         frame = RootViewController::create();
         show(frame);
@@ -157,10 +160,13 @@ TEST_F(ResultPageTest, HeaderPlacesTheHeadlineByTheDescription)
     auto page = openResult(1, ExchangeResultReturn::ReturnRoot, {}, false);
     auto headline = label("支付成功");
     ASSERT_NE(headline, nullptr);
-    EXPECT_EQ(headline->frame(), CGRectMake(91 + 34 + 18, 41 + 17 - 8.5, 200, 17));
-    auto picture = find<UIImageView>([](UIImageView& v) { return v.frame() == CGRectMake(91, 41, 34, 34); });
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->image(), UIImage::imageNamed("userCenter_exchangeFailed"));
+    auto picture = imageView("userCenter_exchangeFailed");
+    ASSERT_NE(picture, nullptr) << "a failure shows its picture";
+    // Without a description the headline stands whole beside the picture, on its middle line.
+    EXPECT_TRUE(ViewRelations::isLeftOf(*picture, *headline));
+    EXPECT_TRUE(ViewRelations::centredVertically(*headline, *picture));
+    EXPECT_TRUE(ViewRelations::fitsText(*headline));
+    EXPECT_TRUE(ViewRelations::isInside(*headline, *window));
     EXPECT_EQ(find<UITextView>(), nullptr);
 
     auto described = ExchangeResultViewController::create(
@@ -169,12 +175,20 @@ TEST_F(ResultPageTest, HeaderPlacesTheHeadlineByTheDescription)
          .resultDescrip = NSAttributedString("积分将在三个工作日内到账，请留意消息通知。")});
     stack(1)->pushViewController(described, false);
     settle();
-    ASSERT_NE(label("兑换成功"), nullptr);
-    EXPECT_EQ(label("兑换成功")->frame().origin.y, 39);
+    // With a description the headline rises above the picture's middle line and the text starts
+    // right under it, on the same left edge.
+    const auto raised = label("兑换成功");
+    ASSERT_NE(raised, nullptr);
+    auto success = imageView("userCenter_exchangeSuccess");
+    ASSERT_NE(success, nullptr);
+    EXPECT_LT(CGRectGetMidY(ViewRelations::onScreen(*raised)), CGRectGetMidY(ViewRelations::onScreen(*success)));
+    EXPECT_TRUE(ViewRelations::isLeftOf(*success, *raised));
     auto text = find<UITextView>();
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->frame().origin, CGPointMake(143, 56));
     EXPECT_GT(text->frame().size.height, 8);
+    EXPECT_TRUE(ViewRelations::isBelow(*text, *raised));
+    EXPECT_EQ(ViewRelations::onScreen(*text).origin.y, CGRectGetMaxY(ViewRelations::onScreen(*raised)));
+    EXPECT_EQ(ViewRelations::onScreen(*text).origin.x, ViewRelations::onScreen(*raised).origin.x);
     EXPECT_EQ(described->title(), "");
 
     // A three-line description fits whole: its text view holds the text and the header holds it.

@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "ViewRelations.h"
 
 #include "UIImage.h"
 #include "UINavigationController.h"
@@ -66,18 +67,34 @@ protected:
 
 TEST_F(GuidePageTest, ThreePicturesWithTheButtonOnlyOnTheLastPage)
 {
-    EXPECT_EQ(pages->count, 3);
-    EXPECT_EQ(pages->scrollerView->contentSize(), CGSizeMake(375 * 3, 667));
-    for (long i = 0; i < 3; ++i) {
-        auto page = pages->scrollerView->viewWithTag(100 + i);
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->frame(), CGRectMake(375.0 * static_cast<double>(i), 0, 375, 667));
+    for (const CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        useScreenSize(size);
+        guide = GuidePageController::create();
+        show(guide);
+        pages = find<GuidePageScrollView>();
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(pages->count, 3);
+        EXPECT_EQ(pages->scrollerView->contentSize(), CGSizeMake(size.width * 3, size.height));
+        // Each picture fills the screen, the next one a screen's width to the right.
+        for (long i = 0; i < 3; ++i) {
+            auto page = pages->scrollerView->viewWithTag(100 + i);
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->frame(), CGRectOffset(window->bounds(), size.width * static_cast<double>(i), 0));
+        }
+        // The button stands on the last page, across its middle near the bottom, under the dots.
+        auto enter = button("立即体验");
+        ASSERT_NE(enter, nullptr);
+        const auto last = pages->scrollerView->viewWithTag(102);
+        EXPECT_EQ(enter->superview(), last.get());
+        EXPECT_TRUE(ViewRelations::isInside(*enter, *last)) << size.width;
+        EXPECT_TRUE(ViewRelations::centredHorizontally(*enter, *last)) << size.width;
+        EXPECT_TRUE(ViewRelations::fitsText(*enter->titleLabel())) << size.width;
+        EXPECT_GT(ViewRelations::onScreen(*enter).origin.y, size.height * 3 / 4) << size.width;
+        const UIView& dots = *pages->pageControl;
+        EXPECT_TRUE(ViewRelations::isInside(dots, *window)) << size.width;
+        EXPECT_TRUE(ViewRelations::centredHorizontally(dots, *window)) << size.width;
+        EXPECT_TRUE(ViewRelations::isBelow(*enter, dots)) << size.width;
     }
-    auto enter = button("立即体验");
-    ASSERT_NE(enter, nullptr);
-    EXPECT_EQ(enter->superview(), pages->scrollerView->viewWithTag(102).get());
-    EXPECT_EQ(enter->frame(), CGRectMake(112.5, 667 - 12 - 40 - 20, 150, 40));
-    EXPECT_EQ(pages->pageControl->frame(), CGRectMake(171.5, 667 - 85 - 9 - 10, 32, 20));
 }
 
 TEST_F(GuidePageTest, TheCurrentDotFollowsThePageMoreThanHalfInView)

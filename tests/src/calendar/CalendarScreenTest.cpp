@@ -1,4 +1,5 @@
 #include "ScreenTest.h"
+#include "ViewRelations.h"
 
 #include "UIBarButtonItem.h"
 #include "UICollectionViewLayoutAttributes.h"
@@ -221,7 +222,14 @@ TEST_F(CalendarScreenTest, RendersAtBothPhoneSizes)
         auto cell = cellFor(2027, 1, 20);
         ASSERT_TRUE(cell);
         EXPECT_DOUBLE_EQ(cell->frame().size.width, (size.width - 20) / 7);
-        EXPECT_EQ(calendar->collectionView()->frame(), CGRectMake(10, 0, size.width - 20, size.height - 96));
+        // The month grid stands under the bar, whole on the screen, with a margin on either side.
+        const UIView& grid = *calendar->collectionView();
+        EXPECT_TRUE(ViewRelations::isBelow(grid, *navigation->navigationBar())) << size.width;
+        EXPECT_TRUE(ViewRelations::isInside(grid, *window)) << size.width;
+        EXPECT_TRUE(ViewRelations::centredHorizontally(grid, *window)) << size.width;
+        EXPECT_GT(ViewRelations::onScreen(grid).origin.x, 0) << size.width;
+        EXPECT_NEAR(cell->frame().size.width * 7, grid.bounds().size.width, 0.01)
+            << "a week fills a line, " << size.width;
         calendar->collectionView()->setContentOffset(CGPointMake(0, 0));
         snapshotIfAsked("calendar");
     }

@@ -1,4 +1,5 @@
 #include "ScreenTest.h"
+#include "ViewRelations.h"
 
 #include "UIImage.h"
 #include "catalogue/GuaranteeSiftView.h"
@@ -30,6 +31,16 @@ protected:
     }
     std::string arrow() const { return button("价格")->currentImage()->name(); }
     std::shared_ptr<UIButton> siftButton() const { return imageButton("guarantee_homepage_sift"); }
+    // Whether the underline spans the sort titled `title`, edge to edge.
+    testing::AssertionResult underlines(const std::string& title) const
+    {
+        const CGRect line = ViewRelations::onScreen(*bar->selectedView());
+        const CGRect sort = ViewRelations::onScreen(*button(title));
+        const bool holds = line.origin.x == sort.origin.x && line.size.width == sort.size.width;
+        return (holds ? testing::AssertionSuccess() : testing::AssertionFailure())
+               << "the underline runs from " << line.origin.x << " to " << CGRectGetMaxX(line) << ", " << title
+               << " from " << sort.origin.x << " to " << CGRectGetMaxX(sort);
+    }
 
     std::shared_ptr<GuaranteeSiftView> bar;
     std::shared_ptr<SortLog> log = std::make_shared<SortLog>();
@@ -41,7 +52,7 @@ TEST_F(GuaranteeSiftViewTest, PriceTapsFlipTheDirectionFromTheSecondTapOn)
     tap("价格");
     EXPECT_EQ(button("价格")->alpha(), 1.0);
     EXPECT_EQ(button("销量优先")->alpha(), 0.7);
-    EXPECT_EQ(bar->selectedView()->frame().origin.x, 160);
+    EXPECT_TRUE(underlines("价格"));
     EXPECT_NE(arrow().find("descend"), std::string::npos);
     tap("价格");
     EXPECT_NE(arrow().find("ascend"), std::string::npos);
@@ -55,7 +66,7 @@ TEST_F(GuaranteeSiftViewTest, SalesThenPriceKeepsTheDirection)
     tap("价格");
     tap("价格"); // ascending now
     tap("销量优先");
-    EXPECT_EQ(bar->selectedView()->frame().origin.x, 50);
+    EXPECT_TRUE(underlines("销量优先"));
     tap("价格");
     tap(siftButton());
     EXPECT_EQ(log->calls, (std::vector<std::string>{"price down", "price up", "sales", "price up", "sift"}));
@@ -65,8 +76,21 @@ TEST_F(GuaranteeSiftViewTest, LayoutAndASilentDelegate)
 {
     EXPECT_EQ(button("价格")->imageEdgeInsets(), (UIEdgeInsets{15.5, 63, 15.5, 15}));
     ASSERT_NE(siftButton(), nullptr);
-    EXPECT_EQ(siftButton()->frame(), CGRectMake(325, 20, 50, 44));
-    EXPECT_EQ(bar->selectedView()->frame(), CGRectMake(50, 62, 90, 2));
+    // The sift button closes the row of sorts at the bar's right end, under the status bar.
+    const UIView& sift = *siftButton();
+    const CGRect barShown = ViewRelations::onScreen(*bar);
+    EXPECT_TRUE(ViewRelations::isInside(sift, *bar));
+    EXPECT_EQ(CGRectGetMaxX(ViewRelations::onScreen(sift)), CGRectGetMaxX(barShown));
+    for (const char* sort : {"销量优先", "价格"}) {
+        EXPECT_TRUE(ViewRelations::isLeftOf(*button(sort), sift)) << sort;
+        EXPECT_TRUE(ViewRelations::centredVertically(*button(sort), sift)) << sort;
+    }
+    EXPECT_EQ(ViewRelations::onScreen(sift).origin.y, 20) << "the status bar's height";
+    // The underline spans the chosen sort's title at the bar's bottom edge.
+    const UIView& underline = *bar->selectedView();
+    EXPECT_TRUE(underlines("销量优先"));
+    EXPECT_TRUE(ViewRelations::isInside(underline, *button("销量优先")));
+    EXPECT_EQ(CGRectGetMaxY(ViewRelations::onScreen(underline)), CGRectGetMaxY(barShown));
     auto silent = std::make_shared<SilentSort>();
     bar->setDelegate(silent);
     tap("价格");

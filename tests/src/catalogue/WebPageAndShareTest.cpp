@@ -1,4 +1,5 @@
 #include "../app/AppTestSupport.h"
+#include "ViewRelations.h"
 
 #include "JSContext.h"
 #include "UIApplication.h"
@@ -105,14 +106,18 @@ TEST_F(WebPageTest, PushTypeOneShowsThePageFullScreen)
 {
     auto plain = open("family.html");
     EXPECT_FALSE(navigation->isNavigationBarHidden());
-    EXPECT_EQ(plain->webView()->frame(), CGRectMake(0, 0, 375, 667 - 64));
+    // The page fills the screen from under the navigation bar down.
+    const CGRect under = ViewRelations::onScreen(*navigation->navigationBar());
+    EXPECT_EQ(ViewRelations::onScreen(*plain->webView()),
+              CGRectMake(0, CGRectGetMaxY(under), window->bounds().size.width,
+                         window->bounds().size.height - CGRectGetMaxY(under)));
     EXPECT_NE(plain->navigationItem()->leftBarButtonItem(), nullptr);
     EXPECT_EQ(plain->navigationItem()->rightBarButtonItem(), nullptr) << "only special themes share";
     navigation->popViewControllerAnimated(false);
 
     auto full = open("family.html?from=banner&pushType=1");
     EXPECT_TRUE(navigation->isNavigationBarHidden());
-    EXPECT_EQ(full->webView()->frame(), CGRectMake(0, 0, 375, 667));
+    EXPECT_EQ(ViewRelations::onScreen(*full->webView()), window->bounds()) << "the page fills the screen";
     EXPECT_FALSE(full->webView()->scrollView()->bounces());
     EXPECT_NE(find<UIView>([](UIView& v) { return v.frame() == CGRectMake(0, 0, 375, 20); }), nullptr);
     run(full, "closePage()");
@@ -244,16 +249,26 @@ TEST_F(SharePanelTest, ButtonsStandInTheStripAndReportTheirTypeOnly)
     auto typeOnly = std::make_shared<TypeOnly>();
     panel->setDelegate(typeOnly);
     settle();
-    const double xs[] = {33, 99, 165, 231, 297};
-    // The five choices as they stand, left to right.
+    // The five choices as they stand, left to right, evenly spaced in one strip along the screen's bottom.
     const auto choices = onScreen<UIButton>([&](UIButton& b) { return b.isDescendantOfView(panel.get()); });
     ASSERT_EQ(choices.size(), 5u);
-    for (long i = 0; i < 5; ++i) {
-        const auto& b = choices[static_cast<size_t>(i)];
-        EXPECT_EQ(b->frame(), CGRectMake(xs[i], 0, 50, 120));
-        EXPECT_EQ(b->superview()->frame(), CGRectMake(0, 667 - 120, 375, 120));
-        tap(b);
+    const UIView& strip = *choices.front()->superview();
+    const CGRect stripShown = ViewRelations::onScreen(strip);
+    EXPECT_EQ(CGRectGetMaxY(stripShown), CGRectGetMaxY(window->bounds()));
+    EXPECT_EQ(stripShown.size.width, window->bounds().size.width);
+    const double step = choices[1]->frame().origin.x - choices[0]->frame().origin.x;
+    for (size_t i = 0; i < 5; ++i) {
+        const auto& b = choices[i];
+        EXPECT_EQ(b->superview(), &strip) << i;
+        EXPECT_TRUE(ViewRelations::isInside(*b, strip)) << i;
+        EXPECT_EQ(b->frame().size.height, stripShown.size.height) << i;
+        if (i > 0) {
+            EXPECT_TRUE(ViewRelations::isLeftOf(*choices[i - 1], *b)) << i;
+            EXPECT_EQ(b->frame().origin.x - choices[i - 1]->frame().origin.x, step) << i;
+        }
     }
+    for (const auto& b : choices)
+        tap(b);
     tapAt(CGPointMake(10, 10));
     EXPECT_EQ(typeOnly->types, (std::vector<long>{0, 1, 2, 3, 4, 5}));
 

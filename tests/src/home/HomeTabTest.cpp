@@ -1,6 +1,7 @@
 // The Home tab against the sandbox: its three picture lists, the header's highlight, the tiles and
 // where each tap leads.
 #include "HomeScreenTest.h"
+#include "ViewRelations.h"
 
 #include "RefreshHeader.h"
 #include "ScrollViewRefresh.h"
@@ -74,6 +75,33 @@ protected:
     {
         const auto rows = onScreen<HomeItemTableViewCell>();
         return section < static_cast<long>(rows.size()) ? rows[static_cast<size_t>(section)] : nullptr;
+    }
+    // Each featured row shows its three tiles whole and apart: a large one beside two stacked small
+    // ones, on the left in the mall row and on the right in the guarantee row.
+    void expectTilesPlaced()
+    {
+        struct Row {
+            long section;
+            const char *large, *upper, *lower;
+            bool largeOnTheLeft;
+        };
+        const Row rows[] = {{0, HomeItemTableViewCell::kFlightSearchCaption, "春季踏青 意外保障", "出境", true},
+                            {1, "畅游中国 最高保额50万", "周末出游", "全家", false}};
+        for (const auto& r : rows) {
+            auto shown = row(r.section);
+            auto large = tile(r.large), upper = tile(r.upper), lower = tile(r.lower);
+            ASSERT_TRUE(shown && large && upper && lower) << r.large;
+            for (const UIView* t : {large.get(), upper.get(), lower.get()}) {
+                EXPECT_TRUE(ViewRelations::isInside(*t, *shown)) << r.large;
+                EXPECT_TRUE(ViewRelations::isInside(*t, *window)) << r.large;
+            }
+            EXPECT_TRUE(ViewRelations::isBelow(*lower, *upper)) << r.large;
+            EXPECT_EQ(ViewRelations::onScreen(*large).origin.y, ViewRelations::onScreen(*upper).origin.y) << r.large;
+            for (const UIView* small : {upper.get(), lower.get()})
+                EXPECT_TRUE(r.largeOnTheLeft ? ViewRelations::isLeftOf(*large, *small)
+                                             : ViewRelations::isLeftOf(*small, *large))
+                    << r.large;
+        }
     }
     // A tile by its caption.
     std::shared_ptr<UIButton> tile(const std::string& caption) const { return containerShowing<UIButton>(caption); }
@@ -273,8 +301,7 @@ TEST_F(HomeTabTest, TilesShowTheirItemsOnlyAndTheMoreButtonsSelectTabs)
     EXPECT_TRUE(large->isDescendantOfView(row(0).get()));
     EXPECT_TRUE(tile("春季踏青 意外保障")->isDescendantOfView(row(0).get()));
     EXPECT_TRUE(tile("周末出游")->isDescendantOfView(row(1).get()));
-    EXPECT_EQ(large->frame(), CGRectMake(x(19), 0, x(170), DesignSpace::y(145)));
-    EXPECT_EQ(tile("畅游中国 最高保额50万")->frame(), CGRectMake(x(185), 0, x(170), DesignSpace::y(145)));
+    expectTilesPlaced();
 
     for (long section : {0L, 1L}) {
         auto more = moreBeside(section == 0 ? "商城精选" : "保障精选");
@@ -385,6 +412,7 @@ TEST_F(HomeTabTest, NarrowScreen)
     useScreenSize(CGSizeMake(320, 568));
     open();
     EXPECT_EQ(home->headerView()->lineView()->frame().origin.x, x(155));
+    expectTilesPlaced();
     letArrive(); // the pictures
     snapshotIfAsked("home");
 }

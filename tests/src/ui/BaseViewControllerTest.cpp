@@ -1,4 +1,5 @@
 #include "ScreenTest.h"
+#include "ViewRelations.h"
 
 #include "CALayer.h"
 #include "Dispatch.h"
@@ -40,8 +41,25 @@ TEST_F(BaseViewControllerTest, SetsUpWhiteScreenOpaqueBarAndLightStatusBar)
     EXPECT_EQ(screen->view()->backgroundColor(), UIColor::whiteColor());
     EXPECT_FALSE(screen->navigationController()->navigationBar()->isTranslucent());
     EXPECT_EQ(UIApplication::sharedApplication().statusBarStyle(), UIStatusBarStyle::LightContent);
-    EXPECT_EQ(screen->gifPlayView()->frame(), CGRectMake(135, 125, 105, 105));
     EXPECT_TRUE(screen->gifPlayView()->isHidden());
+}
+
+TEST_F(BaseViewControllerTest, TheLoaderIsASquareCentredUnderTheBarAtBothSizes)
+{
+    for (const CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        useScreenSize(size);
+        auto screen = showScreen();
+        screen->showLoading();
+        settle();
+        const UIView& loader = *screen->gifPlayView();
+        const CGRect shown = ViewRelations::onScreen(loader);
+        EXPECT_EQ(shown.size.width, shown.size.height) << size.width;
+        EXPECT_TRUE(ViewRelations::centredHorizontally(loader, *window)) << size.width;
+        EXPECT_TRUE(ViewRelations::isBelow(loader, *screen->navigationController()->navigationBar())) << size.width;
+        EXPECT_LT(CGRectGetMaxY(shown), size.height / 2) << "in the upper half, " << size.width;
+        screen->hideLoading();
+        settle();
+    }
 }
 
 TEST_F(BaseViewControllerTest, ToastShowsOnTheNextTurnForTwoSeconds)

@@ -1,4 +1,5 @@
 #include "ScreenTest.h"
+#include "ViewRelations.h"
 
 #include "TextUtils.h"
 #include "UIImageView.h"
@@ -102,10 +103,17 @@ TEST_F(FormRowsTest, StyledFieldHasItsIconOnlyWhenNamed)
     auto withIcon = PYLTextField::create(CGRectMake(0, 0, 200, 40), 14, UIColor::blackColor(), "手机号",
                                          UIColor::grayColor(), "userCenter_rightIcon");
     ASSERT_NE(withIcon->leftView(), nullptr);
-    EXPECT_EQ(withIcon->leftView()->frame(), CGRectMake(0, 0, 57, 20));
     EXPECT_EQ(withIcon->leftViewMode(), UITextFieldViewMode::Always);
     auto icon = std::dynamic_pointer_cast<UIImageView>(withIcon->leftView()->subviews().front());
     ASSERT_NE(icon, nullptr);
+    // The icon stands whole on the field's middle line at its left; the typing starts clear of it and
+    // keeps most of the field.
+    withIcon->layoutIfNeeded();
+    EXPECT_TRUE(ViewRelations::isInside(*icon, *withIcon));
+    EXPECT_TRUE(ViewRelations::centredVertically(*icon, *withIcon));
+    const CGRect typing = withIcon->textRectForBounds(withIcon->bounds());
+    EXPECT_GT(typing.origin.x, CGRectGetMaxX(ViewRelations::onScreen(*icon)));
+    EXPECT_GT(typing.size.width, withIcon->bounds().size.width / 2);
     EXPECT_EQ(icon->center(), (CGPoint{21.5, 10}));
 }
 

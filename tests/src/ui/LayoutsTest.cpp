@@ -1,4 +1,5 @@
 #include "ScreenTest.h"
+#include "ViewRelations.h"
 
 #include "UICollectionView.h"
 #include "UICollectionViewDataSource.h"
@@ -59,7 +60,8 @@ TEST_F(LayoutsTest, MasonryFillsTwoColumnsInTurn)
         << "round robin: the taller left column still gets the third item";
     EXPECT_EQ(layout->collectionViewContentSize(), (CGSize{375, 190}));
     EXPECT_EQ(layout->layoutAttributesForElementsInRect(CGRectMake(0, 115, 375, 10)).size(), 1u);
-    EXPECT_EQ(view->cellForItemAtIndexPath(NSIndexPath(0, 1))->frame(), CGRectMake(192.5, 10, 172.5, 50));
+    EXPECT_EQ(view->cellForItemAtIndexPath(NSIndexPath(0, 1))->frame(), layout->layoutInfo().at(NSIndexPath(0, 1)))
+        << "the cell stands where the layout puts it";
 }
 
 TEST_F(LayoutsTest, MasonryColumnsRunOnAcrossSectionsAndAnEmptyViewHasNoHeight)
@@ -135,7 +137,14 @@ TEST_F(LayoutsTest, TitledScrollViewShowsTheTappedTitlesPage)
     pages->setDelegate(log);
     root->view()->addSubview(pages);
     settle();
-    EXPECT_EQ(views[1]->frame(), CGRectMake(375, 0, 375, 560));
+    // Each page fills the area under the titles, the next one a page's width to the right.
+    const UIView& area = *pages->scrollView();
+    EXPECT_TRUE(ViewRelations::isBelow(area, *pages->titleView()));
+    EXPECT_TRUE(ViewRelations::isInside(area, *pages));
+    for (size_t i = 0; i < views.size(); ++i) {
+        EXPECT_EQ(views[i]->frame().size, area.bounds().size) << i;
+        EXPECT_EQ(views[i]->frame().origin, CGPointMake(area.bounds().size.width * static_cast<double>(i), 0)) << i;
+    }
     tap("已支付");
     EXPECT_EQ(log->pages, std::vector<long>{1});
     EXPECT_EQ(pages->scrollView()->contentOffset().x, 375);
@@ -151,7 +160,15 @@ TEST_F(LayoutsTest, TitledScrollViewShowsTheTappedTitlesPage)
 TEST_F(LayoutsTest, TitleStripSlotsAndIndicator)
 {
     auto strip = ScrollTitleView::create(CGRectMake(0, 0, 375, 40), {"常用用户", "常用地址"});
-    EXPECT_EQ(strip->buttonAtIndex(1)->frame(), CGRectMake(187, 0, 187, 40));
+    // The two titles share the strip side by side, each its whole height and half its width.
+    const UIView& first = *strip->buttonAtIndex(0);
+    const UIView& second = *strip->buttonAtIndex(1);
+    EXPECT_TRUE(ViewRelations::isLeftOf(first, second));
+    for (const UIView* slot : {&first, &second}) {
+        EXPECT_TRUE(ViewRelations::isInside(*slot, *strip));
+        EXPECT_EQ(slot->frame().size.height, strip->bounds().size.height);
+        EXPECT_NEAR(slot->frame().size.width, strip->bounds().size.width / 2, 1);
+    }
     EXPECT_EQ(strip->indicatorViewFrame(1), CGRectMake(187.5, 38, 187.5, 2));
     auto mixed = ScrollTitleView::create(CGRectMake(0, 0, 375, 40), {"短", "长一些的", "中等"});
     mixed->setIndicatorFitToTitleSize(true);

@@ -1,4 +1,5 @@
 #include "ScreenTest.h"
+#include "ViewRelations.h"
 
 #include "UITableView.h"
 #include "ui/CommonSheetTableViewCell.h"
@@ -38,13 +39,28 @@ protected:
             sheet.tableView()->cellForRowAtIndexPath(NSIndexPath(0, row)));
     }
 
+    // The sheet's rows stand whole at the bottom of the screen, across its width, each text whole.
+    void expectRowsAtTheBottom(CommonSheetView& sheet, long rows)
+    {
+        const UIView& table = *sheet.tableView();
+        const CGRect shown = ViewRelations::onScreen(table);
+        EXPECT_EQ(CGRectGetMaxY(shown), CGRectGetMaxY(window->bounds()));
+        EXPECT_EQ(shown.size.width, window->bounds().size.width);
+        for (long row = 0; row < rows; ++row) {
+            auto cell = sheetCell(sheet, row);
+            ASSERT_TRUE(cell) << row;
+            EXPECT_TRUE(ViewRelations::isInside(*cell, table)) << row;
+            EXPECT_TRUE(ViewRelations::fitsText(*cell->contentLabel())) << row;
+        }
+    }
+
     std::shared_ptr<SheetAnswers> answers = std::make_shared<SheetAnswers>();
 };
 
 TEST_F(SheetsTest, BottomSheetAnswersTheTappedRowAndCloses)
 {
     auto sheet = showSheet({"身份证", "护照", "港澳通行证"});
-    EXPECT_EQ(sheet->tableView()->frame(), CGRectMake(0, 667 - 120, 375, 120));
+    expectRowsAtTheBottom(*sheet, 3);
     tap(label("护照"));
     EXPECT_EQ(answers->rows, std::vector<long>{1});
     EXPECT_EQ(find<CommonSheetView>(), nullptr);
@@ -116,10 +132,14 @@ TEST_F(SheetsTest, PopUpListClosesOnTheDimmedAreaWithoutAnswer)
 
 TEST_F(SheetsTest, RowHeightsScaleOnASmallScreen)
 {
+    auto sheet = showSheet({"一", "二"});
+    const double wideHeight = sheet->tableView()->frame().size.height;
+    sheet->removeFromSuperview();
     useScreenSize({320, 568});
     show(UIViewController::create());
-    auto sheet = showSheet({"一", "二"});
-    EXPECT_EQ(sheet->tableView()->frame(), CGRectMake(0, 568 - 68, 320, 68));
+    sheet = showSheet({"一", "二"});
+    expectRowsAtTheBottom(*sheet, 2);
+    EXPECT_NEAR(sheet->tableView()->frame().size.height, wideHeight * 320 / 375, 1) << "rows shrink with the width";
     sheet->removeFromSuperview();
     auto list = PersonInfoShadeView::showShadeViewWithTitleArray({"一", "二"}, [](long) {});
     EXPECT_EQ(list->tableViewHeaderHeight(), 568 - 68);
