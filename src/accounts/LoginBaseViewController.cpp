@@ -240,21 +240,19 @@ void LoginBaseViewController::creatAlertViewWithAlertHeader(const std::string& t
     alert->show();
 }
 
-LoginBaseViewController::CodeRequestAnswers
-LoginBaseViewController::codeRequestAnswers(CodeCountdown& countdown, std::optional<std::string> failureText)
+ServiceAnswer<Done> LoginBaseViewController::codeRequestAnswer(CodeCountdown& countdown,
+                                                               std::optional<std::string> failureText)
 {
-    auto weak = weakSelf(this);
-    CodeRequestAnswers answers;
-    answers.sent = [weak] {
-        if (auto self = weak.lock())
-            self->promptMessage("验证码已发送");
-    };
     // The countdown lives in this screen, so it is reached only while the screen is held.
-    answers.failed = [weak, counter = &countdown, failureText](const NSError& error) {
-        if (auto self = weak.lock()) {
-            self->promptMessage(failureText.value_or(error.localizedDescription));
-            counter->finish();
-        }
-    };
-    return answers;
+    return weakAction(this, &LoginBaseViewController::codeRequestAnswered, &countdown, std::move(failureText));
+}
+
+void LoginBaseViewController::codeRequestAnswered(CodeCountdown* countdown,
+                                                  const std::optional<std::string>& failureText,
+                                                  const Expected<Done>& reply)
+{
+    if (reply)
+        return promptMessage("验证码已发送");
+    promptMessage(failureText.value_or(reply.error().localizedDescription));
+    countdown->finish();
 }
