@@ -121,24 +121,25 @@ void LoginBaseViewController::keyboardWillShow(const NSNotification& notificatio
         if (!dynamic_cast<UITextField*>(sub.get()))
             continue;
         const double gap = DesignSpace::screenHeight() - CGRectGetMaxY(sub->frame()) - keyboardHeight;
-        if (gap < 0) {
-            auto weak = weakSelf(this);
-            UIView::animateWithDuration(0.25, [weak, gap] {
-                if (auto self = weak.lock())
-                    self->view()->setFrame(CGRectMake(0, gap, DesignSpace::screenWidth(), DesignSpace::screenHeight()));
-            });
-        }
+        if (gap < 0)
+            UIView::animateWithDuration(0.25, weakAction(this, &LoginBaseViewController::moveViewTop, gap));
         return;
     }
 }
 
 void LoginBaseViewController::keyboardWillHide(const NSNotification&)
 {
-    auto weak = weakSelf(this);
-    UIView::animateWithDuration(0.25, [weak] {
-        if (auto self = weak.lock())
-            self->view()->setFrame(screenBounds());
-    });
+    UIView::animateWithDuration(0.25, weakAction(this, &LoginBaseViewController::restoreViewFrame));
+}
+
+void LoginBaseViewController::moveViewTop(double top)
+{
+    view()->setFrame(CGRectMake(0, top, DesignSpace::screenWidth(), DesignSpace::screenHeight()));
+}
+
+void LoginBaseViewController::restoreViewFrame()
+{
+    view()->setFrame(screenBounds());
 }
 
 void LoginBaseViewController::textFieldDidChange(const NSNotification&)

@@ -64,6 +64,8 @@ public:
 
 private:
     void setFlowBackItem();
+    void moveViewTop(double top);
+    void restoreViewFrame();
     void codeRequestAnswered(CodeCountdown* countdown, const std::optional<std::string>& failureText,
                              const Expected<Done>& reply);
 
