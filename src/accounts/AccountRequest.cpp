@@ -14,14 +14,7 @@ ServiceRequest accountRequest(const std::string& url, nlohmann::json parameters,
     return request;
 }
 
-void sendAccountCall(const std::string& urlKey, nlohmann::json parameters, bool needSecHeader,
-                     std::function<void()> success, ServiceFailure failed,
-                     std::function<Expected<Done>(ReplyEnvelope& envelope)> decode, bool anyResultCode)
+ServiceRequest accountRequestAtKey(const std::string& urlKey, nlohmann::json parameters, bool needSecHeader)
 {
-    if (!decode)
-        decode = [](ReplyEnvelope&) -> Expected<Done> { return Done{}; };
-    auto request = accountRequest(AFNetworkCore::getURLStringByKey(urlKey), std::move(parameters), needSecHeader);
-    request.anyResultCode = anyResultCode;
-    ServiceCall::call<Done>(request, std::move(decode),
-                            ServiceCall::answer<Done>(std::move(success), std::move(failed)));
+    return accountRequest(AFNetworkCore::getURLStringByKey(urlKey), std::move(parameters), needSecHeader);
 }

@@ -186,42 +186,40 @@ void BlindAccountViewController::bind(long row)
     auto platform = kit.getSocialPlatformWithName(kPlatforms[row].kitName);
     if (!platform)
         return;
-    auto weak = weakSelf(this);
-    kit.loginClickHandler(*platform, weak, [weak, row](int responseCode) {
-        auto self = weak.lock();
-        if (!self || responseCode != 200)
-            return;
-        auto account = SocialShareKit::sharedManager().getSnsAccount(kPlatforms[row].kitName);
-        const std::string identifier = !account ? std::string() : row == 2 ? account->usid : account->openId;
-        if (identifier.empty()) {
-            self->promptMessage("授权失败，未取得第三方账号信息");
-            return;
-        }
-        LoginCore::blindWechatWithAccount(identifier, signedInUserId(), kPlatforms[row].serverType,
-                                          weakAction(self.get(), &BlindAccountViewController::linked, row, identifier),
-                                          weakAction(self.get(), &BlindAccountViewController::linkRefused, row, false));
-    });
+    kit.loginClickHandler(*platform, weakSelf(this), weakAction(this, &BlindAccountViewController::authorised, row));
+}
+
+void BlindAccountViewController::authorised(long row, int responseCode)
+{
+    if (responseCode != 200)
+        return;
+    auto account = SocialShareKit::sharedManager().getSnsAccount(kPlatforms[row].kitName);
+    const std::string identifier = !account ? std::string() : row == 2 ? account->usid : account->openId;
+    if (identifier.empty()) {
+        promptMessage("授权失败，未取得第三方账号信息");
+        return;
+    }
+    LoginCore::blindWechatWithAccount(identifier, signedInUserId(), kPlatforms[row].serverType,
+                                      weakAction(this, &BlindAccountViewController::linkAnswered, row, identifier));
 }
 
 void BlindAccountViewController::untie(long row)
 {
     LoginCore::blindWechatWithAccount("QXBD", signedInUserId(), kPlatforms[row].serverType,
-                                      weakAction(this, &BlindAccountViewController::linked, row, std::string()),
-                                      weakAction(this, &BlindAccountViewController::linkRefused, row, true));
+                                      weakAction(this, &BlindAccountViewController::linkAnswered, row, std::string()));
 }
 
-// The server took the binding (an empty identifier: the unbinding) of the row's account.
-void BlindAccountViewController::linked(long row, const std::string& identifier)
+// The server took the binding (an empty identifier: the unbinding) of the row's account, or refused
+// it: then the switch goes back to what it showed before the tap.
+void BlindAccountViewController::linkAnswered(long row, const std::string& identifier, const Expected<Done>& reply)
 {
+    if (!reply) {
+        promptMessage(reply.error().localizedDescription);
+        setSwitch(row, identifier.empty());
+        return;
+    }
     promptMessage(identifier.empty() ? "成功解除绑定" : "绑定成功");
     setSwitch(row, !identifier.empty());
     storeIdentifier(row, identifier);
     m_tableview->reloadData();
-}
-
-// The server refused: the switch goes back to what it showed before the tap.
-void BlindAccountViewController::linkRefused(long row, bool on, const NSError& error)
-{
-    promptMessage(error.localizedDescription);
-    setSwitch(row, on);
 }

@@ -48,8 +48,8 @@ private:
     void bind(long row);
     void untie(long row);
     void setSwitch(long row, bool on);
-    void linked(long row, const std::string& identifier);
-    void linkRefused(long row, bool on, const NSError& error);
+    void authorised(long row, int responseCode);
+    void linkAnswered(long row, const std::string& identifier, const Expected<Done>& reply);
 
     std::shared_ptr<UITableView> m_tableview;
 };

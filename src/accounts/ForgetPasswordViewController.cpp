@@ -79,12 +79,10 @@ void ForgetPasswordViewController::getCode(UIButton*)
     if (!checkAccount(account))
         return;
     m_countdown.start();
-    const auto [sent, failed] = codeRequestAnswers(m_countdown);
     if (m_input.userType == UserRole::Company)
-        RegisterCore::getCheckCodeWithEmail(account, "2", sent, failed);
+        RegisterCore::getCheckCodeWithEmail(account, "2", codeRequestAnswer(m_countdown));
     else
-        RegisterCore::getCheckCodeWithTelephone(account, "2", UserRoles::serverText(m_input.userType), "", sent,
-                                                failed);
+        RegisterCore::getCheckCodeWithTelephone(account, "2", m_input.userType, "", codeRequestAnswer(m_countdown));
 }
 
 void ForgetPasswordViewController::setNewPassword()
@@ -104,18 +102,22 @@ void ForgetPasswordViewController::setNewPassword()
         return;
     }
     showLoading();
-    auto success = weakAction(this, &ForgetPasswordViewController::leaveAfterMessage, "设置成功");
     if (m_input.userType == UserRole::Company) {
-        LoginCore::setNewPasswordWithEmail(account, code, password, success, failureAnswer());
+        LoginCore::setNewPasswordWithEmail(
+            account, code, password,
+            answer<Done>(weakAction(this, &ForgetPasswordViewController::leaveAfterMessage, "设置成功")));
         return;
     }
-    LoginCore::setNewPasswordWithAccount(account, code, password, UserRoles::serverText(m_input.userType), success,
-                                         weakAction(this, &ForgetPasswordViewController::passwordRefused));
+    LoginCore::setNewPasswordWithAccount(account, code, password, UserRoles::serverText(m_input.userType),
+                                         weakAction(this, &ForgetPasswordViewController::passwordAnswered));
 }
 
-void ForgetPasswordViewController::passwordRefused(const NSError& error)
+// A refusal also ends the code's countdown, so that a new code can be asked for at once.
+void ForgetPasswordViewController::passwordAnswered(const Expected<Done>& reply)
 {
+    if (reply)
+        return leaveAfterMessage("设置成功");
     hideLoading();
-    promptMessage(error.localizedDescription);
+    promptMessage(reply.error().localizedDescription);
     m_countdown.finish();
 }

@@ -35,7 +35,7 @@ public:
 private:
     Input m_input;
     void creatSubviews();
-    void passwordRefused(const NSError& error);
+    void passwordAnswered(const Expected<Done>& reply);
     bool checkAccount(const std::string& account);
 
     std::shared_ptr<UIButton> m_codeBtn;

@@ -121,24 +121,25 @@ void LoginBaseViewController::keyboardWillShow(const NSNotification& notificatio
         if (!dynamic_cast<UITextField*>(sub.get()))
             continue;
         const double gap = DesignSpace::screenHeight() - CGRectGetMaxY(sub->frame()) - keyboardHeight;
-        if (gap < 0) {
-            auto weak = weakSelf(this);
-            UIView::animateWithDuration(0.25, [weak, gap] {
-                if (auto self = weak.lock())
-                    self->view()->setFrame(CGRectMake(0, gap, DesignSpace::screenWidth(), DesignSpace::screenHeight()));
-            });
-        }
+        if (gap < 0)
+            UIView::animateWithDuration(0.25, weakAction(this, &LoginBaseViewController::moveViewTop, gap));
         return;
     }
 }
 
 void LoginBaseViewController::keyboardWillHide(const NSNotification&)
 {
-    auto weak = weakSelf(this);
-    UIView::animateWithDuration(0.25, [weak] {
-        if (auto self = weak.lock())
-            self->view()->setFrame(screenBounds());
-    });
+    UIView::animateWithDuration(0.25, weakAction(this, &LoginBaseViewController::restoreViewFrame));
+}
+
+void LoginBaseViewController::moveViewTop(double top)
+{
+    view()->setFrame(CGRectMake(0, top, DesignSpace::screenWidth(), DesignSpace::screenHeight()));
+}
+
+void LoginBaseViewController::restoreViewFrame()
+{
+    view()->setFrame(screenBounds());
 }
 
 void LoginBaseViewController::textFieldDidChange(const NSNotification&)
@@ -240,21 +241,19 @@ void LoginBaseViewController::creatAlertViewWithAlertHeader(const std::string& t
     alert->show();
 }
 
-LoginBaseViewController::CodeRequestAnswers
-LoginBaseViewController::codeRequestAnswers(CodeCountdown& countdown, std::optional<std::string> failureText)
+ServiceAnswer<Done> LoginBaseViewController::codeRequestAnswer(CodeCountdown& countdown,
+                                                               std::optional<std::string> failureText)
 {
-    auto weak = weakSelf(this);
-    CodeRequestAnswers answers;
-    answers.sent = [weak] {
-        if (auto self = weak.lock())
-            self->promptMessage("验证码已发送");
-    };
     // The countdown lives in this screen, so it is reached only while the screen is held.
-    answers.failed = [weak, counter = &countdown, failureText](const NSError& error) {
-        if (auto self = weak.lock()) {
-            self->promptMessage(failureText.value_or(error.localizedDescription));
-            counter->finish();
-        }
-    };
-    return answers;
+    return weakAction(this, &LoginBaseViewController::codeRequestAnswered, &countdown, std::move(failureText));
+}
+
+void LoginBaseViewController::codeRequestAnswered(CodeCountdown* countdown,
+                                                  const std::optional<std::string>& failureText,
+                                                  const Expected<Done>& reply)
+{
+    if (reply)
+        return promptMessage("验证码已发送");
+    promptMessage(failureText.value_or(reply.error().localizedDescription));
+    countdown->finish();
 }

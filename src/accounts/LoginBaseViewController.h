@@ -45,11 +45,7 @@ public:
 
     // What a code request answers: "验证码已发送" when sent; when refused, the refusal's text (or
     // `failureText` in its place) and the countdown, a member of this screen, ends at once.
-    struct CodeRequestAnswers {
-        std::function<void()> sent;
-        ServiceFailure failed;
-    };
-    CodeRequestAnswers codeRequestAnswers(CodeCountdown& countdown, std::optional<std::string> failureText = {});
+    ServiceAnswer<Done> codeRequestAnswer(CodeCountdown& countdown, std::optional<std::string> failureText = {});
 
     std::shared_ptr<UIButton> creatLoginStyleBtnWithFrame(CGRect frame, const std::string& title);
     std::shared_ptr<UIButton> creatAdviceAgreenBtnWithFrame(CGRect frame);
@@ -68,6 +64,10 @@ public:
 
 private:
     void setFlowBackItem();
+    void moveViewTop(double top);
+    void restoreViewFrame();
+    void codeRequestAnswered(CodeCountdown* countdown, const std::optional<std::string>& failureText,
+                             const Expected<Done>& reply);
 
     NotificationObservation m_keyboardShow;
     NotificationObservation m_keyboardHide;

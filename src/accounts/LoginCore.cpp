@@ -49,81 +49,83 @@ std::optional<NSError> recordSignIn(ReplyEnvelope& reply, SignInKind kind)
 }
 
 void signIn(const std::string& urlKey, const nlohmann::json& parameters, bool needSecHeader, SignInKind kind,
-            LoginCore::SuccessBlock success, LoginCore::FailedBlock failed)
+            LoginCore::Answer done)
 {
-    sendAccountCall(urlKey, parameters, needSecHeader, std::move(success), std::move(failed),
-                    [kind](ReplyEnvelope& reply) -> Expected<Done> {
-                        if (auto refusal = recordSignIn(reply, kind))
-                            return *refusal;
-                        return Done{};
-                    });
+    ServiceCall::call<Done>(
+        accountRequestAtKey(urlKey, parameters, needSecHeader),
+        [kind](ReplyEnvelope& reply) -> Expected<Done> {
+            if (auto refusal = recordSignIn(reply, kind))
+                return *refusal;
+            return Done{};
+        },
+        std::move(done));
 }
 
 } // namespace
 
 void LoginCore::loginAppWithAccount(const std::string& account, const std::string& password, const std::string& type,
-                                    SuccessBlock success, FailedBlock failed)
+                                    Answer done)
 {
     signIn("loginAccount", {{"phone", account}, {"password", MD5Tool::md5(password)}, {"type", type}}, true,
-           SignInKind::Standard, std::move(success), std::move(failed));
+           SignInKind::Standard, std::move(done));
 }
 
-void LoginCore::loginAppWithEmail(const std::string& email, const std::string& password, SuccessBlock success,
-                                  FailedBlock failed)
+void LoginCore::loginAppWithEmail(const std::string& email, const std::string& password, Answer done)
 {
     signIn("loginOfCompany", {{"email", email}, {"password", MD5Tool::md5(password)}}, true, SignInKind::Company,
-           std::move(success), std::move(failed));
+           std::move(done));
 }
 
 void LoginCore::loginAppWithCode(const std::string& code, const std::string& phone, const std::string& type,
-                                 SuccessBlock success, FailedBlock failed)
+                                 Answer done)
 {
     signIn("loginByCode", {{"code", code}, {"phone", phone}, {"type", type}}, true, SignInKind::Standard,
-           std::move(success), std::move(failed));
+           std::move(done));
 }
 
-void LoginCore::wechatLoginWithAccount(const std::string& account, const std::string& type, SuccessBlock success,
-                                       FailedBlock failed)
+void LoginCore::wechatLoginWithAccount(const std::string& account, const std::string& type, Answer done)
 {
-    signIn("wechatLogin", {{"openid", account}, {"type", type}}, false, SignInKind::Standard, std::move(success),
-           std::move(failed));
+    signIn("wechatLogin", {{"openid", account}, {"type", type}}, false, SignInKind::Standard, std::move(done));
 }
 
 void LoginCore::wechatRegisterWithAccount(const std::string& account, const std::string& telephone,
                                           const std::string& phoneCode, const std::string& nickname,
                                           const std::string& headImage, const std::string& gender,
                                           const std::string& userType, const std::string& idType,
-                                          const std::string& guidemun, SuccessBlock success, FailedBlock failed)
+                                          const std::string& guidemun, Answer done)
 {
     nlohmann::json parameters = {{"openid", account},    {"phone", telephone},        {"code", phoneCode},
                                  {"nickname", nickname}, {"headImageUrl", headImage}, {"gender", gender},
                                  {"type", userType},     {"idtype", idType}};
     if (userType != "1")
         parameters["guidemun"] = guidemun;
-    signIn("wechatRegister", parameters, true, SignInKind::PhoneBinding, std::move(success), std::move(failed));
+    signIn("wechatRegister", parameters, true, SignInKind::PhoneBinding, std::move(done));
 }
 
 void LoginCore::setNewPasswordWithAccount(const std::string& account, const std::string& checkcode,
-                                          const std::string& newpassword, const std::string& userType,
-                                          SuccessBlock success, FailedBlock failed)
+                                          const std::string& newpassword, const std::string& userType, Answer done)
 {
-    sendAccountCall(
-        "forgetPassword",
-        {{"phone", account}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}, {"type", userType}}, false,
-        std::move(success), std::move(failed));
+    ServiceCall::call<Done>(
+        accountRequestAtKey(
+            "forgetPassword",
+            {{"phone", account}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}, {"type", userType}},
+            false),
+        accountCallAccepted, std::move(done));
 }
 
 void LoginCore::setNewPasswordWithEmail(const std::string& email, const std::string& checkcode,
-                                        const std::string& newpassword, SuccessBlock success, FailedBlock failed)
+                                        const std::string& newpassword, Answer done)
 {
-    sendAccountCall("conmanyForgetPassword",
-                    {{"email", email}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}}, false,
-                    std::move(success), std::move(failed));
+    ServiceCall::call<Done>(
+        accountRequestAtKey("conmanyForgetPassword",
+                            {{"email", email}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}}, false),
+        accountCallAccepted, std::move(done));
 }
 
 void LoginCore::blindWechatWithAccount(const std::string& account, const std::string& userid, const std::string& type,
-                                       SuccessBlock success, FailedBlock failed)
+                                       Answer done)
 {
-    sendAccountCall("blindWechat", {{"openid", account}, {"id", userid}, {"type", type}}, true, std::move(success),
-                    std::move(failed));
+    ServiceCall::call<Done>(
+        accountRequestAtKey("blindWechat", {{"openid", account}, {"id", userid}, {"type", type}}, true),
+        accountCallAccepted, std::move(done));
 }

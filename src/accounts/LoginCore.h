@@ -1,8 +1,7 @@
 #pragma once
 
-#include "net/ServiceFailure.h"
+#include "net/ServiceAnswer.h"
 
-#include <functional>
 #include <string>
 
 // The account service: sign-in by telephone, e-mail, SMS code and social account, the phone-binding
@@ -11,33 +10,29 @@
 // "kLoginSuccessNotification" before the caller's success block runs.
 class LoginCore {
 public:
-    using SuccessBlock = std::function<void()>;
-    // The error's text is the one to show (empty when the reply had none). A refusal carries the
-    // reply's result code (the social sign-in's kNoBoundAccountCode: no account tied yet); a success
-    // reply without a usable profile is a bad reply; a profile the device cannot store fails in
-    // kDeviceStoreDomain.
-    using FailedBlock = ServiceFailure;
+    // Success, or the failure whose text is the one to show (empty when the reply had none). A
+    // refusal carries the reply's result code (the social sign-in's kNoBoundAccountCode: no account
+    // tied yet); a success reply without a usable profile is a bad reply; a profile the device cannot
+    // store fails in kDeviceStoreDomain.
+    using Answer = ServiceAnswer<Done>;
 
     static void loginAppWithAccount(const std::string& account, const std::string& password, const std::string& type,
-                                    SuccessBlock success, FailedBlock failed);
-    static void loginAppWithEmail(const std::string& email, const std::string& password, SuccessBlock success,
-                                  FailedBlock failed);
+                                    Answer done);
+    static void loginAppWithEmail(const std::string& email, const std::string& password, Answer done);
     static void loginAppWithCode(const std::string& code, const std::string& phone, const std::string& type,
-                                 SuccessBlock success, FailedBlock failed);
-    static void wechatLoginWithAccount(const std::string& account, const std::string& type, SuccessBlock success,
-                                       FailedBlock failed);
+                                 Answer done);
+    static void wechatLoginWithAccount(const std::string& account, const std::string& type, Answer done);
     static void wechatRegisterWithAccount(const std::string& account, const std::string& telephone,
                                           const std::string& phoneCode, const std::string& nickname,
                                           const std::string& headImage, const std::string& gender,
                                           const std::string& userType, const std::string& idType,
-                                          const std::string& guidemun, SuccessBlock success, FailedBlock failed);
+                                          const std::string& guidemun, Answer done);
     static void setNewPasswordWithAccount(const std::string& account, const std::string& checkcode,
-                                          const std::string& newpassword, const std::string& userType,
-                                          SuccessBlock success, FailedBlock failed);
+                                          const std::string& newpassword, const std::string& userType, Answer done);
     static void setNewPasswordWithEmail(const std::string& email, const std::string& checkcode,
-                                        const std::string& newpassword, SuccessBlock success, FailedBlock failed);
+                                        const std::string& newpassword, Answer done);
     static void blindWechatWithAccount(const std::string& account, const std::string& userid, const std::string& type,
-                                       SuccessBlock success, FailedBlock failed);
+                                       Answer done);
 
     // The failure text of a success reply whose "msg" holds no usable profile: nothing is stored.
     static constexpr const char* kNoProfileText = "登录失败：服务器未返回用户信息";

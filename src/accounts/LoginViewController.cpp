@@ -338,11 +338,10 @@ void LoginViewController::loginBtnClicked()
         promptMessage(m_loginType == UserRole::Company ? "请输入企业邮箱或账号" : "请输入正确的手机号码");
         return;
     }
-    auto success = weakAction(this, &LoginViewController::leaveAfterMessage, "登录成功");
-    auto failed = failureAnswer();
+    auto signedIn = answer<Done>(weakAction(this, &LoginViewController::leaveAfterMessage, "登录成功"));
     if (m_loginType == UserRole::Company) {
         showLoading();
-        LoginCore::loginAppWithEmail(account, second, success, failed);
+        LoginCore::loginAppWithEmail(account, second, signedIn);
         return;
     }
     if (NXText::isBlankString(second)) {
@@ -351,9 +350,9 @@ void LoginViewController::loginBtnClicked()
     }
     showLoading();
     if (m_isDalamic)
-        LoginCore::loginAppWithCode(second, account, typeText(), success, failed);
+        LoginCore::loginAppWithCode(second, account, typeText(), signedIn);
     else
-        LoginCore::loginAppWithAccount(account, second, typeText(), success, failed);
+        LoginCore::loginAppWithAccount(account, second, typeText(), signedIn);
 }
 
 // --- The SMS code and its countdown
@@ -365,9 +364,8 @@ void LoginViewController::getCode(UIButton*)
         return;
     }
     m_countdown.start();
-    auto answers = codeRequestAnswers(m_countdown, "发送失败,请稍后再试");
-    RegisterCore::getCheckCodeWithTelephone(m_telephoneFiled->text(), "2", UserRoles::serverText(m_loginType), "1",
-                                            answers.sent, answers.failed);
+    RegisterCore::getCheckCodeWithTelephone(m_telephoneFiled->text(), "2", m_loginType, "1",
+                                            codeRequestAnswer(m_countdown, "发送失败,请稍后再试"));
 }
 
 // --- Social sign-in
@@ -393,43 +391,46 @@ void LoginViewController::socialLogin(const std::string& platformName)
     auto platform = kit.getSocialPlatformWithName(platformName);
     if (!platform)
         return;
-    auto weak = weakSelf(this);
-    kit.loginClickHandler(*platform, weak, [weak, platformName](int responseCode) {
-        auto self = weak.lock();
-        if (!self || responseCode != 200)
-            return;
-        auto account = SocialShareKit::sharedManager().getSnsAccount(platformName);
-        const std::string identifier = !account                 ? std::string()
-                                       : platformName == "sina" ? account->usid
-                                                                : account->openId;
-        if (identifier.empty()) {
-            // The kit said yes but handed over no account: nothing to sign in with.
-            self->promptMessage("授权失败，未取得第三方账号信息");
-            return;
-        }
-        const std::string idType = platformName == "wxsession" ? "0" : platformName == "qq" ? "1" : "2";
-        LoginCore::wechatLoginWithAccount(
-            identifier, self->typeText(), weakAction(self.get(), &LoginViewController::backTolistView),
-            [weak, identifier, idType, account](const NSError& error) {
-                auto later = weak.lock();
-                if (!later)
-                    return;
-                if (error.domain != ServiceError::kServerDomain || error.code != LoginCore::kNoBoundAccountCode) {
-                    later->promptMessage(error.localizedDescription);
-                    return;
-                }
-                auto binding = WeChatLoginViewController::create(
-                    {.LoginType = later->m_loginType == UserRole::PersonalTraveller ? UserRole::PersonalTraveller
-                                                                                    : UserRole::TourGuide,
-                     .openId = identifier,
-                     .nickname = account->userName,
-                     .gender = "1",
-                     .headImageUrl = account->iconURL,
-                     .idType = idType});
-                if (auto navigation = later->navigationController())
-                    navigation->pushViewController(binding, true);
-            });
-    });
+    kit.loginClickHandler(*platform, weakSelf(this),
+                          weakAction(this, &LoginViewController::socialAuthorised, platformName));
+}
+
+void LoginViewController::socialAuthorised(const std::string& platformName, int responseCode)
+{
+    if (responseCode != 200)
+        return;
+    auto account = SocialShareKit::sharedManager().getSnsAccount(platformName);
+    const std::string identifier = !account ? std::string() : platformName == "sina" ? account->usid : account->openId;
+    if (identifier.empty()) {
+        // The kit said yes but handed over no account: nothing to sign in with.
+        promptMessage("授权失败，未取得第三方账号信息");
+        return;
+    }
+    const std::string idType = platformName == "wxsession" ? "0" : platformName == "qq" ? "1" : "2";
+    WeChatLoginViewController::Input binding{
+        .LoginType = m_loginType == UserRole::PersonalTraveller ? UserRole::PersonalTraveller : UserRole::TourGuide,
+        .openId = identifier,
+        .nickname = account->userName,
+        .gender = "1",
+        .headImageUrl = account->iconURL,
+        .idType = idType};
+    LoginCore::wechatLoginWithAccount(identifier, typeText(),
+                                      weakAction(this, &LoginViewController::socialSignInAnswered, binding));
+}
+
+// Signed in, or no account is tied to the social one yet: the phone-binding sign-up opens for it.
+void LoginViewController::socialSignInAnswered(const WeChatLoginViewController::Input& binding,
+                                               const Expected<Done>& reply)
+{
+    if (reply)
+        return backTolistView();
+    const NSError& error = reply.error();
+    if (error.domain != ServiceError::kServerDomain || error.code != LoginCore::kNoBoundAccountCode) {
+        promptMessage(error.localizedDescription);
+        return;
+    }
+    if (auto navigation = navigationController())
+        navigation->pushViewController(WeChatLoginViewController::create(binding), true);
 }
 
 // --- Other screens of the flow

@@ -6,6 +6,8 @@
 #include "accounts/CodeCountdown.h"
 #include "accounts/LoginBaseViewController.h"
 #include "accounts/LoginNotifications.h"
+#include "accounts/WeChatLoginViewController.h"
+#include "net/Expected.h"
 
 #include <memory>
 #include <string>
@@ -57,6 +59,8 @@ private:
     void applyCodeMode(bool codeMode);
     void setAccountWidth(double width);
     void socialLogin(const std::string& platformName);
+    void socialAuthorised(const std::string& platformName, int responseCode);
+    void socialSignInAnswered(const WeChatLoginViewController::Input& binding, const Expected<Done>& reply);
     std::string typeText() const;
 
     UserRole m_loginType = UserRole::PersonalTraveller;

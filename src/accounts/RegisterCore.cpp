@@ -7,63 +7,68 @@
 #include <utility>
 
 void RegisterCore::getCheckCodeWithTelephone(const std::string& telephone, const std::string& type,
-                                             const std::string& role, const std::string& eid, SuccessBlock success,
-                                             FailedBlock failed)
+                                             std::optional<UserRole> role, const std::string& eid, Answer done)
 {
-    sendAccountCall("getCheckCode", {{"phone", telephone}, {"type", type}, {"role", role}, {"eid", eid}}, false,
-                    std::move(success), std::move(failed));
+    ServiceCall::call<Done>(accountRequestAtKey("getCheckCode",
+                                                {{"phone", telephone},
+                                                 {"type", type},
+                                                 {"role", role ? UserRoles::serverText(*role) : std::string()},
+                                                 {"eid", eid}},
+                                                false),
+                            accountCallAccepted, std::move(done));
 }
 
-void RegisterCore::getCheckCodeWithEmail(const std::string& email, const std::string& type, SuccessBlock success,
-                                         FailedBlock failed)
+void RegisterCore::getCheckCodeWithEmail(const std::string& email, const std::string& type, Answer done)
 {
-    sendAccountCall("getEmailCode", {{"email", email}, {"type", type}}, false, std::move(success), std::move(failed));
+    ServiceCall::call<Done>(accountRequestAtKey("getEmailCode", {{"email", email}, {"type", type}}, false),
+                            accountCallAccepted, std::move(done));
 }
 
-void RegisterCore::checkCodeWithEmail(const std::string& email, const std::string& code, SuccessBlock success,
-                                      FailedBlock failed)
+void RegisterCore::checkCodeWithEmail(const std::string& email, const std::string& code, Answer done)
 {
     // The e-mail check passes on the "msg" "success" alone, whatever the result code says.
-    sendAccountCall(
-        "checkEmailCode", {{"email", email}, {"code", code}}, false, std::move(success), std::move(failed),
+    auto request = accountRequestAtKey("checkEmailCode", {{"email", email}, {"code", code}}, false);
+    request.anyResultCode = true;
+    ServiceCall::call<Done>(
+        request,
         [](ReplyEnvelope& reply) -> Expected<Done> {
             if (reply.msg && reply.msg->is_string() && reply.msg->get_ref<const std::string&>() == "success")
                 return Done{};
             return reply.failure();
         },
-        true);
+        std::move(done));
 }
 
 void RegisterCore::touristRegisterWithTelephone(const std::string& telephone, const std::string& registerCode,
                                                 const std::string& registerPassword,
-                                                const std::string& registerNickname, const std::string& registerType,
-                                                SuccessBlock success, FailedBlock failed)
+                                                const std::string& registerNickname, UserRole registerType, Answer done)
 {
-    sendAccountCall("registerAccount",
-                    {{"phone", telephone},
-                     {"code", registerCode},
-                     {"password", MD5Tool::md5(registerPassword)},
-                     {"nickname", registerNickname},
-                     {"type", registerType}},
-                    true, std::move(success), std::move(failed));
+    ServiceCall::call<Done>(accountRequestAtKey("registerAccount",
+                                                {{"phone", telephone},
+                                                 {"code", registerCode},
+                                                 {"password", MD5Tool::md5(registerPassword)},
+                                                 {"nickname", registerNickname},
+                                                 {"type", UserRoles::serverText(registerType)}},
+                                                true),
+                            accountCallAccepted, std::move(done));
 }
 
 void RegisterCore::guideRegisterWithTelephone(const std::string& telephone, const std::string& registerCode,
                                               const std::string& gisterPassword, const std::string& registerNickname,
-                                              const std::string& registerType, const std::string& egisterGuideum,
-                                              SuccessBlock success, FailedBlock failed)
+                                              UserRole registerType, const std::string& egisterGuideum, Answer done)
 {
-    sendAccountCall("registerAccount",
-                    {{"phone", telephone},
-                     {"code", registerCode},
-                     {"password", MD5Tool::md5(gisterPassword)},
-                     {"nickname", registerNickname},
-                     {"type", registerType},
-                     {"guidenum", egisterGuideum}},
-                    true, std::move(success), std::move(failed));
+    ServiceCall::call<Done>(accountRequestAtKey("registerAccount",
+                                                {{"phone", telephone},
+                                                 {"code", registerCode},
+                                                 {"password", MD5Tool::md5(gisterPassword)},
+                                                 {"nickname", registerNickname},
+                                                 {"type", UserRoles::serverText(registerType)},
+                                                 {"guidenum", egisterGuideum}},
+                                                true),
+                            accountCallAccepted, std::move(done));
 }
 
-void RegisterCore::companyRegisterWithModel(const CompanyRegistModel& model, SuccessBlock success, FailedBlock failed)
+void RegisterCore::companyRegisterWithModel(const CompanyRegistModel& model, Answer done)
 {
     const nlohmann::json parameters = {{"enterprisename", model.enterprisename},
                                        {"telephone", model.telephone},
@@ -82,5 +87,6 @@ void RegisterCore::companyRegisterWithModel(const CompanyRegistModel& model, Suc
                                        {"phone", model.phone},
                                        {"password", MD5Tool::md5(model.password)},
                                        {"email", model.email}};
-    sendAccountCall("registerOfCompany", parameters, true, std::move(success), std::move(failed));
+    ServiceCall::call<Done>(accountRequestAtKey("registerOfCompany", parameters, true), accountCallAccepted,
+                            std::move(done));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "net/ServiceFailure.h"
+#include "common/UserRole.h"
+#include "net/ServiceAnswer.h"
 
-#include <functional>
+#include <optional>
 #include <string>
 
 class CompanyRegistModel;
@@ -12,24 +13,20 @@ class CompanyRegistModel;
 // sign the user in; nothing is stored on the device.
 class RegisterCore {
 public:
-    using SuccessBlock = std::function<void()>;
-    // The error's text is the one to show (empty when the reply had none); a refusal carries the
-    // reply's result code.
-    using FailedBlock = ServiceFailure;
+    // Success, or the failure whose text is the one to show (empty when the reply had none); a
+    // refusal carries the reply's result code.
+    using Answer = ServiceAnswer<Done>;
 
+    // `role` names whose number the code is for (none: any user's).
     static void getCheckCodeWithTelephone(const std::string& telephone, const std::string& type,
-                                          const std::string& role, const std::string& eid, SuccessBlock success,
-                                          FailedBlock failed);
-    static void getCheckCodeWithEmail(const std::string& email, const std::string& type, SuccessBlock success,
-                                      FailedBlock failed);
-    static void checkCodeWithEmail(const std::string& email, const std::string& code, SuccessBlock success,
-                                   FailedBlock failed);
+                                          std::optional<UserRole> role, const std::string& eid, Answer done);
+    static void getCheckCodeWithEmail(const std::string& email, const std::string& type, Answer done);
+    static void checkCodeWithEmail(const std::string& email, const std::string& code, Answer done);
     static void touristRegisterWithTelephone(const std::string& telephone, const std::string& registerCode,
                                              const std::string& registerPassword, const std::string& registerNickname,
-                                             const std::string& registerType, SuccessBlock success, FailedBlock failed);
+                                             UserRole registerType, Answer done);
     static void guideRegisterWithTelephone(const std::string& telephone, const std::string& registerCode,
                                            const std::string& gisterPassword, const std::string& registerNickname,
-                                           const std::string& registerType, const std::string& egisterGuideum,
-                                           SuccessBlock success, FailedBlock failed);
-    static void companyRegisterWithModel(const CompanyRegistModel& model, SuccessBlock success, FailedBlock failed);
+                                           UserRole registerType, const std::string& egisterGuideum, Answer done);
+    static void companyRegisterWithModel(const CompanyRegistModel& model, Answer done);
 };

@@ -80,8 +80,8 @@ void RegisterForthViewController::sureBtnClicked()
         return promptMessage("您输入的密码不一致");
     m_input.model.password = password;
     showLoading();
-    RegisterCore::companyRegisterWithModel(m_input.model, weakAction(this, &RegisterForthViewController::submitted),
-                                           failureAnswer());
+    RegisterCore::companyRegisterWithModel(m_input.model,
+                                           answer<Done>(weakAction(this, &RegisterForthViewController::submitted)));
 }
 
 void RegisterForthViewController::submitted()

@@ -194,17 +194,17 @@ void RegisterSecondViewController::didFinishPickingMediaWithInfo(UIImagePickerCo
                                                                  const UIImagePickerMediaInfo& info)
 {
     auto image = info.editedImage ? info.editedImage : info.originalImage;
-    auto weak = weakSelf(this);
-    auto afterDismissal = [weak, image] {
-        auto self = weak.lock();
-        if (!self || !image)
-            return;
-        self->upload(UIImageJPEGRepresentation(image, 1.0));
-    };
+    auto afterDismissal = weakAction(this, &RegisterSecondViewController::uploadPicture, image);
     if (picker)
         picker->dismissViewControllerAnimated(true, afterDismissal);
     else
         afterDismissal();
+}
+
+void RegisterSecondViewController::uploadPicture(const std::shared_ptr<UIImage>& image)
+{
+    if (image)
+        upload(UIImageJPEGRepresentation(image, 1.0));
 }
 
 void RegisterSecondViewController::upload(const std::string& bytes)

@@ -66,6 +66,7 @@ private:
     void setSubViews();
     void presentPicker(bool camera);
     void upload(const std::string& bytes);
+    void uploadPicture(const std::shared_ptr<UIImage>& image);
     void showUploadResult(const std::string& result);
     bool checkNextBtnStatus();
 

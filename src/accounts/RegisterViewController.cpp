@@ -147,11 +147,10 @@ void RegisterViewController::getCode(UIButton*)
         return;
     }
     m_countdown.start();
-    const auto [sent, refused] = codeRequestAnswers(m_countdown);
     if (company)
-        RegisterCore::getCheckCodeWithEmail(account, "1", sent, refused);
+        RegisterCore::getCheckCodeWithEmail(account, "1", codeRequestAnswer(m_countdown));
     else
-        RegisterCore::getCheckCodeWithTelephone(account, "1", UserRoles::serverText(m_input.type), "", sent, refused);
+        RegisterCore::getCheckCodeWithTelephone(account, "1", m_input.type, "", codeRequestAnswer(m_countdown));
 }
 
 // --- Personal and tour-guide registration
@@ -171,8 +170,8 @@ void RegisterViewController::registerVistor()
         return promptMessage("昵称由1-15位数组、字母和特殊符号组成");
     showLoading();
     RegisterCore::touristRegisterWithTelephone(telephone, fieldText(21), password, nickname,
-                                               UserRoles::serverText(UserRole::PersonalTraveller),
-                                               weakAction(this, &RegisterViewController::registered), failureAnswer());
+                                               UserRole::PersonalTraveller,
+                                               answer<Done>(weakAction(this, &RegisterViewController::registered)));
 }
 
 void RegisterViewController::registerGuider()
@@ -192,9 +191,8 @@ void RegisterViewController::registerGuider()
     if (password != fieldText(25))
         return promptMessage("您输入的密码不一致");
     showLoading();
-    RegisterCore::guideRegisterWithTelephone(telephone, fieldText(21), password, name,
-                                             UserRoles::serverText(UserRole::TourGuide), guideNumber,
-                                             weakAction(this, &RegisterViewController::registered), failureAnswer());
+    RegisterCore::guideRegisterWithTelephone(telephone, fieldText(21), password, name, UserRole::TourGuide, guideNumber,
+                                             answer<Done>(weakAction(this, &RegisterViewController::registered)));
 }
 
 // Back to the login screen half a second after the toast; nobody is signed in.
@@ -212,7 +210,7 @@ void RegisterViewController::pushToSecondView()
         return promptMessage("请输入正确的邮箱账号");
     showLoading();
     RegisterCore::checkCodeWithEmail(email, fieldText(21),
-                                     weakAction(this, &RegisterViewController::emailChecked, email), failureAnswer());
+                                     answer<Done>(weakAction(this, &RegisterViewController::emailChecked, email)));
 }
 
 // The code fits the email: step 2 opens with the company's data so far.

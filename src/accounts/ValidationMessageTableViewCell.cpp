@@ -121,8 +121,8 @@ void ValidationMessageTableViewCell::sendMessageBtnDidClick(UIButton*)
         return;
     const auto role = user->userRole();
     const std::string eid = role == UserRole::Company ? user->userId.value_or("") : std::string();
-    RegisterCore::getCheckCodeWithTelephone(emailOrPhone, "2", role ? UserRoles::serverText(*role) : std::string(), eid,
-                                            nullptr, nullptr);
+    // The cell shows the countdown only; what the server answers changes nothing on it.
+    RegisterCore::getCheckCodeWithTelephone(emailOrPhone, "2", role, eid, [](const Expected<Done>&) {});
     m_countdown.start();
 }
 

@@ -80,8 +80,7 @@ void WeChatLoginViewController::getCode(UIButton*)
         return;
     }
     m_countdown.start();
-    auto answers = codeRequestAnswers(m_countdown);
-    RegisterCore::getCheckCodeWithTelephone(telephone, "1", "", "", answers.sent, answers.failed);
+    RegisterCore::getCheckCodeWithTelephone(telephone, "1", std::nullopt, "", codeRequestAnswer(m_countdown));
 }
 
 void WeChatLoginViewController::sureBtnClicked()
@@ -96,8 +95,7 @@ void WeChatLoginViewController::sureBtnClicked()
     showLoading();
     LoginCore::wechatRegisterWithAccount(m_input.openId, telephone, code, m_input.nickname, m_input.headImageUrl,
                                          m_input.gender, UserRoles::serverText(m_input.LoginType), m_input.idType,
-                                         guide, weakAction(this, &WeChatLoginViewController::registered),
-                                         failureAnswer());
+                                         guide, answer<Done>(weakAction(this, &WeChatLoginViewController::registered)));
 }
 
 void WeChatLoginViewController::registered()

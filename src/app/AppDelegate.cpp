@@ -124,9 +124,14 @@ void AppDelegate::creatRootViewController()
 
 void AppDelegate::requestCurrentVersion()
 {
-    m_versionTask =
-        VersionReply::retrieveVersion(currentVersion(), weakAction(this, &AppDelegate::handleVersionReply),
-                                      [](const NSError& error) { NSLog("error == " + error.localizedDescription); });
+    m_versionTask = VersionReply::retrieveVersion(currentVersion(), weakAction(this, &AppDelegate::versionAnswered));
+}
+
+void AppDelegate::versionAnswered(const Expected<VersionReply>& reply)
+{
+    if (!reply)
+        return NSLog("error == " + reply.error().localizedDescription);
+    handleVersionReply(*reply);
 }
 
 void AppDelegate::handleVersionReply(const VersionReply& reply)
@@ -194,15 +199,13 @@ void AppDelegate::refreshSignedInProfile()
     if (!AccountManager::loginStatus() || !user || !user->userId)
         return;
     const std::string userId = *user->userId;
-    const long role = user->role ? ModelMapping::integerOf(*user->role).value_or(0) : 0;
-    UserInfoCore::requestUserInfoWithUserId(
-        userId, role,
-        [userId](const TouristModel& model) {
-            // A reply for a user who has signed out meanwhile stores nothing.
-            if (model.userId == userId && UserCenterSignedIn::isStillSignedIn(userId))
-                AccountManager::archiverUserModel(model);
-        },
-        [](const NSError& error) { NSLog("profile refresh failed: " + error.localizedDescription); });
+    UserInfoCore::requestUserInfoWithUserId(userId, user->userRole(), [userId](const Expected<TouristModel>& model) {
+        if (!model)
+            return NSLog("profile refresh failed: " + model.error().localizedDescription);
+        // A reply for a user who has signed out meanwhile stores nothing.
+        if (model->userId == userId && UserCenterSignedIn::isStillSignedIn(userId))
+            AccountManager::archiverUserModel(*model);
+    });
 }
 
 // A sign-out the server caused carries its words: they are told over the screen the person is on,

@@ -4,6 +4,7 @@
 #include "UIApplicationDelegate.h"
 #include "UIResponder.h"
 #include "common/RemoteNotifications.h"
+#include "net/Expected.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,7 @@ public:
     const std::shared_ptr<NSURLSessionDataTask>& versionTask() const { return m_versionTask; }
 
 private:
+    void versionAnswered(const Expected<VersionReply>& reply);
     void handleVersionReply(const VersionReply& reply);
     static void openUpdateAddress(const std::string& url);
     void signedOut(const NSNotification& notification);

@@ -16,20 +16,16 @@ std::optional<VersionReply> VersionReply::ofPayload(const nlohmann::json& msg)
 }
 
 std::shared_ptr<NSURLSessionDataTask> VersionReply::retrieveVersion(const std::string& versionNo,
-                                                                    std::function<void(const VersionReply&)> success,
-                                                                    ServiceFailure failed)
+                                                                    ServiceAnswer<VersionReply> done)
 {
-    using Answer = std::optional<VersionReply>;
-    return ServiceCall::call<Answer>(
+    return ServiceCall::call<VersionReply>(
         ServiceRequest::atPath("/application/retrieveVersion", {{"versionno", versionNo}, {"clientType", "1"}}),
-        [](ReplyEnvelope& envelope) -> Expected<Answer> {
+        [](ReplyEnvelope& envelope) -> Expected<VersionReply> {
             // An envelope without "msg" reads as an empty object, as the alert has always taken it.
-            return ofPayload(envelope.msg ? *envelope.msg : nlohmann::json::object());
+            auto reply = ofPayload(envelope.msg ? *envelope.msg : nlohmann::json::object());
+            if (!reply)
+                return ServiceError::badReply();
+            return std::move(*reply);
         },
-        ServiceCall::answer<Answer>(
-            [success = std::move(success)](const Answer& reply) {
-                if (reply && success)
-                    success(*reply);
-            },
-            std::move(failed)));
+        std::move(done));
 }

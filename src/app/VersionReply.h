@@ -1,11 +1,10 @@
 #pragma once
 
 #include "NSURLSession.h"
-#include "net/ServiceFailure.h"
+#include "net/ServiceAnswer.h"
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +20,7 @@ struct VersionReply {
     // The reply of a version payload; nothing when it is no object.
     static std::optional<VersionReply> ofPayload(const nlohmann::json& msg);
 
-    // Asks the server about `versionNo` (both headers). A payload that is no object answers nothing.
+    // Asks the server about `versionNo` (both headers). A payload that is no object is a bad reply.
     static std::shared_ptr<NSURLSessionDataTask> retrieveVersion(const std::string& versionNo,
-                                                                 std::function<void(const VersionReply&)> success,
-                                                                 ServiceFailure failed);
+                                                                 ServiceAnswer<VersionReply> done);
 };

@@ -44,47 +44,39 @@ std::vector<MessageModel> messagesOfPayload(const nlohmann::json& list)
 
 } // namespace
 
-void MessageNetCore::requestAllMessages(const std::string& userId, ListBlock success, ServiceFailure failed)
+void MessageNetCore::requestAllMessages(const std::string& userId, ServiceAnswer<Messages> done)
 {
-    using Messages = std::optional<std::vector<MessageModel>>;
     auto request = messageRequest(kMessageListPath, {{"userId", userId}, {"type", "0"}});
     // "No messages" is told by its code alone.
     request.explainRefusal = [](NSError& refusal, const ReplyEnvelope&) {
         if (refusal.code == kNoMessagesCode)
             refusal.localizedDescription.clear();
     };
-    ServiceCall::call<Messages>(
+    ServiceCall::callForPayload<Messages>(
         request,
-        [](ReplyEnvelope& envelope) -> Expected<Messages> {
-            if (!envelope.msg || !envelope.msg->is_array())
-                return Messages();
-            return Messages(messagesOfPayload(*envelope.msg));
+        [](const nlohmann::json& payload) -> Expected<Messages> {
+            if (!payload.is_array())
+                return Messages{};
+            return messagesOfPayload(payload);
         },
-        ServiceCall::answer<Messages>(std::move(success), std::move(failed)));
+        std::move(done));
 }
 
-void MessageNetCore::deleteMessages(const std::string& ids, AcceptedBlock success, ServiceFailure failed)
+void MessageNetCore::deleteMessages(const std::string& ids, ServiceAnswer<bool> done)
 {
-    ServiceCall::send(messageRequest(kMessageDeletePath, {{"ids", ids}}),
-                      [success = std::move(success), failed = std::move(failed)](ServiceCall::Reply reply) {
-                          // Only a transport failure fails; a refused or unreadable reply is "not taken".
-                          const auto& domain = reply ? std::string() : reply.error().domain;
-                          if (!reply && domain != ServiceError::kServerDomain &&
-                              domain != ServiceError::kBadReplyDomain)
-                              return ServiceError::report(failed, reply.error());
-                          if (success)
-                              success(reply.has_value());
-                      });
+    ServiceCall::send(
+        messageRequest(kMessageDeletePath, {{"ids", ids}}), [done = std::move(done)](ServiceCall::Reply reply) {
+            // Only a transport failure fails; a refused or unreadable reply is "not taken".
+            const auto& domain = reply ? std::string() : reply.error().domain;
+            if (!reply && domain != ServiceError::kServerDomain && domain != ServiceError::kBadReplyDomain)
+                return done(reply.error());
+            done(reply.has_value());
+        });
 }
 
-void MessageNetCore::changeMyMsgHasreadWithMsgID(const std::string& msgId, AcceptedBlock success, ServiceFailure failed)
+void MessageNetCore::changeMyMsgHasreadWithMsgID(const std::string& msgId, ServiceAnswer<Done> done)
 {
     ServiceCall::call<Done>(
         messageRequest(kMessageReadPath, {{"id", msgId}}), [](ReplyEnvelope&) -> Expected<Done> { return Done{}; },
-        ServiceCall::answer<Done>(
-            [success = std::move(success)] {
-                if (success)
-                    success(true);
-            },
-            std::move(failed)));
+        std::move(done));
 }

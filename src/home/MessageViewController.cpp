@@ -188,27 +188,26 @@ void MessageViewController::requestAllData()
     m_promptLab->setHidden(true);
     const auto load = m_latestLoad.next();
     MessageNetCore::requestAllMessages(AccountManager::getLoginUserId().value_or(""),
-                                       weakAction(this, &MessageViewController::takeMessages, load),
-                                       weakAction(this, &MessageViewController::takeLoadFailure, load));
+                                       weakAction(this, &MessageViewController::takeMessages, load));
 }
 
-void MessageViewController::takeMessages(uint64_t load, const std::optional<std::vector<MessageModel>>& messages)
+void MessageViewController::takeMessages(uint64_t load, const Expected<MessageNetCore::Messages>& messages)
 {
     if (!m_latestLoad.isLatest(load))
         return;
+    if (!messages)
+        return takeLoadFailure(messages.error());
     endRefreshing();
     m_readArr.clear();
     m_noReadArr.clear();
-    for (const auto& message : messages.value_or(std::vector<MessageModel>{}))
+    for (const auto& message : *messages)
         (message.isRead() ? m_readArr : m_noReadArr).push_back(std::make_shared<MessageModel>(message));
     m_tableView->reloadData();
     setBadges();
 }
 
-void MessageViewController::takeLoadFailure(uint64_t load, const NSError& error)
+void MessageViewController::takeLoadFailure(const NSError& error)
 {
-    if (!m_latestLoad.isLatest(load))
-        return;
     endRefreshing();
     m_promptLab->setHidden(false);
     if (!error.localizedDescription.empty())
@@ -238,8 +237,8 @@ void MessageViewController::setBadges()
 
 void MessageViewController::readMessageWithMsgid(const std::string& msgId)
 {
-    MessageNetCore::changeMyMsgHasreadWithMsgID(msgId, weakAction(this, &MessageViewController::markedRead, msgId),
-                                                promptAnswer());
+    MessageNetCore::changeMyMsgHasreadWithMsgID(
+        msgId, promptingAnswer<Done>(weakAction(this, &MessageViewController::markedRead, msgId)));
 }
 
 // The message moves from the unread list to the read one.
@@ -274,8 +273,8 @@ void MessageViewController::deleteTicked()
         return;
     }
     showLoading();
-    MessageNetCore::deleteMessages(ids, weakAction(this, &MessageViewController::messagesDeleted, ticked),
-                                   failureAnswer());
+    MessageNetCore::deleteMessages(ids,
+                                   answer<bool>(weakAction(this, &MessageViewController::messagesDeleted, ticked)));
 }
 
 void MessageViewController::messagesDeleted(const MessageList& ticked, bool accepted)

@@ -5,6 +5,7 @@
 #include "UITableViewDelegate.h"
 #include "common/LatestRequest.h"
 #include "home/MessageModel.h"
+#include "home/MessageNetCore.h"
 #include "ui/BaseViewController.h"
 
 #include <cstdint>
@@ -72,8 +73,8 @@ private:
     void manage();
     void deleteTicked();
     void selectAll(bool selected);
-    void takeMessages(uint64_t load, const std::optional<std::vector<MessageModel>>& messages);
-    void takeLoadFailure(uint64_t load, const NSError& error);
+    void takeMessages(uint64_t load, const Expected<MessageNetCore::Messages>& messages);
+    void takeLoadFailure(const NSError& error);
     void endRefreshing();
     void setBadges();
     void openDetail(const MessageModel& message);

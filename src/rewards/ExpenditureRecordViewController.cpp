@@ -60,28 +60,26 @@ void ExpenditureRecordViewController::loadData()
 {
     const auto profile = AccountManager::signedInUser();
     const std::string userId = profile ? profile->userId.value_or("") : "";
-    auto weak = weakSelf(this);
     if (m_controllerType == ExpenditureRecordTypePoints) {
-        MyWallteCore::getIntegralDetailedWithUserId(
-            userId,
-            [weak](const std::optional<std::vector<IntegralRecordModel>>& months) {
-                if (auto self = weak.lock()) {
-                    self->m_pointsMonths = months.value_or(std::vector<IntegralRecordModel>{});
-                    self->showAnswer();
-                }
-            },
-            failureAnswer());
+        MyWallteCore::getIntegralDetailedWithUserId(userId, answer<MyWallteCore::PointsRecords>(weakAction(
+                                                                this, &ExpenditureRecordViewController::showPoints)));
         return;
     }
     MyWallteCore::getUserRecodeByTransactionTypeWithUserId(
         userId, m_controllerType == ExpenditureRecordTypeRefund ? 1 : 0,
-        [weak](const std::optional<std::vector<RecordsModel>>& months) {
-            if (auto self = weak.lock()) {
-                self->m_walletMonths = months.value_or(std::vector<RecordsModel>{});
-                self->showAnswer();
-            }
-        },
-        failureAnswer());
+        answer<MyWallteCore::Records>(weakAction(this, &ExpenditureRecordViewController::showWallet)));
+}
+
+void ExpenditureRecordViewController::showPoints(const std::vector<IntegralRecordModel>& months)
+{
+    m_pointsMonths = months;
+    showAnswer();
+}
+
+void ExpenditureRecordViewController::showWallet(const std::vector<RecordsModel>& months)
+{
+    m_walletMonths = months;
+    showAnswer();
 }
 
 size_t ExpenditureRecordViewController::monthCount() const

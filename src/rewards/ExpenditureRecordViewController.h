@@ -56,6 +56,8 @@ private:
     void loadMainTableView();
     void loadData();
     void showAnswer();
+    void showPoints(const std::vector<IntegralRecordModel>& months);
+    void showWallet(const std::vector<RecordsModel>& months);
 
     ExpenditureRecordType m_controllerType = ExpenditureRecordTypeExpenditure;
     std::shared_ptr<UITableView> m_mianTableView;

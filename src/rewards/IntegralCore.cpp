@@ -35,70 +35,56 @@ bool countsAreSane(const nlohmann::json& msg)
     return true;
 }
 
-template <class T>
-void callIntegral(const std::string& urlKey, nlohmann::json parameters,
-                  std::function<Expected<T>(const nlohmann::json& msg)> decode, std::function<void(Expected<T>)> done)
-{
-    ServiceCall::call<T>(
-        integralRequest(urlKey, std::move(parameters)),
-        [decode = std::move(decode)](ReplyEnvelope& envelope) { return decode(ServiceCall::payloadOf(envelope)); },
-        std::move(done));
-}
-
 } // namespace
 
-void IntegralCore::getIntegralProductWithType(const std::string& type, GoodsBlock success, ServiceFailure failed)
+void IntegralCore::getIntegralProductWithType(const std::string& type, ServiceAnswer<Goods> done)
 {
-    callIntegral<std::vector<IntegralModel>>(
-        "getIntegraProduct", {{"type", type}},
-        [](const nlohmann::json& msg) -> Expected<std::vector<IntegralModel>> {
+    ServiceCall::callForPayload<Goods>(
+        integralRequest("getIntegraProduct", {{"type", type}}),
+        [](const nlohmann::json& msg) -> Expected<Goods> {
             // A negative, fractional or huge stock or price comes from a damaged reply: none of it is shown.
             if (!countsAreSane(msg))
                 return ServiceError::badReply();
             return IntegralModel::goodsOfPayload(msg);
         },
-        ServiceCall::answer<std::vector<IntegralModel>>(std::move(success), std::move(failed)));
+        std::move(done));
 }
 
 void IntegralCore::exchangeIntegralToGoods(const std::string& goodsId, const std::string& userId,
                                            const std::string& exchangeUser, const std::string& address,
-                                           const std::string& exchangeCount, DoneBlock success, ServiceFailure failed)
+                                           const std::string& exchangeCount, ServiceAnswer<Done> done)
 {
     const nlohmann::json parameters = {{"goodsId", goodsId},
                                        {"userId", userId},
                                        {"exchangeUser", exchangeUser},
                                        {"address", address},
                                        {"exchangeCount", exchangeCount}};
-    callIntegral<Done>(
-        "exchangeIntegralToGoods", parameters, [](const nlohmann::json&) -> Expected<Done> { return Done{}; },
-        ServiceCall::answer<Done>(std::move(success), std::move(failed)));
+    ServiceCall::callForPayload<Done>(
+        integralRequest("exchangeIntegralToGoods", parameters),
+        [](const nlohmann::json&) -> Expected<Done> { return Done{}; }, std::move(done));
 }
 
-void IntegralCore::getIntegralRuleSuccess(RulesBlock success, ServiceFailure failed)
+void IntegralCore::getIntegralRuleSuccess(ServiceAnswer<Rules> done)
 {
-    using Rules = std::optional<std::vector<IntegralRuleModel>>;
-    callIntegral<Rules>(
-        "getIntegralRule", nlohmann::json::object(),
+    ServiceCall::callForPayload<Rules>(
+        integralRequest("getIntegralRule", nlohmann::json::object()),
         [](const nlohmann::json& msg) -> Expected<Rules> {
-            if (msg.is_null())
-                return Rules();
-            if (msg.is_object())
-                return Rules(std::vector<IntegralRuleModel>{});
-            return Rules(IntegralRuleModel::fieldTable().mapList(msg));
+            if (!msg.is_array())
+                return Rules{};
+            return IntegralRuleModel::fieldTable().mapList(msg).value_or(Rules{});
         },
-        ServiceCall::answer<Rules>(std::move(success), std::move(failed)));
+        std::move(done));
 }
 
-void IntegralCore::getUserAvailIntergralWithUserId(const std::string& userId, PointsBlock success,
-                                                   ServiceFailure failed)
+void IntegralCore::getUserAvailIntergralWithUserId(const std::string& userId, ServiceAnswer<std::string> done)
 {
-    callIntegral<std::string>(
-        "getIntegralsByUserId", {{"userId", userId}},
+    ServiceCall::callForPayload<std::string>(
+        integralRequest("getIntegralsByUserId", {{"userId", userId}}),
         [](const nlohmann::json& msg) -> Expected<std::string> {
             auto points = ModelMapping::textOf(msg);
             if (!points || !SaneValues::countOf(msg))
                 return ServiceError::badReply();
             return std::move(*points);
         },
-        ServiceCall::answer<std::string>(std::move(success), std::move(failed)));
+        std::move(done));
 }

@@ -16,16 +16,16 @@ namespace {
 constexpr double kRuleHeaderHeight = 38;
 } // namespace
 
-std::shared_ptr<IntegralRuleView>
-IntegralRuleView::initWithFrame(CGRect frame, const std::optional<std::vector<IntegralRuleModel>>& rules)
+std::shared_ptr<IntegralRuleView> IntegralRuleView::initWithFrame(CGRect frame,
+                                                                  const std::vector<IntegralRuleModel>& rules)
 {
     auto view = std::make_shared<IntegralRuleView>(frame, rules);
     view->setupSubViews();
     return view;
 }
 
-IntegralRuleView::IntegralRuleView(CGRect frame, const std::optional<std::vector<IntegralRuleModel>>& rules)
-    : UIView(frame), m_rules(rules.value_or(std::vector<IntegralRuleModel>{}))
+IntegralRuleView::IntegralRuleView(CGRect frame, const std::vector<IntegralRuleModel>& rules)
+    : UIView(frame), m_rules(rules)
 {
 }
 

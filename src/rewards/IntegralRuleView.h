@@ -6,7 +6,6 @@
 #include "rewards/IntegralRuleModel.h"
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 class UIButton;
@@ -18,10 +17,9 @@ class IntegralRuleView : public UIView, public UITableViewDataSource, public UIT
 public:
     static constexpr const char* kCellIdentifier = "IntegralRuleCellIdentifier";
 
-    // `rules` may be no list at all: the card then shows its title and no rows.
-    static std::shared_ptr<IntegralRuleView> initWithFrame(CGRect frame,
-                                                           const std::optional<std::vector<IntegralRuleModel>>& rules);
-    IntegralRuleView(CGRect frame, const std::optional<std::vector<IntegralRuleModel>>& rules);
+    // With no rules the card shows its title and no rows.
+    static std::shared_ptr<IntegralRuleView> initWithFrame(CGRect frame, const std::vector<IntegralRuleModel>& rules);
+    IntegralRuleView(CGRect frame, const std::vector<IntegralRuleModel>& rules);
 
     void deleteRuleView();
 

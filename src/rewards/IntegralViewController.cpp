@@ -53,8 +53,7 @@ void IntegralViewController::viewWillAppear(bool animated)
     BaseViewController::viewWillAppear(animated);
     addBackButton();
     if (m_appeared)
-        IntegralCore::getIntegralProductWithType("0", weakAction(this, &IntegralViewController::showGoods),
-                                                 [](const NSError&) {});
+        IntegralCore::getIntegralProductWithType("0", weakAction(this, &IntegralViewController::goodsAnswered));
     m_appeared = true;
     m_usermodel = AccountManager::signedInUser();
     m_tableView->reloadData();
@@ -110,8 +109,8 @@ std::shared_ptr<UIView> IntegralViewController::makeTableHeader(double W)
 void IntegralViewController::getDateFromService()
 {
     showLoading();
-    IntegralCore::getIntegralProductWithType("0", weakAction(this, &IntegralViewController::showGoods),
-                                             failureAnswer());
+    IntegralCore::getIntegralProductWithType(
+        "0", answer<IntegralCore::Goods>(weakAction(this, &IntegralViewController::showGoods)));
 }
 
 void IntegralViewController::showGoods(const std::vector<IntegralModel>& goods)
@@ -119,6 +118,13 @@ void IntegralViewController::showGoods(const std::vector<IntegralModel>& goods)
     hideLoading();
     m_goodsList = goods;
     m_tableView->reloadData();
+}
+
+// The quiet refresh on coming back: a failure leaves the goods as they were, with no toast.
+void IntegralViewController::goodsAnswered(const Expected<IntegralCore::Goods>& goods)
+{
+    if (goods)
+        showGoods(*goods);
 }
 
 void IntegralViewController::detailBtnClicked()
@@ -131,11 +137,12 @@ void IntegralViewController::detailBtnClicked()
 void IntegralViewController::ruleTaped()
 {
     showLoading();
-    IntegralCore::getIntegralRuleSuccess(weakAction(this, &IntegralViewController::showRules), failureAnswer());
+    IntegralCore::getIntegralRuleSuccess(
+        answer<IntegralCore::Rules>(weakAction(this, &IntegralViewController::showRules)));
 }
 
 // The overlay joins the window and dims the whole screen, the navigation bar included.
-void IntegralViewController::showRules(const std::optional<std::vector<IntegralRuleModel>>& rules)
+void IntegralViewController::showRules(const std::vector<IntegralRuleModel>& rules)
 {
     hideLoading();
     m_ruleDetailView = IntegralRuleView::initWithFrame(UIScreen::mainScreen().bounds(), rules);

@@ -60,7 +60,8 @@ private:
     void creatSubVies();
     std::shared_ptr<UIView> makeTableHeader(double width);
     void showGoods(const std::vector<IntegralModel>& goods);
-    void showRules(const std::optional<std::vector<IntegralRuleModel>>& rules);
+    void showRules(const std::vector<IntegralRuleModel>& rules);
+    void goodsAnswered(const Expected<std::vector<IntegralModel>>& goods);
 
     std::shared_ptr<UITableView> m_tableView;
     std::shared_ptr<UILabel> m_availableIntegral;

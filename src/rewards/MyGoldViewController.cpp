@@ -110,25 +110,24 @@ void MyGoldViewController::requestAllData()
 {
     const auto profile = AccountManager::signedInUser();
     showLoading();
-    auto weak = weakSelf(this);
     MyTeamAndGoldCore::getMyGoldDataWithUserId(
         profile ? profile->userId.value_or("") : "",
         MyTeamAndGoldCore::goldTypeForRole(profile ? profile->role : std::nullopt),
-        [weak](const GoldFigures& gold) {
-            if (auto self = weak.lock()) {
-                showFigure(*self->m_remainingLab, gold.allmoney);
-                showFigure(*self->m_freezeLab, gold.frezze);
-                showFigure(*self->m_proposedLab, gold.sumpay);
-                self->hideLoading();
-            }
-        },
-        [weak](const NSError& error) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                if (error.localizedDescription != kNoDataText)
-                    self->promptMessage(error.localizedDescription);
-            }
-        });
+        weakAction(this, &MyGoldViewController::goldAnswered));
+}
+
+// The server's "no data" leaves the figures as they are, without a toast.
+void MyGoldViewController::goldAnswered(const Expected<GoldFigures>& gold)
+{
+    hideLoading();
+    if (!gold) {
+        if (gold.error().localizedDescription != kNoDataText)
+            promptMessage(gold.error().localizedDescription);
+        return;
+    }
+    showFigure(*m_remainingLab, gold->allmoney);
+    showFigure(*m_freezeLab, gold->frezze);
+    showFigure(*m_proposedLab, gold->sumpay);
 }
 
 void MyGoldViewController::alertBtnClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rewards/GoldReplies.h"
 #include "ui/BaseViewController.h"
 
 #include <memory>
@@ -30,6 +31,7 @@ public:
 private:
     void layoutAllSubviews();
     void requestAllData();
+    void goldAnswered(const Expected<GoldFigures>& gold);
 
     std::shared_ptr<UILabel> m_remainingLab;
     std::shared_ptr<UILabel> m_freezeLab;

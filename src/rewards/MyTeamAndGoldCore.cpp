@@ -7,19 +7,6 @@
 
 namespace {
 
-// The calls under "/money/", on the older core; `decode` reads the accepted payload.
-template <class T>
-void postToMoney(const std::string& path, nlohmann::json parameters,
-                 Expected<T> (*decode)(const nlohmann::json& payload), std::function<void(const T&)> success,
-                 ServiceFailure failed)
-{
-    auto request = ServiceRequest::atPath(path, std::move(parameters));
-    request.core = RequestCore::Older;
-    ServiceCall::call<T>(
-        request, [decode](ReplyEnvelope& envelope) -> Expected<T> { return decode(ServiceCall::payloadOf(envelope)); },
-        ServiceCall::answer<T>(std::move(success), std::move(failed)));
-}
-
 Expected<GoldFigures> goldOfPayload(const nlohmann::json& payload)
 {
     auto gold = GoldFigures::ofPayload(payload);
@@ -44,23 +31,24 @@ Expected<std::vector<MyTeamModel>> membersOfPayload(const nlohmann::json& payloa
 
 } // namespace
 
-void MyTeamAndGoldCore::getMyteamListWithUserId(const std::string& userId, TeamBlock success, ServiceFailure failed)
+void MyTeamAndGoldCore::getMyteamListWithUserId(const std::string& userId, ServiceAnswer<Team> done)
 {
-    postToMoney<std::vector<MyTeamModel>>("/money/queryUserDownList.do", {{"userid", userId}}, membersOfPayload,
-                                          std::move(success), std::move(failed));
+    ServiceCall::callForPayload<Team>(ServiceRequest::olderAtPath("/money/queryUserDownList.do", {{"userid", userId}}),
+                                      membersOfPayload, std::move(done));
 }
 
-void MyTeamAndGoldCore::getShareUrlWithUserId(const std::string& userId, ShareBlock success, ServiceFailure failed)
+void MyTeamAndGoldCore::getShareUrlWithUserId(const std::string& userId, ServiceAnswer<ShareLinks> done)
 {
-    postToMoney<ShareLinks>("/money/insertQRcode.do", {{"userid", userId}}, linksOfPayload, std::move(success),
-                            std::move(failed));
+    ServiceCall::callForPayload<ShareLinks>(ServiceRequest::olderAtPath("/money/insertQRcode.do", {{"userid", userId}}),
+                                            linksOfPayload, std::move(done));
 }
 
-void MyTeamAndGoldCore::getMyGoldDataWithUserId(const std::string& userId, const std::string& type, GoldBlock success,
-                                                ServiceFailure failed)
+void MyTeamAndGoldCore::getMyGoldDataWithUserId(const std::string& userId, const std::string& type,
+                                                ServiceAnswer<GoldFigures> done)
 {
-    postToMoney<GoldFigures>("/money/queryMoney.do", {{"userid", userId}, {"type", type}}, goldOfPayload,
-                             std::move(success), std::move(failed));
+    ServiceCall::callForPayload<GoldFigures>(
+        ServiceRequest::olderAtPath("/money/queryMoney.do", {{"userid", userId}, {"type", type}}), goldOfPayload,
+        std::move(done));
 }
 
 std::string MyTeamAndGoldCore::goldTypeForRole(const std::optional<std::string>& role)

@@ -51,18 +51,16 @@ void MyTeamShareController::requestAllData()
 {
     const auto profile = AccountManager::signedInUser();
     showLoading();
-    auto weak = weakSelf(this);
-    MyTeamAndGoldCore::getShareUrlWithUserId(
-        profile ? profile->userId.value_or("") : "",
-        [weak](const ShareLinks& links) {
-            if (auto self = weak.lock()) {
-                self->m_dataDic = links;
-                if (links.imageUrl)
-                    WebImage::setImageWithURL(self->m_imagev, *links.imageUrl);
-                self->hideLoading();
-            }
-        },
-        failureAnswer());
+    MyTeamAndGoldCore::getShareUrlWithUserId(profile ? profile->userId.value_or("") : "",
+                                             answer<ShareLinks>(weakAction(this, &MyTeamShareController::showLinks)));
+}
+
+void MyTeamShareController::showLinks(const ShareLinks& links)
+{
+    m_dataDic = links;
+    if (links.imageUrl)
+        WebImage::setImageWithURL(m_imagev, *links.imageUrl);
+    hideLoading();
 }
 
 void MyTeamShareController::handleShareAction()

@@ -37,6 +37,7 @@ public:
 private:
     void setupNav();
     void requestAllData();
+    void showLinks(const ShareLinks& links);
 
     std::shared_ptr<GuaranteeShareView> m_shareView;
     std::shared_ptr<UIImageView> m_imagev;

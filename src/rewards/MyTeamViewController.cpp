@@ -46,17 +46,16 @@ void MyTeamViewController::requestAllData()
 {
     const auto profile = AccountManager::signedInUser();
     showLoading();
-    auto weak = weakSelf(this);
     MyTeamAndGoldCore::getMyteamListWithUserId(
         profile ? profile->userId.value_or("") : "",
-        [weak](const std::vector<MyTeamModel>& members) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->m_dataArr = members;
-                self->m_tableView->reloadData();
-            }
-        },
-        failureAnswer());
+        answer<MyTeamAndGoldCore::Team>(weakAction(this, &MyTeamViewController::showMembers)));
+}
+
+void MyTeamViewController::showMembers(const std::vector<MyTeamModel>& members)
+{
+    hideLoading();
+    m_dataArr = members;
+    m_tableView->reloadData();
 }
 
 void MyTeamViewController::buildTable()

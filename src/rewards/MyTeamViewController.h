@@ -33,6 +33,7 @@ public:
 private:
     void setNavegationBar();
     void requestAllData();
+    void showMembers(const std::vector<MyTeamModel>& members);
     void buildTable();
 
     std::shared_ptr<UITableView> m_tableView;

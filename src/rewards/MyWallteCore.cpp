@@ -6,42 +6,35 @@
 
 namespace {
 
-// The month entries of an accepted reply (those that map; "msg" that is not a list gives none),
-// nothing for "600", the refusal for any other code.
+// The month entries of an accepted reply (those that map; "msg" that is not a list gives none, and
+// so does "600"), the refusal for any other code.
 template <class Month>
-void requestMonths(const std::string& urlKey, nlohmann::json parameters,
-                   std::function<void(const std::optional<std::vector<Month>>&)> success, ServiceFailure failed)
+void requestMonths(const std::string& urlKey, nlohmann::json parameters, ServiceAnswer<std::vector<Month>> done)
 {
-    using Months = std::optional<std::vector<Month>>;
+    using Months = std::vector<Month>;
     auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
     request.refusalText = "请求失败";
     request.badCodeKeepsServerText = true;
     request.badCodeText = request.refusalText;
     request.emptyCode = std::stol(MyWallteCore::kNoRecordsCode);
-    ServiceCall::call<Months>(
+    ServiceCall::callForPayload<Months>(
         request,
-        [](ReplyEnvelope& envelope) -> Expected<Months> {
-            if (!envelope.succeeded())
-                return Months();
-            return Months(envelope.msg ? Month::fieldTable().mapListSkippingInvalid(*envelope.msg)
-                                       : std::vector<Month>{});
+        [](const nlohmann::json& payload) -> Expected<Months> {
+            return Month::fieldTable().mapListSkippingInvalid(payload);
         },
-        ServiceCall::answer<Months>(std::move(success), std::move(failed)));
+        std::move(done));
 }
 
 } // namespace
 
 void MyWallteCore::getUserRecodeByTransactionTypeWithUserId(const std::string& userId, int transactionType,
-                                                            RecordsBlock success, ServiceFailure failed)
+                                                            ServiceAnswer<Records> done)
 {
     requestMonths<RecordsModel>("selectByTransactionType",
-                                {{"userid", userId}, {"type", std::to_string(transactionType)}}, std::move(success),
-                                std::move(failed));
+                                {{"userid", userId}, {"type", std::to_string(transactionType)}}, std::move(done));
 }
 
-void MyWallteCore::getIntegralDetailedWithUserId(const std::string& userId, PointsRecordsBlock success,
-                                                 ServiceFailure failed)
+void MyWallteCore::getIntegralDetailedWithUserId(const std::string& userId, ServiceAnswer<PointsRecords> done)
 {
-    requestMonths<IntegralRecordModel>("getIntegralDetailed", {{"userId", userId}}, std::move(success),
-                                       std::move(failed));
+    requestMonths<IntegralRecordModel>("getIntegralDetailed", {{"userId", userId}}, std::move(done));
 }

@@ -61,11 +61,8 @@ ChangeBackSignView::ChangeBackSignView(CGRect frame) : UIView(frame)
 
 void ChangeBackSignView::attachTapToClose()
 {
-    std::weak_ptr<UIView> weak = sharedView();
-    m_textView->addGestureRecognizer(UITapGestureRecognizer::create([weak](UIGestureRecognizer*) {
-        if (auto overlay = weak.lock())
-            overlay->removeFromSuperview();
-    }));
+    m_textView->addGestureRecognizer(
+        UITapGestureRecognizer::create(weakAction(this, &ChangeBackSignView::removeFromSuperview)));
 }
 
 void ChangeBackSignView::setIsChild(bool isChild)

@@ -104,14 +104,13 @@ void PersonInfoShadeView::didSelectRowAtIndexPath(UITableView*, const NSIndexPat
     if (auto cell =
             std::dynamic_pointer_cast<PersonInfoShadeTableViewCell>(UITableView::cellForRowAtIndexPath(indexPath)))
         cell->chooseLabel()->setTextColor(Palette::themeBlue());
-    std::weak_ptr<PersonInfoShadeView> weak = std::static_pointer_cast<PersonInfoShadeView>(sharedView());
-    const long row = indexPath.row();
-    dispatch_after(kAnswerDelay, dispatch_get_main_queue(), [weak, row] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (self->m_selectedBlock)
-            self->m_selectedBlock(row);
-        self->removeFromSuperview();
-    });
+    dispatch_after(kAnswerDelay, dispatch_get_main_queue(),
+                   weakAction(this, &PersonInfoShadeView::answerRow, indexPath.row()));
+}
+
+void PersonInfoShadeView::answerRow(long row)
+{
+    if (m_selectedBlock)
+        m_selectedBlock(row);
+    removeFromSuperview();
 }

@@ -15,7 +15,7 @@ class UIGestureRecognizer;
 // at the bottom. A chosen row turns blue and 0.3 s later answers through the block and closes the
 // list; a tap on the dimmed area closes it without an answer.
 //
-//   PersonInfoShadeView::showShadeViewWithTitleArray({"男", "女"}, [weak = weakSelf(this)](long index) { ... });
+//   PersonInfoShadeView::showShadeViewWithTitleArray({"男", "女"}, weakAction(this, &Screen::genderChosen));
 class PersonInfoShadeView : public UITableView, public UITableViewDataSource, public UITableViewDelegate {
 public:
     using SelectedBlock = std::function<void(long index)>;
@@ -45,6 +45,7 @@ public:
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
 private:
+    void answerRow(long row);
     void setUp(const std::vector<std::string>& titles, SelectedBlock block);
 
     double m_tableViewHeaderHeight = 0;

@@ -136,10 +136,18 @@ void AddOrRevisePassengersInfoController::viewDidLoad()
         ViewFactory::button(CGRectMake(0, view()->bounds().size.height - x(40) - Metrics::kTopBarsHeight, W, y(40)),
                             style, weakAction(this, &AddOrRevisePassengersInfoController::sureButtonDidClick));
     view()->addSubview(m_sureButton);
-    view()->addGestureRecognizer(UITapGestureRecognizer::create([weak = weakSelf(this)](UIGestureRecognizer*) {
-        if (auto self = weak.lock())
-            self->view()->endEditing(true);
-    }));
+    view()->addGestureRecognizer(
+        UITapGestureRecognizer::create(weakAction(this, &AddOrRevisePassengersInfoController::dismissKeyboard)));
+}
+
+void AddOrRevisePassengersInfoController::dismissKeyboard()
+{
+    view()->endEditing(true);
+}
+
+void AddOrRevisePassengersInfoController::ticketTypeChosen(long index)
+{
+    m_pickUserTyeView->contentLabel()->setText(index == 1 ? kChildTicket : kAdultTicket);
 }
 
 void AddOrRevisePassengersInfoController::viewWillAppear(bool animated)
@@ -161,10 +169,7 @@ void AddOrRevisePassengersInfoController::pickPassengersInfoView(PickPassengersI
         return;
     if (row->tag() == kTicketTypeTag) {
         PersonInfoShadeView::showShadeViewWithTitleArray(
-            {kAdultTicket, kChildTicket}, [weak = weakSelf(this)](long index) {
-                if (auto self = weak.lock())
-                    self->m_pickUserTyeView->contentLabel()->setText(index == 1 ? kChildTicket : kAdultTicket);
-            });
+            {kAdultTicket, kChildTicket}, weakAction(this, &AddOrRevisePassengersInfoController::ticketTypeChosen));
     } else if (row->tag() == kBirthdayTag) {
         auto picker = BirthPickerView::create(UIScreen::mainScreen().bounds());
         picker->setDelegate(weakSelf(this));
@@ -217,17 +222,16 @@ void AddOrRevisePassengersInfoController::sureButtonDidClick()
     const auto& model = m_infoModel;
     showLoading();
     if (m_givenModel) {
-        CommonInfoCore::EditCommonInfoTourist(passengerText(model.addId), *model.name, *model.usertype, *model.cardtype,
-                                              *model.cardno, *model.cardname, *model.birthday,
-                                              weakAction(this, &AddOrRevisePassengersInfoController::saved, "修改成功"),
-                                              failureAnswer());
+        CommonInfoCore::EditCommonInfoTourist(
+            passengerText(model.addId), *model.name, *model.usertype, *model.cardtype, *model.cardno, *model.cardname,
+            *model.birthday, answer<Done>(weakAction(this, &AddOrRevisePassengersInfoController::saved, "修改成功")));
         return;
     }
     const auto user = AccountManager::signedInUser();
-    CommonInfoCore::addCommonInfoTourist(user ? user->userId.value_or("") : "", *model.name, *model.usertype,
-                                         *model.cardtype, *model.cardno, *model.cardname, *model.birthday,
-                                         weakAction(this, &AddOrRevisePassengersInfoController::added),
-                                         failureAnswer());
+    CommonInfoCore::addCommonInfoTourist(
+        user ? user->userId.value_or("") : "", *model.name, *model.usertype, *model.cardtype, *model.cardno,
+        *model.cardname, *model.birthday,
+        answer<std::string>(weakAction(this, &AddOrRevisePassengersInfoController::added)));
 }
 
 void AddOrRevisePassengersInfoController::added(const std::string& id)

@@ -59,6 +59,8 @@ private:
     void added(const std::string& id);
     void saved(const std::string& text);
     void handBack();
+    void dismissKeyboard();
+    void ticketTypeChosen(long index);
 
     std::string m_title;
     std::optional<CommonVisitorInfoModel> m_givenModel;

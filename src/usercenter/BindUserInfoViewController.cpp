@@ -79,10 +79,8 @@ void BindUserInfoViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     view()->setBackgroundColor(Palette::separatorGrey());
-    view()->addGestureRecognizer(UITapGestureRecognizer::create([weak = weakSelf(this)](UIGestureRecognizer*) {
-        if (auto self = weak.lock())
-            self->view()->endEditing(true);
-    }));
+    view()->addGestureRecognizer(
+        UITapGestureRecognizer::create(weakAction(this, &BindUserInfoViewController::dismissKeyboard)));
     buildPanel();
     const double W = DesignSpace::screenWidth();
     auto style = ViewFactory::textButton(m_isRevisions ? "下一步" : "确定", UIColor::whiteColor(), 15);
@@ -147,6 +145,11 @@ void BindUserInfoViewController::viewWillAppear(bool animated)
     addBackButton();
 }
 
+void BindUserInfoViewController::dismissKeyboard()
+{
+    view()->endEditing(true);
+}
+
 void BindUserInfoViewController::validationBtnDidClick()
 {
     const std::string value = m_emailTextField->text();
@@ -155,31 +158,26 @@ void BindUserInfoViewController::validationBtnDidClick()
     if (m_isPhone ? !NXValidators::checkTelephone(value) : !NXValidators::isValidateEmail(value))
         return promptMessage(m_isPhone ? "您的手机号填写有误" : "您的邮箱填写有误");
     const std::string type = m_isRevisions ? "2" : "1";
-    auto weak = weakSelf(this);
-    const bool phone = m_isPhone;
-    const bool revisions = m_isRevisions;
-    auto sent = [weak, phone] {
-        if (auto self = weak.lock())
-            self->promptMessage(phone ? "发送验证码成功" : "验证码已发邮箱，请到邮箱查看。");
-    };
-    auto refused = [weak, phone, revisions](const NSError&) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (revisions)
-            self->promptMessage("发送验证码失败");
-        else
-            self->promptMessage(phone ? "该手机号已绑定用户,请填写其他手机号" : "该邮箱已绑定用户,请填写其他邮箱账号");
-    };
+    auto answered = weakAction(this, &BindUserInfoViewController::codeAnswered, m_isPhone, m_isRevisions);
     if (m_isPhone) {
         const auto user = AccountManager::signedInUser();
-        const std::string role = user ? user->role.value_or("") : "";
-        const std::string eid = user && user->userRole() == UserRole::Company ? user->userId.value_or("") : "";
-        RegisterCore::getCheckCodeWithTelephone(value, type, role, eid, sent, refused);
+        const auto role = user ? user->userRole() : std::nullopt;
+        const std::string eid = role == UserRole::Company ? user->userId.value_or("") : "";
+        RegisterCore::getCheckCodeWithTelephone(value, type, role, eid, answered);
     } else {
-        RegisterCore::getCheckCodeWithEmail(value, type, sent, refused);
+        RegisterCore::getCheckCodeWithEmail(value, type, answered);
     }
     m_countdown.start();
+}
+
+void BindUserInfoViewController::codeAnswered(bool phone, bool revisions, const Expected<Done>& reply)
+{
+    if (reply)
+        promptMessage(phone ? "发送验证码成功" : "验证码已发邮箱，请到邮箱查看。");
+    else if (revisions)
+        promptMessage("发送验证码失败");
+    else
+        promptMessage(phone ? "该手机号已绑定用户,请填写其他手机号" : "该邮箱已绑定用户,请填写其他邮箱账号");
 }
 
 void BindUserInfoViewController::sureButtonDidClick()
@@ -187,19 +185,15 @@ void BindUserInfoViewController::sureButtonDidClick()
     view()->endEditing(true);
     const std::string value = m_emailTextField->text();
     const std::string code = m_validationTextField->text();
-    auto weak = weakSelf(this);
     if (m_isRevisions) {
         if (NXText::isBlankString(code))
             return promptMessage("请填写验证码");
-        auto verified = weakAction(this, &BindUserInfoViewController::openNewValueScreen);
-        if (m_isPhone) {
-            UserInfoCore::sendOldTelephoneWithPhone(value, code, verified, [weak](const NSError&) {
-                if (auto self = weak.lock())
-                    self->promptMessage("原手机验证失败");
-            });
-        } else {
-            UserInfoCore::sendOldEmailCodeWithEmail(value, code, verified, failureAnswer());
-        }
+        if (m_isPhone)
+            UserInfoCore::sendOldTelephoneWithPhone(
+                value, code, weakAction(this, &BindUserInfoViewController::oldTelephoneAnswered));
+        else
+            UserInfoCore::sendOldEmailCodeWithEmail(
+                value, code, answer<Done>(weakAction(this, &BindUserInfoViewController::openNewValueScreen)));
         return;
     }
     if (NXText::isBlankString(value) || NXText::isBlankString(code))
@@ -207,18 +201,29 @@ void BindUserInfoViewController::sureButtonDidClick()
     const auto user = AccountManager::signedInUser();
     if (!user)
         return promptMessage("请先登录");
-    auto done = weakAction(this, &BindUserInfoViewController::bound, value);
-    auto refused = [weak](const NSError&) {
-        if (auto self = weak.lock())
-            self->promptMessage("您的验证码填写有误");
-    };
+    auto answered = weakAction(this, &BindUserInfoViewController::bindAnswered, value);
     const std::string userId = user->userId.value_or("");
     const std::string role = user->role.value_or("");
     if (m_isPhone)
-        UserInfoCore::updateTelephoneWithUserId(userId, role, code, value, done, refused);
+        UserInfoCore::updateTelephoneWithUserId(userId, role, code, value, answered);
     else
-        UserInfoCore::updateEmailWithUserId(userId, role, code, value, title() == "绑定邮箱" ? "1" : "2", done,
-                                            refused);
+        UserInfoCore::updateEmailWithUserId(userId, role, code, value, title() == "绑定邮箱" ? "1" : "2", answered);
+}
+
+void BindUserInfoViewController::oldTelephoneAnswered(const Expected<Done>& reply)
+{
+    if (reply)
+        openNewValueScreen();
+    else
+        promptMessage("原手机验证失败");
+}
+
+void BindUserInfoViewController::bindAnswered(const std::string& value, const Expected<Done>& reply)
+{
+    if (reply)
+        bound(value);
+    else
+        promptMessage("您的验证码填写有误");
 }
 
 void BindUserInfoViewController::openNewValueScreen()

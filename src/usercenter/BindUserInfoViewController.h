@@ -38,8 +38,12 @@ public:
 
 private:
     void buildPanel();
+    void dismissKeyboard();
     void openNewValueScreen();
     void bound(const std::string& value);
+    void codeAnswered(bool phone, bool revisions, const Expected<Done>& reply);
+    void oldTelephoneAnswered(const Expected<Done>& reply);
+    void bindAnswered(const std::string& value, const Expected<Done>& reply);
 
     std::string m_titleName;
     std::string m_emailOrPhone;

@@ -3,6 +3,7 @@
 #include "common/ModelMapping.h"
 #include "net/ServiceCall.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -16,13 +17,11 @@ ServiceRequest commonInfoRequest(const std::string& urlKey, nlohmann::json param
 
 // The records of a list payload: a list in order, one object as a list of one, nothing as none.
 template <class Model>
-void requestList(const std::string& urlKey, nlohmann::json parameters,
-                 std::function<void(const std::vector<Model>&)> success, const CommonInfoCore::FailedBlock& failed)
+void requestList(const std::string& urlKey, nlohmann::json parameters, ServiceAnswer<std::vector<Model>> done)
 {
-    ServiceCall::call<std::vector<Model>>(
+    ServiceCall::callForPayload<std::vector<Model>>(
         commonInfoRequest(urlKey, std::move(parameters)),
-        [](ReplyEnvelope& envelope) -> Expected<std::vector<Model>> {
-            const nlohmann::json payload = ServiceCall::payloadOf(envelope);
+        [](const nlohmann::json& payload) -> Expected<std::vector<Model>> {
             std::optional<std::vector<Model>> records;
             if (payload.is_null())
                 records.emplace();
@@ -34,25 +33,23 @@ void requestList(const std::string& urlKey, nlohmann::json parameters,
                 return ServiceError::badReply();
             return std::move(*records);
         },
-        ServiceCall::answer<std::vector<Model>>(std::move(success), failed));
+        std::move(done));
 }
 
 // A saving call whose record id comes from `idOf` of the accepted envelope.
 void requestSaved(const std::string& urlKey, nlohmann::json parameters, std::string (*idOf)(ReplyEnvelope& envelope),
-                  CommonInfoCore::SavedBlock success, CommonInfoCore::FailedBlock failed)
+                  CommonInfoCore::SavedBlock done)
 {
     ServiceCall::call<std::string>(
         commonInfoRequest(urlKey, std::move(parameters)),
-        [idOf](ReplyEnvelope& envelope) -> Expected<std::string> { return idOf(envelope); },
-        ServiceCall::answer<std::string>(std::move(success), std::move(failed)));
+        [idOf](ReplyEnvelope& envelope) -> Expected<std::string> { return idOf(envelope); }, std::move(done));
 }
 
-void sendCommonInfoDone(const std::string& urlKey, nlohmann::json parameters, CommonInfoCore::DoneBlock success,
-                        CommonInfoCore::FailedBlock failed)
+void sendCommonInfoDone(const std::string& urlKey, nlohmann::json parameters, CommonInfoCore::DoneBlock done)
 {
     ServiceCall::call<Done>(
         commonInfoRequest(urlKey, std::move(parameters)), [](ReplyEnvelope&) -> Expected<Done> { return Done{}; },
-        ServiceCall::answer<Done>(std::move(success), std::move(failed)));
+        std::move(done));
 }
 
 } // namespace
@@ -63,16 +60,15 @@ bool CommonInfoCore::isEmptyList(const NSError& error)
 }
 
 void CommonInfoCore::getCommonInfoTourist(const std::string& userId,
-                                          std::function<void(const std::vector<CommonVisitorInfoModel>&)> success,
-                                          FailedBlock failed)
+                                          ServiceAnswer<std::vector<CommonVisitorInfoModel>> done)
 {
-    requestList<CommonVisitorInfoModel>("getCommonInfoTourist", {{"userid", userId}}, std::move(success), failed);
+    requestList<CommonVisitorInfoModel>("getCommonInfoTourist", {{"userid", userId}}, std::move(done));
 }
 
 void CommonInfoCore::addCommonInfoTourist(const std::string& userId, const std::string& name,
                                           const std::string& usertype, const std::string& cardtype,
                                           const std::string& cardno, const std::string& cardname,
-                                          const std::string& birthday, SavedBlock success, FailedBlock failed)
+                                          const std::string& birthday, SavedBlock done)
 {
     requestSaved(
         "addCommonInfoTourist",
@@ -86,13 +82,13 @@ void CommonInfoCore::addCommonInfoTourist(const std::string& userId, const std::
         [](ReplyEnvelope& envelope) -> std::string {
             return envelope.msg ? ModelMapping::textOf(*envelope.msg).value_or("") : "";
         },
-        std::move(success), std::move(failed));
+        std::move(done));
 }
 
 void CommonInfoCore::EditCommonInfoTourist(const std::string& addId, const std::string& name,
                                            const std::string& usertype, const std::string& cardtype,
                                            const std::string& cardno, const std::string& cardname,
-                                           const std::string& birthday, DoneBlock success, FailedBlock failed)
+                                           const std::string& birthday, DoneBlock done)
 {
     sendCommonInfoDone("editCommonInfoTourist",
                        {{"Id", addId},
@@ -102,26 +98,25 @@ void CommonInfoCore::EditCommonInfoTourist(const std::string& addId, const std::
                         {"cardno", cardno},
                         {"cardname", cardname},
                         {"birthday", birthday}},
-                       std::move(success), std::move(failed));
+                       std::move(done));
 }
 
-void CommonInfoCore::deleteCommonInfoTourist(const std::string& addId, DoneBlock success, FailedBlock failed)
+void CommonInfoCore::deleteCommonInfoTourist(const std::string& addId, DoneBlock done)
 {
-    sendCommonInfoDone("deleteCommonInfoTourist", {{"id", addId}}, std::move(success), std::move(failed));
+    sendCommonInfoDone("deleteCommonInfoTourist", {{"id", addId}}, std::move(done));
 }
 
 void CommonInfoCore::getCommonInfoAddress(const std::string& userId,
-                                          std::function<void(const std::vector<CommonAddressModel>&)> success,
-                                          FailedBlock failed)
+                                          ServiceAnswer<std::vector<CommonAddressModel>> done)
 {
-    requestList<CommonAddressModel>("getCommonInfoAddress", {{"userId", userId}}, std::move(success), failed);
+    requestList<CommonAddressModel>("getCommonInfoAddress", {{"userId", userId}}, std::move(done));
 }
 
 void CommonInfoCore::EditorAddCommonInfoType(long type, const std::string& userId, const std::string& name,
                                              const std::string& province, const std::string& city,
                                              const std::string& area, const std::string& address,
                                              const std::string& zipcode, const std::string& telephone,
-                                             const std::string& addId, SavedBlock success, FailedBlock failed)
+                                             const std::string& addId, SavedBlock done)
 {
     nlohmann::json parameters = {{"userId", userId},   {"recipientsName", name}, {"province", province},
                                  {"city", city},       {"area", area},           {"address", address},
@@ -135,10 +130,10 @@ void CommonInfoCore::EditorAddCommonInfoType(long type, const std::string& userI
             const auto id = envelope.rest.find("id");
             return id != envelope.rest.end() ? ModelMapping::textOf(*id).value_or("") : "";
         },
-        std::move(success), std::move(failed));
+        std::move(done));
 }
 
-void CommonInfoCore::deleteCommonAddressInfo(const std::string& addId, DoneBlock success, FailedBlock failed)
+void CommonInfoCore::deleteCommonAddressInfo(const std::string& addId, DoneBlock done)
 {
-    sendCommonInfoDone("deleteCommonAddressInfo", {{"id", addId}}, std::move(success), std::move(failed));
+    sendCommonInfoDone("deleteCommonAddressInfo", {{"id", addId}}, std::move(done));
 }

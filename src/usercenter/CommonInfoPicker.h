@@ -24,7 +24,7 @@
 template <class Record>
 class CommonInfoPicker : public BaseViewController, public UITableViewDataSource, public UITableViewDelegate {
 public:
-    using Records = std::function<void(const std::vector<Record>&)>;
+    using Records = ServiceAnswer<std::vector<Record>>;
 
     const std::vector<Record>& dataArr() const { return m_dataArr; }
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
@@ -49,8 +49,8 @@ public:
     CGFloat heightForFooterInSection(UITableView*, long) override { return 15; }
 
 protected:
-    // Asks the server for the records, answering through exactly one of the two blocks.
-    virtual void fetchRecords(Records success, ServiceFailure failed) = 0;
+    // Asks the server for the records, answering once.
+    virtual void fetchRecords(Records done) = 0;
     virtual std::string emptyListTitle() const = 0;
     // A failure other than "no records"; shows nothing unless a screen says otherwise.
     virtual void recordsFailed(const NSError&) {}
@@ -69,24 +69,22 @@ protected:
     void loadRecords()
     {
         showLoading();
-        fetchRecords(weakAction(this, &CommonInfoPicker::showRecords), weakAction(this, &CommonInfoPicker::noRecords));
+        fetchRecords(weakAction(this, &CommonInfoPicker::recordsAnswered));
     }
 
-    void showRecords(const std::vector<Record>& records)
+    void recordsAnswered(const Expected<std::vector<Record>>& records)
     {
         hideLoading();
-        m_dataArr = records;
+        if (!records) {
+            if (CommonInfoCore::isEmptyList(records.error()))
+                nocontentView()->setHidden(false);
+            else
+                recordsFailed(records.error());
+            return;
+        }
+        m_dataArr = *records;
         nocontentView()->setHidden(true);
         m_tableView->reloadData();
-    }
-
-    void noRecords(const NSError& error)
-    {
-        hideLoading();
-        if (CommonInfoCore::isEmptyList(error))
-            nocontentView()->setHidden(false);
-        else
-            recordsFailed(error);
     }
 
     // The record at a row, or null past the end.

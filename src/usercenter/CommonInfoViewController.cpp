@@ -99,18 +99,18 @@ void CommonInfoViewController::loadVisitors()
     if (!user)
         return promptMessage("请先登录");
     showLoading();
-    CommonInfoCore::getCommonInfoTourist(
-        user->userId.value_or(""),
-        [weak = weakSelf(this)](const std::vector<CommonVisitorInfoModel>& visitors) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            self->m_visitorLable->setHidden(true);
-            self->m_commonVisitors = visitors;
-            self->m_visitorTableView->reloadData();
-        },
-        weakAction(this, &CommonInfoViewController::listFailed));
+    CommonInfoCore::getCommonInfoTourist(user->userId.value_or(""),
+                                         weakAction(this, &CommonInfoViewController::visitorsAnswered));
+}
+
+void CommonInfoViewController::visitorsAnswered(const Expected<std::vector<CommonVisitorInfoModel>>& visitors)
+{
+    if (!visitors)
+        return listFailed(visitors.error());
+    hideLoading();
+    m_visitorLable->setHidden(true);
+    m_commonVisitors = *visitors;
+    m_visitorTableView->reloadData();
 }
 
 void CommonInfoViewController::loadAddresses()
@@ -119,18 +119,18 @@ void CommonInfoViewController::loadAddresses()
     if (!user)
         return promptMessage("请先登录");
     showLoading();
-    CommonInfoCore::getCommonInfoAddress(
-        user->userId.value_or(""),
-        [weak = weakSelf(this)](const std::vector<CommonAddressModel>& addresses) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            self->m_visitorLable->setHidden(true);
-            self->m_commonAddress = addresses;
-            self->m_addressTableView->reloadData();
-        },
-        weakAction(this, &CommonInfoViewController::listFailed));
+    CommonInfoCore::getCommonInfoAddress(user->userId.value_or(""),
+                                         weakAction(this, &CommonInfoViewController::addressesAnswered));
+}
+
+void CommonInfoViewController::addressesAnswered(const Expected<std::vector<CommonAddressModel>>& addresses)
+{
+    if (!addresses)
+        return listFailed(addresses.error());
+    hideLoading();
+    m_visitorLable->setHidden(true);
+    m_commonAddress = *addresses;
+    m_addressTableView->reloadData();
 }
 
 void CommonInfoViewController::listFailed(const NSError& error)
@@ -258,28 +258,29 @@ void CommonInfoViewController::openVisitorEditor(std::optional<size_t> index)
         record = (*m_commonVisitors)[*index];
     const std::optional<std::string> addId = record ? record->addId : std::nullopt;
     auto editor = EditUserInfoTableViewController::create(
-        record, [weak = weakSelf(this), index, addId](const CommonVisitorInfoModel& saved) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            auto& visitors = self->m_commonVisitors;
-            if (!index) {
-                if (!visitors)
-                    visitors.emplace();
-                visitors->insert(visitors->begin(), saved);
-            } else {
-                // The edited record, found again by its id (the list may have changed meanwhile).
-                if (visitors)
-                    for (auto& visitor : *visitors)
-                        if (visitor.addId == addId)
-                            visitor = saved;
-            }
-            if (self->m_currentPageIndex == 0)
-                self->m_visitorLable->setHidden(visitors && !visitors->empty());
-            self->m_visitorTableView->reloadData();
-        });
+        record, weakAction(this, &CommonInfoViewController::visitorSaved, index.has_value(), addId));
     if (auto navigation = navigationController())
         navigation->pushViewController(editor, true);
+}
+
+void CommonInfoViewController::visitorSaved(bool edited, const std::optional<std::string>& addId,
+                                            const CommonVisitorInfoModel& saved)
+{
+    auto& visitors = m_commonVisitors;
+    if (!edited) {
+        if (!visitors)
+            visitors.emplace();
+        visitors->insert(visitors->begin(), saved);
+    } else {
+        // The edited record, found again by its id (the list may have changed meanwhile).
+        if (visitors)
+            for (auto& visitor : *visitors)
+                if (visitor.addId == addId)
+                    visitor = saved;
+    }
+    if (m_currentPageIndex == 0)
+        m_visitorLable->setHidden(visitors && !visitors->empty());
+    m_visitorTableView->reloadData();
 }
 
 void CommonInfoViewController::openAddressEditor(std::optional<size_t> index)
@@ -290,26 +291,27 @@ void CommonInfoViewController::openAddressEditor(std::optional<size_t> index)
     const std::optional<std::string> addId = record ? record->addId : std::nullopt;
     auto editor = EditCommonAddressTableViewController::create(
         index ? EditCommonAddressTableViewController::kEdit : EditCommonAddressTableViewController::kAdd, record,
-        [weak = weakSelf(this), index, addId](const CommonAddressModel& saved) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            auto& addresses = self->m_commonAddress;
-            if (!index) {
-                if (!addresses)
-                    addresses.emplace();
-                addresses->insert(addresses->begin(), saved);
-            } else if (addresses) {
-                for (auto& address : *addresses)
-                    if (address.addId == addId)
-                        address = saved;
-            }
-            if (self->m_currentPageIndex == 1)
-                self->m_visitorLable->setHidden(addresses && !addresses->empty());
-            self->m_addressTableView->reloadData();
-        });
+        weakAction(this, &CommonInfoViewController::addressSaved, index.has_value(), addId));
     if (auto navigation = navigationController())
         navigation->pushViewController(editor, true);
+}
+
+void CommonInfoViewController::addressSaved(bool edited, const std::optional<std::string>& addId,
+                                            const CommonAddressModel& saved)
+{
+    auto& addresses = m_commonAddress;
+    if (!edited) {
+        if (!addresses)
+            addresses.emplace();
+        addresses->insert(addresses->begin(), saved);
+    } else if (addresses) {
+        for (auto& address : *addresses)
+            if (address.addId == addId)
+                address = saved;
+    }
+    if (m_currentPageIndex == 1)
+        m_visitorLable->setHidden(addresses && !addresses->empty());
+    m_addressTableView->reloadData();
 }
 
 void CommonInfoViewController::editTableViewCell(BaseEditTableViewCell*, const NSIndexPath& indexPath)
@@ -323,27 +325,27 @@ void CommonInfoViewController::editTableViewCell(BaseEditTableViewCell*, const N
         addId = (*m_commonVisitors)[row].addId;
     else
         return;
-    // The record leaves its list by its id, whatever happened to the list meanwhile.
-    auto deleted = [weak = weakSelf(this), page, addId] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->promptMessage("删除成功");
-        bool empty = false;
-        if (page == 1 && self->m_commonAddress) {
-            std::erase_if(*self->m_commonAddress, [&](const CommonAddressModel& a) { return a.addId == addId; });
-            empty = self->m_commonAddress->empty();
-            self->m_addressTableView->reloadData();
-        } else if (page == 0 && self->m_commonVisitors) {
-            std::erase_if(*self->m_commonVisitors, [&](const CommonVisitorInfoModel& v) { return v.addId == addId; });
-            empty = self->m_commonVisitors->empty();
-            self->m_visitorTableView->reloadData();
-        }
-        if (empty && self->m_currentPageIndex == page)
-            self->showEmptyLabelForPage(page);
-    };
+    auto deleted = answer<Done>(weakAction(this, &CommonInfoViewController::recordDeleted, page, addId));
     if (page == 1)
-        CommonInfoCore::deleteCommonAddressInfo(addId.value_or(""), deleted, failureAnswer());
+        CommonInfoCore::deleteCommonAddressInfo(addId.value_or(""), deleted);
     else
-        CommonInfoCore::deleteCommonInfoTourist(addId.value_or(""), deleted, failureAnswer());
+        CommonInfoCore::deleteCommonInfoTourist(addId.value_or(""), deleted);
+}
+
+// The record leaves its list by its id, whatever happened to the list meanwhile.
+void CommonInfoViewController::recordDeleted(long page, const std::optional<std::string>& addId)
+{
+    promptMessage("删除成功");
+    bool empty = false;
+    if (page == 1 && m_commonAddress) {
+        std::erase_if(*m_commonAddress, [&](const CommonAddressModel& a) { return a.addId == addId; });
+        empty = m_commonAddress->empty();
+        m_addressTableView->reloadData();
+    } else if (page == 0 && m_commonVisitors) {
+        std::erase_if(*m_commonVisitors, [&](const CommonVisitorInfoModel& v) { return v.addId == addId; });
+        empty = m_commonVisitors->empty();
+        m_visitorTableView->reloadData();
+    }
+    if (empty && m_currentPageIndex == page)
+        showEmptyLabelForPage(page);
 }

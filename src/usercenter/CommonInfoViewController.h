@@ -61,11 +61,16 @@ private:
     std::shared_ptr<UITableView> makeTable(long tag);
     void loadVisitors();
     void loadAddresses();
+    void visitorsAnswered(const Expected<std::vector<CommonVisitorInfoModel>>& visitors);
+    void addressesAnswered(const Expected<std::vector<CommonAddressModel>>& addresses);
     void listFailed(const NSError& error);
+    void recordDeleted(long page, const std::optional<std::string>& addId);
     void resetCellPosition();
     void showEmptyLabelForPage(long page);
     void openVisitorEditor(std::optional<size_t> index);
     void openAddressEditor(std::optional<size_t> index);
+    void visitorSaved(bool edited, const std::optional<std::string>& addId, const CommonVisitorInfoModel& saved);
+    void addressSaved(bool edited, const std::optional<std::string>& addId, const CommonAddressModel& saved);
 
     long m_currentPageIndex = 0;
     std::optional<std::vector<CommonVisitorInfoModel>> m_commonVisitors;

@@ -223,19 +223,18 @@ void EditCommonAddressTableViewController::saveAddress()
         adding ? 0 : 1, user->userId.value_or(""), addressText(m_model.recipientsname), addressText(m_model.province),
         addressText(m_model.city), addressText(m_model.area), addressText(m_model.address),
         addressText(m_model.zipcode), addressText(m_model.telephone), adding ? "" : addressText(m_model.addId),
-        [weak = weakSelf(this), adding](const std::string& id) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (adding)
-                self->m_model.addId = id;
-            self->leaveAfterMessage(adding ? "添加成功" : "修改成功", [raw = self.get()] {
-                if (raw->m_editAddressBlock)
-                    raw->m_editAddressBlock(raw->m_model);
-                raw->popThisScreen();
-            });
-        },
-        failureAnswer());
+        answer<std::string>(weakAction(this, &EditCommonAddressTableViewController::addressSaved, adding)));
+}
+
+void EditCommonAddressTableViewController::addressSaved(bool adding, const std::string& id)
+{
+    if (adding)
+        m_model.addId = id;
+    leaveAfterMessage(adding ? "添加成功" : "修改成功", [this] {
+        if (m_editAddressBlock)
+            m_editAddressBlock(m_model);
+        popThisScreen();
+    });
 }
 
 void EditCommonAddressTableViewController::sendExchange()
@@ -249,23 +248,18 @@ void EditCommonAddressTableViewController::sendExchange()
     auto weak = weakSelf(this);
     IntegralCore::exchangeIntegralToGoods(
         m_exchangeModel->goodsid.value_or(""), *userId, addressText(m_model.recipientsname), exchangeAddress(m_model),
-        "1",
-        [weak, expectedUser, price] {
+        "1", [weak, expectedUser, price](const Expected<Done>& reply) {
             // The stored points go down only once the server confirmed, never below zero, and only for
             // the user who exchanged.
             if (auto user = AccountManager::signedInUser();
-                user && AccountManager::loginStatus() && user->userId == expectedUser) {
+                reply && user && AccountManager::loginStatus() && user->userId == expectedUser) {
                 const int64_t available =
                     user->availableintegral ? ModelMapping::integerOf(*user->availableintegral).value_or(0) : 0;
                 user->availableintegral = std::to_string(std::max<int64_t>(0, available - price));
                 AccountManager::archiverUserModel(*user);
             }
             if (auto self = weak.lock())
-                self->showExchangeResult(true, "");
-        },
-        [weak](const NSError& error) {
-            if (auto self = weak.lock())
-                self->showExchangeResult(false, error.localizedDescription);
+                self->showExchangeResult(reply.has_value(), reply ? "" : reply.error().localizedDescription);
         });
 }
 

@@ -71,6 +71,7 @@ public:
 private:
     void makeSureFinishe();
     void saveAddress();
+    void addressSaved(bool adding, const std::string& id);
     void sendExchange();
     void showExchangeResult(bool success, const std::string& failure);
 

@@ -222,15 +222,15 @@ void EditUserInfoTableViewController::chooseBirthday()
     auto picker = BirthPickerView::create(UIScreen::mainScreen().bounds());
     if (auto birthRow = rowCell(3); birthRow && !birthRow->contentLabel()->text().empty())
         picker->setCurrentDate(birthRow->contentLabel()->text());
-    picker->setBirthPickerBlock([weak = weakSelf(this)](const std::string& date) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_model.birthday = date;
-        if (auto birthRow = self->rowCell(3))
-            birthRow->contentLabel()->setText(date);
-    });
+    picker->setBirthPickerBlock(weakAction(this, &EditUserInfoTableViewController::birthdayChosen));
     window->addSubview(picker);
+}
+
+void EditUserInfoTableViewController::birthdayChosen(const std::string& date)
+{
+    m_model.birthday = date;
+    if (auto birthRow = rowCell(3))
+        birthRow->contentLabel()->setText(date);
 }
 
 void EditUserInfoTableViewController::textChanges(const std::string& text, const NSIndexPath& indexPath)
@@ -290,14 +290,14 @@ void EditUserInfoTableViewController::finishEdit()
         CommonInfoCore::addCommonInfoTourist(
             user->userId.value_or(""), personText(m_model.name), "1", personText(m_model.cardtype),
             personText(m_model.cardno), personText(m_model.cardname), personText(m_model.birthday),
-            weakAction(this, &EditUserInfoTableViewController::added), failureAnswer());
+            answer<std::string>(weakAction(this, &EditUserInfoTableViewController::added)));
         return;
     }
     const std::string usertype = NXText::isBlankString(m_model.usertype) ? "1" : *m_model.usertype;
     CommonInfoCore::EditCommonInfoTourist(
         personText(m_model.addId), personText(m_model.name), usertype, personText(m_model.cardtype),
         personText(m_model.cardno), personText(m_model.cardname), personText(m_model.birthday),
-        weakAction(this, &EditUserInfoTableViewController::revised, usertype), failureAnswer());
+        answer<Done>(weakAction(this, &EditUserInfoTableViewController::revised, usertype)));
 }
 
 void EditUserInfoTableViewController::added(const std::string& id)

@@ -78,6 +78,7 @@ public:
 private:
     void textDidChange();
     void chooseBirthday();
+    void birthdayChosen(const std::string& date);
     void added(const std::string& id);
     void revised(const std::string& usertype);
     void saved(const std::string& text);

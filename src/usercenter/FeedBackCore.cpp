@@ -5,10 +5,9 @@
 #include <utility>
 
 void FeedBackCore::submitFeedBackWithUserId(const std::string& userId, const std::string& content,
-                                            std::function<void()> success, ServiceFailure failed)
+                                            ServiceAnswer<Done> done)
 {
     ServiceCall::call<Done>(
         ServiceRequest::atKey("submitFeedBack", {{"userId", userId}, {"feedContent", content}}),
-        [](ReplyEnvelope&) -> Expected<Done> { return Done{}; },
-        ServiceCall::answer<Done>(std::move(success), std::move(failed)));
+        [](ReplyEnvelope&) -> Expected<Done> { return Done{}; }, std::move(done));
 }

@@ -97,7 +97,7 @@ void FeedBackViewController::submitBtnClicked()
     }
     const auto profile = AccountManager::signedInUser();
     FeedBackCore::submitFeedBackWithUserId(profile ? profile->userId.value_or("") : "", text,
-                                           weakAction(this, &FeedBackViewController::submitted), failureAnswer());
+                                           answer<Done>(weakAction(this, &FeedBackViewController::submitted)));
 }
 
 // The screen closes half a second after the toast.

@@ -78,7 +78,7 @@ void PersonUserNameViewController::save()
         return promptMessage("请先登录");
     UserInfoCore::uploadDetailWithUserId(user->userId.value_or(""), user->role.value_or(""), name,
                                          UserInfoCore::kNickname,
-                                         weakAction(this, &PersonUserNameViewController::saved, name), failureAnswer());
+                                         answer<Done>(weakAction(this, &PersonUserNameViewController::saved, name)));
 }
 
 void PersonUserNameViewController::saved(const std::string& name)

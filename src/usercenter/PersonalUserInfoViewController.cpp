@@ -94,13 +94,16 @@ void PersonalUserInfoViewController::reloadProfile()
     const auto user = AccountManager::signedInUser();
     if (!user || !user->userId)
         return promptMessage(kProfileLoadFailedText);
-    const long role = user->role ? ModelMapping::integerOf(*user->role).value_or(0) : 0;
-    auto weak = weakSelf(this);
-    UserInfoCore::requestUserInfoWithUserId(
-        *user->userId, role, weakAction(this, &PersonalUserInfoViewController::profileArrived), [weak](const NSError&) {
-            if (auto self = weak.lock())
-                self->promptMessage(kProfileLoadFailedText);
-        });
+    UserInfoCore::requestUserInfoWithUserId(*user->userId, user->userRole(),
+                                            weakAction(this, &PersonalUserInfoViewController::profileAnswered));
+}
+
+void PersonalUserInfoViewController::profileAnswered(const Expected<TouristModel>& model)
+{
+    if (model)
+        profileArrived(*model);
+    else
+        promptMessage(kProfileLoadFailedText);
 }
 
 void PersonalUserInfoViewController::profileArrived(const TouristModel& model)
@@ -115,27 +118,20 @@ void PersonalUserInfoViewController::profileArrived(const TouristModel& model)
         return showRows();
     m_rows.clear();
     m_personalTableView->reloadData();
-    auto weak = weakSelf(this);
     const std::string userId = model.userId.value_or("");
     UserInfoCore::queryCredentianlsNoWithUserId(
-        userId,
-        [weak, userId](const std::vector<CertificateModel>& records) {
-            auto self = weak.lock();
-            if (!self || !self->m_touristModel || self->m_touristModel->userId != userId)
-                return;
-            self->m_cerModel = records.empty() ? CertificateModel{} : records.front();
-            self->m_certificateAnswered = true;
-            self->showRows();
-        },
-        [weak, userId](const NSError&) {
-            // Without an answer the rows still show, the identity card as not bound.
-            auto self = weak.lock();
-            if (!self || !self->m_touristModel || self->m_touristModel->userId != userId)
-                return;
-            self->m_cerModel = CertificateModel{};
-            self->m_certificateAnswered = true;
-            self->showRows();
-        });
+        userId, weakAction(this, &PersonalUserInfoViewController::certificateAnswered, userId));
+}
+
+// Without an answer the rows still show, the identity card as not bound.
+void PersonalUserInfoViewController::certificateAnswered(const std::string& userId,
+                                                         const Expected<std::vector<CertificateModel>>& records)
+{
+    if (!m_touristModel || m_touristModel->userId != userId)
+        return;
+    m_cerModel = !records || records->empty() ? CertificateModel{} : records->front();
+    m_certificateAnswered = true;
+    showRows();
 }
 
 void PersonalUserInfoViewController::showRows()
@@ -282,10 +278,13 @@ void PersonalUserInfoViewController::didSelectRowAtIndexPath(UITableView*, const
 
 void PersonalUserInfoViewController::chooseAvatar()
 {
-    PersonInfoShadeView::showShadeViewWithTitleArray({"拍照", "本地相册"}, [weak = weakSelf(this)](long index) {
-        if (auto self = weak.lock())
-            self->presentPicker(index == 0);
-    });
+    PersonInfoShadeView::showShadeViewWithTitleArray(
+        {"拍照", "本地相册"}, weakAction(this, &PersonalUserInfoViewController::avatarSourceChosen));
+}
+
+void PersonalUserInfoViewController::avatarSourceChosen(long index)
+{
+    presentPicker(index == 0);
 }
 
 void PersonalUserInfoViewController::presentPicker(bool camera)
@@ -316,15 +315,16 @@ void PersonalUserInfoViewController::didFinishPickingMediaWithInfo(UIImagePicker
 
 void PersonalUserInfoViewController::uploadResult(const std::string& result, long)
 {
-    dispatch_async(dispatch_get_main_queue(), [weak = weakSelf(this), result] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        // A refused or failed transfer brings no stored path: nothing is sent as the avatar.
-        if (NXText::isBlankString(result) || result == UploadFileCore::kUploadFailedText)
-            return self->promptMessage(kAvatarFailedText);
-        self->saveAvatar(result);
-    });
+    dispatch_async(dispatch_get_main_queue(),
+                   weakAction(this, &PersonalUserInfoViewController::avatarUploaded, result));
+}
+
+// A refused or failed transfer brings no stored path: nothing is sent as the avatar.
+void PersonalUserInfoViewController::avatarUploaded(const std::string& result)
+{
+    if (NXText::isBlankString(result) || result == UploadFileCore::kUploadFailedText)
+        return promptMessage(kAvatarFailedText);
+    saveAvatar(result);
 }
 
 void PersonalUserInfoViewController::saveAvatar(const std::string& path)
@@ -333,14 +333,15 @@ void PersonalUserInfoViewController::saveAvatar(const std::string& path)
         return;
     UserInfoCore::uploadDetailWithUserId(
         m_touristModel->userId.value_or(""), m_touristModel->role.value_or(""), path, UserInfoCore::kAvatar,
-        [weak = weakSelf(this), path](bool) {
-            auto self = weak.lock();
-            if (!self || !self->stillSignedIn())
-                return;
-            self->m_touristModel->headimage = path;
-            self->uploadLocalUserInfo();
-        },
-        failureAnswer());
+        answer<Done>(weakAction(this, &PersonalUserInfoViewController::avatarSaved, path)));
+}
+
+void PersonalUserInfoViewController::avatarSaved(const std::string& path)
+{
+    if (!stillSignedIn())
+        return;
+    m_touristModel->headimage = path;
+    uploadLocalUserInfo();
 }
 
 // --- Nickname, gender, birthday
@@ -356,24 +357,27 @@ void PersonalUserInfoViewController::personUserNameViewController(PersonUserName
 
 void PersonalUserInfoViewController::chooseGender()
 {
-    PersonInfoShadeView::showShadeViewWithTitleArray({"男", "女"}, [weak = weakSelf(this)](long index) {
-        auto self = weak.lock();
-        if (!self || !self->stillSignedIn())
-            return;
-        const std::string code = index == 0 ? "1" : "2";
-        // The record changes only once the server kept the choice.
-        UserInfoCore::uploadDetailWithUserId(
-            self->m_touristModel->userId.value_or(""), self->m_touristModel->role.value_or(""), code,
-            UserInfoCore::kGender,
-            [weak, code](bool) {
-                auto later = weak.lock();
-                if (!later || !later->stillSignedIn())
-                    return;
-                later->m_touristModel->gender = code;
-                later->uploadLocalUserInfo();
-            },
-            self->failureAnswer());
-    });
+    PersonInfoShadeView::showShadeViewWithTitleArray({"男", "女"},
+                                                     weakAction(this, &PersonalUserInfoViewController::genderChosen));
+}
+
+void PersonalUserInfoViewController::genderChosen(long index)
+{
+    if (!stillSignedIn())
+        return;
+    const std::string code = index == 0 ? "1" : "2";
+    // The record changes only once the server kept the choice.
+    UserInfoCore::uploadDetailWithUserId(
+        m_touristModel->userId.value_or(""), m_touristModel->role.value_or(""), code, UserInfoCore::kGender,
+        answer<Done>(weakAction(this, &PersonalUserInfoViewController::genderSaved, code)));
+}
+
+void PersonalUserInfoViewController::genderSaved(const std::string& code)
+{
+    if (!stillSignedIn())
+        return;
+    m_touristModel->gender = code;
+    uploadLocalUserInfo();
 }
 
 void PersonalUserInfoViewController::chooseBirthday()
@@ -393,15 +397,16 @@ void PersonalUserInfoViewController::passSelectedBirthResult(const std::string& 
         return;
     UserInfoCore::updateBirthdayWithUserId(
         m_touristModel->userId.value_or(""), birth, m_touristModel->role.value_or(""),
-        [weak = weakSelf(this), birth](bool) {
-            auto self = weak.lock();
-            if (!self || !self->stillSignedIn())
-                return;
-            if (auto millis = PersonalInfoRows::birthdayMillis(birth))
-                self->m_touristModel->birthday = *millis;
-            self->uploadLocalUserInfo();
-        },
-        failureAnswer());
+        answer<Done>(weakAction(this, &PersonalUserInfoViewController::birthdaySaved, birth)));
+}
+
+void PersonalUserInfoViewController::birthdaySaved(const std::string& birth)
+{
+    if (!stillSignedIn())
+        return;
+    if (auto millis = PersonalInfoRows::birthdayMillis(birth))
+        m_touristModel->birthday = *millis;
+    uploadLocalUserInfo();
 }
 
 // --- Telephone, e-mail, certificate

@@ -82,9 +82,17 @@ public:
                                       const std::string& carType) override;
 
 private:
+    void profileAnswered(const Expected<TouristModel>& model);
     void profileArrived(const TouristModel& model);
+    void certificateAnswered(const std::string& userId, const Expected<std::vector<CertificateModel>>& records);
+    void avatarUploaded(const std::string& result);
+    void avatarSaved(const std::string& path);
+    void genderChosen(long index);
+    void genderSaved(const std::string& code);
+    void birthdaySaved(const std::string& birth);
     void showRows();
     void chooseAvatar();
+    void avatarSourceChosen(long index);
     void presentPicker(bool camera);
     void chooseGender();
     void chooseBirthday();

@@ -25,10 +25,10 @@ void SelectAddressController::viewDidLoad()
     getAdressDataFromSerVice();
 }
 
-void SelectAddressController::fetchRecords(Records success, ServiceFailure failed)
+void SelectAddressController::fetchRecords(Records done)
 {
     const auto user = AccountManager::signedInUser();
-    CommonInfoCore::getCommonInfoAddress(user ? user->userId.value_or("") : "", std::move(success), std::move(failed));
+    CommonInfoCore::getCommonInfoAddress(user ? user->userId.value_or("") : "", std::move(done));
 }
 
 void SelectAddressController::addNewItem()

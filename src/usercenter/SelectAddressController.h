@@ -32,7 +32,7 @@ public:
     void editAddressAtIndexPath(const NSIndexPath& indexPath) override;
 
 protected:
-    void fetchRecords(Records success, ServiceFailure failed) override;
+    void fetchRecords(Records done) override;
     std::string emptyListTitle() const override { return "您还没有添加邮寄地址"; }
 
 private:

@@ -54,10 +54,9 @@ void SelectPassengersController::viewDidLoad()
     getVisitorsDataFromSerVice();
 }
 
-void SelectPassengersController::fetchRecords(Records success, ServiceFailure failed)
+void SelectPassengersController::fetchRecords(Records done)
 {
-    CommonInfoCore::getCommonInfoTourist(AccountManager::getLoginUserId().value_or(""), std::move(success),
-                                         std::move(failed));
+    CommonInfoCore::getCommonInfoTourist(AccountManager::getLoginUserId().value_or(""), std::move(done));
 }
 
 bool SelectPassengersController::isChosen(const CommonVisitorInfoModel& record) const
@@ -92,16 +91,7 @@ void SelectPassengersController::editVisitorInfoAtIndexPath(const NSIndexPath& i
     if (!shown)
         return;
     auto editor = AddOrRevisePassengersInfoController::create(
-        "编辑乘机人", *shown, [weak = weakSelf(this), addId = shown->addId](const CommonVisitorInfoModel& saved) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            // The saved record replaces any chosen copy of it too.
-            for (auto& record : *self->m_selectArr)
-                if (record.addId == addId)
-                    record = saved;
-            self->replaceRecord(addId, saved);
-        });
+        "编辑乘机人", *shown, weakAction(this, &SelectPassengersController::travellerEdited, shown->addId));
     if (auto navigation = navigationController())
         navigation->pushViewController(editor, true);
 }
@@ -149,23 +139,30 @@ void SelectPassengersController::commitEditingStyle(UITableView*, UITableViewCel
         return;
     const auto addId = shown->addId;
     showLoading();
-    auto weak = weakSelf(this);
     CommonInfoCore::deleteCommonInfoTourist(
-        addId.value_or(""),
-        [weak, addId] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            // A deleted traveller also leaves the caller's chosen list, so that it is never sent.
-            std::erase_if(self->m_dataArr, [&](const CommonVisitorInfoModel& r) { return r.addId == addId; });
-            std::erase_if(*self->m_selectArr, [&](const CommonVisitorInfoModel& r) { return r.addId == addId; });
-            if (self->m_dataArr.empty())
-                self->nocontentView()->setHidden(false);
-            // Rows below take their new positions, so their buttons act on the records they show.
-            self->m_tableView->reloadData();
-        },
-        failureAnswer());
+        addId.value_or(""), answer<Done>(weakAction(this, &SelectPassengersController::travellerDeleted, addId)));
+}
+
+// The saved record replaces any chosen copy of it too.
+void SelectPassengersController::travellerEdited(const CommonVisitorInfoModel::Text& addId,
+                                                 const CommonVisitorInfoModel& saved)
+{
+    for (auto& record : *m_selectArr)
+        if (record.addId == addId)
+            record = saved;
+    replaceRecord(addId, saved);
+}
+
+void SelectPassengersController::travellerDeleted(const CommonVisitorInfoModel::Text& addId)
+{
+    hideLoading();
+    // A deleted traveller also leaves the caller's chosen list, so that it is never sent.
+    std::erase_if(m_dataArr, [&](const CommonVisitorInfoModel& r) { return r.addId == addId; });
+    std::erase_if(*m_selectArr, [&](const CommonVisitorInfoModel& r) { return r.addId == addId; });
+    if (m_dataArr.empty())
+        nocontentView()->setHidden(false);
+    // Rows below take their new positions, so their buttons act on the records they show.
+    m_tableView->reloadData();
 }
 
 CGFloat SelectPassengersController::heightForRowAtIndexPath(UITableView*, const NSIndexPath&)

@@ -40,11 +40,13 @@ public:
     void selectContactAtIndexpath(const NSIndexPath& indexPath, bool isSelect) override;
 
 protected:
-    void fetchRecords(Records success, ServiceFailure failed) override;
+    void fetchRecords(Records done) override;
     std::string emptyListTitle() const override { return "您还没有添加乘机人"; }
     void recordsFailed(const NSError& error) override { promptMessage(error.localizedDescription); }
 
 private:
+    void travellerEdited(const CommonVisitorInfoModel::Text& addId, const CommonVisitorInfoModel& saved);
+    void travellerDeleted(const CommonVisitorInfoModel::Text& addId);
     bool isChosen(const CommonVisitorInfoModel& record) const;
 
     Passengers m_selectArr;

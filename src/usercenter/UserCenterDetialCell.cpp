@@ -72,40 +72,27 @@ void UserCenterDetialCell::requestFigures()
     const std::string userId = *profile->userId;
     const auto stored = profile->availableintegral.value_or("");
     auto weak = weakSelf(this);
-    IntegralCore::getUserAvailIntergralWithUserId(
-        userId,
-        [weak, userId](const std::string& points) {
-            if (!UserCenterSignedIn::isStillSignedIn(userId))
-                return;
-            if (auto self = weak.lock())
-                self->m_pointsView->priceLabel()->setText(points);
-            // Read anew: only the points change in what another writer stored meanwhile.
-            if (auto latest = AccountManager::signedInUser()) {
-                latest->availableintegral = points;
-                AccountManager::archiverUserModel(*latest);
-            }
-        },
-        [weak, userId, stored](const NSError&) {
-            if (!UserCenterSignedIn::isStillSignedIn(userId))
-                return;
-            if (auto self = weak.lock())
-                self->m_pointsView->priceLabel()->setText(stored);
-        });
+    IntegralCore::getUserAvailIntergralWithUserId(userId, [weak, userId, stored](const Expected<std::string>& points) {
+        if (!UserCenterSignedIn::isStillSignedIn(userId))
+            return;
+        if (auto self = weak.lock())
+            self->m_pointsView->priceLabel()->setText(points ? *points : stored);
+        // Read anew: only the points change in what another writer stored meanwhile.
+        if (auto latest = AccountManager::signedInUser(); latest && points) {
+            latest->availableintegral = *points;
+            AccountManager::archiverUserModel(*latest);
+        }
+    });
     if (profile->userRole() != UserRole::TourGuide)
         return;
-    MyTeamAndGoldCore::getMyGoldDataWithUserId(
-        userId, "1",
-        [weak, userId](const GoldFigures& gold) {
-            auto self = weak.lock();
-            if (!self || !UserCenterSignedIn::isStillSignedIn(userId))
-                return;
-            self->m_goldView->priceLabel()->setText(gold.allmoney.value_or(""));
-        },
-        [weak, userId](const NSError&) {
-            auto self = weak.lock();
-            if (self && UserCenterSignedIn::isStillSignedIn(userId))
-                self->m_goldView->priceLabel()->setText(" 0");
-        });
+    MyTeamAndGoldCore::getMyGoldDataWithUserId(userId, "1",
+                                               weakAction(this, &UserCenterDetialCell::goldAnswered, userId));
+}
+
+void UserCenterDetialCell::goldAnswered(const std::string& userId, const Expected<GoldFigures>& gold)
+{
+    if (UserCenterSignedIn::isStillSignedIn(userId))
+        m_goldView->priceLabel()->setText(gold ? gold->allmoney.value_or("") : " 0");
 }
 
 void UserCenterDetialCell::setIsShowGold(bool isShowGold)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UITableViewCell.h"
+#include "net/Expected.h"
+#include "rewards/GoldReplies.h"
 #include "usercenter/UserCetnterBalanceView.h"
 
 #include <memory>
@@ -25,6 +27,7 @@ public:
 
 private:
     void requestFigures();
+    void goldAnswered(const std::string& userId, const Expected<GoldFigures>& gold);
 
     bool m_isLogin = false;
     bool m_isShowGold = false;

@@ -266,15 +266,16 @@ void UserCenterTableViewHeader::setIsLogin(bool isLogin)
 // index ("happinessindex").
 void UserCenterTableViewHeader::requestProducts(const std::string& userId)
 {
-    auto weak = weakSelf(this);
     UserInfoCore::getProductsAndHappyIndexWithUserId(
-        userId,
-        [weak, userId](const std::vector<std::string>& names, const std::string& index) {
-            auto self = weak.lock();
-            if (self && UserCenterSignedIn::isStillSignedIn(userId))
-                self->showProducts(names, index);
-        },
-        nullptr);
+        userId, weakAction(this, &UserCenterTableViewHeader::productsAnswered, userId));
+}
+
+// A failure leaves the bubbles as they are.
+void UserCenterTableViewHeader::productsAnswered(const std::string& userId,
+                                                 const Expected<UserInfoCore::ProductsAndIndex>& answer)
+{
+    if (answer && UserCenterSignedIn::isStillSignedIn(userId))
+        showProducts(answer->productNames, answer->happyIndex);
 }
 
 void UserCenterTableViewHeader::showProducts(const std::vector<std::string>& names, const std::string& happinessIndex)
@@ -295,15 +296,8 @@ void UserCenterTableViewHeader::HiddenBubble(bool shown)
 
 void UserCenterTableViewHeader::setStartAnimation(bool start)
 {
-    auto weak = weakSelf(this);
-    UIView::animateWithDuration(kBubbleFlight, [weak, start] {
-        if (auto self = weak.lock()) {
-            if (start)
-                self->changebubbleFrame();
-            else
-                self->defulteFrame();
-        }
-    });
+    UIView::animateWithDuration(kBubbleFlight, weakAction(this, start ? &UserCenterTableViewHeader::changebubbleFrame
+                                                                      : &UserCenterTableViewHeader::defulteFrame));
 }
 
 void UserCenterTableViewHeader::loginButtonDidClick(UIButton* button)

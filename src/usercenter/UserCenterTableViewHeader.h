@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UIView.h"
+#include "net/Expected.h"
+#include "usercenter/UserInfoCore.h"
 
 #include <array>
 #include <memory>
@@ -49,6 +51,7 @@ public:
 
     // The product names and the happiness index as the header shows them.
     void showProducts(const std::vector<std::string>& names, const std::string& happinessIndex);
+    void productsAnswered(const std::string& userId, const Expected<UserInfoCore::ProductsAndIndex>& answer);
 
     const std::shared_ptr<UIButton>& loginButton() const { return m_loginButton; }
     const std::shared_ptr<UILabel>& userNikeName() const { return m_userNikeName; }

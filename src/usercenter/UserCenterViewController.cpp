@@ -13,7 +13,6 @@
 #include "catalogue/CatalogueScreenRoutes.h"
 #include "catalogue/TabRootBars.h"
 #include "common/AccountManager.h"
-#include "common/ModelMapping.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXServerPaths.h"
 #include "net/UploadFileCore.h"
@@ -112,20 +111,19 @@ void UserCenterViewController::refreshProfile(const TouristModel& stored)
     if (!stored.userId)
         return;
     const std::string userId = *stored.userId;
-    const long role = stored.role ? ModelMapping::integerOf(*stored.role).value_or(0) : 0;
-    UserInfoCore::requestUserInfoWithUserId(
-        userId, role,
-        [weak = weakSelf(this), userId](const TouristModel& model) {
-            auto self = weak.lock();
-            if (!self || model.userId != userId || !UserCenterSignedIn::isStillSignedIn(userId))
-                return;
-            AccountManager::archiverUserModel(model);
-            self->m_touristModel = model;
-            self->m_viewClassArray = viewClassArray(model.userRole() == UserRole::TourGuide);
-            self->showBackground(model);
-            self->setIsLogin(true);
-        },
-        [](const NSError&) {});
+    UserInfoCore::requestUserInfoWithUserId(userId, stored.userRole(),
+                                            weakAction(this, &UserCenterViewController::profileRefreshed, userId));
+}
+
+void UserCenterViewController::profileRefreshed(const std::string& userId, const Expected<TouristModel>& model)
+{
+    if (!model || model->userId != userId || !UserCenterSignedIn::isStillSignedIn(userId))
+        return;
+    AccountManager::archiverUserModel(*model);
+    m_touristModel = *model;
+    m_viewClassArray = viewClassArray(model->userRole() == UserRole::TourGuide);
+    showBackground(*model);
+    setIsLogin(true);
 }
 
 void UserCenterViewController::loadMainTableView()
@@ -327,23 +325,23 @@ void UserCenterViewController::uploadResult(const std::string& result, long)
         return;
     }
     const std::string userId = *profile->userId;
-    auto weak = weakSelf(this);
-    UserInfoCore::uploadDetailWithUserId(
-        userId, profile->role.value_or(""), result, UserInfoCore::kBackground,
-        [weak, result, userId](bool) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            if (!UserCenterSignedIn::isStillSignedIn(userId))
-                return;
-            self->promptMessage("上传成功");
-            if (self->m_touristModel)
-                self->m_touristModel->backgroundPicture = result;
-            WebImage::cancelCurrentImageLoad(self->m_topImageView);
-            self->m_topImageView->setImage(self->m_bgimg);
-        },
-        weakAction(this, &UserCenterViewController::backgroundChangeFailed));
+    UserInfoCore::uploadDetailWithUserId(userId, profile->role.value_or(""), result, UserInfoCore::kBackground,
+                                         weakAction(this, &UserCenterViewController::backgroundSaved, result, userId));
+}
+
+void UserCenterViewController::backgroundSaved(const std::string& result, const std::string& userId,
+                                               const Expected<Done>& reply)
+{
+    if (!reply)
+        return backgroundChangeFailed();
+    hideLoading();
+    if (!UserCenterSignedIn::isStillSignedIn(userId))
+        return;
+    promptMessage("上传成功");
+    if (m_touristModel)
+        m_touristModel->backgroundPicture = result;
+    WebImage::cancelCurrentImageLoad(m_topImageView);
+    m_topImageView->setImage(m_bgimg);
 }
 
 // Pulled down, the background grows about its centre; pushed up, it moves with the content.

@@ -73,6 +73,8 @@ private:
     void refreshProfile(const TouristModel& stored);
     void push(const std::shared_ptr<UIViewController>& screen);
     void backgroundChangeFailed();
+    void profileRefreshed(const std::string& userId, const Expected<TouristModel>& model);
+    void backgroundSaved(const std::string& result, const std::string& userId, const Expected<Done>& reply);
 
     bool m_isLogin = false;
     std::optional<TouristModel> m_touristModel;

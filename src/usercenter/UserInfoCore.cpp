@@ -25,17 +25,16 @@ ServiceRequest profileRequest(const std::string& urlKey, nlohmann::json paramete
 // the text the bundle's result-code table gives it.
 template <class T>
 void sendProfileCall(ServiceRequest request, std::function<Expected<T>(ReplyEnvelope& envelope)> decode,
-                     std::function<void(const T&)> success, UserInfoCore::FailedBlock failed)
+                     ServiceAnswer<T> done)
 {
-    auto failedWithMeaning = [failed = std::move(failed)](const NSError& error) {
-        if (error.domain == AFNetworkCore::kErrorDomain)
-            return ServiceError::report(
-                failed, NSError::make(error.domain, error.code,
+    ServiceCall::call<T>(std::move(request), std::move(decode), [done = std::move(done)](Expected<T> reply) {
+        if (!reply && reply.error().domain == AFNetworkCore::kErrorDomain) {
+            const NSError& error = reply.error();
+            return done(NSError::make(error.domain, error.code,
                                       AFNetworkCore::resCodeMeaning(error.code).value_or(kProfileRequestFailedText)));
-        ServiceError::report(failed, error);
-    };
-    ServiceCall::call<T>(std::move(request), std::move(decode),
-                         ServiceCall::answer<T>(std::move(success), std::move(failedWithMeaning)));
+        }
+        done(std::move(reply));
+    });
 }
 
 // "600" (no records) is success only where a call says so.
@@ -47,17 +46,11 @@ Expected<Done> refuseNoRecords(const ReplyEnvelope& envelope)
 }
 
 // The saving and verifying calls: "resultCode" "0" is success, anything else the server's refusal.
-void sendSaving(const std::string& urlKey, nlohmann::json parameters, UserInfoCore::DoneBlock success,
-                UserInfoCore::FailedBlock failed)
+void sendSaving(const std::string& urlKey, nlohmann::json parameters, UserInfoCore::DoneBlock done)
 {
     sendProfileCall<Done>(
         profileRequest(urlKey, std::move(parameters)),
-        [](ReplyEnvelope& envelope) { return refuseNoRecords(envelope); },
-        [success = std::move(success)](const Done&) {
-            if (success)
-                success(true);
-        },
-        std::move(failed));
+        [](ReplyEnvelope& envelope) { return refuseNoRecords(envelope); }, std::move(done));
 }
 
 std::vector<std::string> splitAtCommas(const std::string& text)
@@ -81,11 +74,12 @@ std::string UserInfoCore::composeDetailAddress(const TouristModel& model)
            model.address.value_or("");
 }
 
-void UserInfoCore::requestUserInfoWithUserId(const std::string& userId, long type,
-                                             std::function<void(const TouristModel&)> success, FailedBlock failed)
+void UserInfoCore::requestUserInfoWithUserId(const std::string& userId, std::optional<UserRole> role,
+                                             ServiceAnswer<TouristModel> done)
 {
     // The result code is not looked at: any envelope whose "msg" is a user record counts.
-    auto request = ServiceRequest::atKey("getUserInfo", {{"userId", userId}, {"type", std::to_string(type)}});
+    auto request = ServiceRequest::atKey(
+        "getUserInfo", {{"userId", userId}, {"type", role ? UserRoles::serverText(*role) : std::string("0")}});
     request.anyResultCode = true;
     sendProfileCall<TouristModel>(
         std::move(request),
@@ -94,64 +88,54 @@ void UserInfoCore::requestUserInfoWithUserId(const std::string& userId, long typ
             if (!model)
                 return ServiceError::badReply();
             model->detailAddress = composeDetailAddress(*model);
+            PushKit::shared().setAlias(model->userId.value_or(""), nullptr);
             return std::move(*model);
         },
-        [success = std::move(success)](const TouristModel& model) {
-            PushKit::shared().setAlias(model.userId.value_or(""), nullptr);
-            if (success)
-                success(model);
-        },
-        std::move(failed));
+        std::move(done));
 }
 
 void UserInfoCore::uploadDetailWithUserId(const std::string& userId, const std::string& type,
-                                          const std::string& content, long paramType, DoneBlock success,
-                                          FailedBlock failed)
+                                          const std::string& content, long paramType, DoneBlock done)
 {
     sendSaving("uploadDetail",
                {{"userId", userId}, {"type", type}, {"content", content}, {"paramType", std::to_string(paramType)}},
-               std::move(success), std::move(failed));
+               std::move(done));
 }
 
 void UserInfoCore::updateBirthdayWithUserId(const std::string& userId, const std::string& birthday,
-                                            const std::string& type, DoneBlock success, FailedBlock failed)
+                                            const std::string& type, DoneBlock done)
 {
-    sendSaving("updateBirthday", {{"userId", userId}, {"type", type}, {"birthday", birthday}}, std::move(success),
-               std::move(failed));
+    sendSaving("updateBirthday", {{"userId", userId}, {"type", type}, {"birthday", birthday}}, std::move(done));
 }
 
-void UserInfoCore::sendOldTelephoneWithPhone(const std::string& telephone, const std::string& code, DoneBlock success,
-                                             FailedBlock failed)
+void UserInfoCore::sendOldTelephoneWithPhone(const std::string& telephone, const std::string& code, DoneBlock done)
 {
-    sendSaving("verifyOldTelephone", {{"code", code}, {"telephone", telephone}}, std::move(success), std::move(failed));
+    sendSaving("verifyOldTelephone", {{"code", code}, {"telephone", telephone}}, std::move(done));
 }
 
 void UserInfoCore::updateTelephoneWithUserId(const std::string& userId, const std::string& type,
-                                             const std::string& code, const std::string& telephone, DoneBlock success,
-                                             FailedBlock failed)
+                                             const std::string& code, const std::string& telephone, DoneBlock done)
 {
     sendSaving("updateTelephone", {{"userId", userId}, {"type", type}, {"code", code}, {"telephone", telephone}},
-               std::move(success), std::move(failed));
+               std::move(done));
 }
 
-void UserInfoCore::sendOldEmailCodeWithEmail(const std::string& email, const std::string& code, DoneBlock success,
-                                             FailedBlock failed)
+void UserInfoCore::sendOldEmailCodeWithEmail(const std::string& email, const std::string& code, DoneBlock done)
 {
-    sendSaving("verifyOldEmailCode", {{"code", code}, {"email", email}}, std::move(success), std::move(failed));
+    sendSaving("verifyOldEmailCode", {{"code", code}, {"email", email}}, std::move(done));
 }
 
 void UserInfoCore::updateEmailWithUserId(const std::string& userId, const std::string& type, const std::string& code,
-                                         const std::string& email, const std::string& flag, DoneBlock success,
-                                         FailedBlock failed)
+                                         const std::string& email, const std::string& flag, DoneBlock done)
 {
     sendSaving("updateEmail", {{"userId", userId}, {"type", type}, {"code", code}, {"email", email}, {"flag", flag}},
-               std::move(success), std::move(failed));
+               std::move(done));
 }
 
 void UserInfoCore::updateCredentianlsNoWithUserId(const std::string& userId, const std::string& type,
                                                   const std::string&, const std::string&, const std::string& name,
                                                   const std::string& credentialsNo, const std::string& credentialsType,
-                                                  DoneBlock success, FailedBlock failed)
+                                                  DoneBlock done)
 {
     sendSaving("updateCredentianlsNo",
                {{"userId", userId},
@@ -159,23 +143,21 @@ void UserInfoCore::updateCredentianlsNoWithUserId(const std::string& userId, con
                 {"credentialsNo", credentialsNo},
                 {"credentialsType", credentialsType},
                 {"name", name}},
-               std::move(success), std::move(failed));
+               std::move(done));
 }
 
 void UserInfoCore::reviseCredentianlsNoNewWithUserId(const std::string& userId, const std::string& name,
                                                      const std::string& credentialsNo,
-                                                     const std::string& credentialsType, DoneBlock success,
-                                                     FailedBlock failed)
+                                                     const std::string& credentialsType, DoneBlock done)
 {
     sendSaving(
         "updateCredentianlsNoNew",
         {{"userId", userId}, {"credentialsNo", credentialsNo}, {"credentialsType", credentialsType}, {"name", name}},
-        std::move(success), std::move(failed));
+        std::move(done));
 }
 
 void UserInfoCore::queryCredentianlsNoWithUserId(const std::string& userId,
-                                                 std::function<void(const std::vector<CertificateModel>&)> success,
-                                                 FailedBlock failed)
+                                                 ServiceAnswer<std::vector<CertificateModel>> done)
 {
     using Records = std::vector<CertificateModel>;
     sendProfileCall<Records>(
@@ -186,18 +168,11 @@ void UserInfoCore::queryCredentianlsNoWithUserId(const std::string& userId,
                 records.push_back(std::move(*record));
             return records;
         },
-        std::move(success), std::move(failed));
+        std::move(done));
 }
 
-void UserInfoCore::getProductsAndHappyIndexWithUserId(
-    const std::string& userId,
-    std::function<void(const std::vector<std::string>& productNames, const std::string& happyIndex)> success,
-    FailedBlock failed)
+void UserInfoCore::getProductsAndHappyIndexWithUserId(const std::string& userId, ServiceAnswer<ProductsAndIndex> done)
 {
-    struct ProductsAndIndex {
-        std::vector<std::string> productNames;
-        std::string happyIndex;
-    };
     sendProfileCall<ProductsAndIndex>(
         profileRequest("getProductsAndHappyIndex", {{"userid", userId}}),
         [](ReplyEnvelope& envelope) -> Expected<ProductsAndIndex> {
@@ -216,9 +191,5 @@ void UserInfoCore::getProductsAndHappyIndexWithUserId(
                     return ServiceError::badReply();
             return answer;
         },
-        [success = std::move(success)](const ProductsAndIndex& answer) {
-            if (success)
-                success(answer.productNames, answer.happyIndex);
-        },
-        std::move(failed));
+        std::move(done));
 }

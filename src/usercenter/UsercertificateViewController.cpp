@@ -207,13 +207,12 @@ void UsercertificateViewController::sureButtonDidClick()
     const auto user = AccountManager::signedInUser();
     if (!user)
         return promptMessage("请先登录");
-    auto done = weakAction(this, &UsercertificateViewController::saved, number, name, code);
+    auto done = answer<Done>(weakAction(this, &UsercertificateViewController::saved, number, name, code));
     if (title() == "绑定证件号")
         UserInfoCore::updateCredentianlsNoWithUserId(user->userId.value_or(""), user->role.value_or(""), "", "", name,
-                                                     number, code, done, failureAnswer());
+                                                     number, code, done);
     else
-        UserInfoCore::reviseCredentianlsNoNewWithUserId(user->userId.value_or(""), name, number, code, done,
-                                                        failureAnswer());
+        UserInfoCore::reviseCredentianlsNoNewWithUserId(user->userId.value_or(""), name, number, code, done);
 }
 
 void UsercertificateViewController::saved(const std::string& number, const std::string& name, const std::string& code)

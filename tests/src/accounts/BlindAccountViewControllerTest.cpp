@@ -18,8 +18,7 @@ protected:
     void signIn(const std::string& phone)
     {
         bool done = false;
-        LoginCore::loginAppWithAccount(
-            phone, "abc12345", "1", [&] { done = true; }, [&](const NSError&) { done = true; });
+        LoginCore::loginAppWithAccount(phone, "abc12345", "1", [&](const Expected<Done>&) { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
         ASSERT_TRUE(AccountManager::loginStatus());
     }
@@ -111,8 +110,9 @@ TEST_F(BlindAccountViewControllerTest, RefusalsAndFailuresLeaveTheRowAsItWas)
 
     pointAtClosedPort();
     std::string offlineText;
-    LoginCore::blindWechatWithAccount("x", "1", "0", nullptr,
-                                      [&](const NSError& error) { offlineText = error.localizedDescription; });
+    LoginCore::blindWechatWithAccount("x", "1", "0", [&](const Expected<Done>& reply) {
+        offlineText = reply ? std::string() : reply.error().localizedDescription;
+    });
     ASSERT_TRUE(waitFor([&] { return !offlineText.empty(); }));
     flip(0);
     ASSERT_TRUE(waitForText(offlineText));

@@ -250,8 +250,8 @@ TEST_F(CompanyRegistrationTest, AllFourStepsRegisterAPendingCompanyAndReturnToTh
     EXPECT_EQ(picture->get_header_value("Content-Type"), "image/jpeg");
 
     int done = 0;
-    LoginCore::loginAppWithEmail(
-        "newco@travonix.test", "company1", [&] { done = 1; }, [&](const NSError&) { done = 2; });
+    LoginCore::loginAppWithEmail("newco@travonix.test", "company1",
+                                 [&](const Expected<Done>& reply) { done = reply ? 1 : 2; });
     ASSERT_TRUE(waitFor([&] { return done != 0; }));
     EXPECT_EQ(done, 1);
     EXPECT_EQ(AccountManager::signedInUser()->role, "3");

@@ -43,12 +43,11 @@ protected:
     {
         int done = 0;
         bool ok = false;
-        auto success = [&] { ok = true, done = 1; };
-        auto failed = [&](const NSError&) { done = 1; };
+        auto answered = [&](const Expected<Done>& reply) { ok = reply.has_value(), done = 1; };
         if (company)
-            LoginCore::loginAppWithEmail(account, password, success, failed);
+            LoginCore::loginAppWithEmail(account, password, answered);
         else
-            LoginCore::loginAppWithAccount(account, password, "1", success, failed);
+            LoginCore::loginAppWithAccount(account, password, "1", answered);
         waitFor([&] { return done != 0; });
         return ok;
     }

@@ -24,17 +24,18 @@ struct Outcome {
     std::string message;
     std::optional<NSError> error;
 
-    LoginCore::SuccessBlock success()
+    LoginCore::Answer answer()
     {
-        return [this] { done = succeeded = true; };
+        return [this](const Expected<Done>& reply) { record(reply); };
     }
-    LoginCore::FailedBlock failed()
+    void record(const Expected<Done>& reply)
     {
-        return [this](const NSError& failure) {
-            done = true;
-            message = failure.localizedDescription;
-            error = failure;
-        };
+        done = true;
+        succeeded = reply.has_value();
+        if (succeeded)
+            return;
+        message = reply.error().localizedDescription;
+        error = reply.error();
     }
 };
 
@@ -47,7 +48,7 @@ protected:
     std::string requestCode(const std::string& phone, const std::string& type, const std::string& role)
     {
         Outcome sent;
-        RegisterCore::getCheckCodeWithTelephone(phone, type, role, "", sent.success(), sent.failed());
+        RegisterCore::getCheckCodeWithTelephone(phone, type, UserRoles::fromServerText(role), "", sent.answer());
         EXPECT_TRUE(wait(sent));
         EXPECT_TRUE(sent.succeeded) << sent.message;
         return sentCode(phone);
@@ -65,13 +66,10 @@ TEST_F(LoginCoreTest, PasswordSignInRecordsTheUserAndTellsObserversFirst)
         }));
     AccountManager::logout();
     Outcome outcome;
-    LoginCore::loginAppWithAccount(
-        "13800138001", kPassword, "1",
-        [&] {
-            order.push_back("success");
-            outcome.done = true;
-        },
-        outcome.failed());
+    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", [&](const Expected<Done>& reply) {
+        order.push_back(reply ? "success" : "failure");
+        outcome.record(reply);
+    });
     ASSERT_TRUE(wait(outcome));
     EXPECT_EQ(order, (std::vector<std::string>{"notification", "success"}));
     auto profile = AccountManager::signedInUser();
@@ -101,7 +99,7 @@ TEST_F(LoginCoreTest, RefusedOrFailedSignInsLeaveTheUserSignedOut)
     };
     for (const auto& c : cases) {
         Outcome outcome;
-        LoginCore::loginAppWithAccount(c.account, c.password, c.type, outcome.success(), outcome.failed());
+        LoginCore::loginAppWithAccount(c.account, c.password, c.type, outcome.answer());
         ASSERT_TRUE(wait(outcome));
         EXPECT_FALSE(outcome.succeeded) << c.account;
         EXPECT_EQ(outcome.message, c.message);
@@ -109,7 +107,7 @@ TEST_F(LoginCoreTest, RefusedOrFailedSignInsLeaveTheUserSignedOut)
     }
     pointAtClosedPort();
     Outcome offline;
-    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", offline.success(), offline.failed());
+    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", offline.answer());
     ASSERT_TRUE(wait(offline));
     EXPECT_FALSE(offline.succeeded);
     EXPECT_FALSE(offline.message.empty());
@@ -119,7 +117,7 @@ TEST_F(LoginCoreTest, RefusedOrFailedSignInsLeaveTheUserSignedOut)
 TEST_F(LoginCoreTest, CompanySignInJoinsTheDetailAddress)
 {
     Outcome outcome;
-    LoginCore::loginAppWithEmail("company@travonix.test", kPassword, outcome.success(), outcome.failed());
+    LoginCore::loginAppWithEmail("company@travonix.test", kPassword, outcome.answer());
     ASSERT_TRUE(wait(outcome));
     ASSERT_TRUE(outcome.succeeded) << outcome.message;
     auto profile = AccountManager::signedInUser();
@@ -134,7 +132,7 @@ TEST_F(LoginCoreTest, SuccessWithoutAProfileIsAFailureAndStoresNothing)
 {
     answerWith(R"({"resultCode":"0","resultMsg":"成功","msg":{"nickname":"无编号"}})");
     Outcome outcome;
-    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", outcome.success(), outcome.failed());
+    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", outcome.answer());
     ASSERT_TRUE(wait(outcome));
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(outcome.message, LoginCore::kNoProfileText);
@@ -148,12 +146,11 @@ TEST_F(LoginCoreTest, CodeSignInWithTheCodeTheServerSent)
     const std::string code = requestCode("13800138002", "2", "2");
     ASSERT_EQ(code.size(), 6u);
     Outcome wrong;
-    LoginCore::loginAppWithCode(code == "123456" ? "654321" : "123456", "13800138002", "2", wrong.success(),
-                                wrong.failed());
+    LoginCore::loginAppWithCode(code == "123456" ? "654321" : "123456", "13800138002", "2", wrong.answer());
     ASSERT_TRUE(wait(wrong));
     EXPECT_EQ(wrong.message, "验证码错误");
     Outcome right;
-    LoginCore::loginAppWithCode(code, "13800138002", "2", right.success(), right.failed());
+    LoginCore::loginAppWithCode(code, "13800138002", "2", right.answer());
     ASSERT_TRUE(wait(right));
     EXPECT_TRUE(right.succeeded) << right.message;
     EXPECT_EQ(AccountManager::signedInUser()->role, "2");
@@ -165,7 +162,7 @@ TEST_F(LoginCoreTest, ExpiredCodeIsRefused)
     setVerificationCodeLifetime(0);
     settle(0.05);
     Outcome outcome;
-    LoginCore::loginAppWithCode(code, "13800138001", "1", outcome.success(), outcome.failed());
+    LoginCore::loginAppWithCode(code, "13800138001", "1", outcome.answer());
     ASSERT_TRUE(wait(outcome));
     EXPECT_EQ(outcome.message, "验证码已过期，请重新获取");
     EXPECT_FALSE(AccountManager::loginStatus());
@@ -174,7 +171,7 @@ TEST_F(LoginCoreTest, ExpiredCodeIsRefused)
 TEST_F(LoginCoreTest, SocialSignInAnswersTheCodeOrSignsIn)
 {
     Outcome unknown;
-    LoginCore::wechatLoginWithAccount("wx-never-seen", "1", unknown.success(), unknown.failed());
+    LoginCore::wechatLoginWithAccount("wx-never-seen", "1", unknown.answer());
     ASSERT_TRUE(wait(unknown));
     ASSERT_TRUE(unknown.error);
     EXPECT_EQ(unknown.error->domain, ServiceError::kServerDomain);
@@ -182,16 +179,14 @@ TEST_F(LoginCoreTest, SocialSignInAnswersTheCodeOrSignsIn)
     EXPECT_EQ(unknown.message, "该账号尚未绑定手机号");
 
     Outcome known;
-    LoginCore::wechatLoginWithAccount(SocialShareKit::sampleAccount("wxsession").openId, "1", known.success(),
-                                      known.failed());
+    LoginCore::wechatLoginWithAccount(SocialShareKit::sampleAccount("wxsession").openId, "1", known.answer());
     ASSERT_TRUE(wait(known));
     EXPECT_TRUE(known.succeeded) << known.message;
     EXPECT_EQ(AccountManager::signedInUser()->userId, "1");
 
     pointAtClosedPort();
     Outcome offline;
-    LoginCore::wechatLoginWithAccount(SocialShareKit::sampleAccount("wxsession").openId, "1", offline.success(),
-                                      offline.failed());
+    LoginCore::wechatLoginWithAccount(SocialShareKit::sampleAccount("wxsession").openId, "1", offline.answer());
     ASSERT_TRUE(wait(offline));
     ASSERT_TRUE(offline.error);
     EXPECT_EQ(offline.error->domain, NSURLErrorDomain); // the transport's error, no result code
@@ -203,7 +198,7 @@ TEST_F(LoginCoreTest, PhoneBindingSendsTheGuideNumberOnlyForGuides)
     const std::string code = requestCode("13912345678", "1", "");
     Outcome traveller;
     LoginCore::wechatRegisterWithAccount("qq-open-1", "13912345678", code, "小周", "", "2", "1", "1", "",
-                                         traveller.success(), traveller.failed());
+                                         traveller.answer());
     ASSERT_TRUE(wait(traveller));
     ASSERT_TRUE(traveller.succeeded) << traveller.message;
     auto sent = lastParameters("/user/wechat/regUserByPhone");
@@ -218,7 +213,7 @@ TEST_F(LoginCoreTest, PhoneBindingSendsTheGuideNumberOnlyForGuides)
     const std::string guideCode = requestCode("13912345679", "1", "");
     Outcome guide;
     LoginCore::wechatRegisterWithAccount("wb-open-2", "13912345679", guideCode, "小吴", "", "1", "2", "2", "",
-                                         guide.success(), guide.failed());
+                                         guide.answer());
     ASSERT_TRUE(wait(guide));
     ASSERT_TRUE(guide.succeeded) << guide.message;
     sent = lastParameters("/user/wechat/regUserByPhone");
@@ -230,25 +225,25 @@ TEST_F(LoginCoreTest, PasswordResetChangesThePasswordAndSignsNobodyIn)
 {
     const std::string code = requestCode("13800138001", "2", "1");
     Outcome reset;
-    LoginCore::setNewPasswordWithAccount("13800138001", code, "newpass99", "1", reset.success(), reset.failed());
+    LoginCore::setNewPasswordWithAccount("13800138001", code, "newpass99", "1", reset.answer());
     ASSERT_TRUE(wait(reset));
     ASSERT_TRUE(reset.succeeded) << reset.message;
     EXPECT_FALSE(AccountManager::loginStatus());
     Outcome old;
-    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", old.success(), old.failed());
+    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", old.answer());
     ASSERT_TRUE(wait(old));
     EXPECT_EQ(old.message, "密码错误");
     Outcome fresh;
-    LoginCore::loginAppWithAccount("13800138001", "newpass99", "1", fresh.success(), fresh.failed());
+    LoginCore::loginAppWithAccount("13800138001", "newpass99", "1", fresh.answer());
     ASSERT_TRUE(wait(fresh));
     EXPECT_TRUE(fresh.succeeded);
 
     Outcome codeSent;
-    RegisterCore::getCheckCodeWithEmail("company@travonix.test", "2", codeSent.success(), codeSent.failed());
+    RegisterCore::getCheckCodeWithEmail("company@travonix.test", "2", codeSent.answer());
     ASSERT_TRUE(wait(codeSent));
     Outcome companyReset;
     LoginCore::setNewPasswordWithEmail("company@travonix.test", sentCode("company@travonix.test"), "company77",
-                                       companyReset.success(), companyReset.failed());
+                                       companyReset.answer());
     ASSERT_TRUE(wait(companyReset));
     EXPECT_TRUE(companyReset.succeeded) << companyReset.message;
 }
@@ -258,24 +253,23 @@ TEST_F(LoginCoreTest, BindingAndUnbindingEachPlatform)
     signIn("2", "1");
     for (const std::string platform : {"0", "1", "2"}) {
         Outcome bind;
-        LoginCore::blindWechatWithAccount("open-" + platform, "2", platform, bind.success(), bind.failed());
+        LoginCore::blindWechatWithAccount("open-" + platform, "2", platform, bind.answer());
         ASSERT_TRUE(wait(bind));
         EXPECT_TRUE(bind.succeeded) << bind.message;
         Outcome unbind;
-        LoginCore::blindWechatWithAccount("QXBD", "2", platform, unbind.success(), unbind.failed());
+        LoginCore::blindWechatWithAccount("QXBD", "2", platform, unbind.answer());
         ASSERT_TRUE(wait(unbind));
         EXPECT_TRUE(unbind.succeeded) << unbind.message;
     }
     // An identity already tied to another account is refused.
     Outcome taken;
-    LoginCore::blindWechatWithAccount(SocialShareKit::sampleAccount("wxsession").openId, "2", "0", taken.success(),
-                                      taken.failed());
+    LoginCore::blindWechatWithAccount(SocialShareKit::sampleAccount("wxsession").openId, "2", "0", taken.answer());
     ASSERT_TRUE(wait(taken));
     EXPECT_EQ(taken.message, "该账号已被其他用户绑定");
 
     // Nobody binds an account to a user they are not signed in as.
     Outcome forged;
-    LoginCore::blindWechatWithAccount("open-x", "3", "0", forged.success(), forged.failed());
+    LoginCore::blindWechatWithAccount("open-x", "3", "0", forged.answer());
     ASSERT_TRUE(wait(forged));
     EXPECT_EQ(forged.message, "请先登录");
 }

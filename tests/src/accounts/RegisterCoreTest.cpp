@@ -5,6 +5,7 @@
 #include "accounts/RegisterCore.h"
 #include "common/AccountManager.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -14,15 +15,13 @@ struct Answer {
     bool succeeded = false;
     std::string message;
 
-    RegisterCore::SuccessBlock success()
+    RegisterCore::Answer answer()
     {
-        return [this] { done = succeeded = true; };
-    }
-    RegisterCore::FailedBlock failed()
-    {
-        return [this](const NSError& error) {
+        return [this](const Expected<Done>& reply) {
             done = true;
-            message = error.localizedDescription;
+            succeeded = reply.has_value();
+            if (!succeeded)
+                message = reply.error().localizedDescription;
         };
     }
 };
@@ -38,8 +37,9 @@ protected:
     }
     std::string codeFor(const std::string& phone)
     {
-        auto sent = run(
-            [&](Answer& a) { RegisterCore::getCheckCodeWithTelephone(phone, "1", "1", "", a.success(), a.failed()); });
+        auto sent = run([&](Answer& a) {
+            RegisterCore::getCheckCodeWithTelephone(phone, "1", UserRole::PersonalTraveller, "", a.answer());
+        });
         EXPECT_TRUE(sent.succeeded) << sent.message;
         return sentCode(phone);
     }
@@ -50,12 +50,12 @@ TEST_F(RegisterCoreTest, TravellerRegistersWithTheSentCodeAndCanThenSignIn)
     const std::string code = codeFor("13700000001");
     auto wrong = run([&](Answer& a) {
         RegisterCore::touristRegisterWithTelephone("13700000001", "000000" == code ? "111111" : "000000", "pass1234",
-                                                   "新旅客", "1", a.success(), a.failed());
+                                                   "新旅客", UserRole::PersonalTraveller, a.answer());
     });
     EXPECT_EQ(wrong.message, "验证码错误");
     auto done = run([&](Answer& a) {
-        RegisterCore::touristRegisterWithTelephone("13700000001", code, "pass1234", "新旅客", "1", a.success(),
-                                                   a.failed());
+        RegisterCore::touristRegisterWithTelephone("13700000001", code, "pass1234", "新旅客",
+                                                   UserRole::PersonalTraveller, a.answer());
     });
     ASSERT_TRUE(done.succeeded) << done.message;
     auto sent = lastParameters("/user/register.action");
@@ -63,28 +63,52 @@ TEST_F(RegisterCoreTest, TravellerRegistersWithTheSentCodeAndCanThenSignIn)
     EXPECT_NE(sent["password"], "pass1234");
     EXPECT_FALSE(AccountManager::loginStatus()); // registering signs nobody in
 
+    EXPECT_EQ(sent["type"], "1");
+
     bool signedIn = false;
-    LoginCore::loginAppWithAccount(
-        "13700000001", "pass1234", "1", [&] { signedIn = true; }, nullptr);
+    LoginCore::loginAppWithAccount("13700000001", "pass1234", "1",
+                                   [&](const Expected<Done>& reply) { signedIn = reply.has_value(); });
     EXPECT_TRUE(waitFor([&] { return signedIn; }));
+}
+
+// The kind of user a code is asked for reaches the server as its text, and none as an empty one.
+TEST_F(RegisterCoreTest, ACodeRequestNamesTheRoleByTheServersText)
+{
+    const struct {
+        std::optional<UserRole> role;
+        const char* phone;
+        const char* text;
+    } cases[] = {
+        {UserRole::PersonalTraveller, "13700000011", "1"},
+        {UserRole::TourGuide, "13700000012", "2"},
+        {UserRole::Company, "13700000013", "3"},
+        {std::nullopt, "13700000014", ""},
+    };
+    for (const auto& c : cases) {
+        auto sent =
+            run([&](Answer& a) { RegisterCore::getCheckCodeWithTelephone(c.phone, "1", c.role, "", a.answer()); });
+        EXPECT_TRUE(sent.succeeded) << sent.message;
+        EXPECT_EQ(lastParameters("/user/getCheckCode")["role"], c.text) << c.phone;
+    }
 }
 
 TEST_F(RegisterCoreTest, GuideRegistrationSendsTheCardNumberAndDuplicatesAreRefused)
 {
     auto duplicate = run([&](Answer& a) {
-        RegisterCore::getCheckCodeWithTelephone("13800138001", "1", "1", "", a.success(), a.failed());
+        RegisterCore::getCheckCodeWithTelephone("13800138001", "1", UserRole::PersonalTraveller, "", a.answer());
     });
     EXPECT_EQ(duplicate.message, "该手机号已注册");
 
     const std::string code = codeFor("13700000002");
     auto done = run([&](Answer& a) {
-        RegisterCore::guideRegisterWithTelephone("13700000002", code, "pass1234", "王导", "2", "D-1111-222222",
-                                                 a.success(), a.failed());
+        RegisterCore::guideRegisterWithTelephone("13700000002", code, "pass1234", "王导", UserRole::TourGuide,
+                                                 "D-1111-222222", a.answer());
     });
     ASSERT_TRUE(done.succeeded) << done.message;
     auto sent = lastParameters("/user/register.action");
     EXPECT_EQ(sent.size(), 6u);
     EXPECT_EQ(sent["guidenum"], "D-1111-222222");
+    EXPECT_EQ(sent["type"], "2");
 }
 
 TEST_F(RegisterCoreTest, EmailCodeCheckGoesByTheSuccessTextAlone)
@@ -101,8 +125,7 @@ TEST_F(RegisterCoreTest, EmailCodeCheckGoesByTheSuccessTextAlone)
     };
     for (const auto& c : cases) {
         answerWith(c.body);
-        auto answer =
-            run([](Answer& a) { RegisterCore::checkCodeWithEmail("a@b.cn", "123456", a.success(), a.failed()); });
+        auto answer = run([](Answer& a) { RegisterCore::checkCodeWithEmail("a@b.cn", "123456", a.answer()); });
         EXPECT_EQ(answer.succeeded, c.accepted) << c.body;
     }
 }
@@ -117,7 +140,7 @@ TEST_F(RegisterCoreTest, CompanyRegistrationSendsTheModelWithoutNicknameOrPlainP
     model.creditcode = "91440300MA5FXXXX1X";
     // The server keeps only a registration whose licence picture it stores and whose address was checked.
     auto refused = [&] {
-        return run([&](Answer& a) { RegisterCore::companyRegisterWithModel(model, a.success(), a.failed()); }).message;
+        return run([&](Answer& a) { RegisterCore::companyRegisterWithModel(model, a.answer()); }).message;
     };
     EXPECT_EQ(refused(), "请上传社会信用代码证照片");
     model.creditcodepicture = sandbox->withState([](SandboxState& state) {
@@ -125,18 +148,16 @@ TEST_F(RegisterCoreTest, CompanyRegistrationSendsTheModelWithoutNicknameOrPlainP
     });
     EXPECT_EQ(refused(), "请先验证邮箱");
 
-    auto sent = run(
-        [](Answer& a) { RegisterCore::getCheckCodeWithEmail("newco@travonix.test", "1", a.success(), a.failed()); });
+    auto sent = run([](Answer& a) { RegisterCore::getCheckCodeWithEmail("newco@travonix.test", "1", a.answer()); });
     ASSERT_TRUE(sent.succeeded) << sent.message;
     // A check leaves the code valid, so that passing the first step again still works.
     for (int pass = 0; pass < 2; ++pass) {
         auto checked = run([&](Answer& a) {
-            RegisterCore::checkCodeWithEmail("newco@travonix.test", sentCode("newco@travonix.test"), a.success(),
-                                             a.failed());
+            RegisterCore::checkCodeWithEmail("newco@travonix.test", sentCode("newco@travonix.test"), a.answer());
         });
         ASSERT_TRUE(checked.succeeded) << checked.message;
     }
-    auto done = run([&](Answer& a) { RegisterCore::companyRegisterWithModel(model, a.success(), a.failed()); });
+    auto done = run([&](Answer& a) { RegisterCore::companyRegisterWithModel(model, a.answer()); });
     ASSERT_TRUE(done.succeeded) << done.message;
     auto parameters = lastParameters("/company/register.action");
     EXPECT_EQ(parameters.size(), 17u);
@@ -145,7 +166,7 @@ TEST_F(RegisterCoreTest, CompanyRegistrationSendsTheModelWithoutNicknameOrPlainP
     EXPECT_NE(parameters["password"], "company1");
 
     // The new company waits for approval; a second registration of the address is refused.
-    auto again = run([&](Answer& a) { RegisterCore::companyRegisterWithModel(model, a.success(), a.failed()); });
+    auto again = run([&](Answer& a) { RegisterCore::companyRegisterWithModel(model, a.answer()); });
     EXPECT_EQ(again.message, "该邮箱已注册");
 }
 

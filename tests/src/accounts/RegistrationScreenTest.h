@@ -80,8 +80,8 @@ protected:
     {
         int done = 0;
         bool ok = false;
-        LoginCore::loginAppWithAccount(
-            telephone, password, role, [&] { ok = true, done = 1; }, [&](const NSError&) { done = 1; });
+        LoginCore::loginAppWithAccount(telephone, password, role,
+                                       [&](const Expected<Done>& reply) { ok = reply.has_value(), done = 1; });
         waitFor([&] { return done != 0; });
         return ok;
     }

@@ -34,13 +34,11 @@ protected:
     void signIn(bool company)
     {
         bool done = false;
-        auto finished = [&] { done = true; };
+        auto finished = [&](const Expected<Done>&) { done = true; };
         if (company)
-            LoginCore::loginAppWithEmail("company@travonix.test", "abc12345", finished,
-                                         [&](const NSError&) { done = true; });
+            LoginCore::loginAppWithEmail("company@travonix.test", "abc12345", finished);
         else
-            LoginCore::loginAppWithAccount("13800138001", "abc12345", "1", finished,
-                                           [&](const NSError&) { done = true; });
+            LoginCore::loginAppWithAccount("13800138001", "abc12345", "1", finished);
         ASSERT_TRUE(waitFor([&] { return done; }));
         ASSERT_TRUE(AccountManager::loginStatus());
     }

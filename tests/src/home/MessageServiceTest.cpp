@@ -12,7 +12,7 @@
 namespace {
 
 using nlohmann::json;
-using Messages = std::optional<std::vector<MessageModel>>;
+using Messages = MessageNetCore::Messages;
 
 // What one call answered: the success value, or the failure.
 template <class T> struct MessageAnswer {
@@ -24,19 +24,17 @@ template <class T> struct MessageAnswer {
 
 class MessageServiceTest : public SandboxFixture {
 protected:
-    // Runs one call and answers what reached its blocks (exactly one, once).
+    // Runs one call and answers what it answered (once).
     template <class T, class Call> MessageAnswer<T> answerOf(Call call)
     {
         MessageAnswer<T> answer;
-        call(
-            [&](const T& value) {
-                answer.value = value;
-                ++answer.calls;
-            },
-            [&](const NSError& error) {
-                answer.error = error;
-                ++answer.calls;
-            });
+        call([&](const Expected<T>& reply) {
+            if (reply)
+                answer.value = *reply;
+            else
+                answer.error = reply.error();
+            ++answer.calls;
+        });
         EXPECT_TRUE(waitFor([&] { return answer.done(); }));
         settle(0.1);
         EXPECT_EQ(answer.calls, 1);
@@ -44,22 +42,20 @@ protected:
     }
     MessageAnswer<Messages> list(const std::string& userId)
     {
-        return answerOf<Messages>(
-            [&](auto success, auto failed) { MessageNetCore::requestAllMessages(userId, success, failed); });
+        return answerOf<Messages>([&](auto done) { MessageNetCore::requestAllMessages(userId, done); });
     }
     MessageAnswer<bool> remove(const std::string& ids)
     {
-        return answerOf<bool>([&](auto success, auto failed) { MessageNetCore::deleteMessages(ids, success, failed); });
+        return answerOf<bool>([&](auto done) { MessageNetCore::deleteMessages(ids, done); });
     }
-    MessageAnswer<bool> markRead(const std::string& id)
+    MessageAnswer<Done> markRead(const std::string& id)
     {
-        return answerOf<bool>(
-            [&](auto success, auto failed) { MessageNetCore::changeMyMsgHasreadWithMsgID(id, success, failed); });
+        return answerOf<Done>([&](auto done) { MessageNetCore::changeMyMsgHasreadWithMsgID(id, done); });
     }
     std::vector<std::string> ids(const Messages& messages, bool read)
     {
         std::vector<std::string> found;
-        for (const auto& message : messages.value_or(std::vector<MessageModel>{}))
+        for (const auto& message : messages)
             if (message.isRead() == read)
                 found.push_back(message.ID);
         return found;
@@ -70,8 +66,8 @@ TEST_F(MessageServiceTest, EachUserReadsOwnMessagesAndAUserWithNoneGetsNoRecords
 {
     signIn("1", "1");
     auto answer = list("1");
-    ASSERT_TRUE(answer.value && *answer.value);
-    const auto& messages = **answer.value;
+    ASSERT_TRUE(answer.value);
+    const auto& messages = *answer.value;
     EXPECT_EQ(ids(*answer.value, false), (std::vector<std::string>{"101", "102", "103", "104"}));
     EXPECT_EQ(ids(*answer.value, true).size(), 6u);
     size_t longOnes = 0;
@@ -99,20 +95,20 @@ TEST_F(MessageServiceTest, EachUserReadsOwnMessagesAndAUserWithNoneGetsNoRecords
 TEST_F(MessageServiceTest, MarkReadAndDeleteActOnlyOnTheCallersOwnMessages)
 {
     signIn("1", "1");
-    EXPECT_EQ(markRead("102").value, true);
+    EXPECT_TRUE(markRead("102").value);
     EXPECT_EQ(lastParameters("/message/setMessageIsRead.do"), (json{{"id", "102"}}));
     EXPECT_EQ(ids(*list("1").value, false), (std::vector<std::string>{"101", "103", "104"}));
 
     EXPECT_EQ(remove("101,105").value, true);
     EXPECT_EQ(lastParameters("/message/deleteMessages"), (json{{"ids", "101,105"}}));
-    EXPECT_EQ(list("1").value->value().size(), 8u);
+    EXPECT_EQ(list("1").value->size(), 8u);
 
     // Another user's message: refused (a success without acceptance), and it stays theirs.
     EXPECT_EQ(remove("103,201").value, false);
     auto refused = markRead("201");
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->localizedDescription, "消息不存在");
-    EXPECT_EQ(list("1").value->value().size(), 8u);
+    EXPECT_EQ(list("1").value->size(), 8u);
     signIn("2", "2");
     EXPECT_EQ(ids(*list("2").value, false).front(), "201");
 }
@@ -122,8 +118,8 @@ TEST_F(MessageServiceTest, ListRepliesKeepTheMessagesThatCanBeRead)
     const std::string good = R"({"id":"1","isread":0,"maintitle":"a"})";
     struct Case {
         std::string body;
-        std::optional<std::vector<std::string>> ids; // nothing: success without a list
-        std::optional<std::string> failure;          // the failure's text
+        std::vector<std::string> ids;       // no list: no messages
+        std::optional<std::string> failure; // the failure's text
     };
     const Case cases[] = {
         {R"({"resultCode":"0","msg":[]})", std::vector<std::string>{}, {}},
@@ -134,8 +130,8 @@ TEST_F(MessageServiceTest, ListRepliesKeepTheMessagesThatCanBeRead)
         {R"({"resultCode":"0","msg":[[)" + good + R"(,{"id":"4","isread":1}],7,"x",{"id":"5","isread":0}]})",
          std::vector<std::string>{"1", "4", "5"},
          {}},
-        {R"({"resultCode":"0"})", std::nullopt, {}},
-        {R"({"resultCode":"0","msg":null})", std::nullopt, {}},
+        {R"({"resultCode":"0"})", std::vector<std::string>{}, {}},
+        {R"({"resultCode":"0","msg":null})", std::vector<std::string>{}, {}},
         {R"({"resultCode":"600","resultMsg":"暂无消息"})", {}, ""},
         {R"({"resultCode":"7","resultMsg":"查询失败"})", {}, "查询失败"},
         {R"({"resultCode":"7"})", {}, ""},
@@ -152,11 +148,10 @@ TEST_F(MessageServiceTest, ListRepliesKeepTheMessagesThatCanBeRead)
             continue;
         }
         ASSERT_TRUE(answer.value);
-        ASSERT_EQ(answer.value->has_value(), c.ids.has_value());
         std::vector<std::string> got;
-        for (const auto& message : answer.value->value_or(std::vector<MessageModel>{}))
+        for (const auto& message : *answer.value)
             got.push_back(message.ID);
-        EXPECT_EQ(got, c.ids.value_or(std::vector<std::string>{}));
+        EXPECT_EQ(got, c.ids);
     }
 }
 

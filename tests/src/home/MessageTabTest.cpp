@@ -260,8 +260,7 @@ TEST_F(MessageTabTest, DeletingTickedMessagesAskNoneIsTickedAndARefusalKeepsEdit
 
     // 102 went elsewhere meanwhile: the server refuses, edit mode and the ticks stay, no toast.
     bool gone = false;
-    MessageNetCore::deleteMessages(
-        "102", [&](bool accepted) { gone = accepted; }, nullptr);
+    MessageNetCore::deleteMessages("102", [&](const Expected<bool>& accepted) { gone = accepted && *accepted; });
     ASSERT_TRUE(waitFor([&] { return gone; }));
     tap("删除");
     ASSERT_TRUE(waitForRequests(kDeletePath, 2));

@@ -52,6 +52,16 @@ protected:
     std::unique_ptr<DamagingProxy> proxy;
 };
 
+// A service's answer told as `done` or `failed`.
+auto answered(std::function<void()> done, ServiceFailure failed)
+{
+    return [done = std::move(done), failed = std::move(failed)](const auto& reply) {
+        if (reply)
+            return done();
+        failed(reply.error());
+    };
+}
+
 TEST_F(DamagedNumbersTest, ARepliedNumberOrDateOutOfBoundsIsABadReply)
 {
     struct Service {
@@ -64,30 +74,20 @@ TEST_F(DamagedNumbersTest, ARepliedNumberOrDateOutOfBoundsIsABadReply)
         {"available points",
          "/getIntegralsByUserId",
          {},
-         [](auto done, auto failed) {
-             IntegralCore::getUserAvailIntergralWithUserId(
-                 "2", [done](const std::string&) { done(); }, failed);
-         }},
+         [](auto done, auto failed) { IntegralCore::getUserAvailIntergralWithUserId("2", answered(done, failed)); }},
         {"goods stock and price",
          "/getIntegraProduct",
          {},
-         [](auto done, auto failed) {
-             IntegralCore::getIntegralProductWithType(
-                 "0", [done](const auto&) { done(); }, failed);
-         }},
+         [](auto done, auto failed) { IntegralCore::getIntegralProductWithType("0", answered(done, failed)); }},
         {"gold",
          "/queryMoney.do",
          {},
-         [](auto done, auto failed) {
-             MyTeamAndGoldCore::getMyGoldDataWithUserId(
-                 "2", "1", [done](const GoldFigures&) { done(); }, failed);
-         }},
+         [](auto done, auto failed) { MyTeamAndGoldCore::getMyGoldDataWithUserId("2", "1", answered(done, failed)); }},
         {"the profile's points",
          "/getUserInfo",
          {},
          [](auto done, auto failed) {
-             UserInfoCore::requestUserInfoWithUserId(
-                 "2", 2, [done](const TouristModel&) { done(); }, failed);
+             UserInfoCore::requestUserInfoWithUserId("2", UserRole::TourGuide, answered(done, failed));
          }},
         {"Mall activities",
          "/getActivityList",

@@ -27,8 +27,13 @@ protected:
     template <class T, class Call> Answer<T> ask(Call call)
     {
         Answer<T> answer;
-        call([&](const T& value) { answer.value = value, ++answer.blocks; },
-             [&](const NSError& error) { answer.error = error, ++answer.blocks; });
+        call([&](const Expected<T>& reply) {
+            if (reply)
+                answer.value = *reply;
+            else
+                answer.error = reply.error();
+            ++answer.blocks;
+        });
         EXPECT_TRUE(waitFor([&] { return answer.blocks > 0; }));
         settle(0.1);
         EXPECT_EQ(answer.blocks, 1);
@@ -37,59 +42,51 @@ protected:
 
     Answer<std::vector<IntegralModel>> goods()
     {
-        return ask<std::vector<IntegralModel>>(
-            [](auto success, auto failed) { IntegralCore::getIntegralProductWithType("0", success, failed); });
+        return ask<std::vector<IntegralModel>>([](auto done) { IntegralCore::getIntegralProductWithType("0", done); });
     }
-    Answer<std::optional<std::vector<IntegralRuleModel>>> rules()
+    Answer<std::vector<IntegralRuleModel>> rules()
     {
-        return ask<std::optional<std::vector<IntegralRuleModel>>>(
-            [](auto success, auto failed) { IntegralCore::getIntegralRuleSuccess(success, failed); });
+        return ask<std::vector<IntegralRuleModel>>([](auto done) { IntegralCore::getIntegralRuleSuccess(done); });
     }
     Answer<std::string> points(const std::string& userId)
     {
         signIn(userId, "2"); // the caller acts for that user only with its session
-        return ask<std::string>(
-            [&](auto success, auto failed) { IntegralCore::getUserAvailIntergralWithUserId(userId, success, failed); });
+        return ask<std::string>([&](auto done) { IntegralCore::getUserAvailIntergralWithUserId(userId, done); });
     }
-    Answer<bool> exchange(const std::string& goodsId, const std::string& userId)
+    Answer<Done> exchange(const std::string& goodsId, const std::string& userId)
     {
         signIn(userId, "2"); // the caller acts for that user only with its session
-        return ask<bool>([&](auto success, auto failed) {
-            IntegralCore::exchangeIntegralToGoods(
-                goodsId, userId, "李娜", "建国路88号", "1", [success] { success(true); }, failed);
+        return ask<Done>([&](auto done) {
+            IntegralCore::exchangeIntegralToGoods(goodsId, userId, "李娜", "建国路88号", "1", done);
         });
     }
-    Answer<std::optional<std::vector<RecordsModel>>> wallet(const std::string& userId, int type)
+    Answer<std::vector<RecordsModel>> wallet(const std::string& userId, int type)
     {
         signIn(userId, "2"); // the caller acts for that user only with its session
-        return ask<std::optional<std::vector<RecordsModel>>>([&](auto success, auto failed) {
-            MyWallteCore::getUserRecodeByTransactionTypeWithUserId(userId, type, success, failed);
-        });
+        return ask<std::vector<RecordsModel>>(
+            [&](auto done) { MyWallteCore::getUserRecodeByTransactionTypeWithUserId(userId, type, done); });
     }
-    Answer<std::optional<std::vector<IntegralRecordModel>>> pointRecords(const std::string& userId)
+    Answer<std::vector<IntegralRecordModel>> pointRecords(const std::string& userId)
     {
         signIn(userId, "2"); // the caller acts for that user only with its session
-        return ask<std::optional<std::vector<IntegralRecordModel>>>(
-            [&](auto success, auto failed) { MyWallteCore::getIntegralDetailedWithUserId(userId, success, failed); });
+        return ask<std::vector<IntegralRecordModel>>(
+            [&](auto done) { MyWallteCore::getIntegralDetailedWithUserId(userId, done); });
     }
     Answer<std::vector<MyTeamModel>> team(const std::string& userId)
     {
         signIn(userId, "2"); // the caller acts for that user only with its session
         return ask<std::vector<MyTeamModel>>(
-            [&](auto success, auto failed) { MyTeamAndGoldCore::getMyteamListWithUserId(userId, success, failed); });
+            [&](auto done) { MyTeamAndGoldCore::getMyteamListWithUserId(userId, done); });
     }
     Answer<GoldFigures> gold(const std::string& userId, const std::string& type)
     {
         signIn(userId, "2"); // the caller acts for that user only with its session
-        return ask<GoldFigures>([&](auto success, auto failed) {
-            MyTeamAndGoldCore::getMyGoldDataWithUserId(userId, type, success, failed);
-        });
+        return ask<GoldFigures>([&](auto done) { MyTeamAndGoldCore::getMyGoldDataWithUserId(userId, type, done); });
     }
     Answer<ShareLinks> shareLink(const std::string& userId)
     {
         signIn(userId, "2"); // the caller acts for that user only with its session
-        return ask<ShareLinks>(
-            [&](auto success, auto failed) { MyTeamAndGoldCore::getShareUrlWithUserId(userId, success, failed); });
+        return ask<ShareLinks>([&](auto done) { MyTeamAndGoldCore::getShareUrlWithUserId(userId, done); });
     }
 
     long long stockOf(const std::string& goodsId)
@@ -172,35 +169,32 @@ TEST_F(RewardServicesTest, ExchangeLowersPointsAndStockOrIsRefusedWithTheServerT
     EXPECT_TRUE(exchange("G01", "2").value);
 }
 
-TEST_F(RewardServicesTest, RulesInServerOrderOrNoListAtAll)
+TEST_F(RewardServicesTest, RulesInServerOrderOrNoneWithoutAReadableList)
 {
     const auto fromSandbox = rules();
-    ASSERT_TRUE(fromSandbox.value && *fromSandbox.value);
-    ASSERT_EQ((*fromSandbox.value)->size(), 4u);
-    EXPECT_EQ((**fromSandbox.value)[0].sort, "1");
+    ASSERT_TRUE(fromSandbox.value);
+    ASSERT_EQ(fromSandbox.value->size(), 4u);
+    EXPECT_EQ((*fromSandbox.value)[0].sort, "1");
     EXPECT_EQ(lastParameters("/integral/getIntegralRule"), nlohmann::json::object());
 
     struct Case {
         const char* body;
-        std::optional<std::vector<std::string>> sorts;
+        std::vector<std::string> sorts;
     };
     const Case cases[] = {
-        {R"({"resultCode":"0"})", std::nullopt},
+        {R"({"resultCode":"0"})", {}},
         {R"({"resultCode":"0","msg":[{"id":1,"ruleitem":"a","sort":2},{"id":2,"ruleitem":"b","sort":1}]})",
          std::vector<std::string>{"2", "1"}},
-        {R"({"resultCode":"0","msg":[{"id":1,"ruleitem":"a","sort":2},{"id":2,"ruleitem":"b"}]})", std::nullopt},
+        {R"({"resultCode":"0","msg":[{"id":1,"ruleitem":"a","sort":2},{"id":2,"ruleitem":"b"}]})", {}},
         {R"({"resultCode":"0","msg":{"id":1,"ruleitem":"a","sort":2}})", std::vector<std::string>{}},
     };
     for (const auto& c : cases) {
         answerWith(c.body);
         const auto answer = rules();
         ASSERT_TRUE(answer.value) << c.body;
-        std::optional<std::vector<std::string>> sorts;
-        if (*answer.value) {
-            sorts.emplace();
-            for (const auto& rule : **answer.value)
-                sorts->push_back(rule.sort);
-        }
+        std::vector<std::string> sorts;
+        for (const auto& rule : *answer.value)
+            sorts.push_back(rule.sort);
         EXPECT_EQ(sorts, c.sorts) << c.body;
     }
 }
@@ -250,35 +244,35 @@ TEST_F(RewardServicesTest, WalletRecordsByMonthAndKind)
     const nlohmann::json paidMonths = held("0");
     ASSERT_FALSE(paidMonths.empty());
     const auto spent = wallet("2", 0);
-    ASSERT_TRUE(spent.value && *spent.value);
-    ASSERT_EQ((*spent.value)->size(), paidMonths.size());
-    EXPECT_EQ((**spent.value)[0].month, paidMonths[0]["month"]);
-    ASSERT_EQ((**spent.value)[0].records.size(), paidMonths[0]["records"].size());
-    EXPECT_EQ((**spent.value)[0].records[0].payprice, paidMonths[0]["records"][0]["payprice"]);
+    ASSERT_TRUE(spent.value);
+    ASSERT_EQ(spent.value->size(), paidMonths.size());
+    EXPECT_EQ((*spent.value)[0].month, paidMonths[0]["month"]);
+    ASSERT_EQ((*spent.value)[0].records.size(), paidMonths[0]["records"].size());
+    EXPECT_EQ((*spent.value)[0].records[0].payprice, paidMonths[0]["records"][0]["payprice"]);
     EXPECT_EQ(lastParameters("/money/selectByTransactionType"), (nlohmann::json{{"userid", "2"}, {"type", "0"}}));
 
     const auto refunded = wallet("2", 1);
-    ASSERT_TRUE(refunded.value && *refunded.value);
-    EXPECT_EQ((*refunded.value)->size(), held("1").size());
+    ASSERT_TRUE(refunded.value);
+    EXPECT_EQ(refunded.value->size(), held("1").size());
     EXPECT_EQ(lastParameters("/money/selectByTransactionType"), (nlohmann::json{{"userid", "2"}, {"type", "1"}}));
 
     const auto points = pointRecords("2");
-    ASSERT_TRUE(points.value && *points.value);
-    ASSERT_EQ((*points.value)->size(), 3u);
-    EXPECT_TRUE((**points.value)[0].list[0].addsPoints());
-    EXPECT_FALSE((**points.value)[0].list[1].addsPoints());
+    ASSERT_TRUE(points.value);
+    ASSERT_EQ(points.value->size(), 3u);
+    EXPECT_TRUE((*points.value)[0].list[0].addsPoints());
+    EXPECT_FALSE((*points.value)[0].list[1].addsPoints());
     EXPECT_EQ(lastParameters("/integral/getIntegralDetailed"), (nlohmann::json{{"userId", "2"}}));
 }
 
-TEST_F(RewardServicesTest, RecordsWithoutAnyAreAnEmptySuccessAndOtherFailuresReachTheFailedBlock)
+TEST_F(RewardServicesTest, RecordsWithoutAnyAreAnEmptySuccessAndOtherFailuresFail)
 {
     // A user with no orders has no wallet rows.
     const auto none = wallet("4", 0);
     ASSERT_TRUE(none.value);
-    EXPECT_FALSE(*none.value);
+    EXPECT_TRUE(none.value->empty());
     const auto noPoints = pointRecords("4");
     ASSERT_TRUE(noPoints.value);
-    EXPECT_FALSE(*noPoints.value);
+    EXPECT_TRUE(noPoints.value->empty());
 
     answerWith(R"({"resultCode":"5","resultMsg":"查询失败"})");
     EXPECT_EQ(wallet("2", 0).error.value_or(NSError()).localizedDescription, "查询失败");
@@ -296,15 +290,15 @@ TEST_F(RewardServicesTest, RecordMonthsThatCannotBeReadAreLeftOut)
         {"month":"3月"},
         {"records":[]}]})");
     const auto months = wallet("2", 0);
-    ASSERT_TRUE(months.value && *months.value);
-    ASSERT_EQ((*months.value)->size(), 2u);
-    EXPECT_EQ((**months.value)[0].month, "1月");
-    EXPECT_FALSE((**months.value)[1].month);
+    ASSERT_TRUE(months.value);
+    ASSERT_EQ(months.value->size(), 2u);
+    EXPECT_EQ((*months.value)[0].month, "1月");
+    EXPECT_FALSE((*months.value)[1].month);
 
     answerWith(R"({"resultCode":"0","msg":{"month":"1月","list":[]}})");
     const auto notAList = pointRecords("2");
-    ASSERT_TRUE(notAList.value && *notAList.value);
-    EXPECT_TRUE((*notAList.value)->empty());
+    ASSERT_TRUE(notAList.value);
+    EXPECT_TRUE(notAList.value->empty());
 }
 
 TEST_F(RewardServicesTest, TeamMembersGoldAndRecruitingLink)

@@ -134,6 +134,35 @@ TEST_F(BindingScreenTest, ABoundTelephoneIsChangedInTwoStepsAndBothScreensClose)
     EXPECT_EQ(AccountManager::signedInUser()->telephone, "13922223333");
 }
 
+// A refused code request says which step it refused, whatever the server's text; the countdown
+// keeps running.
+TEST_F(BindingScreenTest, ARefusedCodeRequestSaysWhichStepItRefused)
+{
+    const struct {
+        bool bound;
+        const char* phone;
+        const char* shown;
+    } cases[] = {
+        {true, "", "发送验证码失败"},
+        {false, "13911112222", "该手机号已绑定用户,请填写其他手机号"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        backToSandbox();
+        if (!c.bound)
+            unbindTelephone("1");
+        openProfile("1", "1");
+        openBinding("手机号");
+        if (*c.phone)
+            typeInto(field("填写手机号"), c.phone);
+        answerWith(R"({"resultCode":"5","resultMsg":"服务器的话"})");
+        askForCode();
+        EXPECT_TRUE(waitForText(c.shown));
+        EXPECT_FALSE(showsText("服务器的话"));
+        EXPECT_FALSE(button("获取验证码"));
+    }
+}
+
 TEST_F(BindingScreenTest, ACompanyAsksForACodeWithItsUserIdAsEid)
 {
     openProfile("3", "3");

@@ -20,19 +20,17 @@ protected:
     {
         bool done = false;
         std::optional<std::vector<Model>> found;
-        auto success = [&](const std::vector<Model>& records) {
-            found = records;
-            done = true;
-        };
-        auto failed = [&](const NSError& error) {
-            if (failure)
-                *failure = error;
+        auto answered = [&](const Expected<std::vector<Model>>& records) {
+            if (records)
+                found = *records;
+            else if (failure)
+                *failure = records.error();
             done = true;
         };
         if constexpr (std::is_same_v<Model, CommonVisitorInfoModel>)
-            CommonInfoCore::getCommonInfoTourist(userId, success, failed);
+            CommonInfoCore::getCommonInfoTourist(userId, answered);
         else
-            CommonInfoCore::getCommonInfoAddress(userId, success, failed);
+            CommonInfoCore::getCommonInfoAddress(userId, answered);
         EXPECT_TRUE(waitFor([&] { return done; }));
         (void)travellers;
         return found;
@@ -45,16 +43,16 @@ protected:
     {
         return listOf<CommonAddressModel>(false, userId, failure);
     }
-    // Waits for one of the blocks; the failure's text, or nothing on success.
+    // Waits for the answer; the failure's text, or nothing on success.
     template <class Call> std::optional<std::string> outcome(Call call)
     {
         bool done = false;
         std::optional<std::string> failure;
-        call([&] { done = true; },
-             [&](const NSError& error) {
-                 failure = error.localizedDescription;
-                 done = true;
-             });
+        call([&](const auto& reply) {
+            if (!reply)
+                failure = reply.error().localizedDescription;
+            done = true;
+        });
         EXPECT_TRUE(waitFor([&] { return done; }));
         return failure;
     }
@@ -70,14 +68,13 @@ TEST_F(CommonInfoServiceTest, TravellersAreListedAddedEditedAndDeletedWithTheirO
     EXPECT_EQ((*listed)[1].cardname, "护照");
 
     std::string newId;
-    EXPECT_EQ(outcome([&](auto done, auto failed) {
-                  CommonInfoCore::addCommonInfoTourist(
-                      "1", "张三", "1", "1", "110105199003071239", "二代身份证", "1990-03-07",
-                      [&, done](const std::string& id) {
-                          newId = id;
-                          done();
-                      },
-                      failed);
+    EXPECT_EQ(outcome([&](auto done) {
+                  CommonInfoCore::addCommonInfoTourist("1", "张三", "1", "1", "110105199003071239", "二代身份证",
+                                                       "1990-03-07", [&, done](const Expected<std::string>& id) {
+                                                           if (id)
+                                                               newId = *id;
+                                                           done(id);
+                                                       });
               }),
               std::nullopt);
     EXPECT_EQ(lastParameters("/commonInfo/addCommonInfoTourist"), (nlohmann::json{{"userId", "1"},
@@ -89,9 +86,9 @@ TEST_F(CommonInfoServiceTest, TravellersAreListedAddedEditedAndDeletedWithTheirO
                                                                                   {"birthday", "1990-03-07"}}));
     EXPECT_FALSE(newId.empty());
 
-    EXPECT_EQ(outcome([&](auto done, auto failed) {
+    EXPECT_EQ(outcome([&](auto done) {
                   CommonInfoCore::EditCommonInfoTourist(newId, "张三丰", "0", "2", "E7654321", "护照", "2015-01-01",
-                                                        done, failed);
+                                                        done);
               }),
               std::nullopt);
     EXPECT_EQ(lastParameters("/commonInfo/editCommonInfoTourist")["Id"], newId);
@@ -101,19 +98,15 @@ TEST_F(CommonInfoServiceTest, TravellersAreListedAddedEditedAndDeletedWithTheirO
     EXPECT_EQ(listed->front().name, "张三丰");
     EXPECT_EQ(listed->front().usertype, "0");
 
-    EXPECT_EQ(outcome([&](auto done, auto failed) { CommonInfoCore::deleteCommonInfoTourist(newId, done, failed); }),
-              std::nullopt);
+    EXPECT_EQ(outcome([&](auto done) { CommonInfoCore::deleteCommonInfoTourist(newId, done); }), std::nullopt);
     EXPECT_EQ(lastParameters("/commonInfo/deleteCommonInfoTourist"), (nlohmann::json{{"id", newId}}));
     EXPECT_EQ(travellers("1")->size(), 2u);
-    EXPECT_EQ(outcome([&](auto done, auto failed) { CommonInfoCore::deleteCommonInfoTourist(newId, done, failed); }),
-              "该常用用户不存在");
+    EXPECT_EQ(outcome([&](auto done) { CommonInfoCore::deleteCommonInfoTourist(newId, done); }), "该常用用户不存在");
     // Another user's traveller is neither changed nor deleted.
     signIn("2", "2");
-    EXPECT_EQ(outcome([&](auto done, auto failed) { CommonInfoCore::deleteCommonInfoTourist("101", done, failed); }),
-              "该常用用户不存在");
-    EXPECT_EQ(outcome([&](auto done, auto failed) {
-                  CommonInfoCore::EditCommonInfoTourist("101", "甲", "1", "2", "E1234567", "护照", "1990-01-01", done,
-                                                        failed);
+    EXPECT_EQ(outcome([&](auto done) { CommonInfoCore::deleteCommonInfoTourist("101", done); }), "该常用用户不存在");
+    EXPECT_EQ(outcome([&](auto done) {
+                  CommonInfoCore::EditCommonInfoTourist("101", "甲", "1", "2", "E1234567", "护照", "1990-01-01", done);
               }),
               "该常用用户不存在");
 }
@@ -135,14 +128,13 @@ TEST_F(CommonInfoServiceTest, AddressesAreSavedWithEightOrNineParameters)
     signIn("2", "2");
     std::string newId;
     auto save = [&](long type, const std::string& addId) {
-        return outcome([&](auto done, auto failed) {
-            CommonInfoCore::EditorAddCommonInfoType(
-                type, "2", "李娜", "北京市", "北京市", "朝阳区", "建国路1号", "", "13800138002", addId,
-                [&, done](const std::string& id) {
-                    newId = id;
-                    done();
-                },
-                failed);
+        return outcome([&](auto done) {
+            CommonInfoCore::EditorAddCommonInfoType(type, "2", "李娜", "北京市", "北京市", "朝阳区", "建国路1号", "",
+                                                    "13800138002", addId, [&, done](const Expected<std::string>& id) {
+                                                        if (id)
+                                                            newId = *id;
+                                                        done(id);
+                                                    });
         });
     };
     EXPECT_EQ(save(0, "999"), std::nullopt);
@@ -167,8 +159,7 @@ TEST_F(CommonInfoServiceTest, AddressesAreSavedWithEightOrNineParameters)
     EXPECT_EQ(listed->front().joinedAddress(), "北京市北京市朝阳区建国路1号");
     EXPECT_EQ(lastParameters("/commonInfo/getCommonInfoAddress"), (nlohmann::json{{"userId", "2"}}));
 
-    EXPECT_EQ(outcome([&](auto done, auto failed) { CommonInfoCore::deleteCommonAddressInfo(added, done, failed); }),
-              std::nullopt);
+    EXPECT_EQ(outcome([&](auto done) { CommonInfoCore::deleteCommonAddressInfo(added, done); }), std::nullopt);
     EXPECT_EQ(lastParameters("/commonInfo/deleteCommonAddressInfo"), (nlohmann::json{{"id", added}}));
 }
 

@@ -41,24 +41,27 @@ protected:
     }
 };
 
+// An answer that hands its failure on and drops a value.
+auto passingFailure(ServiceFailure failed)
+{
+    return [failed = std::move(failed)](const auto& reply) {
+        if (!reply)
+            failed(reply.error());
+    };
+}
+
 TEST_F(DamagedServiceRepliesTest, EachServiceSaysItsReplyCouldNotBeRead)
 {
     const std::vector<std::pair<const char*, std::function<void(ServiceFailure)>>> calls = {
         {"profile",
          [](ServiceFailure failed) {
-             UserInfoCore::requestUserInfoWithUserId(
-                 "1", 1, [](const TouristModel&) {}, std::move(failed));
+             UserInfoCore::requestUserInfoWithUserId("1", UserRole::PersonalTraveller,
+                                                     passingFailure(std::move(failed)));
          }},
         {"travellers",
-         [](ServiceFailure failed) {
-             CommonInfoCore::getCommonInfoTourist(
-                 "1", [](const auto&) {}, std::move(failed));
-         }},
+         [](ServiceFailure failed) { CommonInfoCore::getCommonInfoTourist("1", passingFailure(std::move(failed))); }},
         {"messages",
-         [](ServiceFailure failed) {
-             MessageNetCore::requestAllMessages(
-                 "1", [](const auto&) {}, std::move(failed));
-         }},
+         [](ServiceFailure failed) { MessageNetCore::requestAllMessages("1", passingFailure(std::move(failed))); }},
     };
     for (const auto& damaged : DamagedReply::all()) {
         if (damaged.seen != DamagedReply::kDamagedText)

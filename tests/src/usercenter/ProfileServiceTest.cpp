@@ -24,13 +24,14 @@ protected:
         SandboxFixture::SetUp();
         signIn("1", "1");
     }
-    UserInfoCore::DoneBlock doneInto(ProfileAnswer& answer)
+    // Records the outcome in `answer`, and the value in `value` when given.
+    template <class T = Done> ServiceAnswer<T> answerInto(ProfileAnswer& answer, std::optional<T>* value = nullptr)
     {
-        return [&answer](bool) { answer = {true, true, ""}; };
-    }
-    UserInfoCore::FailedBlock failedInto(ProfileAnswer& answer)
-    {
-        return [&answer](const NSError& error) { answer = {true, false, error.localizedDescription}; };
+        return [&answer, value](const Expected<T>& reply) {
+            answer = {true, reply.has_value(), reply ? std::string() : reply.error().localizedDescription};
+            if (reply && value)
+                *value = *reply;
+        };
     }
     void await(const ProfileAnswer& answer)
     {
@@ -38,17 +39,12 @@ protected:
     }
 
     // The profile of `userId`, or the failure's text.
-    std::optional<TouristModel> loadProfile(const std::string& userId, long role, std::string* failure = nullptr)
+    std::optional<TouristModel> loadProfile(const std::string& userId, std::optional<UserRole> role,
+                                            std::string* failure = nullptr)
     {
         ProfileAnswer answer;
         std::optional<TouristModel> loaded;
-        UserInfoCore::requestUserInfoWithUserId(
-            userId, role,
-            [&](const TouristModel& model) {
-                loaded = model;
-                answer.done = true;
-            },
-            failedInto(answer));
+        UserInfoCore::requestUserInfoWithUserId(userId, role, answerInto(answer, &loaded));
         waitFor([&] { return answer.done; });
         if (failure)
             *failure = answer.failure;
@@ -60,20 +56,20 @@ TEST_F(ProfileServiceTest, EachSavingCallSendsItsParametersAndSucceeds)
 {
     struct Case {
         const char* path;
-        std::function<void(UserInfoCore::DoneBlock, UserInfoCore::FailedBlock)> call;
+        std::function<void(UserInfoCore::DoneBlock)> call;
         nlohmann::json parameters;
     };
     const std::vector<Case> cases = {
         {"/user/uploadDetail",
-         [](auto done, auto failed) { UserInfoCore::uploadDetailWithUserId("1", "1", "小王", 1, done, failed); },
+         [](auto done) { UserInfoCore::uploadDetailWithUserId("1", "1", "小王", 1, done); },
          {{"userId", "1"}, {"type", "1"}, {"content", "小王"}, {"paramType", "1"}}},
         {"/user/updateBirthday",
-         [](auto done, auto failed) { UserInfoCore::updateBirthdayWithUserId("1", "1991-02-03", "1", done, failed); },
+         [](auto done) { UserInfoCore::updateBirthdayWithUserId("1", "1991-02-03", "1", done); },
          {{"userId", "1"}, {"type", "1"}, {"birthday", "1991-02-03"}}},
         {"/user/updateCredentianlsNo",
-         [](auto done, auto failed) {
+         [](auto done) {
              UserInfoCore::updateCredentianlsNoWithUserId("1", "1", "123456", "13900000000", "王小明", "E12345678",
-                                                          "03", done, failed);
+                                                          "03", done);
          },
          {{"userId", "1"},
           {"type", "1"},
@@ -81,15 +77,13 @@ TEST_F(ProfileServiceTest, EachSavingCallSendsItsParametersAndSucceeds)
           {"credentialsType", "03"},
           {"name", "王小明"}}},
         {"/user/updateCredentianlsNoNew",
-         [](auto done, auto failed) {
-             UserInfoCore::reviseCredentianlsNoNewWithUserId("1", "王小明", "H12345678", "11", done, failed);
-         },
+         [](auto done) { UserInfoCore::reviseCredentianlsNoNewWithUserId("1", "王小明", "H12345678", "11", done); },
          {{"userId", "1"}, {"credentialsNo", "H12345678"}, {"credentialsType", "11"}, {"name", "王小明"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         ProfileAnswer answer;
-        c.call(doneInto(answer), failedInto(answer));
+        c.call(answerInto(answer));
         await(answer);
         EXPECT_TRUE(answer.succeeded) << answer.failure;
         EXPECT_EQ(lastParameters(c.path), c.parameters);
@@ -106,7 +100,7 @@ TEST_F(ProfileServiceTest, TelephoneAndEmailCallsVerifyWithTheSentCodes)
         state.store<AccountStore>().issueCode("wang@travonix.test");
     });
     ProfileAnswer wrong;
-    UserInfoCore::sendOldTelephoneWithPhone("13800138001", "999999x", doneInto(wrong), failedInto(wrong));
+    UserInfoCore::sendOldTelephoneWithPhone("13800138001", "999999x", answerInto(wrong));
     await(wrong);
     EXPECT_FALSE(wrong.succeeded);
     EXPECT_FALSE(wrong.failure.empty());
@@ -114,13 +108,12 @@ TEST_F(ProfileServiceTest, TelephoneAndEmailCallsVerifyWithTheSentCodes)
               (nlohmann::json{{"code", "999999x"}, {"telephone", "13800138001"}}));
 
     ProfileAnswer old;
-    UserInfoCore::sendOldTelephoneWithPhone("13800138001", sentCode("13800138001"), doneInto(old), failedInto(old));
+    UserInfoCore::sendOldTelephoneWithPhone("13800138001", sentCode("13800138001"), answerInto(old));
     await(old);
     EXPECT_TRUE(old.succeeded) << old.failure;
 
     ProfileAnswer fresh;
-    UserInfoCore::updateTelephoneWithUserId("1", "1", sentCode("13911112222"), "13911112222", doneInto(fresh),
-                                            failedInto(fresh));
+    UserInfoCore::updateTelephoneWithUserId("1", "1", sentCode("13911112222"), "13911112222", answerInto(fresh));
     await(fresh);
     EXPECT_TRUE(fresh.succeeded) << fresh.failure;
     EXPECT_EQ(lastParameters("/user/updateTelephone")["telephone"], "13911112222");
@@ -128,14 +121,14 @@ TEST_F(ProfileServiceTest, TelephoneAndEmailCallsVerifyWithTheSentCodes)
 
     ProfileAnswer email;
     UserInfoCore::updateEmailWithUserId("1", "1", sentCode("wang@travonix.test"), "wang@travonix.test", "1",
-                                        doneInto(email), failedInto(email));
+                                        answerInto(email));
     await(email);
     EXPECT_TRUE(email.succeeded) << email.failure;
     EXPECT_EQ(lastParameters("/user/updateEmail")["flag"], "1");
-    EXPECT_EQ(loadProfile("1", 1)->telephone, "13911112222");
+    EXPECT_EQ(loadProfile("1", UserRole::PersonalTraveller)->telephone, "13911112222");
 
     ProfileAnswer oldEmail;
-    UserInfoCore::sendOldEmailCodeWithEmail("wang@travonix.test", "123", doneInto(oldEmail), failedInto(oldEmail));
+    UserInfoCore::sendOldEmailCodeWithEmail("wang@travonix.test", "123", answerInto(oldEmail));
     await(oldEmail);
     EXPECT_FALSE(oldEmail.succeeded);
     EXPECT_EQ(lastParameters("/user/verifyOldEmailCode"),
@@ -145,20 +138,19 @@ TEST_F(ProfileServiceTest, TelephoneAndEmailCallsVerifyWithTheSentCodes)
 TEST_F(ProfileServiceTest, RefusalsCarryTheServersText)
 {
     ProfileAnswer blank;
-    UserInfoCore::uploadDetailWithUserId("1", "1", "  ", UserInfoCore::kNickname, doneInto(blank), failedInto(blank));
+    UserInfoCore::uploadDetailWithUserId("1", "1", "  ", UserInfoCore::kNickname, answerInto(blank));
     await(blank);
     EXPECT_EQ(blank.failure, "昵称不能为空");
 
     ProfileAnswer avatar;
-    UserInfoCore::uploadDetailWithUserId("1", "1", "upload/none.jpg", UserInfoCore::kAvatar, doneInto(avatar),
-                                         failedInto(avatar));
+    UserInfoCore::uploadDetailWithUserId("1", "1", "upload/none.jpg", UserInfoCore::kAvatar, answerInto(avatar));
     await(avatar);
     EXPECT_EQ(avatar.failure, "图片不存在,请重新上传");
 
     signIn("2", "2");
     ProfileAnswer bound;
-    UserInfoCore::updateCredentianlsNoWithUserId("2", "2", "", "", "李娜", "110101198611030027", "01", doneInto(bound),
-                                                 failedInto(bound));
+    UserInfoCore::updateCredentianlsNoWithUserId("2", "2", "", "", "李娜", "110101198611030027", "01",
+                                                 answerInto(bound));
     await(bound);
     EXPECT_EQ(bound.failure, "已绑定证件,请修改");
 }
@@ -167,16 +159,20 @@ TEST_F(ProfileServiceTest, UserInformationBuildsTheRecordAndSetsThePushAlias)
 {
     PushKit::shared().reset();
     signIn("3", "3");
-    const auto company = loadProfile("3", 3);
+    const auto company = loadProfile("3", UserRole::Company);
     ASSERT_TRUE(company);
     EXPECT_EQ(lastParameters("/user/getUserInfo"), (nlohmann::json{{"userId", "3"}, {"type", "3"}}));
     EXPECT_EQ(company->detailAddress, "北京市北京市朝阳区建国路88号");
     EXPECT_EQ(PushKit::shared().alias(), "3");
     signIn("1", "1");
-    const auto traveller = loadProfile("1", 1);
+    const auto traveller = loadProfile("1", UserRole::PersonalTraveller);
     ASSERT_TRUE(traveller);
     EXPECT_EQ(traveller->detailAddress, "");
     EXPECT_EQ(traveller->nickname, "旅行者小王");
+    EXPECT_EQ(lastParameters("/user/getUserInfo")["type"], "1");
+    // A stored role the device does not know is asked for as no role.
+    EXPECT_TRUE(loadProfile("1", std::nullopt));
+    EXPECT_EQ(lastParameters("/user/getUserInfo")["type"], "0");
 }
 
 TEST_F(ProfileServiceTest, UserInformationWithoutAUserRecordFails)
@@ -195,7 +191,7 @@ TEST_F(ProfileServiceTest, UserInformationWithoutAUserRecordFails)
         SCOPED_TRACE(c.body);
         answerWith(c.body);
         std::string failure;
-        const auto model = loadProfile("7", 1, &failure);
+        const auto model = loadProfile("7", UserRole::PersonalTraveller, &failure);
         EXPECT_EQ(model.has_value(), c.record);
         if (model)
             EXPECT_EQ(model->detailAddress, "浙江省杭州市");
@@ -208,7 +204,7 @@ TEST_F(ProfileServiceTest, AReplyHeaderCodeFailsWithItsMeaning)
 {
     answerWith(R"({"resultCode":"0"})", "1003/0/x/y/1");
     ProfileAnswer answer;
-    UserInfoCore::uploadDetailWithUserId("1", "1", "a", 1, doneInto(answer), failedInto(answer));
+    UserInfoCore::uploadDetailWithUserId("1", "1", "a", 1, answerInto(answer));
     await(answer);
     EXPECT_FALSE(answer.succeeded);
     EXPECT_EQ(answer.failure, AFNetworkCore::resCodeMeaning(1003).value_or("请求失败"));
@@ -220,16 +216,11 @@ TEST_F(ProfileServiceTest, CertificateQueryAnswersARecordOrAnEmptyList)
         SCOPED_TRACE(userId);
         signIn(userId, userId);
         ProfileAnswer answer;
-        std::vector<CertificateModel> records;
-        UserInfoCore::queryCredentianlsNoWithUserId(
-            userId,
-            [&](const std::vector<CertificateModel>& found) {
-                records = found;
-                answer.done = answer.succeeded = true;
-            },
-            failedInto(answer));
+        std::optional<std::vector<CertificateModel>> found;
+        UserInfoCore::queryCredentianlsNoWithUserId(userId, answerInto(answer, &found));
         await(answer);
         EXPECT_TRUE(answer.succeeded) << answer.failure;
+        const auto records = found.value_or(std::vector<CertificateModel>{});
         ASSERT_EQ(records.size(), count);
         EXPECT_EQ(lastParameters("/user/queryCredentianlsNo"), (nlohmann::json{{"userId", userId}}));
         if (count) {
@@ -240,26 +231,23 @@ TEST_F(ProfileServiceTest, CertificateQueryAnswersARecordOrAnEmptyList)
 
 TEST_F(ProfileServiceTest, HeaderFiguresAreAskedWithTheLowerCaseKey)
 {
-    std::vector<std::string> names;
-    std::string index;
+    std::optional<UserInfoCore::ProductsAndIndex> figures;
     ProfileAnswer answer;
-    auto success = [&](const std::vector<std::string>& found, const std::string& happy) {
-        names = found;
-        index = happy;
-        answer.done = answer.succeeded = true;
-    };
-    UserInfoCore::getProductsAndHappyIndexWithUserId("1", success, failedInto(answer));
+    UserInfoCore::getProductsAndHappyIndexWithUserId("1", answerInto(answer, &figures));
     await(answer);
     EXPECT_EQ(lastParameters("/user/getProductsAndHappyIndex"), (nlohmann::json{{"userid", "1"}}));
-    EXPECT_EQ(names, (std::vector<std::string>{"境外旅游险", "国内自驾险"}));
-    EXPECT_EQ(index, "86");
+    ASSERT_TRUE(figures);
+    EXPECT_EQ(figures->productNames, (std::vector<std::string>{"境外旅游险", "国内自驾险"}));
+    EXPECT_EQ(figures->happyIndex, "86");
 
     answerWith(R"({"resultCode":"0","msg":{"productNames":"甲,,乙","happinessindex":72}})");
     answer = {};
-    UserInfoCore::getProductsAndHappyIndexWithUserId("1", success, failedInto(answer));
+    figures.reset();
+    UserInfoCore::getProductsAndHappyIndexWithUserId("1", answerInto(answer, &figures));
     await(answer);
-    EXPECT_EQ(names, (std::vector<std::string>{"甲", "", "乙"}));
-    EXPECT_EQ(index, "72");
+    ASSERT_TRUE(figures);
+    EXPECT_EQ(figures->productNames, (std::vector<std::string>{"甲", "", "乙"}));
+    EXPECT_EQ(figures->happyIndex, "72");
 }
 
 } // namespace
