@@ -254,7 +254,7 @@ TEST_F(RewardServicesTest, WalletRecordsByMonthAndKind)
     ASSERT_EQ((*spent.value)->size(), paidMonths.size());
     EXPECT_EQ((**spent.value)[0].month, paidMonths[0]["month"]);
     ASSERT_EQ((**spent.value)[0].records.size(), paidMonths[0]["records"].size());
-    EXPECT_EQ((**spent.value)[0].records[0].payprice, paidMonths[0]["records"][0]["payprice"]);
+    EXPECT_EQ(Price::text((**spent.value)[0].records[0].payprice), paidMonths[0]["records"][0]["payprice"]);
     EXPECT_EQ(lastParameters("/money/selectByTransactionType"), (nlohmann::json{{"userid", "2"}, {"type", "0"}}));
 
     const auto refunded = wallet("2", 1);

@@ -157,6 +157,20 @@ TEST_F(RecordListTest, AMonthWithoutLabelShowsTheKindAlone)
     EXPECT_EQ(row(0).second, "+12.00");
 }
 
+// An amount is shown as the server wrote it; a month with an amount that is no price is left out
+// rather than shown with a made-up or missing amount.
+TEST_F(RecordListTest, AmountsReadAsSentAndAMonthWithADamagedOneIsLeftOut)
+{
+    storeProfile("2", "2");
+    answerWith(R"({"resultCode":"0","msg":[
+        {"month":"1月","records":[{"paytime":1,"refoudtime":2,"type":1,"payprice":"一百"}]},
+        {"month":"2月","records":[{"paytime":1,"refoudtime":2,"type":1,"payprice":"12.5"}]},
+        {"month":"3月","records":[{"paytime":1,"refoudtime":2,"type":1,"payprice":"-3.00"}]}]})");
+    open(ExpenditureRecordTypeRefund, 1);
+    EXPECT_EQ(headers(), std::vector<std::string>{"2月退款:"});
+    EXPECT_EQ(row(0).second, "+12.5");
+}
+
 TEST_F(RecordListTest, RowsOfAMonthReadAsOneCard)
 {
     storeProfile("2", "2");
