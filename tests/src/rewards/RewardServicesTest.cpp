@@ -243,11 +243,11 @@ TEST_F(RewardServicesTest, PointsCallsFailWithOneText)
 TEST_F(RewardServicesTest, WalletRecordsByMonthAndKind)
 {
     // The rows the sample orders left, as the sandbox holds them.
-    const auto held = [&](const char* kind) {
+    const auto held = [&](WalletKind kind) {
         return sandbox->withState(
             [&](SandboxState& state) { return state.store<RecordStore>().walletMonths("2", kind); });
     };
-    const nlohmann::json paidMonths = held("0");
+    const nlohmann::json paidMonths = held(WalletKind::Payment);
     ASSERT_FALSE(paidMonths.empty());
     const auto spent = wallet("2", 0);
     ASSERT_TRUE(spent.value && *spent.value);
@@ -259,7 +259,7 @@ TEST_F(RewardServicesTest, WalletRecordsByMonthAndKind)
 
     const auto refunded = wallet("2", 1);
     ASSERT_TRUE(refunded.value && *refunded.value);
-    EXPECT_EQ((*refunded.value)->size(), held("1").size());
+    EXPECT_EQ((*refunded.value)->size(), held(WalletKind::Refund).size());
     EXPECT_EQ(lastParameters("/money/selectByTransactionType"), (nlohmann::json{{"userid", "2"}, {"type", "1"}}));
 
     const auto points = pointRecords("2");
