@@ -22,22 +22,22 @@ void FlightOrderStore::seed(const nlohmann::json& samples)
         order["creattime"] = made;
         const std::string id = add(std::move(order));
         // The wallet rows paying and refunding it left: paid when made, refunded an hour later.
-        const long status = static_cast<long>(sandboxWholeNumber(sandboxField(sample, "orderstatus")));
+        const auto status = OrderStates::tripOrderState(sample);
         const std::string userId = sandboxText(sample, "userid");
         const int64_t cents = sandboxCents(sandboxText(sample, "totalprice")).value_or(0);
         auto& records = m_state.store<RecordStore>();
-        if (status == 1 || status == 2)
+        if (status == TripOrderState::Paid || status == TripOrderState::Refund)
             records.paid(userId, "trip" + id, cents, made);
-        if (status == 2)
+        if (status == TripOrderState::Refund)
             records.refunded(userId, "trip" + id, cents, made + 3600.0 * 1000.0);
     }
 }
 
-std::vector<nlohmann::json> FlightOrderStore::ordersOf(const std::string& userId, long status) const
+std::vector<nlohmann::json> FlightOrderStore::ordersOf(const std::string& userId, TripOrderState status) const
 {
     std::vector<nlohmann::json> found;
     for (const auto& order : m_orders)
-        if (sandboxText(order, "userid") == userId && sandboxWholeNumber(sandboxField(order, "orderstatus")) == status)
+        if (sandboxText(order, "userid") == userId && OrderStates::tripOrderState(order) == status)
             found.push_back(order);
     // Newest first; the samples, made at one time, in their file's order.
     std::stable_sort(found.begin(), found.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
@@ -83,7 +83,7 @@ size_t FlightOrderStore::seatsHeld(const std::string& date, const std::string& f
 {
     size_t held = 0;
     for (const auto& order : m_orders)
-        if (sandboxWholeNumber(sandboxField(order, "orderstatus")) != 2 && sandboxText(order, "date") == date &&
+        if (OrderStates::tripOrderState(order) != TripOrderState::Refund && sandboxText(order, "date") == date &&
             sandboxText(order, "flightnumber") == flightNumber && sandboxText(order, "shippingspace") == seatCode &&
             sandboxField(order, "flightuser").is_array())
             held += sandboxField(order, "flightuser").size();
@@ -92,7 +92,7 @@ size_t FlightOrderStore::seatsHeld(const std::string& date, const std::string& f
 
 void FlightOrderStore::requestRefund(nlohmann::json& order)
 {
-    order["orderstatus"] = 2;
+    OrderStates::set(order, TripOrderState::Refund);
     order["refundticket"] = "0";
     m_state.store<RecordStore>().refunded(sandboxText(order, "userid"), "trip" + sandboxText(order, "id"),
                                           sandboxCents(sandboxText(order, "totalprice")).value_or(0));
@@ -100,7 +100,7 @@ void FlightOrderStore::requestRefund(nlohmann::json& order)
 
 void FlightOrderStore::markPaid(nlohmann::json& order)
 {
-    order["orderstatus"] = 1;
+    OrderStates::set(order, TripOrderState::Paid);
     long index = 1;
     for (auto& passenger : order["flightuser"])
         passenger["ticketno"] = "781-" + sandboxText(order, "id") + std::to_string(index++);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrderStates.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -8,7 +10,7 @@
 class SandboxState;
 
 // The flights module's trip orders, the one place they are written: records in the shape the trip-order
-// list answers ("id", "orderstatus" 0 unpaid, 1 paid, 2 refund; "refundticket" "0" while a refund is
+// list answers ("id", "orderstatus" a TripOrderState; "refundticket" "0" while a refund is
 // under way; "flightuser" the passengers...) plus their owner in "userid".
 class FlightOrderStore {
 public:
@@ -19,7 +21,7 @@ public:
     void seed(const nlohmann::json& samples);
 
     // The user's orders of a state, newest first.
-    std::vector<nlohmann::json> ordersOf(const std::string& userId, long status) const;
+    std::vector<nlohmann::json> ordersOf(const std::string& userId, TripOrderState status) const;
     nlohmann::json* find(const std::string& orderId);
     // Keeps a new order under a fresh id; answers the id.
     std::string add(nlohmann::json order);

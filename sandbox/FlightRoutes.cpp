@@ -239,7 +239,7 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
         order[key] = request.param(key);
     order["userid"] = userId;
     order["paytype"] = 0;
-    order["orderstatus"] = 0;
+    OrderStates::set(order, TripOrderState::Unpaid);
     order["isreimbursement"] = request.param("isreimbursement") == "1";
     order["contactphone"] = request.param("linkPhone");
     order["price"] = std::to_string(price.adultFare);
@@ -268,10 +268,10 @@ SandboxReply tripOrderList(const SandboxRequest& request, SandboxState& state)
     const std::string userId = request.param("userId");
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
-    const std::string status = request.param("status");
-    if (status != "0" && status != "1" && status != "2")
+    const auto status = OrderStates::tripOrderStateOfText(request.param("status"));
+    if (!status)
         return SandboxReply::failure("1", "订单状态不正确");
-    const auto orders = tripOrders(state).ordersOf(userId, std::stol(status));
+    const auto orders = tripOrders(state).ordersOf(userId, *status);
     if (orders.empty())
         return SandboxReply::failure("600", "暂无数据");
     return SandboxReply::ok(json(orders));
@@ -301,7 +301,7 @@ SandboxReply refundTickets(const SandboxRequest& request, SandboxState& state)
     json* order = ownTripOrder(request, state, request.param("outOrderNo"));
     if (!order || sandboxText(*order, "orderno") != request.param("liantuoOrderNo"))
         return SandboxReply::failure("1", "订单不存在");
-    if (sandboxWholeNumber(sandboxField(*order, "orderstatus")) != 1)
+    if (OrderStates::tripOrderState(*order) != TripOrderState::Paid)
         return SandboxReply::failure("1", "该订单不能退票");
     if (FlightSchedule::departed(state, sandboxText(*order, "date"), sandboxText(*order, "dettime")))
         return SandboxReply::failure("1", "航班已起飞,无法退票");

@@ -30,22 +30,33 @@ OrderStore& orders(SandboxState& state)
     return state.store<OrderStore>();
 }
 
-// The states of each list tab: unpaid, paid (being issued, issued, in force, ended), surrendered.
-bool inTab(const std::string& state, const std::string& tab)
+// The order list's tabs, as its "type" asks for them.
+enum class OrderTab { Unpaid, Paid, Surrendered };
+
+std::optional<OrderTab> tabOf(const std::string& type)
 {
-    if (tab == "0")
-        return state == "0";
-    if (tab == "1")
-        return state == "1" || state == "2" || state == "3" || state == "5" || state == "6";
-    if (tab == "2")
-        return state == "4" || state == "7";
-    return false;
+    if (type == "0")
+        return OrderTab::Unpaid;
+    if (type == "1")
+        return OrderTab::Paid;
+    if (type == "2")
+        return OrderTab::Surrendered;
+    return std::nullopt;
+}
+
+// The states of each list tab: unpaid; paid (being paid or issued, issued, in force, cancelled);
+// surrendered or ended.
+OrderTab tabOf(PolicyState state)
+{
+    if (state == PolicyState::Unpaid)
+        return OrderTab::Unpaid;
+    return OrderStates::isSurrendered(state) ? OrderTab::Surrendered : OrderTab::Paid;
 }
 
 SandboxReply myPolicy(const SandboxRequest& request, SandboxState& state)
 {
     const std::string userId = request.param("userId");
-    const std::string tab = request.param("type");
+    const auto tab = tabOf(request.param("type"));
     const long page = std::strtol(request.param("pageIndex", "1").c_str(), nullptr, 10);
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
@@ -55,7 +66,8 @@ SandboxReply myPolicy(const SandboxRequest& request, SandboxState& state)
     for (const auto& order : orders(state).all()) {
         if (sandboxText(order, "userId") != userId)
             continue;
-        if (inTab(sandboxText(order, "state"), tab))
+        const auto orderState = OrderStates::policyState(order, "state");
+        if (tab && orderState && tabOf(*orderState) == *tab)
             mine.push_back(order);
     }
     const size_t first = static_cast<size_t>(page - 1) * kPageSize;
@@ -107,8 +119,8 @@ SandboxReply surrender(const SandboxRequest& request, SandboxState& state)
     json* order = ownOrder(request, state, request.param("policyNo"));
     if (!order)
         return SandboxReply::failure("1", "订单不存在");
-    const std::string current = sandboxText(*order, "state");
-    if (current != "2" && current != "3")
+    const auto current = OrderStates::policyState(*order, "state");
+    if (current != PolicyState::BeingIssued && current != PolicyState::Issued)
         return SandboxReply::failure("1", "该订单当前状态不可退保");
     orders(state).surrender(*order);
     return SandboxReply::ok(nullptr, "退保成功");
@@ -125,8 +137,8 @@ SandboxReply deletePolicy(const SandboxRequest& request, SandboxState& state)
         const json* order = number.is_string() ? ownOrder(request, state, number.get<std::string>()) : nullptr;
         if (!order)
             return SandboxReply::failure("1", "订单不存在");
-        const std::string current = sandboxText(*order, "state");
-        if (current == "1" || current == "2" || current == "3")
+        const auto current = OrderStates::policyState(*order, "state");
+        if (current == PolicyState::BeingPaid || current == PolicyState::BeingIssued || current == PolicyState::Issued)
             return SandboxReply::failure("1", "保障中的订单不可删除");
         removable.push_back(number.get<std::string>());
     }
@@ -139,13 +151,14 @@ SandboxReply deletePolicy(const SandboxRequest& request, SandboxState& state)
 // policy each stands for: the first (or second) insured person whose policy is in that state.
 struct PrintedCode {
     const char* code;
-    const char* state;
+    PolicyState state;
     int skip;
 };
-constexpr PrintedCode kPrintedCodes[] = {{"6901234567892", "3", 0},
-                                         {"96385074", "5", 0},
-                                         {"TRXPOLICY-0128", "2", 0},
-                                         {"https://travonix.test/policy/verify?no=TRXPOLICY-QR", "3", 1}};
+constexpr PrintedCode kPrintedCodes[] = {
+    {"6901234567892", PolicyState::Issued, 0},
+    {"96385074", PolicyState::InForce, 0},
+    {"TRXPOLICY-0128", PolicyState::BeingIssued, 0},
+    {"https://travonix.test/policy/verify?no=TRXPOLICY-QR", PolicyState::Issued, 1}};
 
 // The insured person whose policy a scanned code names: its own electronic policy number, or a
 // printed sample code.
@@ -162,8 +175,9 @@ std::optional<std::pair<const json*, const json*>> policyOfCode(SandboxState& st
         if (!order.contains("users") || !order.at("users").is_array())
             continue;
         for (const auto& person : order.at("users")) {
-            const bool named = printed ? sandboxText(person, "policystatus") == printed->state && skip-- == 0
-                                       : sandboxText(person, "epolicyno") == content;
+            const bool named = printed
+                                   ? OrderStates::policyState(person, "policystatus") == printed->state && skip-- == 0
+                                   : sandboxText(person, "epolicyno") == content;
             if (named && !sandboxText(person, "epolicyno").empty())
                 return std::make_pair(&order, &person);
         }
@@ -185,7 +199,7 @@ SandboxReply checkByQRcode(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::ok({{"resultCode", "3"}, {"resultMsg", "未查询到该保单信息"}});
     const json& order = *found->first;
     const json& person = *found->second;
-    const std::string policyState = sandboxText(person, "policystatus");
+    const auto policyState = OrderStates::policyState(person, "policystatus");
     return SandboxReply::ok(
         {{"resultCode", "0"},
          {"resultMsg", "保单真实有效"},
@@ -193,7 +207,7 @@ SandboxReply checkByQRcode(const SandboxRequest& request, SandboxState& state)
          {"DocNo", sandboxText(person, "passportcode").empty() ? sandboxText(person, "docNo")
                                                                : sandboxText(person, "passportcode")},
          {"StartDate", sandboxText(order, "startDate")},
-         {"PolicyStatus", std::strtol(policyState.c_str(), nullptr, 10)}});
+         {"PolicyStatus", policyState ? OrderStates::number(*policyState) : 0}});
 }
 
 // ---------------------------------------------------------------- creation and change
@@ -310,7 +324,7 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
     order["price"] = request.param("premium");
     order["productId"] = sandboxText(*product, "id");
     order["productName"] = sandboxField(*product, "productname");
-    order["status"] = "0";
+    order["status"] = OrderStates::text(PolicyState::Unpaid);
     json created = orders(state).add(std::move(order));
     rememberHolder(request, state, userId);
     return SandboxReply::ok(created, "下单成功");
@@ -351,7 +365,7 @@ SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
     // Another user's order is as unknown as a missing one.
     if (!order || sandboxText(*order, "userId") != userId)
         return SandboxReply::failure("1", "订单不存在");
-    if (sandboxText(*order, "state") != "0")
+    if (OrderStates::policyState(*order, "state") != PolicyState::Unpaid)
         return SandboxReply::failure("1", "已支付的订单不可修改");
     if (const std::string problem = changedPremiumProblem(request, state, *order, userId); !problem.empty())
         return SandboxReply::failure("1", problem);

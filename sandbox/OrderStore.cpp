@@ -59,16 +59,16 @@ std::string electronicPolicyNumber()
     return "EP" + SandboxState::randomDigits(16);
 }
 
-json insuredRecord(const json& person, const std::string& state, const std::string& price, const std::string& baseURL)
+json insuredRecord(const json& person, PolicyState state, const std::string& price, const std::string& baseURL)
 {
-    std::string epolicyno = OrderStore::isIssuedState(state) ? electronicPolicyNumber() : "";
+    std::string epolicyno = OrderStates::isIssued(state) ? electronicPolicyNumber() : "";
     json record = textsOf(person, {"id", "name", "docType", "docNo", "birthDate", "phoneNo", "passportcode"});
     record["price"] = price;
     record["epolicyurl"] = epolicyno.empty() ? "" : policyDocumentURL(baseURL, epolicyno);
     record["epolicyno"] = std::move(epolicyno);
-    record["policystatus"] = state;
+    OrderStates::set(record, "policystatus", state);
     // "0": the person's policy was surrendered (not one that failed to issue).
-    record["surrenderby"] = state == "4" || state == "7" ? "0" : "";
+    record["surrenderby"] = OrderStates::isSurrendered(state) ? "0" : "";
     return record;
 }
 
@@ -165,11 +165,6 @@ std::optional<SampleChoice> chooseSample(const json& products, size_t first, con
 
 } // namespace
 
-bool OrderStore::isIssuedState(const std::string& state)
-{
-    return !state.empty() && state != "0" && state != "1" && state != "6";
-}
-
 void OrderStore::seed(const std::string& baseURL)
 {
     m_samples = Samples{baseURL, m_state.clock().now()};
@@ -195,8 +190,10 @@ void OrderStore::buildSamples(const Samples& samples)
     const json& people = m_state.data("catalogue/people");
     if (!products.is_array() || products.empty() || !people.is_object())
         return;
-    const std::vector<std::pair<std::string, int>> perState = {{"0", 26}, {"1", 4}, {"2", 6}, {"3", 8},
-                                                               {"4", 12}, {"5", 5}, {"6", 3}, {"7", 12}};
+    using S = PolicyState;
+    const std::vector<std::pair<S, int>> perState = {{S::Unpaid, 26},   {S::BeingPaid, 4},    {S::BeingIssued, 6},
+                                                     {S::Issued, 8},    {S::Surrendered, 12}, {S::InForce, 5},
+                                                     {S::Cancelled, 3}, {S::Ended, 12}};
     int serial = 0;
     // The traveller, the tour guide and the approved company; a user without people of its own buys
     // for the traveller's. The samples are read in place: only the order records are built.
@@ -207,7 +204,7 @@ void OrderStore::buildSamples(const Samples& samples)
             for (int i = 0; i < count; ++i, ++serial) {
                 if (!insured.is_array() || insured.empty())
                     continue;
-                const int start = orderState == "0" ? 3 + i : -30 * (i + 1);
+                const int start = orderState == S::Unpaid ? 3 + i : -30 * (i + 1);
                 const size_t wanted = 1 + static_cast<size_t>(serial) % std::min<size_t>(3, insured.size());
                 const auto choice =
                     chooseSample(products, static_cast<size_t>(serial * 7), insured, wanted, clock, start);
@@ -222,7 +219,7 @@ void OrderStore::buildSamples(const Samples& samples)
                 order["productplan"] = planRecord(*choice->plan);
                 order["productPlanId"] = sandboxText(*choice->plan, "id");
                 order["count"] = "1";
-                order["state"] = orderState;
+                OrderStates::set(order, "state", orderState);
                 order["startDate"] = clock.date(start);
                 order["endDate"] = clock.date(start + choice->days - 1);
                 order["buyDate"] = clock.date(std::min(start, 0) - 2);
@@ -250,7 +247,7 @@ void OrderStore::buildSamples(const Samples& samples)
                 }
                 order["usersCount"] = std::to_string(persons);
                 order["price"] = sandboxYuan(choice->cents);
-                const bool issued = OrderStore::isIssuedState(orderState);
+                const bool issued = OrderStates::isIssued(orderState);
                 order["epolicyno"] = issued ? users[0]["epolicyno"] : json("");
                 order["epolicyurl"] = issued ? users[0]["epolicyurl"] : json("");
                 order["reserved4"] = "退保后保障即时终止，保费将在3个工作日内原路退回。";
@@ -273,8 +270,8 @@ void OrderStore::buildSamples(const Samples& samples)
 // days before its start (or the day it was bought), refunded the day after its start.
 void OrderStore::recordSample(const json& order, const SandboxClock& clock, int start)
 {
-    const std::string state = sandboxText(order, "state");
-    if (!isIssuedState(state))
+    const auto state = OrderStates::policyState(order, "state");
+    if (!state || !OrderStates::isIssued(*state))
         return;
     const std::string userId = sandboxText(order, "userId");
     const std::string number = sandboxText(order, "policyNo");
@@ -282,7 +279,7 @@ void OrderStore::recordSample(const json& order, const SandboxClock& clock, int 
     const auto millisOf = [&](int days) { return SandboxClock::noonOf(clock.date(days)).value_or(0) * 1000.0; };
     auto& records = m_state.store<RecordStore>();
     records.paid(userId, number, cents, millisOf(std::min(start, 0) - 2));
-    if (state == "4" || state == "7")
+    if (OrderStates::isSurrendered(*state))
         records.refunded(userId, number, cents, millisOf(std::min(start + 1, 0)));
 }
 
@@ -291,7 +288,11 @@ void OrderStore::complete(json& order)
 {
     if (order.contains("state"))
         return;
-    order["state"] = sandboxText(order, "status").empty() ? "0" : sandboxText(order, "status");
+    // A new order is unpaid unless its request names another state.
+    const std::string status = sandboxText(order, "status");
+    OrderStates::set(order, "state",
+                     status.empty() ? PolicyState::Unpaid
+                                    : OrderStates::policyState(status).value_or(PolicyState::Unpaid));
     // The period in the server's one shape, the days alone ("yyyy-MM-dd"), as the samples have it.
     for (const char* key : {"startDate", "endDate"})
         order[key] = sandboxText(order, key).substr(0, 10);
@@ -315,7 +316,7 @@ void OrderStore::complete(json& order)
         for (const auto& id : ids)
             if (const json* person = m_state.store<PeopleStore>().person(
                     sandboxText(order, "userId"), id.is_string() ? id.get<std::string>() : id.dump()))
-                order["users"].push_back(insuredRecord(*person, "0", "", ""));
+                order["users"].push_back(insuredRecord(*person, PolicyState::Unpaid, "", ""));
     order["usersCount"] = std::to_string(order["users"].size());
     // Each person's share of the premium, in cents; the first takes what does not divide evenly.
     const long long total = std::llround(std::atof(sandboxText(order, "price").c_str()) * 100);
@@ -371,9 +372,9 @@ bool OrderStore::remove(const std::string& policyNo)
 void OrderStore::issue(json& order, const std::string& baseURL)
 {
     const std::string number = sandboxText(order, "policyNo");
-    order["state"] = "2";
+    OrderStates::set(order, "state", PolicyState::BeingIssued);
     for (auto& person : order["users"]) {
-        person["policystatus"] = "2";
+        OrderStates::set(person, "policystatus", PolicyState::BeingIssued);
         person["epolicyno"] = electronicPolicyNumber();
         person["epolicyurl"] = policyDocumentURL(baseURL, sandboxText(person, "epolicyno"));
     }
@@ -390,11 +391,11 @@ void OrderStore::issue(json& order, const std::string& baseURL)
 
 void OrderStore::surrender(json& order)
 {
-    order["state"] = "4";
+    OrderStates::set(order, "state", PolicyState::Surrendered);
     // What is refunded: the premium less the shares of persons surrendered before.
     int64_t cents = sandboxCents(sandboxText(order, "price")).value_or(0);
     for (auto& person : order["users"]) {
-        if (sandboxText(person, "policystatus") == "4")
+        if (OrderStates::policyState(person, "policystatus") == PolicyState::Surrendered)
             cents -= sandboxCents(sandboxText(person, "price")).value_or(0);
         surrenderPerson(person);
     }
@@ -405,7 +406,7 @@ void OrderStore::surrender(json& order)
 
 void OrderStore::surrenderPerson(json& person)
 {
-    person["policystatus"] = "4";
+    OrderStates::set(person, "policystatus", PolicyState::Surrendered);
     person["surrenderby"] = "0"; // surrendered, not a policy that failed to issue
 }
 
@@ -426,10 +427,11 @@ OrderStore::PolicySurrender OrderStore::surrenderPolicies(const std::string& use
         }
         if (!found)
             return PolicySurrender::NotFound;
-        const std::string state = sandboxText(*found->first, "state");
-        if (sandboxText(*found->second, "policystatus") == "4" || state == "4" || state == "7")
+        const auto state = OrderStates::policyState(*found->first, "state");
+        if (OrderStates::policyState(*found->second, "policystatus") == PolicyState::Surrendered ||
+            (state && OrderStates::isSurrendered(*state)))
             return PolicySurrender::AlreadySurrendered;
-        if (state != "2" && state != "3")
+        if (state != PolicyState::BeingIssued && state != PolicyState::Issued)
             return PolicySurrender::NotFound;
         if (std::find(named.begin(), named.end(), *found) == named.end())
             named.push_back(*found);
@@ -452,9 +454,9 @@ OrderStore::PolicySurrender OrderStore::surrenderPolicies(const std::string& use
             continue;
         bool every = true;
         for (const auto& person : order["users"])
-            every = every && sandboxText(person, "policystatus") == "4";
+            every = every && OrderStates::policyState(person, "policystatus") == PolicyState::Surrendered;
         if (every)
-            order["state"] = "4";
+            OrderStates::set(order, "state", PolicyState::Surrendered);
         const std::string number = sandboxText(order, "policyNo");
         if (cents > 0)
             m_state.store<RecordStore>().refunded(userId, number, cents);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrderStates.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -12,8 +14,7 @@ class SandboxState;
 // The orders module's insurance orders, the one place they are written. Each order is the detail
 // record that "/policy/policyDetial" answers ("policyNo", "state", "customer", "productplan", "users",
 // ...) plus its owner "userId". An order the order form creates keeps its request parameters too.
-// States: "0" unpaid, "1" being paid, "2" being issued, "3" issued, "4" surrendered, "5" in force,
-// "6" cancelled, "7" ended.
+// Its "state" and each person's "policystatus" are read and written as PolicyState.
 class OrderStore {
 public:
     explicit OrderStore(SandboxState& state) : m_state(state) {}
@@ -42,9 +43,6 @@ public:
     // person goes is surrendered.
     enum class PolicySurrender { Surrendered, NotFound, AlreadySurrendered };
     PolicySurrender surrenderPolicies(const std::string& userId, const std::vector<std::string>& epolicynos);
-
-    // Whether a person's policy exists in this state (paid and issued states).
-    static bool isIssuedState(const std::string& state);
 
 private:
     // What the sample orders are built from once they are first needed.

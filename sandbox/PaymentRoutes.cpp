@@ -99,7 +99,7 @@ json* tripOrderOf(SandboxState& state, const SandboxRequest& request, const std:
 
 bool tripOrderUnpaid(const json& order)
 {
-    return sandboxWholeNumber(sandboxField(order, "orderstatus")) == 0;
+    return OrderStates::tripOrderState(order) == TripOrderState::Unpaid;
 }
 
 // Why a trip order cannot be paid for `cents`, as a refusal; nothing when it can. An unpaid order
@@ -120,9 +120,9 @@ std::optional<SandboxReply> tripOrderRefusal(SandboxState& state, const json* or
     return std::nullopt;
 }
 
-std::string stateOf(const json& order)
+std::optional<PolicyState> stateOf(const json& order)
 {
-    return sandboxText(order, "state");
+    return OrderStates::policyState(order, "state");
 }
 
 // What a trade was signed for: any change to the order after signing shows as another digest.
@@ -183,7 +183,7 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
         json* order = orderNumbered(state, request, number);
         if (!order)
             return SandboxReply::failure("702", "订单不存在"); // the same for another user's order
-        if (stateOf(*order) != "0")
+        if (stateOf(*order) != PolicyState::Unpaid)
             return SandboxReply::failure("702", "订单" + number + "已支付或已失效,无法支付");
         const json* product = state.store<CatalogueStore>().product(sandboxText(*order, "productId"));
         if (product && !CatalogueStore::isPurchasable(*product))
@@ -239,8 +239,8 @@ SandboxReply queryPayResult(const SandboxRequest& request, SandboxState& state)
             paid = paid && trip && !tripOrderUnpaid(*trip);
             continue;
         }
-        const std::string current = order ? stateOf(*order) : "";
-        paid = paid && order && current != "0" && current != "4" && current != "7";
+        const auto current = order ? stateOf(*order) : std::nullopt;
+        paid = paid && order && current != PolicyState::Unpaid && !(current && OrderStates::isSurrendered(*current));
     }
     return SandboxReply::ok({{"paid", paid}});
 }
@@ -260,7 +260,7 @@ bool settle(SandboxState& state, json& payment)
     std::vector<json*> orders;
     for (const auto& [number, digest] : payment["orders"].items()) {
         json* order = trip ? state.store<FlightOrderStore>().find(number) : state.store<OrderStore>().find(number);
-        const bool unpaid = order && (trip ? tripOrderUnpaid(*order) : stateOf(*order) == "0");
+        const bool unpaid = order && (trip ? tripOrderUnpaid(*order) : stateOf(*order) == PolicyState::Unpaid);
         if (!unpaid || orderDigest(*order) != digest.get<std::string>())
             return false;
         orders.push_back(order);

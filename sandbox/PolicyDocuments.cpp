@@ -134,7 +134,8 @@ std::string makePolicyDocument(const json& order, const json& person, const std:
 std::optional<IssuedPolicy> findIssuedPolicy(SandboxState& state, const std::string& epolicyno)
 {
     for (const auto& order : state.store<OrderStore>().all()) {
-        if (!OrderStore::isIssuedState(sandboxText(order, "state")))
+        const auto orderState = OrderStates::policyState(order, "state");
+        if (!orderState || !OrderStates::isIssued(*orderState))
             continue;
         for (const auto& person : order.value("users", json::array()))
             if (sandboxText(person, "epolicyno") == epolicyno)

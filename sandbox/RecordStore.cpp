@@ -38,9 +38,9 @@ json byMonth(const std::vector<json>& rows, const char* timeKey, const char* lis
     return months;
 }
 
-const char* walletTimeKey(const std::string& kind)
+const char* walletTimeKey(WalletKind kind)
 {
-    return kind == "1" ? "refoudtime" : "paytime";
+    return kind == WalletKind::Refund ? "refoudtime" : "paytime";
 }
 
 } // namespace
@@ -180,12 +180,12 @@ void RecordStore::addPointsRow(const std::string& userId, long long points, bool
     sortNewestFirst(rows, "idate");
 }
 
-json RecordStore::walletMonths(const std::string& userId, const std::string& kind)
+json RecordStore::walletMonths(const std::string& userId, WalletKind kind)
 {
     m_state.store<OrderStore>().all();
-    const auto& table = kind == "1" ? m_refunds : m_payments;
+    const auto& table = kind == WalletKind::Refund ? m_refunds : m_payments;
     auto it = table.find(userId);
-    if ((kind != "0" && kind != "1") || it == table.end())
+    if (it == table.end())
         return json::array();
     return byMonth(it->second, walletTimeKey(kind), "records");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrderStates.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -42,10 +44,10 @@ public:
     // Credits every earning whose day has come (by the sandbox's clock).
     void creditDue();
 
-    // The user's wallet rows of a kind ("0" payments, "1" refunds) or points rows, by month, newest
+    // The user's wallet rows of a kind or points rows, by month, newest
     // first: [{"month", "records"|"list": [...]}]; empty when there are none. The sample orders are
     // written first, with their rows.
-    nlohmann::json walletMonths(const std::string& userId, const std::string& kind);
+    nlohmann::json walletMonths(const std::string& userId, WalletKind kind);
     nlohmann::json pointsMonths(const std::string& userId) const;
 
 private:

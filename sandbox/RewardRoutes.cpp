@@ -133,7 +133,8 @@ SandboxReply walletRecords(const SandboxRequest& request, SandboxState& state)
     const std::string userId = request.param("userid");
     if (!isCaller(request, userId))
         return noRecords();
-    return months(state.store<RecordStore>().walletMonths(userId, request.param("type")));
+    const auto kind = OrderStates::walletKind(request.param("type"));
+    return kind ? months(state.store<RecordStore>().walletMonths(userId, *kind)) : noRecords();
 }
 
 SandboxReply pointsRecords(const SandboxRequest& request, SandboxState& state)

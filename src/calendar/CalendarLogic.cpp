@@ -4,7 +4,6 @@
 #include "NSRunLoop.h"
 
 #include <array>
-#include <cstdio>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -43,15 +42,6 @@ const char* lunarFestival(const std::string& month, const std::string& day)
     };
     const auto found = festivals.find({month, day});
     return found == festivals.end() ? nullptr : found->second;
-}
-
-std::string priceText(const nlohmann::json& price)
-{
-    if (price.is_string())
-        return price.get<std::string>();
-    if (price.is_null())
-        return "";
-    return price.dump();
 }
 
 } // namespace
@@ -99,12 +89,9 @@ void CalendarLogic::calculateDaysInCurrentMonthWithDate(NSTimeInterval date, Cal
         auto day = CalendarDayModel::calendarDayWithYear(c.year, c.month, number);
         day->week = ZVCalendarLogic::getWeekIntValueWithDate(day->date());
         if (m_calendarType == CalendarTypeAir) {
-            char key[48];
-            std::snprintf(key, sizeof key, "%lu-%lu-%lu", day->year, day->month, day->day);
-            for (const auto& entry : m_priceArray) {
-                if (entry.is_object() && entry.value("date", nlohmann::json()) == key)
-                    day->airPrice = priceText(entry.value("price", nlohmann::json()));
-            }
+            for (const auto& entry : m_priceArray)
+                if (keyOf(entry.date) == keyOf(*day))
+                    day->airPrice = "¥" + entry.price.shortText();
         } else {
             LunarForSolarYear(*day);
         }

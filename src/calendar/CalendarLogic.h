@@ -1,8 +1,7 @@
 #pragma once
 
+#include "CalendarAirPrice.h"
 #include "CalendarDayModel.h"
-
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
@@ -39,8 +38,9 @@ public:
     // Whether the day lies within the bookable range (the start day and the days after it).
     bool isBookable(const CalendarDayModel& day) const;
 
-    const nlohmann::json& priceArray() const { return m_priceArray; }
-    void setPriceArray(nlohmann::json prices) { m_priceArray = std::move(prices); }
+    // The air fares shown under their days; of two for one day the later is shown.
+    const std::vector<CalendarAirPrice>& priceArray() const { return m_priceArray; }
+    void setPriceArray(std::vector<CalendarAirPrice> prices) { m_priceArray = std::move(prices); }
     long calendarType() const { return m_calendarType; }
     void setCalendarType(long type) { m_calendarType = type; }
 
@@ -56,6 +56,6 @@ private:
     NSTimeInterval m_before = 0;
     NSTimeInterval m_select = 0;
     std::shared_ptr<CalendarDayModel> m_selectcalendarDay;
-    nlohmann::json m_priceArray = nlohmann::json::array();
+    std::vector<CalendarAirPrice> m_priceArray;
     long m_calendarType = 0;
 };

@@ -7,7 +7,7 @@
 #include "ui/BaseViewController.h"
 
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <vector>
 
 // The booking calendar: the months from this one to the month 365 days ahead as a grid with
 // pinned month headers. A tap on a bookable day answers it through `calendarblock` and closes the
@@ -19,10 +19,10 @@ public:
     using CalendarBlock = std::function<void(const std::shared_ptr<CalendarDayModel>& day)>;
 
     struct Input {
-        long calendarType = 0;            // 1: air mode (prices); anything else: lunar mode
-        nlohmann::json airPriceArray{};   // air mode: [{"date": "2017-3-5", "price": "¥520"}, ...]
-        std::string selectedDateString{}; // "yyyy-MM-dd"; today when unset or unreadable
-        CalendarBlock calendarblock{};    // the chosen day
+        long calendarType = 0;                         // 1: air mode (prices); anything else: lunar mode
+        std::vector<CalendarAirPrice> airPriceArray{}; // air mode: each day's fare
+        std::string selectedDateString{};              // "yyyy-MM-dd"; today when unset or unreadable
+        CalendarBlock calendarblock{};                 // the chosen day
     };
     static std::shared_ptr<CalendarViewController> create(Input input);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ModelMapping.h"
+#include "common/Price.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,7 +13,7 @@
 struct FavoriteModel {
     std::string collectionId;                // id of the favourite record
     std::optional<std::string> description1; // reply key "description"
-    std::optional<std::string> price;
+    std::optional<Price> price;              // none when the reply has none or it is no price
     std::string productId;
     std::optional<std::string> productimage;
     std::optional<std::string> productname;

@@ -81,7 +81,7 @@ void GuaranteeDetailViewController::selectProjectWIthPlanId(const std::string& p
             m_projectInfoView->setPlanModel(plan);
         if (plan.timecosts && !plan.timecosts->empty()) {
             const auto& tier = plan.timecosts->front();
-            m_insuranceInfoView->setPriceLabelWithPrice(Money::fromDouble(tier.insurancefee).value_or(Money()),
+            m_insuranceInfoView->setPriceLabelWithPrice(tier.insurancefee.value_or(Money()),
                                                         static_cast<double>(tier.insurancemindays));
         }
     }

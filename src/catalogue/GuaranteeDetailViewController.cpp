@@ -232,7 +232,7 @@ void GuaranteeDetailViewController::showPlanPrice()
     const auto* plan = chosenPlan();
     if (plan && plan->timecosts && !plan->timecosts->empty()) {
         const auto& tier = plan->timecosts->front();
-        m_insuranceInfoView->setPriceLabelWithPrice(Money::fromDouble(tier.insurancefee).value_or(Money()),
+        m_insuranceInfoView->setPriceLabelWithPrice(tier.insurancefee.value_or(Money()),
                                                     static_cast<double>(tier.insurancemindays));
     }
 }
@@ -470,12 +470,12 @@ void GuaranteeDetailViewController::shareWithType(long type)
     content.text = detail.productspecialty.value_or("");
     content.sinaResourceType = SocialShareKit::URLResourceType::Default;
     if (type == GuaranteeShareTypeWechatTimeline) {
-        double fee = 0;
+        Money fee;
         if (detail.productplans && !detail.productplans->empty() && detail.productplans->front().timecosts &&
             !detail.productplans->front().timecosts->empty())
-            fee = detail.productplans->front().timecosts->front().insurancefee;
+            fee = detail.productplans->front().timecosts->front().insurancefee.value_or(Money());
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, " %.0f元起", fee);
+        std::snprintf(buffer, sizeof buffer, " %.0f元起", static_cast<double>(fee.cents()) / 100.0);
         content.title += buffer;
     } else if (type == GuaranteeShareTypeSina) {
         content.text = detail.productname.value_or("") + content.link;

@@ -3,6 +3,7 @@
 #include "UIView.h"
 #include "catalogue/GuaranteeModel.h"
 #include "catalogue/InsuranceDetailModel.h"
+#include "common/Money.h"
 
 #include <memory>
 #include <optional>
@@ -20,8 +21,8 @@ public:
     void setModel(const GuaranteeModel& model) { m_model = model; }
     const std::optional<InsuranceDetailModel>& detailModel() const { return m_detailModel; }
     void setDetailModel(const InsuranceDetailModel& detailModel) { m_detailModel = detailModel; }
-    double price() const { return m_price; }
-    void setPrice(double price) { m_price = price; }
+    Money price() const { return m_price; }
+    void setPrice(Money price) { m_price = price; }
     const std::shared_ptr<UIView>& backView() const { return m_backView; }
     void setBackView(std::shared_ptr<UIView> backView) { m_backView = std::move(backView); }
     const std::shared_ptr<InsuranceImageView>& insuranceImageView() const { return m_insuranceImageView; }
@@ -30,7 +31,7 @@ public:
 private:
     std::optional<GuaranteeModel> m_model;
     std::optional<InsuranceDetailModel> m_detailModel;
-    double m_price = 0;
+    Money m_price;
     std::shared_ptr<UIView> m_backView;
     std::shared_ptr<InsuranceImageView> m_insuranceImageView;
 };

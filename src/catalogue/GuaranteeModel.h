@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ModelMapping.h"
+#include "common/Price.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +15,7 @@ struct GuaranteeModel {
     std::optional<std::string> icompanyname;
     std::optional<std::string> productname;
     std::optional<std::string> virtualsales;
-    std::optional<std::string> price;
+    std::optional<Price> price; // none when the reply has none or it is no price
     std::optional<std::string> productimage;
     std::optional<std::string> productspecialty;
     std::optional<std::string> producttypename;

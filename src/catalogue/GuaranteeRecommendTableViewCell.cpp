@@ -64,7 +64,7 @@ void GuaranteeRecommendTableViewCell::fillInsuranceView(RecommendInsuranceView& 
                               UIImage::imageNamed("default_vertical"));
     view.nameLabel()->setText(model.productname.value_or(""));
     view.setDetailText(shortDetail(model.productspecialty.value_or("")));
-    view.priceLabel()->setText("￥" + model.price.value_or("") + "起");
+    view.priceLabel()->setText("￥" + Price::text(model.price) + "起");
 }
 
 void GuaranteeRecommendTableViewCell::setLeftInsuranceModel(const std::optional<GuaranteeModel>& model)

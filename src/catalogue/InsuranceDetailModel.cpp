@@ -39,7 +39,7 @@ const ModelMapping::FieldTable<InsuranceDetailModel>& InsuranceDetailModel::fiel
                                   .text("icompanyname", &InsuranceDetailModel::icompanyname)
                                   .text("productname", &InsuranceDetailModel::productname)
                                   .text("productsales", &InsuranceDetailModel::productsales)
-                                  .text("price", &InsuranceDetailModel::price)
+                                  .price("price", &InsuranceDetailModel::price)
                                   .text("productspecialty", &InsuranceDetailModel::productspecialty)
                                   .text("desc", &InsuranceDetailModel::desc, Presence::Optional, "description")
                                   .text("productclause", &InsuranceDetailModel::productclause)

@@ -3,6 +3,7 @@
 #include "catalogue/InsuranceDetailPlanModel.h"
 
 #include "common/ModelMapping.h"
+#include "common/Price.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +21,7 @@ struct InsuranceDetailModel {
     std::optional<std::string> icompanyname;
     std::optional<std::string> productname;
     std::optional<std::string> productsales;
-    std::optional<std::string> price;
+    std::optional<Price> price; // none when the reply has none or it is no price
     std::optional<std::string> productspecialty;
     std::optional<std::string> desc;
     std::optional<std::string> productclause;

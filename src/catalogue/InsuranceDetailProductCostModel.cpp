@@ -9,7 +9,7 @@ const ModelMapping::FieldTable<InsuranceDetailProductCostModel>& InsuranceDetail
                                   .text("productplan", &InsuranceDetailProductCostModel::productplan)
                                   .integer("insurancemindays", &InsuranceDetailProductCostModel::insurancemindays)
                                   .integer("insurancemaxdays", &InsuranceDetailProductCostModel::insurancemaxdays)
-                                  .real("insurancefee", &InsuranceDetailProductCostModel::insurancefee)
+                                  .money("insurancefee", &InsuranceDetailProductCostModel::insurancefee)
                                   .integer("feetype", &InsuranceDetailProductCostModel::feetype);
     return table;
 }

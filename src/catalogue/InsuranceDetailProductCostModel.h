@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ModelMapping.h"
+#include "common/Money.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,11 +15,11 @@ struct InsuranceDetailProductCostModel {
     std::optional<std::string> productplan;
     int64_t insurancemindays = 0;
     int64_t insurancemaxdays = 0;
-    double insurancefee = 0.0;
+    std::optional<Money> insurancefee; // none when the reply has none or it is no money
     int64_t feetype = 0;
 
     // "id" sets `ID` as text; the day bounds and `feetype` take the integer of a number or numeric text,
-    // `insurancefee` its decimal value; other keys are dropped.
+    // `insurancefee` the amount of a number or decimal text in cents; other keys are dropped.
     void setValue(const nlohmann::json& value, const std::string& key);
     void setValuesForKeysWithDictionary(const nlohmann::json& dictionary);
 

@@ -123,7 +123,7 @@ void InsuranceInfoView::setModel(const GuaranteeModel& model)
     m_insuranceInfoLabel->setText(model.productspecialty.value_or(""));
 
     m_insurancePriceLabel->setTextColor(kListPrice);
-    m_insurancePriceLabel->setText("¥" + model.price.value_or("") + "元起");
+    m_insurancePriceLabel->setText("¥" + Price::text(model.price) + "元起");
     fitPriceLine();
 
     m_salesLabel->setTextColor(kGrey);
@@ -148,8 +148,7 @@ void InsuranceInfoView::setDetailModel(const InsuranceDetailModel& detailModel)
 
     const auto& plans = detailModel.productplans;
     if (plans && !plans->empty() && plans->front().timecosts && !plans->front().timecosts->empty()) {
-        setTwoToneText(*m_salesLabel, "价格:",
-                       Money::fromDouble(plans->front().timecosts->front().insurancefee).value_or(Money()).text());
+        setTwoToneText(*m_salesLabel, "价格:", plans->front().timecosts->front().insurancefee.value_or(Money()).text());
         fitSalesLine();
     }
 }
@@ -207,7 +206,8 @@ void InsuranceInfoView::selectPlanWithPlanId(const std::string& planId, int64_t 
             double factor = 1;
             if (plan.agerange && !plan.agerange->empty() && !NXText::isBlankString(plan.agerange->front().ratio))
                 factor = std::strtof(plan.agerange->front().ratio->c_str(), nullptr);
-            m_price = Money::fromDouble(factor * tier.insurancefee).value_or(Money());
+            const double fee = static_cast<double>(tier.insurancefee.value_or(Money()).cents()) / 100.0;
+            m_price = Money::fromDouble(factor * fee).value_or(Money());
             setTwoToneText(*m_salesLabel, "价格:", m_price.text());
         }
     }

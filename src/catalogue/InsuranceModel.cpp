@@ -14,10 +14,10 @@ const ModelMapping::FieldTable<InsuranceModel>& InsuranceModel::fieldTable()
                  {"producttypename", &M::producttypename},
                  {"icompanyname", &M::icompanyname},
                  {"productname", &M::productname},
-                 {"productsales", &M::productsales},
-                 {"price", &M::price},
-                 {"productspecialty", &M::productspecialty}})
+                 {"productsales", &M::productsales}})
             fields.text(name, member);
+        fields.price("price", &M::price);
+        fields.text("productspecialty", &M::productspecialty);
         fields.text("desc", &M::desc, ModelMapping::Presence::Optional, "description");
         for (auto [name, member] : std::initializer_list<std::pair<const char*, std::optional<std::string> M::*>>{
                  {"productclause", &M::productclause},

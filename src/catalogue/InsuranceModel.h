@@ -2,6 +2,7 @@
 
 #include "catalogue/InsurancePlanModel.h"
 #include "common/ModelMapping.h"
+#include "common/Price.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +20,7 @@ struct InsuranceModel {
     std::optional<std::string> icompanyname;
     std::optional<std::string> productname;
     std::optional<std::string> productsales;
-    std::optional<std::string> price;
+    std::optional<Price> price; // none when the reply has none or it is no price
     std::optional<std::string> productspecialty;
     std::optional<std::string> desc; // reply key "description"
     std::optional<std::string> productclause;

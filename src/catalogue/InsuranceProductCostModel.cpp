@@ -10,7 +10,7 @@ const ModelMapping::FieldTable<InsuranceProductCostModel>& InsuranceProductCostM
                                   .text("productplan", &M::productplan)
                                   .integer("insurancemindays", &M::insurancemindays)
                                   .integer("insurancemaxdays", &M::insurancemaxdays)
-                                  .real("insurancefee", &M::insurancefee)
+                                  .money("insurancefee", &M::insurancefee)
                                   .integer("feetype", &M::feetype);
     return table;
 }

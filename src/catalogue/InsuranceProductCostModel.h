@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ModelMapping.h"
+#include "common/Money.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +17,7 @@ struct InsuranceProductCostModel {
     std::optional<std::string> productplan;
     int64_t insurancemindays = 0;
     int64_t insurancemaxdays = 0;
-    double insurancefee = 0.0;
+    std::optional<Money> insurancefee; // none when the reply has none or it is no money
     int64_t feetype = 0;
 
     static const ModelMapping::FieldTable<InsuranceProductCostModel>& fieldTable();

@@ -111,4 +111,16 @@ std::optional<bool> booleanOf(const json& value)
     return std::nullopt;
 }
 
+std::optional<Money> moneyOf(const json& value)
+{
+    const auto text = textOf(value);
+    return text ? Money::parseRounded(*text) : std::nullopt;
+}
+
+std::optional<Price> priceOf(const json& value)
+{
+    const auto text = textOf(value);
+    return text ? Price::parse(*text) : std::nullopt;
+}
+
 } // namespace ModelMapping

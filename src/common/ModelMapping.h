@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Money.h"
+#include "common/Price.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +23,10 @@ namespace ModelMapping {
 
 using json = nlohmann::json;
 
-enum class Presence { Required, Optional, Ignored };
+// Required: a record without a usable value is not built. Optional: a missing or unusable value
+// leaves the field as it was made. Checked: a missing value leaves the field as it was made, but a
+// value that is present and unusable keeps the record from being built. Ignored: never read.
+enum class Presence { Required, Optional, Checked, Ignored };
 enum class FieldKind { Text, Integer, Real, Boolean, Object };
 
 // The text a JSON scalar stands for: a text itself, a number in decimal (12.0 as "12"), a boolean
@@ -34,6 +38,11 @@ std::optional<int64_t> integerOf(const json& value);
 std::optional<double> realOf(const json& value);
 // A boolean, a number (non-zero is true), or a text "true"/"yes"/"1" and "false"/"no"/"0".
 std::optional<bool> booleanOf(const json& value);
+// An amount of money: a number or a decimal text, rounded once to cents; none for anything else or
+// an amount beyond Money's limit.
+std::optional<Money> moneyOf(const json& value);
+// A price as written: a number or a decimal text (see Price::parse); none for anything else.
+std::optional<Price> priceOf(const json& value);
 
 // One field of a record type T.
 template <class T> struct Field {
@@ -88,17 +97,23 @@ public:
     // no amount (or beyond Money's limit) is unusable. Read back as its shortest text ("1290").
     FieldTable& money(std::string name, Money T::*member, Presence presence = Presence::Optional, std::string key = {})
     {
-        return add(
-            std::move(name), std::move(key), FieldKind::Text, presence,
-            [member](T& record, const json& value) {
-                auto text = textOf(value);
-                auto amount = text ? Money::parseRounded(*text) : std::nullopt;
-                if (!amount)
-                    return false;
-                record.*member = *amount;
-                return true;
-            },
-            [member](const T& record) { return json((record.*member).shortText()); });
+        return scalar<Money>(std::move(name), std::move(key), FieldKind::Text, presence, member, moneyOf, moneyJSON);
+    }
+    // An amount of money that may be absent: null leaves none; other values are read as above.
+    FieldTable& money(std::string name, std::optional<Money> T::*member, Presence presence = Presence::Optional,
+                      std::string key = {})
+    {
+        return optionalScalar<Money>(std::move(name), std::move(key), FieldKind::Text, presence, member, moneyOf,
+                                     moneyJSON);
+    }
+    // A price shown as the reply wrote it (see Price), from a decimal text or a number; a negative
+    // amount, more than two places or any other value is unusable. Null leaves none. Read back as
+    // the text it was written as.
+    FieldTable& price(std::string name, std::optional<Price> T::*member, Presence presence = Presence::Optional,
+                      std::string key = {})
+    {
+        return optionalScalar<Price>(std::move(name), std::move(key), FieldKind::Text, presence, member, priceOf,
+                                     priceJSON);
     }
     FieldTable& integer(std::string name, int64_t T::*member, Presence presence = Presence::Optional,
                         std::string key = {})
@@ -150,8 +165,9 @@ public:
         return nullptr;
     }
 
-    // Mapper records: nothing when the value is not an object, or a required key is missing, null
-    // or unusable. Optional keys that are missing or unusable leave their field as it was made.
+    // Mapper records: nothing when the value is not an object, a required key is missing, null or
+    // unusable, or a checked key is unusable. Optional keys that are missing or unusable, and checked
+    // keys that are missing, leave their field as it was made.
     std::optional<T> map(const json& object) const
     {
         if (!object.is_object())
@@ -167,7 +183,8 @@ public:
                     return std::nullopt;
                 continue;
             }
-            if (!field.set(record, *it) && field.presence == Presence::Required)
+            if (!field.set(record, *it) &&
+                (field.presence == Presence::Required || field.presence == Presence::Checked))
                 return std::nullopt;
         }
         return record;
@@ -260,9 +277,13 @@ private:
         return *this;
     }
 
+    template <class V> static json plainJSON(const V& value) { return json(value); }
+    static json moneyJSON(const Money& amount) { return json(amount.shortText()); }
+    static json priceJSON(const Price& price) { return json(price.text()); }
+
     template <class V>
     FieldTable& scalar(std::string name, std::string key, FieldKind kind, Presence presence, V T::*member,
-                       std::optional<V> (*convert)(const json&))
+                       std::optional<V> (*convert)(const json&), json (*toJSON)(const V&) = plainJSON<V>)
     {
         return add(
             std::move(name), std::move(key), kind, presence,
@@ -273,12 +294,13 @@ private:
                 record.*member = *converted;
                 return true;
             },
-            [member](const T& record) { return json(record.*member); });
+            [member, toJSON](const T& record) { return toJSON(record.*member); });
     }
 
     template <class V>
     FieldTable& optionalScalar(std::string name, std::string key, FieldKind kind, Presence presence,
-                               std::optional<V> T::*member, std::optional<V> (*convert)(const json&))
+                               std::optional<V> T::*member, std::optional<V> (*convert)(const json&),
+                               json (*toJSON)(const V&) = plainJSON<V>)
     {
         return add(
             std::move(name), std::move(key), kind, presence,
@@ -293,7 +315,7 @@ private:
                 record.*member = *converted;
                 return true;
             },
-            [member](const T& record) { return record.*member ? json(*(record.*member)) : json(); });
+            [member, toJSON](const T& record) { return record.*member ? toJSON(*(record.*member)) : json(); });
     }
 
     std::vector<Field<T>> m_fields;

@@ -30,9 +30,9 @@ UIFont favoriteDetailFont()
 std::string favoritePriceText(const FavoriteModel& favorite)
 {
     // No price, no price text (rather than a text made from nothing).
-    if (!favorite.price || favorite.price->empty())
+    if (!favorite.price)
         return {};
-    return "￥" + *favorite.price + "起";
+    return "￥" + favorite.price->text() + "起";
 }
 
 } // namespace

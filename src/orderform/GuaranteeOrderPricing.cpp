@@ -5,12 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <system_error>
 
 namespace {
 
@@ -71,18 +68,13 @@ std::optional<PricingUnits> pricingBillionths(const std::string& text, PricingUn
     return whole * kPricingBillion + fraction;
 }
 
-// A tier's fee in billionths of a yuan, read from the decimal the server sent: the shortest text
-// that reads back as the same number, which is that decimal. Nothing for NaN, infinities, negative
-// fees and fees beyond the money limit.
-std::optional<PricingUnits> feeUnits(double fee)
+// A tier's fee in billionths of a yuan; nothing for a missing fee (or one that was no money) and a
+// negative one.
+std::optional<PricingUnits> feeUnits(const std::optional<Money>& fee)
 {
-    if (!std::isfinite(fee) || fee < 0)
+    if (!fee || fee->isNegative())
         return std::nullopt;
-    char buffer[400];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, fee, std::chars_format::fixed);
-    if (written.ec != std::errc())
-        return std::nullopt;
-    return pricingBillionths(std::string(buffer, written.ptr), Money::kLimitCents / 100);
+    return PricingUnits{fee->cents()} * (kPricingBillion / 100);
 }
 
 // A rule's ratio in billionths: the number its text starts with (leading spaces skipped), 0 when it

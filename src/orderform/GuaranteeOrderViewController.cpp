@@ -447,9 +447,8 @@ void GuaranteeOrderViewController::firstFilling()
     }
     for (auto* plan : OrderFormTraits::chosenPlans(m_insuranceModel, m_planId))
         if (plan->timecosts && !plan->timecosts->empty())
-            m_insuranceInfoView->setPriceLabelWithPrice(
-                Money::fromDouble(plan->timecosts->front().insurancefee).value_or(Money()),
-                static_cast<double>(plan->timecosts->front().insurancemindays));
+            m_insuranceInfoView->setPriceLabelWithPrice(plan->timecosts->front().insurancefee.value_or(Money()),
+                                                        static_cast<double>(plan->timecosts->front().insurancemindays));
     if (m_mode->fillsFromOrder) {
         reloadData();
         return;

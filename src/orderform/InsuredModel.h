@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ModelMapping.h"
+#include "common/Money.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +16,7 @@ struct InsuredModel {
     std::optional<std::string> name;
     std::optional<std::string> phoneNo;
     std::optional<std::string> birthDate;
-    std::optional<std::string> price;
+    std::optional<Money> price; // the person's share of an order; none when it has none or it is no money
     std::optional<std::string> epolicyno;
     std::optional<std::string> epolicyurl;
     std::optional<std::string> passportcode;

@@ -61,7 +61,7 @@ const ModelMapping::FieldTable<InsuranceOrderDetailModel>& InsuranceOrderDetailM
                                   .text("notice", &D::notice)
                                   .text("noticePhone", &D::noticePhone)
                                   .text("policyNo", &D::policyNo)
-                                  .text("price", &D::price)
+                                  .money("price", &D::price)
                                   .text("productId", &D::productId)
                                   .text("productName", &D::productName)
                                   .text("productclause", &D::productclause)
@@ -110,13 +110,12 @@ bool InsuranceOrderDetailModel::amountsAreMoney(const nlohmann::json& record)
     return true;
 }
 
-std::optional<Money> InsuranceOrderDetailModel::amount(const std::optional<std::string>& price)
+std::optional<Money> InsuranceOrderDetailModel::amount(const std::optional<Money>& price)
 {
-    const auto money = price ? Money::parse(*price) : std::nullopt;
-    return money && !money->isNegative() ? money : std::nullopt;
+    return price && !price->isNegative() ? price : std::nullopt;
 }
 
-std::string InsuranceOrderDetailModel::amountText(const std::optional<std::string>& price)
+std::string InsuranceOrderDetailModel::amountText(const std::optional<Money>& price)
 {
     const auto money = amount(price);
     return money ? money->text() : std::string();

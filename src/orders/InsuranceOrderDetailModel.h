@@ -25,7 +25,7 @@ public:
     Text notice;
     Text noticePhone;
     Text policyNo;
-    Text price;
+    std::optional<Money> price; // none when the record has none
     Text productId;
     Text productName;
     Text productclause;
@@ -46,8 +46,8 @@ public:
     // Whether the record's amounts (its "price" and each insured person's) are money where present:
     // a negative or malformed amount makes the record a bad reply, never a price shown.
     static bool amountsAreMoney(const nlohmann::json& record);
-    // An amount text as shown: two places; empty when there is none or it is no money.
-    static std::string amountText(const std::optional<std::string>& price);
-    // The amount itself; none when there is none or it is no money.
-    static std::optional<Money> amount(const std::optional<std::string>& price);
+    // An amount as shown: two places; empty when there is none or it is negative.
+    static std::string amountText(const std::optional<Money>& price);
+    // The amount itself; none when there is none or it is negative.
+    static std::optional<Money> amount(const std::optional<Money>& price);
 };

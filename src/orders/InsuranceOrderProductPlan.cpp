@@ -15,10 +15,10 @@ std::optional<InsuranceDetailProductCostModel> tier(const nlohmann::json& value)
         if (it == value.end() || !ModelMapping::integerOf(*it))
             return std::nullopt;
     }
-    auto fee = value.find("insurancefee");
-    if (fee == value.end() || !ModelMapping::realOf(*fee))
+    auto tier = InsuranceDetailProductCostModel::modelWithDictionary(value);
+    if (!tier.insurancefee)
         return std::nullopt;
-    return InsuranceDetailProductCostModel::modelWithDictionary(value);
+    return tier;
 }
 
 bool setTimecosts(P& plan, const nlohmann::json& value)

@@ -34,7 +34,7 @@ void CommExpendDetialCell::setModel(const rcords& record)
 {
     const bool refund = m_controllType == ExpenditureRecordTypeRefund;
     m_timeLabel->setText(getdataStringWithTime(refund ? record.refoudtime : record.paytime));
-    m_detialLabel->setText(std::string(refund ? "+" : "-") + record.payprice.value_or(""));
+    m_detialLabel->setText(std::string(refund ? "+" : "-") + Price::text(record.payprice));
 }
 
 void CommExpendDetialCell::setInteralRecordModel(const IntegralRecord& record)

@@ -7,11 +7,11 @@ const ModelMapping::FieldTable<rcords>& rcords::fieldTable()
     static const auto table = ModelMapping::FieldTable<rcords>()
                                   .text("ID", &rcords::ID, Presence::Optional, "id")
                                   .text("buyuserid", &rcords::buyuserid)
-                                  .text("price", &rcords::price)
+                                  .price("price", &rcords::price, Presence::Checked)
                                   .real("paytime", &rcords::paytime, Presence::Required)
                                   .real("refoudtime", &rcords::refoudtime, Presence::Required)
                                   .integer("type", &rcords::type, Presence::Required)
-                                  .text("payprice", &rcords::payprice);
+                                  .price("payprice", &rcords::payprice, Presence::Checked);
     return table;
 }
 

@@ -1,21 +1,23 @@
 #pragma once
 
 #include "common/ModelMapping.h"
+#include "common/Price.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-// One wallet record (expenditure or refund). "paytime", "refoudtime" and "type" are required.
+// One wallet record (expenditure or refund). "paytime", "refoudtime" and "type" are required; a
+// "price" or "payprice" that is sent but is no price keeps the record from being built.
 struct rcords {
     std::optional<std::string> ID; // reply key "id"
     std::optional<std::string> buyuserid;
-    std::optional<std::string> price;
+    std::optional<Price> price;
     double paytime = 0;    // milliseconds since 1970
     double refoudtime = 0; // milliseconds since 1970
     int64_t type = 0;
-    std::optional<std::string> payprice; // shown as sent
+    std::optional<Price> payprice; // shown as sent
 
     static const ModelMapping::FieldTable<rcords>& fieldTable();
 };

@@ -89,7 +89,7 @@ TEST_F(SandboxOwnershipTest, RoutesActOnlyForTheOwnerAndAnswerAStrangerAsForNoth
     const Caller stranger = signedInAs("3");
     const json flight = scheduledFlight();
     const auto [unpaidTrip, tripTotal, favorite, insuranceOrder] = sandbox->withState([](SandboxState& state) {
-        const json trip = state.store<FlightOrderStore>().ordersOf("1", 0).at(0);
+        const json trip = state.store<FlightOrderStore>().ordersOf("1", TripOrderState::Unpaid).at(0);
         std::string collection, unpaid;
         for (const auto& entry : state.store<CatalogueStore>().favorites())
             if (entry["userId"] == "1")

@@ -161,8 +161,9 @@ TEST_F(SandboxRecordsTest, EachRoadLeavesTheRowsTheRecordListsRead)
     };
     // The sample rows: those of the sample orders, and 45 points earned.
     const auto paidTicket = [&] {
-        return sandbox->withState(
-            [&](SandboxState& state) { return state.store<FlightOrderStore>().ordersOf("1", 1).front(); });
+        return sandbox->withState([&](SandboxState& state) {
+            return state.store<FlightOrderStore>().ordersOf("1", TripOrderState::Paid).front();
+        });
     };
     const Road roads[] = {
         {"an insurance order paid: points wait for the day after it starts",
@@ -361,7 +362,7 @@ TEST_F(SandboxRecordsTest, EverySampleTotalIsItsParts)
     };
     const auto yuan = [](const json& order, const char* key) { return sandboxWholeNumber(order[key]); };
     for (const char* userId : {"1", "2", "3"})
-        for (long status = 0; status <= 2; ++status)
+        for (const auto status : {TripOrderState::Unpaid, TripOrderState::Paid, TripOrderState::Refund})
             for (const auto& order : sandbox->withState(
                      [&](SandboxState& state) { return state.store<FlightOrderStore>().ordersOf(userId, status); })) {
                 long long total = 0;
@@ -523,16 +524,17 @@ TEST_F(SandboxRecordsTest, TheSampleWalletRowsAreTheSampleOrders)
                 if (sandboxText(order, "userId") != userId)
                     continue;
                 const std::string orderState = sandboxText(order, "state");
-                if (OrderStore::isIssuedState(orderState))
+                // Paid: every state but unpaid, being paid and cancelled.
+                if (orderState != "0" && orderState != "1" && orderState != "6")
                     paid.insert(sandboxText(order, "price"));
                 if (orderState == "4" || orderState == "7")
                     refunded.insert(sandboxText(order, "price"));
             }
-            for (long status : {1L, 2L})
+            for (const auto status : {TripOrderState::Paid, TripOrderState::Refund})
                 for (const auto& order : state.store<FlightOrderStore>().ordersOf(userId, status)) {
                     const std::string price = sandboxYuan(*sandboxCents(sandboxText(order, "totalprice")));
                     paid.insert(price);
-                    if (status == 2)
+                    if (status == TripOrderState::Refund)
                         refunded.insert(price);
                 }
         });

@@ -50,7 +50,7 @@ protected:
     {
         return sandbox->withState([&](SandboxState& state) {
             size_t rows = 0;
-            for (const auto& month : state.store<RecordStore>().walletMonths("1", "1"))
+            for (const auto& month : state.store<RecordStore>().walletMonths("1", WalletKind::Refund))
                 rows += month["records"].size();
             return rows;
         });

@@ -133,16 +133,19 @@ TEST_F(CalendarLogicTest, LunarNamesAndFestivalsOnKnownDates)
     EXPECT_EQ(day(2025, 1, 29)->holiday, "春节");
 }
 
-TEST_F(CalendarLogicTest, AirModeSetsPricesOnlyForExactDayTextsAndNoLunarNames)
+TEST_F(CalendarLogicTest, AirModeShowsEachDaysFareAndNoLunarNames)
 {
-    logic.setPriceArray(nlohmann::json::array({{{"date", "2017-3-5"}, {"price", "¥520"}},
-                                               {{"date", "2017-03-06"}, {"price", "¥610"}},
-                                               {{"date", "2017-3-7"}, {"price", "¥300"}},
-                                               {{"date", "2017-3-7"}, {"price", "¥280"}}}));
+    logic.setPriceArray({{date(2017, 3, 5), Money::fromCents(52000)},
+                         {date(2017, 3, 7, 0), Money::fromCents(30000)},
+                         {date(2017, 3, 7, 23), Money::fromCents(28000)},
+                         {date(2017, 3, 8), Money::fromCents(12050)},
+                         {date(2017, 3, 9), Money::fromCents(1205)}});
     build(date(2017, 3, 1), CalendarLogic::CalendarTypeAir);
     EXPECT_EQ(day(2017, 3, 5)->airPrice, "¥520");
     EXPECT_EQ(day(2017, 3, 6)->airPrice, "");
     EXPECT_EQ(day(2017, 3, 7)->airPrice, "¥280");
+    EXPECT_EQ(day(2017, 3, 8)->airPrice, "¥120.5");
+    EXPECT_EQ(day(2017, 3, 9)->airPrice, "¥12.05");
     EXPECT_EQ(day(2017, 3, 5)->Chinese_calendar, "");
 
     build(date(2017, 3, 1), 0);

@@ -163,7 +163,8 @@ TEST_F(CalendarScreenTest, AirModeShowsThePriceListAndLunarModeOnlyDayNumbers)
     navigation = UINavigationController::initWithRootViewController(root);
     show(navigation);
     calendar = CalendarViewController::create(
-        {.calendarType = 1, .airPriceArray = nlohmann::json::array({{{"date", "2027-1-20"}, {"price", "¥520"}}})});
+        {.calendarType = 1,
+         .airPriceArray = {{ZVCalendarLogic::dateFromString("2027-01-20").value(), Money::fromCents(52000)}}});
     navigation->pushViewController(calendar, false);
     settle();
     EXPECT_EQ(priceShown(cellFor(2027, 1, 20), 20), "¥520");

@@ -222,7 +222,8 @@ TEST_F(GuaranteeTabTest, ALateReplyForAnEarlierSortIsDropped)
     drain(1.0);
     const auto& products = tab->recommendDataSource();
     ASSERT_GE(products.size(), 2u);
-    EXPECT_LE(std::stod(*products.front().price), std::stod(*products.back().price));
+    ASSERT_TRUE(products.front().price && products.back().price);
+    EXPECT_LE(products.front().price->amount(), products.back().price->amount());
     // And a see-more reply that arrives after a new choice is not appended.
     tapMore();
     choose(false, "个险");

@@ -48,6 +48,11 @@ TEST_F(InsuranceCardTest, ListTextsForEachProductTypeAndPriceForm)
         {"个险", "99", "1200", "¥99元起", "销量:1200份"},
         {"团险", "35.8", "0", "¥35.8元起", "销量:0份"},
         {"个险", "9.00", "3239", "¥9.00元起", "销量:3239份"},
+        {"个险", "12.50", "1", "¥12.50元起", "销量:1份"},
+        // An amount that is no price shows none.
+        {"个险", "一百", "1", "¥元起", "销量:1份"},
+        {"团险", "-5", "1", "¥元起", "销量:1份"},
+        {"个险", "12.345", "1", "¥元起", "销量:1份"},
     };
     for (const auto& c : cases) {
         GuaranteeModel model = GuaranteeModel::modelWithDictionary(

@@ -30,7 +30,7 @@ TEST_P(GuaranteeModelFilling, SetsFieldsKeyByKey)
     const GuaranteeModel model = GuaranteeModel::modelWithDictionary(c.reply);
     EXPECT_EQ(model.ID, c.ID);
     EXPECT_EQ(model.desc, c.desc);
-    EXPECT_EQ(model.price, c.price);
+    EXPECT_EQ(model.price ? Text(model.price->text()) : std::nullopt, c.price);
     EXPECT_EQ(model.ispurchasable, c.ispurchasable);
     EXPECT_EQ(model.productname, c.productname);
 }
@@ -104,11 +104,11 @@ TEST(InsuranceDetailModelFilling, FillsProductPlansRulesAndTiersInReplyOrder)
     EXPECT_EQ(tier.ID, "9");
     EXPECT_EQ(tier.insurancemindays, 1);
     EXPECT_EQ(tier.insurancemaxdays, 30);
-    EXPECT_DOUBLE_EQ(tier.insurancefee, 12.5);
+    EXPECT_EQ(tier.insurancefee, Money::fromCents(1250));
     EXPECT_EQ(tier.feetype, 2);
     EXPECT_EQ(first.timecosts->at(1).ID, "10");
     EXPECT_EQ(first.timecosts->at(1).insurancemaxdays, 60);
-    EXPECT_DOUBLE_EQ(first.timecosts->at(1).insurancefee, 20.0);
+    EXPECT_EQ(first.timecosts->at(1).insurancefee, Money::fromCents(2000));
 
     const auto& second = product.productplans->at(1);
     EXPECT_EQ(second.ID, "51");
@@ -163,7 +163,7 @@ TEST(FeeTierFilling, NumbersAndNumericTextsGiveTheSameValues)
     }
     for (const json& fee : {json(8.25), json("8.25")}) {
         const auto tier = InsuranceDetailProductCostModel::modelWithDictionary({{"insurancefee", fee}});
-        EXPECT_DOUBLE_EQ(tier.insurancefee, 8.25) << fee.dump();
+        EXPECT_EQ(tier.insurancefee, Money::fromCents(825)) << fee.dump();
     }
 }
 
@@ -239,7 +239,7 @@ TEST(FavoriteMapping, RequiredKeysRenamingAndIgnoredMark)
     EXPECT_EQ(favorite->collectionId, "7");
     EXPECT_EQ(favorite->productId, "12");
     EXPECT_EQ(favorite->description1, "d");
-    EXPECT_EQ(favorite->price, "30");
+    EXPECT_EQ(Price::text(favorite->price), "30");
     EXPECT_FALSE(favorite->userSelectFlag);
     EXPECT_TRUE(FavoriteModel::propertyIsIgnored("userSelectFlag"));
     EXPECT_FALSE(FavoriteModel::propertyIsIgnored("price"));
@@ -270,7 +270,7 @@ TEST(InsuranceMapping, EveryFieldOptionalWithRenamingsAndNestedPlansAndTiers)
     ASSERT_TRUE(product);
     EXPECT_EQ(product->ID, "5");
     EXPECT_EQ(product->desc, "d");
-    EXPECT_EQ(product->price, "13.5");
+    EXPECT_EQ(Price::text(product->price), "13.5");
     EXPECT_EQ(product->productname, std::nullopt);
     ASSERT_TRUE(product->productplans);
     ASSERT_EQ(product->productplans->size(), 1u);
@@ -282,7 +282,7 @@ TEST(InsuranceMapping, EveryFieldOptionalWithRenamingsAndNestedPlansAndTiers)
     ASSERT_EQ(plan.timecosts->size(), 2u);
     EXPECT_EQ(plan.timecosts->at(0).ID, "7");
     EXPECT_EQ(plan.timecosts->at(0).insurancemaxdays, 30);
-    EXPECT_EQ(plan.timecosts->at(0).insurancefee, 4.5);
+    EXPECT_EQ(plan.timecosts->at(0).insurancefee, Money::fromCents(450));
     EXPECT_EQ(plan.timecosts->at(1).insurancemaxdays, 60);
 
     EXPECT_TRUE(InsuranceModel::modelWithDictionary(json::object()));

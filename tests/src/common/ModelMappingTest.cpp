@@ -134,4 +134,62 @@ TEST(ModelMappingTest, DictionaryRoundTripByFieldName)
     EXPECT_EQ(copy.isreleased, 1);
 }
 
+// Amounts: money that may be absent, and prices kept as written; a checked key may be missing but
+// not damaged.
+struct Row {
+    std::optional<Money> fee;
+    std::optional<Price> price;
+    std::optional<Price> payprice;
+
+    static const ModelMapping::FieldTable<Row>& table()
+    {
+        static const auto t = ModelMapping::FieldTable<Row>()
+                                  .money("fee", &Row::fee)
+                                  .price("price", &Row::price)
+                                  .price("payprice", &Row::payprice, Presence::Checked);
+        return t;
+    }
+};
+
+TEST(ModelMappingTest, AmountsAreMoneyOrAbsentAndCheckedKeysRefuseDamage)
+{
+    struct Case {
+        const char* name;
+        nlohmann::json reply;
+        bool built;
+        std::optional<Money> fee;
+        std::optional<std::string> price;
+        std::optional<std::string> payprice;
+    };
+    const Case cases[] = {
+        {"texts", {{"fee", "12.5"}, {"price", "9.00"}, {"payprice", "12"}}, true, Money::fromCents(1250), "9.00", "12"},
+        {"numbers", {{"fee", 19.74}, {"price", 35.8}, {"payprice", 40.0}}, true, Money::fromCents(1974), "35.8", "40"},
+        {"missing and null", {{"price", nullptr}}, true, std::nullopt, std::nullopt, std::nullopt},
+        {"damaged optional amounts are absent",
+         {{"fee", "12abc"}, {"price", "-5"}, {"payprice", "3"}},
+         true,
+         std::nullopt,
+         std::nullopt,
+         "3"},
+        {"a fee rounds once to cents", {{"fee", "40.005"}}, true, Money::fromCents(4001), std::nullopt, std::nullopt},
+        {"a price has at most two places", {{"price", "12.345"}}, true, std::nullopt, std::nullopt, std::nullopt},
+        {"a damaged checked amount", {{"payprice", "一百"}}, false, std::nullopt, std::nullopt, std::nullopt},
+        {"a checked amount of three places", {{"payprice", "1.005"}}, false, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto row = Row::table().map(c.reply);
+        ASSERT_EQ(row.has_value(), c.built) << c.name;
+        if (!row)
+            continue;
+        EXPECT_EQ(row->fee, c.fee) << c.name;
+        EXPECT_EQ(row->price ? std::optional(row->price->text()) : std::nullopt, c.price) << c.name;
+        EXPECT_EQ(row->payprice ? std::optional(row->payprice->text()) : std::nullopt, c.payprice) << c.name;
+    }
+    // Read back as written, for the plain records and archives that keep them.
+    const auto row = Row::table().map({{"fee", "12.50"}, {"price", "9.00"}});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(Row::table().dictionary(*row),
+              (nlohmann::json{{"fee", "12.5"}, {"price", "9.00"}, {"payprice", nullptr}}));
+}
+
 } // namespace

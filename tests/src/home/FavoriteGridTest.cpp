@@ -119,7 +119,7 @@ TEST_F(FavoriteGridTest, CardHeightsCountAtMostThreeLinesOfDescription)
     const auto description =
         findAllIn<UILabel>(cell, [&](UILabel& l) { return l.text() == longOne.productspecialty.value_or(""); });
     const auto price =
-        findAllIn<UILabel>(cell, [&](UILabel& l) { return l.text() == "￥" + longOne.price.value_or("") + "起"; });
+        findAllIn<UILabel>(cell, [&](UILabel& l) { return l.text() == "￥" + Price::text(longOne.price) + "起"; });
     ASSERT_EQ(description.size(), 1u);
     ASSERT_EQ(price.size(), 1u);
     EXPECT_EQ(description[0]->numberOfLines(), 3);
@@ -133,7 +133,17 @@ TEST_F(FavoriteGridTest, CardHeightsCountAtMostThreeLinesOfDescription)
     unpriced.price.reset();
     cell->setFavorite(unpriced);
     EXPECT_TRUE(findAllIn<UILabel>(cell, [](UILabel& l) { return l.text().rfind("￥", 0) == 0; }).empty());
-    EXPECT_FALSE(showsTextIn(cell, "￥" + longOne.price.value_or("") + "起"));
+    EXPECT_FALSE(showsTextIn(cell, "￥" + Price::text(longOne.price) + "起"));
+
+    // Nor does it with an amount that is no price.
+    for (const char* damaged : {"一百", "-5", "12.345"}) {
+        auto favorite = FavoriteModel::modelWithDictionary(
+            {{"collectionId", "c"}, {"productId", "p"}, {"productname", "n"}, {"price", damaged}});
+        ASSERT_TRUE(favorite) << damaged;
+        cell->setFavorite(*favorite);
+        EXPECT_TRUE(findAllIn<UILabel>(cell, [](UILabel& l) { return l.text().rfind("￥", 0) == 0; }).empty())
+            << damaged;
+    }
 }
 
 // A description longer than its three lines is drawn cut with "…" at its end; a shorter one whole.

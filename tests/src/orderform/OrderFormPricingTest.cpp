@@ -243,4 +243,30 @@ TEST_F(OrderFormPricingTest, AFeeOrRatioMoneyCannotBeGivesNoPrice)
               Money::fromCents(9'999'999'999));
 }
 
+// A fee is money as the server writes it, a decimal text or a number; a tier whose fee is missing or
+// is not wholly an amount prices nothing, rather than a price made from part of it or from nothing.
+TEST_F(OrderFormPricingTest, AFeeIsReadAsMoneyOrTheTierPricesNothing)
+{
+    struct Case {
+        const char* what;
+        json fee;
+        const char* price; // nullptr: no price
+    };
+    const Case cases[] = {
+        {"a decimal text", "19.74", "19.74"},   {"a number", 26.32, "26.32"},         {"a whole text", "504", "504.00"},
+        {"a text with more", "12abc", nullptr}, {"a text of words", "一百", nullptr}, {"null", nullptr, nullptr},
+        {"a list", json::array({10}), nullptr},
+    };
+    for (const auto& c : cases) {
+        json tier = {{"insurancemindays", 1}, {"insurancemaxdays", 30}};
+        tier["insurancefee"] = c.fee;
+        auto p = plan(json::array({tier}), json::array({rule("0", "y", "", "y", "1")}));
+        const auto quote = GuaranteeOrderPricing::quote(p, {bornOn("1990-01-01")}, 1, "2027-02-01", "2027-02-01");
+        EXPECT_EQ(quote.price ? quote.price->text() : "none", c.price ? c.price : "none") << c.what;
+    }
+    auto feeless = plan(json::array({{{"insurancemindays", 1}, {"insurancemaxdays", 30}}}),
+                        json::array({rule("0", "y", "", "y", "1")}));
+    EXPECT_FALSE(GuaranteeOrderPricing::quote(feeless, {bornOn("1990-01-01")}, 1, "2027-02-01", "2027-02-01").price);
+}
+
 } // namespace

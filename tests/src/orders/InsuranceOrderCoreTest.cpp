@@ -135,7 +135,7 @@ TEST_F(InsuranceOrderCoreTest, DetailMapsTheRecordAndLeavesOutBrokenParts)
         order = detail("X");
         EXPECT_EQ(order.has_value(), c.order) << c.body;
         if (order) {
-            EXPECT_EQ(order->model.price, "12.5");
+            EXPECT_EQ(order->model.price, Money::parse("12.5"));
             EXPECT_EQ(order->insured.price, Money::parse("12.5"));
             EXPECT_EQ(order->model.customer.has_value(), c.customer);
             EXPECT_EQ(order->model.productplan.has_value(), c.plan);

@@ -237,23 +237,23 @@ TEST_F(RewardServicesTest, PointsCallsFailWithOneText)
 TEST_F(RewardServicesTest, WalletRecordsByMonthAndKind)
 {
     // The rows the sample orders left, as the sandbox holds them.
-    const auto held = [&](const char* kind) {
+    const auto held = [&](WalletKind kind) {
         return sandbox->withState(
             [&](SandboxState& state) { return state.store<RecordStore>().walletMonths("2", kind); });
     };
-    const nlohmann::json paidMonths = held("0");
+    const nlohmann::json paidMonths = held(WalletKind::Payment);
     ASSERT_FALSE(paidMonths.empty());
     const auto spent = wallet("2", 0);
     ASSERT_TRUE(spent.value);
     ASSERT_EQ(spent.value->size(), paidMonths.size());
     EXPECT_EQ((*spent.value)[0].month, paidMonths[0]["month"]);
     ASSERT_EQ((*spent.value)[0].records.size(), paidMonths[0]["records"].size());
-    EXPECT_EQ((*spent.value)[0].records[0].payprice, paidMonths[0]["records"][0]["payprice"]);
+    EXPECT_EQ(Price::text((*spent.value)[0].records[0].payprice), paidMonths[0]["records"][0]["payprice"]);
     EXPECT_EQ(lastParameters("/money/selectByTransactionType"), (nlohmann::json{{"userid", "2"}, {"type", "0"}}));
 
     const auto refunded = wallet("2", 1);
     ASSERT_TRUE(refunded.value);
-    EXPECT_EQ(refunded.value->size(), held("1").size());
+    EXPECT_EQ(refunded.value->size(), held(WalletKind::Refund).size());
     EXPECT_EQ(lastParameters("/money/selectByTransactionType"), (nlohmann::json{{"userid", "2"}, {"type", "1"}}));
 
     const auto points = pointRecords("2");

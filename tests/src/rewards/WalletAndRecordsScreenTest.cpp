@@ -58,8 +58,8 @@ protected:
         return lines.size() == 2 ? std::make_pair(lines[0], lines[1]) : std::pair<std::string, std::string>{};
     }
     std::shared_ptr<UITableView> list() const { return find<UITableView>(); }
-    // The wallet months the sandbox holds for a user, of a kind ("0" payments, "1" refunds).
-    nlohmann::json walletMonths(const std::string& userId, const std::string& kind)
+    // The wallet months the sandbox holds for a user, of a kind.
+    nlohmann::json walletMonths(const std::string& userId, WalletKind kind)
     {
         return sandbox->withState(
             [&](SandboxState& state) { return state.store<RecordStore>().walletMonths(userId, kind); });
@@ -79,7 +79,7 @@ TEST_F(RecordListTest, EachKindShowsItsMonthsSignsAndTimesInTheDeviceZone)
         std::pair<std::string, std::string> firstRow;
     };
     // The wallet rows are those the sample orders left, as the sandbox holds them.
-    const auto walletCase = [&](ExpenditureRecordType type, const char* kind, const char* label, const char* sign,
+    const auto walletCase = [&](ExpenditureRecordType type, WalletKind kind, const char* label, const char* sign,
                                 const char* timeKey) {
         const nlohmann::json months = walletMonths("2", kind);
         Case c{type, months.size(), {}, {}};
@@ -91,8 +91,8 @@ TEST_F(RecordListTest, EachKindShowsItsMonthsSignsAndTimesInTheDeviceZone)
         return c;
     };
     const Case cases[] = {
-        walletCase(ExpenditureRecordTypeExpenditure, "0", "支出:", "-", "paytime"),
-        walletCase(ExpenditureRecordTypeRefund, "1", "退款:", "+", "refoudtime"),
+        walletCase(ExpenditureRecordTypeExpenditure, WalletKind::Payment, "支出:", "-", "paytime"),
+        walletCase(ExpenditureRecordTypeRefund, WalletKind::Refund, "退款:", "+", "refoudtime"),
         {ExpenditureRecordTypePoints,
          3,
          {"2026年11月积分:", "2026年10月积分:", "2026年7月积分:"},
@@ -157,10 +157,24 @@ TEST_F(RecordListTest, AMonthWithoutLabelShowsTheKindAlone)
     EXPECT_EQ(row(0).second, "+12.00");
 }
 
+// An amount is shown as the server wrote it; a month with an amount that is no price is left out
+// rather than shown with a made-up or missing amount.
+TEST_F(RecordListTest, AmountsReadAsSentAndAMonthWithADamagedOneIsLeftOut)
+{
+    storeProfile("2", "2");
+    answerWith(R"({"resultCode":"0","msg":[
+        {"month":"1月","records":[{"paytime":1,"refoudtime":2,"type":1,"payprice":"一百"}]},
+        {"month":"2月","records":[{"paytime":1,"refoudtime":2,"type":1,"payprice":"12.5"}]},
+        {"month":"3月","records":[{"paytime":1,"refoudtime":2,"type":1,"payprice":"-3.00"}]}]})");
+    open(ExpenditureRecordTypeRefund, 1);
+    EXPECT_EQ(headers(), std::vector<std::string>{"2月退款:"});
+    EXPECT_EQ(row(0).second, "+12.5");
+}
+
 TEST_F(RecordListTest, RowsOfAMonthReadAsOneCard)
 {
     storeProfile("2", "2");
-    open(ExpenditureRecordTypeExpenditure, walletMonths("2", "0").size());
+    open(ExpenditureRecordTypeExpenditure, walletMonths("2", WalletKind::Payment).size());
     snapshotIfAsked("records");
     const auto rows = onScreen<CommExpendDetialCell>();
     ASSERT_GE(rows.size(), 2u);
