@@ -182,7 +182,7 @@ void PayForInsuranceOrderViewController::payCompleted(const std::optional<std::s
         // The expired order is of no use any more; the outcome of its deletion does not matter.
         const auto expired = expiredPolicyNumbers(policyNumbers);
         if (!expired.empty())
-            GuaranteeOrderNetCore::batchDelteOrderIDs(expired, nullptr, nullptr);
+            GuaranteeOrderNetCore::batchDelteOrderIDs(expired, nullptr);
         break;
     }
     case PayResultKind::Abnormal:
