@@ -149,12 +149,9 @@ void ExchangeResultViewController::showRecommendations(const std::vector<Guarant
 
 void ExchangeResultViewController::requestRecommendations()
 {
-    auto weak = weakSelf(this);
-    GuaranteeNetCore::requestGuaranteeListWithType(
-        0, 0, weakAction(this, &ExchangeResultViewController::showRecommendations), [weak](const NSError& error) {
-            if (auto self = weak.lock())
-                self->promptMessage(error.localizedDescription);
-        });
+    GuaranteeNetCore::requestGuaranteeListWithType(0, 0,
+                                                   promptingAnswer<std::vector<GuaranteeModel>>(weakAction(
+                                                       this, &ExchangeResultViewController::showRecommendations)));
 }
 
 long ExchangeResultViewController::numberOfRowsInSection(UITableView*, long)

@@ -7,27 +7,33 @@
 
 #include "Dispatch.h"
 
+#include <utility>
+
 namespace {
 
-std::shared_ptr<NSURLSessionDataTask> notSignedIn(FavoriteCore::FailedBlock failed)
+template <class T> std::shared_ptr<NSURLSessionDataTask> notSignedIn(ServiceAnswer<T> answer)
 {
-    if (failed)
+    if (answer)
         dispatch_async(dispatch_get_main_queue(),
-                       [failed = std::move(failed)] { failed(ServiceError::notSent(FavoriteCore::kNotSignedInText)); });
+                       [answer = std::move(answer)] { answer(ServiceError::notSent(FavoriteCore::kNotSignedInText)); });
     return nullptr;
 }
 
-std::shared_ptr<NSURLSessionDataTask> send(const std::string& urlString, const nlohmann::json& parameters,
-                                           std::function<void(const nlohmann::json& payload)> onSuccess,
-                                           FavoriteCore::FailedBlock failed)
+template <class T>
+std::shared_ptr<NSURLSessionDataTask> send(const std::string& urlString, nlohmann::json parameters,
+                                           std::function<Expected<T>(nlohmann::json payload)> decode,
+                                           ServiceAnswer<T> answer)
 {
     ServiceRequest request;
     request.url = urlString;
-    request.parameters = parameters;
+    request.parameters = std::move(parameters);
     request.core = RequestCore::Older;
-    return ServiceCall::call<nlohmann::json>(
-        request, [](ReplyEnvelope& envelope) -> Expected<nlohmann::json> { return ServiceCall::payloadOf(envelope); },
-        ServiceCall::answer<nlohmann::json>(std::move(onSuccess), std::move(failed)));
+    return ServiceCall::callForPayload<T>(request, std::move(decode), std::move(answer));
+}
+
+Expected<Done> nothingToRead(const nlohmann::json&)
+{
+    return Done{};
 }
 
 // The signed-in user's id and role as the favourite calls send them; nothing without a user.
@@ -45,70 +51,53 @@ std::optional<nlohmann::json> userParameters()
 } // namespace
 
 std::shared_ptr<NSURLSessionDataTask>
-FavoriteCore::queryFavoriteListWithSuccess(std::function<void(const std::vector<FavoriteModel>&)> success,
-                                           FailedBlock failed)
+FavoriteCore::queryFavoriteListWithSuccess(ServiceAnswer<std::vector<FavoriteModel>> answer)
 {
+    using Favorites = std::vector<FavoriteModel>;
     auto parameters = userParameters();
     if (!parameters)
-        return notSignedIn(std::move(failed));
-    return send(
-        NXNetworkCore::getURLStringByKey("selectAllCollection"), *parameters,
-        [success = std::move(success)](const nlohmann::json& payload) {
-            const auto favorites = FavoriteModel::fieldTable().mapListSkippingInvalid(payload);
-            if (success)
-                success(favorites);
+        return notSignedIn(std::move(answer));
+    return send<Favorites>(
+        NXNetworkCore::getURLStringByKey("selectAllCollection"), std::move(*parameters),
+        [](nlohmann::json payload) -> Expected<Favorites> {
+            return FavoriteModel::fieldTable().mapListSkippingInvalid(payload);
         },
-        std::move(failed));
+        std::move(answer));
 }
 
-std::shared_ptr<NSURLSessionDataTask>
-FavoriteCore::addToFavorite(const std::string& productId, std::function<void(const std::string& favoriteId)> success,
-                            FailedBlock failed)
+std::shared_ptr<NSURLSessionDataTask> FavoriteCore::addToFavorite(const std::string& productId,
+                                                                  ServiceAnswer<std::string> answer)
 {
     auto parameters = userParameters();
     if (!parameters)
-        return notSignedIn(std::move(failed));
+        return notSignedIn(std::move(answer));
     (*parameters)["productId"] = productId;
-    return send(
-        NXNetworkCore::getURLStringByKey("addCollection"), *parameters,
-        [success = std::move(success)](const nlohmann::json& payload) {
-            if (success)
-                success(payload.is_string() ? payload.get<std::string>() : payload.dump());
+    return send<std::string>(
+        NXNetworkCore::getURLStringByKey("addCollection"), std::move(*parameters),
+        [](nlohmann::json payload) -> Expected<std::string> {
+            return payload.is_string() ? payload.get<std::string>() : payload.dump();
         },
-        std::move(failed));
+        std::move(answer));
 }
 
 std::shared_ptr<NSURLSessionDataTask> FavoriteCore::deleteFavorite(const std::string& productId,
-                                                                   std::function<void()> success, FailedBlock failed)
+                                                                   ServiceAnswer<Done> answer)
 {
     const auto uid = AccountManager::readUID();
     if (NXText::isBlankString(uid))
-        return notSignedIn(std::move(failed));
-    const nlohmann::json parameters = {{"productId", productId}, {"userId", *uid}};
-    return send(
-        NXNetworkCore::getURLStringByKey("deleteCollection"), parameters,
-        [success = std::move(success)](const nlohmann::json&) {
-            if (success)
-                success();
-        },
-        std::move(failed));
+        return notSignedIn(std::move(answer));
+    return send<Done>(NXNetworkCore::getURLStringByKey("deleteCollection"),
+                      {{"productId", productId}, {"userId", *uid}}, nothingToRead, std::move(answer));
 }
 
 std::shared_ptr<NSURLSessionDataTask> FavoriteCore::batchDeleteFavorite(const std::vector<std::string>& ids,
-                                                                        std::function<void()> success,
-                                                                        FailedBlock failed)
+                                                                        ServiceAnswer<Done> answer)
 {
     std::string joined;
     for (size_t i = 0; i < ids.size(); ++i)
         joined += (i ? "," : "") + ids[i];
-    const nlohmann::json parameters = {{"ids", joined}};
-    return send(
-        NXNetworkCore::baseURLString() + "/userCenter/deleteAllCollections.do", parameters,
-        [success = std::move(success)](const nlohmann::json&) {
-            if (success)
-                success();
-        },
-        std::move(failed));
+    return send<Done>(NXNetworkCore::baseURLString() + "/userCenter/deleteAllCollections.do", {{"ids", joined}},
+                      nothingToRead, std::move(answer));
 }
 
 std::optional<std::string> FavoriteCore::userId()

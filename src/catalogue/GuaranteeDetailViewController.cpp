@@ -103,7 +103,7 @@ void GuaranteeDetailViewController::viewDidLoad()
     showLoading();
     GuaranteeNetCore::requestGuaranteeInsuranceWithProductId(
         m_model ? m_model->ID.value_or("") : "", currentUserId(),
-        weakAction(this, &GuaranteeDetailViewController::applyDetail), failureAnswer());
+        answer<InsuranceDetailModel>(weakAction(this, &GuaranteeDetailViewController::applyDetail)));
 }
 
 void GuaranteeDetailViewController::addBuyButton()
@@ -160,22 +160,22 @@ void GuaranteeDetailViewController::viewDidAppear(bool animated)
 
 void GuaranteeDetailViewController::refreshFavoriteState()
 {
-    auto weak = weakSelf(this);
     GuaranteeNetCore::requestGuaranteeInsuranceWithProductId(
         m_model ? m_model->ID.value_or("") : "", currentUserId(),
-        [weak](const InsuranceDetailModel& detail) {
-            auto self = weak.lock();
-            if (!self || !self->m_collectBut)
-                return;
-            const bool kept = detail.iscollect.value_or("") == "1";
-            self->m_collectBut->setSelected(kept);
-            // Keep the loaded detail's favourite record in step, so a later tap removes the right one.
-            if (self->m_insuranceModel) {
-                self->m_insuranceModel->iscollect = detail.iscollect;
-                self->m_insuranceModel->collectionId = detail.collectionId;
-            }
-        },
-        [](const NSError&) {});
+        weakAction(this, &GuaranteeDetailViewController::favoriteStateLoaded));
+}
+
+void GuaranteeDetailViewController::favoriteStateLoaded(Expected<InsuranceDetailModel> detail)
+{
+    // A failed refresh leaves the button as it was.
+    if (!detail || !m_collectBut)
+        return;
+    m_collectBut->setSelected(detail->iscollect.value_or("") == "1");
+    // Keep the loaded detail's favourite record in step, so a later tap removes the right one.
+    if (m_insuranceModel) {
+        m_insuranceModel->iscollect = detail->iscollect;
+        m_insuranceModel->collectionId = detail->collectionId;
+    }
 }
 
 void GuaranteeDetailViewController::applyDetail(const InsuranceDetailModel& detail)
@@ -412,14 +412,15 @@ void GuaranteeDetailViewController::handleCollectAction(UIButton*)
         return;
     if (!m_insuranceModel)
         return;
-    auto failed = promptAnswer();
     if (m_insuranceModel->iscollect.value_or("") == "1") {
-        FavoriteCore::batchDeleteFavorite({m_insuranceModel->collectionId.value_or("")},
-                                          weakAction(this, &GuaranteeDetailViewController::favoriteRemoved), failed);
+        FavoriteCore::batchDeleteFavorite(
+            {m_insuranceModel->collectionId.value_or("")},
+            promptingAnswer<Done>(weakAction(this, &GuaranteeDetailViewController::favoriteRemoved)));
         return;
     }
-    FavoriteCore::addToFavorite(m_insuranceModel->ID.value_or(""),
-                                weakAction(this, &GuaranteeDetailViewController::favoriteAdded), failed);
+    FavoriteCore::addToFavorite(
+        m_insuranceModel->ID.value_or(""),
+        promptingAnswer<std::string>(weakAction(this, &GuaranteeDetailViewController::favoriteAdded)));
 }
 
 void GuaranteeDetailViewController::favoriteRemoved()

@@ -104,6 +104,7 @@ private:
     void choosePlanFromList();
     void openDocument(const std::string& title, const std::string& html);
     void refreshFavoriteState();
+    void favoriteStateLoaded(Expected<InsuranceDetailModel> detail);
     void addBuyButton();
     // The scrolling layout: the reply fills the plan buttons and the pages; offsets move the pages.
     void applyDetailToScrollingLayout(const InsuranceDetailModel& detail);

@@ -2,36 +2,31 @@
 
 #include "catalogue/ProductRoleFilter.h"
 #include "net/AFNetworkCore.h"
-#include "net/NewerCoreCall.h"
+#include "net/ServiceCall.h"
 
 #include <utility>
 
-void GuaranteeNetCore::requestGuaranteeListWithType(
-    long type, long orderBy, std::function<void(const std::vector<GuaranteeModel>&)> successBlock,
-    FailedBlock failedBlock)
+void GuaranteeNetCore::requestGuaranteeListWithType(long type, long orderBy,
+                                                    ServiceAnswer<std::vector<GuaranteeModel>> answer)
 {
-    const nlohmann::json parameters = {{"type", std::to_string(type)}, {"orderBy", std::to_string(orderBy)}};
-    NewerCoreCall::post(
-        AFNetworkCore::getURLStringByKey("getProductList"), parameters,
-        [successBlock = std::move(successBlock)](const nlohmann::json& payload) {
-            auto products = ProductRoleFilter::productsForSignedInUser(payload);
-            if (successBlock)
-                successBlock(products);
+    using Products = std::vector<GuaranteeModel>;
+    ServiceCall::callForPayload<Products>(
+        ServiceRequest::withoutSecurityHeader(AFNetworkCore::getURLStringByKey("getProductList"),
+                                              {{"type", std::to_string(type)}, {"orderBy", std::to_string(orderBy)}}),
+        [](nlohmann::json payload) -> Expected<Products> {
+            return ProductRoleFilter::productsForSignedInUser(payload);
         },
-        std::move(failedBlock));
+        std::move(answer));
 }
 
-void GuaranteeNetCore::requestGuaranteeInsuranceWithProductId(
-    const std::string& productId, const std::string& userId,
-    std::function<void(const InsuranceDetailModel&)> succeeBlock, FailedBlock failedBlock)
+void GuaranteeNetCore::requestGuaranteeInsuranceWithProductId(const std::string& productId, const std::string& userId,
+                                                              ServiceAnswer<InsuranceDetailModel> answer)
 {
-    const nlohmann::json parameters = {{"productId", productId}, {"userId", userId}};
-    NewerCoreCall::post(
-        AFNetworkCore::getURLStringByKey("getProductDetial"), parameters,
-        [succeeBlock = std::move(succeeBlock)](const nlohmann::json& payload) {
-            const InsuranceDetailModel product = InsuranceDetailModel::modelWithDictionary(payload);
-            if (succeeBlock)
-                succeeBlock(product);
+    ServiceCall::callForPayload<InsuranceDetailModel>(
+        ServiceRequest::withoutSecurityHeader(AFNetworkCore::getURLStringByKey("getProductDetial"),
+                                              {{"productId", productId}, {"userId", userId}}),
+        [](nlohmann::json payload) -> Expected<InsuranceDetailModel> {
+            return InsuranceDetailModel::modelWithDictionary(payload);
         },
-        std::move(failedBlock));
+        std::move(answer));
 }

@@ -3,14 +3,8 @@
 #include "catalogue/GuaranteeModel.h"
 #include "catalogue/InsuranceDetailModel.h"
 
-#include "NSURLSession.h"
-#include "net/ServiceFailure.h"
+#include "net/ServiceAnswer.h"
 
-#include <nlohmann/json.hpp>
-
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,15 +12,11 @@
 // operations only; every call goes out as "POST" and answers on the main queue.
 class GuaranteeNetCore {
 public:
-    using FailedBlock = ServiceFailure;
-
     // "type" and "orderBy" as decimal text; the products the signed-in user's role may see.
     static void requestGuaranteeListWithType(long type, long orderBy,
-                                             std::function<void(const std::vector<GuaranteeModel>&)> successBlock,
-                                             FailedBlock failedBlock);
+                                             ServiceAnswer<std::vector<GuaranteeModel>> answer);
 
     // One product with its plans; userId is the signed-in user's id, or "0" for a guest.
     static void requestGuaranteeInsuranceWithProductId(const std::string& productId, const std::string& userId,
-                                                       std::function<void(const InsuranceDetailModel&)> succeeBlock,
-                                                       FailedBlock failedBlock);
+                                                       ServiceAnswer<InsuranceDetailModel> answer);
 };

@@ -117,20 +117,22 @@ const std::shared_ptr<UIView>& GuaranteeNewController::tableHeader()
 
 void GuaranteeNewController::reloadAllData()
 {
-    FlightCore::getCircleImageWithType("1", "4", weakAction(this, &GuaranteeNewController::showBanners),
-                                       [](const NSError&) {});
-    InsuranceCore::querySpecialthemeListWithTitle("", "0", weakAction(this, &GuaranteeNewController::showThemes),
-                                                  [](const NSError&) {});
+    FlightCore::getCircleImageWithType("1", "4", weakAction(this, &GuaranteeNewController::showBanners));
+    InsuranceCore::querySpecialthemeListWithTitle("", "0", weakAction(this, &GuaranteeNewController::showThemes));
 }
 
-void GuaranteeNewController::showBanners(const std::optional<std::vector<CircleImageModel>>& images)
+// A damaged list shows as an empty one; any other failure leaves the page as it was.
+void GuaranteeNewController::showBanners(Expected<std::vector<CircleImageModel>> images)
 {
-    bannerView()->setImageArray(images.value_or(std::vector<CircleImageModel>{}));
+    if (images || ServiceError::isUnreadableModel(images.error()))
+        bannerView()->setImageArray(images ? std::move(*images) : std::vector<CircleImageModel>{});
 }
 
-void GuaranteeNewController::showThemes(const std::optional<std::vector<SpecialThemeModel>>& themes)
+void GuaranteeNewController::showThemes(Expected<std::vector<SpecialThemeModel>> themes)
 {
-    m_specialThemeArray = themes.value_or(std::vector<SpecialThemeModel>{});
+    if (!themes && !ServiceError::isUnreadableModel(themes.error()))
+        return;
+    m_specialThemeArray = themes ? std::move(*themes) : std::vector<SpecialThemeModel>{};
     m_tableView->reloadData();
 }
 

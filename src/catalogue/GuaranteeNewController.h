@@ -62,8 +62,8 @@ public:
     const std::vector<std::string>& imageArr() const { return m_imageArr; }
 
 private:
-    void showBanners(const std::optional<std::vector<CircleImageModel>>& images);
-    void showThemes(const std::optional<std::vector<SpecialThemeModel>>& themes);
+    void showBanners(Expected<std::vector<CircleImageModel>> images);
+    void showThemes(Expected<std::vector<SpecialThemeModel>> themes);
     std::shared_ptr<UIView> greyStrip(double height) const;
 
     std::shared_ptr<UITableView> m_tableView;

@@ -60,14 +60,9 @@ void GuaranteeTableViewController::viewDidLoad()
         navigation->setNavigationBarHidden(true, false);
     // An empty page after the first ends the product list: "查看更多" then says so and asks nothing
     // until the list is asked from page 1 again (a pull-down, a choice, a login or logout).
-    auto weak = weakSelf(this);
-    m_recommendDataSource = PagedList<GuaranteeModel>(
-        [weak](long page, auto loaded, auto failed) {
-            if (auto self = weak.lock())
-                InsuranceCore::queryProductListWithType(self->m_currentCategoryIndex, self->m_currentPriorityIndex,
-                                                        page, std::move(loaded), std::move(failed));
-        },
-        weakAction(this, &GuaranteeTableViewController::productsAnswered));
+    m_recommendDataSource =
+        PagedList<GuaranteeModel>(weakAction(this, &GuaranteeTableViewController::loadProductPage),
+                                  weakAction(this, &GuaranteeTableViewController::productsAnswered));
 
     const CGRect frame = view()->frame();
     m_tableView = UITableView::create(frame, UITableViewStyle::Plain);
@@ -167,31 +162,35 @@ void GuaranteeTableViewController::hidePromptView()
 
 void GuaranteeTableViewController::reloadAllData()
 {
-    FlightCore::getCircleImageWithType("1", "4", weakAction(this, &GuaranteeTableViewController::showBanners),
-                                       weakAction(this, &GuaranteeTableViewController::endRefreshing));
+    FlightCore::getCircleImageWithType("1", "4", weakAction(this, &GuaranteeTableViewController::showBanners));
     m_recommendDataSource.refresh();
-    InsuranceCore::querySpecialthemeListWithTitle("", "0", weakAction(this, &GuaranteeTableViewController::showThemes),
-                                                  weakAction(this, &GuaranteeTableViewController::themesFailed));
+    InsuranceCore::querySpecialthemeListWithTitle("", "0", weakAction(this, &GuaranteeTableViewController::showThemes));
 }
 
-void GuaranteeTableViewController::showBanners(const std::optional<std::vector<CircleImageModel>>& images)
+void GuaranteeTableViewController::loadProductPage(long page, ServiceAnswer<std::vector<GuaranteeModel>> answered)
 {
+    InsuranceCore::queryProductListWithType(m_currentCategoryIndex, m_currentPriorityIndex, page, std::move(answered));
+}
+
+// A damaged list shows as an empty one.
+void GuaranteeTableViewController::showBanners(Expected<std::vector<CircleImageModel>> images)
+{
+    if (!images && !ServiceError::isUnreadableModel(images.error()))
+        return endRefreshing();
     hidePromptView();
-    m_bannerView->setImageArray(images.value_or(std::vector<CircleImageModel>{}));
+    m_bannerView->setImageArray(images ? std::move(*images) : std::vector<CircleImageModel>{});
     endRefreshing();
 }
 
-void GuaranteeTableViewController::showThemes(const std::optional<std::vector<SpecialThemeModel>>& themes)
+void GuaranteeTableViewController::showThemes(Expected<std::vector<SpecialThemeModel>> themes)
 {
+    if (!themes && !ServiceError::isUnreadableModel(themes.error())) {
+        promptMessage(themes.error().localizedDescription, view());
+        return endRefreshing();
+    }
     hidePromptView();
-    m_specialThemeArray = themes.value_or(std::vector<SpecialThemeModel>{});
+    m_specialThemeArray = themes ? std::move(*themes) : std::vector<SpecialThemeModel>{};
     m_tableView->reloadData();
-    endRefreshing();
-}
-
-void GuaranteeTableViewController::themesFailed(const NSError& error)
-{
-    promptMessage(error.localizedDescription, view());
     endRefreshing();
 }
 

@@ -93,9 +93,9 @@ public:
 private:
     void productsAnswered(const PagedList<GuaranteeModel>::Answer& answer);
     void endRefreshing();
-    void showBanners(const std::optional<std::vector<CircleImageModel>>& images);
-    void showThemes(const std::optional<std::vector<SpecialThemeModel>>& themes);
-    void themesFailed(const NSError& error);
+    void showBanners(Expected<std::vector<CircleImageModel>> images);
+    void showThemes(Expected<std::vector<SpecialThemeModel>> themes);
+    void loadProductPage(long page, ServiceAnswer<std::vector<GuaranteeModel>> answered);
     void hideFilterViews();
     void hidePromptView();
     void pushScreen(const std::shared_ptr<UIViewController>& screen);

@@ -84,18 +84,16 @@ void GuaranteeViewController::setupSubviews()
 
 void GuaranteeViewController::requestGuaranteeListWithType(int64_t type, int64_t orderBy)
 {
-    auto weak = weakSelf(this);
     GuaranteeNetCore::requestGuaranteeListWithType(static_cast<long>(type), static_cast<long>(orderBy),
-                                                   weakAction(this, &GuaranteeViewController::showProducts),
-                                                   [weak](const NSError&) {
-                                                       if (auto self = weak.lock())
-                                                           self->promptMessage("网络异常");
-                                                   });
+                                                   weakAction(this, &GuaranteeViewController::showProducts));
 }
 
-void GuaranteeViewController::showProducts(const std::vector<GuaranteeModel>& products)
+void GuaranteeViewController::showProducts(Expected<std::vector<GuaranteeModel>> products)
 {
-    m_dataArray = products;
+    // Any failure reads as a network fault here.
+    if (!products)
+        return promptMessage("网络异常");
+    m_dataArray = std::move(*products);
     m_tableView->reloadData();
 }
 

@@ -55,7 +55,7 @@ public:
     int64_t guaranteeOrderBy() const { return m_guaranteeOrderBy; }
 
 private:
-    void showProducts(const std::vector<GuaranteeModel>& products);
+    void showProducts(Expected<std::vector<GuaranteeModel>> products);
     void setSiftListHidden(bool hidden);
 
     std::shared_ptr<UITableView> m_tableView;

@@ -158,21 +158,19 @@ void GuaranteeWebViewController::loadsever()
 // The policy file, downloaded into Documents and shown once it is there.
 void GuaranteeWebViewController::loadPdf()
 {
-    auto weak = weakSelf(this);
-    m_download = PolicyFileCore::downloadPolicy(m_htmlStr, weakAction(this, &GuaranteeWebViewController::showPdf),
-                                                [weak](const std::string&) {
-                                                    if (auto self = weak.lock())
-                                                        self->promptMessage(kDownloadFailedText);
-                                                });
+    m_download = PolicyFileCore::downloadPolicy(m_htmlStr, weakAction(this, &GuaranteeWebViewController::showPdf));
     if (m_download)
         m_download->resume();
 }
 
-void GuaranteeWebViewController::showPdf(const std::string& path)
+// A failed download says so in the screen's own words.
+void GuaranteeWebViewController::showPdf(Expected<std::string> path)
 {
-    m_pdfPath = path;
+    if (!path)
+        return promptMessage(kDownloadFailedText);
+    m_pdfPath = *path;
     NSURLRequest request;
-    request.url = URLEncoding::fileURLWithPath(path);
+    request.url = URLEncoding::fileURLWithPath(*path);
     m_webView->loadRequest(request);
 }
 

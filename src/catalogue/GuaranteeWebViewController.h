@@ -63,7 +63,7 @@ private:
     void loadDoc();
     void loadsever();
     void loadPdf();
-    void showPdf(const std::string& path);
+    void showPdf(Expected<std::string> path);
     void addScrollingText(const std::string& text, CGRect frame);
     bool servesOwnPage() const;
     void installBridge();

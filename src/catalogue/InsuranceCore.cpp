@@ -3,37 +3,42 @@
 #include "catalogue/ProductRoleFilter.h"
 #include "net/ServiceCall.h"
 
+#include <utility>
+
 std::shared_ptr<NSURLSessionDataTask>
 InsuranceCore::queryProductListWithType(long type, long orderBy, long pageIndex,
-                                        std::function<void(const std::vector<GuaranteeModel>&)> success,
-                                        ServiceFailure failed)
+                                        ServiceAnswer<std::vector<GuaranteeModel>> answer)
 {
     const nlohmann::json parameters = {
         {"type", std::to_string(type)}, {"orderBy", std::to_string(orderBy)}, {"pageIndex", std::to_string(pageIndex)}};
-    return ServiceCall::postOlder(
-        "/guaranteeProduct/getProductList", parameters,
-        [success = std::move(success)](const std::string&, const nlohmann::json& payload) {
-            if (payload.is_null())
-                return; // no list in the reply: neither block runs
-            auto products = ProductRoleFilter::productsForSignedInUser(payload);
-            if (success)
-                success(products);
-        },
-        std::move(failed));
+    return ServiceCall::send(ServiceRequest::olderAtPath("/guaranteeProduct/getProductList", parameters),
+                             [answer = std::move(answer)](ServiceCall::Reply reply) {
+                                 if (!answer)
+                                     return;
+                                 if (!reply)
+                                     return answer(reply.error());
+                                 const nlohmann::json payload = ServiceCall::payloadOf(*reply);
+                                 if (payload.is_null())
+                                     return; // no list in the reply: no answer
+                                 answer(ProductRoleFilter::productsForSignedInUser(payload));
+                             });
 }
 
-std::shared_ptr<NSURLSessionDataTask> InsuranceCore::querySpecialthemeListWithTitle(
-    const std::string& title, const std::string& isreleased,
-    std::function<void(const std::optional<std::vector<SpecialThemeModel>>&)> success, ServiceFailure failed)
+std::shared_ptr<NSURLSessionDataTask>
+InsuranceCore::querySpecialthemeListWithTitle(const std::string& title, const std::string& isreleased,
+                                              ServiceAnswer<std::vector<SpecialThemeModel>> answer)
 {
-    using Themes = std::optional<std::vector<SpecialThemeModel>>;
+    using Themes = std::vector<SpecialThemeModel>;
     auto request = ServiceRequest::atKey("specialthemeList", {{"title", title}, {"isreleased", isreleased}});
     request.refusalText = "请求失败";
     request.badCodeKeepsServerText = true;
     return ServiceCall::call<Themes>(
         request,
         [](ReplyEnvelope& envelope) -> Expected<Themes> {
-            return envelope.msg ? SpecialThemeModel::arrayOfModelsFromDictionaries(*envelope.msg) : std::nullopt;
+            auto themes = envelope.msg ? SpecialThemeModel::arrayOfModelsFromDictionaries(*envelope.msg) : std::nullopt;
+            if (!themes)
+                return ServiceError::unreadableModel();
+            return std::move(*themes);
         },
-        ServiceCall::answer<Themes>(std::move(success), std::move(failed)));
+        std::move(answer));
 }

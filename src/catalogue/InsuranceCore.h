@@ -4,11 +4,9 @@
 #include "catalogue/SpecialThemeModel.h"
 
 #include "NSURLSession.h"
-#include "net/ServiceFailure.h"
+#include "net/ServiceAnswer.h"
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,16 +14,15 @@
 // themes. Class operations only; each returns its started task and answers on the main queue.
 class InsuranceCore {
 public:
-    // "type", "orderBy" and "pageIndex" as decimal text, through the older core. The success block gets
-    // the products the signed-in user's role may see; a reply without "msg" calls neither block.
+    // "type", "orderBy" and "pageIndex" as decimal text, through the older core: the products the
+    // signed-in user's role may see. A reply without "msg" is not answered.
     static std::shared_ptr<NSURLSessionDataTask>
     queryProductListWithType(long type, long orderBy, long pageIndex,
-                             std::function<void(const std::vector<GuaranteeModel>&)> success, ServiceFailure failed);
+                             ServiceAnswer<std::vector<GuaranteeModel>> answer);
 
     // "title" and "isreleased" through the newer core with both headers. Success needs "resultCode" to
-    // be the text "0"; the block then gets the themes, or nothing when one of them cannot be built.
+    // be the text "0"; a reply without themes, or with one that cannot be built, is an unreadable model.
     static std::shared_ptr<NSURLSessionDataTask>
     querySpecialthemeListWithTitle(const std::string& title, const std::string& isreleased,
-                                   std::function<void(const std::optional<std::vector<SpecialThemeModel>>&)> success,
-                                   ServiceFailure failed);
+                                   ServiceAnswer<std::vector<SpecialThemeModel>> answer);
 };

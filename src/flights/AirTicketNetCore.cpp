@@ -22,22 +22,9 @@ ServiceRequest airTicketRequest(const std::string& path, const nlohmann::json& p
     return request;
 }
 
-template <class T>
-void airTicketCall(ServiceRequest request, std::function<Expected<T>(nlohmann::json payload)> decode,
-                   std::function<void(const T&)> success, ServiceFailure failed)
+Expected<nlohmann::json> wholePayload(nlohmann::json payload)
 {
-    ServiceCall::call<T>(
-        request,
-        [decode = std::move(decode)](ReplyEnvelope& envelope) { return decode(ServiceCall::payloadOf(envelope)); },
-        ServiceCall::answer<T>(std::move(success), std::move(failed)));
-}
-
-void airTicketPayloadCall(const std::string& path, const nlohmann::json& parameters,
-                          AirTicketNetCore::PayloadBlock success, ServiceFailure failed)
-{
-    airTicketCall<nlohmann::json>(
-        airTicketRequest(path, parameters), [](nlohmann::json payload) -> Expected<nlohmann::json> { return payload; },
-        std::move(success), std::move(failed));
+    return payload;
 }
 
 // A "msg" that holds JSON in a text, parsed; discarded otherwise.
@@ -107,9 +94,9 @@ std::optional<std::vector<nlohmann::json>> AirTicketNetCore::activitiesOfPayload
     return std::vector<nlohmann::json>(msg.begin(), msg.end());
 }
 
-void AirTicketNetCore::requestActivityPage(long pageIndex, ActivitiesBlock success, ServiceFailure failed)
+void AirTicketNetCore::requestActivityPage(long pageIndex, ServiceAnswer<std::vector<nlohmann::json>> answer)
 {
-    airTicketCall<std::vector<nlohmann::json>>(
+    ServiceCall::callForPayload<std::vector<nlohmann::json>>(
         airTicketRequest("/activity/getActivityList",
                          {{"pageCount", kActivityPageCount}, {"pageIndex", std::to_string(pageIndex)}}),
         [](nlohmann::json payload) -> Expected<std::vector<nlohmann::json>> {
@@ -118,46 +105,45 @@ void AirTicketNetCore::requestActivityPage(long pageIndex, ActivitiesBlock succe
                 return ServiceError::badReply();
             return std::move(*activities);
         },
-        std::move(success), std::move(failed));
+        std::move(answer));
 }
 
-void AirTicketNetCore::requestQueryTicket(const FlightQuery& query, FlightsBlock success, ServiceFailure failed)
+void AirTicketNetCore::requestQueryTicket(const FlightQuery& query, ServiceAnswer<Flights> answer)
 {
     const nlohmann::json parameters = {
         {"orgAirportCode", query.fromCity}, {"dstAirportCode", query.toCity}, {"date", query.date}};
-    ServiceCall::call<nlohmann::json>(
-        airTicketRequest("/flightMessage/allFlightMessageByAV3", parameters),
-        [](ReplyEnvelope& envelope) -> Expected<nlohmann::json> { return ServiceCall::payloadOf(envelope); },
-        [success = std::move(success), failed = std::move(failed)](Expected<nlohmann::json> reply) {
-            if (!reply)
-                return ServiceError::report(failed, reply.error());
-            if (!success)
+    ServiceCall::callForPayload<nlohmann::json>(
+        airTicketRequest("/flightMessage/allFlightMessageByAV3", parameters), wholePayload,
+        [answer = std::move(answer)](Expected<nlohmann::json> reply) {
+            if (!answer)
                 return;
+            if (!reply)
+                return answer(reply.error());
             // A day's reply holds hundreds of flights: they are read off the main queue, with the
             // names the cache held when the reply came, and handed over on the main queue.
             auto msg = std::make_shared<nlohmann::json>(std::move(*reply));
-            dispatch_async(dispatch_get_global_queue(), [success, msg, airlines = FlightCaches::airlineNames(),
+            dispatch_async(dispatch_get_global_queue(), [answer, msg, airlines = FlightCaches::airlineNames(),
                                                          airports = FlightCaches::airportNames()] {
                 auto flights = std::make_shared<Flights>(flightsOfQueryPayload(*msg, airlines, airports));
-                dispatch_async(dispatch_get_main_queue(), [success, flights] { success(*flights); });
+                dispatch_async(dispatch_get_main_queue(), [answer, flights] { answer(std::move(*flights)); });
             });
         });
 }
 
-void AirTicketNetCore::requestListAirportWithParameters(const nlohmann::json& parameters, PayloadBlock success,
-                                                        ServiceFailure failed)
+void AirTicketNetCore::requestListAirportWithParameters(const nlohmann::json& parameters, PayloadAnswer answer)
 {
-    airTicketPayloadCall("/flightMessage/selectflightlzm", parameters, std::move(success), std::move(failed));
+    ServiceCall::callForPayload<nlohmann::json>(airTicketRequest("/flightMessage/selectflightlzm", parameters),
+                                                wholePayload, std::move(answer));
 }
 
-void AirTicketNetCore::requestCityListWithParameters(const nlohmann::json& parameters, PayloadBlock success,
-                                                     ServiceFailure failed)
+void AirTicketNetCore::requestCityListWithParameters(const nlohmann::json& parameters, PayloadAnswer answer)
 {
-    airTicketPayloadCall("/flightMessage/selectfiguretwo", parameters, std::move(success), std::move(failed));
+    ServiceCall::callForPayload<nlohmann::json>(airTicketRequest("/flightMessage/selectfiguretwo", parameters),
+                                                wholePayload, std::move(answer));
 }
 
-void AirTicketNetCore::requestAddOrderWithParameters(const nlohmann::json& parameters, OrderIdBlock success,
-                                                     ServiceFailure failed)
+void AirTicketNetCore::requestAddOrderWithParameters(const nlohmann::json& parameters,
+                                                     ServiceAnswer<std::string> answer)
 {
     auto request = airTicketRequest("/flightMessage/addorder", parameters);
     // The server explains a refused order in "orderadult" of an object encoded in "msg".
@@ -169,24 +155,25 @@ void AirTicketNetCore::requestAddOrderWithParameters(const nlohmann::json& param
         refusal.localizedDescription =
             explanation != inner.end() ? ModelMapping::textOf(*explanation).value_or("") : std::string();
     };
-    airTicketCall<std::string>(
-        std::move(request),
+    ServiceCall::callForPayload<std::string>(
+        request,
         [](nlohmann::json payload) -> Expected<std::string> { return ModelMapping::textOf(payload).value_or(""); },
-        std::move(success), std::move(failed));
+        std::move(answer));
 }
 
-void AirTicketNetCore::requestAirGuaranteeListWithParameters(const nlohmann::json& parameters, GuaranteeBlock success,
-                                                             ServiceFailure failed)
+void AirTicketNetCore::requestAirGuaranteeListWithParameters(const nlohmann::json& parameters,
+                                                             ServiceAnswer<std::vector<AirGuaranteeModel>> answer)
 {
-    using AddOns = std::optional<std::vector<AirGuaranteeModel>>;
-    airTicketCall<AddOns>(
+    using AddOns = std::vector<AirGuaranteeModel>;
+    ServiceCall::callForPayload<AddOns>(
         airTicketRequest("/guaranteeProduct/getAirProduct", parameters),
         [](nlohmann::json payload) -> Expected<AddOns> {
             auto list = AirGuaranteeModel::fieldTable().mapList(payload);
-            if (list)
-                for (auto& model : *list)
-                    model.isSelect = true;
-            return list;
+            if (!list)
+                return ServiceError::unreadableModel();
+            for (auto& model : *list)
+                model.isSelect = true;
+            return std::move(*list);
         },
-        std::move(success), std::move(failed));
+        std::move(answer));
 }

@@ -3,11 +3,10 @@
 #include "flights/AirGuaranteeModel.h"
 #include "flights/BookFlightModel.h"
 
-#include "net/ServiceFailure.h"
+#include "net/ServiceAnswer.h"
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,8 +14,8 @@
 
 // The air-ticket service: flight query, airline and airport name lists, ticket order creation,
 // insurance add-ons and the Mall tab's activities. Each call is one POST through the newer request
-// core (request header on); exactly one block answers, on the main queue. A refused reply fails
-// with the server's code and text.
+// core (request header on); it answers once, on the main queue. A refused reply fails with the
+// server's code and text.
 // A flight query: departure and arrival city names as shown, and the day ("yyyy-MM-dd").
 struct FlightQuery {
     std::string fromCity;
@@ -27,29 +26,23 @@ struct FlightQuery {
 class AirTicketNetCore {
 public:
     using Flights = std::vector<std::shared_ptr<BookFlightModel>>;
-    using PayloadBlock = std::function<void(const nlohmann::json& msg)>;
-    using ActivitiesBlock = std::function<void(const std::vector<nlohmann::json>& activities)>;
-    using FlightsBlock = std::function<void(const Flights& flights)>;
-    using OrderIdBlock = std::function<void(const std::string& orderId)>;
-    // No list when an add-on lacks a required key.
-    using GuaranteeBlock = std::function<void(const std::optional<std::vector<AirGuaranteeModel>>& list)>;
+    // The "msg" payload of a name list.
+    using PayloadAnswer = ServiceAnswer<nlohmann::json>;
 
     // One page of the Mall's activities (ten a page), in reply order.
-    static void requestActivityPage(long pageIndex, ActivitiesBlock success, ServiceFailure failed);
+    static void requestActivityPage(long pageIndex, ServiceAnswer<std::vector<nlohmann::json>> answer);
     // The flights that have seats, in reply order; an empty list when the reply holds none.
-    static void requestQueryTicket(const FlightQuery& query, FlightsBlock success, ServiceFailure failed);
+    static void requestQueryTicket(const FlightQuery& query, ServiceAnswer<Flights> answer);
     // Airline records with "lzm" and "flightname".
-    static void requestListAirportWithParameters(const nlohmann::json& parameters, PayloadBlock success,
-                                                 ServiceFailure failed);
+    static void requestListAirportWithParameters(const nlohmann::json& parameters, PayloadAnswer answer);
     // Airport records with "szm" and "name".
-    static void requestCityListWithParameters(const nlohmann::json& parameters, PayloadBlock success,
-                                              ServiceFailure failed);
+    static void requestCityListWithParameters(const nlohmann::json& parameters, PayloadAnswer answer);
     // The new order's id; a refusal fails with the server's explanation ("orderadult") when it gives one.
-    static void requestAddOrderWithParameters(const nlohmann::json& parameters, OrderIdBlock success,
-                                              ServiceFailure failed);
-    // Every add-on arrives chosen.
-    static void requestAirGuaranteeListWithParameters(const nlohmann::json& parameters, GuaranteeBlock success,
-                                                      ServiceFailure failed);
+    static void requestAddOrderWithParameters(const nlohmann::json& parameters, ServiceAnswer<std::string> answer);
+    // Every add-on arrives chosen; a list with an add-on that lacks a required key is an unreadable
+    // model.
+    static void requestAirGuaranteeListWithParameters(const nlohmann::json& parameters,
+                                                      ServiceAnswer<std::vector<AirGuaranteeModel>> answer);
 
     // The activities of an activity reply's "msg": the elements of a list, none for anything else;
     // nothing when an activity's start or end lies outside any sane date.

@@ -225,23 +225,22 @@ std::shared_ptr<UIView> AirTicketOrderViewController::createFootView()
 
 void AirTicketOrderViewController::getGuaranteeArr()
 {
-    auto weak = weakSelf(this);
     AirTicketNetCore::requestAirGuaranteeListWithParameters(
-        nlohmann::json::object(),
-        [weak](const std::optional<std::vector<AirGuaranteeModel>>& list) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            *self->m_guaranteeArr = list.value_or(std::vector<AirGuaranteeModel>());
-            const auto& order = self->m_orderModel;
-            // On an existing order, each add-on it bought is marked.
-            if (order)
-                for (auto& addOn : *self->m_guaranteeArr)
-                    if (TicketOrderRules::boughtAddOn(*order, addOn.ID))
-                        addOn.isSelect = false;
-            self->m_tableView->reloadData();
-        },
-        [](const NSError&) {});
+        nlohmann::json::object(), weakAction(this, &AirTicketOrderViewController::takeGuarantees));
+}
+
+// A list that cannot be read shows no add-ons; any other failure leaves them as they were.
+void AirTicketOrderViewController::takeGuarantees(Expected<std::vector<AirGuaranteeModel>> list)
+{
+    if (!list && !ServiceError::isUnreadableModel(list.error()))
+        return;
+    *m_guaranteeArr = list ? std::move(*list) : std::vector<AirGuaranteeModel>();
+    // On an existing order, each add-on it bought is marked.
+    if (m_orderModel)
+        for (auto& addOn : *m_guaranteeArr)
+            if (TicketOrderRules::boughtAddOn(*m_orderModel, addOn.ID))
+                addOn.isSelect = false;
+    m_tableView->reloadData();
 }
 
 void AirTicketOrderViewController::calculateTheTotalPrice()
@@ -274,28 +273,21 @@ void AirTicketOrderViewController::commitOrideBtnClick()
     m_submitting = true;
     showLoading();
     AirTicketNetCore::requestAddOrderWithParameters(parameters,
-                                                    weakAction(this, &AirTicketOrderViewController::orderCreated),
-                                                    weakAction(this, &AirTicketOrderViewController::orderRefused));
+                                                    weakAction(this, &AirTicketOrderViewController::orderCreated));
 }
 
-void AirTicketOrderViewController::orderCreated(const std::string& orderId)
+void AirTicketOrderViewController::orderCreated(Expected<std::string> orderId)
 {
     hideLoading();
     m_submitting = false;
+    if (!orderId)
+        return promptMessage(orderId.error().localizedDescription);
     // The order made before from this form is replaced only once the new one exists.
     const std::string earlier = m_orderId;
-    m_orderId = orderId;
-    if (!earlier.empty() && earlier != orderId)
-        TripOrderCore::DeleteTripOrderWithOrderId(
-            earlier, [] {}, [](const NSError&) {});
-    pushToOrderPayController(orderId);
-}
-
-void AirTicketOrderViewController::orderRefused(const NSError& error)
-{
-    hideLoading();
-    m_submitting = false;
-    promptMessage(error.localizedDescription);
+    m_orderId = *orderId;
+    if (!earlier.empty() && earlier != *orderId)
+        TripOrderCore::DeleteTripOrderWithOrderId(earlier, nullptr);
+    pushToOrderPayController(*orderId);
 }
 
 void AirTicketOrderViewController::pushToOrderPayController(const std::string& orderId)
@@ -384,25 +376,20 @@ void AirTicketOrderViewController::refundTickect()
     const auto request = TicketOrderRules::refundRequestOf(*m_orderModel);
     TripOrderCore::refundTicketWithliantuoOrderNo(m_orderModel->orderno, m_orderModel->ID.value_or(""),
                                                   request.ticketNo, m_type, request.passengerName, request.segment,
-                                                  weakAction(this, &AirTicketOrderViewController::refundAsked),
-                                                  weakAction(this, &AirTicketOrderViewController::refundRefused));
+                                                  weakAction(this, &AirTicketOrderViewController::refundAsked));
 }
 
-void AirTicketOrderViewController::refundAsked()
+void AirTicketOrderViewController::refundAsked(Expected<Done> asked)
 {
     m_refunding = false;
+    if (!asked)
+        return promptMessage(asked.error().localizedDescription);
     NSNotificationCenter::defaultCenter().postNotificationName(KpaySuccessOrRefundNotification);
     auto navigation = navigationController();
     // The toast stays over the list the form returns to, not on the form leaving the screen.
     promptMessage("申请退票成功", navigation ? navigation->view() : view());
     if (navigation)
         navigation->popViewControllerAnimated(true);
-}
-
-void AirTicketOrderViewController::refundRefused(const NSError& error)
-{
-    m_refunding = false;
-    promptMessage(error.localizedDescription);
 }
 
 // --- Table

@@ -98,16 +98,15 @@ private:
     std::shared_ptr<UIView> createTableFootView();
     std::shared_ptr<UIView> createFootView();
     void getGuaranteeArr();
+    void takeGuarantees(Expected<std::vector<AirGuaranteeModel>> list);
     void pushToOrderPayController(const std::string& orderId);
     void pushTocontactController();
     void pushSelectAddressController();
     void removePassenger(long index);
     void showRefundAlert();
     void refundTickect();
-    void refundAsked();
-    void refundRefused(const NSError& error);
-    void orderCreated(const std::string& orderId);
-    void orderRefused(const NSError& error);
+    void refundAsked(Expected<Done> asked);
+    void orderCreated(Expected<std::string> orderId);
 
     TicketBooking m_booking;
     TicketOrderMode m_mode;

@@ -114,14 +114,16 @@ void CitySelectViewController::getDataFromService()
         return;
     }
     showLoading();
-    FlightCore::getFlightLocationPortSuccess(weakAction(this, &CitySelectViewController::citiesLoaded),
-                                             failureAnswer());
+    FlightCore::getFlightLocationPortSuccess(weakAction(this, &CitySelectViewController::citiesLoaded));
 }
 
-void CitySelectViewController::citiesLoaded(const std::optional<std::vector<FlightCityModel>>& list)
+// A list that cannot be read shows no cities; any other failure is told.
+void CitySelectViewController::citiesLoaded(Expected<std::vector<FlightCityModel>> list)
 {
     hideLoading();
-    std::vector<FlightCityModel> cities = list.value_or(std::vector<FlightCityModel>{});
+    if (!list && !ServiceError::isUnreadableModel(list.error()))
+        return promptMessage(list.error().localizedDescription);
+    std::vector<FlightCityModel> cities = list ? std::move(*list) : std::vector<FlightCityModel>{};
     showCities(cities);
     FlightCaches::storeCityList(cities, m_dataCityDic);
 }

@@ -61,7 +61,7 @@ private:
     std::shared_ptr<UIView> recentCityHeader();
     void getDataFromService();
     void showCities(std::vector<FlightCityModel> cities);
-    void citiesLoaded(const std::optional<std::vector<FlightCityModel>>& list);
+    void citiesLoaded(Expected<std::vector<FlightCityModel>> list);
     void regroup(const std::vector<KeyedCity>& shown);
     void clickedLastlyCity(UIButton* button);
     void choose(const FlightCityModel& city);

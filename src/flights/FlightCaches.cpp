@@ -41,18 +41,17 @@ std::optional<nlohmann::json> cachedFlightDictionary(const char* key)
 
 // Asks for one name list when its key is absent and stores what arrives (nothing when it is empty).
 void fetchFlightNamesIfAbsent(const char* key, const char* codeKey, const char* nameKey,
-                              void (*request)(const nlohmann::json&, AirTicketNetCore::PayloadBlock, ServiceFailure))
+                              void (*request)(const nlohmann::json&, AirTicketNetCore::PayloadAnswer))
 {
     if (cachedFlightDictionary(key))
         return;
-    request(
-        nlohmann::json::object(),
-        [key, codeKey, nameKey](const nlohmann::json& msg) {
-            const nlohmann::json names = flightNameDictionary(msg, codeKey, nameKey);
-            if (!names.empty())
-                FlightCaches::cache().setObject(names, key);
-        },
-        nullptr);
+    request(nlohmann::json::object(), [key, codeKey, nameKey](Expected<nlohmann::json> msg) {
+        if (!msg)
+            return;
+        const nlohmann::json names = flightNameDictionary(*msg, codeKey, nameKey);
+        if (!names.empty())
+            FlightCaches::cache().setObject(names, key);
+    });
 }
 
 std::vector<FlightCityModel> cachedCityList(const char* key)

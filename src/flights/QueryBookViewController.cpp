@@ -152,33 +152,25 @@ void QueryBookViewController::reloadFlightBook()
     m_tableView->setUserInteractionEnabled(false);
     const auto query = m_latestQuery.next();
     AirTicketNetCore::requestQueryTicket({m_fromCity, m_toCity, queryDayOf(m_departure)},
-                                         weakAction(this, &QueryBookViewController::takeFlights, query),
-                                         [weak = weakSelf(this), query](const NSError& error) {
-                                             if (auto self = weak.lock())
-                                                 self->takeFailure(query, error.localizedDescription);
-                                         });
+                                         weakAction(this, &QueryBookViewController::takeFlights, query));
 }
 
-void QueryBookViewController::takeFlights(uint64_t query, const FlightListRules::Flights& flights)
+void QueryBookViewController::takeFlights(uint64_t query, Expected<FlightListRules::Flights> flights)
 {
     // An answer to an earlier day or direction changes nothing.
     if (!m_latestQuery.isLatest(query))
         return;
     m_tableView->setUserInteractionEnabled(true);
-    m_allDataArr = flights;
+    if (!flights) {
+        m_promptView->setHidden(false);
+        promptMessage(flights.error().localizedDescription);
+        hideLoading();
+        return;
+    }
+    m_allDataArr = std::move(*flights);
     m_allAirlines = FlightListRules::getAllAirLines(m_allAirlines, m_allDataArr);
     rebuildList();
-    m_promptView->setHidden(!flights.empty());
-    hideLoading();
-}
-
-void QueryBookViewController::takeFailure(uint64_t query, const std::string& message)
-{
-    if (!m_latestQuery.isLatest(query))
-        return;
-    m_tableView->setUserInteractionEnabled(true);
-    m_promptView->setHidden(false);
-    promptMessage(message);
+    m_promptView->setHidden(!m_allDataArr.empty());
     hideLoading();
 }
 

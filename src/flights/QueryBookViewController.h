@@ -72,8 +72,7 @@ private:
     void layoutAllSubViews();
     void showTopCityWithBookNumber(long count);
     void reloadFlightBook();
-    void takeFlights(uint64_t query, const FlightListRules::Flights& flights);
-    void takeFailure(uint64_t query, const std::string& message);
+    void takeFlights(uint64_t query, Expected<FlightListRules::Flights> flights);
     void rebuildList();
     void hiddenScreenDetailView();
 

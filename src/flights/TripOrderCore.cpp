@@ -11,12 +11,11 @@ namespace {
 constexpr long kNoRecordsCode = 600;
 
 // The trip-order calls: both headers; a refusal carries the server's code and text.
-void tripOrderDone(const char* urlKey, nlohmann::json parameters, TripOrderCore::DoneBlock success,
-                   ServiceFailure failed)
+void tripOrderDone(const char* urlKey, nlohmann::json parameters, ServiceAnswer<Done> answer)
 {
     ServiceCall::call<Done>(
         ServiceRequest::atKey(urlKey, std::move(parameters)), [](ReplyEnvelope&) -> Expected<Done> { return Done{}; },
-        ServiceCall::answer<Done>(std::move(success), std::move(failed)));
+        std::move(answer));
 }
 
 // The orders of a list payload; a payload that is neither a list nor nothing is a bad reply.
@@ -38,30 +37,29 @@ Expected<std::vector<TripOrderModel>> ordersOfPayload(const nlohmann::json& list
 
 } // namespace
 
-void TripOrderCore::getTripOrderWithUserId(const std::string& userId, TripOrderStatus status, ListBlock success,
-                                           ServiceFailure failed)
+void TripOrderCore::getTripOrderWithUserId(const std::string& userId, TripOrderStatus status,
+                                           ServiceAnswer<std::vector<TripOrderModel>> answer)
 {
     auto request = ServiceRequest::atKey(
         "getTripOrder", {{"userId", userId}, {"status", std::to_string(static_cast<int64_t>(status))}});
     request.emptyCode = kNoRecordsCode;
     using Orders = std::vector<TripOrderModel>;
-    ServiceCall::call<Orders>(
-        request, [](ReplyEnvelope& envelope) { return ordersOfPayload(ServiceCall::payloadOf(envelope)); },
-        ServiceCall::answer<Orders>(std::move(success), std::move(failed)));
+    ServiceCall::callForPayload<Orders>(
+        request, [](nlohmann::json payload) { return ordersOfPayload(payload); }, std::move(answer));
 }
 
-void TripOrderCore::DeleteTripOrderWithOrderId(const std::string& orderIds, DoneBlock success, ServiceFailure failed)
+void TripOrderCore::DeleteTripOrderWithOrderId(const std::string& orderIds, ServiceAnswer<Done> answer)
 {
-    tripOrderDone("deleteTripOrder", {{"id", orderIds}}, std::move(success), std::move(failed));
+    tripOrderDone("deleteTripOrder", {{"id", orderIds}}, std::move(answer));
 }
 
 void TripOrderCore::refundTicketWithliantuoOrderNo(const std::string& liantuoOrderNo, const std::string& outOrderNo,
                                                    const std::string& ticketNo, long actionType,
                                                    const std::string& passengerName, const std::string& segment,
-                                                   DoneBlock success, ServiceFailure failed)
+                                                   ServiceAnswer<Done> answer)
 {
     const nlohmann::json parameters = {
         {"liantuoOrderNo", liantuoOrderNo},         {"outOrderNo", outOrderNo},       {"ticketNo", ticketNo},
         {"actionType", std::to_string(actionType)}, {"passengerName", passengerName}, {"segment", segment}};
-    tripOrderDone("deletepicket", parameters, std::move(success), std::move(failed));
+    tripOrderDone("deletepicket", parameters, std::move(answer));
 }

@@ -173,8 +173,7 @@ void TripOrderPayViewController::payCompleted(const std::optional<std::string>& 
         page.resultAlert = "不好意思您的支付失败了";
         description = "该订单已失效,请重新下单";
         page.returenType = ExchangeResultReturn::ReturnRoot;
-        TripOrderCore::DeleteTripOrderWithOrderId(
-            m_orderId, [] {}, [](const NSError&) {});
+        TripOrderCore::DeleteTripOrderWithOrderId(m_orderId, nullptr);
         break;
     case PayResultKind::Abnormal:
         page.resultAlert = "订单异常";

@@ -161,39 +161,36 @@ void TripOrderViewController::requsetDataWithIndex(long tab)
         auto self = weak.lock();
         return self && self->m_requests[static_cast<size_t>(tab)].isLatest(ticket) ? self : nullptr;
     };
-    TripOrderCore::getTripOrderWithUserId(
-        userId, tripListStatusOfTab(tab),
-        [isLatest, tab](const std::vector<TripOrderModel>& orders) {
-            auto self = isLatest();
-            if (!self)
-                return;
-            TripOrderTableView::Orders rows;
-            for (const auto& order : orders)
-                rows.push_back(std::make_shared<TripOrderModel>(order));
-            auto table = self->tableOfTab(tab);
-            table->setDataAray(std::move(rows));
-            if (auto header = ScrollViewRefresh::header(table))
-                header->endRefreshing();
-            if (tab == self->m_selectedIndex)
-                self->m_noOrderView->setHidden(!table->dataAray().empty());
-        },
-        [isLatest, tab](const NSError& error) {
-            auto self = isLatest();
-            if (!self)
-                return;
-            self->promptMessage(error.localizedDescription);
-            if (auto header = ScrollViewRefresh::header(self->tableOfTab(tab)))
-                header->endRefreshing();
-        });
+    TripOrderCore::getTripOrderWithUserId(userId, tripListStatusOfTab(tab),
+                                          [isLatest, tab](Expected<std::vector<TripOrderModel>> orders) {
+                                              auto self = isLatest();
+                                              if (!self)
+                                                  return;
+                                              if (!orders) {
+                                                  self->promptMessage(orders.error().localizedDescription);
+                                                  if (auto header = ScrollViewRefresh::header(self->tableOfTab(tab)))
+                                                      header->endRefreshing();
+                                                  return;
+                                              }
+                                              TripOrderTableView::Orders rows;
+                                              for (const auto& order : *orders)
+                                                  rows.push_back(std::make_shared<TripOrderModel>(order));
+                                              auto table = self->tableOfTab(tab);
+                                              table->setDataAray(std::move(rows));
+                                              if (auto header = ScrollViewRefresh::header(table))
+                                                  header->endRefreshing();
+                                              if (tab == self->m_selectedIndex)
+                                                  self->m_noOrderView->setHidden(!table->dataAray().empty());
+                                          });
 }
 
 void TripOrderViewController::relodataNotifycation(const NSNotification& notification)
 {
     if (notification.objectRef) {
         const auto order = std::static_pointer_cast<TripOrderModel>(notification.objectRef);
-        auto showUnpaid = weakAction(this, &TripOrderViewController::showTab, 0);
-        TripOrderCore::DeleteTripOrderWithOrderId(order->ID.value_or(""), showUnpaid,
-                                                  [showUnpaid](const NSError&) { showUnpaid(); });
+        // Deleted or not, the unpaid tab is shown again.
+        TripOrderCore::DeleteTripOrderWithOrderId(order->ID.value_or(""),
+                                                  weakAction(this, &TripOrderViewController::showTab, 0));
         return;
     }
     dispatch_after(kTripListRefundDelay, dispatch_get_main_queue(),
@@ -289,6 +286,6 @@ void TripOrderViewController::deleteButtonDidClick()
         promptMessage("请选择要删除的订单");
         return;
     }
-    TripOrderCore::DeleteTripOrderWithOrderId(ids, weakAction(this, &TripOrderViewController::ordersDeleted),
-                                              promptAnswer());
+    TripOrderCore::DeleteTripOrderWithOrderId(
+        ids, promptingAnswer<Done>(weakAction(this, &TripOrderViewController::ordersDeleted)));
 }

@@ -124,13 +124,16 @@ void FavoriteViewController::showDeleteButton(bool show)
 
 void FavoriteViewController::queryFavoriteList()
 {
-    FavoriteCore::queryFavoriteListWithSuccess(
-        [weak = weakSelf(this)](const std::vector<FavoriteModel>& favorites) {
-            auto self = weak.lock();
-            if (self && !favorites.empty())
-                self->takeFavorites(favorites);
-        },
-        [](const NSError& error) { NSLog(error.localizedDescription); });
+    FavoriteCore::queryFavoriteListWithSuccess(weakAction(this, &FavoriteViewController::favoritesLoaded, false));
+}
+
+// A failed list is only logged; an empty one replaces the grid only when `emptyReplaces`.
+void FavoriteViewController::favoritesLoaded(bool emptyReplaces, Expected<std::vector<FavoriteModel>> favorites)
+{
+    if (!favorites)
+        return NSLog(favorites.error().localizedDescription);
+    if (emptyReplaces || !favorites->empty())
+        takeFavorites(*favorites);
 }
 
 void FavoriteViewController::takeFavorites(const std::vector<FavoriteModel>& favorites)
@@ -199,22 +202,19 @@ void FavoriteViewController::deleteFavorite(UIButton*)
             ids.push_back(favorite.collectionId);
     if (ids.empty())
         return;
-    FavoriteCore::batchDeleteFavorite(ids, weakAction(this, &FavoriteViewController::favoritesDeleted),
-                                      weakAction(this, &FavoriteViewController::deletionFailed));
+    FavoriteCore::batchDeleteFavorite(ids, weakAction(this, &FavoriteViewController::favoritesDeleted));
 }
 
-void FavoriteViewController::favoritesDeleted()
+void FavoriteViewController::favoritesDeleted(Expected<Done> deleted)
 {
+    if (!deleted) {
+        UIViewControllerLoadingPrompt::showPromptView(*this, "删除失败", collectionView());
+        return;
+    }
     UIViewControllerLoadingPrompt::showPromptView(*this, "删除成功", collectionView());
     cancelOperation();
     // This time every answer replaces the list: an empty one empties the grid.
-    FavoriteCore::queryFavoriteListWithSuccess(weakAction(this, &FavoriteViewController::takeFavorites),
-                                               [](const NSError& error) { NSLog(error.localizedDescription); });
-}
-
-void FavoriteViewController::deletionFailed()
-{
-    UIViewControllerLoadingPrompt::showPromptView(*this, "删除失败", collectionView());
+    FavoriteCore::queryFavoriteListWithSuccess(weakAction(this, &FavoriteViewController::favoritesLoaded, true));
 }
 
 void FavoriteViewController::backButtonClicked(UIButton*)

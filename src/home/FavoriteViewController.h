@@ -3,6 +3,7 @@
 #include "UICollectionViewController.h"
 #include "catalogue/FavoriteModel.h"
 #include "home/FavoriteOverlayViewDelegate.h"
+#include "net/Expected.h"
 #include "ui/WOVMasonryViewLayout.h"
 
 #include <memory>
@@ -58,8 +59,8 @@ public:
     const std::shared_ptr<UIBarButtonItem>& backItem();
 
 private:
-    void favoritesDeleted();
-    void deletionFailed();
+    void favoritesDeleted(Expected<Done> deleted);
+    void favoritesLoaded(bool emptyReplaces, Expected<std::vector<FavoriteModel>> favorites);
     std::shared_ptr<UIBarButtonItem> barbuttonItemWithTitle(const std::string& title,
                                                             void (FavoriteViewController::*action)());
     void takeFavorites(const std::vector<FavoriteModel>& favorites);

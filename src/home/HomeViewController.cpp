@@ -132,18 +132,18 @@ void HomeViewController::requestPictures(
 {
     const auto ticket = m_requests[slot].next();
     auto weak = weakSelf(this);
-    FlightCore::getCircleImageWithType(
-        "1", pictureType,
-        [weak, slot, ticket, apply](const std::optional<std::vector<CircleImageModel>>& list) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->endRefreshing();
-            // A list overtaken by a newer pull is not shown.
-            if (self->m_requests[slot].isLatest(ticket))
-                apply(*self, list.value_or(std::vector<CircleImageModel>{}));
-        },
-        weakAction(this, &HomeViewController::endRefreshing));
+    FlightCore::getCircleImageWithType("1", pictureType,
+                                       [weak, slot, ticket, apply](Expected<std::vector<CircleImageModel>> list) {
+                                           auto self = weak.lock();
+                                           if (!self)
+                                               return;
+                                           self->endRefreshing();
+                                           // A list overtaken by a newer pull is not shown; one that cannot be read
+                                           // shows as empty.
+                                           const bool shown = list || ServiceError::isUnreadableModel(list.error());
+                                           if (shown && self->m_requests[slot].isLatest(ticket))
+                                               apply(*self, list ? std::move(*list) : std::vector<CircleImageModel>{});
+                                       });
 }
 
 void HomeViewController::endRefreshing()

@@ -43,11 +43,8 @@ void NewShopViewController::viewDidLoad()
     auto title = ViewFactory::label(CGRectMake(0, 0, 150, 44),
                                     ViewFactory::bodyLabel(UIColor::whiteColor(), 18, NSTextAlignment::Center), "商城");
     navigationItem()->setTitleView(title);
-    m_activities = Activities(
-        [](long page, Activities::Loaded loaded, ServiceFailure failed) {
-            AirTicketNetCore::requestActivityPage(page, std::move(loaded), std::move(failed));
-        },
-        weakAction(this, &NewShopViewController::activitiesAnswered));
+    m_activities = Activities(&AirTicketNetCore::requestActivityPage,
+                              weakAction(this, &NewShopViewController::activitiesAnswered));
     layoutAllSubViews();
 }
 

@@ -3,34 +3,40 @@
 #include "common/ModelMapping.h"
 #include "net/ServiceCall.h"
 
+#include <utility>
+
 namespace {
 
 // A list call with both headers: the list of an accepted reply, or the failure.
 template <class Model>
 void requestList(const std::string& urlKey, nlohmann::json parameters, const ModelMapping::FieldTable<Model>& table,
-                 std::function<void(const std::optional<std::vector<Model>>&)> success,
-                 const FlightCore::Failed& failed)
+                 ServiceAnswer<std::vector<Model>> answer)
 {
-    using List = std::optional<std::vector<Model>>;
+    using List = std::vector<Model>;
     auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
     request.badCodeKeepsServerText = true;
-    ServiceCall::call<List>(
+    ServiceCall::callForPayload<List>(
         request,
-        [&table](ReplyEnvelope& envelope) -> Expected<List> { return table.mapList(ServiceCall::payloadOf(envelope)); },
-        ServiceCall::answer<List>(std::move(success), failed));
+        [&table](nlohmann::json payload) -> Expected<List> {
+            auto list = table.mapList(payload);
+            if (!list)
+                return ServiceError::unreadableModel();
+            return std::move(*list);
+        },
+        std::move(answer));
 }
 
 } // namespace
 
 void FlightCore::getCircleImageWithType(const std::string& type, const std::string& pictureType,
-                                        CircleImageSuccess success, Failed failed)
+                                        ServiceAnswer<std::vector<CircleImageModel>> answer)
 {
     requestList<CircleImageModel>("getCircleImage", {{"paramType", type}, {"pictureType", pictureType}},
-                                  CircleImageModel::fieldTable(), std::move(success), failed);
+                                  CircleImageModel::fieldTable(), std::move(answer));
 }
 
-void FlightCore::getFlightLocationPortSuccess(FlightCitySuccess success, Failed failed)
+void FlightCore::getFlightLocationPortSuccess(ServiceAnswer<std::vector<FlightCityModel>> answer)
 {
     requestList<FlightCityModel>("getFlightLocationPort", {{"name", ""}}, FlightCityModel::fieldTable(),
-                                 std::move(success), failed);
+                                 std::move(answer));
 }

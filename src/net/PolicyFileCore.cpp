@@ -6,6 +6,7 @@
 #include "PDFDocument.h"
 #include "net/AFNetworkCore.h"
 #include "net/ServerAddress.h"
+#include "net/ServiceFailure.h"
 
 #include <cctype>
 
@@ -43,30 +44,29 @@ std::string PolicyFileCore::policyFilePath(const std::string& address)
     return NSFileManager::documentsDirectory() + "/dianzibaodan" + (safe.empty() ? "" : "_" + safe) + ".pdf";
 }
 
-std::shared_ptr<NSURLSessionDataTask> PolicyFileCore::downloadPolicy(const std::string& address, Done done,
-                                                                     Failed failed)
+std::shared_ptr<NSURLSessionDataTask> PolicyFileCore::downloadPolicy(const std::string& address,
+                                                                     ServiceAnswer<std::string> answer)
 {
-    auto fail = [failed](const std::string& why) {
-        NSLog("electronic policy download failed: " + why);
-        if (failed)
-            failed(why);
+    auto fail = [answer](const NSError& error) {
+        NSLog("electronic policy download failed: " + error.localizedDescription);
+        if (answer)
+            answer(error);
     };
     const ServerAddress parts = ServerAddress::parse(address);
     if (parts.scheme != "http" && parts.scheme != "https") {
-        fail("not an http address");
+        fail(ServiceError::notSent("not an http address"));
         return nullptr;
     }
-    auto received = [address, done, fail](const std::string& body) {
+    auto received = [address, answer, fail](const std::string& body) {
         if (auto problem = savePolicy(address, body))
-            return fail(*problem);
-        if (done)
-            done(policyFilePath(address));
+            return fail(ServiceError::badReply(*problem));
+        if (answer)
+            answer(policyFilePath(address));
     };
     if (ServerAddress::isOwnServer(address)) {
         return AFNetworkCore::sharedCore().dataTaskWithMethod(
             "GET", address, nullptr, false, false,
-            [received](const std::string& body, const NXResponseHeaderInfo&) { received(body); },
-            [fail](const NSError& error) { fail(error.localizedDescription); });
+            [received](const std::string& body, const NXResponseHeaderInfo&) { received(body); }, fail);
     }
     NSURLRequest request;
     request.url = address;
@@ -75,7 +75,7 @@ std::shared_ptr<NSURLSessionDataTask> PolicyFileCore::downloadPolicy(const std::
         request,
         [received, fail](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
             if (error)
-                fail(error->localizedDescription);
+                fail(*error);
             else
                 received(body);
         });

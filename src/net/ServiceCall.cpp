@@ -30,6 +30,16 @@ ServiceRequest ServiceRequest::olderAtPath(const std::string& path, nlohmann::js
     return request;
 }
 
+ServiceRequest ServiceRequest::withoutSecurityHeader(std::string url, nlohmann::json parameters)
+{
+    ServiceRequest request;
+    request.url = std::move(url);
+    request.parameters = std::move(parameters);
+    request.securityHeader = false;
+    request.refusalText = "请求失败";
+    return request;
+}
+
 namespace ServiceCall {
 
 Reply readReply(const std::string& body, const ServiceRequest& request)
@@ -127,20 +137,6 @@ std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::f
             done(answered ? std::move(visitorReply) : Reply(refusal));
         });
     });
-}
-
-std::shared_ptr<NSURLSessionDataTask>
-postOlder(const std::string& path, nlohmann::json parameters,
-          std::function<void(const std::string& message, const nlohmann::json& payload)> success, ServiceFailure failed)
-{
-    return send(ServiceRequest::olderAtPath(path, std::move(parameters)),
-                [success = std::move(success), failed = std::move(failed)](Reply reply) {
-                    if (!reply)
-                        return ServiceError::report(failed, reply.error());
-                    const std::string message = reply->messageText().value_or("");
-                    if (success)
-                        success(message, payloadOf(*reply));
-                });
 }
 
 } // namespace ServiceCall

@@ -47,6 +47,9 @@ struct ServiceRequest {
     static ServiceRequest atPath(const std::string& path, nlohmann::json parameters);
     // A call on the older core to a path under the base URL.
     static ServiceRequest olderAtPath(const std::string& path, nlohmann::json parameters);
+    // A call on the newer core to `url` with the request header only, whose refusals without a text
+    // read "请求失败" (the catalogue's and the order form's calls).
+    static ServiceRequest withoutSecurityHeader(std::string url, nlohmann::json parameters);
 };
 
 // The one way a service calls the server: it posts the request, reads the reply envelope and maps
@@ -69,13 +72,15 @@ std::shared_ptr<NSURLSessionDataTask> send(const ServiceRequest& request, std::f
 
 // Sends the call; an accepted envelope (with the session its reply header names) is decoded by
 // `decode` (which may itself refuse a payload it cannot read), and `done` gets the decoded reply or
-// the failure.
+// the failure. A call without `done` (whose outcome nobody waits for) is sent all the same.
 template <class T>
 std::shared_ptr<NSURLSessionDataTask> call(const ServiceRequest& request,
                                            std::function<Expected<T>(ReplyEnvelope& envelope)> decode,
                                            std::function<void(Expected<T> reply)> done)
 {
     return send(request, [decode = std::move(decode), done = std::move(done)](Reply reply) {
+        if (!done)
+            return;
         if (!reply)
             return done(reply.error());
         done(decode(*reply));
@@ -100,14 +105,8 @@ std::shared_ptr<NSURLSessionDataTask> callForPayload(const ServiceRequest& reque
         std::move(done));
 }
 
-// A call on the older core to a path under the base URL: the accepted envelope's text and payload
-// reach `success`, every failure `failed`. The task is already started.
-std::shared_ptr<NSURLSessionDataTask>
-postOlder(const std::string& path, nlohmann::json parameters,
-          std::function<void(const std::string& message, const nlohmann::json& payload)> success,
-          ServiceFailure failed);
-
-// Splits a reply into a service's two blocks: the value to `success` (when set), the failure to `failed`.
+// Splits a reply into a screen's two answers: the value to `success` (when set), the failure to
+// `failed` (BaseViewController::answer).
 template <class T, class Success> std::function<void(Expected<T>)> answer(Success success, ServiceFailure failed)
 {
     return [success = std::move(success), failed = std::move(failed)](Expected<T> reply) {

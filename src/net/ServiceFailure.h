@@ -18,6 +18,9 @@ inline constexpr const char* kServerDomain = "com.travonix.server";
 // Bodies that are not the reply expected (not JSON, not an envelope, no readable result code).
 inline constexpr const char* kBadReplyDomain = "com.travonix.badreply";
 inline constexpr long kBadReplyCode = -1011;
+// A reply read whole whose model (a record, or an item of a list) cannot be built: screens may tell
+// it their own way (an empty list, a text of their own).
+inline constexpr long kUnreadableModelCode = -1012;
 // Calls not sent because something they need is missing (nobody signed in, a number absent).
 inline constexpr const char* kNotSentDomain = "com.travonix.notsent";
 inline constexpr long kNotSentCode = -1;
@@ -32,6 +35,16 @@ inline NSError server(long code, std::string text)
 inline NSError badReply(std::string text = kBadReplyText)
 {
     return NSError::make(kBadReplyDomain, kBadReplyCode, std::move(text));
+}
+
+inline NSError unreadableModel(std::string text = kBadReplyText)
+{
+    return NSError::make(kBadReplyDomain, kUnreadableModelCode, std::move(text));
+}
+
+inline bool isUnreadableModel(const NSError& error)
+{
+    return error.domain == kBadReplyDomain && error.code == kUnreadableModelCode;
 }
 
 inline NSError notSent(std::string text)

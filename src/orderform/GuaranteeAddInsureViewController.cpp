@@ -133,9 +133,16 @@ void GuaranteeAddInsureViewController::saveHolder(const PolicyHolder& holder)
     auto weak = weakSelf(this);
     GuaranteeOrderNetCore::requestAddInsuredWithUserid(
         *user->userId, holder.name, holder.docType, holder.docNo, holder.birth, "99", "", holder.telephone,
-        [weak, delegateRef = m_delegate, holder](const InsuredModel& saved) {
-            const std::vector<std::shared_ptr<InsuredModel>> persons = {std::make_shared<InsuredModel>(saved)};
+        [weak, delegateRef = m_delegate, holder](Expected<InsuredModel> saved) {
             auto self = weak.lock();
+            if (!saved) {
+                if (self) {
+                    self->m_saving = false;
+                    self->promptMessage(saved.error().localizedDescription);
+                }
+                return;
+            }
+            const std::vector<std::shared_ptr<InsuredModel>> persons = {std::make_shared<InsuredModel>(*saved)};
             if (!self) {
                 // The holder is saved: the order form takes it even when the user has left the form.
                 if (auto delegate = delegateRef.lock())
@@ -144,12 +151,6 @@ void GuaranteeAddInsureViewController::saveHolder(const PolicyHolder& holder)
             }
             self->m_saving = false;
             self->acceptHolder(holder, persons);
-        },
-        [weak](const NSError& error) {
-            if (auto self = weak.lock()) {
-                self->m_saving = false;
-                self->promptMessage(error.localizedDescription);
-            }
         });
 }
 

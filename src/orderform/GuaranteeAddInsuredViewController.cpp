@@ -103,31 +103,28 @@ void GuaranteeAddInsuredViewController::handleAddInsuredAction()
         return;
     }
     m_saving = true;
-    auto failed = weakAction(this, &GuaranteeAddInsuredViewController::saveRefused, !m_model);
     if (m_model) {
         GuaranteeOrderNetCore::requestEditInsuredWithPolicyUserId(
             m_model->ID.value_or(""), *user->userId, name, code, number, m_policyNo, birth, "99", passport, "",
-            weakAction(this, &GuaranteeAddInsuredViewController::saved, true), failed);
+            weakAction(this, &GuaranteeAddInsuredViewController::saved, true));
     } else {
         GuaranteeOrderNetCore::requestAddInsuredWithUserid(
             *user->userId, name, code, number, birth, "99", passport, "",
-            weakAction(this, &GuaranteeAddInsuredViewController::saved, false), failed);
+            weakAction(this, &GuaranteeAddInsuredViewController::saved, false));
     }
 }
 
-void GuaranteeAddInsuredViewController::saveRefused(bool adding, const NSError& error)
-{
-    const std::string& message = error.localizedDescription;
-    m_saving = false;
-    promptMessage(adding && message == "500" ? kExistsText : message);
-}
-
-void GuaranteeAddInsuredViewController::saved(bool isEdit, const InsuredModel& person)
+void GuaranteeAddInsuredViewController::saved(bool isEdit, Expected<InsuredModel> person)
 {
     m_saving = false;
+    if (!person) {
+        const std::string& message = person.error().localizedDescription;
+        promptMessage(!isEdit && message == "500" ? kExistsText : message);
+        return;
+    }
     auto keepAlive = shared_from_this();
     if (auto delegate = m_delegate.lock())
-        delegate->reloadInsuredArrayWithModel(person, isEdit);
+        delegate->reloadInsuredArrayWithModel(*person, isEdit);
     if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
 }

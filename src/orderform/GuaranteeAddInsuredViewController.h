@@ -52,8 +52,8 @@ public:
 private:
     void setupSubviews();
     void prefill();
-    void saved(bool isEdit, const InsuredModel& person);
-    void saveRefused(bool adding, const NSError& error);
+    // A refused save keeps what was typed and shows why.
+    void saved(bool isEdit, Expected<InsuredModel> person);
 
     std::weak_ptr<GuaranteeAddInsuredViewControllerDelegate> m_delegate;
     std::shared_ptr<InsuredModel> m_model;

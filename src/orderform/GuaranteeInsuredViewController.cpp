@@ -131,25 +131,22 @@ void GuaranteeInsuredViewController::loadSavedPersons()
     if (!user || !user->userId)
         return; // only a signed-in user reaches the order form
     showLoading();
-    auto weak = weakSelf(this);
     GuaranteeOrderNetCore::requestAcciInsuredListWithUserid(
-        *user->userId, weakAction(this, &GuaranteeInsuredViewController::takeSavedPersons),
-        [weak](const NSError& error) {
-            if (auto self = weak.lock()) {
-                self->hideLoading();
-                self->hideView();
-                self->promptMessage(error.localizedDescription);
-            }
-        });
+        *user->userId, weakAction(this, &GuaranteeInsuredViewController::takeSavedPersons));
 }
 
 // The saved persons, with the order's choices laid over them: a chosen person's details and tick
 // replace the saved ones; chosen persons no longer saved follow at the end as they are.
-void GuaranteeInsuredViewController::takeSavedPersons(const std::vector<InsuredModel>& saved)
+void GuaranteeInsuredViewController::takeSavedPersons(Expected<std::vector<InsuredModel>> saved)
 {
     hideLoading();
+    if (!saved) {
+        hideView();
+        promptMessage(saved.error().localizedDescription);
+        return;
+    }
     m_dataArray.clear();
-    for (const auto& person : saved)
+    for (const auto& person : *saved)
         m_dataArray.push_back(std::make_shared<InsuredModel>(person));
     for (const auto& listed : m_dataArray) {
         for (const auto& chosen : m_selectArray) {
@@ -293,20 +290,20 @@ void GuaranteeInsuredViewController::deletePerson(const std::shared_ptr<InsuredM
         return;
     const GuaranteeOrderNetCore::Text policyNo =
         m_policyNo.empty() ? std::nullopt : std::optional<std::string>(m_policyNo);
-    std::weak_ptr<InsuredModel> weakPerson = person;
     GuaranteeOrderNetCore::requestDelInsuredWithUserid(
         *user->userId, person->ID.value_or(""), "0", policyNo,
-        [weak = weakSelf(this), weakPerson] {
-            auto self = weak.lock();
-            auto deleted = weakPerson.lock();
-            if (!self || !deleted)
-                return;
-            auto& list = self->m_dataArray;
-            list.erase(std::remove(list.begin(), list.end(), deleted), list.end());
-            self->m_tableView->reloadData();
-            self->hideView();
-        },
-        [](const NSError&) {});
+        weakAction(this, &GuaranteeInsuredViewController::personDeleted, std::weak_ptr<InsuredModel>(person)));
+}
+
+// A refused deletion leaves the list as it was.
+void GuaranteeInsuredViewController::personDeleted(const std::weak_ptr<InsuredModel>& person, Expected<Done> deleted)
+{
+    auto gone = person.lock();
+    if (!deleted || !gone)
+        return;
+    m_dataArray.erase(std::remove(m_dataArray.begin(), m_dataArray.end(), gone), m_dataArray.end());
+    m_tableView->reloadData();
+    hideView();
 }
 
 void GuaranteeInsuredViewController::reloadInsuredArrayWithModel(const InsuredModel& model, bool isEdit)

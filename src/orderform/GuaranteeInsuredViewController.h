@@ -85,7 +85,8 @@ private:
     void setupNav();
     void hideView();
     void loadSavedPersons();
-    void takeSavedPersons(const std::vector<InsuredModel>& saved);
+    void takeSavedPersons(Expected<std::vector<InsuredModel>> saved);
+    void personDeleted(const std::weak_ptr<InsuredModel>& person, Expected<Done> deleted);
     void deletePerson(const std::shared_ptr<InsuredModel>& person);
     std::shared_ptr<InsuredModel> personAt(long index) const;
 

@@ -4,7 +4,7 @@
 #include "common/NXText.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXNetworkCore.h"
-#include "net/NewerCoreCall.h"
+#include "net/ServiceCall.h"
 
 #include "Dispatch.h"
 
@@ -14,13 +14,13 @@ namespace {
 
 using Text = GuaranteeOrderNetCore::Text;
 
-// Answers a call that cannot be sent through its failure block, on a later turn like a reply would.
-void failLater(ServiceFailure failedBlock, std::string message)
+// Answers a call that cannot be sent with a not-sent error, on a later turn like a reply would.
+template <class T> void failLater(ServiceAnswer<T> answer, std::string message)
 {
-    if (!failedBlock)
+    if (!answer)
         return;
-    dispatch_async(dispatch_get_main_queue(), [failedBlock = std::move(failedBlock), message = std::move(message)] {
-        failedBlock(ServiceError::notSent(message));
+    dispatch_async(dispatch_get_main_queue(), [answer = std::move(answer), message = std::move(message)] {
+        answer(ServiceError::notSent(message));
     });
 }
 
@@ -67,106 +67,98 @@ std::vector<InsuredModel> insuredList(const nlohmann::json& payload)
     return people;
 }
 
-// Sends one call through the older core, whose success carries nothing the caller reads.
-std::shared_ptr<NSURLSessionDataTask> postToOlderCore(const std::string& path, const nlohmann::json& parameters,
-                                                      std::function<void()> success, ServiceFailure failed)
+// Sends one call of the order form's people through the newer core.
+template <class T>
+void postToNewerCore(std::string url, nlohmann::json parameters,
+                     std::function<Expected<T>(nlohmann::json payload)> decode, ServiceAnswer<T> answer)
 {
-    return ServiceCall::postOlder(
-        path, parameters,
-        [success = std::move(success)](const std::string&, const nlohmann::json&) {
-            if (success)
-                success();
-        },
-        std::move(failed));
+    ServiceCall::callForPayload<T>(ServiceRequest::withoutSecurityHeader(std::move(url), std::move(parameters)),
+                                   std::move(decode), std::move(answer));
+}
+
+Expected<InsuredModel> personOf(const nlohmann::json& payload)
+{
+    return InsuredModel::modelWithDictionary(payload);
+}
+
+Expected<Done> nothingToRead(const nlohmann::json&)
+{
+    return Done{};
+}
+
+// Sends one call through the older core, whose success carries nothing the caller reads.
+std::shared_ptr<NSURLSessionDataTask> postToOlderCore(const std::string& path, nlohmann::json parameters,
+                                                      ServiceAnswer<Done> answer)
+{
+    return ServiceCall::callForPayload<Done>(ServiceRequest::olderAtPath(path, std::move(parameters)), nothingToRead,
+                                             std::move(answer));
 }
 
 } // namespace
 
-void GuaranteeOrderNetCore::requestPolicyHolderListWithUserid(
-    const std::string& userid, std::function<void(const nlohmann::json& holder)> successBlock, FailedBlock failedBlock)
+void GuaranteeOrderNetCore::requestPolicyHolderListWithUserid(const std::string& userid,
+                                                              ServiceAnswer<nlohmann::json> answer)
 {
     if (isBlank(userid))
-        return failLater(std::move(failedBlock), kNotSignedInText);
-    const nlohmann::json parameters = {{"userid", userid}};
-    NewerCoreCall::post(
-        AFNetworkCore::baseURLString() + "/policy/getPolicyone", parameters,
-        [successBlock = std::move(successBlock)](const nlohmann::json& payload) {
-            const nlohmann::json holder = payload.is_array() && !payload.empty() ? payload.front() : nlohmann::json();
-            if (successBlock)
-                successBlock(holder);
+        return failLater(std::move(answer), kNotSignedInText);
+    postToNewerCore<nlohmann::json>(
+        AFNetworkCore::baseURLString() + "/policy/getPolicyone", {{"userid", userid}},
+        [](nlohmann::json payload) -> Expected<nlohmann::json> {
+            return payload.is_array() && !payload.empty() ? payload.front() : nlohmann::json();
         },
-        std::move(failedBlock));
+        std::move(answer));
 }
 
-void GuaranteeOrderNetCore::requestAcciInsuredListWithUserid(
-    const std::string& userid, std::function<void(const std::vector<InsuredModel>&)> successBlock,
-    FailedBlock failedBlock)
+void GuaranteeOrderNetCore::requestAcciInsuredListWithUserid(const std::string& userid,
+                                                             ServiceAnswer<std::vector<InsuredModel>> answer)
 {
     if (isBlank(userid))
-        return failLater(std::move(failedBlock), kNotSignedInText);
-    const nlohmann::json parameters = {{"userid", userid}};
-    NewerCoreCall::post(
-        AFNetworkCore::getURLStringByKey("getAcciInsuredList"), parameters,
-        [successBlock = std::move(successBlock)](const nlohmann::json& payload) {
-            auto people = insuredList(payload);
-            if (successBlock)
-                successBlock(people);
-        },
-        std::move(failedBlock));
+        return failLater(std::move(answer), kNotSignedInText);
+    postToNewerCore<std::vector<InsuredModel>>(
+        AFNetworkCore::getURLStringByKey("getAcciInsuredList"), {{"userid", userid}},
+        [](nlohmann::json payload) -> Expected<std::vector<InsuredModel>> { return insuredList(payload); },
+        std::move(answer));
 }
 
 void GuaranteeOrderNetCore::requestAddInsuredWithUserid(const std::string& userid, const std::string& name,
                                                         const std::string& docType, const std::string& docNo,
                                                         const std::string& birthDate, const std::string& appliRelation,
                                                         const std::string& passportcode, const std::string& phoneNo,
-                                                        std::function<void(const InsuredModel&)> successBlock,
-                                                        FailedBlock failedBlock)
+                                                        ServiceAnswer<InsuredModel> answer)
 {
     if (isBlank(userid))
-        return failLater(std::move(failedBlock), kNotSignedInText);
-    const nlohmann::json parameters = {{"userid", userid},       {"name", name},
-                                       {"docType", docType},     {"docNo", docNo},
-                                       {"birthDate", birthDate}, {"appliRelation", appliRelation},
-                                       {"phoneNo", phoneNo},     {"passportcode", passportcode}};
-    NewerCoreCall::post(
-        AFNetworkCore::getURLStringByKey("addPolicyUserTegether"), parameters,
-        [successBlock = std::move(successBlock)](const nlohmann::json& payload) {
-            const InsuredModel person = InsuredModel::modelWithDictionary(payload);
-            if (successBlock)
-                successBlock(person);
-        },
-        std::move(failedBlock));
+        return failLater(std::move(answer), kNotSignedInText);
+    nlohmann::json parameters = {{"userid", userid},       {"name", name},
+                                 {"docType", docType},     {"docNo", docNo},
+                                 {"birthDate", birthDate}, {"appliRelation", appliRelation},
+                                 {"phoneNo", phoneNo},     {"passportcode", passportcode}};
+    postToNewerCore<InsuredModel>(AFNetworkCore::getURLStringByKey("addPolicyUserTegether"), std::move(parameters),
+                                  personOf, std::move(answer));
 }
 
 void GuaranteeOrderNetCore::requestDelInsuredWithUserid(const std::string& userid, const std::string& acciInsuredid,
                                                         const std::string& type, const Text& policyNo,
-                                                        std::function<void()> successBlock, FailedBlock failedBlock)
+                                                        ServiceAnswer<Done> answer)
 {
     if (isBlank(userid))
-        return failLater(std::move(failedBlock), kNotSignedInText);
+        return failLater(std::move(answer), kNotSignedInText);
     if (isBlank(acciInsuredid))
-        return failLater(std::move(failedBlock), kMissingInsuredText);
+        return failLater(std::move(answer), kMissingInsuredText);
     nlohmann::json parameters = {{"userid", userid}, {"acciInsuredid", acciInsuredid}, {"type", type}};
     putIfPresent(parameters, "policyNo", policyNo);
-    NewerCoreCall::post(
-        AFNetworkCore::getURLStringByKey("deleteAcciInsured"), parameters,
-        [successBlock = std::move(successBlock)](const nlohmann::json&) {
-            if (successBlock)
-                successBlock();
-        },
-        std::move(failedBlock));
+    postToNewerCore<Done>(AFNetworkCore::getURLStringByKey("deleteAcciInsured"), std::move(parameters), nothingToRead,
+                          std::move(answer));
 }
 
 void GuaranteeOrderNetCore::requestEditInsuredWithPolicyUserId(
     const std::string& policyUserId, const std::string& userid, const std::string& name, const std::string& docType,
     const std::string& docNo, const Text& policyNo, const std::string& birthDate, const std::string& appliRelation,
-    const std::string& passportcode, const std::string& phoneNo, std::function<void(const InsuredModel&)> successBlock,
-    FailedBlock failedBlock)
+    const std::string& passportcode, const std::string& phoneNo, ServiceAnswer<InsuredModel> answer)
 {
     if (isBlank(userid))
-        return failLater(std::move(failedBlock), kNotSignedInText);
+        return failLater(std::move(answer), kNotSignedInText);
     if (isBlank(policyUserId))
-        return failLater(std::move(failedBlock), kMissingInsuredText);
+        return failLater(std::move(answer), kMissingInsuredText);
     nlohmann::json parameters = {{"policyUserId", policyUserId},
                                  {"userid", userid},
                                  {"name", name},
@@ -177,23 +169,16 @@ void GuaranteeOrderNetCore::requestEditInsuredWithPolicyUserId(
                                  {"phoneNo", phoneNo},
                                  {"passportcode", passportcode}};
     putIfPresent(parameters, "policyNo", policyNo);
-    NewerCoreCall::post(
-        AFNetworkCore::getURLStringByKey("updatePolicyUser"), parameters,
-        [successBlock = std::move(successBlock)](const nlohmann::json& payload) {
-            const InsuredModel person = InsuredModel::modelWithDictionary(payload);
-            if (successBlock)
-                successBlock(person);
-        },
-        std::move(failedBlock));
+    postToNewerCore<InsuredModel>(AFNetworkCore::getURLStringByKey("updatePolicyUser"), std::move(parameters), personOf,
+                                  std::move(answer));
 }
 
 void GuaranteeOrderNetCore::requestAddOrderWithStartDate(const AddOrderRequest& request,
-                                                         std::function<void(const PlacedOrder& order)> successBlock,
-                                                         FailedBlock failedBlock)
+                                                         ServiceAnswer<PlacedOrder> answer)
 {
     const AddOrderRequest& r = request;
     if (isBlank(r.userId))
-        return failLater(std::move(failedBlock), kNotSignedInText);
+        return failLater(std::move(answer), kNotSignedInText);
     nlohmann::json parameters = nlohmann::json::object();
     putIfPresent(parameters, "startDate", r.startDate);
     putIfPresent(parameters, "endDate", r.endDate);
@@ -222,22 +207,19 @@ void GuaranteeOrderNetCore::requestAddOrderWithStartDate(const AddOrderRequest& 
     putProperty(parameters, r.itemProvinceCode, r.itemProvinceCname, r.itemCityCode, r.itemCityCname,
                 r.itemDistrictCode, r.itemDistrictCname, r.situation);
     // An order comes back as an object with its number and price; anything else is a damaged reply.
-    NewerCoreCall::post(
-        AFNetworkCore::getURLStringByKey("createLocalOrder"), parameters,
-        [successBlock = std::move(successBlock), failedBlock](const nlohmann::json& payload) {
-            const auto order = PlacedOrder::fromReply(payload);
-            if (!order) {
-                ServiceError::report(failedBlock, ServiceError::badReply(NXNetworkCore::kBadEnvelopeText));
-            } else if (successBlock) {
-                successBlock(*order);
-            }
+    postToNewerCore<PlacedOrder>(
+        AFNetworkCore::getURLStringByKey("createLocalOrder"), std::move(parameters),
+        [](nlohmann::json payload) -> Expected<PlacedOrder> {
+            auto order = PlacedOrder::fromReply(payload);
+            if (!order)
+                return ServiceError::badReply(NXNetworkCore::kBadEnvelopeText);
+            return std::move(*order);
         },
-        failedBlock);
+        std::move(answer));
 }
 
 std::shared_ptr<NSURLSessionDataTask> GuaranteeOrderNetCore::updateOrderWithUserid(const UpdateOrderRequest& request,
-                                                                                   std::function<void()> success,
-                                                                                   FailedBlock failed)
+                                                                                   ServiceAnswer<Done> answer)
 {
     const UpdateOrderRequest& r = request;
     const bool personalHolder = r.customerType == "1";
@@ -246,7 +228,7 @@ std::shared_ptr<NSURLSessionDataTask> GuaranteeOrderNetCore::updateOrderWithUser
                               ? kMissingHolderDetailsText
                               : nullptr;
     if (missing) {
-        failLater(std::move(failed), missing);
+        failLater(std::move(answer), missing);
         return nullptr;
     }
 
@@ -274,27 +256,24 @@ std::shared_ptr<NSURLSessionDataTask> GuaranteeOrderNetCore::updateOrderWithUser
     putProperty(parameters, r.itemProvinceCode, r.itemProvinceCname, r.itemCityCode, r.itemCityCname,
                 r.itemDistrictCode, r.itemDistrictCname, r.situation);
 
-    return postToOlderCore("/policy/updateOrder", parameters, std::move(success), std::move(failed));
+    return postToOlderCore("/policy/updateOrder", std::move(parameters), std::move(answer));
 }
 
 std::shared_ptr<NSURLSessionDataTask>
-GuaranteeOrderNetCore::batchDelteOrderIDs(const std::vector<std::string>& policyNos, std::function<void()> success,
-                                          FailedBlock failed)
+GuaranteeOrderNetCore::batchDelteOrderIDs(const std::vector<std::string>& policyNos, ServiceAnswer<Done> answer)
 {
     return postToOlderCore("/policy/deletePolicy", {{"policyNosJson", nlohmann::json(policyNos).dump()}},
-                           std::move(success), std::move(failed));
+                           std::move(answer));
 }
 
-std::shared_ptr<NSURLSessionDataTask> GuaranteeOrderNetCore::requestOrderStateWithPolicyNo(
-    const std::string& policyNo, std::function<void(const std::string& state)> success, FailedBlock failed)
+std::shared_ptr<NSURLSessionDataTask>
+GuaranteeOrderNetCore::requestOrderStateWithPolicyNo(const std::string& policyNo, ServiceAnswer<std::string> answer)
 {
-    return ServiceCall::postOlder(
-        "/policy/policyDetial", {{"policyNo", policyNo}},
-        [success = std::move(success)](const std::string&, const nlohmann::json& payload) {
-            if (!success)
-                return;
+    return ServiceCall::callForPayload<std::string>(
+        ServiceRequest::olderAtPath("/policy/policyDetial", {{"policyNo", policyNo}}),
+        [](nlohmann::json payload) -> Expected<std::string> {
             const nlohmann::json state = payload.is_object() ? payload.value("state", nlohmann::json()) : nullptr;
-            success(ModelMapping::textOf(state).value_or(""));
+            return ModelMapping::textOf(state).value_or("");
         },
-        std::move(failed));
+        std::move(answer));
 }

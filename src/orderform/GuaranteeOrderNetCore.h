@@ -4,11 +4,10 @@
 #include "orderform/PlacedOrder.h"
 
 #include "NSURLSession.h"
-#include "net/ServiceFailure.h"
+#include "net/ServiceAnswer.h"
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,41 +15,35 @@
 
 // The server calls of the order form: the stored policy holder, the insured persons a user keeps,
 // and the creation, change and deletion of an order. Class operations only; every call goes out as
-// "POST" and answers on the main queue.
+// "POST" and answers on the main queue; a call not sent for want of something answers a not-sent
+// error on a later turn.
 class GuaranteeOrderNetCore {
 public:
     using Text = std::optional<std::string>; // an argument that may be absent
-    using FailedBlock = ServiceFailure;
 
     // The stored policy holder (a reply object handed on as it is), or null when the user has none.
-    static void requestPolicyHolderListWithUserid(const std::string& userid,
-                                                  std::function<void(const nlohmann::json& holder)> successBlock,
-                                                  FailedBlock failedBlock);
+    static void requestPolicyHolderListWithUserid(const std::string& userid, ServiceAnswer<nlohmann::json> answer);
 
     // The insured persons the user keeps, in reply order, each with `isShow` false.
     static void requestAcciInsuredListWithUserid(const std::string& userid,
-                                                 std::function<void(const std::vector<InsuredModel>&)> successBlock,
-                                                 FailedBlock failedBlock);
+                                                 ServiceAnswer<std::vector<InsuredModel>> answer);
 
     static void requestAddInsuredWithUserid(const std::string& userid, const std::string& name,
                                             const std::string& docType, const std::string& docNo,
                                             const std::string& birthDate, const std::string& appliRelation,
                                             const std::string& passportcode, const std::string& phoneNo,
-                                            std::function<void(const InsuredModel&)> successBlock,
-                                            FailedBlock failedBlock);
+                                            ServiceAnswer<InsuredModel> answer);
 
     // "policyNo" goes out only when given.
     static void requestDelInsuredWithUserid(const std::string& userid, const std::string& acciInsuredid,
-                                            const std::string& type, const Text& policyNo,
-                                            std::function<void()> successBlock, FailedBlock failedBlock);
+                                            const std::string& type, const Text& policyNo, ServiceAnswer<Done> answer);
 
     static void requestEditInsuredWithPolicyUserId(const std::string& policyUserId, const std::string& userid,
                                                    const std::string& name, const std::string& docType,
                                                    const std::string& docNo, const Text& policyNo,
                                                    const std::string& birthDate, const std::string& appliRelation,
                                                    const std::string& passportcode, const std::string& phoneNo,
-                                                   std::function<void(const InsuredModel&)> successBlock,
-                                                   FailedBlock failedBlock);
+                                                   ServiceAnswer<InsuredModel> answer);
 
     // The fields of an order creation, in the order of the call's keywords. Callers name each field
     // (designated initialisers), so that two texts cannot change places unnoticed; a field not named
@@ -87,13 +80,10 @@ public:
         Text random = {};
     };
 
-    // Creates an order; the success block receives its number and price, and a reply without them is
-    // a damaged one.
+    // Creates an order: its number and price; a reply without them is a damaged one.
     // "trainNo" goes only with saleType "1", "birthDate" and "phoneNo" only with customType "1", the
     // property keys only with a non-blank itemProvinceCode; flyTime is taken and not sent.
-    static void requestAddOrderWithStartDate(const AddOrderRequest& request,
-                                             std::function<void(const PlacedOrder& order)> successBlock,
-                                             FailedBlock failedBlock);
+    static void requestAddOrderWithStartDate(const AddOrderRequest& request, ServiceAnswer<PlacedOrder> answer);
 
     // The fields of an order change, in the order of the call's keywords (see AddOrderRequest).
     struct UpdateOrderRequest {
@@ -128,20 +118,19 @@ public:
 
     // Changes an existing order through the older core and returns the started task (null when the
     // call could not be made: no policy number, or a personal holder without birth date or telephone;
-    // the failure block then answers on the next turn of the main loop). trainNo and flyTime are taken
-    // and not sent.
-    static std::shared_ptr<NSURLSessionDataTask>
-    updateOrderWithUserid(const UpdateOrderRequest& request, std::function<void()> success, FailedBlock failed);
+    // the answer is then a not-sent error on the next turn of the main loop). trainNo and flyTime are
+    // taken and not sent.
+    static std::shared_ptr<NSURLSessionDataTask> updateOrderWithUserid(const UpdateOrderRequest& request,
+                                                                       ServiceAnswer<Done> answer);
 
     // Deletes the orders (a replaced unpaid order, the orders chosen in the list, expired ones).
     static std::shared_ptr<NSURLSessionDataTask> batchDelteOrderIDs(const std::vector<std::string>& policyNos,
-                                                                    std::function<void()> success, FailedBlock failed);
+                                                                    ServiceAnswer<Done> answer);
 
     // The payment state of an order ("0" unpaid) as its detail record holds it; the empty text when
     // the record has none.
-    static std::shared_ptr<NSURLSessionDataTask>
-    requestOrderStateWithPolicyNo(const std::string& policyNo, std::function<void(const std::string& state)> success,
-                                  FailedBlock failed);
+    static std::shared_ptr<NSURLSessionDataTask> requestOrderStateWithPolicyNo(const std::string& policyNo,
+                                                                               ServiceAnswer<std::string> answer);
 
     // Failure texts of calls that are not sent because something they need is missing.
     static constexpr const char* kNotSignedInText = "请先登录";

@@ -471,17 +471,15 @@ void GuaranteeOrderViewController::writeDefaultPeriod()
 
 void GuaranteeOrderViewController::requestPolicyHolder(const std::string& userId)
 {
-    auto weak = weakSelf(this);
     GuaranteeOrderNetCore::requestPolicyHolderListWithUserid(
-        userId,
-        [weak](const json& holder) {
-            auto self = weak.lock();
-            if (!self || !holder.is_object())
-                return;
-            self->reloadInsuredInfoDic(PolicyHolder::fromHolderReply(holder), {});
-        },
-        // A holder that cannot be fetched leaves the row as it is, without a word.
-        [](const NSError&) {});
+        userId, weakAction(this, &GuaranteeOrderViewController::policyHolderLoaded));
+}
+
+// A holder that cannot be fetched leaves the row as it is, without a word.
+void GuaranteeOrderViewController::policyHolderLoaded(Expected<nlohmann::json> holder)
+{
+    if (holder && holder->is_object())
+        reloadInsuredInfoDic(PolicyHolder::fromHolderReply(*holder), {});
 }
 
 void GuaranteeOrderViewController::cancleEdit()
@@ -857,8 +855,12 @@ void GuaranteeOrderViewController::requestSeverPlaceOrder()
     if (!m_mode->replacesEarlierOrder || NXText::isBlankString(m_docNo))
         return createOrder();
     GuaranteeOrderNetCore::batchDelteOrderIDs({m_docNo},
-                                              weakAction(this, &GuaranteeOrderViewController::earlierOrderGone),
-                                              weakAction(this, &GuaranteeOrderViewController::earlierOrderStays));
+                                              weakAction(this, &GuaranteeOrderViewController::earlierOrderDeleted));
+}
+
+void GuaranteeOrderViewController::earlierOrderDeleted(Expected<Done> deleted)
+{
+    deleted ? earlierOrderGone() : earlierOrderStays(deleted.error().localizedDescription);
 }
 
 void GuaranteeOrderViewController::earlierOrderGone()
@@ -871,20 +873,17 @@ void GuaranteeOrderViewController::earlierOrderGone()
 // or from the order list) or no longer there is left alone, and the new order is made; one still
 // unpaid, or whose state cannot be learnt, stops the purchase with the deletion's text, and nothing
 // is created.
-void GuaranteeOrderViewController::earlierOrderStays(const NSError& error)
+void GuaranteeOrderViewController::earlierOrderStays(const std::string& text)
 {
-    auto weak = weakSelf(this);
-    const std::string text = error.localizedDescription;
     GuaranteeOrderNetCore::requestOrderStateWithPolicyNo(
-        m_docNo,
-        [weak, text](const std::string& state) {
-            if (auto self = weak.lock())
-                state == "0" || state.empty() ? self->orderFailed(text) : self->earlierOrderGone();
-        },
-        [weak, text](const NSError& detailError) {
-            if (auto self = weak.lock())
-                detailError.domain == ServiceError::kServerDomain ? self->earlierOrderGone() : self->orderFailed(text);
-        });
+        m_docNo, weakAction(this, &GuaranteeOrderViewController::earlierOrderStateKnown, text));
+}
+
+void GuaranteeOrderViewController::earlierOrderStateKnown(const std::string& text, Expected<std::string> state)
+{
+    const bool stillUnpaid =
+        state ? *state == "0" || state->empty() : state.error().domain != ServiceError::kServerDomain;
+    stillUnpaid ? orderFailed(text) : earlierOrderGone();
 }
 
 void GuaranteeOrderViewController::createOrder()
@@ -897,20 +896,18 @@ void GuaranteeOrderViewController::createOrder()
     const auto request = OrderFormRequests::addOrder(
         m_values, m_traits, *premium,
         {.planId = m_planId, .planName = m_planName, .userId = AccountManager::getLoginUserId().value_or("")});
-    auto weak = weakSelf(this);
-    GuaranteeOrderNetCore::requestAddOrderWithStartDate(
-        request, weakAction(this, &GuaranteeOrderViewController::orderCreated), [weak](const NSError& error) {
-            if (auto self = weak.lock())
-                self->orderFailed(error.localizedDescription);
-        });
+    GuaranteeOrderNetCore::requestAddOrderWithStartDate(request,
+                                                        weakAction(this, &GuaranteeOrderViewController::orderCreated));
 }
 
-void GuaranteeOrderViewController::orderCreated(const PlacedOrder& order)
+void GuaranteeOrderViewController::orderCreated(Expected<PlacedOrder> order)
 {
-    m_docNo = order.policyNo;
+    if (!order)
+        return orderFailed(order.error().localizedDescription);
+    m_docNo = order->policyNo;
     m_placingOrder = false;
     hideLoading();
-    openPayment(order.price);
+    openPayment(order->price);
 }
 
 void GuaranteeOrderViewController::openPayment(Money price)
@@ -943,23 +940,19 @@ void GuaranteeOrderViewController::requestSeverUpdateOrder()
     const auto request = OrderFormRequests::updateOrder(m_values, m_traits, *currentPrice(), m_docNo,
                                                         AccountManager::getLoginUserId().value_or(""));
     m_placingOrder = true;
-    GuaranteeOrderNetCore::updateOrderWithUserid(request, weakAction(this, &GuaranteeOrderViewController::orderChanged),
-                                                 weakAction(this, &GuaranteeOrderViewController::changeRefused));
+    GuaranteeOrderNetCore::updateOrderWithUserid(request,
+                                                 weakAction(this, &GuaranteeOrderViewController::orderChanged));
 }
 
-// The order list shows the changed order; the form closes.
-void GuaranteeOrderViewController::orderChanged()
+// The order list shows the changed order; the form closes. A refused change keeps the form.
+void GuaranteeOrderViewController::orderChanged(Expected<Done> changed)
 {
     m_placingOrder = false;
+    if (!changed)
+        return promptMessage(changed.error().localizedDescription);
     if (auto delegate = m_delegate.lock())
         delegate->refreshGuaranteeOrderList();
     popThisScreen();
-}
-
-void GuaranteeOrderViewController::changeRefused(const NSError& error)
-{
-    m_placingOrder = false;
-    promptMessage(error.localizedDescription);
 }
 
 void GuaranteeOrderViewController::reloadInsuredInfoDic(const PolicyHolder& holder, const Persons&)

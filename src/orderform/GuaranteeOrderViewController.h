@@ -112,6 +112,7 @@ public:
     void handleInsuranceGesture();
     void houseInsuranceGesture();
     void requestPolicyHolder(const std::string& userId);
+    void policyHolderLoaded(Expected<nlohmann::json> holder);
     // Writes the models of an existing order into the rows.
     void reloadData();
 
@@ -193,14 +194,15 @@ private:
     // Submission.
     void askHealthThen(void (GuaranteeOrderViewController::*next)());
     void showHealthRefusal();
+    void earlierOrderDeleted(Expected<Done> deleted);
     void earlierOrderGone();
-    void earlierOrderStays(const NSError& error);
+    void earlierOrderStays(const std::string& text);
+    void earlierOrderStateKnown(const std::string& text, Expected<std::string> state);
     void createOrder();
-    void orderCreated(const PlacedOrder& order);
+    void orderCreated(Expected<PlacedOrder> order);
     void openPayment(Money price);
     void orderFailed(const std::string& message);
-    void orderChanged();
-    void changeRefused(const NSError& error);
+    void orderChanged(Expected<Done> changed);
 
     long m_orderType;
     const OrderFormMode* m_mode;

@@ -3,7 +3,6 @@
 #include "common/AccountManager.h"
 #include "common/ModelMapping.h"
 #include "common/SaneValues.h"
-#include "net/NXNetworkCore.h"
 #include "net/ServiceCall.h"
 
 #include "Dispatch.h"
@@ -15,108 +14,113 @@ namespace {
 
 using Task = std::shared_ptr<NSURLSessionDataTask>;
 
-Task post(const std::string& path, const nlohmann::json& parameters, NXNetworkCore::SuccessHandler success,
-          InsuranceOrderCore::FailedBlock failed)
+// The server's numbers of the list's tabs and texts of the surrender kinds.
+std::string serverType(InsuranceOrderTab tab)
 {
-    return ServiceCall::postOlder(path, parameters, std::move(success), std::move(failed));
+    return std::to_string(InsuranceOrderStatus::indexOfTab(tab));
+}
+
+const char* serverType(SurrenderKind kind)
+{
+    switch (kind) {
+    case SurrenderKind::GroupOrder:
+        return "0";
+    case SurrenderKind::IndividualOrder:
+        return "1";
+    case SurrenderKind::InsuredPersons:
+        return "2";
+    }
+    return "1";
+}
+
+Expected<std::vector<InsuranceOrderModel>> ordersOfPage(const nlohmann::json& payload)
+{
+    if (!payload.is_array())
+        return std::vector<InsuranceOrderModel>{};
+    auto orders = InsuranceOrderModel::fieldTable().mapList(payload);
+    if (!orders)
+        return ServiceError::unreadableModel(InsuranceOrderCore::kUnreadableOrdersText);
+    // An order dated outside any sane range comes from a damaged reply.
+    for (const auto& order : *orders)
+        for (const auto& date : {order.startDate, order.endDate, order.buyDate})
+            if (date && !SaneValues::isDateText(*date))
+                return ServiceError::badReply();
+    return std::move(*orders);
+}
+
+Expected<InsuranceOrderRecord> recordOf(const nlohmann::json& payload)
+{
+    auto model = InsuranceOrderDetailModel::modelWithJSON(payload);
+    if (!model || !InsuranceOrderDetailModel::amountsAreMoney(payload))
+        return ServiceError::unreadableModel();
+    return InsuranceOrderRecord{std::move(*model), GuaranteeOrderDetail::fromRecord(payload),
+                                OrderInsuredDetail::fromRecord(payload)};
+}
+
+// The policy check's payload carries a verdict of its own.
+Expected<PolicyCheck> checkOf(const nlohmann::json& payload)
+{
+    const bool hasCode = payload.is_object() && payload.contains("resultCode");
+    if (hasCode && ReplyEnvelope::isSuccessCode(payload["resultCode"]))
+        return PolicyCheck::fromPayload(payload);
+    const auto code = hasCode ? ModelMapping::textOf(payload["resultCode"]) : std::nullopt;
+    const auto message = payload.is_object() && payload.contains("resultMsg")
+                             ? ModelMapping::textOf(payload["resultMsg"])
+                             : std::nullopt;
+    return ServiceError::server(code ? ModelMapping::integerOf(*code).value_or(0) : 0, message.value_or(""));
+}
+
+Expected<Done> nothingToRead(const nlohmann::json&)
+{
+    return Done{};
+}
+
+template <class T>
+Task post(const std::string& path, nlohmann::json parameters, std::function<Expected<T>(nlohmann::json payload)> decode,
+          ServiceAnswer<T> answer)
+{
+    return ServiceCall::callForPayload<T>(ServiceRequest::olderAtPath(path, std::move(parameters)), std::move(decode),
+                                          std::move(answer));
 }
 
 } // namespace
 
-Task InsuranceOrderCore::queryInsuranceOrderWithType(int type, int pageIndex, ListBlock success, FailedBlock failed)
+Task InsuranceOrderCore::queryInsuranceOrderWithType(InsuranceOrderTab tab, int pageIndex,
+                                                     ServiceAnswer<std::vector<InsuranceOrderModel>> answer)
 {
     const auto userId = AccountManager::readUID();
     if (!userId || userId->empty()) {
-        if (failed)
-            dispatch_async(dispatch_get_main_queue(), [failed] { failed(ServiceError::notSent(kNotSignedInText)); });
+        if (answer)
+            dispatch_async(dispatch_get_main_queue(), [answer] { answer(ServiceError::notSent(kNotSignedInText)); });
         return nullptr;
     }
     const nlohmann::json parameters = {
-        {"userId", *userId}, {"type", std::to_string(type)}, {"pageIndex", std::to_string(pageIndex)}};
-    return post(
-        "/policy/myPolicy", parameters,
-        [success = std::move(success), failed](const std::string&, const nlohmann::json& payload) {
-            if (!success)
-                return;
-            if (!payload.is_array())
-                return success(std::vector<InsuranceOrderModel>{});
-            auto orders = InsuranceOrderModel::fieldTable().mapList(payload);
-            // An order dated outside any sane range comes from a damaged reply.
-            if (orders)
-                for (const auto& order : *orders)
-                    for (const auto& date : {order.startDate, order.endDate, order.buyDate})
-                        if (date && !SaneValues::isDateText(*date))
-                            return ServiceError::report(failed, ServiceError::badReply());
-            success(orders);
-        },
-        std::move(failed));
+        {"userId", *userId}, {"type", serverType(tab)}, {"pageIndex", std::to_string(pageIndex)}};
+    return post<std::vector<InsuranceOrderModel>>("/policy/myPolicy", parameters, ordersOfPage, std::move(answer));
 }
 
-Task InsuranceOrderCore::queryInsuranceOrderDetail(const std::string& policyNo, DetailBlock success, FailedBlock failed)
+Task InsuranceOrderCore::queryInsuranceOrderDetail(const std::string& policyNo,
+                                                   ServiceAnswer<InsuranceOrderRecord> answer)
 {
-    return post(
-        "/policy/policyDetial", {{"policyNo", policyNo}},
-        [success = std::move(success)](const std::string&, const nlohmann::json& payload) {
-            if (!success)
-                return;
-            auto model = InsuranceOrderDetailModel::modelWithJSON(payload);
-            if (!model || !InsuranceOrderDetailModel::amountsAreMoney(payload))
-                return success(std::nullopt);
-            success(InsuranceOrderRecord{std::move(*model), GuaranteeOrderDetail::fromRecord(payload),
-                                         OrderInsuredDetail::fromRecord(payload)});
-        },
-        std::move(failed));
+    return post<InsuranceOrderRecord>("/policy/policyDetial", {{"policyNo", policyNo}}, recordOf, std::move(answer));
 }
 
-Task InsuranceOrderCore::returnOrder(const std::string& policyNo, const std::string& type, DoneBlock success,
-                                     FailedBlock failed)
+Task InsuranceOrderCore::returnOrder(const std::string& policyNo, SurrenderKind kind, ServiceAnswer<Done> answer)
 {
-    return post(
-        "/policy/surrender", {{"policyNo", policyNo}, {"type", type}},
-        [success = std::move(success)](const std::string&, const nlohmann::json&) {
-            if (success)
-                success();
-        },
-        [failed = std::move(failed)](const NSError& error) {
-            if (!failed)
+    return post<Done>(
+        "/policy/surrender", {{"policyNo", policyNo}, {"type", serverType(kind)}}, nothingToRead,
+        [answer = std::move(answer)](Expected<Done> reply) {
+            if (!answer)
                 return;
-            // Told by the error's domain and code, not its text, so that it holds in every language.
-            if (error.domain == NSURLErrorDomain && error.code == NSURLErrorTimedOut)
-                return failed(NSError::make(error.domain, error.code, kSurrenderTimedOutText));
-            failed(error);
+            // Told by the error's domain and code, not its text, so that it holds in
+            // every language.
+            if (!reply && reply.error().domain == NSURLErrorDomain && reply.error().code == NSURLErrorTimedOut)
+                return answer(NSError::make(NSURLErrorDomain, NSURLErrorTimedOut, kSurrenderTimedOutText));
+            answer(std::move(reply));
         });
 }
 
-void InsuranceOrderCore::requestpolicyCheckTrueContent(const std::string& content,
-                                                       std::function<void(const PolicyCheck& check)> success,
-                                                       FailedBlock failed)
+void InsuranceOrderCore::requestpolicyCheckTrueContent(const std::string& content, ServiceAnswer<PolicyCheck> answer)
 {
-    post(
-        "/policyCheck/checkByQRcode", {{"content", content}},
-        [success = std::move(success), failed](const std::string&, const nlohmann::json& payload) {
-            // The payload carries a verdict of its own.
-            const auto code = payload.is_object() && payload.contains("resultCode")
-                                  ? ModelMapping::textOf(payload["resultCode"])
-                                  : std::nullopt;
-            if (payload.is_object() && payload.contains("resultCode") &&
-                ReplyEnvelope::isSuccessCode(payload["resultCode"])) {
-                if (success)
-                    success(PolicyCheck::fromPayload(payload));
-                return;
-            }
-            if (!failed)
-                return;
-            const auto message = payload.is_object() && payload.contains("resultMsg")
-                                     ? ModelMapping::textOf(payload["resultMsg"])
-                                     : std::nullopt;
-            failed(ServiceError::server(code ? ModelMapping::integerOf(*code).value_or(0) : 0, message.value_or("")));
-        },
-        failed);
-}
-
-Task InsuranceOrderCore::deleteInsuranceOrders(const std::vector<std::string>& policyNos, DoneBlock, FailedBlock)
-{
-    return post(
-        "/policy/deletePolicy", {{"policyNos", nlohmann::json(policyNos).dump(2)}},
-        [](const std::string&, const nlohmann::json&) {}, [](const NSError&) {});
+    post<PolicyCheck>("/policyCheck/checkByQRcode", {{"content", content}}, checkOf, std::move(answer));
 }

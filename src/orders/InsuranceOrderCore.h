@@ -3,48 +3,42 @@
 #include "orders/InsuranceOrderDetailModel.h"
 #include "orders/InsuranceOrderModel.h"
 #include "orders/InsuranceOrderRecord.h"
+#include "orders/InsuranceOrderStatus.h"
 #include "orders/PolicyCheck.h"
 
 #include "NSURLSession.h"
-#include "net/ServiceFailure.h"
+#include "net/ServiceAnswer.h"
 
-#include <nlohmann/json.hpp>
-
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+// What a surrender gives back: a whole group order, a whole individual order, or the policies of
+// some insured persons.
+enum class SurrenderKind { GroupOrder, IndividualOrder, InsuredPersons };
+
 // The signed-in user's insurance orders and policies on the older request core: the list by payment
-// state page by page, one order's detail, surrender, deletion and the policy authenticity check.
+// state page by page, one order's detail, surrender and the policy authenticity check.
 class InsuranceOrderCore {
 public:
-    using FailedBlock = ServiceFailure;
-    // No list when an element of the page lacks a required field.
-    using ListBlock = std::function<void(const std::optional<std::vector<InsuranceOrderModel>>& orders)>;
-    // Nothing when the record cannot be read or an amount in it is no money.
-    using DetailBlock = std::function<void(const std::optional<InsuranceOrderRecord>& order)>;
-    using DoneBlock = std::function<void()>;
-
-    // type 0 unpaid, 1 paid, 2 surrendered; pages counted from 1.
-    static std::shared_ptr<NSURLSessionDataTask> queryInsuranceOrderWithType(int type, int pageIndex, ListBlock success,
-                                                                             FailedBlock failed);
+    // The orders of a tab, pages counted from 1. A page with an order that lacks a required field is
+    // an unreadable model (kUnreadableOrdersText); one with an order dated outside any sane range a
+    // bad reply.
+    static std::shared_ptr<NSURLSessionDataTask>
+    queryInsuranceOrderWithType(InsuranceOrderTab tab, int pageIndex,
+                                ServiceAnswer<std::vector<InsuranceOrderModel>> answer);
+    // A record that cannot be read, or with an amount that is no money, is an unreadable model.
     static std::shared_ptr<NSURLSessionDataTask> queryInsuranceOrderDetail(const std::string& policyNo,
-                                                                           DetailBlock success, FailedBlock failed);
-    // type "0" a whole group order, "1" a whole individual order, "2" some insured persons' policies
-    // (policyNo then holds a JSON array text of their electronic policy numbers).
-    static std::shared_ptr<NSURLSessionDataTask> returnOrder(const std::string& policyNo, const std::string& type,
-                                                             DoneBlock success, FailedBlock failed);
-    static void requestpolicyCheckTrueContent(const std::string& content,
-                                              std::function<void(const PolicyCheck& check)> success,
-                                              FailedBlock failed);
-    // Posts the numbers as indented JSON and answers nothing (no screen uses it).
-    static std::shared_ptr<NSURLSessionDataTask> deleteInsuranceOrders(const std::vector<std::string>& policyNos,
-                                                                       DoneBlock success, FailedBlock failed);
+                                                                           ServiceAnswer<InsuranceOrderRecord> answer);
+    // `policyNo` holds the order's number, or for InsuredPersons a JSON array text of their
+    // electronic policy numbers.
+    static std::shared_ptr<NSURLSessionDataTask> returnOrder(const std::string& policyNo, SurrenderKind kind,
+                                                             ServiceAnswer<Done> answer);
+    static void requestpolicyCheckTrueContent(const std::string& content, ServiceAnswer<PolicyCheck> answer);
 
     // The failure text of a surrender whose request timed out: nothing confirmed it, so it is told as
     // failed and the user is sent to look at the order again.
     static constexpr const char* kSurrenderTimedOutText = "退保失败,请求超时,请稍后在订单中查看退保状态";
     static constexpr const char* kNotSignedInText = "请先登录";
+    static constexpr const char* kUnreadableOrdersText = "服务器异常";
 };

@@ -43,8 +43,6 @@ constexpr long kDetailTypes[] = {GuaranteeOrderTypeUnpaidDetail, GuaranteeOrderT
 constexpr double kBarHeight = 50;
 constexpr long kNoRowsCode = 505;
 constexpr long kNoRecordsCode = 600;
-// A page whose orders could not be read: told, and the rows shown stay.
-constexpr const char* kUnreadableOrdersDomain = "MyOrderViewController.unreadable";
 
 InsuranceOrderTab orderListTabOfTable(const UITableView& table)
 {
@@ -75,21 +73,14 @@ void MyOrderViewController::viewDidLoad()
     setupUI();
     for (long tab = 0; tab < 3; ++tab) {
         m_lists[static_cast<size_t>(tab)] = PagedList<InsuranceOrderModel>(
-            [tab](long page, PagedList<InsuranceOrderModel>::Loaded loaded, ServiceFailure failed) {
+            [tab](long page, ServiceAnswer<std::vector<InsuranceOrderModel>> answered) {
                 InsuranceOrderCore::queryInsuranceOrderWithType(
-                    static_cast<int>(tab), static_cast<int>(page),
-                    [loaded, failed](const std::optional<std::vector<InsuranceOrderModel>>& orders) {
-                        if (orders)
-                            loaded(*orders);
-                        else
-                            failed(NSError::make(kUnreadableOrdersDomain, 0, "服务器异常"));
-                    },
-                    [page, loaded, failed](const NSError& error) {
+                    InsuranceOrderStatus::tabAtIndex(tab), static_cast<int>(page),
+                    [page, answered](Expected<std::vector<InsuranceOrderModel>> orders) {
                         // "No records" for a further page is the end of the list, not a failure.
-                        if (page > 1 && error.domain == ServiceError::kServerDomain && error.code == kNoRecordsCode)
-                            loaded({});
-                        else
-                            failed(error);
+                        const bool noRecords = !orders && orders.error().domain == ServiceError::kServerDomain &&
+                                               orders.error().code == kNoRecordsCode;
+                        answered(page > 1 && noRecords ? std::vector<InsuranceOrderModel>{} : std::move(orders));
                     });
             },
             weakAction(this, &MyOrderViewController::takeAnswer, tab));
@@ -284,7 +275,8 @@ void MyOrderViewController::takeFailure(long tab, long page, const NSError& erro
     promptMessage(error.localizedDescription);
     endRefreshing(tab);
     // A further page that failed keeps the rows shown; the next load-more asks it again.
-    if (page > 1 || error.domain == kUnreadableOrdersDomain)
+    // A page whose orders could not be read is told, and the rows shown stay.
+    if (page > 1 || ServiceError::isUnreadableModel(error))
         return;
     if (error.domain == ServiceError::kServerDomain && error.code == kNoRowsCode)
         return;
@@ -372,41 +364,35 @@ void MyOrderViewController::didSelectRowAtIndexPath(UITableView* tableView, cons
     }
     const long orderType = kDetailTypes[tableView->tag() - 1];
     withOrderDetail(order->policyNo.value_or(""), "获取订单详细信息出错了",
-                    [weak = weakSelf(this), orderType, state](const InsuranceOrderRecord& record) {
-                        auto self = weak.lock();
-                        if (!self)
-                            return;
+                    [orderType, state](MyOrderViewController& self, const InsuranceOrderRecord& record) {
                         const bool individual = record.model.producttypeid == "2";
                         if (individual && InsuranceOrderStatus::opensPersonDetail(state)) {
                             auto detail =
                                 OrderInsuredViewController::create({.status = orderType, .detail = record.insured});
-                            if (auto navigation = self->navigationController())
+                            if (auto navigation = self.navigationController())
                                 navigation->pushViewController(detail, true);
                             return;
                         }
-                        self->openOrderForm(orderType, record, true, false);
+                        self.openOrderForm(orderType, record, true, false);
                     });
 }
 
-void MyOrderViewController::withOrderDetail(const std::string& policyNo, const char* unmappedText,
-                                            std::function<void(const InsuranceOrderRecord& order)> use)
+void MyOrderViewController::withOrderDetail(const std::string& policyNo, const char* unmappedText, OrderDetailUse use)
 {
     showLoading();
-    auto weak = weakSelf(this);
     InsuranceOrderCore::queryInsuranceOrderDetail(
-        policyNo,
-        [weak, unmappedText, use = std::move(use)](const std::optional<InsuranceOrderRecord>& order) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->hideLoading();
-            if (!order) {
-                self->promptMessage(unmappedText);
-                return;
-            }
-            use(*order);
-        },
-        failureAnswer());
+        policyNo, weakAction(this, &MyOrderViewController::orderDetailLoaded, unmappedText, std::move(use)));
+}
+
+// An order record that cannot be read is told in the words of what it was asked for.
+void MyOrderViewController::orderDetailLoaded(const char* unmappedText, const OrderDetailUse& use,
+                                              Expected<InsuranceOrderRecord> order)
+{
+    hideLoading();
+    if (!order)
+        return promptMessage(ServiceError::isUnreadableModel(order.error()) ? std::string(unmappedText)
+                                                                            : order.error().localizedDescription);
+    use(*this, *order);
 }
 
 void MyOrderViewController::openOrderForm(long orderType, const InsuranceOrderRecord& order, bool orderCenter,
@@ -438,10 +424,7 @@ void MyOrderViewController::insuranceOrderTableViewCellPayOrderAtIndexpath(Insur
         return;
     const std::string policyNo = order->policyNo.value_or("");
     withOrderDetail(policyNo, "查询该订单信息出错了",
-                    [weak = weakSelf(this), policyNo](const InsuranceOrderRecord& record) {
-                        auto self = weak.lock();
-                        if (!self)
-                            return;
+                    [policyNo](MyOrderViewController& self, const InsuranceOrderRecord& record) {
                         const InsuranceOrderDetailModel& detail = record.model;
                         InsurancePaymentRequest payment;
                         payment.policyNumber = detail.policyNo.value_or(policyNo);
@@ -452,7 +435,7 @@ void MyOrderViewController::insuranceOrderTableViewCellPayOrderAtIndexpath(Insur
                         payment.card.persons = std::to_string(detail.users.size());
                         payment.card.copies = detail.count.value_or("");
                         auto pay = PayForInsuranceOrderViewController::create({.payment = payment});
-                        if (auto navigation = self->navigationController())
+                        if (auto navigation = self.navigationController())
                             navigation->pushViewController(pay, true);
                     });
 }
@@ -475,9 +458,8 @@ void MyOrderViewController::openOrderFormOfRow(long tag, const NSIndexPath& inde
     if (!order)
         return;
     withOrderDetail(order->policyNo.value_or(""), "请求订单信息出错了",
-                    [weak = weakSelf(this), orderType, orderCenter](const InsuranceOrderRecord& record) {
-                        if (auto self = weak.lock())
-                            self->openOrderForm(orderType, record, orderCenter, true);
+                    [orderType, orderCenter](MyOrderViewController& self, const InsuranceOrderRecord& record) {
+                        self.openOrderForm(orderType, record, orderCenter, true);
                     });
 }
 
@@ -513,9 +495,10 @@ void MyOrderViewController::clickedButtonAtIndex(UIAlertView*, long buttonIndex)
     if (buttonIndex != 1 || !m_surrender)
         return;
     showLoading();
-    const std::string type = m_surrender->isGroupProduct() ? "0" : "1";
-    InsuranceOrderCore::returnOrder(m_surrender->policyNo.value_or(""), type,
-                                    weakAction(this, &MyOrderViewController::surrendered), failureAnswer());
+    const SurrenderKind kind =
+        m_surrender->isGroupProduct() ? SurrenderKind::GroupOrder : SurrenderKind::IndividualOrder;
+    InsuranceOrderCore::returnOrder(m_surrender->policyNo.value_or(""), kind,
+                                    answer<Done>(weakAction(this, &MyOrderViewController::surrendered)));
 }
 
 // The surrendered order is on the third tab now.
@@ -617,8 +600,8 @@ void MyOrderViewController::deleteSelected()
         return;
     }
     const long tab = m_currentIndex;
-    GuaranteeOrderNetCore::batchDelteOrderIDs(numbers, weakAction(this, &MyOrderViewController::ordersDeleted, tab),
-                                              failureAnswer());
+    GuaranteeOrderNetCore::batchDelteOrderIDs(
+        numbers, answer<Done>(weakAction(this, &MyOrderViewController::ordersDeleted, tab)));
     cancel();
 }
 

@@ -120,10 +120,11 @@ private:
     std::vector<const InsuranceOrderModel*> selectedOrders() const;
     void calculateTotalPrice();
     void showDeleteButton(bool show);
-    // Asks for an order's detail (with the loader) and hands on the order the service read; one it
-    // could not read is told with `unmappedText`.
-    void withOrderDetail(const std::string& policyNo, const char* unmappedText,
-                         std::function<void(const InsuranceOrderRecord& order)> use);
+    // Asks for an order's detail (with the loader) and hands on the order the service read, while
+    // this list is open; one it could not read is told with `unmappedText`.
+    using OrderDetailUse = std::function<void(MyOrderViewController& self, const InsuranceOrderRecord& order)>;
+    void withOrderDetail(const std::string& policyNo, const char* unmappedText, OrderDetailUse use);
+    void orderDetailLoaded(const char* unmappedText, const OrderDetailUse& use, Expected<InsuranceOrderRecord> order);
     void openOrderForm(long orderType, const InsuranceOrderRecord& order, bool orderCenter, bool withDelegate);
     // Changing and buying again: the order form, told to report back to this list.
     void openOrderFormOfRow(long tag, const NSIndexPath& indexPath, long orderType, bool orderCenter);

@@ -271,8 +271,8 @@ void OrderInsuredViewController::clickedButtonAtIndex(UIAlertView* alertView, lo
 void OrderInsuredViewController::sendSurrender(const std::string& numbersJSON, const std::vector<std::string>& numbers)
 {
     showLoading();
-    InsuranceOrderCore::returnOrder(
-        numbersJSON, "2", weakAction(this, &OrderInsuredViewController::surrendered, numbers), failureAnswer());
+    InsuranceOrderCore::returnOrder(numbersJSON, SurrenderKind::InsuredPersons,
+                                    answer<Done>(weakAction(this, &OrderInsuredViewController::surrendered, numbers)));
 }
 
 // The surrendered persons leave the list, and the screen closes.

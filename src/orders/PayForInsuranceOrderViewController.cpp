@@ -150,19 +150,14 @@ void PayForInsuranceOrderViewController::payChannelView(PayChannelView* view, lo
     m_paying = true;
     m_channelView->setChannelsEnabled(false);
     showLoading();
-    auto weak = weakSelf(this);
-    PayManager::doPayWithOrderId(
-        orderId, price, static_cast<int>(channel), type,
-        weakAction(this, &PayForInsuranceOrderViewController::hideLoading),
-        [weak, numbers](const std::optional<std::string>& result, const std::string& message, bool success) {
-            if (auto self = weak.lock())
-                self->payCompleted(result, message, success, numbers);
-        });
+    PayManager::doPayWithOrderId(orderId, price, static_cast<int>(channel), type,
+                                 weakAction(this, &PayForInsuranceOrderViewController::hideLoading),
+                                 weakAction(this, &PayForInsuranceOrderViewController::payCompleted, numbers));
 }
 
-void PayForInsuranceOrderViewController::payCompleted(const std::optional<std::string>& result,
-                                                      const std::string& message, bool success,
-                                                      const std::vector<std::string>& policyNumbers)
+void PayForInsuranceOrderViewController::payCompleted(const std::vector<std::string>& policyNumbers,
+                                                      const std::optional<std::string>& result,
+                                                      const std::string& message, bool success)
 {
     hideLoading();
     m_paying = false;
@@ -182,7 +177,7 @@ void PayForInsuranceOrderViewController::payCompleted(const std::optional<std::s
         // The expired order is of no use any more; the outcome of its deletion does not matter.
         const auto expired = expiredPolicyNumbers(policyNumbers);
         if (!expired.empty())
-            GuaranteeOrderNetCore::batchDelteOrderIDs(expired, nullptr, nullptr);
+            GuaranteeOrderNetCore::batchDelteOrderIDs(expired, nullptr);
         break;
     }
     case PayResultKind::Abnormal:

@@ -51,8 +51,8 @@ private:
     std::vector<std::string> expiredPolicyNumbers(const std::vector<std::string>& policyNumbers) const;
     void setNavigation();
     void buildViews();
-    void payCompleted(const std::optional<std::string>& result, const std::string& message, bool success,
-                      const std::vector<std::string>& policyNumbers);
+    void payCompleted(const std::vector<std::string>& policyNumbers, const std::optional<std::string>& result,
+                      const std::string& message, bool success);
 
     Input m_input;
     std::shared_ptr<UIScrollView> m_scrollView;

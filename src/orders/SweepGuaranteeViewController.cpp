@@ -194,7 +194,7 @@ void SweepGuaranteeViewController::policyCheckTrueContent(const std::string& con
 
     showLoading();
     InsuranceOrderCore::requestpolicyCheckTrueContent(
-        content, weakAction(this, &SweepGuaranteeViewController::showCheck), failureAnswer());
+        content, answer<PolicyCheck>(weakAction(this, &SweepGuaranteeViewController::showCheck)));
 }
 
 void SweepGuaranteeViewController::showCheck(const PolicyCheck& check)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/ServiceFailure.h"
+#include "net/ServiceAnswer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,13 +16,12 @@
 // first marks "no more data" until the next refresh(), and loadMore() asks nothing meanwhile.
 //
 //   m_orders = PagedList<Order>(
-//       [](long page, auto loaded, auto failed) { OrderCore::query(page, loaded, failed); },
+//       [](long page, auto answered) { OrderCore::query(page, std::move(answered)); },
 //       weakAction(this, &OrdersViewController::ordersAnswered));
 template <class T> class PagedList {
 public:
-    using Loaded = std::function<void(std::vector<T> items)>;
-    // Asks for one page; answers through exactly one of the two blocks, at any later time.
-    using Loader = std::function<void(long page, Loaded loaded, ServiceFailure failed)>;
+    // Asks for one page; `answered` gets the page or the failure once, at any later time.
+    using Loader = std::function<void(long page, ServiceAnswer<std::vector<T>> answered)>;
     // What became of the latest request: the page asked, and the error when it failed.
     struct Answer {
         long page = 0;
@@ -100,19 +99,15 @@ private:
             auto strong = weak.lock();
             return strong && strong->serial == serial ? strong : nullptr;
         };
-        state.loader(
-            page,
-            [current, page](std::vector<T> items) {
-                auto strong = current();
-                if (!strong)
-                    return;
-                take(*strong, page, std::move(items));
-                finish(*strong, Answer{page, std::nullopt});
-            },
-            [current, page](const NSError& error) {
-                if (auto strong = current())
-                    finish(*strong, Answer{page, error});
-            });
+        state.loader(page, ServiceAnswer<std::vector<T>>([current, page](Expected<std::vector<T>> items) {
+                         auto strong = current();
+                         if (!strong)
+                             return;
+                         if (!items)
+                             return finish(*strong, Answer{page, items.error()});
+                         take(*strong, page, std::move(*items));
+                         finish(*strong, Answer{page, std::nullopt});
+                     }));
     }
 
     static void take(State& state, long page, std::vector<T> items)

@@ -17,16 +17,14 @@ std::vector<std::string>& offered()
     return urls;
 }
 
-// Posts a signed payment request; success gets the "msg" payload of a "0" reply, failed the reply's
-// failure (a bad reply when no envelope came) or the transport's error.
-void postPaymentRequest(const std::string& urlKey, const nlohmann::json& parameters, PayManager::ParamsSuccess success,
-                        PayManager::ParamsFailed failed)
+// Posts a signed payment request: the "msg" payload of a "0" reply, or the reply's failure (a bad
+// reply when no envelope came) or the transport's error.
+void postPaymentRequest(const std::string& urlKey, const nlohmann::json& parameters, PayManager::ParamsAnswer answer)
 {
     auto request = ServiceRequest::atKey(urlKey, parameters);
     request.badCodeKeepsServerText = true;
-    ServiceCall::call<nlohmann::json>(
-        request, [](ReplyEnvelope& envelope) -> Expected<nlohmann::json> { return ServiceCall::payloadOf(envelope); },
-        ServiceCall::answer<nlohmann::json>(std::move(success), std::move(failed)));
+    ServiceCall::callForPayload<nlohmann::json>(
+        request, [](nlohmann::json payload) -> Expected<nlohmann::json> { return payload; }, std::move(answer));
 }
 
 nlohmann::json paymentParameters(const std::string& orderId, const std::string& totalPrice, const std::string& payType)
@@ -62,17 +60,15 @@ bool PayManager::handleOpenURL(const std::string& url)
 }
 
 void PayManager::getWeixinPayParamsWithOrderId(const std::string& orderId, const std::string& totalPrice,
-                                               const std::string& payType, ParamsSuccess success, ParamsFailed failed)
+                                               const std::string& payType, ParamsAnswer answer)
 {
-    postPaymentRequest("doWeChatRequest", paymentParameters(orderId, totalPrice, payType), std::move(success),
-                       std::move(failed));
+    postPaymentRequest("doWeChatRequest", paymentParameters(orderId, totalPrice, payType), std::move(answer));
 }
 
 void PayManager::getAlipayParamsWithOrderId(const std::string& orderId, const std::string& totalPrice,
-                                            const std::string& payType, ParamsSuccess success, ParamsFailed failed)
+                                            const std::string& payType, ParamsAnswer answer)
 {
-    postPaymentRequest("doalipayRequest", paymentParameters(orderId, totalPrice, payType), std::move(success),
-                       std::move(failed));
+    postPaymentRequest("doalipayRequest", paymentParameters(orderId, totalPrice, payType), std::move(answer));
 }
 
 void PayManager::confirmPaidWithOrderId(const std::string& orderId, const std::string& payType,
@@ -88,19 +84,19 @@ void PayManager::confirmPaidWithOrderId(const std::string& orderId, const std::s
             done(false);
         }
     };
-    postPaymentRequest(
-        "queryPayResult", {{"policyNo", orderId}, {"payType", payType}},
-        [done, notYet](const nlohmann::json& payload) {
-            // Only the boolean true confirms; "true", 1, null or a missing value do not, and nothing
-            // here can throw.
-            const auto it = payload.is_object() ? payload.find("paid") : payload.end();
-            const bool paid = payload.is_object() && it != payload.end() && it->is_boolean() && it->get<bool>();
-            if (!paid)
-                notYet();
-            else if (done)
-                done(true);
-        },
-        [notYet](const NSError&) { notYet(); });
+    postPaymentRequest("queryPayResult", {{"policyNo", orderId}, {"payType", payType}},
+                       [done, notYet](Expected<nlohmann::json> reply) {
+                           // Only the boolean true confirms; "true", 1, null, a missing value or no answer do not, and
+                           // nothing here can throw.
+                           const nlohmann::json payload = reply ? std::move(*reply) : nlohmann::json();
+                           const auto it = payload.is_object() ? payload.find("paid") : payload.end();
+                           const bool paid =
+                               payload.is_object() && it != payload.end() && it->is_boolean() && it->get<bool>();
+                           if (!paid)
+                               notYet();
+                           else if (done)
+                               done(true);
+                       });
 }
 
 void PayManager::doPayWithOrderId(const std::string& orderId, const std::string& totalPrice, int payType,
@@ -127,27 +123,29 @@ void PayManager::doPayWithOrderId(const std::string& orderId, const std::string&
                 complete(std::string(kUnconfirmedText), "", false);
         });
     };
-    auto signedRequest = [payType, hidden, channelDone](const nlohmann::json& payload) {
+    auto signedRequest = [payType, hidden, channelDone, complete](Expected<nlohmann::json> payload) {
+        if (!payload) {
+            const NSError& error = payload.error();
+            const bool refusal = error.domain == ServiceError::kServerDomain;
+            if (refusal && error.code == kExpiredCode)
+                complete(std::string(kExpiredResult), "", false);
+            else if (refusal && error.code == kAbnormalCode)
+                complete(std::string(kAbnormalResult), error.localizedDescription, false);
+            else
+                complete(std::string(kServerErrorText), "", false);
+            return;
+        }
         if (hidden)
             hidden();
         if (payType == 0)
-            WXPayManager::sendWxpayWithParams(payload, channelDone);
+            WXPayManager::sendWxpayWithParams(*payload, channelDone);
         else
-            AlipayManager::payOrder(payload.is_string() ? payload.get<std::string>() : std::string(), channelDone);
-    };
-    auto refused = [complete](const NSError& error) {
-        const bool refusal = error.domain == ServiceError::kServerDomain;
-        if (refusal && error.code == kExpiredCode)
-            complete(std::string(kExpiredResult), "", false);
-        else if (refusal && error.code == kAbnormalCode)
-            complete(std::string(kAbnormalResult), error.localizedDescription, false);
-        else
-            complete(std::string(kServerErrorText), "", false);
+            AlipayManager::payOrder(payload->is_string() ? payload->get<std::string>() : std::string(), channelDone);
     };
     if (payType == 0)
-        getWeixinPayParamsWithOrderId(orderId, totalPrice, newPayType, signedRequest, refused);
+        getWeixinPayParamsWithOrderId(orderId, totalPrice, newPayType, signedRequest);
     else
-        getAlipayParamsWithOrderId(orderId, totalPrice, newPayType, signedRequest, refused);
+        getAlipayParamsWithOrderId(orderId, totalPrice, newPayType, signedRequest);
 }
 
 const std::vector<std::string>& PayManager::offeredURLs()

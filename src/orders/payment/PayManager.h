@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/ServiceFailure.h"
+#include "net/ServiceAnswer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,9 +23,9 @@ public:
     // kAbnormalResult (`message` holds the server's text), or kServerErrorText.
     using PayCompletion =
         std::function<void(const std::optional<std::string>& result, const std::string& message, bool success)>;
-    using ParamsSuccess = std::function<void(const nlohmann::json& payload)>;
-    // A refusal carries the reply's result code (kExpiredCode, kAbnormalCode) and the server's text.
-    using ParamsFailed = ServiceFailure;
+    // The signed payment request (the reply's "msg"); a refusal carries the reply's result code
+    // (kExpiredCode, kAbnormalCode) and the server's text.
+    using ParamsAnswer = ServiceAnswer<nlohmann::json>;
 
     static void registerApp();
     // The kind of a completion's outcome.
@@ -41,9 +41,9 @@ public:
                                  PayCompletion completeCallBlack);
 
     static void getWeixinPayParamsWithOrderId(const std::string& orderId, const std::string& totalPrice,
-                                              const std::string& payType, ParamsSuccess success, ParamsFailed failed);
+                                              const std::string& payType, ParamsAnswer answer);
     static void getAlipayParamsWithOrderId(const std::string& orderId, const std::string& totalPrice,
-                                           const std::string& payType, ParamsSuccess success, ParamsFailed failed);
+                                           const std::string& payType, ParamsAnswer answer);
     // Asks the server whether every order of `orderId` is paid. A channel's notice can reach the
     // server after the person is back, so an order not paid yet (or no answer) is asked again every
     // kConfirmInterval seconds, `attempts` times in all; then `done` gets false.

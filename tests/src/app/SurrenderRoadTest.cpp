@@ -195,8 +195,8 @@ TEST_F(SurrenderRoadTest, EveryPersonSurrenderedOneByOneSurrendersTheOrderOnce)
 
     // The order surrendered once more, through the application's own call: refused, nothing booked.
     std::optional<bool> accepted;
-    InsuranceOrderCore::returnOrder(
-        number, "1", [&] { accepted = true; }, [&](const NSError&) { accepted = false; });
+    InsuranceOrderCore::returnOrder(number, SurrenderKind::IndividualOrder,
+                                    [&](Expected<Done> done) { accepted = done.has_value(); });
     ASSERT_TRUE(waitFor([&] { return accepted.has_value(); }));
     EXPECT_FALSE(*accepted);
     EXPECT_EQ(refundRows(), refundsBefore + names.size());

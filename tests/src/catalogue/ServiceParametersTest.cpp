@@ -16,7 +16,7 @@ enum class Headers { None, RequestOnly, Both };
 
 struct CallCase {
     const char* name;
-    // Sends the call; `done` runs when either block answers.
+    // Sends the call; `done` runs when the call answers.
     std::function<void(std::function<void()> done)> send;
     const char* path;
     json parameters;
@@ -27,52 +27,39 @@ using G = GuaranteeNetCore;
 using O = GuaranteeOrderNetCore;
 auto none = std::nullopt;
 
-// The failure block of the calls (an error value), reporting completion.
-auto failure(std::function<void()> done)
+// The one answer of the calls (a value or an error), reporting completion.
+auto answered(std::function<void()> done)
 {
-    return [done](const NSError&) { done(); };
+    return [done](const auto&) { done(); };
 }
 
 std::vector<CallCase> calls()
 {
     return {
         {"GuaranteeList",
-         [](auto done) {
-             G::requestGuaranteeListWithType(
-                 2, 1, [done](const auto&) { done(); }, failure(done));
-         },
+         [](auto done) { G::requestGuaranteeListWithType(2, 1, answered(done)); },
          "/guaranteeProduct/getProductList",
          {{"type", "2"}, {"orderBy", "1"}},
          Headers::RequestOnly},
         {"ProductDetail",
-         [](auto done) {
-             G::requestGuaranteeInsuranceWithProductId(
-                 "7", "0", [done](const auto&) { done(); }, failure(done));
-         },
+         [](auto done) { G::requestGuaranteeInsuranceWithProductId("7", "0", answered(done)); },
          "/guaranteeProduct/getProductDetial",
          {{"productId", "7"}, {"userId", "0"}},
          Headers::RequestOnly},
         {"PolicyHolder",
-         [](auto done) {
-             O::requestPolicyHolderListWithUserid(
-                 "1", [done](const auto&) { done(); }, failure(done));
-         },
+         [](auto done) { O::requestPolicyHolderListWithUserid("1", answered(done)); },
          "/policy/getPolicyone",
          {{"userid", "1"}},
          Headers::RequestOnly},
         {"InsuredList",
-         [](auto done) {
-             O::requestAcciInsuredListWithUserid(
-                 "1", [done](const auto&) { done(); }, failure(done));
-         },
+         [](auto done) { O::requestAcciInsuredListWithUserid("1", answered(done)); },
          "/policyUser/getAcciInsuredList",
          {{"userid", "1"}},
          Headers::RequestOnly},
         {"AddInsured",
          [](auto done) {
-             O::requestAddInsuredWithUserid(
-                 "1", "赵六", "01", "110101200001011234", "2000-01-01", "99", "", "13600000000",
-                 [done](const auto&) { done(); }, failure(done));
+             O::requestAddInsuredWithUserid("1", "赵六", "01", "110101200001011234", "2000-01-01", "99", "",
+                                            "13600000000", answered(done));
          },
          "/policyUser/addPolicyUserTegether",
          {{"userid", "1"},
@@ -85,20 +72,19 @@ std::vector<CallCase> calls()
           {"phoneNo", "13600000000"}},
          Headers::RequestOnly},
         {"DeleteInsuredWithoutPolicyNo",
-         [](auto done) { O::requestDelInsuredWithUserid("1", "302", "0", none, done, failure(done)); },
+         [](auto done) { O::requestDelInsuredWithUserid("1", "302", "0", none, answered(done)); },
          "/policyUser/deleteAcciInsured",
          {{"userid", "1"}, {"acciInsuredid", "302"}, {"type", "0"}},
          Headers::RequestOnly},
         {"DeleteInsuredWithPolicyNo",
-         [](auto done) { O::requestDelInsuredWithUserid("1", "303", "0", "TRX1", done, failure(done)); },
+         [](auto done) { O::requestDelInsuredWithUserid("1", "303", "0", "TRX1", answered(done)); },
          "/policyUser/deleteAcciInsured",
          {{"userid", "1"}, {"acciInsuredid", "303"}, {"type", "0"}, {"policyNo", "TRX1"}},
          Headers::RequestOnly},
         {"EditInsured",
          [](auto done) {
-             O::requestEditInsuredWithPolicyUserId(
-                 "301", "1", "张伟", "01", "110101199003071233", "TRX2", "1990-03-07", "99", "ZHANG WEI", "13800138000",
-                 [done](const auto&) { done(); }, failure(done));
+             O::requestEditInsuredWithPolicyUserId("301", "1", "张伟", "01", "110101199003071233", "TRX2", "1990-03-07",
+                                                   "99", "ZHANG WEI", "13800138000", answered(done));
          },
          "/policyUser/updatePolicyUser",
          {{"policyUserId", "301"},
@@ -116,34 +102,33 @@ std::vector<CallCase> calls()
          // saleType "1" sends the flight number; a company holder sends no birth date or telephone;
          // a blank province sends none of the property keys; flyTime never goes out.
          [](auto done) {
-             O::requestAddOrderWithStartDate(
-                 {.startDate = "2024-05-01 00:00:00",
-                  .endDate = "2024-05-01 23:59:59",
-                  .premium = "20.00",
-                  .saleType = "1",
-                  .trainNo = "MU5101",
-                  .userId = "1",
-                  .docType = "03",
-                  .docNo = "91310000X",
-                  .email = "co@example.com",
-                  .name = "远航公司",
-                  .birthDate = "1990-01-01",
-                  .phoneNo = "13800000000",
-                  .customType = "2",
-                  .productPlanId = "121",
-                  .noticePhone = "13900000000",
-                  .policyUserIdJson = R"(["301"])",
-                  .reserved1 = "电子保单",
-                  .count = "1",
-                  .itemProvinceCode = " ",
-                  .itemProvinceCname = "上海",
-                  .itemCityCode = "3101",
-                  .itemCityCname = "上海市",
-                  .itemDistrictCode = "310101",
-                  .itemDistrictCname = "黄浦区",
-                  .situation = "中山东一路",
-                  .flyTime = "2024-05-01 08:00"},
-                 [done](const auto&) { done(); }, failure(done));
+             O::requestAddOrderWithStartDate({.startDate = "2024-05-01 00:00:00",
+                                              .endDate = "2024-05-01 23:59:59",
+                                              .premium = "20.00",
+                                              .saleType = "1",
+                                              .trainNo = "MU5101",
+                                              .userId = "1",
+                                              .docType = "03",
+                                              .docNo = "91310000X",
+                                              .email = "co@example.com",
+                                              .name = "远航公司",
+                                              .birthDate = "1990-01-01",
+                                              .phoneNo = "13800000000",
+                                              .customType = "2",
+                                              .productPlanId = "121",
+                                              .noticePhone = "13900000000",
+                                              .policyUserIdJson = R"(["301"])",
+                                              .reserved1 = "电子保单",
+                                              .count = "1",
+                                              .itemProvinceCode = " ",
+                                              .itemProvinceCname = "上海",
+                                              .itemCityCode = "3101",
+                                              .itemCityCname = "上海市",
+                                              .itemDistrictCode = "310101",
+                                              .itemDistrictCname = "黄浦区",
+                                              .situation = "中山东一路",
+                                              .flyTime = "2024-05-01 08:00"},
+                                             answered(done));
          },
          "/policy/createLocalOrder",
          {{"startDate", "2024-05-01 00:00:00"},
@@ -167,35 +152,34 @@ std::vector<CallCase> calls()
          // saleType "2" never sends trainNo; a personal holder sends birth date and telephone; a province
          // sends all seven property keys.
          [](auto done) {
-             O::requestAddOrderWithStartDate(
-                 {.startDate = "2024-05-01 00:00:00",
-                  .endDate = "2024-05-07 23:59:59",
-                  .premium = "35.00",
-                  .saleType = "2",
-                  .trainNo = "G101",
-                  .userId = "1",
-                  .docType = "01",
-                  .docNo = "110101199003071233",
-                  .name = "张伟",
-                  .birthDate = "1990-03-07",
-                  .phoneNo = "13800138000",
-                  .customType = "1",
-                  .productPlanId = "191",
-                  .noticePhone = "13800138000",
-                  .policyUserIdJson = R"(["301","302"])",
-                  .reserved1 = "电子保单",
-                  .count = "2",
-                  .itemProvinceCode = "31",
-                  .itemProvinceCname = "上海",
-                  .itemCityCode = "3101",
-                  .itemCityCname = "上海市",
-                  .itemDistrictCode = "310101",
-                  .itemDistrictCname = "黄浦区",
-                  .situation = "中山东一路1号",
-                  .trivalline = "上海三日游",
-                  .trivalno = "T-88",
-                  .random = "R123"},
-                 [done](const auto&) { done(); }, failure(done));
+             O::requestAddOrderWithStartDate({.startDate = "2024-05-01 00:00:00",
+                                              .endDate = "2024-05-07 23:59:59",
+                                              .premium = "35.00",
+                                              .saleType = "2",
+                                              .trainNo = "G101",
+                                              .userId = "1",
+                                              .docType = "01",
+                                              .docNo = "110101199003071233",
+                                              .name = "张伟",
+                                              .birthDate = "1990-03-07",
+                                              .phoneNo = "13800138000",
+                                              .customType = "1",
+                                              .productPlanId = "191",
+                                              .noticePhone = "13800138000",
+                                              .policyUserIdJson = R"(["301","302"])",
+                                              .reserved1 = "电子保单",
+                                              .count = "2",
+                                              .itemProvinceCode = "31",
+                                              .itemProvinceCname = "上海",
+                                              .itemCityCode = "3101",
+                                              .itemCityCname = "上海市",
+                                              .itemDistrictCode = "310101",
+                                              .itemDistrictCname = "黄浦区",
+                                              .situation = "中山东一路1号",
+                                              .trivalline = "上海三日游",
+                                              .trivalno = "T-88",
+                                              .random = "R123"},
+                                             answered(done));
          },
          "/policy/createLocalOrder",
          {{"startDate", "2024-05-01 00:00:00"},
@@ -251,7 +235,7 @@ std::vector<CallCase> calls()
                                        .itemDistrictCname = "x",
                                        .situation = "x",
                                        .flyTime = "2024-06-01"},
-                                      done, failure(done));
+                                      answered(done));
          },
          "/policy/updateOrder",
          {{"userid", "1"},
@@ -286,7 +270,7 @@ std::vector<CallCase> calls()
                                        .trivalline = "线路",
                                        .trivalno = "团号",
                                        .random = "R1"},
-                                      done, failure(done));
+                                      answered(done));
          },
          "/policy/updateOrder",
          {{"policyNo", "TRX9"},
@@ -303,48 +287,39 @@ std::vector<CallCase> calls()
           {"random", "R1"}},
          Headers::None},
         {"ProductPage",
-         [](auto done) {
-             InsuranceCore::queryProductListWithType(
-                 1, 2, 3, [done](const auto&) { done(); }, failure(done));
-         },
+         [](auto done) { InsuranceCore::queryProductListWithType(1, 2, 3, answered(done)); },
          "/guaranteeProduct/getProductList",
          {{"type", "1"}, {"orderBy", "2"}, {"pageIndex", "3"}},
          Headers::None},
         {"SpecialThemes",
-         [](auto done) {
-             InsuranceCore::querySpecialthemeListWithTitle(
-                 "", "0", [done](const auto&) { done(); }, failure(done));
-         },
+         [](auto done) { InsuranceCore::querySpecialthemeListWithTitle("", "0", answered(done)); },
          "/specialtheme/specialthemeList",
          {{"title", ""}, {"isreleased", "0"}},
          Headers::Both},
         {"FavoriteList",
-         [](auto done) { FavoriteCore::queryFavoriteListWithSuccess([done](const auto&) { done(); }, failure(done)); },
+         [](auto done) { FavoriteCore::queryFavoriteListWithSuccess(answered(done)); },
          "/collection/selectAllCollection.do",
          {{"userId", "1"}, {"type", "2"}},
          Headers::None},
         {"AddFavorite",
-         [](auto done) {
-             FavoriteCore::addToFavorite(
-                 "9", [done](const auto&) { done(); }, failure(done));
-         },
+         [](auto done) { FavoriteCore::addToFavorite("9", answered(done)); },
          "/collection/addCollection.do",
          {{"userId", "1"}, {"type", "2"}, {"productId", "9"}},
          Headers::None},
         {"DeleteFavorite",
-         [](auto done) { FavoriteCore::deleteFavorite("7", done, failure(done)); },
+         [](auto done) { FavoriteCore::deleteFavorite("7", answered(done)); },
          "/collection/deleteCollection.do",
          {{"productId", "7"}, {"userId", "1"}},
          Headers::None},
         {"DeleteTwoFavorites",
          [](auto done) {
-             FavoriteCore::batchDeleteFavorite({"7", "9"}, done, failure(done));
+             FavoriteCore::batchDeleteFavorite({"7", "9"}, answered(done));
          },
          "/userCenter/deleteAllCollections.do",
          {{"ids", "7,9"}},
          Headers::None},
         {"DeleteOneFavorite",
-         [](auto done) { FavoriteCore::batchDeleteFavorite({"7"}, done, failure(done)); },
+         [](auto done) { FavoriteCore::batchDeleteFavorite({"7"}, answered(done)); },
          "/userCenter/deleteAllCollections.do",
          {{"ids", "7"}},
          Headers::None},

@@ -1,6 +1,7 @@
 // What the catalogue services hand their callers: sandbox data, role-filtered lists, and failures.
 #include "CatalogueSandboxTest.h"
 #include "DamagingProxy.h"
+#include "SplitAnswer.h"
 
 #include "CatalogueRoutes.h"
 
@@ -69,9 +70,9 @@ TEST_P(RoleFilter, GuaranteeListShowsGroupProductsOnlyToGuidesAndCompanies)
 {
     becomeViewer();
     std::optional<std::vector<GuaranteeModel>> products;
-    G::requestGuaranteeListWithType(
-        0, 0, [&](const auto& list) { products = list; },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+    G::requestGuaranteeListWithType(0, 0,
+                                    splitAnswer([&](const auto& list) { products = list; },
+                                                [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return products.has_value(); }));
     const std::set<std::string> expected =
         GetParam().seesGroupProducts ? std::set<std::string>{"个险", "团险"} : std::set<std::string>{"个险"};
@@ -84,8 +85,9 @@ TEST_P(RoleFilter, GroupPageIsEmptyForGuestsAndTravellers)
     becomeViewer();
     std::optional<std::vector<GuaranteeModel>> products;
     InsuranceCore::queryProductListWithType(
-        1, 3, 1, [&](const auto& list) { products = list; },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+        1, 3, 1,
+        splitAnswer([&](const auto& list) { products = list; },
+                    [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return products.has_value(); }));
     if (GetParam().seesGroupProducts) {
         ASSERT_EQ(products->size(), 10u); // one full page of group products in overall order
@@ -107,8 +109,9 @@ TEST_F(CatalogueServices, ProductDetailCarriesPlansRulesTiersAndPages)
 {
     std::optional<InsuranceDetailModel> product;
     G::requestGuaranteeInsuranceWithProductId(
-        "5", "0", [&](const auto& detail) { product = detail; },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+        "5", "0",
+        splitAnswer([&](const auto& detail) { product = detail; },
+                    [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return product.has_value(); }));
     EXPECT_EQ(product->ID, "5");
     EXPECT_EQ(product->productimage, "catalogue/product-05.png");
@@ -135,11 +138,12 @@ TEST_F(CatalogueServices, ProductAndThemePicturesAndThemePagesAreServed)
     bool answered = false;
     InsuranceCore::querySpecialthemeListWithTitle(
         "", "0",
-        [&](const auto& list) {
-            themes = list;
-            answered = true;
-        },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+        splitAnswer(
+            [&](const auto& list) {
+                themes = list;
+                answered = true;
+            },
+            [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return answered; }));
     ASSERT_TRUE(themes);
     ASSERT_GE(themes->size(), 3u);
@@ -163,23 +167,24 @@ TEST_F(CatalogueServices, FavoriteAddShowsInDetailAndListAndBatchRemovalDropsIt)
 {
     signIn("2", "2");
     std::optional<std::string> collectionId;
-    FavoriteCore::addToFavorite(
-        "9", [&](const std::string& id) { collectionId = id; },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+    FavoriteCore::addToFavorite("9", splitAnswer([&](const std::string& id) { collectionId = id; },
+                                                 [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return collectionId.has_value(); }));
 
     std::optional<InsuranceDetailModel> product;
     G::requestGuaranteeInsuranceWithProductId(
-        "9", "2", [&](const auto& detail) { product = detail; },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+        "9", "2",
+        splitAnswer([&](const auto& detail) { product = detail; },
+                    [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return product.has_value(); }));
     EXPECT_EQ(product->iscollect, "1");
     EXPECT_EQ(product->collectionId, collectionId);
 
     auto favorites = [this] {
         std::optional<std::vector<FavoriteModel>> list;
-        FavoriteCore::queryFavoriteListWithSuccess([&](const auto& items) { list = items; },
-                                                   [](const NSError& error) { FAIL() << error.localizedDescription; });
+        FavoriteCore::queryFavoriteListWithSuccess(
+            splitAnswer([&](const auto& items) { list = items; },
+                        [](const NSError& error) { FAIL() << error.localizedDescription; }));
         EXPECT_TRUE(waitFor([&] { return list.has_value(); }));
         std::vector<std::string> products;
         for (const auto& favorite : list.value_or(std::vector<FavoriteModel>{}))
@@ -190,7 +195,8 @@ TEST_F(CatalogueServices, FavoriteAddShowsInDetailAndListAndBatchRemovalDropsIt)
 
     bool removed = false;
     FavoriteCore::batchDeleteFavorite(
-        {*collectionId}, [&] { removed = true; }, [](const NSError& error) { FAIL() << error.localizedDescription; });
+        {*collectionId},
+        splitAnswer([&] { removed = true; }, [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return removed; }));
     EXPECT_EQ(favorites(), (std::vector<std::string>{"23", "26"}));
 }
@@ -199,10 +205,9 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
 {
     signIn("2", "1");
     std::optional<InsuredModel> added;
-    O::requestAddInsuredWithUserid(
-        "2", "周杰", "01", "110101199501012340", "1995-01-01", "99", "", "13500000000",
-        [&](const InsuredModel& person) { added = person; },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+    O::requestAddInsuredWithUserid("2", "周杰", "01", "110101199501012340", "1995-01-01", "99", "", "13500000000",
+                                   splitAnswer([&](const InsuredModel& person) { added = person; },
+                                               [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return added.has_value(); }));
     ASSERT_TRUE(added->ID);
     EXPECT_EQ(added->name, "周杰");
@@ -210,8 +215,8 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
     std::optional<InsuredModel> changed;
     O::requestEditInsuredWithPolicyUserId(
         *added->ID, "2", "周洁", "01", "110101199501012340", std::nullopt, "1995-01-01", "99", "", "13500000001",
-        [&](const InsuredModel& person) { changed = person; },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+        splitAnswer([&](const InsuredModel& person) { changed = person; },
+                    [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return changed.has_value(); }));
     EXPECT_EQ(changed->name, "周洁");
     EXPECT_EQ(changed->phoneNo, "13500000001");
@@ -219,8 +224,8 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
     auto names = [this] {
         std::optional<std::vector<InsuredModel>> people;
         O::requestAcciInsuredListWithUserid(
-            "2", [&](const auto& list) { people = list; },
-            [](const NSError& error) { FAIL() << error.localizedDescription; });
+            "2", splitAnswer([&](const auto& list) { people = list; },
+                             [](const NSError& error) { FAIL() << error.localizedDescription; }));
         EXPECT_TRUE(waitFor([&] { return people.has_value(); }));
         std::vector<std::string> result;
         for (const auto& person : people.value_or(std::vector<InsuredModel>{})) {
@@ -233,8 +238,8 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
 
     bool deleted = false;
     O::requestDelInsuredWithUserid(
-        "2", *added->ID, "0", std::nullopt, [&] { deleted = true; },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+        "2", *added->ID, "0", std::nullopt,
+        splitAnswer([&] { deleted = true; }, [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return deleted; }));
     EXPECT_EQ(names(), (std::vector<std::string>{"李娜"}));
 }
@@ -265,17 +270,17 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
 {
     signIn("1", "1");
     std::optional<PlacedOrder> order;
-    O::requestAddOrderWithStartDate(
-        wangWuOrder(), [&](const PlacedOrder& created) { order = created; },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+    O::requestAddOrderWithStartDate(wangWuOrder(),
+                                    splitAnswer([&](const PlacedOrder& created) { order = created; },
+                                                [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return order.has_value(); }));
     EXPECT_FALSE(order->policyNo.empty());
     EXPECT_EQ(order->price.text(), "9.00");
 
     json holder = "unset";
     O::requestPolicyHolderListWithUserid(
-        "1", [&](const json& stored) { holder = stored; },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+        "1", splitAnswer([&](const json& stored) { holder = stored; },
+                         [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return holder != "unset"; }));
     EXPECT_EQ(holder.value("policyholder", ""), "王五");
     EXPECT_EQ(holder.value("credentialsno", ""), "440101198001011234");
@@ -283,17 +288,16 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
 
     bool changed = false;
     auto task = O::updateOrderWithUserid(
-        {.userid = "1", .policyNo = order->policyNo, .premium = "9.00", .count = "1"}, [&] { changed = true; },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+        {.userid = "1", .policyNo = order->policyNo, .premium = "9.00", .count = "1"},
+        splitAnswer([&] { changed = true; }, [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(task);
     ASSERT_TRUE(waitFor([&] { return changed; }));
 
     // The server prices orders as the application does: a premium that does not match is refused.
     std::string refusal;
-    O::updateOrderWithUserid(
-        {.userid = "1", .policyNo = order->policyNo, .premium = "25.00", .count = "1"},
-        [] { FAIL() << "a premium that does not match the plan"; },
-        [&](const NSError& error) { refusal = error.localizedDescription; });
+    O::updateOrderWithUserid({.userid = "1", .policyNo = order->policyNo, .premium = "25.00", .count = "1"},
+                             splitAnswer([] { FAIL() << "a premium that does not match the plan"; },
+                                         [&](const NSError& error) { refusal = error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return !refusal.empty(); }));
 }
 
@@ -302,8 +306,8 @@ TEST_F(CatalogueServices, HolderOfAUserWithoutOneIsNull)
     signIn("77", "1");
     json holder = "unset";
     O::requestPolicyHolderListWithUserid(
-        "77", [&](const json& stored) { holder = stored; },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+        "77", splitAnswer([&](const json& stored) { holder = stored; },
+                          [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return holder != "unset"; }));
     EXPECT_TRUE(holder.is_null());
 }
@@ -314,16 +318,18 @@ TEST_F(CatalogueServices, ServerRefusalReachesTheFailureBlockWithItsMessage)
 {
     std::string failure;
     G::requestGuaranteeInsuranceWithProductId(
-        "999", "0", [](const auto&) { FAIL() << "no such product"; },
-        [&](const NSError& error) { failure = error.localizedDescription; });
+        "999", "0",
+        splitAnswer([](const auto&) { FAIL() << "no such product"; },
+                    [&](const NSError& error) { failure = error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return !failure.empty(); }));
     EXPECT_EQ(failure, "产品不存在");
 
     long code = 0;
     std::string text;
     InsuranceCore::queryProductListWithType(
-        0, 3, 9, [](const auto&) { FAIL() << "page past the end"; },
-        [&](const NSError& error) { code = error.code, text = error.localizedDescription; });
+        0, 3, 9,
+        splitAnswer([](const auto&) { FAIL() << "page past the end"; },
+                    [&](const NSError& error) { code = error.code, text = error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return code != 0; }));
     EXPECT_EQ(code, 600);
     EXPECT_EQ(text, "没有更多产品了");
@@ -349,8 +355,8 @@ TEST_F(CatalogueServices, AnOrderReplyWithoutATextNumberOrAMoneyPriceIsADamagedO
         proxy.damage(sandbox->pathForKey("createLocalOrder"), {name, DamagingProxy::onEnvelope(change)});
         std::optional<std::string> failure;
         O::requestAddOrderWithStartDate(
-            wangWuOrder(), [&](const PlacedOrder& order) { failure = "an order " + order.policyNo; },
-            [&](const NSError& error) { failure = error.localizedDescription; });
+            wangWuOrder(), splitAnswer([&](const PlacedOrder& order) { failure = "an order " + order.policyNo; },
+                                       [&](const NSError& error) { failure = error.localizedDescription; }));
         ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));
         EXPECT_EQ(*failure, NXNetworkCore::kBadEnvelopeText);
     }
@@ -365,29 +371,24 @@ TEST_F(CatalogueServices, CallsMissingWhatTheyNeedFailWithoutSending)
         EXPECT_EQ(error.code, ServiceError::kNotSentCode);
         texts.push_back(error.localizedDescription);
     };
-    EXPECT_FALSE(FavoriteCore::queryFavoriteListWithSuccess([](const auto&) { FAIL(); }, collect));
-    EXPECT_FALSE(FavoriteCore::addToFavorite(
-        "1", [](const auto&) { FAIL(); }, collect));
-    EXPECT_FALSE(FavoriteCore::deleteFavorite(
-        "1", [] { FAIL(); }, collect));
-    O::requestPolicyHolderListWithUserid(
-        "", [](const auto&) { FAIL(); }, collect);
-    O::requestAcciInsuredListWithUserid(
-        " ", [](const auto&) { FAIL(); }, collect);
-    O::requestAddOrderWithStartDate(
-        {.startDate = "a",
-         .endDate = "b",
-         .premium = "1.00",
-         .saleType = "2",
-         .customType = "1",
-         .productPlanId = "11",
-         .policyUserIdJson = R"(["1"])",
-         .count = "1"},
-        [](const auto&) { FAIL(); }, collect);
-    EXPECT_FALSE(O::updateOrderWithUserid(
-        {.userid = "1"}, [] { FAIL(); }, collect));
-    EXPECT_FALSE(O::updateOrderWithUserid(
-        {.userid = "1", .policyNo = "TRX1", .birthDate = "1990-01-01", .customerType = "1"}, [] { FAIL(); }, collect));
+    EXPECT_FALSE(FavoriteCore::queryFavoriteListWithSuccess(splitAnswer([](const auto&) { FAIL(); }, collect)));
+    EXPECT_FALSE(FavoriteCore::addToFavorite("1", splitAnswer([](const auto&) { FAIL(); }, collect)));
+    EXPECT_FALSE(FavoriteCore::deleteFavorite("1", splitAnswer([] { FAIL(); }, collect)));
+    O::requestPolicyHolderListWithUserid("", splitAnswer([](const auto&) { FAIL(); }, collect));
+    O::requestAcciInsuredListWithUserid(" ", splitAnswer([](const auto&) { FAIL(); }, collect));
+    O::requestAddOrderWithStartDate({.startDate = "a",
+                                     .endDate = "b",
+                                     .premium = "1.00",
+                                     .saleType = "2",
+                                     .customType = "1",
+                                     .productPlanId = "11",
+                                     .policyUserIdJson = R"(["1"])",
+                                     .count = "1"},
+                                    splitAnswer([](const auto&) { FAIL(); }, collect));
+    EXPECT_FALSE(O::updateOrderWithUserid({.userid = "1"}, splitAnswer([] { FAIL(); }, collect)));
+    EXPECT_FALSE(
+        O::updateOrderWithUserid({.userid = "1", .policyNo = "TRX1", .birthDate = "1990-01-01", .customerType = "1"},
+                                 splitAnswer([] { FAIL(); }, collect)));
     EXPECT_TRUE(texts.empty()); // answered on a later turn, like a reply
 
     ASSERT_TRUE(waitFor([&] { return texts.size() == 8; }));
@@ -407,12 +408,15 @@ TEST_F(CatalogueServices, ClosedPortFailsEveryKindOfCallWithTheTransportError)
     std::string older;
     std::string themes;
     G::requestGuaranteeListWithType(
-        0, 0, [](const auto&) { FAIL(); }, [&](const NSError& error) { newer = error.localizedDescription; });
+        0, 0,
+        splitAnswer([](const auto&) { FAIL(); }, [&](const NSError& error) { newer = error.localizedDescription; }));
     InsuranceCore::queryProductListWithType(
-        0, 0, 1, [](const auto&) { FAIL(); },
-        [&](const NSError& error) { olderCode = error.code, older = error.localizedDescription; });
+        0, 0, 1,
+        splitAnswer([](const auto&) { FAIL(); },
+                    [&](const NSError& error) { olderCode = error.code, older = error.localizedDescription; }));
     InsuranceCore::querySpecialthemeListWithTitle(
-        "", "0", [](const auto&) { FAIL(); }, [&](const NSError& error) { themes = error.localizedDescription; });
+        "", "0",
+        splitAnswer([](const auto&) { FAIL(); }, [&](const NSError& error) { themes = error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return !newer.empty() && !older.empty() && !themes.empty(); }));
     EXPECT_EQ(themes, newer); // the session's own text for a refused connection
     EXPECT_EQ(older, newer);
@@ -438,8 +442,9 @@ TEST_P(GuaranteeReplyReading, ResultCodeIsReadAsAnInteger)
     std::optional<InsuranceDetailModel> product;
     std::optional<std::string> failure;
     G::requestGuaranteeInsuranceWithProductId(
-        "1", "0", [&](const auto& detail) { product = detail; },
-        [&](const NSError& error) { failure = error.localizedDescription; });
+        "1", "0",
+        splitAnswer([&](const auto& detail) { product = detail; },
+                    [&](const NSError& error) { failure = error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return product || failure; }));
     EXPECT_EQ(product.has_value(), c.succeeds) << failure.value_or("");
     if (!c.succeeds) {
@@ -481,12 +486,13 @@ TEST_P(ThemeReplyReading, ResultCodeMustBeTheTextZero)
     std::optional<std::vector<SpecialThemeModel>> themes;
     std::optional<std::string> failure;
     InsuranceCore::querySpecialthemeListWithTitle(
-        "", "0", [&](const auto& list) { succeeded = true, themes = list; },
-        [&](const NSError& error) { failure = error.localizedDescription; });
+        "", "0",
+        splitAnswer([&](const auto& list) { succeeded = true, themes = list; },
+                    [&](const NSError& error) { failure = error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return succeeded || failure; }));
     EXPECT_EQ(succeeded, c.succeeds);
     if (c.succeeds) {
-        EXPECT_EQ(themes.has_value(), c.failure.empty()) << "a theme without a required key gives no list";
+        EXPECT_TRUE(themes.has_value());
     } else if (!c.failure.empty()) {
         EXPECT_EQ(failure, c.failure);
     }
@@ -502,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{
             "ThemeWithoutImage",
             R"({"resultCode":"0","msg":[{"id":1,"releasetime":"t","title":"a","url":"u","description":"d","isreleased":1}]})",
-            "", true, "no list"},
+            "", false, ServiceError::kBadReplyText},
         ReplyCase{"NumberZeroIsNotTheText", R"({"resultCode":0,"resultMsg":"x","msg":[]})", "", false, "x"},
         ReplyCase{"Refused", R"({"resultCode":"9","resultMsg":"无专题"})", "", false, "无专题"},
         ReplyCase{"NotJSON", "oops", "", false, ""}),
@@ -514,8 +520,9 @@ TEST_F(CatalogueServices, FavoriteListDropsBadRecordsAndTakesAMissingListAsEmpty
     answerWith(R"({"resultCode":"0","msg":[{"collectionId":1,"productId":"4"},{"collectionId":2},)"
                R"({"collectionId":3,"productId":6,"description":"d"}]})");
     std::optional<std::vector<FavoriteModel>> favorites;
-    FavoriteCore::queryFavoriteListWithSuccess([&](const auto& list) { favorites = list; },
-                                               [](const NSError& error) { FAIL() << error.localizedDescription; });
+    FavoriteCore::queryFavoriteListWithSuccess(
+        splitAnswer([&](const auto& list) { favorites = list; },
+                    [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return favorites.has_value(); }));
     ASSERT_EQ(favorites->size(), 2u);
     EXPECT_EQ(favorites->at(0).productId, "4");
@@ -524,8 +531,9 @@ TEST_F(CatalogueServices, FavoriteListDropsBadRecordsAndTakesAMissingListAsEmpty
 
     answerWith(R"({"resultCode":"0","resultMsg":"ok"})");
     favorites.reset();
-    FavoriteCore::queryFavoriteListWithSuccess([&](const auto& list) { favorites = list; },
-                                               [](const NSError& error) { FAIL() << error.localizedDescription; });
+    FavoriteCore::queryFavoriteListWithSuccess(
+        splitAnswer([&](const auto& list) { favorites = list; },
+                    [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return favorites.has_value(); }));
     EXPECT_TRUE(favorites->empty());
 }
@@ -535,7 +543,7 @@ TEST_F(CatalogueServices, ProductPageWithoutListCallsNeitherBlock)
     answerWith(R"({"resultCode":"0","resultMsg":"ok"})");
     bool called = false;
     InsuranceCore::queryProductListWithType(
-        0, 3, 1, [&](const auto&) { called = true; }, [&](const NSError&) { called = true; });
+        0, 3, 1, splitAnswer([&](const auto&) { called = true; }, [&](const NSError&) { called = true; }));
     settle();
     EXPECT_FALSE(called);
 }
@@ -548,8 +556,9 @@ TEST_F(LongProductList, ServesTheAskedCountWithDistinctIdsAndTheSampleListAfterw
     const auto list = [&] {
         std::optional<std::vector<GuaranteeModel>> products;
         G::requestGuaranteeListWithType(
-            0, 0, [&](const auto& got) { products = got; },
-            [](const NSError& error) { FAIL() << error.localizedDescription; });
+            0, 0,
+            splitAnswer([&](const auto& got) { products = got; },
+                        [](const NSError& error) { FAIL() << error.localizedDescription; }));
         EXPECT_TRUE(waitFor([&] { return products.has_value(); }));
         return products.value_or(std::vector<GuaranteeModel>{});
     };
@@ -563,8 +572,9 @@ TEST_F(LongProductList, ServesTheAskedCountWithDistinctIdsAndTheSampleListAfterw
     // A page past the sample list's end is served too.
     std::optional<std::vector<GuaranteeModel>> page;
     InsuranceCore::queryProductListWithType(
-        0, 3, 100, [&](const auto& got) { page = got; },
-        [](const NSError& error) { FAIL() << error.localizedDescription; });
+        0, 3, 100,
+        splitAnswer([&](const auto& got) { page = got; },
+                    [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return page.has_value(); }));
     EXPECT_EQ(page->size(), 10u);
 

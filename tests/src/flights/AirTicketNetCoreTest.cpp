@@ -4,6 +4,7 @@
 #include "FlightSchedule.h"
 
 #include "flights/AirTicketNetCore.h"
+#include "net/ServiceFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,14 @@ protected:
     FlightAnswer<Flights> query(const std::string& from, const std::string& to, const std::string& date)
     {
         FlightAnswer<Flights> answer;
-        AirTicketNetCore::requestQueryTicket({from, to, date}, answer.success(), answer.failed());
+        AirTicketNetCore::requestQueryTicket({from, to, date}, answer.answered());
         EXPECT_TRUE(waitFor([&] { return answer.done; }));
         return answer;
     }
     FlightAnswer<std::string> addOrder(const nlohmann::json& parameters)
     {
         FlightAnswer<std::string> answer;
-        AirTicketNetCore::requestAddOrderWithParameters(parameters, answer.success(), answer.failed());
+        AirTicketNetCore::requestAddOrderWithParameters(parameters, answer.answered());
         EXPECT_TRUE(waitFor([&] { return answer.done; }));
         return answer;
     }
@@ -59,20 +60,19 @@ TEST_F(AirTicketNetCoreTest, QueriesTheSandboxByCityNamesOverTheCalendarsDays)
 TEST_F(AirTicketNetCoreTest, NameListsAndAddOnsFromTheSandbox)
 {
     FlightAnswer<nlohmann::json> airlines;
-    AirTicketNetCore::requestListAirportWithParameters(nlohmann::json::object(), airlines.success(), airlines.failed());
+    AirTicketNetCore::requestListAirportWithParameters(nlohmann::json::object(), airlines.answered());
     FlightAnswer<nlohmann::json> airports;
-    AirTicketNetCore::requestCityListWithParameters(nlohmann::json::object(), airports.success(), airports.failed());
-    FlightAnswer<std::optional<std::vector<AirGuaranteeModel>>> addOns;
-    AirTicketNetCore::requestAirGuaranteeListWithParameters(nlohmann::json::object(), addOns.success(),
-                                                            addOns.failed());
+    AirTicketNetCore::requestCityListWithParameters(nlohmann::json::object(), airports.answered());
+    FlightAnswer<std::vector<AirGuaranteeModel>> addOns;
+    AirTicketNetCore::requestAirGuaranteeListWithParameters(nlohmann::json::object(), addOns.answered());
     ASSERT_TRUE(waitFor([&] { return airlines.done && airports.done && addOns.done; }));
     ASSERT_TRUE(airlines.value && airlines.value->is_array());
     EXPECT_EQ(airlines.value->front().value("lzm", ""), "CA");
     ASSERT_TRUE(airports.value && airports.value->is_array());
     EXPECT_GE(airports.value->size(), 60u);
-    ASSERT_TRUE(addOns.value && *addOns.value);
-    ASSERT_EQ((*addOns.value)->size(), 2u);
-    for (const auto& addOn : **addOns.value)
+    ASSERT_TRUE(addOns.value);
+    ASSERT_EQ(addOns.value->size(), 2u);
+    for (const auto& addOn : *addOns.value)
         EXPECT_TRUE(addOn.isSelect);
 }
 
@@ -190,8 +190,8 @@ TEST_F(AirTicketNetCoreTest, RefusalsAndBadReplies)
     EXPECT_EQ(refusedQuery.failure->localizedDescription, "查询失败");
     EXPECT_EQ(refusedQuery.failure->code, 3);
 
-    FlightAnswer<std::optional<std::vector<AirGuaranteeModel>>> addOns;
-    AirTicketNetCore::requestAirGuaranteeListWithParameters({}, addOns.success(), addOns.failed());
+    FlightAnswer<std::vector<AirGuaranteeModel>> addOns;
+    AirTicketNetCore::requestAirGuaranteeListWithParameters({}, addOns.answered());
     ASSERT_TRUE(waitFor([&] { return addOns.done; }));
     ASSERT_TRUE(addOns.failure);
     EXPECT_EQ(addOns.failure->localizedDescription, "查询失败");

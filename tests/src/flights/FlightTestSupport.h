@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/Expected.h"
+
 #include "SandboxFixture.h"
 
 #include "flights/FlightCaches.h"
@@ -97,6 +99,19 @@ template <class Value> struct FlightAnswer {
             failure = error;
             done = true;
             ++calls;
+        };
+    }
+    // A service's one answer: its value (any value for a call that answers only that it was done) or
+    // its failure.
+    template <class Reply = Value> auto answered()
+    {
+        return [this](Expected<Reply> reply) {
+            if (!reply)
+                return failed()(reply.error());
+            if constexpr (std::is_same_v<Reply, Value>)
+                success()(*reply);
+            else
+                success()(Value{});
         };
     }
 };

@@ -20,14 +20,14 @@ protected:
     FlightAnswer<std::vector<TripOrderModel>> list(const std::string& userId, TripOrderStatus status)
     {
         FlightAnswer<std::vector<TripOrderModel>> answer;
-        TripOrderCore::getTripOrderWithUserId(userId, status, answer.success(), answer.failed());
+        TripOrderCore::getTripOrderWithUserId(userId, status, answer.answered());
         EXPECT_TRUE(waitFor([&] { return answer.done; }));
         return answer;
     }
-    FlightAnswer<bool> done(const std::function<void(TripOrderCore::DoneBlock, ServiceFailure)>& call)
+    FlightAnswer<bool> done(const std::function<void(ServiceAnswer<Done>)>& call)
     {
         auto answer = std::make_shared<FlightAnswer<bool>>();
-        call([answer] { answer->success()(true); }, answer->failed());
+        call([answer](Expected<Done> reply) { reply ? answer->success()(true) : answer->failed()(reply.error()); });
         EXPECT_TRUE(waitFor([&] { return answer->done; }));
         return *answer;
     }
@@ -71,10 +71,10 @@ TEST_F(TripOrderCoreTest, SampleOrdersInEveryStateAndTheirRefund)
 
     // Refunding a paid order moves it to the refund tab as under way.
     const TripOrderModel& order = paid.value->front();
-    const auto refunded1 = done([&](TripOrderCore::DoneBlock success, ServiceFailure failed) {
+    const auto refunded1 = done([&](ServiceAnswer<Done> answer) {
         TripOrderCore::refundTicketWithliantuoOrderNo(order.orderno, *order.ID, order.flightuser.front().ticketno, 3,
                                                       order.flightuser.front().name,
-                                                      order.orgairport + "-" + order.dstairport, success, failed);
+                                                      order.orgairport + "-" + order.dstairport, answer);
     });
     ASSERT_TRUE(refunded1.value) << refunded1.failure->localizedDescription;
     EXPECT_EQ(lastParameters("/tripOrder/deletepicket")["actionType"], "3");
@@ -87,8 +87,8 @@ TEST_F(TripOrderCoreTest, SampleOrdersInEveryStateAndTheirRefund)
     EXPECT_TRUE(moved->isRefunding());
 
     // A second refund of the same order is refused with the server's text.
-    const auto again = done([&](TripOrderCore::DoneBlock success, ServiceFailure failed) {
-        TripOrderCore::refundTicketWithliantuoOrderNo(order.orderno, *order.ID, "", 3, "", "", success, failed);
+    const auto again = done([&](ServiceAnswer<Done> answer) {
+        TripOrderCore::refundTicketWithliantuoOrderNo(order.orderno, *order.ID, "", 3, "", "", answer);
     });
     ASSERT_TRUE(again.failure);
     EXPECT_EQ(again.failure->localizedDescription, "该订单不能退票");
@@ -99,9 +99,8 @@ TEST_F(TripOrderCoreTest, DeletesSeveralOrdersInOneRequest)
     const auto unpaid = list("1", TripOrderStatus::Unpaid);
     ASSERT_TRUE(unpaid.value && unpaid.value->size() == 2);
     const std::string ids = *(*unpaid.value)[0].ID + "," + *(*unpaid.value)[1].ID;
-    const auto deleted = done([&](TripOrderCore::DoneBlock success, ServiceFailure failed) {
-        TripOrderCore::DeleteTripOrderWithOrderId(ids, success, failed);
-    });
+    const auto deleted =
+        done([&](ServiceAnswer<Done> answer) { TripOrderCore::DeleteTripOrderWithOrderId(ids, answer); });
     ASSERT_TRUE(deleted.value);
     EXPECT_EQ(requestsTo("/tripOrder/deleteTripOrder").size(), 1u);
     EXPECT_EQ(lastParameters("/tripOrder/deleteTripOrder"), (nlohmann::json{{"id", ids}}));
@@ -112,9 +111,8 @@ TEST_F(TripOrderCoreTest, DeletesSeveralOrdersInOneRequest)
     // Another user's order is not the caller's to delete.
     const std::string othersOrder = sandbox->withState(
         [](SandboxState& state) { return state.store<FlightOrderStore>().ordersOf("3", 0).front().value("id", ""); });
-    const auto refused = done([&](TripOrderCore::DoneBlock success, ServiceFailure failed) {
-        TripOrderCore::DeleteTripOrderWithOrderId(othersOrder, success, failed);
-    });
+    const auto refused =
+        done([&](ServiceAnswer<Done> answer) { TripOrderCore::DeleteTripOrderWithOrderId(othersOrder, answer); });
     ASSERT_TRUE(refused.failure);
     EXPECT_EQ(refused.failure->localizedDescription, "订单不存在");
     EXPECT_TRUE(sandbox->withState(
@@ -165,9 +163,8 @@ TEST_F(TripOrderCoreTest, ReplyCases)
                 ids.push_back(order.ID.value_or(""));
             EXPECT_EQ(ids, *c.ids) << c.name;
         }
-        const auto deleted = done([](TripOrderCore::DoneBlock success, ServiceFailure failed) {
-            TripOrderCore::DeleteTripOrderWithOrderId("1", success, failed);
-        });
+        const auto deleted =
+            done([](ServiceAnswer<Done> answer) { TripOrderCore::DeleteTripOrderWithOrderId("1", answer); });
         EXPECT_EQ(deleted.value.has_value(), c.doneSucceeds) << c.name;
         if (!c.doneSucceeds && c.body != "<html>") {
             EXPECT_EQ(deleted.failure->localizedDescription, c.failureText) << c.name;

@@ -10,7 +10,7 @@ namespace {
 
 struct ListOutcome {
     bool done = false;
-    std::optional<std::optional<std::vector<CircleImageModel>>> list;
+    std::optional<std::vector<CircleImageModel>> list;
     std::optional<NSError> failure;
 };
 
@@ -19,16 +19,13 @@ protected:
     std::shared_ptr<ListOutcome> circleImages(const std::string& pictureType)
     {
         auto outcome = std::make_shared<ListOutcome>();
-        FlightCore::getCircleImageWithType(
-            "1", pictureType,
-            [outcome](const std::optional<std::vector<CircleImageModel>>& list) {
-                outcome->list = list;
-                outcome->done = true;
-            },
-            [outcome](const NSError& error) {
-                outcome->failure = error;
-                outcome->done = true;
-            });
+        FlightCore::getCircleImageWithType("1", pictureType, [outcome](Expected<std::vector<CircleImageModel>> list) {
+            if (list)
+                outcome->list = std::move(*list);
+            else
+                outcome->failure = list.error();
+            outcome->done = true;
+        });
         EXPECT_TRUE(waitFor([outcome] { return outcome->done; }));
         return outcome;
     }
@@ -57,9 +54,9 @@ TEST_F(FlightCoreTest, BannerListFromTheSandbox)
 {
     auto outcome = circleImages("4");
     ASSERT_FALSE(outcome->failure) << outcome->failure->localizedDescription;
-    ASSERT_TRUE(outcome->list && *outcome->list);
-    EXPECT_FALSE((*outcome->list)->empty());
-    for (const auto& model : **outcome->list)
+    ASSERT_TRUE(outcome->list);
+    EXPECT_FALSE(outcome->list->empty());
+    for (const auto& model : *outcome->list)
         EXPECT_FALSE(model.picturepath.empty());
     const auto request = sandbox->receivedRequests().back();
     EXPECT_TRUE(request.signatureValid);
@@ -71,12 +68,11 @@ TEST_F(FlightCoreTest, FlightCitiesFromTheSandbox)
 {
     bool done = false;
     std::optional<std::vector<FlightCityModel>> cities;
-    FlightCore::getFlightLocationPortSuccess(
-        [&](const std::optional<std::vector<FlightCityModel>>& list) {
-            cities = list;
-            done = true;
-        },
-        [&](const NSError&) { done = true; });
+    FlightCore::getFlightLocationPortSuccess([&](Expected<std::vector<FlightCityModel>> list) {
+        if (list)
+            cities = std::move(*list);
+        done = true;
+    });
     ASSERT_TRUE(waitFor([&] { return done; }));
     ASSERT_TRUE(cities);
     ASSERT_FALSE(cities->empty());
@@ -103,7 +99,8 @@ TEST_F(FlightCoreTest, ListsAreBuiltAllOrNothing)
     };
     const std::vector<Case> cases = {
         {"two complete items in order", envelope({item("1"), item("2")}), true, 2},
-        {"one item lacks releasetime", envelope({item("1"), incomplete}), true, 0},
+        {"one item lacks releasetime", envelope({item("1"), incomplete}), false, 0, ServiceError::kBadReplyDomain,
+         ServiceError::kUnreadableModelCode},
         {"600 is a failure", envelope(nullptr, "600"), false, 0, ServiceError::kServerDomain, 600},
         {"a number 0 is not the text 0",
          nlohmann::json{{"resultCode", 0}, {"resultMsg", "暂无数据"}, {"msg", nlohmann::json::array()}}.dump(), false,
@@ -118,23 +115,20 @@ TEST_F(FlightCoreTest, ListsAreBuiltAllOrNothing)
         EXPECT_EQ(outcome->list.has_value(), c.success) << c.name;
         if (!c.success) {
             ASSERT_TRUE(outcome->failure) << c.name;
-            EXPECT_EQ(outcome->failure->localizedDescription,
-                      c.body == "oops" ? ServiceError::kBadReplyText : "暂无数据")
+            const bool unreadable = c.body == "oops" || c.failureCode == ServiceError::kUnreadableModelCode;
+            EXPECT_EQ(outcome->failure->localizedDescription, unreadable ? ServiceError::kBadReplyText : "暂无数据")
                 << c.name;
             EXPECT_EQ(outcome->failure->domain, c.failureDomain) << c.name;
             EXPECT_EQ(outcome->failure->code, c.failureCode) << c.name;
             continue;
         }
         const auto& list = *outcome->list;
-        EXPECT_EQ(list.has_value(), c.count > 0) << c.name;
-        if (list) {
-            ASSERT_EQ(list->size(), c.count);
-            EXPECT_EQ((*list)[0].imageId, "1");
-            EXPECT_EQ((*list)[1].imageId, "2");
-            EXPECT_EQ((*list)[1].releasetime, 1.5e12);
-            // type "2" with a product id is still a web page item.
-            EXPECT_FALSE((*list)[1].isProduct());
-        }
+        ASSERT_EQ(list.size(), c.count);
+        EXPECT_EQ(list[0].imageId, "1");
+        EXPECT_EQ(list[1].imageId, "2");
+        EXPECT_EQ(list[1].releasetime, 1.5e12);
+        // type "2" with a product id is still a web page item.
+        EXPECT_FALSE(list[1].isProduct());
     }
 }
 

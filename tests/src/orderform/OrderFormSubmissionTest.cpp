@@ -33,8 +33,10 @@ protected:
     InsuranceDetailModel sandboxProduct(const std::string& id)
     {
         std::optional<InsuranceDetailModel> loaded;
-        GuaranteeNetCore::requestGuaranteeInsuranceWithProductId(
-            id, "1", [&](const InsuranceDetailModel& model) { loaded = model; }, nullptr);
+        GuaranteeNetCore::requestGuaranteeInsuranceWithProductId(id, "1", [&](Expected<InsuranceDetailModel> model) {
+            if (model)
+                loaded = *model;
+        });
         EXPECT_TRUE(waitFor([&] { return loaded.has_value(); }));
         return loaded.value_or(InsuranceDetailModel{});
     }
@@ -452,7 +454,7 @@ TEST_F(OrderFormSubmissionTest, TheServerRefusesAPremiumThatDoesNotMatchThePlan)
          .productPlanId = "41",
          .policyUserIdJson = "[\"301\"]",
          .count = "1"},
-        [&](const PlacedOrder&) { failure = ""; }, [&](const NSError& error) { failure = error.localizedDescription; });
+        [&](Expected<PlacedOrder> order) { failure = order ? "" : order.error().localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));
     EXPECT_NE(failure->find("保费与所选方案"), std::string::npos);
 }

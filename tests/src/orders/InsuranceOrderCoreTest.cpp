@@ -30,37 +30,35 @@ protected:
         std::string message;
     };
 
-    std::optional<std::vector<InsuranceOrderModel>> page(int type, int index, std::optional<Failure>* failure = nullptr)
+    std::optional<std::vector<InsuranceOrderModel>> page(InsuranceOrderTab tab, int index,
+                                                         std::optional<Failure>* failure = nullptr)
     {
         bool done = false;
         std::optional<std::vector<InsuranceOrderModel>> orders;
         InsuranceOrderCore::queryInsuranceOrderWithType(
-            type, index,
-            [&](const std::optional<std::vector<InsuranceOrderModel>>& list) {
-                orders = list;
-                done = true;
-            },
-            [&](const NSError& error) {
-                if (failure)
-                    *failure = Failure{error.code, error.localizedDescription};
+            tab, index, [&](Expected<std::vector<InsuranceOrderModel>> list) {
+                if (list)
+                    orders = std::move(*list);
+                else if (failure)
+                    *failure = Failure{list.error().code, list.error().localizedDescription};
                 done = true;
             });
         EXPECT_TRUE(waitFor([&] { return done; }));
         return orders;
     }
 
-    // One order's detail as the service read it.
-    std::optional<InsuranceOrderRecord> detail(const std::string& policyNo)
+    // One order's detail as the service read it; the failure's code otherwise.
+    std::optional<InsuranceOrderRecord> detail(const std::string& policyNo, long* failureCode = nullptr)
     {
         bool done = false;
         std::optional<InsuranceOrderRecord> answer;
-        InsuranceOrderCore::queryInsuranceOrderDetail(
-            policyNo,
-            [&](const auto& order) {
-                answer = order;
-                done = true;
-            },
-            nullptr);
+        InsuranceOrderCore::queryInsuranceOrderDetail(policyNo, [&](Expected<InsuranceOrderRecord> order) {
+            if (order)
+                answer = std::move(*order);
+            else if (failureCode)
+                *failureCode = order.error().code;
+            done = true;
+        });
         EXPECT_TRUE(waitFor([&] { return done; }));
         return answer;
     }
@@ -69,14 +67,17 @@ protected:
 TEST_F(InsuranceOrderCoreTest, ListsEachTabPageByPage)
 {
     struct Case {
-        int type;
+        InsuranceOrderTab tab;
         std::vector<std::string> states;
-    } cases[] = {{0, {"0"}}, {1, {"1", "2", "3", "5", "6"}}, {2, {"4", "7"}}};
+    } cases[] = {{InsuranceOrderTab::Unpaid, {"0"}},
+                 {InsuranceOrderTab::Paid, {"1", "2", "3", "5", "6"}},
+                 {InsuranceOrderTab::Surrendered, {"4", "7"}}};
     for (const auto& c : cases) {
-        auto first = page(c.type, 1);
-        ASSERT_TRUE(first && first->size() == 10) << c.type;
-        auto second = page(c.type, 2);
-        ASSERT_TRUE(second && !second->empty()) << c.type;
+        const long type = InsuranceOrderStatus::indexOfTab(c.tab);
+        auto first = page(c.tab, 1);
+        ASSERT_TRUE(first && first->size() == 10) << type;
+        auto second = page(c.tab, 2);
+        ASSERT_TRUE(second && !second->empty()) << type;
         for (const auto& order : *first)
             EXPECT_NE(std::find(c.states.begin(), c.states.end(), *order.status), c.states.end()) << *order.status;
         EXPECT_NE(first->front().policyNo, second->front().policyNo);
@@ -85,7 +86,7 @@ TEST_F(InsuranceOrderCoreTest, ListsEachTabPageByPage)
     EXPECT_EQ(sent, (nlohmann::json{{"userId", "1"}, {"type", "2"}, {"pageIndex", "2"}}));
 
     std::optional<Failure> failure;
-    EXPECT_FALSE(page(0, 50, &failure));
+    EXPECT_FALSE(page(InsuranceOrderTab::Unpaid, 50, &failure));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, 600);
 }
@@ -93,7 +94,7 @@ TEST_F(InsuranceOrderCoreTest, ListsEachTabPageByPage)
 TEST_F(InsuranceOrderCoreTest, PageRepliesOfOtherShapes)
 {
     answerWith(R"({"resultCode":"0","resultMsg":"成功","msg":{"not":"a list"}})");
-    auto empty = page(0, 1);
+    auto empty = page(InsuranceOrderTab::Unpaid, 1);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
 
@@ -101,12 +102,16 @@ TEST_F(InsuranceOrderCoreTest, PageRepliesOfOtherShapes)
     answerWith(R"({"resultCode":"0","msg":[{"policyNo":"A","productName":"p","price":"1","productspecialty":"s",
         "producttypename":"个险","startDate":"2026-01-01","endDate":"2026-01-02","buyDate":"2025-12-30",
         "productId":"1"}]})");
-    EXPECT_FALSE(page(0, 1));
+    std::optional<Failure> unreadable;
+    EXPECT_FALSE(page(InsuranceOrderTab::Unpaid, 1, &unreadable));
+    ASSERT_TRUE(unreadable);
+    EXPECT_EQ(unreadable->code, ServiceError::kUnreadableModelCode);
+    EXPECT_EQ(unreadable->message, InsuranceOrderCore::kUnreadableOrdersText);
 }
 
 TEST_F(InsuranceOrderCoreTest, DetailMapsTheRecordAndLeavesOutBrokenParts)
 {
-    auto first = page(1, 1);
+    auto first = page(InsuranceOrderTab::Paid, 1);
     ASSERT_TRUE(first && !first->empty());
     auto order = detail(*first->front().policyNo);
     ASSERT_TRUE(order);
@@ -132,8 +137,10 @@ TEST_F(InsuranceOrderCoreTest, DetailMapsTheRecordAndLeavesOutBrokenParts)
     };
     for (const auto& c : cases) {
         answerWith(c.body);
-        order = detail("X");
+        long failureCode = 0;
+        order = detail("X", &failureCode);
         EXPECT_EQ(order.has_value(), c.order) << c.body;
+        EXPECT_EQ(failureCode, c.order ? 0 : ServiceError::kUnreadableModelCode) << c.body;
         if (order) {
             EXPECT_EQ(order->model.price, Money::parse("12.5"));
             EXPECT_EQ(order->insured.price, Money::parse("12.5"));
@@ -145,7 +152,7 @@ TEST_F(InsuranceOrderCoreTest, DetailMapsTheRecordAndLeavesOutBrokenParts)
 
 TEST_F(InsuranceOrderCoreTest, SurrenderDeleteAndPolicyCheck)
 {
-    auto paid = page(1, 1);
+    auto paid = page(InsuranceOrderTab::Paid, 1);
     ASSERT_TRUE(paid);
     std::string inForce;
     for (const auto& order : *paid)
@@ -154,30 +161,43 @@ TEST_F(InsuranceOrderCoreTest, SurrenderDeleteAndPolicyCheck)
     ASSERT_FALSE(inForce.empty());
 
     bool surrendered = false;
-    InsuranceOrderCore::returnOrder(
-        inForce, "1", [&] { surrendered = true; }, nullptr);
+    InsuranceOrderCore::returnOrder(inForce, SurrenderKind::IndividualOrder,
+                                    [&](Expected<Done> done) { surrendered = done.has_value(); });
     ASSERT_TRUE(waitFor([&] { return surrendered; }));
 
-    auto unpaid = page(0, 1);
+    auto unpaid = page(InsuranceOrderTab::Unpaid, 1);
     ASSERT_TRUE(unpaid && unpaid->size() >= 2);
     const std::vector<std::string> numbers = {*(*unpaid)[0].policyNo, *(*unpaid)[1].policyNo};
     bool deleted = false;
-    GuaranteeOrderNetCore::batchDelteOrderIDs(
-        numbers, [&] { deleted = true; }, nullptr);
+    GuaranteeOrderNetCore::batchDelteOrderIDs(numbers, [&](Expected<Done> done) { deleted = done.has_value(); });
     ASSERT_TRUE(waitFor([&] { return deleted; }));
     EXPECT_EQ(lastParameters("/policy/deletePolicy")["policyNosJson"], nlohmann::json(numbers).dump());
-    auto after = page(0, 1);
+    auto after = page(InsuranceOrderTab::Unpaid, 1);
     ASSERT_TRUE(after);
     for (const auto& order : *after)
         EXPECT_TRUE(order.policyNo != numbers[0] && order.policyNo != numbers[1]);
 
     std::optional<Failure> refused;
-    InsuranceOrderCore::requestpolicyCheckTrueContent("NO-SUCH-POLICY", nullptr, [&](const NSError& error) {
-        refused = Failure{error.code, error.localizedDescription};
+    InsuranceOrderCore::requestpolicyCheckTrueContent("NO-SUCH-POLICY", [&](Expected<PolicyCheck> check) {
+        ASSERT_FALSE(check);
+        refused = Failure{check.error().code, check.error().localizedDescription};
     });
     ASSERT_TRUE(waitFor([&] { return refused.has_value(); }));
     EXPECT_EQ(refused->code, 3);
     EXPECT_EQ(refused->message, "未查询到该保单信息");
+}
+
+TEST_F(InsuranceOrderCoreTest, SurrenderKindsGoOutAsTheServersTypes)
+{
+    const std::pair<SurrenderKind, const char*> kinds[] = {
+        {SurrenderKind::GroupOrder, "0"}, {SurrenderKind::IndividualOrder, "1"}, {SurrenderKind::InsuredPersons, "2"}};
+    for (const auto& [kind, type] : kinds) {
+        bool answered = false;
+        InsuranceOrderCore::returnOrder("NO-SUCH-POLICY", kind, [&](Expected<Done>) { answered = true; });
+        ASSERT_TRUE(waitFor([&] { return answered; })) << type;
+        EXPECT_EQ(lastParameters("/policy/surrender"),
+                  (nlohmann::json{{"policyNo", "NO-SUCH-POLICY"}, {"type", type}}));
+    }
 }
 
 TEST_F(InsuranceOrderCoreTest, SurrenderThatTimesOutIsReportedAsFailed)
@@ -192,11 +212,12 @@ TEST_F(InsuranceOrderCoreTest, SurrenderThatTimesOutIsReportedAsFailed)
     pointAt(stub->port());
     bool succeeded = false;
     std::optional<Failure> failure;
-    InsuranceOrderCore::returnOrder(
-        "TRX1", "1", [&] { succeeded = true; },
-        [&](const NSError& error) {
-            failure = Failure{error.code, error.localizedDescription};
-        });
+    InsuranceOrderCore::returnOrder("TRX1", SurrenderKind::IndividualOrder, [&](Expected<Done> done) {
+        if (done)
+            succeeded = true;
+        else
+            failure = Failure{done.error().code, done.error().localizedDescription};
+    });
     ASSERT_TRUE(waitFor([&] { return !stub->received().empty(); }));
     clock->advance(11);
     ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));

@@ -94,7 +94,7 @@ TEST_F(DamagedNumbersTest, ARepliedNumberOrDateOutOfBoundsIsABadReply)
          {"dates in 2286", "counts the smallest 64-bit number"},
          [](auto done, auto failed) {
              AirTicketNetCore::requestActivityPage(
-                 1, [done](const auto&) { done(); }, failed);
+                 1, [done, failed](const auto& reply) { reply ? done() : failed(reply.error()); });
          }},
     };
     for (const auto& service : services) {

@@ -11,8 +11,7 @@ namespace {
 struct PendingPages {
     struct Request {
         long page;
-        PagedList<int>::Loaded loaded;
-        ServiceFailure failed;
+        ServiceAnswer<std::vector<int>> answered;
     };
     std::vector<Request> requests;
     std::vector<PagedList<int>::Answer> answers;
@@ -20,15 +19,15 @@ struct PendingPages {
     PagedList<int> makeList()
     {
         return PagedList<int>(
-            [this](long page, PagedList<int>::Loaded loaded, ServiceFailure failed) {
-                requests.push_back({page, loaded, failed});
+            [this](long page, ServiceAnswer<std::vector<int>> answered) {
+                requests.push_back({page, std::move(answered)});
             },
             [this](const PagedList<int>::Answer& answer) { answers.push_back(answer); });
     }
-    void succeed(size_t index, std::vector<int> items) { requests.at(index).loaded(std::move(items)); }
+    void succeed(size_t index, std::vector<int> items) { requests.at(index).answered(std::move(items)); }
     void fail(size_t index, const std::string& text)
     {
-        requests.at(index).failed(NSError::make("com.travonix.server", 500, text));
+        requests.at(index).answered(NSError::make("com.travonix.server", 500, text));
     }
 };
 
