@@ -109,8 +109,9 @@ TEST_F(TripOrderCoreTest, DeletesSeveralOrdersInOneRequest)
     EXPECT_TRUE(empty.value->empty());
 
     // Another user's order is not the caller's to delete.
-    const std::string othersOrder = sandbox->withState(
-        [](SandboxState& state) { return state.store<FlightOrderStore>().ordersOf("3", 0).front().value("id", ""); });
+    const std::string othersOrder = sandbox->withState([](SandboxState& state) {
+        return state.store<FlightOrderStore>().ordersOf("3", TripOrderState::Unpaid).front().value("id", "");
+    });
     const auto refused =
         done([&](ServiceAnswer<Done> answer) { TripOrderCore::DeleteTripOrderWithOrderId(othersOrder, answer); });
     ASSERT_TRUE(refused.failure);

@@ -4,6 +4,7 @@
 
 #include "FlightOrderStore.h"
 #include "FlightSchedule.h"
+#include "OrderStates.h"
 #include "UISwitch.h"
 #include "UITextField.h"
 #include "flights/AirTicketGuaranteeCell.h"
@@ -71,11 +72,14 @@ protected:
         return -1;
     }
 
-    // The sandbox's trip orders of a user in a state.
+    // The sandbox's trip orders of a user in a state (the server's number: 0 unpaid, 1 paid, 2 refunded).
     std::vector<nlohmann::json> storedOrders(const std::string& userId, long status)
     {
+        const auto wanted = OrderStates::tripOrderState(status);
+        if (!wanted)
+            return {};
         return sandbox->withState(
-            [&](SandboxState& state) { return state.store<FlightOrderStore>().ordersOf(userId, status); });
+            [&](SandboxState& state) { return state.store<FlightOrderStore>().ordersOf(userId, *wanted); });
     }
     nlohmann::json storedOrder(const std::string& id)
     {
