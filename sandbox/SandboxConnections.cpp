@@ -64,10 +64,8 @@ SandboxConnections::SandboxConnections(httplib::Server& server, Settings setting
     m_server.set_pre_routing_handler([this, preRouting = std::move(preRouting)](const httplib::Request& request,
                                                                                 httplib::Response& response) {
         auto* connection = static_cast<Connection*>(t_servedConnection);
-        if (connection) {
-            std::lock_guard lock(m_mutex);
+        if (connection)
             connection->handling = true;
-        }
         const auto handled = preRouting ? preRouting(request, response) : httplib::Server::HandlerResponse::Unhandled;
         // An answer given before the body was read ends the connection: what follows on it is
         // that body, not a request.
@@ -298,10 +296,20 @@ void SandboxConnections::workerLoop()
                 close(connection);
                 continue;
             }
-            // Take what arrived; a request not yet whole waits in the set, holding no worker, unless
-            // its address has more waiting than its share.
+            // Take what arrived, outside the lock: the connection is this worker's alone while busy
+            // (a deadline scan only shuts a busy connection down, and marks it expired). A request
+            // not yet whole waits in the set, holding no worker, unless its address has more waiting
+            // than its share.
+            connection->busy = true;
+            lock.unlock();
             const auto filled = connection->stream.fill();
             const bool whole = holdsRequest(*connection);
+            lock.lock();
+            connection->busy = false;
+            if (connection->expired) {
+                close(connection);
+                continue;
+            }
             if (!whole && (filled != SandboxConnectionsStream::Fill::More || !countBuffered(*connection))) {
                 close(connection);
                 continue;

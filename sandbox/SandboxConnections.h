@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -82,8 +83,10 @@ private:
         SandboxConnectionsStream stream;
         std::chrono::steady_clock::time_point deadline;
         size_t served = 0;
-        bool busy = false;     // with a worker
-        bool handling = false; // its request's headers are in; a handler runs
+        bool busy = false; // with a worker
+        // Its request's headers are in; a handler runs. Set by its worker without the lock, read by
+        // the deadline scan.
+        std::atomic<bool> handling = false;
         bool expired = false;
         bool closeAfterReply = false; // answered before its body was read
     };

@@ -37,20 +37,32 @@ std::vector<std::string> split(const std::string& text, char separator)
     }
 }
 
-// The signing text of the caller's parameters: non-empty values, keys in UTF-16 order, "k=v" joined by "&".
+// The signing text of the caller's parameters ("sign" and "requestTime" are not theirs): non-empty
+// values, keys in UTF-16 order, "k=v" joined by "&".
 std::string signingText(const nlohmann::json& parameters)
 {
-    std::vector<std::string> keys;
-    for (auto it = parameters.begin(); it != parameters.end(); ++it)
-        if (it->is_string() && !it->get<std::string>().empty())
-            keys.push_back(it.key());
-    std::sort(keys.begin(), keys.end(),
-              [](const std::string& a, const std::string& b) { return TextUtils::utf16Compare(a, b) < 0; });
+    using Pair = std::pair<const std::string*, const std::string*>;
+    std::vector<Pair> pairs;
+    const auto* object = parameters.get_ptr<const nlohmann::json::object_t*>();
+    if (!object)
+        return {};
+    pairs.reserve(object->size());
+    size_t size = 0;
+    for (const auto& [key, value] : *object) {
+        const auto* text = value.get_ptr<const std::string*>();
+        if (!text || text->empty() || key == "sign" || key == "requestTime")
+            continue;
+        pairs.emplace_back(&key, text);
+        size += key.size() + text->size() + 2;
+    }
+    std::sort(pairs.begin(), pairs.end(),
+              [](const Pair& a, const Pair& b) { return TextUtils::utf16Compare(*a.first, *b.first) < 0; });
     std::string text;
-    for (const auto& key : keys) {
+    text.reserve(size);
+    for (const auto& [key, value] : pairs) {
         if (!text.empty())
             text += '&';
-        text += key + "=" + parameters[key].get<std::string>();
+        text.append(*key).append(1, '=').append(*value);
     }
     return text;
 }
@@ -150,6 +162,18 @@ SandboxReply SandboxReply::ok(nlohmann::json msg, std::string message)
     return reply;
 }
 
+SandboxReply SandboxReply::ok(std::shared_ptr<const std::string> msgText)
+{
+    SandboxReply reply;
+    reply.msgText = std::move(msgText);
+    return reply;
+}
+
+std::shared_ptr<const std::string> SandboxReply::payloadText(const nlohmann::json& msg)
+{
+    return std::make_shared<const std::string>(envelopeText(msg));
+}
+
 SandboxReply SandboxReply::failure(std::string code, std::string message, nlohmann::json msg)
 {
     SandboxReply reply;
@@ -217,7 +241,7 @@ void SandboxServer::seedModules()
 void SandboxServer::addSignedEndpoint(const std::string& path, SignedHandler handler)
 {
     std::lock_guard lock(m_endpointMutex);
-    m_endpoints[path] = std::move(handler);
+    m_endpoints[path] = Endpoint{std::move(handler), nullptr};
 }
 
 void SandboxServer::addPlainEndpoint(const std::string& path, PlainHandler handler)
@@ -234,6 +258,17 @@ void SandboxServer::addSignedEndpointForKey(const std::string& urlKey, SignedHan
         return;
     }
     addSignedEndpoint(path, std::move(handler));
+}
+
+void SandboxServer::addSampleDataEndpointForKey(const std::string& urlKey, SampleDataHandler handler)
+{
+    const std::string path = pathForKey(urlKey);
+    if (path.empty()) {
+        std::fprintf(stderr, "travonix-sandbox: the URL-key table has no path for %s\n", urlKey.c_str());
+        return;
+    }
+    std::lock_guard lock(m_endpointMutex);
+    m_endpoints[path] = Endpoint{nullptr, std::move(handler)};
 }
 
 void SandboxServer::installRoutes()
@@ -389,10 +424,7 @@ std::optional<SandboxRequest::Core> SandboxServer::verifySignature(const nlohman
     const std::string time = textParam("requestTime");
     if (sign.size() != 32 || !allDigits(time))
         return std::nullopt;
-    nlohmann::json callerParameters = parameters;
-    callerParameters.erase("sign");
-    callerParameters.erase("requestTime");
-    const std::string text = signingText(callerParameters);
+    const std::string text = signingText(parameters);
     auto signatureWith = [&](const std::string& appSecret) {
         return md5Hex((text.empty() ? std::string() : text + "&") + "appsecret=" + appSecret + "&ntime=" + time);
     };
@@ -509,7 +541,7 @@ bool SandboxServer::actsForAnother(const nlohmann::json& parameters, const std::
     return false;
 }
 
-SandboxReply SandboxServer::dispatch(const SignedHandler& handler, const httplib::Request& request,
+SandboxReply SandboxServer::dispatch(const Endpoint& endpoint, const httplib::Request& request,
                                      const std::string& subPath, nlohmann::json parameters, SandboxRequest::Core core,
                                      const std::string& caller)
 {
@@ -525,7 +557,10 @@ SandboxReply SandboxServer::dispatch(const SignedHandler& handler, const httplib
     signedRequest.remoteAddress = request.remote_addr;
     signedRequest.baseURL = "http://" + (request.has_header("Host") ? request.get_header_value("Host")
                                                                     : host() + ":" + std::to_string(m_port));
-    return withState([&](SandboxState& state) { return handler(signedRequest, state); });
+    // The sample data never changes once read: its readers need not hold the state's lock.
+    if (endpoint.withSampleData)
+        return endpoint.withSampleData(signedRequest, m_state.sampleData());
+    return withState([&](SandboxState& state) { return endpoint.withState(signedRequest, state); });
 }
 
 void SandboxServer::writeReply(SandboxReply reply, const Identity& identity, httplib::Response& response) const
@@ -542,6 +577,15 @@ void SandboxServer::writeReply(SandboxReply reply, const Identity& identity, htt
         return;
     }
     nlohmann::json envelope = {{"resultCode", reply.resultCode}, {"resultMsg", reply.resultMsg}};
+    if (reply.msgText) {
+        // "msg" is the envelope's first key, as the envelope writes its keys in byte order.
+        const std::string rest = envelopeText(envelope);
+        std::string body;
+        body.reserve(8 + reply.msgText->size() + rest.size());
+        body.append("{\"msg\":").append(*reply.msgText).append(",").append(rest, 1);
+        response.set_content(std::move(body), "application/json;charset=UTF-8");
+        return;
+    }
     if (!reply.msg.is_null())
         envelope["msg"] = std::move(reply.msg);
     response.set_content(envelopeText(envelope), "application/json;charset=UTF-8");
@@ -555,13 +599,13 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
 
     const nlohmann::json parameters = parametersOf(request);
     PlainHandler plain;
-    SignedHandler handler;
+    Endpoint endpoint;
     {
         std::lock_guard lock(m_endpointMutex);
         if (auto found = m_plainEndpoints.find(subPath); found != m_plainEndpoints.end() && request.method == "POST")
             plain = found->second;
         if (auto found = m_endpoints.find(subPath); found != m_endpoints.end())
-            handler = found->second;
+            endpoint = found->second;
     }
     if (plain) {
         record(SandboxRecord{request.method, request.path, parameters, request.headers, request.body, false});
@@ -570,7 +614,7 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
     }
     const auto core = verifySignature(parameters, request);
     record(SandboxRecord{request.method, request.path, parameters, request.headers, request.body, core.has_value()});
-    if (!handler) {
+    if (!endpoint.withState && !endpoint.withSampleData) {
         response.status = 404;
         response.set_content("no such endpoint", "text/plain");
         return;
@@ -594,7 +638,7 @@ void SandboxServer::handleTravonix(const httplib::Request& request, httplib::Res
         // A call that names a user ("userid", "userId", "userID") acts only for the user of the session.
         reply = SandboxReply::notSignedIn();
     } else {
-        reply = dispatch(handler, request, subPath, parameters, *core, identity.caller);
+        reply = dispatch(endpoint, request, subPath, parameters, *core, identity.caller);
     }
     writeReply(std::move(reply), identity, response);
 }

@@ -52,8 +52,14 @@ struct SandboxReply {
     std::optional<std::string> rawBody; // sent as it is in place of the envelope
     // A sign-in's new session: the reply header names this user and session instead of the caller's.
     std::optional<std::pair<std::string, std::string>> session;
+    // The payload already written as JSON text (by payloadText), sent in place of `msg`: a payload
+    // that many replies share is written once.
+    std::shared_ptr<const std::string> msgText;
 
     static SandboxReply ok(nlohmann::json msg = nullptr, std::string message = "成功");
+    static SandboxReply ok(std::shared_ptr<const std::string> msgText);
+    // A payload written as the envelope writes it.
+    static std::shared_ptr<const std::string> payloadText(const nlohmann::json& msg);
     static SandboxReply failure(std::string code, std::string message, nlohmann::json msg = nullptr);
     // The answer to a call that needs a signed-in user and names none.
     static SandboxReply notSignedIn() { return failure("1", "请先登录"); }
@@ -94,6 +100,7 @@ public:
     };
     using SignedHandler = std::function<SandboxReply(const SandboxRequest&, SandboxState&)>;
     using PlainHandler = std::function<void(const httplib::Request&, httplib::Response&, SandboxState&)>;
+    using SampleDataHandler = std::function<SandboxReply(const SandboxRequest&, const SandboxSampleData&)>;
 
     SandboxServer();
     explicit SandboxServer(Options options);
@@ -108,6 +115,9 @@ public:
     void addSignedEndpoint(const std::string& path, SignedHandler handler);
     // The same at the path that the bundle's URL-key table gives for `urlKey`.
     void addSignedEndpointForKey(const std::string& urlKey, SignedHandler handler);
+    // A signed endpoint whose answer reads only the sample data: its handler runs without the
+    // state's lock, beside other handlers.
+    void addSampleDataEndpointForKey(const std::string& urlKey, SampleDataHandler handler);
     // An endpoint at a path below "/travonix" (POST) for callers that do not sign as the application
     // does, such as a payment provider's notice: the handler checks what it receives itself, with the
     // state held as for signed handlers. May be added at any time.
@@ -190,7 +200,12 @@ private:
     static void refuseBadText(httplib::Response& response);
     // Whether the parameters name a signed-in user ("userid", "userId", "userID") other than the caller.
     bool actsForAnother(const nlohmann::json& parameters, const std::string& caller) const;
-    SandboxReply dispatch(const SignedHandler& handler, const httplib::Request& request, const std::string& subPath,
+    // A signed endpoint's handler: one that needs the state, or one that reads only the sample data.
+    struct Endpoint {
+        SignedHandler withState;
+        SampleDataHandler withSampleData;
+    };
+    SandboxReply dispatch(const Endpoint& endpoint, const httplib::Request& request, const std::string& subPath,
                           nlohmann::json parameters, SandboxRequest::Core core, const std::string& caller);
     // The reply's status, the "x-travonix-res" header (the session the reply names, else the caller's)
     // and its body: the raw body when it has one, else the envelope.
@@ -215,7 +230,7 @@ private:
     nlohmann::json m_urlKeys;
 
     mutable std::mutex m_endpointMutex;
-    std::map<std::string, SignedHandler> m_endpoints;
+    std::map<std::string, Endpoint> m_endpoints;
     std::map<std::string, PlainHandler> m_plainEndpoints;
 
     std::mutex m_stateMutex;

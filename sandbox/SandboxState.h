@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SandboxClock.h"
+#include "SandboxSampleData.h"
 #include "SandboxUploads.h"
 
 #include <nlohmann/json.hpp>
@@ -40,16 +41,17 @@ public:
     SandboxClock& clock() { return m_clock; }
 
     // The sample data file "<name>.json" of the data folder, read once; null when missing or invalid.
-    const nlohmann::json& data(const std::string& name);
-    const std::string& dataDirectory() const { return m_dataDirectory; }
+    const nlohmann::json& data(const std::string& name) { return m_sampleData.data(name); }
+    const std::string& dataDirectory() const { return m_sampleData.directory(); }
+    // The sample data alone, which needs no lock.
+    const SandboxSampleData& sampleData() const { return m_sampleData; }
 
     // The uploaded files.
     SandboxUploads& uploads() { return m_uploads; }
 
 private:
-    std::string m_dataDirectory;
+    SandboxSampleData m_sampleData;
     std::map<std::type_index, std::shared_ptr<void>> m_stores;
-    std::map<std::string, nlohmann::json> m_data;
     SandboxUploads m_uploads;
     int64_t m_nextId = 1001;
     SandboxClock m_clock;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,82 +26,211 @@ std::string valueText(const nlohmann::json& value)
 
 namespace {
 
-bool isASCII(const std::string& text)
+uint64_t load8(const char* bytes)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
 }
 
-// Appends "key=value" to `text`, after an "&" when `text` is not empty; nothing for an empty value.
-// Texts are appended as they are and integers written in place; other values by their value text.
-void appendPair(std::string& text, const std::string& key, const nlohmann::json& value)
+uint32_t load4(const char* bytes)
 {
-    char digits[24];
-    std::string_view valueString;
-    std::string converted;
-    if (value.is_string()) {
-        valueString = value.get_ref<const std::string&>();
-    } else if (value.is_number_integer() || value.is_number_unsigned()) {
-        const auto written = value.is_number_unsigned()
-                                 ? std::to_chars(digits, digits + sizeof digits, value.get<uint64_t>())
-                                 : std::to_chars(digits, digits + sizeof digits, value.get<int64_t>());
-        valueString = std::string_view(digits, static_cast<size_t>(written.ptr - digits));
-    } else if (!value.is_null()) {
-        converted = valueText(value);
-        valueString = converted;
+    uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    return word;
+}
+
+// Whether every byte of `text` is below 0x80: its bytes are read as a few words, the last ones
+// overlapping the ones before, so a short key costs two reads.
+[[gnu::always_inline]] inline bool isASCII(std::string_view text)
+{
+    const char* bytes = text.data();
+    const size_t size = text.size();
+    uint64_t seen = 0;
+    if (size >= 8) {
+        for (size_t at = 0; at + 8 < size; at += 8)
+            seen |= load8(bytes + at);
+        seen |= load8(bytes + size - 8);
+    } else if (size >= 4) {
+        seen = load4(bytes) | load4(bytes + size - 4);
+    } else {
+        for (size_t at = 0; at < size; ++at)
+            seen |= static_cast<unsigned char>(bytes[at]);
     }
-    if (valueString.empty())
-        return;
-    // One growth check and plain copies for the whole pair.
-    const size_t at = text.size();
-    const size_t separator = at == 0 ? 0 : 1;
-    text.resize(at + separator + key.size() + 1 + valueString.size());
-    char* out = text.data() + at;
-    if (separator)
-        *out++ = '&';
-    std::memcpy(out, key.data(), key.size());
-    out += key.size();
-    *out++ = '=';
-    std::memcpy(out, valueString.data(), valueString.size());
+    return (seen & 0x8080808080808080ULL) == 0;
 }
 
-// The signing text of `parameters`, appended to `text` (empty when called).
-void appendParamString(std::string& text, const nlohmann::json& parameters)
+// Copies `size` bytes; the short texts of parameter names and values as a few overlapping words.
+[[gnu::always_inline]] inline void copyBytes(char* out, const char* bytes, size_t size)
 {
-    if (!parameters.is_object())
-        return;
-    // The object keeps its keys in byte order, which is their UTF-16 order while every key is ASCII
-    // (as parameter names are): only other keys need sorting.
-    const auto& object = parameters.get_ref<const nlohmann::json::object_t&>();
-    const size_t start = text.size();
-    bool ordered = true;
-    for (const auto& [key, value] : object) {
-        if (!isASCII(key)) {
-            ordered = false;
-            break;
+    if (size > 32) {
+        std::memcpy(out, bytes, size);
+    } else if (size > 16) {
+        const uint64_t a = load8(bytes), b = load8(bytes + 8), c = load8(bytes + size - 16),
+                       d = load8(bytes + size - 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + 8, &b, 8);
+        std::memcpy(out + size - 16, &c, 8);
+        std::memcpy(out + size - 8, &d, 8);
+    } else if (size >= 8) {
+        const uint64_t a = load8(bytes), b = load8(bytes + size - 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + size - 8, &b, 8);
+    } else if (size >= 4) {
+        const uint32_t a = load4(bytes), b = load4(bytes + size - 4);
+        std::memcpy(out, &a, 4);
+        std::memcpy(out + size - 4, &b, 4);
+    } else {
+        for (size_t at = 0; at < size; ++at)
+            out[at] = bytes[at];
+    }
+}
+
+// The room signing texts are written into: this thread's own, kept from one text to the next.
+std::string& signingRoom()
+{
+    thread_local std::string bytes(1024, '\0');
+    return bytes;
+}
+
+// The room grown to hold at least `size` bytes, the first `used` of them kept.
+std::pair<char*, size_t> growSigningRoom(size_t size)
+{
+    std::string& room = signingRoom();
+    room.resize(std::max(2 * room.size(), size));
+    return {room.data(), room.size()};
+}
+
+// A signing text written into the thread's room; each pair makes room for itself once. One text is
+// written at a time on a thread. The writing functions are inlined into the loops over the pairs,
+// which work on a copy of the place held in locals: bytes written through a char pointer could
+// alias a member, and the compiler would load the place again after every byte.
+class SigningText {
+public:
+    SigningText()
+    {
+        std::string& room = signingRoom();
+        m_base = m_out = room.data();
+        m_end = m_base + room.size();
+    }
+    std::string_view text() const { return {m_base, static_cast<size_t>(m_out - m_base)}; }
+
+    void append(std::string_view part)
+    {
+        makeRoom(part.size());
+        put(part);
+    }
+
+    // The pairs of `parameters` whose value text is not empty, in the order of their keys' UTF-16
+    // code units, "key=value" joined by "&".
+    void appendPairs(const nlohmann::json& parameters)
+    {
+        if (!parameters.is_object())
+            return;
+        // The object keeps its keys in byte order, which is their UTF-16 order while every key is
+        // ASCII (as parameter names are): only other keys need sorting.
+        const auto& object = *parameters.get_ptr<const nlohmann::json::object_t*>();
+        SigningText place = *this;
+        bool ordered = true;
+        for (const auto& [key, value] : object) {
+            if (!isASCII(key)) {
+                ordered = false;
+                break;
+            }
+            place.appendPair(key, value);
         }
-        appendPair(text, key, value);
+        if (ordered) {
+            *this = place;
+            return;
+        }
+        using Pair = std::pair<const std::string*, const nlohmann::json*>;
+        std::vector<Pair> pairs;
+        pairs.reserve(object.size());
+        for (const auto& [key, value] : object)
+            pairs.emplace_back(&key, &value);
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const Pair& a, const Pair& b) { return TextUtils::utf16Compare(*a.first, *b.first) < 0; });
+        place = *this;
+        for (const auto& [key, value] : pairs)
+            place.appendPair(*key, *value);
+        *this = place;
     }
-    if (ordered)
-        return;
-    text.resize(start);
-    using Pair = std::pair<const std::string*, const nlohmann::json*>;
-    std::vector<Pair> pairs;
-    pairs.reserve(object.size());
-    for (const auto& [key, value] : object)
-        pairs.emplace_back(&key, &value);
-    std::sort(pairs.begin(), pairs.end(),
-              [](const Pair& a, const Pair& b) { return TextUtils::utf16Compare(*a.first, *b.first) < 0; });
-    for (const auto& [key, value] : pairs)
-        appendPair(text, *key, *value);
-}
+
+private:
+    static constexpr size_t kMostDigits = 20; // of a 64-bit integer, its sign included
+
+    // "key=value", after an "&" unless it is the first; nothing for an empty value. Texts are
+    // copied as they are and integers written in place; other values by their value text.
+    [[gnu::always_inline]] void appendPair(const std::string& key, const nlohmann::json& value)
+    {
+        switch (value.type()) {
+        case nlohmann::json::value_t::string: {
+            const std::string& text = *value.get_ptr<const std::string*>();
+            if (text.empty())
+                return;
+            startPair(key, text.size());
+            put(text);
+            return;
+        }
+        case nlohmann::json::value_t::number_integer:
+            startPair(key, kMostDigits);
+            m_out = std::to_chars(m_out, m_end, *value.get_ptr<const int64_t*>()).ptr;
+            return;
+        case nlohmann::json::value_t::number_unsigned:
+            startPair(key, kMostDigits);
+            m_out = std::to_chars(m_out, m_end, *value.get_ptr<const uint64_t*>()).ptr;
+            return;
+        case nlohmann::json::value_t::null:
+            return;
+        default: {
+            const std::string text = valueText(value);
+            if (text.empty())
+                return;
+            startPair(key, text.size());
+            put(text);
+        }
+        }
+    }
+
+    // "&key=" (no "&" first), with room for `valueSize` bytes after it.
+    [[gnu::always_inline]] void startPair(const std::string& key, size_t valueSize)
+    {
+        makeRoom(1 + key.size() + 1 + valueSize);
+        if (m_out != m_base)
+            *m_out++ = '&';
+        put(key);
+        *m_out++ = '=';
+    }
+
+    [[gnu::always_inline]] void put(std::string_view part)
+    {
+        copyBytes(m_out, part.data(), part.size());
+        m_out += part.size();
+    }
+
+    [[gnu::always_inline]] void makeRoom(size_t more)
+    {
+        if (static_cast<size_t>(m_end - m_out) >= more)
+            return;
+        const size_t used = static_cast<size_t>(m_out - m_base);
+        const auto [data, size] = growSigningRoom(used + more);
+        m_base = data;
+        m_out = data + used;
+        m_end = data + size;
+    }
+
+    char* m_base;
+    char* m_out;
+    char* m_end;
+};
 
 } // namespace
 
 std::string paramString(const nlohmann::json& parameters)
 {
-    std::string text;
-    appendParamString(text, parameters);
-    return text;
+    SigningText text;
+    text.appendPairs(parameters);
+    return std::string(text.text());
 }
 
 std::string timestamp()
@@ -113,17 +243,13 @@ std::string timestamp()
 
 std::string sign(const nlohmann::json& parameters, const std::string& time, const std::string& appSecret)
 {
-    // The text is written into a buffer of this thread's own, kept for the next signature.
-    thread_local std::string text;
-    text.clear();
-    appendParamString(text, parameters);
-    if (!text.empty())
-        text += '&';
-    text += "appsecret=";
-    text += appSecret;
-    text += "&ntime=";
-    text += time;
-    return md5Hex(text);
+    SigningText text;
+    text.appendPairs(parameters);
+    text.append(text.text().empty() ? "appsecret=" : "&appsecret=");
+    text.append(appSecret);
+    text.append("&ntime=");
+    text.append(time);
+    return md5Hex(text.text());
 }
 
 namespace {

@@ -19,7 +19,9 @@
 #include "usercenter/UserInfoCore.h"
 
 #include <cmath>
+#include <map>
 #include <sstream>
+#include <tuple>
 
 using DesignSpace::x;
 using DesignSpace::y;
@@ -61,6 +63,40 @@ CGSize smallestTitleBox(const UILabel& label)
     }
     const CGSize wrapped = label.sizeThatFits({wide, 0});
     return std::hypot(wrapped.width, wrapped.height) < std::hypot(oneLine.width, oneLine.height) ? wrapped : oneLine;
+}
+
+// A name's fit in a bubble: the font size it shows in and the box its text takes.
+struct BubbleFit {
+    double fontSize = 0;
+    CGSize box = CGSizeZero;
+};
+
+// The largest font up to `designed`, in half points, whose box for `title` fits a circle of
+// `diameter`, or the smallest font. Each name is measured once for each diameter and designed size
+// it meets: the bubbles are fitted when products arrive and again at each flight, with the same
+// names in the same few sizes. The fits are kept for a few screens' worth of names.
+BubbleFit fitTitle(const std::string& title, double diameter, double designed)
+{
+    static std::map<std::tuple<std::string, double, double>, BubbleFit> fits;
+    constexpr size_t kMostFits = 256;
+    auto key = std::make_tuple(title, diameter, designed);
+    if (auto found = fits.find(key); found != fits.end())
+        return found->second;
+    auto measure = UILabel::create(CGRectZero);
+    measure->setNumberOfLines(0);
+    measure->setLineBreakMode(NSLineBreakMode::ByCharWrapping);
+    measure->setText(title);
+    BubbleFit fit{designed, CGSizeZero};
+    for (;; fit.fontSize -= 0.5) {
+        measure->setFont(UIFont::systemFontOfSize(fit.fontSize));
+        fit.box = smallestTitleBox(*measure);
+        if (std::hypot(fit.box.width, fit.box.height) <= diameter || fit.fontSize - 0.5 < UIFont::kSmallestPointSize)
+            break;
+    }
+    if (fits.size() >= kMostFits)
+        fits.clear();
+    fits.emplace(std::move(key), fit);
+    return fit;
 }
 
 } // namespace
@@ -173,24 +209,13 @@ void UserCenterTableViewHeader::changebubbleFrame()
 void UserCenterTableViewHeader::fitBubbleTitles()
 {
     const double designed = DesignSpace::fontSize(14);
-    auto measure = UILabel::create(CGRectZero);
-    measure->setNumberOfLines(0);
-    measure->setLineBreakMode(NSLineBreakMode::ByCharWrapping);
     for (const auto& bubble : m_bubbles) {
         const std::string title = bubble->titleForState(UIControlStateNormal);
         if (title.empty())
             continue;
-        measure->setText(title);
         CGRect frame = bubble->frame();
         const double diameter = std::min(frame.size.width, frame.size.height);
-        double fontSize = designed;
-        CGSize box = CGSizeZero;
-        for (;; fontSize -= 0.5) {
-            measure->setFont(UIFont::systemFontOfSize(fontSize));
-            box = smallestTitleBox(*measure);
-            if (std::hypot(box.width, box.height) <= diameter || fontSize - 0.5 < UIFont::kSmallestPointSize)
-                break;
-        }
+        const auto [fontSize, box] = fitTitle(title, diameter, designed);
         const double grow = std::ceil(std::hypot(box.width, box.height)) - diameter;
         if (grow > 0) {
             frame = CGRectInset(frame, -grow / 2, -grow / 2);

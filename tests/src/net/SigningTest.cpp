@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -61,6 +62,34 @@ TEST_F(SigningTest, SigningTextKeepsNonEmptyPairsInUTF16KeyOrder)
         EXPECT_EQ(AFNetworkCore::paramString(c.parameters), c.expected) << c.name;
         EXPECT_EQ(NXNetworkCore::paramString(c.parameters), c.expected) << c.name;
     }
+}
+
+// Names and values of every length up to past a few machine words, and a text longer than the room
+// a thread keeps for its signing texts: each pair is written whole, in order, and the signature
+// digests exactly that text.
+TEST_F(SigningTest, SigningTextKeepsEveryByteOfLongAndShortPairs)
+{
+    nlohmann::json parameters = nlohmann::json::object();
+    std::string expected;
+    for (size_t length = 1; length <= 40; ++length) {
+        char first[8];
+        std::snprintf(first, sizeof first, "k%02zu", length);
+        const std::string key = first + std::string(length, 'k');
+        std::string value;
+        for (size_t i = 0; i < length; ++i)
+            value += static_cast<char>('a' + (i * 7 + length) % 26);
+        parameters[key] = value;
+        expected += (expected.empty() ? "" : "&") + key + "=" + value;
+    }
+    const std::string longValue(3000, 'z');
+    parameters["zz"] = longValue;
+    expected += "&zz=" + longValue;
+    EXPECT_EQ(AFNetworkCore::paramString(parameters), expected);
+    const std::string time = "1800000000000";
+    EXPECT_EQ(AFNetworkCore::sign(parameters, time),
+              md5Hex(expected + "&appsecret=" + bundleSecret("NewerCoreAppSecret") + "&ntime=" + time));
+    // A short text after the long one is not followed by what the long one left behind.
+    EXPECT_EQ(AFNetworkCore::paramString({{"a", "1"}}), "a=1");
 }
 
 // The server checks request times against its own clock: the time text follows the wall clock, not

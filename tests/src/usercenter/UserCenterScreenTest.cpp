@@ -23,6 +23,7 @@
 #include "usercenter/SettingViewController.h"
 #include "usercenter/UserCenterDetialCell.h"
 #include "usercenter/UserCenterTableView.h"
+#include "usercenter/UserCenterTableViewHeader.h"
 #include "usercenter/UserCenterViewController.h"
 #include "usercenter/UserCetnterBalanceView.h"
 
@@ -45,6 +46,17 @@ protected:
         advance(2.5);
     }
     std::shared_ptr<UserCenterDetialCell> strip() const { return find<UserCenterDetialCell>(); }
+    // Whether the header came to show the products' answer, by its happiness index.
+    bool productsArrived(const std::string& happinessIndex)
+    {
+        return waitFor(
+            [&] {
+                settle();
+                return find<KestovaLabel>([&](KestovaLabel& shown) { return shown.text() == happinessIndex; }) !=
+                       nullptr;
+            },
+            3);
+    }
     // The strip's tile titled 余额, 积分 or 金元宝.
     std::shared_ptr<UserCetnterBalanceView> tile(const std::string& title) const
     {
@@ -171,12 +183,7 @@ TEST_F(UserCenterScreenTest, ATourGuideSeesSixRowsThreeTilesAndTheBubbles)
     EXPECT_EQ(lastParameters("/money/queryMoney.do"), (nlohmann::json{{"userid", "2"}, {"type", "1"}}));
     EXPECT_EQ(AccountManager::signedInUser()->availableintegral, "1200");
 
-    ASSERT_TRUE(waitFor(
-        [&] {
-            settle();
-            return find<KestovaLabel>([](KestovaLabel& shown) { return shown.text() == "92"; }) != nullptr;
-        },
-        3));
+    ASSERT_TRUE(productsArrived("92"));
     const std::vector<std::string> names = {"导游责任险", "境外旅游险", "国内自驾险",
                                             "航空意外险", "签证拒签险", "户外运动险"};
     // The bubbles in the order the names fill them, by their pictures.
@@ -204,12 +211,7 @@ TEST_F(UserCenterScreenTest, EveryBubbleShowsItsWholeNameInsideItsCircle)
         useScreenSize(size);
         storeProfile("2", "2", {{"nickname", "导游李娜"}});
         open();
-        ASSERT_TRUE(waitFor(
-            [&] {
-                settle();
-                return find<KestovaLabel>([](KestovaLabel& shown) { return shown.text() == "92"; }) != nullptr;
-            },
-            3));
+        ASSERT_TRUE(productsArrived("92"));
         advance(2.5);
         window->layoutIfNeeded();
         for (int picture = 1; picture <= 6; ++picture) {
@@ -220,6 +222,45 @@ TEST_F(UserCenterScreenTest, EveryBubbleShowsItsWholeNameInsideItsCircle)
         }
         snapshotIfAsked("usercenter-bubbles");
     }
+}
+
+// A bubble shows the fit of the name it has now at the size it has now: a longer or shorter name in
+// its place as a later answer brings it, or one name in bubbles of different sizes, is fitted for
+// itself, not shown as an earlier name or size was.
+TEST_F(UserCenterScreenTest, ABubbleIsFittedAgainWhenItsNameOrItsSizeChanges)
+{
+    storeProfile("2", "2", {{"nickname", "导游李娜"}});
+    open();
+    ASSERT_TRUE(productsArrived("92"));
+    advance(2.5); // the bubbles have flown in
+    auto header = find<UserCenterTableViewHeader>();
+    ASSERT_TRUE(header);
+    const std::vector<std::string> sample = {"导游责任险", "境外旅游险", "国内自驾险",
+                                             "航空意外险", "签证拒签险", "户外运动险"};
+    const std::vector<std::vector<std::string>> answers = {
+        {"险", "境外旅游综合保障计划", "国内自驾", "意外", "签证拒签保障服务", "户外"},
+        sample,
+        {"境外长途旅行保障", "险", "国内自驾险航空意外", "航空意外险", "签", "户外运动综合险"},
+        std::vector<std::string>(6, "境外旅游险"),
+    };
+    for (const auto& names : answers) {
+        SCOPED_TRACE(names[0] + " " + names[1]);
+        header->showProducts(names, "92");
+        window->layoutIfNeeded();
+        for (size_t i = 0; i < names.size(); ++i) {
+            ASSERT_EQ(header->bubbaleArray()[i]->currentTitle(), names[i]);
+            expectWholeNameInsideItsCircle(*header->bubbaleArray()[i]);
+        }
+    }
+    // One name in the largest and the smallest bubble: the larger circle holds it in a larger font.
+    const auto diameter = [](const std::shared_ptr<UIButton>& bubble) {
+        return std::min(bubble->bounds().size.width, bubble->bounds().size.height);
+    };
+    const auto [smallest, largest] =
+        std::minmax_element(header->bubbaleArray().begin(), header->bubbaleArray().end(),
+                            [&](const auto& a, const auto& b) { return diameter(a) < diameter(b); });
+    ASSERT_LT(diameter(*smallest) + 10, diameter(*largest));
+    EXPECT_GT((*largest)->titleLabel()->font().pointSize(), (*smallest)->titleLabel()->font().pointSize());
 }
 
 TEST_F(UserCenterScreenTest, OtherRolesSeeFiveRowsAndNoGold)
