@@ -225,12 +225,15 @@ TEST_F(OrderFormScreenTest, PlanSectionExpandsToItsTextAndTheRowsBelowFollow)
     ASSERT_TRUE(text);
     ASSERT_TRUE(waitFor([&] { return !text->isLoading(); }));
     settle();
-    const double collapsed = DesignSpace::y(50);
-    EXPECT_EQ(plan->frame().size.height, collapsed);
+    // Folded, the section shows its title row only; the text waits under it.
+    EXPECT_TRUE(ViewRelations::isInside(*label("产品方案"), *plan));
+    EXPECT_TRUE(ViewRelations::isBelow(*text, *plan));
+    const double collapsed = plan->frame().size.height;
     ASSERT_TRUE(tapRow(label("产品方案")));
     const double expanded = std::floor(GuaranteeOrderNotesView::viewHeightWithWebview(*text));
     EXPECT_GT(expanded, collapsed);
     EXPECT_EQ(plan->frame().size.height, expanded);
+    EXPECT_TRUE(ViewRelations::isInside(*text, *plan)) << "unfolded, the text shows whole";
     EXPECT_TRUE(findIn<UIButton>(plan, [](UIButton& b) { return showsPicture(b, "guarantee_order_expand"); }));
     auto declaration = find<DeclareView>();
     EXPECT_TRUE(ViewRelations::isBelow(*section("投保人信息"), *plan));
@@ -238,6 +241,7 @@ TEST_F(OrderFormScreenTest, PlanSectionExpandsToItsTextAndTheRowsBelowFollow)
     EXPECT_EQ(formScroller()->contentSize().height, CGRectGetMaxY(declaration->frame()));
     ASSERT_TRUE(tapRow(label("产品方案")));
     EXPECT_EQ(plan->frame().size.height, collapsed);
+    EXPECT_TRUE(ViewRelations::isBelow(*text, *plan));
     EXPECT_EQ(declaration->frame().origin.y, CGRectGetMaxY(section("房屋信息")->frame()));
 }
 
