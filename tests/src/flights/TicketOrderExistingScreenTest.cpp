@@ -71,8 +71,7 @@ TEST_F(TicketOrderExistingScreenTest, EachModeShowsItsHeaderRowsAndBar)
                 EXPECT_DOUBLE_EQ(bottom, form->view()->bounds().size.height);
             }
             EXPECT_EQ(table->numberOfSections(), c.sections);
-            ASSERT_NE(find<AirTicketOrderHeaderView>(), nullptr);
-            EXPECT_EQ(find<AirTicketOrderHeaderView>()->frame().size.height, AirTicketOrderHeaderView::shortHeight());
+            expectHeaderLines(false);
             ASSERT_NE(containerShowing<ReviewContactCell>(order->contactphone), nullptr) << "the contact phone";
             EXPECT_TRUE(showsText(order->flightuser[0].name));
             ASSERT_NE(receiptCell(), nullptr);

@@ -67,8 +67,7 @@ TEST_F(TicketOrderFormScreenTest, NewBookingShowsItsRowsAndKeepsTheTotal)
         open();
         EXPECT_TRUE(showsText("北京-上海"));
         EXPECT_TRUE(form->isChildren());
-        ASSERT_NE(find<AirTicketOrderHeaderView>(), nullptr);
-        EXPECT_EQ(find<AirTicketOrderHeaderView>()->frame().size.height, AirTicketOrderHeaderView::tallHeight());
+        expectHeaderLines(true);
         EXPECT_TRUE(showsTextIn(find<AirTicketOrderHeaderView>(), "￥1000"));
         EXPECT_TRUE(showsTextIn(find<AirTicketOrderHeaderView>(), "￥500"));
         EXPECT_TRUE(showsText(" 添加乘机人(成人,儿童)"));
@@ -235,8 +234,7 @@ TEST_F(TicketOrderFormScreenTest, ADiscountSeatHasNoChildLineAndARefusedCreation
 {
     open(json::array({testSeat("Y", 1000), testSeat("B", 600, "0.6")}), 1);
     EXPECT_FALSE(form->isChildren());
-    ASSERT_NE(find<AirTicketOrderHeaderView>(), nullptr);
-    EXPECT_EQ(find<AirTicketOrderHeaderView>()->frame().size.height, AirTicketOrderHeaderView::shortHeight());
+    expectHeaderLines(false);
     typePhone("13800138000");
     chooseBothTravellers();
     EXPECT_TRUE(showsText("¥1400"));
