@@ -65,6 +65,24 @@ inline testing::AssertionResult isBelow(const UIView& lower, const UIView& upper
     return judged(holds, describe(lower) + (holds ? " is below " : " is not below ") + describe(upper));
 }
 
+// The top of `lower` meets the bottom of `upper`: nothing stands between them.
+inline testing::AssertionResult isJustBelow(const UIView& lower, const UIView& upper)
+{
+    const bool holds = std::abs(onScreen(lower).origin.y - CGRectGetMaxY(onScreen(upper))) <= kSlack;
+    return judged(holds, describe(lower) + (holds ? " stands right under " : " does not meet the bottom of ") +
+                             describe(upper));
+}
+
+// `view` reaches across the whole width of `across`, from its left edge to its right edge.
+inline testing::AssertionResult spansWidth(const UIView& view, const UIView& across)
+{
+    const CGRect v = onScreen(view);
+    const CGRect a = onScreen(across);
+    const bool holds =
+        std::abs(v.origin.x - a.origin.x) <= kSlack && std::abs(CGRectGetMaxX(v) - CGRectGetMaxX(a)) <= kSlack;
+    return judged(holds, describe(view) + (holds ? " spans " : " does not span ") + describe(across));
+}
+
 // The right edge of `left` is at or before the left edge of `right`.
 inline testing::AssertionResult isLeftOf(const UIView& left, const UIView& right)
 {

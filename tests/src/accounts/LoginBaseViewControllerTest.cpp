@@ -1,4 +1,5 @@
 #include "LoginScreenTest.h"
+#include "ViewRelations.h"
 
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
@@ -10,7 +11,6 @@
 #include "accounts/AdciceViewController.h"
 #include "accounts/LoginBaseViewController.h"
 #include "accounts/WeChatLoginViewController.h"
-#include "ui/DesignSpace.h"
 #include "ui/LoadingView.h"
 #include "ui/PYLTextField.h"
 #include "ui/UIViewLoadingPrompt.h"
@@ -42,13 +42,16 @@ TEST_F(LoginBaseViewControllerTest, KeyboardSlidesTheViewByWhatItWouldCover)
     advance(1);
     const double keyboardHeight = UIKeyboard::frame().size.height;
     ASSERT_GT(keyboardHeight, 0);
-    EXPECT_DOUBLE_EQ(screen->view()->frame().origin.y, DesignSpace::screenHeight() - 580 - keyboardHeight);
+    // The field now stands right on the keyboard: wholly in sight, and the view moved no further.
+    const CGRect field = ViewRelations::onScreen(*screen->first);
+    EXPECT_NEAR(CGRectGetMaxY(field), UIKeyboard::frame().origin.y, ViewRelations::kSlack);
+    EXPECT_GE(field.origin.y, 0);
     EXPECT_FALSE(screen->checkLoginBtnStatus());
     tapAndType(screen->first, "x");
     EXPECT_TRUE(screen->checkLoginBtnStatus());
     screen->view()->endEditing(true);
     advance(1);
-    EXPECT_DOUBLE_EQ(screen->view()->frame().origin.y, 0);
+    EXPECT_EQ(ViewRelations::onScreen(*screen->view()), window->bounds()) << "back in its place";
 }
 
 TEST_F(LoginBaseViewControllerTest, AgreementOpensFromThePhoneBindingAndFitsTheWidth)
@@ -65,8 +68,7 @@ TEST_F(LoginBaseViewControllerTest, AgreementOpensFromThePhoneBindingAndFitsTheW
     EXPECT_EQ(page->title(), "用户注册协议");
     auto web = find<UIWebView>();
     ASSERT_TRUE(web);
-    EXPECT_EQ(web->frame().size.width, DesignSpace::screenWidth());
-    EXPECT_GE(web->frame().origin.x, 0);
+    EXPECT_TRUE(ViewRelations::spansWidth(*web, *window));
     navigation->popViewControllerAnimated(false);
     settle();
     EXPECT_EQ(phone->text(), "13912345678");

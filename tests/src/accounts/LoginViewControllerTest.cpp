@@ -1,5 +1,6 @@
 #include "DamagedReplies.h"
 #include "LoginScreenTest.h"
+#include "ViewRelations.h"
 
 #include "NSNotificationCenter.h"
 #include "UIButton.h"
@@ -11,7 +12,6 @@
 #include "accounts/LoginViewController.h"
 #include "accounts/WeChatLoginViewController.h"
 #include "common/NXScreens.h"
-#include "ui/DesignSpace.h"
 #include "ui/PYLTextField.h"
 
 #include <cstdlib>
@@ -355,7 +355,14 @@ TEST_F(LoginViewControllerTest, FitsSmallAndLargeScreens)
             EXPECT_LE(CGRectGetMaxX(frame), size.width);
         }
         // The code button ends where the full line would.
-        EXPECT_DOUBLE_EQ(CGRectGetMaxX(codeButton->frame()), CGRectGetMaxX(phoneField()->frame()) + DesignSpace::x(73));
+        // The code button takes the end of the phone line: beside the shortened phone field,
+        // ending where the code field below ends.
+        auto codeField = field("请输入验证码");
+        ASSERT_TRUE(codeField);
+        EXPECT_TRUE(ViewRelations::isLeftOf(*phoneField(), *codeButton));
+        EXPECT_TRUE(ViewRelations::isBelow(*codeField, *codeButton));
+        EXPECT_NEAR(CGRectGetMaxX(ViewRelations::onScreen(*codeButton)),
+                    CGRectGetMaxX(ViewRelations::onScreen(*codeField)), ViewRelations::kSlack);
         snapshotIfAsked("login");
         root->dismissViewControllerAnimated(false);
         settle();

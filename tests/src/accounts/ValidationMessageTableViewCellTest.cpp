@@ -1,4 +1,5 @@
 #include "LoginScreenTest.h"
+#include "ViewRelations.h"
 
 #include "UITouchSimulator.h"
 #include "accounts/LoginCore.h"
@@ -69,7 +70,12 @@ TEST_F(ValidationMessageTableViewCellTest, CountsDownFromSixtyWithoutFiringAtThe
     EXPECT_EQ(codeButton()->currentTitle(), "60s后重新获取");
     EXPECT_EQ(codeButton()->backgroundColor(), UIColor::grayColor());
     settle();
-    EXPECT_LE(CGRectGetMaxX(codeButton()->frame()), DesignSpace::screenWidth() - DesignSpace::x(15) + 0.5);
+    // The longer countdown title shows whole, and the button keeps as far from the right edge as the
+    // caption keeps from the left.
+    const CGRect row = ViewRelations::onScreen(*cell);
+    EXPECT_TRUE(ViewRelations::fitsText(*codeButton()->titleLabel()));
+    EXPECT_NEAR(CGRectGetMaxX(row) - CGRectGetMaxX(ViewRelations::onScreen(*codeButton())),
+                ViewRelations::onScreen(*cell->nameLabel()).origin.x - row.origin.x, ViewRelations::kSlack);
     ASSERT_TRUE(waitFor([&] { return codeRequests() == 1; }));
     const auto sent = lastParameters("/user/getCheckCode");
     EXPECT_EQ(sent["phone"], "13800138001");

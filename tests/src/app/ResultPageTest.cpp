@@ -15,6 +15,9 @@
 #include "app/RootViewController.h"
 #include "catalogue/ExchangeResultViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
+#include "catalogue/GuaranteeTableViewCell.h"
+#include "catalogue/InsuranceImageView.h"
+#include "catalogue/InsuranceInfoView.h"
 #include "flights/TripOrderViewController.h"
 #include "orders/MyOrderViewController.h"
 #include "rewards/IntegralViewController.h"
@@ -214,7 +217,14 @@ TEST_F(ResultPageTest, RecommendationsListProductsAndOpenTheirDetail)
     EXPECT_TRUE(showsText("保险产品推荐"));
     auto cells = findAll<UITableViewCell>();
     ASSERT_FALSE(cells.empty());
-    EXPECT_EQ(cells.front()->frame().size.height, 128);
+    // Each product shows whole in its row: picture, name, description and price.
+    auto first = std::dynamic_pointer_cast<GuaranteeTableViewCell>(cells.front());
+    ASSERT_NE(first, nullptr);
+    const InsuranceInfoView& card = *first->insuranceInfoView();
+    const std::vector<const UIView*> parts = {card.insuranceImageView().get(), card.programLabel().get(),
+                                              card.insuranceInfoLabel().get(), card.insurancePriceLabel().get()};
+    for (const UIView* part : parts)
+        EXPECT_TRUE(ViewRelations::isInside(*part, *first));
 
     auto purchasable = std::find_if(page->insuranceArray().begin(), page->insuranceArray().end(),
                                     [](const GuaranteeModel& m) { return m.ispurchasable.value_or("1") != "0"; });

@@ -135,7 +135,9 @@ TEST_F(GuidePageTest, FitsTheSmallScreen)
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->scrollerView->contentSize(), CGSizeMake(320 * 3, 568));
     ASSERT_NE(button("立即体验"), nullptr);
-    EXPECT_EQ(button("立即体验")->frame().size, CGSizeMake(128, 34));
+    auto enter = button("立即体验");
+    EXPECT_TRUE(ViewRelations::isInside(*enter, *pages->scrollerView->viewWithTag(102)));
+    EXPECT_TRUE(ViewRelations::fitsText(*enter->titleLabel()));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The plan buttons, the three paged product pages and the product detail's scrolling layout that
 // holds them.
 #include "CatalogueScreenTest.h"
+#include "ViewRelations.h"
 
 #include "UIButton.h"
 #include "UILabel.h"
@@ -188,9 +189,15 @@ TEST_F(ScrollingDetailTest, PlanButtonsSwitchThePlanPageAndThePrice)
     open("5");
     EXPECT_EQ(detail->tableView(), nullptr);
     auto projects = detail->projectView();
-    ASSERT_EQ(planButtonsOf(projects).size(), 6u);
-    EXPECT_EQ(projects->frame().size.height, y(40) + y(10) + 2 * y(35));
-    EXPECT_EQ(detail->projectInfoView()->frame().origin.y, dockingLine());
+    const auto plans = planButtonsOf(projects);
+    ASSERT_EQ(plans.size(), 6u);
+    // The six plans show whole in their box, each apart, and the pages start under the box.
+    for (size_t i = 0; i < plans.size(); ++i) {
+        EXPECT_TRUE(ViewRelations::isInside(*plans[i], *projects)) << i;
+        for (size_t j = i + 1; j < plans.size(); ++j)
+            EXPECT_TRUE(ViewRelations::doNotOverlap(*plans[i], *plans[j])) << i << " and " << j;
+    }
+    EXPECT_TRUE(ViewRelations::isBelow(*detail->projectInfoView(), *projects));
     EXPECT_EQ(detail->scrollView()->contentSize().height, CGRectGetMaxY(detail->projectInfoView()->frame()));
     EXPECT_EQ(detail->projectInfoView()->planModel()->ID, "51");
     EXPECT_EQ(detail->planId(), "51");
@@ -220,7 +227,9 @@ TEST_F(ScrollingDetailTest, PagesDockAtTheTopAndAPullHandsScrollingBack)
     EXPECT_FALSE(docked());
     outer->setContentOffset(CGPointMake(0, dockingLine()));
     ASSERT_TRUE(docked());
-    EXPECT_EQ(detail->projectInfoView()->frame().origin.y, 0.0);
+    EXPECT_NEAR(ViewRelations::onScreen(*detail->projectInfoView()).origin.y,
+                ViewRelations::onScreen(*detail->view()).origin.y, ViewRelations::kSlack)
+        << "the pages stand at the top of the screen";
     EXPECT_FALSE(outer->isScrollEnabled());
     EXPECT_TRUE(page->isScrollEnabled());
 

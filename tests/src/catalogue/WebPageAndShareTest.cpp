@@ -119,7 +119,13 @@ TEST_F(WebPageTest, PushTypeOneShowsThePageFullScreen)
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     EXPECT_EQ(ViewRelations::onScreen(*full->webView()), window->bounds()) << "the page fills the screen";
     EXPECT_FALSE(full->webView()->scrollView()->bounces());
-    EXPECT_NE(find<UIView>([](UIView& v) { return v.frame() == CGRectMake(0, 0, 375, 20); }), nullptr);
+    // A backdrop lies under the status bar, so its texts stay readable over the page.
+    const CGRect statusBar = UIApplication::sharedApplication().statusBarFrame();
+    ASSERT_GT(statusBar.size.height, 0);
+    EXPECT_NE(find<UIView>([&](UIView& v) {
+                  return v.isDescendantOfView(full->view().get()) && ViewRelations::onScreen(v) == statusBar;
+              }),
+              nullptr);
     run(full, "closePage()");
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }

@@ -1,5 +1,6 @@
 // The search form and the city picker, driven by taps against the sandbox.
 #include "FlightScreenSupport.h"
+#include "ViewRelations.h"
 
 #include "flights/CitySelectViewController.h"
 #include "flights/QueryBookViewController.h"
@@ -9,7 +10,6 @@
 #include "UISearchBar.h"
 #include "UITextField.h"
 #include "calendar/CalendarViewController.h"
-#include "ui/DesignSpace.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +223,18 @@ TEST_F(FlightSearchScreenTest, ASeventhCityDropsTheOldest)
     auto picker = openPicker();
     ASSERT_EQ(recentButtons().size(), 6u);
     EXPECT_EQ(recentButtons().front()->currentTitle(), lastChoice);
-    EXPECT_EQ(label("最近访问城市")->superview()->frame().size.height, DesignSpace::y(143));
+    // Six cities in two rows of three, each whole under the caption and apart from the others.
+    const auto recent = recentButtons();
+    const UIView& caption = *label("最近访问城市");
+    for (size_t i = 0; i < recent.size(); ++i) {
+        EXPECT_TRUE(ViewRelations::isInside(*recent[i], *caption.superview())) << i;
+        EXPECT_TRUE(ViewRelations::isBelow(*recent[i], caption)) << i;
+        EXPECT_TRUE(ViewRelations::fitsText(*recent[i]->titleLabel())) << i;
+        for (size_t j = i + 1; j < recent.size(); ++j)
+            EXPECT_TRUE(ViewRelations::doNotOverlap(*recent[i], *recent[j])) << i << " and " << j;
+    }
+    EXPECT_TRUE(ViewRelations::isBelow(*recent[3], *recent[0]));
+    EXPECT_TRUE(ViewRelations::centredVertically(*recent[2], *recent[0]));
     for (const auto& button : recentButtons())
         EXPECT_NE(button->currentTitle(), "北京") << "the first choice fell out";
     snapshotIfAsked("city-picker-recent");

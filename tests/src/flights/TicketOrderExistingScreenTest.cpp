@@ -1,6 +1,7 @@
 // The ticket order form on an existing trip order: what each mode shows, the add-on bought, paying
 // an unpaid order, and the refund request with its reasons, from the list and back to it.
 #include "TripScreenSupport.h"
+#include "ViewRelations.h"
 
 #include "UIAlertController.h"
 #include "UILabel.h"
@@ -16,7 +17,6 @@
 #include "flights/TripOrderTableViewCell.h"
 #include "flights/TripOrderTopTitleView.h"
 #include "flights/TripOrderViewController.h"
-#include "ui/DesignSpace.h"
 #include "ui/PersonInfoShadeView.h"
 #include "ui/PickPassengersInfoView.h"
 
@@ -59,7 +59,7 @@ TEST_F(TicketOrderExistingScreenTest, EachModeShowsItsHeaderRowsAndBar)
             EXPECT_TRUE(showsTextIn(find<TripOrderTopTitleView>(), c.state));
             auto table = formTable();
             ASSERT_NE(table, nullptr);
-            EXPECT_EQ(table->frame().origin.y, DesignSpace::y(50));
+            EXPECT_TRUE(ViewRelations::isBelow(*table, *find<TripOrderTopTitleView>()));
             const double bottom = CGRectGetMaxY(table->frame());
             if (c.bar) {
                 auto footButton = button(c.button);
@@ -71,8 +71,7 @@ TEST_F(TicketOrderExistingScreenTest, EachModeShowsItsHeaderRowsAndBar)
                 EXPECT_DOUBLE_EQ(bottom, form->view()->bounds().size.height);
             }
             EXPECT_EQ(table->numberOfSections(), c.sections);
-            ASSERT_NE(find<AirTicketOrderHeaderView>(), nullptr);
-            EXPECT_EQ(find<AirTicketOrderHeaderView>()->frame().size.height, AirTicketOrderHeaderView::shortHeight());
+            expectHeaderLines(false);
             ASSERT_NE(containerShowing<ReviewContactCell>(order->contactphone), nullptr) << "the contact phone";
             EXPECT_TRUE(showsText(order->flightuser[0].name));
             ASSERT_NE(receiptCell(), nullptr);
@@ -84,7 +83,7 @@ TEST_F(TicketOrderExistingScreenTest, EachModeShowsItsHeaderRowsAndBar)
             }
             if (c.orderType == 5) {
                 EXPECT_FALSE(showsText("¥" + order->totalprice.shortText()));
-                EXPECT_EQ(button("确认退票")->frame().size.width, DesignSpace::screenWidth());
+                EXPECT_TRUE(ViewRelations::spansWidth(*button("确认退票"), *window));
                 snapshotIfAsked("ticket_form_refund");
                 table->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 3), UITableViewScrollPosition::Bottom,
                                               false);

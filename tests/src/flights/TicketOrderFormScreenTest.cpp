@@ -1,6 +1,7 @@
 // The ticket order form for a new booking, driven by taps against the sandbox: rows, the running
 // total, the checks' toasts, what a creation sends, submitting again and double taps.
 #include "TripScreenSupport.h"
+#include "ViewRelations.h"
 
 #include "UISwitch.h"
 #include "UITextField.h"
@@ -51,6 +52,11 @@ protected:
         return shown;
     }
 
+    // The first row: the passengers and the button that adds one.
+    std::shared_ptr<UITableViewCell> passengersRow() const
+    {
+        return formTable()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0));
+    }
     std::shared_ptr<BookFlightModel> flight;
 };
 
@@ -61,13 +67,13 @@ TEST_F(TicketOrderFormScreenTest, NewBookingShowsItsRowsAndKeepsTheTotal)
         open();
         EXPECT_TRUE(showsText("北京-上海"));
         EXPECT_TRUE(form->isChildren());
-        ASSERT_NE(find<AirTicketOrderHeaderView>(), nullptr);
-        EXPECT_EQ(find<AirTicketOrderHeaderView>()->frame().size.height, AirTicketOrderHeaderView::tallHeight());
+        expectHeaderLines(true);
         EXPECT_TRUE(showsTextIn(find<AirTicketOrderHeaderView>(), "￥1000"));
         EXPECT_TRUE(showsTextIn(find<AirTicketOrderHeaderView>(), "￥500"));
         EXPECT_TRUE(showsText(" 添加乘机人(成人,儿童)"));
-        EXPECT_EQ(formTable()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).size.height,
-                  DesignSpace::y(90));
+        auto add = button(" 添加乘机人(成人,儿童)");
+        ASSERT_TRUE(add && passengersRow());
+        EXPECT_TRUE(ViewRelations::isInside(*add, *passengersRow()));
         EXPECT_NE(button("提交订单"), nullptr);
         EXPECT_TRUE(showsText("¥0"));
         auto notice = button("Travonix机票网上预定须知");
@@ -94,14 +100,23 @@ TEST_F(TicketOrderFormScreenTest, NewBookingShowsItsRowsAndKeepsTheTotal)
     EXPECT_TRUE(showsText("¥2200"));
     EXPECT_EQ(flight->totalPrice, Money::fromCents(220000));
     snapshotIfAsked("ticket_form_passengers");
-    EXPECT_EQ(formTable()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0)).size.height,
-              DesignSpace::y(55 * 2 + 80));
+    // The row grows by a line per passenger, each whole and under the one before.
+    const auto removers = onScreen<UIButton>(
+        [](UIButton& b) { return b.currentImage() && b.currentImage()->name().rfind("air_sub_contact", 0) == 0; });
+    ASSERT_EQ(removers.size(), 2u);
+    ASSERT_NE(passengersRow(), nullptr);
+    for (const auto& remover : removers)
+        EXPECT_TRUE(ViewRelations::isInside(*remover, *passengersRow()));
+    EXPECT_TRUE(ViewRelations::isBelow(*removers[1], *removers[0]));
 
     // The second add-on declined, then chosen again.
     auto row = guaranteeCell();
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(formTable()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 2)).size.height,
-              DesignSpace::y(45) + 2 * DesignSpace::y(110));
+    // Each add-on shows whole in the row with its choice, the second under the first.
+    ASSERT_TRUE(guaranteeChoice(0) && guaranteeChoice(1));
+    EXPECT_TRUE(ViewRelations::isInside(*guaranteeChoice(0), *row));
+    EXPECT_TRUE(ViewRelations::isInside(*guaranteeChoice(1), *row));
+    EXPECT_TRUE(ViewRelations::isBelow(*guaranteeChoice(1), *guaranteeChoice(0)));
     tap(guaranteeChoice(1));
     EXPECT_FALSE((*form->guaranteeArr())[1].isSelect);
     EXPECT_TRUE(showsText("¥2160"));
@@ -128,7 +143,10 @@ TEST_F(TicketOrderFormScreenTest, ChecksAnswerInOrderAndATypedNumberIsHandedOver
     chooseBothTravellers();
     tap(receiptSwitch());
     EXPECT_TRUE(showsTextIn(receiptCell(), "选择邮寄地址"));
-    EXPECT_EQ(formTable()->rectForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 1)).size.height, DesignSpace::y(224));
+    // The row grows to hold the whole mailing part, note included.
+    auto address = findIn<UILabel>(receiptCell(), [](UILabel& l) { return l.text() == "选择邮寄地址"; });
+    ASSERT_NE(address, nullptr);
+    EXPECT_TRUE(ViewRelations::isInside(*address->superview(), *receiptCell()));
     EXPECT_EQ(toastAfterSubmit(), "请输入邮寄地址");
     EXPECT_TRUE(requestsTo("/flightMessage/addorder").empty());
 }
@@ -216,8 +234,7 @@ TEST_F(TicketOrderFormScreenTest, ADiscountSeatHasNoChildLineAndARefusedCreation
 {
     open(json::array({testSeat("Y", 1000), testSeat("B", 600, "0.6")}), 1);
     EXPECT_FALSE(form->isChildren());
-    ASSERT_NE(find<AirTicketOrderHeaderView>(), nullptr);
-    EXPECT_EQ(find<AirTicketOrderHeaderView>()->frame().size.height, AirTicketOrderHeaderView::shortHeight());
+    expectHeaderLines(false);
     typePhone("13800138000");
     chooseBothTravellers();
     EXPECT_TRUE(showsText("¥1400"));

@@ -7,6 +7,7 @@
 #include "UITableView.h"
 #include "catalogue/ExchangeResultViewController.h"
 #include "flights/CommonChosePayCell.h"
+#include "flights/FlightHeadView.h"
 #include "flights/TripOrderPayTableHeader.h"
 #include "flights/TripOrderPayViewController.h"
 #include "flights/TripOrderViewController.h"
@@ -73,8 +74,14 @@ TEST_F(TripPaymentScreenTest, ShowsTheOrderAndItsChannels)
         EXPECT_TRUE(showsText("¥ " + order->totalprice.shortText()));
         for (const char* text : {"支付金额", "支付方式", "微信支付", "支付宝支付"})
             EXPECT_TRUE(showsText(text)) << text;
-        ASSERT_NE(find<TripOrderPayTableHeader>(), nullptr);
-        EXPECT_EQ(find<TripOrderPayTableHeader>()->frame().size.height, TripOrderPayTableHeader::height());
+        // Under the flight, the amount line shows whole in the header, its caption left of the sum.
+        auto header = find<TripOrderPayTableHeader>();
+        ASSERT_NE(header, nullptr);
+        const UIView& amountLine = *header->price()->superview();
+        EXPECT_TRUE(ViewRelations::isInside(amountLine, *header));
+        EXPECT_TRUE(ViewRelations::isBelow(amountLine, *header->productView()));
+        EXPECT_TRUE(ViewRelations::isLeftOf(*label("支付金额"), *header->price()));
+        EXPECT_TRUE(ViewRelations::fitsText(*header->price()));
         snapshotIfAsked("trip_pay");
         window->setRootViewController(nullptr);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FlightScreenSupport.h"
+#include "ViewRelations.h"
 
 #include "FlightOrderStore.h"
 #include "FlightSchedule.h"
@@ -8,6 +9,7 @@
 #include "UISwitch.h"
 #include "UITextField.h"
 #include "flights/AirTicketGuaranteeCell.h"
+#include "flights/AirTicketOrderHeaderView.h"
 #include "flights/AirTicketOrderViewController.h"
 #include "flights/ContactOrderCell.h"
 #include "flights/SelectReceiptCell.h"
@@ -108,6 +110,21 @@ protected:
     // --- The ticket order form shown as `form`.
     // The form's list of rows.
     std::shared_ptr<UITableView> formTable() const { return find<UITableView>(); }
+    // Whether the order form's header shows the fare line with this caption whole (the header cuts
+    // off what does not fit).
+    bool headerShowsFareLine(const std::string& caption) const
+    {
+        auto header = find<AirTicketOrderHeaderView>();
+        auto line = findIn<UILabel>(header, [&](UILabel& l) { return l.text() == caption; });
+        return header && line && ViewRelations::isInside(*line, *header);
+    }
+    // The header shows the adult fares whole, and the child fares only when asked.
+    void expectHeaderLines(bool childLine) const
+    {
+        ASSERT_NE(find<AirTicketOrderHeaderView>(), nullptr);
+        EXPECT_TRUE(headerShowsFareLine("成人票价:"));
+        EXPECT_EQ(headerShowsFareLine("儿童票价:"), childLine);
+    }
     // The receipt row, by its caption.
     std::shared_ptr<SelectReceiptCell> receiptCell() const { return containerShowing<SelectReceiptCell>("报销发票"); }
     std::shared_ptr<UISwitch> receiptSwitch() const

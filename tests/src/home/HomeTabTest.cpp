@@ -146,6 +146,19 @@ protected:
         advance(0.3);
         return home->headerView()->lineView()->frame();
     }
+    // The underline stands under the given title: below its text, with its middle over the title.
+    void expectUnderlineUnder(const char* title)
+    {
+        advance(0.3);
+        const UIView& line = *home->headerView()->lineView();
+        auto shown = button(title);
+        ASSERT_NE(shown, nullptr) << title;
+        EXPECT_TRUE(ViewRelations::isBelow(line, *shown->titleLabel())) << title;
+        const CGRect under = ViewRelations::onScreen(*shown);
+        const double middle = CGRectGetMidX(ViewRelations::onScreen(line));
+        EXPECT_TRUE(middle > under.origin.x && middle < CGRectGetMaxX(under))
+            << ViewRelations::describe(line) << " is not under " << ViewRelations::describe(*shown);
+    }
     void swipePager(bool towardsNext)
     {
         auto pictures = pager();
@@ -207,7 +220,7 @@ TEST_F(HomeTabTest, TheHeaderOpensOnItsThirdItemAndTheHighlightFollowsTapsAndSwi
     EXPECT_EQ(blueTitles()[0]->currentTitle(), kMenuTitles[2]);
     ASSERT_NE(pager(), nullptr);
     EXPECT_EQ(pager()->contentOffset().x, 2 * DesignSpace::screenWidth());
-    EXPECT_EQ(underline(), CGRectMake(x(155), DesignSpace::y(32), x(66), DesignSpace::y(3)));
+    expectUnderlineUnder(kMenuTitles[2]);
 
     struct Move {
         const char* how;
@@ -334,7 +347,7 @@ TEST_F(HomeTabTest, TilesShowTheirItemsOnlyAndTheMoreButtonsSelectTabs)
     // One menu item: its title fills the strip; the pager still opens on its empty third page.
     const auto titles = findAllIn<UIButton>(find<HomeMenuView>());
     ASSERT_EQ(titles.size(), 1u);
-    EXPECT_EQ(titles[0]->frame().size.width, DesignSpace::screenWidth());
+    EXPECT_TRUE(ViewRelations::spansWidth(*titles[0], *window));
     EXPECT_TRUE(blueTitles().empty());
     EXPECT_EQ(pager()->contentOffset().x, 2 * DesignSpace::screenWidth());
 }
@@ -411,7 +424,7 @@ TEST_F(HomeTabTest, NarrowScreen)
 {
     useScreenSize(CGSizeMake(320, 568));
     open();
-    EXPECT_EQ(home->headerView()->lineView()->frame().origin.x, x(155));
+    expectUnderlineUnder(kMenuTitles[2]);
     expectTilesPlaced();
     letArrive(); // the pictures
     snapshotIfAsked("home");

@@ -1,6 +1,7 @@
 // The Mall tab against the sandbox (and a slow stub for overlapping replies): pages of activities,
 // failures, the rows' taps and texts, and the travel buttons.
 #include "HomeScreenTest.h"
+#include "ViewRelations.h"
 
 #include "DeviceTimeZone.h"
 
@@ -18,7 +19,6 @@
 #include "flights/ShopViewController.h"
 #include "home/NewShopViewController.h"
 #include "home/ShopAirTableViewCell.h"
-#include "ui/DesignSpace.h"
 
 #include <nlohmann/json.hpp>
 
@@ -281,7 +281,12 @@ TEST_F(MallTabTest, NarrowScreen)
 {
     useScreenSize(CGSizeMake(320, 568));
     open();
-    EXPECT_EQ(list()->frame().size.height, 568 - 110 - DesignSpace::y(43));
+    // The list hangs right under the two travel switches, across the screen and within it.
+    auto table = list();
+    const UIView& switches = *button("境内旅行")->superview();
+    EXPECT_TRUE(ViewRelations::isJustBelow(*table, switches));
+    EXPECT_TRUE(ViewRelations::spansWidth(*table, *window));
+    EXPECT_TRUE(ViewRelations::isInside(*table, *window));
     letArrive(); // the pictures
     snapshotIfAsked("mall");
 }

@@ -1,4 +1,5 @@
 #include "SubFormScreenTest.h"
+#include "ViewRelations.h"
 
 #include "JSContext.h"
 #include "NSFileManager.h"
@@ -13,7 +14,6 @@
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeWebViewController.h"
 #include "net/PolicyFileCore.h"
-#include "ui/DesignSpace.h"
 
 #include <sys/stat.h>
 
@@ -318,7 +318,10 @@ TEST_F(DocumentViewerTest, TheCustomerNoticeScrollsWithTheContactsAndTheServiceN
     auto contacts = find<UIImageView>([](UIImageView& v) { return v.image() != nullptr && v.frame().origin.x == 5; });
     ASSERT_NE(contacts, nullptr);
     const auto& scroll = notice->webView()->scrollView();
-    EXPECT_EQ(scroll->contentSize().height, text->frame().size.height + DesignSpace::y(760));
+    // The contacts' picture follows the text, and the notice scrolls to the picture's end.
+    EXPECT_TRUE(ViewRelations::isBelow(*contacts, *text));
+    EXPECT_NEAR(scroll->contentSize().height,
+                CGRectGetMaxY(contacts->convertRectToView(contacts->bounds(), scroll.get())), ViewRelations::kSlack);
     EXPECT_GT(scroll->contentSize().height, scroll->frame().size.height);
 
     auto note = open({.titleStr = "产品条款", .isService = true});

@@ -1,4 +1,5 @@
 #include "SubFormScreenTest.h"
+#include "ViewRelations.h"
 
 #include "UIAlertController.h"
 #include "UITableView.h"
@@ -273,7 +274,10 @@ TEST_F(InsuredChooserTest, ViewOnlyListsTheOrdersPersonsWithoutControls)
     EXPECT_FALSE(rowButton(0, "guarantee_addInsurance_edit"));
     EXPECT_FALSE(rowButton(0, "guarantee_addInsurance_del"));
     EXPECT_FALSE(button("确定"));
-    EXPECT_EQ(find<UITableView>()->frame().size.height, 667 - 64);
+    // No bar with a button: the list reaches from under the navigation bar to the bottom of the screen.
+    const UIView& list = *find<UITableView>();
+    EXPECT_TRUE(ViewRelations::isBelow(list, *chooser->navigationController()->navigationBar()));
+    EXPECT_NEAR(CGRectGetMaxY(ViewRelations::onScreen(list)), CGRectGetMaxY(window->bounds()), ViewRelations::kSlack);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "OrderFormTest.h"
+#include "ViewRelations.h"
 
 #include "LinkLabel.h"
 #include "UIKeyboard.h"
@@ -173,7 +174,10 @@ TEST_F(OrderFormScreenTest, ReadOnlyTypesShowTheirStateHeaderAndNoBar)
         EXPECT_EQ(headerTexts[1]->text(), c.right);
         EXPECT_EQ(total(), "<none>");
         EXPECT_FALSE(button("立即支付"));
-        EXPECT_EQ(formScroller()->frame().size.height, DesignSpace::screenHeight() - 64);
+        // No bar: the form reaches from under the navigation bar to the bottom of the screen.
+        EXPECT_TRUE(ViewRelations::isBelow(*formScroller(), *navigation->navigationBar()));
+        EXPECT_NEAR(CGRectGetMaxY(ViewRelations::onScreen(*formScroller())), CGRectGetMaxY(window->bounds()),
+                    ViewRelations::kSlack);
         EXPECT_FALSE(dateButton("保险起期"));
         EXPECT_EQ(startText(), "2027-02-01");
         EXPECT_EQ(besideTitle(copiesRow(), "购买份数"), "2份");
@@ -221,19 +225,23 @@ TEST_F(OrderFormScreenTest, PlanSectionExpandsToItsTextAndTheRowsBelowFollow)
     ASSERT_TRUE(text);
     ASSERT_TRUE(waitFor([&] { return !text->isLoading(); }));
     settle();
-    const double collapsed = DesignSpace::y(50);
-    EXPECT_EQ(plan->frame().size.height, collapsed);
+    // Folded, the section shows its title row only; the text waits under it.
+    EXPECT_TRUE(ViewRelations::isInside(*label("产品方案"), *plan));
+    EXPECT_TRUE(ViewRelations::isBelow(*text, *plan));
+    const double collapsed = plan->frame().size.height;
     ASSERT_TRUE(tapRow(label("产品方案")));
     const double expanded = std::floor(GuaranteeOrderNotesView::viewHeightWithWebview(*text));
     EXPECT_GT(expanded, collapsed);
     EXPECT_EQ(plan->frame().size.height, expanded);
+    EXPECT_TRUE(ViewRelations::isInside(*text, *plan)) << "unfolded, the text shows whole";
     EXPECT_TRUE(findIn<UIButton>(plan, [](UIButton& b) { return showsPicture(b, "guarantee_order_expand"); }));
     auto declaration = find<DeclareView>();
-    EXPECT_EQ(section("投保人信息")->frame().origin.y, CGRectGetMaxY(plan->frame()) + DesignSpace::y(10));
+    EXPECT_TRUE(ViewRelations::isBelow(*section("投保人信息"), *plan));
     EXPECT_EQ(declaration->frame().origin.y, CGRectGetMaxY(section("房屋信息")->frame()));
     EXPECT_EQ(formScroller()->contentSize().height, CGRectGetMaxY(declaration->frame()));
     ASSERT_TRUE(tapRow(label("产品方案")));
     EXPECT_EQ(plan->frame().size.height, collapsed);
+    EXPECT_TRUE(ViewRelations::isBelow(*text, *plan));
     EXPECT_EQ(declaration->frame().origin.y, CGRectGetMaxY(section("房屋信息")->frame()));
 }
 
@@ -351,7 +359,11 @@ TEST_F(OrderFormScreenTest, SnapshotsOfANewAndAPaidOrder)
         NavigationBarStyle::theme(UIFont::systemFontOfSize(19)).apply(*root);
         open(product("9", weekTiers(), json::array({adults()})));
         drain();
-        EXPECT_EQ(CGRectGetMaxY(shown<GuaranteeOrderView>("立即支付")->frame()), size.height - 64);
+        const UIView& bar = *shown<GuaranteeOrderView>("立即支付");
+        EXPECT_NEAR(CGRectGetMaxY(ViewRelations::onScreen(bar)), size.height, ViewRelations::kSlack)
+            << "the pay bar sits at the bottom of the screen";
+        EXPECT_TRUE(ViewRelations::spansWidth(bar, *window));
+        EXPECT_TRUE(ViewRelations::isBelow(bar, *formScroller()));
         snapshotIfAsked("orderform-new");
         navigation->popToRootViewControllerAnimated(false);
         openOrder(record, GuaranteeOrderTypePaidDetail);

@@ -1,4 +1,5 @@
 #include "OrderScreenTest.h"
+#include "ViewRelations.h"
 
 #include "RefreshFooter.h"
 #include "RefreshHeader.h"
@@ -188,8 +189,15 @@ TEST_F(MyOrderScreenTest, ListShowsAtTheSmallScreenToo)
     open();
     auto first = cell(0);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->frame().size.height, InsuranceOrderTableViewCell::cardHeight() + 51);
-    EXPECT_NE(buttonIn(first, "立即支付"), nullptr);
+    // The card and, right under it, its bar with the pay button, all in the row.
+    auto bar = first->operationView();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(ViewRelations::isInside(*first->productView(), *first));
+    EXPECT_TRUE(ViewRelations::isInside(*bar, *first));
+    EXPECT_TRUE(ViewRelations::isJustBelow(*bar, *first->productView()));
+    auto pay = buttonIn(first, "立即支付");
+    ASSERT_NE(pay, nullptr);
+    EXPECT_TRUE(ViewRelations::isInside(*pay, *bar));
     snapshotIfAsked("orders_unpaid");
     tap("管理");
     tap(selectBox(0));
@@ -482,7 +490,10 @@ TEST_F(MyOrderScreenTest, OrderBeingIssuedAsksToWait)
     open();
     showTab(1);
     ASSERT_EQ(list->ordersOfTab(1)->at(0).status, "1");
-    EXPECT_EQ(cell(0)->frame().size.height, InsuranceOrderTableViewCell::cardHeight());
+    // No bar: the row ends where its card ends.
+    const CGRect row = ViewRelations::onScreen(*cell(0));
+    EXPECT_NEAR(CGRectGetMaxY(ViewRelations::onScreen(*cell(0)->productView())), CGRectGetMaxY(row),
+                ViewRelations::kSlack);
     EXPECT_TRUE(showsTextIn(cell(0), "出单中"));
     tap(numberLine(0));
     EXPECT_TRUE(showsText("请稍后"));

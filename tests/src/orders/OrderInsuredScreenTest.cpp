@@ -1,4 +1,5 @@
 #include "OrderScreenTest.h"
+#include "ViewRelations.h"
 
 #include "UIAlertView.h"
 #include "UIImageView.h"
@@ -66,6 +67,16 @@ protected:
         return containerShowing<OrderInsuranCell>("被保险人姓名：" + name);
     }
     // A person's selection box: the one button of the row without a title.
+    // The cell's three text lines, which every row shows whole.
+    std::vector<std::shared_ptr<UILabel>> textLines(const std::shared_ptr<OrderInsuranCell>& cell) const
+    {
+        return findAllIn<UILabel>(cell, [](UILabel& l) {
+            for (const char* start : {"被保险人姓名：", "保单号：", "订单金额："})
+                if (l.text().rfind(start, 0) == 0)
+                    return true;
+            return false;
+        });
+    }
     std::shared_ptr<UIButton> chooseBox(const std::string& name)
     {
         auto boxes = findAllIn<UIButton>(personCell(name), [](UIButton& b) { return b.currentTitle().empty(); });
@@ -123,7 +134,19 @@ TEST_F(OrderInsuredScreenTest, OnePersonAndSeveralPersonsWithTheirPolicies)
         ASSERT_NE(cell, nullptr);
         EXPECT_TRUE(showsTextIn(cell, "保单号：EP" + number + "-1"));
         EXPECT_TRUE(showsTextIn(cell, "订单金额：30.00元"));
-        EXPECT_EQ(cell->frame().size.height, 142);
+        // A person who may surrender sees the text lines and both buttons whole, apart.
+        const auto lines = textLines(cell);
+        ASSERT_EQ(lines.size(), 3u);
+        for (const auto& line : lines)
+            EXPECT_TRUE(ViewRelations::isInside(*line, *cell));
+        auto check = buttonIn(cell, "查看保单");
+        auto surrender = buttonIn(cell, "退保");
+        ASSERT_TRUE(check && surrender);
+        for (const auto& button : {check, surrender}) {
+            EXPECT_TRUE(ViewRelations::isInside(*button, *cell)) << button->currentTitle();
+            EXPECT_TRUE(ViewRelations::isBelow(*button, *lines.back())) << button->currentTitle();
+        }
+        EXPECT_TRUE(ViewRelations::isLeftOf(*check, *surrender));
         snapshotIfAsked("insured_one");
     }
 
@@ -137,7 +160,12 @@ TEST_F(OrderInsuredScreenTest, OnePersonAndSeveralPersonsWithTheirPolicies)
     auto table = find<UITableView>();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->numberOfSections(), 5);
-    EXPECT_EQ(personCell("乙")->frame().size.height, 112);
+    // One who may not keeps the text lines, and the row ends before its buttons could be used.
+    auto kept = personCell("乙");
+    for (const auto& line : textLines(kept))
+        EXPECT_TRUE(ViewRelations::isInside(*line, *kept));
+    EXPECT_FALSE(ViewRelations::isInside(*buttonIn(kept, "退保"), *kept));
+    EXPECT_LT(kept->frame().size.height, personCell("甲")->frame().size.height);
     snapshotIfAsked("insured_several");
     // A failure cell names the person's own state.
     table->scrollToRowAtIndexPath(NSIndexPath::indexPathForRow(0, 4), UITableViewScrollPosition::Bottom, false);

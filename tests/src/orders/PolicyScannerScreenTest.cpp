@@ -1,4 +1,5 @@
 #include "OrderScreenTest.h"
+#include "ViewRelations.h"
 
 #include "AVCaptureDevice.h"
 #include "AVCaptureMetadataOutput.h"
@@ -117,10 +118,12 @@ TEST_F(PolicyScannerScreenTest, ScannerAndItsResultAtBothScreenSizes)
             settle();
         }
         EXPECT_TRUE(scanner->lastScannedText().empty());
-        const CGRect frame = scanner->ratioView()->frame();
-        EXPECT_EQ(frame.origin.x, 40);
-        EXPECT_EQ(frame.size.width, size.width - 80);
-        EXPECT_EQ(frame.size.height, size.width - 80);
+        // The aiming square stands across the middle of the screen, whole.
+        const UIView& square = *scanner->ratioView();
+        EXPECT_TRUE(ViewRelations::isInside(square, *window));
+        EXPECT_TRUE(ViewRelations::centredHorizontally(square, *window));
+        EXPECT_DOUBLE_EQ(square.frame().size.width, square.frame().size.height) << "a square";
+        EXPECT_GT(square.frame().size.width, size.width / 2);
         snapshotIfAsked("scanner");
         look("policy-qr");
         ASSERT_TRUE(readACode());

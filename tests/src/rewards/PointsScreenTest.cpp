@@ -1,5 +1,6 @@
 // The points screen, its goods rows, the exchange round trip and the rules overlay.
 #include "SignedInScreenTest.h"
+#include "ViewRelations.h"
 
 #include "UIBarButtonItem.h"
 #include "UINavigationItem.h"
@@ -212,8 +213,13 @@ TEST_F(PointsScreenTest, RuleRowsFitTheirTextAndKeepTheServerOrder)
     EXPECT_GT(longHeight, 2 * (shortHeight - 12));
     auto longText = onlyLabelIn(rows[1]);
     ASSERT_NE(longText, nullptr);
-    EXPECT_EQ(longText->frame().origin.y, 12);
-    EXPECT_DOUBLE_EQ(longText->frame().size.height, longHeight - 12);
+    // The long rule shows every line inside its own row, which ends where the text ends.
+    EXPECT_TRUE(ViewRelations::isInside(*longText, *rows[1]));
+    EXPECT_NEAR(CGRectGetMaxY(ViewRelations::onScreen(*longText)), CGRectGetMaxY(ViewRelations::onScreen(*rows[1])),
+                ViewRelations::kSlack);
+    // As tall as its lines, within the point by which a measure rounds up.
+    EXPECT_NEAR(longText->sizeThatFits(CGSizeMake(longText->bounds().size.width, 1e6)).height,
+                longText->bounds().size.height, 1);
 }
 
 TEST_F(PointsScreenTest, RecordsButtonOpensThePointsRecords)

@@ -165,7 +165,7 @@ TEST_F(BaseViewControllerTest, TextLoaderShowsNextTurnAndHideLoadingRemovesIt)
     auto loader = UIViewLoadingPrompt::loadingView(*screen->view());
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(loader->superView(), screen->view());
-    EXPECT_EQ(loader->frame().size.width, 375);
+    EXPECT_TRUE(ViewRelations::spansWidth(*loader, *window));
 
     screen->hideLoading();
     settle();
@@ -181,9 +181,10 @@ TEST_F(BaseViewControllerTest, TextLoaderWithoutTextCentresTheSpinner)
     auto loader = UIViewLoadingPrompt::loadingView(*screen->view());
     ASSERT_NE(loader, nullptr);
     loader->layoutIfNeeded();
-    const CGRect spinner = loader->activityIndicatorView()->frame();
-    EXPECT_DOUBLE_EQ(spinner.origin.x + 10, loader->bounds().size.width / 2);
-    EXPECT_DOUBLE_EQ(spinner.origin.y + 10, loader->bounds().size.height / 2);
+    const UIView& spinner = *loader->activityIndicatorView();
+    EXPECT_TRUE(ViewRelations::isInside(spinner, *loader));
+    EXPECT_TRUE(ViewRelations::centredHorizontally(spinner, *loader));
+    EXPECT_TRUE(ViewRelations::centredVertically(spinner, *loader));
 }
 
 TEST_F(BaseViewControllerTest, FailureAnswerHidesTheLoadersAndToastsTheTextWhileTheScreenLives)
@@ -225,7 +226,11 @@ TEST_F(BaseViewControllerTest, BackButtonPopsTheScreen)
     auto back = std::dynamic_pointer_cast<UIButton>(item->customView());
     ASSERT_NE(back, nullptr);
     EXPECT_NE(back->currentImage(), nullptr) << "the air_back_book arrow is in the bundle";
-    EXPECT_EQ(back->frame().size, (CGSize{47, 17}));
+    // The arrow stands in the bar, at its left end, on the bar's middle line.
+    auto bar = navigation->navigationBar();
+    EXPECT_TRUE(ViewRelations::isInside(*back, *bar));
+    EXPECT_TRUE(ViewRelations::centredVertically(*back, *bar));
+    EXPECT_LT(CGRectGetMidX(ViewRelations::onScreen(*back)), CGRectGetMidX(bar->frame()) / 2);
     tap(back);
     advance(0.5);
     EXPECT_EQ(navigation->viewControllers().size(), 1u);

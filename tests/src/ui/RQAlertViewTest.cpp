@@ -1,4 +1,5 @@
 #include "ScreenTest.h"
+#include "ViewRelations.h"
 
 #include "ui/RQAlertView.h"
 
@@ -30,7 +31,18 @@ TEST_F(RQAlertViewTest, ContentAlertAnswersItsButtonsAndCloses)
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->superview(), window.get());
     EXPECT_TRUE(showsText("版本更新"));
-    EXPECT_EQ(button("取消")->frame().size.width, (375.0 - 180) / 2 - 1);
+    // The two buttons share the card's bottom row half and half, under the text, a hairline apart.
+    auto cancel = button("取消");
+    auto update = button("更新");
+    ASSERT_TRUE(cancel && update);
+    const UIView& card = *cancel->superview();
+    EXPECT_TRUE(ViewRelations::centredHorizontally(card, *window));
+    EXPECT_TRUE(ViewRelations::isBelow(*cancel, *label("发现新版本，是否更新？")));
+    EXPECT_TRUE(ViewRelations::centredVertically(*cancel, *update));
+    EXPECT_TRUE(ViewRelations::isLeftOf(*cancel, *update));
+    EXPECT_NEAR(cancel->frame().origin.x, 0, 0.5) << "starts at the card's left edge";
+    EXPECT_NEAR(CGRectGetMaxX(update->frame()), card.bounds().size.width, 0.5) << "ends at the card's right edge";
+    EXPECT_NEAR(cancel->frame().size.width, update->frame().size.width, 1);
     tap("更新");
     EXPECT_EQ(answers, std::vector<long>{1});
     EXPECT_EQ(shownAlert(), nullptr);
@@ -46,7 +58,8 @@ TEST_F(RQAlertViewTest, ASingleButtonIsFullWidthAndAnswersZero)
         RQAlertView::create()->showAlertViewWithContent("内容", "标题", cancel, other, false, record());
         auto only = button("知道了");
         ASSERT_NE(only, nullptr);
-        EXPECT_EQ(only->frame().size.width, 375 - 180);
+        EXPECT_TRUE(ViewRelations::spansWidth(*only, *only->superview()));
+        EXPECT_TRUE(ViewRelations::centredHorizontally(*only, *window));
         tap(only);
     }
     EXPECT_EQ(answers, (std::vector<long>{0, 0}));

@@ -105,8 +105,15 @@ TEST_F(SheetsTest, PopUpListAnswersThreeTenthsOfASecondAfterTheTap)
     std::optional<long> chosen;
     auto list = PersonInfoShadeView::showShadeViewWithTitleArray({"拍照", "本地相册"}, [&](long i) { chosen = i; });
     settle();
-    EXPECT_EQ(list->tableViewHeaderHeight(), 587);
-    EXPECT_EQ(list->rectForRowAtIndexPath(NSIndexPath(0, 0)).origin.y, 587);
+    // The dimmed area reaches down to the rows, and the last row ends at the bottom of the screen.
+    const auto rowOnScreen = [&](long row) {
+        return list->convertRectToView(list->rectForRowAtIndexPath(NSIndexPath(0, row)), nullptr);
+    };
+    auto dimmed = list->headerViewForSection(0);
+    ASSERT_NE(dimmed, nullptr);
+    EXPECT_NEAR(ViewRelations::onScreen(*dimmed).origin.y, 0, ViewRelations::kSlack);
+    EXPECT_NEAR(rowOnScreen(0).origin.y, CGRectGetMaxY(ViewRelations::onScreen(*dimmed)), ViewRelations::kSlack);
+    EXPECT_NEAR(CGRectGetMaxY(rowOnScreen(1)), CGRectGetMaxY(window->bounds()), ViewRelations::kSlack);
     auto row = label("本地相册");
     ASSERT_NE(row, nullptr);
     tap(row);
