@@ -2,8 +2,7 @@
 
 #include "LazyLibrary.h"
 
-#define OPENSSL_SUPPRESS_DEPRECATED // MD5(): the one-shot digest
-#include <openssl/md5.h>
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <array>
@@ -14,23 +13,53 @@ namespace {
 
 // OpenSSL's libcrypto is loaded on the first digest or random number rather than at start: a
 // launch draws its first frame before it signs a request, and the library is large to relocate.
-// The digest is OpenSSL's one-shot MD5: every request signs a short text, and the general digest
-// interface adds a tenth to the cost of hashing one in starting and finishing each digest.
+// The MD5 implementation is fetched once, not looked up by every digest.
 struct CryptoCalls : LazyFunctions {
-    decltype(&MD5) md5 = nullptr;
+    decltype(&EVP_MD_fetch) fetch = nullptr;
+    decltype(&EVP_MD_CTX_new) newContext = nullptr;
+    decltype(&EVP_MD_CTX_free) freeContext = nullptr;
+    decltype(&EVP_DigestInit_ex2) init = nullptr;
+    decltype(&EVP_DigestUpdate) update = nullptr;
+    decltype(&EVP_DigestFinal_ex) final = nullptr;
     decltype(&RAND_bytes) randomBytes = nullptr;
+    EVP_MD* md5 = nullptr;
 };
 
 void bindCryptoCalls(CryptoCalls& table, LazyLibrary& library)
 {
-    library.bind(table.md5, "MD5");
+    library.bind(table.fetch, "EVP_MD_fetch");
+    library.bind(table.newContext, "EVP_MD_CTX_new");
+    library.bind(table.freeContext, "EVP_MD_CTX_free");
+    library.bind(table.init, "EVP_DigestInit_ex2");
+    library.bind(table.update, "EVP_DigestUpdate");
+    library.bind(table.final, "EVP_DigestFinal_ex");
     library.bind(table.randomBytes, "RAND_bytes");
+    if (table.fetch)
+        table.md5 = table.fetch(nullptr, "MD5", nullptr);
 }
 
 const CryptoCalls& cryptoCalls()
 {
     return lazyFunctions<CryptoCalls>(TRAVONIX_CRYPTO_SONAME, bindCryptoCalls);
 }
+
+// A digest context of this thread's own, made on its first digest and used again for the next.
+class DigestContext {
+public:
+    explicit DigestContext(const CryptoCalls& crypto) : m_crypto(crypto), m_context(crypto.newContext()) {}
+    ~DigestContext()
+    {
+        if (m_context)
+            m_crypto.freeContext(m_context);
+    }
+    DigestContext(const DigestContext&) = delete;
+    DigestContext& operator=(const DigestContext&) = delete;
+    EVP_MD_CTX* get() const { return m_context; }
+
+private:
+    const CryptoCalls& m_crypto;
+    EVP_MD_CTX* m_context;
+};
 
 const char kHexDigits[] = "0123456789abcdef";
 const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -60,14 +89,19 @@ bool isSpace(unsigned char c)
 std::string md5Hex(std::string_view bytes)
 {
     const CryptoCalls& crypto = cryptoCalls();
-    unsigned char digest[MD5_DIGEST_LENGTH];
-    if (!crypto.complete || !crypto.md5(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest))
+    if (!crypto.complete || !crypto.md5)
         return {};
-    std::string hex(2 * MD5_DIGEST_LENGTH, '0');
-    char* out = hex.data();
-    for (const unsigned char byte : digest) {
-        *out++ = kHexDigits[byte >> 4];
-        *out++ = kHexDigits[byte & 0xf];
+    thread_local const DigestContext context(crypto);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_MD_CTX* c = context.get();
+    if (!c || crypto.init(c, crypto.md5, nullptr) != 1 || crypto.update(c, bytes.data(), bytes.size()) != 1 ||
+        crypto.final(c, digest, &length) != 1)
+        return {};
+    std::string hex(static_cast<size_t>(length) * 2, '0');
+    for (unsigned int i = 0; i < length; ++i) {
+        hex[2 * i] = kHexDigits[digest[i] >> 4];
+        hex[2 * i + 1] = kHexDigits[digest[i] & 0xf];
     }
     return hex;
 }

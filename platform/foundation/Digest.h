@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// 32 lowercase hexadecimal digits of the MD5 digest of the bytes (OpenSSL's one-shot MD5).
+// 32 lowercase hexadecimal digits of the MD5 digest of the bytes (OpenSSL EVP).
 std::string md5Hex(std::string_view bytes);
 // A fresh random UUID in its 36-character hyphenated form, lower case.
 std::string randomUUIDString();
