@@ -120,6 +120,12 @@ Task InsuranceOrderCore::returnOrder(const std::string& policyNo, SurrenderKind 
         });
 }
 
+Task InsuranceOrderCore::deleteInsuranceOrders(const std::vector<std::string>& policyNos)
+{
+    return post<Done>("/policy/deletePolicy", {{"policyNos", nlohmann::json(policyNos).dump(2)}}, nothingToRead,
+                      nullptr);
+}
+
 void InsuranceOrderCore::requestpolicyCheckTrueContent(const std::string& content, ServiceAnswer<PolicyCheck> answer)
 {
     post<PolicyCheck>("/policyCheck/checkByQRcode", {{"content", content}}, checkOf, std::move(answer));

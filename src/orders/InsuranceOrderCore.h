@@ -35,6 +35,8 @@ public:
     static std::shared_ptr<NSURLSessionDataTask> returnOrder(const std::string& policyNo, SurrenderKind kind,
                                                              ServiceAnswer<Done> answer);
     static void requestpolicyCheckTrueContent(const std::string& content, ServiceAnswer<PolicyCheck> answer);
+    // Posts the numbers as indented JSON and answers nothing (no screen uses it).
+    static std::shared_ptr<NSURLSessionDataTask> deleteInsuranceOrders(const std::vector<std::string>& policyNos);
 
     // The failure text of a surrender whose request timed out: nothing confirmed it, so it is told as
     // failed and the user is sent to look at the order again.

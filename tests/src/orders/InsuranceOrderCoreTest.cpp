@@ -200,6 +200,17 @@ TEST_F(InsuranceOrderCoreTest, SurrenderKindsGoOutAsTheServersTypes)
     }
 }
 
+// The batch deletion of the order list's service posts the numbers as one indented JSON text and
+// answers nothing.
+TEST_F(InsuranceOrderCoreTest, DeletingOrdersPostsTheirNumbersAsIndentedJSON)
+{
+    const std::vector<std::string> numbers = {"NO-SUCH-1", "NO-SUCH-2"};
+    InsuranceOrderCore::deleteInsuranceOrders(numbers);
+    ASSERT_TRUE(waitForRequests("/policy/deletePolicy", 1));
+    EXPECT_EQ(lastParameters("/policy/deletePolicy"),
+              (nlohmann::json{{"policyNos", "[\n  \"NO-SUCH-1\",\n  \"NO-SUCH-2\"\n]"}}));
+}
+
 TEST_F(InsuranceOrderCoreTest, SurrenderThatTimesOutIsReportedAsFailed)
 {
     // A server that holds the request until the test lets it go.
