@@ -4,6 +4,7 @@
 #include "PropertyList.h"
 
 #include "OrderStore.h"
+#include "SandboxReplyMemo.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
@@ -11,8 +12,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include <deque>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -93,10 +93,6 @@ std::string drawPolicyDocument(PangoFontMap* fontMap, const Rows& rows, const st
 
 std::string makePolicyDocument(const json& order, const json& person, const std::string& serviceTelephone)
 {
-    // One font map for every server thread (pango's default one is made per thread and never
-    // freed); pango objects are not thread-safe, so documents are made one at a time.
-    static std::mutex mutex;
-    static PangoFontMap* fontMap = pango_cairo_font_map_new();
     const json& customer = sandboxField(order, "customer");
     const Rows rows = {
         {"电子保单号", sandboxText(person, "epolicyno")},
@@ -108,27 +104,20 @@ std::string makePolicyDocument(const json& order, const json& person, const std:
         {"保险期间", sandboxText(order, "startDate") + " 至 " + sandboxText(order, "endDate")},
         {"保费", sandboxText(person, "price") + " 元"},
     };
-
     // A policy is one document: asked again, it is the same bytes. Keeping the made ones also spares
     // the memory the PDF library keeps of each document's font subset.
-    static std::map<std::string, std::string> made;
-    static std::deque<std::string> madeOrder;
-    constexpr size_t kKeptDocuments = 64;
+    static SandboxReplyMemo made(64);
     std::string key = serviceTelephone;
     for (const auto& [title, value] : rows)
         key += '\n' + title + '\t' + value;
-
-    std::lock_guard lock(mutex);
-    if (const auto it = made.find(key); it != made.end())
-        return it->second;
-    std::string pdf = drawPolicyDocument(fontMap, rows, serviceTelephone);
-    if (madeOrder.size() == kKeptDocuments) {
-        made.erase(madeOrder.front());
-        madeOrder.pop_front();
-    }
-    made.emplace(key, pdf);
-    madeOrder.push_back(std::move(key));
-    return pdf;
+    return *made.bytes(key, [&] {
+        // One font map for every server thread (pango's default one is made per thread and never
+        // freed); pango objects are not thread-safe, so documents are made one at a time.
+        static std::mutex mutex;
+        static PangoFontMap* fontMap = pango_cairo_font_map_new();
+        std::lock_guard lock(mutex);
+        return std::make_shared<const std::string>(drawPolicyDocument(fontMap, rows, serviceTelephone));
+    });
 }
 
 std::optional<IssuedPolicy> findIssuedPolicy(SandboxState& state, const std::string& epolicyno)

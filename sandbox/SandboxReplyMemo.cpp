@@ -2,8 +2,8 @@
 
 #include "SandboxServer.h"
 
-std::shared_ptr<const std::string> SandboxReplyMemo::text(const std::string& key,
-                                                          const std::function<nlohmann::json()>& make)
+std::shared_ptr<const std::string>
+SandboxReplyMemo::bytes(const std::string& key, const std::function<std::shared_ptr<const std::string>()>& make)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -11,7 +11,7 @@ std::shared_ptr<const std::string> SandboxReplyMemo::text(const std::string& key
             return found->second;
     }
     // Made outside the lock: two first requests may both make it, and the first one kept wins.
-    auto made = SandboxReply::payloadText(make());
+    auto made = make();
     std::lock_guard lock(m_mutex);
     const auto [at, added] = m_texts.emplace(key, std::move(made));
     if (!added)
@@ -22,4 +22,10 @@ std::shared_ptr<const std::string> SandboxReplyMemo::text(const std::string& key
         m_made.pop_front();
     }
     return at->second;
+}
+
+std::shared_ptr<const std::string> SandboxReplyMemo::text(const std::string& key,
+                                                          const std::function<nlohmann::json()>& make)
+{
+    return bytes(key, [&] { return SandboxReply::payloadText(make()); });
 }
