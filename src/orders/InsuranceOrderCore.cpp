@@ -53,8 +53,9 @@ Expected<InsuranceOrderRecord> recordOf(const nlohmann::json& payload)
     auto model = InsuranceOrderDetailModel::modelWithJSON(payload);
     if (!model || !InsuranceOrderDetailModel::amountsAreMoney(payload))
         return ServiceError::unreadableModel();
-    return InsuranceOrderRecord{std::move(*model), GuaranteeOrderDetail::fromRecord(payload),
-                                OrderInsuredDetail::fromRecord(payload)};
+    auto form = GuaranteeOrderDetail::fromRecord(payload);
+    auto insured = OrderInsuredDetail::of(form);
+    return InsuranceOrderRecord{std::move(*model), std::move(form), std::move(insured)};
 }
 
 // The policy check's payload carries a verdict of its own.
