@@ -18,7 +18,8 @@ struct NSBundle::Cache {
     bool indexed = false;
     std::map<std::string, std::string> filesByName; // file name -> path, for files in subfolders
     std::optional<nlohmann::json> info;
-    std::map<std::string, nlohmann::json> plists; // path -> contents; bundle files do not change
+    // name -> contents of the property lists read so far; bundle files do not change
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> plists;
 };
 
 namespace {
@@ -125,22 +126,30 @@ std::optional<std::string> NSBundle::pathForResource(const std::string& name, co
 
 std::optional<nlohmann::json> NSBundle::plistResource(const std::string& name) const
 {
-    auto path = pathForResource(name, "plist");
-    if (!path)
+    auto value = sharedPlistResource(name);
+    if (!value)
         return std::nullopt;
+    return *value;
+}
+
+std::shared_ptr<const nlohmann::json> NSBundle::sharedPlistResource(const std::string& name) const
+{
     {
         std::lock_guard lock(m_cache->mutex);
-        if (auto it = m_cache->plists.find(*path); it != m_cache->plists.end())
+        if (auto it = m_cache->plists.find(name); it != m_cache->plists.end())
             return it->second;
     }
+    auto path = pathForResource(name, "plist");
+    if (!path)
+        return nullptr;
     auto value = PropertyList::readFile(*path);
     if (!value) {
         NSLog("Configuration error: the bundle file " + *path + " is damaged or not a property list");
-        return value;
+        return nullptr;
     }
+    auto shared = std::make_shared<const nlohmann::json>(std::move(*value));
     std::lock_guard lock(m_cache->mutex);
-    m_cache->plists.emplace(*path, *value);
-    return value;
+    return m_cache->plists.emplace(name, std::move(shared)).first->second;
 }
 
 std::optional<nlohmann::json> NSBundle::jsonResource(const std::string& name) const

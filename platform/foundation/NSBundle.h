@@ -19,7 +19,10 @@ public:
     std::optional<std::string> pathForResource(const std::string& name, const std::string& type) const;
 
     std::optional<nlohmann::json> plistResource(const std::string& name) const; // name of type "plist"
-    std::optional<nlohmann::json> jsonResource(const std::string& name) const;  // name of type "json"
+    // The same property list without a copy: bundle files do not change, so each is read once and
+    // later calls look at no file. Null when missing or damaged.
+    std::shared_ptr<const nlohmann::json> sharedPlistResource(const std::string& name) const;
+    std::optional<nlohmann::json> jsonResource(const std::string& name) const; // name of type "json"
     std::optional<std::string> textResource(const std::string& name, const std::string& type) const;
 
     // Info.plist: CFBundleShortVersionString, CFBundleName, CFBundleIdentifier, ...

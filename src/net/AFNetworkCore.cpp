@@ -42,7 +42,7 @@ std::string AFNetworkCore::baseURLString()
 std::string AFNetworkCore::getURLStringByKey(const std::string& key)
 {
     std::string path;
-    auto table = NSBundle::mainBundle().plistResource("api_address");
+    auto table = NSBundle::mainBundle().sharedPlistResource("api_address");
     if (table && table->is_object()) {
         auto it = table->find(key);
         if (it != table->end() && it->is_string())
@@ -55,7 +55,7 @@ std::string AFNetworkCore::getURLStringByKey(const std::string& key)
 
 std::optional<std::string> AFNetworkCore::resCodeMeaning(long code)
 {
-    auto table = NSBundle::mainBundle().plistResource("resCode");
+    auto table = NSBundle::mainBundle().sharedPlistResource("resCode");
     if (!table || !table->is_object())
         return std::nullopt;
     auto it = table->find(std::to_string(code));

@@ -17,9 +17,21 @@ ServerOverride& serverOverride()
     return instance;
 }
 
-std::string valueForKey(const char* key)
+constexpr const char* kAddressKey = "HTTPServerAddress_PRODUCT";
+constexpr const char* kPortKey = "HTTPServerPort_PRODUCT";
+
+// Read for every request: the override, then the bundle's copy of the file, without copying it.
+std::string valueForKey(const std::string& key)
 {
-    auto info = NXServerConfig::serverConfigInfo();
+    {
+        auto& state = serverOverride();
+        std::lock_guard lock(state.mutex);
+        if (state.hostAndPort && key == kAddressKey)
+            return state.hostAndPort->first;
+        if (state.hostAndPort && key == kPortKey)
+            return state.hostAndPort->second;
+    }
+    auto info = NSBundle::mainBundle().sharedPlistResource("serverConfig");
     if (!info || !info->is_object())
         return {};
     auto it = info->find(key);
@@ -38,19 +50,19 @@ std::optional<nlohmann::json> NXServerConfig::serverConfigInfo()
     if (state.hostAndPort) {
         if (!info || !info->is_object())
             info = nlohmann::json::object();
-        (*info)["HTTPServerAddress_PRODUCT"] = state.hostAndPort->first;
-        (*info)["HTTPServerPort_PRODUCT"] = state.hostAndPort->second;
+        (*info)[kAddressKey] = state.hostAndPort->first;
+        (*info)[kPortKey] = state.hostAndPort->second;
     }
     return info;
 }
 
 std::string NXServerConfig::HTTPServerAddress()
 {
-    return valueForKey("HTTPServerAddress_PRODUCT");
+    return valueForKey(kAddressKey);
 }
 std::string NXServerConfig::HTTPServerPort()
 {
-    return valueForKey("HTTPServerPort_PRODUCT");
+    return valueForKey(kPortKey);
 }
 std::string NXServerConfig::OpenFireServerAddress()
 {

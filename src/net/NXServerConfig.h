@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-// The server configuration: the bundle file "serverConfig.plist", read anew on every call.
+// The server configuration: the bundle file "serverConfig.plist", looked up on every call.
 //
 // A process may point the application at another server (the in-process sandbox of
 // `travonix --sandbox` and of the tests) with setOverride(host, port): while an override is set,

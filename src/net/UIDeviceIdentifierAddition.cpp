@@ -22,10 +22,12 @@ std::string machineTypeForIdentifier(const std::string& identifier)
 
 std::string machineType()
 {
-    struct utsname info {};
-    if (uname(&info) != 0)
-        return "1";
-    return machineTypeForIdentifier(info.machine);
+    // Every request's identity header carries it, and the machine does not change while it runs.
+    static const std::string type = [] {
+        struct utsname info {};
+        return uname(&info) != 0 ? std::string("1") : machineTypeForIdentifier(info.machine);
+    }();
+    return type;
 }
 
 std::string ostypeForSystemVersion(const std::string& systemVersion)

@@ -114,6 +114,21 @@ TEST_F(BundleTest, ReadsPlistJSONAndTextResources)
     EXPECT_EQ(NSBundle(root + "/images").infoDictionary(), nlohmann::json::object());
 }
 
+// Request cores read their property lists for every request: each is read from disk once and then
+// handed out from memory, the same contents every time, without looking at the file again.
+TEST_F(BundleTest, APropertyListIsReadOnceAndSharedWithoutACopy)
+{
+    const NSBundle bundle(root);
+    const auto first = bundle.sharedPlistResource("settings");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(*first, nlohmann::json({{"a", 1}}));
+    fs::remove(root + "/settings.plist");
+    EXPECT_EQ(bundle.sharedPlistResource("settings"), first);
+    EXPECT_EQ(bundle.plistResource("settings"), nlohmann::json({{"a", 1}}));
+    EXPECT_EQ(bundle.sharedPlistResource("missing"), nullptr);
+    EXPECT_EQ(bundle.sharedPlistResource("../settings"), nullptr);
+}
+
 TEST_F(BundleTest, MainBundleCanBePointedElsewhere)
 {
     const std::string original = NSBundle::mainBundle().bundlePath();
