@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <pthread.h>
+#include <sched.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -944,6 +945,10 @@ void NSURLSession::Impl::sleepUntilChanged(CURLM* multi, uint64_t seen, bool jus
                 __builtin_ia32_pause();
 #endif
             }
+            // The thread this worker just woke for the completion is often placed on this worker's
+            // processor: it runs now, rather than once the wait is over, and the next request it
+            // sends finds the worker still awake.
+            sched_yield();
         } while (std::chrono::steady_clock::now() < until);
     }
     state.workerPolling.store(true);
