@@ -984,6 +984,7 @@ void NSURLSession::Impl::run()
     };
 
     std::vector<std::pair<std::shared_ptr<DataTask>, Outcome>> finished;
+    std::vector<std::map<CURL*, std::unique_ptr<Transfer>>::iterator> done; // of the finished
     bool justFinished = false;
     for (;;) {
         // Read before the queue is looked at: a change after this point stops the worker's sleep.
@@ -1022,12 +1023,15 @@ void NSURLSession::Impl::run()
             if (sendAgainOnFreshConnection(multi, message->data.result, *it->second))
                 continue;
             finished.emplace_back(it->second->task, outcomeOf(message->data.result, *it->second));
-            drop(it);
+            done.push_back(it);
         }
-        // Completions go out once their transfers are put away: the worker is then free for the
-        // request a completion may send next.
+        // Completions go out first, and their transfers are put away while the main thread wakes
+        // for them: the worker is free again long before a completion sends its next request.
         for (auto& [task, outcome] : finished)
             task->finish(std::move(outcome));
+        for (auto it : done)
+            drop(it);
+        done.clear();
         if (!finished.empty()) {
             finished.clear(); // the worker keeps no task past its completion
             justFinished = true;
