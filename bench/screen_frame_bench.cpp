@@ -20,6 +20,8 @@
 #include "SandboxModules.h"
 #include "SandboxServer.h"
 #include "SandboxSessions.h"
+#include "UIImage.h"
+#include "UIImageView.h"
 #include "UILabel.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
@@ -235,12 +237,16 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
         return 1;
     signIn(s, userId, role);
     AppScreens::registerAll();
-    // The process has shown a frame already (with text, so its fonts are loaded), as the
-    // application has when a person opens a screen: the launch is startup_bench's.
+    // The process has shown a frame already (with text, so its fonts are loaded, and a tab's
+    // picture from the bundle, so the bundle's files are found by name), as the application has
+    // when a person opens a screen: the launch is startup_bench's.
     auto shown = UIViewController::create();
     auto label = UILabel::create(CGRectMake(20, 100, 300, 40));
     label->setText("旅行保障 Travonix");
     shown->view()->addSubview(label);
+    auto tab = UIImageView::create(CGRectMake(20, 150, 25, 25));
+    tab->setImage(UIImage::imageNamed("tabbarHomeN"));
+    shown->view()->addSubview(tab);
     s.window->setRootViewController(shown);
     s.window->makeKeyAndVisible();
     s.frame();

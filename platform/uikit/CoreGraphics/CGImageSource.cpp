@@ -1,11 +1,47 @@
 #include "CGImageSource.h"
 
 #include "CairoBridge.h"
+#include "Dispatch.h"
 #include "NSFileManager.h"
 #include "PictureDecoding.h"
 #include "UIImage.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <atomic>
+#include <mutex>
+
+// The file's bytes until they are decoded, then its frames, decoded once by whichever thread asks
+// first: a worker, or a thread that needs a frame before any worker has begun.
+struct CGImageSource::Animation {
+    explicit Animation(std::string encoded) : bytes(std::move(encoded)) {}
+    ~Animation()
+    {
+        if (animation)
+            g_object_unref(animation);
+    }
+    Animation(const Animation&) = delete;
+    Animation& operator=(const Animation&) = delete;
+
+    GdkPixbufAnimation* decoded()
+    {
+        std::call_once(decodeOnce, [this] {
+            if (GdkPixbufLoader* loader = PictureDecoding::load(bytes)) {
+                if (GdkPixbufAnimation* made = gdk_pixbuf_loader_get_animation(loader))
+                    animation = GDK_PIXBUF_ANIMATION(g_object_ref(made));
+                g_object_unref(loader);
+            }
+            bytes = std::string();
+            ready.store(true, std::memory_order_release);
+        });
+        return animation;
+    }
+
+    std::once_flag decodeOnce;
+    std::atomic<bool> ready{false};
+    std::string bytes;
+    GdkPixbufAnimation* animation = nullptr;
+};
 
 std::shared_ptr<CGImageSource> CGImageSource::createWithFile(const std::string& path)
 {
@@ -17,49 +53,45 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithFile(const std::string& 
 
 std::shared_ptr<CGImageSource> CGImageSource::createWithData(const std::string& bytes)
 {
-    auto source = std::shared_ptr<CGImageSource>(new CGImageSource());
-    if (!source->load(bytes))
+    const auto header = PictureDecoding::readHeader(bytes);
+    const auto pixels = PictureDecoding::decodedPixels(bytes);
+    if (!header || !pixels || *pixels > PictureDecoding::kMaximumPixels)
         return nullptr;
+    auto source = std::shared_ptr<CGImageSource>(new CGImageSource());
+    if (header->format == "gif") {
+        auto frames = PictureDecoding::gifFrames(bytes);
+        source->m_delays = std::move(frames.delays);
+        source->m_loopCount = frames.loopCount;
+    }
+    // A single frame is a still picture.
+    if (source->m_delays.size() < 2) {
+        source->m_delays.assign(1, 0.0);
+        source->m_loopCount = 0;
+    }
+    source->m_animation = std::make_shared<Animation>(bytes);
+    // At the main thread's priority: a thread asking for a frame waits for a decoding a worker has begun.
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH),
+                   [animation = source->m_animation] { animation->decoded(); });
     return source;
 }
 
-bool CGImageSource::load(const std::string& bytes)
-{
-    GdkPixbufLoader* loader = PictureDecoding::load(bytes);
-    if (!loader)
-        return false;
-    GdkPixbufAnimation* animation = gdk_pixbuf_loader_get_animation(loader);
-    if (animation)
-        m_animation = g_object_ref(animation);
-    g_object_unref(loader);
-    if (!m_animation)
-        return false;
-    auto frames = PictureDecoding::gifFrames(bytes);
-    m_delays = std::move(frames.delays);
-    m_loopCount = frames.loopCount;
-    if (m_delays.empty() || gdk_pixbuf_animation_is_static_image(animation)) {
-        m_delays.assign(1, 0.0);
-        m_loopCount = 0;
-    }
-    return true;
-}
-
-CGImageSource::~CGImageSource()
-{
-    if (m_animation)
-        g_object_unref(m_animation);
-}
+CGImageSource::~CGImageSource() = default;
 
 double CGImageSource::delayAtIndex(size_t index) const
 {
     return index < m_delays.size() ? m_delays[index] : 0;
 }
 
+bool CGImageSource::isDecoded() const
+{
+    return m_animation->ready.load(std::memory_order_acquire);
+}
+
 std::shared_ptr<UIImage> CGImageSource::imageAtIndex(size_t index) const
 {
-    if (!m_animation || index >= m_delays.size())
+    GdkPixbufAnimation* animation = index < m_delays.size() ? m_animation->decoded() : nullptr;
+    if (!animation)
         return nullptr;
-    auto* animation = static_cast<GdkPixbufAnimation*>(m_animation);
     GdkPixbuf* pixbuf = nullptr;
     GdkPixbufAnimationIter* iter = nullptr;
     if (gdk_pixbuf_animation_is_static_image(animation)) {

@@ -205,12 +205,25 @@ bool prepareInBackground(const std::shared_ptr<const UIImage>& image, CGRect box
     const auto size = scaledCopySize(src, rectForContentMode(image->size(), box, mode).size, scale, scale);
     if (!size)
         return false;
-    // `whenMade` is handed on whole: what it holds is let go on the main thread.
-    dispatch_async(dispatch_get_global_queue(), [image, src, size = *size, whenMade = std::move(whenMade)]() mutable {
-        if (cairo_surface_t* surface = UIImageSurface(*image))
-            ScaledCopies::shared().prepare(surface, src, size.first, size.second);
-        if (whenMade)
-            dispatch_async(dispatch_get_main_queue(), std::move(whenMade));
+    // At the main thread's priority, both the decoding and the scaling: a reading of the pixels or a
+    // picture of the screen may come to wait for them, and a frame that comes before the copy paints
+    // the picture the slow way, so the copy is wanted within a frame, not when the processor is free.
+    // `whenMade` runs, and what it holds is let go, on the main thread.
+    struct Scaling {
+        std::weak_ptr<const UIImage> image;
+        CGRect src;
+        std::pair<int, int> size;
+        std::function<void()> whenMade;
+    };
+    auto scaling = std::make_shared<Scaling>(Scaling{image, src, *size, std::move(whenMade)});
+    image->prepareForDisplayInBackground([scaling] {
+        dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH), [scaling] {
+            if (const auto picture = scaling->image.lock())
+                if (cairo_surface_t* surface = UIImageSurface(*picture))
+                    ScaledCopies::shared().prepare(surface, scaling->src, scaling->size.first, scaling->size.second);
+            if (scaling->whenMade)
+                dispatch_async(dispatch_get_main_queue(), [scaling] { std::exchange(scaling->whenMade, nullptr)(); });
+        });
     });
     return true;
 }

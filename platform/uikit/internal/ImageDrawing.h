@@ -32,11 +32,12 @@ ScaledPictureStats scaledPictureStats();
 // The most bytes the scaled copies hold together (the least recently drawn go first).
 inline constexpr size_t kScaledCopiesBudgetBytes = size_t{32} << 20;
 
-// Makes on a background queue, decoding it first when needed, the scaled copy that drawing `image`
-// into `box` by `mode` at `scale` device pixels a point will look for, so that the frame that first
-// shows the picture finds it made. A draw that comes first makes it as it would have, or waits for
-// the copy a worker is making (or paints without it, as draw() says). Then runs `whenMade` on the main queue. False
-// (and nothing runs) when that draw needs no copy: drawn at its own size, very large, or resizable.
+// Makes on a worker at the main thread's priority the scaled copy that drawing `image` into `box` by
+// `mode` at `scale` device pixels a point will look for, decoding the picture first when needed, so
+// that the frame that first shows the picture finds it made. A draw that comes first makes the copy
+// as it would have (or paints without it, as draw() says). Then runs `whenMade` on the main queue.
+// False (and nothing runs) when that draw needs no copy: drawn at its own size, very large, or
+// resizable.
 bool prepareInBackground(const std::shared_ptr<const UIImage>& image, CGRect box, UIViewContentMode mode, double scale,
                          std::function<void()> whenMade = nullptr);
 

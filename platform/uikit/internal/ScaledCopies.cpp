@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include <sched.h>
+
 namespace {
 
 cairo_user_data_key_t g_pixelsKey;
@@ -114,22 +116,30 @@ cairo_surface_t* ScaledCopies::copy(cairo_surface_t* source, CGRect src, int wid
             entry->waiting.push_back(whenMade);
             return nullptr;
         }
-        if (entry->claimed) { // another thread is making it
+        if (entry->claimed && entry->makerWaitable) { // another thread is making it
             m_made.wait(lock);
             continue;
         }
-        ++m_counts.misses; // queued for a worker that has not started: made here
-        return make(lock, entry, 1);
+        ++m_counts.misses;
+        if (entry->claimed) {
+            // An idle-class worker is making it, which a busy processor may not run for long: made
+            // here as well, for this draw alone, rather than waited for.
+            lock.unlock();
+            return makeScaledCopy(source, src, width, height);
+        }
+        return make(lock, entry, 1); // queued for a worker that has not started: made here
     }
     if (whenMade) {
         const auto entry = add(source, src, width, height, 0);
         entry->waiting.push_back(whenMade);
         lock.unlock();
-        // The worker holds the picture's pixels until it has made the copy.
-        dispatch_async(dispatch_get_global_queue(), [source = cairo_surface_reference(source), src, width, height] {
-            shared().prepare(source, src, width, height);
-            cairo_surface_destroy(source);
-        });
+        // The worker holds the picture's pixels until it has made the copy. It works at the main
+        // thread's priority: until the copy is there, every frame paints the picture the slow way.
+        dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH),
+                       [source = cairo_surface_reference(source), src, width, height] {
+                           shared().prepare(source, src, width, height);
+                           cairo_surface_destroy(source);
+                       });
         return nullptr;
     }
     ++m_counts.misses;
@@ -175,7 +185,7 @@ ScaledCopies::Entries::iterator ScaledCopies::add(cairo_surface_t* source, CGRec
 {
     if (!m_bySource.contains(source))
         watch(source);
-    m_entries.push_front({source, src, width, height, nullptr, 0, uses, false, {}});
+    m_entries.push_front({source, src, width, height, nullptr, 0, uses, false, false, {}});
     m_bySource[source].push_back(m_entries.begin());
     return m_entries.begin();
 }
@@ -183,6 +193,7 @@ ScaledCopies::Entries::iterator ScaledCopies::add(cairo_surface_t* source, CGRec
 cairo_surface_t* ScaledCopies::make(Lock& lock, Entries::iterator entry, size_t uses)
 {
     entry->claimed = true;
+    entry->makerWaitable = sched_getscheduler(0) != SCHED_IDLE;
     entry->uses = uses;
     ++m_counts.making;
     lock.unlock();

@@ -18,9 +18,11 @@ typedef struct _cairo_surface cairo_surface_t;
 // size is replaced by it: a picture drawn at a new size every frame (stretched while a list is dragged)
 // keeps one copy, not one per frame. Copies go with their picture.
 //
-// Any thread may ask. A copy is made outside the lock; one asked for while another thread makes it
-// is waited for, not made twice, unless the asker would rather be told when it is made. A copy is made from a surface
-// of its own over the picture's pixels, so that two threads never use one cairo object at once.
+// Any thread may ask. A copy is made outside the lock; one asked for while another thread at the main
+// thread's scheduling class makes it is waited for, not made twice, unless the asker would rather be
+// told when it is made. One an idle-class worker makes is never waited for: the asker makes one for
+// itself. A copy is made from a surface of its own over the picture's pixels, so that two threads
+// never use one cairo object at once.
 class ScaledCopies {
 public:
     static ScaledCopies& shared();
@@ -39,9 +41,10 @@ public:
 
     // A reference to the copy of `src` (pixels) of `source` at `width` x `height` pixels. The caller
     // keeps `source` alive while it asks. Without `whenMade`, a missing copy is made here and one
-    // that another thread makes is waited for. With it, nothing is made or waited for here: nullptr
-    // comes back at once, a worker makes the copy unless one is at it, and `whenMade` runs on the
-    // thread that made it once it is stored.
+    // that another thread makes is waited for, or made here as well when an idle-class worker makes
+    // it. With it, nothing is made or waited for here: nullptr comes back at once, a worker at the
+    // main thread's priority makes the copy unless one is at it, and `whenMade` runs on the thread
+    // that made it once it is stored.
     cairo_surface_t* copy(cairo_surface_t* source, CGRect src, int width, int height,
                           const std::function<void()>& whenMade = nullptr);
     // Makes that copy unless it is there or being made; the caller keeps `source` alive meanwhile.
@@ -57,6 +60,7 @@ private:
         size_t bytes;
         size_t uses;                                // draws served
         bool claimed;                               // a thread makes it (else queued for a worker)
+        bool makerWaitable;                         // that thread is not in the idle scheduling class
         std::vector<std::function<void()>> waiting; // told once it is made
     };
     using Entries = std::list<Entry>;

@@ -14,6 +14,7 @@
 #include "UIColor.h"
 #include "UIImage.h"
 #include "UIImageView.h"
+#include "UIWindow.h"
 
 #include <cairo.h>
 
@@ -171,6 +172,33 @@ TEST_F(UIImageTest, AnimatedGifFramesDecodeOneByOne)
     EXPECT_EQ(CGImageSource::createWithFile(*path)->count(), 2u);
 }
 
+// Opening an animation reads its frames' count and delays without decoding it: its frames are
+// decoded by a worker at the main thread's class, or, when every such worker is busy, by the first
+// thread that asks for one, rather than waited for. Its frames are the same either way.
+TEST_F(UIImageTest, AnAnimationOpensWithoutDecodingAndItsFramesStillPlay)
+{
+    for (const bool workersFree : {false, true}) {
+        SCOPED_TRACE(workersFree ? "decoded by a worker" : "decoded by the thread asking");
+        HeldWorkers held;
+        held.hold(DISPATCH_QUEUE_PRIORITY_HIGH, 8);
+        auto source = CGImageSource::createWithData(twoFrameGif());
+        ASSERT_TRUE(source);
+        EXPECT_FALSE(source->isDecoded()) << "opening it decoded it";
+        EXPECT_EQ(source->count(), 2u);
+        EXPECT_DOUBLE_EQ(source->delayAtIndex(1), 0.1);
+        if (workersFree) {
+            held.release();
+            ASSERT_TRUE(waitFor([&] { return source->isDecoded(); })) << "decoded by a worker";
+        }
+        const auto second = source->imageAtIndex(1);
+        const auto first = source->imageAtIndex(0);
+        ASSERT_TRUE(first && second);
+        EXPECT_TRUE(source->isDecoded());
+        EXPECT_EQ(first->pixelAt(0, 0), 0x000000FFu);
+        EXPECT_EQ(second->pixelAt(0, 0), 0xFFFFFFFFu);
+    }
+}
+
 TEST_F(UIImageTest, ImageViewPlaysItsFramesOverTheClock)
 {
     auto view = UIImageView::create(CGRectMake(0, 0, 10, 10));
@@ -317,6 +345,27 @@ TEST_F(UIImageTest, TheMainThreadNeverWaitsOnIdleClassWorkForAPicture)
     ASSERT_NE(picture, nullptr);
     picture->prepareForDisplayInBackground();
     EXPECT_EQ(picture->pixelAt(10, 10), 0xC82828FFu);
+}
+
+// A picture set on an image view in a window is decoded ahead of its first frame by a worker at the
+// main thread's class, which a frame or a reading of its pixels may wait for, never by an idle-class
+// worker: it is decoded even while every idle-class worker is held. Its scaled copy follows later.
+TEST_F(UIImageTest, APictureShownSoonIsDecodedAtTheMainThreadsClass)
+{
+    write("red.png", UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::rgb(200, 40, 40), {30, 20})));
+    auto window = UIWindow::create(CGRectMake(0, 0, 100, 100));
+    window->makeKeyAndVisible();
+    auto view = UIImageView::create(CGRectMake(0, 0, 60, 40));
+    window->addSubview(view);
+    HeldWorkers held;
+    held.hold(DISPATCH_QUEUE_PRIORITY_DEFAULT, 8);
+    auto picture = UIImage::imageWithContentsOfFile((folder / "red.png").string());
+    ASSERT_NE(picture, nullptr);
+    view->setImage(picture);
+    EXPECT_TRUE(waitFor([&] { return picture->isPreparedForDisplay(); })) << "decoded while idle workers are held";
+    EXPECT_EQ(picture->pixelAt(10, 10), 0xC82828FFu);
+    held.release();
+    EXPECT_EQ(UIRenderer::renderToImage(*view, 1.0)->pixelAt(30, 20), 0xC82828FFu);
 }
 
 // A frame never decodes a picture it shows for the first time, whatever view draws it (an image

@@ -132,22 +132,33 @@ TEST_F(ScaledPictureCacheTest, APictureSetOnAViewInAWindowIsScaledAheadIntoTheSa
     EXPECT_EQ(ImageDrawing::scaledPictureStats().prepared, prepared + 1);
 }
 
-// A draw that asks for a copy while a worker makes it waits for that copy: one copy is made.
-TEST_F(ScaledPictureCacheTest, ACopyAskedForWhileAWorkerMakesItIsMadeOnce)
+// A draw that asks for a copy while a worker at the main thread's class makes it waits for that
+// copy: one copy is made. A copy an idle-class worker makes is never waited for, as a busy processor
+// may not run that worker for seconds: the draw then makes one of its own, for itself.
+TEST_F(ScaledPictureCacheTest, ACopyAskedForWhileAWorkerMakesItIsWaitedForOnlyFromTheMainThreadsClass)
 {
-    for (int round = 0; round < 5; ++round) {
-        auto photo = UIImage::imageWithColor(UIColor::rgb(9, 99, 199), {300, 200});
-        cairo_surface_t* surface = UIImageSurface(*photo);
-        const CGRect src = CGRectMake(0, 0, 300, 200);
-        const auto before = ScaledCopies::shared().stats();
-        dispatch_async(dispatch_get_global_queue(),
-                       [photo, surface, src] { ScaledCopies::shared().prepare(surface, src, 1500, 1000); });
-        cairo_surface_t* copy = ScaledCopies::shared().copy(surface, src, 1500, 1000);
-        dispatch_background_wait_idle();
-        const auto after = ScaledCopies::shared().stats();
-        EXPECT_EQ(after.misses + after.prepared, before.misses + before.prepared + 1) << "round " << round;
-        EXPECT_EQ(cairo_image_surface_get_width(copy), 1500);
-        cairo_surface_destroy(copy);
+    for (const long priority : {DISPATCH_QUEUE_PRIORITY_HIGH, DISPATCH_QUEUE_PRIORITY_DEFAULT}) {
+        SCOPED_TRACE(priority == DISPATCH_QUEUE_PRIORITY_HIGH ? "main thread's class" : "idle class");
+        for (int round = 0; round < 5; ++round) {
+            auto photo = UIImage::imageWithColor(UIColor::rgb(9, 99, 199), {300, 200});
+            cairo_surface_t* surface = UIImageSurface(*photo);
+            const CGRect src = CGRectMake(0, 0, 300, 200);
+            const auto before = ScaledCopies::shared().stats();
+            dispatch_async(dispatch_get_global_queue(priority),
+                           [photo, surface, src] { ScaledCopies::shared().prepare(surface, src, 1500, 1000); });
+            cairo_surface_t* copy = ScaledCopies::shared().copy(surface, src, 1500, 1000);
+            dispatch_background_wait_idle();
+            const auto after = ScaledCopies::shared().stats();
+            const size_t made = after.misses + after.prepared - before.misses - before.prepared;
+            if (priority == DISPATCH_QUEUE_PRIORITY_HIGH)
+                EXPECT_EQ(made, 1u) << "round " << round;
+            else
+                EXPECT_TRUE(made == 1 || made == 2) << "round " << round;
+            EXPECT_EQ(cairo_image_surface_get_width(copy), 1500);
+            EXPECT_EQ(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(copy))[1500 * 500 + 750],
+                      0xFF0963C7u);
+            cairo_surface_destroy(copy);
+        }
     }
 }
 
