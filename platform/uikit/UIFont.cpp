@@ -73,15 +73,6 @@ UIFont UIFont::fontWithSize(double pointSize) const
     return UIFont(m_name, m_family, pointSize, m_bold);
 }
 
-PangoFontDescription* UIFontNewPangoDescription(const UIFont& font)
-{
-    PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, font.familyName().c_str());
-    pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
-    return description;
-}
-
 PangoFontDescription* UIFontPangoDescription(const UIFont& font)
 {
     auto& cache = descriptionCache();
@@ -89,7 +80,10 @@ PangoFontDescription* UIFontPangoDescription(const UIFont& font)
     auto found = cache.find(key);
     if (found != cache.end())
         return found->second.get();
-    PangoFontDescription* description = UIFontNewPangoDescription(font);
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, font.familyName().c_str());
+    pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
     cache.emplace(key, std::unique_ptr<PangoFontDescription, DescriptionDeleter>(description));
     return description;
 }

@@ -2,8 +2,6 @@
 
 #include "CGContext.h"
 #include "TextLayout.h"
-#include "TextWarmUp.h"
-#include "UIScreen.h"
 
 #include <cairo.h>
 
@@ -29,15 +27,6 @@ void UILabel::textChanged()
     setNeedsDisplay();
 }
 
-namespace {
-// After the text or its fonts change: the glyphs are loaded on a worker while the screen is still
-// being made, before its first frame measures and draws them.
-void prepareGlyphs(const UILabel& label)
-{
-    TextWarmUp::prepare(label.attributedText(), label.font(), UIScreen::mainScreen().scale());
-}
-} // namespace
-
 void UILabel::setText(const std::string& text)
 {
     if (m_text == text && !m_attributedText)
@@ -45,7 +34,6 @@ void UILabel::setText(const std::string& text)
     m_text = text;
     m_attributedText.reset();
     textChanged();
-    prepareGlyphs(*this);
 }
 
 NSAttributedString UILabel::attributedText() const
@@ -63,7 +51,6 @@ void UILabel::setAttributedText(const NSAttributedString& text)
     m_attributedText = text;
     m_text = text.string();
     textChanged();
-    prepareGlyphs(*this);
 }
 
 void UILabel::setFont(const UIFont& font)
@@ -72,7 +59,6 @@ void UILabel::setFont(const UIFont& font)
         return;
     m_font = font;
     textChanged();
-    prepareGlyphs(*this);
 }
 
 void UILabel::setTextColor(const UIColor& color)

@@ -42,7 +42,5 @@ inline std::shared_ptr<UIImage> UIImageWithSurface(cairo_surface_t* surface, dou
 // A picture with a copy of the pixels of a gdk-pixbuf picture (RGB or RGBA).
 std::shared_ptr<UIImage> UIImageWithPixbuf(GdkPixbuf* pixbuf, double scale = 1.0);
 
-// The font's Pango description, owned by a cache that lives as long as the process (main thread).
+// The font's Pango description, owned by a cache that lives as long as the process.
 PangoFontDescription* UIFontPangoDescription(const UIFont& font);
-// A new Pango description of the font, which the caller frees: for any thread.
-PangoFontDescription* UIFontNewPangoDescription(const UIFont& font);

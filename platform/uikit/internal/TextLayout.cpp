@@ -99,26 +99,20 @@ extern "C" const char* __lsan_default_suppressions()
 }
 #endif
 
-PangoContext* TextLayout::newMeasuringContext()
-{
-    PangoFontMap* map = pango_cairo_font_map_new();
-    PangoContext* c = pango_font_map_create_context(map);
-    g_object_unref(map); // the context keeps the map
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(c, options);
-    cairo_font_options_destroy(options);
-    pango_cairo_context_set_resolution(c, 72);
-    return c;
-}
-
 PangoContext* TextLayout::measuringContext()
 {
     static PangoContext* context = [] {
         FontSetup::useApplicationFonts();
-        PangoContext* c = newMeasuringContext();
+        PangoFontMap* map = pango_cairo_font_map_new();
+        PangoContext* c = pango_font_map_create_context(map);
+        g_object_unref(map); // the context keeps the map
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(c, options);
+        cairo_font_options_destroy(options);
+        pango_cairo_context_set_resolution(c, 72);
         std::atexit([] { g_object_unref(context); });
         return c;
     }();

@@ -52,10 +52,6 @@ public:
     // The shared Pango context used to lay out text (hinting off, so sizes do not depend on the
     // scale a picture is drawn at).
     static PangoContext* measuringContext();
-    // A context set up as that one, with a font map of its own, for a thread other than the main
-    // one (a font map is used by one thread; the faces, fonts and glyphs behind it are shared).
-    // The caller unrefs it. The main thread's context is made first.
-    static PangoContext* newMeasuringContext();
 
     // Convenience: the size of `text` in `options`.
     static CGSize measure(const NSAttributedString& text, const Options& options);
