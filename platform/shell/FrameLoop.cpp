@@ -1,5 +1,6 @@
 #include "FrameLoop.h"
 
+#include "FontWarmUp.h"
 #include "ImageSurfaces.h"
 #include "NSRunLoop.h"
 #include "Renderer.h"
@@ -38,7 +39,7 @@ bool caretShown(bool* on = nullptr)
 } // namespace
 
 FrameLoop::FrameLoop(CGSize points, double scale)
-    : m_pixelWidth(std::max(1, static_cast<int>(std::lround(points.width * scale)))),
+    : m_scale(scale), m_pixelWidth(std::max(1, static_cast<int>(std::lround(points.width * scale)))),
       m_pixelHeight(std::max(1, static_cast<int>(std::lround(points.height * scale))))
 {
     m_surface = ImageSurfaces::create(m_pixelWidth, m_pixelHeight);
@@ -118,8 +119,18 @@ bool FrameLoop::display()
     return true;
 }
 
+bool FrameLoop::hasIdleWork() const
+{
+    return m_frames > 0 && FontWarmUp::remaining() > 0;
+}
+
 bool FrameLoop::turn(double maxWait)
 {
-    const bool ran = NSRunLoop::mainRunLoop().runOnce(secondsUntilFrame(maxWait));
-    return display() || ran;
+    const bool idleWork = hasIdleWork();
+    const bool ran = NSRunLoop::mainRunLoop().runOnce(idleWork ? 0 : secondsUntilFrame(maxWait));
+    // A turn that had nothing else to do loads a font.
+    const bool loaded = idleWork && !ran;
+    if (loaded)
+        FontWarmUp::loadNext(m_scale);
+    return display() || ran || loaded;
 }

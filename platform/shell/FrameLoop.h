@@ -28,6 +28,9 @@ public:
     // Waits on the main loop up to `maxWait` real seconds (less when a frame is due sooner), runs
     // what is ready, lays out and draws. Returns whether anything ran or was drawn.
     bool turn(double maxWait = 0);
+    // Whether the loop has work for its idle time (after the first frame, fonts to load, one a
+    // turn that has nothing else to do): a loop that has does not sleep.
+    bool hasIdleWork() const;
     // Lays out the key window and draws it when a frame is needed; true when one was drawn.
     bool display();
     // The next frame is drawn even when nothing changed (the window was uncovered).
@@ -47,6 +50,7 @@ private:
     void runAfterFirstFrame();
 
     cairo_surface_t* m_surface = nullptr;
+    double m_scale = 1;
     int m_pixelWidth = 0;
     int m_pixelHeight = 0;
     uint64_t m_drawnGeneration = 0;

@@ -2,6 +2,7 @@
 // something changed or moves, and sleep until the next thing to do.
 #include "PlatformTest.h"
 
+#include "FontWarmUp.h"
 #include "FrameLoop.h"
 #include "UIApplication.h"
 #include "UIColor.h"
@@ -92,6 +93,36 @@ TEST_F(FrameLoopTest, ItSleepsUntilTheNextTimerOrAnimationFrame)
     clock->advance(0.1);
     frames.turn();
     EXPECT_EQ(frames.frameCount(), before + 1) << "a moving view is drawn on every turn";
+}
+
+// After the first frame, a turn with nothing else to do loads one of the fonts screens set text
+// in, so that a screen's first frame finds them loaded; posted work goes first, and the loop does
+// not sleep while fonts are left.
+TEST_F(FrameLoopTest, AfterTheFirstFrameIdleTurnsLoadTheFontsOneATurn)
+{
+    FontWarmUp::restart();
+    const size_t fonts = FontWarmUp::remaining();
+    ASSERT_GT(fonts, 1u);
+    FrameLoop frames(CGSizeMake(100, 100), 2);
+    EXPECT_FALSE(frames.hasIdleWork()) << "nothing before the first frame";
+    frames.turn();
+    EXPECT_EQ(frames.frameCount(), 1u);
+    EXPECT_EQ(FontWarmUp::remaining(), fonts) << "the first frame's turn loads none";
+    EXPECT_TRUE(frames.hasIdleWork());
+
+    bool ran = false;
+    dispatch_async(dispatch_get_main_queue(), [&] { ran = true; });
+    EXPECT_TRUE(frames.turn(30));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(FontWarmUp::remaining(), fonts) << "a turn that runs posted work loads none";
+
+    for (size_t turn = 1; turn <= fonts; ++turn) {
+        EXPECT_TRUE(frames.turn(30)) << "an idle turn with fonts left does not sleep";
+        EXPECT_EQ(FontWarmUp::remaining(), fonts - turn);
+    }
+    EXPECT_FALSE(frames.hasIdleWork());
+    EXPECT_FALSE(frames.turn(0)) << "idle again: nothing to do";
+    EXPECT_EQ(frames.frameCount(), 1u) << "loading fonts draws nothing";
 }
 
 } // namespace
