@@ -252,12 +252,13 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
     s.window->makeKeyAndVisible();
     s.frame();
     if (settled) {
-        // The window's loop: a turn with nothing else to do loads a font.
+        // As the window's loop: a turn with nothing else to do and no request in flight loads a font.
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLaunchSettleSeconds);
-        while (std::chrono::steady_clock::now() < until)
-            if (!NSRunLoop::mainRunLoop().runOnce(FontWarmUp::remaining() > 0 ? 0 : 0.01) &&
-                FontWarmUp::remaining() > 0)
+        while (std::chrono::steady_clock::now() < until) {
+            const bool idleWork = FontWarmUp::remaining() > 0 && NSURLSession::transfersInFlight() == 0;
+            if (!NSRunLoop::mainRunLoop().runOnce(idleWork ? 0 : 0.01) && idleWork)
                 FontWarmUp::loadNext(UIScreen::mainScreen().scale());
+        }
     }
     const Opening first = openScreen(s, make);
     s.window->setRootViewController(nullptr);

@@ -3,6 +3,7 @@
 #include "FontWarmUp.h"
 #include "ImageSurfaces.h"
 #include "NSRunLoop.h"
+#include "NSURLSession.h"
 #include "Renderer.h"
 #include "TextCaret.h"
 #include "UIApplication.h"
@@ -121,16 +122,15 @@ bool FrameLoop::display()
 
 bool FrameLoop::hasIdleWork() const
 {
-    return m_frames > 0 && FontWarmUp::remaining() > 0;
+    return m_frames > 0 && FontWarmUp::remaining() > 0 && NSURLSession::transfersInFlight() == 0;
 }
 
 bool FrameLoop::turn(double maxWait)
 {
     const bool idleWork = hasIdleWork();
     const bool ran = NSRunLoop::mainRunLoop().runOnce(idleWork ? 0 : secondsUntilFrame(maxWait));
-    // A turn that had nothing else to do loads a font.
-    const bool loaded = idleWork && !ran;
-    if (loaded)
+    // A turn that had nothing else to do loads a font; that is idle work, not the loop's.
+    if (idleWork && !ran)
         FontWarmUp::loadNext(m_scale);
-    return display() || ran || loaded;
+    return display() || ran;
 }

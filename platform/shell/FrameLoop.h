@@ -28,8 +28,9 @@ public:
     // Waits on the main loop up to `maxWait` real seconds (less when a frame is due sooner), runs
     // what is ready, lays out and draws. Returns whether anything ran or was drawn.
     bool turn(double maxWait = 0);
-    // Whether the loop has work for its idle time (after the first frame, fonts to load, one a
-    // turn that has nothing else to do): a loop that has does not sleep.
+    // Whether the loop has work for its idle time (after the first frame, with no request in
+    // flight, fonts to load, one a turn that has nothing else to do): a loop that has does not sleep. That work does
+    // not count as the loop's in what a turn returns, so a settled loop is one with only idle work left.
     bool hasIdleWork() const;
     // Lays out the key window and draws it when a frame is needed; true when one was drawn.
     bool display();

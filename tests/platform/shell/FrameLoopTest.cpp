@@ -117,7 +117,7 @@ TEST_F(FrameLoopTest, AfterTheFirstFrameIdleTurnsLoadTheFontsOneATurn)
     EXPECT_EQ(FontWarmUp::remaining(), fonts) << "a turn that runs posted work loads none";
 
     for (size_t turn = 1; turn <= fonts; ++turn) {
-        EXPECT_TRUE(frames.turn(30)) << "an idle turn with fonts left does not sleep";
+        EXPECT_FALSE(frames.turn(30)) << "loading a font is idle work, and the turn does not sleep";
         EXPECT_EQ(FontWarmUp::remaining(), fonts - turn);
     }
     EXPECT_FALSE(frames.hasIdleWork());
