@@ -252,11 +252,17 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
     s.window->makeKeyAndVisible();
     s.frame();
     if (settled) {
-        // As the window's loop: a turn with nothing else to do and no request in flight loads a font.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLaunchSettleSeconds);
-        while (std::chrono::steady_clock::now() < until) {
-            const bool idleWork = FontWarmUp::remaining() > 0 && NSURLSession::transfersInFlight() == 0;
-            if (!NSRunLoop::mainRunLoop().runOnce(idleWork ? 0 : 0.01) && idleWork)
+        // As the window's loop: once it has had nothing to do for a quarter of a second and no
+        // request is in flight, a turn with nothing else to do loads a font.
+        using Clock = std::chrono::steady_clock;
+        const auto until = Clock::now() + std::chrono::duration<double>(kLaunchSettleSeconds);
+        auto lastWork = Clock::now();
+        while (Clock::now() < until) {
+            const bool idleWork = FontWarmUp::remaining() > 0 && NSURLSession::transfersInFlight() == 0 &&
+                                  Clock::now() - lastWork >= std::chrono::milliseconds(250);
+            if (NSRunLoop::mainRunLoop().runOnce(idleWork ? 0 : 0.01) || NSURLSession::transfersInFlight() > 0)
+                lastWork = Clock::now();
+            else if (idleWork)
                 FontWarmUp::loadNext(UIScreen::mainScreen().scale());
         }
     }

@@ -17,10 +17,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
 constexpr double kFrameInterval = 1.0 / 60;
+// Idle work waits until the loop has had nothing to do for this long: the launch has settled.
+constexpr double kQuietBeforeIdleWork = 0.25;
 
 bool caretShown(bool* on = nullptr)
 {
@@ -116,21 +119,33 @@ bool FrameLoop::display()
     // Drawing may lay views out, which counts as a change: what was drawn is current.
     m_drawnGeneration = UIView::displayGeneration();
     ++m_frames;
+    m_lastWork = NSRunLoop::mainRunLoop().now();
     runAfterFirstFrame();
     return true;
 }
 
+double FrameLoop::secondsUntilIdleWork() const
+{
+    if (m_frames == 0 || FontWarmUp::remaining() == 0 || NSURLSession::transfersInFlight() > 0)
+        return std::numeric_limits<double>::infinity();
+    return std::max(0.0, m_lastWork + kQuietBeforeIdleWork - NSRunLoop::mainRunLoop().now());
+}
+
 bool FrameLoop::hasIdleWork() const
 {
-    return m_frames > 0 && FontWarmUp::remaining() > 0 && NSURLSession::transfersInFlight() == 0;
+    return secondsUntilIdleWork() == 0;
 }
 
 bool FrameLoop::turn(double maxWait)
 {
     const bool idleWork = hasIdleWork();
-    const bool ran = NSRunLoop::mainRunLoop().runOnce(idleWork ? 0 : secondsUntilFrame(maxWait));
+    const bool ran =
+        NSRunLoop::mainRunLoop().runOnce(idleWork ? 0 : std::min(secondsUntilFrame(maxWait), secondsUntilIdleWork()));
+    const bool drawn = display();
+    if (ran || NSURLSession::transfersInFlight() > 0)
+        m_lastWork = NSRunLoop::mainRunLoop().now();
     // A turn that had nothing else to do loads a font; that is idle work, not the loop's.
-    if (idleWork && !ran)
+    else if (idleWork && !drawn)
         FontWarmUp::loadNext(m_scale);
-    return display() || ran;
+    return drawn || ran;
 }

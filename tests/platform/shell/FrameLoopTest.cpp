@@ -95,10 +95,11 @@ TEST_F(FrameLoopTest, ItSleepsUntilTheNextTimerOrAnimationFrame)
     EXPECT_EQ(frames.frameCount(), before + 1) << "a moving view is drawn on every turn";
 }
 
-// After the first frame, a turn with nothing else to do loads one of the fonts screens set text
-// in, so that a screen's first frame finds them loaded; posted work goes first, and the loop does
-// not sleep while fonts are left.
-TEST_F(FrameLoopTest, AfterTheFirstFrameIdleTurnsLoadTheFontsOneATurn)
+// Once the launch has settled (its first frame drawn, a quarter of a second with nothing to do and
+// no request in flight), a turn with nothing else to do loads one of the fonts screens set text
+// in, so that a screen's first frame finds them loaded; posted work goes first and starts the
+// quiet period again, and the loop does not sleep while fonts are left.
+TEST_F(FrameLoopTest, OnceTheLaunchHasSettledIdleTurnsLoadTheFontsOneATurn)
 {
     FontWarmUp::restart();
     const size_t fonts = FontWarmUp::remaining();
@@ -107,7 +108,9 @@ TEST_F(FrameLoopTest, AfterTheFirstFrameIdleTurnsLoadTheFontsOneATurn)
     EXPECT_FALSE(frames.hasIdleWork()) << "nothing before the first frame";
     frames.turn();
     EXPECT_EQ(frames.frameCount(), 1u);
-    EXPECT_EQ(FontWarmUp::remaining(), fonts) << "the first frame's turn loads none";
+    EXPECT_FALSE(frames.hasIdleWork()) << "the launch has not settled yet";
+    EXPECT_DOUBLE_EQ(frames.secondsUntilIdleWork(), 0.25);
+    clock->advance(0.25);
     EXPECT_TRUE(frames.hasIdleWork());
 
     bool ran = false;
@@ -115,7 +118,9 @@ TEST_F(FrameLoopTest, AfterTheFirstFrameIdleTurnsLoadTheFontsOneATurn)
     EXPECT_TRUE(frames.turn(30));
     EXPECT_TRUE(ran);
     EXPECT_EQ(FontWarmUp::remaining(), fonts) << "a turn that runs posted work loads none";
+    EXPECT_FALSE(frames.hasIdleWork()) << "work starts the quiet period again";
 
+    clock->advance(0.25);
     for (size_t turn = 1; turn <= fonts; ++turn) {
         EXPECT_FALSE(frames.turn(30)) << "loading a font is idle work, and the turn does not sleep";
         EXPECT_EQ(FontWarmUp::remaining(), fonts - turn);
