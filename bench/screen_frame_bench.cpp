@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "CGContext.h"
+#include "FontWarmUp.h"
 #include "NSBundle.h"
 #include "NSRunLoop.h"
 #include "NSURLSession.h"
@@ -228,9 +229,15 @@ Opening openScreen(Stage& s, MakeScreen make)
     return opening;
 }
 
-// In a process started for it: opens the screen named `name` twice and prints both openings.
+// The launch leaves work for the loop's idle time after its first frame (fonts loaded one a turn);
+// a person's first tap comes after the launch has settled, which takes this long here. The bench
+// reports the openings both right after the first frame and after the settle.
+constexpr double kLaunchSettleSeconds = 1.0;
+
+// In a process started for it: opens the screen named `name` twice and prints both openings. With
+// `settled`, the first opening waits for the launch to settle, as a person's first tap does.
 int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std::string& userId,
-                             const std::string& role)
+                             const std::string& role, bool settled)
 {
     Stage& s = stage();
     if (!s.started)
@@ -250,6 +257,21 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
     s.window->setRootViewController(shown);
     s.window->makeKeyAndVisible();
     s.frame();
+    if (settled) {
+        // As the window's loop: once it has had nothing to do for a quarter of a second and no
+        // request is in flight, a turn with nothing else to do loads a font.
+        using Clock = std::chrono::steady_clock;
+        const auto until = Clock::now() + std::chrono::duration<double>(kLaunchSettleSeconds);
+        auto lastWork = Clock::now();
+        while (Clock::now() < until) {
+            const bool idleWork = FontWarmUp::remaining() > 0 && NSURLSession::transfersInFlight() == 0 &&
+                                  Clock::now() - lastWork >= std::chrono::milliseconds(250);
+            if (NSRunLoop::mainRunLoop().runOnce(idleWork ? 0 : 0.01) || NSURLSession::transfersInFlight() > 0)
+                lastWork = Clock::now();
+            else if (idleWork)
+                FontWarmUp::loadNext(UIScreen::mainScreen().scale());
+        }
+    }
     const Opening first = openScreen(s, make);
     s.window->setRootViewController(nullptr);
     NSRunLoop::mainRunLoop().drain();
@@ -263,10 +285,11 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
 }
 
 // Starts this program for `name`'s openings and reads them back.
-void BM_OpenScreen(benchmark::State& state, const std::string& name)
+void BM_OpenScreen(benchmark::State& state, const std::string& name, bool settled)
 {
     for (auto _ : state) {
-        const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() + " --open-screen=" + name;
+        const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() +
+                                    " --open-screen=" + name + (settled ? " --settled" : "");
         FILE* child = popen(command.c_str(), "r");
         double freshWorst = 0, freshMean = 0, againWorst = 0, againMean = 0, freshShown = 0;
         int freshFrames = 0, againFrames = 0;
@@ -383,11 +406,14 @@ int main(int argc, char** argv)
     };
 #undef SCREEN
     const std::string openFlag = "--open-screen=";
+    bool settled = false;
+    for (int i = 1; i < argc; ++i)
+        settled = settled || std::string(argv[i]) == "--settled";
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]).starts_with(openFlag))
             for (const Screen& screen : screens)
                 if (screen.name == argv[i] + openFlag.size())
-                    return openScreenInFreshProcess(screen.name, screen.make, screen.userId, screen.role);
+                    return openScreenInFreshProcess(screen.name, screen.make, screen.userId, screen.role, settled);
     for (const Screen& screen : screens)
         benchmark::RegisterBenchmark(
             ("BM_ScreenFrame/" + screen.name).c_str(),
@@ -395,12 +421,14 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.5);
-    for (const Screen& screen : screens)
-        benchmark::RegisterBenchmark(("BM_OpenScreen/" + screen.name).c_str(),
-                                     [name = screen.name](benchmark::State& state) { BM_OpenScreen(state, name); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
+    for (bool afterSettle : {false, true})
+        for (const Screen& screen : screens)
+            benchmark::RegisterBenchmark(
+                ((afterSettle ? "BM_OpenScreenAfterLaunchSettled/" : "BM_OpenScreen/") + screen.name).c_str(),
+                [name = screen.name, afterSettle](benchmark::State& state) { BM_OpenScreen(state, name, afterSettle); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

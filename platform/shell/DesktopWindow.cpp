@@ -256,7 +256,7 @@ std::string DesktopWindow::titleWithBadge(long badge)
 bool DesktopWindow::turn(double maxWait)
 {
     // Asleep in SDL's queue until input, posted work (its wake-up event), the next timer or frame.
-    const double wait = m_frames->secondsUntilWork(maxWait);
+    const double wait = std::min(m_frames->secondsUntilWork(maxWait), m_frames->secondsUntilIdleWork());
     const int milliseconds = static_cast<int>(std::ceil(std::min(wait, 3600.0) * 1000));
     SDL_Event event;
     if (sdl().WaitEventTimeout(&event, milliseconds)) {

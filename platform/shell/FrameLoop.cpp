@@ -1,7 +1,9 @@
 #include "FrameLoop.h"
 
+#include "FontWarmUp.h"
 #include "ImageSurfaces.h"
 #include "NSRunLoop.h"
+#include "NSURLSession.h"
 #include "Renderer.h"
 #include "TextCaret.h"
 #include "UIApplication.h"
@@ -15,10 +17,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
 constexpr double kFrameInterval = 1.0 / 60;
+// Idle work waits until the loop has had nothing to do for this long: the launch has settled.
+constexpr double kQuietBeforeIdleWork = 0.25;
 
 bool caretShown(bool* on = nullptr)
 {
@@ -38,7 +43,7 @@ bool caretShown(bool* on = nullptr)
 } // namespace
 
 FrameLoop::FrameLoop(CGSize points, double scale)
-    : m_pixelWidth(std::max(1, static_cast<int>(std::lround(points.width * scale)))),
+    : m_scale(scale), m_pixelWidth(std::max(1, static_cast<int>(std::lround(points.width * scale)))),
       m_pixelHeight(std::max(1, static_cast<int>(std::lround(points.height * scale))))
 {
     m_surface = ImageSurfaces::create(m_pixelWidth, m_pixelHeight);
@@ -114,12 +119,33 @@ bool FrameLoop::display()
     // Drawing may lay views out, which counts as a change: what was drawn is current.
     m_drawnGeneration = UIView::displayGeneration();
     ++m_frames;
+    m_lastWork = NSRunLoop::mainRunLoop().now();
     runAfterFirstFrame();
     return true;
 }
 
+double FrameLoop::secondsUntilIdleWork() const
+{
+    if (m_frames == 0 || FontWarmUp::remaining() == 0 || NSURLSession::transfersInFlight() > 0)
+        return std::numeric_limits<double>::infinity();
+    return std::max(0.0, m_lastWork + kQuietBeforeIdleWork - NSRunLoop::mainRunLoop().now());
+}
+
+bool FrameLoop::hasIdleWork() const
+{
+    return secondsUntilIdleWork() == 0;
+}
+
 bool FrameLoop::turn(double maxWait)
 {
-    const bool ran = NSRunLoop::mainRunLoop().runOnce(secondsUntilFrame(maxWait));
-    return display() || ran;
+    const bool idleWork = hasIdleWork();
+    const bool ran =
+        NSRunLoop::mainRunLoop().runOnce(idleWork ? 0 : std::min(secondsUntilFrame(maxWait), secondsUntilIdleWork()));
+    const bool drawn = display();
+    if (ran || NSURLSession::transfersInFlight() > 0)
+        m_lastWork = NSRunLoop::mainRunLoop().now();
+    // A turn that had nothing else to do loads a font; that is idle work, not the loop's.
+    else if (idleWork && !drawn)
+        FontWarmUp::loadNext(m_scale);
+    return drawn || ran;
 }

@@ -28,6 +28,13 @@ public:
     // Waits on the main loop up to `maxWait` real seconds (less when a frame is due sooner), runs
     // what is ready, lays out and draws. Returns whether anything ran or was drawn.
     bool turn(double maxWait = 0);
+    // Whether the loop has work for its idle time: after the first frame, once the loop has had
+    // nothing to do for a quarter of a second and no request is in flight, fonts to load, one a
+    // turn that has nothing else to do. A loop that has does not sleep. That work does not count as
+    // the loop's in what a turn returns, so a settled loop is one with only idle work left.
+    bool hasIdleWork() const;
+    // Seconds until it has (infinity: none is coming).
+    double secondsUntilIdleWork() const;
     // Lays out the key window and draws it when a frame is needed; true when one was drawn.
     bool display();
     // The next frame is drawn even when nothing changed (the window was uncovered).
@@ -47,6 +54,8 @@ private:
     void runAfterFirstFrame();
 
     cairo_surface_t* m_surface = nullptr;
+    double m_scale = 1;
+    double m_lastWork = 0; // the run loop's time of the last turn that ran or drew anything
     int m_pixelWidth = 0;
     int m_pixelHeight = 0;
     uint64_t m_drawnGeneration = 0;

@@ -2,6 +2,7 @@
 // something changed or moves, and sleep until the next thing to do.
 #include "PlatformTest.h"
 
+#include "FontWarmUp.h"
 #include "FrameLoop.h"
 #include "UIApplication.h"
 #include "UIColor.h"
@@ -92,6 +93,41 @@ TEST_F(FrameLoopTest, ItSleepsUntilTheNextTimerOrAnimationFrame)
     clock->advance(0.1);
     frames.turn();
     EXPECT_EQ(frames.frameCount(), before + 1) << "a moving view is drawn on every turn";
+}
+
+// Once the launch has settled (its first frame drawn, a quarter of a second with nothing to do and
+// no request in flight), a turn with nothing else to do loads one of the fonts screens set text
+// in, so that a screen's first frame finds them loaded; posted work goes first and starts the
+// quiet period again, and the loop does not sleep while fonts are left.
+TEST_F(FrameLoopTest, OnceTheLaunchHasSettledIdleTurnsLoadTheFontsOneATurn)
+{
+    FontWarmUp::restart();
+    const size_t fonts = FontWarmUp::remaining();
+    ASSERT_GT(fonts, 1u);
+    FrameLoop frames(CGSizeMake(100, 100), 2);
+    EXPECT_FALSE(frames.hasIdleWork()) << "nothing before the first frame";
+    frames.turn();
+    EXPECT_EQ(frames.frameCount(), 1u);
+    EXPECT_FALSE(frames.hasIdleWork()) << "the launch has not settled yet";
+    EXPECT_DOUBLE_EQ(frames.secondsUntilIdleWork(), 0.25);
+    clock->advance(0.25);
+    EXPECT_TRUE(frames.hasIdleWork());
+
+    bool ran = false;
+    dispatch_async(dispatch_get_main_queue(), [&] { ran = true; });
+    EXPECT_TRUE(frames.turn(30));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(FontWarmUp::remaining(), fonts) << "a turn that runs posted work loads none";
+    EXPECT_FALSE(frames.hasIdleWork()) << "work starts the quiet period again";
+
+    clock->advance(0.25);
+    for (size_t turn = 1; turn <= fonts; ++turn) {
+        EXPECT_FALSE(frames.turn(30)) << "loading a font is idle work, and the turn does not sleep";
+        EXPECT_EQ(FontWarmUp::remaining(), fonts - turn);
+    }
+    EXPECT_FALSE(frames.hasIdleWork());
+    EXPECT_FALSE(frames.turn(0)) << "idle again: nothing to do";
+    EXPECT_EQ(frames.frameCount(), 1u) << "loading fonts draws nothing";
 }
 
 } // namespace
