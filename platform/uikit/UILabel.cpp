@@ -172,6 +172,11 @@ std::string UILabel::shownText() const
 
 void UILabel::drawTextInRect(CGRect rect)
 {
+    drawText(rect, std::nullopt, true);
+}
+
+void UILabel::drawText(CGRect rect, std::optional<UIColor> strokeColor, bool withShadow) const
+{
     CGContextRef c = UIGraphicsGetCurrentContext();
     if (!c || m_text.empty())
         return;
@@ -187,14 +192,15 @@ void UILabel::drawTextInRect(CGRect rect)
     // Centred vertically in the rect, as the phone's label does.
     const double y = rect.origin.y + (rect.size.height - s.height) / 2;
     const CGTextDrawingMode mode = CGContextGetTextDrawingMode(c);
-    if (m_shadowColor && !m_shadowColor->isClear() && (m_shadowOffset.width != 0 || m_shadowOffset.height != 0)) {
+    if (withShadow && m_shadowColor && !m_shadowColor->isClear() &&
+        (m_shadowOffset.width != 0 || m_shadowOffset.height != 0)) {
         TextLayout::Options shadowOptions = layout->options();
         shadowOptions.color = *m_shadowColor;
         NSAttributedString plain(m_text);
         TextLayout shadow(m_attributedText ? *m_attributedText : plain, shadowOptions);
         shadow.draw(c, {rect.origin.x + m_shadowOffset.width, y + m_shadowOffset.height}, mode, *m_shadowColor);
     }
-    layout->draw(c, {rect.origin.x, y}, mode, layout->options().color);
+    layout->draw(c, {rect.origin.x, y}, mode, strokeColor.value_or(layout->options().color));
 }
 
 void UILabel::drawRect(CGRect rect)

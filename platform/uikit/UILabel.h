@@ -91,6 +91,12 @@ public:
     // The text of those lines as drawn, with "…" where the text was cut with an ellipsis.
     std::string shownText() const;
 
+protected:
+    // Draws the text as drawTextInRect does, in the context's drawing mode, with the outline in
+    // `strokeColor` (the text colour when none) and the shadow only when `withShadow`. The label
+    // itself does not change, so drawing it marks nothing as needing display.
+    void drawText(CGRect rect, std::optional<UIColor> strokeColor, bool withShadow) const;
+
 private:
     void textChanged();
     std::shared_ptr<TextLayout> layoutForWidth(double width, double height, long lines, double fontScale = 1) const;

@@ -224,6 +224,42 @@ TEST_F(UserCenterScreenTest, EveryBubbleShowsItsWholeNameInsideItsCircle)
     }
 }
 
+// The happiness index shows in its colour inside a white outline, and drawing it changes nothing:
+// a frame of the settled screen leaves nothing to draw again.
+TEST_F(UserCenterScreenTest, TheOutlinedHappinessIndexDrawsWithoutChangingTheScreen)
+{
+    storeProfile("2", "2", {{"nickname", "导游李娜"}});
+    open();
+    ASSERT_TRUE(productsArrived("92"));
+    advance(2.5);
+    auto kestova = find<KestovaLabel>([](KestovaLabel& shown) { return shown.text() == "92"; });
+    ASSERT_NE(kestova, nullptr);
+    picture(1); // the first frame of the settled screen
+    const uint64_t settled = UIView::displayGeneration();
+    const uint64_t stamp = kestova->paintStamp();
+    const double scale = 2;
+    picture(scale);
+    EXPECT_EQ(UIView::displayGeneration(), settled) << "the frame changed what the screen shows";
+    EXPECT_EQ(kestova->paintStamp(), stamp) << "the frame changed what the label paints";
+
+    // The label on its own, over nothing: the outline is the only white (its edge pixels partly covered).
+    const CGSize size = kestova->bounds().size;
+    UIGraphicsBeginImageContextWithOptions(size, false, scale);
+    kestova->drawViewHierarchyInRect(CGRectMake(0, 0, size.width, size.height));
+    const auto label = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    int white = 0, red = 0;
+    for (int y = 0; y < static_cast<int>(size.height * scale); ++y)
+        for (int x = 0; x < static_cast<int>(size.width * scale); ++x) {
+            const uint32_t pixel = label->pixelAt(x, y);
+            const auto channel = [&](int shift) { return (pixel >> shift) & 0xFFu; };
+            white += channel(24) >= 0xF0 && channel(16) >= 0xF0 && channel(8) >= 0xF0 && channel(0) >= 0x40;
+            red += pixel == 0xFE6F5FFFu; // 254, 111, 95
+        }
+    EXPECT_GT(white, 10) << "the outline";
+    EXPECT_GT(red, 20) << "the fill";
+}
+
 // A bubble shows the fit of the name it has now at the size it has now: a longer or shorter name in
 // its place as a later answer brings it, or one name in bubbles of different sizes, is fitted for
 // itself, not shown as an earlier name or size was.
