@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "CGContext.h"
-#include "FontWarmUp.h"
+#include "FrameLoop.h"
 #include "NSBundle.h"
 #include "NSRunLoop.h"
 #include "NSURLSession.h"
@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -230,9 +231,11 @@ Opening openScreen(Stage& s, MakeScreen make)
 }
 
 // The launch leaves work for the loop's idle time after its first frame (fonts loaded one a turn);
-// a person's first tap comes after the launch has settled, which takes this long here. The bench
-// reports the openings both right after the first frame and after the settle.
+// a person's first tap comes after the launch has settled: a second here, longer while that work
+// is not done (at most five). The bench reports the openings both right after the first frame and
+// after the settle.
 constexpr double kLaunchSettleSeconds = 1.0;
+constexpr double kLaunchSettleLimit = 5.0;
 
 // In a process started for it: opens the screen named `name` twice and prints both openings. With
 // `settled`, the first opening waits for the launch to settle, as a person's first tap does.
@@ -258,19 +261,15 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
     s.window->makeKeyAndVisible();
     s.frame();
     if (settled) {
-        // As the window's loop: once it has had nothing to do for a quarter of a second and no
-        // request is in flight, a turn with nothing else to do loads a font.
+        // The window's own loop turns until the launch has settled: its idle work (fonts) runs by
+        // the loop's rule, as before a person's first tap.
+        FrameLoop loop(UIScreen::mainScreen().bounds().size, UIScreen::mainScreen().scale());
         using Clock = std::chrono::steady_clock;
-        const auto until = Clock::now() + std::chrono::duration<double>(kLaunchSettleSeconds);
-        auto lastWork = Clock::now();
-        while (Clock::now() < until) {
-            const bool idleWork = FontWarmUp::remaining() > 0 && NSURLSession::transfersInFlight() == 0 &&
-                                  Clock::now() - lastWork >= std::chrono::milliseconds(250);
-            if (NSRunLoop::mainRunLoop().runOnce(idleWork ? 0 : 0.01) || NSURLSession::transfersInFlight() > 0)
-                lastWork = Clock::now();
-            else if (idleWork)
-                FontWarmUp::loadNext(UIScreen::mainScreen().scale());
-        }
+        const auto start = Clock::now();
+        const auto since = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+        while (since() < kLaunchSettleSeconds ||
+               (std::isfinite(loop.secondsUntilIdleWork()) && since() < kLaunchSettleLimit))
+            loop.turn(0.01);
     }
     const Opening first = openScreen(s, make);
     s.window->setRootViewController(nullptr);
