@@ -38,6 +38,7 @@
 #include "home/HomeViewController.h"
 #include "home/MessageViewController.h"
 #include "home/NewShopViewController.h"
+#include "net/FlightCore.h"
 #include "net/NXServerConfig.h"
 #include "orders/MyOrderViewController.h"
 #include "rewards/IntegralViewController.h"
@@ -245,8 +246,9 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
     signIn(s, userId, role);
     AppScreens::registerAll();
     // The process has shown a frame already (with text, so its fonts are loaded, and a tab's
-    // picture from the bundle, so the bundle's files are found by name), as the application has
-    // when a person opens a screen: the launch is startup_bench's.
+    // picture from the bundle, so the bundle's files are found by name) and had the answer to the
+    // Home screen's first request (so requests are signed and sent with libraries already loaded),
+    // as the application has when a person opens a screen: the launch is startup_bench's.
     auto shown = UIViewController::create();
     auto label = UILabel::create(CGRectMake(20, 100, 300, 40));
     label->setText("旅行保障 Travonix");
@@ -257,6 +259,10 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
     s.window->setRootViewController(shown);
     s.window->makeKeyAndVisible();
     s.frame();
+    auto answered = std::make_shared<bool>(false);
+    FlightCore::getCircleImageWithType("1", "1",
+                                       [answered](Expected<std::vector<CircleImageModel>>) { *answered = true; });
+    NSRunLoop::mainRunLoop().runUntil([answered] { return *answered; }, 5);
     if (settled) {
         // As the window's loop: once it has had nothing to do for a quarter of a second and no
         // request is in flight, a turn with nothing else to do loads a font.
