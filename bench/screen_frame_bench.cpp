@@ -38,6 +38,7 @@
 #include "home/HomeViewController.h"
 #include "home/MessageViewController.h"
 #include "home/NewShopViewController.h"
+#include "net/FlightCore.h"
 #include "net/NXServerConfig.h"
 #include "orders/MyOrderViewController.h"
 #include "rewards/IntegralViewController.h"
@@ -248,8 +249,9 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
     signIn(s, userId, role);
     AppScreens::registerAll();
     // The process has shown a frame already (with text, so its fonts are loaded, and a tab's
-    // picture from the bundle, so the bundle's files are found by name), as the application has
-    // when a person opens a screen: the launch is startup_bench's.
+    // picture from the bundle, so the bundle's files are found by name) and had the answer to the
+    // Home screen's first request (so requests are signed and sent with libraries already loaded),
+    // as the application has when a person opens a screen: the launch is startup_bench's.
     auto shown = UIViewController::create();
     auto label = UILabel::create(CGRectMake(20, 100, 300, 40));
     label->setText("旅行保障 Travonix");
@@ -260,6 +262,10 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
     s.window->setRootViewController(shown);
     s.window->makeKeyAndVisible();
     s.frame();
+    auto answered = std::make_shared<bool>(false);
+    FlightCore::getCircleImageWithType("1", "1",
+                                       [answered](Expected<std::vector<CircleImageModel>>) { *answered = true; });
+    NSRunLoop::mainRunLoop().runUntil([answered] { return *answered; }, 5);
     if (settled) {
         // The window's own loop turns until the launch has settled: its idle work (fonts) runs by
         // the loop's rule, as before a person's first tap.

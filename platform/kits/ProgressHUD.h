@@ -83,6 +83,8 @@ public:
 
     void layoutSubviews() override;
     void drawRect(CGRect rect) override;
+    // The box alone: the rest of the overlay is clear.
+    CGRect paintedRect() const override { return m_box; }
 
 private:
     void done();

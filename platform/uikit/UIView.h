@@ -190,7 +190,8 @@ public:
     virtual void drawRect(CGRect rect) { (void)rect; }
     // Where drawRect paints, in bounds coordinates: inside the bounds, as on the phone, where it
     // fills a backing store the size of the bounds. The renderer spares clip work for drawing that
-    // stays away from a clip's corners.
+    // stays away from a clip's corners, and a translucent view whose layer paints nothing of its
+    // own composites only this and its subviews.
     virtual CGRect paintedRect() const { return bounds(); }
     void setNeedsDisplay();
     bool needsDisplay() const { return m_needsDisplay; }

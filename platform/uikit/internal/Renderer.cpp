@@ -21,6 +21,7 @@
 namespace {
 
 size_t g_drawnViews = 0;
+size_t g_groupPixels = 0;
 
 void setColor(cairo_t* cr, const UIColor& c)
 {
@@ -131,15 +132,20 @@ double paintReach(const CALayer& layer)
 }
 
 // Where a view and its subviews may put paint, in its bounds coordinates: its bounds with room for
-// strokes and shadows, and what its subviews draw outside them unless it clips. Nothing when a
-// layer of its own may draw anywhere (a shape layer's path is not bound to its frame).
+// strokes and shadows (only where its drawing paints when its layer paints nothing of its own),
+// and what its subviews draw outside them unless it clips. Nothing when a layer of its own may
+// draw anywhere (a shape layer's path is not bound to its frame).
 std::optional<CGRect> paintExtent(UIView& view)
 {
     const CALayer& layer = *view.layer();
     const double reach = paintReach(layer);
-    CGRect extent = CGRectInset(view.bounds(), -reach, -reach);
     if (layer.masksToBounds())
-        return extent;
+        return CGRectInset(view.bounds(), -reach, -reach);
+    const bool paintsOwnLayer = !layer.backgroundColor().isClear() || layer.contents() ||
+                                (layer.borderWidth() > 0 && !layer.borderColor().isClear()) ||
+                                layer.shadowOpacity() > 0;
+    const CGRect own = paintsOwnLayer ? view.bounds() : view.paintedRect();
+    CGRect extent = CGRectIsEmpty(own) ? CGRectZero : CGRectInset(own, -reach, -reach);
     if (!layer.sublayers().empty())
         return std::nullopt;
     for (const auto& subview : view.subviews()) {
@@ -462,6 +468,8 @@ void drawContent(cairo_t* cr, UIView& view, CornerClips& corners)
         // A masked view that stays as it was is composited from the picture kept of its group.
         paintThroughMask(cr, *mask, corners);
     } else {
+        const cairo_rectangle_int_t group = DevicePixels::clipBox(cr);
+        g_groupPixels += static_cast<size_t>(group.width) * static_cast<size_t>(group.height);
         cairo_push_group(cr);
         drawBody(cr, view, corners, visible);
         cairo_pattern_t* content = cairo_pop_group(cr);
@@ -491,6 +499,7 @@ void drawContent(cairo_t* cr, UIView& view, CornerClips& corners)
 void UIRenderer::drawViewHierarchy(UIView& view, cairo_t* cr)
 {
     g_drawnViews = 0;
+    g_groupPixels = 0;
     GroupBackingStore::forgetGone();
     view.layoutIfNeeded();
     if (view.isHidden())
@@ -562,6 +571,11 @@ bool UIRenderer::snapshot(UIView& view, const std::string& path, double scale)
 size_t UIRenderer::lastDrawnViewCount()
 {
     return g_drawnViews;
+}
+
+size_t UIRenderer::lastGroupPixelCount()
+{
+    return g_groupPixels;
 }
 
 UIFrameBuffer::UIFrameBuffer(int pixelWidth, int pixelHeight)

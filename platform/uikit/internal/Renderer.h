@@ -29,6 +29,9 @@ public:
 
     // How many views drew themselves in the last render (for tests of the culling).
     static size_t lastDrawnViewCount();
+    // How many device pixels the groups of translucent views drawn again took in the last render
+    // (for tests of their size: each is allocated, filled and composited whole).
+    static size_t lastGroupPixelCount();
 };
 
 // A picture that frames are drawn into again and again (benchmarks of scrolling and layout), so

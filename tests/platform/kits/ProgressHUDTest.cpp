@@ -1,7 +1,9 @@
 #include "PlatformTest.h"
 
 #include "ProgressHUD.h"
+#include "Renderer.h"
 #include "UIActivityIndicatorView.h"
+#include "UIImage.h"
 #include "UILabel.h"
 
 #include <cmath>
@@ -84,6 +86,27 @@ TEST_F(ProgressHUDTest, ActivityModeShowsTheIndicatorAndTheTitle)
     EXPECT_EQ(hud->superview(), nullptr) << "without animation it leaves at once";
     EXPECT_FALSE(hud->indicator()->isAnimating());
     EXPECT_FALSE(ProgressHUD::hideHUDForView(screen, false));
+}
+
+TEST_F(ProgressHUDTest, AFadingOverlayDrawsItsBoxAloneThroughItsGroup)
+{
+    screen->setBackgroundColor(UIColor::whiteColor());
+    auto hud = ProgressHUD::create(screen);
+    screen->addSubview(hud);
+    hud->setMode(ProgressHUDMode::Text);
+    hud->setDetailsLabelText("请稍后");
+    hud->show(true);
+    clock->advance(ProgressHUD::kAnimationDuration / 2); // half faded in
+
+    auto image = UIRenderer::renderToImage(*screen, 2);
+    const CGRect box = hud->boxFrame();
+    const uint32_t inside =
+        image->pixelAt(static_cast<int>(CGRectGetMinX(box) * 2 + 12), static_cast<int>(CGRectGetMidY(box) * 2));
+    EXPECT_LT(inside >> 24, 0xF0u) << "the box shows, darkened";
+    EXPECT_EQ(image->pixelAt(20, 20), 0xFFFFFFFFu) << "the rest of the screen is as it was";
+    // The box with room for strokes (8 points each side), at 2 pixels a point; not the screen.
+    const CGRect reach = CGRectInset(box, -8, -8);
+    EXPECT_LE(UIRenderer::lastGroupPixelCount(), static_cast<size_t>(reach.size.width * reach.size.height * 4));
 }
 
 TEST_F(ProgressHUDTest, ShownWhileATaskRunsOffTheMainThread)
