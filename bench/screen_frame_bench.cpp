@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "CGContext.h"
+#include "CatalogueStore.h"
 #include "FontWarmUp.h"
 #include "NSBundle.h"
 #include "NSRunLoop.h"
@@ -21,6 +22,7 @@
 #include "SandboxModules.h"
 #include "SandboxServer.h"
 #include "SandboxSessions.h"
+#include "SandboxState.h"
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
@@ -31,16 +33,25 @@
 #include "accounts/AdciceViewController.h"
 #include "accounts/LoginViewController.h"
 #include "app/AppScreens.h"
+#include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeTableViewController.h"
 #include "common/AccountManager.h"
 #include "common/TouristModel.h"
+#include "flights/ShopViewController.h"
 #include "flights/TripOrderViewController.h"
+#include "home/FavoriteViewController.h"
 #include "home/HomeViewController.h"
 #include "home/MessageViewController.h"
 #include "home/NewShopViewController.h"
 #include "net/NXServerConfig.h"
+#include "orderform/GuaranteeOrderViewController.h"
 #include "orders/MyOrderViewController.h"
 #include "rewards/IntegralViewController.h"
+#include "rewards/MyGoldViewController.h"
+#include "rewards/MyTeamViewController.h"
+#include "rewards/MyWalletViewController.h"
+#include "usercenter/PersonalUserInfoViewController.h"
+#include "usercenter/SettingViewController.h"
 #include "usercenter/UserCenterViewController.h"
 
 #include <algorithm>
@@ -378,6 +389,34 @@ BENCHMARK(BM_PolicyPDFFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Mi
 
 } // namespace
 
+namespace {
+
+// The sample product the pushed screens show, as its detail reply carries it.
+nlohmann::json sampleProduct()
+{
+    return stage().sandbox.withState([](SandboxState& state) {
+        const nlohmann::json* product = state.store<CatalogueStore>().product("1");
+        return product ? *product : nlohmann::json::object();
+    });
+}
+
+std::shared_ptr<UIViewController> productDetail()
+{
+    return GuaranteeDetailViewController::create({.model = GuaranteeModel::modelWithDictionary({{"id", "1"}})});
+}
+
+// A new order of the sample product's first plan, as its buy button opens it.
+std::shared_ptr<UIViewController> orderForm()
+{
+    return GuaranteeOrderViewController::create(
+        {.orderType = GuaranteeOrderViewController::kNewOrderType,
+         .insuranceModel = InsuranceDetailModel::modelWithDictionary(sampleProduct()),
+         .planId = "11",
+         .planName = "电子保单"});
+}
+
+} // namespace
+
 // A screen as the bench opens it: by class, signed in as a sample account or signed out.
 struct Screen {
     std::string name;
@@ -403,6 +442,18 @@ int main(int argc, char** argv)
         // The User centre as the sample traveller (account 1) and tour guide (account 2) see it.
         {"UserCenterViewController/Traveller", SCREEN(UserCenterViewController), "1", "1"},
         {"UserCenterViewController/TourGuide", SCREEN(UserCenterViewController), "2", "2"},
+        // Screens pushed on the main roads: the product detail from the Guarantee list and the order
+        // form of its buy button; the User centre's profile, settings, wallet, gold and team; the
+        // favourites and the flight search.
+        {"GuaranteeDetailViewController", productDetail},
+        {"GuaranteeOrderViewController", orderForm, "1", "1"},
+        {"PersonalUserInfoViewController", SCREEN(PersonalUserInfoViewController), "1", "1"},
+        {"SettingViewController", SCREEN(SettingViewController), "1", "1"},
+        {"MyWalletViewController", SCREEN(MyWalletViewController), "2", "2"},
+        {"MyGoldViewController", SCREEN(MyGoldViewController), "2", "2"},
+        {"MyTeamViewController", SCREEN(MyTeamViewController), "2", "2"},
+        {"FavoriteViewController", SCREEN(FavoriteViewController), "1", "1"},
+        {"ShopViewController", SCREEN(ShopViewController)},
     };
 #undef SCREEN
     const std::string openFlag = "--open-screen=";
