@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "CGContext.h"
+#include "CatalogueStore.h"
 #include "FrameLoop.h"
 #include "NSBundle.h"
 #include "NSRunLoop.h"
@@ -21,6 +22,7 @@
 #include "SandboxModules.h"
 #include "SandboxServer.h"
 #include "SandboxSessions.h"
+#include "SandboxState.h"
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
@@ -31,17 +33,26 @@
 #include "accounts/AdciceViewController.h"
 #include "accounts/LoginViewController.h"
 #include "app/AppScreens.h"
+#include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeTableViewController.h"
 #include "common/AccountManager.h"
 #include "common/TouristModel.h"
+#include "flights/ShopViewController.h"
 #include "flights/TripOrderViewController.h"
+#include "home/FavoriteViewController.h"
 #include "home/HomeViewController.h"
 #include "home/MessageViewController.h"
 #include "home/NewShopViewController.h"
 #include "net/FlightCore.h"
 #include "net/NXServerConfig.h"
+#include "orderform/GuaranteeOrderViewController.h"
 #include "orders/MyOrderViewController.h"
 #include "rewards/IntegralViewController.h"
+#include "rewards/MyGoldViewController.h"
+#include "rewards/MyTeamViewController.h"
+#include "rewards/MyWalletViewController.h"
+#include "usercenter/PersonalUserInfoViewController.h"
+#include "usercenter/SettingViewController.h"
 #include "usercenter/UserCenterViewController.h"
 
 #include <algorithm>
@@ -383,6 +394,36 @@ BENCHMARK(BM_PolicyPDFFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Mi
 
 } // namespace
 
+namespace {
+
+// The sample product the pushed screens show, as its detail reply carries it: read from the
+// sandbox's data once, before the opening that shows it is timed.
+const nlohmann::json& sampleProduct()
+{
+    static const nlohmann::json product = stage().sandbox.withState([](SandboxState& state) {
+        const nlohmann::json* found = state.store<CatalogueStore>().product("1");
+        return found ? *found : nlohmann::json::object();
+    });
+    return product;
+}
+
+std::shared_ptr<UIViewController> productDetail()
+{
+    return GuaranteeDetailViewController::create({.model = GuaranteeModel::modelWithDictionary({{"id", "1"}})});
+}
+
+// A new order of the sample product's first plan, as its buy button opens it.
+std::shared_ptr<UIViewController> orderForm()
+{
+    return GuaranteeOrderViewController::create(
+        {.orderType = GuaranteeOrderViewController::kNewOrderType,
+         .insuranceModel = InsuranceDetailModel::modelWithDictionary(sampleProduct()),
+         .planId = "11",
+         .planName = "电子保单"});
+}
+
+} // namespace
+
 // A screen as the bench opens it: by class, signed in as a sample account or signed out.
 struct Screen {
     std::string name;
@@ -408,6 +449,18 @@ int main(int argc, char** argv)
         // The User centre as the sample traveller (account 1) and tour guide (account 2) see it.
         {"UserCenterViewController/Traveller", SCREEN(UserCenterViewController), "1", "1"},
         {"UserCenterViewController/TourGuide", SCREEN(UserCenterViewController), "2", "2"},
+        // Screens pushed on the main roads: the product detail from the Guarantee list and the order
+        // form of its buy button; the User centre's profile, settings, wallet, gold and team; the
+        // favourites and the flight search.
+        {"GuaranteeDetailViewController", productDetail},
+        {"GuaranteeOrderViewController", orderForm, "1", "1"},
+        {"PersonalUserInfoViewController", SCREEN(PersonalUserInfoViewController), "1", "1"},
+        {"SettingViewController", SCREEN(SettingViewController), "1", "1"},
+        {"MyWalletViewController", SCREEN(MyWalletViewController), "2", "2"},
+        {"MyGoldViewController", SCREEN(MyGoldViewController), "2", "2"},
+        {"MyTeamViewController", SCREEN(MyTeamViewController), "2", "2"},
+        {"FavoriteViewController", SCREEN(FavoriteViewController), "1", "1"},
+        {"ShopViewController", SCREEN(ShopViewController)},
     };
 #undef SCREEN
     const std::string openFlag = "--open-screen=";
@@ -417,8 +470,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]).starts_with(openFlag))
             for (const Screen& screen : screens)
-                if (screen.name == argv[i] + openFlag.size())
+                if (screen.name == argv[i] + openFlag.size()) {
+                    if (screen.make == orderForm)
+                        sampleProduct();
                     return openScreenInFreshProcess(screen.name, screen.make, screen.userId, screen.role, settled);
+                }
     for (const Screen& screen : screens)
         benchmark::RegisterBenchmark(
             ("BM_ScreenFrame/" + screen.name).c_str(),

@@ -3,17 +3,19 @@
 #include "LazyLibrary.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
+
+#include <sys/random.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <random>
 
 namespace {
 
-// OpenSSL's libcrypto is loaded on the first digest or random number rather than at start: a
-// launch draws its first frame before it signs a request, and the library is large to relocate.
-// The MD5 implementation is fetched once, not looked up by every digest.
+// OpenSSL's libcrypto is loaded on the first digest rather than at start: a launch draws its first
+// frame before it signs a request, and the library is large to relocate. The MD5 implementation is
+// fetched once, not looked up by every digest.
 struct CryptoCalls : LazyFunctions {
     decltype(&EVP_MD_fetch) fetch = nullptr;
     decltype(&EVP_MD_CTX_new) newContext = nullptr;
@@ -21,7 +23,6 @@ struct CryptoCalls : LazyFunctions {
     decltype(&EVP_DigestInit_ex2) init = nullptr;
     decltype(&EVP_DigestUpdate) update = nullptr;
     decltype(&EVP_DigestFinal_ex) final = nullptr;
-    decltype(&RAND_bytes) randomBytes = nullptr;
     EVP_MD* md5 = nullptr;
 };
 
@@ -33,7 +34,6 @@ void bindCryptoCalls(CryptoCalls& table, LazyLibrary& library)
     library.bind(table.init, "EVP_DigestInit_ex2");
     library.bind(table.update, "EVP_DigestUpdate");
     library.bind(table.final, "EVP_DigestFinal_ex");
-    library.bind(table.randomBytes, "RAND_bytes");
     if (table.fetch)
         table.md5 = table.fetch(nullptr, "MD5", nullptr);
 }
@@ -108,9 +108,14 @@ std::string md5Hex(std::string_view bytes)
 
 std::string randomUUIDString()
 {
+    // The kernel's random source: OpenSSL's generator costs its set-up (over a millisecond) on the
+    // first request of a process, and a request's id needs no more than these sixteen bytes.
     std::array<unsigned char, 16> bytes{};
-    const CryptoCalls& crypto = cryptoCalls();
-    if (!crypto.complete || crypto.randomBytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+    ssize_t got = -1;
+    do
+        got = getrandom(bytes.data(), bytes.size(), 0);
+    while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(bytes.size())) {
         std::random_device device;
         for (auto& byte : bytes)
             byte = static_cast<unsigned char>(device());

@@ -209,7 +209,6 @@ UIWebView::UIWebView(CGRect frame) : UIView(frame)
     m_documentView = std::make_shared<WebDocumentView>(CGRectMake(0, 0, frame.size.width, 0));
     m_scrollView->addSubview(m_documentView);
     m_request.url = "about:blank";
-    m_context = makeContext("", "about:blank");
 }
 
 UIWebView::~UIWebView()
@@ -237,6 +236,16 @@ std::shared_ptr<JSContext> UIWebView::makeContext(const std::string& title, cons
     return context;
 }
 
+// The blank page's context is made when a script or the application first needs it: a view made
+// to load a page gets the page's own context when the load starts, and making one costs about a
+// millisecond.
+const std::shared_ptr<JSContext>& UIWebView::javaScriptContext() const
+{
+    if (!m_context)
+        m_context = makeContext("", "about:blank");
+    return m_context;
+}
+
 // The document as its scripts left it, in a context that lost it: scripts stopped past their time.
 void UIWebView::restoreDocument(JSContext& context, const DocumentState& state)
 {
@@ -253,7 +262,7 @@ void UIWebView::restoreDocument(JSContext& context, const DocumentState& state)
 // shown.
 void UIWebView::recoverContext()
 {
-    if (m_context->restarts() != m_restartsSeen)
+    if (m_context && m_context->restarts() != m_restartsSeen)
         restoreDocument(*m_context, {m_documentView->title(), m_background});
 }
 
@@ -427,7 +436,7 @@ void UIWebView::finishLoad(uint64_t generation, const Content& content)
             m_documentView->showPDF(pdf, m_scalesPageToFit && pageWidth > 0 ? bounds().size.width / pageWidth : 1);
         else
             m_documentView->clear();
-        setDocument(*m_context, "", "");
+        setDocument(*javaScriptContext(), "", "");
     } else {
         std::string html;
         if (type == "text/plain")
@@ -437,7 +446,7 @@ void UIWebView::finishLoad(uint64_t generation, const Content& content)
         else
             html = sniffedHTML(content.bytes);
         const HTMLDocument document = HTMLDocument::parse(html);
-        setDocument(*m_context, document.title(), document.text());
+        setDocument(*javaScriptContext(), document.title(), document.text());
         m_documentView->setViewportHeight(bounds().size.height);
         m_documentView->showPage(WebPage::create(html, m_request.url), document.title(), document.text());
         if (!runPageScripts(generation, document))
@@ -458,7 +467,7 @@ void UIWebView::finishLoad(uint64_t generation, const Content& content)
 // the last script that ended left it. False when a script started another load.
 bool UIWebView::runPageScripts(uint64_t generation, const HTMLDocument& document)
 {
-    auto context = m_context;
+    auto context = javaScriptContext();
     DocumentState kept{document.title(), ""};
     context->beginTimeBudget();
     for (const auto& script : document.scripts()) {
@@ -496,7 +505,7 @@ std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string&
 {
     auto keepAlive = weak_from_this().lock();
     recoverContext();
-    auto context = m_context;
+    auto context = javaScriptContext();
     const JSValue result = context->evaluateScript(script);
     if (context == m_context)
         refreshFromDocument();
@@ -524,7 +533,7 @@ std::optional<UIWebView::DocumentState> UIWebView::documentState(JSContext& cont
 void UIWebView::refreshFromDocument()
 {
     recoverContext();
-    const auto state = documentState(*m_context);
+    const auto state = documentState(*javaScriptContext());
     recoverContext();
     if (!state)
         return;
@@ -537,9 +546,10 @@ void UIWebView::refreshFromDocument()
 
 std::string UIWebView::pageTitle() const
 {
-    const uint64_t restarts = m_context->restarts();
-    const JSValue title = m_context->evaluateScript("document.title");
-    if (m_context->restarts() != restarts)
+    JSContext& context = *javaScriptContext();
+    const uint64_t restarts = context.restarts();
+    const JSValue title = context.evaluateScript("document.title");
+    if (context.restarts() != restarts)
         return m_documentView->title(); // the page's scripts were stopped: the title last shown
     return title.isPresent() ? title.toString() : std::string();
 }

@@ -61,8 +61,9 @@ public:
     // objects), as stringByEvaluatingJavaScriptFromString does: "document.title" answers the title.
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
     // The page's script context (what the key path "documentView.webView.mainFrame.javaScriptContext"
-    // reaches on the phone). A new one is made when each load starts.
-    const std::shared_ptr<JSContext>& javaScriptContext() const { return m_context; }
+    // reaches on the phone). A new one is made when each load starts; before the first load, when
+    // it is first asked for.
+    const std::shared_ptr<JSContext>& javaScriptContext() const;
 
     bool scalesPageToFit() const { return m_scalesPageToFit; }
     void setScalesPageToFit(bool scales);
@@ -100,7 +101,7 @@ private:
     void fetch(uint64_t generation);
     void finishLoad(uint64_t generation, const Content& content);
     void failLoad(uint64_t generation, const NSError& error);
-    std::shared_ptr<JSContext> makeContext(const std::string& title, const std::string& href);
+    static std::shared_ptr<JSContext> makeContext(const std::string& title, const std::string& href);
     bool runPageScripts(uint64_t generation, const HTMLDocument& document);
     static std::optional<DocumentState> documentState(JSContext& context);
     void restoreDocument(JSContext& context, const DocumentState& state);
@@ -114,7 +115,7 @@ private:
     std::weak_ptr<UIWebViewDelegate> m_delegate;
     std::shared_ptr<UIScrollView> m_scrollView;
     std::shared_ptr<WebDocumentView> m_documentView;
-    std::shared_ptr<JSContext> m_context;
+    mutable std::shared_ptr<JSContext> m_context; // made by the first load, or when first needed
     uint64_t m_restartsSeen = 0; // of the context's restarts, those the view restored the document after
     std::string m_background;    // the body's background as last shown
     std::shared_ptr<NSURLSessionDataTask> m_task;

@@ -62,14 +62,50 @@ std::optional<std::string> NXDates::addOrSubtractOneDayWithDateStr(const std::st
     return dateToString(NSCalendar::dateByAddingDays(*date, before ? -1 : 1), "yyyy-MM-dd");
 }
 
+namespace {
+
+// 1 Sunday ... 7 Saturday of a valid "yyyy-MM-dd" day of the years 1900-2999, counted from its
+// numbers: the first date a screen shows then needs no date parser (whose first use in a process
+// loads its calendar data, a few milliseconds). Anything else: nothing.
+std::optional<int> weekdayOfPlainDay(const std::string& text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    for (size_t i = 0, part = 0; i < text.size(); ++i) {
+        if (text[i] == '-') {
+            ++part;
+            continue;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return std::nullopt;
+        parts[part] = parts[part] * 10 + (text[i] - '0');
+    }
+    const int year = parts[0], month = parts[1], day = parts[2];
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (year < 1900 || year > 2999 || month < 1 || month > 12 || day < 1 ||
+        day > kDays[month - 1] + (month == 2 && leap ? 1 : 0))
+        return std::nullopt;
+    // Sakamoto's rule: 0 Sunday ... 6 Saturday.
+    static const int kMonthOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    const int y = month < 3 ? year - 1 : year;
+    return (y + y / 4 - y / 100 + y / 400 + kMonthOffsets[month - 1] + day) % 7 + 1;
+}
+
+} // namespace
+
 std::optional<std::string> NXDates::getWeekWithDateStr(const std::string& text)
 {
     static const char* const kNames[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
-    auto date = stringToDate(text, "yyyy-MM-dd");
-    if (!date)
-        return std::nullopt;
-    const int weekday = NSCalendar::weekday(*date); // 1 Sunday ... 7 Saturday
-    return std::string(weekday == 1 ? kNames[6] : kNames[weekday - 2]);
+    std::optional<int> weekday = weekdayOfPlainDay(text); // 1 Sunday ... 7 Saturday
+    if (!weekday) {
+        auto date = stringToDate(text, "yyyy-MM-dd");
+        if (!date)
+            return std::nullopt;
+        weekday = NSCalendar::weekday(*date);
+    }
+    return std::string(*weekday == 1 ? kNames[6] : kNames[*weekday - 2]);
 }
 
 std::optional<NSTimeInterval> NXDates::getDate(const std::string& text)

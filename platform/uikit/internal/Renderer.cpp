@@ -414,6 +414,42 @@ void paintThroughMask(cairo_t* cr, UIView& mask, CornerClips& corners)
     cairo_region_destroy(partly);
 }
 
+void drawBody(cairo_t* cr, UIView& view, CornerClips& corners, bool visible);
+
+// A mask that is one solid rectangle without rounded corners, lying on whole device pixels inside
+// the view's opaque background, shows the view exactly as a clip to those pixels does: the group
+// would be opaque there, painted as it is. The view is drawn straight under the clip then, with no
+// group (a picture of its own to make and fill, at the cost of fresh memory). False otherwise.
+bool drawUnderRectangleMask(cairo_t* cr, UIView& view, const UIView& mask, CornerClips& corners, bool visible)
+{
+    const auto solid = solidMaskRect(mask);
+    const CALayer& layer = *view.layer();
+    const UIColor& background = layer.backgroundColor();
+    if (!solid || solid->radius > 0 || background.alpha() < 1 || background.patternImage() ||
+        layer.cornerRadius() > 0 ||
+        !CGRectContainsRect(view.bounds(),
+                            CGRectApplyAffineTransform(solid->rect, mask.presentationTransformToSuperview())))
+        return false;
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    applyTransform(cr, mask.presentationTransformToSuperview());
+    snapScrolledContent(cr, mask);
+    cairo_region_t* partly = DevicePixels::partlyCovered(cr, solid->rect, 0);
+    const cairo_rectangle_int_t all = DevicePixels::touched(cr, solid->rect);
+    cairo_set_matrix(cr, &user);
+    const bool onWholePixels = cairo_region_is_empty(partly);
+    cairo_region_destroy(partly);
+    if (!onWholePixels)
+        return false;
+    cairo_region_t* covered = cairo_region_create_rectangle(&all);
+    cairo_save(cr);
+    DevicePixels::clip(cr, covered);
+    drawBody(cr, view, corners, visible);
+    cairo_restore(cr);
+    cairo_region_destroy(covered);
+    return true;
+}
+
 // The view's shadow, own drawing, subviews and border, in its bounds coordinates.
 void drawBody(cairo_t* cr, UIView& view, CornerClips& corners, bool visible)
 {
@@ -457,6 +493,8 @@ void drawContent(cairo_t* cr, UIView& view, CornerClips& corners)
         drawBody(cr, view, corners, visible);
         return;
     }
+    if (alpha >= 1 && drawUnderRectangleMask(cr, view, *mask, corners, visible))
+        return;
     // Asked before the clip below, which need not fall on whole pixels.
     const bool keepable = mask && alpha >= 1 && visible && GroupBackingStore::clipOnWholePixels(cr);
     const GroupClip clip = clipToPaintExtent(cr, view, corners);

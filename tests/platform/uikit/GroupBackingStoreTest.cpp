@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -28,8 +29,8 @@ protected:
     }
 
     // A card as the rows of a list draw them: translucent layers over each other, a label, seen
-    // through a mask with rounded corners.
-    static std::shared_ptr<UIView> maskedCard(CGRect frame)
+    // through a mask with rounded corners (or a plain rectangle; or none).
+    static std::shared_ptr<UIView> maskedCard(CGRect frame, std::optional<double> maskRadius = 9)
     {
         auto card = UIView::create(frame);
         card->setBackgroundColor(UIColor::colorWithWhite(0.9, 0.6));
@@ -41,9 +42,11 @@ protected:
         auto label = UILabel::create(CGRectMake(10, 50, 150, 24));
         label->setText("保障 Card");
         card->addSubview(label);
+        if (!maskRadius)
+            return card;
         auto mask = UIView::create(card->bounds());
         mask->setBackgroundColor(UIColor::blackColor());
-        mask->layer()->setCornerRadius(9);
+        mask->layer()->setCornerRadius(*maskRadius);
         card->setMaskView(mask);
         return card;
     }
@@ -108,6 +111,43 @@ TEST_F(GroupBackingStoreTest, FramesFromKeptPicturesAreTheFramesDrawnAfresh)
         fresh.render(*root);
         GroupBackingStore::setEnabled(true);
         EXPECT_EQ(std::memcmp(kept.pixels(), fresh.pixels(), 400 * 600 * 4), 0) << step.what;
+    }
+}
+
+// A row with an opaque background, masked by a plain rectangle lying on whole device pixels, draws
+// as the row clipped to its bounds, with no picture made for it; between pixels, or over a
+// translucent background, it is drawn through the mask.
+TEST_F(GroupBackingStoreTest, ARectangleMaskOnWholePixelsOfAnOpaqueRowDrawsAsAClipWithoutAPicture)
+{
+    struct Case {
+        const char* what;
+        CGRect frame;
+        UIColor background;
+        bool pictured;
+    };
+    const std::vector<Case> cases{
+        {"on whole pixels", CGRectMake(10, 20, 180, 80), UIColor::whiteColor(), false},
+        {"between pixels", CGRectMake(10, 20.25, 180, 80), UIColor::whiteColor(), true},
+        {"a translucent background", CGRectMake(10, 20, 180, 80), UIColor::colorWithWhite(0.9, 0.6), true},
+    };
+    for (const auto& c : cases) {
+        GroupBackingStore::clear();
+        auto masked = UIView::create(CGRectMake(0, 0, 200, 300));
+        masked->setBackgroundColor(UIColor::rgb(250, 240, 230));
+        masked->addSubview(maskedCard(c.frame, 0));
+        masked->subviews().front()->setBackgroundColor(c.background);
+        auto clipped = UIView::create(CGRectMake(0, 0, 200, 300));
+        clipped->setBackgroundColor(UIColor::rgb(250, 240, 230));
+        clipped->addSubview(maskedCard(c.frame, std::nullopt));
+        clipped->subviews().front()->setBackgroundColor(c.background);
+        clipped->subviews().front()->setClipsToBounds(true);
+        UIFrameBuffer throughMask(400, 600), throughClip(400, 600);
+        throughMask.render(*masked);
+        EXPECT_EQ(GroupBackingStore::bytesHeld() > 0, c.pictured) << c.what;
+        throughClip.render(*clipped);
+        if (!c.pictured) {
+            EXPECT_EQ(std::memcmp(throughMask.pixels(), throughClip.pixels(), 400 * 600 * 4), 0) << c.what;
+        }
     }
 }
 
