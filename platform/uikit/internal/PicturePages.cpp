@@ -76,8 +76,10 @@ void release(void* pixels)
     r.free.emplace(start, length);
 }
 
-// The lowest free block that holds `length`, so pictures gather at the start of the region.
-unsigned char* take(size_t length)
+// The lowest free block that holds `length`, so pictures gather at the start of the region, and how
+// many of its first bytes were written before (the rest of the region is still as the system gave
+// it: zeros).
+unsigned char* take(size_t length, size_t& written)
 {
     Region& r = region();
     std::lock_guard lock(r.mutex);
@@ -93,6 +95,7 @@ unsigned char* take(size_t length)
         r.free.emplace(offset + length, left);
     r.used.emplace(offset, length);
     r.inUse += length;
+    written = std::min(length, r.touched > offset ? r.touched - offset : 0);
     r.touched = std::max(r.touched, offset + length);
     return r.base + offset;
 }
@@ -105,10 +108,11 @@ cairo_surface_t* create(int width, int height)
     if (stride <= 0 || height <= 0)
         return nullptr;
     const size_t bytes = size_t(stride) * size_t(height);
-    unsigned char* pixels = take((bytes + kAlignment - 1) / kAlignment * kAlignment);
+    size_t written = 0;
+    unsigned char* pixels = take((bytes + kAlignment - 1) / kAlignment * kAlignment, written);
     if (!pixels)
         return nullptr;
-    std::memset(pixels, 0, bytes); // a block may hold a picture that went
+    std::memset(pixels, 0, std::min(bytes, written)); // what a picture that went left there
     cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
     if (cairo_surface_set_user_data(surface, &g_blockKey, pixels, release) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
