@@ -4,11 +4,13 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace PicturePages {
 
@@ -18,6 +20,10 @@ constexpr size_t kHugePageBytes = size_t(2) << 20;
 // Room for the kept pictures at their limit and the ones replacing them within a frame.
 constexpr size_t kRegionBytes = size_t(32) << 20;
 constexpr size_t kAlignment = 64;
+// A list's pictures on one screen at twice the scale: the User centre's take 3.4 MB.
+constexpr size_t kReadyBytes = size_t(4) << 20;
+
+std::atomic<size_t> g_ready{0};
 
 // Blocks of the region by offset: the free ones (merged with their neighbours) and the ones in use.
 struct Region {
@@ -120,6 +126,23 @@ cairo_surface_t* create(int width, int height)
         return nullptr;
     }
     return surface;
+}
+
+void prepare()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        std::thread([] {
+            Region& r = region();
+            if (r.base && ::madvise(r.base, kReadyBytes, MADV_POPULATE_WRITE) == 0)
+                g_ready = kReadyBytes;
+        }).detach();
+    });
+}
+
+size_t bytesReady()
+{
+    return g_ready;
 }
 
 size_t bytesInUse()

@@ -16,6 +16,13 @@ namespace PicturePages {
 // left for it.
 cairo_surface_t* create(int width, int height);
 
+// Has a thread of its own write the region's first pages, where the pictures of a screen's list
+// go, so that the first frame to keep pictures finds them in place. Called when the first frame is
+// drawn; once a process.
+void prepare();
+// How many of the region's first bytes are in place (0 until that thread is done).
+size_t bytesReady();
+
 // Bytes of the region the pictures alive now take.
 size_t bytesInUse();
 // Bytes of the region ever written: the memory it holds.
