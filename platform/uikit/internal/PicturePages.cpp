@@ -20,7 +20,7 @@ constexpr size_t kHugePageBytes = size_t(2) << 20;
 // Room for the kept pictures at their limit and the ones replacing them within a frame.
 constexpr size_t kRegionBytes = size_t(32) << 20;
 constexpr size_t kAlignment = 64;
-// A list's pictures on one screen at twice the scale: the User centre's take 3.4 MB.
+// What the pictures of one screen's list take at twice the scale: three to four megabytes.
 constexpr size_t kReadyBytes = size_t(4) << 20;
 
 std::atomic<size_t> g_ready{0};

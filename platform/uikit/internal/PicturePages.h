@@ -25,7 +25,7 @@ size_t bytesReady();
 
 // Bytes of the region the pictures alive now take.
 size_t bytesInUse();
-// Bytes of the region ever written: the memory it holds.
+// Bytes of the region ever handed out to pictures.
 size_t bytesTouched();
 
 } // namespace PicturePages
