@@ -14,6 +14,7 @@
 #include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
+#include "usercenter/BubbleTitleFit.h"
 #include "usercenter/KestovaLabel.h"
 #include "usercenter/UserCenterSignedIn.h"
 #include "usercenter/UserInfoCore.h"
@@ -45,54 +46,17 @@ UIColor headerTextColor()
     return UIColor::colorWithWhite(0, 0.8);
 }
 
-// The box `label`'s text takes on one line or on two (wrapped by characters), whichever has the
-// shorter diagonal and so fits the smaller circle. The label may show any number of lines.
-CGSize smallestTitleBox(const UILabel& label)
+// Each name is fitted once for each diameter and designed size it meets: the bubbles are fitted
+// when products arrive and again at each flight, with the same names in the same few sizes. The fits
+// are kept for a few screens' worth of names.
+BubbleTitleFit fitTitle(const std::string& title, double diameter, double designed)
 {
-    const CGSize oneLine = label.sizeThatFits({0, 0});
-    const double twoLines = 2 * label.font().lineHeight() + 1;
-    // The narrowest whole-point width that still holds the text on two lines.
-    double narrow = std::floor(oneLine.width / 2);
-    double wide = std::ceil(oneLine.width);
-    while (wide - narrow > 1) {
-        const double middle = std::floor((narrow + wide) / 2);
-        if (label.sizeThatFits({middle, 0}).height <= twoLines)
-            wide = middle;
-        else
-            narrow = middle;
-    }
-    const CGSize wrapped = label.sizeThatFits({wide, 0});
-    return std::hypot(wrapped.width, wrapped.height) < std::hypot(oneLine.width, oneLine.height) ? wrapped : oneLine;
-}
-
-// A name's fit in a bubble: the font size it shows in and the box its text takes.
-struct BubbleFit {
-    double fontSize = 0;
-    CGSize box = CGSizeZero;
-};
-
-// The largest font up to `designed`, in half points, whose box for `title` fits a circle of
-// `diameter`, or the smallest font. Each name is measured once for each diameter and designed size
-// it meets: the bubbles are fitted when products arrive and again at each flight, with the same
-// names in the same few sizes. The fits are kept for a few screens' worth of names.
-BubbleFit fitTitle(const std::string& title, double diameter, double designed)
-{
-    static std::map<std::tuple<std::string, double, double>, BubbleFit> fits;
+    static std::map<std::tuple<std::string, double, double>, BubbleTitleFit> fits;
     constexpr size_t kMostFits = 256;
     auto key = std::make_tuple(title, diameter, designed);
     if (auto found = fits.find(key); found != fits.end())
         return found->second;
-    auto measure = UILabel::create(CGRectZero);
-    measure->setNumberOfLines(0);
-    measure->setLineBreakMode(NSLineBreakMode::ByCharWrapping);
-    measure->setText(title);
-    BubbleFit fit{designed, CGSizeZero};
-    for (;; fit.fontSize -= 0.5) {
-        measure->setFont(UIFont::systemFontOfSize(fit.fontSize));
-        fit.box = smallestTitleBox(*measure);
-        if (std::hypot(fit.box.width, fit.box.height) <= diameter || fit.fontSize - 0.5 < UIFont::kSmallestPointSize)
-            break;
-    }
+    const BubbleTitleFit fit = BubbleTitleFit::fit(title, diameter, designed);
     if (fits.size() >= kMostFits)
         fits.clear();
     fits.emplace(std::move(key), fit);

@@ -1,6 +1,7 @@
 #include "GroupBackingStore.h"
 
 #include "DevicePixels.h"
+#include "PicturePages.h"
 #include "UIView.h"
 
 #include <cmath>
@@ -109,7 +110,9 @@ bool GroupBackingStore::setSource(cairo_t* cr, UIView& view, CGRect extent, cons
     const size_t bytes = static_cast<size_t>(std::max(0, box.width)) * static_cast<size_t>(std::max(0, box.height)) * 4;
     if (alive.expired() || bytes == 0 || bytes > g_limit / 4)
         return false;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height);
+    cairo_surface_t* surface = PicturePages::create(box.width, box.height);
+    if (!surface)
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height);
     cairo_surface_set_device_offset(surface, -box.x, -box.y);
     cairo_t* group = cairo_create(surface);
     cairo_set_matrix(group, &now);

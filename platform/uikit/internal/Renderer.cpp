@@ -8,6 +8,7 @@
 #include "GroupBackingStore.h"
 #include "ImageDrawing.h"
 #include "ImageSurfaces.h"
+#include "PicturePages.h"
 #include "UIImage.h"
 #include "UIView.h"
 
@@ -550,6 +551,7 @@ void UIRenderer::drawViewHierarchy(UIView& view, cairo_t* cr)
 
 void UIRenderer::renderToSurface(UIView& view, cairo_surface_t* surface)
 {
+    PicturePages::prepare();
     cairo_t* cr = cairo_create(surface);
     const CGRect b = view.bounds();
     const int width = cairo_image_surface_get_width(surface);

@@ -1,6 +1,7 @@
 #include "PlatformTest.h"
 
 #include "GroupBackingStore.h"
+#include "PicturePages.h"
 #include "Renderer.h"
 #include "UIActivityIndicatorView.h"
 #include "UILabel.h"
@@ -175,6 +176,32 @@ TEST_F(GroupBackingStoreTest, KeptPicturesStayWithinTheLimitAndGoWithTheirViews)
     last.reset();
     frame.render(*root);
     EXPECT_EQ(GroupBackingStore::bytesHeld(), 0u);
+}
+
+// A screen opened again, after the last one's views went, keeps its pictures in the memory those
+// left: the memory written for pictures stays what one screen needs, and each frame is the frame
+// drawn afresh, though its pictures start where others were.
+TEST_F(GroupBackingStoreTest, PicturesOfAScreenOpenedAgainTakeTheMemoryTheLastOneLeft)
+{
+    UIFrameBuffer kept(400, 600), fresh(400, 600);
+    size_t touched = 0;
+    for (int opening = 0; opening < 20; ++opening) {
+        auto root = UIView::create(CGRectMake(0, 0, 200, 300));
+        for (int i = 0; i < 4; ++i) {
+            auto card = maskedCard(CGRectMake(10, 10 + i * 70, 180, 60));
+            card->setBackgroundColor(UIColor::colorWithWhite(0.1 * (opening % 10), 0.3 + 0.02 * i));
+            root->addSubview(card);
+        }
+        kept.render(*root);
+        EXPECT_GT(PicturePages::bytesInUse(), size_t{4 * 360 * 120 * 4}) << "opening " << opening;
+        if (opening == 0)
+            touched = PicturePages::bytesTouched();
+        EXPECT_EQ(PicturePages::bytesTouched(), touched) << "opening " << opening;
+        GroupBackingStore::setEnabled(false);
+        fresh.render(*root);
+        GroupBackingStore::setEnabled(true);
+        EXPECT_EQ(std::memcmp(kept.pixels(), fresh.pixels(), 400 * 600 * 4), 0) << "opening " << opening;
+    }
 }
 
 } // namespace
