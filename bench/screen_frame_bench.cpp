@@ -9,6 +9,7 @@
 // and the monotonic time the opening began, to line up with a profile.
 #include <benchmark/benchmark.h>
 
+#include "AppShell.h"
 #include "CGContext.h"
 #include "CatalogueStore.h"
 #include "FrameLoop.h"
@@ -33,6 +34,7 @@
 #include "accounts/AdciceViewController.h"
 #include "accounts/LoginViewController.h"
 #include "app/AppScreens.h"
+#include "app/InterfaceCharacters.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeTableViewController.h"
 #include "common/AccountManager.h"
@@ -242,10 +244,10 @@ Opening openScreen(Stage& s, MakeScreen make)
     return opening;
 }
 
-// The launch leaves work for the loop's idle time after its first frame (fonts loaded one a turn);
-// a person's first tap comes after the launch has settled: a second here, longer while that work
-// is not done (at most five). The bench reports the openings both right after the first frame and
-// after the settle.
+// The launch leaves work for the loop's idle time after its first frame (fonts and the interface's
+// characters loaded, a step a turn); a person's first tap comes after the launch has settled: a
+// second here, longer while that work is not done (at most five). The bench reports the openings
+// both right after the first frame and after the settle.
 constexpr double kLaunchSettleSeconds = 1.0;
 constexpr double kLaunchSettleLimit = 5.0;
 
@@ -259,6 +261,7 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
         return 1;
     signIn(s, userId, role);
     AppScreens::registerAll();
+    AppShell::loadCharactersWhenIdle(InterfaceCharacters::font(), InterfaceCharacters::text());
     // The process has shown a frame already (with text, so its fonts are loaded, and a tab's
     // picture from the bundle, so the bundle's files are found by name) and had the answer to the
     // Home screen's first request (so requests are signed and sent with libraries already loaded),

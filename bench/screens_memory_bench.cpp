@@ -8,8 +8,12 @@
 
 #include "ScreensWalk.h"
 
+#include "AppShell.h"
+#include "FontWarmUp.h"
 #include "MemoryRelease.h"
 #include "NSLog.h"
+#include "UIScreen.h"
+#include "app/InterfaceCharacters.h"
 
 #include <malloc.h>
 
@@ -81,6 +85,10 @@ void BM_ScreensOpenedAndLeftFortyRounds(benchmark::State& state)
         {
             MemoryWalk walk;
             walk.start();
+            // The fonts and the interface's characters, loaded in the launch's idle time.
+            AppShell::loadCharactersWhenIdle(InterfaceCharacters::font(), InterfaceCharacters::text());
+            while (FontWarmUp::loadNext(UIScreen::mainScreen().scale())) {
+            }
             if (!walk.signIn()) {
                 state.SkipWithError("could not sign in");
                 walk.finish();

@@ -17,6 +17,7 @@
 #include "UIApplication.h"
 #include "WeChatKit.h"
 #include "app/AppDelegate.h"
+#include "app/InterfaceCharacters.h"
 #include "net/NXServerConfig.h"
 
 #include <nlohmann/json.hpp>
@@ -232,6 +233,9 @@ int main(int argc, char** argv)
         sendScriptedPushes();
         choosePaymentOutcome(options);
         chooseSocialLoginAnswer(options);
+        // Most of the screens' texts are set in the body size: their characters are loaded before
+        // a person opens the first screen that shows them.
+        AppShell::loadCharactersWhenIdle(InterfaceCharacters::font(), InterfaceCharacters::text());
         return std::make_shared<AppDelegate>();
     });
     AppShell::setAfterFirstFrame(nullptr);

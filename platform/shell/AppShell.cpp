@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DesktopWindow.h"
 #include "Dispatch.h"
+#include "FontWarmUp.h"
 #include "FrameLoop.h"
 #include "NSAttributedString.h"
 #include "NSLog.h"
@@ -420,6 +421,11 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
 void AppShell::setAfterFirstFrame(std::function<void()> work)
 {
     afterFirstFrame() = std::move(work);
+}
+
+void AppShell::loadCharactersWhenIdle(const UIFont& font, const std::string& text)
+{
+    FontWarmUp::addText(font, text);
 }
 
 void AppShell::setPushSender(PushSender sender)

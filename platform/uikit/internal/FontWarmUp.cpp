@@ -2,8 +2,11 @@
 
 #include "CairoBridge.h"
 #include "TextLayout.h"
+#include "UIFont.h"
 
 #include <cmath>
+#include <deque>
+#include <utility>
 
 namespace {
 
@@ -13,6 +16,8 @@ constexpr size_t kSizes = static_cast<size_t>(kLargestSize - kSmallestSize) + 1;
 constexpr size_t kFonts = 2 * kSizes; // regular and bold
 // Han, Latin and digits: Pango keeps a font's metrics for each language a text is in.
 constexpr const char* kSample = "旅行保障订单 Travonix 0123456789";
+// Characters of a named text loaded in one step: about a millisecond of work.
+constexpr size_t kCharactersAStep = 48;
 
 size_t& loaded()
 {
@@ -20,23 +25,19 @@ size_t& loaded()
     return count;
 }
 
-} // namespace
-
-size_t FontWarmUp::remaining()
+// The named texts' characters not loaded yet, a step's worth each.
+std::deque<std::pair<UIFont, std::string>>& pieces()
 {
-    return kFonts - loaded();
+    static std::deque<std::pair<UIFont, std::string>> queue;
+    return queue;
 }
 
-bool FontWarmUp::loadNext(double scale)
+// Lays `text` out in `font` and draws it at `scale` into a picture of its own size.
+void load(const UIFont& font, const std::string& text, double scale)
 {
-    size_t& index = loaded();
-    if (index >= kFonts)
-        return false;
-    const double size = kSmallestSize + static_cast<double>(index % kSizes);
     TextLayout::Options options;
-    options.font = index < kSizes ? UIFont::systemFontOfSize(size) : UIFont::boldSystemFontOfSize(size);
-    ++index;
-    const TextLayout layout(NSAttributedString(kSample), options);
+    options.font = font;
+    const TextLayout layout(NSAttributedString(text), options);
     const CGSize box = layout.size();
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(box.width * scale)) + 1,
@@ -46,7 +47,46 @@ bool FontWarmUp::loadNext(double scale)
     layout.draw(CGContextFromCairo(cr), {0, 0});
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    return index < kFonts;
+}
+
+} // namespace
+
+size_t FontWarmUp::remaining()
+{
+    return kFonts - loaded() + pieces().size();
+}
+
+bool FontWarmUp::loadNext(double scale)
+{
+    size_t& index = loaded();
+    if (index < kFonts) {
+        const double size = kSmallestSize + static_cast<double>(index % kSizes);
+        const UIFont font = index < kSizes ? UIFont::systemFontOfSize(size) : UIFont::boldSystemFontOfSize(size);
+        ++index;
+        load(font, kSample, scale);
+    } else if (!pieces().empty()) {
+        const auto [font, text] = std::move(pieces().front());
+        pieces().pop_front();
+        load(font, text, scale);
+    }
+    return remaining() > 0;
+}
+
+void FontWarmUp::addText(const UIFont& font, const std::string& text)
+{
+    // Cut between UTF-8 characters: a byte that does not continue one starts one.
+    size_t start = 0, characters = 0;
+    for (size_t at = 0; at <= text.size(); ++at) {
+        const bool starts = at == text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+        if (!starts)
+            continue;
+        if (characters == kCharactersAStep || (at == text.size() && at > start)) {
+            pieces().emplace_back(font, text.substr(start, at - start));
+            start = at;
+            characters = 0;
+        }
+        ++characters;
+    }
 }
 
 void FontWarmUp::restart()

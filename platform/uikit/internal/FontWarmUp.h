@@ -1,20 +1,27 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+
+class UIFont;
 
 // The first text a process lays out in a font and size loads that font: its fallback list, its
 // metrics (Pango measures sample texts in each language for them) and its faces scaled for
 // measuring and for drawing, about a millisecond each, and a screen sets its text in a dozen of
-// them. The main loop loads the sizes screens set text in (whole points, regular and bold) in its
-// idle time after the launch's first frame, one font a turn, so that the first frame of each
-// screen finds them loaded. Main thread.
+// them. Each character is loaded the first time too: its outline measured and drawn, some twenty
+// microseconds for a Chinese one. The main loop loads the sizes screens set text in (whole points,
+// regular and bold), and then the characters of texts the application names, in its idle time
+// after the launch's first frame, one step a turn, so that the first frame of each screen finds
+// them loaded. Main thread.
 class FontWarmUp {
 public:
-    // Fonts not loaded yet.
+    // Steps not taken yet.
     static size_t remaining();
-    // Loads the next of them, measured and drawn at `scale` pixels a point as a label is; whether
+    // Takes the next of them, measured and drawn at `scale` pixels a point as a label is; whether
     // any is left after it.
     static bool loadNext(double scale);
-    // For tests: the list starts again (the fonts stay loaded).
+    // The characters of `text` in `font` are loaded after the fonts, a few dozen a step.
+    static void addText(const UIFont& font, const std::string& text);
+    // For tests: the fonts' list starts again (the fonts stay loaded).
     static void restart();
 };

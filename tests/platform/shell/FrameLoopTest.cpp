@@ -2,10 +2,12 @@
 // something changed or moves, and sleep until the next thing to do.
 #include "PlatformTest.h"
 
+#include "AppShell.h"
 #include "FontWarmUp.h"
 #include "FrameLoop.h"
 #include "UIApplication.h"
 #include "UIColor.h"
+#include "UIFont.h"
 #include "UIView.h"
 #include "UIWindow.h"
 
@@ -128,6 +130,30 @@ TEST_F(FrameLoopTest, OnceTheLaunchHasSettledIdleTurnsLoadTheFontsOneATurn)
     EXPECT_FALSE(frames.hasIdleWork());
     EXPECT_FALSE(frames.turn(0)) << "idle again: nothing to do";
     EXPECT_EQ(frames.frameCount(), 1u) << "loading fonts draws nothing";
+}
+
+// Characters an application names are loaded after the fonts, a few dozen a turn, so that no idle
+// turn holds up a tap for long; each is idle work as a font is.
+TEST_F(FrameLoopTest, CharactersTheApplicationNamesAreLoadedAfterTheFontsAFewDozenATurn)
+{
+    FontWarmUp::restart();
+    const size_t fonts = FontWarmUp::remaining();
+    std::string text;
+    for (int i = 0; i < 20; ++i)
+        text += "旅行保障订"; // 100 characters of three bytes each
+    AppShell::loadCharactersWhenIdle(UIFont::systemFontOfSize(14), text);
+    const size_t steps = FontWarmUp::remaining() - fonts;
+    EXPECT_EQ(steps, 3u) << "48, 48 and 4 characters";
+
+    FrameLoop frames(CGSizeMake(100, 100), 2);
+    frames.turn();
+    clock->advance(0.25);
+    for (size_t turn = 1; turn <= fonts + steps; ++turn) {
+        EXPECT_FALSE(frames.turn(30)) << "loading characters is idle work";
+        EXPECT_EQ(FontWarmUp::remaining(), fonts + steps - turn);
+    }
+    EXPECT_FALSE(frames.hasIdleWork());
+    EXPECT_EQ(frames.frameCount(), 1u);
 }
 
 } // namespace
