@@ -2,22 +2,43 @@
 
 #include "CairoBridge.h"
 #include "TextLayout.h"
+#include "UIFont.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
-constexpr double kSmallestSize = 10;
+constexpr double kSmallestSize = UIFont::kSmallestPointSize;
 constexpr double kLargestSize = 20;
 constexpr size_t kSizes = static_cast<size_t>(kLargestSize - kSmallestSize) + 1;
-constexpr size_t kFonts = 2 * kSizes; // regular and bold
 // Han, Latin and digits: Pango keeps a font's metrics for each language a text is in.
 constexpr const char* kSample = "旅行保障订单 Travonix 0123456789";
+// Figures shown large (a balance, a wallet's total): their sizes with the digits alone, whose
+// glyphs are large to draw.
+constexpr double kFigureSizes[] = {23, 80};
+constexpr const char* kFigureSample = "0123456789";
+constexpr size_t kFonts = 2 * kSizes + std::size(kFigureSizes); // text regular and bold, figures regular
 
 size_t& loaded()
 {
     static size_t count = 0;
     return count;
+}
+
+// The `index`th font to load, with the text that loads it.
+struct WarmFont {
+    UIFont font;
+    const char* sample;
+};
+
+WarmFont fontAt(size_t index)
+{
+    if (index < kSizes)
+        return {UIFont::systemFontOfSize(kSmallestSize + static_cast<double>(index)), kSample};
+    if (index < 2 * kSizes)
+        return {UIFont::boldSystemFontOfSize(kSmallestSize + static_cast<double>(index - kSizes)), kSample};
+    return {UIFont::systemFontOfSize(kFigureSizes[index - 2 * kSizes]), kFigureSample};
 }
 
 } // namespace
@@ -32,11 +53,10 @@ bool FontWarmUp::loadNext(double scale)
     size_t& index = loaded();
     if (index >= kFonts)
         return false;
-    const double size = kSmallestSize + static_cast<double>(index % kSizes);
+    const WarmFont warm = fontAt(index++);
     TextLayout::Options options;
-    options.font = index < kSizes ? UIFont::systemFontOfSize(size) : UIFont::boldSystemFontOfSize(size);
-    ++index;
-    const TextLayout layout(NSAttributedString(kSample), options);
+    options.font = warm.font;
+    const TextLayout layout(NSAttributedString(warm.sample), options);
     const CGSize box = layout.size();
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(box.width * scale)) + 1,
@@ -47,6 +67,14 @@ bool FontWarmUp::loadNext(double scale)
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     return index < kFonts;
+}
+
+bool FontWarmUp::loads(const UIFont& font)
+{
+    for (size_t index = 0; index < kFonts; ++index)
+        if (fontAt(index).font == font)
+            return true;
+    return false;
 }
 
 void FontWarmUp::restart()

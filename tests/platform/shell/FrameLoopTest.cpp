@@ -4,12 +4,15 @@
 
 #include "FontWarmUp.h"
 #include "FrameLoop.h"
+#include "IdleWarmUp.h"
 #include "UIApplication.h"
 #include "UIColor.h"
 #include "UIView.h"
 #include "UIWindow.h"
 
 #include <cairo.h>
+
+#include <cmath>
 
 namespace {
 
@@ -101,7 +104,7 @@ TEST_F(FrameLoopTest, ItSleepsUntilTheNextTimerOrAnimationFrame)
 // quiet period again, and the loop does not sleep while fonts are left.
 TEST_F(FrameLoopTest, OnceTheLaunchHasSettledIdleTurnsLoadTheFontsOneATurn)
 {
-    FontWarmUp::restart();
+    IdleWarmUp::restart();
     const size_t fonts = FontWarmUp::remaining();
     ASSERT_GT(fonts, 1u);
     FrameLoop frames(CGSizeMake(100, 100), 2);
@@ -125,9 +128,33 @@ TEST_F(FrameLoopTest, OnceTheLaunchHasSettledIdleTurnsLoadTheFontsOneATurn)
         EXPECT_FALSE(frames.turn(30)) << "loading a font is idle work, and the turn does not sleep";
         EXPECT_EQ(FontWarmUp::remaining(), fonts - turn);
     }
-    EXPECT_FALSE(frames.hasIdleWork());
+    while (frames.hasIdleWork())
+        EXPECT_FALSE(frames.turn(30));
     EXPECT_FALSE(frames.turn(0)) << "idle again: nothing to do";
     EXPECT_EQ(frames.frameCount(), 1u) << "loading fonts draws nothing";
+}
+
+// After the fonts, idle turns do the set-ups that libraries make on their first use (date
+// formatting, the digest), one a turn, by the same rule as the fonts.
+TEST_F(FrameLoopTest, AfterTheFontsIdleTurnsSetUpTheLibrariesOneATurn)
+{
+    IdleWarmUp::restart();
+    FrameLoop frames(CGSizeMake(100, 100), 2);
+    frames.turn();
+    clock->advance(0.25);
+    while (FontWarmUp::remaining() > 0)
+        ASSERT_FALSE(frames.turn(30));
+    ASSERT_TRUE(frames.hasIdleWork()) << "the libraries' set-ups follow the fonts";
+    const size_t setUps = IdleWarmUp::remaining();
+    EXPECT_GE(setUps, 2u);
+
+    for (size_t turn = 1; turn <= setUps; ++turn) {
+        EXPECT_FALSE(frames.turn(30)) << "a set-up is idle work";
+        EXPECT_EQ(IdleWarmUp::remaining(), setUps - turn) << "one a turn";
+    }
+    EXPECT_FALSE(frames.hasIdleWork());
+    EXPECT_TRUE(std::isinf(frames.secondsUntilIdleWork())) << "none is coming";
+    EXPECT_EQ(frames.frameCount(), 1u) << "the set-ups draw nothing";
 }
 
 } // namespace
