@@ -23,3 +23,4 @@ characters=$(find src -name '*.cpp' -o -name '*.h' | grep -v "^$out\$" | sort | 
     printf '%s' "$characters" | LC_ALL=C.UTF-8 grep -oP '.{1,40}' | sed 's/.*/        "&"/;$s/$/;/'
     echo '}'
 } > "$out"
+clang-format -i --style=file "$out"

@@ -1,6 +1,6 @@
 #include "FrameLoop.h"
 
-#include "FontWarmUp.h"
+#include "IdleWarmUp.h"
 #include "ImageSurfaces.h"
 #include "NSRunLoop.h"
 #include "NSURLSession.h"
@@ -126,7 +126,7 @@ bool FrameLoop::display()
 
 double FrameLoop::secondsUntilIdleWork() const
 {
-    if (m_frames == 0 || FontWarmUp::remaining() == 0 || NSURLSession::transfersInFlight() > 0)
+    if (m_frames == 0 || IdleWarmUp::remaining() == 0 || NSURLSession::transfersInFlight() > 0)
         return std::numeric_limits<double>::infinity();
     return std::max(0.0, m_lastWork + kQuietBeforeIdleWork - NSRunLoop::mainRunLoop().now());
 }
@@ -144,8 +144,9 @@ bool FrameLoop::turn(double maxWait)
     const bool drawn = display();
     if (ran || NSURLSession::transfersInFlight() > 0)
         m_lastWork = NSRunLoop::mainRunLoop().now();
-    // A turn that had nothing else to do loads a font; that is idle work, not the loop's.
+    // A turn that had nothing else to do does one step of the warm-up; that is idle work, not the
+    // loop's.
     else if (idleWork && !drawn)
-        FontWarmUp::loadNext(m_scale);
+        IdleWarmUp::runNext(m_scale);
     return drawn || ran;
 }

@@ -6,16 +6,21 @@
 
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <utility>
 
 namespace {
 
-constexpr double kSmallestSize = 10;
+constexpr double kSmallestSize = UIFont::kSmallestPointSize;
 constexpr double kLargestSize = 20;
 constexpr size_t kSizes = static_cast<size_t>(kLargestSize - kSmallestSize) + 1;
-constexpr size_t kFonts = 2 * kSizes; // regular and bold
 // Han, Latin and digits: Pango keeps a font's metrics for each language a text is in.
 constexpr const char* kSample = "旅行保障订单 Travonix 0123456789";
+// Figures shown large (a balance, a wallet's total): their sizes with the digits alone, whose
+// glyphs are large to draw.
+constexpr double kFigureSizes[] = {23, 80};
+constexpr const char* kFigureSample = "0123456789";
+constexpr size_t kFonts = 2 * kSizes + std::size(kFigureSizes); // text regular and bold, figures regular
 // Characters of a named text loaded in one step: about a millisecond of work.
 constexpr size_t kCharactersAStep = 48;
 
@@ -30,6 +35,21 @@ std::deque<std::pair<UIFont, std::string>>& pieces()
 {
     static std::deque<std::pair<UIFont, std::string>> queue;
     return queue;
+}
+
+// The `index`th font to load, with the text that loads it.
+struct WarmFont {
+    UIFont font;
+    const char* sample;
+};
+
+WarmFont fontAt(size_t index)
+{
+    if (index < kSizes)
+        return {UIFont::systemFontOfSize(kSmallestSize + static_cast<double>(index)), kSample};
+    if (index < 2 * kSizes)
+        return {UIFont::boldSystemFontOfSize(kSmallestSize + static_cast<double>(index - kSizes)), kSample};
+    return {UIFont::systemFontOfSize(kFigureSizes[index - 2 * kSizes]), kFigureSample};
 }
 
 // Lays `text` out in `font` and draws it at `scale` into a picture of its own size.
@@ -60,16 +80,22 @@ bool FontWarmUp::loadNext(double scale)
 {
     size_t& index = loaded();
     if (index < kFonts) {
-        const double size = kSmallestSize + static_cast<double>(index % kSizes);
-        const UIFont font = index < kSizes ? UIFont::systemFontOfSize(size) : UIFont::boldSystemFontOfSize(size);
-        ++index;
-        load(font, kSample, scale);
+        const WarmFont warm = fontAt(index++);
+        load(warm.font, warm.sample, scale);
     } else if (!pieces().empty()) {
         const auto [font, text] = std::move(pieces().front());
         pieces().pop_front();
         load(font, text, scale);
     }
     return remaining() > 0;
+}
+
+bool FontWarmUp::loads(const UIFont& font)
+{
+    for (size_t index = 0; index < kFonts; ++index)
+        if (fontAt(index).font == font)
+            return true;
+    return false;
 }
 
 void FontWarmUp::addText(const UIFont& font, const std::string& text)

@@ -9,10 +9,10 @@ class UIFont;
 // metrics (Pango measures sample texts in each language for them) and its faces scaled for
 // measuring and for drawing, about a millisecond each, and a screen sets its text in a dozen of
 // them. Each character is loaded the first time too: its outline measured and drawn, some twenty
-// microseconds for a Chinese one. The main loop loads the sizes screens set text in (whole points,
-// regular and bold), and then the characters of texts the application names, in its idle time
-// after the launch's first frame, one step a turn, so that the first frame of each screen finds
-// them loaded. Main thread.
+// microseconds for a Chinese one. The main loop loads the sizes screens set text in (whole points
+// 9 to 20, regular and bold, and the large sizes figures are shown in), and then the characters of
+// texts the application names, in its idle time after the launch's first frame, one step a turn,
+// so that the first frame of each screen finds them loaded. Main thread.
 class FontWarmUp {
 public:
     // Steps not taken yet.
@@ -20,6 +20,8 @@ public:
     // Takes the next of them, measured and drawn at `scale` pixels a point as a label is; whether
     // any is left after it.
     static bool loadNext(double scale);
+    // Whether `font` is one of the fonts loaded.
+    static bool loads(const UIFont& font);
     // The characters of `text` in `font` are loaded after the fonts, a few dozen a step.
     static void addText(const UIFont& font, const std::string& text);
     // For tests: the fonts' list starts again (the fonts stay loaded).

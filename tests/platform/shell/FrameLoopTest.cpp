@@ -5,6 +5,7 @@
 #include "AppShell.h"
 #include "FontWarmUp.h"
 #include "FrameLoop.h"
+#include "IdleWarmUp.h"
 #include "UIApplication.h"
 #include "UIColor.h"
 #include "UIFont.h"
@@ -12,6 +13,8 @@
 #include "UIWindow.h"
 
 #include <cairo.h>
+
+#include <cmath>
 
 namespace {
 
@@ -103,7 +106,7 @@ TEST_F(FrameLoopTest, ItSleepsUntilTheNextTimerOrAnimationFrame)
 // quiet period again, and the loop does not sleep while fonts are left.
 TEST_F(FrameLoopTest, OnceTheLaunchHasSettledIdleTurnsLoadTheFontsOneATurn)
 {
-    FontWarmUp::restart();
+    IdleWarmUp::restart();
     const size_t fonts = FontWarmUp::remaining();
     ASSERT_GT(fonts, 1u);
     FrameLoop frames(CGSizeMake(100, 100), 2);
@@ -127,7 +130,8 @@ TEST_F(FrameLoopTest, OnceTheLaunchHasSettledIdleTurnsLoadTheFontsOneATurn)
         EXPECT_FALSE(frames.turn(30)) << "loading a font is idle work, and the turn does not sleep";
         EXPECT_EQ(FontWarmUp::remaining(), fonts - turn);
     }
-    EXPECT_FALSE(frames.hasIdleWork());
+    while (frames.hasIdleWork())
+        EXPECT_FALSE(frames.turn(30));
     EXPECT_FALSE(frames.turn(0)) << "idle again: nothing to do";
     EXPECT_EQ(frames.frameCount(), 1u) << "loading fonts draws nothing";
 }
@@ -136,7 +140,7 @@ TEST_F(FrameLoopTest, OnceTheLaunchHasSettledIdleTurnsLoadTheFontsOneATurn)
 // turn holds up a tap for long; each is idle work as a font is.
 TEST_F(FrameLoopTest, CharactersTheApplicationNamesAreLoadedAfterTheFontsAFewDozenATurn)
 {
-    FontWarmUp::restart();
+    IdleWarmUp::restart();
     const size_t fonts = FontWarmUp::remaining();
     std::string text;
     for (int i = 0; i < 20; ++i)
@@ -152,8 +156,31 @@ TEST_F(FrameLoopTest, CharactersTheApplicationNamesAreLoadedAfterTheFontsAFewDoz
         EXPECT_FALSE(frames.turn(30)) << "loading characters is idle work";
         EXPECT_EQ(FontWarmUp::remaining(), fonts + steps - turn);
     }
-    EXPECT_FALSE(frames.hasIdleWork());
+    EXPECT_EQ(FontWarmUp::remaining(), 0u);
     EXPECT_EQ(frames.frameCount(), 1u);
+}
+
+// After the fonts, idle turns do the set-ups that libraries make on their first use (date
+// formatting, the digest), one a turn, by the same rule as the fonts.
+TEST_F(FrameLoopTest, AfterTheFontsIdleTurnsSetUpTheLibrariesOneATurn)
+{
+    IdleWarmUp::restart();
+    FrameLoop frames(CGSizeMake(100, 100), 2);
+    frames.turn();
+    clock->advance(0.25);
+    while (FontWarmUp::remaining() > 0)
+        ASSERT_FALSE(frames.turn(30));
+    ASSERT_TRUE(frames.hasIdleWork()) << "the libraries' set-ups follow the fonts";
+    const size_t setUps = IdleWarmUp::remaining();
+    EXPECT_GE(setUps, 2u);
+
+    for (size_t turn = 1; turn <= setUps; ++turn) {
+        EXPECT_FALSE(frames.turn(30)) << "a set-up is idle work";
+        EXPECT_EQ(IdleWarmUp::remaining(), setUps - turn) << "one a turn";
+    }
+    EXPECT_FALSE(frames.hasIdleWork());
+    EXPECT_TRUE(std::isinf(frames.secondsUntilIdleWork())) << "none is coming";
+    EXPECT_EQ(frames.frameCount(), 1u) << "the set-ups draw nothing";
 }
 
 } // namespace
