@@ -261,7 +261,8 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
         return 1;
     signIn(s, userId, role);
     AppScreens::registerAll();
-    AppShell::loadCharactersWhenIdle(InterfaceCharacters::font(), InterfaceCharacters::text());
+    for (const UIFont& font : InterfaceCharacters::fonts())
+        AppShell::loadCharactersWhenIdle(font, InterfaceCharacters::text());
     // The process has shown a frame already (with text, so its fonts are loaded, and a tab's
     // picture from the bundle, so the bundle's files are found by name) and had the answer to the
     // Home screen's first request (so requests are signed and sent with libraries already loaded),

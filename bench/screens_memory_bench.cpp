@@ -86,7 +86,8 @@ void BM_ScreensOpenedAndLeftFortyRounds(benchmark::State& state)
             MemoryWalk walk;
             walk.start();
             // The fonts and the interface's characters, loaded in the launch's idle time.
-            AppShell::loadCharactersWhenIdle(InterfaceCharacters::font(), InterfaceCharacters::text());
+            for (const UIFont& font : InterfaceCharacters::fonts())
+                AppShell::loadCharactersWhenIdle(font, InterfaceCharacters::text());
             while (FontWarmUp::loadNext(UIScreen::mainScreen().scale())) {
             }
             if (!walk.signIn()) {

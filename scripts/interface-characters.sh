@@ -12,9 +12,12 @@ characters=$(find src -name '*.cpp' -o -name '*.h' | grep -v "^$out\$" | sort | 
     echo
     echo '#include "ui/DesignSpace.h"'
     echo
-    echo 'UIFont InterfaceCharacters::font()'
+    echo 'std::vector<UIFont> InterfaceCharacters::fonts()'
     echo '{'
-    echo '    return UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(14));'
+    echo '    std::vector<UIFont> fonts;'
+    echo '    for (const double size : {14, 15, 12, 16})'
+    echo '        fonts.push_back(UIFont::systemFontOfSize(DesignSpace::fontSize(size)));'
+    echo '    return fonts;'
     echo '}'
     echo
     echo 'const char* InterfaceCharacters::text()'

@@ -233,9 +233,10 @@ int main(int argc, char** argv)
         sendScriptedPushes();
         choosePaymentOutcome(options);
         chooseSocialLoginAnswer(options);
-        // Most of the screens' texts are set in the body size: their characters are loaded before
+        // Most of the screens' texts are set in the body sizes: their characters are loaded before
         // a person opens the first screen that shows them.
-        AppShell::loadCharactersWhenIdle(InterfaceCharacters::font(), InterfaceCharacters::text());
+        for (const UIFont& font : InterfaceCharacters::fonts())
+            AppShell::loadCharactersWhenIdle(font, InterfaceCharacters::text());
         return std::make_shared<AppDelegate>();
     });
     AppShell::setAfterFirstFrame(nullptr);

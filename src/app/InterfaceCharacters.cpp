@@ -3,9 +3,12 @@
 
 #include "ui/DesignSpace.h"
 
-UIFont InterfaceCharacters::font()
+std::vector<UIFont> InterfaceCharacters::fonts()
 {
-    return UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(14));
+    std::vector<UIFont> fonts;
+    for (const double size : {14, 15, 12, 16})
+        fonts.push_back(UIFont::systemFontOfSize(DesignSpace::fontSize(size)));
+    return fonts;
 }
 
 const char* InterfaceCharacters::text()
