@@ -282,8 +282,8 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
                                        [answered](Expected<std::vector<CircleImageModel>>) { *answered = true; });
     NSRunLoop::mainRunLoop().runUntil([answered] { return *answered; }, 5);
     if (settled) {
-        // The window's own loop turns until the launch has settled: its idle work (fonts) runs by
-        // the loop's rule, as before a person's first tap.
+        // The window's own loop turns until the launch has settled: its idle work (fonts, characters,
+        // libraries' set-ups) runs by the loop's rule, as before a person's first tap.
         FrameLoop loop(UIScreen::mainScreen().bounds().size, UIScreen::mainScreen().scale());
         using Clock = std::chrono::steady_clock;
         const auto start = Clock::now();

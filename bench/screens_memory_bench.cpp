@@ -9,7 +9,7 @@
 #include "ScreensWalk.h"
 
 #include "AppShell.h"
-#include "FontWarmUp.h"
+#include "IdleWarmUp.h"
 #include "MemoryRelease.h"
 #include "NSLog.h"
 #include "UIScreen.h"
@@ -85,10 +85,11 @@ void BM_ScreensOpenedAndLeftFortyRounds(benchmark::State& state)
         {
             MemoryWalk walk;
             walk.start();
-            // The fonts and the interface's characters, loaded in the launch's idle time.
+            // What the launch's idle time does: the fonts, the libraries' set-ups and the interface's
+            // characters loaded.
             for (const UIFont& font : InterfaceCharacters::fonts())
                 AppShell::loadCharactersWhenIdle(font, InterfaceCharacters::text());
-            while (FontWarmUp::loadNext(UIScreen::mainScreen().scale())) {
+            while (IdleWarmUp::runNext(UIScreen::mainScreen().scale())) {
             }
             if (!walk.signIn()) {
                 state.SkipWithError("could not sign in");

@@ -30,9 +30,9 @@ public:
     bool turn(double maxWait = 0);
     // Whether the loop has work for its idle time: after the first frame, once the loop has had
     // nothing to do for a quarter of a second and no request is in flight, a step of the warm-up
-    // (fonts to load, then libraries' first-use set-ups: IdleWarmUp), one a turn that has nothing
-    // else to do. A loop that has does not sleep. That work does not count as
-    // the loop's in what a turn returns, so a settled loop is one with only idle work left.
+    // (IdleWarmUp: fonts and characters to load, libraries' first-use set-ups), one a turn that has
+    // nothing else to do. A loop that has does not sleep. That work does not count as the loop's
+    // in what a turn returns, so a settled loop is one with only idle work left.
     bool hasIdleWork() const;
     // Seconds until it has (infinity: none is coming).
     double secondsUntilIdleWork() const;
