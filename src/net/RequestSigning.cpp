@@ -10,7 +10,6 @@
 #include <atomic>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -235,10 +234,13 @@ std::string paramString(const nlohmann::json& parameters)
 
 std::string timestamp()
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", RealClock().now() * 1000.0);
-    std::string text = buffer;
-    return text.substr(0, text.find('.'));
+    // The milliseconds written to six decimals, as printf's "%.6f" writes them, and cut at the point;
+    // to_chars gives the same digits without printf's arbitrary-precision path.
+    char buffer[400];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, RealClock().now() * 1000.0, std::chars_format::fixed, 6);
+    const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
+    return std::string(text.substr(0, text.find('.')));
 }
 
 std::string sign(const nlohmann::json& parameters, const std::string& time, const std::string& appSecret)
