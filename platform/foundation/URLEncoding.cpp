@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace URLEncoding {
 
@@ -37,21 +38,32 @@ std::string doubleText(double value)
 }
 } // namespace
 
-std::string percentEscape(const std::string& text)
+namespace {
+// Appends `text` percent-escaped to `out`, which grows once for the worst case.
+void appendPercentEscaped(std::string& out, std::string_view text)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
-    std::string escaped;
-    escaped.reserve(text.size() * 3);
+    const size_t start = out.size();
+    out.resize(start + text.size() * 3);
+    char* to = out.data() + start;
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (isUnreserved(c)) {
-            escaped += ch;
+            *to++ = ch;
         } else {
-            escaped += '%';
-            escaped += digits[c >> 4];
-            escaped += digits[c & 0x0F];
+            *to++ = '%';
+            *to++ = digits[c >> 4];
+            *to++ = digits[c & 0x0F];
         }
     }
+    out.resize(static_cast<size_t>(to - out.data()));
+}
+} // namespace
+
+std::string percentEscape(const std::string& text)
+{
+    std::string escaped;
+    appendPercentEscaped(escaped, text);
     return escaped;
 }
 
@@ -113,9 +125,12 @@ std::string formEncode(const nlohmann::json& parameters)
     for (const auto& [key, value] : parameters.items()) {
         if (!form.empty())
             form += '&';
-        form += percentEscape(key);
+        appendPercentEscaped(form, key);
         form += '=';
-        form += percentEscape(valueText(value));
+        if (value.is_string())
+            appendPercentEscaped(form, value.get_ref<const std::string&>());
+        else
+            appendPercentEscaped(form, valueText(value));
     }
     return form;
 }
