@@ -104,6 +104,9 @@ PangoContext* TextLayout::measuringContext()
     static PangoContext* context = [] {
         FontSetup::useApplicationFonts();
         PangoFontMap* map = pango_cairo_font_map_new();
+        // Contexts Pango makes of this map for a font's metrics measure at this resolution too, so that
+        // they find the fonts already matched for this context rather than matching them again.
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
         PangoContext* c = pango_font_map_create_context(map);
         g_object_unref(map); // the context keeps the map
         cairo_font_options_t* options = cairo_font_options_create();
@@ -113,6 +116,10 @@ PangoContext* TextLayout::measuringContext()
         pango_cairo_context_set_font_options(c, options);
         cairo_font_options_destroy(options);
         pango_cairo_context_set_resolution(c, 72);
+        // The process's language, set on the context: Pango lays text out in it either way, but loads a
+        // font for a line's height and metrics in the language set here, and with none set each font
+        // and size would be matched twice (two fontconfig sorts, in threads of Pango's own).
+        pango_context_set_language(c, pango_language_get_default());
         std::atexit([] { g_object_unref(context); });
         return c;
     }();

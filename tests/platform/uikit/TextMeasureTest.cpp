@@ -1,8 +1,12 @@
 #include "PlatformTest.h"
 
+#include "CairoBridge.h"
 #include "NSAttributedString.h"
+#include "TextLayout.h"
 #include "UIFont.h"
 #include "UILabel.h"
+
+#include <pango/pangocairo.h>
 
 #include <cmath>
 
@@ -133,6 +137,50 @@ TEST_F(TextMeasureTest, ACarriageReturnStartsALineAndSmallerLinesUnderLargerOnes
          {Case{both + 10, 2}, Case{std::ceil(both), 2}, Case{UIFont::systemFontOfSize(18).lineHeight(), 1}}) {
         label->setFrame(CGRectMake(0, 0, 150, c.height));
         EXPECT_EQ(label->visibleLineCount(), c.lines) << "box of " << c.height;
+    }
+}
+
+// Each font Pango matches costs a fontconfig sort of the installed faces, milliseconds in threads the
+// main thread waits for. A font is matched once: the fonts a line's height is measured in are the
+// fonts its text is set in, and a context Pango makes of the same map to measure a font's metrics matches
+// at the same resolution (a font's size in points, for the pixels it has, tells the resolution).
+TEST_F(TextMeasureTest, AFontIsMatchedOnceForItsTextItsLinesAndItsMetrics)
+{
+    PangoContext* measuring = TextLayout::measuringContext();
+    const auto points = [](PangoFont* font) {
+        PangoFontDescription* described = pango_font_describe(font);
+        const int size = pango_font_description_get_size(described);
+        pango_font_description_free(described);
+        return size;
+    };
+    for (const UIFont& font : {UIFont::systemFontOfSize(13.5), UIFont::boldSystemFontOfSize(11)}) {
+        const PangoFontDescription* description = UIFontPangoDescription(font);
+        PangoLayout* layout = pango_layout_new(measuring);
+        pango_layout_set_font_description(layout, description);
+        pango_layout_set_text(layout, "保障 Travonix 2026", -1);
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        ASSERT_NE(run, nullptr);
+        PangoFont* textFont = run->item->analysis.font;
+
+        // A line's height is measured in the fonts Pango loads for the context's language (no language
+        // given); text is set in the fonts of its own.
+        PangoFontset* lineFonts = pango_context_load_fontset(measuring, description, nullptr);
+        PangoFontset* textFonts = pango_context_load_fontset(measuring, description, run->item->analysis.language);
+        EXPECT_EQ(lineFonts, textFonts) << "one set of fonts for a line and its text";
+
+        // As Pango makes one to measure a font's metrics for a language.
+        PangoContext* metricsContext = pango_font_map_create_context(pango_context_get_font_map(measuring));
+        pango_context_set_language(metricsContext, run->item->analysis.language);
+        PangoFont* metricsFont = pango_context_load_font(metricsContext, description);
+        EXPECT_EQ(points(metricsFont), points(textFont)) << "matched at the text's resolution";
+
+        g_object_unref(metricsFont);
+        g_object_unref(metricsContext);
+        g_object_unref(textFonts);
+        g_object_unref(lineFonts);
+        pango_layout_iter_free(iter);
+        g_object_unref(layout);
     }
 }
 
