@@ -20,7 +20,11 @@ constexpr const char* kSample = "旅行保障订单 Travonix 0123456789";
 // glyphs are large to draw.
 constexpr double kFigureSizes[] = {23, 80};
 constexpr const char* kFigureSample = "0123456789";
-constexpr size_t kFonts = 2 * kSizes + std::size(kFigureSizes); // text regular and bold, figures regular
+// Half points between the smallest size and body text: a title fitted to a box (a bubble's name)
+// shrinks from its designed size half a point at a time.
+constexpr double kHalfSizes[] = {9.5, 10.5, 11.5, 12.5, 13.5};
+// Text regular and bold, figures regular, the half points regular.
+constexpr size_t kFonts = 2 * kSizes + std::size(kFigureSizes) + std::size(kHalfSizes);
 // Characters of a named text loaded in one step: about a millisecond of work.
 constexpr size_t kCharactersAStep = 48;
 
@@ -49,7 +53,9 @@ WarmFont fontAt(size_t index)
         return {UIFont::systemFontOfSize(kSmallestSize + static_cast<double>(index)), kSample};
     if (index < 2 * kSizes)
         return {UIFont::boldSystemFontOfSize(kSmallestSize + static_cast<double>(index - kSizes)), kSample};
-    return {UIFont::systemFontOfSize(kFigureSizes[index - 2 * kSizes]), kFigureSample};
+    if (index < 2 * kSizes + std::size(kFigureSizes))
+        return {UIFont::systemFontOfSize(kFigureSizes[index - 2 * kSizes]), kFigureSample};
+    return {UIFont::systemFontOfSize(kHalfSizes[index - 2 * kSizes - std::size(kFigureSizes)]), kSample};
 }
 
 // Lays `text` out in `font` and draws it at `scale` into a picture of its own size.

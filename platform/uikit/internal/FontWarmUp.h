@@ -5,14 +5,15 @@
 
 class UIFont;
 
-// The first text a process lays out in a font and size loads that font: its fallback list, its
-// metrics (Pango measures sample texts in each language for them) and its faces scaled for
-// measuring and for drawing, about a millisecond each, and a screen sets its text in a dozen of
-// them. Each character is loaded the first time too: its outline measured and drawn, some twenty
-// microseconds for a Chinese one. The main loop loads the sizes screens set text in (whole points
-// 9 to 20, regular and bold, and the large sizes figures are shown in), and then the characters of
-// texts the application names, in its idle time after the launch's first frame, one step a turn,
-// so that the first frame of each screen finds them loaded. Main thread.
+// The first text a process lays out in a font and size loads that font: fontconfig's match of the
+// installed faces for it (milliseconds, in threads of Pango's own that the main thread waits for),
+// its metrics and its faces scaled for measuring and for drawing, and a screen sets its text in a
+// dozen of them. Each character is loaded the first time too: its outline measured and drawn, some
+// twenty microseconds for a Chinese one. The main loop loads the sizes screens set text in (whole
+// points 9 to 20, regular and bold, the large sizes figures are shown in, and the half points a
+// fitted title shrinks through), and then the characters of texts the application names, in its
+// idle time after the launch's first frame, one step a turn, so that the first frame of each screen
+// finds them loaded. Main thread.
 class FontWarmUp {
 public:
     // Steps not taken yet.

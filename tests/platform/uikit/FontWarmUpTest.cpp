@@ -23,7 +23,9 @@ TEST_F(FontWarmUpTest, ItLoadsTheSizesScreensSetTextIn)
         {UIFont::systemFontOfSize(23), true, "a wallet's total"},
         {UIFont::systemFontOfSize(80), true, "a balance shown large"},
         {UIFont::systemFontOfSize(21), false, "above the text sizes"},
-        {UIFont::systemFontOfSize(14.5), false, "only whole sizes"},
+        {UIFont::systemFontOfSize(12.5), true, "a half point a bubble's fitted name shrinks to"},
+        {UIFont::boldSystemFontOfSize(12.5), false, "fitted names are regular"},
+        {UIFont::systemFontOfSize(14.5), false, "half points only below body text"},
         {UIFont::boldSystemFontOfSize(80), false, "figures are regular"},
     };
     for (const Case& c : cases)
