@@ -4,7 +4,9 @@
 //
 // BM_OpenScreen/<screen>: the frames a person sees while a screen opens, from the turn that shows
 // it until its replies and pictures have arrived, the first opening in a fresh process (a process
-// started for it) and a second opening; the worst frame against the 8 ms goal, and the mean. With
+// started for it) and a second opening; the worst frame against the 8 ms goal, and the mean, in the
+// main thread's processor time, and the worst frame by the clock (fresh_worst_wall_ms: what a person
+// waits, the main thread's waits for other threads included). With
 // SCREEN_FRAME_LOG set, `screen_frame_bench --open-screen=<screen>` prints each frame's milliseconds
 // and the monotonic time the opening began, to line up with a profile.
 #include <benchmark/benchmark.h>
@@ -72,11 +74,23 @@
 
 namespace {
 
-double threadMilliseconds()
+double milliseconds(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double threadMilliseconds()
+{
+    return milliseconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// What a person waits: the main thread's processor time and the time it waited for other threads
+// (fonts matched in Pango's threads, pictures decoded in the pool's) or for the processor.
+double wallMilliseconds()
+{
+    return milliseconds(CLOCK_MONOTONIC);
 }
 
 // The application's platform against the in-process sandbox, with one window.
@@ -189,15 +203,17 @@ void BM_ScreenFrame(benchmark::State& state, MakeScreen make, const std::string&
     signIn(s, "", "");
 }
 
-// Main-thread CPU of the frames while a screen opens.
+// Main-thread CPU of the frames while a screen opens, and the worst frame by the clock.
 struct Opening {
     double shown = 0; // the turn that makes and shows the screen, before its first frame is drawn
     double worst = 0;
+    double worstWall = 0;
     double total = 0;
     int frames = 0;
-    void add(double ms)
+    void add(double ms, double wallMs)
     {
         worst = std::max(worst, ms);
+        worstWall = std::max(worstWall, wallMs);
         total += ms;
         ++frames;
     }
@@ -219,13 +235,14 @@ Opening openScreen(Stage& s, MakeScreen make)
         std::fprintf(stderr, "opening at %ld.%09ld\n", static_cast<long>(t.tv_sec), t.tv_nsec);
     }
     double start = threadMilliseconds();
+    double wallStart = wallMilliseconds();
     s.window->setRootViewController(UINavigationController::initWithRootViewController(make()));
     s.window->makeKeyAndVisible();
     opening.shown = threadMilliseconds() - start;
     if (std::getenv("SCREEN_FRAME_LOG"))
         std::fprintf(stderr, "shown %.3f ms\n", opening.shown);
     s.frame();
-    opening.add(threadMilliseconds() - start);
+    opening.add(threadMilliseconds() - start, wallMilliseconds() - wallStart);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (int quiet = 0; quiet < 10 && std::chrono::steady_clock::now() < until;) {
         const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
@@ -236,8 +253,9 @@ Opening openScreen(Stage& s, MakeScreen make)
         }
         quiet = worked || NSURLSession::transfersInFlight() > 0 ? 0 : quiet + 1;
         start = threadMilliseconds();
+        wallStart = wallMilliseconds();
         s.frame();
-        opening.add(threadMilliseconds() - start);
+        opening.add(threadMilliseconds() - start, wallMilliseconds() - wallStart);
         if (std::getenv("SCREEN_FRAME_LOG"))
             std::fprintf(stderr, "frame %d %.3f ms\n", opening.frames, threadMilliseconds() - start);
     }
@@ -296,8 +314,9 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
     s.window->setRootViewController(nullptr);
     NSRunLoop::mainRunLoop().drain();
     const Opening second = openScreen(s, make);
-    std::printf("opening %s %.3f %.3f %d %.3f %.3f %d %.3f\n", name.c_str(), first.worst, first.mean(), first.frames,
-                second.worst, second.mean(), second.frames, first.shown);
+    std::printf("opening %s %.3f %.3f %d %.3f %.3f %d %.3f %.3f %.3f\n", name.c_str(), first.worst, first.mean(),
+                first.frames, second.worst, second.mean(), second.frames, first.shown, first.worstWall,
+                second.worstWall);
     std::fflush(stdout);
     s.window->setRootViewController(nullptr);
     NSRunLoop::mainRunLoop().drain();
@@ -311,14 +330,16 @@ void BM_OpenScreen(benchmark::State& state, const std::string& name, bool settle
         const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() +
                                     " --open-screen=" + name + (settled ? " --settled" : "");
         FILE* child = popen(command.c_str(), "r");
-        double freshWorst = 0, freshMean = 0, againWorst = 0, againMean = 0, freshShown = 0;
+        double freshWorst = 0, freshMean = 0, againWorst = 0, againMean = 0, freshShown = 0, freshWall = 0,
+               againWall = 0;
         int freshFrames = 0, againFrames = 0;
         bool read = false;
         char line[512];
         while (child && std::fgets(line, sizeof line, child)) {
             char label[256];
-            if (std::sscanf(line, "opening %255s %lf %lf %d %lf %lf %d %lf", label, &freshWorst, &freshMean,
-                            &freshFrames, &againWorst, &againMean, &againFrames, &freshShown) == 8)
+            if (std::sscanf(line, "opening %255s %lf %lf %d %lf %lf %d %lf %lf %lf", label, &freshWorst, &freshMean,
+                            &freshFrames, &againWorst, &againMean, &againFrames, &freshShown, &freshWall,
+                            &againWall) == 10)
                 read = true;
         }
         if (!child || pclose(child) != 0 || !read) {
@@ -331,6 +352,8 @@ void BM_OpenScreen(benchmark::State& state, const std::string& name, bool settle
         state.counters["fresh_shown_ms"] = freshShown; // of fresh_worst_ms when the first frame is the worst
         state.counters["again_worst_ms"] = againWorst;
         state.counters["again_mean_ms"] = againMean;
+        state.counters["fresh_worst_wall_ms"] = freshWall;
+        state.counters["again_worst_wall_ms"] = againWall;
         state.counters["frames"] = freshFrames;
         state.counters["goal_worst_ms"] = kFrameGoalMs;
     }
