@@ -99,7 +99,11 @@ std::optional<TouristModel> AccountManager::signedInUser()
 bool AccountManager::archiverUserModel(const TouristModel& model)
 {
     const auto record = model.encodeWithCoder();
-    if (!NSKeyedArchiver::archiveRootObject(record, userInfoPath()))
+    // The profile the archive holds already is not written again: each write replaces the file
+    // (milliseconds of the main thread on some disks), and the User centre's replies store the same
+    // profile several times as it opens.
+    const auto stored = NSKeyedUnarchiver::unarchiveObjectWithFile(userInfoPath());
+    if (!(stored && *stored == record) && !NSKeyedArchiver::archiveRootObject(record, userInfoPath()))
         return false;
     // What the archive keeps, no more (no passwords): the same profile a later launch reads.
     signedInState().user = TouristModel::decodeWithCoder(record);

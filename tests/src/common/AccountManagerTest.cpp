@@ -93,6 +93,33 @@ TEST_F(AccountManagerTest, ArchiveRoundTripKeepsEveryStoredField)
     EXPECT_EQ(info.st_mode & 0777, 0600);
 }
 
+TEST_F(AccountManagerTest, TheProfileTheArchiveHoldsIsNotWrittenAgain)
+{
+    const auto written = [] {
+        struct stat info {};
+        EXPECT_EQ(stat(AccountManager::userInfoPath().c_str(), &info), 0);
+        return info.st_ino; // each write replaces the file
+    };
+    auto model = TouristModel::modelWithJSON(fullReply());
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(AccountManager::archiverUserModel(*model));
+    const auto first = written();
+    ASSERT_TRUE(AccountManager::archiverUserModel(*model));
+    EXPECT_EQ(written(), first) << "the same profile: the file stays";
+
+    model->availableintegral = "2400";
+    ASSERT_TRUE(AccountManager::archiverUserModel(*model));
+    EXPECT_NE(written(), first) << "a changed profile is written";
+    AccountManager::loadSignedInUser();
+    EXPECT_EQ(AccountManager::signedInUser()->availableintegral, "2400");
+
+    AccountManager::clearUserInfo();
+    ASSERT_TRUE(AccountManager::archiverUserModel(*model));
+    AccountManager::loadSignedInUser();
+    ASSERT_TRUE(AccountManager::signedInUser()) << "written again once cleared";
+    EXPECT_EQ(AccountManager::signedInUser()->availableintegral, "2400");
+}
+
 TEST_F(AccountManagerTest, ApprovalFlagRewritesTheArchive)
 {
     TouristModel model;
