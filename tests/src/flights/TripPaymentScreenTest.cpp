@@ -180,7 +180,8 @@ TEST_F(TripPaymentScreenTest, ANewOrdersOutcomesAndTheirRoutes)
     EXPECT_EQ(page->returenType(), ExchangeResultReturn::ReturnRoot);
     awaitRequests("/tripOrder/deleteTripOrder", 1);
     EXPECT_EQ(lastParameters("/tripOrder/deleteTripOrder").value("id", ""), expired);
-    EXPECT_TRUE(storedOrder(expired).is_null());
+    // The server records a request before it acts on it.
+    until([&] { return storedOrder(expired).is_null(); });
     window->setRootViewController(nullptr);
 
     // Another user's order is unknown to the server.
