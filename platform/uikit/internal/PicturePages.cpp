@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -134,8 +135,16 @@ void prepare()
     std::call_once(started, [] {
         std::thread([] {
             Region& r = region();
-            if (r.base && ::madvise(r.base, kReadyBytes, MADV_POPULATE_WRITE) == 0)
-                g_ready = kReadyBytes;
+            if (!r.base)
+                return;
+            if (::madvise(r.base, kReadyBytes, MADV_POPULATE_WRITE) != 0) {
+                // Kernels before 5.14 lack it: each page is written in turn. An atomic add of nothing
+                // leaves a byte the main thread may have drawn meanwhile as it is.
+                const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+                for (size_t at = 0; at < kReadyBytes; at += page)
+                    __atomic_fetch_add(r.base + at, 0, __ATOMIC_RELAXED);
+            }
+            g_ready = kReadyBytes;
         }).detach();
     });
 }
