@@ -7,6 +7,7 @@
 #include "NSRunLoop.h"
 #include "NSURLSession.h"
 #include "SandboxModules.h"
+#include "SandboxProgram.h"
 #include "SandboxServer.h"
 #include "net/AFNetworkCore.h"
 #include "net/AppSecrets.h"
@@ -16,10 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <dirent.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -27,8 +24,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -125,15 +120,17 @@ long processContextSwitches()
 }
 
 // The sandbox the requests go to: one in this process, or the travonix-sandbox program started for
-// the bench on a port it chooses (its first line names its address).
+// the bench.
 class Server {
 public:
     explicit Server(bool separate)
     {
         NSRunLoop::mainRunLoop().setMainThread();
-        if (separate)
-            startProgram();
-        else {
+        if (separate) {
+            m_program = std::make_unique<SandboxProgram>();
+            m_host = m_program->host();
+            m_port = m_program->port();
+        } else {
             m_inProcess = std::make_unique<SandboxServer>();
             registerAllModules(*m_inProcess);
             if (m_inProcess->start()) {
@@ -148,10 +145,7 @@ public:
     {
         if (m_inProcess)
             m_inProcess->stop();
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
+        m_program.reset();
         NXServerConfig::clearOverride();
     }
     Server(const Server&) = delete;
@@ -160,42 +154,8 @@ public:
     bool started() const { return m_port > 0; }
 
 private:
-    void startProgram()
-    {
-        int out[2];
-        if (::pipe(out) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string program = TRAVONIX_SANDBOX_PROGRAM;
-        std::string portOption = "--port", port = "0";
-        char* argv[] = {program.data(), portOption.data(), port.data(), nullptr};
-        const bool spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (!spawned) {
-            m_pid = 0;
-            ::close(out[0]);
-            return;
-        }
-        // "travonix-sandbox listening on http://HOST:PORT"
-        std::string line;
-        char c = 0;
-        while (::read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        ::close(out[0]);
-        const auto scheme = line.find("http://");
-        const auto colon = line.rfind(':');
-        if (scheme == std::string::npos || colon == std::string::npos || colon < scheme + 7)
-            return;
-        m_host = line.substr(scheme + 7, colon - scheme - 7);
-        m_port = std::atoi(line.c_str() + colon + 1);
-    }
-
     std::unique_ptr<SandboxServer> m_inProcess;
-    pid_t m_pid = 0;
+    std::unique_ptr<SandboxProgram> m_program;
     std::string m_host;
     int m_port = 0;
 };

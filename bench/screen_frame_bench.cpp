@@ -9,6 +9,10 @@
 // waits, the main thread's waits for other threads included). With
 // SCREEN_FRAME_LOG set, `screen_frame_bench --open-screen=<screen>` prints each frame's milliseconds
 // and the monotonic time the opening began, to line up with a profile.
+// BM_OpenScreenAfterLaunchSettled/SeparateSandbox/<screen>: the same openings with the sandbox in a
+// process of its own (`--separate-sandbox`), as the application meets its server, signed in by the
+// application's own sign-in: no server thread shares the processors' time or the allocator's locks
+// with the application in its process.
 #include <benchmark/benchmark.h>
 
 #include "AppShell.h"
@@ -23,6 +27,7 @@
 #include "Reachability.h"
 #include "Renderer.h"
 #include "SandboxModules.h"
+#include "SandboxProgram.h"
 #include "SandboxServer.h"
 #include "SandboxSessions.h"
 #include "SandboxState.h"
@@ -34,6 +39,7 @@
 #include "UIWindow.h"
 #include "WebDocumentView.h"
 #include "accounts/AdciceViewController.h"
+#include "accounts/LoginCore.h"
 #include "accounts/LoginViewController.h"
 #include "app/AppScreens.h"
 #include "app/InterfaceCharacters.h"
@@ -68,6 +74,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -93,7 +100,10 @@ double wallMilliseconds()
     return milliseconds(CLOCK_MONOTONIC);
 }
 
-// The application's platform against the in-process sandbox, with one window.
+// Whether the sandbox runs in a process of its own; set before the stage is made.
+bool g_separateSandbox = false;
+
+// The application's platform against the sandbox, with one window.
 struct Stage {
     Stage()
     {
@@ -105,8 +115,14 @@ struct Stage {
         NSRunLoop::mainRunLoop().setMainThread();
         NSBundle::setMainBundlePath(TRAVONIX_RESOURCES_PATH);
         registerAllModules(sandbox);
-        started = sandbox.start();
-        NXServerConfig::setOverride(sandbox.host(), std::to_string(sandbox.port()));
+        if (g_separateSandbox) {
+            program = std::make_unique<SandboxProgram>();
+            started = program->started();
+            NXServerConfig::setOverride(program->host(), std::to_string(program->port()));
+        } else {
+            started = sandbox.start();
+            NXServerConfig::setOverride(sandbox.host(), std::to_string(sandbox.port()));
+        }
         Reachability::sharedManager().setStatus(Reachability::Status::ReachableViaWiFi);
         window = UIWindow::create(UIScreen::mainScreen().bounds());
     }
@@ -114,6 +130,7 @@ struct Stage {
     {
         window->setRootViewController(nullptr);
         sandbox.stop();
+        program.reset();
         NXServerConfig::clearOverride();
         std::error_code error;
         std::filesystem::remove_all(home, error);
@@ -135,7 +152,8 @@ struct Stage {
     }
 
     std::string home;
-    SandboxServer sandbox;
+    SandboxServer sandbox; // started unless the sandbox runs in a process of its own
+    std::unique_ptr<SandboxProgram> program;
     bool started = false;
     std::shared_ptr<UIWindow> window;
     UIFrameBuffer buffer{750, 1334};
@@ -165,17 +183,26 @@ void measureFrames(benchmark::State& state, const std::function<void()>& frame)
 }
 
 // Signs in the sample account `userId` of `role` ("1" traveller, "2" tour guide) as a sign-in
-// would: its profile stored, a session of the sandbox for it; nothing: signed out.
-void signIn(Stage& s, const std::string& userId, const std::string& role)
+// would: its profile stored, a session of the sandbox for it; nothing: signed out. A sandbox in a
+// process of its own is asked by the application's sign-in with the account's telephone number.
+// False when the sign-in failed.
+bool signIn(Stage& s, const std::string& userId, const std::string& role)
 {
     if (userId.empty()) {
         AccountManager::logout();
-        return;
+        return true;
+    }
+    if (s.program) {
+        auto signedIn = std::make_shared<std::optional<bool>>();
+        LoginCore::loginAppWithAccount("1380013800" + userId, "abc12345", role,
+                                       [signedIn](Expected<Done> done) { *signedIn = done.has_value(); });
+        NSRunLoop::mainRunLoop().runUntil([signedIn] { return signedIn->has_value(); }, 5);
+        return signedIn->value_or(false);
     }
     const std::string session =
         s.sandbox.withState([&](SandboxState& state) { return state.store<SandboxSessions>().open(userId); });
-    if (auto profile = TouristModel::modelWithJSON({{"id", userId}, {"role", role}, {"status", "1"}}))
-        AccountManager::saveLoginUser(*profile, AccountManager::Session{userId, session});
+    auto profile = TouristModel::modelWithJSON({{"id", userId}, {"role", role}, {"status", "1"}});
+    return profile && AccountManager::saveLoginUser(*profile, AccountManager::Session{userId, session});
 }
 
 using MakeScreen = std::shared_ptr<UIViewController> (*)();
@@ -275,9 +302,8 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
                              const std::string& role, bool settled)
 {
     Stage& s = stage();
-    if (!s.started)
+    if (!s.started || !signIn(s, userId, role))
         return 1;
-    signIn(s, userId, role);
     AppScreens::registerAll();
     for (const UIFont& font : InterfaceCharacters::fonts())
         AppShell::loadCharactersWhenIdle(font, InterfaceCharacters::text());
@@ -324,11 +350,12 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
 }
 
 // Starts this program for `name`'s openings and reads them back.
-void BM_OpenScreen(benchmark::State& state, const std::string& name, bool settled)
+void BM_OpenScreen(benchmark::State& state, const std::string& name, bool settled, bool separateSandbox)
 {
     for (auto _ : state) {
         const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() +
-                                    " --open-screen=" + name + (settled ? " --settled" : "");
+                                    " --open-screen=" + name + (settled ? " --settled" : "") +
+                                    (separateSandbox ? " --separate-sandbox" : "");
         FILE* child = popen(command.c_str(), "r");
         double freshWorst = 0, freshMean = 0, againWorst = 0, againMean = 0, freshShown = 0, freshWall = 0,
                againWall = 0;
@@ -492,15 +519,20 @@ int main(int argc, char** argv)
 #undef SCREEN
     const std::string openFlag = "--open-screen=";
     bool settled = false;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         settled = settled || std::string(argv[i]) == "--settled";
+        g_separateSandbox = g_separateSandbox || std::string(argv[i]) == "--separate-sandbox";
+    }
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]).starts_with(openFlag))
             for (const Screen& screen : screens)
                 if (screen.name == argv[i] + openFlag.size()) {
                     if (screen.make == orderForm)
                         sampleProduct();
-                    return openScreenInFreshProcess(screen.name, screen.make, screen.userId, screen.role, settled);
+                    const int status =
+                        openScreenInFreshProcess(screen.name, screen.make, screen.userId, screen.role, settled);
+                    stage().program.reset(); // the stage lives for the process: its sandbox program ends here
+                    return status;
                 }
     for (const Screen& screen : screens)
         benchmark::RegisterBenchmark(
@@ -509,11 +541,19 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.5);
-    for (bool afterSettle : {false, true})
+    struct Openings {
+        const char* prefix;
+        bool settled;
+        bool separateSandbox;
+    };
+    for (const Openings& openings :
+         {Openings{"BM_OpenScreen/", false, false}, Openings{"BM_OpenScreenAfterLaunchSettled/", true, false},
+          Openings{"BM_OpenScreenAfterLaunchSettled/SeparateSandbox/", true, true}})
         for (const Screen& screen : screens)
-            benchmark::RegisterBenchmark(
-                ((afterSettle ? "BM_OpenScreenAfterLaunchSettled/" : "BM_OpenScreen/") + screen.name).c_str(),
-                [name = screen.name, afterSettle](benchmark::State& state) { BM_OpenScreen(state, name, afterSettle); })
+            benchmark::RegisterBenchmark((openings.prefix + screen.name).c_str(),
+                                         [name = screen.name, openings](benchmark::State& state) {
+                                             BM_OpenScreen(state, name, openings.settled, openings.separateSandbox);
+                                         })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1);
