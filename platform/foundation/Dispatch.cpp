@@ -24,6 +24,16 @@ public:
     bool isMain() const override { return true; }
 };
 
+// The processors this process may run on.
+int processorsAvailable()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 // A small fixed pool of worker threads. Background queues share one whose workers run in the idle
 // scheduling class; the high-priority global queue has its own at the main thread's class, for work
 // the main thread may come to wait for (a picture it is about to draw).
@@ -31,8 +41,15 @@ class ThreadPool {
 public:
     enum class Class { Idle, Main };
 
-    static ThreadPool& shared() { return sharedOf<Class::Idle, 4>(); }
-    static ThreadPool& sharedAtMainClass() { return sharedOf<Class::Main, 2>(); }
+    static ThreadPool& shared() { return sharedOf<Class::Idle>(4); }
+    // Workers at the main thread's class leave it a processor of its own: beside two of them on two
+    // processors a frame took half as long again by the clock as its own processor time (pictures
+    // decoded and scaled while a screen opens). At most two, and at least one.
+    static ThreadPool& sharedAtMainClass()
+    {
+        static ThreadPool& pool = sharedOf<Class::Main>(std::clamp(processorsAvailable() - 1, 1, 2));
+        return pool;
+    }
 
     // Never blocks beyond the queue's lock. (A condition variable's signal can wait for a worker woken
     // earlier to run, and idle-class workers run only when the processor is free.)
@@ -63,11 +80,11 @@ public:
 private:
     // The one pool of a class. Never freed, so a block given while the process ends still finds it;
     // its workers end and are joined when the process exits, before the leak check looks at the threads.
-    template <Class kind, int workers> static ThreadPool& sharedOf()
+    template <Class kind> static ThreadPool& sharedOf(int workers)
     {
-        static ThreadPool* pool = [] {
+        static ThreadPool* pool = [workers] {
             auto* made = new ThreadPool(workers, kind);
-            std::atexit([] { sharedOf<kind, workers>().stop(kStopBound); });
+            std::atexit([] { pool->stop(kStopBound); });
             return made;
         }();
         return *pool;
