@@ -19,6 +19,7 @@
 #include "CGContext.h"
 #include "CatalogueStore.h"
 #include "FrameLoop.h"
+#include "HugePages.h"
 #include "NSBundle.h"
 #include "NSRunLoop.h"
 #include "NSURLSession.h"
@@ -77,6 +78,7 @@
 #include <optional>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -488,6 +490,9 @@ struct Screen {
 
 int main(int argc, char** argv)
 {
+    // Run as the application's launcher runs the application: with the allocator asked for huge pages.
+    if (HugePages::askInTheEnvironment())
+        ::execv("/proc/self/exe", argv);
 #define SCREEN(T) []() -> std::shared_ptr<UIViewController> { return T::create(); }
     const std::vector<Screen> screens{
         {"HomeViewController", SCREEN(HomeViewController)},

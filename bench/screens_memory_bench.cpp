@@ -9,6 +9,7 @@
 #include "ScreensWalk.h"
 
 #include "AppShell.h"
+#include "HugePages.h"
 #include "IdleWarmUp.h"
 #include "MemoryRelease.h"
 #include "NSLog.h"
@@ -16,6 +17,7 @@
 #include "app/InterfaceCharacters.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -129,6 +131,9 @@ BENCHMARK(BM_ScreensOpenedAndLeftFortyRounds)->Unit(benchmark::kSecond)->Iterati
 
 int main(int argc, char** argv)
 {
+    // Run as the application's launcher runs the application: with the allocator asked for huge pages.
+    if (HugePages::askInTheEnvironment())
+        ::execv("/proc/self/exe", argv);
     NSRunLoop::mainRunLoop().setMainThread();
     // The walk reports what failed through GoogleTest's assertions: they are printed, not fatal.
     ::testing::InitGoogleTest(&argc, argv);
