@@ -492,7 +492,7 @@ int main(int argc, char** argv)
 {
     // Run as the application's launcher runs the application: with the allocator asked for huge pages.
     if (HugePages::askInTheEnvironment())
-        ::execv("/proc/self/exe", argv);
+        ::execv(std::filesystem::read_symlink("/proc/self/exe").c_str(), argv); // by its name, which its threads keep
 #define SCREEN(T) []() -> std::shared_ptr<UIViewController> { return T::create(); }
     const std::vector<Screen> screens{
         {"HomeViewController", SCREEN(HomeViewController)},

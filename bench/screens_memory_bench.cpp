@@ -133,7 +133,7 @@ int main(int argc, char** argv)
 {
     // Run as the application's launcher runs the application: with the allocator asked for huge pages.
     if (HugePages::askInTheEnvironment())
-        ::execv("/proc/self/exe", argv);
+        ::execv(std::filesystem::read_symlink("/proc/self/exe").c_str(), argv); // by its name, which its threads keep
     NSRunLoop::mainRunLoop().setMainThread();
     // The walk reports what failed through GoogleTest's assertions: they are printed, not fatal.
     ::testing::InitGoogleTest(&argc, argv);
