@@ -20,10 +20,12 @@ int main(int, char** argv)
     for (ssize_t at = length - 1; at >= 0 && !slash; --at)
         if (application[at] == '/')
             slash = application + at;
-    if (slash)
-        std::strcpy(slash + 1, kApplication);
-    else
-        std::strcpy(application, kApplication);
+    // Never a program of that name from wherever this one was started.
+    if (!slash) {
+        std::fprintf(stderr, "travonix: cannot find this program's folder: %s\n", std::strerror(errno));
+        return 127;
+    }
+    std::strcpy(slash + 1, kApplication);
     HugePages::askInTheEnvironment();
     ::execv(application, argv);
     std::fprintf(stderr, "travonix: cannot start %s: %s\n", application, std::strerror(errno));
