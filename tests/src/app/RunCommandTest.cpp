@@ -1,6 +1,7 @@
 // The application started as the README's run command starts it, with its in-process server and no
 // script: the server answers at the address the program prints, in a window and headless; and the
 // program a person starts runs the application with the allocator asked for huge pages.
+#include "HugePages.h"
 #include "RunningProgram.h"
 
 #include <httplib.h>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 
@@ -105,14 +105,9 @@ Started startedWith(const std::vector<std::string>& environment)
         return started;
     const fs::path process = "/proc/" + std::to_string(program.pid());
     std::ifstream environ(process / "environ");
-    const std::string variablesOfIt{std::istreambuf_iterator<char>(environ), {}};
-    for (size_t at = 0; at < variablesOfIt.size(); at = variablesOfIt.find('\0', at) + 1) {
-        const std::string variable = variablesOfIt.substr(at, variablesOfIt.find('\0', at) - at);
+    for (std::string variable; std::getline(environ, variable, '\0');)
         if (variable.starts_with("GLIBC_TUNABLES="))
             started.tunables = variable.substr(15);
-        if (variablesOfIt.find('\0', at) == std::string::npos)
-            break;
-    }
     std::error_code error;
     started.runs = fs::read_symlink(process / "exe", error).filename().string();
     std::ifstream maps(process / "smaps");
@@ -129,16 +124,9 @@ Started startedWith(const std::vector<std::string>& environment)
     return started;
 }
 
-bool hugePagesOnlyOnRequest()
-{
-    std::string modes;
-    std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), modes);
-    return modes.find("[madvise]") != std::string::npos;
-}
-
 TEST(RunCommandTest, TheApplicationAsksTheAllocatorForHugePagesAndKeepsAPersonsOwnSetting)
 {
-    if (!hugePagesOnlyOnRequest())
+    if (!HugePages::givenOnlyOnRequest())
         GTEST_SKIP() << "this system gives huge pages to all memory or to none";
     const Started plain = startedWith({});
     EXPECT_EQ(plain.runs, "travonix-main");
