@@ -92,6 +92,7 @@ void NSUserDefaults::reload()
     std::lock_guard lock(m_mutex);
     m_values = nlohmann::json::object();
     m_dates = nlohmann::json::object();
+    m_written = false;
     auto bytes = NSFileManager::defaultManager().contentsAtPath(m_path);
     if (!bytes)
         return; // no file yet
@@ -103,12 +104,16 @@ void NSUserDefaults::reload()
     }
     m_values = std::move(*values);
     m_dates = std::move(dates);
+    m_written = true;
 }
 
 bool NSUserDefaults::synchronize()
 {
+    // Values are written through as they are set, so the file is rewritten only when it does not
+    // hold them yet: never written, or its last write failed. A rewrite costs the caller a
+    // millisecond or more of the disk's time.
     std::lock_guard lock(m_mutex);
-    return writeLocked();
+    return m_written || writeLocked();
 }
 
 bool NSUserDefaults::writeLocked()
@@ -117,11 +122,10 @@ bool NSUserDefaults::writeLocked()
     auto& files = NSFileManager::defaultManager();
     if (const auto slash = m_path.rfind('/'); slash != std::string::npos && slash > 0)
         files.createDirectoryAtPath(m_path.substr(0, slash));
-    if (bytes.empty() || !files.createFileAtPath(m_path, bytes, true)) {
+    m_written = !bytes.empty() && files.createFileAtPath(m_path, bytes, true);
+    if (!m_written)
         NSLog("NSUserDefaults: cannot write " + m_path);
-        return false;
-    }
-    return true;
+    return m_written;
 }
 
 std::optional<nlohmann::json> NSUserDefaults::objectForKey(const std::string& key) const

@@ -30,7 +30,8 @@ public:
     void setDate(double secondsSince1970, const std::string& key);
     void removeObjectForKey(const std::string& key);
 
-    // Writes the file atomically (a temporary file, then rename). Returns whether it was written.
+    // Writes the file atomically (a temporary file, then rename) unless it already holds every value
+    // set. Returns whether the file holds them.
     bool synchronize();
 
     // Reads the file again, dropping unsaved values; a corrupt file reads as empty and is reported
@@ -49,4 +50,5 @@ private:
     mutable std::mutex m_mutex;
     nlohmann::json m_values = nlohmann::json::object();
     nlohmann::json m_dates = nlohmann::json::object(); // keys whose value is a date
+    bool m_written = false;                            // the file holds what is in memory
 };

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -177,7 +178,11 @@ TEST_F(UserDefaultsTest, OnlyRealChangesAreWrittenAgain)
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     defaults.setInteger(1, "k"); // unchanged: the file is left alone
     defaults.removeObjectForKey("absent");
+    EXPECT_TRUE(defaults.synchronize()); // the file holds every value already
     struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_TRUE(NSUserDefaults(path).synchronize()); // as it reads every value from the file
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
 
@@ -186,6 +191,20 @@ TEST_F(UserDefaultsTest, OnlyRealChangesAreWrittenAgain)
     EXPECT_TRUE(NSUserDefaults(path).objectForKey("k")->is_number_float());
     defaults.setDate(1.0, "k");
     EXPECT_EQ(NSUserDefaults(path).dateForKey("k"), 1.0);
+}
+
+TEST_F(UserDefaultsTest, AWriteThatFailedIsMadeByTheNextSynchronize)
+{
+    const std::string blocked = folder + "/Preferences";
+    std::ofstream(blocked) << "a file where the defaults' folder should be";
+    NSUserDefaults defaults(blocked + "/defaults.plist");
+    ::testing::internal::CaptureStderr();
+    defaults.setObject("1.0", "appVersion");
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+    fs::remove(blocked);
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(NSUserDefaults(blocked + "/defaults.plist").stringForKey("appVersion"), "1.0");
 }
 
 TEST_F(UserDefaultsTest, ReloadReadsWhatAnotherInstanceWrote)

@@ -18,6 +18,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 class PersonalRoadsTest : public ComposedAppTest {
@@ -197,6 +199,23 @@ TEST_F(SignOutRoadTest, ASignOutShowsTheUserCentreFromItsTop)
     EXPECT_GE(shown.origin.y, 0);
     EXPECT_TRUE(CGRectContainsRect(list->convertRect(list->bounds(), nullptr), shown));
     EXPECT_EQ(list->contentOffset().y, -list->contentInset().top);
+}
+
+// A later launch finds "LoginStatus" stored by an earlier one: opening the signed-out centre changes
+// nothing, so it rewrites no file while its first frame is drawn.
+TEST_F(SignOutRoadTest, TheSignedOutUserCentreOfALaterLaunchRewritesNoDefaults)
+{
+    auto& defaults = NSUserDefaults::standardUserDefaults();
+    defaults.setBool(false, "LoginStatus");
+    struct stat before {};
+    ASSERT_EQ(::stat(defaults.path().c_str(), &before), 0);
+    selectTab(kUserCentreTab);
+    ASSERT_TRUE(isA<UserCenterViewController>(top()));
+    ASSERT_TRUE(button("登录/注册"));
+    struct stat after {};
+    ASSERT_EQ(::stat(defaults.path().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_FALSE(defaults.boolForKey("LoginStatus"));
 }
 
 } // namespace
