@@ -78,7 +78,6 @@
 #include <optional>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -491,8 +490,7 @@ struct Screen {
 int main(int argc, char** argv)
 {
     // Run as the application's launcher runs the application: with the allocator asked for huge pages.
-    if (HugePages::askInTheEnvironment())
-        ::execv(std::filesystem::read_symlink("/proc/self/exe").c_str(), argv); // by its name, which its threads keep
+    HugePages::startAgainAskingForThem(argv);
 #define SCREEN(T) []() -> std::shared_ptr<UIViewController> { return T::create(); }
     const std::vector<Screen> screens{
         {"HomeViewController", SCREEN(HomeViewController)},

@@ -17,7 +17,6 @@
 #include "app/InterfaceCharacters.h"
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -132,8 +131,7 @@ BENCHMARK(BM_ScreensOpenedAndLeftFortyRounds)->Unit(benchmark::kSecond)->Iterati
 int main(int argc, char** argv)
 {
     // Run as the application's launcher runs the application: with the allocator asked for huge pages.
-    if (HugePages::askInTheEnvironment())
-        ::execv(std::filesystem::read_symlink("/proc/self/exe").c_str(), argv); // by its name, which its threads keep
+    HugePages::startAgainAskingForThem(argv);
     NSRunLoop::mainRunLoop().setMainThread();
     // The walk reports what failed through GoogleTest's assertions: they are printed, not fatal.
     ::testing::InitGoogleTest(&argc, argv);

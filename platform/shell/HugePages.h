@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,16 @@ inline bool askInTheEnvironment()
     char settings[4096];
     return std::snprintf(settings, sizeof settings, "%s:%s", kHugePages, current) < static_cast<int>(sizeof settings) &&
            ::setenv(kTunables, settings, 1) == 0;
+}
+
+// Starts this program again in its place, by its own file (so its threads keep its name), with
+// the setting added; returns only when the setting was not added or the program did not start.
+inline void startAgainAskingForThem(char** argv)
+{
+    char self[PATH_MAX] = {};
+    if (!askInTheEnvironment() || ::readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+        return;
+    ::execv(self, argv);
 }
 
 } // namespace HugePages
