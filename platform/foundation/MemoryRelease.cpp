@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cstdint>
 
 namespace {
 
@@ -13,7 +14,15 @@ namespace {
 // in turn. Each further pool would hold the free memory of its own threads, which no other thread
 // reuses (measured: 120 MB after forty rounds of the screens with two pools, 181 MB with eight).
 // Set before any thread starts.
-[[maybe_unused]] const bool kPoolsCapped = [] { return ::mallopt(M_ARENA_MAX, 2) == 1; }();
+//
+// The allocator is also set up here, on the main thread, by a trim of nothing. Where a sanitizer's
+// allocator stands in for the C library's, nothing else sets the latter up: the first pass, on a
+// worker, did. Two first passes at once set it up twice, and crashed in the trim or failed the C
+// library's assertion on its pools when the second of their workers ended.
+[[maybe_unused]] const bool kPoolsCapped = [] {
+    ::malloc_trim(SIZE_MAX);
+    return ::mallopt(M_ARENA_MAX, 2) == 1;
+}();
 
 std::atomic<uint64_t> g_lastLeave{0};
 std::atomic<uint64_t> g_passes{0};
