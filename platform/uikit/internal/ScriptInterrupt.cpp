@@ -1,5 +1,6 @@
 #include "ScriptInterrupt.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <csetjmp>
@@ -21,11 +22,17 @@ constexpr int kStopSignal = SIGURG;
 // How often the watchdog looks at the threads running scripts; one past its time is signalled again
 // as often until it is inside the engine's code.
 constexpr auto kCheckInterval = std::chrono::milliseconds(1);
+// The most processor time one look counts. A thread's clock can jump between two looks by time the
+// script did not run: a stolen virtual processor, a page fault stalled on memory compaction, a
+// watchdog starved on a busy machine. Counted whole, such a jump would stop a short script; counted
+// in slices, only a script seen running over many looks uses up its budget.
+constexpr auto kMostCountedPerLook = std::chrono::milliseconds(10);
 
 struct ThreadState {
     sigjmp_buf* run = nullptr; // the innermost run that may be left
     std::atomic<int> leavable{0};
     std::atomic<int> expired{0};
+    std::atomic<int64_t> chargedForTesting{0}; // nanoseconds added to the thread's clock
     int timedDepth = 0;
     bool stopped = false;
 };
@@ -61,11 +68,12 @@ void onStopSignal(int, siginfo_t*, void* context)
 }
 
 // The processor time a thread has used.
-std::chrono::nanoseconds usedTime(clockid_t clock)
+std::chrono::nanoseconds usedTime(clockid_t clock, const ThreadState& state)
 {
     timespec now{};
     clock_gettime(clock, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec) +
+           std::chrono::nanoseconds(state.chargedForTesting.load());
 }
 
 // One thread for the whole process, looking at the processor time of the threads running scripts.
@@ -85,7 +93,7 @@ public:
             return;
         std::lock_guard lock(m_mutex);
         state->expired.store(0);
-        m_armed[state] = {pthread_self(), clock, usedTime(clock) + budget};
+        m_armed[state] = {pthread_self(), clock, budget, usedTime(clock, *state), {}};
         m_wake.notify_one();
     }
 
@@ -100,7 +108,9 @@ private:
     struct Armed {
         pthread_t thread;
         clockid_t clock;
-        std::chrono::nanoseconds until; // of the thread's processor time
+        std::chrono::nanoseconds budget;
+        std::chrono::nanoseconds lastSeen; // the thread's processor time at the last look
+        std::chrono::nanoseconds counted;  // of the budget, in slices of at most kMostCountedPerLook
     };
 
     Watchdog()
@@ -122,7 +132,11 @@ private:
                 continue;
             }
             for (auto& [state, armed] : m_armed) {
-                if (usedTime(armed.clock) < armed.until)
+                const auto now = usedTime(armed.clock, *state);
+                armed.counted += std::clamp(now - armed.lastSeen, std::chrono::nanoseconds(0),
+                                            std::chrono::nanoseconds(kMostCountedPerLook));
+                armed.lastSeen = now;
+                if (armed.counted < armed.budget)
                     continue;
                 state->expired.store(1);
                 if (state->leavable.load())
@@ -188,6 +202,11 @@ void ScriptInterrupt::endTimed()
         Watchdog::shared().disarm(&state);
         state.stopped = false;
     }
+}
+
+void ScriptInterrupt::chargeForTesting(std::chrono::nanoseconds time)
+{
+    t_state.chargedForTesting.fetch_add(time.count());
 }
 
 bool ScriptInterrupt::stopped()

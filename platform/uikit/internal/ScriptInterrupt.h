@@ -3,7 +3,8 @@
 #include <chrono>
 
 // Stops a script that runs past its time (the processor time of the thread running it, so that a
-// busy machine does not cut a page short). The script engine has no hook of its own for this, so a
+// busy machine does not cut a page short; counted in slices, so that a stall charged to the thread
+// at once does not cut a short script either). The script engine has no hook of its own for this, so a
 // watchdog thread signals the thread running the script once its time is used up; the signal
 // leaves the script (back to the run that started it) only when the thread is inside the engine's
 // own code and inside a run that may be left, never in the C library, the allocator or native code
@@ -18,6 +19,9 @@ public:
     // the outermost budget holds.
     static void beginTimed(std::chrono::nanoseconds budget);
     static void endTimed();
+
+    // For tests: adds `time` to this thread's processor time at once, as a stall would.
+    static void chargeForTesting(std::chrono::nanoseconds time);
 
     // Whether a run was left since the outermost timed section began: nothing may touch the heaps
     // of the scripts that were running until that section ends.
