@@ -43,12 +43,16 @@ protected:
     {
         // Background work a test started ends within it: workers yield the processor to any other
         // thread, so on a busy machine such work could otherwise land in the next test.
-        EXPECT_TRUE(dispatch_background_wait_idle_for(10.0)) << "background work still running";
+        EXPECT_TRUE(dispatch_background_wait_idle_for(kPatience)) << "background work still running";
         NSRunLoop::mainRunLoop().reset();
     }
 
+    // How long a test waits for what it checks before it fails: a machine several times oversubscribed
+    // (a two-processor CI beside other builds) takes over ten seconds for work that takes one alone.
+    static constexpr double kPatience = 30.0;
+
     // Turns the main loop until `condition` holds (network replies), failing the test after `limit` seconds.
-    bool waitFor(const std::function<bool()>& condition, double limit = 10.0)
+    bool waitFor(const std::function<bool()>& condition, double limit = kPatience)
     {
         return NSRunLoop::mainRunLoop().runUntil(condition, limit);
     }
