@@ -18,12 +18,6 @@ namespace {
 // How long a modal presentation or dismissal takes on the run loop's clock.
 constexpr double kPresentationDuration = 0.4;
 
-std::map<std::string, UIViewController::Factory>& registry()
-{
-    static std::map<std::string, UIViewController::Factory> classes;
-    return classes;
-}
-
 uint64_t nextTransitionId()
 {
     static uint64_t id = 0;
@@ -484,27 +478,6 @@ void UIViewController::completePendingPresentation()
         finishDismissal(id);
     else
         finishPresentation(id);
-}
-
-// Class registry
-
-void UIViewController::registerClass(const std::string& className, Factory factory)
-{
-    if (factory)
-        registry()[className] = std::move(factory);
-    else
-        registry().erase(className);
-}
-
-std::shared_ptr<UIViewController> UIViewController::controllerFromClassName(const std::string& className)
-{
-    auto it = registry().find(className);
-    return it == registry().end() ? nullptr : it->second();
-}
-
-bool UIViewController::isClassRegistered(const std::string& className)
-{
-    return registry().count(className) > 0;
 }
 
 // Responder chain

@@ -41,7 +41,6 @@ enum class UIViewControllerAppearance { Disappeared, Appearing, Appeared, Disapp
 class UIViewController : public UIResponder {
 public:
     using Completion = std::function<void()>;
-    using Factory = std::function<std::shared_ptr<UIViewController>()>;
 
     static std::shared_ptr<UIViewController> create();
     UIViewController();
@@ -143,12 +142,6 @@ public:
     // Counted (tests); the application's status bar keeps the style it was given.
     void setNeedsStatusBarAppearanceUpdate() { ++m_statusBarUpdateRequests; }
     int statusBarAppearanceUpdateRequests() const { return m_statusBarUpdateRequests; }
-
-    // Controllers made by class name ("MyOrderViewController"): each screen class opened by
-    // name registers a factory once at start-up.
-    static void registerClass(const std::string& className, Factory factory);
-    static std::shared_ptr<UIViewController> controllerFromClassName(const std::string& className);
-    static bool isClassRegistered(const std::string& className);
 
     // Responder chain: the view's superview, else the parent, else the presenter.
     std::shared_ptr<UIResponder> nextResponder() const override;

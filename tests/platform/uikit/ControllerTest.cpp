@@ -161,18 +161,6 @@ TEST_F(ControllerTest, ChildrenFollowTheirParentAndItsAppearance)
     EXPECT_TRUE(parent->childViewControllers().empty());
 }
 
-TEST_F(ControllerTest, ScreensOpenedByClassName)
-{
-    UIViewController::registerClass("MyOrderViewController", [this] { return screen("orders", log); });
-    auto made = UIViewController::controllerFromClassName("MyOrderViewController");
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->title(), "orders");
-    EXPECT_NE(UIViewController::controllerFromClassName("MyOrderViewController"), made) << "a new one each time";
-    EXPECT_EQ(UIViewController::controllerFromClassName("NoSuchViewController"), nullptr);
-    UIViewController::registerClass("MyOrderViewController", nullptr);
-    EXPECT_FALSE(UIViewController::isClassRegistered("MyOrderViewController"));
-}
-
 TEST_F(ControllerTest, AnAlertLeavesThePresenterOnScreen)
 {
     auto presenter = screen("presenter", log);
