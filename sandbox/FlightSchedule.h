@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calendar/BookableDays.h"
+#include "BookableDays.h"
 
 #include <nlohmann/json.hpp>
 

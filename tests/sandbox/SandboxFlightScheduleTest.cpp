@@ -1,11 +1,11 @@
 // The flights the sandbox sells: every day the booking calendar offers, and none that has left.
 #include "SignedSandboxTest.h"
 
+#include "BookableDays.h"
 #include "FlightOrderStore.h"
 #include "SandboxClock.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
-#include "calendar/BookableDays.h"
 #include "calendar/CalendarLogic.h"
 
 #include <gtest/gtest.h>
