@@ -1,6 +1,6 @@
 // Hostile bytes from disk: damaged property lists, user defaults and archives, deep JSON, and the
-// modes of the files and folders the application creates. Each damaged input here once stopped the
-// process; now it is refused with an error and nothing stored is lost.
+// modes of the files and folders the application creates. Each damaged input is refused with an
+// error, the process goes on, and nothing stored is lost.
 #include <gtest/gtest.h>
 
 #include "Database.h"

@@ -31,7 +31,7 @@ TEST_F(MemoryReturnsTest, RoundsOfOpeningAndLeavingEveryScreenStayNearTheFirstRo
     for (int round = 2; round <= kRounds; ++round)
         walkAndHandBack(round);
 #if !defined(__SANITIZE_ADDRESS__)
-    // Freed memory kept by the allocator used to grow by about 100 MB over these rounds.
+    // Memory the screens freed goes back to the system: what stays resident grows by little over the rounds.
     EXPECT_LE(residentMegabytes(), afterFirstRound + 40);
 #else
     (void)afterFirstRound;
