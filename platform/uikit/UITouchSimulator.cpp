@@ -259,6 +259,15 @@ bool UITouchSimulator::typeText(const std::shared_ptr<UIView>& view, const std::
     return true;
 }
 
+bool UITouchSimulator::paste(const std::shared_ptr<UIView>& view, const std::string& text)
+{
+    TextInput input = inputOf(view);
+    if (!input || !focus(input))
+        return false;
+    input.insert(text);
+    return true;
+}
+
 bool UITouchSimulator::compose(const std::shared_ptr<UIView>& view, const std::string& markedText)
 {
     TextInput input = inputOf(view);

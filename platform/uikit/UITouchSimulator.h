@@ -41,6 +41,9 @@ public:
     // tap would (false when it refuses, and nothing is typed), then inserts the text character
     // by character; "\n" is the return key.
     static bool typeText(const std::shared_ptr<UIView>& input, const std::string& text);
+    // Pasting: the whole text is inserted at once, so the field's delegate accepts or refuses it
+    // whole. Focuses the input as typeText does.
+    static bool paste(const std::shared_ptr<UIView>& input, const std::string& text);
     // Composition: marked text (pinyin) shows uncommitted; commit replaces it by `chosen`, or
     // keeps it as it is when `chosen` is empty.
     static bool compose(const std::shared_ptr<UIView>& input, const std::string& markedText);

@@ -421,6 +421,18 @@ protected:
         clock->advance(0);
         return typed;
     }
+    // Pastes into a field or text view that a tap focused: the field takes or refuses the text whole.
+    bool paste(const std::shared_ptr<UIView>& input, const std::string& text)
+    {
+        if (!input || !input->isFirstResponder()) {
+            ADD_FAILURE() << "paste: no tap focused the " << (input ? input->typeName() : "missing field")
+                          << " (tap it first)";
+            return false;
+        }
+        const bool pasted = UITouchSimulator::paste(input, text);
+        clock->advance(0);
+        return pasted;
+    }
     // Taps a field or text view, then types into it; false when the tap did not focus it.
     bool tapAndType(const std::shared_ptr<UIView>& input, const std::string& text)
     {

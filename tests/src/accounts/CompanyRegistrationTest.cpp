@@ -267,16 +267,23 @@ TEST_F(CompanyRegistrationTest, StepTwoChecksTheCodeThePhotoAndTheRegion)
 
     // Only ASCII letters and digits, at most 18 of them; a pasted text holding anything else is
     // refused whole.
-    tapAndType(field("统一社会信用代码"), "9144-03 00");
-    EXPECT_EQ(field("统一社会信用代码")->text(), "91440300");
-    EXPECT_FALSE(step2->shouldChangeCharactersInRange(field("统一社会信用代码").get(), {0, 0}, "9144-0300"));
-    EXPECT_FALSE(step2->shouldChangeCharactersInRange(field("统一社会信用代码").get(), {0, 0}, "9144 0300"));
-    EXPECT_TRUE(step2->shouldChangeCharactersInRange(field("统一社会信用代码").get(), {0, 0}, "91440300"));
-    EXPECT_TRUE(step2->shouldChangeCharactersInRange(field("请输入企业名称").get(), {0, 0}, "新 创-"));
+    auto code = field("统一社会信用代码");
+    tapAndType(code, "9144-03 00");
+    EXPECT_EQ(code->text(), "91440300");
+    for (const char* refused : {"9144-0300", "9144 0300"}) {
+        paste(code, refused);
+        EXPECT_EQ(code->text(), "91440300") << refused;
+    }
+    paste(code, "12");
+    EXPECT_EQ(code->text(), "9144030012");
     retype("统一社会信用代码", "12345678901234567890");
     EXPECT_EQ(field("统一社会信用代码")->text(), "123456789012345678");
 
-    tapAndType(field("请输入企业名称"), "新创");
+    // The company's name takes any text.
+    tap(field("请输入企业名称"));
+    paste(field("请输入企业名称"), "新 创-");
+    EXPECT_EQ(field("请输入企业名称")->text(), "新 创-");
+    retype("请输入企业名称", "新创");
     tapAndType(field("请输入详细地址"), "深南大道1号");
     EXPECT_FALSE(button("下一步")->isEnabled()) << "the region is missing";
     tap(field("所在地区"));

@@ -144,40 +144,39 @@ TEST_F(ProfileEditingTest, EscapeClosesTheGenderListBeforeItGoesBack)
     EXPECT_EQ(navigation->topViewController(), below);
 }
 
-TEST_F(ProfileEditingTest, BirthdayIsStoredAsItsMidnightInChinaAndShownAsChosen)
+// The server keeps a birthday as its midnight in China time: a device in any zone shows, sends and
+// stores the calendar day chosen.
+TEST_F(ProfileEditingTest, BirthdayIsStoredAsItsMidnightInChinaAndShownAsChosenWhereverTheDeviceIs)
 {
-    openProfile("1", "1");
-    tapRow("出生日期");
-    auto picker = find<BirthPickerView>();
-    ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->currentDate(), "1990-05-12");
-    picker->setCurrentDate("1995-03-01");
-    advance(1);
-    tap("完成");
-    ASSERT_TRUE(waitFor([&] { return rowValue("出生日期") == "1995-03-01"; }));
-    EXPECT_EQ(lastParameters("/user/updateBirthday"),
-              (nlohmann::json{{"userId", "1"}, {"type", "1"}, {"birthday", "1995-03-01"}}));
-    EXPECT_EQ(archived()->birthday, "793987200000");
-    reopen("1", "1");
-    EXPECT_EQ(rowValue("出生日期"), "1995-03-01");
-}
-
-// The server keeps a birthday as its midnight in China time: a device in another zone shows and
-// sends the same calendar day.
-TEST_F(ProfileEditingTest, BirthdayIsTheSameDayWhereverTheDeviceIs)
-{
-    DeviceTimeZone newYork("America/New_York");
-    openProfile("1", "1");
-    EXPECT_EQ(rowValue("出生日期"), "1990-05-12");
-    tapRow("出生日期");
-    auto picker = find<BirthPickerView>();
-    ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->currentDate(), "1990-05-12");
-    picker->setCurrentDate("1995-03-01");
-    advance(1);
-    tap("完成");
-    ASSERT_TRUE(waitFor([&] { return rowValue("出生日期") == "1995-03-01"; }));
-    EXPECT_EQ(archived()->birthday, "793987200000");
+    struct Case {
+        const char* zone;
+        const char* shown;
+        const char* chosen;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Asia/Shanghai", "1990-05-12", "1995-03-01", "793987200000"},
+        {"America/New_York", "1995-03-01", "1988-12-31", "599500800000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        DeviceTimeZone device(c.zone);
+        reopen("1", "1");
+        EXPECT_EQ(rowValue("出生日期"), c.shown);
+        tapRow("出生日期");
+        auto picker = find<BirthPickerView>();
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->currentDate(), c.shown);
+        picker->setCurrentDate(c.chosen);
+        advance(1);
+        tap("完成");
+        ASSERT_TRUE(waitFor([&] { return rowValue("出生日期") == c.chosen; }));
+        EXPECT_EQ(lastParameters("/user/updateBirthday"),
+                  (nlohmann::json{{"userId", "1"}, {"type", "1"}, {"birthday", c.chosen}}));
+        EXPECT_EQ(archived()->birthday, c.stored);
+        reopen("1", "1");
+        EXPECT_EQ(rowValue("出生日期"), c.chosen);
+    }
 }
 
 class ProfileAvatarTest : public ProfileEditingTest {
