@@ -244,6 +244,7 @@ TEST_F(SandboxRecordsTest, RowsComeByMonthNewestFirstAndOnlyToTheirOwner)
 {
     pay(addOrder("10.00", 1), "10.00");
     advanceDays(40);
+    traveller = signedInAs("1"); // a session unused for so long has ended
     pay(addOrder("20.00", 1), "20.00");
     const json months = call("/money/selectByTransactionType", {{"userid", "1"}, {"type", "0"}})["msg"];
     ASSERT_GE(months.size(), 3u);
