@@ -266,7 +266,8 @@ SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& stat
     account["nickname"] = request.param("enterprisename");
     // The representative's mobile comes without its code: a contact, not the number's account.
     accounts(state).keepAsContactNumber(accounts(state).add(std::move(account)));
-    state.uploads().keep(picture);
+    // The licence waits with the registration; it lapses unless the company is approved meanwhile.
+    state.uploads().keepUntil(picture, state.clock().now() + SandboxUploads::kWaitingLicenceSeconds);
     return SandboxReply::ok(nullptr, "注册成功，请等待审核");
 }
 
