@@ -9,6 +9,7 @@
 #include "PeopleStore.h"
 #include "PolicyDocuments.h"
 #include "SandboxLimits.h"
+#include "SandboxPaging.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
@@ -57,11 +58,8 @@ SandboxReply myPolicy(const SandboxRequest& request, SandboxState& state)
 {
     const std::string userId = request.param("userId");
     const auto tab = tabOf(request.param("type"));
-    const long page = std::strtol(request.param("pageIndex", "1").c_str(), nullptr, 10);
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
-    if (page < 1 || page > 100000)
-        return SandboxReply::failure("1", "页码不正确");
     std::vector<json> mine;
     for (const auto& order : orders(state).all()) {
         if (sandboxText(order, "userId") != userId)
@@ -70,11 +68,13 @@ SandboxReply myPolicy(const SandboxRequest& request, SandboxState& state)
         if (tab && orderState && tabOf(*orderState) == *tab)
             mine.push_back(order);
     }
-    const size_t first = static_cast<size_t>(page - 1) * kPageSize;
-    if (first >= mine.size())
+    const auto page = sandboxPage(request.param("pageIndex", "1"), kPageSize, mine.size());
+    if (!page)
+        return SandboxReply::failure("1", "页码不正确");
+    if (page->first == page->end)
         return SandboxReply::failure("600", "暂无数据");
     json list = json::array();
-    for (size_t i = first; i < std::min(mine.size(), first + kPageSize); ++i)
+    for (size_t i = page->first; i < page->end; ++i)
         list.push_back(mine[i]);
     return SandboxReply::ok(list);
 }
