@@ -147,42 +147,37 @@ SandboxReply deletePolicy(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(nullptr, "删除成功");
 }
 
-// The codes printed on the sample policies (scripts/make-policy-codes.sh) and the state of the
-// policy each stands for: the first (or second) insured person whose policy is in that state.
-struct PrintedCode {
-    const char* code;
-    PolicyState state;
-    int skip;
-};
-constexpr PrintedCode kPrintedCodes[] = {
-    {"6901234567892", PolicyState::Issued, 0},
-    {"96385074", PolicyState::InForce, 0},
-    {"TRXPOLICY-0128", PolicyState::BeingIssued, 0},
-    {"https://travonix.test/policy/verify?no=TRXPOLICY-QR", PolicyState::Issued, 1}};
+// The sample policy a code printed on the sample policy pictures stands for (data/orders/
+// printedPolicies.json), or null: each code answers a sample policy of its own, never a person's order.
+const json* printedPolicy(SandboxState& state, const std::string& content)
+{
+    for (const auto& policy : sandboxField(state.data("orders/printedPolicies"), "policies"))
+        if (!content.empty() && sandboxText(policy, "code") == content)
+            return &policy;
+    return nullptr;
+}
 
-// The insured person whose policy a scanned code names: its own electronic policy number, or a
-// printed sample code.
+// The insured person whose policy a scanned code names by its own electronic policy number.
 std::optional<std::pair<const json*, const json*>> policyOfCode(SandboxState& state, const std::string& content)
 {
     if (content.empty())
         return std::nullopt;
-    const PrintedCode* printed = nullptr;
-    for (const auto& code : kPrintedCodes)
-        if (content == code.code)
-            printed = &code;
-    int skip = printed ? printed->skip : 0;
     for (const auto& order : orders(state).all()) {
         if (!order.contains("users") || !order.at("users").is_array())
             continue;
-        for (const auto& person : order.at("users")) {
-            const bool named = printed
-                                   ? OrderStates::policyState(person, "policystatus") == printed->state && skip-- == 0
-                                   : sandboxText(person, "epolicyno") == content;
-            if (named && !sandboxText(person, "epolicyno").empty())
+        for (const auto& person : order.at("users"))
+            if (sandboxText(person, "epolicyno") == content)
                 return std::make_pair(&order, &person);
-        }
     }
     return std::nullopt;
+}
+
+json policyCheckAnswer(const std::string& name, const std::string& docNo, const std::string& startDate,
+                       std::optional<PolicyState> state)
+{
+    return {{"resultCode", "0"},      {"resultMsg", "保单真实有效"},
+            {"Name", name},           {"DocNo", docNo},
+            {"StartDate", startDate}, {"PolicyStatus", state ? OrderStates::number(*state) : 0}};
 }
 
 constexpr size_t kPolicyChecksAMinute = 10;
@@ -194,20 +189,20 @@ SandboxReply checkByQRcode(const SandboxRequest& request, SandboxState& state)
     if (!state.store<SandboxLimits>().take(
             {{"policy-check:" + request.remoteAddress, {{60, kPolicyChecksAMinute}, {3600, kPolicyChecksAnHour}}}}))
         return SandboxReply::failure("1", "查询过于频繁，请稍后再试");
+    if (const json* sample = printedPolicy(state, request.param("content")))
+        return SandboxReply::ok(policyCheckAnswer(sandboxText(*sample, "name"), sandboxText(*sample, "docNo"),
+                                                  sandboxText(*sample, "startDate"),
+                                                  OrderStates::policyState(*sample, "state")));
     const auto found = policyOfCode(state, request.param("content"));
     if (!found)
         return SandboxReply::ok({{"resultCode", "3"}, {"resultMsg", "未查询到该保单信息"}});
     const json& order = *found->first;
     const json& person = *found->second;
-    const auto policyState = OrderStates::policyState(person, "policystatus");
     return SandboxReply::ok(
-        {{"resultCode", "0"},
-         {"resultMsg", "保单真实有效"},
-         {"Name", sandboxText(person, "name")},
-         {"DocNo", sandboxText(person, "passportcode").empty() ? sandboxText(person, "docNo")
-                                                               : sandboxText(person, "passportcode")},
-         {"StartDate", sandboxText(order, "startDate")},
-         {"PolicyStatus", policyState ? OrderStates::number(*policyState) : 0}});
+        policyCheckAnswer(sandboxText(person, "name"),
+                          sandboxText(person, "passportcode").empty() ? sandboxText(person, "docNo")
+                                                                      : sandboxText(person, "passportcode"),
+                          sandboxText(order, "startDate"), OrderStates::policyState(person, "policystatus")));
 }
 
 // ---------------------------------------------------------------- creation and change
