@@ -8,6 +8,7 @@
 #include "SandboxLimits.h"
 #include "SandboxPaging.h"
 #include "SandboxServer.h"
+#include "SandboxStoredTexts.h"
 #include "SandboxText.h"
 
 #include <algorithm>
@@ -309,8 +310,11 @@ void addRoutes(SandboxServer& server)
 
     server.addSignedEndpoint("/policy/getPolicyone", policyHolder);
     server.addSignedEndpointForKey("getAcciInsuredList", insuredList);
-    server.addSignedEndpointForKey("addPolicyUserTegether", addInsured);
-    server.addSignedEndpointForKey("updatePolicyUser", editInsured);
+    using SandboxStoredTexts::Kind;
+    const std::vector<SandboxStoredTexts::Field> personTexts = {{"phoneNo", Kind::Mobile},
+                                                                {"appliRelation", Kind::Line}};
+    server.addSignedEndpointForKey("addPolicyUserTegether", SandboxStoredTexts::checked(personTexts, addInsured));
+    server.addSignedEndpointForKey("updatePolicyUser", SandboxStoredTexts::checked(personTexts, editInsured));
     server.addSignedEndpointForKey("deleteAcciInsured", deleteInsured);
 }
 

@@ -10,7 +10,9 @@
 #include "PolicyDocuments.h"
 #include "SandboxLimits.h"
 #include "SandboxPaging.h"
+#include "SandboxPurchaseRules.h"
 #include "SandboxServer.h"
+#include "SandboxStoredTexts.h"
 #include "SandboxText.h"
 
 #include <algorithm>
@@ -295,6 +297,8 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "保险计划不存在");
     if (!CatalogueStore::isPurchasable(*product))
         return SandboxReply::failure("1", "该产品暂不可购买");
+    if (auto refusal = SandboxPurchaseRules::refusalFor(state, userId, sandboxText(*product, "producttypeid")))
+        return SandboxReply::failure("1", *refusal);
     const json insured = JSONParsing::parse(request.param("policyUserIdJson"));
     if (!insured.is_array() || insured.empty())
         return SandboxReply::failure("1", "请选择被保险人");
@@ -376,6 +380,33 @@ SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(nullptr, "修改成功");
 }
 
+// The texts an order keeps of its form: the holder, the notices, the trip and the insured property.
+std::vector<SandboxStoredTexts::Field> orderTexts()
+{
+    using SandboxStoredTexts::Kind;
+    return {{"name", Kind::Line},
+            {"docType", Kind::Line},
+            {"docNo", Kind::Number},
+            {"email", Kind::Email},
+            {"birthDate", Kind::Line},
+            {"customType", Kind::Line},
+            {"noticePhone", Kind::Mobile},
+            {"phoneNo", Kind::Mobile},
+            {"saleType", Kind::Line},
+            {"reserved1", Kind::Line},
+            {"trainNo", Kind::Line},
+            {"trivalline", Kind::Line},
+            {"trivalno", Kind::Line},
+            {"random", Kind::Line},
+            {"itemProvinceCode", Kind::Line},
+            {"itemProvinceCname", Kind::Place},
+            {"itemCityCode", Kind::Line},
+            {"itemCityCname", Kind::Place},
+            {"itemDistrictCode", Kind::Line},
+            {"itemDistrictCname", Kind::Place},
+            {"situation", Kind::Address}};
+}
+
 void addRoutes(SandboxServer& server)
 {
     server.addSignedEndpoint("/policy/myPolicy", myPolicy);
@@ -383,8 +414,8 @@ void addRoutes(SandboxServer& server)
     server.addSignedEndpoint("/policy/surrender", surrender);
     server.addSignedEndpoint("/policy/deletePolicy", deletePolicy);
     server.addSignedEndpoint("/policyCheck/checkByQRcode", checkByQRcode);
-    server.addSignedEndpointForKey("createLocalOrder", createOrder);
-    server.addSignedEndpoint("/policy/updateOrder", updateOrder);
+    server.addSignedEndpointForKey("createLocalOrder", SandboxStoredTexts::checked(orderTexts(), createOrder));
+    server.addSignedEndpoint("/policy/updateOrder", SandboxStoredTexts::checked(orderTexts(), updateOrder));
     registerPolicyDocuments(server);
 }
 

@@ -1,5 +1,6 @@
 #include "OrderStore.h"
 
+#include "AccountStore.h"
 #include "CatalogueStore.h"
 #include "JSONParsing.h"
 #include "OrderPremium.h"
@@ -7,6 +8,7 @@
 #include "PolicyDocuments.h"
 #include "RecordStore.h"
 #include "SandboxClock.h"
+#include "SandboxPurchaseRules.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 
@@ -118,12 +120,13 @@ struct SampleChoice {
 };
 
 std::optional<SampleChoice> chooseSample(const json& products, size_t first, const json& insured, size_t wanted,
-                                         const SandboxClock& clock, int start)
+                                         const SandboxClock& clock, int start, const std::string& role)
 {
     for (size_t k = 0; k < products.size(); ++k) {
         const json& product = products[(first + k) % products.size()];
         const json& plans = sandboxField(product, "productplans");
-        if (sandboxText(product, "ispurchasable") == "0" || !plans.is_array())
+        if (sandboxText(product, "ispurchasable") == "0" || !plans.is_array() ||
+            SandboxPurchaseRules::refusal(role, true, sandboxText(product, "producttypeid")))
             continue;
         for (const auto& plan : plans) {
             // A week where a tier admits one, else each tier's shortest period.
@@ -218,6 +221,9 @@ void OrderStore::buildSamples(const Samples& samples)
     // The traveller, the tour guide and the approved company; a user without people of its own buys
     // for the traveller's. The samples are read in place: only the order records are built.
     for (const std::string userId : {"1", "2", "3"}) {
+        const json* account = m_state.store<AccountStore>().userWithId(userId);
+        if (!account)
+            continue;
         const json& holder = sampleOf(sandboxField(people, "holders"), userId);
         const json& insured = sampleOf(sandboxField(people, "insured"), userId);
         for (const auto& [orderState, count] : perState) {
@@ -226,8 +232,8 @@ void OrderStore::buildSamples(const Samples& samples)
                     continue;
                 const int start = orderState == S::Unpaid ? 3 + i : -30 * (i + 1);
                 const size_t wanted = 1 + static_cast<size_t>(serial) % std::min<size_t>(3, insured.size());
-                const auto choice =
-                    chooseSample(products, static_cast<size_t>(serial * 7), insured, wanted, clock, start);
+                const auto choice = chooseSample(products, static_cast<size_t>(serial * 7), insured, wanted, clock,
+                                                 start, sandboxText(*account, "role"));
                 if (!choice)
                     continue;
                 char number[32];

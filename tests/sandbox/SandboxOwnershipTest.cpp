@@ -70,6 +70,11 @@ TEST_F(SandboxOwnershipTest, TheSandboxPricesATripOrderItselfAndSignsPaymentOnly
     for (const auto& c : cases) {
         const auto made = postAs(owner, "/flightMessage/addorder", c.order);
         EXPECT_EQ(orderRefusal(made), c.refusal) << c.name;
+        // A person is booked once on a flight: each order made goes again before the next.
+        if (c.refusal.empty()) {
+            const auto removed = postAs(owner, path("deleteTripOrder"), {{"id", sandboxText(envelope(made)["msg"])}});
+            EXPECT_TRUE(succeeded(removed)) << c.name;
+        }
     }
 
     // The order is paid at the sandbox's total only.
