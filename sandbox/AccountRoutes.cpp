@@ -8,6 +8,7 @@
 #include "SandboxLimits.h"
 #include "SandboxServer.h"
 #include "SandboxSessions.h"
+#include "SandboxStoredTexts.h"
 #include "SandboxText.h"
 
 #include <optional>
@@ -266,7 +267,8 @@ SandboxReply registerOfCompany(const SandboxRequest& request, SandboxState& stat
     account["nickname"] = request.param("enterprisename");
     // The representative's mobile comes without its code: a contact, not the number's account.
     accounts(state).keepAsContactNumber(accounts(state).add(std::move(account)));
-    state.uploads().keep(picture);
+    // The licence waits with the registration; it lapses unless the company is approved meanwhile.
+    state.uploads().keepUntil(picture, state.clock().now() + SandboxUploads::kWaitingLicenceSeconds);
     return SandboxReply::ok(nullptr, "注册成功，请等待审核");
 }
 
@@ -331,17 +333,36 @@ SandboxServer::SignedHandler limitedSignIn(SandboxServer::SignedHandler signIn, 
 
 void addRoutes(SandboxServer& server)
 {
+    using SandboxStoredTexts::Kind;
     server.addSignedEndpointForKey("loginAccount", limitedSignIn(loginAccount));
     server.addSignedEndpointForKey("loginOfCompany", limitedSignIn(loginOfCompany));
     server.addSignedEndpointForKey("loginByCode", limitedSignIn(loginByCode));
     server.addSignedEndpointForKey("wechatLogin", limitedSignIn(wechatLogin, "openid"));
-    server.addSignedEndpointForKey("wechatRegister", wechatRegister);
+    server.addSignedEndpointForKey("wechatRegister", SandboxStoredTexts::checked({{"nickname", Kind::Nickname},
+                                                                                  {"headImageUrl", Kind::Picture},
+                                                                                  {"guidemun", Kind::Number}},
+                                                                                 wechatRegister));
     server.addSignedEndpointForKey("blindWechat", blindWechat);
     server.addSignedEndpointForKey("getCheckCode", getCheckCode);
     server.addSignedEndpointForKey("getEmailCode", getEmailCode);
     server.addSignedEndpointForKey("checkEmailCode", checkEmailCode);
-    server.addSignedEndpointForKey("registerAccount", registerAccount);
-    server.addSignedEndpointForKey("registerOfCompany", registerOfCompany);
+    server.addSignedEndpointForKey(
+        "registerAccount",
+        SandboxStoredTexts::checked({{"nickname", Kind::Nickname}, {"guidenum", Kind::Number}}, registerAccount));
+    server.addSignedEndpointForKey("registerOfCompany", SandboxStoredTexts::checked({{"enterprisename", Kind::Line},
+                                                                                     {"telephone", Kind::Mobile},
+                                                                                     {"corporategender", Kind::Line},
+                                                                                     {"enterprisetype", Kind::Line},
+                                                                                     {"travelagenttype", Kind::Line},
+                                                                                     {"province", Kind::Place},
+                                                                                     {"city", Kind::Place},
+                                                                                     {"region", Kind::Place},
+                                                                                     {"address", Kind::Address},
+                                                                                     {"creditcode", Kind::Number},
+                                                                                     {"corporatename", Kind::Name},
+                                                                                     {"birthday", Kind::Line},
+                                                                                     {"phone", Kind::Line}},
+                                                                                    registerOfCompany));
     server.addSignedEndpointForKey("forgetPassword", forgetPassword);
     server.addSignedEndpointForKey("conmanyForgetPassword", companyForgetPassword);
 }

@@ -6,7 +6,9 @@
 #include "CatalogueStore.h"
 #include "PeopleStore.h"
 #include "SandboxLimits.h"
+#include "SandboxPaging.h"
 #include "SandboxServer.h"
+#include "SandboxStoredTexts.h"
 #include "SandboxText.h"
 
 #include <algorithm>
@@ -74,11 +76,11 @@ SandboxReply productList(const SandboxRequest& request, SandboxState& state)
     size_t first = 0;
     size_t count = matches.size();
     if (request.hasParam("pageIndex")) {
-        const long page = std::max(1L, std::strtol(request.param("pageIndex").c_str(), nullptr, 10));
-        // A page past the end (however large the number) is past the end, never a wrapped-around page.
-        const size_t pagesBefore = static_cast<size_t>(page - 1);
-        first = pagesBefore > matches.size() / kPageSize ? matches.size() : pagesBefore * kPageSize;
-        count = kPageSize;
+        const auto page = sandboxPage(request.param("pageIndex"), kPageSize, matches.size());
+        if (!page)
+            return SandboxReply::failure("1", "页码不正确");
+        first = page->first;
+        count = page->end - page->first;
     }
     json list = json::array();
     for (size_t i = first; i < matches.size() && i < first + count; ++i)
@@ -308,8 +310,11 @@ void addRoutes(SandboxServer& server)
 
     server.addSignedEndpoint("/policy/getPolicyone", policyHolder);
     server.addSignedEndpointForKey("getAcciInsuredList", insuredList);
-    server.addSignedEndpointForKey("addPolicyUserTegether", addInsured);
-    server.addSignedEndpointForKey("updatePolicyUser", editInsured);
+    using SandboxStoredTexts::Kind;
+    const std::vector<SandboxStoredTexts::Field> personTexts = {{"phoneNo", Kind::Mobile},
+                                                                {"appliRelation", Kind::Line}};
+    server.addSignedEndpointForKey("addPolicyUserTegether", SandboxStoredTexts::checked(personTexts, addInsured));
+    server.addSignedEndpointForKey("updatePolicyUser", SandboxStoredTexts::checked(personTexts, editInsured));
     server.addSignedEndpointForKey("deleteAcciInsured", deleteInsured);
 }
 

@@ -18,11 +18,12 @@ void FlightOrderStore::seed(const nlohmann::json& samples)
         order["date"] = m_state.clock().date(days);
         order["departuretime"] = m_state.clock().date(days) + " " + sandboxText(sample, "dettime");
         order["arrivaltime"] = m_state.clock().date(days) + " " + sandboxText(sample, "arrtime");
+        // Made two days ago; an unpaid one now, so that it holds its seats for the hold's time.
+        const auto status = OrderStates::tripOrderState(sample);
         const double made = (m_state.clock().now() - 86400.0 * 2) * 1000.0;
-        order["creattime"] = made;
+        order["creattime"] = status == TripOrderState::Unpaid ? m_state.clock().now() * 1000.0 : made;
         const std::string id = add(std::move(order));
         // The wallet rows paying and refunding it left: paid when made, refunded an hour later.
-        const auto status = OrderStates::tripOrderState(sample);
         const std::string userId = sandboxText(sample, "userid");
         const int64_t cents = sandboxCents(sandboxText(sample, "totalprice")).value_or(0);
         auto& records = m_state.store<RecordStore>();
@@ -78,16 +79,56 @@ size_t FlightOrderStore::remove(const std::string& userId, const std::vector<std
     return before - m_orders.size();
 }
 
+bool FlightOrderStore::lapsed(const nlohmann::json& order) const
+{
+    return OrderStates::tripOrderState(order) == TripOrderState::Unpaid &&
+           m_state.clock().now() - sandboxNumber(sandboxField(order, "creattime")) / 1000.0 >= kUnpaidHoldSeconds;
+}
+
+bool FlightOrderStore::holdsSeats(const nlohmann::json& order) const
+{
+    const auto status = OrderStates::tripOrderState(order);
+    return status == TripOrderState::Paid || (status == TripOrderState::Unpaid && !lapsed(order));
+}
+
+std::vector<const nlohmann::json*> FlightOrderStore::holdingOrders(const std::string& date,
+                                                                   const std::string& flightNumber) const
+{
+    std::vector<const nlohmann::json*> holding;
+    for (const auto& order : m_orders)
+        if (sandboxText(order, "date") == date && sandboxText(order, "flightnumber") == flightNumber &&
+            sandboxField(order, "flightuser").is_array() && holdsSeats(order))
+            holding.push_back(&order);
+    return holding;
+}
+
 size_t FlightOrderStore::seatsHeld(const std::string& date, const std::string& flightNumber,
                                    const std::string& seatCode) const
 {
     size_t held = 0;
-    for (const auto& order : m_orders)
-        if (OrderStates::tripOrderState(order) != TripOrderState::Refund && sandboxText(order, "date") == date &&
-            sandboxText(order, "flightnumber") == flightNumber && sandboxText(order, "shippingspace") == seatCode &&
-            sandboxField(order, "flightuser").is_array())
-            held += sandboxField(order, "flightuser").size();
+    for (const auto* order : holdingOrders(date, flightNumber))
+        if (sandboxText(*order, "shippingspace") == seatCode)
+            held += sandboxField(*order, "flightuser").size();
     return held;
+}
+
+bool FlightOrderStore::booksPassenger(const std::string& date, const std::string& flightNumber,
+                                      const nlohmann::json& passenger) const
+{
+    for (const auto* order : holdingOrders(date, flightNumber))
+        for (const auto& booked : sandboxField(*order, "flightuser"))
+            if (sandboxText(booked, "cardno") == sandboxText(passenger, "cardno") &&
+                sandboxText(booked, "name") == sandboxText(passenger, "name"))
+                return true;
+    return false;
+}
+
+size_t FlightOrderStore::unpaidOf(const std::string& userId) const
+{
+    return static_cast<size_t>(std::count_if(m_orders.begin(), m_orders.end(), [&](const nlohmann::json& order) {
+        return sandboxText(order, "userid") == userId && OrderStates::tripOrderState(order) == TripOrderState::Unpaid &&
+               !lapsed(order);
+    }));
 }
 
 void FlightOrderStore::requestRefund(nlohmann::json& order)

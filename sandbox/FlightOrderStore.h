@@ -11,9 +11,13 @@ class SandboxState;
 
 // The flights module's trip orders, the one place they are written: records in the shape the trip-order
 // list answers ("id", "orderstatus" a TripOrderState; "refundticket" "0" while a refund is
-// under way; "flightuser" the passengers...) plus their owner in "userid".
+// under way; "flightuser" the passengers...) plus their owner in "userid". An unpaid order holds its
+// seats for kUnpaidHoldSeconds from when it was made ("creattime"); then it has lapsed: it holds no
+// seat and can no longer be paid.
 class FlightOrderStore {
 public:
+    static constexpr double kUnpaidHoldSeconds = 30 * 60;
+
     explicit FlightOrderStore(SandboxState& state) : m_state(state) {}
 
     // The sample orders of data/flights/tripOrders.json, dated from today, with the wallet rows their
@@ -27,14 +31,28 @@ public:
     std::string add(nlohmann::json order);
     // Removes the user's orders with these ids; how many went.
     size_t remove(const std::string& userId, const std::vector<std::string>& orderIds);
-    // The seats of a seat class ("shippingspace") on a flight and day that unpaid and paid orders hold.
+    // The seats of a seat class ("shippingspace") on a flight and day that paid and unlapsed unpaid
+    // orders hold.
     size_t seatsHeld(const std::string& date, const std::string& flightNumber, const std::string& seatCode) const;
+    // Whether a paid or unlapsed unpaid order of the flight and day has this passenger: one name on one
+    // certificate number.
+    bool booksPassenger(const std::string& date, const std::string& flightNumber,
+                        const nlohmann::json& passenger) const;
+    // The user's unpaid orders that have not lapsed.
+    size_t unpaidOf(const std::string& userId) const;
+    // Whether an unpaid order's hold on its seats has ended.
+    bool lapsed(const nlohmann::json& order) const;
     // A paid order's refund asked for.
     void requestRefund(nlohmann::json& order);
     // An unpaid order paid: each passenger gets a ticket number.
     void markPaid(nlohmann::json& order);
 
 private:
+    // Whether an order holds its seats: paid, or unpaid and not lapsed.
+    bool holdsSeats(const nlohmann::json& order) const;
+    // The orders of a flight and day that hold their seats.
+    std::vector<const nlohmann::json*> holdingOrders(const std::string& date, const std::string& flightNumber) const;
+
     SandboxState& m_state;
     nlohmann::json m_orders = nlohmann::json::array();
 };

@@ -5,7 +5,9 @@
 #include "FlightOrderStore.h"
 #include "FlightSchedule.h"
 #include "PeopleStore.h"
+#include "SandboxPurchaseRules.h"
 #include "SandboxServer.h"
+#include "SandboxStoredTexts.h"
 #include "SandboxText.h"
 #include "SandboxValidation.h"
 #include "TravellerLookup.h"
@@ -23,6 +25,8 @@ using nlohmann::json;
 
 // A passenger younger than this on the flight's day travels on a child ticket.
 constexpr int kChildUnderYears = 12;
+// The unpaid orders (not lapsed) a user may have at once.
+constexpr size_t kMostUnpaidTripOrders = 5;
 
 FlightOrderStore& tripOrders(SandboxState& state)
 {
@@ -78,11 +82,29 @@ SandboxReply airportNames(const SandboxRequest&, SandboxState& state)
     return SandboxReply::ok(airports);
 }
 
-// The reply of the flight query: the flight reply itself as JSON in the "msg" text.
+// The seats a seat class has left on the flight: its count less those the open orders hold; an "A"
+// has plenty.
+std::optional<long> seatsLeft(SandboxState& state, const json& flight, const json& seat, const std::string& date)
+{
+    const std::string status = sandboxText(seat, "seatStatus");
+    if (status.empty() || status.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const long held = static_cast<long>(
+        tripOrders(state).seatsHeld(date, sandboxText(flight, "flightNo"), sandboxText(seat, "seatCode")));
+    return std::max(0L, std::stol(status) - held);
+}
+
+// The reply of the flight query: the flight reply itself as JSON in the "msg" text. Each seat class
+// counts the seats left once the open orders' are taken.
 SandboxReply queryFlights(const SandboxRequest& request, SandboxState& state)
 {
-    const json flights = FlightSchedule::flightsBetween(state, request.param("orgAirportCode"),
-                                                        request.param("dstAirportCode"), request.param("date"));
+    json flights = FlightSchedule::flightsBetween(state, request.param("orgAirportCode"),
+                                                  request.param("dstAirportCode"), request.param("date"));
+    if (flights.is_array())
+        for (auto& flight : flights)
+            for (auto& seat : flight["seatItems"])
+                if (const auto left = seatsLeft(state, flight, seat, request.param("date")))
+                    seat["seatStatus"] = std::to_string(*left);
     json reply;
     if (flights.is_null())
         reply = {{"returnCode", "F"}, {"returnMessage", "该日期暂无航班"}};
@@ -128,17 +150,6 @@ json orderPassenger(SandboxState& state, const std::string& userId, const std::s
     if (birth && *birth <= flightDate) // without a birth date, no ticket type
         passenger["usertype"] = SandboxValidation::ageOn(*birth, flightDate) < kChildUnderYears ? "0" : "1";
     return passenger;
-}
-
-// The seats a seat class has left on the flight: its count less those the open orders hold; an "A"
-// has plenty.
-std::optional<long> seatsLeft(SandboxState& state, const TripOrderPrice& price, const std::string& date)
-{
-    const std::string status = sandboxText(price.seat, "seatStatus");
-    if (status.empty() || status.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    return std::stol(status) - static_cast<long>(tripOrders(state).seatsHeld(
-                                   date, sandboxText(price.flight, "flightNo"), sandboxText(price.seat, "seatCode")));
 }
 
 std::string clockText(long time)
@@ -194,6 +205,10 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
     const std::string userId = request.param("userId");
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
+    if (auto refusal = SandboxPurchaseRules::refusalFor(state, userId, ""))
+        return orderRefused(*refusal);
+    if (tripOrders(state).unpaidOf(userId) >= kMostUnpaidTripOrders)
+        return orderRefused("未支付的订单过多，请先支付或删除");
     const auto passengerIds = splitFlightList(request.param("flightuserId"), ';');
     if (passengerIds.empty())
         return orderRefused("请添加乘机人");
@@ -229,10 +244,15 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
     if (const auto* refusal = std::get_if<std::string>(&priced))
         return orderRefused(*refusal);
     const auto& price = std::get<TripOrderPrice>(priced);
-    if (const auto left = seatsLeft(state, price, date); left && *left < static_cast<long>(passengers.size()))
+    if (const auto left = seatsLeft(state, price.flight, price.seat, date);
+        left && *left < static_cast<long>(passengers.size()))
         return orderRefused("该舱位余票不足");
     if (request.param("totalprice") != std::to_string(price.total))
         return orderRefused("订单金额不正确");
+    // A person flies once on a flight: one an open order books on it already is not booked again.
+    for (const auto& passenger : passengers)
+        if (tripOrders(state).booksPassenger(date, sandboxText(price.flight, "flightNo"), passenger))
+            return orderRefused("该乘机人已预订该航班");
 
     json order = flightFields(state, price.flight);
     for (const char* key : {"mailingaddress", "invoice", "courier", "orgcity", "dstcity", "username"})
@@ -319,7 +339,15 @@ void addRoutes(SandboxServer& server)
     server.addSignedEndpoint("/flightMessage/selectfiguretwo", airportNames);
     server.addSignedEndpoint("/flightMessage/allFlightMessageByAV3", queryFlights);
     server.addSignedEndpoint("/guaranteeProduct/getAirProduct", airProducts);
-    server.addSignedEndpoint("/flightMessage/addorder", addOrder);
+    using SandboxStoredTexts::Kind;
+    server.addSignedEndpoint("/flightMessage/addorder", SandboxStoredTexts::checked({{"linkPhone", Kind::Mobile},
+                                                                                     {"username", Kind::Name},
+                                                                                     {"mailingaddress", Kind::Mailing},
+                                                                                     {"invoice", Kind::Line},
+                                                                                     {"courier", Kind::Line},
+                                                                                     {"orgcity", Kind::Place},
+                                                                                     {"dstcity", Kind::Place}},
+                                                                                    addOrder));
     server.addSignedEndpointForKey("getTripOrder", tripOrderList);
     server.addSignedEndpointForKey("deleteTripOrder", deleteTripOrders);
     server.addSignedEndpointForKey("deletepicket", refundTickets);

@@ -1,5 +1,6 @@
 // The Home and Mall tabs' server: the travel activities page by page, each activity's own web page,
 // the outbound travel page, and the pictures of the home lists and activities (data/home).
+#include "SandboxPaging.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
@@ -39,19 +40,19 @@ json homeActivities(SandboxState& state)
 // "pageIndex" from 1 and "pageCount" rows a page; a page past the end is empty.
 SandboxReply activityList(const SandboxRequest& request, SandboxState& state)
 {
-    const long long pageIndex = sandboxWholeNumber(json(request.param("pageIndex")));
     const long long pageCount = sandboxWholeNumber(json(request.param("pageCount")));
-    if (pageIndex < 1 || pageCount < 1 || pageCount > 100)
+    if (pageCount < 1 || pageCount > 100)
         return SandboxReply::failure("1", "参数错误");
     const json all = homeActivities(state);
+    const auto rows =
+        sandboxPage(request.param("pageIndex"), static_cast<size_t>(pageCount), all.is_array() ? all.size() : 0);
+    if (!rows)
+        return SandboxReply::failure("1", "参数错误");
     json page = json::array();
-    if (all.is_array()) {
-        const long long first = (pageIndex - 1) * pageCount;
-        for (long long i = first; i < first + pageCount && i < static_cast<long long>(all.size()); ++i) {
-            json activity = all[static_cast<size_t>(i)];
-            activity["url"] = request.withBaseURL(sandboxText(activity, "url"));
-            page.push_back(std::move(activity));
-        }
+    for (size_t i = rows->first; i < rows->end; ++i) {
+        json activity = all[i];
+        activity["url"] = request.withBaseURL(sandboxText(activity, "url"));
+        page.push_back(std::move(activity));
     }
     return SandboxReply::ok(page);
 }

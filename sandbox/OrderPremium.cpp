@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <optional>
 #include <system_error>
+#include <variant>
 
 namespace {
 
@@ -149,8 +150,16 @@ std::optional<std::chrono::sys_days> orderDay(const std::string& text)
 
 } // namespace
 
-std::string orderPremiumProblem(const json& plan, const std::vector<json>& persons, const std::string& copies,
-                                const std::string& startDate, const std::string& endDate, const std::string& premium)
+namespace {
+
+constexpr PremiumUnits kUnitsPerCent = PremiumUnits{10'000'000'000'000'000}; // 10^-18 yuan
+
+// Each person's exact premium in 10^-18 yuan (copies and days counted), in the persons' order; or why
+// the plan does not price them.
+std::variant<std::vector<PremiumUnits>, std::string> exactPremiums(const json& plan, const std::vector<json>& persons,
+                                                                   const std::string& copies,
+                                                                   const std::string& startDate,
+                                                                   const std::string& endDate)
 {
     const auto start = orderDay(startDate);
     const auto end = orderDay(endDate);
@@ -173,14 +182,16 @@ std::string orderPremiumProblem(const json& plan, const std::vector<json>& perso
     if (count < 1 || (most > 0 && count > most))
         return "购买份数超出该方案的上限";
     constexpr PremiumUnits kMostYuan = 100'000'000;
-    constexpr PremiumUnits kUnitsPerCent = PremiumUnits{10'000'000'000'000'000};
     constexpr PremiumUnits limit = kMostYuan * 100 * kUnitsPerCent;
     const auto fee = premiumValue(tier->value("insurancefee", json()), kMostYuan);
     if (!fee)
         return "该保障方案暂无价格";
-    PremiumUnits sum = 0; // in 10^-18 yuan
+    const PremiumUnits perDay = sandboxWholeNumber(rules[0].value("periodType", json())) != 0 ? days : 1;
+    std::vector<PremiumUnits> premiums;
+    PremiumUnits sum = 0;
     for (const auto& person : persons) {
-        // An identity card's holder is as old as its number says, whatever birth date was typed.
+        // An identity card's holder is as old as its number says, whatever birth date was typed and
+        // whatever type the certificate is given as.
         const auto counted = SandboxValidation::countedBirthDate(
             sandboxText(person, "docType") == "01", sandboxText(person, "docNo"), sandboxText(person, "birthDate"));
         const auto birth = counted ? civilDay(*counted) : std::nullopt;
@@ -193,17 +204,57 @@ std::string orderPremiumProblem(const json& plan, const std::vector<json>& perso
         const auto ratio = premiumValue(rule->value("ratio", json()), 1000);
         if (!ratio)
             return "该保障方案暂无价格";
-        sum += *fee * *ratio;
-        if (sum > limit)
+        PremiumUnits premium = *fee * *ratio;
+        for (const PremiumUnits factor : {PremiumUnits{count}, perDay}) {
+            if (premium != 0 && factor > limit / premium)
+                return "该保障方案暂无价格";
+            premium *= factor;
+        }
+        if ((sum += premium) > limit)
             return "该保障方案暂无价格";
+        premiums.push_back(premium);
     }
-    const PremiumUnits perDay = sandboxWholeNumber(rules[0].value("periodType", json())) != 0 ? days : 1;
-    for (const PremiumUnits factor : {PremiumUnits{count}, perDay}) {
-        if (sum != 0 && factor > limit / sum)
-            return "该保障方案暂无价格";
-        sum *= factor;
+    return premiums;
+}
+
+int64_t roundedCents(PremiumUnits units)
+{
+    return static_cast<int64_t>((units + kUnitsPerCent / 2) / kUnitsPerCent);
+}
+
+} // namespace
+
+std::variant<std::vector<int64_t>, std::string> personPremiums(const json& plan, const std::vector<json>& persons,
+                                                               const std::string& copies, const std::string& startDate,
+                                                               const std::string& endDate)
+{
+    auto exact = exactPremiums(plan, persons, copies, startDate, endDate);
+    if (const auto* problem = std::get_if<std::string>(&exact))
+        return *problem;
+    const auto& premiums = std::get<std::vector<PremiumUnits>>(exact);
+    std::vector<int64_t> cents;
+    PremiumUnits sum = 0;
+    int64_t rounded = 0;
+    for (const PremiumUnits premium : premiums) {
+        sum += premium;
+        cents.push_back(roundedCents(premium));
+        rounded += cents.back();
     }
-    const auto cents = static_cast<long long>((sum + kUnitsPerCent / 2) / kUnitsPerCent);
+    // The order is rounded once; what rounding each person apart leaves over is the first person's.
+    if (!cents.empty())
+        cents.front() += roundedCents(sum) - rounded;
+    return cents;
+}
+
+std::string orderPremiumProblem(const json& plan, const std::vector<json>& persons, const std::string& copies,
+                                const std::string& startDate, const std::string& endDate, const std::string& premium)
+{
+    const auto premiums = personPremiums(plan, persons, copies, startDate, endDate);
+    if (const auto* problem = std::get_if<std::string>(&premiums))
+        return *problem;
+    int64_t cents = 0;
+    for (const int64_t share : std::get<std::vector<int64_t>>(premiums))
+        cents += share;
     // The premium sent is an amount of money: at most two decimals ("9.000" is no amount).
     const auto sent = sandboxCents(premium);
     if (!sent || *sent != cents)

@@ -9,7 +9,10 @@
 #include "PeopleStore.h"
 #include "PolicyDocuments.h"
 #include "SandboxLimits.h"
+#include "SandboxPaging.h"
+#include "SandboxPurchaseRules.h"
 #include "SandboxServer.h"
+#include "SandboxStoredTexts.h"
 #include "SandboxText.h"
 
 #include <algorithm>
@@ -57,11 +60,8 @@ SandboxReply myPolicy(const SandboxRequest& request, SandboxState& state)
 {
     const std::string userId = request.param("userId");
     const auto tab = tabOf(request.param("type"));
-    const long page = std::strtol(request.param("pageIndex", "1").c_str(), nullptr, 10);
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
-    if (page < 1 || page > 100000)
-        return SandboxReply::failure("1", "页码不正确");
     std::vector<json> mine;
     for (const auto& order : orders(state).all()) {
         if (sandboxText(order, "userId") != userId)
@@ -70,11 +70,13 @@ SandboxReply myPolicy(const SandboxRequest& request, SandboxState& state)
         if (tab && orderState && tabOf(*orderState) == *tab)
             mine.push_back(order);
     }
-    const size_t first = static_cast<size_t>(page - 1) * kPageSize;
-    if (first >= mine.size())
+    const auto page = sandboxPage(request.param("pageIndex", "1"), kPageSize, mine.size());
+    if (!page)
+        return SandboxReply::failure("1", "页码不正确");
+    if (page->first == page->end)
         return SandboxReply::failure("600", "暂无数据");
     json list = json::array();
-    for (size_t i = first; i < std::min(mine.size(), first + kPageSize); ++i)
+    for (size_t i = page->first; i < page->end; ++i)
         list.push_back(mine[i]);
     return SandboxReply::ok(list);
 }
@@ -147,42 +149,37 @@ SandboxReply deletePolicy(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(nullptr, "删除成功");
 }
 
-// The codes printed on the sample policies (scripts/make-policy-codes.sh) and the state of the
-// policy each stands for: the first (or second) insured person whose policy is in that state.
-struct PrintedCode {
-    const char* code;
-    PolicyState state;
-    int skip;
-};
-constexpr PrintedCode kPrintedCodes[] = {
-    {"6901234567892", PolicyState::Issued, 0},
-    {"96385074", PolicyState::InForce, 0},
-    {"TRXPOLICY-0128", PolicyState::BeingIssued, 0},
-    {"https://travonix.test/policy/verify?no=TRXPOLICY-QR", PolicyState::Issued, 1}};
+// The sample policy a code printed on the sample policy pictures stands for (data/orders/
+// printedPolicies.json), or null: each code answers a sample policy of its own, never a person's order.
+const json* printedPolicy(SandboxState& state, const std::string& content)
+{
+    for (const auto& policy : sandboxField(state.data("orders/printedPolicies"), "policies"))
+        if (!content.empty() && sandboxText(policy, "code") == content)
+            return &policy;
+    return nullptr;
+}
 
-// The insured person whose policy a scanned code names: its own electronic policy number, or a
-// printed sample code.
+// The insured person whose policy a scanned code names by its own electronic policy number.
 std::optional<std::pair<const json*, const json*>> policyOfCode(SandboxState& state, const std::string& content)
 {
     if (content.empty())
         return std::nullopt;
-    const PrintedCode* printed = nullptr;
-    for (const auto& code : kPrintedCodes)
-        if (content == code.code)
-            printed = &code;
-    int skip = printed ? printed->skip : 0;
     for (const auto& order : orders(state).all()) {
         if (!order.contains("users") || !order.at("users").is_array())
             continue;
-        for (const auto& person : order.at("users")) {
-            const bool named = printed
-                                   ? OrderStates::policyState(person, "policystatus") == printed->state && skip-- == 0
-                                   : sandboxText(person, "epolicyno") == content;
-            if (named && !sandboxText(person, "epolicyno").empty())
+        for (const auto& person : order.at("users"))
+            if (sandboxText(person, "epolicyno") == content)
                 return std::make_pair(&order, &person);
-        }
     }
     return std::nullopt;
+}
+
+json policyCheckAnswer(const std::string& name, const std::string& docNo, const std::string& startDate,
+                       std::optional<PolicyState> state)
+{
+    return {{"resultCode", "0"},      {"resultMsg", "保单真实有效"},
+            {"Name", name},           {"DocNo", docNo},
+            {"StartDate", startDate}, {"PolicyStatus", state ? OrderStates::number(*state) : 0}};
 }
 
 constexpr size_t kPolicyChecksAMinute = 10;
@@ -194,20 +191,20 @@ SandboxReply checkByQRcode(const SandboxRequest& request, SandboxState& state)
     if (!state.store<SandboxLimits>().take(
             {{"policy-check:" + request.remoteAddress, {{60, kPolicyChecksAMinute}, {3600, kPolicyChecksAnHour}}}}))
         return SandboxReply::failure("1", "查询过于频繁，请稍后再试");
+    if (const json* sample = printedPolicy(state, request.param("content")))
+        return SandboxReply::ok(policyCheckAnswer(sandboxText(*sample, "name"), sandboxText(*sample, "docNo"),
+                                                  sandboxText(*sample, "startDate"),
+                                                  OrderStates::policyState(*sample, "state")));
     const auto found = policyOfCode(state, request.param("content"));
     if (!found)
         return SandboxReply::ok({{"resultCode", "3"}, {"resultMsg", "未查询到该保单信息"}});
     const json& order = *found->first;
     const json& person = *found->second;
-    const auto policyState = OrderStates::policyState(person, "policystatus");
     return SandboxReply::ok(
-        {{"resultCode", "0"},
-         {"resultMsg", "保单真实有效"},
-         {"Name", sandboxText(person, "name")},
-         {"DocNo", sandboxText(person, "passportcode").empty() ? sandboxText(person, "docNo")
-                                                               : sandboxText(person, "passportcode")},
-         {"StartDate", sandboxText(order, "startDate")},
-         {"PolicyStatus", policyState ? OrderStates::number(*policyState) : 0}});
+        policyCheckAnswer(sandboxText(person, "name"),
+                          sandboxText(person, "passportcode").empty() ? sandboxText(person, "docNo")
+                                                                      : sandboxText(person, "passportcode"),
+                          sandboxText(order, "startDate"), OrderStates::policyState(person, "policystatus")));
 }
 
 // ---------------------------------------------------------------- creation and change
@@ -300,6 +297,8 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "保险计划不存在");
     if (!CatalogueStore::isPurchasable(*product))
         return SandboxReply::failure("1", "该产品暂不可购买");
+    if (auto refusal = SandboxPurchaseRules::refusalFor(state, userId, sandboxText(*product, "producttypeid")))
+        return SandboxReply::failure("1", *refusal);
     const json insured = JSONParsing::parse(request.param("policyUserIdJson"));
     if (!insured.is_array() || insured.empty())
         return SandboxReply::failure("1", "请选择被保险人");
@@ -381,6 +380,33 @@ SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(nullptr, "修改成功");
 }
 
+// The texts an order keeps of its form: the holder, the notices, the trip and the insured property.
+std::vector<SandboxStoredTexts::Field> orderTexts()
+{
+    using SandboxStoredTexts::Kind;
+    return {{"name", Kind::Line},
+            {"docType", Kind::Line},
+            {"docNo", Kind::Number},
+            {"email", Kind::Email},
+            {"birthDate", Kind::Line},
+            {"customType", Kind::Line},
+            {"noticePhone", Kind::Mobile},
+            {"phoneNo", Kind::Mobile},
+            {"saleType", Kind::Line},
+            {"reserved1", Kind::Line},
+            {"trainNo", Kind::Line},
+            {"trivalline", Kind::Line},
+            {"trivalno", Kind::Line},
+            {"random", Kind::Line},
+            {"itemProvinceCode", Kind::Line},
+            {"itemProvinceCname", Kind::Place},
+            {"itemCityCode", Kind::Line},
+            {"itemCityCname", Kind::Place},
+            {"itemDistrictCode", Kind::Line},
+            {"itemDistrictCname", Kind::Place},
+            {"situation", Kind::Address}};
+}
+
 void addRoutes(SandboxServer& server)
 {
     server.addSignedEndpoint("/policy/myPolicy", myPolicy);
@@ -388,8 +414,8 @@ void addRoutes(SandboxServer& server)
     server.addSignedEndpoint("/policy/surrender", surrender);
     server.addSignedEndpoint("/policy/deletePolicy", deletePolicy);
     server.addSignedEndpoint("/policyCheck/checkByQRcode", checkByQRcode);
-    server.addSignedEndpointForKey("createLocalOrder", createOrder);
-    server.addSignedEndpoint("/policy/updateOrder", updateOrder);
+    server.addSignedEndpointForKey("createLocalOrder", SandboxStoredTexts::checked(orderTexts(), createOrder));
+    server.addSignedEndpoint("/policy/updateOrder", SandboxStoredTexts::checked(orderTexts(), updateOrder));
     registerPolicyDocuments(server);
 }
 

@@ -1,5 +1,6 @@
 #include "OrderStore.h"
 
+#include "AccountStore.h"
 #include "CatalogueStore.h"
 #include "JSONParsing.h"
 #include "OrderPremium.h"
@@ -7,16 +8,18 @@
 #include "PolicyDocuments.h"
 #include "RecordStore.h"
 #include "SandboxClock.h"
+#include "SandboxPurchaseRules.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <optional>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -95,16 +98,15 @@ const json& sampleOf(const json& byUser, const std::string& userId)
     return own.is_null() ? sandboxField(byUser, "1") : own;
 }
 
-// The premium the server's own pricing gives an order of one copy of `plan` for these persons and
-// days, in cents; nothing when the plan does not admit them.
-std::optional<int64_t> samplePremium(const json& plan, const std::vector<json>& persons, const std::string& start,
-                                     const std::string& end)
+// Each person's premium of one copy of `plan` for these persons and days, in cents, by the server's
+// own pricing; nothing when the plan does not admit them.
+std::optional<std::vector<int64_t>> samplePremiums(const json& plan, const std::vector<json>& persons,
+                                                   const std::string& start, const std::string& end)
 {
-    // Priced with no premium, the rules answer what it should be.
-    static const std::string kShouldBe = "应为";
-    const std::string problem = orderPremiumProblem(plan, persons, "1", start, end, "");
-    const size_t at = problem.rfind(kShouldBe);
-    return at == std::string::npos ? std::nullopt : sandboxCents(problem.substr(at + kShouldBe.size()));
+    auto premiums = personPremiums(plan, persons, "1", start, end);
+    if (auto* cents = std::get_if<std::vector<int64_t>>(&premiums))
+        return std::move(*cents);
+    return std::nullopt;
 }
 
 // What a sample order is made of: a plan of a product on sale, a period one of the plan's fee tiers
@@ -114,16 +116,17 @@ struct SampleChoice {
     const json* plan = nullptr;
     int days = 0;
     std::vector<const json*> persons;
-    int64_t cents = 0;
+    std::vector<int64_t> premiums; // each person's, in cents
 };
 
 std::optional<SampleChoice> chooseSample(const json& products, size_t first, const json& insured, size_t wanted,
-                                         const SandboxClock& clock, int start)
+                                         const SandboxClock& clock, int start, const std::string& role)
 {
     for (size_t k = 0; k < products.size(); ++k) {
         const json& product = products[(first + k) % products.size()];
         const json& plans = sandboxField(product, "productplans");
-        if (sandboxText(product, "ispurchasable") == "0" || !plans.is_array())
+        if (sandboxText(product, "ispurchasable") == "0" || !plans.is_array() ||
+            SandboxPurchaseRules::refusal(role, true, sandboxText(product, "producttypeid")))
             continue;
         for (const auto& plan : plans) {
             // A week where a tier admits one, else each tier's shortest period.
@@ -135,32 +138,52 @@ std::optional<SampleChoice> chooseSample(const json& products, size_t first, con
                     continue;
                 const std::string from = clock.date(start), to = clock.date(start + days - 1);
                 // The first persons wanted, or, when the rules refuse one of them, those they admit.
-                SampleChoice choice{&product, &plan, days, {}, 0};
+                SampleChoice choice{&product, &plan, days, {}, {}};
                 std::vector<json> persons;
                 for (const auto& person : insured)
                     if (persons.size() < wanted) {
                         persons.push_back(person);
                         choice.persons.push_back(&person);
                     }
-                auto cents = samplePremium(plan, persons, from, to);
-                if (!cents) {
+                auto premiums = samplePremiums(plan, persons, from, to);
+                if (!premiums) {
                     persons.clear();
                     choice.persons.clear();
                     for (const auto& person : insured)
-                        if (persons.size() < wanted && samplePremium(plan, {person}, from, to)) {
+                        if (persons.size() < wanted && samplePremiums(plan, {person}, from, to)) {
                             persons.push_back(person);
                             choice.persons.push_back(&person);
                         }
-                    cents = persons.empty() ? std::nullopt : samplePremium(plan, persons, from, to);
+                    premiums = persons.empty() ? std::nullopt : samplePremiums(plan, persons, from, to);
                 }
-                if (cents) {
-                    choice.cents = *cents;
+                if (premiums) {
+                    choice.premiums = std::move(*premiums);
                     return choice;
                 }
             }
         }
     }
     return std::nullopt;
+}
+
+// Each insured person's own premium of an order, in cents, by the premium rules with the order's plan,
+// copies and period. An order the rules do not price at its premium (one of no known plan) is shared
+// evenly, the first person taking what does not divide.
+std::vector<int64_t> ownPremiums(SandboxState& state, const json& order, const std::vector<json>& persons)
+{
+    const int64_t total = sandboxCents(sandboxText(order, "price")).value_or(0);
+    if (const json* plan = state.store<CatalogueStore>().plan(sandboxText(order, "productPlanId"))) {
+        const auto priced = personPremiums(*plan, persons, sandboxText(order, "count"), sandboxText(order, "startDate"),
+                                           sandboxText(order, "endDate"));
+        if (const auto* cents = std::get_if<std::vector<int64_t>>(&priced);
+            cents && std::accumulate(cents->begin(), cents->end(), int64_t{0}) == total)
+            return *cents;
+    }
+    const auto count = static_cast<int64_t>(persons.size());
+    std::vector<int64_t> shares;
+    for (int64_t p = 0; p < count; ++p)
+        shares.push_back(total / count + (p == 0 ? total % count : 0));
+    return shares;
 }
 
 } // namespace
@@ -198,6 +221,9 @@ void OrderStore::buildSamples(const Samples& samples)
     // The traveller, the tour guide and the approved company; a user without people of its own buys
     // for the traveller's. The samples are read in place: only the order records are built.
     for (const std::string userId : {"1", "2", "3"}) {
+        const json* account = m_state.store<AccountStore>().userWithId(userId);
+        if (!account)
+            continue;
         const json& holder = sampleOf(sandboxField(people, "holders"), userId);
         const json& insured = sampleOf(sandboxField(people, "insured"), userId);
         for (const auto& [orderState, count] : perState) {
@@ -206,8 +232,8 @@ void OrderStore::buildSamples(const Samples& samples)
                     continue;
                 const int start = orderState == S::Unpaid ? 3 + i : -30 * (i + 1);
                 const size_t wanted = 1 + static_cast<size_t>(serial) % std::min<size_t>(3, insured.size());
-                const auto choice =
-                    chooseSample(products, static_cast<size_t>(serial * 7), insured, wanted, clock, start);
+                const auto choice = chooseSample(products, static_cast<size_t>(serial * 7), insured, wanted, clock,
+                                                 start, sandboxText(*account, "role"));
                 if (!choice)
                     continue;
                 char number[32];
@@ -238,15 +264,16 @@ void OrderStore::buildSamples(const Samples& samples)
                 for (const json* person : choice->persons)
                     ids.push_back(sandboxText(*person, "id"));
                 order["policyUserIdJson"] = ids.dump();
-                // Each person's share of the premium; the first takes what does not divide evenly.
-                const auto persons = static_cast<int64_t>(choice->persons.size());
+                // Each person with their own premium.
                 json& users = order["users"] = json::array();
-                for (const json* person : choice->persons) {
-                    const int64_t share = choice->cents / persons + (users.empty() ? choice->cents % persons : 0);
-                    users.push_back(insuredRecord(*person, orderState, sandboxYuan(share), baseURL));
+                int64_t cents = 0;
+                for (size_t p = 0; p < choice->persons.size(); ++p) {
+                    users.push_back(
+                        insuredRecord(*choice->persons[p], orderState, sandboxYuan(choice->premiums[p]), baseURL));
+                    cents += choice->premiums[p];
                 }
-                order["usersCount"] = std::to_string(persons);
-                order["price"] = sandboxYuan(choice->cents);
+                order["usersCount"] = std::to_string(choice->persons.size());
+                order["price"] = sandboxYuan(cents);
                 const bool issued = OrderStates::isIssued(orderState);
                 order["epolicyno"] = issued ? users[0]["epolicyno"] : json("");
                 order["epolicyurl"] = issued ? users[0]["epolicyurl"] : json("");
@@ -311,20 +338,19 @@ void OrderStore::complete(json& order)
         {"birthDate", sandboxText(order, "birthDate")},
         {"phoneNo", sandboxText(order, "phoneNo")}};
     order["users"] = json::array();
+    std::vector<json> persons;
     const json ids = JSONParsing::parse(sandboxText(order, "policyUserIdJson"));
     if (ids.is_array())
         for (const auto& id : ids)
             if (const json* person = m_state.store<PeopleStore>().person(
-                    sandboxText(order, "userId"), id.is_string() ? id.get<std::string>() : id.dump()))
+                    sandboxText(order, "userId"), id.is_string() ? id.get<std::string>() : id.dump())) {
                 order["users"].push_back(insuredRecord(*person, PolicyState::Unpaid, "", ""));
+                persons.push_back(*person);
+            }
     order["usersCount"] = std::to_string(order["users"].size());
-    // Each person's share of the premium, in cents; the first takes what does not divide evenly.
-    const long long total = std::llround(std::atof(sandboxText(order, "price").c_str()) * 100);
-    const long long persons = static_cast<long long>(order["users"].size());
-    for (long long p = 0; p < persons; ++p) {
-        const long long share = total / persons + (p == 0 ? total % persons : 0);
-        order["users"][static_cast<size_t>(p)]["price"] = sandboxYuan(share);
-    }
+    const auto premiums = ownPremiums(m_state, order, persons);
+    for (size_t p = 0; p < persons.size(); ++p)
+        order["users"][p]["price"] = sandboxYuan(premiums[p]);
     order["buyDate"] = m_state.clock().today();
     order["epolicyno"] = "";
     order["epolicyurl"] = "";

@@ -11,6 +11,7 @@
 #include "OrderStore.h"
 #include "PaymentProvider.h"
 #include "PaymentSigning.h"
+#include "SandboxPurchaseRules.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
 
@@ -103,15 +104,15 @@ bool tripOrderUnpaid(const json& order)
 }
 
 // Why a trip order cannot be paid for `cents`, as a refusal; nothing when it can. An unpaid order
-// expires when its flight's day has passed; on the flight's own day it cannot be paid once the
-// flight has left.
+// expires when its hold on its seats has lapsed or its flight's day has passed; on the flight's own
+// day it cannot be paid once the flight has left.
 std::optional<SandboxReply> tripOrderRefusal(SandboxState& state, const json* order, int64_t cents)
 {
     if (!order)
         return SandboxReply::failure("702", "订单不存在");
     if (!tripOrderUnpaid(*order))
         return SandboxReply::failure("702", "订单已支付或已退票,无法支付");
-    if (sandboxText(*order, "date") < state.clock().today())
+    if (sandboxText(*order, "date") < state.clock().today() || state.store<FlightOrderStore>().lapsed(*order))
         return SandboxReply::failure("701", "订单已失效");
     if (FlightSchedule::departed(state, sandboxText(*order, "date"), sandboxText(*order, "dettime")))
         return SandboxReply::failure("702", "航班已起飞,无法支付");
@@ -176,6 +177,8 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
         const json* order = tripOrderOf(state, request, numbers->front());
         if (auto refusal = tripOrderRefusal(state, order, *price))
             return *refusal;
+        if (auto refusal = SandboxPurchaseRules::refusalFor(state, request.userId, ""))
+            return SandboxReply::failure("702", *refusal);
         total = *price;
         digests[numbers->front()] = orderDigest(*order);
     }
@@ -188,6 +191,9 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
         const json* product = state.store<CatalogueStore>().product(sandboxText(*order, "productId"));
         if (product && !CatalogueStore::isPurchasable(*product))
             return SandboxReply::failure("702", "该产品暂不可购买");
+        if (auto refusal = SandboxPurchaseRules::refusalFor(state, request.userId,
+                                                            product ? sandboxText(*product, "producttypeid") : ""))
+            return SandboxReply::failure("702", *refusal);
         const std::string start = sandboxText(*order, "startDate");
         if (!start.empty() && start < state.clock().today())
             return SandboxReply::failure("701", "订单已失效");

@@ -105,9 +105,9 @@ bool PeopleStore::removePerson(const std::string& userId, const std::string& per
 
 std::optional<std::string> PeopleStore::personRefusal(const json& person, const std::string& today)
 {
-    if (auto refusal =
-            SandboxValidation::personRefusal(sandboxText(person, "name"), sandboxText(person, "docType") == "01",
-                                             sandboxText(person, "docNo"), sandboxText(person, "birthDate"), today))
+    if (auto refusal = SandboxValidation::personRefusal(
+            sandboxText(person, "name"), SandboxValidation::insuredCertificate(sandboxText(person, "docType")),
+            sandboxText(person, "docNo"), sandboxText(person, "birthDate"), today))
         return refusal;
     const std::string latinName = sandboxText(person, "passportcode");
     if (!latinName.empty() && !SandboxValidation::isKeptText(latinName, SandboxValidation::kMostNameCharacters))

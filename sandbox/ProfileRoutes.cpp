@@ -109,8 +109,6 @@ SandboxReply getUserInfo(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(profileReply(*user), "查询成功");
 }
 
-// As many as the nickname field takes.
-constexpr size_t kMostNicknameCharacters = 15;
 // How long the proof that a user holds the bound number or address lasts for its change.
 constexpr double kOldBindingProofSeconds = 10 * 60;
 
@@ -131,7 +129,7 @@ SandboxReply uploadDetail(const SandboxRequest& request, SandboxState& state)
     if (paramType == "1") {
         if (content.find_first_not_of(' ') == std::string::npos)
             return SandboxReply::failure("1", "昵称不能为空");
-        if (!SandboxValidation::isKeptText(content, kMostNicknameCharacters))
+        if (!SandboxValidation::isKeptText(content, SandboxValidation::kMostNicknameCharacters))
             return SandboxReply::failure("1", "昵称格式不正确");
         (*user)["nickname"] = content;
     } else if (paramType == "2") {
@@ -150,18 +148,16 @@ SandboxReply uploadDetail(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(nullptr, "修改成功");
 }
 
-// The birth date the user's bound identity card (type "01") holds; a tour guide's card is a record of
-// its own.
+// The birth date the user's bound certificate holds when its number is an identity card's (whatever
+// type it was given as); a tour guide's card is a record of its own.
 std::optional<std::string> identityCardBirthDate(SandboxState& state, const json& user)
 {
     const json* card =
         sandboxText(user, "role") == "2" ? profiles(state).certificateOf(sandboxText(user, "id")) : &user;
     if (!card)
         return std::nullopt;
-    const bool identityCard =
-        sandboxText(*card, "credentialstype") == "01" || sandboxText(*card, "credentialType") == "01";
-    const std::string number = sandboxText(*card, card == &user ? "credentialsNo" : "credentialsno");
-    return identityCard ? SandboxValidation::identityCardBirthDate(number) : std::nullopt;
+    return SandboxValidation::identityCardBirthDate(
+        sandboxText(*card, card == &user ? "credentialsNo" : "credentialsno"));
 }
 
 SandboxReply updateBirthday(const SandboxRequest& request, SandboxState& state)
@@ -251,11 +247,6 @@ SandboxReply updateEmail(const SandboxRequest& request, SandboxState& state)
     return bindNew(request, state, "email");
 }
 
-bool profileCertificateTypeKnown(const std::string& type)
-{
-    return type == "01" || type == "03" || type == "11";
-}
-
 // The certificate of a tour guide is a record of its own; everyone else's is in the profile.
 SandboxReply saveCertificate(const SandboxRequest& request, SandboxState& state, bool change)
 {
@@ -265,16 +256,18 @@ SandboxReply saveCertificate(const SandboxRequest& request, SandboxState& state,
     const std::string name = request.param("name");
     const std::string number = request.param("credentialsNo");
     const std::string type = request.param("credentialsType");
-    if (name.empty() || number.empty() || !profileCertificateTypeKnown(type))
+    const auto certificate = SandboxValidation::insuredCertificate(type);
+    if (name.empty() || number.empty() || !certificate)
         return SandboxReply::failure("1", "证件信息不完整");
     if (!SandboxValidation::isKeptText(name, SandboxValidation::kMostNameCharacters))
         return SandboxReply::failure("1", "姓名格式不正确");
-    const auto held = SandboxValidation::identityCardBirthDate(number);
-    if (!SandboxValidation::isKeptText(number, SandboxValidation::kMostNameCharacters) || (type == "01" && !held))
+    if (!SandboxValidation::isCertificateNumber(*certificate, number))
         return SandboxReply::failure("1", "证件号码格式不正确");
-    // An identity card holds the birth date: one the profile gives already must be it.
+    // An identity card's number holds the birth date, whatever type it is given as: one the profile
+    // gives already must be it.
+    const auto held = SandboxValidation::identityCardBirthDate(number);
     const std::string birthday = sandboxText(*user, "birthday");
-    if (type == "01" && SandboxValidation::isBirthDate(birthday, "9999-12-31") && birthday != *held)
+    if (held && SandboxValidation::isBirthDate(birthday, "9999-12-31") && birthday != *held)
         return SandboxReply::failure("1", "出生日期与证件号码不符");
     const std::string userId = sandboxText(*user, "id");
     if (sandboxText(*user, "role") == "2") {

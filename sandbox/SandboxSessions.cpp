@@ -1,24 +1,37 @@
 #include "SandboxSessions.h"
 
 #include "Digest.h"
+#include "SandboxState.h"
 
 #include <iterator>
 
 std::string SandboxSessions::open(const std::string& userId)
 {
+    const double now = m_state.clock().now();
+    // Sessions that ended unused are forgotten as new ones open.
+    for (auto it = m_sessions.begin(); it != m_sessions.end();)
+        it = now - it->second.lastUsed >= kIdleSeconds ? m_sessions.erase(it) : std::next(it);
     std::string sessionId = randomUUIDString();
-    m_userOfSession[sessionId] = userId;
+    m_sessions[sessionId] = Session{userId, now};
     return sessionId;
 }
 
-bool SandboxSessions::holds(const std::string& userId, const std::string& sessionId) const
+bool SandboxSessions::holds(const std::string& userId, const std::string& sessionId)
 {
-    const auto it = m_userOfSession.find(sessionId);
-    return !sessionId.empty() && it != m_userOfSession.end() && it->second == userId;
+    const auto it = m_sessions.find(sessionId);
+    if (sessionId.empty() || it == m_sessions.end() || it->second.userId != userId)
+        return false;
+    const double now = m_state.clock().now();
+    if (now - it->second.lastUsed >= kIdleSeconds) {
+        m_sessions.erase(it);
+        return false;
+    }
+    it->second.lastUsed = now;
+    return true;
 }
 
 void SandboxSessions::closeAll(const std::string& userId)
 {
-    for (auto it = m_userOfSession.begin(); it != m_userOfSession.end();)
-        it = it->second == userId ? m_userOfSession.erase(it) : std::next(it);
+    for (auto it = m_sessions.begin(); it != m_sessions.end();)
+        it = it->second.userId == userId ? m_sessions.erase(it) : std::next(it);
 }

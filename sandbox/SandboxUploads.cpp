@@ -51,8 +51,19 @@ std::string SandboxUploads::store(const std::string& fileName, std::string bytes
 void SandboxUploads::keep(const std::string& path)
 {
     auto it = m_files.find(path);
-    if (it != m_files.end())
+    if (it != m_files.end()) {
         it->second.kept = true;
+        it->second.keptUntil = 0;
+    }
+}
+
+void SandboxUploads::keepUntil(const std::string& path, double until)
+{
+    auto it = m_files.find(path);
+    if (it != m_files.end() && !isUser(it->second.userId)) {
+        it->second.kept = true;
+        it->second.keptUntil = until;
+    }
 }
 
 bool SandboxUploads::keepAs(const std::string& userId, const std::string& slot, const std::string& path)
@@ -61,6 +72,7 @@ bool SandboxUploads::keepAs(const std::string& userId, const std::string& slot, 
     if (!isUser(userId) || it == m_files.end() || it->second.userId != userId)
         return false;
     it->second.kept = true;
+    it->second.keptUntil = 0;
     std::string& held = m_slots[userId + "/" + slot];
     const std::string former = std::exchange(held, path);
     // The same picture may be in both slots: it is released only once neither holds it.
@@ -92,7 +104,8 @@ size_t SandboxUploads::pendingAnonymousBytes(const std::string& address) const
 {
     size_t total = 0;
     for (const auto& [path, entry] : m_files)
-        if (!entry.kept && !isUser(entry.userId) && (address.empty() || entry.address == address))
+        if ((!entry.kept || entry.keptUntil > 0) && !isUser(entry.userId) &&
+            (address.empty() || entry.address == address))
             total += entry.file.bytes.size();
     return total;
 }
@@ -112,7 +125,7 @@ void SandboxUploads::dropExpired(double now)
     std::vector<std::string> expired;
     for (const auto& path : m_order) {
         const Entry& entry = m_files.at(path);
-        if (!entry.kept && now - entry.storedAt >= kPendingSeconds)
+        if (entry.kept ? entry.keptUntil > 0 && now >= entry.keptUntil : now - entry.storedAt >= kPendingSeconds)
             expired.push_back(path);
     }
     for (const auto& path : expired)

@@ -13,7 +13,9 @@
 // newer one is released. Files sent before sign-in have a share per address and a small pool of
 // their own, so that they never crowd out the users' files. A file nothing refers to is dropped once
 // it has waited kPendingSeconds, never earlier: while a share is full its next upload is refused, so
-// that another client cannot push out a file someone is about to use.
+// that another client cannot push out a file someone is about to use. A licence a company's
+// registration took waits for the registration's approval: it counts against its address's share and
+// the files before sign-in until then, and lapses after kWaitingLicenceSeconds unless kept for good.
 class SandboxUploads {
 public:
     struct UploadedFile {
@@ -29,14 +31,18 @@ public:
     static constexpr size_t kMaxBytesPerSender = 2 * kMaxFileBytes;
     static constexpr size_t kMaxAnonymousBytes = 8 * kMaxFileBytes;
     static constexpr double kPendingSeconds = 30 * 60;
+    static constexpr double kWaitingLicenceSeconds = 7 * 86400;
 
     // Keeps a file that arrived at `now` (seconds) from `address`, sent by `userId` ("0" before
     // sign-in), and answers its stored path, relative to the server ("upload/..."); empty when there
     // is no room for it.
     std::string store(const std::string& fileName, std::string bytes, std::string contentType,
                       const std::string& address, double now, const std::string& userId = "0");
-    // Marks a stored file as referred to by an account; unknown paths are ignored.
+    // Marks a stored file as referred to by an account, for good; unknown paths are ignored.
     void keep(const std::string& path);
+    // Keeps a file sent before sign-in for a registration waiting for approval until `until` (seconds),
+    // when it lapses unless kept for good meanwhile.
+    void keepUntil(const std::string& path, double until);
     // Makes a file the user sent the one in their `slot` ("headimage", "backgroundPicture"), and
     // releases the file that was there; false when the user sent no such file.
     bool keepAs(const std::string& userId, const std::string& slot, const std::string& path);
@@ -49,6 +55,7 @@ private:
         std::string userId; // "0": sent before sign-in
         double storedAt = 0;
         bool kept = false;
+        double keptUntil = 0; // when kept only until then (a waiting licence); 0 when kept for good
     };
     // Bytes of the files that count against a share: a user's files, or those waiting from an
     // address (or from every address, when `address` is empty) before sign-in.

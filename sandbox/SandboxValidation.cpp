@@ -1,5 +1,7 @@
 #include "SandboxValidation.h"
 
+#include "TextUtils.h"
+
 #include <chrono>
 
 namespace {
@@ -53,7 +55,15 @@ bool isHiddenOrControl(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || c == 0x061C || c == 0x180E ||
            (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
-           c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
+           c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xE000 && c <= 0xF8FF) ||
+           (c >= 0xE0000 && c <= 0xE007F) || c >= 0xF0000;
+}
+
+// Spaces of every width, and the fillers that show as one.
+bool isSpace(char32_t c)
+{
+    return c == ' ' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
+           c == 0x3000 || c == 0x115F || c == 0x1160 || c == 0x2800 || c == 0x3164 || c == 0xFFA0;
 }
 
 } // namespace
@@ -93,35 +103,77 @@ int ageOn(const std::string& birthDate, const std::string& day)
 
 bool isKeptText(const std::string& text, size_t most)
 {
-    if (text.find_first_not_of(' ') == std::string::npos)
-        return false;
     size_t count = 0;
-    return everyCodePoint(text, [&](char32_t c) { return ++count <= most && !isHiddenOrControl(c); });
+    bool shown = false;
+    return everyCodePoint(text,
+                          [&](char32_t c) {
+                              shown = shown || !isSpace(c);
+                              return ++count <= most && !isHiddenOrControl(c);
+                          }) &&
+           shown;
 }
 
-std::optional<std::string> personRefusal(const std::string& name, bool identityCard, const std::string& number,
-                                         const std::string& birthDate, const std::string& today)
+std::optional<Certificate> insuredCertificate(const std::string& docType)
+{
+    if (docType == "01")
+        return Certificate::IdentityCard;
+    if (docType == "03")
+        return Certificate::Passport;
+    if (docType == "11")
+        return Certificate::HongKongMacaoPermit;
+    return std::nullopt;
+}
+
+std::optional<Certificate> travellerCertificate(const std::string& cardType)
+{
+    if (cardType == "1")
+        return Certificate::IdentityCard;
+    if (cardType == "2")
+        return Certificate::Passport;
+    if (cardType == "11")
+        return Certificate::HongKongMacaoPermit;
+    return std::nullopt;
+}
+
+bool isCertificateNumber(Certificate certificate, const std::string& number)
+{
+    if (number.size() > kMostNameCharacters)
+        return false;
+    switch (certificate) {
+    case Certificate::IdentityCard:
+        return identityCardBirthDate(number).has_value();
+    case Certificate::Passport:
+        return TextUtils::matchesRegex(number, "^(1[45][0-9]{7}|G[0-9]{8}|P[0-9]{7}|[SE][0-9]{7,8}|D[0-9]+)$");
+    case Certificate::HongKongMacaoPermit:
+        return TextUtils::matchesRegex(number, "^[HMhm]([0-9]{8}|[0-9]{10})$");
+    }
+    return false;
+}
+
+std::optional<std::string> personRefusal(const std::string& name, std::optional<Certificate> certificate,
+                                         const std::string& number, const std::string& birthDate,
+                                         const std::string& today)
 {
     if (!isKeptText(name, kMostNameCharacters))
         return "姓名格式不正确";
-    if (!isKeptText(number, kMostNameCharacters))
+    if (!certificate)
+        return "证件类型有误";
+    if (!isCertificateNumber(*certificate, number))
         return "证件号码格式不正确";
     if (!isBirthDate(birthDate, today))
         return "出生日期有误";
-    if (identityCard) {
-        const auto held = identityCardBirthDate(number);
-        if (!held)
-            return "证件号码格式不正确";
-        if (*held != birthDate)
-            return "出生日期与证件号码不符";
-    }
+    // A number that is an identity card's holds the birth date, whatever type it is given as.
+    if (const auto held = identityCardBirthDate(number); held && *held != birthDate)
+        return "出生日期与证件号码不符";
     return std::nullopt;
 }
 
 std::optional<std::string> countedBirthDate(bool identityCard, const std::string& number, const std::string& birthDate)
 {
+    if (const auto held = identityCardBirthDate(number))
+        return held;
     if (identityCard)
-        return identityCardBirthDate(number);
+        return std::nullopt;
     return isBirthDate(birthDate, "9999-12-31") ? std::optional(birthDate) : std::nullopt;
 }
 

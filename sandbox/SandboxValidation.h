@@ -5,11 +5,16 @@
 #include <string>
 
 // The one rule for what a save may keep of a person or a place (the profile, frequent travellers,
-// insured persons and holders, mailing addresses): dates that are real days, identity card numbers
-// that hold the birth date given with them, and short plain texts.
+// insured persons and holders, mailing addresses): dates that are real days, certificate numbers of
+// their type's format (identity card numbers that hold the birth date given with them), and short
+// plain texts.
 namespace SandboxValidation {
 
+// The certificates a person is saved with.
+enum class Certificate { IdentityCard, Passport, HongKongMacaoPermit };
+
 inline constexpr size_t kMostNameCharacters = 30;
+inline constexpr size_t kMostNicknameCharacters = 15; // as many as the profile's nickname field takes
 inline constexpr size_t kMostAddressCharacters = 120;
 inline constexpr size_t kMostPlaceCharacters = 30; // a province, city or district
 inline constexpr const char* kEarliestBirthDate = "1900-01-01";
@@ -25,17 +30,31 @@ std::optional<std::string> identityCardBirthDate(const std::string& number);
 // The whole years from a birth date to a day (both "yyyy-MM-dd"); a birthday counts on its day.
 int ageOn(const std::string& birthDate, const std::string& day);
 
-// Whether a text a person typed can be kept: not blank, at most `most` characters, and none of the
-// control, direction or zero-width characters that would hide or reorder what is shown.
+// Whether a text a person typed can be kept: not blank (spaces of any width count as blank), at most
+// `most` characters, and none of the control, direction, zero-width, tag or private-use characters
+// that would hide or reorder what is shown.
 bool isKeptText(const std::string& text, size_t most);
 
-// The refusal of a person's name, certificate and birth date, or nothing when they hold: the name a
-// kept text, the birth date a real day not after today, and for an identity card a number that is one
-// and holds that birth date.
-std::optional<std::string> personRefusal(const std::string& name, bool identityCard, const std::string& number,
-                                         const std::string& birthDate, const std::string& today);
+// The certificate of an insured person's or holder's "docType" ("01", "03", "11"), or of a frequent
+// traveller's "cardtype" ("1", "2", "11"); nothing for another code.
+std::optional<Certificate> insuredCertificate(const std::string& docType);
+std::optional<Certificate> travellerCertificate(const std::string& cardType);
 
-// The birth date a person is counted by: the one an identity card number holds, the given one otherwise;
+// Whether a number has its certificate's format: an identity card's eighteen characters with their
+// check character; a passport's letter and digits (14/15 and seven digits, G and eight, P and seven,
+// S or E and seven or eight, D and digits); a Hong Kong and Macao permit's H or M and eight or ten digits.
+bool isCertificateNumber(Certificate certificate, const std::string& number);
+
+// The refusal of a person's name, certificate and birth date, or nothing when they hold: the name a
+// kept text, the certificate one of those kept, its number of its format, the birth date a real day
+// not after today and, when the number is an identity card's (whatever type it is given as), the
+// birth date it holds.
+std::optional<std::string> personRefusal(const std::string& name, std::optional<Certificate> certificate,
+                                         const std::string& number, const std::string& birthDate,
+                                         const std::string& today);
+
+// The birth date a person is counted by: the one an identity card number holds, whatever type the
+// certificate is given as; the given one otherwise (nothing for an identity card whose number is none);
 // nothing when it is no real day.
 std::optional<std::string> countedBirthDate(bool identityCard, const std::string& number, const std::string& birthDate);
 

@@ -93,8 +93,7 @@ SandboxReply listReply(json records, const char* emptyText)
     return SandboxReply::ok(std::move(records), "查询成功");
 }
 
-// The traveller fields a form sends; the refusal text, or nothing when they hold. Card type "1" is
-// the identity card, whose number holds the birth date.
+// The traveller fields a form sends; the refusal text, or nothing when they hold.
 std::optional<std::string> travellerRefusal(const SandboxRequest& request, SandboxState& state)
 {
     if (request.param("name").find_first_not_of(' ') == std::string::npos)
@@ -107,7 +106,8 @@ std::optional<std::string> travellerRefusal(const SandboxRequest& request, Sandb
     const std::string cardName = request.param("cardname");
     if (!cardName.empty() && !SandboxValidation::isKeptText(cardName, SandboxValidation::kMostNameCharacters))
         return "证件类型有误";
-    return SandboxValidation::personRefusal(request.param("name"), request.param("cardtype") == "1",
+    return SandboxValidation::personRefusal(request.param("name"),
+                                            SandboxValidation::travellerCertificate(request.param("cardtype")),
                                             request.param("cardno"), request.param("birthday"), state.clock().today());
 }
 

@@ -432,3 +432,55 @@ TEST_F(SandboxAbuseTest, ATradeSettlesOnlyItsOrderAsSignedAndANewerTradeVoidsThe
 }
 
 } // namespace
+
+namespace {
+
+// Every paged route bounds its page numbers: a page past the end, however large its number, is the
+// route's empty page; a number below one or no number is refused; none is answered by a failure.
+TEST_F(SandboxAbuseTest, EveryPagedRouteAnswersThePagePastTheEndAsEmpty)
+{
+    const Caller owner = signedInAs("1");
+    struct Route {
+        const char* name;
+        std::function<httplib::Result(const std::string&)> page;
+        const char* emptyCode; // the route's answer to a page past the end
+        const char* refusal;   // to a page number that is none
+    };
+    const std::vector<Route> routes = {
+        {"activities",
+         [&](const std::string& page) {
+             return postSigned("/activity/getActivityList", {{"pageIndex", page}, {"pageCount", "100"}});
+         },
+         "0", "参数错误"},
+        {"products",
+         [&](const std::string& page) {
+             return postSigned("/guaranteeProduct/getProductList",
+                               {{"type", "0"}, {"orderBy", "0"}, {"pageIndex", page}});
+         },
+         "600", "页码不正确"},
+        {"orders",
+         [&](const std::string& page) {
+             return postSigned("/policy/myPolicy", {{"userId", "1"}, {"type", "1"}, {"pageIndex", page}}, true, owner);
+         },
+         "600", "页码不正确"},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.name);
+        const auto first = route.page("1");
+        ASSERT_TRUE(first);
+        EXPECT_EQ(envelope(first)["resultCode"], "0");
+        EXPECT_FALSE(envelope(first)["msg"].empty());
+        for (const char* page : {"184467440737095517", "18446744073709551617", "9223372036854775808", "1000"}) {
+            const auto past = route.page(page);
+            ASSERT_TRUE(past) << page;
+            EXPECT_EQ(past->status, 200) << page;
+            EXPECT_EQ(envelope(past)["resultCode"], route.emptyCode) << page;
+            const nlohmann::json rows = envelope(past)["msg"];
+            EXPECT_TRUE(rows.is_null() || rows.empty()) << page;
+        }
+        for (const char* page : {"0", "-1", "x"})
+            EXPECT_EQ(answerOf(route.page(page)), route.refusal) << page;
+    }
+}
+
+} // namespace

@@ -132,6 +132,7 @@ TEST_F(SandboxFlightScheduleTest, AFlightThatHasLeftIsNeitherPaidNorRefunded)
                                                         {"date", "2030-03-10"},
                                                         {"dettime", dettime},
                                                         {"totalprice", "1290"},
+                                                        {"creattime", state.clock().now() * 1000.0},
                                                         {"flightuser", json::array()}});
         });
     };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -69,6 +70,11 @@ TEST_F(SandboxOwnershipTest, TheSandboxPricesATripOrderItselfAndSignsPaymentOnly
     for (const auto& c : cases) {
         const auto made = postAs(owner, "/flightMessage/addorder", c.order);
         EXPECT_EQ(orderRefusal(made), c.refusal) << c.name;
+        // A person is booked once on a flight: each order made goes again before the next.
+        if (c.refusal.empty()) {
+            const auto removed = postAs(owner, path("deleteTripOrder"), {{"id", sandboxText(envelope(made)["msg"])}});
+            EXPECT_TRUE(succeeded(removed)) << c.name;
+        }
     }
 
     // The order is paid at the sandbox's total only.
@@ -341,6 +347,45 @@ TEST_F(SandboxOwnershipTest, APendingUploadIsNotPushedOutByAnotherClientAtTheSam
     auto kept = client().Get("/travonix/" + mine);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->status, 200);
+}
+
+} // namespace
+
+namespace {
+
+// A code printed on the sample policy pictures answers a sample policy of its own, kept in the sample
+// data, to anyone; a person's policy is found only by its own electronic policy number.
+TEST_F(SandboxOwnershipTest, APrintedSampleCodeAnswersItsOwnSamplePolicy)
+{
+    const json samples = sandbox->withState([](SandboxState& state) { return state.data("orders/printedPolicies"); });
+    ASSERT_EQ(samples["policies"].size(), 4u);
+    std::vector<std::string> insuredNames;
+    sandbox->withState([&](SandboxState& state) {
+        for (const auto& order : state.store<OrderStore>().all())
+            for (const auto& person : order["users"])
+                insuredNames.push_back(sandboxText(person, "name"));
+    });
+    for (const auto& sample : samples["policies"]) {
+        SCOPED_TRACE(sandboxText(sample, "code"));
+        const json answer = envelope(postSigned("/policyCheck/checkByQRcode", {{"content", sample["code"]}}))["msg"];
+        EXPECT_EQ(answer["resultCode"], "0");
+        EXPECT_EQ(answer["Name"], sample["name"]);
+        EXPECT_EQ(answer["DocNo"], sample["docNo"]);
+        EXPECT_EQ(answer["StartDate"], sample["startDate"]);
+        EXPECT_EQ(std::count(insuredNames.begin(), insuredNames.end(), sandboxText(answer, "Name")), 0)
+            << "no person's order";
+    }
+    // An issued policy by its own number.
+    const auto [number, name] = sandbox->withState([](SandboxState& state) {
+        for (const auto& order : state.store<OrderStore>().all())
+            for (const auto& person : order["users"])
+                if (!sandboxText(person, "epolicyno").empty())
+                    return std::make_pair(sandboxText(person, "epolicyno"), sandboxText(person, "name"));
+        return std::make_pair(std::string(), std::string());
+    });
+    ASSERT_FALSE(number.empty());
+    const json found = envelope(postSigned("/policyCheck/checkByQRcode", {{"content", number}}))["msg"];
+    EXPECT_EQ(found["Name"], name);
 }
 
 } // namespace

@@ -148,13 +148,8 @@ TEST_F(SandboxPricesTest, AnIdentityCardsHolderIsAsOldAsItsNumberOnEverySaveAndI
          {{"userId", "1"}, {"birthday", "2012-01-01"}},
          "出生日期与证件号码不符"},
     };
-    for (const auto& c : cases) {
-        const auto answer = postAs(owner, c.path, c.params);
-        if (c.refusal.empty())
-            EXPECT_TRUE(succeeded(answer)) << c.name << ": " << answerOf(answer);
-        else
-            EXPECT_EQ(answerOf(answer), c.refusal) << c.name;
-    }
+    for (const auto& c : cases)
+        expectAnswer(postAs(owner, c.path, c.params), c.refusal, c.name);
     // The server holds the numbers' dates.
     EXPECT_EQ(insuredPerson("301")["birthDate"], "1990-03-07");
     sandbox->withState([](SandboxState& state) {
@@ -322,16 +317,7 @@ TEST_F(SandboxPricesTest, ATripOrderKeepsTheFlightTheSandboxFlies)
 TEST_F(SandboxPricesTest, AnOrderTakesNoMoreSeatsThanAreLeft)
 {
     // A fare of a flight in the schedule with three seats left, and four adults to fly.
-    const auto found = sandbox->withState([this](SandboxState& state) -> std::optional<std::pair<json, std::string>> {
-        for (int day = 1; day < 60; ++day)
-            for (const auto& flight : FlightSchedule::flightsBetween(state, "北京", "上海", state.clock().date(day)))
-                for (const auto& seat : flight["seatItems"])
-                    if (seat["seatStatus"] == "3") {
-                        date = state.clock().date(day);
-                        return std::make_pair(flight, seat["seatCode"].get<std::string>());
-                    }
-        return std::nullopt;
-    });
+    const auto found = seatClassWithSeatsLeft("3");
     ASSERT_TRUE(found);
     const auto& [flight, seat] = *found;
     const long fare = adultTotal(flight, seat);
@@ -372,6 +358,75 @@ TEST_F(SandboxPricesTest, AnOrderChangeAnswersAStrangerAsForNothing)
     sandbox->withState([&](SandboxState& state) {
         EXPECT_NE(state.store<OrderStore>().find(ownersOrder)->value("name", ""), "改名");
     });
+}
+
+} // namespace
+
+namespace {
+
+// A number that is an identity card's is priced by the birth date it holds whatever type it is
+// labelled, and each certificate type's number has that type's format.
+TEST_F(SandboxPricesTest, AnIdentityCardNumberIsPricedByItsDateWhateverItsLabel)
+{
+    // An adult's identity card number (born 1985-06-12) labelled as other certificates, with a child's
+    // birth date: no save keeps it.
+    const std::string adultCard = "11010519850612123X";
+    struct Case {
+        const char* name;
+        std::string path;
+        httplib::Params params;
+        std::string refusal; // "" when kept
+    };
+    const auto insured = [](const std::string& docType, const std::string& docNo, const std::string& birthDate) {
+        return httplib::Params{
+            {"userid", "1"}, {"name", "钱小明"}, {"docType", docType}, {"docNo", docNo}, {"birthDate", birthDate}};
+    };
+    const auto traveller = [](const std::string& cardtype, const std::string& cardno, const std::string& birthday) {
+        return httplib::Params{{"userId", "1"},        {"name", "钱小明"}, {"usertype", "1"},
+                               {"cardtype", cardtype}, {"cardno", cardno}, {"birthday", birthday}};
+    };
+    const std::vector<Case> cases = {
+        {"an identity card as a passport", path("addPolicyUserTegether"), insured("03", adultCard, "2018-06-01"),
+         "证件号码格式不正确"},
+        {"an identity card as a permit", path("addPolicyUserTegether"), insured("11", adultCard, "2018-06-01"),
+         "证件号码格式不正确"},
+        {"a certificate of no known type", path("addPolicyUserTegether"), insured("99", "E10000009", "2018-06-01"),
+         "证件类型有误"},
+        {"a passport of no passport's format", path("addPolicyUserTegether"), insured("03", "ABC", "2018-06-01"),
+         "证件号码格式不正确"},
+        {"a permit of no permit's format", path("addPolicyUserTegether"), insured("11", "H123", "2018-06-01"),
+         "证件号码格式不正确"},
+        {"a passport", path("addPolicyUserTegether"), insured("03", "E10000003", "2018-06-01"), ""},
+        {"a permit", path("addPolicyUserTegether"), insured("11", "H1000000011", "2018-06-01"), ""},
+        {"a traveller's identity card as a passport", path("addCommonInfoTourist"),
+         traveller("2", adultCard, "2018-06-01"), "证件号码格式不正确"},
+        {"a traveller's permit of no permit's format", path("addCommonInfoTourist"),
+         traveller("11", "M12", "2018-06-01"), "证件号码格式不正确"},
+        {"a traveller's permit", path("addCommonInfoTourist"), traveller("11", "M10000011", "2018-06-01"), ""},
+        {"a profile's identity card as a passport",
+         path("updateCredentianlsNo"),
+         {{"userId", "1"}, {"name", "王小明"}, {"credentialsNo", adultCard}, {"credentialsType", "03"}},
+         "证件号码格式不正确"},
+    };
+    for (const auto& c : cases)
+        expectAnswer(postAs(owner, c.path, c.params), c.refusal, c.name);
+
+    // One kept before these rules is priced as the adult the number says: the adult's premium (19.74,
+    // not the child's 15.79) and the adult's fare.
+    const std::string id = sandbox->withState([&](SandboxState& state) {
+        return sandboxText(
+            state.store<PeopleStore>().addPerson(
+                "1", {{"name", "钱小明"}, {"docType", "03"}, {"docNo", adultCard}, {"birthDate", "2018-06-01"}}),
+            "id");
+    });
+    EXPECT_EQ(answerOf(postAs(owner, path("createLocalOrder"), insuranceOrder("[" + id + "]", "15.79"))),
+              "保费与所选方案、保险期间和份数不符，应为19.74");
+    const json flight = scheduledFlight();
+    EXPECT_EQ(orderRefusal(postAs(owner, "/flightMessage/addorder", tripOrder(flight, "Y", id, childTotal(flight)))),
+              "订单金额不正确");
+    const auto adult = postAs(owner, "/flightMessage/addorder", tripOrder(flight, "Y", id, adultTotal(flight, "Y")));
+    ASSERT_EQ(orderRefusal(adult), "");
+    EXPECT_EQ(tripOrderWithId(sandboxText(envelope(adult)["msg"]))["flightuser"][0]["usertype"], "1");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "OrderPremium.h"
 #include "OrderStore.h"
 #include "PaymentProvider.h"
+#include "PolicyDocuments.h"
 #include "SandboxClock.h"
 #include "SandboxText.h"
 
@@ -20,9 +21,11 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -244,6 +247,7 @@ TEST_F(SandboxRecordsTest, RowsComeByMonthNewestFirstAndOnlyToTheirOwner)
 {
     pay(addOrder("10.00", 1), "10.00");
     advanceDays(40);
+    traveller = signedInAs("1"); // a session unused for so long has ended
     pay(addOrder("20.00", 1), "20.00");
     const json months = call("/money/selectByTransactionType", {{"userid", "1"}, {"type", "0"}})["msg"];
     ASSERT_GE(months.size(), 3u);
@@ -500,6 +504,13 @@ TEST_F(SandboxRecordsTest, EverySampleOrderIsPricedByTheServersRules)
                                       sandboxText(order, "endDate"), sandboxText(order, "price")),
                   "")
             << number;
+        // Each person holds their own premium, the rules' for that person.
+        const auto own = personPremiums(plan, persons, sandboxText(order, "count"), sandboxText(order, "startDate"),
+                                        sandboxText(order, "endDate"));
+        ASSERT_TRUE(std::holds_alternative<std::vector<int64_t>>(own)) << number;
+        for (size_t p = 0; p < persons.size(); ++p)
+            EXPECT_EQ(sandboxText(order["users"][p], "price"), sandboxYuan(std::get<std::vector<int64_t>>(own)[p]))
+                << number << " person " << p;
         if (sandboxText(order, "userId") == "1" && sandboxText(order, "state") == "0")
             unpaid.push_back(number);
     }
@@ -560,6 +571,67 @@ TEST_F(SandboxRecordsTest, TheSampleWalletRowsAreTheSampleOrders)
         EXPECT_EQ(paidRows, paid);
         EXPECT_EQ(refundRows, refunded);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Each insured person is kept with their own premium, the first taking the cent that rounding the
+// order once leaves: a person surrendered is refunded their own, the points taken back are theirs,
+// and each electronic policy reads its person's premium.
+TEST_F(SandboxRecordsTest, EachInsuredPersonKeepsTheirOwnPremium)
+{
+    // Plan 11 for seven days: 19.74 an adult (张伟, 301), 15.79 a child (张小雨, 302).
+    const auto [start, end] = sandbox->withState(
+        [](SandboxState& state) { return std::make_pair(state.clock().date(1), state.clock().date(7)); });
+    const json created = call(path("createLocalOrder"), {{"userId", "1"},
+                                                         {"productPlanId", "11"},
+                                                         {"startDate", start + " 00:00:00"},
+                                                         {"endDate", end + " 23:59:59"},
+                                                         {"premium", "35.53"},
+                                                         {"policyUserIdJson", "[301,302]"},
+                                                         {"count", "1"}});
+    ASSERT_EQ(created["resultCode"], "0") << created.dump();
+    const std::string order = sandboxText(created["msg"], "policyNo");
+    const json unpaid = detail(order);
+    ASSERT_EQ(unpaid["users"].size(), 2u);
+    EXPECT_EQ(unpaid["users"][0]["price"], "19.74");
+    EXPECT_EQ(unpaid["users"][1]["price"], "15.79");
+
+    pay(order, "35.53");
+    advanceDays(3); // the order's 35 points are credited the day after its start
+    EXPECT_EQ(available(), "355");
+    const json issued = detail(order);
+    const std::string adult = sandboxText(issued["users"][0], "epolicyno");
+    const std::string child = sandboxText(issued["users"][1], "epolicyno");
+    ASSERT_EQ(call("/policy/surrender", {{"policyNo", json{child}.dump()}, {"type", "2"}})["resultCode"], "0");
+    EXPECT_EQ(sandboxText(newestWallet("1"), "payprice"), "15.79");
+    EXPECT_EQ(sandboxWholeNumber(newestPoints()["integralcount"]), 15);
+    EXPECT_EQ(available(), "340");
+    sandbox->withState([&](SandboxState& state) {
+        const auto policy = findIssuedPolicy(state, adult);
+        ASSERT_TRUE(policy);
+        EXPECT_EQ(policy->person["price"], "19.74") << "the adult's electronic policy's premium";
+    });
+    // The rest of the order is the adult's own premium.
+    ASSERT_EQ(call("/policy/surrender", {{"policyNo", order}, {"type", "1"}})["resultCode"], "0");
+    EXPECT_EQ(sandboxText(newestWallet("1"), "payprice"), "19.74");
+
+    // Three persons at one price: the first takes the cent.
+    sandbox->withState([](SandboxState& state) {
+        const json plan = *state.store<CatalogueStore>().plan("11");
+        const std::vector<json> adults(3, json{{"birthDate", "1990-01-01"}, {"docType", "03"}});
+        const auto premiums = personPremiums(plan, adults, "1", "2030-03-11", "2030-03-13");
+        ASSERT_TRUE(std::holds_alternative<std::vector<int64_t>>(premiums));
+        const auto& cents = std::get<std::vector<int64_t>>(premiums);
+        ASSERT_EQ(cents.size(), 3u);
+        EXPECT_EQ(cents[1], cents[2]);
+        EXPECT_LE(std::llabs(cents[0] - cents[1]), 1);
+        EXPECT_EQ(orderPremiumProblem(plan, adults, "1", "2030-03-11", "2030-03-13",
+                                      sandboxYuan(cents[0] + cents[1] + cents[2])),
+                  "");
+    });
 }
 
 } // namespace

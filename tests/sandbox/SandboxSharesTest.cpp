@@ -3,6 +3,7 @@
 // pictures they replace released. Over real HTTP, signed as the application signs.
 #include "SignedSandboxTest.h"
 
+#include "AccountStore.h"
 #include "OrderStore.h"
 #include "PeopleStore.h"
 #include "SandboxLimits.h"
@@ -239,6 +240,50 @@ TEST_F(SandboxSharesTest, TheApplicationsUploadIsItsSignedInUsers)
     const Caller user = signedInAs("1");
     auto set = postAs(user, path("uploadDetail"), {{"userId", "1"}, {"paramType", "3"}, {"content", stored}});
     EXPECT_TRUE(succeeded(set)) << answerOf(set);
+}
+
+} // namespace
+
+namespace {
+
+// One caller registering company after company, each with a licence as large as a file may be, holds
+// no more than its own share: others still upload, signed in or not. Licences of registrations that
+// are never approved lapse and free it.
+TEST_F(SandboxSharesTest, OneCallerNeverStopsAnothersUploadAndUnapprovedLicencesLapse)
+{
+    sandbox->withState([](SandboxState& state) { state.clock().setNow(state.clock().now()); });
+    const std::string licence(SandboxUploads::kMaxFileBytes, 'L');
+    std::vector<std::string> registered;
+    for (int i = 0; i < 32; ++i) {
+        const std::string stored = upload(licence);
+        if (stored.rfind("upload/", 0) != 0)
+            break;
+        const std::string email = "firm" + std::to_string(i) + "@travonix.test";
+        sandbox->withState([&](SandboxState& state) { state.store<AccountStore>().markVerified(email); });
+        const auto company = postCompanyRegistration(email, "13900000088", stored);
+        ASSERT_EQ(answerOf(company), "注册成功，请等待审核");
+        registered.push_back(stored);
+    }
+    EXPECT_EQ(registered.size(), SandboxUploads::kMaxBytesPerSender / SandboxUploads::kMaxFileBytes)
+        << "the caller's own share";
+
+    // Another person's licence before sign-in, and a signed-in user's avatar.
+    const httplib::MultipartFormDataItems form = {{"uploadFile", licence, "licence.png", "image/png"}};
+    const auto theirs = clientFrom("127.0.0.3").Post("/travonix/UploadServlet", form);
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(theirs->body.rfind("upload/", 0), 0u) << theirs->body;
+    const Caller user = signedInAs("1");
+    const std::string avatar = upload(licence, user);
+    ASSERT_EQ(avatar.rfind("upload/", 0), 0u) << avatar;
+    EXPECT_TRUE(
+        succeeded(postAs(user, path("uploadDetail"), {{"userId", "1"}, {"paramType", "3"}, {"content", avatar}})));
+
+    // A week on, no registration was approved: their licences are gone, the avatar stays.
+    sandbox->withState([](SandboxState& state) { state.clock().advance(SandboxUploads::kWaitingLicenceSeconds); });
+    EXPECT_EQ(upload(licence).rfind("upload/", 0), 0u);
+    for (const auto& stored : registered)
+        EXPECT_FALSE(isServed(stored)) << stored;
+    EXPECT_TRUE(isServed(avatar));
 }
 
 } // namespace

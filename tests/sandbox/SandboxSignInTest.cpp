@@ -52,14 +52,7 @@ protected:
             {"uploadFile", "\x89PNG\r\n\x1a\nlicence", "l.png", "image/png"}};
         const auto upload = client().Post("/travonix/UploadServlet", licence);
         ASSERT_TRUE(upload);
-        const auto company = postSigned(path("registerOfCompany"), {{"enterprisename", "联系旅行社"},
-                                                                    {"telephone", contact},
-                                                                    {"creditcodepicture", upload->body},
-                                                                    {"creditcode", "91110000600037341X"},
-                                                                    {"corporatename", "赵六"},
-                                                                    {"phone", "010-12345678"},
-                                                                    {"password", md5Hex("abc12345")},
-                                                                    {"email", email}});
+        const auto company = postCompanyRegistration(email, contact, upload->body);
         ASSERT_EQ(answerOf(company), "注册成功，请等待审核");
     }
 };
@@ -317,6 +310,32 @@ TEST_F(SandboxSignInTest, ACompanysContactNumberIsBoundByItsOwner)
     const auto bound = postAs(owner, path("updateTelephone"),
                               {{"userId", "1"}, {"type", "1"}, {"code", codeFor(contact)}, {"telephone", contact}});
     EXPECT_TRUE(succeeded(bound)) << answerOf(bound);
+}
+
+} // namespace
+
+namespace {
+
+// A session lives while it is used: each use keeps it for thirty days more; unused for thirty days it
+// has ended, and the device signs in again.
+TEST_F(SandboxSignInTest, ASessionUnusedForThirtyDaysEnds)
+{
+    const Caller phone = sessionOf(
+        postSigned(path("loginAccount"), {{"phone", "13800138001"}, {"type", "1"}, {"password", md5Hex("abc12345")}}));
+    const auto profileAfter = [&](double days) {
+        sandbox->withState([&](SandboxState& state) { state.clock().advance(days * 86400); });
+        return postAs(phone, path("getUserInfo"), {{"userId", "1"}});
+    };
+    for (const double days : {29.0, 29.0, 29.9}) {
+        const auto profile = profileAfter(days);
+        EXPECT_TRUE(succeeded(profile)) << days << ": " << answerOf(profile);
+    }
+    EXPECT_EQ(answerOf(profileAfter(30)), "请先登录");
+    EXPECT_EQ(answerOf(profileAfter(0)), "请先登录") << "an ended session stays ended";
+    // A new sign-in gives a new session.
+    const Caller again = sessionOf(
+        postSigned(path("loginAccount"), {{"phone", "13800138001"}, {"type", "1"}, {"password", md5Hex("abc12345")}}));
+    EXPECT_TRUE(succeeded(postAs(again, path("getUserInfo"), {{"userId", "1"}})));
 }
 
 } // namespace

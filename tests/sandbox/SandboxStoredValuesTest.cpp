@@ -156,3 +156,104 @@ TEST_F(SandboxStoredValuesTest, OnlyRealDatesAndPlainBoundedTextsAreKept)
 }
 
 } // namespace
+
+namespace {
+
+// Every text the server keeps is checked once where the request comes in, by its kind's one rule
+// (the profile's where the field is the same): blank texts of any width of space, hidden characters,
+// texts past their length and picture addresses that are not on the web are refused, with the kind's
+// own text.
+TEST_F(SandboxStoredValuesTest, EveryStoredTextIsCheckedWhereItComesIn)
+{
+    const Caller owner = signedInAs("1");
+    const std::string wideSpaces = "\u3000\u3000", tag = "\U000E0041", rtl = "\u202E";
+    const auto issuedCode = [&](const std::string& phone) {
+        return sandbox->withState([&](SandboxState& state) {
+            state.store<AccountStore>().issueCode(phone);
+            return state.store<AccountStore>().codeSentTo(phone);
+        });
+    };
+    const auto registration = [&](const std::string& phone, const std::string& nickname) {
+        return httplib::Params{{"phone", phone},
+                               {"type", "1"},
+                               {"password", md5Hex("abc12345")},
+                               {"nickname", nickname},
+                               {"code", issuedCode(phone)}};
+    };
+    const auto wechat = [&](const std::string& phone, const std::string& picture) {
+        return httplib::Params{{"phone", phone},
+                               {"type", "1"},
+                               {"idtype", "0"},
+                               {"openid", "oEDGE" + phone},
+                               {"nickname", "微信旅客"},
+                               {"headImageUrl", picture},
+                               {"code", issuedCode(phone)}};
+    };
+    const auto order = [](const char* key, const std::string& value) {
+        httplib::Params params = {{"userId", "1"},
+                                  {"productPlanId", "11"},
+                                  {"startDate", "2030-05-01 00:00:00"},
+                                  {"endDate", "2030-05-03 23:59:59"},
+                                  {"premium", "9.00"},
+                                  {"policyUserIdJson", "[301]"}};
+        params.emplace(key, value);
+        return params;
+    };
+    const auto ticket = [](const char* key, const std::string& value) {
+        httplib::Params params = {{"userId", "1"}, {"flightuserId", "101"}};
+        params.emplace(key, value);
+        return params;
+    };
+    struct Case {
+        const char* name;
+        std::string path;
+        httplib::Params params;
+        std::string refusal; // "" when kept
+    };
+    const std::vector<Case> cases = {
+        {"a traveller named with wide spaces", path("editCommonInfoTourist"), travellerWith("name", wideSpaces),
+         "姓名格式不正确"},
+        {"a traveller's name with a tag character", path("editCommonInfoTourist"),
+         travellerWith("name", "LI" + tag + "MEI"), "姓名格式不正确"},
+        {"an order's holder of wide spaces", path("createLocalOrder"), order("name", wideSpaces), "填写内容格式不正确"},
+        {"an order's holder with a tag character", path("createLocalOrder"), order("name", "王" + tag),
+         "填写内容格式不正确"},
+        {"an order's notice number", path("createLocalOrder"), order("noticePhone", "call me"), "手机号格式不正确"},
+        {"an order's e-mail", path("createLocalOrder"), order("email", "nobody"), "邮箱格式不正确"},
+        {"a ticket's contact number", "/flightMessage/addorder", ticket("linkPhone", "1380013800x"),
+         "手机号格式不正确"},
+        {"a ticket's address of 300 characters", "/flightMessage/addorder",
+         ticket("mailingaddress", repeatedText("路", 300)), "地址格式不正确"},
+        {"a ticket's invoice turning the text around", "/flightMessage/addorder", ticket("invoice", "发" + rtl + "票"),
+         "填写内容格式不正确"},
+        {"an insured person's number",
+         path("addPolicyUserTegether"),
+         {{"userid", "1"},
+          {"name", "孙七"},
+          {"docType", "03"},
+          {"docNo", "E10000077"},
+          {"birthDate", "1980-01-01"},
+          {"phoneNo", "电话" + rtl}},
+         "手机号格式不正确"},
+        {"a nickname of 505 characters", path("registerAccount"), registration("13900000501", repeatedText("名", 505)),
+         "昵称格式不正确"},
+        {"a nickname of 15 characters", path("registerAccount"), registration("13900000502", repeatedText("名", 15)),
+         ""},
+        {"a picture from the file system", path("wechatRegister"), wechat("13900000503", "file:///etc/passwd"),
+         "图片地址不正确"},
+        {"a picture on the web", path("wechatRegister"), wechat("13900000504", "https://wx.qlogo.cn/head/1.png"), ""},
+    };
+    for (const auto& c : cases)
+        expectAnswer(postAs(owner, c.path, c.params), c.refusal, c.name);
+    EXPECT_EQ(traveller("name"), "LIMEI");
+    sandbox->withState([](SandboxState& state) {
+        auto& accounts = state.store<AccountStore>();
+        EXPECT_FALSE(accounts.userWithPhone("13900000501", ""));
+        EXPECT_FALSE(accounts.userWithPhone("13900000503", ""));
+        const json* pictured = accounts.userWithPhone("13900000504", "");
+        ASSERT_TRUE(pictured);
+        EXPECT_EQ(sandboxText(*pictured, "headimage"), "https://wx.qlogo.cn/head/1.png");
+    });
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "NSBundle.h"
 #include "PropertyList.h"
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -121,6 +122,28 @@ protected:
         return reply.is_object() && reply.value("resultCode", std::string()) == "0";
     }
     std::string path(const char* urlKey) const { return sandbox->pathForKey(urlKey); }
+    // Expects a success when `refusal` is empty, and that refusal's text otherwise.
+    static void expectAnswer(const httplib::Result& result, const std::string& refusal, const std::string& what)
+    {
+        if (refusal.empty())
+            EXPECT_TRUE(succeeded(result)) << what << ": " << answerOf(result);
+        else
+            EXPECT_EQ(answerOf(result), refusal) << what;
+    }
+    // A company's registration by an e-mail address checked already, giving `contact` as its mobile
+    // number and the licence uploaded at `licence`.
+    httplib::Result postCompanyRegistration(const std::string& email, const std::string& contact,
+                                            const std::string& licence)
+    {
+        return postSigned(path("registerOfCompany"), {{"enterprisename", "联系旅行社"},
+                                                      {"telephone", contact},
+                                                      {"creditcodepicture", licence},
+                                                      {"creditcode", "91110000600037341X"},
+                                                      {"corporatename", "赵六"},
+                                                      {"phone", "010-12345678"},
+                                                      {"password", md5Hex("abc12345")},
+                                                      {"email", email}});
+    }
     // The explanation of a refused trip order, or "" for a new order.
     static std::string orderRefusal(const httplib::Result& result)
     {

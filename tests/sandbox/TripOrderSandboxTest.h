@@ -5,7 +5,9 @@
 #include "FlightSchedule.h"
 #include "SandboxText.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 // Signed requests for trip orders: a flight of the sandbox's own schedule and an order of it.
 class TripOrderSandboxTest : public SignedSandboxTest {
@@ -16,6 +18,22 @@ protected:
         return sandbox->withState([this](SandboxState& state) {
             date = state.clock().date(5);
             return FlightSchedule::flightsBetween(state, "北京", "上海", date).at(0);
+        });
+    }
+    // A flight between Beijing and Shanghai from tomorrow on with a seat class of `left` seats, and
+    // the class's code; sets `date` to its day.
+    std::optional<std::pair<nlohmann::json, std::string>> seatClassWithSeatsLeft(const std::string& left)
+    {
+        return sandbox->withState([&](SandboxState& state) -> std::optional<std::pair<nlohmann::json, std::string>> {
+            for (int day = 1; day < FlightSchedule::kDaysAhead; ++day)
+                for (const auto& flight :
+                     FlightSchedule::flightsBetween(state, "北京", "上海", state.clock().date(day)))
+                    for (const auto& seat : flight["seatItems"])
+                        if (seat["seatStatus"] == left) {
+                            date = state.clock().date(day);
+                            return std::make_pair(flight, seat["seatCode"].get<std::string>());
+                        }
+            return std::nullopt;
         });
     }
     static long whole(const nlohmann::json& value) { return static_cast<long>(sandboxWholeNumber(value)); }

@@ -1,0 +1,154 @@
+// Seats and unpaid trip orders, over real HTTP with a client that signs as the application does: a
+// person is booked once on a flight, a user holds few unpaid orders at once, an unpaid order holds its
+// seats for a bounded time and then lapses, and the flight query counts the seats the open orders hold.
+#include "TripOrderSandboxTest.h"
+
+#include "FlightOrderStore.h"
+#include "FlightSchedule.h"
+#include "SandboxClock.h"
+#include "SandboxText.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace {
+
+using nlohmann::json;
+
+class SandboxSeatHoldsTest : public TripOrderSandboxTest {
+protected:
+    void SetUp() override
+    {
+        SignedSandboxTest::SetUp();
+        // The server's clock stands at ten in the morning and moves only when the test moves it.
+        sandbox->stop();
+        startSandbox(*SandboxClock::noonOf("2030-03-10") - 2 * 3600.0);
+        owner = signedInAs("1");
+    }
+
+    static long adultFare(const json& flight, const std::string& seat)
+    {
+        return seatFare(flight, seat) + whole(flight["airportTax"]) + whole(flight["fuelTax"]);
+    }
+    // A flight from Beijing to Shanghai `days` on with five or more full-fare economy seats left; sets
+    // `date` to its day.
+    json flightIn(int days)
+    {
+        return sandbox->withState([&](SandboxState& state) {
+            date = state.clock().date(days);
+            for (const auto& flight : FlightSchedule::flightsBetween(state, "北京", "上海", date))
+                for (const auto& seat : flight["seatItems"])
+                    if (seat["seatCode"] == "Y" && (seat["seatStatus"] == "A" || whole(seat["seatStatus"]) >= 5))
+                        return flight;
+            return json();
+        });
+    }
+    // The owner books the passengers ("101;102") on the flight's full-fare economy seats.
+    std::string book(const json& flight, const std::string& passengers, long count = 1)
+    {
+        return orderRefusal(postAs(owner, "/flightMessage/addorder",
+                                   tripOrder(flight, "Y", passengers, count * adultFare(flight, "Y"))));
+    }
+    void lapse()
+    {
+        sandbox->withState([](SandboxState& state) { state.clock().advance(FlightOrderStore::kUnpaidHoldSeconds); });
+    }
+    // The seats left of a seat class as the flight query reports them.
+    std::string seatsReported(const json& flight, const std::string& seatCode)
+    {
+        const json reply =
+            envelope(postSigned("/flightMessage/allFlightMessageByAV3",
+                                {{"orgAirportCode", "北京"}, {"dstAirportCode", "上海"}, {"date", date}}));
+        const json answer = json::parse(sandboxText(reply, "msg"), nullptr, false);
+        for (const auto& reported : answer["availableFlightWithPriceAndCommisionReply"]["flightItems"][0]["flights"])
+            if (reported["flightNo"] == flight["flightNo"])
+                for (const auto& seat : reported["seatItems"])
+                    if (seat["seatCode"] == seatCode)
+                        return sandboxText(seat, "seatStatus");
+        return "none";
+    }
+
+    Caller owner;
+};
+
+TEST_F(SandboxSeatHoldsTest, APersonIsBookedOnceOnAFlight)
+{
+    const json flight = flightIn(5);
+    ASSERT_EQ(book(flight, "101"), "");
+    // The same person again, alone, beside another, or under another record of the same card.
+    const auto alias = postAs(owner, path("addPolicyUserTegether"),
+                              {{"userid", "1"},
+                               {"name", "王小明"},
+                               {"docType", "01"},
+                               {"docNo", "110105199003071239"},
+                               {"birthDate", "1990-03-07"}});
+    ASSERT_TRUE(succeeded(alias)) << answerOf(alias);
+    const std::string aliasId = sandboxText(envelope(alias)["msg"]["id"]);
+    for (const auto& [passengers, count] :
+         std::vector<std::pair<std::string, long>>{{"101", 1}, {"102;101", 2}, {aliasId, 1}})
+        EXPECT_EQ(book(flight, passengers, count), "该乘机人已预订该航班") << passengers;
+    EXPECT_EQ(sandbox->withState([&](SandboxState& state) {
+        return state.store<FlightOrderStore>().seatsHeld(date, flight["flightNo"], "Y");
+    }),
+              1u);
+    // Another flight is another booking; once the first order lapses unpaid, the person is free again.
+    EXPECT_EQ(book(flightIn(6), "101"), "");
+    lapse();
+    EXPECT_EQ(book(flightIn(5), "101"), "");
+}
+
+TEST_F(SandboxSeatHoldsTest, UnpaidOrdersAreFewAndLapseWithTheirSeats)
+{
+    const size_t samples =
+        sandbox->withState([](SandboxState& state) { return state.store<FlightOrderStore>().unpaidOf("1"); });
+    std::vector<std::string> made;
+    std::string refusal;
+    for (int day = 1; day < FlightSchedule::kDaysAhead && refusal.empty(); ++day) {
+        const json flight = flightIn(day);
+        const auto answer =
+            postAs(owner, "/flightMessage/addorder", tripOrder(flight, "Y", "101", adultFare(flight, "Y")));
+        refusal = orderRefusal(answer);
+        if (refusal.empty())
+            made.push_back(sandboxText(envelope(answer)["msg"]));
+    }
+    EXPECT_EQ(refusal, "未支付的订单过多，请先支付或删除");
+    EXPECT_EQ(samples + made.size(), 5u);
+
+    // Half an hour on, the orders hold nothing: they cannot be paid, and new ones can be made.
+    const json flight = flightIn(1);
+    const std::string total = std::to_string(adultFare(flight, "Y"));
+    const auto hold =
+        postAs(owner, path("doWeChatRequest"), {{"policyNo", made.front()}, {"payType", "0"}, {"price", total}});
+    EXPECT_TRUE(succeeded(hold)) << answerOf(hold);
+    lapse();
+    const auto lapsed =
+        postAs(owner, path("doWeChatRequest"), {{"policyNo", made.front()}, {"payType", "0"}, {"price", total}});
+    EXPECT_EQ(envelope(lapsed)["resultCode"], "701");
+    EXPECT_EQ(answerOf(lapsed), "订单已失效");
+    EXPECT_EQ(book(flight, "101"), "");
+}
+
+TEST_F(SandboxSeatHoldsTest, TheFlightQueryCountsTheSeatsOpenOrdersHold)
+{
+    // A seat class with three seats left, and three passengers to fly.
+    const auto found = seatClassWithSeatsLeft("3");
+    ASSERT_TRUE(found);
+    const auto& [flight, seat] = *found;
+    EXPECT_EQ(seatsReported(flight, seat), "3");
+    ASSERT_EQ(orderRefusal(postAs(owner, "/flightMessage/addorder",
+                                  tripOrder(flight, seat, "101;102", 2 * adultFare(flight, seat)))),
+              "");
+    EXPECT_EQ(seatsReported(flight, seat), "1");
+    // The seat left is bookable, and then none is reported.
+    ASSERT_EQ(
+        orderRefusal(postAs(owner, "/flightMessage/addorder", tripOrder(flight, seat, "301", adultFare(flight, seat)))),
+        "");
+    EXPECT_EQ(seatsReported(flight, seat), "0");
+    lapse();
+    EXPECT_EQ(seatsReported(flight, seat), "3");
+}
+
+} // namespace
