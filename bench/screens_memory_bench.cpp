@@ -48,13 +48,8 @@ public:
         advance(MemoryRelease::kQuietSeconds);
         waitFor([&] { return MemoryRelease::passes() > passes; }, 2.0);
     }
+    using ScreensWalk::travellerSignedIn;
     using ScreensWalk::walkEveryScreenOnce;
-    bool signIn()
-    {
-        signInByTaps("个人用户", "请输入手机号码", "13800138001");
-        auto centre = tabs ? std::dynamic_pointer_cast<UserCenterViewController>(top()) : nullptr;
-        return centre && centre->isLogin();
-    }
 };
 
 // The most memory the process has held in the machine's memory so far, in MB.
@@ -92,7 +87,7 @@ void BM_ScreensOpenedAndLeftFortyRounds(benchmark::State& state)
                 AppShell::loadCharactersWhenIdle(font, InterfaceCharacters::text());
             while (IdleWarmUp::runNext(UIScreen::mainScreen().scale())) {
             }
-            if (!walk.signIn()) {
+            if (!walk.travellerSignedIn()) {
                 state.SkipWithError("could not sign in");
                 walk.finish();
                 return;
