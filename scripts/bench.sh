@@ -20,6 +20,7 @@ Messages tab, first frame after its tap (ms)|app_roads_bench|BM_Road/Messages/|f
 Messages tab, worst frame until its lists arrived (ms)|app_roads_bench|BM_Road/Messages/|worst_ms|<=|8
 40 flings through 300 insurance orders: flings with a frame over 8 ms|app_roads_bench|BM_Road/FlingInsuranceOrders/|flings_over_goal|<=|0
 one request at a time, request core over bare libcurl, separate sandbox (time)|net_bench|BM_OneAtATimeCoreAgainstBareCurl/separate:1/|core_vs_bare|<=|1.2
+one request at a time, request core over bare libcurl, separate sandbox (client processor time)|net_bench|BM_OneAtATimeCoreAgainstBareCurl/separate:1/|core_vs_bare_cpu|<=|1.2
 one request at a time: answers that did not succeed|net_bench|BM_OneAtATimeCoreAgainstBareCurl/separate:1/|failures|<=|0
 signing 30 fields over plain MD5|foundation_bench|BM_signatureAgainstPlainMD5_30Fields|ratio|<=|1.3
 256 kept-alive clients, signed JSON: p99 (ms)|sandbox_bench|BM_KeptAliveClients/clients:256/requests:200/signed_json:1/|p99_ms|<=|100
