@@ -9,7 +9,6 @@
 #include "ScreensWalk.h"
 
 #include "AppShell.h"
-#include "HugePages.h"
 #include "IdleWarmUp.h"
 #include "MemoryRelease.h"
 #include "NSLog.h"
@@ -125,8 +124,6 @@ BENCHMARK(BM_ScreensOpenedAndLeftFortyRounds)->Unit(benchmark::kSecond)->Iterati
 
 int main(int argc, char** argv)
 {
-    // Run as the application's launcher runs the application: with the allocator asked for huge pages.
-    HugePages::startAgainAskingForThem(argv);
     NSRunLoop::mainRunLoop().setMainThread();
     // The walk reports what failed through GoogleTest's assertions: they are printed, not fatal.
     ::testing::InitGoogleTest(&argc, argv);
