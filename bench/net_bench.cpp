@@ -1,9 +1,10 @@
 // Signing and sending 1,000 requests to the in-process sandbox: requests per second, and the share of
 // the sending time that signing takes. Then one request at a time over a kept connection, through the
 // application's whole request core (each request signed with its own time and headers, its reply
-// header read) and through bare libcurl with the same bytes signed once, in turns, against an
-// in-process and a separately started sandbox: the time and context switches (of all the process's
-// threads, the server's included) of each request.
+// header read) and through bare libcurl on the calling thread with each request signed afresh the same
+// way, in turns, against an in-process and a separately started sandbox: the time, this process's
+// processor time and context switches (of all its threads, the in-process server's included) of each
+// request. Only answers whose envelope says success count; any other answer is a failure.
 #include "NSRunLoop.h"
 #include "NSURLSession.h"
 #include "SandboxModules.h"
@@ -12,11 +13,13 @@
 #include "net/AFNetworkCore.h"
 #include "net/AppSecrets.h"
 #include "net/NXServerConfig.h"
+#include "net/ReplyEnvelope.h"
 #include "net/RequestSigning.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <dirent.h>
+#include <time.h>
 
 #include <chrono>
 #include <fstream>
@@ -39,6 +42,14 @@ std::vector<nlohmann::json> requestParameters()
                               {"note", "旅行保障 " + std::to_string(i)},
                               {"empty", ""}});
     return parameters;
+}
+
+// Whether a reply's body is an envelope that says success: a refused request (a signature the server
+// has seen, a stale time) answers with a body too.
+bool succeeded(const std::string& body)
+{
+    const auto envelope = ReplyEnvelope::read(body);
+    return envelope && envelope->succeeded();
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -79,7 +90,10 @@ void BM_SignAndSendToSandbox(benchmark::State& state)
             AFNetworkCore::sharedCore()
                 .dataTaskWithMethod(
                     "POST", url, p, true, true,
-                    [&pending](const std::string&, const NXResponseHeaderInfo&) { --pending; },
+                    [&pending, &failures](const std::string& body, const NXResponseHeaderInfo&) {
+                        --pending;
+                        failures += succeeded(body) ? 0 : 1;
+                    },
                     [&pending, &failures](const NSError&) {
                         --pending;
                         ++failures;
@@ -171,7 +185,7 @@ std::string oneRequestURL()
     return AFNetworkCore::baseURLString() + "/application/retrieveVersion";
 }
 
-// Sends one request and returns whether its reply came.
+// Sends one request and returns whether its answer said success.
 using Send = std::function<bool()>;
 
 // A request as a screen's call sends it: signed with its own time, both headers made, sent through
@@ -184,7 +198,7 @@ Send throughTheRequestCore()
             .dataTaskWithMethod(
                 "POST", oneRequestURL(), oneRequestParameters(), true, true,
                 [&](const std::string& body, const NXResponseHeaderInfo&) {
-                    ok = !body.empty();
+                    ok = succeeded(body);
                     done = true;
                 },
                 [&](const NSError&) { done = true; })
@@ -194,23 +208,14 @@ Send throughTheRequestCore()
     };
 }
 
-// The bytes of one such request, signed once, sent through bare libcurl on the calling thread (the
-// session's headers, and the encodings it accepts), with the work a caller of libcurl does for each
-// request: its address, body and header list.
+// One such request sent through bare libcurl on the calling thread, with the work a caller of libcurl
+// does for each request: signed afresh with its own time and both headers, as the core signs it (so
+// the server sees a new request each time, never a replay), its address, body and header list set,
+// the session's headers (and the encodings it accepts) added in the session's order.
 class BareCurl {
 public:
     BareCurl()
-        : m_request(RequestSigning::signedRequest("POST", oneRequestURL(), oneRequestParameters(),
-                                                  AppSecrets::newerCoreAppSecret()))
     {
-        m_request.setValue(AFNetworkCore::generateXOxbelReq(oneRequestURL()), "x-travonix-req");
-        m_request.setValue(AFNetworkCore::securityCode(oneRequestParameters()), "x-travonix-sec");
-        m_sent = m_request.headers;
-        // The request's own headers, then the session's, as the session orders them.
-        for (const auto& header : NSURLSession::sharedSession().defaultHeaders()) {
-            if (!m_request.valueForHTTPHeaderField(header.first))
-                m_sent.push_back(header);
-        }
         curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_body);
@@ -226,31 +231,45 @@ public:
 
     bool send()
     {
+        const std::string url = oneRequestURL();
+        NSURLRequest request =
+            RequestSigning::signedRequest("POST", url, oneRequestParameters(), AppSecrets::newerCoreAppSecret());
+        request.setValue(AFNetworkCore::generateXOxbelReq(url), "x-travonix-req");
+        request.setValue(AFNetworkCore::securityCode(oneRequestParameters()), "x-travonix-sec");
         curl_slist* headers = nullptr;
-        for (const auto& [name, value] : m_sent)
+        for (const auto& [name, value] : request.headers)
             headers = curl_slist_append(headers, (name + ": " + value).c_str());
-        curl_easy_setopt(m_easy, CURLOPT_URL, m_request.url.c_str());
+        for (const auto& [name, value] : NSURLSession::sharedSession().defaultHeaders())
+            if (!request.valueForHTTPHeaderField(name))
+                headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        curl_easy_setopt(m_easy, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request.body.size()));
-        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_request.body.c_str());
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, request.body.c_str());
         m_body.clear();
         long status = 0;
         const bool sent = curl_easy_perform(m_easy) == CURLE_OK;
         curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
         curl_slist_free_all(headers);
-        return sent && status == 200 && !m_body.empty();
+        return sent && status == 200 && succeeded(m_body);
     }
 
 private:
-    NSURLRequest m_request;
-    std::vector<std::pair<std::string, std::string>> m_sent;
     CURL* m_easy = curl_easy_init();
     std::string m_body;
 };
 
-// Time and context switches of requests sent one after another.
+double processCPUSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Time, processor time and context switches of requests sent one after another.
 struct Tally {
     double seconds = 0;
+    double cpuSeconds = 0;
     long switches = 0;
     long requests = 0;
     long failures = 0;
@@ -259,11 +278,13 @@ struct Tally {
     {
         const long before = processContextSwitches();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = processCPUSeconds();
         for (int i = 0; i < count; ++i) {
             if (!send())
                 ++failures;
             ++requests;
         }
+        cpuSeconds += processCPUSeconds() - cpuStart;
         seconds += secondsSince(start);
         switches += processContextSwitches() - before;
     }
@@ -277,8 +298,9 @@ struct Tally {
 // One request at a time over a kept connection, through the application's request core and through
 // bare libcurl, in turns of 100 requests each way (which goes first alternates), so that both meet
 // the machine's load alike; against the in-process sandbox (argument 0) and the separately started
-// program (1). Reports each way's time and switches a request, and the core's time over bare
-// libcurl's against the goal of 1.2.
+// program (1). Reports each way's time, processor time and switches a request, and the core's time
+// and processor time over bare libcurl's against the goal of 1.2 (with the separate program, this
+// process's processor time is the client's alone, which a busy machine disturbs less than the clock).
 void BM_OneAtATimeCoreAgainstBareCurl(benchmark::State& state)
 {
     Server server(state.range(0) == 1);
@@ -308,6 +330,9 @@ void BM_OneAtATimeCoreAgainstBareCurl(benchmark::State& state)
     state.counters["core_us"] = coreTally.microsecondsPerRequest();
     state.counters["bare_us"] = bareTally.microsecondsPerRequest();
     state.counters["core_vs_bare"] = bareTally.seconds > 0 ? coreTally.seconds / bareTally.seconds : 0;
+    state.counters["core_cpu_us"] = coreTally.requests ? 1e6 * coreTally.cpuSeconds / coreTally.requests : 0;
+    state.counters["bare_cpu_us"] = bareTally.requests ? 1e6 * bareTally.cpuSeconds / bareTally.requests : 0;
+    state.counters["core_vs_bare_cpu"] = bareTally.cpuSeconds > 0 ? coreTally.cpuSeconds / bareTally.cpuSeconds : 0;
     state.counters["goal_core_vs_bare"] = 1.2;
     state.counters["core_switches"] = coreTally.switchesPerRequest();
     state.counters["bare_switches"] = bareTally.switchesPerRequest();

@@ -19,7 +19,6 @@
 #include "CGContext.h"
 #include "CatalogueStore.h"
 #include "FrameLoop.h"
-#include "HugePages.h"
 #include "NSBundle.h"
 #include "NSRunLoop.h"
 #include "NSURLSession.h"
@@ -489,8 +488,6 @@ struct Screen {
 
 int main(int argc, char** argv)
 {
-    // Run as the application's launcher runs the application: with the allocator asked for huge pages.
-    HugePages::startAgainAskingForThem(argv);
 #define SCREEN(T) []() -> std::shared_ptr<UIViewController> { return T::create(); }
     const std::vector<Screen> screens{
         {"HomeViewController", SCREEN(HomeViewController)},

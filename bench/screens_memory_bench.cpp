@@ -9,7 +9,6 @@
 #include "ScreensWalk.h"
 
 #include "AppShell.h"
-#include "HugePages.h"
 #include "IdleWarmUp.h"
 #include "MemoryRelease.h"
 #include "NSLog.h"
@@ -48,13 +47,8 @@ public:
         advance(MemoryRelease::kQuietSeconds);
         waitFor([&] { return MemoryRelease::passes() > passes; }, 2.0);
     }
+    using ScreensWalk::travellerSignedIn;
     using ScreensWalk::walkEveryScreenOnce;
-    bool signIn()
-    {
-        signInByTaps("个人用户", "请输入手机号码", "13800138001");
-        auto centre = tabs ? std::dynamic_pointer_cast<UserCenterViewController>(top()) : nullptr;
-        return centre && centre->isLogin();
-    }
 };
 
 // The most memory the process has held in the machine's memory so far, in MB.
@@ -92,7 +86,7 @@ void BM_ScreensOpenedAndLeftFortyRounds(benchmark::State& state)
                 AppShell::loadCharactersWhenIdle(font, InterfaceCharacters::text());
             while (IdleWarmUp::runNext(UIScreen::mainScreen().scale())) {
             }
-            if (!walk.signIn()) {
+            if (!walk.travellerSignedIn()) {
                 state.SkipWithError("could not sign in");
                 walk.finish();
                 return;
@@ -130,8 +124,6 @@ BENCHMARK(BM_ScreensOpenedAndLeftFortyRounds)->Unit(benchmark::kSecond)->Iterati
 
 int main(int argc, char** argv)
 {
-    // Run as the application's launcher runs the application: with the allocator asked for huge pages.
-    HugePages::startAgainAskingForThem(argv);
     NSRunLoop::mainRunLoop().setMainThread();
     // The walk reports what failed through GoogleTest's assertions: they are printed, not fatal.
     ::testing::InitGoogleTest(&argc, argv);

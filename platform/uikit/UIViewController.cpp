@@ -422,16 +422,18 @@ void UIViewController::dismissPresented(bool animated, Completion completion)
     std::weak_ptr<UIViewController> weakSelf = std::static_pointer_cast<UIViewController>(shared_from_this());
     auto topView = top->m_view;
     if (topView && animated) {
-        // It takes no touches and is not found while it goes: drawn fading (and sinking to the
-        // bottom edge unless it cross-dissolves).
+        // It takes no touches and is not found while it goes: a cross-dissolving one fades, any
+        // other sinks to the bottom edge as it rose, whole (a fade would draw the whole screen
+        // through a picture of its own in each frame of its going).
         const bool fades = top->m_modalTransitionStyle == UIModalTransitionStyle::CrossDissolve;
         const double height = topView->bounds().size.height;
         topView->setUserInteractionEnabled(false);
         UIView::animateWithDuration(kPresentationDuration, 0,
                                     fades ? UIViewAnimationOptionCurveEaseInOut : UIViewAnimationOptionCurveEaseIn,
                                     [&] {
-                                        topView->setAlpha(0);
-                                        if (!fades)
+                                        if (fades)
+                                            topView->setAlpha(0);
+                                        else
                                             topView->setTransform(CGAffineTransformMakeTranslation(0, height));
                                     });
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-// Screens that move as the phone's do: a push slides, a presentation rises, an alert fades,
+// Screens that move as the phone's do: a push slides, a presentation rises and sinks, an alert fades,
 // each drawn from the clock, so that a manual clock shows the frames in between.
 class TransitionTest : public ScreenTest {
 protected:
@@ -154,6 +154,8 @@ TEST_F(TransitionTest, APresentationRisesAndAnAlertFades)
     EXPECT_FALSE(navigation->view()->isHidden());
     advance(0.2);
     EXPECT_GT(drawnY(sheet->view()), 0);
+    // It sinks whole, as it rose: not drawn through a picture of its own at part strength.
+    EXPECT_EQ(sheet->view()->presentationAlpha(), 1);
     advance(0.3);
     EXPECT_EQ(sheet->view()->superview(), nullptr);
 

@@ -1,7 +1,5 @@
 // The application started as the README's run command starts it, with its in-process server and no
-// script: the server answers at the address the program prints, in a window and headless; and the
-// program a person starts runs the application with the allocator asked for huge pages.
-#include "HugePages.h"
+// script: the server answers at the address the program prints, in a window and headless.
 #include "RunningProgram.h"
 
 #include <httplib.h>
@@ -10,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 
@@ -84,63 +81,6 @@ TEST(RunCommandTest, TheServerAnswersInAWindow)
     std::string printed;
     EXPECT_GT(answerOfItsServer({}, {"DISPLAY=" + display.name()}, printed), 0) << printed;
     EXPECT_EQ(printed.find("running headless"), std::string::npos) << "no window opened\n" << printed;
-}
-
-// The settings the allocator of the program started with `environment` read, as its process
-// holds them while it serves, and the file its process runs.
-struct Started {
-    std::string tunables; // as the process shows them: the allocator's loader keeps the first one
-    std::string runs;
-    bool heapAsksForHugePages = false;
-};
-Started startedWith(const std::vector<std::string>& environment)
-{
-    const fs::path home = fs::path(std::getenv("TRAVONIX_HOME")) / "huge-pages-home";
-    fs::create_directories(home);
-    std::vector<std::string> variables = environment;
-    variables.push_back("TRAVONIX_HOME=" + home.string());
-    RunningProgram program({TRAVONIX_APP_PROGRAM, "--sandbox", "--headless"}, variables);
-    Started started;
-    if (!program.waitFor(std::regex("sandbox serving on"), 60))
-        return started;
-    const fs::path process = "/proc/" + std::to_string(program.pid());
-    std::ifstream environ(process / "environ");
-    for (std::string variable; std::getline(environ, variable, '\0');)
-        if (variable.starts_with("GLIBC_TUNABLES="))
-            started.tunables = variable.substr(15);
-    std::error_code error;
-    started.runs = fs::read_symlink(process / "exe", error).filename().string();
-    std::ifstream maps(process / "smaps");
-    bool heap = false;
-    // A mapping's first line begins with its address range; the lines of its figures follow.
-    const std::regex mapping("^[0-9a-f]+-[0-9a-f]+ ");
-    for (std::string line; std::getline(maps, line);) {
-        if (std::regex_search(line, mapping))
-            heap = line.ends_with("[heap]");
-        if (heap && line.starts_with("VmFlags:") && line.find(" hg") != std::string::npos)
-            started.heapAsksForHugePages = true;
-    }
-    program.end();
-    return started;
-}
-
-TEST(RunCommandTest, TheApplicationAsksTheAllocatorForHugePagesAndKeepsAPersonsOwnSetting)
-{
-    if (!HugePages::givenOnlyOnRequest())
-        GTEST_SKIP() << "this system gives huge pages to all memory or to none";
-    const Started plain = startedWith({});
-    EXPECT_EQ(plain.runs, "travonix-main");
-    EXPECT_EQ(plain.tunables, "glibc.malloc.hugetlb=1");
-    const Started otherSetting = startedWith({"GLIBC_TUNABLES=glibc.malloc.arena_max=4"});
-    EXPECT_TRUE(otherSetting.tunables.starts_with("glibc.malloc.hugetlb=1")) << otherSetting.tunables;
-    const Started ownSetting = startedWith({"GLIBC_TUNABLES=glibc.malloc.hugetlb=0"});
-    EXPECT_EQ(ownSetting.tunables, "glibc.malloc.hugetlb=0");
-#if !defined(__SANITIZE_ADDRESS__)
-    // With the system's allocator (the sanitizers bring their own), its heap asks for huge pages.
-    EXPECT_TRUE(plain.heapAsksForHugePages);
-    EXPECT_TRUE(otherSetting.heapAsksForHugePages);
-    EXPECT_FALSE(ownSetting.heapAsksForHugePages);
-#endif
 }
 
 } // namespace

@@ -97,6 +97,14 @@ protected:
                tap(title);
     }
 
+    // The sample traveller signed in by taps; whether the User centre shows the user.
+    bool travellerSignedIn()
+    {
+        signInByTaps("个人用户", "请输入手机号码", "13800138001");
+        auto centre = tabs ? std::dynamic_pointer_cast<UserCenterViewController>(top()) : nullptr;
+        return centre && centre->isLogin();
+    }
+
     // One round as a traveller: every User centre row and tile, then the screens beyond it, each
     // opened and left; the number that opened.
     int walkEveryScreenOnce()

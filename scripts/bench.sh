@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds the optimised benches into build-bench/ (BENCH_BUILD names another folder), runs each one with
+# its goal and prints one table: the row, its goal, the figure measured, the machine's load average
+# while it ran, and the verdict. Exits 1 when a goal is missed or a row could not be measured.
+#   scripts/bench.sh [BENCH...]     e.g. scripts/bench.sh net_bench app_roads_bench
+# The benches share the machine with whatever else runs: the load column says how busy it was.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="${BENCH_BUILD:-build-bench}"
+jobs="${BENCH_JOBS:-4}"
+results="$dir/bench-results"
+
+# row | bench | benchmark (a regex of --benchmark_filter; names go on with /iterations:...) | counter |
+# comparison | goal
+rows=$(
+  cat <<'EOF'
+peak resident memory, sign-in and 40 rounds of the screens (MB)|screens_memory_bench|BM_ScreensOpenedAndLeftFortyRounds/|peak_rss_MB|<|130
+worst frame from the sign-in tap until the User centre is filled (ms)|app_roads_bench|BM_Road/SignIn/|worst_ms|<=|8
+Messages tab, first frame after its tap (ms)|app_roads_bench|BM_Road/Messages/|first_ms|<=|8
+Messages tab, worst frame until its lists arrived (ms)|app_roads_bench|BM_Road/Messages/|worst_ms|<=|8
+40 flings through 300 insurance orders: flings with a frame over 8 ms|app_roads_bench|BM_Road/FlingInsuranceOrders/|flings_over_goal|<=|0
+one request at a time, request core over bare libcurl, separate sandbox (time)|net_bench|BM_OneAtATimeCoreAgainstBareCurl/separate:1/|core_vs_bare|<=|1.2
+one request at a time, request core over bare libcurl, separate sandbox (client processor time)|net_bench|BM_OneAtATimeCoreAgainstBareCurl/separate:1/|core_vs_bare_cpu|<=|1.2
+one request at a time: answers that did not succeed|net_bench|BM_OneAtATimeCoreAgainstBareCurl/separate:1/|failures|<=|0
+signing 30 fields over plain MD5|foundation_bench|BM_signatureAgainstPlainMD5_30Fields|ratio|<=|1.3
+256 kept-alive clients, signed JSON: p99 (ms)|sandbox_bench|BM_KeptAliveClients/clients:256/requests:200/signed_json:1/|p99_ms|<=|100
+256 kept-alive clients: failed requests|sandbox_bench|BM_KeptAliveClients/clients:256/requests:200/signed_json:1/|failed_requests|<=|0
+idle later launch with its sandbox: wake-ups a second|idle_bench|BM_IdleApplication/later_launch_with_sandbox/|wakeups_per_s|<=|15
+idle later launch with its sandbox: processor (%)|idle_bench|BM_IdleApplication/later_launch_with_sandbox/|cpu_percent|<=|0.5
+later launch to its first frame, headless with its sandbox (median ms)|startup_bench|BM_LaunchToFirstFrame/later_launch_with_sandbox/|median_ms|<=|100
+later launch to its first frame in a window (median ms)|startup_bench|BM_LaunchToFirstFrameInWindow/later_launch/|median_ms|<=|150
+EOF
+)
+
+wanted=("$@")
+selected=$(printf '%s\n' "$rows" | while IFS='|' read -r _ bench _; do
+  if [ ${#wanted[@]} -eq 0 ] || printf '%s\n' "${wanted[@]}" | grep -qx "$bench"; then echo "$bench"; fi
+done | awk '!seen[$0]++')
+if [ -z "$selected" ]; then
+  echo "bench.sh: no such bench: ${wanted[*]}" >&2
+  exit 2
+fi
+
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  generator=()
+  if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+  cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DTRAVONIX_TESTS=OFF \
+    -DTRAVONIX_BENCH=ON >/dev/null
+fi
+# shellcheck disable=SC2086
+cmake --build "$dir" -j "$jobs" --target $selected
+
+mkdir -p "$results"
+for bench in $selected; do
+  filter=$(printf '%s\n' "$rows" | awk -F'|' -v b="$bench" '$2 == b { print $3 }' | awk '!seen[$0]++' | paste -sd'|')
+  echo "== $bench ($filter)" >&2
+  read -r before _ </proc/loadavg
+  status=0
+  "$dir/bench/$bench" --benchmark_filter="$filter" --benchmark_out="$results/$bench.json" \
+    --benchmark_out_format=json >"$results/$bench.log" 2>&1 || status=$?
+  read -r after _ </proc/loadavg
+  echo "$before $after $status" >"$results/$bench.load"
+done
+
+ROWS="$rows" SELECTED="$selected" RESULTS="$results" python3 - <<'EOF'
+import json, os, re
+
+results = os.environ["RESULTS"]
+selected = os.environ["SELECTED"].split()
+missed = 0
+table = []
+for line in os.environ["ROWS"].strip().splitlines():
+    row, bench, name, counter, comparison, goal = line.split("|")
+    if bench not in selected:
+        continue
+    figure, load = None, ""
+    try:
+        before, after, status = open(f"{results}/{bench}.load").read().split()
+        load = f"{before}-{after}"
+        for b in json.load(open(f"{results}/{bench}.json")).get("benchmarks", []):
+            if re.search(name, b["name"]) and not b.get("error_occurred") and counter in b:
+                figure = b[counter]
+                extra = b.get(counter + "_max")
+    except (OSError, ValueError):
+        pass
+    goal_value = float(goal)
+    if figure is None:
+        verdict, text = "NOT MEASURED", "-"
+    else:
+        met = figure < goal_value if comparison == "<" else figure <= goal_value
+        verdict = "met" if met else "MISSED"
+        text = f"{figure:.3g}" + (f" (worst run {extra:.3g})" if extra is not None else "")
+    missed += verdict != "met"
+    table.append((row, f"{comparison} {goal}", text, load, verdict))
+
+widths = [max(len(r[i]) for r in table + [("row", "goal", "figure", "load", "verdict")]) for i in range(5)]
+for r in [("row", "goal", "figure", "load", "verdict")] + table:
+    print("  ".join(cell.ljust(w) for cell, w in zip(r, widths)).rstrip())
+raise SystemExit(1 if missed else 0)
+EOF
