@@ -22,3 +22,13 @@ void SandboxSessions::closeAll(const std::string& userId)
     for (auto it = m_userOfSession.begin(); it != m_userOfSession.end();)
         it = it->second == userId ? m_userOfSession.erase(it) : std::next(it);
 }
+
+nlohmann::json SandboxSessions::save() const
+{
+    return m_userOfSession;
+}
+
+void SandboxSessions::load(const nlohmann::json& document)
+{
+    m_userOfSession = document.get<std::map<std::string, std::string>>();
+}

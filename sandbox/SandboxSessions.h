@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <string>
 
@@ -11,6 +13,11 @@ class SandboxState;
 class SandboxSessions {
 public:
     explicit SandboxSessions(SandboxState&) {}
+
+    // The tables as one document, and the same read back (replacing everything) after a restart.
+    static constexpr const char* kStoreName = "sessions";
+    nlohmann::json save() const;
+    void load(const nlohmann::json& document);
 
     // A new session of the user, for the reply header of a sign-in.
     std::string open(const std::string& userId);
