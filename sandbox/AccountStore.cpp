@@ -212,3 +212,24 @@ std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& use
     guesses = {};
     return std::nullopt;
 }
+
+json AccountStore::save() const
+{
+    json guesses = json::object();
+    for (const auto& [userId, guess] : m_passwordGuesses)
+        guesses[userId] = {{"wrong", guess.wrong}, {"lockedUntil", guess.lockedUntil}};
+    return {{"users", m_users},       {"social", m_social},         {"codes", m_codes},
+            {"verified", m_verified}, {"passwordGuesses", guesses}, {"contactNumbers", m_contactNumbers}};
+}
+
+void AccountStore::load(const json& document)
+{
+    m_users = document.at("users");
+    m_social = document.at("social");
+    m_codes = document.at("codes");
+    m_verified = document.at("verified");
+    m_passwordGuesses.clear();
+    for (const auto& [userId, guess] : document.at("passwordGuesses").items())
+        m_passwordGuesses[userId] = {guess.at("wrong").get<int>(), guess.at("lockedUntil").get<double>()};
+    m_contactNumbers = document.at("contactNumbers").get<std::map<std::string, std::string>>();
+}

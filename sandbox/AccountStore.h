@@ -18,6 +18,11 @@ class AccountStore {
 public:
     explicit AccountStore(SandboxState& state) : m_state(state) {}
 
+    // The tables as one document, and the same read back (replacing everything) after a restart.
+    static constexpr const char* kStoreName = "accounts";
+    nlohmann::json save() const;
+    void load(const nlohmann::json& document);
+
     // The sample accounts and social identities (data/accounts/accounts.json).
     void seed(const nlohmann::json& data);
 

@@ -117,3 +117,16 @@ bool CatalogueStore::removeFavorites(const std::string& userId, const std::vecto
     m_favorites.erase(std::remove_if(m_favorites.begin(), m_favorites.end(), named), m_favorites.end());
     return true;
 }
+
+json CatalogueStore::save() const
+{
+    // The long product list is made again from its count.
+    return {{"productCount", m_productCount}, {"favorites", m_favorites}};
+}
+
+void CatalogueStore::load(const json& document)
+{
+    m_productCount = document.at("productCount").get<size_t>();
+    m_generated = json::array();
+    m_favorites = document.at("favorites");
+}

@@ -13,6 +13,11 @@ class CatalogueStore {
 public:
     explicit CatalogueStore(SandboxState& state) : m_state(state) {}
 
+    // The tables as one document, and the same read back (replacing everything) after a restart.
+    static constexpr const char* kStoreName = "catalogue";
+    nlohmann::json save() const;
+    void load(const nlohmann::json& document);
+
     // The sample favourites of data/catalogue/people.json ("favorites": user id to product ids).
     void seed(const nlohmann::json& people);
 

@@ -148,3 +148,13 @@ void FlightOrderStore::markPaid(nlohmann::json& order)
     m_state.store<RecordStore>().paid(sandboxText(order, "userid"), "trip" + sandboxText(order, "id"),
                                       sandboxCents(sandboxText(order, "totalprice")).value_or(0));
 }
+
+nlohmann::json FlightOrderStore::save() const
+{
+    return {{"orders", m_orders}};
+}
+
+void FlightOrderStore::load(const nlohmann::json& document)
+{
+    m_orders = document.at("orders");
+}

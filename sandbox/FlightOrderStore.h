@@ -20,6 +20,11 @@ public:
 
     explicit FlightOrderStore(SandboxState& state) : m_state(state) {}
 
+    // The tables as one document, and the same read back (replacing everything) after a restart.
+    static constexpr const char* kStoreName = "tripOrders";
+    nlohmann::json save() const;
+    void load(const nlohmann::json& document);
+
     // The sample orders of data/flights/tripOrders.json, dated from today, with the wallet rows their
     // payments and refunds left.
     void seed(const nlohmann::json& samples);

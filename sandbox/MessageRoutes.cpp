@@ -26,6 +26,15 @@ class MessageStore {
 public:
     explicit MessageStore(SandboxState&) {}
 
+    static constexpr const char* kStoreName = "messages";
+    json save() const { return {{"messages", m_messages}, {"lastId", m_lastId}, {"key", m_key}}; }
+    void load(const json& document)
+    {
+        m_messages = document.at("messages").get<std::map<std::string, std::vector<json>>>();
+        m_lastId = document.at("lastId").get<long long>();
+        m_key = document.at("key").get<std::string>();
+    }
+
     void seed(const json& data, double now, const std::string& baseURL)
     {
         m_key = sandboxText(data.value("pushService", json::object()), "masterSecret");

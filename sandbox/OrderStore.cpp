@@ -490,3 +490,20 @@ OrderStore::PolicySurrender OrderStore::surrenderPolicies(const std::string& use
     }
     return PolicySurrender::Surrendered;
 }
+
+json OrderStore::save() const
+{
+    // Sample orders still waiting to be built are kept as what they are built from.
+    json samples;
+    if (m_samples)
+        samples = {{"baseURL", m_samples->baseURL}, {"day", m_samples->day}};
+    return {{"orders", m_orders}, {"samples", samples}};
+}
+
+void OrderStore::load(const json& document)
+{
+    m_orders = document.at("orders");
+    m_samples.reset();
+    if (const json& samples = document.at("samples"); !samples.is_null())
+        m_samples = Samples{samples.at("baseURL").get<std::string>(), samples.at("day").get<double>()};
+}

@@ -19,6 +19,11 @@ class OrderStore {
 public:
     explicit OrderStore(SandboxState& state) : m_state(state) {}
 
+    // The tables as one document, and the same read back (replacing everything) after a restart.
+    static constexpr const char* kStoreName = "orders";
+    nlohmann::json save() const;
+    void load(const nlohmann::json& document);
+
     // Sample orders for the sample users who may buy: every state, both product types, three pages a
     // tab; their electronic policies are served under `baseURL`. They are dated from today as it is
     // now, but built the first time the orders are used: no request at launch reads them.

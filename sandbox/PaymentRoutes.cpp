@@ -33,6 +33,10 @@ class PaymentStore {
 public:
     explicit PaymentStore(SandboxState&) {}
 
+    static constexpr const char* kStoreName = "payments";
+    json save() const { return m_payments; }
+    void load(const json& document) { m_payments = document; }
+
     // A new trade voids every open trade of any of its orders: an order has one open trade.
     void add(json payment)
     {

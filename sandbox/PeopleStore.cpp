@@ -114,3 +114,14 @@ std::optional<std::string> PeopleStore::personRefusal(const json& person, const 
         return "姓名格式不正确";
     return std::nullopt;
 }
+
+json PeopleStore::save() const
+{
+    return {{"holders", m_holders}, {"insured", m_insured}};
+}
+
+void PeopleStore::load(const json& document)
+{
+    m_holders = document.at("holders");
+    m_insured = document.at("insured");
+}

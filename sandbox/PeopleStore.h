@@ -14,6 +14,11 @@ class PeopleStore {
 public:
     explicit PeopleStore(SandboxState& state) : m_state(state) {}
 
+    // The tables as one document, and the same read back (replacing everything) after a restart.
+    static constexpr const char* kStoreName = "people";
+    nlohmann::json save() const;
+    void load(const nlohmann::json& document);
+
     // The sample holders and insured persons of data/catalogue/people.json (user id to records).
     void seed(const nlohmann::json& people);
 

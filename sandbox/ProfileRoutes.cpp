@@ -23,6 +23,10 @@ class ProfileStore {
 public:
     explicit ProfileStore(SandboxState&) {}
 
+    static constexpr const char* kStoreName = "profiles";
+    json save() const { return m_certificates; }
+    void load(const json& document) { m_certificates = document; }
+
     void seed(const json& data) { m_certificates = data.value("certificates", json::array()); }
     json* certificateOf(const std::string& userId)
     {
@@ -116,6 +120,9 @@ constexpr double kOldBindingProofSeconds = 10 * 60;
 // either needs that proof as well as the new value's code.
 struct ProfileProofs {
     explicit ProfileProofs(SandboxState&) {}
+    static constexpr const char* kStoreName = "profileProofs";
+    json save() const { return provenAt; }
+    void load(const json& document) { provenAt = document.get<std::map<std::string, double>>(); }
     std::map<std::string, double> provenAt; // "<user id>/<telephone|email>"
 };
 

@@ -195,3 +195,29 @@ json RecordStore::pointsMonths(const std::string& userId) const
     auto it = m_points.find(userId);
     return it == m_points.end() ? json::array() : byMonth(it->second, "idate", "list");
 }
+
+json RecordStore::save() const
+{
+    json earnings = json::object();
+    for (const auto& [order, earning] : m_earnings)
+        earnings[order] = {{"userId", earning.userId},
+                           {"points", earning.points},
+                           {"creditDate", earning.creditDate},
+                           {"credited", earning.credited}};
+    return {{"payments", m_payments}, {"refunds", m_refunds}, {"points", m_points},
+            {"earnings", earnings},   {"paidAt", m_paidAt},   {"owed", m_owed}};
+}
+
+void RecordStore::load(const json& document)
+{
+    using Rows = std::map<std::string, std::vector<json>>;
+    m_payments = document.at("payments").get<Rows>();
+    m_refunds = document.at("refunds").get<Rows>();
+    m_points = document.at("points").get<Rows>();
+    m_earnings.clear();
+    for (const auto& [order, earning] : document.at("earnings").items())
+        m_earnings[order] = {earning.at("userId").get<std::string>(), earning.at("points").get<long long>(),
+                             earning.at("creditDate").get<std::string>(), earning.at("credited").get<bool>()};
+    m_paidAt = document.at("paidAt").get<std::map<std::string, double>>();
+    m_owed = document.at("owed").get<std::map<std::string, long long>>();
+}

@@ -21,6 +21,11 @@ class RecordStore {
 public:
     explicit RecordStore(SandboxState& state) : m_state(state) {}
 
+    // The tables as one document, and the same read back (replacing everything) after a restart.
+    static constexpr const char* kStoreName = "records";
+    nlohmann::json save() const;
+    void load(const nlohmann::json& document);
+
     // The sample points rows of data/rewards/records.json; the wallet rows come from the sample orders
     // they stand for, as those are written.
     void seed(const nlohmann::json& records);

@@ -21,6 +21,15 @@ class RewardStore {
 public:
     explicit RewardStore(SandboxState&) {}
 
+    static constexpr const char* kStoreName = "rewards";
+    json save() const { return {{"goods", goods}, {"rules", rules}, {"guides", guides}}; }
+    void load(const json& document)
+    {
+        goods = document.at("goods");
+        rules = document.at("rules");
+        guides = document.at("guides");
+    }
+
     void seed(const json& shop, const json& team)
     {
         goods = shop.value("goods", json::array());

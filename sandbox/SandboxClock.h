@@ -26,6 +26,8 @@ public:
     // Moves a fixed time on; the real time moves by itself.
     void advance(double seconds);
     void useRealTime() { m_fixed.reset(); }
+    // The fixed time, if one is set.
+    std::optional<double> fixedNow() const { return m_fixed; }
 
     // The time a signed request's "requestTime" is checked against, in seconds since 1970: the
     // caller's clock, not "today" (a fixed today moves the sample data's dates, not the callers'

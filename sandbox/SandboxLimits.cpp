@@ -43,3 +43,13 @@ void SandboxLimits::count(const std::vector<Limit>& limits)
     for (const auto& limit : limits)
         m_uses[limit.key].push_back(now);
 }
+
+nlohmann::json SandboxLimits::save() const
+{
+    return m_uses;
+}
+
+void SandboxLimits::load(const nlohmann::json& document)
+{
+    m_uses = document.get<std::map<std::string, std::vector<double>>>();
+}

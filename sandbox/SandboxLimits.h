@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <map>
 #include <string>
@@ -20,6 +22,11 @@ public:
     };
 
     explicit SandboxLimits(SandboxState& state) : m_state(state) {}
+
+    // The tables as one document, and the same read back (replacing everything) after a restart.
+    static constexpr const char* kStoreName = "limits";
+    nlohmann::json save() const;
+    void load(const nlohmann::json& document);
 
     // How many records of each kind (orders, insured persons, travellers, addresses) one user may
     // keep, and the answer to one more.

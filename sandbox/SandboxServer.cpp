@@ -230,12 +230,21 @@ void SandboxServer::addModule(SandboxModule module)
         seedModules();
 }
 
+void SandboxServer::attachStore()
+{
+    if (m_options.store)
+        withState([&](SandboxState& state) { state.attach(m_options.store, baseURL()); });
+}
+
 void SandboxServer::seedModules()
 {
-    std::lock_guard lock(m_stateMutex);
-    for (auto& module : m_unseeded)
-        module.seed(m_state, baseURL());
-    m_unseeded.clear();
+    // A kept store was seeded once, when it was new: its seeds are in its documents.
+    withState([&](SandboxState& state) {
+        if (state.isNewStore())
+            for (auto& module : m_unseeded)
+                module.seed(state, baseURL());
+        m_unseeded.clear();
+    });
 }
 
 void SandboxServer::addSignedEndpoint(const std::string& path, SignedHandler handler)
@@ -314,6 +323,7 @@ bool SandboxServer::start()
         return true;
     if (!bind())
         return false;
+    attachStore();
     seedModules();
     m_connections->start();
     m_running = true;
@@ -326,9 +336,16 @@ bool SandboxServer::startInBackground()
         return true;
     if (!bind())
         return false;
+    attachStore();
     m_running = true;
     m_starting = std::thread([this] {
-        seedModules();
+        try {
+            seedModules();
+        } catch (const std::exception& error) {
+            // Nothing is served that the store would not keep.
+            std::fprintf(stderr, "travonix-sandbox: %s\n", error.what());
+            return;
+        }
         m_connections->start();
     });
     return true;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 // One signed request as a handler sees it, after its signature was checked.
@@ -97,6 +98,9 @@ public:
         // A socket already bound to `host` and listening, served in place of binding `port`: the
         // server takes it over (closes it) once it starts. -1 for none.
         int listeningSocket = -1;
+        // Where the state is kept across restarts (see SandboxStoreFile::open); null keeps it in
+        // memory alone, lost when the server goes.
+        std::shared_ptr<SandboxStoreFile> store;
     };
     using SignedHandler = std::function<SandboxReply(const SandboxRequest&, SandboxState&)>;
     using PlainHandler = std::function<void(const httplib::Request&, httplib::Response&, SandboxState&)>;
@@ -129,7 +133,8 @@ public:
     // A plain route of the HTTP server itself (web pages, downloads). Add it before start().
     httplib::Server& http() { return m_http; }
 
-    // Binds and serves on a background thread; false when the address cannot be bound.
+    // Binds and serves on a background thread; false when the address cannot be bound. Throws
+    // SandboxStoreError when the store file's documents cannot be read or the seeds written.
     bool start();
     // Binds now, then seeds and begins to serve on a background thread, so that the caller goes on
     // while the sample data loads: connections made meanwhile wait in the listening queue and are
@@ -141,11 +146,26 @@ public:
     const std::string& host() const { return m_options.host; }
     std::string baseURL() const; // "http://<host>:<port>"
 
-    // Runs `block` with the state while no handler runs.
+    // Runs `block` with the state while no handler runs, then writes what it changed to the store
+    // file, when the state is kept in one, before it returns: a change the file cannot keep throws
+    // SandboxStoreError and is undone, and so is what a block that throws changed, so that no reply
+    // reports as done what a restart would not find.
     template <class F> auto withState(F&& block)
     {
         std::lock_guard lock(m_stateMutex);
-        return block(m_state);
+        try {
+            if constexpr (std::is_void_v<std::invoke_result_t<F&, SandboxState&>>) {
+                block(m_state);
+                m_state.commit();
+            } else {
+                auto result = block(m_state);
+                m_state.commit();
+                return result;
+            }
+        } catch (...) {
+            m_state.rollback();
+            throw;
+        }
     }
 
     std::vector<SandboxRecord> receivedRequests() const;
@@ -180,6 +200,8 @@ public:
 private:
     void installRoutes();
     bool bind();
+    // Fills the state from the store file, when one is kept.
+    void attachStore();
     void seedModules();
     // Who a request's identity header names: its user when the session is that user's ("0" else).
     struct Identity {

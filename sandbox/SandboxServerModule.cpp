@@ -6,23 +6,37 @@
 #include "SandboxModules.h"
 #include "SandboxServer.h"
 
+#include <cstdio>
 #include <memory>
 
 #include <unistd.h>
 
 namespace {
 
-void* serveSandbox(const char* resourcesDir, int listeningSocket)
+void* serveSandbox(const char* resourcesDir, const char* storeDir, int listeningSocket)
 {
     SandboxServer::Options options;
     options.host = SandboxServerModule::kHost;
     options.listeningSocket = listeningSocket;
     options.resourcesDir = resourcesDir ? resourcesDir : "";
+    std::string error;
+    options.store = SandboxStoreFile::open(storeDir ? storeDir : "", error);
+    if (!options.store) {
+        std::fprintf(stderr, "travonix: %s\n", error.c_str());
+        ::close(listeningSocket);
+        return nullptr;
+    }
     auto server = std::make_unique<SandboxServer>(options);
     registerAllModules(*server);
     // The sample data loads beside the application's first frame; its first requests wait for it.
-    if (!server->startInBackground()) {
-        ::close(listeningSocket);
+    try {
+        if (!server->startInBackground()) {
+            ::close(listeningSocket);
+            return nullptr;
+        }
+    } catch (const SandboxStoreError& failure) {
+        // The server took the socket over when it bound it.
+        std::fprintf(stderr, "travonix: %s\n", failure.what());
         return nullptr;
     }
     return server.release();

@@ -18,9 +18,11 @@ extern "C" {
 
 struct TravonixSandboxFunctions {
     // Starts a server with every module on `listeningSocket` (see SandboxServerModule::listen), on
-    // the bundle at `resourcesDir`. Null when it could not start; the socket is closed then. It
-    // returns at once; the sample data loads on a thread of its own, and requests wait for it.
-    void* (*serve)(const char* resourcesDir, int listeningSocket);
+    // the bundle at `resourcesDir`, keeping its state in the folder `storeDir` (see
+    // SandboxServerModule::storeFolder). Null when it could not start (the reason printed); the
+    // socket is closed then. It returns at once; the sample data loads on a thread of its own, and
+    // requests wait for it.
+    void* (*serve)(const char* resourcesDir, const char* storeDir, int listeningSocket);
     void (*stop)(void* server);
     // The payment providers' notices to a server; non-zero when the server took them.
     int (*notifyWeChatPayment)(const char* serverBaseURL, const char* prepayId);
@@ -40,6 +42,9 @@ class SandboxServerModule {
 public:
     static constexpr const char* kFileName = "libtravonix-sandbox.so";
     static constexpr const char* kHost = "127.0.0.1";
+
+    // Where the in-process server keeps what people did, below the application's home.
+    static std::string storeFolder(const std::string& home) { return home + "/sandbox"; }
 
     // A socket listening on a free port of kHost, for serve(): bound before the module is opened, so
     // that the application can be pointed at it at once. -1 when none could be had.

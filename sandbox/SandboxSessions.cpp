@@ -35,3 +35,13 @@ void SandboxSessions::closeAll(const std::string& userId)
     for (auto it = m_sessions.begin(); it != m_sessions.end();)
         it = it->second.userId == userId ? m_sessions.erase(it) : std::next(it);
 }
+
+nlohmann::json SandboxSessions::save() const
+{
+    return m_userOfSession;
+}
+
+void SandboxSessions::load(const nlohmann::json& document)
+{
+    m_userOfSession = document.get<std::map<std::string, std::string>>();
+}

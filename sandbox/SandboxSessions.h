@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <string>
 
@@ -14,6 +16,11 @@ public:
     static constexpr double kIdleSeconds = 30 * 86400.0;
 
     explicit SandboxSessions(SandboxState& state) : m_state(state) {}
+
+    // The tables as one document, and the same read back (replacing everything) after a restart.
+    static constexpr const char* kStoreName = "sessions";
+    nlohmann::json save() const;
+    void load(const nlohmann::json& document);
 
     // A new session of the user, for the reply header of a sign-in.
     std::string open(const std::string& userId);

@@ -131,3 +131,42 @@ void SandboxUploads::dropExpired(double now)
     for (const auto& path : expired)
         release(path);
 }
+
+std::vector<std::string> SandboxUploads::paths() const
+{
+    return {m_order.begin(), m_order.end()};
+}
+
+nlohmann::json SandboxUploads::save() const
+{
+    nlohmann::json files = nlohmann::json::array();
+    for (const auto& path : m_order) {
+        const Entry& entry = m_files.at(path);
+        files.push_back({{"path", path},
+                         {"contentType", entry.file.contentType},
+                         {"address", entry.address},
+                         {"userId", entry.userId},
+                         {"storedAt", entry.storedAt},
+                         {"kept", entry.kept}});
+    }
+    return {{"files", files}, {"slots", m_slots}};
+}
+
+void SandboxUploads::load(const nlohmann::json& document, std::map<std::string, std::string> bytes)
+{
+    m_files.clear();
+    m_order.clear();
+    m_bytes = 0;
+    for (const auto& file : document.at("files")) {
+        const std::string path = file.at("path").get<std::string>();
+        auto found = bytes.find(path);
+        if (found == bytes.end())
+            continue; // a record whose bytes were never written names no file
+        m_bytes += found->second.size();
+        m_order.push_back(path);
+        m_files[path] = Entry{UploadedFile{std::move(found->second), file.at("contentType").get<std::string>()},
+                              file.at("address").get<std::string>(), file.at("userId").get<std::string>(),
+                              file.at("storedAt").get<double>(), file.at("kept").get<bool>()};
+    }
+    m_slots = document.at("slots").get<std::map<std::string, std::string>>();
+}

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <deque>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The files uploaded to the server. An upload belongs to the signed-in user who sent it; one sent
 // before sign-in (a company's licence at registration) belongs to its address alone, and only an
@@ -47,6 +50,13 @@ public:
     // releases the file that was there; false when the user sent no such file.
     bool keepAs(const std::string& userId, const std::string& slot, const std::string& path);
     std::optional<UploadedFile> find(const std::string& path) const;
+    // The paths of the files kept.
+    std::vector<std::string> paths() const;
+
+    // The records of the files (everything but their bytes), and the same read back with the bytes
+    // of each path; load replaces everything.
+    nlohmann::json save() const;
+    void load(const nlohmann::json& document, std::map<std::string, std::string> bytes);
 
 private:
     struct Entry {

@@ -20,6 +20,15 @@ class CommonInfoStore {
 public:
     explicit CommonInfoStore(SandboxState& state) : m_state(state) {}
 
+    static constexpr const char* kStoreName = "commonInfo";
+    json save() const { return {{"travellers", m_travellers}, {"addresses", m_addresses}, {"lastId", m_lastId}}; }
+    void load(const json& document)
+    {
+        m_travellers = document.at("travellers");
+        m_addresses = document.at("addresses");
+        m_lastId = document.at("lastId").get<long>();
+    }
+
     void seed(const json& data)
     {
         m_travellers = data.value("travellers", json::array());

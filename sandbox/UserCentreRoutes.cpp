@@ -14,6 +14,13 @@ using nlohmann::json;
 class UserCentreStore {
 public:
     explicit UserCentreStore(SandboxState&) {}
+    static constexpr const char* kStoreName = "userCentre";
+    json save() const { return {{"happiness", happiness}, {"feedback", feedback}}; }
+    void load(const json& document)
+    {
+        happiness = document.at("happiness");
+        feedback = document.at("feedback");
+    }
     json happiness = json::object();
     json feedback = json::array();
 };

@@ -1,6 +1,9 @@
 // The stand-in server on its own: travonix-sandbox [--host H] [--port N] [--resources DIR] [--data DIR]
+// [--store DIR]. With --store it keeps what people do in that folder across restarts; without it,
+// in memory alone, and a restart starts again from the samples.
 #include "SandboxModules.h"
 #include "SandboxServer.h"
+#include "SandboxStoreFile.h"
 
 #include <csignal>
 #include <cstdio>
@@ -13,7 +16,8 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stderr, "usage: travonix-sandbox [--host 127.0.0.1] [--port N] [--resources DIR] [--data DIR]\n");
+    std::fprintf(stderr, "usage: travonix-sandbox [--host 127.0.0.1] [--port N] [--resources DIR] [--data DIR] "
+                         "[--store DIR]\n");
 }
 
 // A port number 0 to 65535 in decimal digits; -1 for anything else.
@@ -30,6 +34,7 @@ int parsePort(const std::string& text)
 int main(int argc, char** argv)
 {
     SandboxServer::Options options;
+    std::string storeDir;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (i + 1 >= argc) {
@@ -49,6 +54,8 @@ int main(int argc, char** argv)
             options.resourcesDir = value;
         else if (argument == "--data")
             options.dataDir = value;
+        else if (argument == "--store")
+            storeDir = value;
         else {
             usage();
             return 2;
@@ -62,6 +69,17 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    if (storeDir.empty()) {
+        std::fprintf(stderr, "travonix-sandbox: no --store folder: everything is kept in memory and lost when the "
+                             "server stops\n");
+    } else {
+        std::string error;
+        options.store = SandboxStoreFile::open(storeDir, error);
+        if (!options.store) {
+            std::fprintf(stderr, "travonix-sandbox: %s\n", error.c_str());
+            return 1;
+        }
+    }
     SandboxServer server(options);
     registerAllModules(server);
     try {
@@ -69,6 +87,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "travonix-sandbox: cannot listen on %s:%d\n", options.host.c_str(), options.port);
             return 1;
         }
+    } catch (const SandboxStoreError& error) {
+        std::fprintf(stderr, "travonix-sandbox: %s\n", error.what());
+        return 1;
     } catch (const std::exception& error) {
         // A data folder without the sample files (or with damaged ones) is named, not a crash.
         std::fprintf(stderr, "travonix-sandbox: the sample data in %s cannot be used: %s\n",

@@ -215,12 +215,14 @@ int main(int argc, char** argv)
         } else {
             NXServerConfig::setOverride(SandboxServerModule::kHost, std::to_string(port));
             std::fprintf(stderr, "travonix: sandbox serving on http://%s:%d\n", SandboxServerModule::kHost, port);
-            auto serve = [&, socket = sandboxSocket, resources = NSBundle::mainBundle().bundlePath()] {
+            // It keeps what people do below the home, so that a later start finds it.
+            auto serve = [&, socket = sandboxSocket, resources = NSBundle::mainBundle().bundlePath(),
+                          store = SandboxServerModule::storeFolder(home)] {
                 std::string error;
                 if (!(sandboxModule = SandboxServerModule::functions(error))) {
                     std::fprintf(stderr, "travonix: %s; no server answers\n", error.c_str());
                     ::close(socket);
-                } else if (!(sandbox = sandboxModule->serve(resources.c_str(), socket))) {
+                } else if (!(sandbox = sandboxModule->serve(resources.c_str(), store.c_str(), socket))) {
                     std::fprintf(stderr, "travonix: the sandbox could not start; no server answers\n");
                 }
             };

@@ -52,10 +52,6 @@ protected:
                 {"count", "1"}};
     }
 
-    static long adultTotal(const json& flight, const std::string& code)
-    {
-        return seatFare(flight, code) + whole(flight["airportTax"]) + whole(flight["fuelTax"]);
-    }
     static long childTotal(const json& flight)
     {
         return seatFare(flight, "Y") / 2 + whole(flight["param2"]) + whole(flight["param3"]);

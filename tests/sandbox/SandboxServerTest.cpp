@@ -202,6 +202,9 @@ TEST_F(SandboxServerTest, PortZeroPicksAFreePortAndStopsCleanly)
 // The one store of the slowly seeded module below.
 struct SeededWord {
     explicit SeededWord(SandboxState&) {}
+    static constexpr const char* kStoreName = "seededWord";
+    nlohmann::json save() const { return text; }
+    void load(const nlohmann::json& document) { text = document.get<std::string>(); }
     std::string text = "not yet";
 };
 

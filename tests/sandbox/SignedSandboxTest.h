@@ -23,7 +23,10 @@ class SignedSandboxTest : public SandboxFixture {
 protected:
     // These requests are signed here on the test's clock, so the server checks their times on it.
     SignedSandboxTest() { requestsOnTestClock = true; }
-    httplib::Client client() const { return httplib::Client("127.0.0.1", sandbox->port()); }
+    httplib::Client client() const
+    {
+        return httplib::Client("127.0.0.1", separateServerPort ? separateServerPort : sandbox->port());
+    }
     // A client whose connections come from another address of this machine (any 127.x.y.z), for
     // the limits the server keeps per address.
     httplib::Client clientFrom(const std::string& address) const
@@ -152,6 +155,10 @@ protected:
             return "";
         return nlohmann::json::parse(reply.value("msg", std::string("{}")), nullptr, false).value("orderadult", "?");
     }
+
+    // The port of a separately started server that the signed requests go to in place of the
+    // sandbox in the process; 0 for none.
+    int separateServerPort = 0;
 
 private:
     long long m_sent = 0;

@@ -44,6 +44,11 @@ protected:
                 return whole(seat["parPrice"]);
         return -1;
     }
+    // An adult's ticket of a seat class with its taxes.
+    static long adultTotal(const nlohmann::json& flight, const std::string& code)
+    {
+        return seatFare(flight, code) + whole(flight["airportTax"]) + whole(flight["fuelTax"]);
+    }
     // The owner's ("1") order of the flight on `date`.
     httplib::Params tripOrder(const nlohmann::json& flight, const std::string& seat, const std::string& passengers,
                               long total, const std::string& addOns = "")

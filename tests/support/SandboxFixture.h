@@ -7,6 +7,7 @@
 #include "SandboxModules.h"
 #include "SandboxServer.h"
 #include "SandboxSessions.h"
+#include "SandboxStoreFile.h"
 #include "StubServer.h"
 #include "common/AccountManager.h"
 #include "common/TouristModel.h"
@@ -63,9 +64,16 @@ protected:
     }
 
     // Starts the sandbox, its "today" fixed at `now` (seconds since 1970) when given, else the real one.
+    // It keeps its state in `storeFolder` when one is named, in memory alone otherwise.
     void startSandbox(std::optional<double> now = std::nullopt)
     {
-        sandbox = std::make_unique<SandboxServer>();
+        SandboxServer::Options options;
+        if (!storeFolder.empty()) {
+            std::string error;
+            options.store = SandboxStoreFile::open(storeFolder, error);
+            ASSERT_TRUE(options.store) << error;
+        }
+        sandbox = std::make_unique<SandboxServer>(options);
         // The application signs its requests with the wall clock's time, as the server checks them;
         // tests that sign requests themselves may sign on the test's clock.
         sandbox->withState([&](SandboxState& state) {
@@ -156,6 +164,8 @@ protected:
     std::unique_ptr<ClosedPort> closedPort;
     // Whether the server checks request times on the test's clock rather than the wall clock.
     bool requestsOnTestClock = false;
+    // The folder of the sandbox's store file; empty: the sandbox keeps its state in memory alone.
+    std::string storeFolder;
 };
 
 // Service tests: the sandbox started for every test, on the plain platform fixture.

@@ -20,6 +20,7 @@
 #include "rewards/MyWalletViewController.h"
 #include "ui/Metrics.h"
 #include "usercenter/CommonInfoViewController.h"
+#include "usercenter/PersonUserNameViewController.h"
 #include "usercenter/PersonalUserInfoViewController.h"
 #include "usercenter/SettingViewController.h"
 #include "usercenter/UserCenterTableView.h"
@@ -50,6 +51,18 @@ protected:
     {
         AppScreenTest::SetUp();
         startSandbox();
+        launch();
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->setRootViewController(nullptr);
+        AppScreenTest::TearDown();
+    }
+
+    // Launches the application on the home as it is, as a person does a second time.
+    void launch()
+    {
         // A later launch: straight to the tabs.
         auto& defaults = NSUserDefaults::standardUserDefaults();
         defaults.setObject(
@@ -63,12 +76,6 @@ protected:
         settle();
         tabs = std::dynamic_pointer_cast<RootViewController>(window->rootViewController());
         ASSERT_TRUE(tabs);
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->setRootViewController(nullptr);
-        AppScreenTest::TearDown();
     }
 
     void selectTab(long index)
@@ -141,6 +148,37 @@ protected:
         tapAt(CGPointMake(CGRectGetMidX(frame) + 40, CGRectGetMinY(frame) + std::min(20.0, frame.size.height / 2)));
         advance(1);
         return true;
+    }
+    // The order list on top of the stack, and whether its tab lists an order.
+    std::shared_ptr<MyOrderViewController> orders() const
+    {
+        return std::dynamic_pointer_cast<MyOrderViewController>(stack()->viewControllers().back());
+    }
+    bool listed(long tab, const std::string& policyNo) const
+    {
+        const auto* shown = orders() ? orders()->ordersOfTab(tab) : nullptr;
+        if (!shown)
+            return false;
+        for (const auto& order : *shown)
+            if (order.policyNo == policyNo)
+                return true;
+        return false;
+    }
+    // The nickname screen, opened from the User centre through 个人资料 and the 昵称 row, its field
+    // cleared with its delete button.
+    std::shared_ptr<UITextField> clearedNicknameField()
+    {
+        if (!tapMenuRow("个人资料") || !waitFor([&] {
+                settle();
+                return containerShowing<UITableViewCell>("昵称") != nullptr;
+            }))
+            return nullptr;
+        tapOver(containerShowing<UITableViewCell>("昵称"));
+        advance(1);
+        auto field = textFieldWithPlaceholder("请输入昵称");
+        if (!isA<PersonUserNameViewController>(top()) || !field || !tap(imageButton("userCenter_deleteBtn")))
+            return nullptr;
+        return field;
     }
     bool tapTile(const std::string& title)
     {

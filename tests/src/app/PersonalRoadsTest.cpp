@@ -92,17 +92,8 @@ protected:
 TEST_F(PersonalRoadsTest, ANicknameIsRefusedBlankKeptToFifteenCharactersAndShownInTheHeader)
 {
     signInByTaps("个人用户", "请输入手机号码", "13800138001");
-    ASSERT_TRUE(tapMenuRow("个人资料"));
-    ASSERT_TRUE(waitFor([&] {
-        settle();
-        return containerShowing<UITableViewCell>("昵称") != nullptr;
-    }));
-    ASSERT_TRUE(tapOver(containerShowing<UITableViewCell>("昵称")));
-    advance(1);
-    ASSERT_TRUE(isA<PersonUserNameViewController>(top()));
-    auto field = textFieldWithPlaceholder("请输入昵称");
+    auto field = clearedNicknameField();
     ASSERT_TRUE(field);
-    ASSERT_TRUE(tap(imageButton("userCenter_deleteBtn")));
     ASSERT_TRUE(tap("确定"));
     EXPECT_TRUE(waitForText("昵称不能为空"));
     advance(2.5);

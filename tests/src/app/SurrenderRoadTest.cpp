@@ -55,20 +55,6 @@ protected:
             return rows;
         });
     }
-    std::shared_ptr<MyOrderViewController> orders() const
-    {
-        return std::dynamic_pointer_cast<MyOrderViewController>(stack()->viewControllers().back());
-    }
-    bool listed(long tab, const std::string& policyNo) const
-    {
-        const auto* shown = orders() ? orders()->ordersOfTab(tab) : nullptr;
-        if (!shown)
-            return false;
-        for (const auto& order : *shown)
-            if (order.policyNo == policyNo)
-                return true;
-        return false;
-    }
     // Shows a tab of the order list, as the server lists it now: choosing a tab asks for its first page.
     void showTab(const char* title, long tab)
     {

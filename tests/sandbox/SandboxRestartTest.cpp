@@ -1,0 +1,294 @@
+// The stand-in server started on its own with a store folder keeps what people did across a stop
+// that gives it no time to tidy up (SIGKILL): the session, the profile, a paid policy, a booked
+// ticket and the records they left, every request answered as done however the kill falls; a store
+// it cannot read whole is refused with a message and left as it was.
+#include "TripOrderSandboxTest.h"
+
+#include "PaymentProvider.h"
+#include "ProgramOutput.h"
+#include "RunningProgram.h"
+#include "SandboxClock.h"
+#include "SandboxStoreFile.h"
+#include "SandboxText.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class SandboxRestartTest : public TripOrderSandboxTest {
+protected:
+    void SetUp() override
+    {
+        TripOrderSandboxTest::SetUp();
+        // The program checks request times against the wall clock.
+        clock->setNow(SandboxClock().now());
+        static int folders = 0;
+        folder = fs::temp_directory_path() /
+                 ("travonix-store-" + std::to_string(::getpid()) + "-" + std::to_string(++folders));
+        fs::remove_all(folder);
+    }
+    void TearDown() override
+    {
+        program.reset();
+        fs::remove_all(folder);
+        TripOrderSandboxTest::TearDown();
+    }
+
+    // Starts the program on the store folder and sends the signed requests to it.
+    void startProgram()
+    {
+        program = std::make_unique<RunningProgram>(
+            std::vector<std::string>{TRAVONIX_SANDBOX_PROGRAM, "--port", "0", "--store", folder.string()});
+        const auto address = program->waitFor(std::regex("listening on http://127\\.0\\.0\\.1:(\\d+)"), 60);
+        ASSERT_TRUE(address) << program->output();
+        separateServerPort = std::stoi((*address)[1].str());
+    }
+    // Ends it at once, as a crash or a power cut would: it gets no chance to write anything more.
+    void killProgram()
+    {
+        ::kill(program->pid(), SIGKILL);
+        program.reset();
+    }
+    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(separateServerPort); }
+
+    Caller signInAsTraveller()
+    {
+        const auto answer = postSigned(path("loginAccount"),
+                                       {{"phone", "13800138001"}, {"type", "1"}, {"password", md5Hex("abc12345")}});
+        EXPECT_TRUE(succeeded(answer)) << answerOf(answer);
+        return sessionOf(answer);
+    }
+    // A flight between Beijing and Shanghai five days on, as the program's schedule answers it.
+    json scheduledFlightOverHTTP()
+    {
+        date = SandboxClock().date(5);
+        const json reply =
+            envelope(postSigned("/flightMessage/allFlightMessageByAV3",
+                                {{"orgAirportCode", "北京"}, {"dstAirportCode", "上海"}, {"date", date}}));
+        const json flights = json::parse(sandboxText(reply, "msg"), nullptr, false);
+        return flights["availableFlightWithPriceAndCommisionReply"]["flightItems"][0]["flights"][0];
+    }
+    // A field of the signed-in caller's answer to a read, as text ("请先登录" and the like when refused).
+    json read(const Caller& caller, const std::string& readPath, const httplib::Params& params)
+    {
+        const json reply = envelope(postAs(caller, readPath, params));
+        return reply.value("resultCode", "") == "0" ? reply["msg"] : json(reply.value("resultMsg", "no reply"));
+    }
+
+    fs::path folder;
+    std::unique_ptr<RunningProgram> program;
+};
+
+TEST_F(SandboxRestartTest, EverythingAnsweredAsDoneIsFoundAfterAKillAndARestart)
+{
+    startProgram();
+    const Caller traveller = signInAsTraveller();
+    ASSERT_EQ(traveller.userId, "1");
+    const auto renamed =
+        postAs(traveller, path("uploadDetail"), {{"userId", "1"}, {"paramType", "1"}, {"content", "重启后的小王"}});
+    ASSERT_TRUE(succeeded(renamed)) << answerOf(renamed);
+
+    // A policy bought: the order made, then paid through WeChat Pay with the provider's notice.
+    const SandboxClock today;
+    const auto made = postAs(traveller, path("createLocalOrder"),
+                             {{"userId", "1"},
+                              {"productPlanId", "11"},
+                              {"startDate", today.date(1) + " 00:00:00"},
+                              {"endDate", today.date(7) + " 23:59:59"},
+                              {"premium", "19.74"},
+                              {"policyUserIdJson", "[301]"},
+                              {"count", "1"}});
+    ASSERT_TRUE(succeeded(made)) << answerOf(made);
+    const std::string policyNo = sandboxText(envelope(made)["msg"], "policyNo");
+    const json trade =
+        read(traveller, path("doWeChatRequest"), {{"policyNo", policyNo}, {"payType", "0"}, {"price", "19.74"}});
+    ASSERT_TRUE(PaymentProvider().notifyWeChatPayment(baseURL(), trade.value("prepayid", ""))) << trade.dump();
+
+    // A ticket booked.
+    const json flight = scheduledFlightOverHTTP();
+    ASSERT_TRUE(flight.is_object());
+    const auto booked =
+        postAs(traveller, "/flightMessage/addorder", tripOrder(flight, "Y", "101", adultTotal(flight, "Y")));
+    ASSERT_EQ(orderRefusal(booked), "");
+    const std::string ticketOrder = sandboxText(envelope(booked)["msg"]);
+
+    // What the traveller reads of it: the profile, the order, the unpaid tickets, the wallet's payments.
+    const std::vector<std::pair<std::string, httplib::Params>> reads = {
+        {path("getUserInfo"), {{"userId", "1"}}},
+        {"/policy/policyDetial", {{"policyNo", policyNo}}},
+        {path("getTripOrder"), {{"userId", "1"}, {"status", "0"}}},
+        {path("selectByTransactionType"), {{"userid", "1"}, {"type", "0"}}},
+        {path("getIntegralDetailed"), {{"userId", "1"}}},
+    };
+    std::vector<std::string> before;
+    for (const auto& [readPath, params] : reads)
+        before.push_back(read(traveller, readPath, params).dump());
+    EXPECT_EQ(sandboxText(read(traveller, path("getUserInfo"), {{"userId", "1"}}), "nickname"), "重启后的小王");
+    EXPECT_EQ(sandboxText(read(traveller, "/policy/policyDetial", {{"policyNo", policyNo}}), "state"),
+              OrderStates::text(PolicyState::BeingIssued));
+    EXPECT_NE(before[2].find(ticketOrder), std::string::npos) << before[2];
+
+    killProgram();
+    const std::string oldAddress = baseURL();
+    startProgram();
+    ASSERT_NE(baseURL(), oldAddress);
+    // The same session reads the same answers; addresses in them name the server where it now runs.
+    for (size_t i = 0; i < reads.size(); ++i) {
+        std::string expected = before[i];
+        for (size_t at = expected.find(oldAddress); at != std::string::npos; at = expected.find(oldAddress, at))
+            expected.replace(at, oldAddress.size(), baseURL());
+        EXPECT_EQ(read(traveller, reads[i].first, reads[i].second).dump(), expected) << reads[i].first;
+    }
+}
+
+TEST_F(SandboxRestartTest, AKillWhileRequestsArriveLosesNoneThatWasAnsweredAsDone)
+{
+    startProgram();
+    const Caller traveller = signInAsTraveller();
+    const auto travellersHeld = [&] {
+        std::set<std::string> numbers;
+        for (const auto& record : read(traveller, path("getCommonInfoTourist"), {{"userid", "1"}}))
+            numbers.insert(sandboxText(record, "cardno"));
+        return numbers;
+    };
+    const size_t samples = travellersHeld().size();
+
+    // Frequent travellers added one after another until the kill falls, at a moment of chance.
+    std::mt19937 chance{std::random_device{}()};
+    const auto killAfter = std::chrono::milliseconds(50 + chance() % 400);
+    const pid_t pid = program->pid();
+    std::thread killer([&] {
+        std::this_thread::sleep_for(killAfter);
+        ::kill(pid, SIGKILL);
+    });
+    std::vector<std::string> answered;
+    for (int i = 0; i < 250; ++i) {
+        const std::string number = "E2" + std::to_string(1000000 + i);
+        const auto added = postAs(traveller, path("addCommonInfoTourist"),
+                                  {{"userId", "1"},
+                                   {"name", "王小明"},
+                                   {"usertype", "1"},
+                                   {"cardtype", "2"},
+                                   {"cardno", number},
+                                   {"birthday", "1990-03-07"}});
+        if (!added)
+            break;
+        ASSERT_TRUE(succeeded(added)) << answerOf(added);
+        answered.push_back(number);
+    }
+    killer.join();
+    program.reset();
+
+    startProgram();
+    const std::set<std::string> held = travellersHeld();
+    for (const auto& number : answered)
+        EXPECT_TRUE(held.count(number)) << number << " of " << answered.size() << ", killed after " << killAfter.count()
+                                        << " ms";
+    // At most the one whose answer the kill cut off was kept unanswered.
+    EXPECT_LE(held.size(), samples + answered.size() + 1);
+    // The store goes on from there: a new record takes an id of its own.
+    const auto next = postAs(traveller, path("addCommonInfoTourist"),
+                             {{"userId", "1"},
+                              {"name", "王小明"},
+                              {"usertype", "1"},
+                              {"cardtype", "2"},
+                              {"cardno", "E29999999"},
+                              {"birthday", "1990-03-07"}});
+    ASSERT_TRUE(succeeded(next)) << answerOf(next);
+    std::set<std::string> ids;
+    for (const auto& record : read(traveller, path("getCommonInfoTourist"), {{"userid", "1"}}))
+        EXPECT_TRUE(ids.insert(sandboxText(record, "id")).second) << record.dump();
+}
+
+std::string bytesOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs SQL on the store file, as another program might have left it.
+void change(const fs::path& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+TEST_F(SandboxRestartTest, AStoreItCannotReadWholeIsRefusedWithAMessageAndLeftAsItWas)
+{
+    const fs::path file = folder / SandboxStoreFile::kFileName;
+    struct Case {
+        const char* name;
+        std::string sql; // run on a store the program wrote; empty: the file is replaced by text
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a newer build's layout", "UPDATE meta SET value = '2' WHERE key = 'schema'",
+         "it was written by a newer build of the sandbox (layout 2; this build reads layout 1 only)"},
+        {"an older build's layout", "UPDATE meta SET value = '0' WHERE key = 'schema'",
+         "it was written by an older build of the sandbox (layout 0; this build reads layout 1 only)"},
+        {"a record cut short", "UPDATE documents SET body = '{\"users\": [' WHERE name = 'accounts'",
+         "its record of accounts is damaged; nothing was read from it"},
+        {"a record of another shape", "UPDATE documents SET body = '{}' WHERE name = 'state'",
+         "its record of state does not hold what this build reads"},
+        {"no sandbox store", "DROP TABLE meta", "it holds no sandbox store"},
+        {"not a database", "", "file is not a database"},
+    };
+    // A store the program wrote and closed, copied for each case.
+    startProgram();
+    program.reset();
+    const fs::path written = folder.string() + ".written";
+    fs::copy_file(file, written, fs::copy_options::overwrite_existing);
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy_file(written, file);
+        if (c.sql.empty())
+            std::ofstream(file) << "notes of a person, not a store";
+        else
+            change(file, c.sql);
+        const std::string before = bytesOf(file);
+        const auto [status, output] =
+            runToEnd(std::string(TRAVONIX_SANDBOX_PROGRAM) + " --port 0 --store " + folder.string());
+        EXPECT_EQ(status, 1) << c.name << ": " << output;
+        EXPECT_NE(output.find("the sandbox store in " + folder.string() + " cannot be used: " + c.message),
+                  std::string::npos)
+            << c.name << ": " << output;
+        EXPECT_TRUE(bytesOf(file) == before) << c.name;
+    }
+
+    fs::remove(written);
+
+    // A folder another server holds is refused as well.
+    fs::remove_all(folder);
+    std::string error;
+    const auto held = SandboxStoreFile::open(folder.string(), error);
+    ASSERT_TRUE(held) << error;
+    const auto [status, output] =
+        runToEnd(std::string(TRAVONIX_SANDBOX_PROGRAM) + " --port 0 --store " + folder.string());
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("the sandbox store in " + folder.string() + " is in use by another sandbox"),
+              std::string::npos)
+        << output;
+}
+
+} // namespace
