@@ -55,7 +55,7 @@ def normal_client(port, seconds, out):
 
 class Greedy:
     def __init__(self, port, addresses, per_address, head, body):
-        self.port, self.head, self.body = port, head, body
+        self.port, self.payload = port, head + body  # one copy, shared by every connection
         self.selector = selectors.DefaultSelector()
         self.reopened = 0
         for address in addresses:
@@ -70,7 +70,7 @@ class Greedy:
             s.connect(("127.0.0.1", self.port))
         except BlockingIOError:
             pass
-        state = {"address": address, "pending": memoryview(self.head + self.body if self.head else b"")}
+        state = {"address": address, "pending": memoryview(self.payload)}
         self.selector.register(s, selectors.EVENT_READ | (selectors.EVENT_WRITE if state["pending"] else 0), state)
 
     def run(self, until):
