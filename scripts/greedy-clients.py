@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Greedy clients against a separately started travonix-sandbox, with a normal client beside them.
 
-    scripts/greedy-clients.py PORT PID idle|bodies|none [SECONDS]
+    scripts/greedy-clients.py PORT PID idle|one|bodies|none [SECONDS]
 
 idle:   20 loopback addresses (127.0.0.10-29) x 256 connections that send nothing, each reopened as
         soon as the server closes it.
+one:    4,000 connections from one address (127.0.0.9) that send nothing, reopened the same way.
 bodies: 32 loopback addresses (127.0.0.40-71) x 6 uploads that declare 8 MB and send 6 MB of it,
         then hold the rest back; each reopened when the server closes it.
 none:   the normal client alone.
@@ -118,6 +119,8 @@ def main():
     greedy = None
     if mode == "idle":
         greedy = Greedy(port, [f"127.0.0.{10 + i}" for i in range(20)], 256, b"", b"")
+    elif mode == "one":
+        greedy = Greedy(port, ["127.0.0.9"], 4000, b"", b"")
     elif mode == "bodies":
         greedy = Greedy(port, [f"127.0.0.{40 + i}" for i in range(32)], 6, UPLOAD_HEAD, b"x" * UPLOAD_SENT)
     settle = time.monotonic() + 3
