@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string_view>
 
 #ifndef TRAVONIX_SANDBOX_DATA
@@ -284,10 +283,8 @@ void SandboxServer::installRoutes()
 {
     const std::string pictures = m_options.dataDir + "/pictures";
     const std::string web = m_options.dataDir + "/web";
-    if (std::filesystem::is_directory(pictures))
-        m_http.set_mount_point("/travonixweb", pictures);
-    if (std::filesystem::is_directory(web))
-        m_http.set_mount_point("/travonixweb", web);
+    m_http.set_mount_point("/travonixweb", pictures);
+    m_http.set_mount_point("/travonixweb", web);
     m_http.Post(kUploadPath, [this](const httplib::Request& request, httplib::Response& response) {
         handleUpload(request, response);
     });
@@ -296,24 +293,6 @@ void SandboxServer::installRoutes()
     });
     m_http.Post("/travonix/.*", [this](const httplib::Request& request, httplib::Response& response) {
         handleTravonix(request, response);
-    });
-    m_http.set_payload_max_length(kMaxBodyBytes);
-    // The library refuses a form over its own limit with a bare 413: it gets the envelope too.
-    m_http.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
-            if (response.status != 413)
-                return httplib::Server::HandlerResponse::Unhandled;
-            response.set_header("x-travonix-res", "413/0///1");
-            response.set_content(envelopeText({{"resultCode", "413"}, {"resultMsg", kBodyTooLongText}}),
-                                 "application/json;charset=UTF-8");
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    m_http.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        // Whatever the handler set before it failed, the reply says failure, never success.
-        response.headers.erase("x-travonix-res");
-        response.set_header("x-travonix-res", "500/0///1");
-        response.status = 500;
-        response.set_content("sandbox handler failed", "text/plain");
     });
 }
 
@@ -354,35 +333,13 @@ bool SandboxServer::startInBackground()
 bool SandboxServer::bind()
 {
     // Only uploads carry long bodies; every other request's body is at most the buffered one.
-    SandboxConnections::Settings settings = m_options.connections;
+    SandboxHTTP::Settings settings = m_options.connections;
     settings.largeBodyPath = kUploadPath;
     settings.mostLargeBody = kMaxBodyBytes;
     settings.mostBufferedBody = std::min(settings.mostBufferedBody, kMaxBodyBytes);
-    // Paths with a NUL or bytes that are not UTF-8 are refused before routing.
-    m_connections = std::make_unique<SandboxConnections>(
-        m_http, settings, [this](const httplib::Request& request, httplib::Response& response) {
-            // A body over its path's limit, or of no stated length, is refused from the headers,
-            // before any of it is read or waited for; the connection closes after the answer, as the
-            // body is never read.
-            // The path as sent, as the connections judged the body by it while it arrived.
-            const std::string_view target(request.target);
-            const bool chunked = request.has_header("Transfer-Encoding");
-            if (chunked || request.get_header_value<uint64_t>("Content-Length") >
-                               m_connections->mostBodyFor(target.substr(0, target.find('?')))) {
-                response.status = chunked ? 411 : 413;
-                const std::string code = std::to_string(response.status);
-                response.set_header("Connection", "close");
-                response.set_header("x-travonix-res", code + "/0///1");
-                response.set_content(envelopeText({{"resultCode", code}, {"resultMsg", kBodyTooLongText}}),
-                                     "application/json;charset=UTF-8");
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            if (isUsablePath(request.path))
-                return httplib::Server::HandlerResponse::Unhandled;
-            response.status = 400;
-            response.set_content("bad request: the path holds a NUL or is not UTF-8", "text/plain; charset=utf-8");
-            return httplib::Server::HandlerResponse::Handled;
-        });
+    m_connections = std::make_unique<SandboxHTTP>(
+        settings, [this](httplib::Request& request, httplib::Response& response) { serve(request, response); },
+        [this](const httplib::Request& request, httplib::Response& response) { return refuse(request, response); });
     const int port = m_options.listeningSocket >= 0 ? m_connections->adopt(m_options.listeningSocket)
                                                     : m_connections->bind(m_options.host, m_options.port);
     if (port <= 0) {
@@ -391,6 +348,47 @@ bool SandboxServer::bind()
     }
     m_port = port;
     return true;
+}
+
+bool SandboxServer::refuse(const httplib::Request& request, httplib::Response& response) const
+{
+    // A body over its path's limit, or of no stated length, is refused from the headers, before any
+    // of it is read or waited for. The path as sent, as the limits are for paths as sent.
+    const std::string_view target(request.target);
+    const bool chunked = request.has_header("Transfer-Encoding");
+    const auto length = request.get_header_value<uint64_t>("Content-Length");
+    const bool form = request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
+    if (chunked || length > m_connections->mostBodyFor(target.substr(0, target.find('?'))) ||
+        (form && length > kMaxFormBytes)) {
+        response.status = chunked ? 411 : 413;
+        const std::string code = std::to_string(response.status);
+        response.set_header("Connection", "close");
+        response.set_header("x-travonix-res", code + "/0///1");
+        response.set_content(envelopeText({{"resultCode", code}, {"resultMsg", kBodyTooLongText}}),
+                             "application/json;charset=UTF-8");
+        return true;
+    }
+    if (isUsablePath(request.path))
+        return false;
+    response.status = 400;
+    response.set_content("bad request: the path holds a NUL or is not UTF-8", "text/plain; charset=utf-8");
+    return true;
+}
+
+void SandboxServer::serve(httplib::Request& request, httplib::Response& response)
+{
+    try {
+        if (!m_http.route(request, response))
+            response.status = 404;
+        else if (response.status < 0)
+            response.status = 200;
+    } catch (...) {
+        // Whatever the handler set before it failed, the reply says failure, never success.
+        response = httplib::Response();
+        response.set_header("x-travonix-res", "500/0///1");
+        response.status = 500;
+        response.set_content("sandbox handler failed", "text/plain");
+    }
 }
 
 void SandboxServer::stop()

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "SandboxConnections.h"
+#include "SandboxHTTP.h"
 #include "SandboxModule.h"
+#include "SandboxRoutes.h"
 #include "SandboxState.h"
 
 #include <httplib.h>
@@ -83,7 +84,8 @@ struct SandboxRecord {
     bool signatureValid = false;
 };
 
-// The stand-in server on cpp-httplib. Modules (see SandboxModule.h) add signed endpoints (checked against the shared
+// The stand-in server on GNU libmicrohttpd (see SandboxHTTP.h), its requests and replies in
+// cpp-httplib's types. Modules (see SandboxModule.h) add signed endpoints (checked against the shared
 // secrets of both request cores, answered in the reply envelope) and plain routes; uploads go to
 // "/travonix/UploadServlet", uploaded files are served under "/travonix/upload/...", pictures from the
 // data folder's "pictures" (and web pages from its "web") under "/travonixweb/...".
@@ -91,10 +93,10 @@ class SandboxServer {
 public:
     struct Options {
         std::string host = "127.0.0.1";
-        int port = 0;             // 0 picks a free port
-        std::string resourcesDir; // the application bundle (secrets, URL-key table); empty: the main bundle
-        std::string dataDir;      // sample data; empty: the sandbox's own data folder
-        SandboxConnections::Settings connections; // backlog, worker threads, time-outs
+        int port = 0;                      // 0 picks a free port
+        std::string resourcesDir;          // the application bundle (secrets, URL-key table); empty: the main bundle
+        std::string dataDir;               // sample data; empty: the sandbox's own data folder
+        SandboxHTTP::Settings connections; // threads, time-outs, connection and memory limits
         // A socket already bound to `host` and listening, served in place of binding `port`: the
         // server takes it over (closes it) once it starts. -1 for none.
         int listeningSocket = -1;
@@ -131,7 +133,7 @@ public:
     // The application bundle the server reads its settings from.
     const std::string& resourcesDirectory() const { return m_options.resourcesDir; }
     // A plain route of the HTTP server itself (web pages, downloads). Add it before start().
-    httplib::Server& http() { return m_http; }
+    SandboxRoutes& http() { return m_http; }
 
     // Binds and serves on a background thread; false when the address cannot be bound. Throws
     // SandboxStoreError when the store file's documents cannot be read or the seeds written.
@@ -188,9 +190,8 @@ public:
 
     // An upload's body longer than this, and any other request's body longer than the connections'
     // buffered body, is refused (413) from its Content-Length, before it is read; so is a body of no
-    // stated length (411). A form
-    // (application/x-www-form-urlencoded) may hold at most kMaxFormBytes, the HTTP library's own
-    // limit. Both refusals carry kBodyTooLongText in the reply envelope.
+    // stated length (411). A form (application/x-www-form-urlencoded) may hold at most
+    // kMaxFormBytes. Each refusal carries kBodyTooLongText in the reply envelope.
     static constexpr size_t kMaxBodyBytes = 8 * 1024 * 1024;
     static constexpr size_t kMaxFormBytes = 8192;
     static constexpr const char* kBodyTooLongText = "请求内容过长";
@@ -202,6 +203,11 @@ private:
     bool bind();
     // Fills the state from the store file, when one is kept.
     void attachStore();
+    // Answers a request that has arrived whole from the routes; a handler that fails answers 500.
+    void serve(httplib::Request& request, httplib::Response& response);
+    // Refuses a request from its headers alone: a body too long for its path or of no stated
+    // length, or a path with a NUL or bytes that are not UTF-8.
+    bool refuse(const httplib::Request& request, httplib::Response& response) const;
     void seedModules();
     // Who a request's identity header names: its user when the session is that user's ("0" else).
     struct Identity {
@@ -243,8 +249,8 @@ private:
     std::string secret(const char* key) const;
 
     Options m_options;
-    httplib::Server m_http;
-    std::unique_ptr<SandboxConnections> m_connections;
+    SandboxRoutes m_http;
+    std::unique_ptr<SandboxHTTP> m_connections;
     bool m_running = false;
     int m_port = 0;
     std::thread m_starting; // seeds and starts serving after startInBackground()

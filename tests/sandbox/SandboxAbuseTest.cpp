@@ -57,7 +57,7 @@ TEST_F(SandboxAbuseTest, ABodyOverTheLimitIsRefusedFromItsLengthAlone)
     const std::string status = rawStatusLine("POST /travonix/application/retrieveVersion HTTP/1.1\r\n"
                                              "Host: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
                                              "Content-Length: 100000000\r\n\r\n");
-    EXPECT_EQ(status, "HTTP/1.1 413 Payload Too Large");
+    EXPECT_EQ(status, "HTTP/1.1 413 Content Too Large");
 
     // A form within its limit is answered as any other; a longer one is refused with the text.
     auto form = postSigned("/application/retrieveVersion", {{"versionno", std::string(4000, '1')}});

@@ -24,7 +24,7 @@ namespace {
 
 class SandboxConnectionsTest : public PlatformTest {
 protected:
-    void startServer(SandboxConnections::Settings settings = {})
+    void startServer(SandboxHTTP::Settings settings = {})
     {
         SandboxServer::Options options;
         options.connections = settings;
@@ -117,7 +117,7 @@ TEST_F(SandboxConnectionsTest, SixtyFourParallelClientsOnKeptAliveConnectionsAre
 
 TEST_F(SandboxConnectionsTest, KeptAliveConnectionsIdleBetweenRequestsHoldNoWorker)
 {
-    SandboxConnections::Settings settings;
+    SandboxHTTP::Settings settings;
     settings.threads = 2;
     startServer(settings);
     // Far more open, answered and now silent connections than workers.
@@ -178,9 +178,9 @@ TEST_F(SandboxConnectionsTest, PipelinedRequestsOnOneConnectionAreAllAnsweredInO
 
 TEST_F(SandboxConnectionsTest, SlowClientsDoNotStallOthersAndAreClosedAtTheHeaderDeadline)
 {
-    SandboxConnections::Settings settings;
+    SandboxHTTP::Settings settings;
     settings.threads = 12; // fewer workers than slow clients plus the fast ones below would need
-    settings.readTimeout = std::chrono::milliseconds(2000);
+    settings.idleTimeout = std::chrono::seconds(2);
     settings.headerDeadline = std::chrono::milliseconds(400);
     startServer(settings);
 
@@ -297,12 +297,10 @@ TEST_F(SandboxConnectionsTest, TwoHundredTricklingClientsLeaveAWellBehavedClient
         ::close(fd);
 }
 
-// Workers started for many parallel clients end once they have been idle a while.
-TEST_F(SandboxConnectionsTest, WorkersStartedForABusySpellEndWhenItIsOver)
+// Many parallel clients leave no threads behind once they are gone.
+TEST_F(SandboxConnectionsTest, ThreadsOfABusySpellEndWhenItIsOver)
 {
-    SandboxConnections::Settings settings;
-    settings.idleWorkerTimeout = std::chrono::milliseconds(200);
-    startServer(settings);
+    startServer();
     const size_t atStart = threadsOfThisProcess();
     std::atomic<size_t> peak{0};
     std::vector<std::thread> clients;
@@ -353,7 +351,7 @@ std::pair<std::string, bool> replyOn(int fd, double seconds)
 // are; a long body to any other path, or one of no stated length, is refused from its headers.
 TEST_F(SandboxConnectionsTest, SlowBodiesHoldNoWorkerAndOnlyUploadsMayBeLong)
 {
-    SandboxConnections::Settings settings;
+    SandboxHTTP::Settings settings;
     settings.threads = 4; // far fewer than the slow uploads
     startServer(settings);
     std::vector<int> slow;
@@ -413,7 +411,7 @@ TEST_F(SandboxConnectionsTest, SlowBodiesHoldNoWorkerAndOnlyUploadsMayBeLong)
 // at once, and a client from another address is answered though the first holds its share open.
 TEST_F(SandboxConnectionsTest, AnAddressHoldsOnlyItsShareOfTheConnections)
 {
-    SandboxConnections::Settings settings;
+    SandboxHTTP::Settings settings;
     settings.maxConnections = 64;
     settings.maxConnectionsPerAddress = 16;
     startServer(settings);
@@ -446,7 +444,7 @@ TEST_F(SandboxConnectionsTest, AnAddressHoldsOnlyItsShareOfTheConnections)
 // that sent more is closed, while another address's upload goes on.
 TEST_F(SandboxConnectionsTest, AnAddressBuffersOnlyItsShareOfUnfinishedRequests)
 {
-    SandboxConnections::Settings settings;
+    SandboxHTTP::Settings settings;
     settings.mostBytesPerAddress = 1024 * 1024;
     startServer(settings);
     const std::string upload = "POST /travonix/UploadServlet HTTP/1.1\r\nHost: 127.0.0.1\r\n"
