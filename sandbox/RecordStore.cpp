@@ -114,21 +114,22 @@ void RecordStore::takeBack(const std::string& orderKey, int64_t cents, bool all)
     const long long points = all ? earning.points : std::min(earning.points, static_cast<long long>(cents / 100));
     earning.points -= points;
     if (earning.credited && points > 0) {
-        takePoints(earning.userId, points);
-        addPointsRow(earning.userId, points, false, nowMillis());
+        const long long owed = takePoints(earning.userId, points);
+        addPointsRow(earning.userId, points, false, nowMillis(), owed);
     }
 }
 
-void RecordStore::takePoints(const std::string& userId, long long points)
+long long RecordStore::takePoints(const std::string& userId, long long points)
 {
     json* user = m_state.store<AccountStore>().userWithId(userId);
     if (!user)
-        return;
+        return 0;
     // What the balance holds goes now; the rest is owed, and the next points credited pay it first.
     const long long available = sandboxWholeNumber(sandboxField(*user, "availableintegral"));
     const long long taken = std::clamp(available, 0LL, points);
     m_owed[userId] += points - taken;
     changePoints(userId, -taken, -points);
+    return points - taken;
 }
 
 void RecordStore::spend(const std::string& userId, long long points)
@@ -154,7 +155,7 @@ void RecordStore::creditDue()
         changePoints(earning.userId, earning.points - repaid, earning.points);
         // Dated at the start of its day, not whenever someone first looked.
         const double noon = SandboxClock::noonOf(earning.creditDate).value_or(m_state.clock().now());
-        addPointsRow(earning.userId, earning.points, true, (noon - 12 * 3600) * 1000);
+        addPointsRow(earning.userId, earning.points, true, (noon - 12 * 3600) * 1000, repaid);
     }
 }
 
@@ -169,14 +170,17 @@ void RecordStore::changePoints(const std::string& userId, long long available, l
     (*user)["allintegral"] = std::to_string(std::max(0LL, all));
 }
 
-void RecordStore::addPointsRow(const std::string& userId, long long points, bool added, double millis)
+void RecordStore::addPointsRow(const std::string& userId, long long points, bool added, double millis, long long owed)
 {
     auto& rows = m_points[userId];
-    rows.insert(rows.begin(), json{{"id", m_state.nextId()},
-                                   {"userid", userId},
-                                   {"idate", millis},
-                                   {"integralcount", points},
-                                   {"type", added ? 2 : 1}});
+    json row = {{"id", m_state.nextId()},
+                {"userid", userId},
+                {"idate", millis},
+                {"integralcount", points},
+                {"type", added ? 2 : 1}};
+    if (owed > 0)
+        row["oweintegral"] = owed;
+    rows.insert(rows.begin(), std::move(row));
     sortNewestFirst(rows, "idate");
 }
 

@@ -41,7 +41,8 @@ public:
     void earn(const std::string& userId, const std::string& orderKey, int64_t cents, const std::string& startDate);
     // The points earned for `cents` of the order taken back (all that are left when `all`): a pending
     // credit shrinks, a credited one is taken from the account with a row. Points already spent
-    // cannot be taken from the balance: they are owed, and the next credits pay them first.
+    // cannot be taken from the balance: they are owed, and the next credits pay them first. A row
+    // tells the points owed it left ("oweintegral"), and a credit row the owed points it paid.
     void takeBack(const std::string& orderKey, int64_t cents, bool all);
     // Points spent on an exchange: lowers the available points, with a row.
     void spend(const std::string& userId, long long points);
@@ -65,8 +66,9 @@ private:
 
     // Adds to the available points and to the points earned in all (neither below 0).
     void changePoints(const std::string& userId, long long available, long long total);
-    void takePoints(const std::string& userId, long long points);
-    void addPointsRow(const std::string& userId, long long points, bool added, double seconds);
+    // Takes the points from the balance; the part it could not give, now owed.
+    long long takePoints(const std::string& userId, long long points);
+    void addPointsRow(const std::string& userId, long long points, bool added, double millis, long long owed = 0);
     double nowMillis() const;
 
     SandboxState& m_state;

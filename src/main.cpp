@@ -26,6 +26,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -182,6 +183,21 @@ std::optional<bool> useNamedServer(const AppShellOptions& options)
     return std::nullopt;
 }
 
+// A run without a window and without a script or snapshot to end it goes on until stopped: the
+// person is told so, where its server answers, and how to stop it.
+void tellHeadlessRun(const AppShellOptions& options)
+{
+    if (options.showHelp || !options.scriptPath.empty() || !options.snapshotPath.empty() ||
+        (!options.headless && AppShell::hasDisplay()))
+        return;
+    std::fprintf(stderr,
+                 "travonix: running headless (%s): no window shows the application\n"
+                 "travonix: its server answers at http://%s:%s\n"
+                 "travonix: it runs until stopped: press Ctrl-C, or run kill %d\n",
+                 options.headless ? "--headless" : "no display", NXServerConfig::HTTPServerAddress().c_str(),
+                 NXServerConfig::HTTPServerPort().c_str(), static_cast<int>(::getpid()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -229,6 +245,8 @@ int main(int argc, char** argv)
             AppShell::setAfterFirstFrame([&sandboxStart, serve] { sandboxStart = std::thread(serve); });
         }
     }
+    if (options)
+        tellHeadlessRun(*options);
     const int status = AppShell::run(argc, argv, [&](const AppShellOptions& options) {
         markInstalledApplications(options);
         notifyServerOfPayments();

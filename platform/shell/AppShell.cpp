@@ -246,23 +246,26 @@ std::optional<AppShellOptions> AppShell::parseArguments(const std::vector<std::s
 
 std::string AppShell::usage(const std::string& program)
 {
-    std::string text =
-        "usage: " + program +
-        " [--headless] [--sandbox] [--snapshot FILE.png] [--script FILE] [--screen WxH] [--scale 1|2] [--camera PATH]\n"
-        "options:\n"
-        "  --headless            run without a window (also when there is no display)\n"
-        "  --snapshot FILE.png   write the screen once start-up settles, then exit\n"
-        "  --script FILE         run the input lines of FILE (below), then exit\n"
-        "  --screen 320x568      the phone screen's size in points (375x667 by default)\n"
-        "  --scale 1|2           window pixels per point (2 when the display is large enough)\n"
-        "  --camera PATH         the picture, or folder of pictures, the back camera sees\n";
-    for (const auto& option : applicationOptions()) {
-        std::string name = option.name + (option.takesValue ? "=" + option.valueName : "");
+    // Every option listed, each named in the usage line too: the shell's, the application's, help.
+    std::vector<std::pair<std::string, std::string>> listed = {
+        {"--headless", "run without a window (also when there is no display)"},
+        {"--snapshot FILE.png", "write the screen once start-up settles, then exit"},
+        {"--script FILE", "run the input lines of FILE (below), then exit"},
+        {"--screen 320x568", "the phone screen's size in points (375x667 by default)"},
+        {"--scale 1|2", "window pixels per point (2 when the display is large enough)"},
+        {"--camera PATH", "the picture, or folder of pictures, the back camera sees"},
+    };
+    for (const auto& option : applicationOptions())
+        listed.emplace_back(option.name + (option.takesValue ? "=" + option.valueName : ""), option.description);
+    listed.emplace_back("-h, --help", "show this help");
+    std::string line = "usage: " + program;
+    std::string list = "options:\n";
+    for (auto [name, description] : listed) {
+        line += " [" + (name == "-h, --help" ? std::string("-h|--help") : name) + "]";
         name.resize(std::max<size_t>(name.size() + 1, 22), ' ');
-        text += "  " + name + option.description + "\n";
+        list += "  " + name + description + "\n";
     }
-    text += "  -h, --help            show this help\n"
-            "An unknown option is an error (exit code 2).\n\n";
+    std::string text = line + "\n" + list + "An unknown option is an error (exit code 2).\n\n";
     text += ShellScript::help();
     text += "\nenvironment:\n"
             "  TRAVONIX_RESOURCES    the application's bundle folder (found next to the program otherwise)\n"

@@ -10,7 +10,6 @@ ServiceRequest accountRequest(const std::string& url, nlohmann::json parameters,
     request.url = url;
     request.parameters = std::move(parameters);
     request.securityHeader = needSecHeader;
-    request.badCodeKeepsServerText = true;
     return request;
 }
 

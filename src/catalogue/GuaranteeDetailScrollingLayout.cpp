@@ -79,11 +79,7 @@ void GuaranteeDetailViewController::selectProjectWIthPlanId(const std::string& p
             continue;
         if (m_projectInfoView)
             m_projectInfoView->setPlanModel(plan);
-        if (plan.timecosts && !plan.timecosts->empty()) {
-            const auto& tier = plan.timecosts->front();
-            m_insuranceInfoView->setPriceLabelWithPrice(tier.insurancefee.value_or(Money()),
-                                                        static_cast<double>(tier.insurancemindays));
-        }
+        m_insuranceInfoView->showPlanPrice(plan);
     }
 }
 

@@ -229,12 +229,8 @@ void GuaranteeDetailViewController::choosePlan(const InsuranceDetailPlanModel& p
 void GuaranteeDetailViewController::showPlanPrice()
 {
     // The card's price is the chosen plan's first fee tier, so the price shown is the plan bought.
-    const auto* plan = chosenPlan();
-    if (plan && plan->timecosts && !plan->timecosts->empty()) {
-        const auto& tier = plan->timecosts->front();
-        m_insuranceInfoView->setPriceLabelWithPrice(tier.insurancefee.value_or(Money()),
-                                                    static_cast<double>(tier.insurancemindays));
-    }
+    if (const auto* plan = chosenPlan())
+        m_insuranceInfoView->showPlanPrice(*plan);
 }
 
 void GuaranteeDetailViewController::loadPlanPage()

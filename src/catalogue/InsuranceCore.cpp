@@ -31,7 +31,6 @@ InsuranceCore::querySpecialthemeListWithTitle(const std::string& title, const st
     using Themes = std::vector<SpecialThemeModel>;
     auto request = ServiceRequest::atKey("specialthemeList", {{"title", title}, {"isreleased", isreleased}});
     request.refusalText = "请求失败";
-    request.badCodeKeepsServerText = true;
     return ServiceCall::call<Themes>(
         request,
         [](ReplyEnvelope& envelope) -> Expected<Themes> {

@@ -18,6 +18,12 @@ struct InsuranceDetailProductCostModel {
     std::optional<Money> insurancefee; // none when the reply has none or it is no money
     int64_t feetype = 0;
 
+    // The fee as a price: the amount sent when it is one of no negative amount; nothing otherwise.
+    std::optional<Money> fee() const
+    {
+        return insurancefee && !insurancefee->isNegative() ? insurancefee : std::nullopt;
+    }
+
     // "id" sets `ID` as text; the day bounds and `feetype` take the integer of a number or numeric text,
     // `insurancefee` the amount of a number or decimal text in cents; other keys are dropped.
     void setValue(const nlohmann::json& value, const std::string& key);

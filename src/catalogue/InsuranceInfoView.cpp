@@ -74,9 +74,11 @@ void InsuranceInfoView::setupSubviews()
     addSubview(m_salesLabel);
 }
 
+// The left bottom line as wide as its text in its own font (smaller on a smaller screen), so that
+// the right one keeps all the room there is.
 void InsuranceInfoView::fitPriceLine()
 {
-    const CGSize size = NXText::sizeOfText(m_insurancePriceLabel->text(), UIFont::systemFontOfSize(12),
+    const CGSize size = NXText::sizeOfText(m_insurancePriceLabel->text(), m_insurancePriceLabel->font(),
                                            CGSizeMake(std::numeric_limits<double>::max(), 16));
     const CGRect line = placeBottomLine();
     m_insurancePriceLabel->setFrame(
@@ -148,7 +150,8 @@ void InsuranceInfoView::setDetailModel(const InsuranceDetailModel& detailModel)
 
     const auto& plans = detailModel.productplans;
     if (plans && !plans->empty() && plans->front().timecosts && !plans->front().timecosts->empty()) {
-        setTwoToneText(*m_salesLabel, "价格:", plans->front().timecosts->front().insurancefee.value_or(Money()).text());
+        const auto fee = plans->front().timecosts->front().fee();
+        setTwoToneText(*m_salesLabel, "价格:", fee ? fee->text() : "");
         fitSalesLine();
     }
 }
@@ -163,9 +166,17 @@ void InsuranceInfoView::setPriceLabelWithPrice(Money price)
     setTwoToneText(*m_salesLabel, "价格:", price.text());
 }
 
-void InsuranceInfoView::setPriceLabelWithPrice(Money price, double days)
+void InsuranceInfoView::setPriceLabelWithPrice(std::optional<Money> price, double days)
 {
-    setTwoToneText(*m_salesLabel, "价格:", priceText(price) + (days > 1 ? "元" : "元/天"));
+    setTwoToneText(*m_salesLabel, "价格:", (price ? priceText(*price) : "") + (days > 1 ? "元" : "元/天"));
+}
+
+void InsuranceInfoView::showPlanPrice(const InsuranceDetailPlanModel& plan)
+{
+    if (!plan.timecosts || plan.timecosts->empty())
+        return;
+    const auto& tier = plan.timecosts->front();
+    setPriceLabelWithPrice(tier.fee(), static_cast<double>(tier.insurancemindays));
 }
 
 void InsuranceInfoView::showOrderSetPrice(Money price, long copies)

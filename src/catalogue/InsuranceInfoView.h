@@ -26,8 +26,11 @@ public:
     void setDetailModel(const InsuranceDetailModel& detailModel);
     // "价格:12.50" on the right line.
     void setPriceLabelWithPrice(Money price);
-    // The price per period ("元") or, for one day or less, per day ("元/天").
-    void setPriceLabelWithPrice(Money price, double days);
+    // The price per period ("元") or, for one day or less, per day ("元/天"); without a price the
+    // amount is left out, as the list card leaves out a price it cannot read.
+    void setPriceLabelWithPrice(std::optional<Money> price, double days);
+    // The plan's price on the right line: its first fee tier's, per its days.
+    void showPlanPrice(const InsuranceDetailPlanModel& plan);
     void showOrderSetPrice(Money price, long copies);
     // Adds one number line under the name: the policy number, or the order number.
     void addOrderNum(const std::string& number, bool iseanorde);

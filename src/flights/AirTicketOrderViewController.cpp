@@ -385,10 +385,9 @@ void AirTicketOrderViewController::refundAsked(Expected<Done> asked)
     if (!asked)
         return promptMessage(asked.error().localizedDescription);
     NSNotificationCenter::defaultCenter().postNotificationName(KpaySuccessOrRefundNotification);
-    auto navigation = navigationController();
     // The toast stays over the list the form returns to, not on the form leaving the screen.
-    promptMessage("申请退票成功", navigation ? navigation->view() : view());
-    if (navigation)
+    promptMessageOnLeaving("申请退票成功");
+    if (auto navigation = navigationController())
         navigation->popViewControllerAnimated(true);
 }
 

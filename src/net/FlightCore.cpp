@@ -14,7 +14,6 @@ void requestList(const std::string& urlKey, nlohmann::json parameters, const Mod
 {
     using List = std::vector<Model>;
     auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
-    request.badCodeKeepsServerText = true;
     ServiceCall::callForPayload<List>(
         request,
         [&table](nlohmann::json payload) -> Expected<List> {

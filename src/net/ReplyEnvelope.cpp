@@ -46,8 +46,7 @@ NSError ReplyEnvelope::failure() const
     int64_t code = 0;
     if (resultCode && !resultCode->is_boolean())
         code = ModelMapping::integerOf(*resultCode).value_or(0);
-    std::string text = messageText().value_or("");
     if (code == 0)
-        return ServiceError::badReply(std::move(text));
-    return ServiceError::server(static_cast<long>(code), std::move(text));
+        return ServiceError::badReply(ServiceError::kBadReplyText);
+    return ServiceError::server(static_cast<long>(code), messageText().value_or(""));
 }

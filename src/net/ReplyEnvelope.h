@@ -31,8 +31,8 @@ struct ReplyEnvelope {
     // The result message's text (a number as its decimal text), or nothing.
     std::optional<std::string> messageText() const;
 
-    // The failure an envelope that is no success stands for, with the message's text ("" without
-    // one): a numeric, non-zero result code is the server's refusal with that code, anything else a
-    // bad reply.
+    // The failure an envelope that is no success stands for: a numeric, non-zero result code is the
+    // server's refusal with that code and the message's text ("" without one), anything else a
+    // damaged reply, whatever its text.
     NSError failure() const;
 };

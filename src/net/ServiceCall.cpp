@@ -55,11 +55,8 @@ Reply readReply(const std::string& body, const ServiceRequest& request)
     // Only a number (or its text) other than zero is a refusal; anything else says nothing readable.
     const auto& code = envelope->resultCode;
     const std::optional<int64_t> number = code && !code->is_boolean() ? ModelMapping::integerOf(*code) : std::nullopt;
-    if (!number || *number == 0) {
-        const std::string fallback = request.badCodeText.value_or(request.badReplyText);
-        return ServiceError::badReply(request.badCodeKeepsServerText ? envelope->messageText().value_or(fallback)
-                                                                     : fallback);
-    }
+    if (!number || *number == 0)
+        return ServiceError::badReply(request.badReplyText);
     if (request.emptyCode && *number == *request.emptyCode) {
         envelope->msg.reset();
         return std::move(*envelope);

@@ -28,12 +28,9 @@ struct ServiceRequest {
     double timeout = 10.0;      // older core only (the newer one keeps its session's)
     // The text of a refusal whose reply carries none.
     std::string refusalText;
-    // The text of a reply that cannot be read (no JSON object, no readable result code).
+    // The text of a reply that cannot be read (no JSON object, or no readable result code: a damaged
+    // reply for every service, whatever text the server put in it).
     std::string badReplyText = ServiceError::kBadReplyText;
-    // An envelope whose result code cannot be read: whether it keeps the server's text (when it sent
-    // one), and its text otherwise (the bad reply's text when not set).
-    bool badCodeKeepsServerText = false;
-    std::optional<std::string> badCodeText;
     // Whether any envelope is handed to the decoder whatever its result code (a call whose payload
     // alone says whether it succeeded).
     bool anyResultCode = false;

@@ -206,14 +206,17 @@ void GuaranteeOrderNetCore::requestAddOrderWithStartDate(const AddOrderRequest& 
     }
     putProperty(parameters, r.itemProvinceCode, r.itemProvinceCname, r.itemCityCode, r.itemCityCname,
                 r.itemDistrictCode, r.itemDistrictCname, r.situation);
-    // An order comes back as an object with its number and price; anything else is a damaged reply.
+    // An order comes back as an object with its number and price; anything else is a damaged reply,
+    // which keeps the number of an order the server made all the same (its price unreadable).
     postToNewerCore<PlacedOrder>(
         AFNetworkCore::getURLStringByKey("createLocalOrder"), std::move(parameters),
         [](nlohmann::json payload) -> Expected<PlacedOrder> {
-            auto order = PlacedOrder::fromReply(payload);
-            if (!order)
-                return ServiceError::badReply(NXNetworkCore::kBadEnvelopeText);
-            return std::move(*order);
+            if (auto order = PlacedOrder::fromReply(payload))
+                return std::move(*order);
+            NSError damaged = ServiceError::badReply(NXNetworkCore::kBadEnvelopeText);
+            if (auto number = PlacedOrder::numberOfReply(payload))
+                damaged.userInfo[PlacedOrder::kCreatedNumberKey] = *number;
+            return damaged;
         },
         std::move(answer));
 }

@@ -70,9 +70,10 @@ std::optional<PricingUnits> pricingBillionths(const std::string& text, PricingUn
 
 // A tier's fee in billionths of a yuan; nothing for a missing fee (or one that was no money) and a
 // negative one.
-std::optional<PricingUnits> feeUnits(const std::optional<Money>& fee)
+std::optional<PricingUnits> feeUnits(const InsuranceDetailProductCostModel& tier)
 {
-    if (!fee || fee->isNegative())
+    const auto fee = tier.fee();
+    if (!fee)
         return std::nullopt;
     return PricingUnits{fee->cents()} * (kPricingBillion / 100);
 }
@@ -175,7 +176,7 @@ GuaranteeOrderPricing::Quote GuaranteeOrderPricing::quote(InsuranceDetailPlanMod
     if (!feesAndRatiosSound(plan) || copies < 0)
         return result;
     // Fees and ratios in billionths: the sum of their products is in 10^-18 yuan.
-    const PricingUnits fee = *feeUnits(tier->insurancefee);
+    const PricingUnits fee = *feeUnits(*tier);
     PricingUnits sum = 0;
     for (const auto& person : persons) {
         if (!person)
@@ -201,7 +202,7 @@ bool GuaranteeOrderPricing::feesAndRatiosSound(const InsuranceDetailPlanModel& p
 {
     if (plan.timecosts)
         for (const auto& tier : *plan.timecosts)
-            if (!feeUnits(tier.insurancefee))
+            if (!feeUnits(tier))
                 return false;
     if (plan.agerange)
         for (const auto& rule : *plan.agerange)

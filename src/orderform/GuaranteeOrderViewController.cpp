@@ -446,9 +446,8 @@ void GuaranteeOrderViewController::firstFilling()
         return;
     }
     for (auto* plan : OrderFormTraits::chosenPlans(m_insuranceModel, m_planId))
-        if (plan->timecosts && !plan->timecosts->empty())
-            m_insuranceInfoView->setPriceLabelWithPrice(plan->timecosts->front().insurancefee.value_or(Money()),
-                                                        static_cast<double>(plan->timecosts->front().insurancemindays));
+        m_insuranceInfoView->showPlanPrice(*plan);
+    refreshTotal();
     if (m_mode->fillsFromOrder) {
         reloadData();
         return;
@@ -624,9 +623,13 @@ std::optional<Money> GuaranteeOrderViewController::currentPrice()
 }
 
 // Writes the form's price into the bar; "0" while the form cannot be priced, so that no earlier
-// total stays on show.
+// total stays on show, and no amount at all for a plan whose fees cannot be read.
 void GuaranteeOrderViewController::refreshTotal()
 {
+    if (!OrderFormChecks::planPriced(pricingPlan())) {
+        m_orderView->totalPrice("");
+        return;
+    }
     if (m_values.persons.empty()) {
         m_orderView->totalPrice("0");
         return;
@@ -902,8 +905,14 @@ void GuaranteeOrderViewController::createOrder()
 
 void GuaranteeOrderViewController::orderCreated(Expected<PlacedOrder> order)
 {
-    if (!order)
+    if (!order) {
+        // An order the server made though its reply cannot be read is this form's unpaid order all
+        // the same: the next press deletes it before making another.
+        const auto created = order.error().userInfo.find(PlacedOrder::kCreatedNumberKey);
+        if (created != order.error().userInfo.end() && created->is_string())
+            m_docNo = created->get<std::string>();
         return orderFailed(order.error().localizedDescription);
+    }
     m_docNo = order->policyNo;
     m_placingOrder = false;
     hideLoading();

@@ -275,11 +275,12 @@ void OrderInsuredViewController::sendSurrender(const std::string& numbersJSON, c
                                     answer<Done>(weakAction(this, &OrderInsuredViewController::surrendered, numbers)));
 }
 
-// The surrendered persons leave the list, and the screen closes.
+// The surrendered persons leave the list, and the screen closes; the toast stays over the screen
+// it returns to, not on this one leaving.
 void OrderInsuredViewController::surrendered(const std::vector<std::string>& numbers)
 {
     hideLoading();
-    promptMessage("成功退保");
+    promptMessageOnLeaving("成功退保");
     for (const auto& number : numbers) {
         auto& list = m_insuredArray;
         auto found = std::find_if(list.begin(), list.end(),

@@ -40,7 +40,12 @@ void CommExpendDetialCell::setModel(const rcords& record)
 void CommExpendDetialCell::setInteralRecordModel(const IntegralRecord& record)
 {
     m_timeLabel->setText(getdataStringWithTime(record.idate));
-    m_detialLabel->setText(std::string(record.addsPoints() ? "+" : "-") + std::to_string(record.integralcount));
+    std::string text = std::string(record.addsPoints() ? "+" : "-") + std::to_string(record.integralcount);
+    // Points owed: a take-back that found them spent says how many it still owes, a credit how many
+    // of its points paid them.
+    if (record.oweintegral > 0)
+        text += std::string(record.addsPoints() ? "（抵扣" : "（待扣") + std::to_string(record.oweintegral) + "）";
+    m_detialLabel->setText(text);
 }
 
 void CommExpendDetialCell::layoutSubviews()

@@ -13,8 +13,6 @@ ServiceRequest integralRequest(const std::string& urlKey, nlohmann::json paramet
 {
     auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
     request.refusalText = "请求失败";
-    request.badCodeKeepsServerText = true;
-    request.badCodeText = request.refusalText;
     return request;
 }
 

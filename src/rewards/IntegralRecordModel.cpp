@@ -9,7 +9,8 @@ const ModelMapping::FieldTable<IntegralRecord>& IntegralRecord::fieldTable()
                                   .text("userid", &IntegralRecord::userid)
                                   .real("idate", &IntegralRecord::idate, Presence::Required)
                                   .integer("integralcount", &IntegralRecord::integralcount, Presence::Required)
-                                  .integer("type", &IntegralRecord::type, Presence::Required);
+                                  .integer("type", &IntegralRecord::type, Presence::Required)
+                                  .integer("oweintegral", &IntegralRecord::oweintegral);
     return table;
 }
 

@@ -15,6 +15,9 @@ struct IntegralRecord {
     double idate = 0; // milliseconds since 1970
     int64_t integralcount = 0;
     int64_t type = 0;
+    // The points a take-back could not take from a balance already spent, now owed ("oweintegral"),
+    // or those of a credit that went to pay such owed points; 0 for none.
+    int64_t oweintegral = 0;
 
     bool addsPoints() const { return type == 2; }
 

@@ -14,8 +14,6 @@ void requestMonths(const std::string& urlKey, nlohmann::json parameters, Service
     using Months = std::vector<Month>;
     auto request = ServiceRequest::atKey(urlKey, std::move(parameters));
     request.refusalText = "请求失败";
-    request.badCodeKeepsServerText = true;
-    request.badCodeText = request.refusalText;
     request.emptyCode = std::stol(MyWallteCore::kNoRecordsCode);
     ServiceCall::callForPayload<Months>(
         request,

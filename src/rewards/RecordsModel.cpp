@@ -22,10 +22,14 @@ const ModelMapping::FieldTable<RecordsModel>& RecordsModel::fieldTable()
                                   .object(
                                       "records",
                                       [](RecordsModel& model, const nlohmann::json& value) {
-                                          auto records = rcords::fieldTable().mapList(value);
-                                          if (!records)
+                                          // A damaged record is left out, not its month; a month
+                                          // none of whose records can be read has nothing to show.
+                                          if (!value.is_array())
                                               return false;
-                                          model.records = std::move(*records);
+                                          auto records = rcords::fieldTable().mapListSkippingInvalid(value);
+                                          if (records.empty() && !value.empty())
+                                              return false;
+                                          model.records = std::move(records);
                                           return true;
                                       },
                                       [](const RecordsModel& model) {

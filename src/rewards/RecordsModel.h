@@ -22,7 +22,8 @@ struct rcords {
     static const ModelMapping::FieldTable<rcords>& fieldTable();
 };
 
-// One month of wallet records; "records" is required and fails whole with any record in it.
+// One month of wallet records; "records" is required, a list whose records that cannot be built are
+// left out (a month with records, none of them readable, is not built).
 struct RecordsModel {
     std::optional<std::string> month;
     std::vector<rcords> records;

@@ -223,6 +223,12 @@ void BaseViewController::promptMessage(const std::string& text, const std::share
     });
 }
 
+void BaseViewController::promptMessageOnLeaving(const std::string& text)
+{
+    const auto navigation = navigationController();
+    promptMessage(text, navigation ? navigation->view() : view());
+}
+
 void BaseViewController::leaveAfterMessage(const std::string& text, std::function<void()> leave)
 {
     hideLoading();

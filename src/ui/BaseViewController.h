@@ -78,6 +78,9 @@ public:
     // The two-second toast, shown on the next turn of the main loop (callable from any queue).
     void promptMessage(const std::string& text);
     void promptMessage(const std::string& text, const std::shared_ptr<UIView>& view);
+    // The toast of a screen that closes as it shows it: over the navigation stack, so the person
+    // reads it on the screen they return to (on this screen's own view outside a stack).
+    void promptMessageOnLeaving(const std::string& text);
     // After a request that saved something: hides the loader, toasts `text` and half a second later
     // runs `leave` (which closes the screen), unless the screen is gone by then.
     void leaveAfterMessage(const std::string& text, std::function<void()> leave);

@@ -1,5 +1,6 @@
 #include "usercenter/UserCenterViewController.h"
 
+#include "NSNotificationCenter.h"
 #include "UIImage.h"
 #include "UIImagePickerController.h"
 #include "UIImageView.h"
@@ -102,6 +103,10 @@ void UserCenterViewController::viewDidLoad()
     }
     if (profile)
         refreshProfile(*profile);
+    auto& center = NSNotificationCenter::defaultCenter();
+    for (const char* name : {kLoginSuccessNotification, kLoginFailureNotification})
+        m_signInObservations.emplace_back(
+            center.addObserverForName(name, nullptr, weakAction(this, &UserCenterViewController::showStoredSignIn)));
 }
 
 // Reloads the signed-in user's profile from the server and archives it. A reply that arrives after
@@ -152,15 +157,23 @@ void UserCenterViewController::viewWillAppear(bool animated)
     BaseViewController::viewWillAppear(animated);
     TabRootBars::show(*this, animated);
     m_headerView->setStartAnimation(true);
+    showStoredSignIn();
+}
+
+// Brings the header, the tiles, the rows and their login gates in line with the stored sign-in:
+// as the centre shows again, and the moment a sign-in or a sign-out happens while it is loaded (a
+// session the server ended signs the person out with the centre on screen).
+void UserCenterViewController::showStoredSignIn()
+{
     const bool stored = AccountManager::loginStatus();
     if (stored && !m_isLogin) {
         m_touristModel = AccountManager::signedInUser();
-        if (storedTourGuide())
-            m_viewClassArray = viewClassArray(true);
+        m_viewClassArray = viewClassArray(storedTourGuide());
         showBackground(m_touristModel);
         setIsLogin(true);
     } else if (!stored && m_isLogin) {
         m_touristModel.reset();
+        m_viewClassArray = viewClassArray(false);
         setIsLogin(false);
         // Signed out, the centre shows from its top: "登录/注册" whole, as at a first visit.
         m_centerTableView->setContentOffset(CGPointMake(0, -m_centerTableView->contentInset().top));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NSNotificationCenter.h"
 #include "UIImagePickerControllerDelegate.h"
 #include "common/TouristModel.h"
 #include "net/UploadDelegate.h"
@@ -70,6 +71,7 @@ private:
     void loadMainTableView();
     void contentOffsetChanged(UIScrollView& table);
     void showBackground(const std::optional<TouristModel>& profile);
+    void showStoredSignIn();
     void refreshProfile(const TouristModel& stored);
     void push(const std::shared_ptr<UIViewController>& screen);
     void backgroundChangeFailed();
@@ -86,4 +88,5 @@ private:
     std::shared_ptr<UIImage> m_bgimg;
     std::shared_ptr<UploadFileCore> m_uploader;
     uint64_t m_offsetObservation = 0;
+    std::vector<NotificationObservation> m_signInObservations;
 };

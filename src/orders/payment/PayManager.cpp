@@ -22,7 +22,6 @@ std::vector<std::string>& offered()
 void postPaymentRequest(const std::string& urlKey, const nlohmann::json& parameters, PayManager::ParamsAnswer answer)
 {
     auto request = ServiceRequest::atKey(urlKey, parameters);
-    request.badCodeKeepsServerText = true;
     ServiceCall::callForPayload<nlohmann::json>(
         request, [](nlohmann::json payload) -> Expected<nlohmann::json> { return payload; }, std::move(answer));
 }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 // How an account call's reply reads: only the text "0" is success; a numeric, non-zero code is the
-// server's refusal with its text, anything else a bad reply that keeps the server's text or says
-// that the reply is damaged.
+// server's refusal with its text, anything else a bad reply that says the reply is damaged, whatever
+// text the server put in it.
 TEST(AccountRequestTest, OnlyTheTextZeroIsSuccessAndRefusalsKeepTheServersText)
 {
     const char* kDamaged = ServiceError::kBadReplyText;
@@ -17,7 +17,9 @@ TEST(AccountRequestTest, OnlyTheTextZeroIsSuccessAndRefusalsKeepTheServersText)
     } cases[] = {
         {R"({"resultCode":"0","msg":{}})", true, "", 0, ""},
         {R"({"resultCode":0,"msg":{}})", false, ServiceError::kBadReplyDomain, 0, kDamaged},
-        {R"({"resultCode":0.0,"resultMsg":"零"})", false, ServiceError::kBadReplyDomain, 0, "零"},
+        {R"({"resultCode":0.0,"resultMsg":"零"})", false, ServiceError::kBadReplyDomain, 0, kDamaged},
+        {R"({"resultCode":"abc","resultMsg":"系统维护中"})", false, ServiceError::kBadReplyDomain, 0, kDamaged},
+        {R"({"resultMsg":"系统维护中"})", false, ServiceError::kBadReplyDomain, 0, kDamaged},
         {R"({"resultCode":false,"msg":{}})", false, ServiceError::kBadReplyDomain, 0, kDamaged},
         {R"({"resultCode":"00"})", false, ServiceError::kBadReplyDomain, 0, kDamaged},
         {R"({"resultCode":" 0"})", false, ServiceError::kBadReplyDomain, 0, kDamaged},

@@ -1,3 +1,4 @@
+#include "../net/UnreadableResultCodes.h"
 #include "DamagedReplies.h"
 #include "LoginScreenTest.h"
 #include "ViewRelations.h"
@@ -177,6 +178,26 @@ TEST_F(LoginViewControllerTest, ADamagedSignInReplySaysSo)
         tap(button("登录"));
         ASSERT_TRUE(waitFor([&] { return !toastText().empty(); }));
         EXPECT_EQ(toastText(), damaged.seen);
+        EXPECT_FALSE(signedIn());
+        advance(2.5);
+    }
+}
+
+// The sandbox's sign-in reply, its result code made unreadable beside a text of the server's: a
+// damaged reply like any other, whatever that text says, and the person stays signed out.
+TEST_F(LoginViewControllerTest, ASignInReplyWithoutAReadableResultCodeIsADamagedReply)
+{
+    open();
+    fill("13800138001", "abc12345");
+    DamagingProxy proxy(sandbox->port());
+    pointAt(proxy.port());
+    for (const auto& damage : unreadableResultCodes()) {
+        SCOPED_TRACE(damage.name);
+        proxy.damage(sandbox->pathForKey("loginAccount"), damage);
+        const int before = proxy.damaged();
+        tap(button("登录"));
+        ASSERT_TRUE(waitFor([&] { return proxy.damaged() > before && !toastText().empty(); }));
+        EXPECT_EQ(toastText(), DamagedReply::kDamagedText);
         EXPECT_FALSE(signedIn());
         advance(2.5);
     }

@@ -1,5 +1,6 @@
 // The application started as the README's run command starts it, with its in-process server and no
 // script: the server answers at the address the program prints, in a window and headless.
+#include "ProgramOutput.h"
 #include "RunningProgram.h"
 
 #include <httplib.h>
@@ -9,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,10 +70,41 @@ int answerOfItsServer(const std::vector<std::string>& arguments, const std::vect
     return status;
 }
 
+// As the run command starts it without a display: the person is told that the application runs
+// headless, where its server answers (the sandbox's address) and how to stop it.
 TEST(RunCommandTest, TheServerAnswersHeadless)
 {
     std::string printed;
     EXPECT_GT(answerOfItsServer({"--headless"}, {}, printed), 0) << printed;
+    std::smatch serving;
+    ASSERT_TRUE(std::regex_search(printed, serving, std::regex("sandbox serving on (http://127\\.0\\.0\\.1:\\d+)")))
+        << printed;
+    EXPECT_NE(printed.find("running headless"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("its server answers at " + serving[1].str() + "\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Ctrl-C"), std::string::npos) << printed;
+}
+
+// The help's usage line names every option its list names, the application's own among them.
+TEST(RunCommandTest, TheUsageLineNamesEveryListedOption)
+{
+    const auto [status, printed] = runToEnd(std::string(TRAVONIX_APP_PROGRAM) + " --help");
+    EXPECT_EQ(status, 0) << printed;
+    std::istringstream help(printed);
+    std::string usage;
+    std::getline(help, usage);
+    ASSERT_EQ(usage.rfind("usage: travonix", 0), 0u) << usage;
+    // A listed option's line starts with its name ("  --pay=LIST", "  -h, --help").
+    std::vector<std::string> names;
+    const std::regex listedOption("^  (-[-a-z]+)(?:, (--[-a-z]+))?");
+    std::smatch listed;
+    for (std::string line; std::getline(help, line) && !line.empty();)
+        if (std::regex_search(line, listed, listedOption))
+            for (size_t group : {1u, 2u})
+                if (listed[group].matched)
+                    names.push_back(listed[group].str());
+    EXPECT_GE(names.size(), 12u) << printed;
+    for (const auto& name : names)
+        EXPECT_TRUE(std::regex_search(usage, std::regex("[[|]" + name + "[]= |]"))) << name << " in " << usage;
 }
 
 TEST(RunCommandTest, TheServerAnswersInAWindow)

@@ -153,6 +153,9 @@ TEST_F(SurrenderRoadTest, EveryPersonSurrenderedOneByOneSurrendersTheOrderOnce)
             settle();
             return isA<MyOrderViewController>(top());
         }));
+        // The detail has closed; the person reads the toast on the list they landed on.
+        advance(1);
+        EXPECT_TRUE(showsText("成功退保"));
     }
 
     // The order left 已支付 and shows under 已退保, where each person reads 已退保 only.

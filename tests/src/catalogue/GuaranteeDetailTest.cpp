@@ -11,7 +11,11 @@
 #include "catalogue/GuaranteeShareView.h"
 #include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceInfoView.h"
+#include "common/NXText.h"
 #include "orderform/GuaranteeOrderViewController.h"
+
+#include "CatalogueStore.h"
+#include "SandboxState.h"
 
 namespace {
 
@@ -206,6 +210,72 @@ TEST_F(GuaranteeDetailTest, AllowedPurchaseHandsOverTheChosenPlan)
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->planId(), "22");
     EXPECT_EQ(order->haveYi(), "0");
+}
+
+// A plan fee the server sends as no amount of money (a text that is none, a negative amount, or
+// none at all) shows no price on the product's card, nor on the order form's card and bar, and
+// the form still refuses to pay.
+TEST_F(GuaranteeDetailTest, AFeeThatIsNoPriceShowsNoPriceOnTheDetailAndTheOrderForm)
+{
+    signIn("1", "2");
+    for (const nlohmann::json& fee : {nlohmann::json("12abc"), nlohmann::json("-12.50"), nlohmann::json()}) {
+        SCOPED_TRACE(fee.dump());
+        sandbox->withState([&](SandboxState& state) {
+            auto& product = *const_cast<nlohmann::json*>(state.store<CatalogueStore>().product("2"));
+            auto& tier = product["productplans"][0]["timecosts"][0];
+            if (fee.is_null())
+                tier.erase("insurancefee");
+            else
+                tier["insurancefee"] = fee;
+        });
+        open("2");
+        EXPECT_EQ(price(), "价格:元/天");
+
+        ASSERT_TRUE(tap("立即投保"));
+        settle();
+        auto order = std::dynamic_pointer_cast<GuaranteeOrderViewController>(top());
+        ASSERT_NE(order, nullptr);
+        drain();
+        advance(1);
+        EXPECT_EQ(price(), "价格:元/天");
+        EXPECT_TRUE(showsText("合计: ¥ "));
+        ASSERT_TRUE(tap("立即支付"));
+        drain();
+        EXPECT_EQ(top(), order);
+        EXPECT_TRUE(requestsTo(sandbox->pathForKey("createLocalOrder")).empty());
+        advance(2.5); // the refusal's toast goes
+    }
+}
+
+// 老年人旅行意外险's card at both screen sizes: its whole price line fits its place in the white
+// panel beside the policy form, on the product detail and on the order form that reuses the card.
+TEST_F(GuaranteeDetailTest, TheWholePriceLineFitsTheCardAtBothSizes)
+{
+    signIn("1", "2");
+    const auto expectWholePriceLine = [&] {
+        auto card = find<InsuranceInfoView>();
+        ASSERT_NE(card, nullptr);
+        const auto& line = *card->salesLabel();
+        EXPECT_EQ(line.text(), "价格:13.5元/天");
+        const CGRect place = line.frame();
+        const CGSize needed = NXText::sizeOfText(line.text(), line.font(), CGSizeMake(1e6, 100));
+        EXPECT_LE(needed.width, place.size.width + 0.5);
+        EXPECT_LE(CGRectGetMaxX(place), CGRectGetMaxX(card->backView()->frame()) + 0.5);
+        EXPECT_GE(place.origin.x + 0.5, CGRectGetMaxX(card->insurancePriceLabel()->frame()));
+    };
+    for (const CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
+        SCOPED_TRACE(size.width);
+        useScreenSize(size);
+        open("5");
+        expectWholePriceLine();
+        snapshotIfAsked("product-detail-price");
+        ASSERT_TRUE(tap("立即投保"));
+        settle();
+        ASSERT_NE(std::dynamic_pointer_cast<GuaranteeOrderViewController>(top()), nullptr);
+        drain();
+        expectWholePriceLine();
+        snapshotIfAsked("order-form-price");
+    }
 }
 
 TEST_F(GuaranteeDetailTest, ClausesOpenInTheDocumentViewer)

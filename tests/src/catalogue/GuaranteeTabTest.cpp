@@ -1,3 +1,4 @@
+#include "../net/UnreadableResultCodes.h"
 #include "CatalogueScreenTest.h"
 #include "DamagedReplies.h"
 #include "DamagingProxy.h"
@@ -383,6 +384,27 @@ TEST_F(GuaranteeTabTest, DamagedProductPagesAndDetailsEndInAMessageOrNothing)
         navigation->popToRootViewControllerAnimated(false);
         advance(2.5);
     }
+}
+
+// Whatever text the server put in it, a list reply without a readable result code is a damaged
+// reply: on the theme list as on the product list.
+TEST_F(GuaranteeTabTest, AListReplyWithoutAReadableResultCodeIsADamagedReply)
+{
+    DamagingProxy proxy(sandbox->port());
+    pointAt(proxy.port());
+    for (const std::string& path :
+         {sandbox->pathForKey("specialthemeList"), std::string("/guaranteeProduct/getProductList")})
+        for (const auto& damage : unreadableResultCodes()) {
+            SCOPED_TRACE(path + ": " + damage.name);
+            proxy.damage(path, damage);
+            const int before = proxy.damaged();
+            ScrollViewRefresh::header(list())->beginRefreshing();
+            ASSERT_TRUE(waitFor([&] { return proxy.damaged() > before && !toastText().empty(); }));
+            EXPECT_EQ(toastText(), DamagedReply::kDamagedText);
+            EXPECT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; }));
+            drain();
+            advance(2.5);
+        }
 }
 
 // A card tapped while the server answers with a reply that cannot be read: the detail says so, in

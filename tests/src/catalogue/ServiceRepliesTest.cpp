@@ -509,7 +509,9 @@ INSTANTIATE_TEST_SUITE_P(
             "ThemeWithoutImage",
             R"({"resultCode":"0","msg":[{"id":1,"releasetime":"t","title":"a","url":"u","description":"d","isreleased":1}]})",
             "", false, ServiceError::kBadReplyText},
-        ReplyCase{"NumberZeroIsNotTheText", R"({"resultCode":0,"resultMsg":"x","msg":[]})", "", false, "x"},
+        // Whatever text it carries, a code that cannot be read is a damaged reply.
+        ReplyCase{"NumberZeroIsNotTheText", R"({"resultCode":0,"resultMsg":"x","msg":[]})", "", false,
+                  ServiceError::kBadReplyText},
         ReplyCase{"Refused", R"({"resultCode":"9","resultMsg":"无专题"})", "", false, "无专题"},
         ReplyCase{"NotJSON", "oops", "", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -14,6 +14,9 @@
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeShareView.h"
 
+#include <set>
+#include <string>
+
 namespace {
 
 // The application delegate as the share panel sees it: it only offers the test's window.
@@ -100,6 +103,30 @@ TEST_F(WebPageTest, PageScriptsOpenExactlyOneProductAndCloseThePage)
     page.reset();
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_TRUE(gone.expired()) << "neither the page nor its bridge keeps the screen alive";
+}
+
+// A person taps down the spring page line by line: every product a link opens is the one its
+// text names.
+TEST_F(WebPageTest, TheSpringPageLinksNameTheProductsTheyOpen)
+{
+    auto screen = open("spring.html");
+    const std::string text = screen->webView()->pageText();
+    const CGRect page = ViewRelations::onScreen(*screen->webView());
+    std::set<std::string> opened;
+    for (double y = page.origin.y + 2; y < page.origin.y + 400 && navigation->topViewController() == screen; y += 3) {
+        ASSERT_TRUE(tapAt(CGPointMake(page.origin.x + 30, y)));
+        advance(1);
+        auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(navigation->topViewController());
+        if (!detail)
+            continue;
+        ASSERT_TRUE(waitFor([&] { return detail->insuranceModel().has_value(); }));
+        opened.insert(detail->insuranceModel()->productname.value_or(""));
+        navigation->popToViewController(screen, false);
+        settle();
+    }
+    EXPECT_EQ(opened.size(), 2u);
+    for (const auto& name : opened)
+        EXPECT_NE(text.find(name + " · 立即投保"), std::string::npos) << name;
 }
 
 TEST_F(WebPageTest, PushTypeOneShowsThePageFullScreen)

@@ -115,7 +115,8 @@ TEST_F(FlightCoreTest, ListsAreBuiltAllOrNothing)
         EXPECT_EQ(outcome->list.has_value(), c.success) << c.name;
         if (!c.success) {
             ASSERT_TRUE(outcome->failure) << c.name;
-            const bool unreadable = c.body == "oops" || c.failureCode == ServiceError::kUnreadableModelCode;
+            // A reply that cannot be read, its result code included, is a damaged one whatever its text.
+            const bool unreadable = c.failureDomain == ServiceError::kBadReplyDomain;
             EXPECT_EQ(outcome->failure->localizedDescription, unreadable ? ServiceError::kBadReplyText : "暂无数据")
                 << c.name;
             EXPECT_EQ(outcome->failure->domain, c.failureDomain) << c.name;

@@ -79,6 +79,18 @@ protected:
     {
         return std::dynamic_pointer_cast<PayForInsuranceOrderViewController>(top());
     }
+    // The unpaid orders of user 1 on the server, but for the samples'.
+    size_t unpaidOrdersMadeHere()
+    {
+        size_t unpaid = 0;
+        sandbox->withState([&](SandboxState& state) {
+            for (const auto& order : state.store<OrderStore>().all())
+                if (sandboxText(order, "userId") == "1" && sandboxText(order, "state") == "0" &&
+                    sandboxText(order, "policyNo").rfind("TRXS", 0) != 0)
+                    ++unpaid;
+        });
+        return unpaid;
+    }
 };
 
 TEST_F(OrderFormSubmissionTest, APlacedOrderReachesThePaymentScreenWithItsModelAndOneTapMakesOneOrder)
@@ -283,9 +295,9 @@ TEST_F(OrderFormSubmissionTest, APlanWithoutPriceIsShownButNotSold)
     signIn("1", "1");
     open(product("1", json::array(), json::array()));
     EXPECT_EQ(endText(), "");
-    EXPECT_EQ(total(), "0");
+    EXPECT_EQ(total(), "") << "no amount where none can be counted";
     choosePersons({zhangWei()});
-    EXPECT_EQ(total(), "0");
+    EXPECT_EQ(total(), "");
     ASSERT_TRUE(tap("立即支付"));
     EXPECT_TRUE(showsText(GuaranteeOrderViewController::kNoPriceText));
     EXPECT_TRUE(requestsTo(createPath()).empty());
@@ -392,14 +404,7 @@ TEST_F(OrderFormSubmissionTest, AnEarlierOrderPaidElsewhereIsLeftAloneAndTheNewO
     }
     EXPECT_EQ(detailRecord(first).value_or(json())["state"], "2") << "the paid order is left as it was";
     // The second press replaced the first new order: one unpaid order of this form is left.
-    size_t unpaid = 0;
-    sandbox->withState([&](SandboxState& state) {
-        for (const auto& order : state.store<OrderStore>().all())
-            if (sandboxText(order, "userId") == "1" && sandboxText(order, "state") == "0" &&
-                sandboxText(order, "policyNo").rfind("TRXS", 0) != 0)
-                ++unpaid;
-    });
-    EXPECT_EQ(unpaid, 1u);
+    EXPECT_EQ(unpaidOrdersMadeHere(), 1u);
     EXPECT_TRUE(detailRecord(form->docNo()).has_value());
 }
 
@@ -438,6 +443,38 @@ TEST_F(OrderFormSubmissionTest, ARefusedCreationAfterTheDeletionLeavesNoUnpaidOr
     ASSERT_TRUE(tap("立即支付"));
     ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
     EXPECT_EQ(requestsTo("/policy/deletePolicy").size(), deletions) << "nothing is left to delete";
+}
+
+// An order the server created but whose price cannot be read is this form's unpaid order all the
+// same: the form keeps its number and deletes it before the next press makes another, so the
+// failures leave no unpaid orders behind.
+TEST_F(OrderFormSubmissionTest, ACreatedOrderWithoutAReadablePriceIsReplacedByTheNextPress)
+{
+    openNew("4", "41");
+    pickEnd(2027, 1, 20);
+    choosePersons({zhangWei()});
+    DamagingProxy proxy(sandbox->port());
+    pointAt(proxy.port());
+    proxy.damage(createPath(),
+                 {"price no amount", DamagingProxy::onEnvelope([](json& e) { e["msg"]["price"] = "12abc"; })});
+    for (int press = 1; press <= 3; ++press) {
+        SCOPED_TRACE(press);
+        ASSERT_TRUE(tap("立即支付"));
+        ASSERT_TRUE(waitFor([&] { return proxy.damaged() == press && !form->isPlacingOrder(); }));
+        drain();
+        EXPECT_EQ(paymentScreen(), nullptr);
+        EXPECT_EQ(toastText(), "服务器返回的数据格式不正确");
+        EXPECT_EQ(unpaidOrdersMadeHere(), 1u);
+        EXPECT_TRUE(detailRecord(form->docNo()).has_value());
+        advance(2.5); // the failure's toast goes
+    }
+
+    proxy.damage("", {"", {}});
+    ASSERT_TRUE(tap("立即支付"));
+    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
+    drain();
+    EXPECT_EQ(unpaidOrdersMadeHere(), 1u);
+    EXPECT_TRUE(detailRecord(form->docNo()).has_value());
 }
 
 TEST_F(OrderFormSubmissionTest, TheServerRefusesAPremiumThatDoesNotMatchThePlan)

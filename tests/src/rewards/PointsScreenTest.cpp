@@ -15,6 +15,11 @@
 #include "ui/CityPickerView.h"
 #include "usercenter/EditCommonAddressTableViewController.h"
 
+#include "AccountStore.h"
+#include "RecordStore.h"
+#include "SandboxState.h"
+#include "SandboxText.h"
+
 #include <map>
 #include <optional>
 
@@ -233,6 +238,32 @@ TEST_F(PointsScreenTest, RecordsButtonOpensThePointsRecords)
     ASSERT_NE(records, nullptr);
     EXPECT_EQ(records->controllerType(), ExpenditureRecordTypePoints);
     EXPECT_EQ(records->title(), "积分明细");
+}
+
+// A surrender whose points were already spent: in 积分明细 the take-back says how many points it
+// still owes, and the next credit how many of its points went to pay them.
+TEST_F(PointsScreenTest, PointsOwedAfterASurrenderShowInTheRecords)
+{
+    sandbox->withState([&](SandboxState& state) {
+        auto& records = state.store<RecordStore>();
+        const std::string started = state.clock().date(-2);
+        records.earn("2", "spent-order", 6600, started);
+        records.creditDue();
+        const nlohmann::json* user = state.store<AccountStore>().userWithId("2");
+        records.spend("2", std::stoll(sandboxText(*user, "availableintegral")));
+        records.takeBack("spent-order", 6600, true);
+        records.earn("2", "later-order", 7300, started);
+        records.creditDue();
+    });
+    open();
+    ASSERT_TRUE(tap("积分明细"));
+    auto records = waitForTop<ExpenditureRecordViewController>();
+    ASSERT_NE(records, nullptr);
+    ASSERT_TRUE(waitFor([&] { return records->monthCount() > 0; }, 3));
+    settle();
+    EXPECT_TRUE(showsText("-66（待扣66）"));
+    EXPECT_TRUE(showsText("+73（抵扣66）"));
+    EXPECT_TRUE(showsText("+66"));
 }
 
 } // namespace

@@ -219,7 +219,8 @@ TEST_F(RewardServicesTest, PointsCallsFailWithOneText)
     const Case cases[] = {
         {R"({"resultCode":"7","resultMsg":"商品已下架"})", "", "商品已下架"},
         {R"({"resultCode":"7"})", "", "请求失败"},
-        {R"({"resultCode":0,"msg":[]})", "", "请求失败"},
+        // A code that cannot be read is a damaged reply, as for every service.
+        {R"({"resultCode":0,"msg":[]})", "", ServiceError::kBadReplyText},
         {"not json", "", ServiceError::kBadReplyText},
         {R"({"resultCode":"0","msg":[]})", "3/0/x/y/0", "请求失败"},
     };

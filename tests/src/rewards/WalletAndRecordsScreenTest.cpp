@@ -1,4 +1,5 @@
 // The record list of each kind, the wallet with its tiles and rows, and the balance screen.
+#include "DamagingProxy.h"
 #include "DeviceTimeZone.h"
 #include "SignedInScreenTest.h"
 
@@ -260,6 +261,47 @@ TEST_F(WalletTest, RowsOpenTheRecordsOfTheirKind)
         navigation->popViewControllerAnimated(false);
         letRepliesArrive(0.2);
     }
+}
+
+// One record of a month whose amount the server damaged: only that row is left out of 支出记录; its
+// month keeps its header and its other rows.
+TEST_F(WalletTest, ARecordWithADamagedAmountLeavesOutOnlyItsRow)
+{
+    storeProfile("2", "2");
+    const nlohmann::json months = sandbox->withState(
+        [&](SandboxState& state) { return state.store<RecordStore>().walletMonths("2", WalletKind::Payment); });
+    size_t damagedMonth = months.size();
+    size_t rows = 0;
+    for (size_t i = 0; i < months.size(); ++i) {
+        rows += months[i]["records"].size();
+        if (damagedMonth == months.size() && months[i]["records"].size() >= 2)
+            damagedMonth = i;
+    }
+    ASSERT_LT(damagedMonth, months.size()) << "the samples hold a month of two payments or more";
+    DamagingProxy proxy(sandbox->port());
+    pointAt(proxy.port());
+    proxy.damage("/money/selectByTransactionType",
+                 {"one amount no price", DamagingProxy::onEnvelope([damagedMonth](nlohmann::json& e) {
+                      e["msg"][damagedMonth]["records"][0]["payprice"] = "12abc";
+                  })});
+
+    open();
+    auto title = label("支出记录");
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(tapOver(title));
+    auto records = waitForTop<ExpenditureRecordViewController>();
+    ASSERT_NE(records, nullptr);
+    ASSERT_TRUE(waitFor([&] { return proxy.damaged() == 1 && records->monthCount() > 0; }, 3));
+    letRepliesArrive(0.2);
+    EXPECT_EQ(records->monthCount(), months.size());
+    auto table = findIn<UITableView>(records->view());
+    ASSERT_NE(table, nullptr);
+    long shown = 0;
+    for (long section = 0; section < table->numberOfSections(); ++section)
+        shown += table->numberOfRowsInSection(section);
+    EXPECT_EQ(shown, static_cast<long>(rows) - 1);
+    EXPECT_EQ(table->numberOfRowsInSection(static_cast<long>(damagedMonth)),
+              static_cast<long>(months[damagedMonth]["records"].size()) - 1);
 }
 
 TEST_F(WalletTest, WithoutStoredFiguresThePointsAreEmptyAndTheBalanceZero)

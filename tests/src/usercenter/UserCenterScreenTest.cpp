@@ -379,7 +379,9 @@ TEST_F(UserCenterScreenTest, AnswersForAUserWhoLeftChangeNothing)
     waitFor([] { return false; }, 0.6);
     settle();
     EXPECT_EQ(AccountManager::signedInUser()->availableintegral, "5");
-    EXPECT_EQ(figure("金元宝"), goldBefore);
+    // The centre showed the sign-out at once; the guide's late gold shows nowhere.
+    ASSERT_EQ(goldBefore, "2500");
+    EXPECT_FALSE(showsText(goldBefore));
 }
 
 } // namespace

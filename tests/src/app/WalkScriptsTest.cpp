@@ -1,0 +1,53 @@
+// The walks of scripts/shell, as their first lines say to run them: their pictures land in the
+// folder the README names, which git ignores, and which the run line makes first.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPictures = "walk-pictures/";
+
+const fs::path& repository()
+{
+    static const fs::path root = fs::path(TRAVONIX_SOURCE_RESOURCES).parent_path();
+    return root;
+}
+
+std::string contentsOf(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(WalkScriptsTest, EveryPictureOfAWalkLandsInTheIgnoredFolderTheReadmeNames)
+{
+    EXPECT_NE(contentsOf(repository() / ".gitignore").find("\n/" + kPictures + "\n"), std::string::npos);
+    EXPECT_NE(contentsOf(repository() / "README.md").find("`" + kPictures + "`"), std::string::npos);
+    size_t pictures = 0;
+    for (const auto& entry : fs::directory_iterator(repository() / "scripts" / "shell")) {
+        if (entry.path().extension() != ".script")
+            continue;
+        const std::string script = contentsOf(entry.path());
+        EXPECT_NE(script.find(std::string("#   mkdir -p ") + kPictures.substr(0, kPictures.size() - 1) + " && "),
+                  std::string::npos)
+            << entry.path().filename() << " says to make the folder first";
+        std::istringstream lines(script);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("snapshot ", 0) != 0)
+                continue;
+            ++pictures;
+            EXPECT_EQ(line.rfind("snapshot " + kPictures, 0), 0u) << entry.path().filename() << ": " << line;
+        }
+    }
+    EXPECT_GT(pictures, 0u);
+}
+
+} // namespace
