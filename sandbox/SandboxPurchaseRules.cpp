@@ -1,9 +1,9 @@
 #include "SandboxPurchaseRules.h"
 
 #include "AccountStore.h"
+#include "PurchaseRules.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
-#include "catalogue/PurchaseRules.h"
 
 namespace SandboxPurchaseRules {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/UserRole.h"
+#include "UserRole.h"
 
 #include "UITextFieldDelegate.h"
 #include "accounts/CodeCountdown.h"

@@ -3,6 +3,7 @@
 
 #include "NSAttributedString.h"
 #include "NSLog.h"
+#include "PurchaseRules.h"
 #include "UIApplication.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
@@ -25,7 +26,6 @@
 #include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "catalogue/ProductPurchase.h"
-#include "catalogue/PurchaseRules.h"
 #include "catalogue/ShareRecipe.h"
 #include "common/AccountManager.h"
 #include "common/NXScreens.h"

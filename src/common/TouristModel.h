@@ -1,7 +1,7 @@
 #pragma once
 
+#include "UserRole.h"
 #include "common/ModelMapping.h"
-#include "common/UserRole.h"
 
 #include <nlohmann/json.hpp>
 

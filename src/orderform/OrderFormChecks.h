@@ -1,8 +1,8 @@
 #pragma once
 
+#include "UserRole.h"
 #include "catalogue/InsuranceDetailPlanModel.h"
 #include "common/Money.h"
-#include "common/UserRole.h"
 #include "orderform/OrderFormTraits.h"
 #include "orderform/OrderFormValues.h"
 

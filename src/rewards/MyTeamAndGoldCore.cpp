@@ -1,6 +1,6 @@
 #include "rewards/MyTeamAndGoldCore.h"
 
-#include "common/UserRole.h"
+#include "UserRole.h"
 #include "net/ServiceCall.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "UserRole.h"
 #include "common/TouristModel.h"
-#include "common/UserRole.h"
 #include "net/ServiceAnswer.h"
 #include "usercenter/CertificateModel.h"
 

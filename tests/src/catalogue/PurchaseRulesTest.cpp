@@ -1,4 +1,4 @@
-#include "catalogue/PurchaseRules.h"
+#include "PurchaseRules.h"
 
 #include <gtest/gtest.h>
 

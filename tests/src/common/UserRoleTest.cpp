@@ -1,4 +1,4 @@
-#include "common/UserRole.h"
+#include "UserRole.h"
 #include "common/TouristModel.h"
 
 #include <gtest/gtest.h>
