@@ -7,7 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libcurl4-openssl-dev nlohmann-json3-dev libplist-dev libssl-dev libicu-dev libsqlite3-dev
   libpango1.0-dev libcairo2-dev libgdk-pixbuf-2.0-dev fonts-noto-cjk
-  libzxing-dev duktape-dev libsdl2-dev libcpp-httplib-dev libpoppler-glib-dev liblitehtml-dev
+  libzxing-dev duktape-dev libsdl2-dev libcpp-httplib-dev libpoppler-glib-dev liblitehtml-dev libgumbo-dev
   python3-cairo xvfb
 )
 
