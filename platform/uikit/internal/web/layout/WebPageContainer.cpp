@@ -3,6 +3,7 @@
 #include "internal/CairoBridge.h"
 
 #include "ImageDrawing.h"
+#include "LayoutBudget.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "TextLayout.h"
@@ -357,6 +358,8 @@ int WebPageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_p
     auto* font = reinterpret_cast<Font*>(hFont);
     if (!font || !text || !*text)
         return 0;
+    // Every word is measured: a page of many keeps to its time here too.
+    LayoutBudget::check();
     PangoRectangle logical;
     pango_layout_get_extents(layout(*font, text), nullptr, &logical);
     return static_cast<int>(std::lround(logical.width / double(PANGO_SCALE)));
@@ -369,6 +372,7 @@ void WebPageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t
     auto* font = reinterpret_cast<Font*>(hFont);
     if (!cr || !font || !text || !*text)
         return;
+    LayoutBudget::check();
     cairo_save(cr);
     applyClips(cr);
     setColor(cr, color);
