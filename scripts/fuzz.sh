@@ -11,8 +11,8 @@ seconds="${1:-600}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(PropertyList UserDefaults Archive ReplyEnvelope ReplyHeader JSONModels HTTPReply Pictures PDF WebPage
-    PageScript CodeReading ReplyModels AccountReply PaymentReturn DiskCaches SandboxRequest FlightQuery LookupPage
+  targets=(PropertyList UserDefaults Archive ReplyEnvelope ReplyHeader JSONModels HTTPReply Pictures PDF PDFPages
+    WebPage WebLoad PageScript CodeReading ReplyModels AccountReply PaymentReturn DiskCaches SandboxRequest FlightQuery LookupPage
     PushPayload)
 fi
 jobs="${FUZZ_JOBS:-3}"

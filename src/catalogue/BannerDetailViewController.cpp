@@ -20,11 +20,24 @@
 #include "catalogue/ShareRecipe.h"
 #include "ui/DesignSpace.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 CGRect bannerScreenBounds()
 {
     return UIScreen::mainScreen().bounds();
+}
+
+// The addresses come from the server: only a page of the web is loaded, never one naming files of
+// the device ("file:", which the web view reads among the application's own files).
+bool isWebAddress(const std::string& url)
+{
+    std::string scheme = url.substr(0, url.find(':'));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return url.find(':') != std::string::npos && (scheme == "http" || scheme == "https");
 }
 
 } // namespace
@@ -36,7 +49,7 @@ std::shared_ptr<BannerDetailViewController> BannerDetailViewController::create(I
     screen->m_model = std::move(input.model);
     screen->m_url = std::move(input.url);
     // No address is no page: nothing is asked of the web view.
-    if (!screen->m_url.empty()) {
+    if (isWebAddress(screen->m_url)) {
         NSURLRequest request;
         request.url = screen->m_url;
         screen->webView()->loadRequest(request);

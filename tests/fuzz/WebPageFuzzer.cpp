@@ -1,9 +1,10 @@
 // Web pages as a server sends them, shown by a web view as a whole: the page's text and title
-// read, its local style sheets and pictures looked for, the page laid out with its CSS, and its
-// scripts run with the application's bridge installed; then asked for links and boxes.
+// read, the page held to its limits, laid out with its CSS and drawn, and its scripts run with the
+// application's bridge installed; then asked for links and boxes.
 #include "FuzzHome.h"
 #include "JavaScriptCore/JSContext.h"
 #include "NSRunLoop.h"
+#include "Renderer.h"
 #include "UIWebView.h"
 #include "internal/web/WebPage.h"
 
@@ -36,22 +37,23 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string documents = [] {
+    static const bool ready = [] {
         NSRunLoop::mainRunLoop().setMainThread();
         // No picture of a page leaves the process.
         WebPage::setRemoteImageLoader([](const std::string&, auto completion) { completion(nullptr); });
         FuzzHome::home();
-        return NSFileManager::documentsDirectory();
+        return true;
     }();
+    (void)ready;
     static const auto screen = std::make_shared<Screen>();
     const std::string html(reinterpret_cast<const char*>(data), size);
-    // The page is also its own style sheet and picture beside it, as a page the application opened
-    // from its documents reads them.
-    FuzzHome::writeFile(documents + "/page.css", data, size);
     auto web = UIWebView::create(CGRectMake(0, 0, 375, 603));
     web->setDelegate(screen);
-    web->loadHTMLString(html, "file://" + documents + "/page.html");
+    // A server's page: it reads none of the application's files.
+    web->loadHTMLString(html, "http://127.0.0.1:9/travonixweb/plan.html");
     NSRunLoop::mainRunLoop().runUntil([&] { return !web->isLoading(); }, 10);
+    web->layoutIfNeeded();
+    UIRenderer::renderToImage(*web, 1.0);
     if (auto page = web->page()) {
         page->linkAt({20, 20});
         page->boxes("a");

@@ -73,6 +73,7 @@ protected:
             options.store = SandboxStoreFile::open(storeFolder, error);
             ASSERT_TRUE(options.store) << error;
         }
+        options.dataDir = sandboxData;
         sandbox = std::make_unique<SandboxServer>(options);
         // The application signs its requests with the wall clock's time, as the server checks them;
         // tests that sign requests themselves may sign on the test's clock.
@@ -86,6 +87,8 @@ protected:
         ASSERT_TRUE(sandbox->start());
         backToSandbox();
     }
+    // The sample data folder the sandbox started next serves; empty: the sandbox's own.
+    std::string sandboxData;
     // Points the application at the sandbox again (after a stub or a closed port).
     void backToSandbox() { pointAt(sandbox->port()); }
     static void pointAt(int port) { NXServerConfig::setOverride("127.0.0.1", std::to_string(port)); }

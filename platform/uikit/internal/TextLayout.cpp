@@ -89,7 +89,12 @@ bool clearOfEdges(cairo_t* cr, CGRect ink, CGRect box)
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRAVONIX_ADDRESS_SANITIZER 1 // clang's way of saying so
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TRAVONIX_ADDRESS_SANITIZER)
 // Fontconfig leaks a few bytes while it parses its configuration on first use, and D-Bus a buffer
 // of the connection that the window's library opens (inside the libraries, not through us); the
 // leak checker is told so that it reports only our own leaks.

@@ -90,4 +90,15 @@ inline size_t unitsOfCharacterBefore(const std::string& text, size_t units)
     return unitsForLead(static_cast<unsigned char>(text[start]));
 }
 
+// The length of the longest start of UTF-8 `text`, at most `limit` bytes, that ends between characters.
+inline size_t wholeCharactersWithin(const char* text, size_t size, size_t limit)
+{
+    if (size <= limit)
+        return size;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return end;
+}
+
 } // namespace UTF16

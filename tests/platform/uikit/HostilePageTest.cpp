@@ -2,13 +2,13 @@
 // scripts that never end. The web view shows each page without crashing or holding the main thread.
 #include "PlatformTest.h"
 
-#include "HTMLNesting.h"
 #include "JSContext.h"
 #include "NSFileManager.h"
 #include "UIApplication.h"
 #include "UIScrollView.h"
 #include "UIWebView.h"
 #include "WebDocumentView.h"
+#include "internal/web/PageLimits.h"
 #include "internal/web/WebPage.h"
 
 #include <string>
@@ -118,13 +118,14 @@ TEST_F(HostilePageTest, APageFromTheServerReachesNoFileOfTheDevice)
 
 TEST_F(HostilePageTest, PagesOfAnyDepthAreLaidOutWithTheirNestingBounded)
 {
-    for (const size_t depth : {size_t{20000}, HTMLNesting::kMaximumDepth + 1}) {
+    // html and body are two of the levels.
+    for (const size_t depth : {size_t{20000}, PageLimits::kDepth - 1}) {
         std::string page;
         for (size_t i = 0; i < depth; ++i)
             page += "<div>";
         load(page + "x");
         EXPECT_EQ(web->pageText(), "x");
-        EXPECT_EQ(web->page()->boxes("div").size(), HTMLNesting::kMaximumDepth) << depth;
+        EXPECT_EQ(web->page()->boxes("div").size(), PageLimits::kDepth - 2) << depth;
         EXPECT_GT(web->page()->contentSize().height, 0);
     }
     // Items, paragraphs, rows and cells whose end tags HTML implies stand side by side: a long list

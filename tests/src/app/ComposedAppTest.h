@@ -35,6 +35,7 @@
 #include <vector>
 
 inline constexpr long kHomeTab = 0;
+inline constexpr long kGuaranteeTab = 1;
 inline constexpr long kMallTab = 2;
 inline constexpr long kUserCentreTab = 4;
 
@@ -179,6 +180,22 @@ protected:
         if (!isA<PersonUserNameViewController>(top()) || !field || !tap(imageButton("userCenter_deleteBtn")))
             return nullptr;
         return field;
+    }
+    // The left card of the first row of the 保障 tab, once the products have arrived.
+    std::shared_ptr<UIView> firstProductCard()
+    {
+        std::shared_ptr<UIView> card;
+        waitFor([&] {
+            settle();
+            auto cards = findAll<UIView>([&](UIView& v) {
+                const CGRect f = v.convertRectToView(v.bounds(), window.get());
+                return std::string(v.typeName()) == "RecommendInsuranceView" && CGRectGetMidY(f) < 500 &&
+                       CGRectGetMidX(f) < 187 && v.window();
+            });
+            card = cards.empty() ? nullptr : cards.front();
+            return card != nullptr;
+        });
+        return card;
     }
     bool tapTile(const std::string& title)
     {

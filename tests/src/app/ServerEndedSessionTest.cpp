@@ -16,27 +16,7 @@
 
 namespace {
 
-constexpr long kGuaranteeTab = 1;
-
-class ServerEndedSessionTest : public ComposedAppTest {
-protected:
-    // The left card of the first row of the 保障 tab, once the products have arrived.
-    std::shared_ptr<UIView> firstCard()
-    {
-        std::shared_ptr<UIView> card;
-        waitFor([&] {
-            settle();
-            auto cards = findAll<UIView>([&](UIView& v) {
-                const CGRect f = v.convertRectToView(v.bounds(), window.get());
-                return std::string(v.typeName()) == "RecommendInsuranceView" && CGRectGetMidY(f) < 500 &&
-                       CGRectGetMidX(f) < 187 && v.window();
-            });
-            card = cards.empty() ? nullptr : cards.front();
-            return card != nullptr;
-        });
-        return card;
-    }
-};
+class ServerEndedSessionTest : public ComposedAppTest {};
 
 TEST_F(ServerEndedSessionTest, TheProductDetailStillShowsTheUserIsSignedOutOnceAndOfferedTheSignInThere)
 {
@@ -46,7 +26,7 @@ TEST_F(ServerEndedSessionTest, TheProductDetailStillShowsTheUserIsSignedOutOnceA
         kLoginFailureNotification, nullptr,
         [&](const NSNotification& note) { told.push_back(note.userInfo.value(kLogoutReasonKey, "")); }));
     selectTab(kGuaranteeTab);
-    auto card = firstCard();
+    auto card = firstProductCard();
     ASSERT_TRUE(card);
 
     // The same account signs in elsewhere; this home's session is no longer the server's.

@@ -22,6 +22,7 @@ struct TravonixWebLayoutFunctions {
     void (*title)(void* page, void (*answer)(void* context, const char* title), void* context);
     // `changed` runs when a remote picture arrived and the page was laid out again.
     void (*setOnChange)(void* page, void (*changed)(void* context), void* context);
+    size_t (*picturePixels)(void* page);
 };
 
 // The module's one exported symbol.

@@ -1,6 +1,5 @@
 #include "WebPage.h"
 
-#include "HTMLNesting.h"
 #include "ImageDrawing.h"
 #include "LazyLibrary.h"
 #include "LocalDocuments.h"
@@ -63,9 +62,7 @@ std::shared_ptr<WebPage> WebPage::create(const std::string& html, const std::str
     std::shared_ptr<WebPage> page(new WebPage);
     page->m_layout = webLayout();
     if (page->m_layout) {
-        // The layout recurses once a level of nesting: a page nests no deeper than it can take.
-        const std::string bounded = HTMLNesting::bounded(html);
-        page->m_page = page->m_layout->create(bounded.data(), bounded.size(), baseURL.c_str());
+        page->m_page = page->m_layout->create(html.data(), html.size(), baseURL.c_str());
         page->m_layout->setOnChange(page->m_page, &WebPage::changed, page.get());
     }
     return page;
@@ -133,6 +130,11 @@ std::vector<CGRect> WebPage::boxes(const std::string& selector) const
     if (m_page)
         m_layout->boxes(m_page, selector.c_str(), add, &result);
     return result;
+}
+
+size_t WebPage::picturePixels() const
+{
+    return m_page ? m_layout->picturePixels(m_page) : 0;
 }
 
 std::string WebPage::title() const

@@ -41,6 +41,8 @@ public:
     std::vector<CGRect> boxes(const std::string& selector) const;
     // The title from the page's <title>.
     std::string title() const;
+    // The pixels of the pictures the page holds (see PageLimits.h).
+    size_t picturePixels() const;
 
     // Runs when a remote picture of the page arrived and the page's size may have changed.
     std::function<void()> onChange;

@@ -63,8 +63,13 @@ void setOnChange(void* handle, void (*changed)(void*), void* context)
     pageOf(handle).onChange = [changed, context] { changed(context); };
 }
 
-constexpr TravonixWebLayoutFunctions kWebLayoutFunctions{createLayout, destroyLayout, layOut,  drawLayout,
-                                                         linkAtPoint,  boxesOf,       titleOf, setOnChange};
+size_t picturePixelsOf(void* handle)
+{
+    return pageOf(handle).picturePixels();
+}
+
+constexpr TravonixWebLayoutFunctions kWebLayoutFunctions{
+    createLayout, destroyLayout, layOut, drawLayout, linkAtPoint, boxesOf, titleOf, setOnChange, picturePixelsOf};
 
 } // namespace
 

@@ -3,16 +3,34 @@
 #include "internal/CairoBridge.h"
 
 #include "ImageDrawing.h"
+#include "LayoutBudget.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "TextLayout.h"
 #include "UIFont.h"
 #include "UIImage.h"
+#include "UTF16.h"
+#include "WatchedElement.h"
 #include "WebTableCell.h"
 #include "internal/web/LocalDocuments.h"
+#include "internal/web/PageLimits.h"
 #include "internal/web/WebPage.h"
 
 #include <cairo.h>
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_base.h>
+#include <litehtml/el_body.h>
+#include <litehtml/el_break.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_font.h>
+#include <litehtml/el_image.h>
+#include <litehtml/el_link.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_script.h>
+#include <litehtml/el_style.h>
+#include <litehtml/el_table.h>
+#include <litehtml/el_title.h>
+#include <litehtml/el_tr.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -21,6 +39,17 @@
 #include <strings.h>
 
 namespace {
+
+template <class Element> std::shared_ptr<litehtml::element> watched(const std::shared_ptr<litehtml::document>& doc)
+{
+    return std::make_shared<WatchedElement<Element>>(doc);
+}
+
+// Text layouts kept for the page's words, measured once and drawn from: past this many the kept
+// ones are dropped and made again as needed.
+constexpr size_t kKeptLayouts = 4096;
+// Device pixels a picture is held at per pixel of the page it covers (the densest screen's).
+constexpr double kDevicePixels = 3;
 
 std::string linkSchemeOf(const std::string& url)
 {
@@ -124,23 +153,35 @@ struct WebPageContainer::Font {
 
     ~Font()
     {
-        for (auto& [text, layout] : layouts)
-            g_object_unref(layout);
+        dropLayouts();
         pango_font_description_free(description);
     }
-
-    // One layout per distinct word, kept for the page's life: measuring and drawing share it.
-    PangoLayout* layout(const std::string& text)
+    void dropLayouts()
     {
-        auto [it, inserted] = layouts.try_emplace(text, nullptr);
-        if (inserted) {
-            it->second = pango_layout_new(TextLayout::measuringContext());
-            pango_layout_set_font_description(it->second, description);
-            pango_layout_set_text(it->second, text.data(), static_cast<int>(text.size()));
-        }
-        return it->second;
+        for (auto& [text, layout] : layouts)
+            g_object_unref(layout);
+        layouts.clear();
     }
 };
+
+// One layout per distinct word: measuring and drawing share it.
+PangoLayout* WebPageContainer::layout(Font& font, const std::string& text)
+{
+    auto it = font.layouts.find(text);
+    if (it != font.layouts.end())
+        return it->second;
+    if (m_layouts >= kKeptLayouts) {
+        for (auto& kept : m_fonts)
+            kept->dropLayouts();
+        m_layouts = 0;
+    }
+    PangoLayout* made = pango_layout_new(TextLayout::measuringContext());
+    pango_layout_set_font_description(made, font.description);
+    pango_layout_set_text(made, text.data(), static_cast<int>(text.size()));
+    font.layouts.emplace(text, made);
+    ++m_layouts;
+    return made;
+}
 
 WebPageContainer::WebPageContainer(std::string baseURL) : m_baseURL(std::move(baseURL)) {}
 
@@ -216,7 +257,54 @@ std::string WebPageContainer::readLocal(const std::string& url) const
 std::shared_ptr<UIImage> WebPageContainer::image(const std::string& url) const
 {
     auto it = m_images.find(url);
-    return it == m_images.end() ? nullptr : it->second;
+    return it == m_images.end() ? nullptr : it->second.held;
+}
+
+void WebPageContainer::keepPicture(const std::string& url, std::shared_ptr<UIImage> picture)
+{
+    Picture& kept = m_images[url];
+    kept.size = picture->size();
+    auto drawn = m_drawnPixels.find(url);
+    holdPicture(kept, std::move(picture),
+                drawn == m_drawnPixels.end() ? double(PageLimits::kPicturePixels) : drawn->second);
+}
+
+void WebPageContainer::holdPicture(Picture& picture, std::shared_ptr<UIImage> image, double pixels)
+{
+    const auto pixelsOf = [](const UIImage& held) { return size_t(held.pixelWidth()) * size_t(held.pixelHeight()); };
+    if (picture.held)
+        m_picturePixels -= pixelsOf(*picture.held);
+    picture.held = nullptr;
+    const double own = double(image->pixelWidth()) * image->pixelHeight();
+    if (own <= 0)
+        return;
+    pixels = std::clamp(pixels, 1.0, double(PageLimits::kPicturePixels));
+    if (own > pixels) {
+        // Scaled down as a whole, its proportions kept.
+        const double factor = std::sqrt(pixels / own);
+        const CGSize size = CGSizeMake(std::max(1.0, std::floor(image->pixelWidth() * factor)),
+                                       std::max(1.0, std::floor(image->pixelHeight() * factor)));
+        image = image->imageByScalingToSize(size);
+    }
+    const size_t held = pixelsOf(*image);
+    if (m_picturePixels + held > PageLimits::kPagePicturePixels)
+        return; // past the page's budget: laid out at its size, not drawn
+    m_picturePixels += held;
+    picture.held = std::move(image);
+}
+
+void WebPageContainer::pictureDrawnAt(const std::string& url, litehtml::size size)
+{
+    if (size.width <= 0 || size.height <= 0)
+        return; // not drawn, or its size is its picture's, not yet known
+    const double pixels = size.width * kDevicePixels * size.height * kDevicePixels;
+    double& drawn = m_drawnPixels[url];
+    drawn = std::max(drawn, pixels);
+    auto it = m_images.find(url);
+    // A picture held at twice the pixels it is drawn at is made smaller.
+    if (it != m_images.end() && it->second.held &&
+        double(it->second.held->pixelWidth()) * it->second.held->pixelHeight() > 2 * drawn)
+        holdPicture(it->second, it->second.held, drawn);
 }
 
 // MARK: - litehtml::document_container
@@ -234,7 +322,10 @@ litehtml::uint_ptr WebPageContainer::create_font(const litehtml::tchar_t* faceNa
                       face.find("Courier") != std::string::npos;
     pango_font_description_set_family(font->description,
                                       mono ? "Noto Sans Mono CJK SC,monospace" : UIFont::systemFamily().c_str());
-    pango_font_description_set_absolute_size(font->description, std::max(1, size) * PANGO_SCALE);
+    // A size the text library could not make would leave its face unusable for every text of the
+    // application: a page's is held to the limit.
+    size = std::clamp(size, 1, PageLimits::kFontSize);
+    pango_font_description_set_absolute_size(font->description, size * PANGO_SCALE);
     pango_font_description_set_weight(font->description, static_cast<PangoWeight>(std::clamp(weight, 100, 900)));
     pango_font_description_set_style(font->description,
                                      italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
@@ -267,8 +358,10 @@ int WebPageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_p
     auto* font = reinterpret_cast<Font*>(hFont);
     if (!font || !text || !*text)
         return 0;
+    // Every word is measured: a page of many keeps to its time here too.
+    LayoutBudget::check();
     PangoRectangle logical;
-    pango_layout_get_extents(font->layout(text), nullptr, &logical);
+    pango_layout_get_extents(layout(*font, text), nullptr, &logical);
     return static_cast<int>(std::lround(logical.width / double(PANGO_SCALE)));
 }
 
@@ -279,13 +372,14 @@ void WebPageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t
     auto* font = reinterpret_cast<Font*>(hFont);
     if (!cr || !font || !text || !*text)
         return;
+    LayoutBudget::check();
     cairo_save(cr);
     applyClips(cr);
     setColor(cr, color);
-    PangoLayout* layout = font->layout(text);
+    PangoLayout* shown = layout(*font, text);
     const double baseline = pos.bottom() - font->metrics.descent;
-    cairo_move_to(cr, pos.x, baseline - pango_layout_get_baseline(layout) / double(PANGO_SCALE));
-    pango_cairo_show_layout(cr, layout);
+    cairo_move_to(cr, pos.x, baseline - pango_layout_get_baseline(shown) / double(PANGO_SCALE));
+    pango_cairo_show_layout(cr, shown);
     const double width = text_width(text, hFont);
     const double thickness = std::max(1.0, font->metrics.height / 16.0);
     if (font->underline) {
@@ -360,7 +454,7 @@ void WebPageContainer::load_image(const litehtml::tchar_t* src, const litehtml::
     const std::string url = resolve(src, baseurl ? baseurl : "");
     if (m_images.count(url))
         return;
-    m_images[url] = nullptr;
+    m_images[url] = {};
     const std::string scheme = linkSchemeOf(url);
     if (scheme == "http" || scheme == "https") {
         std::weak_ptr<int> alive = m_lifetime;
@@ -369,7 +463,7 @@ void WebPageContainer::load_image(const litehtml::tchar_t* src, const litehtml::
         WebPage::remoteImageLoader()(url, [this, alive, url, answeredLater](std::shared_ptr<UIImage> picture) {
             if (alive.expired() || !picture)
                 return;
-            m_images[url] = std::move(picture);
+            keepPicture(url, std::move(picture));
             if (*answeredLater && onImageLoaded)
                 onImageLoaded();
         });
@@ -377,8 +471,8 @@ void WebPageContainer::load_image(const litehtml::tchar_t* src, const litehtml::
         return;
     }
     const std::string bytes = readLocal(url);
-    if (!bytes.empty())
-        m_images[url] = UIImage::imageWithData(bytes);
+    if (auto picture = bytes.empty() ? nullptr : UIImage::imageWithData(bytes))
+        keepPicture(url, std::move(picture));
 }
 
 void WebPageContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
@@ -387,9 +481,10 @@ void WebPageContainer::get_image_size(const litehtml::tchar_t* src, const liteht
     sz.width = sz.height = 0;
     if (!src)
         return;
-    if (auto picture = image(resolve(src, baseurl ? baseurl : ""))) {
-        sz.width = static_cast<int>(std::lround(picture->size().width));
-        sz.height = static_cast<int>(std::lround(picture->size().height));
+    auto it = m_images.find(resolve(src, baseurl ? baseurl : ""));
+    if (it != m_images.end()) {
+        sz.width = static_cast<int>(std::lround(it->second.size.width));
+        sz.height = static_cast<int>(std::lround(it->second.size.height));
     }
 }
 
@@ -408,7 +503,10 @@ void WebPageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::b
         setColor(cr, bg.color);
         cairo_paint(cr);
     }
-    auto picture = bg.image.empty() ? nullptr : image(resolve(bg.image, bg.baseurl));
+    const std::string url = bg.image.empty() ? std::string() : resolve(bg.image, bg.baseurl);
+    if (!url.empty())
+        pictureDrawnAt(url, bg.image_size);
+    auto picture = url.empty() ? nullptr : image(url);
     if (picture && UIImageSurface(*picture) && bg.image_size.width > 0 && bg.image_size.height > 0) {
         const double x = bg.position_x, y = bg.position_y;
         const double w = bg.image_size.width, h = bg.image_size.height;
@@ -620,9 +718,31 @@ std::shared_ptr<litehtml::element> WebPageContainer::create_element(const liteht
                                                                     const std::shared_ptr<litehtml::document>& doc)
 {
     (void)attributes;
-    if (strcasecmp(tag_name, "td") == 0 || strcasecmp(tag_name, "th") == 0)
-        return std::make_shared<WebTableCell>(doc);
-    return nullptr;
+    // The elements the layout makes for these names, watched; a list item is the layout's own.
+    using Make = std::shared_ptr<litehtml::element> (*)(const std::shared_ptr<litehtml::document>&);
+    static const std::unordered_map<std::string, Make> kinds = {
+        {"td", &watched<WebTableCell>},
+        {"th", &watched<WebTableCell>},
+        {"br", &watched<litehtml::el_break>},
+        {"p", &watched<litehtml::el_para>},
+        {"img", &watched<litehtml::el_image>},
+        {"table", &watched<litehtml::el_table>},
+        {"link", &watched<litehtml::el_link>},
+        {"title", &watched<litehtml::el_title>},
+        {"a", &watched<litehtml::el_anchor>},
+        {"tr", &watched<litehtml::el_tr>},
+        {"style", &watched<litehtml::el_style>},
+        {"base", &watched<litehtml::el_base>},
+        {"body", &watched<litehtml::el_body>},
+        {"div", &watched<litehtml::el_div>},
+        {"script", &watched<litehtml::el_script>},
+        {"font", &watched<litehtml::el_font>},
+    };
+    const std::string name = tag_name ? tag_name : "";
+    if (name == "li")
+        return nullptr;
+    auto kind = kinds.find(name);
+    return kind == kinds.end() ? watched<litehtml::html_tag>(doc) : kind->second(doc);
 }
 
 void WebPageContainer::get_media_features(litehtml::media_features& media) const
@@ -647,7 +767,16 @@ void WebPageContainer::get_language(litehtml::tstring& language, litehtml::tstri
 void WebPageContainer::split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
                                   const std::function<void(const litehtml::tchar_t*)>& on_space)
 {
-    // Words end at blanks and around ideographs; punctuation sticks to its neighbour.
+    // Words end at blanks and around ideographs; punctuation sticks to its neighbour. A longer word
+    // than a layout is made for is given in parts.
+    const auto wordEnds = [&](const std::string& word) {
+        for (size_t at = 0; at < word.size();) {
+            const size_t part = std::max<size_t>(
+                1, UTF16::wholeCharactersWithin(word.data() + at, word.size() - at, PageLimits::kWordBytes));
+            on_word(word.substr(at, part).c_str());
+            at += part;
+        }
+    };
     std::string word;
     const size_t n = std::strlen(text);
     bool glueNext = false;
@@ -658,7 +787,7 @@ void WebPageContainer::split_text(const char* text, const std::function<void(con
         i += length;
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
             if (!word.empty())
-                on_word(word.c_str());
+                wordEnds(word);
             word.clear();
             glueNext = false;
             on_space(piece.c_str());
@@ -666,7 +795,7 @@ void WebPageContainer::split_text(const char* text, const std::function<void(con
         }
         if (breaksAnywhere(c) || opensLine(c)) {
             if (!word.empty() && !glueNext)
-                on_word(word.c_str()), word.clear();
+                wordEnds(word), word.clear();
             word += piece;
             glueNext = opensLine(c);
             continue;
@@ -685,11 +814,11 @@ void WebPageContainer::split_text(const char* text, const std::function<void(con
                 --at;
             const uint32_t previous = decode(word.data(), at, word.size(), last);
             if (breaksAnywhere(previous) || closesLine(previous))
-                on_word(word.c_str()), word.clear();
+                wordEnds(word), word.clear();
         }
         word += piece;
         glueNext = false;
     }
     if (!word.empty())
-        on_word(word.c_str());
+        wordEnds(word);
 }

@@ -12,12 +12,15 @@
 #include <vector>
 
 typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
 class UIImage;
 
 // What a laid-out web page asks of its surroundings, on Pango and Cairo: fonts and text (measured
-// and drawn from the same Pango layouts), pictures (a page's address resolves relative sources;
-// files load at once, remote pictures through the web pictures loader and then re-lay the page),
-// backgrounds, borders, list markers, clipping, link taps and the page's title. Main thread only.
+// and drawn from the same Pango layouts, a bounded number kept), pictures (a page's address
+// resolves relative sources; files load at once, remote pictures through the web pictures loader
+// and then re-lay the page; each held at no more than the size it is drawn at, within the page's
+// budget of pixels), backgrounds, borders, list markers, clipping, link taps and the page's title.
+// A text size past PageLimits is drawn at the limit. Main thread only.
 class WebPageContainer : public litehtml::document_container {
 public:
     explicit WebPageContainer(std::string baseURL);
@@ -31,9 +34,15 @@ public:
     void setViewportSize(CGSize size) { m_viewport = size; }
     const std::string& caption() const { return m_caption; }
     const std::string& clickedURL() const { return m_clickedURL; }
+    // Forgets the clips of a drawing that was stopped.
+    void clearClips() { m_clips.clear(); }
     void clearClickedURL() { m_clickedURL.clear(); }
     // Runs when a remote picture arrived: the page must be laid out again.
     std::function<void()> onImageLoaded;
+    // The picture at `url` is drawn `size` pixels large (once laid out): it is held no larger.
+    void pictureDrawnAt(const std::string& url, litehtml::size size);
+    // The pixels of the pictures the page holds.
+    size_t picturePixels() const { return m_picturePixels; }
 
     // litehtml::document_container
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
@@ -72,6 +81,10 @@ public:
 
 private:
     struct Font;
+    struct Picture {
+        std::shared_ptr<UIImage> held; // null while loading, after a failure, or past the budget
+        CGSize size{};                 // its own size in points, which the page is laid out with
+    };
     struct Clip {
         litehtml::position box;
         litehtml::border_radiuses radius;
@@ -79,6 +92,10 @@ private:
 
     void applyClips(cairo_t* cr) const;
     std::shared_ptr<UIImage> image(const std::string& url) const;
+    PangoLayout* layout(Font& font, const std::string& text);
+    void keepPicture(const std::string& url, std::shared_ptr<UIImage> picture);
+    // Holds `picture` at no more than `pixels` pixels (counted in the page's budget).
+    void holdPicture(Picture& picture, std::shared_ptr<UIImage> image, double pixels);
     // The bytes of a "file:" or bundle-relative address; empty when it is neither or missing.
     std::string readLocal(const std::string& url) const;
 
@@ -88,8 +105,11 @@ private:
     CGSize m_viewport{};
     std::vector<std::unique_ptr<Font>> m_fonts;
     std::vector<Clip> m_clips;
-    // Pictures by resolved address; a null entry is one that is loading or failed.
-    std::map<std::string, std::shared_ptr<UIImage>> m_images;
+    size_t m_layouts = 0; // kept in the fonts
+    // Pictures by resolved address, and the pixels each is drawn at once laid out.
+    std::map<std::string, Picture> m_images;
+    std::map<std::string, double> m_drawnPixels;
+    size_t m_picturePixels = 0;
     // Remote loads answering after the page is gone find this expired.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

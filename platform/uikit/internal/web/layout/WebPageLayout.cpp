@@ -1,11 +1,16 @@
 #include "WebPageLayout.h"
 
+#include "LayoutBudget.h"
+#include "PageWriter.h"
 #include "WebDefaultStyle.h"
 #include "WebPageContainer.h"
+#include "internal/web/PageLimits.h"
 
 #include <litehtml/litehtml.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,13 +40,46 @@ std::optional<CGRect> extent(const litehtml::element::ptr& el)
     return box;
 }
 
+// Whether tables, as the styles make elements tables (the layout adds a table around cells
+// without one), nest no deeper than the limit.
+bool tablesWithinLimit(const litehtml::element::ptr& root)
+{
+    if (!root)
+        return true;
+    std::vector<std::pair<litehtml::element::ptr, size_t>> left{{root, 0}};
+    while (!left.empty()) {
+        auto [el, tables] = std::move(left.back());
+        left.pop_back();
+        const auto display = el->get_display();
+        if (display == litehtml::display_table || display == litehtml::display_inline_table) {
+            if (++tables > PageLimits::kTableNesting)
+                return false;
+        }
+        for (size_t i = 0; i < el->get_children_count(); ++i)
+            left.emplace_back(el->get_child(static_cast<int>(i)), tables);
+    }
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<WebPageLayout> WebPageLayout::create(const std::string& html, const std::string& baseURL)
 {
     std::shared_ptr<WebPageLayout> page(new WebPageLayout);
     page->m_container = std::make_unique<WebPageContainer>(baseURL);
-    page->m_document = litehtml::document::createFromUTF8(html.c_str(), page->m_container.get(), &sharedContext());
+    // The layout is given the page's tree within what a page may cost (PageLimits.h); a page
+    // whose styles still nest tables deeper, or that takes longer to style, shows as its text.
+    PageWriter::Written written = PageWriter::bounded(html);
+    page->m_text = std::move(written.text);
+    try {
+        LayoutBudget::Step step(PageLimits::kLayoutSeconds);
+        page->m_document =
+            litehtml::document::createFromUTF8(written.html.c_str(), page->m_container.get(), &sharedContext());
+        if (!tablesWithinLimit(page->m_document->root()))
+            page->showText();
+    } catch (const LayoutBudget::Exceeded&) {
+        page->showText();
+    }
     std::weak_ptr<WebPageLayout> weak = page;
     page->m_container->onImageLoaded = [weak] {
         auto self = weak.lock();
@@ -71,8 +109,24 @@ void WebPageLayout::layout(double width, double viewportHeight)
     m_needsLayout = false;
     const int w = static_cast<int>(std::floor(width));
     m_container->setViewportSize(CGSizeMake(w, viewportHeight > 0 ? viewportHeight : 0));
-    m_document->render(w);
+    try {
+        LayoutBudget::Step step(PageLimits::kLayoutSeconds);
+        m_document->render(w);
+    } catch (const LayoutBudget::Exceeded&) {
+        showText();
+        renderText(w);
+    }
     m_contentSize = CGSizeMake(std::max(w, m_document->width()), m_document->height());
+    // The pictures are held no larger than they are drawn.
+    if (m_document->root()) {
+        for (const auto& el : m_document->root()->select_all("img[src]")) {
+            const litehtml::position p = el->get_placement();
+            litehtml::size drawn;
+            drawn.width = p.width;
+            drawn.height = p.height;
+            m_container->pictureDrawnAt(m_container->resolve(el->get_attr("src")), drawn);
+        }
+    }
 }
 
 void WebPageLayout::draw(cairo_t* cr, CGRect clip)
@@ -82,7 +136,42 @@ void WebPageLayout::draw(cairo_t* cr, CGRect clip)
     const litehtml::position area(
         static_cast<int>(std::floor(clip.origin.x)), static_cast<int>(std::floor(clip.origin.y)),
         static_cast<int>(std::ceil(clip.size.width)) + 1, static_cast<int>(std::ceil(clip.size.height)) + 1);
-    m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
+    try {
+        LayoutBudget::Step step(PageLimits::kFrameSeconds);
+        m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
+    } catch (const LayoutBudget::Exceeded&) {
+        // This frame shows what was drawn; the next ones the page's text.
+        m_container->clearClips();
+        showText();
+        renderText(static_cast<int>(std::floor(m_layoutWidth)));
+    }
+}
+
+void WebPageLayout::showText()
+{
+    m_document.reset();
+    try {
+        LayoutBudget::Step step(PageLimits::kLayoutSeconds);
+        m_document = litehtml::document::createFromUTF8(PageWriter::textPage(m_text).c_str(), m_container.get(),
+                                                        &sharedContext());
+    } catch (const LayoutBudget::Exceeded&) {
+        m_document = litehtml::document::createFromUTF8("", m_container.get(), &sharedContext());
+    }
+    m_needsLayout = true;
+}
+
+void WebPageLayout::renderText(int width)
+{
+    if (width <= 0)
+        return;
+    try {
+        LayoutBudget::Step step(PageLimits::kLayoutSeconds);
+        m_document->render(width);
+    } catch (const LayoutBudget::Exceeded&) {
+        m_document = litehtml::document::createFromUTF8("", m_container.get(), &sharedContext());
+        m_document->render(width);
+    }
+    m_needsLayout = false;
 }
 
 std::optional<std::string> WebPageLayout::linkAt(CGPoint point)
@@ -115,6 +204,11 @@ std::vector<CGRect> WebPageLayout::boxes(const std::string& selector) const
         result.push_back(extent(el).value_or(CGRectMake(p.x, p.y, 0, 0)));
     }
     return result;
+}
+
+size_t WebPageLayout::picturePixels() const
+{
+    return m_container ? m_container->picturePixels() : 0;
 }
 
 std::string WebPageLayout::title() const

@@ -29,15 +29,21 @@ public:
     std::optional<std::string> linkAt(CGPoint point);
     std::vector<CGRect> boxes(const std::string& selector) const;
     std::string title() const;
+    // The pixels of the pictures the page holds.
+    size_t picturePixels() const;
 
     // Runs when a remote picture of the page arrived and the page's size may have changed.
     std::function<void()> onChange;
 
 private:
     WebPageLayout() = default;
+    // The page shown as its text from now on, as a page past its time is.
+    void showText();
+    void renderText(int width);
 
     std::unique_ptr<WebPageContainer> m_container;
     std::shared_ptr<litehtml::document> m_document;
+    std::string m_text; // the page's text, shown when its layout is past its time
     double m_layoutWidth = -1;
     bool m_needsLayout = true;
     CGSize m_contentSize{};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+
+// What one web page may cost, whatever its server sent. The limits are checked on the tree the
+// HTML parser builds for the page (the elements it adds itself, re-opened formatting tags and
+// implied table parts, count as written ones), and again on the page's laid-out elements: the
+// page is laid out as far as it stays within them, and a page the layout would still find beyond
+// them shows as its text.
+namespace PageLimits {
+
+// The parser's tree, in bytes, and the parser's processor time, in seconds: a page that needs more
+// is read as far as fits (halved until it does).
+inline constexpr size_t kParseBytes = size_t{32} << 20;
+inline constexpr double kParseSeconds = 1;
+// Elements of the page, and how deep they nest (from <html>): deeper tags are left out and their
+// content joins the element at the bound.
+inline constexpr size_t kElements = 10000;
+inline constexpr size_t kDepth = 256;
+// Tables inside tables: a table nested deeper shows its cells' content without the table.
+inline constexpr size_t kTableNesting = 4;
+// Text held (text, attributes and style sheets, in UTF-8 bytes), of which style sheets at most
+// kStyleBytes; a word is measured and drawn kWordBytes at a time at most.
+inline constexpr size_t kTextBytes = size_t{256} << 10;
+inline constexpr size_t kStyleBytes = size_t{64} << 10;
+inline constexpr size_t kWordBytes = 256;
+// Text sizes a page may ask for, in pixels: a larger one is drawn at this size.
+inline constexpr int kFontSize = 256;
+// Pixels of the page's pictures held at once: each picture is held at no more than the size it is
+// drawn at (in device pixels, once laid out) and at most kPicturePixels; pictures past the page's
+// budget are not drawn.
+inline constexpr size_t kPicturePixels = size_t{4} << 20;
+inline constexpr size_t kPagePicturePixels = size_t{16} << 20;
+// Processor time for reading and styling the page, and for laying it out, in seconds: a page past
+// it shows as its text. A frame's drawing past kFrameSeconds shows what was drawn, and later
+// frames the page's text.
+inline constexpr double kLayoutSeconds = 3;
+inline constexpr double kFrameSeconds = 1;
+
+} // namespace PageLimits

@@ -1,0 +1,196 @@
+// Pages from a server that would cost more to lay out and draw than any page may: nesting hidden
+// from a tokenizer that reads the page otherwise than the parser, tables in tables, formatting the
+// parser re-opens in every paragraph, a text size no font has, picture bombs and megabytes of
+// words. Each is laid out and drawn in a bounded time, holds no more than the page limits, and
+// the application's own text draws as before.
+#include "ScreenTest.h"
+#include "StubServer.h"
+
+#include "Renderer.h"
+#include "UIWebView.h"
+#include "internal/web/PageLimits.h"
+#include "internal/web/WebPage.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string repeated(const std::string& piece, size_t times)
+{
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+// Pixels of a view's drawing that are mostly opaque: the ink of a label's text.
+size_t inkOf(UIView& view)
+{
+    auto picture = UIRenderer::renderToImage(view, 2.0);
+    size_t ink = 0;
+    for (int y = 0; y < picture->pixelHeight(); ++y)
+        for (int x = 0; x < picture->pixelWidth(); ++x)
+            ink += (picture->pixelAt(x, y) & 0xFF) > 128 ? 1 : 0;
+    return ink;
+}
+
+class HostilePageLayoutTest : public ScreenTest {
+protected:
+    // A budget no page within the limits comes near on a loaded two-processor machine with the
+    // sanitizers, and that each page took far longer (or crashed) before it was bounded.
+    static constexpr auto kBudget = std::chrono::seconds(20);
+
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        auto screen = UIViewController::create();
+        show(screen);
+        web = UIWebView::create(screen->view()->bounds());
+        screen->view()->addSubview(web);
+        label = UILabel::create(CGRectMake(0, 0, 200, 40));
+        label->setText("保障计划 Plan");
+        label->setFont(UIFont::systemFontOfSize(17));
+        labelInk = inkOf(*label);
+        ASSERT_GT(labelInk, 100u);
+    }
+
+    // Loads the page as a server's, lays it out and draws it; false past the budget.
+    bool showsWithinBudget(const std::string& html, const std::string& what)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        web->loadHTMLString(html, server.url("/plan.html"));
+        if (!waitFor([&] { return !web->isLoading(); }, 60)) {
+            ADD_FAILURE() << what << ": the page did not finish";
+            return false;
+        }
+        settle();
+        UIRenderer::renderToImage(*web, 2.0);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, kBudget) << what;
+        EXPECT_NE(web->page(), nullptr) << what;
+        EXPECT_GT(web->page()->contentSize().height, 0) << what;
+        // A page changes nothing of how the application draws its own text.
+        EXPECT_EQ(inkOf(*label), labelInk) << what;
+        return took < kBudget;
+    }
+    size_t count(const char* selector) const { return web->page()->boxes(selector).size(); }
+
+    std::atomic<int> pictureRequests{0};
+    StubServer server{[this](const httplib::Request& request, httplib::Response& response) {
+        if (request.path == "/big.png") {
+            response.set_content(bigPicture, "image/png");
+        } else if (request.path == "/picture.png") {
+            ++pictureRequests;
+            response.set_content(picture, "image/png");
+        } else {
+            response.status = 404;
+        }
+    }};
+    // 2048 x 2048 pixels in 16 KB, and 256 x 256 in 1 KB.
+    const std::string bigPicture =
+        UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::rgb(200, 30, 30), {2048, 2048}));
+    const std::string picture =
+        UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::rgb(30, 200, 30), {256, 256}));
+    std::shared_ptr<UIWebView> web;
+    std::shared_ptr<UILabel> label;
+    size_t labelInk = 0;
+};
+
+TEST_F(HostilePageLayoutTest, NestingHiddenFromATokenizerIsBoundedOnTheTreeTheParserBuilds)
+{
+    struct Case {
+        const char* what;
+        std::string page;
+    };
+    const std::string divs = repeated("<div>", 20000);
+    const std::vector<Case> cases = {
+        {"a comment the parser ends at once", "<!-->" + repeated("<div>", 100000) + "x<!-- -->-->"},
+        {"a comment ended by --!>", "<!-- --!>" + divs + "x"},
+        {"an unquoted attribute holding a quote", "<div x=a\">" + divs + "x"},
+        {"a declaration holding a quote", "<!x\">" + divs + "x"},
+        {"noscript", "<noscript>" + divs + "x"},
+        {"an svg title", "<svg><title>" + divs + "x"},
+        {"plain nesting", divs + "x"},
+    };
+    for (const Case& c : cases) {
+        if (!showsWithinBudget(c.page, c.what))
+            continue;
+        // html and body are two of the levels.
+        EXPECT_LE(count("div"), PageLimits::kDepth - 2) << c.what;
+        EXPECT_GT(count("div"), PageLimits::kDepth / 2) << c.what;
+    }
+}
+
+TEST_F(HostilePageLayoutTest, TablesInTablesElementsTheParserAddsTextAndFontSizesAreBounded)
+{
+    const size_t n = 20;
+    ASSERT_TRUE(showsWithinBudget(repeated("<table><tr><td>", n) + "x" + repeated("</td></tr></table>", n),
+                                  "tables in tables"));
+    EXPECT_EQ(count("table"), PageLimits::kTableNesting);
+    EXPECT_EQ(count("td"), PageLimits::kTableNesting);
+    const auto cells = web->page()->boxes("td");
+    EXPECT_GT(cells.back().size.height, 0) << "the innermost cell holds the text";
+
+    std::string reopened = "<p>";
+    for (int i = 0; i < 250; ++i)
+        reopened += "<b id=" + std::to_string(i) + ">";
+    reopened += "</p>" + repeated("<p>x</p>", 2000);
+    ASSERT_TRUE(showsWithinBudget(reopened, "formatting the parser re-opens in every paragraph"));
+    EXPECT_LE(count("b") + count("p"), PageLimits::kElements);
+    EXPECT_GT(count("p"), 10u) << "the page as far as its elements go";
+
+    ASSERT_TRUE(showsWithinBudget("<div style=\"font-size:100000px\">BIG</div><p>之后</p>", "a text size no font has"));
+    EXPECT_LE(web->page()->boxes("div").at(0).size.height, 3 * PageLimits::kFontSize);
+
+    std::string words;
+    for (int i = 0; words.size() < (6400u << 10); ++i)
+        words += "w" + std::to_string(i) + " ";
+    ASSERT_TRUE(showsWithinBudget("<p>" + words + "</p>", "megabytes of distinct words"));
+    ASSERT_TRUE(showsWithinBudget("<p>" + std::string(6u << 20, 'a') + "</p>", "one word of megabytes"));
+    EXPECT_GT(web->page()->boxes("p").at(0).size.height, 100) << "the word goes on over lines";
+}
+
+TEST_F(HostilePageLayoutTest, APageWithinTheLimitsThatTakesLongerToStyleShowsAsItsText)
+{
+    // A selector that never matches, tried on every way up a deep page: more combinations than
+    // the page's time allows.
+    ASSERT_TRUE(showsWithinBudget("<style>span div div div div div div div { color: red }</style>" +
+                                      repeated("<div>", PageLimits::kDepth) + "深处的文字",
+                                  "a selector tried on every way up"));
+    EXPECT_EQ(count("div"), 0u);
+    EXPECT_EQ(count("pre"), 1u);
+    EXPECT_NE(web->pageText().find("深处的文字"), std::string::npos);
+}
+
+TEST_F(HostilePageLayoutTest, PicturesAreHeldAtTheSizeTheyAreDrawnWithinThePagesBudget)
+{
+    // Held at their own size they would take more than the page's budget.
+    std::string page;
+    for (int i = 0; i < 300; ++i)
+        page += "<img width=10 height=10 src=\"/picture.png?" + std::to_string(i) + "\">";
+    ASSERT_TRUE(showsWithinBudget(page + "<p>图片之后</p>", "300 pictures of 256 x 256"));
+    ASSERT_TRUE(waitFor([&] { return pictureRequests == 300; }, 60));
+    // Each held at its drawn size in the densest screen's pixels: 30 x 30.
+    ASSERT_TRUE(waitFor([&] { return web->page()->picturePixels() == 300u * 900u; }, 90))
+        << web->page()->picturePixels();
+    settle();
+    const auto drawing = std::chrono::steady_clock::now();
+    UIRenderer::renderToImage(*web, 2.0);
+    EXPECT_LT(std::chrono::steady_clock::now() - drawing, kBudget);
+
+    // A picture of 2048 x 2048 drawn small is held small; one drawn large at most at the limit of
+    // one picture.
+    ASSERT_TRUE(showsWithinBudget("<img width=20 height=10 src=\"/big.png\">", "one of 2048 x 2048 drawn small"));
+    ASSERT_TRUE(waitFor([&] { return web->page()->picturePixels() > 0; }, 30));
+    EXPECT_LE(web->page()->picturePixels(), 60u * 30u) << "its proportions kept within the pixels drawn";
+    ASSERT_TRUE(showsWithinBudget("<img style=\"width:5000px;height:5000px\" src=\"/big.png\">", "drawn large"));
+    ASSERT_TRUE(waitFor([&] { return web->page()->picturePixels() > 0; }, 30));
+    EXPECT_LE(web->page()->picturePixels(), PageLimits::kPicturePixels);
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// A server sends hostile pages where the application shows its pages: a product's plan page and a
+// banner's address. The person opens them by taps; the application draws the product's detail in
+// a bounded time and every screen after it draws its text as before, and a banner naming a file
+// of the application's own shows nothing of it.
+#include "ComposedAppTest.h"
+
+#include "CGContext.h"
+#include "NSFileManager.h"
+#include "UIPageControl.h"
+#include "UIWebView.h"
+#include "catalogue/AdvertisementView.h"
+#include "catalogue/BannerDetailViewController.h"
+#include "catalogue/GuaranteeDetailViewController.h"
+#include "internal/web/WebPage.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string repeatedPiece(const std::string& piece, size_t times)
+{
+    std::string out;
+    for (size_t i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+struct HostilePlan {
+    const char* name;
+    std::string page;
+};
+
+// The view as it draws now, at two pixels a point.
+std::shared_ptr<UIImage> drawingOf(UIView& view)
+{
+    UIGraphicsBeginImageContextWithOptions(view.bounds().size, false, 2.0);
+    view.drawViewHierarchyInRect(view.bounds());
+    auto picture = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return picture;
+}
+
+// Pixels of a view's drawing that are mostly opaque: the ink of a label's text.
+size_t inkOfDrawing(UIView& view)
+{
+    auto picture = drawingOf(view);
+    size_t ink = 0;
+    for (int y = 0; y < picture->pixelHeight(); ++y)
+        for (int x = 0; x < picture->pixelWidth(); ++x)
+            ink += (picture->pixelAt(x, y) & 0xFF) > 128 ? 1 : 0;
+    return ink;
+}
+
+nlohmann::json readJSON(const fs::path& path)
+{
+    std::ifstream in(path);
+    return nlohmann::json::parse(in);
+}
+
+void writeJSON(const fs::path& path, const nlohmann::json& value)
+{
+    std::ofstream(path) << value.dump();
+}
+
+// The application over the sandbox's sample data with the first product's plan pages `planPage`,
+// and the first banner naming a page among the application's documents.
+class HostilePagesAppTest : public ComposedAppTest {
+protected:
+    void SetUp() override
+    {
+        const fs::path data = fs::path(NSFileManager::temporaryDirectory()) / "hostile-data";
+        fs::remove_all(data);
+        fs::copy(TRAVONIX_SANDBOX_DATA, data, fs::copy_options::recursive);
+        // The first product of the list, by the order the list is asked in (its "orderBY", highest first).
+        nlohmann::json products = readJSON(data / "catalogue/products.json");
+        const auto rank = [](const nlohmann::json& product) {
+            const nlohmann::json& order = product.value("orderBY", nlohmann::json());
+            return order.is_number()   ? order.get<double>()
+                   : order.is_string() ? std::atof(order.get<std::string>().c_str())
+                                       : 0.0;
+        };
+        auto first = products.begin();
+        for (auto it = products.begin(); it != products.end(); ++it)
+            if (rank(*it) > rank(*first))
+                first = it;
+        for (auto& plan : (*first)["productplans"])
+            plan["productplan"] = planPage;
+        writeJSON(data / "catalogue/products.json", products);
+        secret = NSFileManager::documentsDirectory() + "/secret.html";
+        NSFileManager::defaultManager().createFileAtPath(secret, "<p>application-documents</p>");
+        nlohmann::json pictures = readJSON(data / "picturelists/circleImages.json");
+        pictures["4"][0]["pictureurl"] = "file://" + secret;
+        writeJSON(data / "picturelists/circleImages.json", pictures);
+        sandboxData = data.string();
+        ComposedAppTest::SetUp();
+    }
+
+    // A label of `view` showing text.
+    std::shared_ptr<UILabel> labelIn(UIView* view)
+    {
+        auto labels = findAll<UILabel>([&](UILabel& l) { return !l.text().empty() && l.isDescendantOfView(view); });
+        return labels.empty() ? nullptr : labels.front();
+    }
+
+    std::string planPage = "<p>保障计划</p>";
+    std::string secret;
+};
+
+class HostilePlanPageTest : public HostilePagesAppTest, public ::testing::WithParamInterface<HostilePlan> {
+protected:
+    void SetUp() override
+    {
+        planPage = GetParam().page;
+        HostilePagesAppTest::SetUp();
+    }
+};
+
+TEST_P(HostilePlanPageTest, TheDetailDrawsAndTheNextScreensTextDrawsAsBefore)
+{
+    selectTab(kGuaranteeTab);
+    auto card = firstProductCard();
+    ASSERT_TRUE(card);
+    auto cardLabel = labelIn(card.get());
+    ASSERT_TRUE(cardLabel);
+    const size_t cardInk = inkOfDrawing(*cardLabel);
+    ASSERT_GT(cardInk, 50u);
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(tapOver(card));
+    advance(1);
+    auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(top());
+    ASSERT_TRUE(detail);
+    std::shared_ptr<UIWebView> plan;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            settle();
+            auto pages = findAll<UIWebView>(
+                [&](UIWebView& w) { return w.isDescendantOfView(detail->view().get()) && w.page() && !w.isLoading(); });
+            plan = pages.empty() ? nullptr : pages.front();
+            return plan != nullptr;
+        },
+        60))
+        << "the plan page is laid out";
+    ASSERT_TRUE(detail->insuranceModel() && detail->insuranceModel()->productplans);
+    EXPECT_EQ(detail->insuranceModel()->productplans->front().productplan.value_or(""), planPage)
+        << "the first product's plan page";
+    settle();
+    auto drawn = drawingOf(*window);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "the detail is drawn";
+    ASSERT_TRUE(drawn);
+    auto title = labelIn(detail->view().get());
+    ASSERT_TRUE(title);
+    EXPECT_GT(inkOfDrawing(*title), 50u) << "the detail's own text";
+
+    backToRoot();
+    settle();
+    EXPECT_EQ(inkOfDrawing(*cardLabel), cardInk) << "the list draws its text as before";
+}
+
+TEST_F(HostilePagesAppTest, ABannerNamingTheApplicationsDocumentsShowsNothingOfThem)
+{
+    selectTab(kGuaranteeTab);
+    ASSERT_TRUE(waitFor([&] {
+        settle();
+        auto banner = find<AdvertisementView>();
+        auto dots = find<UIPageControl>();
+        return banner && !banner->imageArray().empty() && dots && dots->currentPage() == 0;
+    }));
+    ASSERT_TRUE(tapOver(find<AdvertisementView>()));
+    settle();
+    auto page = std::dynamic_pointer_cast<BannerDetailViewController>(top());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url(), "file://" + secret);
+    advance(1);
+    EXPECT_EQ(page->webView()->pageText().find("application-documents"), std::string::npos);
+    EXPECT_FALSE(page->webView()->page() && !page->webView()->page()->boxes("p").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HostilePlanPageTest,
+    ::testing::Values(HostilePlan{"TextSizeNoFontHas", "<div style=\"font-size:100000px\">BIG</div><p>保障</p>"},
+                      HostilePlan{"NestingHiddenByAComment", "<!-->" + repeatedPiece("<div>", 100000) + "x<!-- -->-->"},
+                      HostilePlan{"TablesInTables", repeatedPiece("<table><tr><td>", 20) + "x" +
+                                                        repeatedPiece("</td></tr></table>", 20)}),
+    [](const ::testing::TestParamInfo<HostilePlan>& info) { return std::string(info.param.name); });
+
+} // namespace
