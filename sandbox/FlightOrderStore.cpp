@@ -81,8 +81,16 @@ size_t FlightOrderStore::remove(const std::string& userId, const std::vector<std
 
 bool FlightOrderStore::lapsed(const nlohmann::json& order) const
 {
+    // An order of no known time of making is not counted out.
+    const bool made = order.contains("creattime");
     return OrderStates::tripOrderState(order) == TripOrderState::Unpaid &&
-           m_state.clock().now() - sandboxNumber(sandboxField(order, "creattime")) / 1000.0 >= kUnpaidHoldSeconds;
+           (order.contains("replacedBy") ||
+            (made && m_state.clock().now() - sandboxNumber(order["creattime"]) / 1000.0 >= kUnpaidHoldSeconds));
+}
+
+void FlightOrderStore::replace(nlohmann::json& order, const std::string& newerId)
+{
+    order["replacedBy"] = newerId;
 }
 
 bool FlightOrderStore::holdsSeats(const nlohmann::json& order) const
@@ -112,15 +120,18 @@ size_t FlightOrderStore::seatsHeld(const std::string& date, const std::string& f
     return held;
 }
 
-bool FlightOrderStore::booksPassenger(const std::string& date, const std::string& flightNumber,
-                                      const nlohmann::json& passenger) const
+std::vector<std::string> FlightOrderStore::ordersBooking(const std::string& date, const std::string& flightNumber,
+                                                         const nlohmann::json& passenger) const
 {
+    std::vector<std::string> found;
     for (const auto* order : holdingOrders(date, flightNumber))
         for (const auto& booked : sandboxField(*order, "flightuser"))
             if (sandboxText(booked, "cardno") == sandboxText(passenger, "cardno") &&
-                sandboxText(booked, "name") == sandboxText(passenger, "name"))
-                return true;
-    return false;
+                sandboxText(booked, "name") == sandboxText(passenger, "name")) {
+                found.push_back(sandboxText(*order, "id"));
+                break;
+            }
+    return found;
 }
 
 size_t FlightOrderStore::unpaidOf(const std::string& userId) const

@@ -12,8 +12,9 @@ class SandboxState;
 // The flights module's trip orders, the one place they are written: records in the shape the trip-order
 // list answers ("id", "orderstatus" a TripOrderState; "refundticket" "0" while a refund is
 // under way; "flightuser" the passengers...) plus their owner in "userid". An unpaid order holds its
-// seats for kUnpaidHoldSeconds from when it was made ("creattime"); then it has lapsed: it holds no
-// seat and can no longer be paid.
+// seats for kUnpaidHoldSeconds from when it was made ("creattime"), or until a newer order of its
+// owner books one of its passengers on its flight again ("replacedBy", the newer order's id); then it
+// has lapsed: it holds no seat and can no longer be paid.
 class FlightOrderStore {
 public:
     static constexpr double kUnpaidHoldSeconds = 30 * 60;
@@ -39,10 +40,12 @@ public:
     // The seats of a seat class ("shippingspace") on a flight and day that paid and unlapsed unpaid
     // orders hold.
     size_t seatsHeld(const std::string& date, const std::string& flightNumber, const std::string& seatCode) const;
-    // Whether a paid or unlapsed unpaid order of the flight and day has this passenger: one name on one
-    // certificate number.
-    bool booksPassenger(const std::string& date, const std::string& flightNumber,
-                        const nlohmann::json& passenger) const;
+    // The ids of the paid and unlapsed unpaid orders of the flight and day that have this passenger:
+    // one name on one certificate number.
+    std::vector<std::string> ordersBooking(const std::string& date, const std::string& flightNumber,
+                                           const nlohmann::json& passenger) const;
+    // An unpaid order that a newer order of its owner replaces: it lapses.
+    void replace(nlohmann::json& order, const std::string& newerId);
     // The user's unpaid orders that have not lapsed.
     size_t unpaidOf(const std::string& userId) const;
     // Whether an unpaid order's hold on its seats has ended.

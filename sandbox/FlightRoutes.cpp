@@ -249,10 +249,19 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
         return orderRefused("该舱位余票不足");
     if (request.param("totalprice") != std::to_string(price.total))
         return orderRefused("订单金额不正确");
-    // A person flies once on a flight: one an open order books on it already is not booked again.
+    // A person flies once on a flight: one another user's open order books on it already is not booked
+    // again; the caller's own unpaid order of them is replaced by this one (the order form submitted
+    // again makes the new order before it deletes the earlier one).
+    std::vector<std::string> replaced;
     for (const auto& passenger : passengers)
-        if (tripOrders(state).booksPassenger(date, sandboxText(price.flight, "flightNo"), passenger))
-            return orderRefused("该乘机人已预订该航班");
+        for (const auto& booking :
+             tripOrders(state).ordersBooking(date, sandboxText(price.flight, "flightNo"), passenger)) {
+            const json* earlier = tripOrders(state).find(booking);
+            if (sandboxText(*earlier, "userid") != userId ||
+                OrderStates::tripOrderState(*earlier) != TripOrderState::Unpaid)
+                return orderRefused("该乘机人已预订该航班");
+            replaced.push_back(booking);
+        }
 
     json order = flightFields(state, price.flight);
     for (const char* key : {"mailingaddress", "invoice", "courier", "orgcity", "dstcity", "username"})
@@ -280,7 +289,10 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
     order["flightuserid"] = request.param("flightuserId");
     order["refundticket"] = "";
     order["flightuser"] = passengers;
-    return SandboxReply::ok(tripOrders(state).add(std::move(order)));
+    const std::string id = tripOrders(state).add(std::move(order));
+    for (const auto& earlier : replaced)
+        tripOrders(state).replace(*tripOrders(state).find(earlier), id);
+    return SandboxReply::ok(id);
 }
 
 SandboxReply tripOrderList(const SandboxRequest& request, SandboxState& state)

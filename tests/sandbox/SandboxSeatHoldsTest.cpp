@@ -77,27 +77,48 @@ protected:
 TEST_F(SandboxSeatHoldsTest, APersonIsBookedOnceOnAFlight)
 {
     const json flight = flightIn(5);
-    ASSERT_EQ(book(flight, "101"), "");
-    // The same person again, alone, beside another, or under another record of the same card.
-    const auto alias = postAs(owner, path("addPolicyUserTegether"),
-                              {{"userid", "1"},
-                               {"name", "王小明"},
-                               {"docType", "01"},
-                               {"docNo", "110105199003071239"},
-                               {"birthDate", "1990-03-07"}});
-    ASSERT_TRUE(succeeded(alias)) << answerOf(alias);
-    const std::string aliasId = sandboxText(envelope(alias)["msg"]["id"]);
-    for (const auto& [passengers, count] :
-         std::vector<std::pair<std::string, long>>{{"101", 1}, {"102;101", 2}, {aliasId, 1}})
-        EXPECT_EQ(book(flight, passengers, count), "该乘机人已预订该航班") << passengers;
-    EXPECT_EQ(sandbox->withState([&](SandboxState& state) {
-        return state.store<FlightOrderStore>().seatsHeld(date, flight["flightNo"], "Y");
-    }),
-              1u);
-    // Another flight is another booking; once the first order lapses unpaid, the person is free again.
+    const auto held = [&] {
+        return sandbox->withState([&](SandboxState& state) {
+            return state.store<FlightOrderStore>().seatsHeld(date, flight["flightNo"], "Y");
+        });
+    };
+    const auto bookAs = [&](const Caller& caller, const std::string& passengers, long count = 1) {
+        auto order = tripOrder(flight, "Y", passengers, count * adultFare(flight, "Y"));
+        order.erase("userId");
+        order.emplace("userId", caller.userId);
+        return postAs(caller, "/flightMessage/addorder", order);
+    };
+    // Booked again by the same user, the person's new order replaces the earlier one, which then
+    // holds no seat and cannot be paid: nine orders hold one seat.
+    std::vector<std::string> made;
+    for (int i = 0; i < 9; ++i) {
+        const auto answer = bookAs(owner, "101");
+        ASSERT_EQ(orderRefusal(answer), "") << i;
+        made.push_back(sandboxText(envelope(answer)["msg"]));
+    }
+    EXPECT_EQ(held(), 1u);
+    const std::string total = std::to_string(adultFare(flight, "Y"));
+    EXPECT_EQ(answerOf(postAs(owner, path("doWeChatRequest"),
+                              {{"policyNo", made.front()}, {"payType", "0"}, {"price", total}})),
+              "订单已失效");
+    EXPECT_TRUE(succeeded(
+        postAs(owner, path("doWeChatRequest"), {{"policyNo", made.back()}, {"payType", "0"}, {"price", total}})));
+
+    // Another user books the same person (one name on one card) on it: refused, alone or beside another.
+    const Caller guide = signedInAs("2");
+    const auto same = postAs(guide, path("addPolicyUserTegether"),
+                             {{"userid", "2"},
+                              {"name", "王小明"},
+                              {"docType", "01"},
+                              {"docNo", "110105199003071239"},
+                              {"birthDate", "1990-03-07"}});
+    ASSERT_TRUE(succeeded(same)) << answerOf(same);
+    const std::string sameId = sandboxText(envelope(same)["msg"]["id"]);
+    for (const auto& [passengers, count] : std::vector<std::pair<std::string, long>>{{sameId, 1}, {"311;" + sameId, 2}})
+        EXPECT_EQ(orderRefusal(bookAs(guide, passengers, count)), "该乘机人已预订该航班") << passengers;
+    EXPECT_EQ(held(), 1u);
+    // Another flight is another booking.
     EXPECT_EQ(book(flightIn(6), "101"), "");
-    lapse();
-    EXPECT_EQ(book(flightIn(5), "101"), "");
 }
 
 TEST_F(SandboxSeatHoldsTest, UnpaidOrdersAreFewAndLapseWithTheirSeats)

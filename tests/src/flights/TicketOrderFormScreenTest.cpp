@@ -239,7 +239,8 @@ TEST_F(TicketOrderFormScreenTest, ADiscountSeatHasNoChildLineAndARefusedCreation
     chooseBothTravellers();
     EXPECT_TRUE(showsText("¥1400"));
     // The server refuses: its explanation shows and every entry stays.
-    sandbox->withState([](SandboxState& state) { state.clock().setToday("2027-03-01"); });
+    // The day after the flight's (a jump of weeks would also end the session the form books with).
+    sandbox->withState([](SandboxState& state) { state.clock().setToday("2027-01-21"); });
     letToastGo();
     tap("提交订单");
     ASSERT_TRUE(waitFor([&] { return showsText("该航班已不可预订"); }));
