@@ -26,7 +26,9 @@ bool SandboxSessions::holds(const std::string& userId, const std::string& sessio
         m_sessions.erase(it);
         return false;
     }
-    it->second.lastUsed = now;
+    // A use is noted once a minute at most: each noting is a write of the kept state.
+    if (now - it->second.lastUsed >= 60)
+        it->second.lastUsed = now;
     return true;
 }
 
@@ -38,10 +40,16 @@ void SandboxSessions::closeAll(const std::string& userId)
 
 nlohmann::json SandboxSessions::save() const
 {
-    return m_userOfSession;
+    nlohmann::json document = nlohmann::json::object();
+    for (const auto& [sessionId, session] : m_sessions)
+        document[sessionId] = {{"userId", session.userId}, {"lastUsed", session.lastUsed}};
+    return document;
 }
 
 void SandboxSessions::load(const nlohmann::json& document)
 {
-    m_userOfSession = document.get<std::map<std::string, std::string>>();
+    std::map<std::string, Session> sessions;
+    for (const auto& [sessionId, session] : document.items())
+        sessions[sessionId] = Session{session.at("userId").get<std::string>(), session.at("lastUsed").get<double>()};
+    m_sessions = std::move(sessions);
 }

@@ -147,7 +147,8 @@ nlohmann::json SandboxUploads::save() const
                          {"address", entry.address},
                          {"userId", entry.userId},
                          {"storedAt", entry.storedAt},
-                         {"kept", entry.kept}});
+                         {"kept", entry.kept},
+                         {"keptUntil", entry.keptUntil}});
     }
     return {{"files", files}, {"slots", m_slots}};
 }
@@ -165,8 +166,11 @@ void SandboxUploads::load(const nlohmann::json& document, std::map<std::string, 
         m_bytes += found->second.size();
         m_order.push_back(path);
         m_files[path] = Entry{UploadedFile{std::move(found->second), file.at("contentType").get<std::string>()},
-                              file.at("address").get<std::string>(), file.at("userId").get<std::string>(),
-                              file.at("storedAt").get<double>(), file.at("kept").get<bool>()};
+                              file.at("address").get<std::string>(),
+                              file.at("userId").get<std::string>(),
+                              file.at("storedAt").get<double>(),
+                              file.at("kept").get<bool>(),
+                              file.at("keptUntil").get<double>()};
     }
     m_slots = document.at("slots").get<std::map<std::string, std::string>>();
 }
