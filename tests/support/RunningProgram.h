@@ -55,6 +55,8 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     bool started() const { return m_pid > 0; }
+    // Its process, while it runs.
+    pid_t pid() const { return m_pid; }
     // What it printed so far.
     const std::string& output() const { return m_printed; }
 
