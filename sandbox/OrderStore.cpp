@@ -232,8 +232,11 @@ void OrderStore::buildSamples(const Samples& samples)
                     continue;
                 const int start = orderState == S::Unpaid ? 3 + i : -30 * (i + 1);
                 const size_t wanted = 1 + static_cast<size_t>(serial) % std::min<size_t>(3, insured.size());
-                const auto choice = chooseSample(products, static_cast<size_t>(serial * 7), insured, wanted, clock,
-                                                 start, sandboxText(*account, "role"));
+                // An unpaid sample is one its user may pay under the purchase rules; paid ones are the
+                // history the sample accounts came with.
+                const std::string buyer = orderState == S::Unpaid ? sandboxText(*account, "role") : std::string();
+                const auto choice =
+                    chooseSample(products, static_cast<size_t>(serial * 7), insured, wanted, clock, start, buyer);
                 if (!choice)
                     continue;
                 char number[32];
