@@ -20,40 +20,36 @@ bool isPictureAddress(const std::string& text)
            SandboxValidation::isKeptText(text, kMostPictureAddressCharacters);
 }
 
-// Whether the text holds its kind's rule; the refusal's text otherwise.
+template <size_t kMost> bool isKeptUpTo(const std::string& text)
+{
+    return SandboxValidation::isKeptText(text, kMost);
+}
+
+struct KindRule {
+    Kind kind;
+    bool (*holds)(const std::string&);
+    const char* refusal;
+};
+
+// Each kind's rule and the text that refuses a field breaking it.
+constexpr KindRule kKindRules[] = {
+    {Kind::Name, isKeptUpTo<SandboxValidation::kMostNameCharacters>, "姓名格式不正确"},
+    {Kind::Nickname, isKeptUpTo<SandboxValidation::kMostNicknameCharacters>, "昵称格式不正确"},
+    {Kind::Mobile, sandboxIsMobile, "手机号格式不正确"},
+    {Kind::Email, sandboxIsEmail, "邮箱格式不正确"},
+    {Kind::Address, isKeptUpTo<SandboxValidation::kMostAddressCharacters>, "地址格式不正确"},
+    {Kind::Mailing, isKeptUpTo<kMostMailingCharacters>, "地址格式不正确"},
+    {Kind::Place, isKeptUpTo<SandboxValidation::kMostPlaceCharacters>, "地址格式不正确"},
+    {Kind::Number, isKeptUpTo<SandboxValidation::kMostNameCharacters>, "证件号码格式不正确"},
+    {Kind::Line, isKeptUpTo<kMostLineCharacters>, "填写内容格式不正确"},
+    {Kind::Picture, isPictureAddress, "图片地址不正确"},
+};
+
 std::optional<std::string> kindRefusal(Kind kind, const std::string& text)
 {
-    using SandboxValidation::isKeptText;
-    switch (kind) {
-    case Kind::Name:
-        return isKeptText(text, SandboxValidation::kMostNameCharacters) ? std::nullopt
-                                                                        : std::optional<std::string>("姓名格式不正确");
-    case Kind::Nickname:
-        return isKeptText(text, SandboxValidation::kMostNicknameCharacters)
-                   ? std::nullopt
-                   : std::optional<std::string>("昵称格式不正确");
-    case Kind::Mobile:
-        return sandboxIsMobile(text) ? std::nullopt : std::optional<std::string>("手机号格式不正确");
-    case Kind::Email:
-        return sandboxIsEmail(text) ? std::nullopt : std::optional<std::string>("邮箱格式不正确");
-    case Kind::Address:
-        return isKeptText(text, SandboxValidation::kMostAddressCharacters)
-                   ? std::nullopt
-                   : std::optional<std::string>("地址格式不正确");
-    case Kind::Mailing:
-        return isKeptText(text, kMostMailingCharacters) ? std::nullopt : std::optional<std::string>("地址格式不正确");
-    case Kind::Place:
-        return isKeptText(text, SandboxValidation::kMostPlaceCharacters) ? std::nullopt
-                                                                         : std::optional<std::string>("地址格式不正确");
-    case Kind::Number:
-        return isKeptText(text, SandboxValidation::kMostNameCharacters)
-                   ? std::nullopt
-                   : std::optional<std::string>("证件号码格式不正确");
-    case Kind::Line:
-        return isKeptText(text, kMostLineCharacters) ? std::nullopt : std::optional<std::string>("填写内容格式不正确");
-    case Kind::Picture:
-        return isPictureAddress(text) ? std::nullopt : std::optional<std::string>("图片地址不正确");
-    }
+    for (const auto& rule : kKindRules)
+        if (rule.kind == kind)
+            return rule.holds(text) ? std::nullopt : std::optional<std::string>(rule.refusal);
     return std::nullopt;
 }
 
