@@ -1,6 +1,7 @@
 #include "flights/AirTicketNetCore.h"
 
 #include "flights/FlightCaches.h"
+#include "flights/TicketOrderRules.h"
 
 #include "common/NXDates.h"
 #include "common/SaneValues.h"
@@ -130,22 +131,84 @@ void AirTicketNetCore::requestQueryTicket(const FlightQuery& query, ServiceAnswe
         });
 }
 
-void AirTicketNetCore::requestListAirportWithParameters(const nlohmann::json& parameters, PayloadAnswer answer)
+void AirTicketNetCore::requestListAirport(PayloadAnswer answer)
 {
-    ServiceCall::callForPayload<nlohmann::json>(airTicketRequest("/flightMessage/selectflightlzm", parameters),
-                                                wholePayload, std::move(answer));
+    ServiceCall::callForPayload<nlohmann::json>(airTicketRequest("/flightMessage/selectflightlzm", {}), wholePayload,
+                                                std::move(answer));
 }
 
-void AirTicketNetCore::requestCityListWithParameters(const nlohmann::json& parameters, PayloadAnswer answer)
+void AirTicketNetCore::requestCityList(PayloadAnswer answer)
 {
-    ServiceCall::callForPayload<nlohmann::json>(airTicketRequest("/flightMessage/selectfiguretwo", parameters),
-                                                wholePayload, std::move(answer));
+    ServiceCall::callForPayload<nlohmann::json>(airTicketRequest("/flightMessage/selectfiguretwo", {}), wholePayload,
+                                                std::move(answer));
 }
 
-void AirTicketNetCore::requestAddOrderWithParameters(const nlohmann::json& parameters,
-                                                     ServiceAnswer<std::string> answer)
+nlohmann::json AirTicketNetCore::orderParameters(const TicketOrderRequest& order)
 {
-    auto request = airTicketRequest("/flightMessage/addorder", parameters);
+    using TicketOrderRules::joinTicketTexts;
+    const TicketOrderValues& values = order.values;
+    const BookFlightModel& flight = order.flight;
+    const BookSeatWithPriceItem& seat = order.seat;
+    std::vector<std::string> ids;
+    std::vector<std::string> prices;
+    for (const auto* addOn : TicketOrderRules::chosenGuarantees(values)) {
+        ids.push_back(addOn->ID);
+        prices.push_back(addOn->price.shortText());
+    }
+    std::vector<std::string> passengerIds;
+    for (const auto& passenger : values.passengers)
+        passengerIds.push_back(passenger.addId.value_or(""));
+    nlohmann::json parameters = {
+        {"userId", order.userId},
+        {"flightnumber", flight.flightNo},
+        {"username", "0"},
+        {"seatcode", seat.seatCode},
+        {"mailingaddress", values.receipt ? values.address : std::string()},
+        {"isreimbursement", values.receipt ? 1 : 0},
+        {"invoice", "0"},
+        {"isbuyinsurance", ids.empty() ? "0" : "1"},
+        {"insuranceId", joinTicketTexts(ids, ";")},
+        {"courier", "0"},
+    };
+    if (!seat.policyData.empty())
+        parameters["policyId"] = seat.policyData.front().policyId;
+    const nlohmann::json parPrice = seat.parPrice.cents() % 100 == 0 ? nlohmann::json(seat.parPrice.cents() / 100)
+                                                                     : nlohmann::json::parse(seat.parPrice.text());
+    parameters.update(nlohmann::json{
+        {"linkPhone", values.phone.value_or("")},
+        {"linkMan", "0"},
+        {"parPrice", parPrice},
+        {"fuelTax", flight.fuelTax},
+        {"airportTax", flight.airportTax},
+        {"flightNo", flight.flightNo},
+        {"depCode", flight.depCode},
+        {"arrCode", flight.arrCode},
+        {"date", flight.date},
+        {"depTime", flight.depTime},
+        {"arrTime", flight.arriTime},
+        {"planeType", flight.planeType},
+        {"flightuserId", joinTicketTexts(passengerIds, ";")},
+        {"childprice", order.fares.childFare ? order.fares.childFare->shortText() : std::string()},
+        {"jjranyouprace", flight.airportTaxstr},
+        {"timelong", flight.duration},
+        {"childjjranyouprice", flight.chdAirportTaxstr},
+        {"dettime", flight.depTimeStr},
+        {"arrtime", flight.arriTimeStr},
+        {"orgcity", order.fromCity},
+        {"dstcity", order.toCity},
+        {"orgflight", flight.orgCity},
+        {"dstflight", flight.dstCity},
+        {"airline", flight.flightNoStr},
+        {"iseat", flight.meal ? "1" : "2"},
+        {"totalprice", TicketOrderRules::total(values, order.fares).shortText()},
+        {"policyprice", joinTicketTexts(prices, ";")},
+    });
+    return parameters;
+}
+
+void AirTicketNetCore::requestAddOrder(const TicketOrderRequest& order, ServiceAnswer<std::string> answer)
+{
+    auto request = airTicketRequest("/flightMessage/addorder", orderParameters(order));
     // The server explains a refused order in "orderadult" of an object encoded in "msg".
     request.explainRefusal = [](NSError& refusal, const ReplyEnvelope& envelope) {
         const nlohmann::json inner = airTicketInnerJSON(envelope.msg);
@@ -161,12 +224,11 @@ void AirTicketNetCore::requestAddOrderWithParameters(const nlohmann::json& param
         std::move(answer));
 }
 
-void AirTicketNetCore::requestAirGuaranteeListWithParameters(const nlohmann::json& parameters,
-                                                             ServiceAnswer<std::vector<AirGuaranteeModel>> answer)
+void AirTicketNetCore::requestAirGuaranteeList(ServiceAnswer<std::vector<AirGuaranteeModel>> answer)
 {
     using AddOns = std::vector<AirGuaranteeModel>;
     ServiceCall::callForPayload<AddOns>(
-        airTicketRequest("/guaranteeProduct/getAirProduct", parameters),
+        airTicketRequest("/guaranteeProduct/getAirProduct", {}),
         [](nlohmann::json payload) -> Expected<AddOns> {
             auto list = AirGuaranteeModel::fieldTable().mapList(payload);
             if (!list)

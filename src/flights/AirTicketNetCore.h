@@ -2,6 +2,8 @@
 
 #include "flights/AirGuaranteeModel.h"
 #include "flights/BookFlightModel.h"
+#include "flights/BookSeatWithPriceItem.h"
+#include "flights/TicketOrderValues.h"
 
 #include "net/ServiceAnswer.h"
 
@@ -23,6 +25,18 @@ struct FlightQuery {
     std::string date;
 };
 
+// A new ticket order: who books it, the route's city names as shown, the flight and seat chosen,
+// what was put into the form and the seat's fares.
+struct TicketOrderRequest {
+    std::string userId = {};
+    std::string fromCity = {};
+    std::string toCity = {};
+    BookFlightModel flight = {};
+    BookSeatWithPriceItem seat = {};
+    TicketOrderValues values = {};
+    TicketFares fares = {};
+};
+
 class AirTicketNetCore {
 public:
     using Flights = std::vector<std::shared_ptr<BookFlightModel>>;
@@ -34,15 +48,18 @@ public:
     // The flights that have seats, in reply order; an empty list when the reply holds none.
     static void requestQueryTicket(const FlightQuery& query, ServiceAnswer<Flights> answer);
     // Airline records with "lzm" and "flightname".
-    static void requestListAirportWithParameters(const nlohmann::json& parameters, PayloadAnswer answer);
+    static void requestListAirport(PayloadAnswer answer);
     // Airport records with "szm" and "name".
-    static void requestCityListWithParameters(const nlohmann::json& parameters, PayloadAnswer answer);
+    static void requestCityList(PayloadAnswer answer);
     // The new order's id; a refusal fails with the server's explanation ("orderadult") when it gives one.
-    static void requestAddOrderWithParameters(const nlohmann::json& parameters, ServiceAnswer<std::string> answer);
+    static void requestAddOrder(const TicketOrderRequest& order, ServiceAnswer<std::string> answer);
     // Every add-on arrives chosen; a list with an add-on that lacks a required key is an unreadable
     // model.
-    static void requestAirGuaranteeListWithParameters(const nlohmann::json& parameters,
-                                                      ServiceAnswer<std::vector<AirGuaranteeModel>> answer);
+    static void requestAirGuaranteeList(ServiceAnswer<std::vector<AirGuaranteeModel>> answer);
+
+    // The parameters an order creation sends: the chosen add-ons and the passengers joined by ";",
+    // "policyId" only when the seat has a fare policy.
+    static nlohmann::json orderParameters(const TicketOrderRequest& order);
 
     // The activities of an activity reply's "msg": the elements of a list, none for anything else;
     // nothing when an activity's start or end lies outside any sane date.

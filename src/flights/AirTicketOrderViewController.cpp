@@ -43,7 +43,8 @@ using DesignSpace::x;
 using DesignSpace::y;
 
 AirTicketOrderViewController::AirTicketOrderViewController()
-    : m_mode(TicketOrderMode::of(0)), m_contactArr(std::make_shared<std::vector<CommonVisitorInfoModel>>()),
+    : m_mode(TicketOrderMode::of(TicketOrderType::NewBooking)),
+      m_contactArr(std::make_shared<std::vector<CommonVisitorInfoModel>>()),
       m_guaranteeArr(std::make_shared<std::vector<AirGuaranteeModel>>())
 {
 }
@@ -53,14 +54,14 @@ std::shared_ptr<AirTicketOrderViewController> AirTicketOrderViewController::crea
     auto form = std::make_shared<AirTicketOrderViewController>();
     if (!booking.flightModel)
         booking.flightModel = std::make_shared<BookFlightModel>();
-    form->m_mode = TicketOrderMode::of(0, booking.haveMeal);
+    form->m_mode = TicketOrderMode::of(TicketOrderType::NewBooking, booking.haveMeal);
     form->m_fares = TicketOrderRules::faresOf(*booking.flightModel, booking.seatModel);
     form->m_booking = std::move(booking);
     return form;
 }
 
 std::shared_ptr<AirTicketOrderViewController>
-AirTicketOrderViewController::createForOrder(long orderType, std::shared_ptr<TripOrderModel> order)
+AirTicketOrderViewController::createForOrder(TicketOrderType orderType, std::shared_ptr<TripOrderModel> order)
 {
     auto form = std::make_shared<AirTicketOrderViewController>();
     form->m_mode = TicketOrderMode::of(orderType);
@@ -225,8 +226,7 @@ std::shared_ptr<UIView> AirTicketOrderViewController::createFootView()
 
 void AirTicketOrderViewController::getGuaranteeArr()
 {
-    AirTicketNetCore::requestAirGuaranteeListWithParameters(
-        nlohmann::json::object(), weakAction(this, &AirTicketOrderViewController::takeGuarantees));
+    AirTicketNetCore::requestAirGuaranteeList(weakAction(this, &AirTicketOrderViewController::takeGuarantees));
 }
 
 // A list that cannot be read shows no add-ons; any other failure leaves them as they were.
@@ -267,13 +267,16 @@ void AirTicketOrderViewController::commitOrideBtnClick()
         return;
     }
     calculateTheTotalPrice();
-    const auto parameters = TicketOrderRules::orderParameters(
-        current, m_fares, *m_booking.flightModel, m_booking.seatModel,
-        {AccountManager::getLoginUserId().value_or(""), m_booking.fromCity, m_booking.toCity});
+    TicketOrderRequest order{.userId = AccountManager::getLoginUserId().value_or(""),
+                             .fromCity = m_booking.fromCity,
+                             .toCity = m_booking.toCity,
+                             .flight = *m_booking.flightModel,
+                             .seat = m_booking.seatModel,
+                             .values = current,
+                             .fares = m_fares};
     m_submitting = true;
     showLoading();
-    AirTicketNetCore::requestAddOrderWithParameters(parameters,
-                                                    weakAction(this, &AirTicketOrderViewController::orderCreated));
+    AirTicketNetCore::requestAddOrder(order, weakAction(this, &AirTicketOrderViewController::orderCreated));
 }
 
 void AirTicketOrderViewController::orderCreated(Expected<std::string> orderId)
@@ -332,7 +335,7 @@ void AirTicketOrderViewController::removePassenger(long index)
 
 void AirTicketOrderViewController::tripOrderBtnClick()
 {
-    if (m_mode.orderType != 5) {
+    if (m_mode.orderType != TicketOrderType::RefundRequest) {
         pushToOrderPayController("");
         return;
     }

@@ -48,8 +48,8 @@ public:
     using Guarantees = std::shared_ptr<std::vector<AirGuaranteeModel>>;
 
     static std::shared_ptr<AirTicketOrderViewController> create(TicketBooking booking);
-    // `orderType`: 1 unpaid, 2 paid, 3 refunded, 5 the refund request.
-    static std::shared_ptr<AirTicketOrderViewController> createForOrder(long orderType,
+    // An order of the trip-order list, or the refund request of a paid one.
+    static std::shared_ptr<AirTicketOrderViewController> createForOrder(TicketOrderType orderType,
                                                                         std::shared_ptr<TripOrderModel> order);
     AirTicketOrderViewController();
 
@@ -58,23 +58,17 @@ public:
     NavigationBarStyle navigationBarStyle() const override;
 
     const TicketBooking& booking() const { return m_booking; }
-    long orderType() const { return m_mode.orderType; }
-    const TicketOrderMode& mode() const { return m_mode; }
+    TicketOrderType orderType() const { return m_mode.orderType; }
     const std::shared_ptr<TripOrderModel>& orderModel() const { return m_orderModel; }
+
+    // --- For tests: the passengers, the add-ons, the order made, the refund's reason and type, and
+    // whether the seat takes children.
     const Passengers& contactArr() const { return m_contactArr; }
     const Guarantees& guaranteeArr() const { return m_guaranteeArr; }
     const std::string& orderId() const { return m_orderId; }
     const std::string& reason() const { return m_reason; }
     long refundType() const { return m_type; }
     bool isChildren() const { return m_fares.childrenAllowed; }
-    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<AirTicketOrderHeaderView>& headerView() const { return m_headerView; }
-    // What the rows hold now.
-    TicketOrderValues values() const;
-
-    void calculateTheTotalPrice();
-    void commitOrideBtnClick();
-    void tripOrderBtnClick();
 
     // UITableViewDataSource
     long numberOfSectionsInTableView(UITableView* tableView) override;
@@ -90,6 +84,11 @@ public:
     void pickPassengersInfoView(PickPassengersInfoView* row) override;
 
 private:
+    // What the rows hold now.
+    TicketOrderValues values() const;
+    void calculateTheTotalPrice();
+    void commitOrideBtnClick();
+    void tripOrderBtnClick();
     void setOrderModel(std::shared_ptr<TripOrderModel> order);
     static std::vector<CommonVisitorInfoModel> changecontactArrWith(const std::vector<FlightuserModel>& passengers);
     void layoutNavigation();

@@ -41,11 +41,11 @@ std::optional<nlohmann::json> cachedFlightDictionary(const char* key)
 
 // Asks for one name list when its key is absent and stores what arrives (nothing when it is empty).
 void fetchFlightNamesIfAbsent(const char* key, const char* codeKey, const char* nameKey,
-                              void (*request)(const nlohmann::json&, AirTicketNetCore::PayloadAnswer))
+                              void (*request)(AirTicketNetCore::PayloadAnswer))
 {
     if (cachedFlightDictionary(key))
         return;
-    request(nlohmann::json::object(), [key, codeKey, nameKey](Expected<nlohmann::json> msg) {
+    request([key, codeKey, nameKey](Expected<nlohmann::json> msg) {
         if (!msg)
             return;
         const nlohmann::json names = flightNameDictionary(*msg, codeKey, nameKey);
@@ -99,11 +99,10 @@ void FlightCaches::requestListAirportData()
 {
     // Looked up on the main queue, so the requests start there.
     dispatch_async(dispatch_get_main_queue(), [] {
-        fetchFlightNamesIfAbsent(kAirportDic, "lzm", "flightname", &AirTicketNetCore::requestListAirportWithParameters);
+        fetchFlightNamesIfAbsent(kAirportDic, "lzm", "flightname", &AirTicketNetCore::requestListAirport);
     });
-    dispatch_async(dispatch_get_main_queue(), [] {
-        fetchFlightNamesIfAbsent(kCityItemDic, "szm", "name", &AirTicketNetCore::requestCityListWithParameters);
-    });
+    dispatch_async(dispatch_get_main_queue(),
+                   [] { fetchFlightNamesIfAbsent(kCityItemDic, "szm", "name", &AirTicketNetCore::requestCityList); });
 }
 
 std::optional<std::vector<FlightCityModel>> FlightCaches::totalCityList()

@@ -21,17 +21,19 @@ Money wholeYuanOf(Money money)
     return Money::fromCents(money.cents() / 100 * 100);
 }
 
+bool isFullFareCode(const std::string& code)
+{
+    return code == "Y" || code == "C" || code == "F";
+}
+
+} // namespace
+
 std::string joinTicketTexts(const std::vector<std::string>& parts, const char* separator)
 {
     std::string joined;
     for (size_t i = 0; i < parts.size(); ++i)
         joined += (i ? separator : "") + parts[i];
     return joined;
-}
-
-bool isFullFareCode(const std::string& code)
-{
-    return code == "Y" || code == "C" || code == "F";
 }
 
 std::vector<const AirGuaranteeModel*> chosenGuarantees(const TicketOrderValues& values)
@@ -42,8 +44,6 @@ std::vector<const AirGuaranteeModel*> chosenGuarantees(const TicketOrderValues& 
             chosen.push_back(&addOn);
     return chosen;
 }
-
-} // namespace
 
 std::optional<Money> childFare(const BookFlightModel& flight, const BookSeatWithPriceItem& seat)
 {
@@ -124,66 +124,6 @@ std::optional<std::string> firstProblem(const TicketOrderValues& values, const T
             if (!isAdult(passenger))
                 return kNoChildText;
     return std::nullopt;
-}
-
-nlohmann::json orderParameters(const TicketOrderValues& values, const TicketFares& fares, const BookFlightModel& flight,
-                               const BookSeatWithPriceItem& seat, const OrderContext& context)
-{
-    std::vector<std::string> ids;
-    std::vector<std::string> prices;
-    for (const auto* addOn : chosenGuarantees(values)) {
-        ids.push_back(addOn->ID);
-        prices.push_back(addOn->price.shortText());
-    }
-    std::vector<std::string> passengerIds;
-    for (const auto& passenger : values.passengers)
-        passengerIds.push_back(passenger.addId.value_or(""));
-    nlohmann::json parameters = {
-        {"userId", context.userId},
-        {"flightnumber", flight.flightNo},
-        {"username", "0"},
-        {"seatcode", seat.seatCode},
-        {"mailingaddress", values.receipt ? values.address : std::string()},
-        {"isreimbursement", values.receipt ? 1 : 0},
-        {"invoice", "0"},
-        {"isbuyinsurance", ids.empty() ? "0" : "1"},
-        {"insuranceId", joinTicketTexts(ids, ";")},
-        {"courier", "0"},
-    };
-    if (!seat.policyData.empty())
-        parameters["policyId"] = seat.policyData.front().policyId;
-    const nlohmann::json parPrice = seat.parPrice.cents() % 100 == 0 ? nlohmann::json(seat.parPrice.cents() / 100)
-                                                                     : nlohmann::json::parse(seat.parPrice.text());
-    parameters.update(nlohmann::json{
-        {"linkPhone", values.phone.value_or("")},
-        {"linkMan", "0"},
-        {"parPrice", parPrice},
-        {"fuelTax", flight.fuelTax},
-        {"airportTax", flight.airportTax},
-        {"flightNo", flight.flightNo},
-        {"depCode", flight.depCode},
-        {"arrCode", flight.arrCode},
-        {"date", flight.date},
-        {"depTime", flight.depTime},
-        {"arrTime", flight.arriTime},
-        {"planeType", flight.planeType},
-        {"flightuserId", joinTicketTexts(passengerIds, ";")},
-        {"childprice", fares.childFare ? fares.childFare->shortText() : std::string()},
-        {"jjranyouprace", flight.airportTaxstr},
-        {"timelong", flight.duration},
-        {"childjjranyouprice", flight.chdAirportTaxstr},
-        {"dettime", flight.depTimeStr},
-        {"arrtime", flight.arriTimeStr},
-        {"orgcity", context.fromCity},
-        {"dstcity", context.toCity},
-        {"orgflight", flight.orgCity},
-        {"dstflight", flight.dstCity},
-        {"airline", flight.flightNoStr},
-        {"iseat", flight.meal ? "1" : "2"},
-        {"totalprice", total(values, fares).shortText()},
-        {"policyprice", joinTicketTexts(prices, ";")},
-    });
-    return parameters;
 }
 
 const std::vector<std::string>& refundReasons()

@@ -5,8 +5,6 @@
 #include "flights/TicketOrderValues.h"
 #include "flights/TripOrderModel.h"
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,14 +32,10 @@ std::optional<std::string> firstProblem(const TicketOrderValues& values, const T
 // ";" ("9001;9002").
 bool boughtAddOn(const TripOrderModel& order, const std::string& addOnId);
 
-struct OrderContext {
-    std::string userId;
-    std::string fromCity;
-    std::string toCity;
-};
-// The creation request's parameters; "policyId" only when the seat has a fare policy.
-nlohmann::json orderParameters(const TicketOrderValues& values, const TicketFares& fares, const BookFlightModel& flight,
-                               const BookSeatWithPriceItem& seat, const OrderContext& context);
+// The add-ons marked chosen, in list order.
+std::vector<const AirGuaranteeModel*> chosenGuarantees(const TicketOrderValues& values);
+// The texts joined by the separator ("9001;9002").
+std::string joinTicketTexts(const std::vector<std::string>& parts, const char* separator);
 
 // The refund reasons in the order offered, and the code each sends.
 const std::vector<std::string>& refundReasons();

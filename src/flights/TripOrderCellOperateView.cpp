@@ -61,12 +61,12 @@ void TripOrderCellOperateView::setOrderModel(std::shared_ptr<TripOrderModel> ord
     m_priceLabel->setText("¥ " + (m_orderModel ? m_orderModel->totalprice.shortText() : std::string()));
 }
 
-void TripOrderCellOperateView::setOrderStatus(long status)
+void TripOrderCellOperateView::setOrderStatus(TripOrderStatus status)
 {
     m_orderStatus = status;
-    m_payButton->setHidden(status == 3);
+    m_payButton->setHidden(status == TripOrderStatus::Refund);
     m_refrundButton->setHidden(true);
-    m_payButton->setTitle(status == 1 ? "立即支付" : "退票", UIControlStateNormal);
+    m_payButton->setTitle(status == TripOrderStatus::Unpaid ? "立即支付" : "退票", UIControlStateNormal);
 }
 
 void TripOrderCellOperateView::setIsEditing(bool editing)

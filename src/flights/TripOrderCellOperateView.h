@@ -13,8 +13,9 @@ class UILabel;
 class TripOrderCellOperateViewDelaget {
 public:
     virtual ~TripOrderCellOperateViewDelaget() = default;
-    // The row's action: status 1 pay, 2 refund.
-    virtual void statusButonDidClickWithStatus(long status, const std::shared_ptr<TripOrderModel>& order) = 0;
+    // The row's action: pay an unpaid order, refund a paid one.
+    virtual void statusButonDidClickWithStatus(TripOrderStatus status,
+                                               const std::shared_ptr<TripOrderModel>& order) = 0;
 };
 
 // The bottom strip of a trip-order row: the order's total and the tab's action ("立即支付", "退票",
@@ -26,7 +27,8 @@ public:
 
     void setDelegate(std::weak_ptr<TripOrderCellOperateViewDelaget> delegate) { m_delegate = std::move(delegate); }
     void setOrderModel(std::shared_ptr<TripOrderModel> order);
-    void setOrderStatus(long status);
+    // The row's tab.
+    void setOrderStatus(TripOrderStatus status);
     void setIsEditing(bool editing);
 
     const std::shared_ptr<UILabel>& priceLabel() const { return m_priceLabel; }
@@ -37,7 +39,7 @@ private:
     void setupUI();
     void payButtonDidClick();
 
-    long m_orderStatus = 0;
+    TripOrderStatus m_orderStatus = TripOrderStatus::Unpaid;
     std::weak_ptr<TripOrderCellOperateViewDelaget> m_delegate;
     std::shared_ptr<TripOrderModel> m_orderModel;
     std::shared_ptr<UILabel> m_priceLabel;

@@ -65,10 +65,12 @@ void TripOrderCellProdctView::layoutSubviews()
     centre(*m_payStatusLabel, W - x(10) - x(100));
 }
 
-void TripOrderCellProdctView::setStatus(long status)
+void TripOrderCellProdctView::setStatus(TripOrderStatus status)
 {
     m_status = status;
-    const char* text = status == 1 ? "待付款" : status == 2 ? "已付款" : status == 3 ? "已退票" : "已改签";
+    const char* text = status == TripOrderStatus::Unpaid ? "待付款"
+                       : status == TripOrderStatus::Paid ? "已付款"
+                                                         : "已退票";
     m_payStatusLabel->setText(text);
 }
 

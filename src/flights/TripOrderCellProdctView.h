@@ -17,8 +17,8 @@ public:
     static std::shared_ptr<TripOrderCellProdctView> create(CGRect frame);
     explicit TripOrderCellProdctView(CGRect frame);
 
-    // The row's tab: 1 unpaid, 2 paid, 3 refunded.
-    void setStatus(long status);
+    // The row's tab.
+    void setStatus(TripOrderStatus status);
     // The order shown; the select button writes its mark into it.
     void setOrderModel(std::shared_ptr<TripOrderModel> order);
     void setIsEdting(bool editing);
@@ -32,7 +32,7 @@ private:
     void setupUI();
     void selectedBtnDidClick();
 
-    long m_status = 0;
+    TripOrderStatus m_status = TripOrderStatus::Unpaid;
     bool m_isEdting = false;
     std::shared_ptr<TripOrderModel> m_orderModel;
     std::shared_ptr<UIButton> m_selectButton;

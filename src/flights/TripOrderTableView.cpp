@@ -6,7 +6,7 @@
 #include "WeakSelf.h"
 #include "ui/Palette.h"
 
-std::shared_ptr<TripOrderTableView> TripOrderTableView::create(CGRect frame, long status)
+std::shared_ptr<TripOrderTableView> TripOrderTableView::create(CGRect frame, TripOrderStatus status)
 {
     auto table = std::make_shared<TripOrderTableView>(frame, status);
     table->setDataSource(weakSelf(table.get()));
@@ -14,7 +14,7 @@ std::shared_ptr<TripOrderTableView> TripOrderTableView::create(CGRect frame, lon
     return table;
 }
 
-TripOrderTableView::TripOrderTableView(CGRect frame, long status)
+TripOrderTableView::TripOrderTableView(CGRect frame, TripOrderStatus status)
     : UITableView(frame, UITableViewStyle::Plain), m_status(status)
 {
     setSeparatorStyle(UITableViewCellSeparatorStyle::None);
@@ -34,7 +34,8 @@ long TripOrderTableView::numberOfRowsInSection(UITableView*, long)
 
 std::shared_ptr<UITableViewCell> TripOrderTableView::cellForRowAtIndexPath(UITableView*, const NSIndexPath& indexPath)
 {
-    const char* identifier = m_status == 1 ? "UnpiadOrderTableViewIdentifier" : "HaveMealOrderTableViewIdentifier";
+    const char* identifier =
+        m_status == TripOrderStatus::Unpaid ? "UnpiadOrderTableViewIdentifier" : "HaveMealOrderTableViewIdentifier";
     auto cell = std::dynamic_pointer_cast<TripOrderTableViewCell>(dequeueReusableCellWithIdentifier(identifier));
     if (!cell)
         cell = TripOrderTableViewCell::create(identifier, m_status);
@@ -61,7 +62,8 @@ void TripOrderTableView::didSelectRowAtIndexPath(UITableView*, const NSIndexPath
         delegate->tripOrderTableView(this, m_status, m_dataAray[row]);
 }
 
-void TripOrderTableView::statusButonDidClickWithStatus(long status, const std::shared_ptr<TripOrderModel>& order)
+void TripOrderTableView::statusButonDidClickWithStatus(TripOrderStatus status,
+                                                       const std::shared_ptr<TripOrderModel>& order)
 {
     if (auto delegate = m_tripOrderTableViewDelegate.lock())
         delegate->tripOrderTableViewOprationViewWithOrderStatus(status, order);

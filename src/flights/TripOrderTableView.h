@@ -16,15 +16,15 @@ class TripOrderTableView;
 class TripOrderTableViewDelegate {
 public:
     virtual ~TripOrderTableViewDelegate() = default;
-    // A row's action button: status 1 pay, 2 refund.
-    virtual void tripOrderTableViewOprationViewWithOrderStatus(long status,
+    // A row's action button: pay an unpaid order, refund a paid one.
+    virtual void tripOrderTableViewOprationViewWithOrderStatus(TripOrderStatus status,
                                                                const std::shared_ptr<TripOrderModel>& order)
     {
         (void)status;
         (void)order;
     }
     // A row was tapped (not in the delete mode).
-    virtual void tripOrderTableView(TripOrderTableView* table, long status,
+    virtual void tripOrderTableView(TripOrderTableView* table, TripOrderStatus status,
                                     const std::shared_ptr<TripOrderModel>& order)
     {
         (void)table;
@@ -34,7 +34,7 @@ public:
 };
 
 // One page of the trip-order list: the orders of one tab as rows, its own data source and delegate.
-// `status` is the tab's: 1 unpaid, 2 paid, 3 refunded.
+// `status` is the tab's.
 class TripOrderTableView : public UITableView,
                            public UITableViewDataSource,
                            public UITableViewDelegate,
@@ -42,10 +42,10 @@ class TripOrderTableView : public UITableView,
 public:
     using Orders = std::vector<std::shared_ptr<TripOrderModel>>;
 
-    static std::shared_ptr<TripOrderTableView> create(CGRect frame, long status);
-    TripOrderTableView(CGRect frame, long status);
+    static std::shared_ptr<TripOrderTableView> create(CGRect frame, TripOrderStatus status);
+    TripOrderTableView(CGRect frame, TripOrderStatus status);
 
-    long status() const { return m_status; }
+    TripOrderStatus status() const { return m_status; }
     void setTripOrderTableViewDelegate(std::weak_ptr<TripOrderTableViewDelegate> delegate)
     {
         m_tripOrderTableViewDelegate = std::move(delegate);
@@ -64,10 +64,10 @@ public:
     CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
     // TripOrderCellOperateViewDelaget
-    void statusButonDidClickWithStatus(long status, const std::shared_ptr<TripOrderModel>& order) override;
+    void statusButonDidClickWithStatus(TripOrderStatus status, const std::shared_ptr<TripOrderModel>& order) override;
 
 private:
-    long m_status = 1;
+    TripOrderStatus m_status = TripOrderStatus::Unpaid;
     bool m_isEditing = false;
     std::weak_ptr<TripOrderTableViewDelegate> m_tripOrderTableViewDelegate;
     Orders m_dataAray;

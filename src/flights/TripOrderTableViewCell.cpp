@@ -13,14 +13,14 @@ double TripOrderTableViewCell::rowHeight()
 }
 
 std::shared_ptr<TripOrderTableViewCell> TripOrderTableViewCell::create(const std::string& reuseIdentifier,
-                                                                       long orderPayStatus)
+                                                                       TripOrderStatus orderPayStatus)
 {
     auto cell = std::make_shared<TripOrderTableViewCell>(reuseIdentifier, orderPayStatus);
     cell->setupUI();
     return cell;
 }
 
-TripOrderTableViewCell::TripOrderTableViewCell(std::string reuseIdentifier, long orderPayStatus)
+TripOrderTableViewCell::TripOrderTableViewCell(std::string reuseIdentifier, TripOrderStatus orderPayStatus)
     : UITableViewCell(UITableViewCellStyle::Default, std::move(reuseIdentifier)), m_orderPayStatus(orderPayStatus)
 {
     setBackgroundColor(Palette::separatorGrey());

@@ -12,17 +12,18 @@
 class FlightHeadView;
 
 // One trip order in the trip-order list: the route and state, the flight summary, and the total with
-// the tab's action. `orderPayStatus` is the row's tab: 1 unpaid, 2 paid, 3 refunded.
+// the tab's action. `orderPayStatus` is the row's tab.
 class TripOrderTableViewCell : public UITableViewCell {
 public:
     // Rows are this high (design units, scaled by the height).
     static double rowHeight();
-    static std::shared_ptr<TripOrderTableViewCell> create(const std::string& reuseIdentifier, long orderPayStatus);
-    TripOrderTableViewCell(std::string reuseIdentifier, long orderPayStatus);
+    static std::shared_ptr<TripOrderTableViewCell> create(const std::string& reuseIdentifier,
+                                                          TripOrderStatus orderPayStatus);
+    TripOrderTableViewCell(std::string reuseIdentifier, TripOrderStatus orderPayStatus);
 
     void setOrderModel(std::shared_ptr<TripOrderModel> order);
     void setIsEditing(bool editing);
-    long orderPayStatus() const { return m_orderPayStatus; }
+    TripOrderStatus orderPayStatus() const { return m_orderPayStatus; }
 
     const std::shared_ptr<TripOrderCellProdctView>& productView() const { return m_productView; }
     const std::shared_ptr<FlightHeadView>& orderDetialView() const { return m_orderDetialView; }
@@ -31,7 +32,7 @@ public:
 private:
     void setupUI();
 
-    long m_orderPayStatus = 1;
+    TripOrderStatus m_orderPayStatus = TripOrderStatus::Unpaid;
     std::shared_ptr<TripOrderModel> m_orderModel;
     std::shared_ptr<TripOrderCellProdctView> m_productView;
     std::shared_ptr<FlightHeadView> m_orderDetialView;

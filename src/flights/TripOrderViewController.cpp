@@ -30,6 +30,13 @@ TripOrderStatus tripListStatusOfTab(long tab)
     return tab == 0 ? TripOrderStatus::Unpaid : (tab == 1 ? TripOrderStatus::Paid : TripOrderStatus::Refund);
 }
 
+// The ticket order form's type for an order of a tab.
+TicketOrderType ticketOrderTypeOf(TripOrderStatus status)
+{
+    constexpr TicketOrderType kTypes[] = {TicketOrderType::Unpaid, TicketOrderType::Paid, TicketOrderType::Refunded};
+    return kTypes[static_cast<size_t>(status)];
+}
+
 } // namespace
 
 TripOrderViewController::TripOrderViewController() = default;
@@ -83,7 +90,7 @@ void TripOrderViewController::setupUI()
     std::vector<std::shared_ptr<UIView>> pages;
     for (long tab = 0; tab < kTripListTabs; ++tab) {
         auto table = TripOrderTableView::create(
-            CGRectMake(0, 0, W, DesignSpace::screenHeight() - Metrics::kTopBarsHeight), tab + 1);
+            CGRectMake(0, 0, W, DesignSpace::screenHeight() - Metrics::kTopBarsHeight), tripListStatusOfTab(tab));
         table->setTripOrderTableViewDelegate(std::weak_ptr<TripOrderTableViewDelegate>(weakSelf(this)));
         m_tables[static_cast<size_t>(tab)] = table;
         pages.push_back(table);
@@ -200,23 +207,25 @@ void TripOrderViewController::relodataNotifycation(const NSNotification& notific
 // --- Rows
 
 void TripOrderViewController::tripOrderTableViewOprationViewWithOrderStatus(
-    long status, const std::shared_ptr<TripOrderModel>& order)
+    TripOrderStatus status, const std::shared_ptr<TripOrderModel>& order)
 {
     auto navigation = navigationController();
     if (!navigation || !order)
         return;
-    if (status == 1)
+    if (status == TripOrderStatus::Unpaid)
         navigation->pushViewController(TripOrderPayViewController::create(order), true);
-    else if (status == 2)
-        navigation->pushViewController(AirTicketOrderViewController::createForOrder(5, order), true);
+    else if (status == TripOrderStatus::Paid)
+        navigation->pushViewController(
+            AirTicketOrderViewController::createForOrder(TicketOrderType::RefundRequest, order), true);
 }
 
-void TripOrderViewController::tripOrderTableView(TripOrderTableView*, long status,
+void TripOrderViewController::tripOrderTableView(TripOrderTableView*, TripOrderStatus status,
                                                  const std::shared_ptr<TripOrderModel>& order)
 {
     auto navigation = navigationController();
     if (navigation && order)
-        navigation->pushViewController(AirTicketOrderViewController::createForOrder(status, order), true);
+        navigation->pushViewController(AirTicketOrderViewController::createForOrder(ticketOrderTypeOf(status), order),
+                                       true);
 }
 
 // --- The delete mode

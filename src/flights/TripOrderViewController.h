@@ -35,7 +35,7 @@ public:
     static std::shared_ptr<TripOrderViewController> create(PaymentOutcome outcome = {});
     TripOrderViewController();
 
-    // Shows the paid tab at the next appearance, once.
+    // For tests: whether the paid tab is shown at the next appearance, once.
     bool isPaid() const { return m_isPaid; }
     void showPaymentOutcome(const PaymentOutcome& outcome) override { m_isPaid = outcome.paid; }
     ExchangeResultReturn resultReturn() const override { return ExchangeResultReturn::ReturnTripOrders; }
@@ -45,29 +45,30 @@ public:
     void viewDidAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
 
+    // --- For tests: the tab shown, the delete mode and the views.
     long selectedIndex() const { return m_selectedIndex; }
     long shownTab() const { return m_selectedIndex; }
     bool isEditingOrders() const { return m_isEditing; }
     const std::shared_ptr<TripOrderTableView>& tableOfTab(long tab) const { return m_tables[static_cast<size_t>(tab)]; }
-    const std::shared_ptr<TripOrderTableView>& currentTableView() const { return tableOfTab(m_selectedIndex); }
     const std::shared_ptr<ScrollViewWithTitle>& titleScrollView() const { return m_titleScrollView; }
     const std::shared_ptr<NoOrderView>& noOrderView() const { return m_noOrderView; }
 
+    // ScrollViewWithTitleDelegate
+    void didSelectViewAtIndex(long index) override;
+    // TripOrderTableViewDelegate
+    void tripOrderTableViewOprationViewWithOrderStatus(TripOrderStatus status,
+                                                       const std::shared_ptr<TripOrderModel>& order) override;
+    void tripOrderTableView(TripOrderTableView* table, TripOrderStatus status,
+                            const std::shared_ptr<TripOrderModel>& order) override;
+
+private:
+    const std::shared_ptr<TripOrderTableView>& currentTableView() const { return tableOfTab(m_selectedIndex); }
     void requsetDataWithIndex(long tab);
     void manageFavorites();
     void cancelOperation();
     void selectAllFavorites();
     void deleteButtonDidClick();
 
-    // ScrollViewWithTitleDelegate
-    void didSelectViewAtIndex(long index) override;
-    // TripOrderTableViewDelegate
-    void tripOrderTableViewOprationViewWithOrderStatus(long status,
-                                                       const std::shared_ptr<TripOrderModel>& order) override;
-    void tripOrderTableView(TripOrderTableView* table, long status,
-                            const std::shared_ptr<TripOrderModel>& order) override;
-
-private:
     bool m_isPaid = false;
     void refreshShownTab();
     void ordersDeleted();

@@ -11,8 +11,6 @@
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 
-using DesignSpace::RGB;
-
 std::shared_ptr<AddedInsuredView> AddedInsuredView::create(CGRect frame, const std::string& title,
                                                            const std::string& placeholder, bool showRightImage,
                                                            bool showLine, bool isBirthdate)
@@ -49,7 +47,7 @@ void AddedInsuredView::setupSubviews(const std::string& title, const std::string
     addSubview(m_descField);
 
     if (showRightImage) {
-        m_descField->setTextColor(DesignSpace::themeBlue());
+        m_descField->setTextColor(Palette::themeBlue());
         m_descField->setTextAlignment(NSTextAlignment::Right);
         m_descField->setUserInteractionEnabled(false);
         if (placeholder != "法定") {

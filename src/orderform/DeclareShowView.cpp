@@ -7,6 +7,7 @@
 #include "UIWebView.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
 #include "ui/Palette.h"
 
 std::shared_ptr<DeclareShowView> DeclareShowView::create(CGRect frame)
@@ -37,7 +38,7 @@ DeclareShowView::DeclareShowView(CGRect frame) : UIView(frame)
 void DeclareShowView::loadHtml(const std::string& html)
 {
     m_isBig = true;
-    m_webView->scrollView()->setContentInset(UIEdgeInsets{64, -50, 0, -50});
+    m_webView->scrollView()->setContentInset(UIEdgeInsets{Metrics::kTopBarsHeight, -50, 0, -50});
     m_webView->loadHTMLString(html);
 }
 

@@ -10,8 +10,6 @@
 
 #include <utility>
 
-using DesignSpace::RGB;
-
 namespace {
 
 constexpr double kRowHeight = 38;

@@ -41,12 +41,12 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void handleAddInsureAction();
     bool isSaving() const { return m_saving; }
 
     static constexpr const char* kUnderAgeText = "您未满18周岁，请由您的监护人代为投保";
 
 private:
+    void handleAddInsureAction();
     void setupSubviews();
     void prefill();
     void acceptHolder(const PolicyHolder& holder, const std::vector<std::shared_ptr<InsuredModel>>& saved);

@@ -43,13 +43,13 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void handleAddInsuredAction();
-    void showBtnClick();
     bool isSaving() const { return m_saving; }
 
     static constexpr const char* kExistsText = "被保人已存在";
 
 private:
+    void handleAddInsuredAction();
+    void showBtnClick();
     void setupSubviews();
     void prefill();
     // A refused save keeps what was typed and shows why.

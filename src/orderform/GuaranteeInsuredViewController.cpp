@@ -16,11 +16,10 @@
 #include "orderform/GuaranteeAddInsuredViewController.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 #include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
 #include "ui/Palette.h"
 
 #include <algorithm>
-
-using DesignSpace::RGB;
 
 void GuaranteeInsuredViewController::viewDidLoad()
 {
@@ -47,7 +46,7 @@ void GuaranteeInsuredViewController::setupSubviews()
 {
     const double W = DesignSpace::screenWidth(), H = DesignSpace::screenHeight();
     view()->setBackgroundColor(Palette::separatorGrey());
-    m_tableView = UITableView::create(CGRectMake(0, 0, W, H - 64 - 40));
+    m_tableView = UITableView::create(CGRectMake(0, 0, W, H - Metrics::kTopBarsHeight - 40));
     m_tableView->setBackgroundColor(UIColor::clearColor());
     m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     m_tableView->registerClassForCellReuseIdentifier(
@@ -57,23 +56,23 @@ void GuaranteeInsuredViewController::setupSubviews()
     m_tableView->setDelegate(weakSelf(this));
     view()->addSubview(m_tableView);
 
-    m_selectButton = UIButton::create(CGRectMake(0, H - 104, W / 2, 40));
+    m_selectButton = UIButton::create(CGRectMake(0, H - Metrics::kTopBarsHeight - 40, W / 2, 40));
     m_selectButton->setTitle("全选", UIControlStateNormal);
-    m_selectButton->setTitleColor(DesignSpace::themeBlue(), UIControlStateNormal);
+    m_selectButton->setTitleColor(Palette::themeBlue(), UIControlStateNormal);
     m_selectButton->setBackgroundColor(UIColor::whiteColor());
     m_selectButton->addTarget(weakAction(this, &GuaranteeInsuredViewController::handleSelectAllAction),
                               UIControlEventTouchUpInside);
     view()->addSubview(m_selectButton);
-    m_determineButton = UIButton::create(CGRectMake(W / 2, H - 104, W / 2, 40));
+    m_determineButton = UIButton::create(CGRectMake(W / 2, H - Metrics::kTopBarsHeight - 40, W / 2, 40));
     m_determineButton->setTitle("确定", UIControlStateNormal);
     m_determineButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
-    m_determineButton->setBackgroundColor(DesignSpace::themeBlue());
+    m_determineButton->setBackgroundColor(Palette::themeBlue());
     m_determineButton->addTarget(weakAction(this, &GuaranteeInsuredViewController::handleDetermineAction),
                                  UIControlEventTouchUpInside);
     view()->addSubview(m_determineButton);
     if (m_insuranceType) {
         m_selectButton->setHidden(true);
-        m_determineButton->setFrame(CGRectMake(0, H - 104, W, 40));
+        m_determineButton->setFrame(CGRectMake(0, H - Metrics::kTopBarsHeight - 40, W, 40));
     }
     if (!m_canEdit) {
         m_selectButton->setHidden(true);
@@ -120,7 +119,7 @@ void GuaranteeInsuredViewController::hideView()
         m_selectButton->setHidden(true);
         m_determineButton->setHidden(true);
         CGRect frame = m_tableView->frame();
-        frame.size.height = DesignSpace::screenHeight() - 64;
+        frame.size.height = DesignSpace::screenHeight() - Metrics::kTopBarsHeight;
         m_tableView->setFrame(frame);
     }
 }

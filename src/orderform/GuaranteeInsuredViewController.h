@@ -63,9 +63,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void handleAddInsuranceAction();
-    void handleSelectAllAction();
-    void handleDetermineAction();
 
     // UITableViewDataSource
     long numberOfRowsInSection(UITableView* tableView, long section) override;
@@ -81,6 +78,9 @@ public:
     void reloadInsuredArrayWithModel(const InsuredModel& model, bool isEdit) override;
 
 private:
+    void handleAddInsuranceAction();
+    void handleSelectAllAction();
+    void handleDetermineAction();
     void setupSubviews();
     void setupNav();
     void hideView();

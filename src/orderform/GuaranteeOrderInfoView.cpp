@@ -9,7 +9,6 @@
 
 #include <cmath>
 
-using DesignSpace::RGB;
 using DesignSpace::x;
 using DesignSpace::y;
 
@@ -25,7 +24,7 @@ GuaranteeOrderInfoView::GuaranteeOrderInfoView(CGRect frame, const std::string& 
     setBackgroundColor(UIColor::whiteColor());
 
     m_titleLabel = UILabel::create(CGRectMake(x(10), 0, 200, RH));
-    m_titleLabel->setTextColor(DesignSpace::themeBlue());
+    m_titleLabel->setTextColor(Palette::themeBlue());
     m_titleLabel->setFont(UIFont::systemFontOfSize(std::floor(DesignSpace::fontSizeByHeight(14))));
     m_titleLabel->setText(title);
     addSubview(m_titleLabel);

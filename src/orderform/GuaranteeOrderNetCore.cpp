@@ -97,14 +97,16 @@ std::shared_ptr<NSURLSessionDataTask> postToOlderCore(const std::string& path, n
 } // namespace
 
 void GuaranteeOrderNetCore::requestPolicyHolderListWithUserid(const std::string& userid,
-                                                              ServiceAnswer<nlohmann::json> answer)
+                                                              ServiceAnswer<std::optional<PolicyHolder>> answer)
 {
     if (isBlank(userid))
         return failLater(std::move(answer), kNotSignedInText);
-    postToNewerCore<nlohmann::json>(
+    postToNewerCore<std::optional<PolicyHolder>>(
         AFNetworkCore::baseURLString() + "/policy/getPolicyone", {{"userid", userid}},
-        [](nlohmann::json payload) -> Expected<nlohmann::json> {
-            return payload.is_array() && !payload.empty() ? payload.front() : nlohmann::json();
+        [](nlohmann::json payload) -> Expected<std::optional<PolicyHolder>> {
+            if (!payload.is_array() || payload.empty() || !payload.front().is_object())
+                return std::optional<PolicyHolder>();
+            return std::optional<PolicyHolder>(PolicyHolder::fromHolderReply(payload.front()));
         },
         std::move(answer));
 }

@@ -2,6 +2,7 @@
 
 #include "orderform/InsuredModel.h"
 #include "orderform/PlacedOrder.h"
+#include "orderform/PolicyHolder.h"
 
 #include "NSURLSession.h"
 #include "net/ServiceAnswer.h"
@@ -21,8 +22,9 @@ class GuaranteeOrderNetCore {
 public:
     using Text = std::optional<std::string>; // an argument that may be absent
 
-    // The stored policy holder (a reply object handed on as it is), or null when the user has none.
-    static void requestPolicyHolderListWithUserid(const std::string& userid, ServiceAnswer<nlohmann::json> answer);
+    // The stored policy holder, or none when the user has none.
+    static void requestPolicyHolderListWithUserid(const std::string& userid,
+                                                  ServiceAnswer<std::optional<PolicyHolder>> answer);
 
     // The insured persons the user keeps, in reply order, each with `isShow` false.
     static void requestAcciInsuredListWithUserid(const std::string& userid,

@@ -9,6 +9,7 @@
 #include "UIWebView.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::x;
 using DesignSpace::y;
@@ -33,7 +34,7 @@ GuaranteeOrderNotesView::GuaranteeOrderNotesView(CGRect frame, const std::string
     addSubview(m_clickView);
 
     auto titleLabel = UILabel::create(CGRectMake(x(10), y(17), W - x(10), y(16)));
-    titleLabel->setTextColor(DesignSpace::themeBlue());
+    titleLabel->setTextColor(Palette::themeBlue());
     titleLabel->setFont(UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(14)));
     titleLabel->setText(title);
     m_clickView->addSubview(titleLabel);

@@ -7,7 +7,6 @@
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 
-using DesignSpace::RGB;
 using DesignSpace::x;
 using DesignSpace::y;
 

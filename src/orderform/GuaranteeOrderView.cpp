@@ -10,7 +10,6 @@
 
 #include <cmath>
 
-using DesignSpace::RGB;
 using DesignSpace::x;
 
 std::shared_ptr<GuaranteeOrderView> GuaranteeOrderView::create(CGRect frame)
@@ -33,7 +32,7 @@ GuaranteeOrderView::GuaranteeOrderView(CGRect frame) : UIView(frame)
 std::shared_ptr<UIButton> GuaranteeOrderView::barButton(CGRect frame, const std::string& title)
 {
     auto button = UIButton::create(frame);
-    button->setBackgroundColor(DesignSpace::themeBlue());
+    button->setBackgroundColor(Palette::themeBlue());
     button->setTitle(title, UIControlStateNormal);
     button->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     button->titleLabel()->setFont(UIFont::systemFontOfSize(std::floor(DesignSpace::fontSizeByHeight(14))));

@@ -10,7 +10,6 @@
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 
-using DesignSpace::RGB;
 using DesignSpace::x;
 using DesignSpace::y;
 

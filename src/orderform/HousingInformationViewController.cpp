@@ -13,10 +13,9 @@
 #include "common/NXText.h"
 #include "ui/DesignSpace.h"
 #include "ui/EditingPassengersInfoView.h"
+#include "ui/Metrics.h"
 #include "ui/PYLTextField.h"
 #include "ui/Palette.h"
-
-using DesignSpace::RGB;
 
 void HousingInformationViewController::viewDidLoad()
 {
@@ -59,8 +58,8 @@ void HousingInformationViewController::setupUI()
     m_deleteBtn->setHidden(NXText::isBlankString(field->text()));
     m_editingView->addSubview(m_deleteBtn);
 
-    m_sureButton = UIButton::create(CGRectMake(0, H - 64 - y(40), W, y(40)));
-    m_sureButton->setBackgroundColor(DesignSpace::themeBlue());
+    m_sureButton = UIButton::create(CGRectMake(0, H - Metrics::kTopBarsHeight - y(40), W, y(40)));
+    m_sureButton->setBackgroundColor(Palette::themeBlue());
     m_sureButton->setTitle("确定", UIControlStateNormal);
     m_sureButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_sureButton->titleLabel()->setFont(UIFont::systemFontOfSize(DesignSpace::fontSize(15)));

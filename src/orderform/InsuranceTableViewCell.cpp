@@ -69,7 +69,7 @@ void InsuranceTableViewCell::setModel(std::shared_ptr<InsuredModel> model)
                                                   : docType == "03" ? "护照 : "
                                                                     : "港澳通行证 : ");
     m_beneficiaryLabel->descLabel()->setText("法定");
-    m_beneficiaryLabel->descLabel()->setTextColor(DesignSpace::themeBlue());
+    m_beneficiaryLabel->descLabel()->setTextColor(Palette::themeBlue());
     m_selectButton->setSelected(m_model->isShow);
 }
 

@@ -5,7 +5,6 @@
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 
-using DesignSpace::RGB;
 using DesignSpace::x;
 
 std::shared_ptr<OrderDetailHeaderView> OrderDetailHeaderView::create(CGRect frame)

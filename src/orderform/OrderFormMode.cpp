@@ -19,14 +19,10 @@ constexpr OrderFormMode kOrderFormModes[] = {
 };
 // clang-format on
 
-constexpr OrderFormMode kUnknownMode = {"订单详情", false, OrderModeBar::Hidden, "", nullptr, false, false, false,
-                                        false,      false};
-
 } // namespace
 
-const OrderFormMode& OrderFormMode::of(long orderType)
+const OrderFormMode& OrderFormMode::of(GuaranteeOrderType orderType)
 {
-    if (orderType < 0 || orderType >= static_cast<long>(std::size(kOrderFormModes)))
-        return kUnknownMode;
-    return kOrderFormModes[orderType];
+    static_assert(std::size(kOrderFormModes) == static_cast<size_t>(GuaranteeOrderType::BuyAgain) + 1);
+    return kOrderFormModes[static_cast<size_t>(orderType)];
 }

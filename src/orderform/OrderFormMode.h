@@ -1,14 +1,14 @@
 #pragma once
 
-// The order form's seven order types.
-enum GuaranteeOrderType : long {
-    GuaranteeOrderTypePaidDetail = 0,
-    GuaranteeOrderTypeUnpaidDetail = 1,
-    GuaranteeOrderTypeSurrenderedDetail = 2,
-    GuaranteeOrderTypeNew = 3,
-    GuaranteeOrderTypeModify = 4,
-    GuaranteeOrderTypePreview = 5,
-    GuaranteeOrderTypeBuyAgain = 6,
+// The order form's seven order types: what the form was opened for. Never sent to the server.
+enum class GuaranteeOrderType {
+    PaidDetail,
+    UnpaidDetail,
+    SurrenderedDetail,
+    New,
+    Modify,
+    Preview,
+    BuyAgain,
 };
 
 // What the bottom bar offers.
@@ -33,6 +33,6 @@ struct OrderFormMode {
     bool replacesEarlierOrder; // a purchase deletes the unpaid order this form created before
 
     bool showsHeader() const { return bar == OrderFormBar::Hidden; }
-    // The mode of an order type; an unknown type reads as an order detail without header text.
-    static const OrderFormMode& of(long orderType);
+    // The mode of an order type.
+    static const OrderFormMode& of(GuaranteeOrderType orderType);
 };

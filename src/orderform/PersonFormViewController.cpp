@@ -23,14 +23,13 @@
 #include "scan/CertificateType.h"
 #include "ui/ColumnLayout.h"
 #include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
 #include "ui/Palette.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-
-using DesignSpace::RGB;
 
 std::optional<std::string> PersonFormViewController::birthdayOfIdentityNumber(const std::string& number)
 {
@@ -97,19 +96,19 @@ void PersonFormViewController::buildScrollViewAndBar(UIControl::Action sureActio
     const double W = DesignSpace::screenWidth(), H = DesignSpace::screenHeight();
     const double h = rowHeight();
     view()->setBackgroundColor(Palette::separatorGrey());
-    m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - 64 - h));
+    m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - Metrics::kTopBarsHeight - h));
     m_scrollView->setBackgroundColor(Palette::separatorGrey());
-    m_scrollView->setContentSize(CGSizeMake(W, H - 64 - h));
+    m_scrollView->setContentSize(CGSizeMake(W, H - Metrics::kTopBarsHeight - h));
     auto freeArea = UITapGestureRecognizer::create(weakAction(this, &PersonFormViewController::cancleEdit));
     freeArea->setDelegate(weakSelf(this));
     m_scrollView->addGestureRecognizer(freeArea);
     view()->addSubview(m_scrollView);
 
-    m_sureButton = UIButton::create(CGRectMake(0, H - 64 - h, W, h));
+    m_sureButton = UIButton::create(CGRectMake(0, H - Metrics::kTopBarsHeight - h, W, h));
     m_sureButton->setTitle("确定", UIControlStateNormal);
     m_sureButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_sureButton->titleLabel()->setFont(UIFont::systemFontOfSize(std::floor(H / 667 * 15)));
-    m_sureButton->setBackgroundColor(DesignSpace::themeBlue());
+    m_sureButton->setBackgroundColor(Palette::themeBlue());
     m_sureButton->addTarget(std::move(sureAction), UIControlEventTouchUpInside);
     view()->addSubview(m_sureButton);
 }
@@ -152,7 +151,7 @@ void PersonFormViewController::setupFormNav(const std::string& title, bool scanB
     if (auto navigation = navigationController()) {
         navigation->setNavigationBarHidden(false);
         const auto& bar = navigation->navigationBar();
-        bar->setBarTintColor(DesignSpace::themeBlue());
+        bar->setBarTintColor(Palette::themeBlue());
         NSAttributes attributes;
         attributes.foregroundColor = UIColor::whiteColor();
         attributes.font = UIFont::systemFontOfSize(19);
@@ -211,7 +210,8 @@ void PersonFormViewController::tapDocTypegesture()
 {
     cancleEdit();
     const double W = DesignSpace::screenWidth(), H = DesignSpace::screenHeight();
-    auto sheet = CommonSheetView::create(CGRectMake(0, -64, W, H), m_docTypeNameArray, m_docTypeRow->text());
+    auto sheet = CommonSheetView::create(CGRectMake(0, -Metrics::kTopBarsHeight, W, H), m_docTypeNameArray,
+                                         m_docTypeRow->text());
     sheet->setDelegate(weakSelf(this));
     view()->addSubview(sheet);
 }
@@ -228,7 +228,7 @@ void PersonFormViewController::tapBirthGesture()
 {
     cancleEdit();
     const double W = DesignSpace::screenWidth(), H = DesignSpace::screenHeight();
-    auto picker = BirthPickerView::create(CGRectMake(0, -64, W, H));
+    auto picker = BirthPickerView::create(CGRectMake(0, -Metrics::kTopBarsHeight, W, H));
     picker->setCurrentDate(m_birthRow->text());
     picker->setDelegate(weakSelf(this));
     view()->addSubview(picker);

@@ -48,7 +48,6 @@ public:
     void cancleEdit();
     void tapDocTypegesture();
     void tapBirthGesture();
-    void handleScanInsuranceAction();
     void hiddenImage();
 
     // CommonSheetViewDelegate
@@ -107,4 +106,7 @@ protected:
     std::shared_ptr<UIScrollView> m_scrollView;
     std::shared_ptr<UIButton> m_sureButton;
     std::shared_ptr<UIImageView> m_scanHint;
+
+private:
+    void handleScanInsuranceAction();
 };

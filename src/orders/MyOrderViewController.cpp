@@ -37,9 +37,6 @@ namespace {
 
 constexpr const char* kReuseIdentifiers[] = {"UnpiadOrderTableViewIdentifier", "PiadOrderTableViewTag",
                                              "ReturnedOrderTableViewTag"};
-// The order form's type for a tab's order detail.
-constexpr long kDetailTypes[] = {GuaranteeOrderTypeUnpaidDetail, GuaranteeOrderTypePaidDetail,
-                                 GuaranteeOrderTypeSurrenderedDetail};
 constexpr double kBarHeight = 50;
 constexpr long kNoRowsCode = 505;
 constexpr long kNoRecordsCode = 600;
@@ -47,6 +44,14 @@ constexpr long kNoRecordsCode = 600;
 InsuranceOrderTab orderListTabOfTable(const UITableView& table)
 {
     return InsuranceOrderStatus::tabAtIndex(table.tag() - 1);
+}
+
+// The order form's type for a tab's order detail.
+GuaranteeOrderType detailTypeOfTab(InsuranceOrderTab tab)
+{
+    constexpr GuaranteeOrderType kDetailTypes[] = {GuaranteeOrderType::UnpaidDetail, GuaranteeOrderType::PaidDetail,
+                                                   GuaranteeOrderType::SurrenderedDetail};
+    return kDetailTypes[InsuranceOrderStatus::indexOfTab(tab)];
 }
 
 } // namespace
@@ -103,7 +108,8 @@ void MyOrderViewController::setupUI()
     m_titleScrollView->setDelegate(weakSelf(this));
     std::vector<std::shared_ptr<UIView>> pages;
     for (long tab = 0; tab < 3; ++tab) {
-        m_tables[static_cast<size_t>(tab)] = tableViewWithFrame(CGRectMake(0, 0, W, H - 104), tab + 1);
+        m_tables[static_cast<size_t>(tab)] =
+            tableViewWithFrame(CGRectMake(0, 0, W, H - Metrics::kTopBarsHeight - 40), tab + 1);
         pages.push_back(m_tables[static_cast<size_t>(tab)]);
     }
     m_titleScrollView->setTitles({"待支付", "已支付", "已退保"}, pages);
@@ -362,18 +368,17 @@ void MyOrderViewController::didSelectRowAtIndexPath(UITableView* tableView, cons
         promptMessage("请稍后");
         return;
     }
-    const long orderType = kDetailTypes[tableView->tag() - 1];
+    const InsuranceOrderTab tab = orderListTabOfTable(*tableView);
     withOrderDetail(order->policyNo.value_or(""), "获取订单详细信息出错了",
-                    [orderType, state](MyOrderViewController& self, const InsuranceOrderRecord& record) {
+                    [tab, state](MyOrderViewController& self, const InsuranceOrderRecord& record) {
                         const bool individual = record.model.producttypeid == "2";
                         if (individual && InsuranceOrderStatus::opensPersonDetail(state)) {
-                            auto detail =
-                                OrderInsuredViewController::create({.status = orderType, .detail = record.insured});
+                            auto detail = OrderInsuredViewController::create({.tab = tab, .detail = record.insured});
                             if (auto navigation = self.navigationController())
                                 navigation->pushViewController(detail, true);
                             return;
                         }
-                        self.openOrderForm(orderType, record, true, false);
+                        self.openOrderForm(detailTypeOfTab(tab), record, true, false);
                     });
 }
 
@@ -395,8 +400,8 @@ void MyOrderViewController::orderDetailLoaded(const char* unmappedText, const Or
     use(*this, *order);
 }
 
-void MyOrderViewController::openOrderForm(long orderType, const InsuranceOrderRecord& order, bool orderCenter,
-                                          bool withDelegate)
+void MyOrderViewController::openOrderForm(GuaranteeOrderType orderType, const InsuranceOrderRecord& order,
+                                          bool orderCenter, bool withDelegate)
 {
     auto form = GuaranteeOrderViewController::create(
         {.orderType = orderType, .orderDetail = order.form, .isOrderCenter = orderCenter});
@@ -443,16 +448,17 @@ void MyOrderViewController::insuranceOrderTableViewCellPayOrderAtIndexpath(Insur
 void MyOrderViewController::insuranceOrderTableViewCellEditOrderAtIndexpath(InsuranceOrderTableViewCell* cell,
                                                                             const NSIndexPath& indexPath)
 {
-    openOrderFormOfRow(cell->tableViewTag(), indexPath, GuaranteeOrderTypeModify, true);
+    openOrderFormOfRow(cell->tableViewTag(), indexPath, GuaranteeOrderType::Modify, true);
 }
 
 void MyOrderViewController::insuranceOrderTableViewCellAgainOrderAtIndexpath(InsuranceOrderTableViewCell* cell,
                                                                              const NSIndexPath& indexPath)
 {
-    openOrderFormOfRow(cell->tableViewTag(), indexPath, GuaranteeOrderTypeBuyAgain, false);
+    openOrderFormOfRow(cell->tableViewTag(), indexPath, GuaranteeOrderType::BuyAgain, false);
 }
 
-void MyOrderViewController::openOrderFormOfRow(long tag, const NSIndexPath& indexPath, long orderType, bool orderCenter)
+void MyOrderViewController::openOrderFormOfRow(long tag, const NSIndexPath& indexPath, GuaranteeOrderType orderType,
+                                               bool orderCenter)
 {
     const auto* order = orderAt(tag, indexPath);
     if (!order)

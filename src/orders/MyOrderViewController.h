@@ -4,6 +4,7 @@
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
 #include "orderform/GuaranteeOrderViewControllerDelegate.h"
+#include "orderform/OrderFormMode.h"
 #include "orders/InsuranceOrderDetailModel.h"
 #include "orders/InsuranceOrderModel.h"
 #include "orders/InsuranceOrderTableViewCellDelegate.h"
@@ -48,7 +49,7 @@ public:
     static std::shared_ptr<MyOrderViewController> create(PaymentOutcome outcome = {});
     MyOrderViewController();
 
-    // Show (and reload) the paid tab at the next appearance.
+    // For tests: whether the paid tab is shown (and reloaded) at the next appearance.
     bool isPaid() const { return m_isPaid; }
     void showPaymentOutcome(const PaymentOutcome& outcome) override { m_isPaid = outcome.paid; }
     ExchangeResultReturn resultReturn() const override { return ExchangeResultReturn::ReturnInsuranceOrders; }
@@ -57,25 +58,14 @@ public:
     NavigationBarStyle navigationBarStyle() const override;
     void viewDidAppear(bool animated) override;
 
-    // The tab shown: 0 unpaid, 1 paid, 2 surrendered.
+    // --- For tests: the tab shown (0 unpaid, 1 paid, 2 surrendered), the edit mode, the pages and
+    // orders of a tab (none before its first answer), and the views.
     long shownTab() const { return m_currentIndex; }
     bool isEdit() const { return m_isEdit; }
     long pageIndexOfTab(long tab) const { return m_lists[static_cast<size_t>(tab)].currentPage(); }
-    // The orders of a tab (none before its first answer).
     const std::vector<InsuranceOrderModel>* ordersOfTab(long tab) const;
-    std::shared_ptr<UITableView> tableViewForPayStatus(long tab) const;
-    std::shared_ptr<UITableView> currentTableView() const { return tableViewForPayStatus(m_currentIndex); }
     const std::shared_ptr<ScrollViewWithTitle>& titleScrollView() const { return m_titleScrollView; }
     const std::shared_ptr<NoOrderView>& noOrderView() const { return m_noOrderView; }
-
-    // Loads a page of a tab: the first again (pull-to-refresh) or the next one (load-more).
-    void refreshTab(long tab);
-    void loadMoreOfTab(long tab);
-    void manage();
-    void cancel();
-    void selectAll();
-    void payAll();
-    void deleteSelected();
 
     // GuaranteeOrderViewControllerDelegate
     void refreshGuaranteeOrderList() override;
@@ -105,6 +95,17 @@ public:
     void clickedButtonAtIndex(UIAlertView* alertView, long buttonIndex) override;
 
 private:
+    std::shared_ptr<UITableView> tableViewForPayStatus(long tab) const;
+    std::shared_ptr<UITableView> currentTableView() const { return tableViewForPayStatus(m_currentIndex); }
+    // Loads a page of a tab: the first again (pull-to-refresh) or the next one (load-more).
+    void refreshTab(long tab);
+    void loadMoreOfTab(long tab);
+    void manage();
+    void cancel();
+    void selectAll();
+    void payAll();
+    void deleteSelected();
+
     bool m_isPaid = false;
     void surrendered();
     void ordersDeleted(long tab);
@@ -125,9 +126,10 @@ private:
     using OrderDetailUse = std::function<void(MyOrderViewController& self, const InsuranceOrderRecord& order)>;
     void withOrderDetail(const std::string& policyNo, const char* unmappedText, OrderDetailUse use);
     void orderDetailLoaded(const char* unmappedText, const OrderDetailUse& use, Expected<InsuranceOrderRecord> order);
-    void openOrderForm(long orderType, const InsuranceOrderRecord& order, bool orderCenter, bool withDelegate);
+    void openOrderForm(GuaranteeOrderType orderType, const InsuranceOrderRecord& order, bool orderCenter,
+                       bool withDelegate);
     // Changing and buying again: the order form, told to report back to this list.
-    void openOrderFormOfRow(long tag, const NSIndexPath& indexPath, long orderType, bool orderCenter);
+    void openOrderFormOfRow(long tag, const NSIndexPath& indexPath, GuaranteeOrderType orderType, bool orderCenter);
 
     bool m_isEdit = false;
     bool m_isSelectAll = false;

@@ -42,14 +42,14 @@ bool surrenderable(const InsuredModel& person)
 std::shared_ptr<OrderInsuredViewController> OrderInsuredViewController::create(const Input& input)
 {
     auto screen = std::make_shared<OrderInsuredViewController>();
-    screen->m_status = input.status;
+    screen->m_tab = input.tab;
     screen->guaranteeOrderInfoDictionary(input.detail);
     return screen;
 }
 
 void OrderInsuredViewController::guaranteeOrderInfoDictionary(const OrderInsuredDetail& detail)
 {
-    m_showAllSelect = m_status != 2;
+    m_showAllSelect = m_tab != InsuranceOrderTab::Surrendered;
     m_insuranceModel = detail.product;
     m_price = detail.price;
     m_insuredArray.clear();

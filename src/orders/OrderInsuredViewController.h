@@ -5,6 +5,7 @@
 #include "UITableViewDelegate.h"
 #include "catalogue/InsuranceDetailModel.h"
 #include "orderform/InsuredModel.h"
+#include "orders/InsuranceOrderStatus.h"
 #include "orders/OrderInsuredDetail.h"
 #include "ui/BaseViewController.h"
 
@@ -28,17 +29,17 @@ class OrderInsuredViewController : public BaseViewController,
                                    public UITableViewDelegate,
                                    public UIAlertViewDelegate {
 public:
-    // The list tab that opened it (1 unpaid, 0 paid, 2 surrendered) and the order's detail.
+    // The list tab that opened it and the order's detail.
     struct Input {
-        long status = 0;
+        InsuranceOrderTab tab = InsuranceOrderTab::Paid;
         OrderInsuredDetail detail{};
     };
     static std::shared_ptr<OrderInsuredViewController> create(const Input& input);
     static constexpr long kSingleSurrenderTag = 120;
     static constexpr long kSeveralSurrenderTag = 121;
 
-    // The list tab that opened it: 1 unpaid, 0 paid, 2 surrendered.
-    long status() const { return m_status; }
+    // The list tab that opened it.
+    InsuranceOrderTab tab() const { return m_tab; }
 
     void viewDidLoad() override;
 
@@ -73,7 +74,7 @@ private:
     void sendSurrender(const std::string& numbersJSON, const std::vector<std::string>& numbers);
     void surrendered(const std::vector<std::string>& numbers);
 
-    long m_status = 0;
+    InsuranceOrderTab m_tab = InsuranceOrderTab::Paid;
     bool m_showAllSelect = true;
     std::vector<InsuredModel> m_insuredArray;
     InsuranceDetailModel m_insuranceModel;

@@ -6,6 +6,7 @@
 #include "UIScreen.h"
 #include "UITapGestureRecognizer.h"
 #include "UIWindow.h"
+#include "WeakSelf.h"
 #include "ui/DesignSpace.h"
 #include "ui/OverlayWindow.h"
 #include "ui/Palette.h"

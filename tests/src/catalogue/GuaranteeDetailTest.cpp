@@ -191,7 +191,7 @@ TEST_F(GuaranteeDetailTest, PurchaseRulesByRoleProductTypeAndApproval)
         }
         auto order = std::dynamic_pointer_cast<GuaranteeOrderViewController>(top());
         ASSERT_NE(order, nullptr) << what;
-        EXPECT_EQ(order->orderType(), 3);
+        EXPECT_EQ(order->orderType(), GuaranteeOrderType::New);
         EXPECT_EQ(order->planId(), detail->planId());
         EXPECT_EQ(order->planName(), "电子保单");
         EXPECT_EQ(order->insuranceModel()->ID, c.product);

@@ -277,14 +277,15 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
     EXPECT_FALSE(order->policyNo.empty());
     EXPECT_EQ(order->price.text(), "9.00");
 
-    json holder = "unset";
+    std::optional<std::optional<PolicyHolder>> holder;
     O::requestPolicyHolderListWithUserid(
-        "1", splitAnswer([&](const json& stored) { holder = stored; },
+        "1", splitAnswer([&](const std::optional<PolicyHolder>& stored) { holder = stored; },
                          [](const NSError& error) { FAIL() << error.localizedDescription; }));
-    ASSERT_TRUE(waitFor([&] { return holder != "unset"; }));
-    EXPECT_EQ(holder.value("policyholder", ""), "王五");
-    EXPECT_EQ(holder.value("credentialsno", ""), "440101198001011234");
-    EXPECT_EQ(holder.value("customtype", ""), "1");
+    ASSERT_TRUE(waitFor([&] { return holder.has_value(); }));
+    ASSERT_TRUE(*holder);
+    EXPECT_EQ((*holder)->name, "王五");
+    EXPECT_EQ((*holder)->docNo, "440101198001011234");
+    EXPECT_EQ((*holder)->insuredType, "1");
 
     bool changed = false;
     auto task = O::updateOrderWithUserid(
@@ -304,12 +305,12 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
 TEST_F(CatalogueServices, HolderOfAUserWithoutOneIsNull)
 {
     signIn("77", "1");
-    json holder = "unset";
+    std::optional<std::optional<PolicyHolder>> holder;
     O::requestPolicyHolderListWithUserid(
-        "77", splitAnswer([&](const json& stored) { holder = stored; },
+        "77", splitAnswer([&](const std::optional<PolicyHolder>& stored) { holder = stored; },
                           [](const NSError& error) { FAIL() << error.localizedDescription; }));
-    ASSERT_TRUE(waitFor([&] { return holder != "unset"; }));
-    EXPECT_TRUE(holder.is_null());
+    ASSERT_TRUE(waitFor([&] { return holder.has_value(); }));
+    EXPECT_FALSE(*holder);
 }
 
 // ---------------------------------------------------------------- failures

@@ -4,6 +4,7 @@
 #include "FlightSchedule.h"
 
 #include "flights/AirTicketNetCore.h"
+#include "flights/TicketOrderRules.h"
 #include "net/ServiceFailure.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,10 @@ protected:
         EXPECT_TRUE(waitFor([&] { return answer.done; }));
         return answer;
     }
-    FlightAnswer<std::string> addOrder(const nlohmann::json& parameters)
+    FlightAnswer<std::string> addOrder(const TicketOrderRequest& order)
     {
         FlightAnswer<std::string> answer;
-        AirTicketNetCore::requestAddOrderWithParameters(parameters, answer.answered());
+        AirTicketNetCore::requestAddOrder(order, answer.answered());
         EXPECT_TRUE(waitFor([&] { return answer.done; }));
         return answer;
     }
@@ -60,11 +61,11 @@ TEST_F(AirTicketNetCoreTest, QueriesTheSandboxByCityNamesOverTheCalendarsDays)
 TEST_F(AirTicketNetCoreTest, NameListsAndAddOnsFromTheSandbox)
 {
     FlightAnswer<nlohmann::json> airlines;
-    AirTicketNetCore::requestListAirportWithParameters(nlohmann::json::object(), airlines.answered());
+    AirTicketNetCore::requestListAirport(airlines.answered());
     FlightAnswer<nlohmann::json> airports;
-    AirTicketNetCore::requestCityListWithParameters(nlohmann::json::object(), airports.answered());
+    AirTicketNetCore::requestCityList(airports.answered());
     FlightAnswer<std::vector<AirGuaranteeModel>> addOns;
-    AirTicketNetCore::requestAirGuaranteeListWithParameters(nlohmann::json::object(), addOns.answered());
+    AirTicketNetCore::requestAirGuaranteeList(addOns.answered());
     ASSERT_TRUE(waitFor([&] { return airlines.done && airports.done && addOns.done; }));
     ASSERT_TRUE(airlines.value && airlines.value->is_array());
     EXPECT_EQ(airlines.value->front().value("lzm", ""), "CA");
@@ -81,26 +82,30 @@ TEST_F(AirTicketNetCoreTest, CreatesAnOrderOrHandsOnTheServersExplanation)
     // Two adults on the full fare of a flight the sandbox flies, at its fare and taxes.
     const nlohmann::json flight = sandbox->withState(
         [](SandboxState& state) { return FlightSchedule::flightsBetween(state, "北京", "上海", "2027-01-20").at(0); });
-    const nlohmann::json& fullFare = flight["seatItems"][0];
-    ASSERT_EQ(fullFare["seatCode"], "Y");
-    const long fare = std::stol(fullFare["parPrice"].is_string() ? fullFare["parPrice"].get<std::string>()
-                                                                 : fullFare["parPrice"].dump());
-    const nlohmann::json order = {{"userId", "1"},
-                                  {"flightuserId", "101;102"},
-                                  {"linkPhone", "13800138001"},
-                                  {"date", "2027-01-20"},
-                                  {"orgcity", "北京"},
-                                  {"dstcity", "上海"},
-                                  {"flightnumber", flight["flightNo"]},
-                                  {"seatcode", "Y"},
-                                  {"totalprice", std::to_string(2 * (fare + 50))}};
+    TicketOrderRequest order{.userId = "1", .fromCity = "北京", .toCity = "上海"};
+    order.flight = *BookFlightModel::initModelWithDictionary(flight);
+    ASSERT_FALSE(order.flight.seatWithPriceItem.empty());
+    order.seat = order.flight.seatWithPriceItem.front();
+    ASSERT_EQ(order.seat.seatCode, "Y");
+    order.fares = TicketOrderRules::faresOf(order.flight, order.seat);
+    for (const char* id : {"101", "102"}) {
+        CommonVisitorInfoModel adult;
+        adult.addId = id;
+        adult.usertype = "1";
+        order.values.passengers.push_back(adult);
+    }
+    order.values.phone = "13800138001";
     signIn("1", "1");
     const auto created = addOrder(order);
     ASSERT_TRUE(created.value) << created.failure->localizedDescription;
     EXPECT_FALSE(created.value->empty());
+    const nlohmann::json sent = lastParameters("/flightMessage/addorder");
+    EXPECT_EQ(sent["flightuserId"], "101;102");
+    EXPECT_EQ(sent["date"], "2027-01-20");
+    EXPECT_EQ(sent["totalprice"], ((order.fares.adultFare + order.fares.adultTax) * 2).shortText());
 
-    nlohmann::json noPassengers = order;
-    noPassengers["flightuserId"] = "";
+    TicketOrderRequest noPassengers = order;
+    noPassengers.values.passengers.clear();
     const auto refused = addOrder(noPassengers);
     ASSERT_TRUE(refused.failure);
     EXPECT_EQ(refused.failure->localizedDescription, "请添加乘机人");
@@ -176,7 +181,7 @@ TEST_F(AirTicketNetCoreTest, RefusalsAndBadReplies)
         stub.setResponder([&c](const httplib::Request&, httplib::Response& response) {
             response.set_content(c.body, "application/json");
         });
-        const auto answer = addOrder({{"userId", "1"}});
+        const auto answer = addOrder({.userId = "1"});
         ASSERT_TRUE(answer.failure) << c.name;
         EXPECT_EQ(answer.failure->localizedDescription, c.text) << c.name;
         EXPECT_EQ(answer.calls, 1) << c.name;
@@ -191,7 +196,7 @@ TEST_F(AirTicketNetCoreTest, RefusalsAndBadReplies)
     EXPECT_EQ(refusedQuery.failure->code, 3);
 
     FlightAnswer<std::vector<AirGuaranteeModel>> addOns;
-    AirTicketNetCore::requestAirGuaranteeListWithParameters({}, addOns.answered());
+    AirTicketNetCore::requestAirGuaranteeList(addOns.answered());
     ASSERT_TRUE(waitFor([&] { return addOns.done; }));
     ASSERT_TRUE(addOns.failure);
     EXPECT_EQ(addOns.failure->localizedDescription, "查询失败");

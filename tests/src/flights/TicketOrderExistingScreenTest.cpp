@@ -26,7 +26,8 @@ namespace {
 
 class TicketOrderExistingScreenTest : public TripScreenTest {
 protected:
-    std::shared_ptr<AirTicketOrderViewController> openOrder(long orderType, std::shared_ptr<TripOrderModel> order)
+    std::shared_ptr<AirTicketOrderViewController> openOrder(TicketOrderType orderType,
+                                                            std::shared_ptr<TripOrderModel> order)
     {
         form = AirTicketOrderViewController::createForOrder(orderType, std::move(order));
         showInNavigation(form);
@@ -38,21 +39,21 @@ protected:
 TEST_F(TicketOrderExistingScreenTest, EachModeShowsItsHeaderRowsAndBar)
 {
     struct Case {
-        long orderType;
+        TicketOrderType orderType;
         long status; // of the order shown
         const char* state;
         bool bar;
         const char* button;
         long sections;
     };
-    const Case cases[] = {{1, 0, "待付款", true, "立即支付", 3},
-                          {2, 1, "已付款", false, "", 3},
-                          {3, 2, "退票中", false, "", 3},
-                          {5, 1, "已付款", true, "确认退票", 4}};
+    const Case cases[] = {{TicketOrderType::Unpaid, 0, "待付款", true, "立即支付", 3},
+                          {TicketOrderType::Paid, 1, "已付款", false, "", 3},
+                          {TicketOrderType::Refunded, 2, "退票中", false, "", 3},
+                          {TicketOrderType::RefundRequest, 1, "已付款", true, "确认退票", 4}};
     for (CGSize size : {CGSizeMake(375, 667), CGSizeMake(320, 568)}) {
         useScreenSize(size);
         for (const auto& c : cases) {
-            SCOPED_TRACE(c.orderType);
+            SCOPED_TRACE(static_cast<int>(c.orderType));
             auto order = orderModel(c.status);
             openOrder(c.orderType, order);
             EXPECT_TRUE(showsText(order->orgcity + "-" + order->dstcity));
@@ -77,11 +78,11 @@ TEST_F(TicketOrderExistingScreenTest, EachModeShowsItsHeaderRowsAndBar)
             ASSERT_NE(receiptCell(), nullptr);
             EXPECT_EQ(receiptSwitch(), nullptr);
             EXPECT_TRUE(showsTextIn(receiptCell(), order->isreimbursement ? "需要" : "不需要"));
-            if (c.orderType == 1) {
+            if (c.orderType == TicketOrderType::Unpaid) {
                 EXPECT_TRUE(showsText("¥" + order->totalprice.shortText()));
                 snapshotIfAsked("ticket_form_paid");
             }
-            if (c.orderType == 5) {
+            if (c.orderType == TicketOrderType::RefundRequest) {
                 EXPECT_FALSE(showsText("¥" + order->totalprice.shortText()));
                 EXPECT_TRUE(ViewRelations::spansWidth(*button("确认退票"), *window));
                 snapshotIfAsked("ticket_form_refund");
@@ -109,7 +110,7 @@ TEST_F(TicketOrderExistingScreenTest, TheAddOnBoughtReadsBoughtAndTheRowTakesNoT
         auto order = orderModel(1);
         order->isbuyinsurance = c.isbuyinsurance;
         order->productplanid = c.productplanid;
-        openOrder(2, order);
+        openOrder(TicketOrderType::Paid, order);
         ASSERT_NE(guaranteeCell(), nullptr);
         for (long i = 0; i < 2; ++i) {
             ASSERT_NE(guaranteeChoice(i), nullptr) << i;
@@ -124,7 +125,7 @@ TEST_F(TicketOrderExistingScreenTest, TheAddOnBoughtReadsBoughtAndTheRowTakesNoT
 TEST_F(TicketOrderExistingScreenTest, AnUnpaidOrderIsPaidFromTheBar)
 {
     auto order = orderModel(0);
-    openOrder(1, order);
+    openOrder(TicketOrderType::Unpaid, order);
     tap("立即支付");
     auto pay = pushed<TripOrderPayViewController>();
     ASSERT_NE(pay, nullptr);
@@ -137,7 +138,7 @@ TEST_F(TicketOrderExistingScreenTest, ReasonsSendTheirCodes)
     const std::pair<long, const char*> reasons[] = {{0, "3"}, {2, "3"}, {3, "5"}, {4, "9"}};
     for (const auto& [position, code] : reasons) {
         auto order = orderModel(1, 1); // three passengers
-        openOrder(5, order);
+        openOrder(TicketOrderType::RefundRequest, order);
         EXPECT_EQ(form->refundType(), 0);
         chooseReason(position);
         EXPECT_EQ(form->reason(), TicketOrderRules::refundReasons()[static_cast<size_t>(position)]);
@@ -174,7 +175,7 @@ TEST_F(TicketOrderExistingScreenTest, ARefundFromTheListEndsOnTheRefundedTab)
     tap(buttonIn(rows[0], "退票"));
     form = pushed<AirTicketOrderViewController>();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->orderType(), 5);
+    EXPECT_EQ(form->orderType(), TicketOrderType::RefundRequest);
 
     // No reason yet: told so, and no alert.
     tap("确认退票");
@@ -210,7 +211,7 @@ TEST_F(TicketOrderExistingScreenTest, ARefundFromTheListEndsOnTheRefundedTab)
 TEST_F(TicketOrderExistingScreenTest, ARefusedRefundKeepsTheFormAndItsReason)
 {
     auto order = orderModel(1);
-    openOrder(5, order);
+    openOrder(TicketOrderType::RefundRequest, order);
     chooseReason(4);
     changeOrder(*order->ID, {{"orderstatus", 0}});
     confirmRefund();

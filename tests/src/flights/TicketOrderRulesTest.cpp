@@ -2,6 +2,7 @@
 // of a creation and the refund request.
 #include "FlightTestSupport.h"
 
+#include "flights/AirTicketNetCore.h"
 #include "flights/TicketOrderRules.h"
 
 #include <gtest/gtest.h>
@@ -135,8 +136,14 @@ TEST(TicketOrderRulesTest, OrderParametersJoinTheChosenAddOnsAndPassengers)
                                    false,
                                    "北京市",
                                    {ruleAddOn("7", "20"), ruleAddOn("8", "25", false), ruleAddOn("9", "30")}};
-    const auto fares = TicketOrderRules::faresOf(flight, seat);
-    auto sent = TicketOrderRules::orderParameters(values, fares, flight, seat, {"1", "北京", "上海"});
+    TicketOrderRequest order{.userId = "1",
+                             .fromCity = "北京",
+                             .toCity = "上海",
+                             .flight = flight,
+                             .seat = seat,
+                             .values = values,
+                             .fares = TicketOrderRules::faresOf(flight, seat)};
+    auto sent = AirTicketNetCore::orderParameters(order);
     EXPECT_EQ(sent["insuranceId"], "7;9");
     EXPECT_EQ(sent["policyprice"], "20;30");
     EXPECT_EQ(sent["isbuyinsurance"], "1");
@@ -150,11 +157,10 @@ TEST(TicketOrderRulesTest, OrderParametersJoinTheChosenAddOnsAndPassengers)
     EXPECT_EQ(sent["parPrice"], 1000);
 
     // Nothing chosen; a seat without fare policies leaves "policyId" out.
-    TicketOrderValues none = values;
-    for (auto& addOn : none.guarantees)
+    for (auto& addOn : order.values.guarantees)
         addOn.isSelect = false;
-    seat.policyData.clear();
-    sent = TicketOrderRules::orderParameters(none, fares, flight, seat, {"1", "北京", "上海"});
+    order.seat.policyData.clear();
+    sent = AirTicketNetCore::orderParameters(order);
     EXPECT_EQ(sent["isbuyinsurance"], "0");
     EXPECT_EQ(sent["insuranceId"], "");
     EXPECT_EQ(sent["policyprice"], "");

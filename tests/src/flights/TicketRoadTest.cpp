@@ -115,7 +115,7 @@ TEST_F(TicketRoadTest, BookPayOpenAndRefund)
     tap(rowOf(*list, 1, orderId));
     form = pushed<AirTicketOrderViewController>();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->orderType(), 2);
+    EXPECT_EQ(form->orderType(), TicketOrderType::Paid);
     until([&] { return form->guaranteeArr()->size() == 2; });
     ASSERT_NE(guaranteeChoice(1), nullptr);
     EXPECT_EQ(guaranteeChoice(1)->currentTitle(), "已购买保险");
@@ -126,7 +126,7 @@ TEST_F(TicketRoadTest, BookPayOpenAndRefund)
     tap(buttonIn(rowOf(*list, 1, orderId), "退票"));
     form = pushed<AirTicketOrderViewController>();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->orderType(), 5);
+    EXPECT_EQ(form->orderType(), TicketOrderType::RefundRequest);
     chooseReason(1);
     confirmRefund();
     ASSERT_TRUE(waitFor([&] { return showsText("申请退票成功"); })) << "toast: " << toastText();

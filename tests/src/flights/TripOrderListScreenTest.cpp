@@ -249,14 +249,14 @@ TEST_F(TripOrderListScreenTest, RowsOpenTheOrderFormPaymentOrRefund)
     struct Case {
         long tab;
         bool actionButton;
-        const char* opens; // the class pushed
-        long orderType;    // of the order form
+        const char* opens;         // the class pushed
+        TicketOrderType orderType; // of the order form
     };
-    const std::vector<Case> cases = {{0, true, "TripOrderPayViewController", 0},
-                                     {0, false, "AirTicketOrderViewController", 1},
-                                     {1, true, "AirTicketOrderViewController", 5},
-                                     {1, false, "AirTicketOrderViewController", 2},
-                                     {2, false, "AirTicketOrderViewController", 3}};
+    const std::vector<Case> cases = {{0, true, "TripOrderPayViewController", TicketOrderType::NewBooking},
+                                     {0, false, "AirTicketOrderViewController", TicketOrderType::Unpaid},
+                                     {1, true, "AirTicketOrderViewController", TicketOrderType::RefundRequest},
+                                     {1, false, "AirTicketOrderViewController", TicketOrderType::Paid},
+                                     {2, false, "AirTicketOrderViewController", TicketOrderType::Refunded}};
     open();
     awaitRows(0, 2);
     for (const auto& c : cases) {

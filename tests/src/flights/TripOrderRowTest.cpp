@@ -26,7 +26,7 @@ std::shared_ptr<TripOrderModel> rowOrder(int64_t status, const std::string& refu
 
 class TripOrderRowTest : public ScreenTest {
 protected:
-    std::shared_ptr<TripOrderTableViewCell> showRow(long tab, std::shared_ptr<TripOrderModel> order)
+    std::shared_ptr<TripOrderTableViewCell> showRow(TripOrderStatus tab, std::shared_ptr<TripOrderModel> order)
     {
         auto cell = TripOrderTableViewCell::create("row", tab);
         cell->setFrame(CGRectMake(0, 0, 375, TripOrderTableViewCell::rowHeight()));
@@ -55,24 +55,25 @@ protected:
 TEST_F(TripOrderRowTest, StateAndActionByTab)
 {
     struct Case {
-        long tab;
+        TripOrderStatus tab;
         int64_t orderstatus;
         const char* refundticket;
         const char* state;
         const char* action; // empty: no action button
     };
     const std::vector<Case> cases = {
-        {1, 0, "", "待付款", "立即支付"}, {2, 1, "", "已付款", "退票"}, {3, 2, "1", "已退票", ""},
-        {3, 2, "0", "退票中", ""},        {3, 1, "0", "已退票", ""},    {2, 2, "0", "退票中", "退票"},
+        {TripOrderStatus::Unpaid, 0, "", "待付款", "立即支付"}, {TripOrderStatus::Paid, 1, "", "已付款", "退票"},
+        {TripOrderStatus::Refund, 2, "1", "已退票", ""},        {TripOrderStatus::Refund, 2, "0", "退票中", ""},
+        {TripOrderStatus::Refund, 1, "0", "已退票", ""},        {TripOrderStatus::Paid, 2, "0", "退票中", "退票"},
     };
     for (const auto& c : cases) {
         auto cell = showRow(c.tab, rowOrder(c.orderstatus, c.refundticket));
-        EXPECT_TRUE(showsTextIn(cell, c.state)) << c.tab << " " << c.orderstatus;
+        EXPECT_TRUE(showsTextIn(cell, c.state)) << static_cast<int>(c.tab) << " " << c.orderstatus;
         EXPECT_TRUE(showsTextIn(cell, "北京-上海"));
         EXPECT_NE(priceLine(cell), nullptr);
         const auto actions = findAllIn<UIButton>(
             cell, [](UIButton& b) { return b.currentTitle() == "立即支付" || b.currentTitle() == "退票"; });
-        EXPECT_EQ(actions.empty(), std::string(c.action).empty()) << c.tab;
+        EXPECT_EQ(actions.empty(), std::string(c.action).empty()) << static_cast<int>(c.tab);
         if (!actions.empty()) {
             EXPECT_EQ(actions.size(), 1u);
             EXPECT_EQ(actions[0]->currentTitle(), c.action);
@@ -84,7 +85,7 @@ TEST_F(TripOrderRowTest, StateAndActionByTab)
 TEST_F(TripOrderRowTest, DeleteModeMarksTheOrderAndCoversTheAction)
 {
     auto order = rowOrder(0, "");
-    auto cell = showRow(1, order);
+    auto cell = showRow(TripOrderStatus::Unpaid, order);
     ASSERT_NE(priceLine(cell), nullptr);
     const double normalX = priceLine(cell)->frame().origin.x;
     EXPECT_EQ(markOf(cell), nullptr);

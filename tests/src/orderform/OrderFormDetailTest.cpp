@@ -41,26 +41,26 @@ TEST_F(OrderFormDetailTest, EveryDetailTypeIsRebuiltFromTheRecordTheSandboxServe
     signIn("1", "1");
     struct Case {
         const char* policyNo;
-        long type;
+        GuaranteeOrderType type;
     };
     // The sample orders of user 1: the first unpaid, the first paid and the first surrendered one.
-    const Case cases[] = {{"TRXS010014", GuaranteeOrderTypePaidDetail},
-                          {"TRXS010000", GuaranteeOrderTypeUnpaidDetail},
-                          {"TRXS010027", GuaranteeOrderTypeSurrenderedDetail},
-                          {"TRXS010000", GuaranteeOrderTypeModify},
-                          {"TRXS010014", GuaranteeOrderTypeBuyAgain}};
+    const Case cases[] = {{"TRXS010014", GuaranteeOrderType::PaidDetail},
+                          {"TRXS010000", GuaranteeOrderType::UnpaidDetail},
+                          {"TRXS010027", GuaranteeOrderType::SurrenderedDetail},
+                          {"TRXS010000", GuaranteeOrderType::Modify},
+                          {"TRXS010014", GuaranteeOrderType::BuyAgain}};
     for (const auto& c : cases) {
         const json record = served(c.policyNo);
         openOrder(record, c.type);
         drain();
-        const std::string what = std::string(c.policyNo) + " type " + std::to_string(c.type);
+        const std::string what = std::string(c.policyNo) + " type " + std::to_string(static_cast<int>(c.type));
         EXPECT_EQ(form->docNo(), c.policyNo) << what;
         EXPECT_EQ(form->planId(), record["productplan"]["id"]) << what;
         EXPECT_EQ(form->insuredArray().size(), record["users"].size()) << what;
         EXPECT_EQ(form->holder()->name, record["customer"]["customerName"]) << what;
         EXPECT_EQ(form->insuranceModel()->productplans->size(), 1u) << what;
         EXPECT_FALSE(form->insuranceModel()->productplans->front().agerange->empty()) << what;
-        if (c.type != GuaranteeOrderTypeModify && c.type != GuaranteeOrderTypeBuyAgain) {
+        if (c.type != GuaranteeOrderType::Modify && c.type != GuaranteeOrderType::BuyAgain) {
             EXPECT_EQ(startText(), record["startDate"]) << what;
         }
         EXPECT_EQ(besideTitle(section("被保险人信息"), "被保险人信息"), std::to_string(record["users"].size()) + "人")
@@ -70,7 +70,7 @@ TEST_F(OrderFormDetailTest, EveryDetailTypeIsRebuiltFromTheRecordTheSandboxServe
         settle();
     }
     // The paid order's header shows the order's own total.
-    openOrder(served("TRXS010014"), GuaranteeOrderTypePaidDetail);
+    openOrder(served("TRXS010014"), GuaranteeOrderType::PaidDetail);
     char expected[64];
     std::snprintf(expected, sizeof expected, "总价:¥%.2f",
                   std::strtod(served("TRXS010014")["price"].get<std::string>().c_str(), nullptr));
@@ -85,7 +85,7 @@ TEST_F(OrderFormDetailTest, RecordsWithMissingValuesShowEmptyTextsAndOneRuleFrom
         {"customer", {{"customerType", "2"}, {"customerName", "旅行社甲"}, {"birthDate", "1990-01-01"}}},
         {"productplan", {{"id", "7"}, {"agerange", adults().dump()}, {"timecosts", "none"}}}};
     signIn("1", "1");
-    openOrder(record, GuaranteeOrderTypeUnpaidDetail);
+    openOrder(record, GuaranteeOrderType::UnpaidDetail);
     EXPECT_EQ(rowText("旅游线路"), "");
     EXPECT_EQ(rowText("推荐码"), "");
     EXPECT_EQ(form->holder()->birth, "");
@@ -107,7 +107,7 @@ TEST_F(OrderFormDetailTest, BuyingAFlightProductAgainLeavesTheFlightNumberEmpty)
                          {"customer", {{"customerType", "1"}, {"customerName", "张伟"}}},
                          {"productplan", {{"id", "7"}, {"agerange", adults().dump()}}}};
     signIn("1", "1");
-    openOrder(record, GuaranteeOrderTypeBuyAgain);
+    openOrder(record, GuaranteeOrderType::BuyAgain);
     EXPECT_EQ(rowText("航班号"), "");
 }
 
@@ -116,7 +116,7 @@ TEST_F(OrderFormDetailTest, AChangedOrderIsSentAtItsPriceAndTheListIsTold)
     signIn("1", "1");
     const json record = served("TRXS010000");
     auto list = std::make_shared<ListDelegate>();
-    openOrder(record, GuaranteeOrderTypeModify);
+    openOrder(record, GuaranteeOrderType::Modify);
     form->setDelegate(list);
     EXPECT_EQ(form->title(), "投保单修改");
     ASSERT_TRUE(tap("确定修改"));

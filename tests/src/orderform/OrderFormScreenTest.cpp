@@ -158,13 +158,13 @@ TEST_F(OrderFormScreenTest, ReadOnlyTypesShowTheirStateHeaderAndNoBar)
                          {"customer", {{"customerType", "1"}, {"customerName", "张伟"}}},
                          {"productplan", {{"id", "41"}, {"agerange", adults().dump()}, {"timecosts", weekTiers()}}}};
     struct Case {
-        long type;
+        GuaranteeOrderType type;
         const char* left;
         const char* right;
     };
-    const Case cases[] = {{GuaranteeOrderTypePaidDetail, "已支付", "总价:¥123.40"},
-                          {GuaranteeOrderTypeUnpaidDetail, "待支付", ""},
-                          {GuaranteeOrderTypeSurrenderedDetail, "已退保", "退保金额:¥123.40"}};
+    const Case cases[] = {{GuaranteeOrderType::PaidDetail, "已支付", "总价:¥123.40"},
+                          {GuaranteeOrderType::UnpaidDetail, "待支付", ""},
+                          {GuaranteeOrderType::SurrenderedDetail, "已退保", "退保金额:¥123.40"}};
     for (const auto& c : cases) {
         openOrder(record, c.type);
         // The state header: the state on the left, the sum (or nothing) on the right.
@@ -366,7 +366,7 @@ TEST_F(OrderFormScreenTest, SnapshotsOfANewAndAPaidOrder)
         EXPECT_TRUE(ViewRelations::isBelow(bar, *formScroller()));
         snapshotIfAsked("orderform-new");
         navigation->popToRootViewControllerAnimated(false);
-        openOrder(record, GuaranteeOrderTypePaidDetail);
+        openOrder(record, GuaranteeOrderType::PaidDetail);
         drain();
         EXPECT_TRUE(showsText("保单号:EP-2"));
         snapshotIfAsked("orderform-paid");
@@ -386,7 +386,7 @@ TEST_F(OrderFormScreenTest, PreviewShowsACopyOfTheFormAndItsConfirmationCloses)
     advance(1.0);
     auto preview = std::dynamic_pointer_cast<GuaranteeOrderViewController>(top());
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(preview->orderType(), GuaranteeOrderTypePreview);
+    EXPECT_EQ(preview->orderType(), GuaranteeOrderType::Preview);
     EXPECT_EQ(rowText("保险起期"), "2027-01-16");
     EXPECT_EQ(rowText("保险止期"), "2027/01/15"); // an empty end shows today
     EXPECT_EQ(preview->insuredArray().front(), form->insuredArray().front());

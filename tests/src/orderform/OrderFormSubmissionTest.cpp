@@ -29,29 +29,18 @@ struct GuaranteeOrderViewControllerDelegateCounter : GuaranteeOrderViewControlle
 
 class OrderFormSubmissionTest : public OrderFormTest {
 protected:
-    // The sandbox's product with its plans, as the product detail hands it over.
-    InsuranceDetailModel sandboxProduct(const std::string& id)
-    {
-        std::optional<InsuranceDetailModel> loaded;
-        GuaranteeNetCore::requestGuaranteeInsuranceWithProductId(id, "1", [&](Expected<InsuranceDetailModel> model) {
-            if (model)
-                loaded = *model;
-        });
-        EXPECT_TRUE(waitFor([&] { return loaded.has_value(); }));
-        return loaded.value_or(InsuranceDetailModel{});
-    }
     // A new order of product 4, plan 41 (adults, up to three copies) for user 1 with its stored holder.
     void openFamilyProduct()
     {
         signIn("1", "1");
-        open(sandboxProduct("4"), GuaranteeOrderTypeNew, "41");
+        open(sandboxProduct("4"), GuaranteeOrderType::New, "41");
     }
     void openNew(const std::string& productId, const std::string& planId)
     {
         signIn("1", "1");
         auto model = sandboxProduct(productId);
         form = GuaranteeOrderViewController::create(
-            {.orderType = GuaranteeOrderTypeNew, .insuranceModel = model, .planId = planId, .planName = "电子保单"});
+            {.orderType = GuaranteeOrderType::New, .insuranceModel = model, .planId = planId, .planName = "电子保单"});
         navigation->pushViewController(form, false);
         settle();
         ASSERT_TRUE(waitFor([&] { return form->holder().has_value(); }));
@@ -156,7 +145,7 @@ TEST_F(OrderFormSubmissionTest, AnOrderPlacedHereIsChangedWithItsOwnDatesAndPrem
 
     // The order list opens the change of the order just placed; saved without edits, it keeps all.
     auto list = std::make_shared<GuaranteeOrderViewControllerDelegateCounter>();
-    openOrder(detailRecord(policyNo).value_or(json::object()), GuaranteeOrderTypeModify);
+    openOrder(detailRecord(policyNo).value_or(json::object()), GuaranteeOrderType::Modify);
     form->setDelegate(list);
     drain();
     EXPECT_EQ(startText(), "2027-01-16");

@@ -13,6 +13,7 @@
 #include "UITextField.h"
 #include "calendar/CalendarDayCell.h"
 #include "calendar/CalendarViewController.h"
+#include "catalogue/GuaranteeNetCore.h"
 #include "catalogue/InsuranceDetailModel.h"
 #include "orderform/GuaranteeOrderDetail.h"
 #include "orderform/GuaranteeOrderInfoView.h"
@@ -81,9 +82,22 @@ protected:
                                       {{"insurancemindays", 8}, {"insurancemaxdays", 30}, {"insurancefee", 25.5}}});
     }
 
+    // The sandbox's product with its plans, as the product detail hands it over.
+    InsuranceDetailModel sandboxProduct(const std::string& id)
+    {
+        std::optional<InsuranceDetailModel> loaded;
+        GuaranteeNetCore::requestGuaranteeInsuranceWithProductId(id, "1", [&](Expected<InsuranceDetailModel> model) {
+            if (model)
+                loaded = *model;
+        });
+        EXPECT_TRUE(waitFor([&] { return loaded.has_value(); }));
+        return loaded.value_or(InsuranceDetailModel{});
+    }
+
     // Pushes a form of `type` for the product's plan ("P1" unless told) and lays it out.
-    std::shared_ptr<GuaranteeOrderViewController>
-    open(const InsuranceDetailModel& model, long type = GuaranteeOrderTypeNew, const std::string& planId = "P1")
+    std::shared_ptr<GuaranteeOrderViewController> open(const InsuranceDetailModel& model,
+                                                       GuaranteeOrderType type = GuaranteeOrderType::New,
+                                                       const std::string& planId = "P1")
     {
         form = GuaranteeOrderViewController::create(
             {.orderType = type, .insuranceModel = model, .planId = planId, .planName = "电子保单"});
@@ -92,11 +106,11 @@ protected:
         return form;
     }
     // Opens an existing order as the order list does, with its detail read from `record`.
-    std::shared_ptr<GuaranteeOrderViewController> openOrder(const nlohmann::json& record, long type)
+    std::shared_ptr<GuaranteeOrderViewController> openOrder(const nlohmann::json& record, GuaranteeOrderType type)
     {
         form = GuaranteeOrderViewController::create({.orderType = type,
                                                      .orderDetail = GuaranteeOrderDetail::fromRecord(record),
-                                                     .isOrderCenter = type != GuaranteeOrderTypeBuyAgain});
+                                                     .isOrderCenter = type != GuaranteeOrderType::BuyAgain});
         navigation->pushViewController(form, false);
         settle();
         return form;

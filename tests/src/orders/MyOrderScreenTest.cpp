@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -400,16 +401,16 @@ TEST_F(MyOrderScreenTest, EachDetailTypeOpensItsScreen)
         const char* state;
         const char* typeId;
         Action action;
-        long orderType; // -1: the per-insured detail
+        std::optional<GuaranteeOrderType> orderType; // none: the per-insured detail
         bool orderCenter;
         bool delegate;
     } cases[] = {
-        {"unpaid detail", 0, "0", "1", Action::Row, GuaranteeOrderTypeUnpaidDetail, true, false},
-        {"modify", 0, "0", "2", Action::Modify, GuaranteeOrderTypeModify, true, true},
-        {"paid group detail", 1, "2", "1", Action::Row, GuaranteeOrderTypePaidDetail, true, false},
-        {"paid individual detail", 1, "2", "2", Action::Row, -1, false, false},
-        {"surrendered detail", 2, "4", "1", Action::Row, GuaranteeOrderTypeSurrenderedDetail, true, false},
-        {"buy again", 2, "4", "2", Action::BuyAgain, GuaranteeOrderTypeBuyAgain, false, true},
+        {"unpaid detail", 0, "0", "1", Action::Row, GuaranteeOrderType::UnpaidDetail, true, false},
+        {"modify", 0, "0", "2", Action::Modify, GuaranteeOrderType::Modify, true, true},
+        {"paid group detail", 1, "2", "1", Action::Row, GuaranteeOrderType::PaidDetail, true, false},
+        {"paid individual detail", 1, "2", "2", Action::Row, std::nullopt, false, false},
+        {"surrendered detail", 2, "4", "1", Action::Row, GuaranteeOrderType::SurrenderedDetail, true, false},
+        {"buy again", 2, "4", "2", Action::BuyAgain, GuaranteeOrderType::BuyAgain, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,16 +432,16 @@ TEST_F(MyOrderScreenTest, EachDetailTypeOpensItsScreen)
             tap(buttonIn(card, "投保单修改"));
         else
             tap(buttonIn(card, "再次购买"));
-        if (c.orderType < 0) {
+        if (!c.orderType) {
             auto detail = pushedScreen<OrderInsuredViewController>();
             ASSERT_NE(detail, nullptr);
-            EXPECT_EQ(detail->status(), GuaranteeOrderTypePaidDetail);
+            EXPECT_EQ(detail->tab(), InsuranceOrderTab::Paid);
             EXPECT_FALSE(detail->insuredArray().empty());
             continue;
         }
         auto form = pushedScreen<GuaranteeOrderViewController>();
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->orderType(), c.orderType);
+        EXPECT_EQ(form->orderType(), *c.orderType);
         EXPECT_EQ(form->isOrderCenter(), c.orderCenter);
         EXPECT_EQ(form->docNo(), number);
         EXPECT_EQ(form->delegate() != nullptr, c.delegate);

@@ -50,10 +50,10 @@ protected:
         record.erase("userId");
         return record;
     }
-    std::shared_ptr<OrderInsuredViewController> open(const nlohmann::json& record, long status = 0)
+    std::shared_ptr<OrderInsuredViewController> open(const nlohmann::json& record,
+                                                     InsuranceOrderTab tab = InsuranceOrderTab::Paid)
     {
-        screen =
-            OrderInsuredViewController::create({.status = status, .detail = OrderInsuredDetail::fromRecord(record)});
+        screen = OrderInsuredViewController::create({.tab = tab, .detail = OrderInsuredDetail::fromRecord(record)});
         auto root = std::make_shared<UIViewController>();
         showInNavigation(root);
         // The order list it is opened from leaves the bar in the theme blue.
@@ -198,7 +198,7 @@ TEST_F(OrderInsuredScreenTest, OnePersonAndSeveralPersonsWithTheirPolicies)
 
 TEST_F(OrderInsuredScreenTest, SurrenderedTabListsNoIssuedPersonAndHasNoBar)
 {
-    open(orderWith({{"甲", "2"}, {"乙", "4", "", "0"}, {"丙", "7"}}), 2);
+    open(orderWith({{"甲", "2"}, {"乙", "4", "", "0"}, {"丙", "7"}}), InsuranceOrderTab::Surrendered);
     EXPECT_FALSE(screen->showAllSelect());
     ASSERT_EQ(screen->insuredArray().size(), 2u);
     EXPECT_FALSE(showsText("全选"));
