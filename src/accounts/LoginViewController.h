@@ -61,7 +61,6 @@ private:
     void socialLogin(const std::string& platformName);
     void socialAuthorised(const std::string& platformName, int responseCode);
     void socialSignInAnswered(const WeChatLoginViewController::Input& binding, const Expected<Done>& reply);
-    std::string typeText() const;
 
     UserRole m_loginType = UserRole::PersonalTraveller;
     bool m_isDalamic = false;

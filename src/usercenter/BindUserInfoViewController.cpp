@@ -203,7 +203,7 @@ void BindUserInfoViewController::sureButtonDidClick()
         return promptMessage("请先登录");
     auto answered = weakAction(this, &BindUserInfoViewController::bindAnswered, value);
     const std::string userId = user->userId.value_or("");
-    const std::string role = user->role.value_or("");
+    const auto role = user->userRole();
     if (m_isPhone)
         UserInfoCore::updateTelephoneWithUserId(userId, role, code, value, answered);
     else

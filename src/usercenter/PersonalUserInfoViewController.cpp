@@ -332,7 +332,7 @@ void PersonalUserInfoViewController::saveAvatar(const std::string& path)
     if (!stillSignedIn())
         return;
     UserInfoCore::uploadDetailWithUserId(
-        m_touristModel->userId.value_or(""), m_touristModel->role.value_or(""), path, UserInfoCore::kAvatar,
+        m_touristModel->userId.value_or(""), m_touristModel->userRole(), path, UserInfoCore::kAvatar,
         answer<Done>(weakAction(this, &PersonalUserInfoViewController::avatarSaved, path)));
 }
 
@@ -368,7 +368,7 @@ void PersonalUserInfoViewController::genderChosen(long index)
     const std::string code = index == 0 ? "1" : "2";
     // The record changes only once the server kept the choice.
     UserInfoCore::uploadDetailWithUserId(
-        m_touristModel->userId.value_or(""), m_touristModel->role.value_or(""), code, UserInfoCore::kGender,
+        m_touristModel->userId.value_or(""), m_touristModel->userRole(), code, UserInfoCore::kGender,
         answer<Done>(weakAction(this, &PersonalUserInfoViewController::genderSaved, code)));
 }
 
@@ -396,7 +396,7 @@ void PersonalUserInfoViewController::passSelectedBirthResult(const std::string& 
     if (!stillSignedIn())
         return;
     UserInfoCore::updateBirthdayWithUserId(
-        m_touristModel->userId.value_or(""), birth, m_touristModel->role.value_or(""),
+        m_touristModel->userId.value_or(""), birth, m_touristModel->userRole(),
         answer<Done>(weakAction(this, &PersonalUserInfoViewController::birthdaySaved, birth)));
 }
 

@@ -18,7 +18,8 @@ protected:
     void signIn(const std::string& phone)
     {
         bool done = false;
-        LoginCore::loginAppWithAccount(phone, "abc12345", "1", [&](const Expected<Done>&) { done = true; });
+        LoginCore::loginAppWithAccount(phone, "abc12345", UserRole::PersonalTraveller,
+                                       [&](const Expected<Done>&) { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
         ASSERT_TRUE(AccountManager::loginStatus());
     }
