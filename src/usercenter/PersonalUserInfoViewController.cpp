@@ -241,7 +241,8 @@ void PersonalUserInfoViewController::didSelectRowAtIndexPath(UITableView*, const
         return chooseBirthday();
     if ((section == 1 && row == 1) || (section == 2 && row == 0)) {
         const bool phone = section == 1;
-        auto binding = BindUserInfoViewController::create({phone ? "手机号" : "邮箱", phone, rowValue(section, row)});
+        auto binding = BindUserInfoViewController::create(
+            {phone ? "手机号" : "邮箱", phone, rowValue(section, row), weakSelf(this)});
         binding->setDelegate(weakSelf(this));
         if (navigation)
             navigation->pushViewController(binding, true);
