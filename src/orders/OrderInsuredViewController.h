@@ -37,20 +37,7 @@ public:
     static constexpr long kSingleSurrenderTag = 120;
     static constexpr long kSeveralSurrenderTag = 121;
 
-    // The list tab that opened it: 1 unpaid, 0 paid, 2 surrendered.
-    long status() const { return m_status; }
-
     void viewDidLoad() override;
-
-    bool showAllSelect() const { return m_showAllSelect; }
-    const std::vector<InsuredModel>& insuredArray() const { return m_insuredArray; }
-    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<InsuranceInfoView>& insuranceInfoView() const { return m_insuranceInfoView; }
-
-    void selectedBtnDidClick();
-    void deleteBtnDidClick();
-    void surrenderWithInsuredModel(const InsuredModel& person);
-    void checkElectronicInsurancePolicy(const InsuredModel& person);
 
     // UITableViewDataSource
     long numberOfSectionsInTableView(UITableView* tableView) override;
@@ -64,7 +51,20 @@ public:
     // UIAlertViewDelegate
     void clickedButtonAtIndex(UIAlertView* alertView, long buttonIndex) override;
 
+    // For tests
+    bool showAllSelect() const { return m_showAllSelect; }
+    const std::vector<InsuredModel>& insuredArray() const { return m_insuredArray; }
+    // The list tab that opened it: 1 unpaid, 0 paid, 2 surrendered.
+    long status() const { return m_status; }
+
 private:
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<InsuranceInfoView>& insuranceInfoView() const { return m_insuranceInfoView; }
+    void selectedBtnDidClick();
+    void deleteBtnDidClick();
+    void surrenderWithInsuredModel(const InsuredModel& person);
+    void checkElectronicInsurancePolicy(const InsuredModel& person);
+
     void guaranteeOrderInfoDictionary(const OrderInsuredDetail& detail);
     void layoutAllSubviews();
     void layoutBottomBar();

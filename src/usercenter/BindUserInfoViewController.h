@@ -29,16 +29,15 @@ public:
 
     void setDelegate(std::weak_ptr<BindUserInfoViewControllerDelehate> delegate) { m_delegate = std::move(delegate); }
 
-    bool isRevisions() const { return m_isRevisions; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
 
+private:
+    bool isRevisions() const { return m_isRevisions; }
     void validationBtnDidClick();
     void sureButtonDidClick();
 
-private:
     void buildPanel();
     void dismissKeyboard();
     void openNewValueScreen();
@@ -50,8 +49,8 @@ private:
     std::string m_titleName;
     std::string m_emailOrPhone;
     bool m_isPhone = true;
-    std::weak_ptr<UIViewController> m_returnTo;
     bool m_isRevisions = false;
+    std::weak_ptr<UIViewController> m_returnTo;
     std::weak_ptr<BindUserInfoViewControllerDelehate> m_delegate;
     CodeCountdown m_countdown;
 

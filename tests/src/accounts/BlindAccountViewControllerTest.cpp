@@ -118,7 +118,7 @@ TEST_F(BlindAccountViewControllerTest, RefusalsAndFailuresLeaveTheRowAsItWas)
     flip(0);
     ASSERT_TRUE(waitForText(offlineText));
     EXPECT_FALSE(isOn(0));
-    EXPECT_FALSE(binding->wechatBlind);
+    EXPECT_FALSE(binding->isBound(0));
 }
 
 } // namespace
