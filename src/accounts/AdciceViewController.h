@@ -15,9 +15,9 @@ public:
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override;
 
+private:
     const std::shared_ptr<UIWebView>& webView() const { return m_webView; }
 
-private:
     void setsubViews();
     void loadAdviceInfo();
 

@@ -63,9 +63,8 @@ void BlindAccountViewController::viewDidLoad()
     const UIColor grey = Palette::lineGrey();
     view()->setBackgroundColor(grey);
     if (auto profile = AccountManager::signedInUser()) {
-        wechatBlind = !NXText::isBlankString(profile->wechat);
-        QQBlind = !NXText::isBlankString(profile->qq);
-        sinaBlind = !NXText::isBlankString(profile->weibo);
+        for (long row = 0; row < 3; ++row)
+            m_bound[static_cast<size_t>(row)] = !NXText::isBlankString(profileField(*profile, row));
     }
     m_tableview = UITableView::create(
         CGRectMake(0, 0, DesignSpace::screenWidth(), DesignSpace::screenHeight() - Metrics::kTopBarsHeight),
@@ -122,7 +121,7 @@ std::shared_ptr<UITableViewCell> BlindAccountViewController::cellForRowAtIndexPa
 
 bool& BlindAccountViewController::flag(long row)
 {
-    return row == 0 ? wechatBlind : row == 1 ? QQBlind : sinaBlind;
+    return m_bound[static_cast<size_t>(row)];
 }
 
 void BlindAccountViewController::changeSwichBtnStatus(long indexRow, UISwitch* swichBtn)

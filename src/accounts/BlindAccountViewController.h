@@ -5,6 +5,7 @@
 #include "accounts/BlindAccountTableViewCellDelegate.h"
 #include "ui/BaseViewController.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -23,10 +24,6 @@ public:
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
 
-    bool wechatBlind = false;
-    bool QQBlind = false;
-    bool sinaBlind = false;
-
     // UITableViewDataSource
     long numberOfSectionsInTableView(UITableView* tableView) override;
     long numberOfRowsInSection(UITableView* tableView, long section) override;
@@ -36,6 +33,11 @@ public:
     // BlindAccountTableViewCellDelegate
     void changeSwichBtnStatus(long indexRow, UISwitch* swichBtn) override;
 
+    // For tests
+    // Whether the row's account (0 WeChat, 1 QQ, 2 Weibo) is bound, as the screen holds it.
+    bool isBound(long row) const { return m_bound[static_cast<size_t>(row)]; }
+
+private:
     void blindWeChat(UISwitch* swichBtn);
     void blindQQ(UISwitch* swichBtn);
     void blindsina(UISwitch* swichBtn);
@@ -43,7 +45,6 @@ public:
     void cancleBlindQQ(UISwitch* swichBtn);
     void cancleBlindSina(UISwitch* swichBtn);
 
-private:
     bool& flag(long row);
     void bind(long row);
     void untie(long row);
@@ -52,4 +53,6 @@ private:
     void linkAnswered(long row, const std::string& identifier, const Expected<Done>& reply);
 
     std::shared_ptr<UITableView> m_tableview;
+    // WeChat, QQ, Weibo: bound, as read from the profile when the screen loads and as the server agreed since.
+    std::array<bool, 3> m_bound{};
 };

@@ -108,7 +108,7 @@ void ForgetPasswordViewController::setNewPassword()
             answer<Done>(weakAction(this, &ForgetPasswordViewController::leaveAfterMessage, "设置成功")));
         return;
     }
-    LoginCore::setNewPasswordWithAccount(account, code, password, UserRoles::serverText(m_input.userType),
+    LoginCore::setNewPasswordWithAccount(account, code, password, m_input.userType,
                                          weakAction(this, &ForgetPasswordViewController::passwordAnswered));
 }
 

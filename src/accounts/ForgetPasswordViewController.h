@@ -20,19 +20,21 @@ public:
     };
     static std::shared_ptr<ForgetPasswordViewController> create(Input input);
 
-    UserRole userType() const { return m_input.userType; }
-
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
     void textFieldDidChange(const NSNotification& notification) override;
 
-    void getCode(UIButton* sender);
-    void setNewPassword();
-
-    long codeTime() const { return m_countdown.count(); }
+    // For tests
     bool isCountingDown() const { return m_countdown.isCountingDown(); }
 
 private:
+    void getCode(UIButton* sender);
+
+    UserRole userType() const { return m_input.userType; }
+
+    void setNewPassword();
+    long codeTime() const { return m_countdown.count(); }
+
     Input m_input;
     void creatSubviews();
     void passwordAnswered(const Expected<Done>& reply);

@@ -32,10 +32,7 @@ public:
     // The end of a step that succeeded: hides the loader, toasts `text` and half a second later
     // calls backTolistView.
     void leaveAfterMessage(const std::string& text);
-    void cancelKeyboard();
 
-    void keyboardWillShow(const NSNotification& notification);
-    void keyboardWillHide(const NSNotification& notification);
     // Any text field of the application changed; screens recheck their main button.
     virtual void textFieldDidChange(const NSNotification& notification);
     // Every text field that is a direct subview of the view holds text (true when there is none).
@@ -48,21 +45,25 @@ public:
     ServiceAnswer<Done> codeRequestAnswer(CodeCountdown& countdown, std::optional<std::string> failureText = {});
 
     std::shared_ptr<UIButton> creatLoginStyleBtnWithFrame(CGRect frame, const std::string& title);
-    std::shared_ptr<UIButton> creatAdviceAgreenBtnWithFrame(CGRect frame);
-    std::shared_ptr<UIButton> creatAdviceScanBtnWithFrame(CGRect frame);
     std::shared_ptr<UIView> setTextFieldRightView();
     // The agreement tick box (ticked) at x = (W - 230 units) / 2 and `top`, and 2 points to its right
     // the agreement link, both added to the view; returns the tick box.
     std::shared_ptr<UIButton> addAgreementRow(double top, UIControl::Action tickAction, UIControl::Action linkAction);
     // Pushes a new agreement page, animated.
     void pushAgreementPage();
-    void creatAlertViewWithAlertHeader(const std::string& title, const std::string& message,
-                                       const std::string& cancelTitle);
     // Enabled on white, disabled on Palette::disabledGrey() (or the given disabled fill).
     static void setMainButtonEnabled(UIButton& button, bool enabled);
     static void setMainButtonEnabled(UIButton& button, bool enabled, const UIColor& disabledFill);
 
 private:
+    void cancelKeyboard();
+    void keyboardWillShow(const NSNotification& notification);
+    void keyboardWillHide(const NSNotification& notification);
+    std::shared_ptr<UIButton> creatAdviceAgreenBtnWithFrame(CGRect frame);
+    std::shared_ptr<UIButton> creatAdviceScanBtnWithFrame(CGRect frame);
+    void creatAlertViewWithAlertHeader(const std::string& title, const std::string& message,
+                                       const std::string& cancelTitle);
+
     void setFlowBackItem();
     void moveViewTop(double top);
     void restoreViewFrame();

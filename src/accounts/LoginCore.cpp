@@ -63,10 +63,10 @@ void signIn(const std::string& urlKey, const nlohmann::json& parameters, bool ne
 
 } // namespace
 
-void LoginCore::loginAppWithAccount(const std::string& account, const std::string& password, const std::string& type,
-                                    Answer done)
+void LoginCore::loginAppWithAccount(const std::string& account, const std::string& password, UserRole role, Answer done)
 {
-    signIn("loginAccount", {{"phone", account}, {"password", MD5Tool::md5(password)}, {"type", type}}, true,
+    signIn("loginAccount",
+           {{"phone", account}, {"password", MD5Tool::md5(password)}, {"type", UserRoles::serverText(role)}}, true,
            SignInKind::Standard, std::move(done));
 }
 
@@ -76,41 +76,46 @@ void LoginCore::loginAppWithEmail(const std::string& email, const std::string& p
            std::move(done));
 }
 
-void LoginCore::loginAppWithCode(const std::string& code, const std::string& phone, const std::string& type,
-                                 Answer done)
+void LoginCore::loginAppWithCode(const std::string& code, const std::string& phone, UserRole role, Answer done)
 {
-    signIn("loginByCode", {{"code", code}, {"phone", phone}, {"type", type}}, true, SignInKind::Standard,
-           std::move(done));
+    signIn("loginByCode", {{"code", code}, {"phone", phone}, {"type", UserRoles::serverText(role)}}, true,
+           SignInKind::Standard, std::move(done));
 }
 
-void LoginCore::wechatLoginWithAccount(const std::string& account, const std::string& type, Answer done)
+void LoginCore::wechatLoginWithAccount(const std::string& account, UserRole role, Answer done)
 {
-    signIn("wechatLogin", {{"openid", account}, {"type", type}}, false, SignInKind::Standard, std::move(done));
+    signIn("wechatLogin", {{"openid", account}, {"type", UserRoles::serverText(role)}}, false, SignInKind::Standard,
+           std::move(done));
 }
 
 void LoginCore::wechatRegisterWithAccount(const std::string& account, const std::string& telephone,
                                           const std::string& phoneCode, const std::string& nickname,
-                                          const std::string& headImage, const std::string& gender,
-                                          const std::string& userType, const std::string& idType,
-                                          const std::string& guidemun, Answer done)
+                                          const std::string& headImage, const std::string& gender, UserRole role,
+                                          const std::string& idType, const std::string& guidemun, Answer done)
 {
-    nlohmann::json parameters = {{"openid", account},    {"phone", telephone},        {"code", phoneCode},
-                                 {"nickname", nickname}, {"headImageUrl", headImage}, {"gender", gender},
-                                 {"type", userType},     {"idtype", idType}};
-    if (userType != "1")
+    nlohmann::json parameters = {{"openid", account},
+                                 {"phone", telephone},
+                                 {"code", phoneCode},
+                                 {"nickname", nickname},
+                                 {"headImageUrl", headImage},
+                                 {"gender", gender},
+                                 {"type", UserRoles::serverText(role)},
+                                 {"idtype", idType}};
+    if (role != UserRole::PersonalTraveller)
         parameters["guidemun"] = guidemun;
     signIn("wechatRegister", parameters, true, SignInKind::PhoneBinding, std::move(done));
 }
 
 void LoginCore::setNewPasswordWithAccount(const std::string& account, const std::string& checkcode,
-                                          const std::string& newpassword, const std::string& userType, Answer done)
+                                          const std::string& newpassword, UserRole role, Answer done)
 {
-    ServiceCall::call<Done>(
-        accountRequestAtKey(
-            "forgetPassword",
-            {{"phone", account}, {"code", checkcode}, {"password", MD5Tool::md5(newpassword)}, {"type", userType}},
-            false),
-        accountCallAccepted, std::move(done));
+    ServiceCall::call<Done>(accountRequestAtKey("forgetPassword",
+                                                {{"phone", account},
+                                                 {"code", checkcode},
+                                                 {"password", MD5Tool::md5(newpassword)},
+                                                 {"type", UserRoles::serverText(role)}},
+                                                false),
+                            accountCallAccepted, std::move(done));
 }
 
 void LoginCore::setNewPasswordWithEmail(const std::string& email, const std::string& checkcode,

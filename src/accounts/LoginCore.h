@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UserRole.h"
 #include "net/ServiceAnswer.h"
 
 #include <string>
@@ -16,21 +17,20 @@ public:
     // store fails in kDeviceStoreDomain.
     using Answer = ServiceAnswer<Done>;
 
-    static void loginAppWithAccount(const std::string& account, const std::string& password, const std::string& type,
+    static void loginAppWithAccount(const std::string& account, const std::string& password, UserRole role,
                                     Answer done);
     static void loginAppWithEmail(const std::string& email, const std::string& password, Answer done);
-    static void loginAppWithCode(const std::string& code, const std::string& phone, const std::string& type,
-                                 Answer done);
-    static void wechatLoginWithAccount(const std::string& account, const std::string& type, Answer done);
+    static void loginAppWithCode(const std::string& code, const std::string& phone, UserRole role, Answer done);
+    static void wechatLoginWithAccount(const std::string& account, UserRole role, Answer done);
     static void wechatRegisterWithAccount(const std::string& account, const std::string& telephone,
                                           const std::string& phoneCode, const std::string& nickname,
-                                          const std::string& headImage, const std::string& gender,
-                                          const std::string& userType, const std::string& idType,
-                                          const std::string& guidemun, Answer done);
+                                          const std::string& headImage, const std::string& gender, UserRole role,
+                                          const std::string& idType, const std::string& guidemun, Answer done);
     static void setNewPasswordWithAccount(const std::string& account, const std::string& checkcode,
-                                          const std::string& newpassword, const std::string& userType, Answer done);
+                                          const std::string& newpassword, UserRole role, Answer done);
     static void setNewPasswordWithEmail(const std::string& email, const std::string& checkcode,
                                         const std::string& newpassword, Answer done);
+    // type names the platform: "0" WeChat, "1" QQ, "2" Weibo.
     static void blindWechatWithAccount(const std::string& account, const std::string& userid, const std::string& type,
                                        Answer done);
 

@@ -238,11 +238,6 @@ void LoginViewController::backTolistView()
 
 // --- Kinds and modes
 
-std::string LoginViewController::typeText() const
-{
-    return UserRoles::serverText(m_loginType);
-}
-
 void LoginViewController::setAccountWidth(double width)
 {
     CGRect line = m_firstLine->frame();
@@ -350,9 +345,9 @@ void LoginViewController::loginBtnClicked()
     }
     showLoading();
     if (m_isDalamic)
-        LoginCore::loginAppWithCode(second, account, typeText(), signedIn);
+        LoginCore::loginAppWithCode(second, account, m_loginType, signedIn);
     else
-        LoginCore::loginAppWithAccount(account, second, typeText(), signedIn);
+        LoginCore::loginAppWithAccount(account, second, m_loginType, signedIn);
 }
 
 // --- The SMS code and its countdown
@@ -414,7 +409,7 @@ void LoginViewController::socialAuthorised(const std::string& platformName, int 
         .gender = "1",
         .headImageUrl = account->iconURL,
         .idType = idType};
-    LoginCore::wechatLoginWithAccount(identifier, typeText(),
+    LoginCore::wechatLoginWithAccount(identifier, m_loginType,
                                       weakAction(this, &LoginViewController::socialSignInAnswered, binding));
 }
 

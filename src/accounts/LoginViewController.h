@@ -33,13 +33,17 @@ public:
     // Return in the account field goes on to the second field; in the second it signs in.
     bool textFieldShouldReturn(UITextField* textField) override;
 
+    void backButtonClicked(UIButton* sender) override;
+
+    // For tests
     // 0 personal user, 1 tour guide, 2 company.
     UserRole loginType() const { return m_loginType; }
-    // Code mode: the second field takes an SMS code.
-    bool isDalamic() const { return m_isDalamic; }
     long codeTime() const { return m_countdown.count(); }
     bool isCountingDown() const { return m_countdown.isCountingDown(); }
 
+private:
+    // Code mode: the second field takes an SMS code.
+    bool isDalamic() const { return m_isDalamic; }
     void loginTypeChoose(UISegmentedControl* segment);
     void dynamicLoginBtnDidClick(UIButton* sender);
     void loginBtnClicked();
@@ -49,11 +53,9 @@ public:
     void QQBtnLogin();
     void registerBtnClicked();
     void forgetPassWord();
-    void backButtonClicked(UIButton* sender) override;
     void setNavLeftButtonWithTitle(const std::string& title);
     void changeTextLeftViewWithImage(const std::string& imageName);
 
-private:
     void setSubViews();
     void addSocialArea();
     void applyCodeMode(bool codeMode);
@@ -61,7 +63,6 @@ private:
     void socialLogin(const std::string& platformName);
     void socialAuthorised(const std::string& platformName, int responseCode);
     void socialSignInAnswered(const WeChatLoginViewController::Input& binding, const Expected<Done>& reply);
-    std::string typeText() const;
 
     UserRole m_loginType = UserRole::PersonalTraveller;
     bool m_isDalamic = false;

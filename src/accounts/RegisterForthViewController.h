@@ -23,21 +23,23 @@ public:
     using Input = CompanyRegistStep;
     static std::shared_ptr<RegisterForthViewController> create(Input input);
 
-    // The whole registration, with the password once one was sent.
-    const Input& input() const { return m_input; }
-
     void viewDidLoad() override;
     void textFieldDidChange(const NSNotification& notification) override;
-
-    void sureBtnClicked();
-    void agreenAdvice(UIButton* sender);
-    void scanAdvice();
-    void changeBtnStatus();
 
     // UIAlertViewDelegate
     void clickedButtonAtIndex(UIAlertView* alertView, long buttonIndex) override;
 
+    // For tests
+    // The whole registration, with the password once one was sent.
+    const Input& input() const { return m_input; }
+
 private:
+    void changeBtnStatus();
+
+    void sureBtnClicked();
+    void agreenAdvice(UIButton* sender);
+    void scanAdvice();
+
     void setSubViews();
     void returnToOpener();
     void submitted();

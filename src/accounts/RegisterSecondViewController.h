@@ -32,20 +32,8 @@ public:
     using Input = CompanyRegistStep;
     static std::shared_ptr<RegisterSecondViewController> create(Input input);
 
-    // The registration data so far, with this step's region.
-    const Input& input() const { return m_input; }
-
     void viewDidLoad() override;
     void textFieldDidChange(const NSNotification& notification) override;
-
-    void tapCityTextField();
-    void addCardPicture();
-    void nextStep();
-    void changeBtnStatus();
-
-    const std::shared_ptr<UIImageView>& creditImageView() const { return m_creditImageView; }
-    bool cameraStatus() const { return m_cameraStatus; }
-    const std::string& cardImageUrl() const { return m_cardImageUrl; }
 
     // UITextFieldDelegate
     bool textFieldShouldBeginEditing(UITextField* textField) override;
@@ -61,7 +49,20 @@ public:
     // UploadDelegate
     void uploadResult(const std::string& result, long type) override;
 
+    // For tests
+    // The registration data so far, with this step's region.
+    const Input& input() const { return m_input; }
+    const std::shared_ptr<UIImageView>& creditImageView() const { return m_creditImageView; }
+    bool cameraStatus() const { return m_cameraStatus; }
+    const std::string& cardImageUrl() const { return m_cardImageUrl; }
+
 private:
+    void changeBtnStatus();
+
+    void tapCityTextField();
+    void addCardPicture();
+    void nextStep();
+
     void keepLaterSteps(const CompanyRegistModel& model);
     void setSubViews();
     void presentPicker(bool camera);

@@ -28,18 +28,8 @@ public:
     using Input = CompanyRegistStep;
     static std::shared_ptr<RegisterThirdViewController> create(Input input);
 
-    // The registration data so far.
-    const Input& input() const { return m_input; }
-
     void viewDidLoad() override;
     void textFieldDidChange(const NSNotification& notification) override;
-
-    void tapTextFieldView(UITextField* textField);
-    void nextStep();
-    void changeBtnStatus();
-
-    // "1" male, "2" female; "" until a gender is chosen.
-    const std::string& gender() const { return m_gender; }
 
     // UITextFieldDelegate
     bool textFieldShouldBeginEditing(UITextField* textField) override;
@@ -48,7 +38,18 @@ public:
     // BirthPickerViewDelegate
     void passSelectedBirthResult(const std::string& birth) override;
 
+    // For tests
+    // The registration data so far.
+    const Input& input() const { return m_input; }
+
 private:
+    void nextStep();
+    void changeBtnStatus();
+
+    void tapTextFieldView(UITextField* textField);
+    // "1" male, "2" female; "" until a gender is chosen.
+    const std::string& gender() const { return m_gender; }
+
     void keepLaterSteps(const CompanyRegistModel& model);
     void setSubViews();
     void setField(long tag, const std::string& text);

@@ -28,12 +28,24 @@ public:
     };
     static std::shared_ptr<RegisterViewController> create(Input input);
 
-    UserRole type() const { return m_input.type; }
-
     void viewDidLoad() override;
     void textFieldDidChange(const NSNotification& notification) override;
 
+    // UITextFieldDelegate
+    bool textFieldShouldBeginEditing(UITextField* textField) override;
+    // PickerBackViewDelegate
+    void passSelectedPickerViewRowContent(const std::string& content, long signIndex, int pickerViewType) override;
+
+    // For tests
+    const std::shared_ptr<UIView>& travelLineview() const { return m_travelLineview; }
+    long codeTime() const { return m_countdown.count(); }
+    bool isCountingDown() const { return m_countdown.isCountingDown(); }
+
+private:
     void getCode(UIButton* sender);
+
+    UserRole type() const { return m_input.type; }
+
     void registAccount();
     void registerVistor();
     void registerGuider();
@@ -43,16 +55,6 @@ public:
     void tapTextField(UITextField* textField);
     void changeBtnStatus();
 
-    const std::shared_ptr<UIView>& travelLineview() const { return m_travelLineview; }
-    long codeTime() const { return m_countdown.count(); }
-    bool isCountingDown() const { return m_countdown.isCountingDown(); }
-
-    // UITextFieldDelegate
-    bool textFieldShouldBeginEditing(UITextField* textField) override;
-    // PickerBackViewDelegate
-    void passSelectedPickerViewRowContent(const std::string& content, long signIndex, int pickerViewType) override;
-
-private:
     void setSubViews();
     void addTravelField();
     void removeTravelField();

@@ -94,8 +94,8 @@ void WeChatLoginViewController::sureBtnClicked()
     }
     showLoading();
     LoginCore::wechatRegisterWithAccount(m_input.openId, telephone, code, m_input.nickname, m_input.headImageUrl,
-                                         m_input.gender, UserRoles::serverText(m_input.LoginType), m_input.idType,
-                                         guide, answer<Done>(weakAction(this, &WeChatLoginViewController::registered)));
+                                         m_input.gender, m_input.LoginType, m_input.idType, guide,
+                                         answer<Done>(weakAction(this, &WeChatLoginViewController::registered)));
 }
 
 void WeChatLoginViewController::registered()

@@ -30,19 +30,20 @@ public:
     };
     static std::shared_ptr<WeChatLoginViewController> create(Input input);
 
-    const Input& input() const { return m_input; }
-
     void viewDidLoad() override;
     void textFieldDidChange(const NSNotification& notification) override;
 
+    // For tests
+    const Input& input() const { return m_input; }
+    long codeTime() const { return m_countdown.count(); }
+
+private:
     void getCode(UIButton* sender);
+
     void sureBtnClicked();
     void agreenAdvice(UIButton* sender);
     void scanAdvice();
 
-    long codeTime() const { return m_countdown.count(); }
-
-private:
     void registered();
     void setSubViews();
     void updateSureBtn();

@@ -13,12 +13,12 @@ public:
     static std::shared_ptr<GuidePageController> create() { return std::make_shared<GuidePageController>(); }
     void viewDidLoad() override;
 
-    void setupUI();
     // GuidePageScrollViewDelegate
     void enterbuttonDidClick() override;
 
+private:
+    void setupUI();
     const std::shared_ptr<GuidePageScrollView>& scrollView() const { return m_scrollView; }
 
-private:
     std::shared_ptr<GuidePageScrollView> m_scrollView;
 };

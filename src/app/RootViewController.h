@@ -11,5 +11,6 @@ public:
 
     void viewDidLoad() override;
 
+private:
     void layoutAllSubViewController();
 };

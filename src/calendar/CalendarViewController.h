@@ -26,14 +26,6 @@ public:
     };
     static std::shared_ptr<CalendarViewController> create(Input input);
 
-    const Input& input() const { return m_input; }
-
-    const std::shared_ptr<UICollectionView>& collectionView() const { return m_collectionView; }
-    const std::vector<CalendarMonth>& calendarMonth() const { return m_calendarMonth; }
-
-    std::vector<CalendarMonth> getMonthArrayOfDayNumber(long days, const std::string& toDate = "");
-    void setCalendartitle(const std::string& title) { setTitle(title); }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
@@ -51,7 +43,15 @@ public:
     bool shouldSelectItemAtIndexPath(UICollectionView* collectionView, const NSIndexPath& indexPath) override;
     void didSelectItemAtIndexPath(UICollectionView* collectionView, const NSIndexPath& indexPath) override;
 
+    // For tests
+    const Input& input() const { return m_input; }
+    const std::shared_ptr<UICollectionView>& collectionView() const { return m_collectionView; }
+    const std::vector<CalendarMonth>& calendarMonth() const { return m_calendarMonth; }
+
 private:
+    std::vector<CalendarMonth> getMonthArrayOfDayNumber(long days, const std::string& toDate = "");
+    void setCalendartitle(const std::string& title) { setTitle(title); }
+
     void setSubViews();
     void setNavigation();
     void getDateFromService();

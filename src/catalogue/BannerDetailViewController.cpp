@@ -19,6 +19,8 @@
 #include "catalogue/KEMJsBridgeModel.h"
 #include "catalogue/ShareRecipe.h"
 #include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
+#include "ui/Palette.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,7 +63,8 @@ const std::shared_ptr<UIWebView>& BannerDetailViewController::webView()
 {
     if (!m_webView) {
         const CGRect screen = bannerScreenBounds();
-        m_webView = UIWebView::create(CGRectMake(0, 0, screen.size.width, screen.size.height - 64));
+        m_webView =
+            UIWebView::create(CGRectMake(0, 0, screen.size.width, screen.size.height - Metrics::kTopBarsHeight));
         m_webView->setDelegate(weakSelf(this));
     }
     return m_webView;

@@ -27,20 +27,8 @@ public:
         std::optional<SpecialThemeModel> model{};
     };
     static std::shared_ptr<BannerDetailViewController> create(Input input);
-    const std::string& url() const { return m_url; }
-    bool isSepecial() const { return m_isSepecial; }
-    const std::optional<SpecialThemeModel>& model() const { return m_model; }
-
-    const std::shared_ptr<JSContext>& jsContext() const { return m_jsContext; }
-    // Made on first use with the screen's height less the bars.
-    const std::shared_ptr<UIWebView>& webView();
-    const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
 
     void viewDidLoad() override;
-    void setupNav();
-    void setupUI();
-    void handleShareAction(UIButton* sender);
-    void backButtonClicked(UIButton* sender);
     NavigationBarStyle navigationBarStyle() const override;
 
     // UIWebViewDelegate
@@ -50,7 +38,22 @@ public:
     // GuaranteeShareViewDelegate
     void shareWithTypeAndModel(long type, const std::optional<SpecialThemeModel>& model) override;
 
+    // For tests
+    const std::shared_ptr<JSContext>& jsContext() const { return m_jsContext; }
+    // Made on first use with the screen's height less the bars.
+    const std::shared_ptr<UIWebView>& webView();
+    const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
+    const std::string& url() const { return m_url; }
+    bool isSepecial() const { return m_isSepecial; }
+    const std::optional<SpecialThemeModel>& model() const { return m_model; }
+
 private:
+    void setupUI();
+
+    void setupNav();
+    void handleShareAction(UIButton* sender);
+    void backButtonClicked(UIButton* sender);
+
     void installBridge();
     void enterFullScreen();
 

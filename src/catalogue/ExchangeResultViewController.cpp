@@ -21,6 +21,7 @@
 #include "catalogue/GuaranteeTableViewCell.h"
 #include "common/NXText.h"
 #include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
 #include "ui/Palette.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ void ExchangeResultViewController::edgePan() {}
 void ExchangeResultViewController::buildTable()
 {
     const CGRect screen = UIScreen::mainScreen().bounds();
-    m_tableview = UITableView::create(CGRectMake(0, 0, screen.size.width, screen.size.height - 64));
+    m_tableview =
+        UITableView::create(CGRectMake(0, 0, screen.size.width, screen.size.height - Metrics::kTopBarsHeight));
     m_tableview->setBackgroundColor(UIColor::whiteColor());
     m_tableview->setShowsVerticalScrollIndicator(false);
     m_tableview->setShowsHorizontalScrollIndicator(false);

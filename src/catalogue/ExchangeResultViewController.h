@@ -37,14 +37,7 @@ public:
     static std::shared_ptr<ExchangeResultViewController> create(Input input);
     static constexpr const char* kCellIdentifier = "exchangeResultCellIdentifier";
 
-    const Input& input() const { return m_input; }
-    ExchangeResultReturn returenType() const { return m_input.returenType; }
-    // The recommended products, as the server listed them.
-    const std::vector<GuaranteeModel>& insuranceArray() const { return m_insuranceArray; }
-    const std::shared_ptr<UITableView>& tableview() const { return m_tableview; }
-
     void viewDidLoad() override;
-    void backButtonClicked(UIButton* sender);
 
     // UITableViewDataSource
     long numberOfRowsInSection(UITableView* tableView, long section) override;
@@ -57,7 +50,16 @@ public:
     std::shared_ptr<UIView> viewForHeaderInSection(UITableView* tableView, long section) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
+    // For tests
+    const Input& input() const { return m_input; }
+    // The recommended products, as the server listed them.
+    const std::vector<GuaranteeModel>& insuranceArray() const { return m_insuranceArray; }
+    ExchangeResultReturn returenType() const { return m_input.returenType; }
+
 private:
+    const std::shared_ptr<UITableView>& tableview() const { return m_tableview; }
+    void backButtonClicked(UIButton* sender);
+
     void buildTable();
     std::shared_ptr<UIView> makeHeader() const;
     void requestRecommendations();

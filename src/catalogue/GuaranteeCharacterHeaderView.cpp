@@ -6,6 +6,7 @@
 #include "UILabel.h"
 #include "common/NXText.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <limits>
 
@@ -21,7 +22,7 @@ GuaranteeCharacterHeaderView::GuaranteeCharacterHeaderView(CGRect frame) : UIVie
 void GuaranteeCharacterHeaderView::setupUI()
 {
     constexpr double kMax = std::numeric_limits<double>::max();
-    setBackgroundColor(DesignSpace::themeBlue());
+    setBackgroundColor(Palette::themeBlue());
     auto picture = UIImageView::create(CGRectMake(10, 20, 15, 20));
     picture->setImage(UIImage::imageNamed("Guarantee_UniqueFeature"));
     addSubview(picture);

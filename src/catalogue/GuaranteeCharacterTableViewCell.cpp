@@ -7,13 +7,14 @@
 #include "WeakSelf.h"
 #include "catalogue/GuaranteeCharacterView.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 GuaranteeCharacterTableViewCell::GuaranteeCharacterTableViewCell(UITableViewCellStyle style,
                                                                  const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier)
 {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
-    contentView()->setBackgroundColor(DesignSpace::themeBlue());
+    contentView()->setBackgroundColor(Palette::themeBlue());
 }
 
 void GuaranteeCharacterTableViewCell::setupUI()

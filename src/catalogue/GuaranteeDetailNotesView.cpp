@@ -55,7 +55,7 @@ void GuaranteeDetailNotesView::setupSubviews()
     const double W = UIScreen::mainScreen().bounds().size.width;
     setBackgroundColor(UIColor::whiteColor());
     m_productItem =
-        buttonWithFrame(CGRectMake(tabX(1), kTabTop, x(80), kTabHeight), "产品方案", DesignSpace::themeBlue(), 14);
+        buttonWithFrame(CGRectMake(tabX(1), kTabTop, x(80), kTabHeight), "产品方案", Palette::themeBlue(), 14);
     m_productItem->addTarget(weakAction(this, &GuaranteeDetailNotesView::handleProductItemAction),
                              UIControlEventTouchUpInside);
     m_projectItem = buttonWithFrame(CGRectMake(tabX(2), kTabTop, x(80), kTabHeight), "产品条款", kGrey63, 14);
@@ -68,7 +68,7 @@ void GuaranteeDetailNotesView::setupSubviews()
         addSubview(item);
 
     m_lineView = UIView::create(CGRectMake(tabX(1), kLineTop, x(80), UIScreen::mainScreen().scale()));
-    m_lineView->setBackgroundColor(DesignSpace::themeBlue());
+    m_lineView->setBackgroundColor(Palette::themeBlue());
     addSubview(m_lineView);
 
     const double top = CGRectGetMaxY(m_lineView->frame());
@@ -109,7 +109,7 @@ void GuaranteeDetailNotesView::markTab(int k, bool animated)
 {
     m_selectedTab = k;
     for (int i = 1; i <= 3; ++i)
-        tab(i)->setTitleColor(i == k ? DesignSpace::themeBlue() : kGrey63, UIControlStateNormal);
+        tab(i)->setTitleColor(i == k ? Palette::themeBlue() : kGrey63, UIControlStateNormal);
     const CGRect underline = CGRectMake(tabX(k), kLineTop, x(80), UIScreen::mainScreen().scale());
     if (CGRectEqualToRect(m_lineView->frame(), underline))
         return;

@@ -41,7 +41,7 @@ void GuaranteeDetailProjectView::setupSubviews()
     const double W = UIScreen::mainScreen().bounds().size.width;
     setBackgroundColor(UIColor::whiteColor());
     auto title = UILabel::create(CGRectMake(x(10), 0, W - x(10), y(40)));
-    title->setTextColor(DesignSpace::themeBlue());
+    title->setTextColor(Palette::themeBlue());
     title->setFont(UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(14)));
     title->setText("方案选择");
     addSubview(title);
@@ -80,8 +80,8 @@ void GuaranteeDetailProjectView::styleButtons(long chosenTag)
 {
     for (const auto& button : m_planButtons) {
         const bool chosen = button->tag() == chosenTag;
-        button->layer()->setBorderColor(chosen ? DesignSpace::themeBlue() : kIdleGrey);
-        button->setBackgroundColor(chosen ? DesignSpace::themeBlue() : UIColor::whiteColor());
+        button->layer()->setBorderColor(chosen ? Palette::themeBlue() : kIdleGrey);
+        button->setBackgroundColor(chosen ? Palette::themeBlue() : UIColor::whiteColor());
         button->setTitleColor(chosen ? UIColor::whiteColor() : kIdleGrey, UIControlStateNormal);
     }
 }

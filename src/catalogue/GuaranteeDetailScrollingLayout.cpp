@@ -10,6 +10,7 @@
 #include "catalogue/GuaranteeDetailNotesView.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
 #include "ui/Palette.h"
 
 using DesignSpace::y;
@@ -18,7 +19,7 @@ namespace {
 
 double pagesHeight()
 {
-    return UIScreen::mainScreen().bounds().size.height - y(50) - 64;
+    return UIScreen::mainScreen().bounds().size.height - y(50) - Metrics::kTopBarsHeight;
 }
 
 } // namespace
@@ -27,7 +28,7 @@ void GuaranteeDetailViewController::setupSubviews()
 {
     const double W = UIScreen::mainScreen().bounds().size.width;
     const double H = UIScreen::mainScreen().bounds().size.height;
-    m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - 64 - y(50)));
+    m_scrollView = UIScrollView::create(CGRectMake(0, 0, W, H - Metrics::kTopBarsHeight - y(50)));
     m_scrollView->setBackgroundColor(Palette::separatorGrey());
     view()->addSubview(m_scrollView);
 

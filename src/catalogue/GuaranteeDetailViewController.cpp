@@ -30,6 +30,7 @@
 #include "common/AccountManager.h"
 #include "common/NXScreens.h"
 #include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
 #include "ui/OverlayWindow.h"
 #include "ui/Palette.h"
 #include "ui/PersonInfoShadeView.h"
@@ -85,7 +86,8 @@ void GuaranteeDetailViewController::viewDidLoad()
     if (m_layout == Layout::Scrolling) {
         setupSubviews();
     } else {
-        m_tableView = UITableView::create(CGRectMake(0, 0, W, H - 64 - y(50)), UITableViewStyle::Grouped);
+        m_tableView =
+            UITableView::create(CGRectMake(0, 0, W, H - Metrics::kTopBarsHeight - y(50)), UITableViewStyle::Grouped);
         m_tableView->setBackgroundColor(Palette::separatorGrey());
         m_tableView->setContentInset(UIEdgeInsetsMake(8, 0, 0, 0));
         m_tableView->setDataSource(weakSelf(this));
@@ -110,8 +112,8 @@ void GuaranteeDetailViewController::addBuyButton()
 {
     const double W = UIScreen::mainScreen().bounds().size.width;
     const double H = UIScreen::mainScreen().bounds().size.height;
-    m_buyButton = UIButton::create(CGRectMake(0, H - 64 - y(50), W, y(50)));
-    m_buyButton->setBackgroundColor(DesignSpace::themeBlue());
+    m_buyButton = UIButton::create(CGRectMake(0, H - Metrics::kTopBarsHeight - y(50), W, y(50)));
+    m_buyButton->setBackgroundColor(Palette::themeBlue());
     m_buyButton->setTitle("立即投保", UIControlStateNormal);
     m_buyButton->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
     m_buyButton->titleLabel()->setFont(UIFont::systemFontOfSize(y(14)));

@@ -47,21 +47,13 @@ public:
     GuaranteeDetailViewController();
     ~GuaranteeDetailViewController() override;
 
-    const std::optional<GuaranteeModel>& model() const { return m_model; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    Layout layout() const { return m_layout; }
-    // Builds the scrolling layout.
-    void setupSubviews();
     void backButtonClicked(UIButton* sender) override;
 
-    void handleCollectAction(UIButton* sender);
-    void handleShareAction(UIButton* sender);
-    void handleBuyGuaranteeAction(UIButton* sender);
     void shareWithType(long type) override;
     // GuaranteeDetailProjectViewDelegate
     void selectProjectWIthPlanId(const std::string& planId, const std::string& currentTitle) override;
@@ -75,7 +67,8 @@ public:
     CGFloat heightForFooterInSection(UITableView* tableView, long section) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
-    // State (tests look at it).
+    // For tests
+    Layout layout() const { return m_layout; }
     const std::optional<InsuranceDetailModel>& insuranceModel() const { return m_insuranceModel; }
     const std::string& planId() const { return m_planId; }
     const std::string& planName() const { return m_planName; }
@@ -88,8 +81,16 @@ public:
     const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<GuaranteeDetailProjectView>& projectView() const { return m_projectView; }
     const std::shared_ptr<GuaranteeDetailNotesView>& projectInfoView() const { return m_projectInfoView; }
+    const std::optional<GuaranteeModel>& model() const { return m_model; }
 
 private:
+    // Builds the scrolling layout.
+    void setupSubviews();
+
+    void handleCollectAction(UIButton* sender);
+    void handleShareAction(UIButton* sender);
+    void handleBuyGuaranteeAction(UIButton* sender);
+
     void favoriteRemoved();
     void favoriteAdded(const std::string& favoriteId);
     static std::string currentUserId();

@@ -48,7 +48,7 @@ void GuaranteeNewController::setupUI()
     const CGRect frame = view()->frame();
     m_tableView = UITableView::create(CGRectMake(frame.origin.x, 20, frame.size.width, frame.size.height - 69),
                                       UITableViewStyle::Plain);
-    m_tableView->setBackgroundColor(DesignSpace::themeBlue());
+    m_tableView->setBackgroundColor(Palette::themeBlue());
     m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     m_tableView->setAllowsSelection(true);
     m_tableView->registerClassForCellReuseIdentifier(
@@ -67,7 +67,7 @@ void GuaranteeNewController::setupUI()
     view()->addSubview(m_tableView);
 
     auto strip = UIView::create(CGRectMake(0, 0, W, 20));
-    strip->setBackgroundColor(DesignSpace::themeBlue());
+    strip->setBackgroundColor(Palette::themeBlue());
     view()->addSubview(strip);
 }
 

@@ -33,12 +33,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void setupUI();
-    void reloadAllData();
-    void guaranteeBtnClick(UIButton* sender);
-    // Made on first use.
-    const std::shared_ptr<AdvertisementView>& bannerView();
-    const std::shared_ptr<UIView>& tableHeader();
 
     // UITableViewDataSource, UITableViewDelegate
     long numberOfSectionsInTableView(UITableView* tableView) override;
@@ -56,12 +50,20 @@ public:
     void scanSepecialTheme(const SpecialThemeModel& model) override;
     void scanShareBtn(const SpecialThemeModel& model) override;
 
-    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    // For tests
+    // Made on first use.
+    const std::shared_ptr<AdvertisementView>& bannerView();
     const std::vector<SpecialThemeModel>& specialThemeArray() const { return m_specialThemeArray; }
+
+private:
+    void setupUI();
+    void reloadAllData();
+    void guaranteeBtnClick(UIButton* sender);
+    const std::shared_ptr<UIView>& tableHeader();
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::vector<std::string>& titleArr() const { return m_titleArr; }
     const std::vector<std::string>& imageArr() const { return m_imageArr; }
 
-private:
     void showBanners(Expected<std::vector<CircleImageModel>> images);
     void showThemes(Expected<std::vector<SpecialThemeModel>> themes);
     std::shared_ptr<UIView> greyStrip(double height) const;

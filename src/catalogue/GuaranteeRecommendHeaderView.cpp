@@ -8,6 +8,7 @@
 #include "WeakSelf.h"
 #include "common/NXText.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 #include "ui/QORCustomButton.h"
 
 #include <limits>
@@ -33,7 +34,7 @@ GuaranteeRecommendHeaderView::GuaranteeRecommendHeaderView(CGRect frame) : UIVie
 
 void GuaranteeRecommendHeaderView::setupUI()
 {
-    setBackgroundColor(DesignSpace::themeBlue());
+    setBackgroundColor(Palette::themeBlue());
     auto picture = UIImageView::create(CGRectMake(10, 20, 15, 20));
     picture->setImage(UIImage::imageNamed("Guarantee_Hot"));
     addSubview(picture);

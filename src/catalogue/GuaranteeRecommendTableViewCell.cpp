@@ -12,13 +12,14 @@
 #include "common/NXText.h"
 #include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 GuaranteeRecommendTableViewCell::GuaranteeRecommendTableViewCell(UITableViewCellStyle style,
                                                                  const std::string& reuseIdentifier)
     : UITableViewCell(style, reuseIdentifier)
 {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
-    contentView()->setBackgroundColor(DesignSpace::themeBlue());
+    contentView()->setBackgroundColor(Palette::themeBlue());
 }
 
 void GuaranteeRecommendTableViewCell::setupUI()

@@ -7,6 +7,7 @@
 #include "UIScreen.h"
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 #include "ui/ViewFactory.h"
 
 using DesignSpace::x;
@@ -34,7 +35,7 @@ void GuaranteeSiftView::setupSubviews()
 {
     const double scale = UIScreen::mainScreen().scale();
     auto backdrop = UIView::create(bounds());
-    backdrop->setBackgroundColor(DesignSpace::RGB(0, 62, 98, 0.66));
+    backdrop->setBackgroundColor(Palette::deepBlue().colorWithAlphaComponent(0.66));
     addSubview(backdrop);
 
     const UIFont font = UIFont::systemFontOfSize(y(16));

@@ -86,7 +86,7 @@ void GuaranteeTableViewController::viewDidLoad()
             name, nullptr, weakAction(this, &GuaranteeTableViewController::reloadAllData)));
 
     auto strip = UIView::create(CGRectMake(0, 0, UIScreen::mainScreen().bounds().size.width, 20));
-    strip->setBackgroundColor(DesignSpace::themeBlue());
+    strip->setBackgroundColor(Palette::themeBlue());
     view()->addSubview(strip);
 }
 
@@ -118,7 +118,7 @@ void GuaranteeTableViewController::setupUI()
     const double W = UIScreen::mainScreen().bounds().size.width;
     const double H = UIScreen::mainScreen().bounds().size.height;
     setEdgesForExtendedLayout(UIRectEdgeNone);
-    m_tableView->setBackgroundColor(DesignSpace::themeBlue());
+    m_tableView->setBackgroundColor(Palette::themeBlue());
     m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     m_tableView->setAllowsSelection(true);
     if (!m_bannerView) {
@@ -261,8 +261,8 @@ std::shared_ptr<UITableViewCell> GuaranteeTableViewController::cellForRowAtIndex
     }
     if (indexPath.section() == 1) {
         auto cell = std::make_shared<GuaranteeQueryMoreTableViewCell>(UITableViewCellStyle::Default, "");
-        cell->setBackgroundColor(DesignSpace::themeBlue());
-        cell->contentView()->setBackgroundColor(DesignSpace::themeBlue());
+        cell->setBackgroundColor(Palette::themeBlue());
+        cell->contentView()->setBackgroundColor(Palette::themeBlue());
         cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
         cell->setNoMoreData(m_recommendDataSource.noMoreData());
         return cell;

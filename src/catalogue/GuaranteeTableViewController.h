@@ -49,12 +49,6 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    void prepareData();
-    void setupUI();
-    void reloadAllData();
-    void detectionNetworkState();
-    std::optional<GuaranteeModel> dataModelForRecommendAtIndexPath(const NSIndexPath& indexPath, bool left) const;
-
     // Table.
     long numberOfSectionsInTableView(UITableView* tableView) override;
     long numberOfRowsInSection(UITableView* tableView, long section) override;
@@ -80,17 +74,23 @@ public:
     void scanShareBtn(const SpecialThemeModel& model) override;
     void shareWithTypeAndModel(long type, const std::optional<SpecialThemeModel>& model) override;
 
-    // State (tests and the shell look at it).
-    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<AdvertisementView>& bannerView() const { return m_bannerView; }
+    // For tests
     const std::vector<GuaranteeModel>& recommendDataSource() const { return m_recommendDataSource.items(); }
     const std::vector<SpecialThemeModel>& specialThemeArray() const { return m_specialThemeArray; }
+
+private:
+    void prepareData();
+    void setupUI();
+    void reloadAllData();
+    void detectionNetworkState();
+    std::optional<GuaranteeModel> dataModelForRecommendAtIndexPath(const NSIndexPath& indexPath, bool left) const;
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<AdvertisementView>& bannerView() const { return m_bannerView; }
     const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
     long pageIndex() const { return m_recommendDataSource.currentPage(); }
     long currentCategoryIndex() const { return m_currentCategoryIndex; }
     long currentPriorityIndex() const { return m_currentPriorityIndex; }
 
-private:
     void productsAnswered(const PagedList<GuaranteeModel>::Answer& answer);
     void endRefreshing();
     void showBanners(Expected<std::vector<CircleImageModel>> images);

@@ -30,8 +30,6 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void setupSubviews();
-    void requestGuaranteeListWithType(int64_t type, int64_t orderBy);
 
     // GuaranteeSiftViewDelegate
     void saleVolumeSort() override;
@@ -48,13 +46,17 @@ public:
     std::shared_ptr<UIView> viewForHeaderInSection(UITableView* tableView, long section) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
-    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    // For tests
     const std::vector<GuaranteeModel>& dataArray() const { return m_dataArray; }
+
+private:
+    void setupSubviews();
+    void requestGuaranteeListWithType(int64_t type, int64_t orderBy);
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::vector<std::string>& siftTypeArray() const { return m_siftTypeArray; }
     int64_t guaranteeType() const { return m_guaranteeType; }
     int64_t guaranteeOrderBy() const { return m_guaranteeOrderBy; }
 
-private:
     void showProducts(Expected<std::vector<GuaranteeModel>> products);
     void setSiftListHidden(bool hidden);
 

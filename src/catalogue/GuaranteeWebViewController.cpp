@@ -22,6 +22,7 @@
 #include "net/PolicyFileCore.h"
 #include "net/ServerAddress.h"
 #include "ui/DesignSpace.h"
+#include "ui/Metrics.h"
 #include "ui/Palette.h"
 
 namespace {
@@ -102,7 +103,7 @@ NavigationBarStyle GuaranteeWebViewController::navigationBarStyle() const
 void GuaranteeWebViewController::setsubViews()
 {
     const CGRect screen = UIScreen::mainScreen().bounds();
-    m_webView = UIWebView::create(CGRectMake(0, 0, screen.size.width, screen.size.height - 64));
+    m_webView = UIWebView::create(CGRectMake(0, 0, screen.size.width, screen.size.height - Metrics::kTopBarsHeight));
     m_webView->setDelegate(weakSelf(this));
     m_webView->setBackgroundColor(UIColor::whiteColor());
     view()->addSubview(m_webView);

@@ -32,23 +32,9 @@ public:
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override;
 
-    const std::string& titleStr() const { return m_titleStr; }
-    const std::string& htmlStr() const { return m_htmlStr; }
-    // Customer-notice, electronic-policy (htmlStr is then the policy file's address) and
-    // value-added service modes.
-    bool isDic() const { return m_isDic; }
-    bool isShare() const { return m_isShare; }
-    bool isService() const { return m_isService; }
-    const std::shared_ptr<UIWebView>& webView() const { return m_webView; }
-    const std::shared_ptr<JSContext>& jsContext() const { return m_jsContext; }
-    // The downloaded policy file; empty until the download has succeeded.
-    const std::optional<std::string>& pdfPath() const { return m_pdfPath; }
-
     // The built-in texts.
     static std::string customerNoticeText();
     static std::string serviceNoteText();
-
-    void sharePdfBtnClick();
 
     // UIWebViewDelegate
     void webViewDidStartLoad(UIWebView* webView) override;
@@ -58,7 +44,22 @@ public:
     // Shown when no application takes the shared policy file.
     static constexpr const char* kNoApplicationText = "没有可以打开此文件的应用";
 
+    // For tests
+    const std::shared_ptr<JSContext>& jsContext() const { return m_jsContext; }
+    // The downloaded policy file; empty until the download has succeeded.
+    const std::optional<std::string>& pdfPath() const { return m_pdfPath; }
+    const std::string& titleStr() const { return m_titleStr; }
+    const std::string& htmlStr() const { return m_htmlStr; }
+    // Customer-notice, electronic-policy (htmlStr is then the policy file's address) and
+    // value-added service modes.
+    bool isDic() const { return m_isDic; }
+    bool isShare() const { return m_isShare; }
+    bool isService() const { return m_isService; }
+    const std::shared_ptr<UIWebView>& webView() const { return m_webView; }
+
 private:
+    void sharePdfBtnClick();
+
     void setsubViews();
     void loadDoc();
     void loadsever();

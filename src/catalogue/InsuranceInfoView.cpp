@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <limits>
 
-using DesignSpace::RGB;
 using DesignSpace::x;
 using DesignSpace::y;
 

@@ -36,7 +36,7 @@ void RecommendInsuranceView::setupUI()
     const double nameLine = std::ceil(NXText::sizeOfText("名", nameFont, CGSizeMake(kMax, kMax)).height);
     m_nameLabel = UILabel::create(CGRectMake(10, 141 + 11, w - 20, nameLine));
     m_nameLabel->setFont(nameFont);
-    m_nameLabel->setTextColor(DesignSpace::themeBlue());
+    m_nameLabel->setTextColor(Palette::themeBlue());
     addSubview(m_nameLabel);
 
     const UIFont small = UIFont::systemFontOfSize(y(13));

@@ -2,6 +2,7 @@
 
 #include "WeakSelf.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 using DesignSpace::x;
 
@@ -25,7 +26,7 @@ std::shared_ptr<BookBottomView> BookBottomView::create(CGRect frame)
 
 BookBottomView::BookBottomView(CGRect frame) : UIView(frame)
 {
-    setBackgroundColor(UIColor::rgb(247, 252, 255));
+    setBackgroundColor(Palette::flightBarBlue());
 }
 
 void BookBottomView::layoutAllSubViews()

@@ -19,7 +19,7 @@ std::shared_ptr<BookTopToolView> BookTopToolView::create(CGRect frame)
 
 BookTopToolView::BookTopToolView(CGRect frame) : UIView(frame)
 {
-    setBackgroundColor(UIColor::rgb(247, 252, 255));
+    setBackgroundColor(Palette::flightBarBlue());
 }
 
 void BookTopToolView::layoutAllSubViewsWithFrame(CGRect frame)

@@ -69,7 +69,8 @@ void CitySelectViewController::layoutPicker()
     m_searchBar->setDelegate(weakSelf(this));
     view()->addSubview(m_searchBar);
 
-    m_tableView = UITableView::create(CGRectMake(0, 40, W, H - 104), UITableViewStyle::Grouped);
+    m_tableView =
+        UITableView::create(CGRectMake(0, 40, W, H - Metrics::kTopBarsHeight - 40), UITableViewStyle::Grouped);
     m_tableView->setBackgroundColor(Palette::separatorGrey());
     m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     m_tableView->setShowsVerticalScrollIndicator(true);

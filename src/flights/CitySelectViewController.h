@@ -34,10 +34,6 @@ public:
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override;
 
-    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    const std::vector<std::string>& sectionKeys() const { return m_sectionKeys; }
-    const CityIndex::CityGroups& dataCityDic() const { return m_dataCityDic; }
-    const std::vector<FlightCityModel>& latelyArr() const { return m_latelyArr; }
     // The recent-city buttons (tags 200 + index).
 
     // UITableViewDataSource
@@ -56,7 +52,14 @@ public:
     void textDidChange(UISearchBar* searchBar, const std::string& searchText) override;
     void searchBarSearchButtonClicked(UISearchBar* searchBar) override;
 
+    // For tests
+    const std::vector<std::string>& sectionKeys() const { return m_sectionKeys; }
+    const CityIndex::CityGroups& dataCityDic() const { return m_dataCityDic; }
+
 private:
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    const std::vector<FlightCityModel>& latelyArr() const { return m_latelyArr; }
+
     void layoutPicker();
     std::shared_ptr<UIView> recentCityHeader();
     void getDataFromService();

@@ -12,7 +12,7 @@ CommonChosePayCell::CommonChosePayCell(UITableViewCellStyle style, std::string r
     : UITableViewCell(style, std::move(reuseIdentifier))
 {
     setSelectionStyle(UITableViewCellSelectionStyle::None);
-    setBackgroundColor(UIColor::rgb(255, 255, 255, 0.9));
+    setBackgroundColor(Palette::cardWhite());
     setUpUI();
 }
 

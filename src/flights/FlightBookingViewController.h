@@ -35,9 +35,6 @@ public:
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
 
-    const std::shared_ptr<BookFlightModel>& flightModel() const { return m_input.flightModel; }
-    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-
     // UITableViewDataSource
     long numberOfRowsInSection(UITableView* tableView, long section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView* tableView,
@@ -51,6 +48,10 @@ public:
     static constexpr const char* kNotApprovedText = "未通过审核";
 
 private:
+    const std::shared_ptr<BookFlightModel>& flightModel() const { return m_input.flightModel; }
+
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+
     void layoutAllSubViews();
 
     Input m_input;

@@ -123,7 +123,7 @@ void QueryBookViewController::layoutAllSubViews()
     view()->addSubview(m_bottomView);
 
     m_screemView = UIView::create(CGRectMake(0, 0, W, viewHeight));
-    m_screemView->setBackgroundColor(UIColor::rgb(0, 0, 0, 0.5));
+    m_screemView->setBackgroundColor(Palette::dimBlack());
     m_screemView->setHidden(true);
     m_screemView->addGestureRecognizer(
         UITapGestureRecognizer::create(weakAction(this, &QueryBookViewController::hiddenScreenDetailView)));

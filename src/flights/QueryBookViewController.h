@@ -38,18 +38,6 @@ public:
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
 
-    const std::string& fromCity() const { return m_fromCity; }
-    const std::string& toCity() const { return m_toCity; }
-    const std::string& departure() const { return m_departure; }
-    const FlightListRules::Flights& dataArr() const { return m_dataArr; }
-    const std::vector<std::string>& allAirlines() const { return m_allAirlines; }
-    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<UILabel>& titleLabel() const { return m_titleLabel; }
-    const std::shared_ptr<BookBottomView>& bottomView() const { return m_bottomView; }
-
-    // The return trip: the cities swapped, the same day asked again.
-    void rightBarBtnClick();
-
     // UITableViewDataSource
     long numberOfRowsInSection(UITableView* tableView, long section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView* tableView,
@@ -67,7 +55,20 @@ public:
     void showScreenDetailViewWithIsRight(bool isRight,
                                          const std::optional<FlightListRules::FilterDic>& selectDic) override;
 
+    // For tests
+    const std::string& fromCity() const { return m_fromCity; }
+    const std::string& toCity() const { return m_toCity; }
+    const std::string& departure() const { return m_departure; }
+    const FlightListRules::Flights& dataArr() const { return m_dataArr; }
+    const std::vector<std::string>& allAirlines() const { return m_allAirlines; }
+    const std::shared_ptr<UILabel>& titleLabel() const { return m_titleLabel; }
+
 private:
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<BookBottomView>& bottomView() const { return m_bottomView; }
+    // The return trip: the cities swapped, the same day asked again.
+    void rightBarBtnClick();
+
     void layoutNavigation();
     void layoutAllSubViews();
     void showTopCityWithBookNumber(long count);

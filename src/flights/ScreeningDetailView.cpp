@@ -60,7 +60,7 @@ void ScreeningDetailView::layoutAllSubViews()
     const double W = DesignSpace::screenWidth();
     setBackgroundColor(UIColor::whiteColor());
     auto tool = UIView::create(CGRectMake(0, 0, W, kToolHeight));
-    tool->setBackgroundColor(UIColor::rgb(97, 114, 124));
+    tool->setBackgroundColor(Palette::filterToolSlate());
     addSubview(tool);
     const ButtonStyle toolButton = ViewFactory::textButton("", UIColor::whiteColor(), 13);
     auto titled = [&toolButton](const char* title) {

@@ -91,7 +91,7 @@ void ShopViewController::creatSubViews()
     area->addSubview(secondLine);
 
     auto card = UIView::create(CGRectMake(x(10), 4 + stripHeight + y(17), W - x(20), y(261)));
-    card->setBackgroundColor(UIColor::rgb(255, 255, 255, 0.9));
+    card->setBackgroundColor(Palette::cardWhite());
     card->layer()->setCornerRadius(4);
     area->addSubview(card);
 
@@ -124,7 +124,7 @@ void ShopViewController::creatSubViews()
         addValueLabel(*card, CGRectMake(x(40), cityBottom + y(26), W - x(100), y(40)), kDateTag, NSTextAlignment::Left);
     for (double lineY : {cityBottom, cityBottom + y(67)}) {
         auto line = UIView::create(CGRectMake(x(21), lineY, W - x(62), 0.5));
-        line->setBackgroundColor(UIColor::rgb(207, 207, 207));
+        line->setBackgroundColor(Palette::searchLineGrey());
         card->addSubview(line);
     }
     ButtonStyle query = ViewFactory::textButton("查询", UIColor::whiteColor(), 15);

@@ -21,15 +21,17 @@ public:
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
 
-    const std::string& dateString() const { return m_dateString; }
-    const std::string& dayString() const { return m_dayString; }
-
     // Tags of the three value labels.
     static constexpr long kStartTag = 1001;
     static constexpr long kEndTag = 1002;
     static constexpr long kDateTag = 1003;
 
+    // For tests
+    const std::string& dayString() const { return m_dayString; }
+
 private:
+    const std::string& dateString() const { return m_dateString; }
+
     void creatSubViews();
     void tapLocationOrDateLabel(UIGestureRecognizer* recognizer);
     void changePlace();

@@ -29,14 +29,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    void queryFavoriteList();
-    void manageFavorites();
-    void cancelOperation();
-    void selectAllFavorites();
-    void deleteFavorite(UIButton* sender);
-    void backButtonClicked(UIButton* sender);
-    void showDeleteButton(bool show);
-
     // UICollectionViewDataSource
     long numberOfItemsInSection(UICollectionView* collectionView, long section) override;
     std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView* collectionView,
@@ -51,14 +43,23 @@ public:
     // FavoriteOverlayViewDelegate
     void overlayView(FavoriteOverlayView* overlay, const NSIndexPath& indexPath, bool selected) override;
 
+    // For tests
     const std::vector<FavoriteModel>& dataSource() const { return m_dataSource; }
     bool isEditing() const { return m_isEditing; }
     bool isSelectAll() const { return m_isSelectAll; }
+
+private:
+    void queryFavoriteList();
+    void manageFavorites();
+    void cancelOperation();
+    void selectAllFavorites();
+    void deleteFavorite(UIButton* sender);
+    void backButtonClicked(UIButton* sender);
+    void showDeleteButton(bool show);
     // Made on first use.
     const std::shared_ptr<UIButton>& deleteButton();
     const std::shared_ptr<UIBarButtonItem>& backItem();
 
-private:
     void favoritesDeleted(Expected<Done> deleted);
     void favoritesLoaded(bool emptyReplaces, Expected<std::vector<FavoriteModel>> favorites);
     std::shared_ptr<UIBarButtonItem> barbuttonItemWithTitle(const std::string& title,

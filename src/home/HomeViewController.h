@@ -35,18 +35,6 @@ public:
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
 
-    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<HomeMenuView>& headerView() const { return m_headerView; }
-    const std::vector<CircleImageModel>& shopArr() const { return m_shopArr; }
-    const std::vector<CircleImageModel>& guaranteeArr() const { return m_guaranteeArr; }
-
-    // The three picture lists, asked again.
-    void reloadAllData();
-    void rightBarBtnClick();
-    void moreBtnClick(UIButton* sender);
-    void imageClickWithModel(const CircleImageModel& model, long index);
-    void pushViewWithModel(const CircleImageModel& model);
-
     // UITableViewDataSource
     long numberOfSectionsInTableView(UITableView* tableView) override;
     long numberOfRowsInSection(UITableView* tableView, long section) override;
@@ -59,7 +47,20 @@ public:
     // HomeItemTableViewCellDelegate
     void didSelectItemWithType(bool isShop, const CircleImageModel& model, long index) override;
 
+    // For tests
+    const std::shared_ptr<HomeMenuView>& headerView() const { return m_headerView; }
+    const std::vector<CircleImageModel>& shopArr() const { return m_shopArr; }
+    const std::vector<CircleImageModel>& guaranteeArr() const { return m_guaranteeArr; }
+
 private:
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    // The three picture lists, asked again.
+    void reloadAllData();
+    void rightBarBtnClick();
+    void moreBtnClick(UIButton* sender);
+    void imageClickWithModel(const CircleImageModel& model, long index);
+    void pushViewWithModel(const CircleImageModel& model);
+
     void layoutNavigation();
     void showLoginButtonWhenSignedOut();
     void layoutSubViews();

@@ -20,15 +20,17 @@ public:
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
 
-    void handleShareAction();
     // GuaranteeShareViewDelegate
     void shareWithType(long type) override;
 
+    // For tests
     const MessageModel& model() const { return m_model; }
     const std::shared_ptr<UILabel>& titleLabel() const { return m_titleLabel; }
-    const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
 
 private:
+    void handleShareAction();
+    const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
+
     void layoutAllSubViews();
 
     MessageModel m_model;

@@ -1,20 +1,21 @@
 #pragma once
 
 #include "UIView.h"
+#include "ui/Metrics.h"
 
 #include <functional>
 #include <memory>
 
 class UIButton;
 
-// The messages tab's own top bar (64 points, in place of the navigation bar): the "未读" and "已读"
+// The messages tab's own top bar (as tall as the status and navigation bars, in their place): the "未读" and "已读"
 // tabs with an underline under the one shown, and the manage button ("管理", "取消" while editing).
 class MessageTopView : public UIView {
 public:
     static constexpr long kReadTag = 130;
     static constexpr long kUnreadTag = 131;
     static constexpr long kManageTag = 132;
-    static constexpr double kHeight = 64;
+    static constexpr double kHeight = Metrics::kTopBarsHeight;
     static constexpr double kLineDuration = 0.2;
 
     static std::shared_ptr<MessageTopView> create(CGRect frame);

@@ -36,11 +36,6 @@ public:
     void viewWillDisappear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::hidden(); }
 
-    void requestAllData();
-    void deleteAllMessageData();
-    void readMessageWithMsgid(const std::string& msgId);
-    void cancleEdting();
-
     // UITableViewDataSource
     long numberOfSectionsInTableView(UITableView* tableView) override;
     long numberOfRowsInSection(UITableView* tableView, long section) override;
@@ -53,17 +48,23 @@ public:
     std::shared_ptr<UIView> viewForHeaderInSection(UITableView* tableView, long section) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
-    // What the screen shows (tests).
     using MessageList = std::vector<std::shared_ptr<MessageModel>>;
+
+    // For tests
     const MessageList& dataArr() const { return m_isNoread ? m_readArr : m_noReadArr; }
     const MessageList& readArr() const { return m_readArr; }
     const MessageList& noReadArr() const { return m_noReadArr; }
     bool isNoread() const { return m_isNoread; }
     bool isEdting() const { return m_isEdting; }
+
+private:
+    void requestAllData();
+    void deleteAllMessageData();
+    void readMessageWithMsgid(const std::string& msgId);
+    void cancleEdting();
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<UILabel>& promptLab() const { return m_promptLab; }
 
-private:
     void signedOut();
     void markedRead(const std::string& msgId);
     void messagesDeleted(const MessageList& ticked, bool accepted);

@@ -31,18 +31,6 @@ public:
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override;
 
-    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    // The activities shown, in the order received.
-    const std::vector<nlohmann::json>& shopDataArr() const { return m_activities.items(); }
-    // The page of the request in flight, else of the last one taken.
-    long index() const { return m_activities.currentPage(); }
-
-    // Asks the first page again (pull-down) or the next one (pull-up).
-    void refreshActivities();
-    void loadMoreActivities();
-    void shopBtnClic(UIButton* sender);
-    void pushShopVC();
-
     // UITableViewDataSource
     long numberOfRowsInSection(UITableView* tableView, long section) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView* tableView,
@@ -51,7 +39,20 @@ public:
     CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
+    // For tests
+    // The activities shown, in the order received.
+    const std::vector<nlohmann::json>& shopDataArr() const { return m_activities.items(); }
+    // The page of the request in flight, else of the last one taken.
+    long index() const { return m_activities.currentPage(); }
+
 private:
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    // Asks the first page again (pull-down) or the next one (pull-up).
+    void refreshActivities();
+    void loadMoreActivities();
+    void shopBtnClic(UIButton* sender);
+    void pushShopVC();
+
     void layoutAllSubViews();
     void activitiesAnswered(const Activities::Answer& answer);
     void endRefreshing();

@@ -38,20 +38,7 @@ public:
     static constexpr long kSingleSurrenderTag = 120;
     static constexpr long kSeveralSurrenderTag = 121;
 
-    // The list tab that opened it.
-    InsuranceOrderTab tab() const { return m_tab; }
-
     void viewDidLoad() override;
-
-    bool showAllSelect() const { return m_showAllSelect; }
-    const std::vector<InsuredModel>& insuredArray() const { return m_insuredArray; }
-    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<InsuranceInfoView>& insuranceInfoView() const { return m_insuranceInfoView; }
-
-    void selectedBtnDidClick();
-    void deleteBtnDidClick();
-    void surrenderWithInsuredModel(const InsuredModel& person);
-    void checkElectronicInsurancePolicy(const InsuredModel& person);
 
     // UITableViewDataSource
     long numberOfSectionsInTableView(UITableView* tableView) override;
@@ -65,7 +52,20 @@ public:
     // UIAlertViewDelegate
     void clickedButtonAtIndex(UIAlertView* alertView, long buttonIndex) override;
 
+    // For tests
+    bool showAllSelect() const { return m_showAllSelect; }
+    const std::vector<InsuredModel>& insuredArray() const { return m_insuredArray; }
+    // The list tab that opened it.
+    InsuranceOrderTab tab() const { return m_tab; }
+
 private:
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    const std::shared_ptr<InsuranceInfoView>& insuranceInfoView() const { return m_insuranceInfoView; }
+    void selectedBtnDidClick();
+    void deleteBtnDidClick();
+    void surrenderWithInsuredModel(const InsuredModel& person);
+    void checkElectronicInsurancePolicy(const InsuredModel& person);
+
     void guaranteeOrderInfoDictionary(const OrderInsuredDetail& detail);
     void layoutAllSubviews();
     void layoutBottomBar();

@@ -37,15 +37,6 @@ public:
     NavigationBarStyle navigationBarStyle() const override;
     void viewWillDisappear(bool animated) override;
 
-    // Shows the result list and sends the check of `content`.
-    void policyCheckTrueContent(const std::string& content);
-
-    const std::shared_ptr<AVCaptureSession>& session() const { return m_session; }
-    const std::shared_ptr<AVCaptureMetadataOutput>& output() const { return m_output; }
-    const std::shared_ptr<UIView>& ratioView() const { return m_ratioView; }
-    const std::vector<std::string>& dataArr() const { return m_dataArr; }
-    const std::string& lastScannedText() const { return m_lastScannedText; }
-
     // AVCaptureMetadataOutputObjectsDelegate
     void captureOutput(AVCaptureMetadataOutput* output,
                        const std::vector<AVMetadataMachineReadableCodeObject>& metadataObjects) override;
@@ -56,7 +47,17 @@ public:
     // UITableViewDelegate
     CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
+    // For tests
+    // Shows the result list and sends the check of `content`.
+    void policyCheckTrueContent(const std::string& content);
+    const std::shared_ptr<AVCaptureSession>& session() const { return m_session; }
+    const std::shared_ptr<UIView>& ratioView() const { return m_ratioView; }
+    const std::vector<std::string>& dataArr() const { return m_dataArr; }
+    const std::string& lastScannedText() const { return m_lastScannedText; }
+
 private:
+    const std::shared_ptr<AVCaptureMetadataOutput>& output() const { return m_output; }
+
     void showCheck(const PolicyCheck& check);
     void buildViews();
     void setupCamera();

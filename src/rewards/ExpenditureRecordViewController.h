@@ -38,9 +38,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    ExpenditureRecordType controllerType() const { return m_controllerType; }
-    size_t monthCount() const;
-
     // UITableViewDataSource, UITableViewDelegate
     long numberOfSectionsInTableView(UITableView* tableView) override;
     long numberOfRowsInSection(UITableView* tableView, long section) override;
@@ -51,6 +48,10 @@ public:
     CGFloat heightForFooterInSection(UITableView* tableView, long section) override;
     void willDisplayCell(UITableView* tableView, const std::shared_ptr<UITableViewCell>& cell,
                          const NSIndexPath& indexPath) override;
+
+    // For tests
+    ExpenditureRecordType controllerType() const { return m_controllerType; }
+    size_t monthCount() const;
 
 private:
     void loadMainTableView();

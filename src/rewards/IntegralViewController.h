@@ -36,10 +36,6 @@ public:
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
 
-    void detailBtnClicked();
-    void ruleTaped();
-    void getDateFromService();
-
     // IntegralTableViewCellDelegate
     void passClickedProductModel(const IntegralModel& model) override;
 
@@ -53,10 +49,15 @@ public:
     CGFloat heightForFooterInSection(UITableView* tableView, long section) override;
     std::shared_ptr<UIView> viewForHeaderInSection(UITableView* tableView, long section) override;
 
-    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    // For tests
     const std::vector<IntegralModel>& goodsList() const { return m_goodsList; }
 
 private:
+    void detailBtnClicked();
+    void ruleTaped();
+    void getDateFromService();
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+
     void creatSubVies();
     std::shared_ptr<UIView> makeTableHeader(double width);
     void showGoods(const std::vector<IntegralModel>& goods);

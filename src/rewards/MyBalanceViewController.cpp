@@ -5,6 +5,7 @@
 #include "common/AccountManager.h"
 #include "common/NXText.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 #include "ui/ViewFactory.h"
 
 using DesignSpace::y;

@@ -24,11 +24,13 @@ public:
     // The bar turns clear over the gold picture; its pictures are given back when the screen goes.
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::transparent(); }
 
+    // For tests
     void showRuleView();
     void hiddenRuleView();
-    void alertBtnClick();
 
 private:
+    void alertBtnClick();
+
     void layoutAllSubviews();
     void requestAllData();
     void goldAnswered(const Expected<GoldFigures>& gold);

@@ -26,15 +26,17 @@ public:
         return NavigationBarStyle::theme(UIFont::systemFontOfSize(19));
     }
 
-    void handleShareAction();
     // GuaranteeShareViewDelegate
     void shareWithType(long type) override;
 
+    // For tests
     const std::shared_ptr<UIImageView>& imagev() const { return m_imagev; }
     const std::optional<ShareLinks>& dataDic() const { return m_dataDic; }
-    const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
 
 private:
+    void handleShareAction();
+    const std::shared_ptr<GuaranteeShareView>& shareView() const { return m_shareView; }
+
     void setupNav();
     void requestAllData();
     void showLinks(const ShareLinks& links);

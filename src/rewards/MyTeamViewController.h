@@ -19,7 +19,6 @@ public:
 
     void viewDidLoad() override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
-    void rightBarBtnClick();
 
     // UITableViewDataSource, UITableViewDelegate
     long numberOfRowsInSection(UITableView* tableView, long section) override;
@@ -27,10 +26,11 @@ public:
                                                            const NSIndexPath& indexPath) override;
     CGFloat heightForRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
+private:
+    void rightBarBtnClick();
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
     const std::vector<MyTeamModel>& dataArr() const { return m_dataArr; }
 
-private:
     void setNavegationBar();
     void requestAllData();
     void showMembers(const std::vector<MyTeamModel>& members);

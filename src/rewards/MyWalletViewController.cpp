@@ -12,6 +12,7 @@
 #include "rewards/IntegralViewController.h"
 #include "rewards/MyBalanceViewController.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 #include "ui/ViewFactory.h"
 
 namespace {

@@ -33,15 +33,8 @@ public:
     static std::shared_ptr<CameraViewController> create(Input input);
     ~CameraViewController() override;
 
-    const std::shared_ptr<CertificateType>& certificate() const { return m_input.certificate; }
     // Gets what was read.
     void setDelegate(std::weak_ptr<CameraViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
-
-    const std::shared_ptr<AVCaptureSession>& session() const { return m_session; }
-    const std::shared_ptr<ScanCardOverView>& overlay() const { return m_overlay; }
-    const std::shared_ptr<AVCaptureVideoPreviewLayer>& preview() const { return m_preview; }
-    std::shared_ptr<CardRecognizer> recognizer() const;
-    const std::shared_ptr<NSTimer>& focusTimer() const { return m_timer; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -53,7 +46,16 @@ public:
     // AVCaptureVideoDataOutputSampleBufferDelegate (on "cameraQueue")
     void captureOutput(AVCaptureVideoDataOutput* output, const CMSampleBufferRef& sampleBuffer) override;
 
+    // For tests
+    const std::shared_ptr<AVCaptureSession>& session() const { return m_session; }
+    const std::shared_ptr<AVCaptureVideoPreviewLayer>& preview() const { return m_preview; }
+    const std::shared_ptr<NSTimer>& focusTimer() const { return m_timer; }
+    const std::shared_ptr<CertificateType>& certificate() const { return m_input.certificate; }
+
 private:
+    const std::shared_ptr<ScanCardOverView>& overlay() const { return m_overlay; }
+    std::shared_ptr<CardRecognizer> recognizer() const;
+
     // The kit object, made on a background thread and read on the frame queue.
     struct RecognizerSlot {
         std::mutex mutex;

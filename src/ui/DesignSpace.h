@@ -1,8 +1,5 @@
 #pragma once
 
-#include "UIColor.h"
-#include "ui/Palette.h"
-
 // Sizes in the 375 x 667 design space turned into points on the main screen: n units across are
 // floor(W / 375 * n), n units down floor(H / 667 * n), the product rounded to single precision
 // first (so the results match the phone's float arithmetic). Font sizes scale with the width.
@@ -18,16 +15,5 @@ double y(double n);
 double fontSize(double size);
 // The same scaled with the height: floor(size * H / 667).
 double fontSizeByHeight(double size);
-
-// RGB(r, g, b) with components 0...255.
-inline UIColor RGB(int r, int g, int b, double alpha = 1.0)
-{
-    return UIColor::rgb(r, g, b, alpha);
-}
-// The theme blue (Palette::themeBlue, under its older name).
-inline UIColor themeBlue()
-{
-    return Palette::themeBlue();
-}
 
 } // namespace DesignSpace

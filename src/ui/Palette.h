@@ -26,6 +26,14 @@ inline UIColor tagBlue() // the "more" tag of product lists
 {
     return UIColor::rgb(126, 191, 221);
 }
+inline UIColor flightBarBlue() // the flight list's top and bottom bars
+{
+    return UIColor::rgb(247, 252, 255);
+}
+inline UIColor filterToolSlate() // the flight filter's tool bar
+{
+    return UIColor::rgb(97, 114, 124);
+}
 
 // Text greys, darkest first.
 inline UIColor textHeadline() // the mall rows' titles
@@ -78,6 +86,10 @@ inline UIColor textPlaceholder() // placeholders and outlined buttons' borders
 }
 
 // Line and background greys, darkest first.
+inline UIColor searchLineGrey() // the flight search form's lines
+{
+    return UIColor::rgb(207, 207, 207);
+}
 inline UIColor borderGrey() // check boxes' borders
 {
     return UIColor::rgb(201, 201, 201);
@@ -89,6 +101,10 @@ inline UIColor keypadGrey() // the alert's key panel
 inline UIColor lineGrey() // sheet lines and section headers
 {
     return UIColor::rgb(225, 225, 225);
+}
+inline UIColor hairlineGrey() // the User centre's card outlines and hairlines
+{
+    return UIColor::rgb(230, 230, 230);
 }
 inline UIColor blankGrey() // the calendar's blank days
 {
@@ -117,6 +133,14 @@ inline UIColor cardLightGrey() // the mall rows' cards
 inline UIColor placeholderWhite() // placeholders on the sign-in flow's picture
 {
     return UIColor::rgb(255, 255, 255, 0.6);
+}
+inline UIColor cardWhite() // the flight search card and the payment choices, over a picture
+{
+    return UIColor::rgb(255, 255, 255, 0.9);
+}
+inline UIColor dimBlack() // behind the flight filter
+{
+    return UIColor::rgb(0, 0, 0, 0.5);
 }
 
 // Reds, oranges and yellow.

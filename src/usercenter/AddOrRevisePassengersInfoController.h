@@ -41,9 +41,6 @@ public:
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
 
-    void sureButtonDidClick();
-    void ticketNoticeBtnDidClick();
-
     // PickPassengersInfoViewDelegate
     void pickPassengersInfoView(PickPassengersInfoView* row) override;
     // CommonSheetViewDelegate
@@ -55,6 +52,9 @@ public:
     static std::optional<std::string> firstProblem(const Values& values);
 
 private:
+    void sureButtonDidClick();
+    void ticketNoticeBtnDidClick();
+
     Values currentValues() const;
     void added(const std::string& id);
     void saved(const std::string& text);

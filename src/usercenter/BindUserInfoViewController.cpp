@@ -15,9 +15,9 @@
 #include "ui/PYLTextField.h"
 #include "ui/Palette.h"
 #include "ui/ViewFactory.h"
-#include "usercenter/PersonalUserInfoViewController.h"
 #include "usercenter/UserInfoCore.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using DesignSpace::x;
@@ -64,6 +64,7 @@ std::shared_ptr<BindUserInfoViewController> BindUserInfoViewController::create(I
     auto screen = std::make_shared<BindUserInfoViewController>();
     screen->m_titleName = std::move(input.subject);
     screen->m_isPhone = input.isPhone;
+    screen->m_returnTo = std::move(input.returnTo);
     screen->m_emailOrPhone = input.bound == kBindingUnboundText ? "" : std::move(input.bound);
     screen->m_isRevisions = !screen->m_emailOrPhone.empty();
     screen->setTitle((screen->m_isRevisions ? "修改绑定" : "绑定") + screen->m_titleName);
@@ -203,7 +204,7 @@ void BindUserInfoViewController::sureButtonDidClick()
         return promptMessage("请先登录");
     auto answered = weakAction(this, &BindUserInfoViewController::bindAnswered, value);
     const std::string userId = user->userId.value_or("");
-    const std::string role = user->role.value_or("");
+    const auto role = user->userRole();
     if (m_isPhone)
         UserInfoCore::updateTelephoneWithUserId(userId, role, code, value, answered);
     else
@@ -228,7 +229,7 @@ void BindUserInfoViewController::bindAnswered(const std::string& value, const Ex
 
 void BindUserInfoViewController::openNewValueScreen()
 {
-    auto next = create({m_isPhone ? "新手机号" : "新邮箱", m_isPhone, ""});
+    auto next = create({m_isPhone ? "新手机号" : "新邮箱", m_isPhone, "", m_returnTo});
     next->setDelegate(m_delegate);
     if (auto navigation = navigationController())
         navigation->pushViewController(next, true);
@@ -241,11 +242,10 @@ void BindUserInfoViewController::bound(const std::string& value)
         return;
     delegate->bindUserInfoViewController(this, value, m_isPhone);
     auto navigation = navigationController();
-    if (!navigation)
+    auto returnTo = m_returnTo.lock();
+    if (!navigation || !returnTo)
         return;
-    for (const auto& screen : navigation->viewControllers())
-        if (std::dynamic_pointer_cast<PersonalUserInfoViewController>(screen)) {
-            navigation->popToViewController(screen, true);
-            return;
-        }
+    const auto& stack = navigation->viewControllers();
+    if (std::find(stack.begin(), stack.end(), returnTo) != stack.end())
+        navigation->popToViewController(returnTo, true);
 }

@@ -14,7 +14,7 @@ class UILabel;
 // "绑定手机号" / "绑定邮箱" binds a telephone number or e-mail address with a verification code;
 // "修改绑定手机号" / "修改绑定邮箱" first proves with a code sent to it that the user holds the bound
 // one, then opens a second screen that binds the new value. After the binding the delegate gets the
-// value and both screens close back to the profile.
+// value and both screens close back to the screen that opened the first.
 class BindUserInfoViewController : public BaseViewController {
 public:
     struct Input {
@@ -22,21 +22,22 @@ public:
         bool isPhone = true;
         // The bound value; "未绑定" counts as none. A value puts the screen in change mode.
         std::string bound;
+        // The screen the binding closes back to, while it is on the stack.
+        std::weak_ptr<UIViewController> returnTo{};
     };
     static std::shared_ptr<BindUserInfoViewController> create(Input input);
 
     void setDelegate(std::weak_ptr<BindUserInfoViewControllerDelehate> delegate) { m_delegate = std::move(delegate); }
 
-    bool isRevisions() const { return m_isRevisions; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
 
+private:
+    bool isRevisions() const { return m_isRevisions; }
     void validationBtnDidClick();
     void sureButtonDidClick();
 
-private:
     void buildPanel();
     void dismissKeyboard();
     void openNewValueScreen();
@@ -49,6 +50,7 @@ private:
     std::string m_emailOrPhone;
     bool m_isPhone = true;
     bool m_isRevisions = false;
+    std::weak_ptr<UIViewController> m_returnTo;
     std::weak_ptr<BindUserInfoViewControllerDelehate> m_delegate;
     CodeCountdown m_countdown;
 

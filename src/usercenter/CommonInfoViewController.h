@@ -28,16 +28,10 @@ class CommonInfoViewController : public BaseViewController,
 public:
     static std::shared_ptr<CommonInfoViewController> create();
 
-    long currentPageIndex() const { return m_currentPageIndex; }
-    const std::optional<std::vector<CommonVisitorInfoModel>>& commonVisitors() const { return m_commonVisitors; }
-    const std::optional<std::vector<CommonAddressModel>>& commonAddress() const { return m_commonAddress; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
-
-    void addNewItem();
 
     // ScrollViewWithTitleDelegate
     void didSelectViewAtIndex(long index) override;
@@ -57,7 +51,14 @@ public:
     // CommonAddressTableViewCellDelegate
     void editAddressAtIndexPath(const NSIndexPath& indexPath) override;
 
+    // For tests
+    long currentPageIndex() const { return m_currentPageIndex; }
+    const std::optional<std::vector<CommonVisitorInfoModel>>& commonVisitors() const { return m_commonVisitors; }
+    const std::optional<std::vector<CommonAddressModel>>& commonAddress() const { return m_commonAddress; }
+
 private:
+    void addNewItem();
+
     std::shared_ptr<UITableView> makeTable(long tag);
     void loadVisitors();
     void loadAddresses();

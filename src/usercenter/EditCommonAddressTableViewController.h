@@ -37,16 +37,9 @@ public:
     // The shipping form of a points exchange of `goods`.
     static std::shared_ptr<EditCommonAddressTableViewController> createForExchange(const IntegralModel& goods);
 
-    long type() const { return m_type; }
-    const CommonAddressModel& model() const { return m_model; }
-    std::shared_ptr<EditInfoTableViewCell> rowCell(long row) const;
-    const std::shared_ptr<UIButton>& finishBtn() const { return m_finishBtn; }
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
-
-    void finishedBtnClicked();
 
     // UITableViewDataSource
     long numberOfRowsInSection(UITableView* tableView, long section) override;
@@ -68,7 +61,15 @@ public:
     // What an exchange sends as "address": the joined address followed by the mobile number.
     static std::string exchangeAddress(const CommonAddressModel& model);
 
+    // For tests
+    long type() const { return m_type; }
+
 private:
+    const CommonAddressModel& model() const { return m_model; }
+    std::shared_ptr<EditInfoTableViewCell> rowCell(long row) const;
+    const std::shared_ptr<UIButton>& finishBtn() const { return m_finishBtn; }
+    void finishedBtnClicked();
+
     void makeSureFinishe();
     void saveAddress();
     void addressSaved(bool adding, const std::string& id);

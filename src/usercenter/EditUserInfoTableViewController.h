@@ -38,19 +38,10 @@ public:
     static std::shared_ptr<EditUserInfoTableViewController> create(std::optional<CommonVisitorInfoModel> model,
                                                                    EditBackBlock editBackBlock);
 
-    const CommonVisitorInfoModel& model() const { return m_model; }
-    long viewType() const { return m_viewType; }
-    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
-    // The row's cell as shown (0 name, 1 type, 2 number, 3 birth date).
-    std::shared_ptr<EditInfoTableViewCell> rowCell(long row) const;
-
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
-
-    void sweepItemDidClick();
-    void finishEdit();
 
     // UITableViewDataSource
     long numberOfRowsInSection(UITableView* tableView, long section) override;
@@ -76,6 +67,14 @@ public:
     static std::optional<std::string> birthdayFromIdentityNumber(const std::string& number);
 
 private:
+    const CommonVisitorInfoModel& model() const { return m_model; }
+    long viewType() const { return m_viewType; }
+    const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
+    // The row's cell as shown (0 name, 1 type, 2 number, 3 birth date).
+    std::shared_ptr<EditInfoTableViewCell> rowCell(long row) const;
+    void sweepItemDidClick();
+    void finishEdit();
+
     void textDidChange();
     void chooseBirthday();
     void birthdayChosen(const std::string& date);

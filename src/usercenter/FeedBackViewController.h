@@ -17,15 +17,17 @@ public:
     static constexpr size_t kMaxLength = 200;
 
     void viewDidLoad() override;
-    void submitBtnClicked();
 
     // UITextViewDelegate
     bool shouldChangeTextInRange(UITextView* textView, NSRange range, const std::string& replacementText) override;
     void textViewDidChange(UITextView* textView) override;
 
+    // For tests
     const std::shared_ptr<UITextView>& feedTextView() const { return m_feedTextView; }
 
 private:
+    void submitBtnClicked();
+
     void submitted();
     void cancelKeyBoard();
 

@@ -76,8 +76,7 @@ void PersonUserNameViewController::save()
     const auto user = AccountManager::signedInUser();
     if (!user)
         return promptMessage("请先登录");
-    UserInfoCore::uploadDetailWithUserId(user->userId.value_or(""), user->role.value_or(""), name,
-                                         UserInfoCore::kNickname,
+    UserInfoCore::uploadDetailWithUserId(user->userId.value_or(""), user->userRole(), name, UserInfoCore::kNickname,
                                          answer<Done>(weakAction(this, &PersonUserNameViewController::saved, name)));
 }
 

@@ -21,10 +21,10 @@ public:
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
 
+private:
     void save();
     void clearName();
 
-private:
     void saved(const std::string& name);
 
     std::string m_username;

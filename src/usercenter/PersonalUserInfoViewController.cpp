@@ -241,7 +241,8 @@ void PersonalUserInfoViewController::didSelectRowAtIndexPath(UITableView*, const
         return chooseBirthday();
     if ((section == 1 && row == 1) || (section == 2 && row == 0)) {
         const bool phone = section == 1;
-        auto binding = BindUserInfoViewController::create({phone ? "手机号" : "邮箱", phone, rowValue(section, row)});
+        auto binding = BindUserInfoViewController::create(
+            {phone ? "手机号" : "邮箱", phone, rowValue(section, row), weakSelf(this)});
         binding->setDelegate(weakSelf(this));
         if (navigation)
             navigation->pushViewController(binding, true);
@@ -332,7 +333,7 @@ void PersonalUserInfoViewController::saveAvatar(const std::string& path)
     if (!stillSignedIn())
         return;
     UserInfoCore::uploadDetailWithUserId(
-        m_touristModel->userId.value_or(""), m_touristModel->role.value_or(""), path, UserInfoCore::kAvatar,
+        m_touristModel->userId.value_or(""), m_touristModel->userRole(), path, UserInfoCore::kAvatar,
         answer<Done>(weakAction(this, &PersonalUserInfoViewController::avatarSaved, path)));
 }
 
@@ -368,7 +369,7 @@ void PersonalUserInfoViewController::genderChosen(long index)
     const std::string code = index == 0 ? "1" : "2";
     // The record changes only once the server kept the choice.
     UserInfoCore::uploadDetailWithUserId(
-        m_touristModel->userId.value_or(""), m_touristModel->role.value_or(""), code, UserInfoCore::kGender,
+        m_touristModel->userId.value_or(""), m_touristModel->userRole(), code, UserInfoCore::kGender,
         answer<Done>(weakAction(this, &PersonalUserInfoViewController::genderSaved, code)));
 }
 
@@ -396,7 +397,7 @@ void PersonalUserInfoViewController::passSelectedBirthResult(const std::string& 
     if (!stillSignedIn())
         return;
     UserInfoCore::updateBirthdayWithUserId(
-        m_touristModel->userId.value_or(""), birth, m_touristModel->role.value_or(""),
+        m_touristModel->userId.value_or(""), birth, m_touristModel->userRole(),
         answer<Done>(weakAction(this, &PersonalUserInfoViewController::birthdaySaved, birth)));
 }
 

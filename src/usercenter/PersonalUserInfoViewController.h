@@ -46,13 +46,6 @@ public:
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
 
-    // Asks the server for the signed-in user's profile and rebuilds the rows from the answer.
-    void reloadProfile();
-
-    // What the screen shows (nothing before the profile arrived).
-    const std::optional<TouristModel>& touristModel() const { return m_touristModel; }
-    const std::vector<std::vector<PersonalInfoRow>>& rows() const { return m_rows; }
-
     // UITableViewDataSource
     long numberOfSectionsInTableView(UITableView* tableView) override;
     long numberOfRowsInSection(UITableView* tableView, long section) override;
@@ -81,7 +74,15 @@ public:
     void updateUserCardInfoWithCardNo(const std::string& cardNo, const std::string& userCardRelName,
                                       const std::string& carType) override;
 
+    // For tests
+    // What the screen shows (nothing before the profile arrived).
+    const std::optional<TouristModel>& touristModel() const { return m_touristModel; }
+    const std::vector<std::vector<PersonalInfoRow>>& rows() const { return m_rows; }
+
 private:
+    // Asks the server for the signed-in user's profile and rebuilds the rows from the answer.
+    void reloadProfile();
+
     void profileAnswered(const Expected<TouristModel>& model);
     void profileArrived(const TouristModel& model);
     void certificateAnswered(const std::string& userId, const Expected<std::vector<CertificateModel>>& records);

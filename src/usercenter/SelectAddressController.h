@@ -19,7 +19,6 @@ public:
 
     void viewDidLoad() override;
 
-    void getAdressDataFromSerVice() { loadRecords(); }
     void addNewItem() override;
 
     // UITableViewDataSource
@@ -36,5 +35,7 @@ protected:
     std::string emptyListTitle() const override { return "您还没有添加邮寄地址"; }
 
 private:
+    void getAdressDataFromSerVice() { loadRecords(); }
+
     SelectAddress m_selectAddress;
 };

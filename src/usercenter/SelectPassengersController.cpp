@@ -40,14 +40,14 @@ void SelectPassengersController::viewDidLoad()
     auto all = ViewFactory::textButton("全选", Palette::themeBlue(), 15);
     all.font = UIFont::systemFontOfSize(15);
     all.backgroundColor = UIColor::whiteColor();
-    auto selectAll = ViewFactory::button(CGRectMake(0, V - 104, W / 2, 40), all,
+    auto selectAll = ViewFactory::button(CGRectMake(0, V - Metrics::kTopBarsHeight - 40, W / 2, 40), all,
                                          weakAction(this, &SelectPassengersController::selectAll));
     selectAll->setTag(400);
     view()->addSubview(selectAll);
     auto sure = ViewFactory::textButton("确定", UIColor::whiteColor(), 15);
     sure.font = UIFont::systemFontOfSize(15);
     sure.backgroundColor = Palette::themeBlue();
-    auto confirmButton = ViewFactory::button(CGRectMake(W / 2, V - 104, W / 2, 40), sure,
+    auto confirmButton = ViewFactory::button(CGRectMake(W / 2, V - Metrics::kTopBarsHeight - 40, W / 2, 40), sure,
                                              weakAction(this, &SelectPassengersController::confirm));
     confirmButton->setTag(401);
     view()->addSubview(confirmButton);

@@ -18,12 +18,8 @@ public:
     // `selectArr` is the caller's list of chosen passengers (a new empty one when null).
     static std::shared_ptr<SelectPassengersController> create(Passengers selectArr);
 
-    const Passengers& selectArr() const { return m_selectArr; }
     void viewDidLoad() override;
 
-    void getVisitorsDataFromSerVice() { loadRecords(); }
-    void selectAll();
-    void confirm();
     void addNewItem() override;
 
     // UITableViewDataSource
@@ -45,6 +41,11 @@ protected:
     void recordsFailed(const NSError& error) override { promptMessage(error.localizedDescription); }
 
 private:
+    const Passengers& selectArr() const { return m_selectArr; }
+    void getVisitorsDataFromSerVice() { loadRecords(); }
+    void selectAll();
+    void confirm();
+
     void travellerEdited(const CommonVisitorInfoModel::Text& addId, const CommonVisitorInfoModel& saved);
     void travellerDeleted(const CommonVisitorInfoModel::Text& addId);
     bool isChosen(const CommonVisitorInfoModel& record) const;

@@ -12,6 +12,7 @@
 #include "common/AccountManager.h"
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
+#include "ui/Palette.h"
 #include "ui/ViewFactory.h"
 #include "usercenter/AboutUsViewController.h"
 #include "usercenter/FeedBackViewController.h"

@@ -22,8 +22,6 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::opaque(Palette::loginBlue()); }
-    void loginOutBtnDidClick();
-    void cleanCache();
 
     // UITableViewDataSource, UITableViewDelegate
     long numberOfRowsInSection(UITableView* tableView, long section) override;
@@ -31,9 +29,11 @@ public:
                                                            const NSIndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const NSIndexPath& indexPath) override;
 
+private:
+    void loginOutBtnDidClick();
+    void cleanCache();
     const std::shared_ptr<UITableView>& tableView() const { return m_tableView; }
 
-private:
     void askToClear();
     void cleared(bool succeeded);
     void clearNow();

@@ -24,6 +24,6 @@ void TravelandView::setupUI()
     m_label->setFont(UIFont::systemFontOfSize(DesignSpace::fontSizeByHeight(13)));
     addSubview(m_label);
     auto hairline = UIView::create(CGRectMake(0, -0.5, DesignSpace::screenWidth(), 0.5));
-    hairline->setBackgroundColor(UIColor::rgb(230, 230, 230));
+    hairline->setBackgroundColor(Palette::hairlineGrey());
     addSubview(hairline);
 }

@@ -1,4 +1,5 @@
 #include "usercenter/UserCenterDetialCell.h"
+#include "ui/Palette.h"
 
 #include "UIImage.h"
 #include "UIImageView.h"
@@ -15,11 +16,6 @@ using DesignSpace::x;
 using DesignSpace::y;
 
 namespace {
-
-UIColor stripLineColor()
-{
-    return UIColor::rgb(230, 230, 230);
-}
 
 std::shared_ptr<UserCetnterBalanceView> stripTile(const char* icon, bool isBalance, const std::string& figure)
 {
@@ -47,7 +43,7 @@ UserCenterDetialCell::UserCenterDetialCell(UITableViewCellStyle style, const std
     m_centerLine = UIView::create(CGRectZero);
     m_secondLine = UIView::create(CGRectZero);
     for (const auto& line : {m_centerLine, m_secondLine}) {
-        line->setBackgroundColor(stripLineColor());
+        line->setBackgroundColor(Palette::hairlineGrey());
         contentView()->addSubview(line);
     }
 }

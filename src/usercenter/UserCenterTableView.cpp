@@ -1,4 +1,5 @@
 #include "usercenter/UserCenterTableView.h"
+#include "ui/Palette.h"
 
 #include "CAShapeLayer.h"
 #include "UIApplication.h"
@@ -272,7 +273,7 @@ void UserCenterTableView::addRoundedCorners(double radius, UITableViewCell& cell
     card->setPath(outline);
     const bool firstMenuRow = indexPath.section() == 1 && indexPath.row() == 0;
     card->setFillColor(UIColor::colorWithWhite(1, firstMenuRow ? 0.8 : 0.9));
-    card->setStrokeColor(UIColor::rgb(230, 230, 230));
+    card->setStrokeColor(Palette::hairlineGrey());
     card->setLineWidth(1);
     auto background = UIView::create(bounds);
     background->setBackgroundColor(UIColor::clearColor());

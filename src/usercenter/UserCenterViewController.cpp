@@ -338,7 +338,7 @@ void UserCenterViewController::uploadResult(const std::string& result, long)
         return;
     }
     const std::string userId = *profile->userId;
-    UserInfoCore::uploadDetailWithUserId(userId, profile->role.value_or(""), result, UserInfoCore::kBackground,
+    UserInfoCore::uploadDetailWithUserId(userId, profile->userRole(), result, UserInfoCore::kBackground,
                                          weakAction(this, &UserCenterViewController::backgroundSaved, result, userId));
 }
 

@@ -40,11 +40,6 @@ public:
     void viewWillDisappear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::hidden(); }
 
-    void setIsLogin(bool isLogin);
-    bool isLogin() const { return m_isLogin; }
-    void showLoginViewController();
-    void openCamareOrPhotoWithIndex(long index);
-
     // UserCenterTableViewDelegate
     void cellDidClickWithIndexPath(UserCenterTableView* table, const NSIndexPath& indexPath) override;
     void DetialCellDidClickWith(UserCenterTableView* table, const std::string& title,
@@ -60,14 +55,20 @@ public:
     // PersonalUserInfoViewControllerDelegate
     void personalUserInfoViewController(PersonalUserInfoViewController* screen, const TouristModel& model) override;
 
-    const std::shared_ptr<UserCenterTableViewHeader>& headerView() const { return m_headerView; }
-
     // What a menu row opens: a new screen, made for this User centre; an empty entry opens none.
     using MenuScreen = std::function<std::shared_ptr<UIViewController>(UserCenterViewController& centre)>;
     // The menu's screens by section and row, for a tour guide or anyone else.
     static std::vector<std::vector<MenuScreen>> viewClassArray(bool tourGuide);
 
+    // For tests
+    bool isLogin() const { return m_isLogin; }
+
 private:
+    void setIsLogin(bool isLogin);
+    void showLoginViewController();
+    void openCamareOrPhotoWithIndex(long index);
+    const std::shared_ptr<UserCenterTableViewHeader>& headerView() const { return m_headerView; }
+
     void loadMainTableView();
     void contentOffsetChanged(UIScrollView& table);
     void showBackground(const std::optional<TouristModel>& profile);

@@ -53,6 +53,12 @@ void sendSaving(const std::string& urlKey, nlohmann::json parameters, UserInfoCo
         [](ReplyEnvelope& envelope) { return refuseNoRecords(envelope); }, std::move(done));
 }
 
+// The "type" of a saving call: the role's text, empty for a user of no known role.
+std::string savingRoleText(std::optional<UserRole> role)
+{
+    return role ? UserRoles::serverText(*role) : std::string();
+}
+
 std::vector<std::string> splitAtCommas(const std::string& text)
 {
     std::vector<std::string> parts;
@@ -94,18 +100,22 @@ void UserInfoCore::requestUserInfoWithUserId(const std::string& userId, std::opt
         std::move(done));
 }
 
-void UserInfoCore::uploadDetailWithUserId(const std::string& userId, const std::string& type,
+void UserInfoCore::uploadDetailWithUserId(const std::string& userId, std::optional<UserRole> role,
                                           const std::string& content, long paramType, DoneBlock done)
 {
     sendSaving("uploadDetail",
-               {{"userId", userId}, {"type", type}, {"content", content}, {"paramType", std::to_string(paramType)}},
+               {{"userId", userId},
+                {"type", savingRoleText(role)},
+                {"content", content},
+                {"paramType", std::to_string(paramType)}},
                std::move(done));
 }
 
 void UserInfoCore::updateBirthdayWithUserId(const std::string& userId, const std::string& birthday,
-                                            const std::string& type, DoneBlock done)
+                                            std::optional<UserRole> role, DoneBlock done)
 {
-    sendSaving("updateBirthday", {{"userId", userId}, {"type", type}, {"birthday", birthday}}, std::move(done));
+    sendSaving("updateBirthday", {{"userId", userId}, {"type", savingRoleText(role)}, {"birthday", birthday}},
+               std::move(done));
 }
 
 void UserInfoCore::sendOldTelephoneWithPhone(const std::string& telephone, const std::string& code, DoneBlock done)
@@ -113,10 +123,11 @@ void UserInfoCore::sendOldTelephoneWithPhone(const std::string& telephone, const
     sendSaving("verifyOldTelephone", {{"code", code}, {"telephone", telephone}}, std::move(done));
 }
 
-void UserInfoCore::updateTelephoneWithUserId(const std::string& userId, const std::string& type,
+void UserInfoCore::updateTelephoneWithUserId(const std::string& userId, std::optional<UserRole> role,
                                              const std::string& code, const std::string& telephone, DoneBlock done)
 {
-    sendSaving("updateTelephone", {{"userId", userId}, {"type", type}, {"code", code}, {"telephone", telephone}},
+    sendSaving("updateTelephone",
+               {{"userId", userId}, {"type", savingRoleText(role)}, {"code", code}, {"telephone", telephone}},
                std::move(done));
 }
 
@@ -125,21 +136,23 @@ void UserInfoCore::sendOldEmailCodeWithEmail(const std::string& email, const std
     sendSaving("verifyOldEmailCode", {{"code", code}, {"email", email}}, std::move(done));
 }
 
-void UserInfoCore::updateEmailWithUserId(const std::string& userId, const std::string& type, const std::string& code,
-                                         const std::string& email, const std::string& flag, DoneBlock done)
+void UserInfoCore::updateEmailWithUserId(const std::string& userId, std::optional<UserRole> role,
+                                         const std::string& code, const std::string& email, const std::string& flag,
+                                         DoneBlock done)
 {
-    sendSaving("updateEmail", {{"userId", userId}, {"type", type}, {"code", code}, {"email", email}, {"flag", flag}},
+    sendSaving("updateEmail",
+               {{"userId", userId}, {"type", savingRoleText(role)}, {"code", code}, {"email", email}, {"flag", flag}},
                std::move(done));
 }
 
-void UserInfoCore::updateCredentianlsNoWithUserId(const std::string& userId, const std::string& type,
+void UserInfoCore::updateCredentianlsNoWithUserId(const std::string& userId, std::optional<UserRole> role,
                                                   const std::string&, const std::string&, const std::string& name,
                                                   const std::string& credentialsNo, const std::string& credentialsType,
                                                   DoneBlock done)
 {
     sendSaving("updateCredentianlsNo",
                {{"userId", userId},
-                {"type", type},
+                {"type", savingRoleText(role)},
                 {"credentialsNo", credentialsNo},
                 {"credentialsType", credentialsType},
                 {"name", name}},

@@ -28,22 +28,22 @@ public:
 
     // A reply that holds no user record (not JSON, no "msg", no "id") is a failure: a caller that
     // archives what it receives never archives an empty profile. A user of no known role is asked
-    // for as "0".
+    // for as "0"; the saving calls send such a role as an empty "type".
     static void requestUserInfoWithUserId(const std::string& userId, std::optional<UserRole> role,
                                           ServiceAnswer<TouristModel> done);
-    static void uploadDetailWithUserId(const std::string& userId, const std::string& type, const std::string& content,
-                                       long paramType, DoneBlock done);
+    static void uploadDetailWithUserId(const std::string& userId, std::optional<UserRole> role,
+                                       const std::string& content, long paramType, DoneBlock done);
     static void updateBirthdayWithUserId(const std::string& userId, const std::string& birthday,
-                                         const std::string& type, DoneBlock done);
+                                         std::optional<UserRole> role, DoneBlock done);
     static void sendOldTelephoneWithPhone(const std::string& telephone, const std::string& code, DoneBlock done);
-    static void updateTelephoneWithUserId(const std::string& userId, const std::string& type, const std::string& code,
-                                          const std::string& telephone, DoneBlock done);
+    static void updateTelephoneWithUserId(const std::string& userId, std::optional<UserRole> role,
+                                          const std::string& code, const std::string& telephone, DoneBlock done);
     static void sendOldEmailCodeWithEmail(const std::string& email, const std::string& code, DoneBlock done);
     // flag "1" for a first e-mail address, "2" for the new address of a change.
-    static void updateEmailWithUserId(const std::string& userId, const std::string& type, const std::string& code,
+    static void updateEmailWithUserId(const std::string& userId, std::optional<UserRole> role, const std::string& code,
                                       const std::string& email, const std::string& flag, DoneBlock done);
     // Binds a certificate where none is bound; the code and telephone are accepted and not sent.
-    static void updateCredentianlsNoWithUserId(const std::string& userId, const std::string& type,
+    static void updateCredentianlsNoWithUserId(const std::string& userId, std::optional<UserRole> role,
                                                const std::string& code, const std::string& telephone,
                                                const std::string& name, const std::string& credentialsNo,
                                                const std::string& credentialsType, DoneBlock done);

@@ -209,8 +209,8 @@ void UsercertificateViewController::sureButtonDidClick()
         return promptMessage("请先登录");
     auto done = answer<Done>(weakAction(this, &UsercertificateViewController::saved, number, name, code));
     if (title() == "绑定证件号")
-        UserInfoCore::updateCredentianlsNoWithUserId(user->userId.value_or(""), user->role.value_or(""), "", "", name,
-                                                     number, code, done);
+        UserInfoCore::updateCredentianlsNoWithUserId(user->userId.value_or(""), user->userRole(), "", "", name, number,
+                                                     code, done);
     else
         UserInfoCore::reviseCredentianlsNoNewWithUserId(user->userId.value_or(""), name, number, code, done);
 }

@@ -40,21 +40,20 @@ public:
     void viewWillAppear(bool animated) override;
     NavigationBarStyle navigationBarStyle() const override;
 
-    void sweepItemDidClick();
-    void chooseBtnDidClick();
-    void sureButtonDidClick();
-    void endViewEdting();
-
-    // The index of the type shown.
-    size_t shownTypeIndex() const { return m_typeIndex; }
-    const std::shared_ptr<UILabel>& contentLabel() const { return m_contentLabel; }
-
     // CommonSheetViewDelegate
     void commonSheetView(CommonSheetView* sheet, long selectedResult) override;
     // CameraViewControllerDelegate
     void scanResultWithDictionary(const nlohmann::json& dictionary) override;
 
 private:
+    void sweepItemDidClick();
+    void chooseBtnDidClick();
+    void sureButtonDidClick();
+    void endViewEdting();
+    // The index of the type shown.
+    size_t shownTypeIndex() const { return m_typeIndex; }
+    const std::shared_ptr<UILabel>& contentLabel() const { return m_contentLabel; }
+
     void buildPanel();
     void saved(const std::string& number, const std::string& name, const std::string& code);
 

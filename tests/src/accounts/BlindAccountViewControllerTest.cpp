@@ -18,7 +18,8 @@ protected:
     void signIn(const std::string& phone)
     {
         bool done = false;
-        LoginCore::loginAppWithAccount(phone, "abc12345", "1", [&](const Expected<Done>&) { done = true; });
+        LoginCore::loginAppWithAccount(phone, "abc12345", UserRole::PersonalTraveller,
+                                       [&](const Expected<Done>&) { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
         ASSERT_TRUE(AccountManager::loginStatus());
     }
@@ -117,7 +118,7 @@ TEST_F(BlindAccountViewControllerTest, RefusalsAndFailuresLeaveTheRowAsItWas)
     flip(0);
     ASSERT_TRUE(waitForText(offlineText));
     EXPECT_FALSE(isOn(0));
-    EXPECT_FALSE(binding->wechatBlind);
+    EXPECT_FALSE(binding->isBound(0));
 }
 
 } // namespace

@@ -47,7 +47,7 @@ protected:
         if (company)
             LoginCore::loginAppWithEmail(account, password, answered);
         else
-            LoginCore::loginAppWithAccount(account, password, "1", answered);
+            LoginCore::loginAppWithAccount(account, password, UserRole::PersonalTraveller, answered);
         waitFor([&] { return done != 0; });
         return ok;
     }

@@ -66,10 +66,11 @@ TEST_F(LoginCoreTest, PasswordSignInRecordsTheUserAndTellsObserversFirst)
         }));
     AccountManager::logout();
     Outcome outcome;
-    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", [&](const Expected<Done>& reply) {
-        order.push_back(reply ? "success" : "failure");
-        outcome.record(reply);
-    });
+    LoginCore::loginAppWithAccount("13800138001", kPassword, UserRole::PersonalTraveller,
+                                   [&](const Expected<Done>& reply) {
+                                       order.push_back(reply ? "success" : "failure");
+                                       outcome.record(reply);
+                                   });
     ASSERT_TRUE(wait(outcome));
     EXPECT_EQ(order, (std::vector<std::string>{"notification", "success"}));
     auto profile = AccountManager::signedInUser();
@@ -90,16 +91,17 @@ TEST_F(LoginCoreTest, RefusedOrFailedSignInsLeaveTheUserSignedOut)
     struct Case {
         const char* account;
         const char* password;
-        const char* type;
+        UserRole role;
         const char* message;
     } cases[] = {
-        {"13800138001", "wrong-password", "1", "密码错误"},
-        {"13900000000", kPassword, "1", "该账号不存在"},
-        {"13800138001", kPassword, "2", "该账号不存在"}, // a traveller's number is no tour guide's account
+        {"13800138001", "wrong-password", UserRole::PersonalTraveller, "密码错误"},
+        {"13900000000", kPassword, UserRole::PersonalTraveller, "该账号不存在"},
+        {"13800138001", kPassword, UserRole::TourGuide,
+         "该账号不存在"}, // a traveller's number is no tour guide's account
     };
     for (const auto& c : cases) {
         Outcome outcome;
-        LoginCore::loginAppWithAccount(c.account, c.password, c.type, outcome.answer());
+        LoginCore::loginAppWithAccount(c.account, c.password, c.role, outcome.answer());
         ASSERT_TRUE(wait(outcome));
         EXPECT_FALSE(outcome.succeeded) << c.account;
         EXPECT_EQ(outcome.message, c.message);
@@ -107,7 +109,7 @@ TEST_F(LoginCoreTest, RefusedOrFailedSignInsLeaveTheUserSignedOut)
     }
     pointAtClosedPort();
     Outcome offline;
-    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", offline.answer());
+    LoginCore::loginAppWithAccount("13800138001", kPassword, UserRole::PersonalTraveller, offline.answer());
     ASSERT_TRUE(wait(offline));
     EXPECT_FALSE(offline.succeeded);
     EXPECT_FALSE(offline.message.empty());
@@ -132,7 +134,7 @@ TEST_F(LoginCoreTest, SuccessWithoutAProfileIsAFailureAndStoresNothing)
 {
     answerWith(R"({"resultCode":"0","resultMsg":"成功","msg":{"nickname":"无编号"}})");
     Outcome outcome;
-    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", outcome.answer());
+    LoginCore::loginAppWithAccount("13800138001", kPassword, UserRole::PersonalTraveller, outcome.answer());
     ASSERT_TRUE(wait(outcome));
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_EQ(outcome.message, LoginCore::kNoProfileText);
@@ -146,11 +148,12 @@ TEST_F(LoginCoreTest, CodeSignInWithTheCodeTheServerSent)
     const std::string code = requestCode("13800138002", "2", "2");
     ASSERT_EQ(code.size(), 6u);
     Outcome wrong;
-    LoginCore::loginAppWithCode(code == "123456" ? "654321" : "123456", "13800138002", "2", wrong.answer());
+    LoginCore::loginAppWithCode(code == "123456" ? "654321" : "123456", "13800138002", UserRole::TourGuide,
+                                wrong.answer());
     ASSERT_TRUE(wait(wrong));
     EXPECT_EQ(wrong.message, "验证码错误");
     Outcome right;
-    LoginCore::loginAppWithCode(code, "13800138002", "2", right.answer());
+    LoginCore::loginAppWithCode(code, "13800138002", UserRole::TourGuide, right.answer());
     ASSERT_TRUE(wait(right));
     EXPECT_TRUE(right.succeeded) << right.message;
     EXPECT_EQ(AccountManager::signedInUser()->role, "2");
@@ -162,7 +165,7 @@ TEST_F(LoginCoreTest, ExpiredCodeIsRefused)
     setVerificationCodeLifetime(0);
     settle(0.05);
     Outcome outcome;
-    LoginCore::loginAppWithCode(code, "13800138001", "1", outcome.answer());
+    LoginCore::loginAppWithCode(code, "13800138001", UserRole::PersonalTraveller, outcome.answer());
     ASSERT_TRUE(wait(outcome));
     EXPECT_EQ(outcome.message, "验证码已过期，请重新获取");
     EXPECT_FALSE(AccountManager::loginStatus());
@@ -171,7 +174,7 @@ TEST_F(LoginCoreTest, ExpiredCodeIsRefused)
 TEST_F(LoginCoreTest, SocialSignInAnswersTheCodeOrSignsIn)
 {
     Outcome unknown;
-    LoginCore::wechatLoginWithAccount("wx-never-seen", "1", unknown.answer());
+    LoginCore::wechatLoginWithAccount("wx-never-seen", UserRole::PersonalTraveller, unknown.answer());
     ASSERT_TRUE(wait(unknown));
     ASSERT_TRUE(unknown.error);
     EXPECT_EQ(unknown.error->domain, ServiceError::kServerDomain);
@@ -179,14 +182,16 @@ TEST_F(LoginCoreTest, SocialSignInAnswersTheCodeOrSignsIn)
     EXPECT_EQ(unknown.message, "该账号尚未绑定手机号");
 
     Outcome known;
-    LoginCore::wechatLoginWithAccount(SocialShareKit::sampleAccount("wxsession").openId, "1", known.answer());
+    LoginCore::wechatLoginWithAccount(SocialShareKit::sampleAccount("wxsession").openId, UserRole::PersonalTraveller,
+                                      known.answer());
     ASSERT_TRUE(wait(known));
     EXPECT_TRUE(known.succeeded) << known.message;
     EXPECT_EQ(AccountManager::signedInUser()->userId, "1");
 
     pointAtClosedPort();
     Outcome offline;
-    LoginCore::wechatLoginWithAccount(SocialShareKit::sampleAccount("wxsession").openId, "1", offline.answer());
+    LoginCore::wechatLoginWithAccount(SocialShareKit::sampleAccount("wxsession").openId, UserRole::PersonalTraveller,
+                                      offline.answer());
     ASSERT_TRUE(wait(offline));
     ASSERT_TRUE(offline.error);
     EXPECT_EQ(offline.error->domain, NSURLErrorDomain); // the transport's error, no result code
@@ -197,8 +202,8 @@ TEST_F(LoginCoreTest, PhoneBindingSendsTheGuideNumberOnlyForGuides)
     PushKit::shared().setTags({"keep"}, "kept", nullptr);
     const std::string code = requestCode("13912345678", "1", "");
     Outcome traveller;
-    LoginCore::wechatRegisterWithAccount("qq-open-1", "13912345678", code, "小周", "", "2", "1", "1", "",
-                                         traveller.answer());
+    LoginCore::wechatRegisterWithAccount("qq-open-1", "13912345678", code, "小周", "", "2", UserRole::PersonalTraveller,
+                                         "1", "", traveller.answer());
     ASSERT_TRUE(wait(traveller));
     ASSERT_TRUE(traveller.succeeded) << traveller.message;
     auto sent = lastParameters("/user/wechat/regUserByPhone");
@@ -212,29 +217,30 @@ TEST_F(LoginCoreTest, PhoneBindingSendsTheGuideNumberOnlyForGuides)
 
     const std::string guideCode = requestCode("13912345679", "1", "");
     Outcome guide;
-    LoginCore::wechatRegisterWithAccount("wb-open-2", "13912345679", guideCode, "小吴", "", "1", "2", "2", "",
-                                         guide.answer());
+    LoginCore::wechatRegisterWithAccount("wb-open-2", "13912345679", guideCode, "小吴", "", "1", UserRole::TourGuide,
+                                         "2", "", guide.answer());
     ASSERT_TRUE(wait(guide));
     ASSERT_TRUE(guide.succeeded) << guide.message;
     sent = lastParameters("/user/wechat/regUserByPhone");
     EXPECT_EQ(sent.size(), 9u);
     EXPECT_EQ(sent["guidemun"], "");
+    EXPECT_EQ(sent["type"], "2");
 }
 
 TEST_F(LoginCoreTest, PasswordResetChangesThePasswordAndSignsNobodyIn)
 {
     const std::string code = requestCode("13800138001", "2", "1");
     Outcome reset;
-    LoginCore::setNewPasswordWithAccount("13800138001", code, "newpass99", "1", reset.answer());
+    LoginCore::setNewPasswordWithAccount("13800138001", code, "newpass99", UserRole::PersonalTraveller, reset.answer());
     ASSERT_TRUE(wait(reset));
     ASSERT_TRUE(reset.succeeded) << reset.message;
     EXPECT_FALSE(AccountManager::loginStatus());
     Outcome old;
-    LoginCore::loginAppWithAccount("13800138001", kPassword, "1", old.answer());
+    LoginCore::loginAppWithAccount("13800138001", kPassword, UserRole::PersonalTraveller, old.answer());
     ASSERT_TRUE(wait(old));
     EXPECT_EQ(old.message, "密码错误");
     Outcome fresh;
-    LoginCore::loginAppWithAccount("13800138001", "newpass99", "1", fresh.answer());
+    LoginCore::loginAppWithAccount("13800138001", "newpass99", UserRole::PersonalTraveller, fresh.answer());
     ASSERT_TRUE(wait(fresh));
     EXPECT_TRUE(fresh.succeeded);
 

@@ -155,9 +155,9 @@ TEST_F(LoginViewControllerTest, ChecksRunInOrderAndFailuresLeaveTheUserSignedOut
 
     pointAtClosedPort();
     std::string offlineText;
-    LoginCore::loginAppWithAccount("13800138001", "abc12345", "1", [&](const Expected<Done>& reply) {
-        offlineText = reply ? std::string() : reply.error().localizedDescription;
-    });
+    LoginCore::loginAppWithAccount(
+        "13800138001", "abc12345", UserRole::PersonalTraveller,
+        [&](const Expected<Done>& reply) { offlineText = reply ? std::string() : reply.error().localizedDescription; });
     ASSERT_TRUE(waitFor([&] { return !offlineText.empty(); }));
     tap(button("登录"));
     ASSERT_TRUE(waitForText(offlineText));

@@ -66,7 +66,7 @@ TEST_F(RegisterCoreTest, TravellerRegistersWithTheSentCodeAndCanThenSignIn)
     EXPECT_EQ(sent["type"], "1");
 
     bool signedIn = false;
-    LoginCore::loginAppWithAccount("13700000001", "pass1234", "1",
+    LoginCore::loginAppWithAccount("13700000001", "pass1234", UserRole::PersonalTraveller,
                                    [&](const Expected<Done>& reply) { signedIn = reply.has_value(); });
     EXPECT_TRUE(waitFor([&] { return signedIn; }));
 }

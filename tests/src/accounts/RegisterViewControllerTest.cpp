@@ -60,7 +60,7 @@ TEST_F(RegisterViewControllerTest, TravellerRegistersWithTheSmsCodeWithoutSignin
     advance(1);
     EXPECT_EQ(navigation->topViewController(), login);
     EXPECT_FALSE(AccountManager::loginStatus());
-    EXPECT_TRUE(signsIn("13700000011", "pass1234", "1"));
+    EXPECT_TRUE(signsIn("13700000011", "pass1234", UserRole::PersonalTraveller));
 }
 
 TEST_F(RegisterViewControllerTest, TourGuideSendsTheNameAsNicknameAndTheCardNumber)
@@ -79,7 +79,7 @@ TEST_F(RegisterViewControllerTest, TourGuideSendsTheNameAsNicknameAndTheCardNumb
     EXPECT_EQ(sent["guidenum"], "D-1234-567890");
     EXPECT_EQ(sent["type"], "2");
     EXPECT_FALSE(AccountManager::loginStatus());
-    EXPECT_TRUE(signsIn("13700000012", "guide123", "2"));
+    EXPECT_TRUE(signsIn("13700000012", "guide123", UserRole::TourGuide));
 }
 
 TEST_F(RegisterViewControllerTest, EachCheckShowsItsTextInTheScreensOrder)

@@ -76,7 +76,7 @@ protected:
         EXPECT_TRUE(waitForText(expectedToast));
         advance(2.5);
     }
-    bool signsIn(const std::string& telephone, const std::string& password, const std::string& role)
+    bool signsIn(const std::string& telephone, const std::string& password, UserRole role)
     {
         int done = 0;
         bool ok = false;

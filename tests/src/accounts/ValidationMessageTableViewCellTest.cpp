@@ -39,7 +39,7 @@ protected:
         if (company)
             LoginCore::loginAppWithEmail("company@travonix.test", "abc12345", finished);
         else
-            LoginCore::loginAppWithAccount("13800138001", "abc12345", "1", finished);
+            LoginCore::loginAppWithAccount("13800138001", "abc12345", UserRole::PersonalTraveller, finished);
         ASSERT_TRUE(waitFor([&] { return done; }));
         ASSERT_TRUE(AccountManager::loginStatus());
     }

@@ -12,6 +12,7 @@
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ protected:
     }
     static bool chosen(const std::shared_ptr<UIButton>& button)
     {
-        return button->backgroundColor() == DesignSpace::themeBlue();
+        return button->backgroundColor() == Palette::themeBlue();
     }
     // The plan buttons of a plan view, as they stand: row by row, left to right.
     std::vector<std::shared_ptr<UIButton>> planButtonsOf(const std::shared_ptr<UIView>& view) const
@@ -144,7 +145,7 @@ TEST_F(DetailPagesTest, TabsAndSwipesShowThePagesAndANewPlanShowsItsPageFirst)
     EXPECT_EQ(pages->selectedTab(), 3);
     EXPECT_EQ(offset(), 2 * 375.0);
     EXPECT_EQ(pages->lineView()->frame().origin.x, button("投保须知")->frame().origin.x);
-    EXPECT_EQ(button("投保须知")->currentTitleColor(), DesignSpace::themeBlue());
+    EXPECT_EQ(button("投保须知")->currentTitleColor(), Palette::themeBlue());
     ASSERT_TRUE(tap("产品条款"));
     EXPECT_EQ(offset(), 375.0);
 

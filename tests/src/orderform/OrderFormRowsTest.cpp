@@ -10,6 +10,7 @@
 #include "orderform/OrderNumView.h"
 #include "ui/CommonSheetTableViewCell.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <optional>
 
@@ -66,8 +67,8 @@ TEST_F(OrderFormRowsTest, BarShowsTheTotalWithOnlyItsCaptionDark)
     ASSERT_TRUE(price->hasAttributedText());
     const auto text = price->attributedText();
     EXPECT_EQ(text.string(), "合计: ¥ 123.45");
-    EXPECT_EQ(text.attributesAtIndex(0).foregroundColor, DesignSpace::RGB(63, 63, 63));
-    EXPECT_EQ(text.attributesAtIndex(text.length() - 1).foregroundColor, DesignSpace::RGB(254, 111, 95));
+    EXPECT_EQ(text.attributesAtIndex(0).foregroundColor, Palette::textMain());
+    EXPECT_EQ(text.attributesAtIndex(text.length() - 1).foregroundColor, Palette::priceRed());
     bool modified = false;
     bar->modifyGuaranteeWithTarger([&](UIControl*) { modified = true; });
     EXPECT_FALSE(button("立即支付"));

@@ -3,9 +3,9 @@
 #include "UIPickerView.h"
 #include "orderform/HousingInformationViewController.h"
 #include "orderform/ProprtyLocationPickView.h"
-#include "ui/DesignSpace.h"
 #include "ui/EditingPassengersInfoView.h"
 #include "ui/PYLTextField.h"
+#include "ui/Palette.h"
 #include "ui/PickPassengersInfoView.h"
 
 namespace {
@@ -76,7 +76,7 @@ TEST_F(PropertyLocationTest, ANewLocationIsPickedWithNamesAndCodesAndConfirmedWi
     open(nullptr);
     EXPECT_EQ(screen->title(), "房屋信息");
     EXPECT_EQ(locationText(), "请选择财产所在地");
-    EXPECT_EQ(locationLabel()->textColor(), DesignSpace::RGB(174, 174, 174));
+    EXPECT_EQ(locationLabel()->textColor(), Palette::textPlaceholder());
     EXPECT_FALSE(imageButton("userCenter_deleteBtn"));
     typeAddress("人民路1号");
     EXPECT_TRUE(imageButton("userCenter_deleteBtn"));

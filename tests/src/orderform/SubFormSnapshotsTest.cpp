@@ -8,7 +8,7 @@
 #include "orderform/GuaranteeAddInsuredViewController.h"
 #include "orderform/GuaranteeInsuredViewController.h"
 #include "orderform/HousingInformationViewController.h"
-#include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <cstdlib>
 
@@ -26,7 +26,7 @@ protected:
         useScreenSize(GetParam());
         root = BaseViewController::create();
         navigation = UINavigationController::initWithRootViewController(root);
-        navigation->navigationBar()->setBarTintColor(DesignSpace::themeBlue());
+        navigation->navigationBar()->setBarTintColor(Palette::themeBlue());
         show(navigation);
         signIn("1", "1");
     }

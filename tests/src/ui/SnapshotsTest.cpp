@@ -14,6 +14,7 @@
 #include "ui/DesignSpace.h"
 #include "ui/EditingPassengersInfoView.h"
 #include "ui/PYLTextField.h"
+#include "ui/Palette.h"
 #include "ui/PersonInfoShadeView.h"
 #include "ui/PickPassengersInfoView.h"
 #include "ui/RQAlertView.h"
@@ -32,7 +33,7 @@ struct SnapshotBricks : UICollectionViewDataSource, UICollectionViewDelegate, WO
                                                                  const NSIndexPath& path) override
     {
         auto cell = view->dequeueReusableCellWithReuseIdentifier("brick", path);
-        cell->setBackgroundColor(DesignSpace::RGB(50 + 20 * static_cast<int>(path.row()), 169, 225));
+        cell->setBackgroundColor(UIColor::rgb(50 + 20 * static_cast<int>(path.row()), 169, 225));
         return cell;
     }
     CGFloat heightForItemAtIndexPath(UICollectionView*, UICollectionViewLayout*, const NSIndexPath& path) override
@@ -54,7 +55,7 @@ protected:
         screen = BaseViewController::create();
         screen->setTitle("保障");
         auto navigation = UINavigationController::initWithRootViewController(screen);
-        navigation->navigationBar()->setBarTintColor(DesignSpace::themeBlue());
+        navigation->navigationBar()->setBarTintColor(Palette::themeBlue());
         show(navigation);
         screen->addBackButton();
         settle();
@@ -139,7 +140,7 @@ TEST_P(SnapshotsTest, FormsAndLayouts)
     const double W = UIScreen::mainScreen().bounds().size.width;
     withView("form-rows", [&] {
         auto box = UIView::create(screen->view()->bounds());
-        box->setBackgroundColor(DesignSpace::RGB(244, 244, 244));
+        box->setBackgroundColor(Palette::pickerGrey());
         auto pick = PickPassengersInfoView::create(CGRectMake(0, 10, W, DesignSpace::y(44)));
         pick->title()->setText("证件类型");
         pick->contentLabel()->setText("身份证");
@@ -158,7 +159,7 @@ TEST_P(SnapshotsTest, FormsAndLayouts)
     withView("scroll-titles", [&] {
         auto pages = ScrollViewWithTitle::create(screen->view()->bounds(), 40);
         auto page = UIView::create();
-        page->setBackgroundColor(DesignSpace::RGB(244, 244, 244));
+        page->setBackgroundColor(Palette::pickerGrey());
         pages->setTitles({"待支付", "已支付", "已退保"},
                          std::vector<std::shared_ptr<UIView>>{page, UIView::create(), UIView::create()});
         screen->view()->addSubview(pages);

@@ -3,6 +3,7 @@
 #include "UIFont.h"
 #include "UIImage.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 #include "ui/UIViewQOR.h"
 #include "ui/ViewFactory.h"
 

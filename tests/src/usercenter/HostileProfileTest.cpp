@@ -76,11 +76,12 @@ TEST_F(HostileProfileTest, ASignInReplyWithAValueNoProfileHasIsABadReplyAndSigns
         answerWith(json{{"resultCode", "0"}, {"resultMsg", "成功"}, {"msg", record}}.dump());
         bool done = false;
         std::optional<NSError> failure;
-        LoginCore::loginAppWithAccount("13800138001", "abc12345", "1", [&](const Expected<Done>& reply) {
-            if (!reply)
-                failure = reply.error();
-            done = true;
-        });
+        LoginCore::loginAppWithAccount("13800138001", "abc12345", UserRole::PersonalTraveller,
+                                       [&](const Expected<Done>& reply) {
+                                           if (!reply)
+                                               failure = reply.error();
+                                           done = true;
+                                       });
         ASSERT_TRUE(waitFor([&] { return done; }));
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->domain, ServiceError::kBadReplyDomain);
@@ -98,7 +99,7 @@ TEST_F(HostileProfileTest, ASignInReplyWithAValueNoProfileHasIsABadReplyAndSigns
                       {"birthday", "642441600000"}}}}
                    .dump());
     bool signedIn = false;
-    LoginCore::loginAppWithAccount("13800138001", "abc12345", "1",
+    LoginCore::loginAppWithAccount("13800138001", "abc12345", UserRole::PersonalTraveller,
                                    [&](const Expected<Done>& reply) { signedIn = reply.has_value(); });
     ASSERT_TRUE(waitFor([&] { return signedIn; }));
     EXPECT_EQ(AccountManager::signedInUser()->balance, "58.50");

@@ -61,15 +61,17 @@ TEST_F(ProfileServiceTest, EachSavingCallSendsItsParametersAndSucceeds)
     };
     const std::vector<Case> cases = {
         {"/user/uploadDetail",
-         [](auto done) { UserInfoCore::uploadDetailWithUserId("1", "1", "小王", 1, done); },
+         [](auto done) { UserInfoCore::uploadDetailWithUserId("1", UserRole::PersonalTraveller, "小王", 1, done); },
          {{"userId", "1"}, {"type", "1"}, {"content", "小王"}, {"paramType", "1"}}},
         {"/user/updateBirthday",
-         [](auto done) { UserInfoCore::updateBirthdayWithUserId("1", "1991-02-03", "1", done); },
+         [](auto done) {
+             UserInfoCore::updateBirthdayWithUserId("1", "1991-02-03", UserRole::PersonalTraveller, done);
+         },
          {{"userId", "1"}, {"type", "1"}, {"birthday", "1991-02-03"}}},
         {"/user/updateCredentianlsNo",
          [](auto done) {
-             UserInfoCore::updateCredentianlsNoWithUserId("1", "1", "123456", "13900000000", "王小明", "E12345678",
-                                                          "03", done);
+             UserInfoCore::updateCredentianlsNoWithUserId("1", UserRole::PersonalTraveller, "123456", "13900000000",
+                                                          "王小明", "E12345678", "03", done);
          },
          {{"userId", "1"},
           {"type", "1"},
@@ -113,15 +115,16 @@ TEST_F(ProfileServiceTest, TelephoneAndEmailCallsVerifyWithTheSentCodes)
     EXPECT_TRUE(old.succeeded) << old.failure;
 
     ProfileAnswer fresh;
-    UserInfoCore::updateTelephoneWithUserId("1", "1", sentCode("13911112222"), "13911112222", answerInto(fresh));
+    UserInfoCore::updateTelephoneWithUserId("1", UserRole::PersonalTraveller, sentCode("13911112222"), "13911112222",
+                                            answerInto(fresh));
     await(fresh);
     EXPECT_TRUE(fresh.succeeded) << fresh.failure;
     EXPECT_EQ(lastParameters("/user/updateTelephone")["telephone"], "13911112222");
     EXPECT_EQ(lastParameters("/user/updateTelephone").size(), 4u);
 
     ProfileAnswer email;
-    UserInfoCore::updateEmailWithUserId("1", "1", sentCode("wang@travonix.test"), "wang@travonix.test", "1",
-                                        answerInto(email));
+    UserInfoCore::updateEmailWithUserId("1", UserRole::PersonalTraveller, sentCode("wang@travonix.test"),
+                                        "wang@travonix.test", "1", answerInto(email));
     await(email);
     EXPECT_TRUE(email.succeeded) << email.failure;
     EXPECT_EQ(lastParameters("/user/updateEmail")["flag"], "1");
@@ -138,18 +141,20 @@ TEST_F(ProfileServiceTest, TelephoneAndEmailCallsVerifyWithTheSentCodes)
 TEST_F(ProfileServiceTest, RefusalsCarryTheServersText)
 {
     ProfileAnswer blank;
-    UserInfoCore::uploadDetailWithUserId("1", "1", "  ", UserInfoCore::kNickname, answerInto(blank));
+    UserInfoCore::uploadDetailWithUserId("1", UserRole::PersonalTraveller, "  ", UserInfoCore::kNickname,
+                                         answerInto(blank));
     await(blank);
     EXPECT_EQ(blank.failure, "昵称不能为空");
 
     ProfileAnswer avatar;
-    UserInfoCore::uploadDetailWithUserId("1", "1", "upload/none.jpg", UserInfoCore::kAvatar, answerInto(avatar));
+    UserInfoCore::uploadDetailWithUserId("1", UserRole::PersonalTraveller, "upload/none.jpg", UserInfoCore::kAvatar,
+                                         answerInto(avatar));
     await(avatar);
     EXPECT_EQ(avatar.failure, "图片不存在,请重新上传");
 
     signIn("2", "2");
     ProfileAnswer bound;
-    UserInfoCore::updateCredentianlsNoWithUserId("2", "2", "", "", "李娜", "110101198611030027", "01",
+    UserInfoCore::updateCredentianlsNoWithUserId("2", UserRole::TourGuide, "", "", "李娜", "110101198611030027", "01",
                                                  answerInto(bound));
     await(bound);
     EXPECT_EQ(bound.failure, "已绑定证件,请修改");
@@ -204,7 +209,7 @@ TEST_F(ProfileServiceTest, AReplyHeaderCodeFailsWithItsMeaning)
 {
     answerWith(R"({"resultCode":"0"})", "1003/0/x/y/1");
     ProfileAnswer answer;
-    UserInfoCore::uploadDetailWithUserId("1", "1", "a", 1, answerInto(answer));
+    UserInfoCore::uploadDetailWithUserId("1", UserRole::PersonalTraveller, "a", 1, answerInto(answer));
     await(answer);
     EXPECT_FALSE(answer.succeeded);
     EXPECT_EQ(answer.failure, AFNetworkCore::resCodeMeaning(1003).value_or("请求失败"));
