@@ -84,13 +84,8 @@ FavoriteViewController::barbuttonItemWithTitle(const std::string& title, void (F
 
 const std::shared_ptr<UIBarButtonItem>& FavoriteViewController::backItem()
 {
-    if (!m_backItem) {
-        auto back = UIButton::create(CGRectMake(0, 0, 48, 17));
-        back->setImage(UIImage::imageNamed("air_back_book"), UIControlStateNormal);
-        back->setImageEdgeInsets(UIEdgeInsetsMake(0, -10, 0, 10));
-        back->addTarget(weakAction(this, &FavoriteViewController::backButtonClicked), UIControlEventTouchUpInside);
-        m_backItem = UIBarButtonItem::initWithCustomView(back);
-    }
+    if (!m_backItem)
+        m_backItem = ViewFactory::backButtonItem(48, weakAction(this, &FavoriteViewController::backButtonClicked));
     return m_backItem;
 }
 

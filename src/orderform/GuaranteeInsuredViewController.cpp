@@ -90,12 +90,6 @@ void GuaranteeInsuredViewController::setupSubviews()
 void GuaranteeInsuredViewController::setupNav()
 {
     setTitle(m_canEdit ? "添加被保险人" : "被保险人");
-    if (auto navigation = navigationController()) {
-        NSAttributes attributes;
-        attributes.foregroundColor = UIColor::whiteColor();
-        attributes.font = UIFont::systemFontOfSize(19);
-        navigation->navigationBar()->setTitleTextAttributes(attributes);
-    }
     if (m_canEdit) {
         auto add = UIButton::create(CGRectMake(0, 0, 24, 40));
         add->setImage(UIImage::imageNamed("guarantee_addInsurance"), UIControlStateNormal);

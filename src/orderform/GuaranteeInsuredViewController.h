@@ -63,6 +63,10 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    NavigationBarStyle navigationBarStyle() const override
+    {
+        return NavigationBarStyle::theme(UIFont::systemFontOfSize(19));
+    }
 
     // UITableViewDataSource
     long numberOfRowsInSection(UITableView* tableView, long section) override;

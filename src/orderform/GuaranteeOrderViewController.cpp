@@ -165,12 +165,6 @@ void GuaranteeOrderViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
     setTitle(m_form->mode().title);
-    if (auto navigation = navigationController()) {
-        NSAttributes title;
-        title.font = UIFont::systemFontOfSize(19);
-        title.foregroundColor = UIColor::whiteColor();
-        navigation->navigationBar()->setTitleTextAttributes(title);
-    }
     addBackButton();
 }
 

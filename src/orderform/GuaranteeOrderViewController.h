@@ -76,6 +76,10 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    NavigationBarStyle navigationBarStyle() const override
+    {
+        return NavigationBarStyle::theme(UIFont::systemFontOfSize(19));
+    }
 
     // OrderNumViewDelegate
     void reloadselectedResult(long row) override;

@@ -148,15 +148,6 @@ void PersonFormViewController::addTapToRow(const std::shared_ptr<AddedInsuredVie
 void PersonFormViewController::setupFormNav(const std::string& title, bool scanButton)
 {
     setTitle(title);
-    if (auto navigation = navigationController()) {
-        navigation->setNavigationBarHidden(false);
-        const auto& bar = navigation->navigationBar();
-        bar->setBarTintColor(Palette::themeBlue());
-        NSAttributes attributes;
-        attributes.foregroundColor = UIColor::whiteColor();
-        attributes.font = UIFont::systemFontOfSize(19);
-        bar->setTitleTextAttributes(attributes);
-    }
     addBackButton();
     if (scanButton) {
         auto scan = UIButton::create(CGRectMake(0, 0, 24, 40));

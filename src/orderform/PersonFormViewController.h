@@ -58,6 +58,10 @@ public:
     void scanResultWithDictionary(const nlohmann::json& dictionary) override;
     // UIGestureRecognizerDelegate: the free area is the scroll view itself, not a row on it.
     bool shouldReceiveTouch(UIGestureRecognizer* recognizer, UITouch* touch) override;
+    NavigationBarStyle navigationBarStyle() const override
+    {
+        return NavigationBarStyle::theme(UIFont::systemFontOfSize(19));
+    }
 
 protected:
     // The certificate-type table; `m_certificate` becomes its first entry.

@@ -69,11 +69,7 @@ void MyOrderViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     setTitle("保险订单");
-    auto back = UIButton::create(CGRectMake(0, 0, 48, 17));
-    back->setImage(UIImage::imageNamed("air_back_book"), UIControlStateNormal);
-    back->setImageEdgeInsets(UIEdgeInsetsMake(0, -10, 0, 10));
-    back->addTarget(weakAction(this, &MyOrderViewController::backButtonClicked), UIControlEventTouchUpInside);
-    m_backButtonItem = UIBarButtonItem::initWithCustomView(back);
+    m_backButtonItem = ViewFactory::backButtonItem(48, weakAction(this, &MyOrderViewController::backButtonClicked));
     navigationItem()->setLeftBarButtonItem(m_backButtonItem);
     setupUI();
     for (long tab = 0; tab < 3; ++tab) {

@@ -21,6 +21,7 @@
 #include "ui/ChangeBackSignView.h"
 #include "ui/DesignSpace.h"
 #include "ui/UIViewControllerLoadingPrompt.h"
+#include "ui/ViewFactory.h"
 
 std::shared_ptr<BaseViewController> BaseViewController::create()
 {
@@ -103,11 +104,7 @@ void BaseViewController::addBackButton()
 
 std::shared_ptr<UIBarButtonItem> BaseViewController::backButtonItem()
 {
-    auto button = UIButton::create(CGRectMake(0, 0, DesignSpace::x(47), 17));
-    button->setImage(UIImage::imageNamed("air_back_book"), UIControlStateNormal);
-    button->setImageEdgeInsets({0, -10, 0, 10});
-    button->addTarget(weakAction(this, &BaseViewController::backButtonClicked), UIControlEventTouchUpInside);
-    return UIBarButtonItem::initWithCustomView(button);
+    return ViewFactory::backButtonItem(DesignSpace::x(47), weakAction(this, &BaseViewController::backButtonClicked));
 }
 
 void BaseViewController::backButtonClicked(UIButton*)

@@ -2,6 +2,7 @@
 
 #include "NSAttributedString.h"
 #include "NSLog.h"
+#include "UIBarButtonItem.h"
 #include "UIButton.h"
 #include "UIImage.h"
 #include "UILabel.h"
@@ -45,6 +46,15 @@ std::shared_ptr<UILabel> label(CGRect frame, const LabelStyle& style, const std:
     if (!text.empty())
         label->setText(text);
     return label;
+}
+
+std::shared_ptr<UIBarButtonItem> backButtonItem(double width, UIControl::Action action)
+{
+    auto button = UIButton::create(CGRectMake(0, 0, width, 17));
+    button->setImage(UIImage::imageNamed("air_back_book"), UIControlStateNormal);
+    button->setImageEdgeInsets({0, -10, 0, 10});
+    button->addTarget(std::move(action), UIControlEventTouchUpInside);
+    return UIBarButtonItem::initWithCustomView(button);
 }
 
 std::shared_ptr<UIButton> button(CGRect frame, const ButtonStyle& style, UIControl::Action action)

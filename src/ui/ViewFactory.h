@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class UIBarButtonItem;
 class UIButton;
 class UIImage;
 class UILabel;
@@ -52,6 +53,8 @@ ButtonStyle textButton(const std::string& title, const UIColor& color, double si
 
 std::shared_ptr<UILabel> label(CGRect frame, const LabelStyle& style, const std::string& text = {});
 std::shared_ptr<UIButton> button(CGRect frame, const ButtonStyle& style, UIControl::Action action = nullptr);
+// The bar's back arrow ("air_back_book") in a button `width` points wide, calling `action`.
+std::shared_ptr<UIBarButtonItem> backButtonItem(double width, UIControl::Action action);
 // A plain text field; the placeholder and delegate only when given.
 std::shared_ptr<UITextField> textField(CGRect frame, const std::string& placeholder = {},
                                        std::weak_ptr<UITextFieldDelegate> delegate = {});
