@@ -214,7 +214,7 @@ void BlindAccountViewController::untie(long row)
 void BlindAccountViewController::linkAnswered(long row, const std::string& identifier, const Expected<Done>& reply)
 {
     if (!reply) {
-        promptMessage(reply.error().localizedDescription);
+        promptFailure(reply.error());
         setSwitch(row, identifier.empty());
         return;
     }

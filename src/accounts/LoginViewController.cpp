@@ -426,7 +426,7 @@ void LoginViewController::socialSignInAnswered(const WeChatLoginViewController::
         return backTolistView();
     const NSError& error = reply.error();
     if (error.domain != ServiceError::kServerDomain || error.code != LoginCore::kNoBoundAccountCode) {
-        promptMessage(error.localizedDescription);
+        promptFailure(error);
         return;
     }
     if (auto navigation = navigationController())

@@ -185,7 +185,7 @@ void GuaranteeTableViewController::showBanners(Expected<std::vector<CircleImageM
 void GuaranteeTableViewController::showThemes(Expected<std::vector<SpecialThemeModel>> themes)
 {
     if (!themes && !ServiceError::isUnreadableModel(themes.error())) {
-        promptMessage(themes.error().localizedDescription, view());
+        promptFailure(themes.error());
         return endRefreshing();
     }
     hidePromptView();
@@ -198,7 +198,7 @@ void GuaranteeTableViewController::productsAnswered(const PagedList<GuaranteeMod
 {
     endRefreshing();
     if (answer.error) {
-        promptMessage(answer.error->localizedDescription, view());
+        promptFailure(*answer.error);
         return;
     }
     hidePromptView();

@@ -122,7 +122,7 @@ void CitySelectViewController::citiesLoaded(Expected<std::vector<FlightCityModel
 {
     hideLoading();
     if (!list && !ServiceError::isUnreadableModel(list.error()))
-        return promptMessage(list.error().localizedDescription);
+        return promptFailure(list.error());
     std::vector<FlightCityModel> cities = list ? std::move(*list) : std::vector<FlightCityModel>{};
     showCities(cities);
     FlightCaches::storeCityList(cities, m_dataCityDic);

@@ -102,7 +102,7 @@ void NewShopViewController::loadMoreActivities()
 void NewShopViewController::activitiesAnswered(const Activities::Answer& answer)
 {
     if (answer.error)
-        promptMessage(answer.error->localizedDescription);
+        promptFailure(*answer.error);
     else
         m_tableView->reloadData();
     endRefreshing();

@@ -42,7 +42,7 @@ public:
 protected:
     void fetchRecords(Records done) override;
     std::string emptyListTitle() const override { return "您还没有添加乘机人"; }
-    void recordsFailed(const NSError& error) override { promptMessage(error.localizedDescription); }
+    void recordsFailed(const NSError& error) override { promptFailure(error); }
 
 private:
     void travellerEdited(const CommonVisitorInfoModel::Text& addId, const CommonVisitorInfoModel& saved);
