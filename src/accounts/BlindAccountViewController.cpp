@@ -71,8 +71,8 @@ void BlindAccountViewController::viewDidLoad()
         CGRectMake(0, 0, DesignSpace::screenWidth(), DesignSpace::screenHeight() - Metrics::kTopBarsHeight),
         UITableViewStyle::Plain);
     m_tableview->setBackgroundColor(grey);
-    m_tableview->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
-    m_tableview->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
+    m_tableview->setDataSource(weakSelf(this));
+    m_tableview->setDelegate(weakSelf(this));
     m_tableview->setShowsVerticalScrollIndicator(false);
     m_tableview->setShowsHorizontalScrollIndicator(false);
     m_tableview->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
@@ -113,7 +113,7 @@ std::shared_ptr<UITableViewCell> BlindAccountViewController::cellForRowAtIndexPa
     const long row = indexPath.row();
     cell->setBackgroundColor(UIColor::whiteColor());
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
-    cell->delegate = std::weak_ptr<BlindAccountTableViewCellDelegate>(weakSelf(this));
+    cell->delegate = weakSelf(this);
     cell->indexRow = row;
     cell->contentLabel()->setText(kPlatforms[row].label);
     cell->setSwichBtnState(flag(row));

@@ -18,6 +18,7 @@
 #include "WeakSelf.h"
 #include "accounts/LoginNotifications.h"
 #include "catalogue/AdvertisementView.h"
+#include "catalogue/BannerCore.h"
 #include "catalogue/BannerDetailViewController.h"
 #include "catalogue/GuaranteeCharacterHeaderView.h"
 #include "catalogue/GuaranteeDetailViewController.h"
@@ -25,7 +26,6 @@
 #include "catalogue/GuaranteeShareView.h"
 #include "catalogue/InsuranceCore.h"
 #include "catalogue/ShareRecipe.h"
-#include "net/FlightCore.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 #include "ui/QORCustomButton.h"
@@ -162,7 +162,7 @@ void GuaranteeTableViewController::hidePromptView()
 
 void GuaranteeTableViewController::reloadAllData()
 {
-    FlightCore::getCircleImageWithType("1", "4", weakAction(this, &GuaranteeTableViewController::showBanners));
+    BannerCore::getCircleImageWithType("1", "4", weakAction(this, &GuaranteeTableViewController::showBanners));
     m_recommendDataSource.refresh();
     InsuranceCore::querySpecialthemeListWithTitle("", "0", weakAction(this, &GuaranteeTableViewController::showThemes));
 }

@@ -144,8 +144,8 @@ void AirTicketOrderViewController::layoutAllSubViews()
             tableFrame.size.height += bar;
     }
     m_tableView = UITableView::create(tableFrame, UITableViewStyle::Grouped);
-    m_tableView->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
-    m_tableView->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
+    m_tableView->setDataSource(weakSelf(this));
+    m_tableView->setDelegate(weakSelf(this));
     m_tableView->setBackgroundColor(UIColor::clearColor());
     m_tableView->registerClass<TripOrderRefundResonCell>(TripOrderRefundResonCell::kIdentifier);
     m_tableView->setTableHeaderView(createTableHeadView());

@@ -13,7 +13,7 @@
 #include "UITableView.h"
 #include "UITextField.h"
 #include "WeakSelf.h"
-#include "net/FlightCore.h"
+#include "flights/FlightCityCore.h"
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
@@ -114,7 +114,7 @@ void CitySelectViewController::getDataFromService()
         return;
     }
     showLoading();
-    FlightCore::getFlightLocationPortSuccess(weakAction(this, &CitySelectViewController::citiesLoaded));
+    FlightCityCore::getFlightLocationPortSuccess(weakAction(this, &CitySelectViewController::citiesLoaded));
 }
 
 // A list that cannot be read shows no cities; any other failure is told.

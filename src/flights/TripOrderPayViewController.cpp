@@ -74,8 +74,8 @@ void TripOrderPayViewController::setupUI()
     setEdgesForExtendedLayout(UIRectEdgeNone);
     m_mianTableView = UITableView::create(CGRectMake(0, 0, W, view()->frame().size.height - Metrics::kTopBarsHeight),
                                           UITableViewStyle::Grouped);
-    m_mianTableView->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
-    m_mianTableView->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
+    m_mianTableView->setDataSource(weakSelf(this));
+    m_mianTableView->setDelegate(weakSelf(this));
     m_mianTableView->registerClass<CommonChosePayCell>(CommonChosePayCell::kIdentifier);
     m_headerView = TripOrderPayTableHeader::create(CGRectMake(0, 0, W, TripOrderPayTableHeader::height()));
     if (m_orderModel)

@@ -75,8 +75,8 @@ void NewShopViewController::layoutAllSubViews()
         UITableView::create(CGRectMake(0, barHeight, W, H - kMallBarsHeight - barHeight), UITableViewStyle::Plain);
     m_tableView->setBackgroundColor(Palette::separatorGrey());
     m_tableView->setTableFooterView(UIView::create());
-    m_tableView->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
-    m_tableView->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
+    m_tableView->setDelegate(weakSelf(this));
+    m_tableView->setDataSource(weakSelf(this));
     auto header = RefreshHeader::headerWithRefreshingBlock(weakAction(this, &NewShopViewController::refreshActivities));
     ScrollViewRefresh::setHeader(m_tableView, header);
     ScrollViewRefresh::setFooter(m_tableView, RefreshFooter::footerWithRefreshingBlock(
