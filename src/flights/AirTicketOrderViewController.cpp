@@ -467,7 +467,7 @@ std::shared_ptr<UITableViewCell> AirTicketOrderViewController::cellForRowAtIndex
     default: {
         auto cell = std::dynamic_pointer_cast<TripOrderRefundResonCell>(
             tableView->dequeueReusableCellWithIdentifier(TripOrderRefundResonCell::kIdentifier, indexPath));
-        cell->resonView()->setDelegate(std::weak_ptr<PickPassengersInfoViewDelegate>(weak));
+        cell->resonView()->setDelegate(weak);
         cell->resonView()->contentLabel()->setText(m_reason.empty() ? TripOrderRefundResonCell::kNoReasonText
                                                                     : m_reason);
         return cell;
