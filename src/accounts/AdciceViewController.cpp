@@ -36,7 +36,7 @@ void AdciceViewController::setsubViews()
         CGRectMake(0, 0, DesignSpace::screenWidth(), DesignSpace::screenHeight() - Metrics::kTopBarsHeight));
     m_webView->setScalesPageToFit(true);
     m_webView->setBackgroundColor(UIColor::whiteColor());
-    m_webView->setDelegate(std::weak_ptr<UIWebViewDelegate>(weakSelf(this)));
+    m_webView->setDelegate(weakSelf(this));
     view()->addSubview(m_webView);
 }
 

@@ -70,8 +70,8 @@ void BlindAccountViewController::viewDidLoad()
         CGRectMake(0, 0, DesignSpace::screenWidth(), DesignSpace::screenHeight() - Metrics::kTopBarsHeight),
         UITableViewStyle::Plain);
     m_tableview->setBackgroundColor(grey);
-    m_tableview->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
-    m_tableview->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
+    m_tableview->setDataSource(weakSelf(this));
+    m_tableview->setDelegate(weakSelf(this));
     m_tableview->setShowsVerticalScrollIndicator(false);
     m_tableview->setShowsHorizontalScrollIndicator(false);
     m_tableview->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
@@ -112,7 +112,7 @@ std::shared_ptr<UITableViewCell> BlindAccountViewController::cellForRowAtIndexPa
     const long row = indexPath.row();
     cell->setBackgroundColor(UIColor::whiteColor());
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
-    cell->delegate = std::weak_ptr<BlindAccountTableViewCellDelegate>(weakSelf(this));
+    cell->delegate = weakSelf(this);
     cell->indexRow = row;
     cell->contentLabel()->setText(kPlatforms[row].label);
     cell->setSwichBtnState(flag(row));
@@ -213,7 +213,7 @@ void BlindAccountViewController::untie(long row)
 void BlindAccountViewController::linkAnswered(long row, const std::string& identifier, const Expected<Done>& reply)
 {
     if (!reply) {
-        promptMessage(reply.error().localizedDescription);
+        promptFailure(reply.error());
         setSwitch(row, identifier.empty());
         return;
     }

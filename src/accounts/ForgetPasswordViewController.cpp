@@ -118,6 +118,6 @@ void ForgetPasswordViewController::passwordAnswered(const Expected<Done>& reply)
     if (reply)
         return leaveAfterMessage("设置成功");
     hideLoading();
-    promptMessage(reply.error().localizedDescription);
+    promptFailure(reply.error());
     m_countdown.finish();
 }

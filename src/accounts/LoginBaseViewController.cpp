@@ -254,6 +254,6 @@ void LoginBaseViewController::codeRequestAnswered(CodeCountdown* countdown,
 {
     if (reply)
         return promptMessage("验证码已发送");
-    promptMessage(failureText.value_or(reply.error().localizedDescription));
+    failureText ? promptMessage(*failureText) : promptFailure(reply.error());
     countdown->finish();
 }

@@ -103,7 +103,7 @@ void LoginViewController::setSubViews()
     m_loginTypeSegment->addTarget(weakAction(this, &LoginViewController::loginTypeChoose), UIControlEventValueChanged);
     contentView->addSubview(m_loginTypeSegment);
 
-    auto delegate = std::weak_ptr<UITextFieldDelegate>(weakSelf(this));
+    std::weak_ptr<UITextFieldDelegate> delegate = weakSelf(this);
     m_telephoneFiled = PYLTextField::create(CGRectMake(x(51), y(176), fullFieldWidth(), 20), 15, UIColor::whiteColor(),
                                             "请输入手机号码", kPlaceholderWhite, "Login_Tel");
     m_telephoneFiled->setPlaceholder("请输入手机号码");
@@ -421,7 +421,7 @@ void LoginViewController::socialSignInAnswered(const WeChatLoginViewController::
         return backTolistView();
     const NSError& error = reply.error();
     if (error.domain != ServiceError::kServerDomain || error.code != LoginCore::kNoBoundAccountCode) {
-        promptMessage(error.localizedDescription);
+        promptFailure(error);
         return;
     }
     if (auto navigation = navigationController())

@@ -89,7 +89,7 @@ void RegisterForthViewController::submitted()
     hideLoading();
     m_alerView =
         UIAlertView::create("提交成功", "尊敬的用户，您的企业资料已经提交，工作人员将在24小时内完成审核，请耐心等待",
-                            std::weak_ptr<UIAlertViewDelegate>(weakSelf(this)), "", {"确定"});
+                            weakSelf(this), "", {"确定"});
     m_alerView->show();
 }
 

@@ -1,6 +1,5 @@
 #include "accounts/RegisterSecondViewController.h"
 
-#include "Dispatch.h"
 #include "UIApplication.h"
 #include "UIButton.h"
 #include "UIImage.h"
@@ -209,27 +208,19 @@ void RegisterSecondViewController::uploadPicture(const std::shared_ptr<UIImage>&
 
 void RegisterSecondViewController::upload(const std::string& bytes)
 {
-    auto uploader = UploadFileCore::create();
-    uploader->setDelegate(weakSelf(this));
     showLoadingInView(m_creditImageView);
-    uploader->uploadFile(bytes);
+    UploadFileCore::create()->uploadFile(bytes, weakAction(this, &RegisterSecondViewController::showUploadResult));
 }
 
-void RegisterSecondViewController::uploadResult(const std::string& result, long)
-{
-    dispatch_async(dispatch_get_main_queue(),
-                   weakAction(this, &RegisterSecondViewController::showUploadResult, result));
-}
-
-void RegisterSecondViewController::showUploadResult(const std::string& result)
+void RegisterSecondViewController::showUploadResult(const Expected<std::string>& stored)
 {
     hideLoading();
-    // The uploader reports a refused or failed transfer with its refusal text, never a stored path.
-    if (NXText::isBlankString(result) || result == UploadFileCore::kUploadFailedText) {
+    if (!stored) {
         m_cardImageUrl.clear();
         promptMessage("上传失败");
         return;
     }
+    const std::string& result = *stored;
     m_cardImageUrl = result;
     promptMessage("上传成功");
     // Once the photo shows, the frame's add sign gives way to it.

@@ -4,7 +4,6 @@
 #include "UITextFieldDelegate.h"
 #include "accounts/CompanyRegistStep.h"
 #include "accounts/LoginBaseViewController.h"
-#include "net/UploadDelegate.h"
 #include "ui/CityPickerView.h"
 #include "ui/CommonSheetView.h"
 
@@ -20,8 +19,7 @@ class RegisterSecondViewController : public LoginBaseViewController,
                                      public UITextFieldDelegate,
                                      public CommonSheetViewDelegate,
                                      public UIImagePickerControllerDelegate,
-                                     public CityPickerViewDelegate,
-                                     public UploadDelegate {
+                                     public CityPickerViewDelegate {
 public:
     static constexpr long kNameTag = 30;
     static constexpr long kRegionTag = 31;
@@ -46,8 +44,6 @@ public:
     // CityPickerViewDelegate
     void cityPickerView(CityPickerView* picker, const std::string& province, const std::string& city,
                         const std::string& count) override;
-    // UploadDelegate
-    void uploadResult(const std::string& result, long type) override;
 
     // For tests
     // The registration data so far, with this step's region.
@@ -68,7 +64,7 @@ private:
     void presentPicker(bool camera);
     void upload(const std::string& bytes);
     void uploadPicture(const std::shared_ptr<UIImage>& image);
-    void showUploadResult(const std::string& result);
+    void showUploadResult(const Expected<std::string>& stored);
     bool checkNextBtnStatus();
 
     Input m_input;

@@ -3,7 +3,7 @@
 #include "UIScrollViewDelegate.h"
 #include "UIView.h"
 #include "catalogue/AdvertisementViewDlegate.h"
-#include "net/CircleImageModel.h"
+#include "catalogue/CircleImageModel.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/CircleImageModel.h"
+#include "catalogue/CircleImageModel.h"
 
 // What the banner carousel reports: the item of the tapped page.
 class AdvertisementViewDlegate {

@@ -19,23 +19,6 @@ template <class T> std::shared_ptr<NSURLSessionDataTask> notSignedIn(ServiceAnsw
     return nullptr;
 }
 
-template <class T>
-std::shared_ptr<NSURLSessionDataTask> send(const std::string& urlString, nlohmann::json parameters,
-                                           std::function<Expected<T>(nlohmann::json payload)> decode,
-                                           ServiceAnswer<T> answer)
-{
-    ServiceRequest request;
-    request.url = urlString;
-    request.parameters = std::move(parameters);
-    request.core = RequestCore::Older;
-    return ServiceCall::callForPayload<T>(request, std::move(decode), std::move(answer));
-}
-
-Expected<Done> nothingToRead(const nlohmann::json&)
-{
-    return Done{};
-}
-
 // The signed-in user's id and role as the favourite calls send them; nothing without a user.
 std::optional<nlohmann::json> userParameters()
 {
@@ -57,8 +40,8 @@ FavoriteCore::queryFavoriteListWithSuccess(ServiceAnswer<std::vector<FavoriteMod
     auto parameters = userParameters();
     if (!parameters)
         return notSignedIn(std::move(answer));
-    return send<Favorites>(
-        NXNetworkCore::getURLStringByKey("selectAllCollection"), std::move(*parameters),
+    return ServiceCall::callForPayload<Favorites>(
+        ServiceRequest::older(NXNetworkCore::getURLStringByKey("selectAllCollection"), std::move(*parameters)),
         [](nlohmann::json payload) -> Expected<Favorites> {
             return FavoriteModel::fieldTable().mapListSkippingInvalid(payload);
         },
@@ -72,8 +55,8 @@ std::shared_ptr<NSURLSessionDataTask> FavoriteCore::addToFavorite(const std::str
     if (!parameters)
         return notSignedIn(std::move(answer));
     (*parameters)["productId"] = productId;
-    return send<std::string>(
-        NXNetworkCore::getURLStringByKey("addCollection"), std::move(*parameters),
+    return ServiceCall::callForPayload<std::string>(
+        ServiceRequest::older(NXNetworkCore::getURLStringByKey("addCollection"), std::move(*parameters)),
         [](nlohmann::json payload) -> Expected<std::string> {
             return payload.is_string() ? payload.get<std::string>() : payload.dump();
         },
@@ -86,8 +69,9 @@ std::shared_ptr<NSURLSessionDataTask> FavoriteCore::deleteFavorite(const std::st
     const auto uid = AccountManager::readUID();
     if (NXText::isBlankString(uid))
         return notSignedIn(std::move(answer));
-    return send<Done>(NXNetworkCore::getURLStringByKey("deleteCollection"),
-                      {{"productId", productId}, {"userId", *uid}}, nothingToRead, std::move(answer));
+    return ServiceCall::callForPayload<Done>(ServiceRequest::older(NXNetworkCore::getURLStringByKey("deleteCollection"),
+                                                                   {{"productId", productId}, {"userId", *uid}}),
+                                             ServiceCall::nothingToRead, std::move(answer));
 }
 
 std::shared_ptr<NSURLSessionDataTask> FavoriteCore::batchDeleteFavorite(const std::vector<std::string>& ids,
@@ -96,8 +80,10 @@ std::shared_ptr<NSURLSessionDataTask> FavoriteCore::batchDeleteFavorite(const st
     std::string joined;
     for (size_t i = 0; i < ids.size(); ++i)
         joined += (i ? "," : "") + ids[i];
-    return send<Done>(NXNetworkCore::baseURLString() + "/userCenter/deleteAllCollections.do", {{"ids", joined}},
-                      nothingToRead, std::move(answer));
+    return ServiceCall::callForPayload<Done>(
+        ServiceRequest::older(NXNetworkCore::baseURLString() + "/userCenter/deleteAllCollections.do",
+                              {{"ids", joined}}),
+        ServiceCall::nothingToRead, std::move(answer));
 }
 
 std::optional<std::string> FavoriteCore::userId()

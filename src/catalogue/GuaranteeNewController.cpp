@@ -10,10 +10,10 @@
 #include "WeakSelf.h"
 #include "catalogue/AdvertisementView.h"
 #include "catalogue/AnnouncementCell.h"
+#include "catalogue/BannerCore.h"
 #include "catalogue/GuaranteeCharacterHeaderView.h"
 #include "catalogue/InsuranceCore.h"
 #include "catalogue/TabRootBars.h"
-#include "net/FlightCore.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 
@@ -117,7 +117,7 @@ const std::shared_ptr<UIView>& GuaranteeNewController::tableHeader()
 
 void GuaranteeNewController::reloadAllData()
 {
-    FlightCore::getCircleImageWithType("1", "4", weakAction(this, &GuaranteeNewController::showBanners));
+    BannerCore::getCircleImageWithType("1", "4", weakAction(this, &GuaranteeNewController::showBanners));
     InsuranceCore::querySpecialthemeListWithTitle("", "0", weakAction(this, &GuaranteeNewController::showThemes));
 }
 

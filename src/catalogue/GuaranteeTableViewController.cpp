@@ -18,6 +18,7 @@
 #include "WeakSelf.h"
 #include "accounts/LoginNotifications.h"
 #include "catalogue/AdvertisementView.h"
+#include "catalogue/BannerCore.h"
 #include "catalogue/BannerDetailViewController.h"
 #include "catalogue/GuaranteeCharacterHeaderView.h"
 #include "catalogue/GuaranteeDetailViewController.h"
@@ -25,7 +26,6 @@
 #include "catalogue/GuaranteeShareView.h"
 #include "catalogue/InsuranceCore.h"
 #include "catalogue/ShareRecipe.h"
-#include "net/FlightCore.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 #include "ui/QORCustomButton.h"
@@ -162,7 +162,7 @@ void GuaranteeTableViewController::hidePromptView()
 
 void GuaranteeTableViewController::reloadAllData()
 {
-    FlightCore::getCircleImageWithType("1", "4", weakAction(this, &GuaranteeTableViewController::showBanners));
+    BannerCore::getCircleImageWithType("1", "4", weakAction(this, &GuaranteeTableViewController::showBanners));
     m_recommendDataSource.refresh();
     InsuranceCore::querySpecialthemeListWithTitle("", "0", weakAction(this, &GuaranteeTableViewController::showThemes));
 }
@@ -185,7 +185,7 @@ void GuaranteeTableViewController::showBanners(Expected<std::vector<CircleImageM
 void GuaranteeTableViewController::showThemes(Expected<std::vector<SpecialThemeModel>> themes)
 {
     if (!themes && !ServiceError::isUnreadableModel(themes.error())) {
-        promptMessage(themes.error().localizedDescription, view());
+        promptFailure(themes.error());
         return endRefreshing();
     }
     hidePromptView();
@@ -198,7 +198,7 @@ void GuaranteeTableViewController::productsAnswered(const PagedList<GuaranteeMod
 {
     endRefreshing();
     if (answer.error) {
-        promptMessage(answer.error->localizedDescription, view());
+        promptFailure(*answer.error);
         return;
     }
     hidePromptView();

@@ -145,8 +145,8 @@ void AirTicketOrderViewController::layoutAllSubViews()
             tableFrame.size.height += bar;
     }
     m_tableView = UITableView::create(tableFrame, UITableViewStyle::Grouped);
-    m_tableView->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
-    m_tableView->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
+    m_tableView->setDataSource(weakSelf(this));
+    m_tableView->setDelegate(weakSelf(this));
     m_tableView->setBackgroundColor(UIColor::clearColor());
     m_tableView->registerClass<TripOrderRefundResonCell>(TripOrderRefundResonCell::kIdentifier);
     m_tableView->setTableHeaderView(createTableHeadView());
@@ -470,7 +470,7 @@ std::shared_ptr<UITableViewCell> AirTicketOrderViewController::cellForRowAtIndex
     default: {
         auto cell = std::dynamic_pointer_cast<TripOrderRefundResonCell>(
             tableView->dequeueReusableCellWithIdentifier(TripOrderRefundResonCell::kIdentifier, indexPath));
-        cell->resonView()->setDelegate(std::weak_ptr<PickPassengersInfoViewDelegate>(weak));
+        cell->resonView()->setDelegate(weak);
         cell->resonView()->contentLabel()->setText(m_reason.empty() ? TripOrderRefundResonCell::kNoReasonText
                                                                     : m_reason);
         return cell;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/FlightCityModel.h"
+#include "flights/FlightCityModel.h"
 
 #include <cstddef>
 #include <map>

@@ -13,7 +13,7 @@
 #include "UITableView.h"
 #include "UITextField.h"
 #include "WeakSelf.h"
-#include "net/FlightCore.h"
+#include "flights/FlightCityCore.h"
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
@@ -115,7 +115,7 @@ void CitySelectViewController::getDataFromService()
         return;
     }
     showLoading();
-    FlightCore::getFlightLocationPortSuccess(weakAction(this, &CitySelectViewController::citiesLoaded));
+    FlightCityCore::getFlightLocationPortSuccess(weakAction(this, &CitySelectViewController::citiesLoaded));
 }
 
 // A list that cannot be read shows no cities; any other failure is told.
@@ -123,7 +123,7 @@ void CitySelectViewController::citiesLoaded(Expected<std::vector<FlightCityModel
 {
     hideLoading();
     if (!list && !ServiceError::isUnreadableModel(list.error()))
-        return promptMessage(list.error().localizedDescription);
+        return promptFailure(list.error());
     std::vector<FlightCityModel> cities = list ? std::move(*list) : std::vector<FlightCityModel>{};
     showCities(cities);
     FlightCaches::storeCityList(cities, m_dataCityDic);

@@ -5,7 +5,7 @@
 #include "UISearchBarDelegate.h"
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
-#include "net/FlightCityModel.h"
+#include "flights/FlightCityModel.h"
 #include "ui/BaseViewController.h"
 
 #include <functional>

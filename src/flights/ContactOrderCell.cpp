@@ -68,8 +68,7 @@ void ContactOrderCell::addContactViewWithContactArr(const std::vector<CommonVisi
 std::shared_ptr<UIView> ContactOrderCell::createPhoneviewWithFrame(CGRect frame)
 {
     m_phoneView = TicketRowParts::contactLine(frame);
-    m_contactField = ViewFactory::textField(CGRectMake(x(85), y(15), x(250), y(16)), "用于接收通知",
-                                            std::weak_ptr<UITextFieldDelegate>(weakSelf(this)));
+    m_contactField = ViewFactory::textField(CGRectMake(x(85), y(15), x(250), y(16)), "用于接收通知", weakSelf(this));
     m_contactField->setTextColor(Palette::textMain());
     m_contactField->setFont(ViewFactory::font(14));
     m_contactField->setKeyboardType(UIKeyboardType::NumberPad);

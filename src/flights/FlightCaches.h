@@ -2,7 +2,7 @@
 
 #include "flights/CityIndex.h"
 
-#include "net/FlightCityModel.h"
+#include "flights/FlightCityModel.h"
 
 #include <nlohmann/json.hpp>
 

@@ -163,7 +163,7 @@ void QueryBookViewController::takeFlights(uint64_t query, Expected<FlightListRul
     m_tableView->setUserInteractionEnabled(true);
     if (!flights) {
         m_promptView->setHidden(false);
-        promptMessage(flights.error().localizedDescription);
+        promptFailure(flights.error());
         hideLoading();
         return;
     }

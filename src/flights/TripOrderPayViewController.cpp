@@ -26,8 +26,10 @@ namespace {
 struct TripPayChannel {
     const char* title;
     const char* icon;
+    PayChannel channel;
 };
-constexpr TripPayChannel kTripPayChannels[] = {{"微信支付", "weixinpay_icon"}, {"支付宝支付", "alipay_icon"}};
+constexpr TripPayChannel kTripPayChannels[] = {{"微信支付", "weixinpay_icon", PayChannel::WeChatPay},
+                                               {"支付宝支付", "alipay_icon", PayChannel::Alipay}};
 
 } // namespace
 
@@ -72,8 +74,8 @@ void TripOrderPayViewController::setupUI()
     setEdgesForExtendedLayout(UIRectEdgeNone);
     m_mianTableView = UITableView::create(CGRectMake(0, 0, W, view()->frame().size.height - Metrics::kTopBarsHeight),
                                           UITableViewStyle::Grouped);
-    m_mianTableView->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
-    m_mianTableView->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
+    m_mianTableView->setDataSource(weakSelf(this));
+    m_mianTableView->setDelegate(weakSelf(this));
     m_mianTableView->registerClass<CommonChosePayCell>(CommonChosePayCell::kIdentifier);
     m_headerView = TripOrderPayTableHeader::create(CGRectMake(0, 0, W, TripOrderPayTableHeader::height()));
     if (m_orderModel)
@@ -141,23 +143,23 @@ void TripOrderPayViewController::didSelectRowAtIndexPath(UITableView* tableView,
         return;
     m_paying = true;
     showLoading();
-    PayManager::doPayWithOrderId(payOrderId(), payAmount(), static_cast<int>(row), "0",
-                                 weakAction(this, &TripOrderPayViewController::hideLoading),
-                                 weakAction(this, &TripOrderPayViewController::payCompleted));
+    PayManager::pay({.channel = kTripPayChannels[row].channel, .policyNumbers = {payOrderId()}, .price = payAmount()},
+                    weakAction(this, &TripOrderPayViewController::hideLoading),
+                    weakAction(this, &TripOrderPayViewController::payCompleted));
 }
 
-void TripOrderPayViewController::payCompleted(const std::optional<std::string>& result, const std::string& message,
-                                              bool success)
+void TripOrderPayViewController::payCompleted(const Expected<Done>& paid)
 {
     hideLoading();
     m_paying = false;
     const bool existing = m_orderModel != nullptr;
     ExchangeResultViewController::Input page{.pageTitle = "支付结果",
-                                             .isSuccess = success,
+                                             .isSuccess = paid.has_value(),
                                              .returenType = existing ? ExchangeResultReturn::ReturnTripOrders
                                                                      : ExchangeResultReturn::ShowTripOrders};
+    const PayOutcome outcome = PayManager::outcomeOf(paid);
     std::string description;
-    switch (PayManager::kindOf(result, success)) {
+    switch (outcome.kind) {
     case PayResultKind::Paid:
         page.resultAlert = "恭喜您支付成功啦!";
         break;
@@ -177,11 +179,11 @@ void TripOrderPayViewController::payCompleted(const std::optional<std::string>& 
         break;
     case PayResultKind::Abnormal:
         page.resultAlert = "订单异常";
-        description = message;
+        description = outcome.text;
         break;
     case PayResultKind::Failed:
         page.resultAlert = "不好意思您的支付失败了";
-        description = result.value_or("");
+        description = outcome.text;
         break;
     }
     page.resultDescrip = NSAttributedString(description);

@@ -46,7 +46,7 @@ public:
 
 private:
     void setupUI();
-    void payCompleted(const std::optional<std::string>& result, const std::string& message, bool success);
+    void payCompleted(const Expected<Done>& paid);
 
     std::shared_ptr<TripOrderModel> m_orderModel;
     std::shared_ptr<BookFlightModel> m_flightModel;

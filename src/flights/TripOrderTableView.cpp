@@ -43,7 +43,7 @@ std::shared_ptr<UITableViewCell> TripOrderTableView::cellForRowAtIndexPath(UITab
     const auto row = static_cast<size_t>(indexPath.row());
     if (row < m_dataAray.size())
         cell->setOrderModel(m_dataAray[row]);
-    cell->operateView()->setDelegate(std::weak_ptr<TripOrderCellOperateViewDelaget>(weakSelf(this)));
+    cell->operateView()->setDelegate(weakSelf(this));
     return cell;
 }
 

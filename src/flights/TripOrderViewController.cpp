@@ -91,12 +91,12 @@ void TripOrderViewController::setupUI()
     for (long tab = 0; tab < kTripListTabs; ++tab) {
         auto table = TripOrderTableView::create(
             CGRectMake(0, 0, W, DesignSpace::screenHeight() - Metrics::kTopBarsHeight), tripListStatusOfTab(tab));
-        table->setTripOrderTableViewDelegate(std::weak_ptr<TripOrderTableViewDelegate>(weakSelf(this)));
+        table->setTripOrderTableViewDelegate(weakSelf(this));
         m_tables[static_cast<size_t>(tab)] = table;
         pages.push_back(table);
     }
     m_titleScrollView->setTitles({"待付款", "已付款", "已退票"}, pages);
-    m_titleScrollView->setDelegate(std::weak_ptr<ScrollViewWithTitleDelegate>(weakSelf(this)));
+    m_titleScrollView->setDelegate(weakSelf(this));
     view()->addSubview(m_titleScrollView);
 
     auto style = ViewFactory::textButton("删除", UIColor::whiteColor(), 16);

@@ -1,6 +1,7 @@
 #include "home/FavoriteCollectionViewCell.h"
 
 #include "LinkLabel.h"
+#include "UIButton.h"
 #include "UIFont.h"
 #include "UILabel.h"
 #include "catalogue/InsuranceImageView.h"

@@ -232,7 +232,7 @@ std::shared_ptr<UICollectionViewCell> FavoriteViewController::cellForItemAtIndex
     const auto row = static_cast<size_t>(indexPath.row());
     if (!cell || row >= m_dataSource.size())
         return cell;
-    cell->setDelegate(std::static_pointer_cast<FavoriteOverlayViewDelegate>(weakSelf(this).lock()));
+    cell->setDelegate(weakSelf(this));
     cell->setFavorite(m_dataSource[row]);
     cell->setIndexPath(indexPath);
     cell->setIsEditing(m_isEditing);

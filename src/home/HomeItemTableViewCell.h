@@ -1,8 +1,8 @@
 #pragma once
 
 #include "UITableViewCell.h"
+#include "catalogue/CircleImageModel.h"
 #include "home/HomeItemTableViewCellDelegate.h"
-#include "net/CircleImageModel.h"
 
 #include <array>
 #include <memory>

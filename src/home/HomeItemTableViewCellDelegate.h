@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/CircleImageModel.h"
+#include "catalogue/CircleImageModel.h"
 
 class HomeItemTableViewCell;
 

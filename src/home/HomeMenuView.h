@@ -2,7 +2,7 @@
 
 #include "UIScrollViewDelegate.h"
 #include "UIView.h"
-#include "net/CircleImageModel.h"
+#include "catalogue/CircleImageModel.h"
 
 #include <functional>
 #include <memory>

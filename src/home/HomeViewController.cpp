@@ -12,6 +12,7 @@
 #include "UITabBarController.h"
 #include "UITableView.h"
 #include "WeakSelf.h"
+#include "catalogue/BannerCore.h"
 #include "catalogue/BannerDetailViewController.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "common/AccountManager.h"
@@ -19,7 +20,6 @@
 #include "flights/ShopViewController.h"
 #include "home/HomeItemTableViewCell.h"
 #include "home/HomeMenuView.h"
-#include "net/FlightCore.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 #include "ui/ViewFactory.h"
@@ -95,8 +95,8 @@ void HomeViewController::layoutSubViews()
     m_tableView = UITableView::create(view()->bounds(), UITableViewStyle::Plain);
     m_tableView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     m_tableView->setBackgroundColor(Palette::separatorGrey());
-    m_tableView->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
-    m_tableView->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
+    m_tableView->setDelegate(weakSelf(this));
+    m_tableView->setDataSource(weakSelf(this));
     m_tableView->setTableHeaderView(m_headerView);
     auto header = RefreshHeader::headerWithRefreshingBlock(weakAction(this, &HomeViewController::reloadAllData));
     ScrollViewRefresh::setHeader(m_tableView, header);
@@ -132,7 +132,7 @@ void HomeViewController::requestPictures(
 {
     const auto ticket = m_requests[slot].next();
     auto weak = weakSelf(this);
-    FlightCore::getCircleImageWithType("1", pictureType,
+    BannerCore::getCircleImageWithType("1", pictureType,
                                        [weak, slot, ticket, apply](Expected<std::vector<CircleImageModel>> list) {
                                            auto self = weak.lock();
                                            if (!self)
@@ -171,7 +171,7 @@ std::shared_ptr<UITableViewCell> HomeViewController::cellForRowAtIndexPath(UITab
         std::dynamic_pointer_cast<HomeItemTableViewCell>(tableView->dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell)
         cell = std::make_shared<HomeItemTableViewCell>(UITableViewCellStyle::Default, kCellIdentifier);
-    cell->setDelegate(std::weak_ptr<HomeItemTableViewCellDelegate>(weakSelf(this)));
+    cell->setDelegate(weakSelf(this));
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
     const bool isShop = indexPath.section() == kHomeMallSection;
     cell->reloadCellLayout(isShop, isShop ? m_shopArr : m_guaranteeArr);

@@ -2,9 +2,9 @@
 
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
+#include "catalogue/CircleImageModel.h"
 #include "common/LatestRequest.h"
 #include "home/HomeItemTableViewCellDelegate.h"
-#include "net/CircleImageModel.h"
 #include "ui/BaseViewController.h"
 
 #include <cstdint>

@@ -211,7 +211,7 @@ void MessageViewController::takeLoadFailure(const NSError& error)
     endRefreshing();
     m_promptLab->setHidden(false);
     if (!error.localizedDescription.empty())
-        promptMessage(error.localizedDescription);
+        promptFailure(error);
 }
 
 void MessageViewController::endRefreshing()

@@ -75,8 +75,8 @@ void NewShopViewController::layoutAllSubViews()
         UITableView::create(CGRectMake(0, barHeight, W, H - kMallBarsHeight - barHeight), UITableViewStyle::Plain);
     m_tableView->setBackgroundColor(Palette::separatorGrey());
     m_tableView->setTableFooterView(UIView::create());
-    m_tableView->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
-    m_tableView->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
+    m_tableView->setDelegate(weakSelf(this));
+    m_tableView->setDataSource(weakSelf(this));
     auto header = RefreshHeader::headerWithRefreshingBlock(weakAction(this, &NewShopViewController::refreshActivities));
     ScrollViewRefresh::setHeader(m_tableView, header);
     ScrollViewRefresh::setFooter(m_tableView, RefreshFooter::footerWithRefreshingBlock(
@@ -102,7 +102,7 @@ void NewShopViewController::loadMoreActivities()
 void NewShopViewController::activitiesAnswered(const Activities::Answer& answer)
 {
     if (answer.error)
-        promptMessage(answer.error->localizedDescription);
+        promptFailure(*answer.error);
     else
         m_tableView->reloadData();
     endRefreshing();

@@ -105,11 +105,11 @@ std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::dataTaskWithMethod(const st
 }
 
 std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::bodyTask(const std::string& urlString,
-                                                              const nlohmann::json& parameters, double timeout,
+                                                              const nlohmann::json& parameters,
                                                               std::function<void(const std::string& body)> replied,
                                                               FailedHandler failedHandler)
 {
-    return signedTask("POST", urlString, parameters, timeout, std::move(replied), std::move(failedHandler));
+    return signedTask("POST", urlString, parameters, kTimeoutInterval, std::move(replied), std::move(failedHandler));
 }
 
 std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::signedTask(const std::string& method, const std::string& urlString,

@@ -34,9 +34,10 @@ public:
                                                              SuccessHandler successHandler,
                                                              FailedHandler failedHandler);
 
-    // A signed "POST" whose raw body reaches `replied`; the reply is not read here. Not yet started.
+    // A signed "POST" with the core's own time-out, whose raw body reaches `replied`; the reply is not
+    // read here. Not yet started.
     std::shared_ptr<NSURLSessionDataTask> bodyTask(const std::string& urlString, const nlohmann::json& parameters,
-                                                   double timeout, std::function<void(const std::string& body)> replied,
+                                                   std::function<void(const std::string& body)> replied,
                                                    FailedHandler failedHandler);
 
     static std::string baseURLString();

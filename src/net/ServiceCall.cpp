@@ -23,11 +23,18 @@ ServiceRequest ServiceRequest::atPath(const std::string& path, nlohmann::json pa
     return request;
 }
 
-ServiceRequest ServiceRequest::olderAtPath(const std::string& path, nlohmann::json parameters)
+ServiceRequest ServiceRequest::older(std::string url, nlohmann::json parameters)
 {
-    auto request = atPath(path, std::move(parameters));
+    ServiceRequest request;
+    request.url = std::move(url);
+    request.parameters = std::move(parameters);
     request.core = RequestCore::Older;
     return request;
+}
+
+ServiceRequest ServiceRequest::olderAtPath(const std::string& path, nlohmann::json parameters)
+{
+    return older(AFNetworkCore::baseURLString() + path, std::move(parameters));
 }
 
 ServiceRequest ServiceRequest::withoutSecurityHeader(std::string url, nlohmann::json parameters)
@@ -46,7 +53,7 @@ Reply readReply(const std::string& body, const ServiceRequest& request)
 {
     auto envelope = ReplyEnvelope::read(body);
     if (!envelope)
-        return ServiceError::badReply(request.badReplyText);
+        return ServiceError::badReply();
     // The server's "not signed in" reads the same for every call, whatever it makes of other codes.
     if (SignedOutReplies::isNotSignedIn(*envelope))
         return SignedOutReplies::notSignedIn(*envelope);
@@ -56,7 +63,7 @@ Reply readReply(const std::string& body, const ServiceRequest& request)
     const auto& code = envelope->resultCode;
     const std::optional<int64_t> number = code && !code->is_boolean() ? ModelMapping::integerOf(*code) : std::nullopt;
     if (!number || *number == 0)
-        return ServiceError::badReply(request.badReplyText);
+        return ServiceError::badReply();
     if (request.emptyCode && *number == *request.emptyCode) {
         envelope->msg.reset();
         return std::move(*envelope);
@@ -83,7 +90,7 @@ NSError readFailure(const NSError& error, const ServiceRequest& request)
         return reply.error();
     if (!reply->succeeded() && !reply->messageText().value_or("").empty())
         return reply->failure();
-    return ServiceError::badReply(request.badReplyText);
+    return ServiceError::badReply();
 }
 
 namespace {
@@ -94,7 +101,7 @@ std::shared_ptr<NSURLSessionDataTask> sendOnce(const ServiceRequest& request, st
     std::shared_ptr<NSURLSessionDataTask> task;
     if (request.core == RequestCore::Older) {
         task = NXNetworkCore::sharedCore().bodyTask(
-            request.url, request.parameters, request.timeout,
+            request.url, request.parameters,
             [request, done](const std::string& body) { done(readReply(body, request)); }, failed);
     } else {
         task = AFNetworkCore::sharedCore().dataTaskWithMethod(

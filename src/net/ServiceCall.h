@@ -25,12 +25,8 @@ struct ServiceRequest {
     nlohmann::json parameters = nlohmann::json::object();
     RequestCore core = RequestCore::Newer;
     bool securityHeader = true; // newer core only
-    double timeout = 10.0;      // older core only (the newer one keeps its session's)
     // The text of a refusal whose reply carries none.
     std::string refusalText;
-    // The text of a reply that cannot be read (no JSON object, or no readable result code: a damaged
-    // reply for every service, whatever text the server put in it).
-    std::string badReplyText = ServiceError::kBadReplyText;
     // Whether any envelope is handed to the decoder whatever its result code (a call whose payload
     // alone says whether it succeeded).
     bool anyResultCode = false;
@@ -42,7 +38,8 @@ struct ServiceRequest {
     // A call to the path an "api_address.plist" key names, or to a path under the base URL.
     static ServiceRequest atKey(const std::string& key, nlohmann::json parameters);
     static ServiceRequest atPath(const std::string& path, nlohmann::json parameters);
-    // A call on the older core to a path under the base URL.
+    // A call on the older core to `url`, or to a path under the base URL.
+    static ServiceRequest older(std::string url, nlohmann::json parameters);
     static ServiceRequest olderAtPath(const std::string& path, nlohmann::json parameters);
     // A call on the newer core to `url` with the request header only, whose refusals without a text
     // read "请求失败" (the catalogue's and the order form's calls).
@@ -82,6 +79,12 @@ std::shared_ptr<NSURLSessionDataTask> call(const ServiceRequest& request,
             return done(reply.error());
         done(decode(*reply));
     });
+}
+
+// The decoder of a call whose success carries nothing the caller reads.
+inline Expected<Done> nothingToRead(const nlohmann::json&)
+{
+    return Done{};
 }
 
 // The payload of an accepted envelope ("msg", null when absent).

@@ -6,12 +6,30 @@
 #include "common/NXText.h"
 #include "net/AFNetworkCore.h"
 #include "net/NXServerPaths.h"
+#include "net/ServiceFailure.h"
 
 // What a list upload keeps while its items are under way.
 struct UploadListState {
     size_t pending = 0;
     std::vector<std::string> answers;
+    std::function<void(const std::vector<std::string>&)> done;
 };
+
+namespace {
+
+// The stored path of an answer, or the failure it stands for.
+Expected<std::string> storedPathOf(const std::string& body, const std::optional<NSError>& error)
+{
+    if (error)
+        return *error;
+    if (body == UploadFileCore::kUploadFailedText)
+        return ServiceError::server(UploadFileCore::kRefusedCode, body);
+    if (NXText::isBlankString(body))
+        return ServiceError::badReply();
+    return body;
+}
+
+} // namespace
 
 std::shared_ptr<UploadFileCore> UploadFileCore::create()
 {
@@ -58,40 +76,36 @@ NSURLRequest UploadFileCore::requestForFile(const std::string& bytes, const std:
     return request;
 }
 
-void UploadFileCore::uploadFile(const std::string& bytes)
+void UploadFileCore::uploadFile(const std::string& bytes, ServiceAnswer<std::string> done)
 {
-    uploadFile(bytes, "image");
+    uploadFile(bytes, "image", std::move(done));
 }
 
-void UploadFileCore::uploadFile(const std::string& bytes, const std::string& fileType)
+void UploadFileCore::uploadFile(const std::string& bytes, const std::string& fileType, ServiceAnswer<std::string> done)
 {
     NSURLRequest request = requestForFile(bytes, fileType, kTimeoutInterval);
     const FileKind kind = kindForType(fileType);
     NSLog(topStringWithMimeType(kind.contentType, kind.fileName) + "\n" + bottomString());
-    auto self = shared_from_this();
     auto task = NSURLSession::sharedSession().dataTaskWithRequest(
         std::move(request),
-        [self](const std::string& body, const NSHTTPURLResponse*, const std::optional<NSError>& error) {
-            auto delegate = self->m_delegate.lock();
-            if (!delegate)
-                return;
-            if (error)
-                delegate->uploadFailed(*error, self->m_fileType);
-            else
-                delegate->uploadResult(body, self->m_fileType);
+        [self = shared_from_this(), done = std::move(done)](const std::string& body, const NSHTTPURLResponse*,
+                                                            const std::optional<NSError>& error) {
+            if (done)
+                done(storedPathOf(body, error));
         });
     task->resume();
 }
 
-void UploadFileCore::uploadFileArray(const std::vector<std::string>& files, bool lastIsAudio)
+void UploadFileCore::uploadFileArray(const std::vector<std::string>& files, bool lastIsAudio,
+                                     std::function<void(const std::vector<std::string>& answers)> done)
 {
     auto state = std::make_shared<UploadListState>();
     state->pending = files.size();
+    state->done = std::move(done);
     if (files.empty()) {
-        auto self = shared_from_this();
-        dispatch_async(dispatch_get_main_queue(), [self, state] {
-            if (auto delegate = self->m_delegate.lock())
-                delegate->uploadResultByArray(state->answers);
+        dispatch_async(dispatch_get_main_queue(), [self = shared_from_this(), state] {
+            if (state->done)
+                state->done(state->answers);
         });
         return;
     }
@@ -119,9 +133,8 @@ void UploadFileCore::sendListItem(size_t index, const std::string& bytes, const 
             } else {
                 state->answers.push_back(body);
             }
-            if (--state->pending == 0)
-                if (auto delegate = self->m_delegate.lock())
-                    delegate->uploadResultByArray(state->answers);
+            if (--state->pending == 0 && state->done)
+                state->done(state->answers);
         });
     task->resume();
 }

@@ -1,32 +1,35 @@
 #pragma once
 
 #include "NSURLSession.h"
-#include "net/UploadDelegate.h"
+#include "net/ServiceAnswer.h"
+
+#include <functional>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 // Uploads one picture (or a list of files) as a multipart form to the server's upload servlet and
-// hands the answer, the stored path, to its delegate on the main queue. Made for each upload; it stays
-// alive until its answer has been delivered.
+// answers on the main queue with the stored path. Made for each upload; it stays alive until its
+// answer has been delivered.
 class UploadFileCore : public std::enable_shared_from_this<UploadFileCore> {
 public:
     static std::shared_ptr<UploadFileCore> create();
 
-    void uploadFile(const std::string& bytes);
+    // The stored path, or the failure: a file the server refused (kRefusedCode with the server's
+    // text), a blank answer (a bad reply) or a failed transfer (the session's error).
+    void uploadFile(const std::string& bytes, ServiceAnswer<std::string> done);
     // Kind "audio" or "video", any other text an image.
-    void uploadFile(const std::string& bytes, const std::string& fileType);
-    // Every item at once; an item without an answer is sent again, up to 3 attempts in all.
-    void uploadFileArray(const std::vector<std::string>& files, bool lastIsAudio);
+    void uploadFile(const std::string& bytes, const std::string& fileType, ServiceAnswer<std::string> done);
+    // Every item at once; an item without an answer is sent again, up to 3 attempts in all. `done`
+    // gets the answers that came, in the order they arrived.
+    void uploadFileArray(const std::vector<std::string>& files, bool lastIsAudio,
+                         std::function<void(const std::vector<std::string>& answers)> done);
 
-    std::weak_ptr<UploadDelegate> delegate() const { return m_delegate; }
-    void setDelegate(std::weak_ptr<UploadDelegate> delegate) { m_delegate = std::move(delegate); }
-    long fileType() const { return m_fileType; }
-
-    // The form's field name and the server's text for a refused file.
+    // The form's field name, and the server's answer for a file it refused.
     static constexpr const char* kFieldName = "uploadFile";
     static constexpr const char* kUploadFailedText = "upload failed";
+    static constexpr long kRefusedCode = -1;
     static constexpr double kTimeoutInterval = 10.0;
     static constexpr double kListTimeoutInterval = 2.0;
 
@@ -53,7 +56,5 @@ private:
     void sendListItem(size_t index, const std::string& bytes, const std::string& fileType, int attempt,
                       std::shared_ptr<struct UploadListState> state);
 
-    std::weak_ptr<UploadDelegate> m_delegate;
-    long m_fileType = 0;
     std::string m_boundary;
 };

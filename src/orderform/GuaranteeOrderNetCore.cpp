@@ -81,17 +81,12 @@ Expected<InsuredModel> personOf(const nlohmann::json& payload)
     return InsuredModel::modelWithDictionary(payload);
 }
 
-Expected<Done> nothingToRead(const nlohmann::json&)
-{
-    return Done{};
-}
-
 // Sends one call through the older core, whose success carries nothing the caller reads.
 std::shared_ptr<NSURLSessionDataTask> postToOlderCore(const std::string& path, nlohmann::json parameters,
                                                       ServiceAnswer<Done> answer)
 {
-    return ServiceCall::callForPayload<Done>(ServiceRequest::olderAtPath(path, std::move(parameters)), nothingToRead,
-                                             std::move(answer));
+    return ServiceCall::callForPayload<Done>(ServiceRequest::olderAtPath(path, std::move(parameters)),
+                                             ServiceCall::nothingToRead, std::move(answer));
 }
 
 } // namespace
@@ -148,8 +143,8 @@ void GuaranteeOrderNetCore::requestDelInsuredWithUserid(const std::string& useri
         return failLater(std::move(answer), kMissingInsuredText);
     nlohmann::json parameters = {{"userid", userid}, {"acciInsuredid", acciInsuredid}, {"type", type}};
     putIfPresent(parameters, "policyNo", policyNo);
-    postToNewerCore<Done>(AFNetworkCore::getURLStringByKey("deleteAcciInsured"), std::move(parameters), nothingToRead,
-                          std::move(answer));
+    postToNewerCore<Done>(AFNetworkCore::getURLStringByKey("deleteAcciInsured"), std::move(parameters),
+                          ServiceCall::nothingToRead, std::move(answer));
 }
 
 void GuaranteeOrderNetCore::requestEditInsuredWithPolicyUserId(

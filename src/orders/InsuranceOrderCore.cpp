@@ -71,19 +71,6 @@ Expected<PolicyCheck> checkOf(const nlohmann::json& payload)
     return ServiceError::server(code ? ModelMapping::integerOf(*code).value_or(0) : 0, message.value_or(""));
 }
 
-Expected<Done> nothingToRead(const nlohmann::json&)
-{
-    return Done{};
-}
-
-template <class T>
-Task post(const std::string& path, nlohmann::json parameters, std::function<Expected<T>(nlohmann::json payload)> decode,
-          ServiceAnswer<T> answer)
-{
-    return ServiceCall::callForPayload<T>(ServiceRequest::olderAtPath(path, std::move(parameters)), std::move(decode),
-                                          std::move(answer));
-}
-
 } // namespace
 
 Task InsuranceOrderCore::queryInsuranceOrderWithType(InsuranceOrderTab tab, int pageIndex,
@@ -97,20 +84,22 @@ Task InsuranceOrderCore::queryInsuranceOrderWithType(InsuranceOrderTab tab, int 
     }
     const nlohmann::json parameters = {
         {"userId", *userId}, {"type", serverType(tab)}, {"pageIndex", std::to_string(pageIndex)}};
-    return post<std::vector<InsuranceOrderModel>>("/policy/myPolicy", parameters, ordersOfPage, std::move(answer));
+    return ServiceCall::callForPayload<std::vector<InsuranceOrderModel>>(
+        ServiceRequest::olderAtPath("/policy/myPolicy", parameters), ordersOfPage, std::move(answer));
 }
 
 Task InsuranceOrderCore::queryInsuranceOrderDetail(const std::string& policyNo,
                                                    ServiceAnswer<InsuranceOrderRecord> answer)
 {
-    return post<InsuranceOrderRecord>("/policy/policyDetial", {{"policyNo", policyNo}}, recordOf, std::move(answer));
+    return ServiceCall::callForPayload<InsuranceOrderRecord>(
+        ServiceRequest::olderAtPath("/policy/policyDetial", {{"policyNo", policyNo}}), recordOf, std::move(answer));
 }
 
 Task InsuranceOrderCore::returnOrder(const std::string& policyNo, SurrenderKind kind, ServiceAnswer<Done> answer)
 {
-    return post<Done>(
-        "/policy/surrender", {{"policyNo", policyNo}, {"type", serverType(kind)}}, nothingToRead,
-        [answer = std::move(answer)](Expected<Done> reply) {
+    return ServiceCall::callForPayload<Done>(
+        ServiceRequest::olderAtPath("/policy/surrender", {{"policyNo", policyNo}, {"type", serverType(kind)}}),
+        ServiceCall::nothingToRead, [answer = std::move(answer)](Expected<Done> reply) {
             if (!answer)
                 return;
             // Told by the error's domain and code, not its text, so that it holds in
@@ -123,11 +112,13 @@ Task InsuranceOrderCore::returnOrder(const std::string& policyNo, SurrenderKind 
 
 Task InsuranceOrderCore::deleteInsuranceOrders(const std::vector<std::string>& policyNos)
 {
-    return post<Done>("/policy/deletePolicy", {{"policyNos", nlohmann::json(policyNos).dump(2)}}, nothingToRead,
-                      nullptr);
+    return ServiceCall::callForPayload<Done>(
+        ServiceRequest::olderAtPath("/policy/deletePolicy", {{"policyNos", nlohmann::json(policyNos).dump(2)}}),
+        ServiceCall::nothingToRead, nullptr);
 }
 
 void InsuranceOrderCore::requestpolicyCheckTrueContent(const std::string& content, ServiceAnswer<PolicyCheck> answer)
 {
-    post<PolicyCheck>("/policyCheck/checkByQRcode", {{"content", content}}, checkOf, std::move(answer));
+    ServiceCall::callForPayload<PolicyCheck>(
+        ServiceRequest::olderAtPath("/policyCheck/checkByQRcode", {{"content", content}}), checkOf, std::move(answer));
 }

@@ -179,8 +179,8 @@ std::shared_ptr<UITableView> MyOrderViewController::tableViewWithFrame(CGRect fr
     auto table = UITableView::create(frame, UITableViewStyle::Plain);
     table->setBackgroundColor(Palette::separatorGrey());
     table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
-    table->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
-    table->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
+    table->setDataSource(weakSelf(this));
+    table->setDelegate(weakSelf(this));
     table->setTag(tag);
     return table;
 }
@@ -327,7 +327,7 @@ std::shared_ptr<UITableViewCell> MyOrderViewController::cellForRowAtIndexPath(UI
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
     cell->setIndexPath(indexPath);
     cell->setTableViewTag(tableView->tag());
-    cell->setDelegate(std::weak_ptr<InsuranceOrderTableViewCellDelegate>(weakSelf(this)));
+    cell->setDelegate(weakSelf(this));
     if (tab == m_currentIndex)
         cell->setEditStatus(m_isEdit ? 1 : 0);
     if (auto* order = orderAt(tableView->tag(), indexPath)) {
@@ -402,7 +402,7 @@ void MyOrderViewController::openOrderForm(GuaranteeOrderType orderType, const In
     auto form = GuaranteeOrderViewController::create(
         {.orderType = orderType, .orderDetail = order.form, .isOrderCenter = orderCenter});
     if (withDelegate)
-        form->setDelegate(std::weak_ptr<GuaranteeOrderViewControllerDelegate>(weakSelf(this)));
+        form->setDelegate(weakSelf(this));
     if (auto navigation = navigationController())
         navigation->pushViewController(form, true);
 }
@@ -489,7 +489,7 @@ void MyOrderViewController::insuranceOrderTableViewCellReturnOrderAtIndexpathh(I
     m_surrender = *order;
     const std::string message =
         NXText::isBlankString(order->reserved4) ? std::string("确认要退保吗？") : *order->reserved4;
-    UIAlertView::create("提示", message, std::weak_ptr<UIAlertViewDelegate>(weakSelf(this)), "取消", {"确定"})->show();
+    UIAlertView::create("提示", message, weakSelf(this), "取消", {"确定"})->show();
 }
 
 void MyOrderViewController::clickedButtonAtIndex(UIAlertView*, long buttonIndex)

@@ -84,8 +84,8 @@ void OrderInsuredViewController::layoutAllSubviews()
     m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
     m_tableView->setTableHeaderView(m_insuranceInfoView);
     m_tableView->setContentInset(UIEdgeInsetsMake(10, 0, 50, 0));
-    m_tableView->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
-    m_tableView->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
+    m_tableView->setDataSource(weakSelf(this));
+    m_tableView->setDelegate(weakSelf(this));
     view()->addSubview(m_tableView);
     if (m_showAllSelect)
         layoutBottomBar();
@@ -220,8 +220,7 @@ void OrderInsuredViewController::selectedBtnDidClick()
 
 void OrderInsuredViewController::askToSurrender(long tag)
 {
-    auto alert = UIAlertView::create("提示", "确认要退保吗？", std::weak_ptr<UIAlertViewDelegate>(weakSelf(this)),
-                                     "取消", {"确定"});
+    auto alert = UIAlertView::create("提示", "确认要退保吗？", weakSelf(this), "取消", {"确定"});
     alert->setTag(tag);
     alert->show();
 }

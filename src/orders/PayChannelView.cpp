@@ -79,11 +79,11 @@ void PayChannelView::setChannelsEnabled(bool enabled)
 void PayChannelView::wechatPay()
 {
     if (auto delegate = m_delegate.lock())
-        delegate->payChannelView(this, 0);
+        delegate->payChannelView(this, PayChannel::WeChatPay);
 }
 
 void PayChannelView::alipayPay()
 {
     if (auto delegate = m_delegate.lock())
-        delegate->payChannelView(this, 1);
+        delegate->payChannelView(this, PayChannel::Alipay);
 }

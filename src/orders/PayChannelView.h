@@ -1,17 +1,18 @@
 #pragma once
 
 #include "UIView.h"
+#include "orders/payment/PaymentRequest.h"
 
 #include <memory>
 
 class PayChannelView;
 class UIButton;
 
-// Told which payment channel the person chose: 0 WeChat Pay, 1 Alipay.
+// Told which payment channel the person chose.
 class PayChannelViewDelegate {
 public:
     virtual ~PayChannelViewDelegate() = default;
-    virtual void payChannelView(PayChannelView* view, long channel) = 0;
+    virtual void payChannelView(PayChannelView* view, PayChannel channel) = 0;
 };
 
 // The channel chooser: a "支付方式" header over a WeChat Pay row and an Alipay row.

@@ -18,8 +18,6 @@
 #include "ui/Metrics.h"
 #include "ui/Palette.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 
 namespace {
@@ -125,47 +123,41 @@ PayForInsuranceOrderViewController::expiredPolicyNumbers(const std::vector<std::
     return expired;
 }
 
-void PayForInsuranceOrderViewController::payChannelView(PayChannelView* view, long channel)
+void PayForInsuranceOrderViewController::payChannelView(PayChannelView* view, PayChannel channel)
 {
     (void)view;
     if (m_paying)
         return;
-    std::string orderId;
-    std::string price;
-    std::string type;
-    std::vector<std::string> numbers;
+    PaymentRequest request{.channel = channel};
     if (severalOrders()) {
-        numbers = selectedPolicyNumbers();
-        orderId = nlohmann::json(numbers).dump(2);
-        price = m_input.totalAmount.text();
-        type = "1";
+        request.orders = PaidOrders::Several;
+        request.policyNumbers = selectedPolicyNumbers();
+        request.price = m_input.totalAmount.text();
     } else {
         if (!m_input.payment)
             return;
-        numbers = {m_input.payment->policyNumber};
-        orderId = m_input.payment->policyNumber;
-        price = m_input.payment->amount ? m_input.payment->amount->text() : std::string();
-        type = "0";
+        request.policyNumbers = {m_input.payment->policyNumber};
+        request.price = m_input.payment->amount ? m_input.payment->amount->text() : std::string();
     }
     m_paying = true;
     m_channelView->setChannelsEnabled(false);
     showLoading();
-    PayManager::doPayWithOrderId(orderId, price, static_cast<int>(channel), type,
-                                 weakAction(this, &PayForInsuranceOrderViewController::hideLoading),
-                                 weakAction(this, &PayForInsuranceOrderViewController::payCompleted, numbers));
+    PayManager::pay(request, weakAction(this, &PayForInsuranceOrderViewController::hideLoading),
+                    weakAction(this, &PayForInsuranceOrderViewController::payCompleted, request.policyNumbers));
 }
 
 void PayForInsuranceOrderViewController::payCompleted(const std::vector<std::string>& policyNumbers,
-                                                      const std::optional<std::string>& result,
-                                                      const std::string& message, bool success)
+                                                      const Expected<Done>& paid)
 {
     hideLoading();
     m_paying = false;
     m_channelView->setChannelsEnabled(true);
-    ExchangeResultViewController::Input page{
-        .pageTitle = "支付结果", .isSuccess = success, .returenType = ExchangeResultReturn::ReturnInsuranceOrders};
+    ExchangeResultViewController::Input page{.pageTitle = "支付结果",
+                                             .isSuccess = paid.has_value(),
+                                             .returenType = ExchangeResultReturn::ReturnInsuranceOrders};
+    const PayOutcome outcome = PayManager::outcomeOf(paid);
     std::string description;
-    switch (PayManager::kindOf(result, success)) {
+    switch (outcome.kind) {
     case PayResultKind::Paid:
         page.resultAlert = kSuccessAlert;
         description = kSuccessDescription;
@@ -182,12 +174,12 @@ void PayForInsuranceOrderViewController::payCompleted(const std::vector<std::str
     }
     case PayResultKind::Abnormal:
         page.resultAlert = kAbnormalAlert;
-        description = message;
+        description = outcome.text;
         page.returenType = ExchangeResultReturn::ShowInsuranceOrders;
         break;
     case PayResultKind::Failed:
         page.resultAlert = kFailureAlert;
-        description = result.value_or("");
+        description = outcome.text;
         break;
     }
     page.resultDescrip = NSAttributedString(description);

@@ -32,7 +32,7 @@ public:
     const Input& input() const { return m_input; }
 
     void viewDidLoad() override;
-    void payChannelView(PayChannelView* view, long channel) override;
+    void payChannelView(PayChannelView* view, PayChannel channel) override;
     NavigationBarStyle navigationBarStyle() const override;
 
     const std::shared_ptr<UIScrollView>& scrollView() const { return m_scrollView; }
@@ -51,8 +51,7 @@ private:
     std::vector<std::string> expiredPolicyNumbers(const std::vector<std::string>& policyNumbers) const;
     void setNavigation();
     void buildViews();
-    void payCompleted(const std::vector<std::string>& policyNumbers, const std::optional<std::string>& result,
-                      const std::string& message, bool success);
+    void payCompleted(const std::vector<std::string>& policyNumbers, const Expected<Done>& paid);
 
     Input m_input;
     std::shared_ptr<UIScrollView> m_scrollView;

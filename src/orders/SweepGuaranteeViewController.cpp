@@ -122,8 +122,7 @@ void SweepGuaranteeViewController::setupCamera()
     NSError error;
     m_input = m_device ? AVCaptureDeviceInput::deviceInputWithDevice(m_device, &error) : nullptr;
     m_output = AVCaptureMetadataOutput::create();
-    m_output->setMetadataObjectsDelegate(std::weak_ptr<AVCaptureMetadataOutputObjectsDelegate>(weakSelf(this)),
-                                         dispatch_get_main_queue());
+    m_output->setMetadataObjectsDelegate(weakSelf(this), dispatch_get_main_queue());
     m_session = AVCaptureSession::create();
     m_session->setSessionPreset(AVCaptureSessionPreset1280x720);
     if (m_input && m_session->canAddInput(m_input))
@@ -178,8 +177,8 @@ void SweepGuaranteeViewController::policyCheckTrueContent(const std::string& con
     m_tableview = UITableView::create(bounds, UITableViewStyle::Plain);
     m_tableview->setBounces(false);
     m_tableview->setTableFooterView(UIView::create(CGRectZero));
-    m_tableview->setDataSource(std::weak_ptr<UITableViewDataSource>(weakSelf(this)));
-    m_tableview->setDelegate(std::weak_ptr<UITableViewDelegate>(weakSelf(this)));
+    m_tableview->setDataSource(weakSelf(this));
+    m_tableview->setDelegate(weakSelf(this));
     m_tableview->registerClass<PolicyCheckTrueCell>(PolicyCheckTrueCell::kIdentifier);
     view()->addSubview(m_tableview);
 

@@ -121,8 +121,8 @@ void MyGoldViewController::goldAnswered(const Expected<GoldFigures>& gold)
 {
     hideLoading();
     if (!gold) {
-        if (gold.error().localizedDescription != kNoDataText)
-            promptMessage(gold.error().localizedDescription);
+        if (!MyTeamAndGoldCore::isNoGold(gold.error()))
+            promptFailure(gold.error());
         return;
     }
     showFigure(*m_remainingLab, gold->allmoney);

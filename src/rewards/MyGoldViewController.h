@@ -15,8 +15,6 @@ class UILabel;
 class MyGoldViewController : public BaseViewController {
 public:
     static std::shared_ptr<MyGoldViewController> create() { return std::make_shared<MyGoldViewController>(); }
-    // The failure text that the screen keeps silent about.
-    static constexpr const char* kNoDataText = "暂时没有数据";
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -56,3 +56,8 @@ std::string MyTeamAndGoldCore::goldTypeForRole(const std::optional<std::string>&
     const auto kind = role ? UserRoles::fromServerText(*role) : std::nullopt;
     return kind == UserRole::TourGuide ? "1" : "2";
 }
+
+bool MyTeamAndGoldCore::isNoGold(const NSError& error)
+{
+    return error.domain == ServiceError::kServerDomain && error.code == kNoGoldCode;
+}

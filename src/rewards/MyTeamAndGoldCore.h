@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NSError.h"
 #include "net/ServiceAnswer.h"
 #include "rewards/GoldReplies.h"
 #include "rewards/MyTeamModel.h"
@@ -24,4 +25,7 @@ public:
 
     // The gold type of a stored role text: "1" for a tour guide, "2" otherwise.
     static std::string goldTypeForRole(const std::optional<std::string>& role);
+    // The refusal of a user who has no gold ("600", "暂时没有数据"): nothing to tell.
+    static bool isNoGold(const NSError& error);
+    static constexpr long kNoGoldCode = 600;
 };

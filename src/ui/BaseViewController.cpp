@@ -241,17 +241,17 @@ ServiceFailure BaseViewController::failureAnswer()
     return [weak = weakSelf(this)](const NSError& error) {
         if (auto self = weak.lock()) {
             self->hideLoading();
-            self->promptMessage(error.localizedDescription);
+            self->promptFailure(error);
         }
     };
 }
 
 ServiceFailure BaseViewController::promptAnswer()
 {
-    return weakAction(this, &BaseViewController::promptError);
+    return weakAction(this, &BaseViewController::promptFailure);
 }
 
-void BaseViewController::promptError(const NSError& error)
+void BaseViewController::promptFailure(const NSError& error)
 {
     promptMessage(error.localizedDescription);
 }

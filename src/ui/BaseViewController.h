@@ -84,10 +84,12 @@ public:
     // After a request that saved something: hides the loader, toasts `text` and half a second later
     // runs `leave` (which closes the screen), unless the screen is gone by then.
     void leaveAfterMessage(const std::string& text, std::function<void()> leave);
-    // The standard answer to a failed request: hide the loader and toast the error's text. Holds
+    // The one way a screen tells a failure: the two-second toast with the error's text.
+    void promptFailure(const NSError& error);
+    // The standard answer to a failed request: hide the loader and promptFailure. Holds
     // the screen weakly, so a reply after the screen closed does nothing.
     ServiceFailure failureAnswer();
-    // The answer to a failed request that showed no loader: toast the error's text, held weakly too.
+    // The answer to a failed request that showed no loader: promptFailure, held weakly too.
     ServiceFailure promptAnswer();
     // The standard answer to a service call: the value reaches `onValue` (usually a weakAction of
     // this screen, which may also take nothing), a failure failureAnswer().
@@ -123,7 +125,6 @@ public:
     const std::shared_ptr<ProgressHUD>& baseLodingMB() const { return m_baseLodingMB; }
 
 private:
-    void promptError(const NSError& error);
     void loadingTick();
     void swipeToTab(long offset);
 

@@ -141,7 +141,7 @@ void CommonInfoViewController::listFailed(const NSError& error)
         return;
     }
     m_visitorLable->setHidden(true);
-    promptMessage(error.localizedDescription);
+    promptFailure(error);
 }
 
 // --- Pages

@@ -1,6 +1,5 @@
 #include "usercenter/PersonalUserInfoViewController.h"
 
-#include "Dispatch.h"
 #include "UIApplication.h"
 #include "UIImage.h"
 #include "UIImagePickerController.h"
@@ -306,26 +305,19 @@ void PersonalUserInfoViewController::didFinishPickingMediaWithInfo(UIImagePicker
 {
     auto image = info.editedImage ? info.editedImage : info.originalImage;
     if (image) {
-        auto uploader = UploadFileCore::create();
-        uploader->setDelegate(weakSelf(this));
-        uploader->uploadFile(UIImageJPEGRepresentation(image, 0.6));
+        UploadFileCore::create()->uploadFile(UIImageJPEGRepresentation(image, 0.6),
+                                             weakAction(this, &PersonalUserInfoViewController::avatarUploaded));
     }
     if (picker)
         picker->dismissViewControllerAnimated(true);
 }
 
-void PersonalUserInfoViewController::uploadResult(const std::string& result, long)
-{
-    dispatch_async(dispatch_get_main_queue(),
-                   weakAction(this, &PersonalUserInfoViewController::avatarUploaded, result));
-}
-
 // A refused or failed transfer brings no stored path: nothing is sent as the avatar.
-void PersonalUserInfoViewController::avatarUploaded(const std::string& result)
+void PersonalUserInfoViewController::avatarUploaded(const Expected<std::string>& stored)
 {
-    if (NXText::isBlankString(result) || result == UploadFileCore::kUploadFailedText)
+    if (!stored)
         return promptMessage(kAvatarFailedText);
-    saveAvatar(result);
+    saveAvatar(*stored);
 }
 
 void PersonalUserInfoViewController::saveAvatar(const std::string& path)

@@ -4,7 +4,6 @@
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
 #include "common/TouristModel.h"
-#include "net/UploadDelegate.h"
 #include "ui/BaseViewController.h"
 #include "ui/BirthPickerView.h"
 #include "usercenter/BindUserInfoViewControllerDelehate.h"
@@ -32,7 +31,6 @@ class PersonalUserInfoViewController : public BaseViewController,
                                        public BirthPickerViewDelegate,
                                        public PersonUserNameViewControllerDelegate,
                                        public BindUserInfoViewControllerDelehate,
-                                       public UploadDelegate,
                                        public UsercertificateViewControllerDelagate {
 public:
     static std::shared_ptr<PersonalUserInfoViewController> create();
@@ -61,8 +59,6 @@ public:
 
     // UIImagePickerControllerDelegate
     void didFinishPickingMediaWithInfo(UIImagePickerController* picker, const UIImagePickerMediaInfo& info) override;
-    // UploadDelegate
-    void uploadResult(const std::string& result, long type) override;
     // BirthPickerViewDelegate
     void passSelectedBirthResult(const std::string& birth) override;
     // PersonUserNameViewControllerDelegate
@@ -86,7 +82,7 @@ private:
     void profileAnswered(const Expected<TouristModel>& model);
     void profileArrived(const TouristModel& model);
     void certificateAnswered(const std::string& userId, const Expected<std::vector<CertificateModel>>& records);
-    void avatarUploaded(const std::string& result);
+    void avatarUploaded(const Expected<std::string>& stored);
     void avatarSaved(const std::string& path);
     void genderChosen(long index);
     void genderSaved(const std::string& code);

@@ -38,7 +38,7 @@ public:
 protected:
     void fetchRecords(Records done) override;
     std::string emptyListTitle() const override { return "您还没有添加乘机人"; }
-    void recordsFailed(const NSError& error) override { promptMessage(error.localizedDescription); }
+    void recordsFailed(const NSError& error) override { promptFailure(error); }
 
 private:
     const Passengers& selectArr() const { return m_selectArr; }

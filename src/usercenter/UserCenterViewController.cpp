@@ -309,9 +309,8 @@ void UserCenterViewController::didFinishPickingMediaWithInfo(UIImagePickerContro
 {
     showLoading();
     m_bgimg = info.editedImage;
-    m_uploader = UploadFileCore::create();
-    m_uploader->setDelegate(weakSelf(this));
-    m_uploader->uploadFile(UIImageJPEGRepresentation(m_bgimg, 0.6));
+    UploadFileCore::create()->uploadFile(UIImageJPEGRepresentation(m_bgimg, 0.6),
+                                         weakAction(this, &UserCenterViewController::backgroundUploaded));
     if (picker)
         picker->dismissViewControllerAnimated(true);
 }
@@ -329,14 +328,14 @@ void UserCenterViewController::backgroundChangeFailed()
 }
 
 // The stored path goes to the profile as its background picture (parameter type 4).
-void UserCenterViewController::uploadResult(const std::string& result, long)
+void UserCenterViewController::backgroundUploaded(const Expected<std::string>& stored)
 {
-    m_uploader.reset();
     const auto profile = AccountManager::signedInUser();
-    if (result.empty() || result == UploadFileCore::kUploadFailedText || !profile || !profile->userId) {
+    if (!stored || !profile || !profile->userId) {
         backgroundChangeFailed();
         return;
     }
+    const std::string& result = *stored;
     const std::string userId = *profile->userId;
     UserInfoCore::uploadDetailWithUserId(userId, profile->userRole(), result, UserInfoCore::kBackground,
                                          weakAction(this, &UserCenterViewController::backgroundSaved, result, userId));

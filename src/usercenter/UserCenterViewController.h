@@ -3,7 +3,7 @@
 #include "NSNotificationCenter.h"
 #include "UIImagePickerControllerDelegate.h"
 #include "common/TouristModel.h"
-#include "net/UploadDelegate.h"
+#include "net/Expected.h"
 #include "ui/BaseViewController.h"
 #include "usercenter/PersonalUserInfoViewControllerDelegate.h"
 #include "usercenter/UserCenterTableView.h"
@@ -18,7 +18,6 @@
 class UIImage;
 class UIImageView;
 class UIScrollView;
-class UploadFileCore;
 
 // The User centre (tab 4): a background picture that stretches when pulled, the header, and the
 // menu whose rows open their screens (through routes for the screens of folders above); every row
@@ -28,8 +27,7 @@ class UserCenterViewController : public BaseViewController,
                                  public UserCenterTableViewDelegate,
                                  public UserCenterTableViewHeaderDelegate,
                                  public PersonalUserInfoViewControllerDelegate,
-                                 public UIImagePickerControllerDelegate,
-                                 public UploadDelegate {
+                                 public UIImagePickerControllerDelegate {
 public:
     static std::shared_ptr<UserCenterViewController> create() { return std::make_shared<UserCenterViewController>(); }
     ~UserCenterViewController() override;
@@ -48,10 +46,9 @@ public:
     // UserCenterTableViewHeaderDelegate
     void loginButtonDidClick(UserCenterTableViewHeader* header, UIButton* button) override;
     void userHeaderViewTapEvent(UserCenterTableViewHeader* header, UIView* view) override;
-    // UIImagePickerControllerDelegate, UploadDelegate
+    // UIImagePickerControllerDelegate
     void didFinishPickingMediaWithInfo(UIImagePickerController* picker, const UIImagePickerMediaInfo& info) override;
     void imagePickerControllerDidCancel(UIImagePickerController* picker) override;
-    void uploadResult(const std::string& result, long type) override;
     // PersonalUserInfoViewControllerDelegate
     void personalUserInfoViewController(PersonalUserInfoViewController* screen, const TouristModel& model) override;
 
@@ -75,6 +72,7 @@ private:
     void showStoredSignIn();
     void refreshProfile(const TouristModel& stored);
     void push(const std::shared_ptr<UIViewController>& screen);
+    void backgroundUploaded(const Expected<std::string>& stored);
     void backgroundChangeFailed();
     void profileRefreshed(const std::string& userId, const Expected<TouristModel>& model);
     void backgroundSaved(const std::string& result, const std::string& userId, const Expected<Done>& reply);
@@ -87,7 +85,6 @@ private:
     std::shared_ptr<UIImageView> m_topImageView;
     std::shared_ptr<UIImageView> m_buttomImageView;
     std::shared_ptr<UIImage> m_bgimg;
-    std::shared_ptr<UploadFileCore> m_uploader;
     uint64_t m_offsetObservation = 0;
     std::vector<NotificationObservation> m_signInObservations;
 };

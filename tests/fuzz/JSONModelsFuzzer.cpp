@@ -1,12 +1,12 @@
 // Reply payloads turned into the application's models, as each service does with a reply body.
 #include "FuzzHome.h"
+#include "catalogue/CircleImageModel.h"
 #include "catalogue/FavoriteModel.h"
 #include "catalogue/InsuranceDetailModel.h"
 #include "catalogue/ProductRoleFilter.h"
 #include "catalogue/SpecialThemeModel.h"
 #include "common/TouristModel.h"
-#include "net/CircleImageModel.h"
-#include "net/FlightCityModel.h"
+#include "flights/FlightCityModel.h"
 #include "net/ReplyEnvelope.h"
 #include "orderform/InsuredModel.h"
 

@@ -148,21 +148,14 @@ TEST_F(SandboxServerTest, UnknownEndpointIsNotFound)
     EXPECT_EQ(result->status, 404);
 }
 
-class Answers : public UploadDelegate {
-public:
-    void uploadResult(const std::string& result, long) override { results.push_back(result); }
-    std::vector<std::string> results;
-};
-
 TEST_F(SandboxServerTest, UploadsAreStoredAndServed)
 {
-    auto delegate = std::make_shared<Answers>();
-    auto uploader = UploadFileCore::create();
-    uploader->setDelegate(delegate);
+    std::optional<Expected<std::string>> stored;
     const std::string bytes("\xFF\xD8\xFF\xE0 picture", 12);
-    uploader->uploadFile(bytes);
-    ASSERT_TRUE(waitFor([&] { return !delegate->results.empty(); }));
-    const std::string path = delegate->results.front();
+    UploadFileCore::create()->uploadFile(bytes, [&](Expected<std::string> answer) { stored = std::move(answer); });
+    ASSERT_TRUE(waitFor([&] { return stored.has_value(); }));
+    ASSERT_TRUE(stored->has_value()) << stored->error().localizedDescription;
+    const std::string path = **stored;
     EXPECT_EQ(path.rfind("upload/", 0), 0u) << path;
     EXPECT_EQ(path.substr(path.size() - 4), ".png");
 

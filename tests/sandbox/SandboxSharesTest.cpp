@@ -219,22 +219,16 @@ TEST_F(SandboxSharesTest, UploadsCountAgainstTheirUsersShareAndReplacedPicturesA
     EXPECT_TRUE(isServed(background));
 }
 
-class StoredPaths : public UploadDelegate {
-public:
-    void uploadResult(const std::string& result, long) override { results.push_back(result); }
-    std::vector<std::string> results;
-};
-
 // The application's upload names its signed-in user, whose picture it then becomes.
 TEST_F(SandboxSharesTest, TheApplicationsUploadIsItsSignedInUsers)
 {
     signIn("1", "1");
-    auto delegate = std::make_shared<StoredPaths>();
-    auto uploader = UploadFileCore::create();
-    uploader->setDelegate(delegate);
-    uploader->uploadFile(std::string("\xFF\xD8\xFF\xE0 picture", 12));
-    ASSERT_TRUE(waitFor([&] { return !delegate->results.empty(); }));
-    const std::string stored = delegate->results.front();
+    std::optional<Expected<std::string>> answer;
+    UploadFileCore::create()->uploadFile(std::string("\xFF\xD8\xFF\xE0 picture", 12),
+                                         [&](Expected<std::string> reply) { answer = std::move(reply); });
+    ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer->has_value()) << answer->error().localizedDescription;
+    const std::string stored = **answer;
     ASSERT_EQ(stored.rfind("upload/", 0), 0u) << stored;
 
     const Caller user = signedInAs("1");

@@ -17,18 +17,37 @@ std::vector<std::string>& offered()
     return urls;
 }
 
-// Posts a signed payment request: the "msg" payload of a "0" reply, or the reply's failure (a bad
-// reply when no envelope came) or the transport's error.
-void postPaymentRequest(const std::string& urlKey, const nlohmann::json& parameters, PayManager::ParamsAnswer answer)
+// The payment calls answer with their payload as it came: a signed request or the payment's state.
+Expected<nlohmann::json> payloadAsItCame(nlohmann::json payload)
 {
-    auto request = ServiceRequest::atKey(urlKey, parameters);
-    ServiceCall::callForPayload<nlohmann::json>(
-        request, [](nlohmann::json payload) -> Expected<nlohmann::json> { return payload; }, std::move(answer));
+    return payload;
 }
 
-nlohmann::json paymentParameters(const std::string& orderId, const std::string& totalPrice, const std::string& payType)
+// The server reads one order's policy number as it is, several as a JSON array text, and the kind
+// as "payType" "0" or "1".
+std::string policyNoOf(const PaymentRequest& request)
 {
-    return {{"policyNo", orderId}, {"price", totalPrice}, {"payType", payType}};
+    if (request.orders == PaidOrders::Several)
+        return nlohmann::json(request.policyNumbers).dump(2);
+    return request.policyNumbers.empty() ? std::string() : request.policyNumbers.front();
+}
+
+std::string payTypeOf(const PaymentRequest& request)
+{
+    return request.orders == PaidOrders::Several ? "1" : "0";
+}
+
+NSError paymentFailure(long code, std::string text)
+{
+    return NSError::make(PayManager::kPaymentDomain, code, std::move(text));
+}
+
+// A refusal other than the expired and the abnormal order, or no answer, reads as the one server text.
+NSError signingFailure(const NSError& error)
+{
+    const bool told = error.domain == ServiceError::kServerDomain &&
+                      (error.code == PayManager::kExpiredCode || error.code == PayManager::kAbnormalCode);
+    return told ? error : paymentFailure(PayManager::kNotSignedCode, PayManager::kServerErrorText);
 }
 
 } // namespace
@@ -38,16 +57,16 @@ void PayManager::registerApp()
     WXPayManager::registerApp();
 }
 
-PayResultKind PayManager::kindOf(const std::optional<std::string>& result, bool success)
+PayOutcome PayManager::outcomeOf(const Expected<Done>& paid)
 {
-    if (success)
-        return PayResultKind::Paid;
-    const std::string code = result.value_or("");
-    if (code == kExpiredResult)
-        return PayResultKind::Expired;
-    if (code == kAbnormalResult)
-        return PayResultKind::Abnormal;
-    return PayResultKind::Failed;
+    if (paid)
+        return {PayResultKind::Paid, ""};
+    const NSError& error = paid.error();
+    if (error.domain == ServiceError::kServerDomain && error.code == kExpiredCode)
+        return {PayResultKind::Expired, ""};
+    if (error.domain == ServiceError::kServerDomain && error.code == kAbnormalCode)
+        return {PayResultKind::Abnormal, error.localizedDescription};
+    return {PayResultKind::Failed, error.localizedDescription};
 }
 
 bool PayManager::handleOpenURL(const std::string& url)
@@ -58,93 +77,62 @@ bool PayManager::handleOpenURL(const std::string& url)
     return AlipayManager::handleOpenURL(url);
 }
 
-void PayManager::getWeixinPayParamsWithOrderId(const std::string& orderId, const std::string& totalPrice,
-                                               const std::string& payType, ParamsAnswer answer)
-{
-    postPaymentRequest("doWeChatRequest", paymentParameters(orderId, totalPrice, payType), std::move(answer));
-}
-
-void PayManager::getAlipayParamsWithOrderId(const std::string& orderId, const std::string& totalPrice,
-                                            const std::string& payType, ParamsAnswer answer)
-{
-    postPaymentRequest("doalipayRequest", paymentParameters(orderId, totalPrice, payType), std::move(answer));
-}
-
-void PayManager::confirmPaidWithOrderId(const std::string& orderId, const std::string& payType,
-                                        std::function<void(bool paid)> done, int attempts)
+void PayManager::confirmPaid(const PaymentRequest& request, std::function<void(bool paid)> done, int attempts)
 {
     // Not paid yet, or no answer: ask again a little later while attempts are left.
-    auto notYet = [orderId, payType, done, attempts] {
+    auto notYet = [request, done, attempts] {
         if (attempts > 1) {
-            dispatch_after(kConfirmInterval, dispatch_get_main_queue(), [orderId, payType, done, attempts] {
-                confirmPaidWithOrderId(orderId, payType, done, attempts - 1);
-            });
+            dispatch_after(kConfirmInterval, dispatch_get_main_queue(),
+                           [request, done, attempts] { confirmPaid(request, done, attempts - 1); });
         } else if (done) {
             done(false);
         }
     };
-    postPaymentRequest("queryPayResult", {{"policyNo", orderId}, {"payType", payType}},
-                       [done, notYet](Expected<nlohmann::json> reply) {
-                           // Only the boolean true confirms; "true", 1, null, a missing value or no answer do not, and
-                           // nothing here can throw.
-                           const nlohmann::json payload = reply ? std::move(*reply) : nlohmann::json();
-                           const auto it = payload.is_object() ? payload.find("paid") : payload.end();
-                           const bool paid =
-                               payload.is_object() && it != payload.end() && it->is_boolean() && it->get<bool>();
-                           if (!paid)
-                               notYet();
-                           else if (done)
-                               done(true);
-                       });
+    ServiceCall::callForPayload<nlohmann::json>(
+        ServiceRequest::atKey("queryPayResult", {{"policyNo", policyNoOf(request)}, {"payType", payTypeOf(request)}}),
+        payloadAsItCame, [done, notYet](Expected<nlohmann::json> reply) {
+            // Only the boolean true confirms; "true", 1, null, a missing value or no answer do not, and
+            // nothing here can throw.
+            const nlohmann::json payload = reply ? std::move(*reply) : nlohmann::json();
+            const auto it = payload.is_object() ? payload.find("paid") : payload.end();
+            const bool paid = payload.is_object() && it != payload.end() && it->is_boolean() && it->get<bool>();
+            if (!paid)
+                notYet();
+            else if (done)
+                done(true);
+        });
 }
 
-void PayManager::doPayWithOrderId(const std::string& orderId, const std::string& totalPrice, int payType,
-                                  const std::string& newPayType, std::function<void()> hidden,
-                                  PayCompletion completeCallBlack)
+void PayManager::pay(const PaymentRequest& request, std::function<void()> channelOpened, ServiceAnswer<Done> done)
 {
-    if (payType != 0 && payType != 1)
-        return;
-    auto complete = [completeCallBlack](const std::optional<std::string>& result, const std::string& message,
-                                        bool success) {
-        if (completeCallBlack)
-            completeCallBlack(result, message, success);
+    auto complete = [done](Expected<Done> paid) {
+        if (done)
+            done(std::move(paid));
     };
     // A channel's "paid" counts once the server confirms it.
-    auto channelDone = [complete, orderId, newPayType](const std::optional<std::string>& result, bool success) {
-        if (!success) {
-            complete(result, "", false);
-            return;
-        }
-        confirmPaidWithOrderId(orderId, newPayType, [complete, result](bool paid) {
-            if (paid)
-                complete(result, "", true);
-            else
-                complete(std::string(kUnconfirmedText), "", false);
+    auto channelDone = [complete, request](const std::optional<std::string>& result, bool success) {
+        if (!success)
+            return complete(paymentFailure(kChannelFailedCode, result.value_or("")));
+        confirmPaid(request, [complete](bool paid) {
+            complete(paid ? Expected<Done>(Done{}) : paymentFailure(kUnconfirmedCode, kUnconfirmedText));
         });
     };
-    auto signedRequest = [payType, hidden, channelDone, complete](Expected<nlohmann::json> payload) {
-        if (!payload) {
-            const NSError& error = payload.error();
-            const bool refusal = error.domain == ServiceError::kServerDomain;
-            if (refusal && error.code == kExpiredCode)
-                complete(std::string(kExpiredResult), "", false);
-            else if (refusal && error.code == kAbnormalCode)
-                complete(std::string(kAbnormalResult), error.localizedDescription, false);
-            else
-                complete(std::string(kServerErrorText), "", false);
-            return;
-        }
-        if (hidden)
-            hidden();
-        if (payType == 0)
+    const PayChannel channel = request.channel;
+    auto signedRequest = [channel, channelOpened, channelDone, complete](Expected<nlohmann::json> payload) {
+        if (!payload)
+            return complete(signingFailure(payload.error()));
+        if (channelOpened)
+            channelOpened();
+        if (channel == PayChannel::WeChatPay)
             WXPayManager::sendWxpayWithParams(*payload, channelDone);
         else
             AlipayManager::payOrder(payload->is_string() ? payload->get<std::string>() : std::string(), channelDone);
     };
-    if (payType == 0)
-        getWeixinPayParamsWithOrderId(orderId, totalPrice, newPayType, signedRequest);
-    else
-        getAlipayParamsWithOrderId(orderId, totalPrice, newPayType, signedRequest);
+    const nlohmann::json parameters = {
+        {"policyNo", policyNoOf(request)}, {"price", request.price}, {"payType", payTypeOf(request)}};
+    ServiceCall::callForPayload<nlohmann::json>(
+        ServiceRequest::atKey(channel == PayChannel::WeChatPay ? "doWeChatRequest" : "doalipayRequest", parameters),
+        payloadAsItCame, signedRequest);
 }
 
 const std::vector<std::string>& PayManager::offeredURLs()

@@ -3,6 +3,7 @@
 #include "StubServer.h"
 
 #include "net/NXServerConfig.h"
+#include "net/ServiceFailure.h"
 #include "net/UploadFileCore.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +13,13 @@
 
 namespace {
 
-class RecordingDelegate : public UploadDelegate {
-public:
-    void uploadResult(const std::string& result, long type) override
+// The answers an upload gave.
+struct Answers {
+    std::vector<Expected<std::string>> replies;
+    ServiceAnswer<std::string> answer()
     {
-        results.push_back(result);
-        types.push_back(type);
+        return [this](Expected<std::string> reply) { replies.push_back(std::move(reply)); };
     }
-    std::vector<std::string> results;
-    std::vector<long> types;
-    std::vector<std::vector<std::string>> lists;
-    void uploadResultByArray(const std::vector<std::string>& answers) override { lists.push_back(answers); }
-};
-
-class FailureAwareDelegate : public RecordingDelegate {
-public:
-    void uploadFailed(const NSError& error, long) override { errors.push_back(error); }
-    std::vector<NSError> errors;
 };
 
 class UploadTest : public PlatformTest {
@@ -82,19 +73,18 @@ TEST_F(UploadTest, RequestIsTopTextBytesAndBottomTextWithCRLFAndARandomBoundary)
     EXPECT_NE(UploadFileCore::create()->boundary(), b);
 }
 
-TEST_F(UploadTest, AnswerTextReachesTheDelegate)
+TEST_F(UploadTest, AnswerTextIsTheStoredPath)
 {
     stub.setResponder([](const httplib::Request&, httplib::Response& response) {
         response.set_content("upload/2027/avatar.png", "text/plain");
     });
-    auto delegate = std::make_shared<RecordingDelegate>();
-    auto uploader = UploadFileCore::create();
-    uploader->uploadFile(std::string("\x89PNG\0\1", 6));
-    uploader->setDelegate(delegate); // late, but before the answer
-    uploader.reset();                // the upload keeps itself alive
-    ASSERT_TRUE(waitFor([&] { return !delegate->results.empty(); }));
-    EXPECT_EQ(delegate->results, std::vector<std::string>{"upload/2027/avatar.png"});
-    EXPECT_EQ(delegate->types, std::vector<long>{0});
+    Answers answers;
+    UploadFileCore::create()->uploadFile(std::string("\x89PNG\0\1", 6),
+                                         answers.answer()); // the upload keeps itself alive
+    ASSERT_TRUE(waitFor([&] { return !answers.replies.empty(); }));
+    ASSERT_EQ(answers.replies.size(), 1u);
+    ASSERT_TRUE(answers.replies[0].has_value());
+    EXPECT_EQ(*answers.replies[0], "upload/2027/avatar.png");
 
     const auto request = stub.last();
     ASSERT_EQ(request.files.count("uploadFile"), 1u);
@@ -109,21 +99,29 @@ TEST_F(UploadTest, AnswerTextReachesTheDelegate)
     EXPECT_FALSE(request.hasHeader("x-travonix-sec"));
 }
 
-TEST_F(UploadTest, FailedTransferIsAFailureNeverAnEmptyPath)
+TEST_F(UploadTest, ARefusalABlankAnswerAndAFailedTransferAreFailuresNeverAPath)
 {
-    stub.setResponder([](const httplib::Request&, httplib::Response& response) { response.status = 500; });
-    auto plain = std::make_shared<RecordingDelegate>();
-    auto aware = std::make_shared<FailureAwareDelegate>();
-    for (const std::shared_ptr<RecordingDelegate>& delegate :
-         {plain, std::static_pointer_cast<RecordingDelegate>(aware)}) {
-        auto uploader = UploadFileCore::create();
-        uploader->setDelegate(delegate);
-        uploader->uploadFile("bytes", "video");
+    const struct {
+        int status;
+        std::string body;
+        std::string domain;
+    } cases[] = {
+        {200, UploadFileCore::kUploadFailedText, ServiceError::kServerDomain},
+        {200, " ", ServiceError::kBadReplyDomain},
+        {500, "", "NSURLErrorDomain"},
+    };
+    for (const auto& c : cases) {
+        stub.setResponder([c](const httplib::Request&, httplib::Response& response) {
+            response.status = c.status;
+            response.set_content(c.body, "text/plain");
+        });
+        Answers answers;
+        UploadFileCore::create()->uploadFile("bytes", "video", answers.answer());
+        ASSERT_TRUE(waitFor([&] { return !answers.replies.empty(); })) << c.body;
+        ASSERT_FALSE(answers.replies[0].has_value()) << c.body;
+        EXPECT_EQ(answers.replies[0].error().domain, c.domain) << c.body;
+        EXPECT_EQ(stub.last().files.find("uploadFile")->second.filename, "1.mp4");
     }
-    ASSERT_TRUE(waitFor([&] { return !plain->results.empty() && !aware->errors.empty(); }));
-    EXPECT_EQ(plain->results, std::vector<std::string>{UploadFileCore::kUploadFailedText});
-    EXPECT_TRUE(aware->results.empty());
-    EXPECT_EQ(stub.last().files.find("uploadFile")->second.filename, "1.mp4");
 }
 
 TEST_F(UploadTest, ListUploadRetriesAndReportsOnce)
@@ -137,14 +135,13 @@ TEST_F(UploadTest, ListUploadRetriesAndReportsOnce)
         }
         response.set_content("stored/" + file.content + "/" + file.filename, "text/plain");
     });
-    auto delegate = std::make_shared<RecordingDelegate>();
-    auto uploader = UploadFileCore::create();
-    uploader->setDelegate(delegate);
-    uploader->uploadFileArray({"first", "second", "voice"}, true);
-    ASSERT_TRUE(waitFor([&] { return !delegate->lists.empty(); }));
+    std::vector<std::vector<std::string>> lists;
+    UploadFileCore::create()->uploadFileArray(
+        {"first", "second", "voice"}, true, [&](const std::vector<std::string>& answers) { lists.push_back(answers); });
+    ASSERT_TRUE(waitFor([&] { return !lists.empty(); }));
     NSRunLoop::mainRunLoop().drain();
-    ASSERT_EQ(delegate->lists.size(), 1u);
-    auto answers = delegate->lists.front();
+    ASSERT_EQ(lists.size(), 1u);
+    auto answers = lists.front();
     std::sort(answers.begin(), answers.end());
     EXPECT_EQ(answers,
               (std::vector<std::string>{"stored/first/头像1.png", "stored/second/头像1.png", "stored/voice/1.amr"}));

@@ -33,8 +33,8 @@ protected:
     }
 
     struct Completion {
-        std::optional<std::string> result;
-        std::string message;
+        PayResultKind kind = PayResultKind::Failed;
+        std::string text;
         bool success = false;
         int hiddenBefore = 0;
     };
@@ -43,16 +43,26 @@ protected:
         std::vector<Completion> completions;
     };
 
-    // Starts a payment and turns the main loop until it completed (or `wait` seconds passed).
-    std::shared_ptr<Payment> pay(const std::string& orderId, const std::string& price, int channel,
-                                 const std::string& type = "0", double wait = 10.0)
+    // Records each answer of a payment.
+    static ServiceAnswer<Done> recorder(const std::shared_ptr<Payment>& payment)
+    {
+        return [payment](const Expected<Done>& paid) {
+            const PayOutcome outcome = PayManager::outcomeOf(paid);
+            payment->completions.push_back({outcome.kind, outcome.text, paid.has_value(), payment->hidden});
+        };
+    }
+
+    // Starts a payment of one order and turns the main loop until it completed (or `wait` seconds passed).
+    std::shared_ptr<Payment> pay(const std::string& orderId, const std::string& price, PayChannel channel,
+                                 double wait = 10.0)
+    {
+        return pay({.channel = channel, .policyNumbers = {orderId}, .price = price}, wait);
+    }
+    std::shared_ptr<Payment> pay(const PaymentRequest& request, double wait = 10.0)
     {
         auto payment = std::make_shared<Payment>();
-        PayManager::doPayWithOrderId(
-            orderId, price, channel, type, [payment] { ++payment->hidden; },
-            [payment](const std::optional<std::string>& result, const std::string& message, bool success) {
-                payment->completions.push_back({result, message, success, payment->hidden});
-            });
+        PayManager::pay(
+            request, [payment] { ++payment->hidden; }, recorder(payment));
         waitFor([&] { return !payment->completions.empty(); }, wait);
         settle(0.2); // a second completion would arrive here
         return payment;
@@ -84,11 +94,11 @@ TEST_F(PayManagerTest, WeChatOutcomesCompleteOnceAfterHiddenAndOnlyAConfirmedPay
     for (const auto& c : cases) {
         const auto [policyNo, price] = PaymentWorld::unpaidOrder(*sandbox);
         WeChatKit::setNextPayOutcome({c.code, true});
-        auto payment = pay(policyNo, price, 0);
+        auto payment = pay(policyNo, price, PayChannel::WeChatPay);
         ASSERT_EQ(payment->completions.size(), 1u) << c.code;
         const auto& done = payment->completions[0];
-        EXPECT_EQ(done.result, c.text) << c.code;
-        EXPECT_EQ(done.message, "");
+        EXPECT_EQ(done.kind, c.success ? PayResultKind::Paid : PayResultKind::Failed) << c.code;
+        EXPECT_EQ(done.text, c.success ? "" : c.text.value_or("")) << c.code;
         EXPECT_EQ(done.success, c.success);
         EXPECT_EQ(done.hiddenBefore, 1);
         EXPECT_EQ(payment->hidden, 1);
@@ -120,9 +130,9 @@ TEST_F(PayManagerTest, AlipayOutcomesByBothRoads)
     for (const auto& c : cases) {
         const auto [policyNo, price] = PaymentWorld::unpaidOrder(*sandbox);
         AlipaySDK::defaultService().setNextOutcome({c.status, c.road});
-        auto payment = pay(policyNo, price, 1);
+        auto payment = pay(policyNo, price, PayChannel::Alipay);
         ASSERT_EQ(payment->completions.size(), 1u) << c.status;
-        EXPECT_EQ(payment->completions[0].result, c.text) << c.status;
+        EXPECT_EQ(payment->completions[0].text, c.success ? "" : c.text.value_or("")) << c.status;
         EXPECT_EQ(payment->completions[0].success, c.success) << c.status;
         EXPECT_EQ(payment->completions[0].hiddenBefore, 1);
         EXPECT_EQ(PaymentWorld::stateOf(*sandbox, policyNo), c.success ? "2" : "0");
@@ -137,48 +147,39 @@ TEST_F(PayManagerTest, ServerRefusalsCompleteWithoutHidden)
 {
     const auto [expired, expiredPrice] = PaymentWorld::unpaidOrder(*sandbox, 0);
     PaymentWorld::setStartDate(*sandbox, expired, "2001-01-01");
-    auto payment = pay(expired, expiredPrice, 0);
+    auto payment = pay(expired, expiredPrice, PayChannel::WeChatPay);
     ASSERT_EQ(payment->completions.size(), 1u);
-    EXPECT_EQ(payment->completions[0].result, "701");
-    EXPECT_EQ(payment->completions[0].message, "");
+    EXPECT_EQ(payment->completions[0].kind, PayResultKind::Expired);
+    EXPECT_EQ(payment->completions[0].text, "");
     EXPECT_FALSE(payment->completions[0].success);
     EXPECT_EQ(payment->hidden, 0);
 
     // A price that is not the order's own, and an order already paid: "702" with the server's text.
     const auto [order, price] = PaymentWorld::unpaidOrder(*sandbox, 1);
-    payment = pay(order, "0.01", 1);
+    payment = pay(order, "0.01", PayChannel::Alipay);
     ASSERT_EQ(payment->completions.size(), 1u);
-    EXPECT_EQ(payment->completions[0].result, "702");
-    EXPECT_EQ(payment->completions[0].message, "支付金额与订单金额不符");
+    EXPECT_EQ(payment->completions[0].kind, PayResultKind::Abnormal);
+    EXPECT_EQ(payment->completions[0].text, "支付金额与订单金额不符");
     EXPECT_EQ(payment->hidden, 0);
-    pay(order, price, 0);
-    payment = pay(order, price, 0);
+    pay(order, price, PayChannel::WeChatPay);
+    payment = pay(order, price, PayChannel::WeChatPay);
     ASSERT_EQ(payment->completions.size(), 1u);
-    EXPECT_EQ(payment->completions[0].result, "702");
-    EXPECT_NE(payment->completions[0].message.find("已支付"), std::string::npos);
+    EXPECT_EQ(payment->completions[0].kind, PayResultKind::Abnormal);
+    EXPECT_NE(payment->completions[0].text.find("已支付"), std::string::npos);
 
-    // Any other code, and a transport failure: the one server text, no message.
+    // Any other code, and a transport failure: the one server text.
     answerWith(R"({"resultCode":"500","resultMsg":"内部错误"})");
-    payment = pay(order, price, 0);
+    payment = pay(order, price, PayChannel::WeChatPay);
     ASSERT_EQ(payment->completions.size(), 1u);
-    EXPECT_EQ(payment->completions[0].result, PayManager::kServerErrorText);
-    EXPECT_EQ(payment->completions[0].message, "");
+    EXPECT_EQ(payment->completions[0].kind, PayResultKind::Failed);
+    EXPECT_EQ(payment->completions[0].text, PayManager::kServerErrorText);
     answerWith("not json");
-    EXPECT_EQ(pay(order, price, 1)->completions.at(0).result, PayManager::kServerErrorText);
+    EXPECT_EQ(pay(order, price, PayChannel::Alipay)->completions.at(0).text, PayManager::kServerErrorText);
     pointAtClosedPort();
-    payment = pay(order, price, 1);
+    payment = pay(order, price, PayChannel::Alipay);
     ASSERT_EQ(payment->completions.size(), 1u);
-    EXPECT_EQ(payment->completions[0].result, PayManager::kServerErrorText);
+    EXPECT_EQ(payment->completions[0].text, PayManager::kServerErrorText);
     EXPECT_EQ(payment->hidden, 0);
-}
-
-TEST_F(PayManagerTest, AnUnknownChannelSendsNothing)
-{
-    const auto [order, price] = PaymentWorld::unpaidOrder(*sandbox);
-    auto payment = pay(order, price, 2, "0", 0.3);
-    EXPECT_TRUE(payment->completions.empty());
-    EXPECT_EQ(payment->hidden, 0);
-    EXPECT_TRUE(sandbox->receivedRequests().empty());
 }
 
 TEST_F(PayManagerTest, AForgedReturningURLDoesNotMarkAnOrderPaid)
@@ -187,16 +188,14 @@ TEST_F(PayManagerTest, AForgedReturningURLDoesNotMarkAnOrderPaid)
     const auto [order, price] = PaymentWorld::unpaidOrder(*sandbox);
     WeChatKit::setNextPayOutcome({-2, false}); // cancelled in WeChat, which never answers; another application does
     auto payment = std::make_shared<Payment>();
-    PayManager::doPayWithOrderId(order, price, 0, "0", nullptr,
-                                 [payment](const std::optional<std::string>& result, const std::string&, bool ok) {
-                                     payment->completions.push_back({result, "", ok, 0});
-                                 });
+    PayManager::pay({.channel = PayChannel::WeChatPay, .policyNumbers = {order}, .price = price}, nullptr,
+                    recorder(payment));
     waitFor([] { return !WeChatKit::payRequests().empty(); });
     settle(0.2);
     application.handleOpenURL(weChatURL(0));
     awaitCompletion(*payment);
     ASSERT_EQ(payment->completions.size(), 1u);
-    EXPECT_EQ(payment->completions[0].result, PayManager::kUnconfirmedText);
+    EXPECT_EQ(payment->completions[0].text, PayManager::kUnconfirmedText);
     EXPECT_FALSE(payment->completions[0].success);
     EXPECT_EQ(PaymentWorld::stateOf(*sandbox, order), "0");
 
@@ -204,10 +203,8 @@ TEST_F(PayManagerTest, AForgedReturningURLDoesNotMarkAnOrderPaid)
     AlipaySDK::defaultService().setNextOutcome({"9000", AlipaySDK::Outcome::Road::NoAnswer});
     AlipaySDK::defaultService().setPaymentObserver(nullptr);
     payment = std::make_shared<Payment>();
-    PayManager::doPayWithOrderId(order, price, 1, "0", nullptr,
-                                 [payment](const std::optional<std::string>& result, const std::string&, bool ok) {
-                                     payment->completions.push_back({result, "", ok, 0});
-                                 });
+    PayManager::pay({.channel = PayChannel::Alipay, .policyNumbers = {order}, .price = price}, nullptr,
+                    recorder(payment));
     waitFor([] { return !AlipaySDK::defaultService().paidOrders().empty(); });
     settle(0.2);
     application.handleOpenURL(AlipaySDK::resultURL("travonixalipay", {{"resultStatus", "9000"}}));
@@ -221,7 +218,7 @@ TEST_F(PayManagerTest, ReturningURLsReachOnlyTheirChannelAndOnlyOnce)
 {
     const auto [order, price] = PaymentWorld::unpaidOrder(*sandbox);
     WeChatKit::setNextPayOutcome({-2, true});
-    auto payment = pay(order, price, 0);
+    auto payment = pay(order, price, PayChannel::WeChatPay);
     ASSERT_EQ(payment->completions.size(), 1u);
 
     // A stray answer later calls nothing; a URL of neither channel is declined and changes nothing.
@@ -239,23 +236,23 @@ TEST_F(PayManagerTest, ALateAnswerOfAnEarlierWeChatPaymentReachesTheLatestOne)
     const auto [first, firstPrice] = PaymentWorld::unpaidOrder(*sandbox, 0);
     const auto [second, secondPrice] = PaymentWorld::unpaidOrder(*sandbox, 1);
     WeChatKit::setNextPayOutcome({-2, false});
-    auto one = pay(first, firstPrice, 0, "0", 0.5);
-    auto two = pay(second, secondPrice, 0, "0", 0.5);
+    auto one = pay(first, firstPrice, PayChannel::WeChatPay, 0.5);
+    auto two = pay(second, secondPrice, PayChannel::WeChatPay, 0.5);
     EXPECT_TRUE(one->completions.empty() && two->completions.empty());
     UIApplication::sharedApplication().handleOpenURL(weChatURL(-2));
     settle();
     EXPECT_TRUE(one->completions.empty());
     ASSERT_EQ(two->completions.size(), 1u);
-    EXPECT_EQ(two->completions[0].result, "您取消了支付");
+    EXPECT_EQ(two->completions[0].text, "您取消了支付");
 }
 
 TEST_F(PayManagerTest, AWeChatPaymentThatCannotBeSentFailsWithAText)
 {
     UIApplication::sharedApplication().setURLSchemeAvailable("weixin", false);
     const auto [order, price] = PaymentWorld::unpaidOrder(*sandbox);
-    auto payment = pay(order, price, 0);
+    auto payment = pay(order, price, PayChannel::WeChatPay);
     ASSERT_EQ(payment->completions.size(), 1u);
-    EXPECT_EQ(payment->completions[0].result, WXPayManager::kNotSentText);
+    EXPECT_EQ(payment->completions[0].text, WXPayManager::kNotSentText);
     EXPECT_FALSE(payment->completions[0].success);
     EXPECT_EQ(payment->hidden, 1);
 }
@@ -267,11 +264,17 @@ TEST_F(PayManagerTest, SeveralOrdersArePaidTogether)
     const long cents = std::lround(std::stod(firstPrice) * 100) + std::lround(std::stod(secondPrice) * 100);
     char total[32];
     std::snprintf(total, sizeof total, "%ld.%02ld", cents / 100, cents % 100);
-    const std::string numbers = nlohmann::json::array({first, second}).dump(2);
-    auto payment = pay(numbers, total, 1, "1");
+    auto payment = pay({.channel = PayChannel::Alipay,
+                        .orders = PaidOrders::Several,
+                        .policyNumbers = {first, second},
+                        .price = total});
     ASSERT_EQ(payment->completions.size(), 1u);
     EXPECT_TRUE(payment->completions[0].success);
-    EXPECT_EQ(lastParameters("/pay/doalipayRequest")["policyNo"], numbers);
+    // The server reads the numbers as a JSON array text, indented by two, and "payType" "1".
+    EXPECT_EQ(lastParameters("/pay/doalipayRequest"),
+              (nlohmann::json{{"policyNo", "[\n  \"" + first + "\",\n  \"" + second + "\"\n]"},
+                              {"price", total},
+                              {"payType", "1"}}));
     EXPECT_EQ(PaymentWorld::stateOf(*sandbox, first), "2");
     EXPECT_EQ(PaymentWorld::stateOf(*sandbox, second), "2");
 
@@ -301,7 +304,7 @@ TEST_F(PayManagerTest, ANoticeThatReachesTheServerLateIsFoundByAskingAgain)
     std::string prepayId;
     WeChatKit::setPaymentObserver([&](const WeChatKit::PayReq& request, int) { prepayId = request.prepayId; });
     WeChatKit::setNextPayOutcome({0, true});
-    auto payment = pay(order, price, 0, "0", 0.5);
+    auto payment = pay(order, price, PayChannel::WeChatPay, 0.5);
     ASSERT_TRUE(waitForRequests("/pay/queryPayResult", 1));
     EXPECT_TRUE(payment->completions.empty()) << "not paid yet: the application asks again";
     ASSERT_TRUE(PaymentProvider().notifyWeChatPayment(sandbox->baseURL(), prepayId));
@@ -316,7 +319,7 @@ TEST_F(PayManagerTest, OnlyTheProvidersSignedNoticeOfTheRightAmountMarksAnOrderP
     const auto [order, price] = PaymentWorld::unpaidOrder(*sandbox);
     AlipaySDK::defaultService().setPaymentObserver(nullptr);
     AlipaySDK::defaultService().setNextOutcome({"9000", AlipaySDK::Outcome::Road::NoAnswer});
-    pay(order, price, 1, "0", 0.5);
+    pay(order, price, PayChannel::Alipay, 0.5);
     ASSERT_TRUE(waitFor([] { return !AlipaySDK::defaultService().paidOrders().empty(); }));
     const std::string text = AlipaySDK::defaultService().paidOrders().back().orderString;
     const auto field = [&](const std::string& key) {
@@ -365,8 +368,8 @@ TEST_F(PayManagerTest, OnlyTheBooleanTrueConfirmsAPaymentAndNoOtherPaidValueThro
     for (const auto& c : cases) {
         answerWith(c.reply);
         std::optional<bool> answer;
-        PayManager::confirmPaidWithOrderId(
-            "P1", "0", [&](bool paid) { answer = paid; }, 1);
+        PayManager::confirmPaid(
+            {.policyNumbers = {"P1"}}, [&](bool paid) { answer = paid; }, 1);
         ASSERT_TRUE(waitFor([&] { return answer.has_value(); })) << c.reply;
         EXPECT_EQ(*answer, c.paid) << c.reply;
     }

@@ -1,4 +1,4 @@
-#include "net/CircleImageModel.h"
+#include "catalogue/CircleImageModel.h"
 
 using ModelMapping::Presence;
 

@@ -1,4 +1,4 @@
-#include "net/FlightCityModel.h"
+#include "flights/FlightCityModel.h"
 
 using ModelMapping::Presence;
 

@@ -1,8 +1,8 @@
-// The picture-list and flight-city service against the sandbox and against replies a stub shapes.
+// The picture-list service against the sandbox and against replies a stub shapes.
 #include "SandboxFixture.h"
 #include "StubServer.h"
 
-#include "net/FlightCore.h"
+#include "catalogue/BannerCore.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,12 @@ struct ListOutcome {
     std::optional<NSError> failure;
 };
 
-class FlightCoreTest : public SandboxFixture {
+class BannerCoreTest : public SandboxFixture {
 protected:
     std::shared_ptr<ListOutcome> circleImages(const std::string& pictureType)
     {
         auto outcome = std::make_shared<ListOutcome>();
-        FlightCore::getCircleImageWithType("1", pictureType, [outcome](Expected<std::vector<CircleImageModel>> list) {
+        BannerCore::getCircleImageWithType("1", pictureType, [outcome](Expected<std::vector<CircleImageModel>> list) {
             if (list)
                 outcome->list = std::move(*list);
             else
@@ -50,7 +50,7 @@ nlohmann::json item(const std::string& id)
             {"productId", "77"}};
 }
 
-TEST_F(FlightCoreTest, BannerListFromTheSandbox)
+TEST_F(BannerCoreTest, BannerListFromTheSandbox)
 {
     auto outcome = circleImages("4");
     ASSERT_FALSE(outcome->failure) << outcome->failure->localizedDescription;
@@ -64,26 +64,7 @@ TEST_F(FlightCoreTest, BannerListFromTheSandbox)
     EXPECT_EQ(request.parameters["pictureType"], "4");
 }
 
-TEST_F(FlightCoreTest, FlightCitiesFromTheSandbox)
-{
-    bool done = false;
-    std::optional<std::vector<FlightCityModel>> cities;
-    FlightCore::getFlightLocationPortSuccess([&](Expected<std::vector<FlightCityModel>> list) {
-        if (list)
-            cities = std::move(*list);
-        done = true;
-    });
-    ASSERT_TRUE(waitFor([&] { return done; }));
-    ASSERT_TRUE(cities);
-    ASSERT_FALSE(cities->empty());
-    EXPECT_FALSE(cities->front().szm.empty());
-    // The empty "name" is sent but left out of the signature, which the sandbox accepted.
-    const auto request = sandbox->receivedRequests().back();
-    EXPECT_TRUE(request.signatureValid);
-    EXPECT_EQ(request.parameters["name"], "");
-}
-
-TEST_F(FlightCoreTest, ListsAreBuiltAllOrNothing)
+TEST_F(BannerCoreTest, ListsAreBuiltAllOrNothing)
 {
     StubServer stub;
     pointAt(stub);
@@ -133,7 +114,7 @@ TEST_F(FlightCoreTest, ListsAreBuiltAllOrNothing)
     }
 }
 
-TEST_F(FlightCoreTest, HeaderRefusalIsTheCoresText)
+TEST_F(BannerCoreTest, HeaderRefusalIsTheCoresText)
 {
     StubServer stub([](const httplib::Request&, httplib::Response& response) {
         response.set_header("x-travonix-res", "1003/0///1");
