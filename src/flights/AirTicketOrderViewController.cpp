@@ -284,7 +284,7 @@ void AirTicketOrderViewController::orderCreated(Expected<std::string> orderId)
     hideLoading();
     m_submitting = false;
     if (!orderId)
-        return promptMessage(orderId.error().localizedDescription);
+        return promptFailure(orderId.error());
     // The order made before from this form is replaced only once the new one exists.
     const std::string earlier = m_orderId;
     m_orderId = *orderId;
@@ -386,7 +386,7 @@ void AirTicketOrderViewController::refundAsked(Expected<Done> asked)
 {
     m_refunding = false;
     if (!asked)
-        return promptMessage(asked.error().localizedDescription);
+        return promptFailure(asked.error());
     NSNotificationCenter::defaultCenter().postNotificationName(KpaySuccessOrRefundNotification);
     // The toast stays over the list the form returns to, not on the form leaving the screen.
     promptMessageOnLeaving("申请退票成功");

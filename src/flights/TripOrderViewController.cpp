@@ -174,7 +174,7 @@ void TripOrderViewController::requsetDataWithIndex(long tab)
                                               if (!self)
                                                   return;
                                               if (!orders) {
-                                                  self->promptMessage(orders.error().localizedDescription);
+                                                  self->promptFailure(orders.error());
                                                   if (auto header = ScrollViewRefresh::header(self->tableOfTab(tab)))
                                                       header->endRefreshing();
                                                   return;

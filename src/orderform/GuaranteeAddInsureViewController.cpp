@@ -138,7 +138,7 @@ void GuaranteeAddInsureViewController::saveHolder(const PolicyHolder& holder)
             if (!saved) {
                 if (self) {
                     self->m_saving = false;
-                    self->promptMessage(saved.error().localizedDescription);
+                    self->promptFailure(saved.error());
                 }
                 return;
             }

@@ -135,7 +135,7 @@ void GuaranteeInsuredViewController::takeSavedPersons(Expected<std::vector<Insur
     hideLoading();
     if (!saved) {
         hideView();
-        promptMessage(saved.error().localizedDescription);
+        promptFailure(saved.error());
         return;
     }
     m_dataArray.clear();

@@ -67,26 +67,9 @@ std::vector<InsuredModel> insuredList(const nlohmann::json& payload)
     return people;
 }
 
-// Sends one call of the order form's people through the newer core.
-template <class T>
-void postToNewerCore(std::string url, nlohmann::json parameters,
-                     std::function<Expected<T>(nlohmann::json payload)> decode, ServiceAnswer<T> answer)
-{
-    ServiceCall::callForPayload<T>(ServiceRequest::withoutSecurityHeader(std::move(url), std::move(parameters)),
-                                   std::move(decode), std::move(answer));
-}
-
 Expected<InsuredModel> personOf(const nlohmann::json& payload)
 {
     return InsuredModel::modelWithDictionary(payload);
-}
-
-// Sends one call through the older core, whose success carries nothing the caller reads.
-std::shared_ptr<NSURLSessionDataTask> postToOlderCore(const std::string& path, nlohmann::json parameters,
-                                                      ServiceAnswer<Done> answer)
-{
-    return ServiceCall::callForPayload<Done>(ServiceRequest::olderAtPath(path, std::move(parameters)),
-                                             ServiceCall::nothingToRead, std::move(answer));
 }
 
 } // namespace
@@ -96,8 +79,9 @@ void GuaranteeOrderNetCore::requestPolicyHolderListWithUserid(const std::string&
 {
     if (isBlank(userid))
         return failLater(std::move(answer), kNotSignedInText);
-    postToNewerCore<std::optional<PolicyHolder>>(
-        AFNetworkCore::baseURLString() + "/policy/getPolicyone", {{"userid", userid}},
+    ServiceCall::callForPayload<std::optional<PolicyHolder>>(
+        ServiceRequest::withoutSecurityHeader(AFNetworkCore::baseURLString() + "/policy/getPolicyone",
+                                              {{"userid", userid}}),
         [](nlohmann::json payload) -> Expected<std::optional<PolicyHolder>> {
             if (!payload.is_array() || payload.empty() || !payload.front().is_object())
                 return std::optional<PolicyHolder>();
@@ -111,8 +95,9 @@ void GuaranteeOrderNetCore::requestAcciInsuredListWithUserid(const std::string& 
 {
     if (isBlank(userid))
         return failLater(std::move(answer), kNotSignedInText);
-    postToNewerCore<std::vector<InsuredModel>>(
-        AFNetworkCore::getURLStringByKey("getAcciInsuredList"), {{"userid", userid}},
+    ServiceCall::callForPayload<std::vector<InsuredModel>>(
+        ServiceRequest::withoutSecurityHeader(AFNetworkCore::getURLStringByKey("getAcciInsuredList"),
+                                              {{"userid", userid}}),
         [](nlohmann::json payload) -> Expected<std::vector<InsuredModel>> { return insuredList(payload); },
         std::move(answer));
 }
@@ -129,8 +114,10 @@ void GuaranteeOrderNetCore::requestAddInsuredWithUserid(const std::string& useri
                                  {"docType", docType},     {"docNo", docNo},
                                  {"birthDate", birthDate}, {"appliRelation", appliRelation},
                                  {"phoneNo", phoneNo},     {"passportcode", passportcode}};
-    postToNewerCore<InsuredModel>(AFNetworkCore::getURLStringByKey("addPolicyUserTegether"), std::move(parameters),
-                                  personOf, std::move(answer));
+    ServiceCall::callForPayload<InsuredModel>(
+        ServiceRequest::withoutSecurityHeader(AFNetworkCore::getURLStringByKey("addPolicyUserTegether"),
+                                              std::move(parameters)),
+        personOf, std::move(answer));
 }
 
 void GuaranteeOrderNetCore::requestDelInsuredWithUserid(const std::string& userid, const std::string& acciInsuredid,
@@ -143,8 +130,9 @@ void GuaranteeOrderNetCore::requestDelInsuredWithUserid(const std::string& useri
         return failLater(std::move(answer), kMissingInsuredText);
     nlohmann::json parameters = {{"userid", userid}, {"acciInsuredid", acciInsuredid}, {"type", type}};
     putIfPresent(parameters, "policyNo", policyNo);
-    postToNewerCore<Done>(AFNetworkCore::getURLStringByKey("deleteAcciInsured"), std::move(parameters),
-                          ServiceCall::nothingToRead, std::move(answer));
+    ServiceCall::callForPayload<Done>(ServiceRequest::withoutSecurityHeader(
+                                          AFNetworkCore::getURLStringByKey("deleteAcciInsured"), std::move(parameters)),
+                                      ServiceCall::nothingToRead, std::move(answer));
 }
 
 void GuaranteeOrderNetCore::requestEditInsuredWithPolicyUserId(
@@ -166,8 +154,10 @@ void GuaranteeOrderNetCore::requestEditInsuredWithPolicyUserId(
                                  {"phoneNo", phoneNo},
                                  {"passportcode", passportcode}};
     putIfPresent(parameters, "policyNo", policyNo);
-    postToNewerCore<InsuredModel>(AFNetworkCore::getURLStringByKey("updatePolicyUser"), std::move(parameters), personOf,
-                                  std::move(answer));
+    ServiceCall::callForPayload<InsuredModel>(
+        ServiceRequest::withoutSecurityHeader(AFNetworkCore::getURLStringByKey("updatePolicyUser"),
+                                              std::move(parameters)),
+        personOf, std::move(answer));
 }
 
 void GuaranteeOrderNetCore::requestAddOrderWithStartDate(const AddOrderRequest& request,
@@ -205,8 +195,9 @@ void GuaranteeOrderNetCore::requestAddOrderWithStartDate(const AddOrderRequest& 
                 r.itemDistrictCode, r.itemDistrictCname, r.situation);
     // An order comes back as an object with its number and price; anything else is a damaged reply,
     // which keeps the number of an order the server made all the same (its price unreadable).
-    postToNewerCore<PlacedOrder>(
-        AFNetworkCore::getURLStringByKey("createLocalOrder"), std::move(parameters),
+    ServiceCall::callForPayload<PlacedOrder>(
+        ServiceRequest::withoutSecurityHeader(AFNetworkCore::getURLStringByKey("createLocalOrder"),
+                                              std::move(parameters)),
         [](nlohmann::json payload) -> Expected<PlacedOrder> {
             if (auto order = PlacedOrder::fromReply(payload))
                 return std::move(*order);
@@ -256,14 +247,16 @@ std::shared_ptr<NSURLSessionDataTask> GuaranteeOrderNetCore::updateOrderWithUser
     putProperty(parameters, r.itemProvinceCode, r.itemProvinceCname, r.itemCityCode, r.itemCityCname,
                 r.itemDistrictCode, r.itemDistrictCname, r.situation);
 
-    return postToOlderCore("/policy/updateOrder", std::move(parameters), std::move(answer));
+    return ServiceCall::callForPayload<Done>(ServiceRequest::olderAtPath("/policy/updateOrder", std::move(parameters)),
+                                             ServiceCall::nothingToRead, std::move(answer));
 }
 
 std::shared_ptr<NSURLSessionDataTask>
 GuaranteeOrderNetCore::batchDelteOrderIDs(const std::vector<std::string>& policyNos, ServiceAnswer<Done> answer)
 {
-    return postToOlderCore("/policy/deletePolicy", {{"policyNosJson", nlohmann::json(policyNos).dump()}},
-                           std::move(answer));
+    return ServiceCall::callForPayload<Done>(
+        ServiceRequest::olderAtPath("/policy/deletePolicy", {{"policyNosJson", nlohmann::json(policyNos).dump()}}),
+        ServiceCall::nothingToRead, std::move(answer));
 }
 
 std::shared_ptr<NSURLSessionDataTask>

@@ -274,7 +274,7 @@ void MyOrderViewController::takeAnswer(long tab, const PagedList<InsuranceOrderM
 
 void MyOrderViewController::takeFailure(long tab, long page, const NSError& error)
 {
-    promptMessage(error.localizedDescription);
+    promptFailure(error);
     endRefreshing(tab);
     // A further page that failed keeps the rows shown; the next load-more asks it again.
     // A page whose orders could not be read is told, and the rows shown stay.
