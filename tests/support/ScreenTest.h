@@ -52,12 +52,6 @@ inline void PrintTo(const CGRect& r, std::ostream* os)
 }
 #endif
 
-// Picture runs write screens for a person to look at and check nothing: they run only when
-// TRAVONIX_SNAPSHOT_DIR names a folder (scripts/snapshots.sh sets it), and skip otherwise.
-#define SKIP_UNLESS_SNAPSHOTS_ASKED()                                                                                  \
-    if (!std::getenv("TRAVONIX_SNAPSHOT_DIR"))                                                                         \
-    GTEST_SKIP() << "set TRAVONIX_SNAPSHOT_DIR to write the pictures"
-
 // The one fixture for screen tests: a manual clock, a fresh platform (every singleton reset,
 // the keyboard language included), a key window of the chosen screen size, and finders and
 // touches that go the way a person's hand does (through the touch simulator).

@@ -1,4 +1,5 @@
 #include "CatalogueScreenTest.h"
+#include "ViewRelations.h"
 
 #include "SocialShareKit.h"
 #include "UIApplication.h"
@@ -324,23 +325,23 @@ TEST_F(GuaranteeDetailTest, ClausesOpenInTheDocumentViewer)
     EXPECT_NE(page->htmlStr().find("条款"), std::string::npos);
 }
 
-TEST_F(GuaranteeDetailTest, Snapshots)
+// At both screen sizes the first plan's page loads into the "产品方案" row, which grows to its
+// height without a chevron, across the whole screen.
+TEST_F(GuaranteeDetailTest, ThePlanPageRowGrowsToItsPageAtBothSizes)
 {
-    SKIP_UNLESS_SNAPSHOTS_ASKED();
-    open("5");
-    waitFor([&] { return detail->cellheight() > 0; }, 2.0);
-    drain();
-    snapshotIfAsked("product-detail");
-}
-
-TEST_F(GuaranteeDetailTest, Snapshot320)
-{
-    SKIP_UNLESS_SNAPSHOTS_ASKED();
-    useScreenSize(CGSizeMake(320, 568));
-    open("2");
-    waitFor([&] { return detail->cellheight() > 0; }, 2.0);
-    drain();
-    snapshotIfAsked("product-detail");
+    for (const auto& [size, id] : {std::pair{CGSizeMake(375, 667), "5"}, {CGSizeMake(320, 568), "2"}}) {
+        SCOPED_TRACE(size.width);
+        useScreenSize(size);
+        open(id);
+        ASSERT_TRUE(waitFor([&] { return detail->cellheight() > 0; }));
+        drain();
+        snapshotIfAsked("product-detail");
+        auto plan = row("产品方案");
+        ASSERT_NE(plan, nullptr);
+        EXPECT_FALSE(chevronShown("产品方案"));
+        EXPECT_GE(plan->frame().size.height, detail->cellheight());
+        EXPECT_EQ(ViewRelations::onScreen(*plan).size.width, size.width);
+    }
 }
 
 } // namespace
