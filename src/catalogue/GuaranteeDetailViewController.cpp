@@ -469,13 +469,16 @@ void GuaranteeDetailViewController::shareWithType(long type)
     content.text = detail.productspecialty.value_or("");
     content.sinaResourceType = SocialShareKit::URLResourceType::Default;
     if (type == GuaranteeShareTypeWechatTimeline) {
-        Money fee;
+        // The first plan's first fee tier in whole yuan; a fee that is no price leaves the amount out,
+        // as the product card does.
+        std::optional<Money> fee;
         if (detail.productplans && !detail.productplans->empty() && detail.productplans->front().timecosts &&
             !detail.productplans->front().timecosts->empty())
-            fee = detail.productplans->front().timecosts->front().insurancefee.value_or(Money());
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, " %.0f元起", static_cast<double>(fee.cents()) / 100.0);
-        content.title += buffer;
+            fee = detail.productplans->front().timecosts->front().fee();
+        char amount[32] = "";
+        if (fee)
+            std::snprintf(amount, sizeof amount, "%.0f", static_cast<double>(fee->cents()) / 100.0);
+        content.title += " " + std::string(amount) + "元起";
     } else if (type == GuaranteeShareTypeSina) {
         content.text = detail.productname.value_or("") + content.link;
     }

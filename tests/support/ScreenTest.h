@@ -52,12 +52,6 @@ inline void PrintTo(const CGRect& r, std::ostream* os)
 }
 #endif
 
-// Picture runs write screens for a person to look at and check nothing: they run only when
-// TRAVONIX_SNAPSHOT_DIR names a folder (scripts/snapshots.sh sets it), and skip otherwise.
-#define SKIP_UNLESS_SNAPSHOTS_ASKED()                                                                                  \
-    if (!std::getenv("TRAVONIX_SNAPSHOT_DIR"))                                                                         \
-    GTEST_SKIP() << "set TRAVONIX_SNAPSHOT_DIR to write the pictures"
-
 // The one fixture for screen tests: a manual clock, a fresh platform (every singleton reset,
 // the keyboard language included), a key window of the chosen screen size, and finders and
 // touches that go the way a person's hand does (through the touch simulator).
@@ -83,9 +77,11 @@ protected:
         PlatformTest::TearDown();
     }
 
-    // Every platform singleton back to its launch state.
+    // Every platform singleton back to its launch state. Pictures an earlier test was still fetching
+    // are dropped: their sandbox is gone and the run loop that would deliver them was emptied.
     static void resetPlatform()
     {
+        WebImageManager::sharedManager().cancelAll();
         UITouchSimulator::reset();
         UIApplication::sharedApplication().reset();
         UIScreen::mainScreen().reset();
@@ -460,8 +456,9 @@ protected:
         return !png.empty() && file.write(png.data(), static_cast<std::streamsize>(png.size())).good();
     }
     // When TRAVONIX_SNAPSHOT_DIR names a folder, writes the screen there as "<name>-<width>.png",
-    // so that a person can look at it; otherwise does nothing. Pictures still downloading are
-    // waited for (a few seconds at most), so that a screen is pictured the same way each run.
+    // so that a person can look at it; otherwise does nothing. Pictures still downloading or
+    // decoding are waited for (a few seconds at most), so that a screen is pictured the same way
+    // each run.
     void snapshotIfAsked(const std::string& name)
     {
         const char* folder = std::getenv("TRAVONIX_SNAPSHOT_DIR");
@@ -471,6 +468,12 @@ protected:
         // The screen settles first: pushes, bar colours and other animations run to their end.
         for (int frame = 0; frame < 180 && UIView::hasDrawnAnimations(false); ++frame)
             clock->advance(1.0 / 60);
+        // A picture drawn for the first time is decoded on a worker and left out of the frame that
+        // asks for it: a first drawing asks for every picture on the screen, the workers finish, and
+        // the drawing that is written shows them all.
+        picture();
+        dispatch_background_wait_idle_for(5);
+        settle();
         snapshot(std::string(folder) + "/" + name + "-" +
                  std::to_string(static_cast<int>(UIScreen::mainScreen().bounds().size.width)) + ".png");
     }

@@ -1,5 +1,6 @@
 // The second design of the Guarantee tab and its announcement ticker.
 #include "CatalogueScreenTest.h"
+#include "ViewRelations.h"
 
 #include "UIButton.h"
 #include "UIScrollView.h"
@@ -39,6 +40,8 @@ protected:
 TEST_F(AlternativeTabTest, LoadsBannersAndThemesAndItsTapsOpenNothing)
 {
     open();
+    drain(1.0);
+    snapshotIfAsked("guarantee-new-tab");
     EXPECT_EQ(requestsTo("/picture/getCircleImage").back()["pictureType"], "4");
     auto list = find<UITableView>();
     ASSERT_NE(list, nullptr);
@@ -107,21 +110,29 @@ TEST_F(AlternativeTabTest, ATappedTitleReportsItsIndexWhenSomeoneListens)
     EXPECT_EQ(tapped, std::vector<long>{1});
 }
 
-TEST_F(AlternativeTabTest, Snapshots)
+// At 320 x 568 the four category buttons stand two by two across the screen, each title whole,
+// above the ticker.
+TEST_F(AlternativeTabTest, TheCategoriesStandTwoByTwoAtTheSmallScreen)
 {
-    SKIP_UNLESS_SNAPSHOTS_ASKED();
-    open();
-    drain(1.0);
-    snapshotIfAsked("guarantee-new-tab");
-}
-
-TEST_F(AlternativeTabTest, Snapshot320)
-{
-    SKIP_UNLESS_SNAPSHOTS_ASKED();
     useScreenSize(CGSizeMake(320, 568));
     open();
     drain(1.0);
     snapshotIfAsked("guarantee-new-tab");
+    const std::vector<std::string> titles = {"旅游出行", "健康无忧", "交通安全", "个人财产"};
+    std::vector<std::shared_ptr<UIButton>> buttons;
+    for (const auto& title : titles) {
+        auto shown = button(title);
+        ASSERT_NE(shown, nullptr) << title;
+        EXPECT_TRUE(ViewRelations::isInside(*shown, *window)) << title;
+        EXPECT_TRUE(ViewRelations::fitsText(*shown->titleLabel())) << title;
+        buttons.push_back(shown);
+    }
+    EXPECT_TRUE(ViewRelations::isLeftOf(*buttons[0], *buttons[1]));
+    EXPECT_TRUE(ViewRelations::isLeftOf(*buttons[2], *buttons[3]));
+    EXPECT_TRUE(ViewRelations::isBelow(*buttons[2], *buttons[0]));
+    EXPECT_TRUE(ViewRelations::isBelow(*buttons[3], *buttons[1]));
+    ASSERT_NE(ticker(), nullptr);
+    EXPECT_TRUE(ViewRelations::isBelow(*ticker(), *buttons[2]));
 }
 
 } // namespace

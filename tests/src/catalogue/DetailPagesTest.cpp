@@ -254,26 +254,45 @@ TEST_F(ScrollingDetailTest, PagesDockAtTheTopAndAPullHandsScrollingBack)
     EXPECT_FALSE(docked());
 }
 
-TEST_F(ScrollingDetailTest, Snapshots)
+// Docked at the top, the pages' tab "产品条款" shows the clauses there, the pages still docked.
+TEST_F(ScrollingDetailTest, TheClausesTabOfTheDockedPagesShowsTheClauses)
 {
-    SKIP_UNLESS_SNAPSHOTS_ASKED();
     open("5");
     drain(1.0);
     snapshotIfAsked("product-detail-scrolling");
     detail->scrollView()->setContentOffset(CGPointMake(0, dockingLine()));
+    ASSERT_TRUE(docked());
     ASSERT_TRUE(tap("产品条款"));
     advance(0.3);
     drain(1.0);
     snapshotIfAsked("product-detail-docked");
+    EXPECT_EQ(detail->projectInfoView()->selectedTab(), 2);
+    EXPECT_TRUE(docked());
+    EXPECT_NEAR(ViewRelations::onScreen(*detail->projectInfoView()).origin.y,
+                ViewRelations::onScreen(*detail->view()).origin.y, ViewRelations::kSlack);
+    ASSERT_TRUE(
+        waitFor([&] { return detail->projectInfoView()->webView2()->pageText().find("条款") != std::string::npos; }));
 }
 
-TEST_F(ScrollingDetailTest, Snapshot320)
+// At 320 x 568 each plan button of a three-plan product shows whole in its box, apart from the others,
+// and the pages start under the box.
+TEST_F(ScrollingDetailTest, PlanButtonsFitTheSmallScreen)
 {
-    SKIP_UNLESS_SNAPSHOTS_ASKED();
     useScreenSize(CGSizeMake(320, 568));
     open("2");
     drain(1.0);
     snapshotIfAsked("product-detail-scrolling");
+    auto projects = detail->projectView();
+    const auto plans = planButtonsOf(projects);
+    ASSERT_EQ(plans.size(), 3u);
+    for (size_t i = 0; i < plans.size(); ++i) {
+        EXPECT_TRUE(ViewRelations::isInside(*plans[i], *projects)) << i;
+        EXPECT_TRUE(ViewRelations::isInside(*plans[i], *window)) << i;
+        EXPECT_TRUE(ViewRelations::fitsText(*plans[i]->titleLabel())) << i;
+        for (size_t j = i + 1; j < plans.size(); ++j)
+            EXPECT_TRUE(ViewRelations::doNotOverlap(*plans[i], *plans[j])) << i << " and " << j;
+    }
+    EXPECT_TRUE(ViewRelations::isBelow(*detail->projectInfoView(), *projects));
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "CatalogueScreenTest.h"
+#include "ViewRelations.h"
 
+#include "SocialShareKit.h"
+#include "UIApplication.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
 #include "UIImage.h"
@@ -69,6 +72,18 @@ protected:
         return line ? line->text() : "";
     }
     std::shared_ptr<UIViewController> top() const { return navigation->topViewController(); }
+    // The sandbox sends `fee` as product 2's first plan's first fee tier (null: none at all).
+    void setFirstFee(const nlohmann::json& fee)
+    {
+        sandbox->withState([&](SandboxState& state) {
+            auto& product = *const_cast<nlohmann::json*>(state.store<CatalogueStore>().product("2"));
+            auto& tier = product["productplans"][0]["timecosts"][0];
+            if (fee.is_null())
+                tier.erase("insurancefee");
+            else
+                tier["insurancefee"] = fee;
+        });
+    }
 
     std::shared_ptr<UINavigationController> navigation;
     std::shared_ptr<GuaranteeDetailViewController> detail;
@@ -220,14 +235,7 @@ TEST_F(GuaranteeDetailTest, AFeeThatIsNoPriceShowsNoPriceOnTheDetailAndTheOrderF
     signIn("1", "2");
     for (const nlohmann::json& fee : {nlohmann::json("12abc"), nlohmann::json("-12.50"), nlohmann::json()}) {
         SCOPED_TRACE(fee.dump());
-        sandbox->withState([&](SandboxState& state) {
-            auto& product = *const_cast<nlohmann::json*>(state.store<CatalogueStore>().product("2"));
-            auto& tier = product["productplans"][0]["timecosts"][0];
-            if (fee.is_null())
-                tier.erase("insurancefee");
-            else
-                tier["insurancefee"] = fee;
-        });
+        setFirstFee(fee);
         open("2");
         EXPECT_EQ(price(), "价格:元/天");
 
@@ -244,6 +252,34 @@ TEST_F(GuaranteeDetailTest, AFeeThatIsNoPriceShowsNoPriceOnTheDetailAndTheOrderF
         EXPECT_EQ(top(), order);
         EXPECT_TRUE(requestsTo(sandbox->pathForKey("createLocalOrder")).empty());
         advance(2.5); // the refusal's toast goes
+    }
+}
+
+// The timeline's share title names the product and its price from the first plan's first fee tier;
+// a fee that is no price leaves the amount out, as the product card does.
+TEST_F(GuaranteeDetailTest, TheTimelineTitleLeavesOutAFeeThatIsNoPrice)
+{
+    UIApplication::sharedApplication().setURLSchemeAvailable("weixin", true);
+    struct Case {
+        nlohmann::json fee; // null: the tier sends none
+        const char* title;
+    };
+    const Case cases[] = {{nlohmann::json(7), "周末出游短期意外险 7元起"},
+                          {nlohmann::json("12abc"), "周末出游短期意外险 元起"},
+                          {nlohmann::json("-12.50"), "周末出游短期意外险 元起"},
+                          {nlohmann::json(), "周末出游短期意外险 元起"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fee.dump());
+        setFirstFee(c.fee);
+        open("2");
+        ASSERT_TRUE(tap(imageButton("guarantee_detail_share")));
+        ASSERT_TRUE(tap("朋友圈"));
+        const auto& posts = SocialShareKit::sharedManager().posts();
+        ASSERT_FALSE(posts.empty());
+        EXPECT_EQ(posts.back().platforms, std::vector<std::string>{"wxtimeline"});
+        ASSERT_TRUE(posts.back().settings.has_value());
+        EXPECT_EQ(posts.back().settings->title, c.title);
+        settle();
     }
 }
 
@@ -289,23 +325,23 @@ TEST_F(GuaranteeDetailTest, ClausesOpenInTheDocumentViewer)
     EXPECT_NE(page->htmlStr().find("条款"), std::string::npos);
 }
 
-TEST_F(GuaranteeDetailTest, Snapshots)
+// At both screen sizes the first plan's page loads into the "产品方案" row, which grows to its
+// height without a chevron, across the whole screen.
+TEST_F(GuaranteeDetailTest, ThePlanPageRowGrowsToItsPageAtBothSizes)
 {
-    SKIP_UNLESS_SNAPSHOTS_ASKED();
-    open("5");
-    waitFor([&] { return detail->cellheight() > 0; }, 2.0);
-    drain();
-    snapshotIfAsked("product-detail");
-}
-
-TEST_F(GuaranteeDetailTest, Snapshot320)
-{
-    SKIP_UNLESS_SNAPSHOTS_ASKED();
-    useScreenSize(CGSizeMake(320, 568));
-    open("2");
-    waitFor([&] { return detail->cellheight() > 0; }, 2.0);
-    drain();
-    snapshotIfAsked("product-detail");
+    for (const auto& [size, id] : {std::pair{CGSizeMake(375, 667), "5"}, {CGSizeMake(320, 568), "2"}}) {
+        SCOPED_TRACE(size.width);
+        useScreenSize(size);
+        open(id);
+        ASSERT_TRUE(waitFor([&] { return detail->cellheight() > 0; }));
+        drain();
+        snapshotIfAsked("product-detail");
+        auto plan = row("产品方案");
+        ASSERT_NE(plan, nullptr);
+        EXPECT_FALSE(chevronShown("产品方案"));
+        EXPECT_GE(plan->frame().size.height, detail->cellheight());
+        EXPECT_EQ(ViewRelations::onScreen(*plan).size.width, size.width);
+    }
 }
 
 } // namespace

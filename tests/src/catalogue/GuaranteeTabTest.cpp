@@ -96,6 +96,7 @@ protected:
 
 TEST_F(GuaranteeTabTest, FirstLoadShowsProductsThemesAndBannersFromTheSandbox)
 {
+    snapshotIfAsked("guarantee-tab");
     const auto first = lastProductRequest();
     EXPECT_EQ(first["type"], "0");
     EXPECT_EQ(first["orderBy"], "3");
@@ -292,25 +293,6 @@ TEST_F(GuaranteeTabTest, NoNetworkViewCoversTheTabUntilAReplyArrives)
     }));
 }
 
-TEST_F(GuaranteeTabTest, Snapshots)
-{
-    SKIP_UNLESS_SNAPSHOTS_ASKED();
-    snapshotIfAsked("guarantee-tab");
-}
-
-class GuaranteeTabSmallTest : public CatalogueScreenTest {};
-
-TEST_F(GuaranteeTabSmallTest, Snapshot320)
-{
-    SKIP_UNLESS_SNAPSHOTS_ASKED();
-    useScreenSize(CGSizeMake(320, 568));
-    auto tab = GuaranteeTableViewController::create();
-    show(UINavigationController::initWithRootViewController(tab));
-    ASSERT_TRUE(waitFor([&] { return !tab->recommendDataSource().empty() && !tab->specialThemeArray().empty(); }));
-    drain(1.0);
-    snapshotIfAsked("guarantee-tab");
-}
-
 } // namespace
 
 namespace {
@@ -445,8 +427,9 @@ TEST_F(GuaranteeTabCardsTest, NoLineOfACardRunsIntoAnother)
         useScreenSize(size);
         auto tab = GuaranteeTableViewController::create();
         show(UINavigationController::initWithRootViewController(tab));
-        ASSERT_TRUE(waitFor([&] { return !tab->recommendDataSource().empty(); }));
-        drain();
+        ASSERT_TRUE(waitFor([&] { return !tab->recommendDataSource().empty() && !tab->specialThemeArray().empty(); }));
+        drain(1.0);
+        snapshotIfAsked("guarantee-tab");
         auto list = find<UITableView>();
         for (int page = 0; page < 5 && !showsText("已经全部加载完毕"); ++page) {
             const size_t before = tab->recommendDataSource().size();

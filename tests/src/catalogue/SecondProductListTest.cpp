@@ -1,5 +1,6 @@
 // The second product list: its sort bar and category list send their codes, a row opens the detail.
 #include "CatalogueScreenTest.h"
+#include "ViewRelations.h"
 
 #include "UIImageView.h"
 #include "UITableView.h"
@@ -99,6 +100,8 @@ TEST_F(SecondProductListTest, FilterButtonTogglesTheListAndItsFrame)
         ASSERT_TRUE(tap(siftButton()));
         EXPECT_EQ(categoriesShown(), shown);
     }
+    drain(0.5);
+    snapshotIfAsked("second-product-list");
 }
 
 TEST_F(SecondProductListTest, ARowTapClosesTheFilterListAndOpensTheDetail)
@@ -177,22 +180,24 @@ TEST_F(SecondProductListTest, EveryCardsLinesLieInsideItAndApart)
     }
 }
 
-TEST_F(SecondProductListTest, Snapshots)
+// At 320 x 568 a guest's rows span the screen, one under the other, and the filter button stays
+// on the screen.
+TEST_F(SecondProductListTest, RowsSpanTheSmallScreen)
 {
-    SKIP_UNLESS_SNAPSHOTS_ASKED();
-    open();
-    ASSERT_TRUE(tap(siftButton()));
-    drain(0.5);
-    snapshotIfAsked("second-product-list");
-}
-
-TEST_F(SecondProductListTest, Snapshot320)
-{
-    SKIP_UNLESS_SNAPSHOTS_ASKED();
     useScreenSize(CGSizeMake(320, 568));
     open();
     drain(0.5);
     snapshotIfAsked("second-product-list");
+    const auto shown = rows();
+    ASSERT_GE(shown.size(), 2u);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(ViewRelations::onScreen(*shown[i]).size.width, 320) << i;
+        if (i > 0) {
+            EXPECT_TRUE(ViewRelations::isBelow(*shown[i], *shown[i - 1])) << i;
+        }
+    }
+    ASSERT_NE(siftButton(), nullptr);
+    EXPECT_TRUE(ViewRelations::isInside(*siftButton(), *window));
 }
 
 } // namespace

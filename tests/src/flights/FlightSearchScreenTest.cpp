@@ -199,15 +199,25 @@ TEST_F(FlightSearchScreenTest, PickerFetchesOnceGroupsAndSearches)
     EXPECT_EQ(recentButtons()[0]->currentTitle(), "厦门");
 }
 
-TEST_F(FlightSearchScreenTest, PickerSnapshotAtTheSmallScreen)
+// At 320 x 568 the picker's search field, its list across the screen and the index at its right
+// edge all lie on the screen.
+TEST_F(FlightSearchScreenTest, ThePickerFitsTheSmallScreen)
 {
-    SKIP_UNLESS_SNAPSHOTS_ASKED();
     useScreenSize(CGSizeMake(320, 568));
     openForm();
     auto picker = openPicker();
     waitForCities(*picker);
     settle();
     snapshotIfAsked("city-picker");
+    ASSERT_NE(searchField(), nullptr);
+    EXPECT_TRUE(ViewRelations::isInside(*searchField(), *window));
+    auto cities = find<UITableView>();
+    ASSERT_NE(cities, nullptr);
+    EXPECT_EQ(ViewRelations::onScreen(*cities).size.width, 320);
+    auto index = find<UIView>([](UIView& v) { return std::string(v.typeName()) == "UITableViewIndex"; });
+    ASSERT_NE(index, nullptr);
+    EXPECT_TRUE(ViewRelations::isInside(*index, *window));
+    EXPECT_NEAR(CGRectGetMaxX(ViewRelations::onScreen(*index)), 320, ViewRelations::kSlack);
 }
 
 TEST_F(FlightSearchScreenTest, ASeventhCityDropsTheOldest)
