@@ -122,6 +122,10 @@ GifFrames gifFrames(std::string_view b)
             pos += 2;
             skipSubBlocks();
         } else if (kind == 0x2C) {
+            const unsigned left = byte(pos + 1) | (byte(pos + 2) << 8);
+            const unsigned top = byte(pos + 3) | (byte(pos + 4) << 8);
+            if (left > (byte(6) | (byte(7) << 8)) || top > (byte(8) | (byte(9) << 8)))
+                frames.frameOutside = true;
             const unsigned local = byte(pos + 9);
             pos += 10;
             if (local & 0x80)
@@ -143,8 +147,13 @@ std::optional<int64_t> decodedPixels(std::string_view bytes)
     if (!header || !hasPixelsWithin(header->width, header->height, INT64_MAX))
         return std::nullopt;
     const int64_t frame = header->width * header->height;
-    const auto frames =
-        header->format == "gif" ? std::max<int64_t>(1, static_cast<int64_t>(gifFrames(bytes).delays.size())) : 1;
+    int64_t frames = 1;
+    if (header->format == "gif") {
+        const auto gif = gifFrames(bytes);
+        if (gif.frameOutside)
+            return std::nullopt;
+        frames = std::max<int64_t>(1, static_cast<int64_t>(gif.delays.size()));
+    }
     if (frame > INT64_MAX / frames)
         return std::nullopt;
     return frame * frames;

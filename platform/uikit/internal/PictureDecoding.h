@@ -30,15 +30,18 @@ bool hasPixelsWithin(int64_t width, int64_t height, int64_t limit = kMaximumPixe
 std::optional<Header> readHeader(std::string_view bytes);
 
 // The frames of a GIF, read from its blocks without decoding: each frame's delay in seconds (from
-// its graphic control extension) and how many times the animation plays (0: for ever).
+// its graphic control extension), how many times the animation plays (0: for ever), and whether a
+// frame starts past the picture's right or bottom edge (such a file is not decoded: gdk-pixbuf's
+// loader clears that frame's area with a negative size).
 struct GifFrames {
     std::vector<double> delays;
     long loopCount = 0;
+    bool frameOutside = false;
 };
 GifFrames gifFrames(std::string_view bytes);
 
 // The pixels decoding the bytes makes: width x height for each frame (an animation keeps them all);
-// nullopt for bytes that are no picture or a product beyond 64 bits.
+// nullopt for bytes that are no picture, a GIF with a frame outside it, or a product beyond 64 bits.
 std::optional<int64_t> decodedPixels(std::string_view bytes);
 
 // A loader that has read the whole of `bytes` and closed without error, or nullptr when the bytes
