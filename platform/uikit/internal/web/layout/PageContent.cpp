@@ -1,9 +1,13 @@
 #include "PageContent.h"
 
+#include "UTF16.h"
+#include "internal/web/PageLimits.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace {
 
@@ -43,10 +47,11 @@ std::string tidyText(const std::string& raw)
     return out;
 }
 
-// Text as it reads: a non-breaking space as a plain one, and, in running text, a new line as a blank.
-void appendReadable(std::string& out, const char* text, bool runningText)
+// Text as it reads: a non-breaking space as a plain one, and, in running text, a new line as a
+// blank; `out` grows to about `limit` bytes at most.
+void appendReadable(std::string& out, const char* text, bool runningText, size_t limit = SIZE_MAX)
 {
-    for (const char* c = text; *c; ++c) {
+    for (const char* c = text; *c && out.size() < limit; ++c) {
         if (c[0] == '\xC2' && c[1] == '\xA0') {
             out += ' ';
             ++c;
@@ -147,7 +152,7 @@ PageContent PageContent::read(const GumboNode* document)
         ++open.back().next;
         const auto* child = static_cast<const GumboNode*>(children.data[frame.next]);
         if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_CDATA) {
-            appendReadable(raw, child->v.text.text, true);
+            appendReadable(raw, child->v.text.text, true, PageLimits::kTextBytes + 1);
             continue;
         }
         if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE)
@@ -165,6 +170,8 @@ PageContent PageContent::read(const GumboNode* document)
             open.push_back({child, 0});
         }
     }
+    // The text a page holds, as its layout does.
+    raw.resize(UTF16::wholeCharactersWithin(raw.data(), raw.size(), PageLimits::kTextBytes));
     content.text = tidyText(raw);
     return content;
 }
