@@ -122,10 +122,10 @@ GifFrames gifFrames(std::string_view b)
             pos += 2;
             skipSubBlocks();
         } else if (kind == 0x2C) {
-            const unsigned left = byte(pos + 1) | (byte(pos + 2) << 8);
-            const unsigned top = byte(pos + 3) | (byte(pos + 4) << 8);
-            if (left > (byte(6) | (byte(7) << 8)) || top > (byte(8) | (byte(9) << 8)))
-                frames.frameOutside = true;
+            const unsigned right = (byte(pos + 1) | (byte(pos + 2) << 8)) + (byte(pos + 5) | (byte(pos + 6) << 8));
+            const unsigned bottom = (byte(pos + 3) | (byte(pos + 4) << 8)) + (byte(pos + 7) | (byte(pos + 8) << 8));
+            if (right > (byte(6) | (byte(7) << 8)) || bottom > (byte(8) | (byte(9) << 8)))
+                frames.decodable = false;
             const unsigned local = byte(pos + 9);
             pos += 10;
             if (local & 0x80)
@@ -135,7 +135,8 @@ GifFrames gifFrames(std::string_view b)
             frames.delays.push_back(pendingDelay);
             pendingDelay = 0;
         } else {
-            break; // damaged file: the frames found so far
+            frames.decodable = false;
+            break;
         }
     }
     return frames;
@@ -150,7 +151,7 @@ std::optional<int64_t> decodedPixels(std::string_view bytes)
     int64_t frames = 1;
     if (header->format == "gif") {
         const auto gif = gifFrames(bytes);
-        if (gif.frameOutside)
+        if (!gif.decodable)
             return std::nullopt;
         frames = std::max<int64_t>(1, static_cast<int64_t>(gif.delays.size()));
     }
