@@ -445,10 +445,12 @@ void UIWebView::finishLoad(uint64_t generation, const Content& content)
             html = content.bytes;
         else
             html = sniffedHTML(content.bytes);
-        const HTMLDocument document = HTMLDocument::parse(html);
+        // The page is parsed once: its layout and what its scripts see come from the same tree.
+        auto page = WebPage::create(html, m_request.url);
+        const HTMLDocument document = page->document();
         setDocument(*javaScriptContext(), document.title(), document.text());
         m_documentView->setViewportHeight(bounds().size.height);
-        m_documentView->showPage(WebPage::create(html, m_request.url), document.title(), document.text());
+        m_documentView->showPage(page, document.title(), document.text());
         if (!runPageScripts(generation, document))
             return; // a script started another load
     }

@@ -1,21 +1,23 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
-// What a web view takes from an HTML page without laying it out: the title, the readable text
-// (tags dropped, entities decoded, blocks and line breaks as new lines, scripts and styles left
-// out) and the inline scripts in page order.
+// What a web view's scripts see of an HTML page: its title, its readable text and its inline
+// scripts in page order, as the web layout module reads them from the page's one parse (see
+// WebPage::document).
 class HTMLDocument {
 public:
-    static HTMLDocument parse(const std::string& html);
+    HTMLDocument() = default;
+    HTMLDocument(std::string title, std::string text, std::vector<std::string> scripts)
+        : m_title(std::move(title)), m_text(std::move(text)), m_scripts(std::move(scripts))
+    {
+    }
 
     const std::string& title() const { return m_title; }
     const std::string& text() const { return m_text; }
     const std::vector<std::string>& scripts() const { return m_scripts; }
-
-    // "&amp;", "&lt;", "&nbsp;", "&#20013;", "&#x4e2d;" ... as UTF-8.
-    static std::string decodeEntities(const std::string& text);
 
 private:
     std::string m_title;

@@ -122,6 +122,10 @@ GifFrames gifFrames(std::string_view b)
             pos += 2;
             skipSubBlocks();
         } else if (kind == 0x2C) {
+            const unsigned right = (byte(pos + 1) | (byte(pos + 2) << 8)) + (byte(pos + 5) | (byte(pos + 6) << 8));
+            const unsigned bottom = (byte(pos + 3) | (byte(pos + 4) << 8)) + (byte(pos + 7) | (byte(pos + 8) << 8));
+            if (right > (byte(6) | (byte(7) << 8)) || bottom > (byte(8) | (byte(9) << 8)))
+                frames.decodable = false;
             const unsigned local = byte(pos + 9);
             pos += 10;
             if (local & 0x80)
@@ -131,7 +135,8 @@ GifFrames gifFrames(std::string_view b)
             frames.delays.push_back(pendingDelay);
             pendingDelay = 0;
         } else {
-            break; // damaged file: the frames found so far
+            frames.decodable = false;
+            break;
         }
     }
     return frames;
@@ -143,8 +148,13 @@ std::optional<int64_t> decodedPixels(std::string_view bytes)
     if (!header || !hasPixelsWithin(header->width, header->height, INT64_MAX))
         return std::nullopt;
     const int64_t frame = header->width * header->height;
-    const auto frames =
-        header->format == "gif" ? std::max<int64_t>(1, static_cast<int64_t>(gifFrames(bytes).delays.size())) : 1;
+    int64_t frames = 1;
+    if (header->format == "gif") {
+        const auto gif = gifFrames(bytes);
+        if (!gif.decodable)
+            return std::nullopt;
+        frames = std::max<int64_t>(1, static_cast<int64_t>(gif.delays.size()));
+    }
     if (frame > INT64_MAX / frames)
         return std::nullopt;
     return frame * frames;

@@ -30,15 +30,20 @@ bool hasPixelsWithin(int64_t width, int64_t height, int64_t limit = kMaximumPixe
 std::optional<Header> readHeader(std::string_view bytes);
 
 // The frames of a GIF, read from its blocks without decoding: each frame's delay in seconds (from
-// its graphic control extension) and how many times the animation plays (0: for ever).
+// its graphic control extension), how many times the animation plays (0: for ever), and whether
+// the file is fit to decode. It is not when a frame reaches past the picture's edges (gdk-pixbuf's
+// loader holds each frame at its own size, and clears one that starts past the right edge with a
+// negative size) or a block is none that GIF has (the loader reads on past it for frames this
+// reading never saw).
 struct GifFrames {
     std::vector<double> delays;
     long loopCount = 0;
+    bool decodable = true;
 };
 GifFrames gifFrames(std::string_view bytes);
 
 // The pixels decoding the bytes makes: width x height for each frame (an animation keeps them all);
-// nullopt for bytes that are no picture or a product beyond 64 bits.
+// nullopt for bytes that are no picture, a GIF unfit to decode, or a product beyond 64 bits.
 std::optional<int64_t> decodedPixels(std::string_view bytes);
 
 // A loader that has read the whole of `bytes` and closed without error, or nullptr when the bytes

@@ -263,6 +263,39 @@ TEST_F(UIImageTest, HeadersGiveFormatAndSizeBeforeAnyDecoding)
 
 // A small file declaring an enormous picture is refused from its header on every road a picture
 // is decoded by: bytes, a file, an animated picture source.
+// A GIF that a frame reaches outside of (to be cleared when the next frame shows), or that holds a
+// block GIF does not have, is refused undecoded, however it is opened; one within the picture
+// still plays.
+TEST_F(UIImageTest, GifsWithFramesOutsideThePictureOrUnknownBlocksAreRefused)
+{
+    struct Case {
+        const char* name;
+        size_t byte; // of the first frame's blocks
+        char value;
+        bool refused;
+    };
+    constexpr size_t kExtension = 38, kDisposal = 41, kLeft = 47, kTop = 49, kWidth = 51;
+    for (const auto& c :
+         {Case{"left past the right edge", kLeft, 2, true}, Case{"top past the bottom", kTop, 2, true},
+          Case{"wider than the picture", kWidth, 2, true}, Case{"a block GIF does not have", kExtension, 0x5D, true},
+          Case{"within the picture", kDisposal, 2 << 2, false}}) {
+        SCOPED_TRACE(c.name);
+        std::string gif = twoFrameGif();
+        gif[kDisposal] = 2 << 2; // cleared to the background when the next frame shows
+        gif[c.byte] = c.value;
+        write("outside.gif", gif);
+        EXPECT_EQ(UIImage::imageWithData(gif) == nullptr, c.refused);
+        EXPECT_EQ(UIImage::imageWithContentsOfFile((folder / "outside.gif").string()) == nullptr, c.refused);
+        auto source = CGImageSource::createWithData(gif);
+        EXPECT_EQ(source == nullptr, c.refused);
+        if (source) {
+            EXPECT_EQ(source->count(), 2u);
+            ASSERT_TRUE(source->imageAtIndex(0) && source->imageAtIndex(1));
+            EXPECT_EQ(source->imageAtIndex(1)->pixelAt(0, 0), 0xFFFFFFFFu);
+        }
+    }
+}
+
 TEST_F(UIImageTest, PicturesOverThePixelLimitAreRefusedUndecoded)
 {
     const std::string withinLimit = TestPictures::blackPng(500, 400);

@@ -7,6 +7,7 @@
 #include "UIApplication.h"
 #include "UIScrollView.h"
 #include "UIWebView.h"
+#include "internal/web/WebPage.h"
 
 #include <cairo-pdf.h>
 
@@ -223,6 +224,31 @@ TEST_F(UIWebViewTest, APageThatClosesItsScreenFromAScriptLeavesNothingDangling)
     NSRunLoop::mainRunLoop().drain();
     EXPECT_EQ(web, nullptr);
     EXPECT_EQ(screen->bridge->products, std::vector<std::string>{"after|undefined"});
+}
+
+// What a page's scripts see of it is what is laid out: comments end where the HTML parser ends
+// them, however a page writes them, and a script after one runs.
+TEST_F(UIWebViewTest, ScriptsSeeThePageAsItIsLaidOut)
+{
+    struct Case {
+        const char* html;
+        const char* text;
+        const char* title;
+    };
+    for (const auto& c : {
+             Case{"<!--><p>a</p>", "a", ""},
+             Case{"<p>a<!-- --!>b</p>", "ab", ""},
+             Case{"<!--><script>document.title = 'ran';</script><p>a</p>", "a", "ran"},
+             Case{"<title>x &amp; y</title><p>a&nbsp;b</p><p>c<br>d</p>", "a b\n\nc\nd", "x & y"},
+         }) {
+        SCOPED_TRACE(c.html);
+        web->loadHTMLString(c.html);
+        ASSERT_TRUE(loaded());
+        EXPECT_EQ(web->pageText(), c.text);
+        EXPECT_EQ(web->pageTitle(), c.title);
+        ASSERT_NE(web->page(), nullptr);
+        EXPECT_FALSE(web->page()->boxes("p").empty()) << "laid out";
+    }
 }
 
 TEST_F(UIWebViewTest, ScriptsCanRestyleTheBody)

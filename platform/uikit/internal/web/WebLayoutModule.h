@@ -23,6 +23,10 @@ struct TravonixWebLayoutFunctions {
     // `changed` runs when a remote picture arrived and the page was laid out again.
     void (*setOnChange)(void* page, void (*changed)(void* context), void* context);
     size_t (*picturePixels)(void* page);
+    // What the page's scripts see of it, from the same parse: `answer` gets its title and text,
+    // `script` each inline script in page order.
+    void (*content)(void* page, void (*answer)(void* context, const char* title, const char* text),
+                    void (*script)(void* context, const char* source, size_t size), void* context);
 };
 
 // The module's one exported symbol.

@@ -1,5 +1,6 @@
 #include "WebPage.h"
 
+#include "HTMLDocument.h"
 #include "ImageDrawing.h"
 #include "LazyLibrary.h"
 #include "LocalDocuments.h"
@@ -144,4 +145,23 @@ std::string WebPage::title() const
     if (m_page)
         m_layout->title(m_page, keep, &title);
     return title;
+}
+
+HTMLDocument WebPage::document() const
+{
+    struct Read {
+        std::string title;
+        std::string text;
+        std::vector<std::string> scripts;
+    } read;
+    const auto answer = [](void* context, const char* title, const char* text) {
+        static_cast<Read*>(context)->title = title;
+        static_cast<Read*>(context)->text = text;
+    };
+    const auto script = [](void* context, const char* source, size_t size) {
+        static_cast<Read*>(context)->scripts.emplace_back(source, size);
+    };
+    if (m_page)
+        m_layout->content(m_page, answer, script, &read);
+    return HTMLDocument(std::move(read.title), std::move(read.text), std::move(read.scripts));
 }

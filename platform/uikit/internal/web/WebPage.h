@@ -9,6 +9,7 @@
 #include <vector>
 
 typedef struct _cairo cairo_t;
+class HTMLDocument;
 class UIImage;
 struct TravonixWebLayoutFunctions;
 
@@ -43,6 +44,9 @@ public:
     std::string title() const;
     // The pixels of the pictures the page holds (see PageLimits.h).
     size_t picturePixels() const;
+    // What the page's scripts see of it, read from the same parse as its layout (empty without
+    // the module).
+    HTMLDocument document() const;
 
     // Runs when a remote picture of the page arrived and the page's size may have changed.
     std::function<void()> onChange;

@@ -352,10 +352,11 @@ PageWriter::Written PageWriter::bounded(std::string_view html)
         return {};
     BoundedTree tree;
     tree.write(page->document());
+    PageContent content = PageContent::read(page->document());
     const auto written = ParsedPage::parse(tree.html, PageLimits::kParseBytes, PageLimits::kParseSeconds);
     if (written && withinLimits(written->document()))
-        return {std::move(tree.html), std::move(tree.text)};
-    return {textPage(tree.text), std::move(tree.text)};
+        return {std::move(tree.html), std::move(tree.text), std::move(content)};
+    return {textPage(tree.text), std::move(tree.text), std::move(content)};
 }
 
 std::string PageWriter::textPage(std::string_view text)

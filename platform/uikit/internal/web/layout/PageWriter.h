@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageContent.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,8 @@ class PageWriter {
 public:
     struct Written {
         std::string html;
-        std::string text; // what it shows as text, for a page to fall back on
+        std::string text;    // what it shows as text, for a page to fall back on
+        PageContent content; // what its scripts see of it
     };
     static Written bounded(std::string_view html);
     // The page's text as a page of its own (at most the limit of text).

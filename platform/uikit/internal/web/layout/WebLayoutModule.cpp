@@ -68,8 +68,18 @@ size_t picturePixelsOf(void* handle)
     return pageOf(handle).picturePixels();
 }
 
-constexpr TravonixWebLayoutFunctions kWebLayoutFunctions{
-    createLayout, destroyLayout, layOut, drawLayout, linkAtPoint, boxesOf, titleOf, setOnChange, picturePixelsOf};
+void contentOf(void* handle, void (*answer)(void*, const char*, const char*),
+               void (*script)(void*, const char*, size_t), void* context)
+{
+    const PageContent& content = pageOf(handle).content();
+    answer(context, content.title.c_str(), content.text.c_str());
+    for (const std::string& source : content.scripts)
+        script(context, source.data(), source.size());
+}
+
+constexpr TravonixWebLayoutFunctions kWebLayoutFunctions{createLayout,    destroyLayout, layOut,  drawLayout,
+                                                         linkAtPoint,     boxesOf,       titleOf, setOnChange,
+                                                         picturePixelsOf, contentOf};
 
 } // namespace
 

@@ -71,6 +71,7 @@ std::shared_ptr<WebPageLayout> WebPageLayout::create(const std::string& html, co
     // whose styles still nest tables deeper, or that takes longer to style, shows as its text.
     PageWriter::Written written = PageWriter::bounded(html);
     page->m_text = std::move(written.text);
+    page->m_content = std::move(written.content);
     try {
         LayoutBudget::Step step(PageLimits::kLayoutSeconds);
         page->m_document =

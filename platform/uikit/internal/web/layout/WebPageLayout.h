@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageContent.h"
 #include "UIGeometry.h"
 
 #include <functional>
@@ -31,6 +32,8 @@ public:
     std::string title() const;
     // The pixels of the pictures the page holds.
     size_t picturePixels() const;
+    // What the page's scripts see of it, read from the parse its layout is written from.
+    const PageContent& content() const { return m_content; }
 
     // Runs when a remote picture of the page arrived and the page's size may have changed.
     std::function<void()> onChange;
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<WebPageContainer> m_container;
     std::shared_ptr<litehtml::document> m_document;
     std::string m_text; // the page's text, shown when its layout is past its time
+    PageContent m_content;
     double m_layoutWidth = -1;
     bool m_needsLayout = true;
     CGSize m_contentSize{};
