@@ -31,10 +31,18 @@ inline constexpr int kFontSize = 256;
 // budget are not drawn.
 inline constexpr size_t kPicturePixels = size_t{4} << 20;
 inline constexpr size_t kPagePicturePixels = size_t{16} << 20;
+// An unoptimised build (the tests' Debug build, with the sanitizers) styles, lays out and draws a
+// page several times slower than the optimised build the budgets below are set for; its budgets
+// are that much longer, so that a page within the limits shows there as it does in the program.
+#if defined(__OPTIMIZE__)
+inline constexpr double kBuildSlowdown = 1;
+#else
+inline constexpr double kBuildSlowdown = 3;
+#endif
 // Processor time for reading and styling the page, and for laying it out, in seconds: a page past
 // it shows as its text. A frame's drawing past kFrameSeconds shows what was drawn, and later
 // frames the page's text.
-inline constexpr double kLayoutSeconds = 3;
-inline constexpr double kFrameSeconds = 1;
+inline constexpr double kLayoutSeconds = 3 * kBuildSlowdown;
+inline constexpr double kFrameSeconds = 1 * kBuildSlowdown;
 
 } // namespace PageLimits
