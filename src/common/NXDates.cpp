@@ -73,7 +73,7 @@ std::optional<int> weekdayOfPlainDay(const std::string& text)
         return std::nullopt;
     int parts[3] = {0, 0, 0};
     for (size_t i = 0, part = 0; i < text.size(); ++i) {
-        if (text[i] == '-') {
+        if (i == 4 || i == 7) {
             ++part;
             continue;
         }

@@ -54,6 +54,9 @@ TEST_F(NXHelpersTest, WeekdayNames)
     for (const auto& [date, name] : cases)
         EXPECT_EQ(NXDates::getWeekWithDateStr(date), name) << date;
     EXPECT_FALSE(NXDates::getWeekWithDateStr("not a date"));
+    // Ten characters with dashes at the two places and elsewhere too: no day, read safely.
+    for (const char* text : {"2026-1--01", "2026-12--1", "----------"})
+        EXPECT_FALSE(NXDates::getWeekWithDateStr(text)) << text;
 }
 
 TEST_F(NXHelpersTest, DayStepsAreCalendarDays)
