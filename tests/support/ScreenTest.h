@@ -227,6 +227,14 @@ protected:
         }
         return testing::AssertionSuccess();
     }
+    // The screen shows each of `texts`, and its texts fit (textsFitTheScreen); the first fault is named.
+    testing::AssertionResult showsTextsThatFit(const std::vector<std::string>& texts) const
+    {
+        for (const auto& text : texts)
+            if (!showsText(text))
+                return testing::AssertionFailure() << "\"" << text << "\" is not shown";
+        return textsFitTheScreen();
+    }
     // The text a label or a button shows.
     static std::string textOf(const UIView& v)
     {

@@ -32,9 +32,7 @@ protected:
         present(screen);
         advance(1);
         snapshotIfAsked(name);
-        for (const auto& text : texts)
-            EXPECT_TRUE(showsText(text)) << name << ": " << text;
-        EXPECT_TRUE(textsFitTheScreen()) << name;
+        EXPECT_TRUE(showsTextsThatFit(texts)) << name;
         root->dismissViewControllerAnimated(false);
         settle();
     }
