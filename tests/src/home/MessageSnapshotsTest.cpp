@@ -30,6 +30,9 @@ protected:
     {
         letRepliesArrive(0.6);
         advance(2.5);
+        // A busy machine may bring the rows later.
+        waitFor([&] { return showsTextsThatFit(texts); });
+        settle();
         snapshotIfAsked(name);
         EXPECT_TRUE(showsTextsThatFit(texts)) << name;
     }

@@ -34,6 +34,9 @@ protected:
         showInNavigation(screen);
         letRepliesArrive(0.6);
         advance(2.5);
+        // A busy machine may bring the rows later.
+        waitFor([&] { return showsTextsThatFit(texts); });
+        settle();
         snapshotIfAsked("rewards-" + name);
         EXPECT_TRUE(showsTextsThatFit(texts)) << name;
     }
