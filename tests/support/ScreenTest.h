@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlatformTest.h"
+#include "ViewRelations.h"
 
 #include "CGContext.h"
 #include "NSUserDefaults.h"
@@ -190,6 +191,58 @@ protected:
         if (auto* t = dynamic_cast<UITextView*>(&v))
             return t->text() == text;
         return false;
+    }
+    // Every text the screen shows (a label's, a button's title) that lies on the screen keeps within
+    // the screen's width where it is drawn, and a one-line label shows its text whole; the first
+    // fault is named.
+    testing::AssertionResult textsFitTheScreen() const
+    {
+        const CGRect screen = window->bounds();
+        for (const auto& view : findAll<UIView>([&](UIView& v) {
+                 auto* l = dynamic_cast<UILabel*>(&v);
+                 auto* b = dynamic_cast<UIButton*>(&v);
+                 return ((l && !l->text().empty()) || (b && !b->currentTitle().empty())) &&
+                        CGRectIntersectsRect(ViewRelations::onScreen(v), screen);
+             })) {
+            CGRect drawn = ViewRelations::onScreen(*view);
+            if (auto l = std::dynamic_pointer_cast<UILabel>(view)) {
+                if (l->numberOfLines() == 1)
+                    if (auto whole = ViewRelations::fitsText(*l); !whole)
+                        return whole;
+                // A label wider than its text draws the text where its alignment puts it.
+                const double width =
+                    std::min(drawn.size.width, l->numberOfLines() == 1
+                                                   ? l->intrinsicContentSize().width
+                                                   : l->sizeThatFits(CGSizeMake(drawn.size.width, 1e6)).width);
+                const double room = drawn.size.width - width;
+                drawn.origin.x += l->textAlignment() == NSTextAlignment::Center  ? room / 2
+                                  : l->textAlignment() == NSTextAlignment::Right ? room
+                                                                                 : 0;
+                drawn.size.width = width;
+            }
+            if (drawn.origin.x < -ViewRelations::kSlack ||
+                CGRectGetMaxX(drawn) > screen.size.width + ViewRelations::kSlack)
+                return testing::AssertionFailure()
+                       << "\"" << textOf(*view) << "\" in " << ViewRelations::describe(*view) << " runs off the screen";
+        }
+        return testing::AssertionSuccess();
+    }
+    // The screen shows each of `texts`, and its texts fit (textsFitTheScreen); the first fault is named.
+    testing::AssertionResult showsTextsThatFit(const std::vector<std::string>& texts) const
+    {
+        for (const auto& text : texts)
+            if (!showsText(text))
+                return testing::AssertionFailure() << "\"" << text << "\" is not shown";
+        return textsFitTheScreen();
+    }
+    // The text a label or a button shows.
+    static std::string textOf(const UIView& v)
+    {
+        if (auto* l = dynamic_cast<const UILabel*>(&v))
+            return l->text();
+        if (auto* b = dynamic_cast<const UIButton*>(&v))
+            return b->currentTitle();
+        return "";
     }
     std::shared_ptr<UITextField> textFieldWithPlaceholder(const std::string& placeholder) const
     {

@@ -1,5 +1,5 @@
-// Renders the sign-in and registration screens at 375 x 667 and 320 x 568 into
-// $TRAVONIX_SNAPSHOT_DIR (skipped when unset), so that a person can look at them.
+// The sign-in and registration screens at 375 x 667 and 320 x 568: each shows its title and its
+// buttons, and no text runs off the screen or is cut short. The pictures are written when asked.
 #include "LoginScreenTest.h"
 
 #include "accounts/AdciceViewController.h"
@@ -12,7 +12,8 @@
 #include "accounts/RegisterViewController.h"
 #include "accounts/WeChatLoginViewController.h"
 
-#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -21,16 +22,17 @@ protected:
     void SetUp() override
     {
         LoginScreenTest::SetUp();
-        if (!std::getenv("TRAVONIX_SNAPSHOT_DIR"))
-            GTEST_SKIP() << "set TRAVONIX_SNAPSHOT_DIR to write the pictures";
         useScreenSize(GetParam());
     }
-    // Shows `screen` alone in its own navigation stack and writes its picture.
-    void write(const std::shared_ptr<UIViewController>& screen, const std::string& name)
+    // Shows `screen` alone in its own navigation stack, checks that it shows `texts` and that its
+    // texts fit, and writes its picture.
+    void write(const std::shared_ptr<UIViewController>& screen, const std::string& name,
+               const std::vector<std::string>& texts)
     {
         present(screen);
         advance(1);
         snapshotIfAsked(name);
+        EXPECT_TRUE(showsTextsThatFit(texts)) << name;
         root->dismissViewControllerAnimated(false);
         settle();
     }
@@ -38,28 +40,32 @@ protected:
 
 TEST_P(SignInSnapshotsTest, EveryScreen)
 {
-    write(LoginViewController::create(), "login");
+    write(LoginViewController::create(), "login", {"登录", "注册", "动态密码登录", "忘记密码？", "第三方登录"});
+    const char* titles[] = {"注册", "导游注册", "企业注册(1)"};
     for (long type : {0, 1, 2}) {
         auto registration = RegisterViewController::create({.type = type == 0   ? UserRole::PersonalTraveller
                                                                     : type == 1 ? UserRole::TourGuide
                                                                                 : UserRole::Company});
-        write(registration, "register-" + std::to_string(type));
+        write(registration, "register-" + std::to_string(type),
+              {titles[type], "获取验证码", type == 2 ? "下一步" : "我已经阅读和同意使用条款和隐私政策"});
     }
-    write(RegisterSecondViewController::create({}), "register-step2");
-    write(RegisterThirdViewController::create({}), "register-step3");
-    write(RegisterForthViewController::create({}), "register-step4");
+    write(RegisterSecondViewController::create({}), "register-step2", {"企业注册(2)", "下一步"});
+    write(RegisterThirdViewController::create({}), "register-step3", {"企业注册(3)", "下一步"});
+    write(RegisterForthViewController::create({}), "register-step4",
+          {"企业注册(4)", "注册", "我已经阅读和同意使用条款和隐私政策"});
     for (long userType : {1, 3}) {
         auto reset =
             ForgetPasswordViewController::create({.userType = *UserRoles::fromServerText(std::to_string(userType))});
-        write(reset, "forget-password-" + std::to_string(userType));
+        write(reset, "forget-password-" + std::to_string(userType), {"忘记密码", "获取验证码", "确定"});
     }
     for (long loginType : {1, 2}) {
         auto binding =
             WeChatLoginViewController::create({.LoginType = *UserRoles::fromServerText(std::to_string(loginType))});
-        write(binding, "phone-binding-" + std::to_string(loginType));
+        write(binding, "phone-binding-" + std::to_string(loginType),
+              {"绑定手机号", "获取验证码", "确定", "我已经阅读和同意使用条款和隐私政策"});
     }
-    write(AdciceViewController::create(), "agreement");
-    write(BlindAccountViewController::create(), "social-binding");
+    write(AdciceViewController::create(), "agreement", {"用户注册协议"});
+    write(BlindAccountViewController::create(), "social-binding", {"其他账号绑定", "微信", "QQ", "微博"});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPhoneSizes, SignInSnapshotsTest,

@@ -1,5 +1,6 @@
-// Renders the order form's sub-forms at 375 x 667 and 320 x 568 into $TRAVONIX_SNAPSHOT_DIR
-// (skipped when unset), so that a person can look at them.
+// The order form's sub-forms at 375 x 667 and 320 x 568: each shows its title, its rows and the
+// details it was given, and no text runs off the screen or is cut short. The pictures are written
+// into $TRAVONIX_SNAPSHOT_DIR when it is set.
 #include "SubFormScreenTest.h"
 
 #include "UINavigationBar.h"
@@ -11,6 +12,8 @@
 #include "ui/Palette.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -19,10 +22,6 @@ protected:
     void SetUp() override
     {
         SubFormScreenTest::SetUp();
-        const char* dir = std::getenv("TRAVONIX_SNAPSHOT_DIR");
-        if (!dir)
-            GTEST_SKIP() << "set TRAVONIX_SNAPSHOT_DIR to write the pictures";
-        folder = dir;
         useScreenSize(GetParam());
         root = BaseViewController::create();
         navigation = UINavigationController::initWithRootViewController(root);
@@ -30,16 +29,20 @@ protected:
         show(navigation);
         signIn("1", "1");
     }
-    void write(const std::string& name)
+    // Checks that the screen shows `texts` and that its texts fit, and writes its picture when asked.
+    void write(const std::string& name, const std::vector<std::string>& texts)
     {
         drain();
         advance(1);
+        EXPECT_TRUE(showsTextsThatFit(texts)) << name;
+        const char* folder = std::getenv("TRAVONIX_SNAPSHOT_DIR");
+        if (!folder)
+            return;
         const CGSize size = GetParam();
-        const std::string path = folder + "/" + name + "-" + std::to_string(static_cast<int>(size.width)) + "x" +
-                                 std::to_string(static_cast<int>(size.height)) + ".png";
+        const std::string path = std::string(folder) + "/" + name + "-" + std::to_string(static_cast<int>(size.width)) +
+                                 "x" + std::to_string(static_cast<int>(size.height)) + ".png";
         EXPECT_TRUE(snapshot(path)) << path;
     }
-    std::string folder;
 };
 
 TEST_P(SubFormSnapshotsTest, EveryScreen)
@@ -48,7 +51,8 @@ TEST_P(SubFormSnapshotsTest, EveryScreen)
     push(chooser);
     ASSERT_TRUE(waitFor([&] { return chooser->dataArray().size() == 3; }));
     ASSERT_TRUE(tap("全选"));
-    write("insured-chooser");
+    write("insured-chooser",
+          {"添加被保险人", "张伟", "110101199003071233", "张小雨", "王芳", "E12345678", "法定", "全选", "确定"});
 
     auto holder = GuaranteeAddInsureViewController::create({.holder = PolicyHolder{.name = "张伟",
                                                                                    .docType = "01",
@@ -58,37 +62,39 @@ TEST_P(SubFormSnapshotsTest, EveryScreen)
                                                                                    .email = "zhangwei@example.com"},
                                                             .canEdit = true});
     push(holder);
-    write("holder-form");
+    write("holder-form", {"投保人信息", "投保人类型", "投保人名称", "证件类型", "证件号码", "出生日期", "联系电话",
+                          "张伟", "110101199003071233", "13800138000", "确定"});
 
     auto insured = GuaranteeAddInsuredViewController::create({.isShowPassport = true});
     push(insured);
-    write("insured-form");
+    write("insured-form",
+          {"新增被保险人", "被保险人姓名", "证件类型", "证件号码", "出生日期", "护照号", "受益人", "确定"});
 
     NSUserDefaults::standardUserDefaults().removeObjectForKey(PersonFormViewController::kScanHintKey);
     auto hinted = GuaranteeAddInsuredViewController::create({});
     push(hinted);
-    write("scan-hint");
+    write("scan-hint", {"新增被保险人", "被保险人姓名", "证件号码", "受益人"});
     hinted->hiddenImage();
 
     auto housing = HousingInformationViewController::create({.isEdting = true});
     push(housing);
-    write("property-location");
+    write("property-location", {"房屋信息", "财产所在地:", "请选择财产所在地", "详细地址:", "确定"});
     ASSERT_TRUE(tapOver(label("财产所在地:")));
-    write("property-picker");
+    write("property-picker", {"财产所在地:", "取消", "完成", "北京市", "东城区"});
     housing->picker()->cancelPickerBackView();
 
     auto notice = GuaranteeWebViewController::create({.titleStr = "客户告知书", .isDic = true});
     push(notice);
-    write("customer-notice");
+    write("customer-notice", {"客户告知书"});
 
     auto service = GuaranteeWebViewController::create({.isService = true});
     push(service);
-    write("service-note");
+    write("service-note", {"增值服务"});
 
     auto policy = GuaranteeWebViewController::create({.htmlStr = policyAddresses().at(0), .isShare = true});
     push(policy);
     waitFor([&] { return policy->pdfPath().has_value(); });
-    write("electronic-policy");
+    write("electronic-policy", {"电子保单", "分享"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SubFormSnapshotsTest, ::testing::Values(CGSizeMake(375, 667), CGSizeMake(320, 568)));

@@ -1,5 +1,6 @@
-// Renders each shared view at 375 x 667 and 320 x 568 into $TRAVONIX_SNAPSHOT_DIR (skipped when
-// unset), so that a person can look at them.
+// Each shared view at 375 x 667 and 320 x 568 over a screen with a navigation bar: each shows its
+// texts, the bricks of the masonry layout neither overlap nor leave the screen, and no text runs off
+// the screen or is cut short. The pictures are written into $TRAVONIX_SNAPSHOT_DIR when it is set.
 #include "ScreenTest.h"
 
 #include "UICollectionView.h"
@@ -9,6 +10,7 @@
 #include "catalogue/GuaranteeSiftView.h"
 #include "ui/BaseViewController.h"
 #include "ui/BirthPickerView.h"
+#include "ui/ChangeBackSignView.h"
 #include "ui/CityPickerView.h"
 #include "ui/CommonSheetView.h"
 #include "ui/DesignSpace.h"
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,10 +50,6 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        const char* dir = std::getenv("TRAVONIX_SNAPSHOT_DIR");
-        if (!dir)
-            GTEST_SKIP() << "set TRAVONIX_SNAPSHOT_DIR to write the pictures";
-        folder = dir;
         useScreenSize(GetParam());
         screen = BaseViewController::create();
         screen->setTitle("保障");
@@ -60,22 +59,27 @@ protected:
         screen->addBackButton();
         settle();
     }
-    void snap(const std::string& name)
+    // Checks that the screen shows `texts` and that its texts fit, and writes its picture when asked.
+    void snap(const std::string& name, const std::vector<std::string>& texts)
     {
         settle();
+        EXPECT_TRUE(showsTextsThatFit(texts)) << name;
+        const char* folder = std::getenv("TRAVONIX_SNAPSHOT_DIR");
+        if (!folder)
+            return;
         const std::string path =
-            folder + "/" + name + "-" + std::to_string(static_cast<int>(GetParam().width)) + ".png";
+            std::string(folder) + "/" + name + "-" + std::to_string(static_cast<int>(GetParam().width)) + ".png";
         EXPECT_TRUE(snapshot(path)) << path;
     }
-    void withView(const std::string& name, const std::function<std::shared_ptr<UIView>()>& make)
+    void withView(const std::string& name, const std::vector<std::string>& texts,
+                  const std::function<std::shared_ptr<UIView>()>& make)
     {
         auto view = make();
-        snap(name);
+        snap(name, texts);
         if (view)
             view->removeFromSuperview();
     }
 
-    std::string folder;
     std::shared_ptr<BaseViewController> screen;
 };
 
@@ -84,51 +88,54 @@ TEST_P(SnapshotsTest, BaseScreenPrompts)
     screen->showLoading();
     advance(0.3);
     screen->promptMessage("网络不给力，请稍后再试");
-    snap("base-loader-toast");
+    snap("base-loader-toast", {"保障", "网络不给力，请稍后再试"});
     screen->hideLoading();
     advance(2.5);
     screen->showLoading("正在加载...");
-    snap("base-text-loader");
+    snap("base-text-loader", {"保障", "正在加载..."});
     screen->hideLoading();
     settle();
     screen->showChangeBackSignView();
-    snap("base-change-back");
+    ASSERT_NE(find<ChangeBackSignView>(), nullptr);
+    EXPECT_TRUE(ViewRelations::isInside(*find<ChangeBackSignView>(), *window));
+    snap("base-change-back", {"保障"});
 }
 
 TEST_P(SnapshotsTest, Alerts)
 {
     RQAlertView::create()->showAlertViewWithContent("发现新版本，新增机票改签与退票进度查询，是否立即更新？",
                                                     "版本更新", "以后再说", "立即更新", false, nullptr);
-    snap("alert-content");
+    snap("alert-content",
+         {"版本更新", "发现新版本，新增机票改签与退票进度查询，是否立即更新？", "以后再说", "立即更新"});
     find<RQAlertView>()->hiddenAlertView();
     RQAlertView::create()->showAlertHealthtoldClickBtn(nullptr);
     tap(find<RQAlertView>()->viewWithTag(121));
-    snap("alert-health");
+    snap("alert-health", {"1.被保险人现在是否有失聪、肢体缺损？", "有过/现在有", "健康"});
     find<RQAlertView>()->hiddenAlertView();
     RQAlertView::create()->showBottomAlertViewWithTitles({"拍照", "从相册选择"}, nullptr);
-    snap("alert-bottom");
+    snap("alert-bottom", {"拍照", "从相册选择", "取消"});
     find<RQAlertView>()->hiddenAlertView();
 }
 
 TEST_P(SnapshotsTest, SheetsAndPickers)
 {
     const CGRect screenBounds = UIScreen::mainScreen().bounds();
-    withView("sheet-common", [&] {
+    withView("sheet-common", {"身份证", "护照", "港澳通行证", "军官证"}, [&] {
         auto sheet = CommonSheetView::create(screenBounds, {"身份证", "护照", "港澳通行证", "军官证"}, "护照");
         window->addSubview(sheet);
         return sheet;
     });
-    withView("sheet-popup", [&] {
+    withView("sheet-popup", {"男", "女"}, [&] {
         return PersonInfoShadeView::showShadeViewWithTitleArray({"男", "女"}, [](long) {});
     });
-    withView("picker-date", [&] {
+    withView("picker-date", {"1990年", "5月", "17日", "取消", "完成"}, [&] {
         auto picker = BirthPickerView::create(screenBounds);
         picker->setCurrentDate("1990-05-17");
         window->addSubview(picker);
         advance(0.5);
         return picker;
     });
-    withView("picker-region", [&] {
+    withView("picker-region", {"北京市", "东城区", "取消", "完成"}, [&] {
         auto picker = CityPickerView::create(screenBounds);
         window->addSubview(picker);
         return picker;
@@ -138,7 +145,7 @@ TEST_P(SnapshotsTest, SheetsAndPickers)
 TEST_P(SnapshotsTest, FormsAndLayouts)
 {
     const double W = UIScreen::mainScreen().bounds().size.width;
-    withView("form-rows", [&] {
+    withView("form-rows", {"证件类型", "身份证", "证件号码"}, [&] {
         auto box = UIView::create(screen->view()->bounds());
         box->setBackgroundColor(Palette::pickerGrey());
         auto pick = PickPassengersInfoView::create(CGRectMake(0, 10, W, DesignSpace::y(44)));
@@ -156,7 +163,7 @@ TEST_P(SnapshotsTest, FormsAndLayouts)
         screen->view()->addSubview(box);
         return box;
     });
-    withView("scroll-titles", [&] {
+    withView("scroll-titles", {"待支付", "已支付", "已退保"}, [&] {
         auto pages = ScrollViewWithTitle::create(screen->view()->bounds(), 40);
         auto page = UIView::create();
         page->setBackgroundColor(Palette::pickerGrey());
@@ -166,7 +173,7 @@ TEST_P(SnapshotsTest, FormsAndLayouts)
         return pages;
     });
     auto bricks = std::make_shared<SnapshotBricks>();
-    withView("masonry", [&] {
+    withView("masonry", {}, [&] {
         auto collection = UICollectionView::create(screen->view()->bounds(), WOVMasonryViewLayout::create());
         collection->setBackgroundColor(UIColor::whiteColor());
         collection->registerClassForCellWithReuseIdentifier(
@@ -174,9 +181,18 @@ TEST_P(SnapshotsTest, FormsAndLayouts)
         collection->setDataSource(bricks);
         collection->setDelegate(bricks);
         screen->view()->addSubview(collection);
+        settle();
+        // The bricks stand in columns across the screen, none over another.
+        const auto shown = findAllIn<UICollectionViewCell>(collection);
+        EXPECT_GE(shown.size(), 4u);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(ViewRelations::isInside(*shown[i], CGRectMake(0, 0, W, 1e6)));
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_TRUE(ViewRelations::doNotOverlap(*shown[i], *shown[j]));
+        }
         return collection;
     });
-    withView("sort-bar", [&] {
+    withView("sort-bar", {"销量优先", "价格"}, [&] {
         auto bar = GuaranteeSiftView::create(CGRectMake(0, 0, W, DesignSpace::y(64)));
         screen->view()->addSubview(bar);
         tap("价格");

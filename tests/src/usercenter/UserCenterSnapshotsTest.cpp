@@ -1,5 +1,6 @@
-// Renders the User centre (signed out and as a tour guide), settings, feedback, about and the
-// disclosure page at 375 x 667 and 320 x 568 into $TRAVONIX_SNAPSHOT_DIR (skipped when unset).
+// The User centre (signed out and as a tour guide), settings, feedback, about and the disclosure
+// page at 375 x 667 and 320 x 568: each shows its title and rows, and no text runs off the screen or
+// is cut short. The pictures are written when asked.
 #include "SandboxFixture.h"
 #include "ScreenTest.h"
 #include "TestDay.h"
@@ -12,7 +13,8 @@
 #include "usercenter/UndisclosedInfoViewController.h"
 #include "usercenter/UserCenterViewController.h"
 
-#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -21,8 +23,6 @@ protected:
     void SetUp() override
     {
         WithSandbox::SetUp();
-        if (!std::getenv("TRAVONIX_SNAPSHOT_DIR"))
-            GTEST_SKIP() << "set TRAVONIX_SNAPSHOT_DIR to write the pictures";
         AppScreens::registerAll();
         clock->setNow(testDay());
         startSandbox(clock->now());
@@ -34,25 +34,32 @@ protected:
             window->setRootViewController(nullptr);
         WithSandbox::TearDown();
     }
-    void write(const std::shared_ptr<UIViewController>& screen, const std::string& name)
+    void write(const std::shared_ptr<UIViewController>& screen, const std::string& name,
+               const std::vector<std::string>& texts)
     {
         show(UINavigationController::initWithRootViewController(screen));
         waitFor([] { return false; }, 0.6);
         advance(2.5);
         snapshotIfAsked("usercenter-" + name);
+        EXPECT_TRUE(showsTextsThatFit(texts)) << name;
     }
 };
 
 TEST_P(UserCenterSnapshotsTest, EveryScreen)
 {
-    write(UserCenterViewController::create(), "signed-out");
-    write(SettingViewController::create(), "settings-signed-out");
+    const std::vector<std::string> centre = {"登录/注册", "我的钱包",     "余额",     "积分",
+                                             "个人资料",  "我的订单",     "我的收藏", "常用信息",
+                                             "客服电话",  "400-820-3366", "设置"};
+    const std::vector<std::string> settings = {"设置",     "当前版本", "v 1.0.0", "清除缓存",
+                                               "意见反馈", "关于我们", "披露信息"};
+    write(UserCenterViewController::create(), "signed-out", centre);
+    write(SettingViewController::create(), "settings-signed-out", settings);
     auto profile = TouristModel::modelWithJSON(
         {{"id", "2"}, {"role", "2"}, {"nickname", "导游李娜"}, {"balance", "58.50"}, {"happinessIndex", "80"}});
     ASSERT_TRUE(AccountManager::saveLoginUser(*profile));
     AccountManager::saveLoginStatus(true);
-    write(UserCenterViewController::create(), "guide");
-    write(SettingViewController::create(), "settings");
+    write(UserCenterViewController::create(), "guide", {"我的钱包", "我的订单", "我的收藏", "常用信息", "设置"});
+    write(SettingViewController::create(), "settings", settings);
     // Feedback is reached from the settings, which leave the bar blue.
     show(UINavigationController::initWithRootViewController(SettingViewController::create()));
     advance(0.5);
@@ -60,8 +67,9 @@ TEST_P(UserCenterSnapshotsTest, EveryScreen)
         ->pushViewController(FeedBackViewController::create(), false);
     advance(2.5);
     snapshotIfAsked("usercenter-feedback");
-    write(AboutUsViewController::create(), "about");
-    write(UndisclosedInfoViewController::create(), "disclosure");
+    EXPECT_TRUE(showsTextsThatFit({"意见反馈", "提交", "0/200"})) << "feedback";
+    write(AboutUsViewController::create(), "about", {"关于我们", "途安保险经纪有限公司"});
+    write(UndisclosedInfoViewController::create(), "disclosure", {"披露信息"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UserCenterSnapshotsTest, ::testing::Values(CGSizeMake(375, 667), CGSizeMake(320, 568)));
