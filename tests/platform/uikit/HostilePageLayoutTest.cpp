@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,14 @@ std::string repeated(const std::string& piece, size_t times)
     for (size_t i = 0; i < times; ++i)
         out += piece;
     return out;
+}
+
+// The processor time of this thread, in seconds: what a page's budgets count.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // Pixels of a view's drawing that are mostly opaque: the ink of a label's text.
@@ -165,6 +174,25 @@ TEST_F(HostilePageLayoutTest, APageWithinTheLimitsThatTakesLongerToStyleShowsAsI
     EXPECT_EQ(count("div"), 0u);
     EXPECT_EQ(count("pre"), 1u);
     EXPECT_NE(web->pageText().find("深处的文字"), std::string::npos);
+}
+
+TEST_F(HostilePageLayoutTest, APageCostsAtMostItsOwnTimeHoweverItsStepsShareIt)
+{
+    // The parser tried on ever shorter starts of a page nested 100,000 deep, then a selector tried
+    // on every way up what is left: steps that each keep to a time of their own, one after another.
+    const std::string page = "<style>span div div div div div div div { color: red }</style><p>开头的文字</p>" +
+                             repeated("<div>", 100000) + "x";
+    const double start = threadSeconds();
+    web->loadHTMLString(page, server.url("/plan.html"));
+    ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 60));
+    settle();
+    const double spent = threadSeconds() - start;
+    // Reading, styling and laying out the page, then its text; its scripts' time and reading its
+    // text for them are not the page's.
+    const double others = 0.5 * PageLimits::kBuildSlowdown;
+    EXPECT_LT(spent, PageLimits::kPageSeconds + PageLimits::kTextSeconds + others);
+    EXPECT_EQ(count("pre"), 1u);
+    EXPECT_NE(web->pageText().find("开头的文字"), std::string::npos);
 }
 
 TEST_F(HostilePageLayoutTest, PicturesAreHeldAtTheSizeTheyAreDrawnWithinThePagesBudget)

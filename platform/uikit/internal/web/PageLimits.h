@@ -10,7 +10,7 @@
 namespace PageLimits {
 
 // The parser's tree, in bytes, and the parser's processor time, in seconds: a page that needs more
-// is read as far as fits (halved until it does).
+// is read as far as fits (halved until it does; the shorter tries share kParseSeconds once more).
 inline constexpr size_t kParseBytes = size_t{32} << 20;
 inline constexpr double kParseSeconds = 1;
 // Elements of the page, and how deep they nest (from <html>): deeper tags are left out and their
@@ -39,10 +39,15 @@ inline constexpr double kBuildSlowdown = 1;
 #else
 inline constexpr double kBuildSlowdown = 3;
 #endif
-// Processor time for reading and styling the page, and for laying it out, in seconds: a page past
-// it shows as its text. A frame's drawing past kFrameSeconds shows what was drawn, and later
-// frames the page's text.
-inline constexpr double kLayoutSeconds = 3 * kBuildSlowdown;
+// Processor time, in seconds. Reading, styling and first laying out the page (the parse's time
+// included) share kPageSeconds, and each later layout (at another width, or once pictures came)
+// has kLayoutSeconds: a page past it shows as its text, which has kTextSeconds to be made and laid
+// out (past that the page shows empty). A frame's drawing past kFrameSeconds shows what was drawn,
+// and later frames the page's text. A page so costs at most kPageSeconds + kTextSeconds before it
+// is first drawn, and any frame at most kFrameSeconds.
+inline constexpr double kPageSeconds = 2 * kBuildSlowdown;
+inline constexpr double kLayoutSeconds = 2 * kBuildSlowdown;
+inline constexpr double kTextSeconds = 0.5 * kBuildSlowdown;
 inline constexpr double kFrameSeconds = 1 * kBuildSlowdown;
 
 } // namespace PageLimits

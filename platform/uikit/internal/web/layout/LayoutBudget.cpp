@@ -1,5 +1,6 @@
 #include "LayoutBudget.h"
 
+#include <algorithm>
 #include <ctime>
 #include <limits>
 
@@ -12,15 +13,22 @@ constexpr size_t kChecksPerReading = 256;
 
 } // namespace
 
-LayoutBudget::Step::Step(double seconds)
+LayoutBudget::Step::Step(double seconds) : m_start(now())
 {
-    deadline = now() + seconds;
+    deadline = m_start + seconds;
     checks = 0;
+}
+
+LayoutBudget::Step::Step(double seconds, double& account) : Step(std::min(seconds, account))
+{
+    m_account = &account;
 }
 
 LayoutBudget::Step::~Step()
 {
     deadline = std::numeric_limits<double>::infinity();
+    if (m_account)
+        *m_account -= now() - m_start;
 }
 
 void LayoutBudget::check()

@@ -1,5 +1,6 @@
 #include "PageWriter.h"
 
+#include "LayoutBudget.h"
 #include "ParsedPage.h"
 #include "UTF16.h"
 #include "internal/web/PageLimits.h"
@@ -330,30 +331,47 @@ bool withinLimits(const GumboNode* document)
     return true;
 }
 
-// The page's tree, or that of as much of its start as the parser's budgets take.
-std::unique_ptr<ParsedPage> parseWithinBudget(std::string_view html)
+// Parses within what is left of `seconds`, and takes the parse's time from it.
+std::unique_ptr<ParsedPage> parseCharged(std::string_view html, double allowed, double& seconds)
+{
+    const double start = LayoutBudget::now();
+    auto page = ParsedPage::parse(html, PageLimits::kParseBytes, std::min(allowed, seconds));
+    seconds -= LayoutBudget::now() - start;
+    return page;
+}
+
+// The page's tree, or that of as much of its start as the parser's budgets take. Past its time,
+// the shorter starts share the parser's time once more: each has half of what is left, so that
+// the shortest always have some (a deep page costs the parser the square of its depth, so a half
+// takes a quarter). All of it is taken from the page's time.
+std::unique_ptr<ParsedPage> parseWithinBudget(std::string_view html, double& secondsLeft)
 {
     html = html.substr(0, html.find('\0')); // the layout reads the page up to its first NUL
-    while (true) {
-        if (auto page = ParsedPage::parse(html, PageLimits::kParseBytes, PageLimits::kParseSeconds))
-            return page;
-        if (html.empty())
-            return nullptr;
+    if (auto page = parseCharged(html, PageLimits::kParseSeconds, secondsLeft))
+        return page;
+    double retriesLeft = PageLimits::kParseSeconds;
+    while (!html.empty()) {
         html = html.substr(0, UTF16::wholeCharactersWithin(html.data(), html.size(), html.size() / 2));
+        const double before = secondsLeft;
+        auto page = parseCharged(html, retriesLeft / 2, secondsLeft);
+        retriesLeft -= before - secondsLeft;
+        if (page)
+            return page;
     }
+    return nullptr;
 }
 
 } // namespace
 
-PageWriter::Written PageWriter::bounded(std::string_view html)
+PageWriter::Written PageWriter::bounded(std::string_view html, double& secondsLeft)
 {
-    const auto page = parseWithinBudget(html);
+    const auto page = parseWithinBudget(html, secondsLeft);
     if (!page)
         return {};
     BoundedTree tree;
     tree.write(page->document());
     PageContent content = PageContent::read(page->document());
-    const auto written = ParsedPage::parse(tree.html, PageLimits::kParseBytes, PageLimits::kParseSeconds);
+    const auto written = parseCharged(tree.html, PageLimits::kParseSeconds, secondsLeft);
     if (written && withinLimits(written->document()))
         return {std::move(tree.html), std::move(tree.text), std::move(content)};
     return {textPage(tree.text), std::move(tree.text), std::move(content)};

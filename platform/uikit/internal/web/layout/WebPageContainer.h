@@ -21,7 +21,7 @@ class UIImage;
 // and then re-lay the page; each held at no more than the size it is drawn at, within the page's
 // budget of pixels), backgrounds, borders, list markers, clipping, link taps and the page's title.
 // A text size past PageLimits is drawn at the limit. Main thread only.
-class WebPageContainer : public litehtml::document_container {
+class WebPageContainer final : public litehtml::document_container {
 public:
     explicit WebPageContainer(std::string baseURL);
     ~WebPageContainer();

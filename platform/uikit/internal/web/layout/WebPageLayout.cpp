@@ -68,12 +68,13 @@ std::shared_ptr<WebPageLayout> WebPageLayout::create(const std::string& html, co
     std::shared_ptr<WebPageLayout> page(new WebPageLayout);
     page->m_container = std::make_unique<WebPageContainer>(baseURL);
     // The layout is given the page's tree within what a page may cost (PageLimits.h); a page
-    // whose styles still nest tables deeper, or that takes longer to style, shows as its text.
-    PageWriter::Written written = PageWriter::bounded(html);
+    // whose styles still nest tables deeper, or that takes longer to read, style and first lay
+    // out than the page's time, shows as its text.
+    PageWriter::Written written = PageWriter::bounded(html, page->m_pageSecondsLeft);
     page->m_text = std::move(written.text);
     page->m_content = std::move(written.content);
     try {
-        LayoutBudget::Step step(PageLimits::kLayoutSeconds);
+        LayoutBudget::Step step(PageLimits::kPageSeconds, page->m_pageSecondsLeft);
         page->m_document =
             litehtml::document::createFromUTF8(written.html.c_str(), page->m_container.get(), &sharedContext());
         if (!tablesWithinLimit(page->m_document->root()))
@@ -111,12 +112,17 @@ void WebPageLayout::layout(double width, double viewportHeight)
     const int w = static_cast<int>(std::floor(width));
     m_container->setViewportSize(CGSizeMake(w, viewportHeight > 0 ? viewportHeight : 0));
     try {
-        LayoutBudget::Step step(PageLimits::kLayoutSeconds);
+        // The first layout has what is left of the page's time (or of its text's), later ones
+        // their own.
+        double later = PageLimits::kLayoutSeconds;
+        double& account = m_laidOut ? later : m_showsText ? m_textSecondsLeft : m_pageSecondsLeft;
+        LayoutBudget::Step step(PageLimits::kLayoutSeconds, account);
         m_document->render(w);
     } catch (const LayoutBudget::Exceeded&) {
         showText();
         renderText(w);
     }
+    m_laidOut = true;
     m_contentSize = CGSizeMake(std::max(w, m_document->width()), m_document->height());
     // The pictures are held no larger than they are drawn.
     if (m_document->root()) {
@@ -151,8 +157,15 @@ void WebPageLayout::draw(cairo_t* cr, CGRect clip)
 void WebPageLayout::showText()
 {
     m_document.reset();
+    if (m_showsText) {
+        // The text itself was past its time.
+        m_document = litehtml::document::createFromUTF8("", m_container.get(), &sharedContext());
+        m_needsLayout = true;
+        return;
+    }
+    m_showsText = true;
     try {
-        LayoutBudget::Step step(PageLimits::kLayoutSeconds);
+        LayoutBudget::Step step(PageLimits::kTextSeconds, m_textSecondsLeft);
         m_document = litehtml::document::createFromUTF8(PageWriter::textPage(m_text).c_str(), m_container.get(),
                                                         &sharedContext());
     } catch (const LayoutBudget::Exceeded&) {
@@ -166,7 +179,7 @@ void WebPageLayout::renderText(int width)
     if (width <= 0)
         return;
     try {
-        LayoutBudget::Step step(PageLimits::kLayoutSeconds);
+        LayoutBudget::Step step(PageLimits::kTextSeconds, m_textSecondsLeft);
         m_document->render(width);
     } catch (const LayoutBudget::Exceeded&) {
         m_document = litehtml::document::createFromUTF8("", m_container.get(), &sharedContext());

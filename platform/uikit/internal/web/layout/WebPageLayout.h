@@ -2,6 +2,7 @@
 
 #include "PageContent.h"
 #include "UIGeometry.h"
+#include "internal/web/PageLimits.h"
 
 #include <functional>
 #include <memory>
@@ -50,5 +51,11 @@ private:
     PageContent m_content;
     double m_layoutWidth = -1;
     bool m_needsLayout = true;
+    bool m_laidOut = false;
+    bool m_showsText = false;
+    // What is left of the page's time for reading, styling and first laying it out, and of its
+    // text's time (PageLimits.h).
+    double m_pageSecondsLeft = PageLimits::kPageSeconds;
+    double m_textSecondsLeft = PageLimits::kTextSeconds;
     CGSize m_contentSize{};
 };
