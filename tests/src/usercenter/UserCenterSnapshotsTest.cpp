@@ -56,9 +56,15 @@ TEST_P(UserCenterSnapshotsTest, EveryScreen)
     write(SettingViewController::create(), "settings-signed-out", settings);
     auto profile = TouristModel::modelWithJSON(
         {{"id", "2"}, {"role", "2"}, {"nickname", "导游李娜"}, {"balance", "58.50"}, {"happinessIndex", "80"}});
-    ASSERT_TRUE(AccountManager::saveLoginUser(*profile));
+    // With a session of the sandbox, as a sign-in leaves it: without one the centre's first reply
+    // signs the guide out.
+    const std::string session =
+        sandbox->withState([](SandboxState& state) { return state.store<SandboxSessions>().open("2"); });
+    ASSERT_TRUE(AccountManager::saveLoginUser(*profile, AccountManager::Session{"2", session}));
     AccountManager::saveLoginStatus(true);
-    write(UserCenterViewController::create(), "guide", {"我的钱包", "我的订单", "我的收藏", "常用信息", "设置"});
+    write(UserCenterViewController::create(), "guide",
+          {"导游李娜", "我的钱包", "余额", "积分", "金元宝", "我的订单", "我的收藏", "常用信息"});
+    EXPECT_FALSE(showsTextsThatFit({"登录/注册"})) << "the guide's centre, not the signed-out one";
     write(SettingViewController::create(), "settings", settings);
     // Feedback is reached from the settings, which leave the bar blue.
     show(UINavigationController::initWithRootViewController(SettingViewController::create()));
