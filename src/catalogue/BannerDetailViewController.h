@@ -52,7 +52,7 @@ private:
 
     void setupNav();
     void handleShareAction(UIButton* sender);
-    void backButtonClicked(UIButton* sender);
+    void backButtonClicked(UIButton* sender) override;
 
     void installBridge();
     void enterFullScreen();

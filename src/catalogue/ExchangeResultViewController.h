@@ -58,7 +58,7 @@ public:
 
 private:
     const std::shared_ptr<UITableView>& tableview() const { return m_tableview; }
-    void backButtonClicked(UIButton* sender);
+    void backButtonClicked(UIButton* sender) override;
 
     void buildTable();
     std::shared_ptr<UIView> makeHeader() const;

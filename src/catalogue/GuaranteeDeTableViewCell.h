@@ -37,5 +37,4 @@ private:
     std::shared_ptr<UILabel> m_promptLab;
     std::shared_ptr<UIWebView> m_webView;
     std::function<void(double)> m_webFinishLoad;
-    bool m_built = false;
 };
