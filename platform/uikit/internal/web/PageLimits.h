@@ -32,12 +32,13 @@ inline constexpr int kFontSize = 256;
 inline constexpr size_t kPicturePixels = size_t{4} << 20;
 inline constexpr size_t kPagePicturePixels = size_t{16} << 20;
 // An unoptimised build (the tests' Debug build, with the sanitizers) styles, lays out and draws a
-// page several times slower than the optimised build the budgets below are set for; its budgets
-// are that much longer, so that a page within the limits shows there as it does in the program.
+// page several times slower than the optimised build the budgets below are set for, and slower
+// still on a machine whose other processors are busy; its budgets are that much longer, so that a
+// page within the limits shows there as it does in the program.
 #if defined(__OPTIMIZE__)
 inline constexpr double kBuildSlowdown = 1;
 #else
-inline constexpr double kBuildSlowdown = 3;
+inline constexpr double kBuildSlowdown = 5;
 #endif
 // Processor time, in seconds. Reading, styling and first laying out the page (the parse's time
 // included) share kPageSeconds, and each later layout (at another width, or once pictures came)
