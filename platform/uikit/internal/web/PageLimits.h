@@ -10,7 +10,8 @@
 namespace PageLimits {
 
 // The parser's tree, in bytes, and the parser's processor time, in seconds: a page that needs more
-// is read as far as fits (halved until it does; the shorter tries share kParseSeconds once more).
+// is read as far as fits (halved until it does, each try with kParseSeconds, all within the
+// page's time).
 inline constexpr size_t kParseBytes = size_t{32} << 20;
 inline constexpr double kParseSeconds = 1;
 // Elements of the page, and how deep they nest (from <html>): deeper tags are left out and their

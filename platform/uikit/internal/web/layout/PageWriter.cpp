@@ -340,25 +340,18 @@ std::unique_ptr<ParsedPage> parseCharged(std::string_view html, double allowed, 
     return page;
 }
 
-// The page's tree, or that of as much of its start as the parser's budgets take. Past its time,
-// the shorter starts share the parser's time once more: each has half of what is left, so that
-// the shortest always have some (a deep page costs the parser the square of its depth, so a half
-// takes a quarter). All of it is taken from the page's time.
+// The page's tree, or that of as much of its start as the parser's budgets take: each try has the
+// parser's time, and all of them together no more than the page's.
 std::unique_ptr<ParsedPage> parseWithinBudget(std::string_view html, double& secondsLeft)
 {
     html = html.substr(0, html.find('\0')); // the layout reads the page up to its first NUL
-    if (auto page = parseCharged(html, PageLimits::kParseSeconds, secondsLeft))
-        return page;
-    double retriesLeft = PageLimits::kParseSeconds;
-    while (!html.empty()) {
-        html = html.substr(0, UTF16::wholeCharactersWithin(html.data(), html.size(), html.size() / 2));
-        const double before = secondsLeft;
-        auto page = parseCharged(html, retriesLeft / 2, secondsLeft);
-        retriesLeft -= before - secondsLeft;
-        if (page)
+    while (true) {
+        if (auto page = parseCharged(html, PageLimits::kParseSeconds, secondsLeft))
             return page;
+        if (html.empty())
+            return nullptr;
+        html = html.substr(0, UTF16::wholeCharactersWithin(html.data(), html.size(), html.size() / 2));
     }
-    return nullptr;
 }
 
 } // namespace
