@@ -92,10 +92,30 @@ private:
 
     static constexpr std::chrono::seconds kStopBound{2};
 
-    ThreadPool(int threads, Class schedulingClass) : m_working(threads), m_class(schedulingClass)
+    // Each worker is named and given its class here, before the pool is used: a worker the
+    // scheduler has not started yet is already what it will be.
+    ThreadPool(int threads, Class schedulingClass) : m_working(threads)
     {
-        for (int i = 0; i < threads; ++i)
+        for (int i = 0; i < threads; ++i) {
             m_workers.emplace_back([this] { work(); });
+            setClass(m_workers.back().native_handle(), schedulingClass);
+        }
+    }
+
+    // Background work runs in the idle scheduling class: a frame drawn on the main thread takes the
+    // processor from a worker at once, and a processor running only workers counts as free when the
+    // main thread wakes. Where the class cannot be set, workers keep the default. Work the main
+    // thread may wait for keeps the default: beside a busy process an idle-class worker may not run
+    // for seconds.
+    static void setClass(pthread_t worker, Class schedulingClass)
+    {
+        if (schedulingClass == Class::Idle) {
+            pthread_setname_np(worker, "travonix-pool");
+            sched_param none{};
+            pthread_setschedparam(worker, SCHED_IDLE, &none);
+        } else {
+            pthread_setname_np(worker, "travonix-high");
+        }
     }
 
     // Blocks not started are dropped; the workers end once their current blocks return. Those that
@@ -122,18 +142,6 @@ private:
 
     void work()
     {
-        // Background work runs in the idle scheduling class: a frame drawn on the main thread takes
-        // the processor from a worker at once, and a processor running only workers counts as free
-        // when the main thread wakes. Where the class cannot be set, workers keep the default. Work
-        // the main thread may wait for keeps the default: beside a busy process an idle-class worker
-        // may not run for seconds.
-        if (m_class == Class::Idle) {
-            pthread_setname_np(pthread_self(), "travonix-pool");
-            sched_param none{};
-            pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
-        } else {
-            pthread_setname_np(pthread_self(), "travonix-high");
-        }
         for (;;) {
             m_jobsWaiting.acquire();
             std::function<void()> job;
@@ -163,7 +171,6 @@ private:
     std::vector<std::thread> m_workers;
     long m_pending = 0;
     int m_working = 0; // workers that have not ended
-    Class m_class;
     bool m_stopping = false;
 };
 
