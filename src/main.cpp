@@ -222,7 +222,7 @@ void tellHeadlessRun(const AppShellOptions& options)
         return;
     std::fprintf(stderr,
                  "travonix: running headless (%s): no window shows the application\n"
-                 "travonix: its server answers at http://%s:%s\n"
+                 "travonix: its server answers at http://%s:%s/travonix/ (the base of its routes)\n"
                  "travonix: it runs until stopped: press Ctrl-C, or run kill %d\n",
                  options.headless ? "--headless" : "no display", NXServerConfig::HTTPServerAddress().c_str(),
                  NXServerConfig::HTTPServerPort().c_str(), static_cast<int>(::getpid()));
