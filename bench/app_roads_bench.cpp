@@ -11,8 +11,9 @@
 // BM_Road/Messages: signed in, the Messages tab tapped: its first frame and the frames until its
 // lists have arrived.
 // BM_Road/FlingInsuranceOrders: signed in, 我的订单 → 保险订单 with 300 unpaid orders, flung up
-// 40 times (a quick drag, let go, its momentum to rest), pages loaded as the list reaches its end:
-// the flings that had a frame over the goal.
+// (a quick drag, let go, its momentum to rest), pages loaded as the list reaches its end, until all
+// 300 are shown and the list rests at its end (at least 40 flings): the flings that had a frame over
+// the goal, and the orders shown at the end.
 //
 // Over the runs each reports the median run's worst frame and the worst of all.
 #include <benchmark/benchmark.h>
@@ -48,6 +49,8 @@ namespace {
 constexpr double kFrameGoalMs = 8;
 constexpr int kOrders = 300;
 constexpr int kFlings = 40;
+// A list that does not reach its end in this many flings has stopped loading: the road ends there.
+constexpr int kMostFlings = 160;
 
 double milliseconds(clockid_t clock)
 {
@@ -122,6 +125,17 @@ public:
     }
 
     std::vector<double>& cpu() { return m_cpu; }
+
+    // The list under a point of the window, as a finger there would move it.
+    std::shared_ptr<UITableView> listAt(CGPoint point)
+    {
+        window->layoutIfNeeded();
+        for (auto view = window->hitTest(point, nullptr); view;
+             view = view->superview() ? view->superview()->sharedView() : nullptr)
+            if (auto table = std::dynamic_pointer_cast<UITableView>(view))
+                return table;
+        return nullptr;
+    }
 
     // The traveller signs in on the login screen the User centre presents; the frames from the tap
     // on 登录 until the User centre shows the user and has its replies are kept.
@@ -209,6 +223,13 @@ public:
             return false;
         frames(30);
         const CGRect area = window->bounds();
+        const auto table = listAt(CGPointMake(CGRectGetMidX(area), area.size.height * 0.5));
+        if (!table)
+            return false;
+        const auto shown = [&] { return list->ordersOfTab(0) ? list->ordersOfTab(0)->size() : 0; };
+        const auto atEnd = [&] {
+            return table->contentOffset().y + table->bounds().size.height >= table->contentSize().height - 1;
+        };
         const double x = CGRectGetMidX(area);
         const double from = area.size.height * 0.8;
         const double step = area.size.height * 0.09;
@@ -217,7 +238,9 @@ public:
         int flingsOver = 0;
         double worst = 0;
         std::vector<double> all;
-        for (int fling = 0; fling < kFlings; ++fling) {
+        int fling = 0;
+        for (; fling < kMostFlings && (fling < kFlings || shown() < static_cast<size_t>(kOrders) || !atEnd());
+             ++fling) {
             m_cpu.clear();
             frame([&] { UITouchSimulator::touchDown(*window, CGPointMake(x, from)); });
             for (int f = 1; f <= kDragFrames; ++f)
@@ -234,7 +257,9 @@ public:
         }
         frameFigures(all, figures);
         figures["flings_over_goal"] = flingsOver;
-        figures["orders_shown"] = list->ordersOfTab(0) ? static_cast<double>(list->ordersOfTab(0)->size()) : 0;
+        figures["flings"] = fling;
+        figures["orders_shown"] = static_cast<double>(shown());
+        figures["at_end"] = atEnd() ? 1 : 0;
         return true;
     }
 

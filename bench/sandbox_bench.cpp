@@ -2,7 +2,10 @@
 // requests (there should be none), the time each request took (median, 99th percentile and slowest)
 // against 100 ms at the 99th percentile, and the server's threads once the load is over. A client
 // asks either for a web page of the sample data or, as the application does, for the home banners
-// through the signed JSON interface (its own request id, signed on the wall clock).
+// through the signed JSON interface (its own request id, signed on the wall clock). The server runs
+// in this process and keeps its state in memory; both replies are read from the sample data, so
+// neither reaches a store or the state's lock: this measures the HTTP front and the signing check,
+// not what a request that changes something costs.
 #include <benchmark/benchmark.h>
 
 #include "Digest.h"

@@ -3,7 +3,7 @@
 // beyond it (product, order form, web page, flight search, policy, Mall, message) forty times. After
 // rounds 1, 10 and 40 it reports the resident memory and the bytes malloc holds in use, so memory
 // that is kept after the screens are freed shows as the gap between the two growing, beside the goal
-// of 130 MB resident. A screen that does not open or a policy that does not download fails the bench.
+// of 120 MB resident. A screen that does not open or a policy that does not download fails the bench.
 #include <benchmark/benchmark.h>
 
 #include "ScreensWalk.h"
@@ -103,7 +103,7 @@ void BM_ScreensOpenedAndLeftFortyRounds(benchmark::State& state)
                 }
             }
             state.counters["peak_rss_MB"] = peakResidentMegabytes();
-            state.counters["goal_peak_rss_MB"] = 130;
+            state.counters["goal_peak_rss_MB"] = 120;
             state.counters["release_passes"] = static_cast<double>(MemoryRelease::passes());
             state.counters["screens_per_round"] = screens / static_cast<double>(kRounds);
             state.counters["seconds"] =

@@ -2,10 +2,17 @@
 // and the time from the process's start to its first frame is compared with 100 ms; in a window
 // (under a virtual display when there is none), with 150 ms. Each run has
 // a home folder of its own: a first launch (the guide pages) and a later launch (the tabs) are
-// measured apart. TRAVONIX_BENCH_COMPARE=PATH measures another build beside it, launch for launch.
+// measured apart. A later launch also runs on one processor it shares with a busy loop, against
+// 200 ms (half the processor is its own). TRAVONIX_BENCH_COMPARE=PATH measures another build beside
+// it, launch for launch.
 #include <benchmark/benchmark.h>
 
 #include "AppLaunch.h"
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -142,6 +149,67 @@ BENCHMARK_CAPTURE(BM_LaunchToFirstFrame, later_launch_with_sandbox, Launch::Late
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
+
+// A process that keeps one processor busy (a loop that never waits) while it lives.
+class BusyLoop {
+public:
+    BusyLoop()
+    {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            volatile unsigned long spin = 0;
+            for (;;)
+                spin = spin + 1;
+        }
+    }
+    ~BusyLoop()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    BusyLoop(const BusyLoop&) = delete;
+    BusyLoop& operator=(const BusyLoop&) = delete;
+    bool running() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// The later launch with its sandbox on one processor, the last this bench may use, which a busy
+// loop holds too: the bench, the loop and the application (its threads all) keep to it, as on a
+// phone whose other work takes the core. Against 200 ms.
+void BM_LaunchSharingOneProcessorWithABusyLoop(benchmark::State& state)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        state.SkipWithError("the processors this bench may use are unknown");
+        return;
+    }
+    int last = -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            last = cpu;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(last, &one);
+    if (last < 0 || sched_setaffinity(0, sizeof one, &one) != 0) {
+        state.SkipWithError("could not keep to one processor");
+        return;
+    }
+    {
+        BusyLoop busy;
+        if (!busy.running())
+            state.SkipWithError("the busy loop did not start");
+        else
+            runApplication(state, Launch::Later, {"--headless", "--sandbox"}, false, {"TRAVONIX_EXIT_AT_FIRST_FRAME=1"},
+                           0.2);
+    }
+    sched_setaffinity(0, sizeof allowed, &allowed);
+}
+BENCHMARK(BM_LaunchSharingOneProcessorWithABusyLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // From the process's start to its first frame presented in its window (the machine's display, or a
 // virtual one started for the bench when there is none), against 150 ms.

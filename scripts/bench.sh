@@ -11,23 +11,30 @@ jobs="${BENCH_JOBS:-4}"
 results="$dir/bench-results"
 
 # row | bench | benchmark (a regex of --benchmark_filter; names go on with /iterations:...) | counter |
-# comparison | goal
+# comparison (<, <= or >=) | goal
 rows=$(
   cat <<'EOF'
-peak resident memory, sign-in and 40 rounds of the screens (MB)|screens_memory_bench|BM_ScreensOpenedAndLeftFortyRounds/|peak_rss_MB|<|130
+peak resident memory, sign-in and 40 rounds of the screens (MB)|screens_memory_bench|BM_ScreensOpenedAndLeftFortyRounds/|peak_rss_MB|<=|120
+peak resident memory of the User centre walk, median of 3 runs (MB)|walk_memory_bench|BM_UserCentreWalkPeak/|peak_rss_MB|<=|120
 worst frame from the sign-in tap until the User centre is filled (ms)|app_roads_bench|BM_Road/SignIn/|worst_ms|<=|8
 Messages tab, first frame after its tap (ms)|app_roads_bench|BM_Road/Messages/|first_ms|<=|8
 Messages tab, worst frame until its lists arrived (ms)|app_roads_bench|BM_Road/Messages/|worst_ms|<=|8
-40 flings through 300 insurance orders: flings with a frame over 8 ms|app_roads_bench|BM_Road/FlingInsuranceOrders/|flings_over_goal|<=|0
+flings through 300 insurance orders to the list's end: flings with a frame over 8 ms|app_roads_bench|BM_Road/FlingInsuranceOrders/|flings_over_goal|<=|0
+flings through 300 insurance orders: orders the list shows at its end|app_roads_bench|BM_Road/FlingInsuranceOrders/|orders_shown|>=|300
+Guarantee tab's first scroll after a first launch, worst frame (ms)|guarantee_tab_bench|BM_GuaranteeTabFirstScroll/paced:1/later:0/|worst_cpu_ms|<=|8
 one request at a time, request core over bare libcurl, separate sandbox (time)|net_bench|BM_OneAtATimeCoreAgainstBareCurl/separate:1/|core_vs_bare|<=|1.2
 one request at a time, request core over bare libcurl, separate sandbox (client processor time)|net_bench|BM_OneAtATimeCoreAgainstBareCurl/separate:1/|core_vs_bare_cpu|<=|1.2
 one request at a time: answers that did not succeed|net_bench|BM_OneAtATimeCoreAgainstBareCurl/separate:1/|failures|<=|0
 signing 30 fields over plain MD5|foundation_bench|BM_signatureAgainstPlainMD5_30Fields|ratio|<=|1.3
-256 kept-alive clients, signed JSON: p99 (ms)|sandbox_bench|BM_KeptAliveClients/clients:256/requests:200/signed_json:1/|p99_ms|<=|100
-256 kept-alive clients: failed requests|sandbox_bench|BM_KeptAliveClients/clients:256/requests:200/signed_json:1/|failed_requests|<=|0
-idle later launch with its sandbox: wake-ups a second|idle_bench|BM_IdleApplication/later_launch_with_sandbox/|wakeups_per_s|<=|15
-idle later launch with its sandbox: processor (%)|idle_bench|BM_IdleApplication/later_launch_with_sandbox/|cpu_percent|<=|0.5
+in-process sandbox, 256 kept-alive clients asking the home banners (a reply kept in memory, no store written): p99 (ms)|sandbox_bench|BM_KeptAliveClients/clients:256/requests:200/signed_json:1/|p99_ms|<=|100
+in-process sandbox, 256 kept-alive clients asking the home banners: failed requests|sandbox_bench|BM_KeptAliveClients/clients:256/requests:200/signed_json:1/|failed_requests|<=|0
+idle later launch with its sandbox, headless: wake-ups a second|idle_bench|BM_IdleApplication/later_launch_with_sandbox/|wakeups_per_s|<=|15
+idle later launch with its sandbox, headless: processor (%)|idle_bench|BM_IdleApplication/later_launch_with_sandbox/|cpu_percent|<=|0.5
+idle later launch with its sandbox in a window: wake-ups a second|idle_bench|BM_IdleApplication/later_launch_with_sandbox_in_window/|wakeups_per_s|<=|15
+idle later launch with its sandbox in a window: processor (%)|idle_bench|BM_IdleApplication/later_launch_with_sandbox_in_window/|cpu_percent|<=|0.5
+first launch on a fresh home to its first frame, headless with its sandbox (median ms)|startup_bench|BM_LaunchToFirstFrame/first_launch_with_sandbox/|median_ms|<=|100
 later launch to its first frame, headless with its sandbox (median ms)|startup_bench|BM_LaunchToFirstFrame/later_launch_with_sandbox/|median_ms|<=|100
+later launch sharing one processor with a busy loop, to its first frame (median ms)|startup_bench|BM_LaunchSharingOneProcessorWithABusyLoop/|median_ms|<=|200
 later launch to its first frame in a window (median ms)|startup_bench|BM_LaunchToFirstFrameInWindow/later_launch/|median_ms|<=|150
 EOF
 )
@@ -87,7 +94,7 @@ for line in os.environ["ROWS"].strip().splitlines():
     if figure is None:
         verdict, text = "NOT MEASURED", "-"
     else:
-        met = figure < goal_value if comparison == "<" else figure <= goal_value
+        met = {"<": figure < goal_value, "<=": figure <= goal_value, ">=": figure >= goal_value}[comparison]
         verdict = "met" if met else "MISSED"
         text = f"{figure:.3g}" + (f" (worst run {extra:.3g})" if extra is not None else "")
     missed += verdict != "met"

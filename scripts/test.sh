@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with warnings as errors and the address and undefined-behaviour
-# sanitizers, and runs every test.
+# Installs what is needed, builds every target (the benches too, compiled but not run) with warnings
+# as errors and the address and undefined-behaviour sanitizers, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/format.sh --check
 bash scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Debug -DTRAVONIX_WERROR=ON -DTRAVONIX_SANITIZE=ON \
-  -DTRAVONIX_BENCH=OFF
+  -DTRAVONIX_BENCH=ON
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-test
