@@ -9,6 +9,7 @@
 #include "AppLaunch.h"
 #include "CatalogueRoutes.h"
 #include "Clock.h"
+#include "FirstView.h"
 #include "NSBundle.h"
 #include "NSRunLoop.h"
 #include "NSURLSession.h"
@@ -131,7 +132,7 @@ void BM_GuaranteeTabThousandProductsTenScreens(benchmark::State& state)
     const auto loadStart = Clock::now();
     while (tab->recommendDataSource().size() < kProducts) {
         const size_t before = tab->recommendDataSource().size();
-        tab->didSelectRowAtIndexPath(tab->tableView().get(), NSIndexPath(1, 0));
+        tab->didSelectRowAtIndexPath(firstView<UITableView>(tab->view()).get(), NSIndexPath(1, 0));
         if (!app.runUntil([&] { return tab->recommendDataSource().size() > before; })) {
             state.SkipWithError("a page did not arrive");
             return;
@@ -143,7 +144,7 @@ void BM_GuaranteeTabThousandProductsTenScreens(benchmark::State& state)
 
     constexpr int kFramesPerScreen = 20;
     constexpr int kScreens = 10;
-    const auto table = tab->tableView();
+    const auto table = firstView<UITableView>(tab->view());
     const double screen = table->bounds().size.height;
     double total = 0, worst = 0, firstScreen = 0;
     long frames = 0;
@@ -276,7 +277,8 @@ int firstScrollRun(bool paced)
         return 1;
     settle();
 
-    const CGRect area = tab->tableView()->convertRect(tab->tableView()->bounds(), nullptr);
+    const auto table = firstView<UITableView>(tab->view());
+    const CGRect area = table->convertRect(table->bounds(), nullptr);
     const double x = CGRectGetMidX(area);
     const double top = area.origin.y + area.size.height * 0.8;
     const double step = area.size.height * 0.06;

@@ -5,12 +5,15 @@
 // reused (each picture is scaled once per size, then reused), at 375 and 320 points wide.
 #include <benchmark/benchmark.h>
 
+#include "FirstView.h"
 #include "ImageDrawing.h"
 #include "NSBundle.h"
 #include "NSRunLoop.h"
+#include "RefreshFooter.h"
 #include "Renderer.h"
 #include "SandboxModules.h"
 #include "SandboxServer.h"
+#include "ScrollViewRefresh.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "UITableView.h"
@@ -131,16 +134,17 @@ void BM_MallHundredActivitiesScrolled(benchmark::State& state)
     auto mall = NewShopViewController::create();
     app.window->setRootViewController(UINavigationController::initWithRootViewController(mall));
     app.window->makeKeyAndVisible();
+    const auto table = firstView<UITableView>(mall->view());
     while (mall->shopDataArr().size() < kActivities) {
         const size_t before = mall->shopDataArr().size();
+        // The list's footer asks the next page, as a pull past the list's end does.
         if (before > 0)
-            mall->loadMoreActivities();
+            ScrollViewRefresh::footer(table)->beginRefreshing();
         if (!app.runUntil([&] { return mall->shopDataArr().size() > before; })) {
             state.SkipWithError("a page did not arrive");
             return;
         }
     }
-    const auto table = mall->tableView();
     // Every row shown once, so that each picture has arrived before the measured scrolling.
     const double screen = table->bounds().size.height;
     const double end = std::max(0.0, table->contentSize().height - screen);

@@ -4,6 +4,7 @@
 // when the list arrives, not while the grid scrolls.
 #include <benchmark/benchmark.h>
 
+#include "FirstView.h"
 #include "NSBundle.h"
 #include "NSRunLoop.h"
 #include "Reachability.h"
@@ -171,7 +172,7 @@ void BM_MessagesFiveHundredScrolled(benchmark::State& state)
     const auto reply = Clock::now();
     app.frame();
     state.counters["reply_to_first_frame_ms"] = benchMillisecondsSince(reply);
-    app.scrollThrough(*messages->tableView(), state);
+    app.scrollThrough(*firstView<UITableView>(messages->view()), state);
     state.counters["rows"] = static_cast<double>(messages->dataArr().size());
 }
 BENCHMARK(BM_MessagesFiveHundredScrolled)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -191,7 +192,7 @@ void BM_FavoritesTwoHundredScrolled(benchmark::State& state)
     const auto reply = Clock::now();
     app.frame();
     state.counters["reply_to_first_frame_ms"] = benchMillisecondsSince(reply);
-    app.scrollThrough(*grid->collectionView(), state);
+    app.scrollThrough(*firstView<UICollectionView>(grid->view()), state);
     state.counters["cards"] = static_cast<double>(grid->dataSource().size());
 }
 BENCHMARK(BM_FavoritesTwoHundredScrolled)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -43,6 +43,7 @@
 #include "accounts/LoginViewController.h"
 #include "app/AppScreens.h"
 #include "app/InterfaceCharacters.h"
+#include "catalogue/BannerCore.h"
 #include "catalogue/GuaranteeDetailViewController.h"
 #include "catalogue/GuaranteeTableViewController.h"
 #include "common/AccountManager.h"
@@ -53,7 +54,6 @@
 #include "home/HomeViewController.h"
 #include "home/MessageViewController.h"
 #include "home/NewShopViewController.h"
-#include "net/FlightCore.h"
 #include "net/NXServerConfig.h"
 #include "orderform/GuaranteeOrderViewController.h"
 #include "orders/MyOrderViewController.h"
@@ -194,7 +194,8 @@ bool signIn(Stage& s, const std::string& userId, const std::string& role)
     }
     if (s.program) {
         auto signedIn = std::make_shared<std::optional<bool>>();
-        LoginCore::loginAppWithAccount("1380013800" + userId, "abc12345", role,
+        LoginCore::loginAppWithAccount("1380013800" + userId, "abc12345",
+                                       UserRoles::fromServerText(role).value_or(UserRole::PersonalTraveller),
                                        [signedIn](Expected<Done> done) { *signedIn = done.has_value(); });
         NSRunLoop::mainRunLoop().runUntil([signedIn] { return signedIn->has_value(); }, 5);
         return signedIn->value_or(false);
@@ -322,7 +323,7 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
     s.window->makeKeyAndVisible();
     s.frame();
     auto answered = std::make_shared<bool>(false);
-    FlightCore::getCircleImageWithType("1", "1",
+    BannerCore::getCircleImageWithType("1", "1",
                                        [answered](Expected<std::vector<CircleImageModel>>) { *answered = true; });
     NSRunLoop::mainRunLoop().runUntil([answered] { return *answered; }, 5);
     if (settled) {
@@ -470,7 +471,7 @@ std::shared_ptr<UIViewController> productDetail()
 std::shared_ptr<UIViewController> orderForm()
 {
     return GuaranteeOrderViewController::create(
-        {.orderType = GuaranteeOrderViewController::kNewOrderType,
+        {.orderType = GuaranteeOrderType::New,
          .insuranceModel = InsuranceDetailModel::modelWithDictionary(sampleProduct()),
          .planId = "11",
          .planName = "电子保单"});

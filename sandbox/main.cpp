@@ -1,5 +1,5 @@
 // The stand-in server on its own: travonix-sandbox [--host H] [--port N] [--resources DIR] [--data DIR]
-// [--store DIR]. With --store it keeps what people do in that folder across restarts; without it,
+// [--store DIR] [--help]. With --store it keeps what people do in that folder across restarts; without it,
 // in memory alone, and a restart starts again from the samples.
 #include "SandboxModules.h"
 #include "SandboxServer.h"
@@ -14,10 +14,32 @@
 
 namespace {
 
+const char* const kUsage = "usage: travonix-sandbox [--host 127.0.0.1] [--port N] [--resources DIR] [--data DIR] "
+                           "[--store DIR] [-h|--help]\n";
+
+// The usage line, to stderr, after a malformed command line.
 void usage()
 {
-    std::fprintf(stderr, "usage: travonix-sandbox [--host 127.0.0.1] [--port N] [--resources DIR] [--data DIR] "
-                         "[--store DIR]\n");
+    std::fputs(kUsage, stderr);
+}
+
+// Every option, to stdout, for --help.
+void help()
+{
+    std::fputs(kUsage, stdout);
+    std::fputs("The stand-in server: answers the application's server interface with sample data.\n"
+               "options:\n"
+               "  --host HOST       the address to listen on (127.0.0.1 by default)\n"
+               "  --port N          the port to listen on, 0 to 65535 (0, the default, picks a free port)\n"
+               "  --resources DIR   the application's bundle folder, whose keys and table of paths it shares\n"
+               "                    (by default TRAVONIX_RESOURCES, else the resources/ found by the program)\n"
+               "  --data DIR        the folder of sample data (the source tree's sandbox/data by default)\n"
+               "  --store DIR       keep what people do in DIR across restarts (made when missing, seeded\n"
+               "                    from the samples the first time); without it, in memory alone\n"
+               "  -h, --help        show this help\n"
+               "It prints the address it listens on; its routes are under /travonix/ there. It runs until\n"
+               "SIGINT or SIGTERM (Ctrl-C). A malformed command line is an error (exit code 2).\n",
+               stdout);
 }
 
 // A port number 0 to 65535 in decimal digits; -1 for anything else.
@@ -37,6 +59,10 @@ int main(int argc, char** argv)
     std::string storeDir;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            help();
+            return 0;
+        }
         if (i + 1 >= argc) {
             usage();
             return 2;

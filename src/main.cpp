@@ -15,14 +15,17 @@
 #include "SandboxServerModule.h"
 #include "SocialShareKit.h"
 #include "UIApplication.h"
+#include "UIWindow.h"
 #include "WeChatKit.h"
 #include "app/AppDelegate.h"
 #include "app/InterfaceCharacters.h"
+#include "calendar/CalendarViewController.h"
 #include "net/NXServerConfig.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -112,6 +115,33 @@ void sendScriptedPushes()
     });
 }
 
+// A script's "tap day DAYS" line: the day on the booking calendar in front, the last one the key
+// window's visible views show.
+void findScriptedCalendarDays()
+{
+    AppShell::setCalendarDayFinder([](long days, std::string& reason) -> std::optional<CGPoint> {
+        std::shared_ptr<CalendarViewController> calendar;
+        std::function<void(const std::shared_ptr<UIView>&)> walk = [&](const std::shared_ptr<UIView>& view) {
+            if (view->isHidden() || view->alpha() < 0.01)
+                return;
+            if (auto shown = std::dynamic_pointer_cast<CalendarViewController>(view->viewController()))
+                calendar = shown;
+            for (const auto& sub : view->subviews())
+                walk(sub);
+        };
+        if (auto window = UIApplication::sharedApplication().keyWindow())
+            walk(window);
+        if (!calendar) {
+            reason = "no booking calendar is shown";
+            return std::nullopt;
+        }
+        auto point = calendar->pointOfDayAfterToday(days);
+        if (!point)
+            reason = "the booking calendar does not show that day";
+        return point;
+    });
+}
+
 // How the payment kits end the payments of this run.
 void choosePaymentOutcome(const AppShellOptions& options)
 {
@@ -192,7 +222,7 @@ void tellHeadlessRun(const AppShellOptions& options)
         return;
     std::fprintf(stderr,
                  "travonix: running headless (%s): no window shows the application\n"
-                 "travonix: its server answers at http://%s:%s\n"
+                 "travonix: its server answers at http://%s:%s/travonix/ (the base of its routes)\n"
                  "travonix: it runs until stopped: press Ctrl-C, or run kill %d\n",
                  options.headless ? "--headless" : "no display", NXServerConfig::HTTPServerAddress().c_str(),
                  NXServerConfig::HTTPServerPort().c_str(), static_cast<int>(::getpid()));
@@ -251,6 +281,7 @@ int main(int argc, char** argv)
         markInstalledApplications(options);
         notifyServerOfPayments();
         sendScriptedPushes();
+        findScriptedCalendarDays();
         choosePaymentOutcome(options);
         chooseSocialLoginAnswer(options);
         // Most of the screens' texts are set in the body sizes: their characters are loaded before

@@ -99,6 +99,12 @@ AppShell::PushSender& shellPushSender()
     return sender;
 }
 
+AppShell::CalendarDayFinder& shellCalendarDayFinder()
+{
+    static AppShell::CalendarDayFinder finder;
+    return finder;
+}
+
 bool turnLoop(double maxWait)
 {
     return g_turn ? g_turn(maxWait) : NSRunLoop::mainRunLoop().runOnce(maxWait);
@@ -436,6 +442,11 @@ void AppShell::setPushSender(PushSender sender)
     shellPushSender() = std::move(sender);
 }
 
+void AppShell::setCalendarDayFinder(CalendarDayFinder finder)
+{
+    shellCalendarDayFinder() = std::move(finder);
+}
+
 int AppShell::runScript(const ShellScript& script)
 {
     ShellScript::Environment environment;
@@ -444,6 +455,7 @@ int AppShell::runScript(const ShellScript& script)
     environment.settle = [] { runUntilIdle(0.2, 10); };
     environment.snapshot = [](const std::string& path) { return writeSnapshot(path); };
     environment.push = shellPushSender();
+    environment.calendarDay = shellCalendarDayFinder();
     // Start-up settles before the first line, as for a snapshot.
     runUntilIdle();
     std::string error;
@@ -544,6 +556,11 @@ bool AppShell::writeSnapshot(const std::string& path)
         turnLoop(0.002);
     for (int frame = 0; g_scriptClock && frame < 180 && UIView::hasDrawnAnimations(false); ++frame)
         stepScriptFrame();
+    // A walk's pictures go to a folder of their own, which the first picture makes.
+    if (const auto folder = std::filesystem::path(path).parent_path(); !folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+    }
     return UIRenderer::snapshot(*window, path, UIScreen::mainScreen().scale());
 }
 

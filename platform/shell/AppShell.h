@@ -69,7 +69,7 @@ public:
     static void runUntilSettled(double limit = 10);
     // Loads the font configuration and the interface face once, before anything is drawn.
     static void prepareFonts();
-    // A PNG of the key window at the screen's scale.
+    // A PNG of the key window at the screen's scale, its folder made when missing.
     static bool writeSnapshot(const std::string& path);
     // Hands a web or mail address to the desktop's opener (xdg-open); other schemes are ignored.
     static void openOnDesktop(const std::string& url);
@@ -85,6 +85,11 @@ public:
     // What a script's "push TEXT" line does: the application's road from its server to the device.
     using PushSender = std::function<bool(const std::string& text, std::string& reason)>;
     static void setPushSender(PushSender sender);
+    // What a script's "tap day DAYS" line taps: where the application's booking calendar, when one
+    // is shown, has the day DAYS after today (scrolled into view), in points from the screen's top
+    // left; nullopt with the reason when it is not there.
+    using CalendarDayFinder = std::function<std::optional<CGPoint>(long days, std::string& reason)>;
+    static void setCalendarDayFinder(CalendarDayFinder finder);
 
 private:
     static int runScript(const ShellScript& script);

@@ -16,6 +16,8 @@ namespace {
 constexpr double kLongestWait = 600;
 // Moves per second of a drag (the screen's refresh rate).
 constexpr double kDragMovesPerSecond = 60;
+// The furthest day from today a "tap day" line may name, so that a typo reads as one.
+constexpr long kFurthestDay = 3660;
 
 std::vector<std::string> words(const std::string& text)
 {
@@ -33,6 +35,19 @@ std::optional<double> number(const std::string& word)
     char* end = nullptr;
     const double value = std::strtod(word.c_str(), &end);
     if (end != word.c_str() + word.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// A whole number of days, with an optional sign ("3", "+3", "-1"); nullopt for anything else.
+std::optional<long> dayOffset(const std::string& word)
+{
+    const size_t digits = !word.empty() && (word[0] == '+' || word[0] == '-') ? 1 : 0;
+    if (word.size() == digits || word.size() > digits + 4 ||
+        word.find_first_not_of("0123456789", digits) != std::string::npos)
+        return std::nullopt;
+    const long value = std::strtol(word.c_str(), nullptr, 10);
+    if (value < -kFurthestDay || value > kFurthestDay)
         return std::nullopt;
     return value;
 }
@@ -83,7 +98,13 @@ std::string parseLine(const std::string& line, ShellScript::Command& command)
         return true;
     };
     std::vector<double> values;
-    if (verb == "tap") {
+    if (verb == "tap" && !args.empty() && args[0] == "day") {
+        const auto days = args.size() == 2 ? dayOffset(args[1]) : std::nullopt;
+        if (!days)
+            return "tap day wants a whole number of days from today: tap day 3 (today: tap day 0)";
+        command.kind = ShellScript::Kind::TapDay;
+        command.days = *days;
+    } else if (verb == "tap") {
         if (args.size() != 2 || !numbers(0, 2, values))
             return "tap wants two numbers: tap X Y (points from the screen's top left)";
         command.kind = ShellScript::Kind::Tap;
@@ -188,7 +209,7 @@ bool ShellScript::run(const Environment& environment, std::string& error) const
 bool ShellScript::runCommand(const Command& command, const Environment& environment, std::string& reason) const
 {
     auto window = UIApplication::sharedApplication().keyWindow();
-    const bool input = command.kind == Kind::Tap || command.kind == Kind::Drag;
+    const bool input = command.kind == Kind::Tap || command.kind == Kind::TapDay || command.kind == Kind::Drag;
     if (input && !window) {
         reason = "there is no window to touch";
         return false;
@@ -201,6 +222,24 @@ bool ShellScript::runCommand(const Command& command, const Environment& environm
         }
         UITouchSimulator::tapAt(*window, command.from);
         break;
+    case Kind::TapDay: {
+        const std::string line = "tap day " + std::to_string(command.days) + ": ";
+        if (!environment.calendarDay) {
+            reason = line + "this run has no booking calendar";
+            return false;
+        }
+        const auto point = environment.calendarDay(command.days, reason);
+        if (!point) {
+            reason = line + reason;
+            return false;
+        }
+        if (!insideScreen(*point)) {
+            reason = line + "the day lies at " + describe(*point) + ", outside the screen";
+            return false;
+        }
+        UITouchSimulator::tapAt(*window, *point);
+        break;
+    }
     case Kind::Drag: {
         if (!insideScreen(command.from) || !insideScreen(command.to)) {
             reason = "drag from " + describe(command.from) + " to " + describe(command.to) + " leaves the screen";
@@ -264,12 +303,14 @@ std::string ShellScript::help()
 {
     return "script lines (one per line; blank lines and lines starting with # are skipped):\n"
            "  tap X Y                     tap the point X Y (points from the screen's top left)\n"
+           "  tap day DAYS                tap the day DAYS after today on the booking calendar shown\n"
+           "                              (0 today, 1 tomorrow), scrolled into view first\n"
            "  drag X1 Y1 X2 Y2 [SECONDS]  drag a finger from one point to another (0.3 s by default)\n"
            "  type TEXT                   type TEXT into the text field being edited (\"TEXT\" keeps end spaces)\n"
            "  key NAME                    press return, backspace or escape (escape ends editing, else\n"
            "                              closes an alert or goes back one screen)\n"
            "  wait SECONDS                let the application and the sandbox work for SECONDS\n"
-           "  snapshot FILE.png           write a PNG of the screen\n"
+           "  snapshot FILE.png           write a PNG of the screen (its folder is made when missing)\n"
            "  push TEXT                   the server sends TEXT as a message to the signed-in user's device\n"
            "  After each tap, drag, type and key the shell waits until animations end and the\n"
            "  application is quiet. A bad line stops the script with its line number (exit code 2).\n";

@@ -13,13 +13,14 @@
 // whole before it runs, so a mistyped line stops it before anything happens.
 class ShellScript {
 public:
-    enum class Kind { Tap, Drag, Type, Key, Wait, Snapshot, Push };
+    enum class Kind { Tap, TapDay, Drag, Type, Key, Wait, Snapshot, Push };
     struct Command {
         Kind kind = Kind::Wait;
         int line = 0;
         CGPoint from;
         CGPoint to;
         double seconds = 0; // a drag's length or a wait
+        long days = 0;      // a calendar day's offset from today
         std::string text;   // typed text, key name, picture path or pushed message
     };
 
@@ -33,6 +34,9 @@ public:
         std::function<bool(const std::string& path)> snapshot;
         // Has the server push a message to this device; false with the reason when it cannot.
         std::function<bool(const std::string& text, std::string& reason)> push;
+        // Where the shown booking calendar's day `days` after today lies, in points from the
+        // screen's top left (scrolled into view); nullopt with the reason when it shows no such day.
+        std::function<std::optional<CGPoint>(long days, std::string& reason)> calendarDay;
     };
 
     // nullopt for a malformed script, with "NAME:LINE: reason" in `error`.

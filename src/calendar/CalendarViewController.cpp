@@ -7,6 +7,7 @@
 #include "CalendarScale.h"
 #include "Dispatch.h"
 #include "NSDateZVCalendarLogic.h"
+#include "NSRunLoop.h"
 #include "UIColor.h"
 #include "UIFont.h"
 #include "UINavigationBar.h"
@@ -106,6 +107,30 @@ std::shared_ptr<CalendarDayModel> CalendarViewController::dayAt(const NSIndexPat
     if (item < 0 || item >= static_cast<long>(month.size()))
         return nullptr;
     return month[static_cast<size_t>(item)];
+}
+
+std::optional<CGPoint> CalendarViewController::pointOfDayAfterToday(long days)
+{
+    if (!m_collectionView)
+        return std::nullopt;
+    const auto wanted =
+        NSCalendar::components(ZVCalendarLogic::dayInTheFollowingDay(NSRunLoop::mainRunLoop().now(), days));
+    for (size_t section = 0; section < m_calendarMonth.size(); ++section)
+        for (size_t item = 0; item < m_calendarMonth[section].size(); ++item) {
+            const auto& day = *m_calendarMonth[section][item];
+            if (day.style == CalendarDayModel::StyleBlank || static_cast<int>(day.year) != wanted.year ||
+                static_cast<int>(day.month) != wanted.month || static_cast<int>(day.day) != wanted.day)
+                continue;
+            const auto path = NSIndexPath::indexPathForItem(static_cast<long>(item), static_cast<long>(section));
+            m_collectionView->scrollToItemAtIndexPath(path, UICollectionViewScrollPosition::CenteredVertically, false);
+            m_collectionView->layoutIfNeeded();
+            const auto cell = m_collectionView->cellForItemAtIndexPath(path);
+            if (!cell)
+                return std::nullopt;
+            const CGRect frame = cell->convertRectToView(cell->bounds(), nullptr);
+            return CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame));
+        }
+    return std::nullopt;
 }
 
 long CalendarViewController::numberOfSectionsInCollectionView(UICollectionView* collectionView)

@@ -7,6 +7,7 @@
 #include "ui/BaseViewController.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The booking calendar: the months from this one to the month 365 days ahead as a grid with
@@ -42,6 +43,10 @@ public:
     // UICollectionViewDelegate
     bool shouldSelectItemAtIndexPath(UICollectionView* collectionView, const NSIndexPath& indexPath) override;
     void didSelectItemAtIndexPath(UICollectionView* collectionView, const NSIndexPath& indexPath) override;
+
+    // Where the day `days` after today lies in the window, scrolled into view (a script's "tap day"
+    // line taps there); nothing when the calendar has no such day.
+    std::optional<CGPoint> pointOfDayAfterToday(long days);
 
     // For tests
     const Input& input() const { return m_input; }

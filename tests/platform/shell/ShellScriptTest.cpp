@@ -242,12 +242,23 @@ TEST_F(ShellScriptTest, ABadLineStopsTheScriptWithItsNumberBeforeAnythingRuns)
         const char* says;
     };
     const Bad bad[] = {
-        {"tapp 10 10", "unknown command \"tapp\""}, {"tap 10", "tap wants two numbers"},
-        {"tap ten 10", "tap wants two numbers"},    {"drag 1 2 3", "drag wants four or five numbers"},
-        {"drag 1 2 3 4 -1", "more than 0"},         {"type", "type wants the text"},
-        {"key enter", "return, backspace, escape"}, {"wait soon", "wait wants a number"},
-        {"wait 9999", "0 to 600 seconds"},          {"snapshot", "snapshot wants one file name"},
-        {"snapshot out.jpg", "ends in .png"},       {"push", "push wants the message's text"},
+        {"tapp 10 10", "unknown command \"tapp\""},
+        {"tap 10", "tap wants two numbers"},
+        {"tap ten 10", "tap wants two numbers"},
+        {"drag 1 2 3", "drag wants four or five numbers"},
+        {"drag 1 2 3 4 -1", "more than 0"},
+        {"type", "type wants the text"},
+        {"key enter", "return, backspace, escape"},
+        {"wait soon", "wait wants a number"},
+        {"wait 9999", "0 to 600 seconds"},
+        {"snapshot", "snapshot wants one file name"},
+        {"snapshot out.jpg", "ends in .png"},
+        {"push", "push wants the message's text"},
+        {"tap day", "tap day wants a whole number"},
+        {"tap day soon", "tap day wants a whole number"},
+        {"tap day 1.5", "tap day wants a whole number"},
+        {"tap day 99999", "tap day wants a whole number"},
+        {"tap day 1 2", "tap day wants a whole number"},
     };
     for (const Bad& b : bad) {
         const std::string path = write("bad.txt", std::string("wait 0\n# comment\n") + b.line + "\ntap 10 10\n");
@@ -274,7 +285,8 @@ TEST_F(ShellScriptTest, ALineThatCannotBeDoneStopsTheRunWithItsNumber)
         {"tap 100 120\ntap 100 322\ntype 北京\n", "walk.txt:3: the text field being edited is covered by an alert"},
         {"tap 500 100\n", "walk.txt:1: tap 500 100 is outside the screen"},
         {"drag 10 10 10 900\n", "walk.txt:1: drag from 10 10 to 10 900 leaves the screen"},
-        {"snapshot /no/such/folder/x.png\n", "walk.txt:1: could not write the snapshot"},
+        {"snapshot /dev/null/x.png\n", "walk.txt:1: could not write the snapshot"},
+        {"tap day 3\n", "walk.txt:1: tap day 3: this run has no booking calendar"},
         {"push 你好\n", "walk.txt:1: push: this run has no server to push from"},
     };
     for (const Case& c : cases) {
@@ -305,6 +317,46 @@ TEST_F(ShellScriptTest, APushLineHasTheServerSendItsTextAndARefusalStopsTheRun)
     EXPECT_NE(printed.find("push.txt:1: push: the server did not take the message"), std::string::npos) << printed;
     EXPECT_EQ(delegate->taps, 0);
     AppShell::setPushSender(nullptr);
+}
+
+// "tap day DAYS" taps, through the touch path, where the application says the calendar has that day;
+// a day the calendar does not show stops the run with the application's reason.
+TEST_F(ShellScriptTest, ATapDayLineTapsTheDayTheApplicationsCalendarShows)
+{
+    std::vector<long> asked;
+    AppShell::setCalendarDayFinder([&](long days, std::string& reason) -> std::optional<CGPoint> {
+        asked.push_back(days);
+        if (days > 365) {
+            reason = "the calendar does not show that day";
+            return std::nullopt;
+        }
+        return days == 0 ? CGPointMake(100, 222) : CGPointMake(100, 322 + days);
+    });
+    EXPECT_EQ(runScript(write("days.txt", "tap day 0\ntap day +0\n  tap  day  -0 \n")), 0) << printed;
+    EXPECT_EQ(delegate->taps, 3) << "each line tapped the button where day 0 lies";
+    EXPECT_EQ(asked, (std::vector<long>{0, 0, 0}));
+
+    asked.clear();
+    EXPECT_EQ(runScript(write("days.txt", "tap day +3\ntap day 400\ntap day 0\n")), 2);
+    EXPECT_EQ(asked, (std::vector<long>{3, 400}));
+    EXPECT_EQ(delegate->taps, 0);
+    EXPECT_NE(printed.find("days.txt:2: tap day 400: the calendar does not show that day"), std::string::npos)
+        << printed;
+
+    AppShell::setCalendarDayFinder([](long, std::string&) { return std::optional<CGPoint>(CGPointMake(100, 900)); });
+    EXPECT_EQ(runScript(write("days.txt", "tap day 1\n")), 2);
+    EXPECT_NE(printed.find("days.txt:1: tap day 1: the day lies at 100 900, outside the screen"), std::string::npos)
+        << printed;
+    AppShell::setCalendarDayFinder(nullptr);
+}
+
+// A walk's pictures need no folder made before it runs: the first snapshot into it makes it.
+TEST_F(ShellScriptTest, ASnapshotMakesItsMissingFolder)
+{
+    const fs::path picture = folder / "walk-pictures" / "today" / "form.png";
+    fs::remove_all(folder / "walk-pictures");
+    EXPECT_EQ(runScript(write("pictures.txt", "snapshot " + picture.string() + "\n")), 0) << printed;
+    EXPECT_NE(UIImage::imageWithContentsOfFile(picture.string()), nullptr);
 }
 
 } // namespace

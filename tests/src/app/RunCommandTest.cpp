@@ -18,6 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The base of the server's routes, below its address.
+const std::string kRoutes = "/travonix/";
+const std::string kForm = "application/x-www-form-urlencoded";
+
 // A virtual display for the window, where the machine has one (Xvfb); the display's name, or
 // nothing.
 class VirtualDisplay {
@@ -41,8 +45,8 @@ private:
     std::string m_name;
 };
 
-// Starts the program with `arguments` in a fresh home, as the run command does, and asks the
-// server at the address it prints for something; the answer's status, or -1 when none came.
+// Starts the program with `arguments` in a fresh home, as the run command does, and asks a route of
+// the server at the address it prints (kRoutes below it); the answer's status, or -1 when none came.
 int answerOfItsServer(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                       std::string& printed)
 {
@@ -60,7 +64,9 @@ int answerOfItsServer(const std::vector<std::string>& arguments, const std::vect
         httplib::Client client("127.0.0.1", std::stoi((*address)[1].str()));
         client.set_connection_timeout(10);
         client.set_read_timeout(10);
-        if (const auto answer = client.Get("/"))
+        // An unsigned request is refused inside the server's envelope.
+        if (const auto answer = client.Post(kRoutes + "application/retrieveVersion", "", kForm);
+            answer && answer->body.find("\"resultCode\"") != std::string::npos)
             status = answer->status;
     }
     const int exit = program.end();
@@ -75,12 +81,14 @@ int answerOfItsServer(const std::vector<std::string>& arguments, const std::vect
 TEST(RunCommandTest, TheServerAnswersHeadless)
 {
     std::string printed;
-    EXPECT_GT(answerOfItsServer({"--headless"}, {}, printed), 0) << printed;
+    EXPECT_EQ(answerOfItsServer({"--headless"}, {}, printed), 200) << printed;
     std::smatch serving;
     ASSERT_TRUE(std::regex_search(printed, serving, std::regex("sandbox serving on (http://127\\.0\\.0\\.1:\\d+)")))
         << printed;
     EXPECT_NE(printed.find("running headless"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("its server answers at " + serving[1].str() + "\n"), std::string::npos) << printed;
+    // The address printed is the base of the server's routes, where they answer (the bare address
+    // has nothing).
+    EXPECT_NE(printed.find("its server answers at " + serving[1].str() + kRoutes + " "), std::string::npos) << printed;
     EXPECT_NE(printed.find("Ctrl-C"), std::string::npos) << printed;
 }
 
@@ -113,7 +121,7 @@ TEST(RunCommandTest, TheServerAnswersInAWindow)
     if (display.name().empty())
         GTEST_SKIP() << "no virtual display on this machine";
     std::string printed;
-    EXPECT_GT(answerOfItsServer({}, {"DISPLAY=" + display.name()}, printed), 0) << printed;
+    EXPECT_EQ(answerOfItsServer({}, {"DISPLAY=" + display.name()}, printed), 200) << printed;
     EXPECT_EQ(printed.find("running headless"), std::string::npos) << "no window opened\n" << printed;
 }
 

@@ -1,5 +1,6 @@
 // The walks of scripts/shell, as their first lines say to run them: their pictures land in the
-// folder the README names, which git ignores, and which the run line makes first.
+// folder the README names, which git ignores, and which the first picture makes (no run line needs
+// it made before).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,9 +37,8 @@ TEST(WalkScriptsTest, EveryPictureOfAWalkLandsInTheIgnoredFolderTheReadmeNames)
         if (entry.path().extension() != ".script")
             continue;
         const std::string script = contentsOf(entry.path());
-        EXPECT_NE(script.find(std::string("#   mkdir -p ") + kPictures.substr(0, kPictures.size() - 1) + " && "),
-                  std::string::npos)
-            << entry.path().filename() << " says to make the folder first";
+        EXPECT_NE(script.find("#   TRAVONIX_HOME=$(mktemp -d) build/bin/travonix "), std::string::npos)
+            << entry.path().filename() << " says how to run it on a fresh home";
         std::istringstream lines(script);
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("snapshot ", 0) != 0)

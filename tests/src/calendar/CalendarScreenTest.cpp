@@ -108,6 +108,36 @@ TEST_F(CalendarScreenTest, ATappedDayIsAnsweredOnceAndTheScreenClosesAfterAFifth
     EXPECT_EQ(navigation->topViewController(), root);
 }
 
+// A script's "tap day DAYS" taps where the calendar says the day lies: late in a month, and from a
+// month far below, the day is scrolled into view and a tap there answers it.
+TEST_F(CalendarScreenTest, TheDayAGivenNumberOfDaysAfterTodayIsFoundOnScreenWhereATapAnswersIt)
+{
+    struct Case {
+        int month, day;
+        long after;
+        const char* answered;
+    };
+    const Case cases[] = {
+        {1, 29, 5, "2027-02-03"},   // the next month
+        {12, 30, 3, "2028-01-02"},  // the next year
+        {1, 15, 0, "2027-01-15"},   // today
+        {1, 15, 300, "2027-11-11"}, // months below the first screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answered);
+        setToday(2027, c.month, c.day);
+        answers.clear();
+        open();
+        const auto point = calendar->pointOfDayAfterToday(c.after);
+        ASSERT_TRUE(point.has_value());
+        EXPECT_TRUE(CGRectContainsPoint(window->bounds(), *point));
+        tapAt(*point);
+        EXPECT_EQ(answers, std::vector<std::string>{c.answered});
+    }
+    EXPECT_FALSE(calendar->pointOfDayAfterToday(-15).has_value()) << "31 December only completes a row, blank";
+    EXPECT_FALSE(calendar->pointOfDayAfterToday(500).has_value()) << "past the last month";
+}
+
 TEST_F(CalendarScreenTest, TheBaseScreensBackButtonClosesItWithoutAnAnswer)
 {
     open();
