@@ -21,6 +21,7 @@
 #include "ScreensWalk.h"
 
 #include "AppShell.h"
+#include "GlyphWarmUp.h"
 #include "IdleWarmUp.h"
 #include "NSLog.h"
 #include "NSURLSession.h"
@@ -86,6 +87,7 @@ public:
             AppShell::loadCharactersWhenIdle(font, InterfaceCharacters::text());
         while (IdleWarmUp::runNext(UIScreen::mainScreen().scale())) {
         }
+        GlyphWarmUp::waitUntilDrawn(); // the characters a worker draws after the first frame
         frames(30);
         m_cpu.clear();
     }

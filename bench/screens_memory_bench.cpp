@@ -9,6 +9,7 @@
 #include "ScreensWalk.h"
 
 #include "AppShell.h"
+#include "GlyphWarmUp.h"
 #include "IdleWarmUp.h"
 #include "MemoryRelease.h"
 #include "NSLog.h"
@@ -86,6 +87,7 @@ void BM_ScreensOpenedAndLeftFortyRounds(benchmark::State& state)
                 AppShell::loadCharactersWhenIdle(font, InterfaceCharacters::text());
             while (IdleWarmUp::runNext(UIScreen::mainScreen().scale())) {
             }
+            GlyphWarmUp::waitUntilDrawn(); // the characters a worker draws after the first frame
             if (!walk.travellerSignedIn()) {
                 state.SkipWithError("could not sign in");
                 walk.finish();

@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,6 +28,12 @@ namespace {
 }();
 
 std::atomic<uint64_t> g_lastLeave{0};
+
+std::vector<std::function<void()>>& mainThreadSteps()
+{
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
 std::atomic<uint64_t> g_passes{0};
 
 } // namespace
@@ -37,12 +46,19 @@ void MemoryRelease::afterScreenLeft()
         // A later leave has its own pass.
         if (leave != g_lastLeave)
             return;
+        for (const auto& step : mainThreadSteps())
+            step();
         // A pass can take milliseconds: it runs on a worker, so no frame waits for it.
         dispatch_async(dispatch_get_global_queue(), [] {
             ::malloc_trim(0);
             ++g_passes;
         });
     });
+}
+
+void MemoryRelease::addMainThreadStep(std::function<void()> step)
+{
+    mainThreadSteps().push_back(std::move(step));
 }
 
 uint64_t MemoryRelease::passes()

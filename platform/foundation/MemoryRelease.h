@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // Gives the memory that freed objects leave behind back to the system. The allocator keeps freed
 // memory for reuse: in one pool per thread that allocates (the background pool, the HTTP worker,
@@ -13,6 +14,10 @@ public:
     // A screen was left: hand back free memory once the main loop has been quiet for kQuietSeconds
     // of its clock. Screens left meanwhile push the pass back, so a run of them costs one pass.
     static void afterScreenLeft();
+
+    // Adds work that lets go of what left screens kept (a cache's decoded pictures), run on the main
+    // thread at the start of each pass, before the memory is handed back.
+    static void addMainThreadStep(std::function<void()> step);
 
     // Passes finished so far.
     static uint64_t passes();

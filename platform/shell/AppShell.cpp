@@ -4,8 +4,8 @@
 #include "Clock.h"
 #include "DesktopWindow.h"
 #include "Dispatch.h"
-#include "FontWarmUp.h"
 #include "FrameLoop.h"
+#include "GlyphWarmUp.h"
 #include "NSAttributedString.h"
 #include "NSLog.h"
 #include "NSRunLoop.h"
@@ -434,7 +434,7 @@ void AppShell::setAfterFirstFrame(std::function<void()> work)
 
 void AppShell::loadCharactersWhenIdle(const UIFont& font, const std::string& text)
 {
-    FontWarmUp::addText(font, text);
+    GlyphWarmUp::draw(font, text, UIScreen::mainScreen().scale());
 }
 
 void AppShell::setPushSender(PushSender sender)

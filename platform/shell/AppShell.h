@@ -79,8 +79,8 @@ public:
     // Work that need not hold up the first frame (a server started in this process): `work` runs
     // once, on the main thread, right after the next run draws its first frame.
     static void setAfterFirstFrame(std::function<void()> work);
-    // The characters of `text` (an application's own texts) are loaded in `font` in the main loop's
-    // idle time once the launch has settled, so that screens showing them draw them at once.
+    // The characters of `text` (an application's own texts) are drawn in `font` on a worker once the
+    // launch has drawn its first frame, so that screens showing them draw them at once.
     static void loadCharactersWhenIdle(const UIFont& font, const std::string& text);
     // What a script's "push TEXT" line does: the application's road from its server to the device.
     using PushSender = std::function<bool(const std::string& text, std::string& reason)>;

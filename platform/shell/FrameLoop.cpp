@@ -1,5 +1,6 @@
 #include "FrameLoop.h"
 
+#include "GlyphWarmUp.h"
 #include "IdleWarmUp.h"
 #include "ImageSurfaces.h"
 #include "NSRunLoop.h"
@@ -120,6 +121,8 @@ bool FrameLoop::display()
     m_drawnGeneration = UIView::displayGeneration();
     ++m_frames;
     m_lastWork = NSRunLoop::mainRunLoop().now();
+    // The launch has its frame: the worker draws the characters queued for the screens to come.
+    GlyphWarmUp::start();
     runAfterFirstFrame();
     return true;
 }

@@ -3,10 +3,12 @@
 #include "CairoBridge.h"
 #include "Dispatch.h"
 #include "ImageDrawing.h"
+#include "MemoryRelease.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
 #include "PictureDecoding.h"
 #include "PngDecoding.h"
+#include "ScaledCopies.h"
 #include "UIColor.h"
 
 #include <cairo.h>
@@ -112,8 +114,10 @@ std::string lowercase(std::string s)
 } // namespace
 
 // The pixels of a picture and of the pictures that share them: a surface, or the encoded bytes of
-// a PNG file and the size its header declares, decoded once when first asked for. Those waiting for
-// the decoding are told once it is done, by the thread that did it.
+// a PNG file and the size its header declares, decoded when first asked for. Those waiting for the
+// decoding are told once it is done, by the thread that did it. A file's bytes are kept once
+// decoded, so that the main thread can let the decoded pixels go while nothing shows the picture
+// (release) and decode them again when something does.
 struct UIImage::Pixels {
     explicit Pixels(cairo_surface_t* decoded) : surface(decoded)
     {
@@ -121,13 +125,13 @@ struct UIImage::Pixels {
             width = cairo_image_surface_get_width(surface);
             height = cairo_image_surface_get_height(surface);
         }
-        std::call_once(decodeOnce, [] {});
         handedToWorker = true;
         ready = true;
     }
     Pixels(std::string bytes, int w, int h) : encoded(std::move(bytes)), width(w), height(h) {}
     ~Pixels()
     {
+        ScaledCopies::shared().forget(this);
         if (surface)
             cairo_surface_destroy(surface);
     }
@@ -136,13 +140,16 @@ struct UIImage::Pixels {
 
     cairo_surface_t* decoded()
     {
+        usedWhole.store(true, std::memory_order_relaxed);
         if (ready.load(std::memory_order_acquire))
             return surface;
-        std::call_once(decodeOnce, [this] {
-            surface = decodeAtHeaderSize();
-            encoded = std::string();
-            ready.store(true, std::memory_order_release);
-        });
+        {
+            std::lock_guard lock(decodeMutex);
+            if (!ready.load(std::memory_order_relaxed)) {
+                surface = decodeAtHeaderSize();
+                ready.store(true, std::memory_order_release);
+            }
+        }
         std::vector<std::function<void()>> told;
         {
             std::lock_guard lock(waitingMutex);
@@ -151,6 +158,29 @@ struct UIImage::Pixels {
         for (auto& tell : told)
             tell();
         return surface;
+    }
+
+    // The decoded pixels with a reference of the caller's own, for a thread other than the main one.
+    cairo_surface_t* retained()
+    {
+        decoded();
+        std::lock_guard lock(decodeMutex);
+        return surface ? cairo_surface_reference(surface) : nullptr;
+    }
+
+    // Lets the decoded pixels go when the file's bytes can make them again; whether they went. Main
+    // thread: what it drew from them is drawn; a worker holds a reference of its own.
+    size_t release()
+    {
+        std::lock_guard lock(decodeMutex);
+        if (encoded.empty() || !ready.load(std::memory_order_acquire) || !surface)
+            return 0;
+        const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) * height;
+        cairo_surface_destroy(surface);
+        surface = nullptr;
+        ready.store(false, std::memory_order_release);
+        handedToWorker = false;
+        return bytes;
     }
 
     // Keeps `tell` for when the pixels are decoded; false (and nothing kept) when they are already.
@@ -180,13 +210,15 @@ struct UIImage::Pixels {
         return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     }
 
-    std::once_flag decodeOnce;
+    std::mutex decodeMutex;                  // held while decoding and while letting the pixels go
+    std::atomic<bool> usedWhole{false};      // the decoded pixels were asked for since the last release
+    std::atomic<bool> drawnFromCopy{false};  // a copy at another size was drawn since then
     std::atomic<bool> ready{false};          // decoded
     std::atomic<bool> handedToWorker{false}; // or nothing to decode
     std::mutex waitingMutex;
     std::vector<std::function<void()>> waiting;
     cairo_surface_t* surface = nullptr;
-    std::string encoded;
+    const std::string encoded;
     int width = 0;
     int height = 0;
 };
@@ -206,6 +238,20 @@ UIImage::~UIImage() = default;
 CGImageRef UIImage::CGImage() const
 {
     return CGImageFromSurface(m_pixels->decoded());
+}
+
+CGImageRef UIImage::drawingCopy(int width, int height) const
+{
+    cairo_surface_t* copy =
+        ScaledCopies::shared().existing(m_pixels.get(), CGRectMake(0, 0, pixelWidth(), pixelHeight()), width, height);
+    if (copy)
+        m_pixels->drawnFromCopy.store(true, std::memory_order_relaxed);
+    return CGImageFromSurface(copy);
+}
+
+CGImageRef UIImage::retainedCGImage() const
+{
+    return CGImageFromSurface(m_pixels->retained());
 }
 
 void UIImage::prepareForDisplayInBackground(std::function<void()> whenPrepared) const
@@ -330,6 +376,42 @@ void UIImage::clearNamedCache()
 {
     namedCache().clear();
 }
+
+size_t UIImage::releaseUnusedPixels()
+{
+    // A picture is named by several keys ("icon", "icon.png", its path): the cache holds it once for each.
+    std::map<const UIImage*, long> slots;
+    for (const auto& [name, image] : namedCache())
+        ++slots[image.get()];
+    size_t released = 0;
+    for (const auto& [image, count] : slots) {
+        Pixels& pixels = *image->m_pixels;
+        // Nothing else holds the picture, nor another picture its pixels (a resizable copy on a screen).
+        const bool shown = image->m_pixels.use_count() > 1 ||
+                           std::any_of(namedCache().begin(), namedCache().end(), [&](const auto& entry) {
+                               return entry.second.get() == image && entry.second.use_count() > count;
+                           });
+        // Drawn since the last time, and only from copies at other sizes: those are all it needs. One
+        // not drawn (on a screen under the one shown) keeps what it has for when it shows again.
+        const bool usedWhole = pixels.usedWhole.exchange(false, std::memory_order_relaxed);
+        const bool drawnFromCopy = pixels.drawnFromCopy.exchange(false, std::memory_order_relaxed);
+        if (!shown) {
+            released += pixels.release();
+            ScaledCopies::shared().forget(&pixels);
+        } else if (drawnFromCopy && !usedWhole) {
+            released += pixels.release();
+        }
+    }
+    return released;
+}
+
+namespace {
+// Pictures of screens that have left go with the pass that hands their memory back.
+[[maybe_unused]] const bool kReleasedWhenScreensLeave = [] {
+    MemoryRelease::addMainThreadStep([] { UIImage::releaseUnusedPixels(); });
+    return true;
+}();
+} // namespace
 
 std::shared_ptr<UIImage> UIImage::imageWithColor(const UIColor& color, CGSize size, double scale)
 {

@@ -38,6 +38,12 @@ public:
     static std::shared_ptr<UIImage> imageWithColor(const UIColor& color, CGSize size = {1, 1}, double scale = 1.0);
     // Drops the imageNamed cache (tests that point the bundle elsewhere).
     static void clearNamedCache();
+    // Lets go the decoded pixels of the imageNamed pictures that nothing but the cache holds (their
+    // screens have left), with the copies scaled for drawing them, and those of pictures shown only
+    // at another size since the last call (their copies stay): the files' bytes are kept to decode
+    // them again. Returns the bytes let go. The platform calls it on the main thread once screens
+    // have left and the application is quiet.
+    static size_t releaseUnusedPixels();
 
     ~UIImage();
     UIImage(const UIImage&) = delete;
@@ -47,8 +53,12 @@ public:
     double scale() const { return m_scale; }
     int pixelWidth() const;
     int pixelHeight() const;
-    // The pixels, decoded here when they were not yet.
+    // The pixels, decoded here when they were not yet. Main thread: the pixels of a picture that
+    // nothing shows may be let go and decoded again (releaseUnusedPixels).
     CGImageRef CGImage() const;
+    // The same for any thread, with a reference the caller drops (cairo_surface_destroy inside the
+    // platform), so that the pixels outlast their release.
+    CGImageRef retainedCGImage() const;
     // Starts decoding the pixels on a worker at the main thread's priority, for a picture about to be
     // shown: a draw that needs them then waits only for what is left, or decodes them itself when no
     // worker has begun. `whenPrepared` runs once they are decoded, on the thread that decoded them, or
@@ -56,6 +66,13 @@ public:
     void prepareForDisplayInBackground(std::function<void()> whenPrepared = nullptr) const;
     // Whether the pixels are decoded: reading or drawing them costs no decoding.
     bool isPreparedForDisplay() const;
+    // What the platform's drawing caches key this picture's pixels by (shared with the pictures that
+    // share them): copies scaled for drawing outlast the decoded pixels and go with the picture.
+    const void* pixelsKey() const { return m_pixels.get(); }
+    // The copy of the whole picture at `width` x `height` pixels made for drawing it before, with a
+    // reference the caller drops; nullptr when there is none (nothing is made). Drawing from it needs
+    // no decoded pixels.
+    CGImageRef drawingCopy(int width, int height) const;
     // The bundle name or file path it came from ("" when made in memory).
     const std::string& name() const { return m_name; }
 

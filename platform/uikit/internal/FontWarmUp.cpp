@@ -5,9 +5,7 @@
 #include "UIFont.h"
 
 #include <cmath>
-#include <deque>
 #include <iterator>
-#include <utility>
 
 namespace {
 
@@ -25,20 +23,11 @@ constexpr const char* kFigureSample = "0123456789";
 constexpr double kHalfSizes[] = {9.5, 10.5, 11.5, 12.5, 13.5};
 // Text regular and bold, figures regular, the half points regular.
 constexpr size_t kFonts = 2 * kSizes + std::size(kFigureSizes) + std::size(kHalfSizes);
-// Characters of a named text loaded in one step: about a millisecond of work.
-constexpr size_t kCharactersAStep = 48;
 
 size_t& loaded()
 {
     static size_t count = 0;
     return count;
-}
-
-// The named texts' characters not loaded yet, a step's worth each.
-std::deque<std::pair<UIFont, std::string>>& pieces()
-{
-    static std::deque<std::pair<UIFont, std::string>> queue;
-    return queue;
 }
 
 // The `index`th font to load, with the text that loads it.
@@ -79,7 +68,7 @@ void load(const UIFont& font, const std::string& text, double scale)
 
 size_t FontWarmUp::remaining()
 {
-    return kFonts - loaded() + pieces().size();
+    return kFonts - loaded();
 }
 
 bool FontWarmUp::loadNext(double scale)
@@ -88,10 +77,6 @@ bool FontWarmUp::loadNext(double scale)
     if (index < kFonts) {
         const WarmFont warm = fontAt(index++);
         load(warm.font, warm.sample, scale);
-    } else if (!pieces().empty()) {
-        const auto [font, text] = std::move(pieces().front());
-        pieces().pop_front();
-        load(font, text, scale);
     }
     return remaining() > 0;
 }
@@ -102,23 +87,6 @@ bool FontWarmUp::loads(const UIFont& font)
         if (fontAt(index).font == font)
             return true;
     return false;
-}
-
-void FontWarmUp::addText(const UIFont& font, const std::string& text)
-{
-    // Cut between UTF-8 characters: a byte that does not continue one starts one.
-    size_t start = 0, characters = 0;
-    for (size_t at = 0; at <= text.size(); ++at) {
-        const bool starts = at == text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
-        if (!starts)
-            continue;
-        if (characters == kCharactersAStep || (at == text.size() && at > start)) {
-            pieces().emplace_back(font, text.substr(start, at - start));
-            start = at;
-            characters = 0;
-        }
-        ++characters;
-    }
 }
 
 void FontWarmUp::restart()

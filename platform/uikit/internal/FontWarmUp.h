@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 class UIFont;
 
@@ -11,9 +10,9 @@ class UIFont;
 // dozen of them. Each character is loaded the first time too: its outline measured and drawn, some
 // twenty microseconds for a Chinese one. The main loop loads the sizes screens set text in (whole
 // points 9 to 20, regular and bold, the large sizes figures are shown in, and the half points a
-// fitted title shrinks through), and then the characters of texts the application names, in its
-// idle time after the launch's first frame, one step a turn, so that the first frame of each screen
-// finds them loaded. Main thread.
+// fitted title shrinks through) in its idle time after the launch's first frame, one step a turn,
+// so that the first frame of each screen finds them loaded; the characters of texts the application
+// names are drawn on a worker (GlyphWarmUp). Main thread.
 class FontWarmUp {
 public:
     // Steps not taken yet.
@@ -23,8 +22,6 @@ public:
     static bool loadNext(double scale);
     // Whether `font` is one of the fonts loaded.
     static bool loads(const UIFont& font);
-    // The characters of `text` in `font` are loaded after the fonts, a few dozen a step.
-    static void addText(const UIFont& font, const std::string& text);
     // For tests: the fonts' list starts again (the fonts stay loaded).
     static void restart();
 };

@@ -2,6 +2,7 @@
 
 #include "Digest.h"
 #include "FontWarmUp.h"
+#include "GlyphWarmUp.h"
 #include "NSDateFormatter.h"
 
 #include <ctime>
@@ -39,6 +40,8 @@ size_t IdleWarmUp::remaining()
 
 bool IdleWarmUp::runNext(double scale)
 {
+    // The launch has settled: the characters queued for the worker are drawn now, if not yet.
+    GlyphWarmUp::start();
     if (FontWarmUp::remaining() > 0)
         FontWarmUp::loadNext(scale);
     else if (size_t& done = librarySetUpsDone(); done < kLibrarySteps)

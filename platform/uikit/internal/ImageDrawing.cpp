@@ -75,24 +75,20 @@ std::optional<std::pair<int, int>> scaledCopySize(CGRect src, CGSize dst, double
 
 enum class ScaledPaint { Painted, NotScaled, BeingMade };
 
-// Paints a part drawn at another size than its pixels from a copy scaled once to the device
-// pixels it covers. NotScaled when the part is drawn at its own size, rotated or very large.
-// With `whenMade`, BeingMade (nothing painted) when the copy is not there yet: a worker makes it,
-// and `whenMade` runs once it is there.
-ScaledPaint paintScaledCopy(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, double alpha,
-                            const std::function<void()>& whenMade)
+// The device pixels of the copy that a part drawn into `dst` by `cr` would be painted from; nothing
+// when it is drawn at its own size, rotated or very large.
+std::optional<std::pair<int, int>> copySizeFor(cairo_t* cr, CGRect src, CGRect dst)
 {
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
     if (ctm.xy != 0 || ctm.yx != 0)
-        return ScaledPaint::NotScaled;
-    const auto size = scaledCopySize(src, dst.size, ctm.xx, ctm.yy);
-    if (!size)
-        return ScaledPaint::NotScaled;
-    const auto [width, height] = *size;
-    cairo_surface_t* scaled = ScaledCopies::shared().copy(surface, src, width, height, whenMade);
-    if (!scaled)
-        return ScaledPaint::BeingMade;
+        return std::nullopt;
+    return scaledCopySize(src, dst.size, ctm.xx, ctm.yy);
+}
+
+// Paints `scaled`, a copy of `width` x `height` pixels, into `dst`, and lets the reference go.
+void paintCopy(cairo_t* cr, cairo_surface_t* scaled, int width, int height, CGRect dst, double alpha)
+{
     cairo_save(cr);
     cairo_rectangle(cr, dst.origin.x, dst.origin.y, dst.size.width, dst.size.height);
     cairo_clip(cr);
@@ -108,6 +104,23 @@ ScaledPaint paintScaledCopy(cairo_t* cr, cairo_surface_t* surface, CGRect src, C
     cairo_pattern_destroy(pattern);
     cairo_restore(cr);
     cairo_surface_destroy(scaled);
+}
+
+// Paints a part drawn at another size than its pixels from a copy scaled once to the device
+// pixels it covers, kept for `owner` (nullptr: for the surface). NotScaled when the part is drawn at
+// its own size, rotated or very large. With `whenMade`, BeingMade (nothing painted) when the copy is
+// not there yet: a worker makes it, and `whenMade` runs once it is there.
+ScaledPaint paintScaledCopy(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, double alpha,
+                            const std::function<void()>& whenMade, const void* owner)
+{
+    const auto size = copySizeFor(cr, src, dst);
+    if (!size)
+        return ScaledPaint::NotScaled;
+    const auto [width, height] = *size;
+    cairo_surface_t* scaled = ScaledCopies::shared().copy(surface, src, width, height, whenMade, owner);
+    if (!scaled)
+        return ScaledPaint::BeingMade;
+    paintCopy(cr, scaled, width, height, dst, alpha);
     return ScaledPaint::Painted;
 }
 
@@ -115,11 +128,12 @@ ScaledPaint paintScaledCopy(cairo_t* cr, cairo_surface_t* surface, CGRect src, C
 // `whenMade`, a part whose scaled copy is not there yet is painted from the picture itself, by the
 // quick filter, for this frame only; false then, and `whenMade` runs once the copy is there.
 bool paintPart(cairo_t* cr, cairo_surface_t* surface, CGRect src, CGRect dst, double alpha, bool tile, double scale,
-               const std::function<void()>& whenMade = nullptr)
+               const std::function<void()>& whenMade = nullptr, const void* owner = nullptr)
 {
     if (src.size.width <= 0 || src.size.height <= 0 || dst.size.width <= 0 || dst.size.height <= 0)
         return true;
-    const ScaledPaint scaled = tile ? ScaledPaint::NotScaled : paintScaledCopy(cr, surface, src, dst, alpha, whenMade);
+    const ScaledPaint scaled =
+        tile ? ScaledPaint::NotScaled : paintScaledCopy(cr, surface, src, dst, alpha, whenMade, owner);
     if (scaled == ScaledPaint::Painted)
         return true;
     cairo_save(cr);
@@ -218,9 +232,13 @@ bool prepareInBackground(const std::shared_ptr<const UIImage>& image, CGRect box
     auto scaling = std::make_shared<Scaling>(Scaling{image, src, *size, std::move(whenMade)});
     image->prepareForDisplayInBackground([scaling] {
         dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH), [scaling] {
+            // A reference of its own: the main thread may let go the pixels of a picture nothing shows.
             if (const auto picture = scaling->image.lock())
-                if (cairo_surface_t* surface = UIImageSurface(*picture))
-                    ScaledCopies::shared().prepare(surface, scaling->src, scaling->size.first, scaling->size.second);
+                if (cairo_surface_t* surface = CGImageGetSurface(picture->retainedCGImage())) {
+                    ScaledCopies::shared().prepare(surface, scaling->src, scaling->size.first, scaling->size.second,
+                                                   picture->pixelsKey());
+                    cairo_surface_destroy(surface);
+                }
             if (scaling->whenMade)
                 dispatch_async(dispatch_get_main_queue(), [scaling] { std::exchange(scaling->whenMade, nullptr)(); });
         });
@@ -283,26 +301,34 @@ bool draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentM
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     if (!CGRectIntersectsRect(drawn, CGRectMake(x0, y0, x1 - x0, y1 - y0)))
         return true;
+    const CGRect src = CGRectMake(0, 0, image.pixelWidth(), image.pixelHeight());
+    // A picture drawn from a copy made before needs none of its own pixels, which may have been let go
+    // (a picture shown only at another size keeps only that copy).
+    const auto copySize = image.isResizable() ? std::nullopt : copySizeFor(cr, src, drawn);
+    cairo_surface_t* madeCopy =
+        copySize ? CGImageGetSurface(image.drawingCopy(copySize->first, copySize->second)) : nullptr;
     std::function<void()> redraw;
     if (t_settledPictures == 0 && !whenFinal)
         redraw = redrawOfDrawingView();
     static const std::function<void()> kWait;
     const std::function<void()>& made = t_settledPictures > 0 ? kWait : whenFinal ? whenFinal : redraw;
-    if (made && !image.isPreparedForDisplay()) {
+    if (!madeCopy && made && !image.isPreparedForDisplay()) {
         image.prepareForDisplayInBackground(made);
         return false;
     }
-    if (!UIImageSurface(image))
+    if (!madeCopy && !UIImageSurface(image))
         return true;
     const bool templated = tint && image.renderingMode() == UIImageRenderingMode::AlwaysTemplate;
     if (templated)
         cairo_push_group(cr);
     bool final = true;
-    if (image.isResizable()) {
+    if (madeCopy) {
+        paintCopy(cr, madeCopy, copySize->first, copySize->second, drawn, templated ? 1.0 : alpha);
+    } else if (image.isResizable()) {
         drawResizable(cr, image, box, templated ? 1.0 : alpha);
     } else {
-        const CGRect src = CGRectMake(0, 0, image.pixelWidth(), image.pixelHeight());
-        final = paintPart(cr, UIImageSurface(image), src, drawn, templated ? 1.0 : alpha, false, image.scale(), made);
+        final = paintPart(cr, UIImageSurface(image), src, drawn, templated ? 1.0 : alpha, false, image.scale(), made,
+                          image.pixelsKey());
     }
     if (templated) {
         cairo_pattern_t* mask = cairo_pop_group(cr);

@@ -94,16 +94,17 @@ ScaledCopies::Stats ScaledCopies::stats()
     std::lock_guard lock(m_mutex);
     Stats stats = m_counts;
     stats.bytes = m_bytes;
-    stats.sources = m_bySource.size();
+    stats.sources = m_byKey.size();
     return stats;
 }
 
 cairo_surface_t* ScaledCopies::copy(cairo_surface_t* source, CGRect src, int width, int height,
-                                    const std::function<void()>& whenMade)
+                                    const std::function<void()>& whenMade, const void* owner)
 {
+    const void* key = owner ? owner : source;
     Lock lock(m_mutex);
     for (;;) {
-        const auto entry = find(source, src, width, height);
+        const auto entry = find(key, src, width, height);
         if (entry == m_entries.end())
             break;
         if (entry->scaled) {
@@ -127,41 +128,77 @@ cairo_surface_t* ScaledCopies::copy(cairo_surface_t* source, CGRect src, int wid
             lock.unlock();
             return makeScaledCopy(source, src, width, height);
         }
-        return make(lock, entry, 1); // queued for a worker that has not started: made here
+        return make(lock, entry, 1, source); // queued for a worker that has not started: made here
     }
+    if (!owner)
+        watch(source);
     if (whenMade) {
-        const auto entry = add(source, src, width, height, 0);
+        const auto entry = add(key, src, width, height, 0);
         entry->waiting.push_back(whenMade);
+        const uint64_t id = entry->id;
         lock.unlock();
-        // The worker holds the picture's pixels until it has made the copy. It works at the main
+        // The worker holds the picture's pixels until it has made the copy, and makes it only while
+        // its entry is there: an owner that went took its entries with it. It works at the main
         // thread's priority: until the copy is there, every frame paints the picture the slow way.
         dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH),
-                       [source = cairo_surface_reference(source), src, width, height] {
-                           shared().prepare(source, src, width, height);
+                       [key, id, source = cairo_surface_reference(source)] {
+                           shared().makeQueued(key, id, source);
                            cairo_surface_destroy(source);
                        });
         return nullptr;
     }
     ++m_counts.misses;
-    return make(lock, add(source, src, width, height, 1), 1);
+    return make(lock, add(key, src, width, height, 1), 1, source);
 }
 
-void ScaledCopies::prepare(cairo_surface_t* source, CGRect src, int width, int height)
+void ScaledCopies::prepare(cairo_surface_t* source, CGRect src, int width, int height, const void* owner)
+{
+    const void* key = owner ? owner : source;
+    Lock lock(m_mutex);
+    auto entry = find(key, src, width, height);
+    if (entry == m_entries.end()) {
+        if (!owner)
+            watch(source);
+        entry = add(key, src, width, height, 0);
+    } else if (entry->scaled || entry->claimed) {
+        return;
+    }
+    ++m_counts.prepared;
+    cairo_surface_destroy(make(lock, entry, 0, source));
+}
+
+void ScaledCopies::makeQueued(const void* key, uint64_t id, cairo_surface_t* source)
 {
     Lock lock(m_mutex);
-    auto entry = find(source, src, width, height);
-    if (entry == m_entries.end())
-        entry = add(source, src, width, height, 0);
-    else if (entry->scaled || entry->claimed)
+    const auto found = m_byKey.find(key);
+    if (found == m_byKey.end())
         return;
-    ++m_counts.prepared;
-    cairo_surface_destroy(make(lock, entry, 0));
+    for (const auto entry : found->second)
+        if (entry->id == id) {
+            if (entry->scaled || entry->claimed)
+                return;
+            ++m_counts.prepared;
+            cairo_surface_destroy(make(lock, entry, 0, source));
+            return;
+        }
 }
 
-ScaledCopies::Entries::iterator ScaledCopies::find(cairo_surface_t* source, CGRect src, int width, int height)
+cairo_surface_t* ScaledCopies::existing(const void* owner, CGRect src, int width, int height)
 {
-    const auto found = m_bySource.find(source);
-    if (found == m_bySource.end())
+    Lock lock(m_mutex);
+    const auto entry = find(owner, src, width, height);
+    if (entry == m_entries.end() || !entry->scaled)
+        return nullptr;
+    ++m_counts.hits;
+    ++entry->uses;
+    m_entries.splice(m_entries.begin(), m_entries, entry);
+    return cairo_surface_reference(entry->scaled);
+}
+
+ScaledCopies::Entries::iterator ScaledCopies::find(const void* key, CGRect src, int width, int height)
+{
+    const auto found = m_byKey.find(key);
+    if (found == m_byKey.end())
         return m_entries.end();
     auto match = m_entries.end();
     std::vector<Entries::iterator> stale;
@@ -180,27 +217,24 @@ ScaledCopies::Entries::iterator ScaledCopies::find(cairo_surface_t* source, CGRe
     return match;
 }
 
-ScaledCopies::Entries::iterator ScaledCopies::add(cairo_surface_t* source, CGRect src, int width, int height,
-                                                  size_t uses)
+ScaledCopies::Entries::iterator ScaledCopies::add(const void* key, CGRect src, int width, int height, size_t uses)
 {
-    if (!m_bySource.contains(source))
-        watch(source);
-    m_entries.push_front({source, src, width, height, nullptr, 0, uses, false, false, {}});
-    m_bySource[source].push_back(m_entries.begin());
+    m_entries.push_front({key, ++m_lastId, src, width, height, nullptr, 0, uses, false, false, {}});
+    m_byKey[key].push_back(m_entries.begin());
     return m_entries.begin();
 }
 
-cairo_surface_t* ScaledCopies::make(Lock& lock, Entries::iterator entry, size_t uses)
+cairo_surface_t* ScaledCopies::make(Lock& lock, Entries::iterator entry, size_t uses, cairo_surface_t* source)
 {
     entry->claimed = true;
     entry->makerWaitable = sched_getscheduler(0) != SCHED_IDLE;
     entry->uses = uses;
     ++m_counts.making;
     lock.unlock();
-    cairo_surface_t* scaled = makeScaledCopy(entry->source, entry->src, entry->width, entry->height);
+    cairo_surface_t* scaled = makeScaledCopy(source, entry->src, entry->width, entry->height);
     lock.lock();
     --m_counts.making;
-    // An entry being made stays where it is: nothing drops it, and its source outlives the maker.
+    // An entry being made stays where it is: nothing drops it (its key's forget waits for it).
     entry->scaled = scaled;
     entry->bytes = static_cast<size_t>(cairo_image_surface_get_stride(scaled)) * entry->height;
     m_bytes += entry->bytes;
@@ -229,36 +263,43 @@ void ScaledCopies::keepWithinBudget(Entries::iterator keep)
 
 void ScaledCopies::drop(Entries::iterator entry)
 {
-    const auto found = m_bySource.find(entry->source);
-    if (found != m_bySource.end()) {
+    const auto found = m_byKey.find(entry->key);
+    if (found != m_byKey.end()) {
         std::erase(found->second, entry);
         if (found->second.empty())
-            m_bySource.erase(found);
+            m_byKey.erase(found);
     }
     m_bytes -= entry->bytes;
     cairo_surface_destroy(entry->scaled);
     m_entries.erase(entry);
 }
 
-// Forgets the copies of `source` when it is destroyed. The mark is set under the lock; painting
-// from a picture reads neither its user data nor this mark, so a worker may set it while the main
-// thread paints from the same picture.
+// The mark is set under the lock; painting from a picture reads neither its user data nor this
+// mark, so a worker may set it while the main thread paints from the same picture.
 void ScaledCopies::watch(cairo_surface_t* source)
 {
     static const cairo_user_data_key_t key{};
     if (cairo_surface_get_user_data(source, &key))
         return;
-    cairo_surface_set_user_data(source, &key, source,
-                                [](void* data) { shared().forget(static_cast<cairo_surface_t*>(data)); });
+    cairo_surface_set_user_data(source, &key, source, [](void* data) { shared().forget(data); });
 }
 
-void ScaledCopies::forget(cairo_surface_t* source)
+void ScaledCopies::forget(const void* owner)
 {
-    std::lock_guard lock(m_mutex);
-    const auto found = m_bySource.find(source);
-    if (found == m_bySource.end())
-        return;
-    const auto entries = found->second; // drop() edits the list and erases it with its last entry
-    for (const auto entry : entries)
-        drop(entry);
+    Lock lock(m_mutex);
+    for (;;) {
+        const auto found = m_byKey.find(owner);
+        if (found == m_byKey.end())
+            return;
+        // A copy being made is waited for: its maker stores it in its entry.
+        const bool making = std::any_of(found->second.begin(), found->second.end(),
+                                        [](const auto entry) { return entry->claimed && !entry->scaled; });
+        if (!making) {
+            const auto entries = found->second; // drop() edits the list and erases it with its last entry
+            for (const auto entry : entries)
+                drop(entry);
+            return;
+        }
+        m_made.wait(lock);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -44,15 +45,24 @@ public:
     // that another thread makes is waited for, or made here as well when an idle-class worker makes
     // it. With it, nothing is made or waited for here: nullptr comes back at once, a worker at the
     // main thread's priority makes the copy unless one is at it, and `whenMade` runs on the thread
-    // that made it once it is stored.
+    // that made it once it is stored. `owner` keys the copies when given (a picture's pixels, which
+    // forget them when they go), so that they outlast the surface they were made from: a picture
+    // drawn only at another size may let its own pixels go. Without it the surface keys them, and
+    // they go when it does.
     cairo_surface_t* copy(cairo_surface_t* source, CGRect src, int width, int height,
-                          const std::function<void()>& whenMade = nullptr);
+                          const std::function<void()>& whenMade = nullptr, const void* owner = nullptr);
     // Makes that copy unless it is there or being made; the caller keeps `source` alive meanwhile.
-    void prepare(cairo_surface_t* source, CGRect src, int width, int height);
+    void prepare(cairo_surface_t* source, CGRect src, int width, int height, const void* owner = nullptr);
+    // A reference to the copy of `owner`'s part at that size when it is made, else nullptr (nothing is
+    // made or waited for).
+    cairo_surface_t* existing(const void* owner, CGRect src, int width, int height);
+    // Lets go the copies of `owner`.
+    void forget(const void* owner);
 
 private:
     struct Entry {
-        cairo_surface_t* source; // not referenced: the copies go when it does
+        const void* key; // the owner, or the source surface
+        uint64_t id;     // unique to the entry
         CGRect src;
         int width;
         int height;
@@ -69,21 +79,25 @@ private:
     ScaledCopies() = default;
     // The entry for this part and size (end() when there is none), after dropping the copies of the
     // part at other sizes that were drawn once at most.
-    Entries::iterator find(cairo_surface_t* source, CGRect src, int width, int height);
+    Entries::iterator find(const void* key, CGRect src, int width, int height);
     // Adds an entry not yet made, counted as drawn `uses` times.
-    Entries::iterator add(cairo_surface_t* source, CGRect src, int width, int height, size_t uses);
-    // Makes the copy of an entry not yet claimed, with the lock released, and stores it, counted as
-    // drawn `uses` times; returns with the lock released, once those waiting for it are told.
-    cairo_surface_t* make(Lock& lock, Entries::iterator entry, size_t uses);
+    Entries::iterator add(const void* key, CGRect src, int width, int height, size_t uses);
+    // Makes the copy of an entry not yet claimed from `source`, with the lock released, and stores it,
+    // counted as drawn `uses` times; returns with the lock released, once those waiting for it are told.
+    cairo_surface_t* make(Lock& lock, Entries::iterator entry, size_t uses, cairo_surface_t* source);
+    // Makes the copy of the entry `id` of `key` from `source` when the entry is still there, not made
+    // and not claimed (a worker's part of copy()).
+    void makeQueued(const void* key, uint64_t id, cairo_surface_t* source);
     void keepWithinBudget(Entries::iterator keep);
     void drop(Entries::iterator entry);
+    // Forgets the copies keyed by `source` when it is destroyed.
     void watch(cairo_surface_t* source);
-    void forget(cairo_surface_t* source);
 
     std::mutex m_mutex;
     std::condition_variable m_made;
     Entries m_entries; // the most recently drawn first
-    std::unordered_map<cairo_surface_t*, std::vector<Entries::iterator>> m_bySource;
+    std::unordered_map<const void*, std::vector<Entries::iterator>> m_byKey;
     size_t m_bytes = 0;
+    uint64_t m_lastId = 0;
     Stats m_counts;
 };

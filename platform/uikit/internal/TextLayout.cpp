@@ -108,27 +108,33 @@ PangoContext* TextLayout::measuringContext()
 {
     static PangoContext* context = [] {
         FontSetup::useApplicationFonts();
-        PangoFontMap* map = pango_cairo_font_map_new();
-        // Contexts Pango makes of this map for a font's metrics measure at this resolution too, so that
-        // they find the fonts already matched for this context rather than matching them again.
-        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
-        PangoContext* c = pango_font_map_create_context(map);
-        g_object_unref(map); // the context keeps the map
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(c, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(c, 72);
-        // The process's language, set on the context: Pango lays text out in it either way, but loads a
-        // font for a line's height and metrics in the language set here, and with none set each font
-        // and size would be matched twice (two fontconfig sorts, in threads of Pango's own).
-        pango_context_set_language(c, pango_language_get_default());
+        PangoContext* c = createMeasuringContext();
         std::atexit([] { g_object_unref(context); });
         return c;
     }();
     return context;
+}
+
+PangoContext* TextLayout::createMeasuringContext()
+{
+    PangoFontMap* map = pango_cairo_font_map_new();
+    // Contexts Pango makes of this map for a font's metrics measure at this resolution too, so that
+    // they find the fonts already matched for this context rather than matching them again.
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);
+    PangoContext* c = pango_font_map_create_context(map);
+    g_object_unref(map); // the context keeps the map
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(c, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(c, 72);
+    // The process's language, set on the context: Pango lays text out in it either way, but loads a
+    // font for a line's height and metrics in the language set here, and with none set each font
+    // and size would be matched twice (two fontconfig sorts, in threads of Pango's own).
+    pango_context_set_language(c, pango_language_get_default());
+    return c;
 }
 
 TextLayout::TextLayout(const NSAttributedString& text, const Options& options) : m_text(text), m_options(options)

@@ -52,6 +52,9 @@ public:
     // The shared Pango context used to lay out text (hinting off, so sizes do not depend on the
     // scale a picture is drawn at).
     static PangoContext* measuringContext();
+    // A new context set up as that one, on a font map of its own, for another thread (after the
+    // measuring context exists). The caller unrefs it.
+    static PangoContext* createMeasuringContext();
 
     // Convenience: the size of `text` in `options`.
     static CGSize measure(const NSAttributedString& text, const Options& options);

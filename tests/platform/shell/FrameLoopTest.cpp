@@ -5,6 +5,7 @@
 #include "AppShell.h"
 #include "FontWarmUp.h"
 #include "FrameLoop.h"
+#include "GlyphWarmUp.h"
 #include "IdleWarmUp.h"
 #include "UIApplication.h"
 #include "UIColor.h"
@@ -136,28 +137,27 @@ TEST_F(FrameLoopTest, OnceTheLaunchHasSettledIdleTurnsLoadTheFontsOneATurn)
     EXPECT_EQ(frames.frameCount(), 1u) << "loading fonts draws nothing";
 }
 
-// Characters an application names are loaded after the fonts, a few dozen a turn, so that no idle
-// turn holds up a tap for long; each is idle work as a font is.
-TEST_F(FrameLoopTest, CharactersTheApplicationNamesAreLoadedAfterTheFontsAFewDozenATurn)
+// Characters an application names are drawn on a worker, not in the main loop's turns: none before
+// the launch's first frame, which has the processor to itself, all of them after it.
+TEST_F(FrameLoopTest, CharactersTheApplicationNamesAreDrawnOnAWorkerAfterTheFirstFrame)
 {
     IdleWarmUp::restart();
     const size_t fonts = FontWarmUp::remaining();
     std::string text;
     for (int i = 0; i < 20; ++i)
         text += "旅行保障订"; // 100 characters of three bytes each
+    GlyphWarmUp::restart();
+    const size_t before = GlyphWarmUp::pending();
     AppShell::loadCharactersWhenIdle(UIFont::systemFontOfSize(14), text);
-    const size_t steps = FontWarmUp::remaining() - fonts;
-    EXPECT_EQ(steps, 3u) << "48, 48 and 4 characters";
+    EXPECT_EQ(FontWarmUp::remaining(), fonts) << "no idle turn of the main loop is spent on them";
 
     FrameLoop frames(CGSizeMake(100, 100), 2);
+    EXPECT_EQ(GlyphWarmUp::pending(), before + 100) << "nothing is drawn before the first frame";
     frames.turn();
-    clock->advance(0.25);
-    for (size_t turn = 1; turn <= fonts + steps; ++turn) {
-        EXPECT_FALSE(frames.turn(30)) << "loading characters is idle work";
-        EXPECT_EQ(FontWarmUp::remaining(), fonts + steps - turn);
-    }
-    EXPECT_EQ(FontWarmUp::remaining(), 0u);
     EXPECT_EQ(frames.frameCount(), 1u);
+    GlyphWarmUp::waitUntilDrawn();
+    EXPECT_EQ(GlyphWarmUp::pending(), 0u);
+    EXPECT_EQ(FontWarmUp::remaining(), fonts);
 }
 
 // After the fonts, idle turns do the set-ups that libraries make on their first use (date

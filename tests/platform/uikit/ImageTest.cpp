@@ -4,8 +4,11 @@
 #include "CGImageSource.h"
 #include "CairoBridge.h"
 #include "Dispatch.h"
+#include "ImageDrawing.h"
+#include "MemoryRelease.h"
 #include "NSBundle.h"
 #include "NSFileManager.h"
+#include "NSRunLoop.h"
 #include "PictureDecoding.h"
 #include "PngDecoding.h"
 #include "Renderer.h"
@@ -123,6 +126,65 @@ TEST_F(UIImageTest, NamedPicturesPreferDoubleResolutionAndAreCached)
     EXPECT_EQ(photo->size(), CGSizeMake(8, 8));
     EXPECT_NEAR(static_cast<int>((photo->pixelAt(4, 4) >> 8) & 0xff), 255, 3);
     EXPECT_EQ(UIImage::imageNamed("missing"), nullptr);
+}
+
+// The pass that runs once screens have left and the application is quiet.
+void passAfterScreensLeft(ManualClock& clock)
+{
+    MemoryRelease::afterScreenLeft();
+    clock.advance(MemoryRelease::kQuietSeconds);
+}
+
+// A named picture that nothing shows any more lets its decoded pixels go (the cache keeps the picture
+// and its file's bytes) and decodes them again, the same, when it is needed; one that a view shows,
+// or whose pixels a resizable copy on a screen shares, keeps them.
+TEST_F(UIImageTest, NamedPicturesNothingShowsLetTheirPixelsGoOnceScreensHaveLeft)
+{
+    for (const char* name : {"shown@2x.png", "stretched@2x.png", "left@2x.png"})
+        write(name, UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::blueColor(), {20, 10}, 2)));
+    auto view = UIImageView::createWithImage(UIImage::imageNamed("shown"));
+    UIRenderer::renderToImage(*view, 2.0);
+    auto stretched = UIImage::imageNamed("stretched.png")->resizableImageWithCapInsets(UIEdgeInsetsMake(2, 2, 2, 2));
+    const uint32_t blue = UIImage::imageNamed("left")->pixelAt(3, 3);
+    EXPECT_EQ(stretched->pixelAt(3, 3), blue);
+    const std::weak_ptr<UIImage> left = UIImage::imageNamed("left");
+
+    passAfterScreensLeft(*clock);
+    EXPECT_FALSE(UIImage::imageNamed("left")->isPreparedForDisplay()) << "nothing shows it";
+    EXPECT_TRUE(UIImage::imageNamed("shown")->isPreparedForDisplay()) << "a view shows it at its size";
+    EXPECT_TRUE(UIImage::imageNamed("stretched")->isPreparedForDisplay()) << "a resizable copy shares its pixels";
+    EXPECT_EQ(UIImage::imageNamed("left"), left.lock()) << "the cache keeps the picture itself";
+    EXPECT_EQ(UIImage::imageNamed("left")->pixelAt(3, 3), blue) << "decoded again from its file's bytes";
+    EXPECT_EQ(UIImage::imageNamed("left")->size(), CGSizeMake(20, 10));
+    EXPECT_EQ(UIImage::releaseUnusedPixels(), size_t{40 * 20 * 4}) << "decoded again, and let go again";
+}
+
+// A picture shown only at a smaller size than its file's is held at that size: once it is drawn from
+// its scaled copy, its decoded pixels go and the copy stays, and frames draw it from the copy without
+// decoding it again. When its screen has left, the copy goes too.
+TEST_F(UIImageTest, APictureShownSmallerIsHeldAtTheSizeItIsDrawn)
+{
+    write("banner@2x.png", UIImagePNGRepresentation(UIImage::imageWithColor(UIColor::greenColor(), {100, 60}, 2)));
+    auto view = UIImageView::create(CGRectMake(0, 0, 20, 12));
+    view->setImage(UIImage::imageNamed("banner"));
+    const auto first = UIRenderer::renderToImage(*view, 2.0);
+    passAfterScreensLeft(*clock);
+    EXPECT_TRUE(view->image()->isPreparedForDisplay()) << "the first draw decoded it to make the copy";
+
+    const size_t copies = ImageDrawing::scaledPictureStats().bytes;
+    UIRenderer::renderToImage(*view, 2.0);
+    passAfterScreensLeft(*clock);
+    EXPECT_FALSE(view->image()->isPreparedForDisplay()) << "drawn only from its copy since: 200 x 120 pixels gone";
+    EXPECT_EQ(ImageDrawing::scaledPictureStats().bytes, copies) << "the 40 x 24 copy stays";
+    UIFrameBuffer frame(40, 24);
+    frame.render(*view);
+    EXPECT_FALSE(view->image()->isPreparedForDisplay()) << "a frame draws it from the copy";
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(frame.pixels())[12 * 40 + 20],
+              first->pixelAt(20, 12) >> 8 | 0xFF000000u);
+
+    view.reset();
+    passAfterScreensLeft(*clock);
+    EXPECT_EQ(ImageDrawing::scaledPictureStats().bytes, copies - size_t{40 * 24 * 4}) << "its screen has left";
 }
 
 TEST_F(UIImageTest, EncodingRoundTripsAndQualityChangesJpegSize)
