@@ -201,6 +201,19 @@ TEST_F(UserCenterScreenTest, ATourGuideSeesSixRowsThreeTilesAndTheBubbles)
     snapshotIfAsked("usercenter-guide");
 }
 
+// A user the server lists no products for ("productNames" "") sees no bubble at all.
+TEST_F(UserCenterScreenTest, AUserWithoutProductsSeesNoBubble)
+{
+    storeProfile("3", "3", {{"nickname", "环球旅行社有限公司"}});
+    open();
+    ASSERT_TRUE(productsArrived("75"));
+    advance(2.5); // the bubbles have flown in
+    auto header = find<UserCenterTableViewHeader>();
+    ASSERT_TRUE(header);
+    for (const auto& bubble : header->bubbaleArray())
+        EXPECT_TRUE(bubble->isHidden()) << "a bubble titled \"" << bubble->currentTitle() << "\"";
+}
+
 // At both screen sizes every bubble shows its product's whole name inside its round picture.
 TEST_F(UserCenterScreenTest, EveryBubbleShowsItsWholeNameInsideItsCircle)
 {
