@@ -103,20 +103,20 @@ void GuaranteeAddInsuredViewController::handleAddInsuredAction()
         return;
     }
     m_saving = true;
-    GuaranteeOrderNetCore::PersonRequest person{.userid = *user->userId,
-                                                .name = name,
-                                                .docType = code,
-                                                .docNo = number,
-                                                .birthDate = birth,
-                                                .appliRelation = "99",
-                                                .passportcode = passport};
+    GuaranteeOrderNetCore::PersonRequest request{.userid = *user->userId,
+                                                 .name = name,
+                                                 .docType = code,
+                                                 .docNo = number,
+                                                 .birthDate = birth,
+                                                 .appliRelation = "99",
+                                                 .passportcode = passport};
     if (m_model) {
-        person.policyNo = m_policyNo;
+        request.policyNo = m_policyNo;
         GuaranteeOrderNetCore::requestEditInsuredWithPolicyUserId(
-            m_model->ID.value_or(""), person, weakAction(this, &GuaranteeAddInsuredViewController::saved, true));
+            m_model->ID.value_or(""), request, weakAction(this, &GuaranteeAddInsuredViewController::saved, true));
     } else {
         GuaranteeOrderNetCore::requestAddInsuredWithUserid(
-            person, weakAction(this, &GuaranteeAddInsuredViewController::saved, false));
+            request, weakAction(this, &GuaranteeAddInsuredViewController::saved, false));
     }
 }
 

@@ -400,7 +400,7 @@ TEST_F(OrderFormSubmissionTest, PressingAgainReplacesTheUnpaidOrderButNeverSells
         ASSERT_TRUE(tap("立即支付"));
         ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
         const std::string first = form->docNo();
-        const std::string price = paymentScreen()->input().payment->amount.text();
+        const std::string price = paymentScreen()->input().payment->amount.value_or(Money()).text();
         navigation->popToViewController(form, false);
         settle();
         if (paidElsewhere) {
