@@ -2,7 +2,11 @@
 
 #include "TextUtils.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -51,6 +55,85 @@ private:
     int m_depth = 0;
 };
 
+bool isDigit(char c)
+{
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// The length of the JSON number at `at` ("-", digits, fraction, exponent), 0 when none starts there.
+size_t numberLength(std::string_view text, size_t at)
+{
+    size_t i = at;
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    const size_t digits = i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    if (i == digits)
+        return 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t exponent = i + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+            ++exponent;
+        if (exponent < text.size() && isDigit(text[exponent])) {
+            i = exponent;
+            while (i < text.size() && isDigit(text[i]))
+                ++i;
+        }
+    }
+    return i - at;
+}
+
+bool overflowsDouble(std::string_view number)
+{
+    const std::string copy(number);
+    return std::isinf(std::strtod(copy.c_str(), nullptr));
+}
+
+// The text with every number outside strings that is too large for a double written as null;
+// nothing when it has none (the usual case, which copies nothing).
+std::optional<std::string> withOverflowsAsNull(std::string_view text)
+{
+    std::optional<std::string> rewritten;
+    size_t copied = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && !isDigit(c))
+            continue;
+        const size_t length = numberLength(text, i);
+        if (length == 0)
+            continue;
+        if (overflowsDouble(text.substr(i, length))) {
+            if (!rewritten)
+                rewritten.emplace();
+            rewritten->append(text.substr(copied, i - copied));
+            rewritten->append("null");
+            copied = i + length;
+        }
+        i += length - 1;
+    }
+    if (rewritten)
+        rewritten->append(text.substr(copied));
+    return rewritten;
+}
+
 bool wellFormed(const json& value, int depthLeft)
 {
     switch (value.type()) {
@@ -81,6 +164,9 @@ namespace JSONParsing {
 
 json parse(std::string_view text, int maxDepth)
 {
+    const std::optional<std::string> rewritten = withOverflowsAsNull(text);
+    if (rewritten)
+        text = *rewritten;
     json result;
     DepthLimitedBuilder builder(result, maxDepth);
     if (!json::sax_parse(text, &builder, json::input_format_t::json, true)) {

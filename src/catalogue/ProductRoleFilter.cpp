@@ -22,7 +22,11 @@ std::vector<GuaranteeModel> ProductRoleFilter::productsForSignedInUser(const nlo
     }
     for (const auto& element : list) {
         GuaranteeModel product = GuaranteeModel::modelWithDictionary(element);
-        if (isListed(product, signedIn, role))
+        // A product offered at a price that cannot be read ("NaN") cannot stand in the list: it alone
+        // is left out.
+        const bool unreadablePrice =
+            element.is_object() && element.contains("price") && !element["price"].is_null() && !product.price;
+        if (!unreadablePrice && isListed(product, signedIn, role))
             products.push_back(std::move(product));
     }
     return products;

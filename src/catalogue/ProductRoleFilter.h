@@ -21,6 +21,7 @@ public:
     static bool isListed(const GuaranteeModel& product, bool signedIn, std::optional<UserRole> role);
 
     // Fills one product per element of a reply list and keeps, in reply order, those the signed-in user
-    // (read once from the account store) may see; anything but a list gives no products.
+    // (read once from the account store) may see, but for a product whose price is sent and cannot
+    // be read; anything but a list gives no products.
     static std::vector<GuaranteeModel> productsForSignedInUser(const nlohmann::json& list);
 };

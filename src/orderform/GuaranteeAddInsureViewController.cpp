@@ -132,7 +132,13 @@ void GuaranteeAddInsureViewController::saveHolder(const PolicyHolder& holder)
     m_saving = true;
     auto weak = weakSelf(this);
     GuaranteeOrderNetCore::requestAddInsuredWithUserid(
-        *user->userId, holder.name, holder.docType, holder.docNo, holder.birth, "99", "", holder.telephone,
+        {.userid = *user->userId,
+         .name = holder.name,
+         .docType = holder.docType,
+         .docNo = holder.docNo,
+         .birthDate = holder.birth,
+         .appliRelation = "99",
+         .phoneNo = holder.telephone},
         [weak, delegateRef = m_delegate, holder](Expected<InsuredModel> saved) {
             auto self = weak.lock();
             if (!saved) {

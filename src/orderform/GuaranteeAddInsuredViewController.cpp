@@ -103,14 +103,20 @@ void GuaranteeAddInsuredViewController::handleAddInsuredAction()
         return;
     }
     m_saving = true;
+    GuaranteeOrderNetCore::PersonRequest request{.userid = *user->userId,
+                                                 .name = name,
+                                                 .docType = code,
+                                                 .docNo = number,
+                                                 .birthDate = birth,
+                                                 .appliRelation = "99",
+                                                 .passportcode = passport};
     if (m_model) {
+        request.policyNo = m_policyNo;
         GuaranteeOrderNetCore::requestEditInsuredWithPolicyUserId(
-            m_model->ID.value_or(""), *user->userId, name, code, number, m_policyNo, birth, "99", passport, "",
-            weakAction(this, &GuaranteeAddInsuredViewController::saved, true));
+            m_model->ID.value_or(""), request, weakAction(this, &GuaranteeAddInsuredViewController::saved, true));
     } else {
         GuaranteeOrderNetCore::requestAddInsuredWithUserid(
-            *user->userId, name, code, number, birth, "99", passport, "",
-            weakAction(this, &GuaranteeAddInsuredViewController::saved, false));
+            request, weakAction(this, &GuaranteeAddInsuredViewController::saved, false));
     }
 }
 

@@ -307,39 +307,23 @@ bool GuaranteeOrderForm::placeOrder(ServiceAnswer<PlacedOrder> answer)
         createOrder(std::move(answer));
         return true;
     }
-    GuaranteeOrderNetCore::batchDelteOrderIDs(
-        {m_docNo}, weakAction(this, &GuaranteeOrderForm::earlierOrderDeleted, std::move(answer)));
+    GuaranteeOrderNetCore::deleteUnpaidOrder(
+        m_docNo, weakAction(this, &GuaranteeOrderForm::earlierOrderDeleted, std::move(answer)));
     return true;
 }
 
-// The earlier order was not deleted. One that is no longer unpaid (paid meanwhile, on another device
-// or from the order list) or no longer there is left alone, and the new order is made; one still
-// unpaid, or whose state cannot be learnt, stops the purchase with the deletion's failure, and
-// nothing is created.
+// An earlier order that could not be deleted (paid meanwhile, on another device or from the order
+// list, or refused for any other reason) stops the purchase with the deletion's failure: nothing is
+// created, so one cover is never sold twice.
 void GuaranteeOrderForm::earlierOrderDeleted(ServiceAnswer<PlacedOrder> answer, Expected<Done> deleted)
 {
-    if (deleted)
-        return earlierOrderGone(std::move(answer));
-    GuaranteeOrderNetCore::requestOrderStateWithPolicyNo(
-        m_docNo, weakAction(this, &GuaranteeOrderForm::earlierOrderStateKnown, std::move(answer), deleted.error()));
-}
-
-void GuaranteeOrderForm::earlierOrderStateKnown(ServiceAnswer<PlacedOrder> answer, const NSError& refusal,
-                                                Expected<std::string> state)
-{
-    const bool stillUnpaid =
-        state ? *state == "0" || state->empty() : state.error().domain != ServiceError::kServerDomain;
-    if (!stillUnpaid)
-        return earlierOrderGone(std::move(answer));
+    if (deleted) {
+        m_docNo.clear();
+        return createOrder(std::move(answer));
+    }
     m_placingOrder = false;
     if (answer)
-        answer(refusal);
-}
-
-void GuaranteeOrderForm::earlierOrderGone(ServiceAnswer<PlacedOrder> answer)
-{
-    m_docNo.clear();
-    createOrder(std::move(answer));
+        answer(deleted.error());
 }
 
 void GuaranteeOrderForm::createOrder(ServiceAnswer<PlacedOrder> answer)

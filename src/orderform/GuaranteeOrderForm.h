@@ -117,7 +117,8 @@ public:
     Input previewInput();
     bool isPlacingOrder() const { return m_placingOrder; }
     // Places the order at the form's price, after deleting the unpaid order this form created
-    // before (a buy-again form keeps the order it copies); the caller has checked the values. False,
+    // before (a buy-again form keeps the order it copies); a deletion that fails (the order was paid
+    // meanwhile) answers its failure and creates nothing. The caller has checked the values. False,
     // and nothing sent, while an order is being placed.
     bool placeOrder(ServiceAnswer<PlacedOrder> answer);
     // Sends the change of an existing order at the form's price; false, and nothing sent, while one
@@ -134,8 +135,6 @@ private:
     OrderFormChecks::Context checkContext(bool agreed);
     bool periodAccepted(const std::string& start, const std::string& end) const;
     void earlierOrderDeleted(ServiceAnswer<PlacedOrder> answer, Expected<Done> deleted);
-    void earlierOrderStateKnown(ServiceAnswer<PlacedOrder> answer, const NSError& refusal, Expected<std::string> state);
-    void earlierOrderGone(ServiceAnswer<PlacedOrder> answer);
     void createOrder(ServiceAnswer<PlacedOrder> answer);
     void orderCreated(const ServiceAnswer<PlacedOrder>& answer, Expected<PlacedOrder> order);
     void orderChanged(const ServiceAnswer<Done>& answer, Expected<Done> changed);

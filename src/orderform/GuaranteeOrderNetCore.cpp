@@ -8,6 +8,7 @@
 
 #include "Dispatch.h"
 
+#include <functional>
 #include <utility>
 
 namespace {
@@ -67,9 +68,36 @@ std::vector<InsuredModel> insuredList(const nlohmann::json& payload)
     return people;
 }
 
+// The keys an addition and a change of a person share.
+nlohmann::json personParameters(const GuaranteeOrderNetCore::PersonRequest& person)
+{
+    return {{"userid", person.userid},
+            {"name", person.name},
+            {"docType", person.docType},
+            {"docNo", person.docNo},
+            {"birthDate", person.birthDate},
+            {"appliRelation", person.appliRelation},
+            {"passportcode", person.passportcode},
+            {"phoneNo", person.phoneNo}};
+}
+
 Expected<InsuredModel> personOf(const nlohmann::json& payload)
 {
     return InsuredModel::modelWithDictionary(payload);
+}
+
+// Whether the order's detail record shows it paid: any known state but "0" (unpaid). An order whose
+// detail cannot be had counts as not paid.
+void askWhetherPaid(const std::string& policyNo, std::function<void(bool paid)> done)
+{
+    ServiceCall::callForPayload<bool>(
+        ServiceRequest::olderAtPath("/policy/policyDetial", {{"policyNo", policyNo}}),
+        [](nlohmann::json payload) -> Expected<bool> {
+            const nlohmann::json state = payload.is_object() ? payload.value("state", nlohmann::json()) : nullptr;
+            const std::string code = ModelMapping::textOf(state).value_or("");
+            return !code.empty() && code != "0";
+        },
+        [done = std::move(done)](Expected<bool> paid) { done(paid && *paid); });
 }
 
 } // namespace
@@ -102,21 +130,13 @@ void GuaranteeOrderNetCore::requestAcciInsuredListWithUserid(const std::string& 
         std::move(answer));
 }
 
-void GuaranteeOrderNetCore::requestAddInsuredWithUserid(const std::string& userid, const std::string& name,
-                                                        const std::string& docType, const std::string& docNo,
-                                                        const std::string& birthDate, const std::string& appliRelation,
-                                                        const std::string& passportcode, const std::string& phoneNo,
-                                                        ServiceAnswer<InsuredModel> answer)
+void GuaranteeOrderNetCore::requestAddInsuredWithUserid(const PersonRequest& person, ServiceAnswer<InsuredModel> answer)
 {
-    if (isBlank(userid))
+    if (isBlank(person.userid))
         return failLater(std::move(answer), kNotSignedInText);
-    nlohmann::json parameters = {{"userid", userid},       {"name", name},
-                                 {"docType", docType},     {"docNo", docNo},
-                                 {"birthDate", birthDate}, {"appliRelation", appliRelation},
-                                 {"phoneNo", phoneNo},     {"passportcode", passportcode}};
     ServiceCall::callForPayload<InsuredModel>(
         ServiceRequest::withoutSecurityHeader(AFNetworkCore::getURLStringByKey("addPolicyUserTegether"),
-                                              std::move(parameters)),
+                                              personParameters(person)),
         personOf, std::move(answer));
 }
 
@@ -135,25 +155,17 @@ void GuaranteeOrderNetCore::requestDelInsuredWithUserid(const std::string& useri
                                       ServiceCall::nothingToRead, std::move(answer));
 }
 
-void GuaranteeOrderNetCore::requestEditInsuredWithPolicyUserId(
-    const std::string& policyUserId, const std::string& userid, const std::string& name, const std::string& docType,
-    const std::string& docNo, const Text& policyNo, const std::string& birthDate, const std::string& appliRelation,
-    const std::string& passportcode, const std::string& phoneNo, ServiceAnswer<InsuredModel> answer)
+void GuaranteeOrderNetCore::requestEditInsuredWithPolicyUserId(const std::string& policyUserId,
+                                                               const PersonRequest& person,
+                                                               ServiceAnswer<InsuredModel> answer)
 {
-    if (isBlank(userid))
+    if (isBlank(person.userid))
         return failLater(std::move(answer), kNotSignedInText);
     if (isBlank(policyUserId))
         return failLater(std::move(answer), kMissingInsuredText);
-    nlohmann::json parameters = {{"policyUserId", policyUserId},
-                                 {"userid", userid},
-                                 {"name", name},
-                                 {"docType", docType},
-                                 {"docNo", docNo},
-                                 {"birthDate", birthDate},
-                                 {"appliRelation", appliRelation},
-                                 {"phoneNo", phoneNo},
-                                 {"passportcode", passportcode}};
-    putIfPresent(parameters, "policyNo", policyNo);
+    nlohmann::json parameters = personParameters(person);
+    parameters["policyUserId"] = policyUserId;
+    putIfPresent(parameters, "policyNo", person.policyNo);
     ServiceCall::callForPayload<InsuredModel>(
         ServiceRequest::withoutSecurityHeader(AFNetworkCore::getURLStringByKey("updatePolicyUser"),
                                               std::move(parameters)),
@@ -259,14 +271,23 @@ GuaranteeOrderNetCore::batchDelteOrderIDs(const std::vector<std::string>& policy
         ServiceCall::nothingToRead, std::move(answer));
 }
 
-std::shared_ptr<NSURLSessionDataTask>
-GuaranteeOrderNetCore::requestOrderStateWithPolicyNo(const std::string& policyNo, ServiceAnswer<std::string> answer)
+NSError GuaranteeOrderNetCore::orderAlreadyPaid()
 {
-    return ServiceCall::callForPayload<std::string>(
-        ServiceRequest::olderAtPath("/policy/policyDetial", {{"policyNo", policyNo}}),
-        [](nlohmann::json payload) -> Expected<std::string> {
-            const nlohmann::json state = payload.is_object() ? payload.value("state", nlohmann::json()) : nullptr;
-            return ModelMapping::textOf(state).value_or("");
-        },
-        std::move(answer));
+    return NSError::make(kOrderDomain, kAlreadyPaidCode, kAlreadyPaidText);
+}
+
+void GuaranteeOrderNetCore::deleteUnpaidOrder(const std::string& policyNo, ServiceAnswer<Done> answer)
+{
+    batchDelteOrderIDs({policyNo}, [policyNo, answer = std::move(answer)](Expected<Done> deleted) mutable {
+        if (deleted || deleted.error().domain != ServiceError::kServerDomain) {
+            if (answer)
+                answer(std::move(deleted));
+            return;
+        }
+        // The server refuses every deletion with one code: the order's state tells a paid one.
+        askWhetherPaid(policyNo, [refusal = deleted.error(), answer = std::move(answer)](bool paid) {
+            if (answer)
+                answer(paid ? orderAlreadyPaid() : refusal);
+        });
+    });
 }

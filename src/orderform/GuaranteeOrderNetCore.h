@@ -30,21 +30,29 @@ public:
     static void requestAcciInsuredListWithUserid(const std::string& userid,
                                                  ServiceAnswer<std::vector<InsuredModel>> answer);
 
-    static void requestAddInsuredWithUserid(const std::string& userid, const std::string& name,
-                                            const std::string& docType, const std::string& docNo,
-                                            const std::string& birthDate, const std::string& appliRelation,
-                                            const std::string& passportcode, const std::string& phoneNo,
-                                            ServiceAnswer<InsuredModel> answer);
+    // An insured person as the user's list keeps them. Callers name each field (designated
+    // initialisers); "appliRelation" is the person's relation to the holder ("99": not said).
+    struct PersonRequest {
+        std::string userid = {};
+        std::string name = {};
+        std::string docType = {};
+        std::string docNo = {};
+        std::string birthDate = {};
+        std::string appliRelation = {};
+        std::string passportcode = {};
+        std::string phoneNo = {};
+        Text policyNo = {}; // a change of a person of that order; goes out only when given
+    };
+
+    // Adds a person to the user's list (the policy number is not sent): the person as stored.
+    static void requestAddInsuredWithUserid(const PersonRequest& person, ServiceAnswer<InsuredModel> answer);
 
     // "policyNo" goes out only when given.
     static void requestDelInsuredWithUserid(const std::string& userid, const std::string& acciInsuredid,
                                             const std::string& type, const Text& policyNo, ServiceAnswer<Done> answer);
 
-    static void requestEditInsuredWithPolicyUserId(const std::string& policyUserId, const std::string& userid,
-                                                   const std::string& name, const std::string& docType,
-                                                   const std::string& docNo, const Text& policyNo,
-                                                   const std::string& birthDate, const std::string& appliRelation,
-                                                   const std::string& passportcode, const std::string& phoneNo,
+    // Changes the listed person `policyUserId`: the person as stored.
+    static void requestEditInsuredWithPolicyUserId(const std::string& policyUserId, const PersonRequest& person,
                                                    ServiceAnswer<InsuredModel> answer);
 
     // The fields of an order creation, in the order of the call's keywords. Callers name each field
@@ -129,10 +137,16 @@ public:
     static std::shared_ptr<NSURLSessionDataTask> batchDelteOrderIDs(const std::vector<std::string>& policyNos,
                                                                     ServiceAnswer<Done> answer);
 
-    // The payment state of an order ("0" unpaid) as its detail record holds it; the empty text when
-    // the record has none.
-    static std::shared_ptr<NSURLSessionDataTask> requestOrderStateWithPolicyNo(const std::string& policyNo,
-                                                                               ServiceAnswer<std::string> answer);
+    // Deletes the unpaid order a form created before it makes another. A deletion the server refuses
+    // for an order its detail shows paid (paid meanwhile, on another device or from the order list)
+    // answers orderAlreadyPaid(); any other refusal or failure answers as it came.
+    static void deleteUnpaidOrder(const std::string& policyNo, ServiceAnswer<Done> answer);
+
+    // The failure of deleting an order that has been paid.
+    static NSError orderAlreadyPaid();
+    static constexpr const char* kOrderDomain = "com.travonix.orderform";
+    static constexpr long kAlreadyPaidCode = 1;
+    static constexpr const char* kAlreadyPaidText = "该订单已支付，请在我的订单中查看";
 
     // Failure texts of calls that are not sent because something they need is missing.
     static constexpr const char* kNotSignedInText = "请先登录";

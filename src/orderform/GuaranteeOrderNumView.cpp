@@ -4,6 +4,7 @@
 #include "UIImage.h"
 #include "UIImageView.h"
 #include "UILabel.h"
+#include "UIScreen.h"
 #include "ui/DesignSpace.h"
 #include "ui/Palette.h"
 
@@ -37,4 +38,13 @@ GuaranteeOrderNumView::GuaranteeOrderNumView(CGRect frame) : UIView(frame)
     auto icon = UIImageView::createWithImage(UIImage::imageNamed("guarantee_order_num"));
     icon->setFrame(CGRectMake(RW - x(70), y(19), y(12), y(12)));
     addSubview(icon);
+}
+
+void GuaranteeOrderNumView::addBottomHairline()
+{
+    const CGSize size = frame().size;
+    auto hairline =
+        UIView::create(CGRectMake(x(20), size.height - 1, size.width - x(40), 0.5 * UIScreen::mainScreen().scale()));
+    hairline->setBackgroundColor(Palette::separatorGrey());
+    addSubview(hairline);
 }

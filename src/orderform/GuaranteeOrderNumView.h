@@ -14,6 +14,8 @@ public:
     explicit GuaranteeOrderNumView(CGRect frame);
 
     const std::shared_ptr<UILabel>& contentLabel() const { return m_contentLabel; }
+    // A hairline along the bottom, inset from both sides: a row follows directly below.
+    void addBottomHairline();
 
 private:
     std::shared_ptr<UILabel> m_contentLabel;

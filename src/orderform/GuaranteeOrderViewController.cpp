@@ -3,15 +3,11 @@
 
 #include "Dispatch.h"
 #include "LinkLabel.h"
-#include "NSAttributedString.h"
-#include "NSBundle.h"
 #include "UIButton.h"
 #include "UIFont.h"
 #include "UIKeyboard.h"
 #include "UILabel.h"
-#include "UINavigationBar.h"
 #include "UINavigationController.h"
-#include "UIScreen.h"
 #include "UIScrollView.h"
 #include "UITapGestureRecognizer.h"
 #include "UITextField.h"
@@ -22,21 +18,18 @@
 #include "catalogue/GuaranteeWebViewController.h"
 #include "catalogue/InsuranceInfoView.h"
 #include "common/AccountManager.h"
-#include "common/AppKitSettings.h"
 #include "common/NXScreens.h"
 #include "common/NXText.h"
 #include "orderform/DeclareShowView.h"
 #include "orderform/DeclareView.h"
-#include "orderform/GuaranteeAddInsureViewController.h"
-#include "orderform/GuaranteeInsuredViewController.h"
 #include "orderform/GuaranteeOrderInfoView.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 #include "orderform/GuaranteeOrderNotesView.h"
 #include "orderform/GuaranteeOrderNumView.h"
 #include "orderform/GuaranteeOrderView.h"
 #include "orderform/GuaranteeView.h"
-#include "orderform/HousingInformationViewController.h"
 #include "orderform/OrderDetailHeaderView.h"
+#include "orderform/OrderFormPages.h"
 #include "orderform/OrderNumView.h"
 #include "ui/DesignSpace.h"
 #include "ui/Metrics.h"
@@ -44,10 +37,8 @@
 #include "ui/RQAlertView.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
-using DesignSpace::x;
 using DesignSpace::y;
 
 namespace {
@@ -58,11 +49,6 @@ constexpr double kKeyboardAllowance = 364; // a field's bottom must stay above H
 double bottomOf(const std::shared_ptr<UIView>& view)
 {
     return CGRectGetMaxY(view->frame());
-}
-
-std::string text(const std::optional<std::string>& value)
-{
-    return value.value_or("");
 }
 
 } // namespace
@@ -227,7 +213,7 @@ void GuaranteeOrderViewController::setupTypedRows()
 
     auto* plan = m_form->pricingPlan();
     m_projectView = GuaranteeOrderNotesView::create(CGRectMake(0, bottomOf(m_orderNumView) + y(10), W, y(50)),
-                                                    "产品方案", plan ? text(plan->productplan) : std::string());
+                                                    "产品方案", plan ? plan->productplan.value_or("") : std::string());
     m_projectView->addTarget(weakAction(this, &GuaranteeOrderViewController::handleProjectAction));
     m_scrollView->addSubview(m_projectView);
 
@@ -237,10 +223,7 @@ void GuaranteeOrderViewController::setupTypedRows()
         m_randomView->contentField()->setDelegate(weakSelf(this));
         m_randomView->setCharacterLimit(20);
         m_scrollView->addSubview(m_randomView);
-        auto hairline = UIView::create(CGRectMake(x(20), m_orderNumView->frame().size.height - 1, W - x(40),
-                                                  0.5 * UIScreen::mainScreen().scale()));
-        hairline->setBackgroundColor(Palette::separatorGrey());
-        m_orderNumView->addSubview(hairline);
+        m_orderNumView->addBottomHairline();
     }
 }
 
@@ -421,9 +404,7 @@ void GuaranteeOrderViewController::pushScreen(const std::shared_ptr<UIViewContro
 void GuaranteeOrderViewController::handleInsureGesture()
 {
     cancleEdit();
-    const bool company = GuaranteeOrderForm::signedInRole() == UserRole::Company;
-    auto form = GuaranteeAddInsureViewController::create(
-        {.holder = m_form->values().holder, .canEdit = m_form->mode().canEdit, .insuredType = !company});
+    auto form = GuaranteeAddInsureViewController::create(OrderFormPages::holderForm(*m_form));
     form->setDelegate(weakSelf(this));
     pushScreen(form);
 }
@@ -431,12 +412,7 @@ void GuaranteeOrderViewController::handleInsureGesture()
 void GuaranteeOrderViewController::handleInsuranceGesture()
 {
     cancleEdit();
-    const bool company = GuaranteeOrderForm::signedInRole() == UserRole::Company;
-    auto chooser = GuaranteeInsuredViewController::create({.canEdit = m_form->mode().canEdit,
-                                                           .insuranceType = !company,
-                                                           .selectArray = m_form->values().persons,
-                                                           .policyNo = m_form->docNo(),
-                                                           .isShowPassport = m_form->traits().passportRequired});
+    auto chooser = GuaranteeInsuredViewController::create(OrderFormPages::insuredChooser(*m_form));
     chooser->setDelegate(weakSelf(this));
     pushScreen(chooser);
 }
@@ -444,10 +420,7 @@ void GuaranteeOrderViewController::handleInsuranceGesture()
 void GuaranteeOrderViewController::houseInsuranceGesture()
 {
     cancleEdit();
-    const auto& property = m_form->values().property;
-    auto form = HousingInformationViewController::create(
-        {.model = property ? std::make_shared<ProvinceCityModel>(*property) : nullptr,
-         .isEdting = m_form->mode().canEdit});
+    auto form = HousingInformationViewController::create(OrderFormPages::propertyForm(*m_form));
     form->setDelegate(weakSelf(this));
     pushScreen(form);
 }
@@ -579,8 +552,7 @@ void GuaranteeOrderViewController::pushCalendar(bool forStart)
         auto self = weak.lock();
         if (!self || !day)
             return;
-        char date[32];
-        std::snprintf(date, sizeof date, "%lu-%02lu-%02lu", day->year, day->month, day->day);
+        const std::string date = day->toString();
         self->dateChosen(forStart ? self->m_form->chooseStart(date) : self->m_form->chooseEnd(date));
     };
     pushScreen(CalendarViewController::create(
@@ -676,13 +648,7 @@ void GuaranteeOrderViewController::askHealthThen(void (GuaranteeOrderViewControl
 
 void GuaranteeOrderViewController::showHealthRefusal()
 {
-    pushScreen(ExchangeResultViewController::create(
-        {.pageTitle = "支付结果",
-         .isSuccess = false,
-         .resultAlert = "很抱歉",
-         .resultDescrip = NSAttributedString("因为不满足被保险人健康告知书，您将无法投保该保险，如有疑问请联系客服" +
-                                             AppKitSettings::serviceTelephone()),
-         .returenType = ExchangeResultReturn::ReturnRoot}));
+    pushScreen(ExchangeResultViewController::create(OrderFormPages::healthRefusal()));
 }
 
 // The premium is the form's price now; the bar shows the same amount.
@@ -727,24 +693,6 @@ void GuaranteeOrderViewController::reloadInsuredInfoDic(const PolicyHolder& hold
 void GuaranteeOrderViewController::showDeclareView(const std::string& number)
 {
     m_declareShowView = DeclareShowView::create(view()->bounds());
-    const long which = std::strtol(number.c_str(), nullptr, 10);
-    const InsuranceDetailModel product = m_form->insuranceModel().value_or(InsuranceDetailModel{});
-    GuaranteeWebViewController::Input page;
-    switch (which) {
-    case 1:
-        page = {.titleStr = "投保声明", .htmlStr = text(product.reserved3)};
-        break;
-    case 2:
-        page = {.titleStr = "投保须知", .htmlStr = text(product.notice)};
-        break;
-    case 3:
-        page = {.titleStr = "产品条款", .htmlStr = text(product.productclause)};
-        break;
-    case 4:
-        page = {.titleStr = "客户告知书", .isDic = true};
-        break;
-    default:
-        return;
-    }
-    pushScreen(GuaranteeWebViewController::create(std::move(page)));
+    if (auto page = OrderFormPages::declaration(number, m_form->insuranceModel().value_or(InsuranceDetailModel{})))
+        pushScreen(GuaranteeWebViewController::create(std::move(*page)));
 }

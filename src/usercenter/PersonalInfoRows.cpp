@@ -48,16 +48,18 @@ std::string genderText(const std::optional<std::string>& gender)
 }
 
 std::vector<std::vector<PersonalInfoRow>> rowsFor(const TouristModel& model,
-                                                  const std::optional<CertificateModel>& certificate)
+                                                  const std::optional<CertificateModel>& certificate,
+                                                  const std::optional<std::string>& savedNickname)
 {
     const std::optional<UserRole> role = model.userRole();
     const bool guide = role == UserRole::TourGuide;
     const bool traveller = role == UserRole::PersonalTraveller;
     std::vector<std::vector<PersonalInfoRow>> sections(3);
     sections[0] = {{"头像", shownOrEmpty(model.headimage)},
-                   {"昵称", role == UserRole::Company
-                                ? shownOrEmpty(model.corporatename)
-                                : (NXText::isBlankString(model.nickname) ? " " : *model.nickname)},
+                   {"昵称", savedNickname                           ? *savedNickname
+                            : role == UserRole::Company             ? shownOrEmpty(model.corporatename)
+                            : NXText::isBlankString(model.nickname) ? " "
+                                                                    : *model.nickname},
                    {"性别", genderText(model.gender)}};
     sections[1] = {{"出生日期", birthdayText(model.birthday)},
                    {"手机号", shownOrUnbound(model.telephone)},

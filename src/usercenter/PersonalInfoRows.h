@@ -24,8 +24,11 @@ namespace PersonalInfoRows {
 inline constexpr const char* kUnboundText = "未绑定";
 
 // `certificate` is a tour guide's identity card (nothing: none bound, or the query failed).
+// `savedNickname` is a nickname saved since the profile came: the 昵称 row shows it in place of the
+// record's value (a company's row shows its corporate name until then).
 std::vector<std::vector<PersonalInfoRow>> rowsFor(const TouristModel& model,
-                                                  const std::optional<CertificateModel>& certificate);
+                                                  const std::optional<CertificateModel>& certificate,
+                                                  const std::optional<std::string>& savedNickname = std::nullopt);
 // The birthday (milliseconds since 1970) as "yyyy-MM-dd" in the device's time zone; "" when blank.
 std::string birthdayText(const std::optional<std::string>& birthday);
 // The milliseconds of local midnight of a "yyyy-MM-dd" date, as decimal text; nothing for another text.

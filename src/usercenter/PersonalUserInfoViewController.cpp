@@ -112,6 +112,7 @@ void PersonalUserInfoViewController::profileArrived(const TouristModel& model)
         return;
     m_touristModel = model;
     m_cerModel.reset();
+    m_savedNickname.reset();
     m_certificateAnswered = model.userRole() != UserRole::TourGuide;
     if (m_certificateAnswered)
         return showRows();
@@ -137,7 +138,7 @@ void PersonalUserInfoViewController::showRows()
 {
     if (!m_touristModel || !m_certificateAnswered)
         return;
-    m_rows = PersonalInfoRows::rowsFor(*m_touristModel, m_cerModel);
+    m_rows = PersonalInfoRows::rowsFor(*m_touristModel, m_cerModel, m_savedNickname);
     m_personalTableView->reloadData();
 }
 
@@ -345,6 +346,7 @@ void PersonalUserInfoViewController::personUserNameViewController(PersonUserName
     if (!stillSignedIn())
         return;
     m_touristModel->nickname = name;
+    m_savedNickname = name;
     uploadLocalUserInfo();
 }
 

@@ -101,6 +101,8 @@ private:
 
     std::optional<TouristModel> m_touristModel;
     std::optional<CertificateModel> m_cerModel;
+    // The nickname saved here since the profile came, which its row shows.
+    std::optional<std::string> m_savedNickname;
     bool m_certificateAnswered = false;
     std::vector<std::vector<PersonalInfoRow>> m_rows;
     std::weak_ptr<PersonalUserInfoViewControllerDelegate> m_delegate;

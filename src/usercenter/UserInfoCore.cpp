@@ -196,7 +196,9 @@ void UserInfoCore::getProductsAndHappyIndexWithUserId(const std::string& userId,
             const auto names = msg.contains("productNames") ? ModelMapping::textOf(msg["productNames"]) : std::nullopt;
             const auto index =
                 msg.contains("happinessindex") ? ModelMapping::textOf(msg["happinessindex"]) : std::nullopt;
-            ProductsAndIndex answer{names ? splitAtCommas(*names) : std::vector<std::string>{}, index.value_or("")};
+            // An empty text lists no products, not one product without a name.
+            ProductsAndIndex answer{names && !names->empty() ? splitAtCommas(*names) : std::vector<std::string>{},
+                                    index.value_or("")};
             if (!TouristModel::isSaneField("happinessIndex", answer.happyIndex))
                 return ServiceError::badReply();
             for (const auto& name : answer.productNames)

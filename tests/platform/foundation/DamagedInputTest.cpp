@@ -191,6 +191,24 @@ TEST(JSONParsingTest, NestingBeyondTheLimitIsRefusedWhileParsing)
         EXPECT_TRUE(JSONParsing::parse(bad).is_discarded()) << bad;
 }
 
+// A number too large for a double leaves out only itself: it reads as null, and texts that look
+// like one stay texts.
+TEST(JSONParsingTest, ANumberTooLargeForADoubleReadsAsNull)
+{
+    using nlohmann::json;
+    const std::string huge = "1" + std::string(400, '0');
+    const std::pair<std::string, json> cases[] = {
+        {R"({"virtualsales":1e309,"price":"9.00"})", {{"virtualsales", nullptr}, {"price", "9.00"}}},
+        {"[-1E+400,2,1e308]", json::array({nullptr, 2, 1e308})},
+        {"[" + huge + ",-" + huge + ".5]", json::array({nullptr, nullptr})},
+        {R"({"1e309":"1e309 \" 1e309"})", {{"1e309", "1e309 \" 1e309"}}},
+        {"[1e-400]", json::array({0.0})},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(JSONParsing::parse(text), value) << text;
+    EXPECT_TRUE(JSONParsing::parse("[1e309,]").is_discarded());
+}
+
 class DamagedFileTest : public ::testing::Test {
 protected:
     void SetUp() override

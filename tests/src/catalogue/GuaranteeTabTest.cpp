@@ -368,6 +368,58 @@ TEST_F(GuaranteeTabTest, DamagedProductPagesAndDetailsEndInAMessageOrNothing)
     }
 }
 
+// One product's number too large for a double ("virtualsales": 1e309) and another's price "NaN":
+// the first product shows without its sales, the second is left out, the rest of the page stays,
+// and no card shows "inf", "nan", an exponent or a price sign without its price.
+TEST_F(GuaranteeTabTest, AnUnreadableNumberLeavesOutItsFieldOrItsProductNotThePage)
+{
+    std::vector<std::string> names;
+    for (const auto& product : tab->recommendDataSource())
+        names.push_back(product.productname.value_or(""));
+    ASSERT_GE(names.size(), 3u);
+    DamagingProxy proxy(sandbox->port());
+    pointAt(proxy.port());
+    proxy.damage("/guaranteeProduct/getProductList",
+                 {"a huge number and a price NaN", [&names](httplib::Response& response) {
+                      nlohmann::json envelope = nlohmann::json::parse(response.body, nullptr, false);
+                      if (!envelope.contains("msg") || !envelope["msg"].is_array())
+                          return;
+                      for (auto& product : envelope["msg"]) {
+                          if (product.value("productname", "") == names[0])
+                              product["virtualsales"] = "HUGE";
+                          if (product.value("productname", "") == names[1])
+                              product["price"] = "NaN";
+                      }
+                      std::string body = envelope.dump();
+                      const auto at = body.find("\"HUGE\"");
+                      if (at != std::string::npos)
+                          body.replace(at, 6, "1e309");
+                      response.headers.erase("Content-Type");
+                      response.set_content(body, "application/json;charset=UTF-8");
+                  }});
+    const size_t asked = productRequests();
+    ScrollViewRefresh::header(list())->beginRefreshing();
+    ASSERT_TRUE(waitFor([&] { return proxy.damaged() == 1 && productRequests() > asked; }));
+    ASSERT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; }));
+    drain();
+    list()->setContentOffset(CGPointMake(0, 0));
+    settle();
+
+    std::vector<std::string> shown;
+    for (const auto& product : tab->recommendDataSource())
+        shown.push_back(product.productname.value_or(""));
+    std::vector<std::string> expected = names;
+    expected.erase(expected.begin() + 1);
+    EXPECT_EQ(shown, expected);
+    ASSERT_FALSE(tab->recommendDataSource().empty());
+    EXPECT_FALSE(tab->recommendDataSource().front().virtualsales);
+    EXPECT_TRUE(showsText(names[0]));
+    EXPECT_TRUE(toastText().empty());
+    for (const char* never : {"inf", "nan", "e+", "¥起", "￥起"})
+        EXPECT_FALSE(find<UILabel>([&](UILabel& label) { return label.text().find(never) != std::string::npos; }))
+            << never;
+}
+
 // Whatever text the server put in it, a list reply without a readable result code is a damaged
 // reply: on the theme list as on the product list.
 TEST_F(GuaranteeTabTest, AListReplyWithoutAReadableResultCodeIsADamagedReply)

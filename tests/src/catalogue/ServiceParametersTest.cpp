@@ -58,8 +58,14 @@ std::vector<CallCase> calls()
          Headers::RequestOnly},
         {"AddInsured",
          [](auto done) {
-             O::requestAddInsuredWithUserid("1", "赵六", "01", "110101200001011234", "2000-01-01", "99", "",
-                                            "13600000000", answered(done));
+             O::requestAddInsuredWithUserid({.userid = "1",
+                                             .name = "赵六",
+                                             .docType = "01",
+                                             .docNo = "110101200001011234",
+                                             .birthDate = "2000-01-01",
+                                             .appliRelation = "99",
+                                             .phoneNo = "13600000000"},
+                                            answered(done));
          },
          "/policyUser/addPolicyUserTegether",
          {{"userid", "1"},
@@ -83,8 +89,17 @@ std::vector<CallCase> calls()
          Headers::RequestOnly},
         {"EditInsured",
          [](auto done) {
-             O::requestEditInsuredWithPolicyUserId("301", "1", "张伟", "01", "110101199003071233", "TRX2", "1990-03-07",
-                                                   "99", "ZHANG WEI", "13800138000", answered(done));
+             O::requestEditInsuredWithPolicyUserId("301",
+                                                   {.userid = "1",
+                                                    .name = "张伟",
+                                                    .docType = "01",
+                                                    .docNo = "110101199003071233",
+                                                    .birthDate = "1990-03-07",
+                                                    .appliRelation = "99",
+                                                    .passportcode = "ZHANG WEI",
+                                                    .phoneNo = "13800138000",
+                                                    .policyNo = "TRX2"},
+                                                   answered(done));
          },
          "/policyUser/updatePolicyUser",
          {{"policyUserId", "301"},

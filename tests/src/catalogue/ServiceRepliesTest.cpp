@@ -205,7 +205,13 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
 {
     signIn("2", "1");
     std::optional<InsuredModel> added;
-    O::requestAddInsuredWithUserid("2", "周杰", "01", "110101199501012340", "1995-01-01", "99", "", "13500000000",
+    O::requestAddInsuredWithUserid({.userid = "2",
+                                    .name = "周杰",
+                                    .docType = "01",
+                                    .docNo = "110101199501012340",
+                                    .birthDate = "1995-01-01",
+                                    .appliRelation = "99",
+                                    .phoneNo = "13500000000"},
                                    splitAnswer([&](const InsuredModel& person) { added = person; },
                                                [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return added.has_value(); }));
@@ -214,7 +220,14 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
 
     std::optional<InsuredModel> changed;
     O::requestEditInsuredWithPolicyUserId(
-        *added->ID, "2", "周洁", "01", "110101199501012340", std::nullopt, "1995-01-01", "99", "", "13500000001",
+        *added->ID,
+        {.userid = "2",
+         .name = "周洁",
+         .docType = "01",
+         .docNo = "110101199501012340",
+         .birthDate = "1995-01-01",
+         .appliRelation = "99",
+         .phoneNo = "13500000001"},
         splitAnswer([&](const InsuredModel& person) { changed = person; },
                     [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return changed.has_value(); }));

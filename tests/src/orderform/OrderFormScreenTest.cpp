@@ -381,7 +381,7 @@ TEST_F(OrderFormScreenTest, PreviewShowsACopyOfTheFormAndItsConfirmationCloses)
     ASSERT_TRUE(tap("预览投保单"));
     EXPECT_TRUE(showsText("请填写被保险人信息"));
     advance(2.5);
-    form->selectInsuranceArray({person("301", "张伟", "1990-03-07")});
+    choosePersons({"张伟"});
     ASSERT_TRUE(tap("预览投保单"));
     advance(1.0);
     auto preview = std::dynamic_pointer_cast<GuaranteeOrderViewController>(top());

@@ -14,8 +14,10 @@
 
 #include "CatalogueStore.h"
 #include "OrderStore.h"
+#include "PaymentProvider.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
+#include "net/ServiceCall.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 
 namespace {
@@ -45,9 +47,6 @@ protected:
         settle();
         ASSERT_TRUE(waitFor([&] { return form->holder().has_value(); }));
     }
-    // The insured-person chooser's answer.
-    void choosePersons(std::vector<std::shared_ptr<InsuredModel>> persons) { form->selectInsuranceArray(persons); }
-    std::shared_ptr<InsuredModel> zhangWei() { return person("301", "张伟", "1990-03-07"); }
 
     std::string createPath() const { return sandbox->pathForKey("createLocalOrder"); }
     std::string alertMessage() const
@@ -68,6 +67,21 @@ protected:
     {
         return std::dynamic_pointer_cast<PayForInsuranceOrderViewController>(top());
     }
+    // Pays an order of user 1 as another device does: the server signs an Alipay payment of it, and
+    // the provider sends the server its signed notice over HTTP.
+    void payElsewhere(const std::string& policyNo, const std::string& price)
+    {
+        std::optional<std::string> orderText;
+        ServiceCall::callForPayload<std::string>(
+            ServiceRequest::atKey("doalipayRequest", {{"policyNo", policyNo}, {"price", price}, {"payType", "0"}}),
+            [](json payload) -> Expected<std::string> {
+                return payload.is_string() ? payload.get<std::string>() : std::string();
+            },
+            [&](Expected<std::string> text) { orderText = text ? *text : std::string(); });
+        ASSERT_TRUE(waitFor([&] { return orderText.has_value(); }));
+        ASSERT_FALSE(orderText->empty());
+        ASSERT_TRUE(PaymentProvider().notifyAlipayPayment(*orderText));
+    }
     // The unpaid orders of user 1 on the server, but for the samples'.
     size_t unpaidOrdersMadeHere()
     {
@@ -87,7 +101,7 @@ TEST_F(OrderFormSubmissionTest, APlacedOrderReachesThePaymentScreenWithItsModelA
     openNew("4", "41");
     EXPECT_EQ(startText(), "2027-01-16");
     pickEnd(2027, 1, 20); // five days: the 4-7 day tier of 32.90
-    choosePersons({zhangWei()});
+    choosePersons({"张伟"});
     EXPECT_EQ(total(), "32.90");
     ASSERT_TRUE(tapRow(copiesRow()));
     ASSERT_TRUE(find<OrderNumView>());
@@ -135,7 +149,7 @@ TEST_F(OrderFormSubmissionTest, AnOrderPlacedHereIsChangedWithItsOwnDatesAndPrem
 {
     openNew("4", "41");
     pickEnd(2027, 1, 20);
-    choosePersons({zhangWei()});
+    choosePersons({"张伟"});
     ASSERT_TRUE(tap("立即支付"));
     ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
     drain();
@@ -173,7 +187,7 @@ TEST_F(OrderFormSubmissionTest, AFlightProductIsBoughtForItsDepartureDayWithTheT
     pickStart(2027, 1, 20);
     ASSERT_TRUE(tapRow(row("航班号")));
     ASSERT_TRUE(tapAndType(rowField("航班号"), "MU5101"));
-    choosePersons({zhangWei()});
+    choosePersons({"张伟"});
     const std::string premium = total();
     EXPECT_FALSE(premium.empty() || premium == "0.00") << "priced as one day on the departure day";
     ASSERT_TRUE(tap("立即支付"));
@@ -201,34 +215,42 @@ TEST_F(OrderFormSubmissionTest, PurchaseChecksStopAtTheFirstProblemWithItsText)
     ASSERT_TRUE(tap("立即支付"));
     EXPECT_TRUE(showsText("请填写被保险人信息"));
     advance(2.5);
-    choosePersons({person("302", "张小雨", "2012-05-06")});
+    choosePersons({"张小雨"});
     ASSERT_TRUE(tap("立即支付"));
     EXPECT_TRUE(showsText("被保险人与产品年龄限制不符"));
     advance(2.5);
-    choosePersons({zhangWei()});
-    form->reloadInsuredInfoDic({.insuredType = "1",
-                                .name = "张伟",
-                                .docNo = "110101199003071233",
-                                .telephone = "13800138000",
-                                .email = "zhangwei"},
-                               {});
-    ASSERT_TRUE(tap("立即支付"));
-    EXPECT_TRUE(showsText("请输入有效的邮箱"));
-    advance(2.5);
-    form->reloadInsuredInfoDic({.insuredType = "1",
-                                .name = "张伟",
-                                .docNo = "110101199003071233",
-                                .telephone = "1380013",
-                                .email = "zhangwei@example.com"},
-                               {});
-    ASSERT_TRUE(tap("立即支付"));
-    EXPECT_TRUE(showsText("请输入正确的手机号码"));
-    advance(2.5);
+    choosePersons({"张伟"});
     formScroller()->scrollRectToVisible(find<DeclareView>()->frame(), false);
     // The declaration's box starts ticked; a tap clears it.
     ASSERT_TRUE(tap(imageButton("guarantee_order_selected")));
     ASSERT_TRUE(tap("立即支付"));
     EXPECT_TRUE(showsText("请阅读Halvorne保险投保说明"));
+    EXPECT_TRUE(requestsTo(createPath()).empty());
+}
+
+// The stored holder the form was given is checked before the order goes out.
+TEST_F(OrderFormSubmissionTest, AHolderWithoutAValidTelephoneOrEmailIsNotSent)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* text;
+    };
+    const Case cases[] = {{"policyholderphone", "1380013", "请输入正确的手机号码"},
+                          {"email", "zhangwei", "请输入有效的邮箱"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_NO_FATAL_FAILURE(storeHolderField("1", c.key, c.value));
+        openNew("4", "41");
+        pickEnd(2027, 1, 20);
+        choosePersons({"张伟"});
+        ASSERT_TRUE(tap("立即支付"));
+        EXPECT_TRUE(showsText(c.text));
+        navigation->popToRootViewControllerAnimated(false);
+        advance(2.5);
+        ASSERT_NO_FATAL_FAILURE(
+            storeHolderField("1", c.key, c.key == std::string("email") ? "zhangwei@example.com" : "13800138000"));
+    }
     EXPECT_TRUE(requestsTo(createPath()).empty());
 }
 
@@ -285,7 +307,7 @@ TEST_F(OrderFormSubmissionTest, APlanWithoutPriceIsShownButNotSold)
     open(product("1", json::array(), json::array()));
     EXPECT_EQ(endText(), "");
     EXPECT_EQ(total(), "") << "no amount where none can be counted";
-    choosePersons({zhangWei()});
+    choosePersons({"张伟"});
     EXPECT_EQ(total(), "");
     ASSERT_TRUE(tap("立即支付"));
     EXPECT_TRUE(showsText(GuaranteeOrderViewController::kNoPriceText));
@@ -299,7 +321,7 @@ TEST_F(OrderFormSubmissionTest, APeriodNoTierAdmitsSendsNoPremium)
     signIn("1", "1");
     open(product("1", gap, json::array({adults()})));
     drain();
-    choosePersons({zhangWei()});
+    choosePersons({"张伟"});
     pickEnd(2027, 1, 17);
     EXPECT_EQ(total(), "10.00");
     pickEnd(2027, 1, 20); // five days: inside the plan's range, but no tier admits it
@@ -317,7 +339,7 @@ TEST_F(OrderFormSubmissionTest, HealthQuestionnaireAnswersPlaceTheOrderOrRefuseI
     open(product("22", tiers, json::array({adults()})));
     ASSERT_TRUE(waitFor([&] { return form->holder().has_value(); }));
     pickEnd(2027, 1, 20);
-    choosePersons({zhangWei()});
+    choosePersons({"张伟"});
     ASSERT_TRUE(tap("立即支付"));
     ASSERT_TRUE(find<RQAlertView>());
     ASSERT_TRUE(tap("有过/现在有"));
@@ -336,7 +358,7 @@ TEST_F(OrderFormSubmissionTest, AFailedCreationKeepsTheEarlierOrderAndASuccessfu
 {
     openNew("4", "41");
     pickEnd(2027, 1, 20);
-    choosePersons({zhangWei()});
+    choosePersons({"张伟"});
     ASSERT_TRUE(tap("立即支付"));
     ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
     const std::string first = form->docNo();
@@ -363,38 +385,55 @@ TEST_F(OrderFormSubmissionTest, AFailedCreationKeepsTheEarlierOrderAndASuccessfu
     EXPECT_TRUE(detailRecord(form->docNo()).has_value());
 }
 
-// The earlier unpaid order goes before a new one is made. One paid meanwhile (on another device, or
-// from the order list) cannot be deleted: it is left alone, and the new order is made and paid; the
-// form never stops for it, and no second unpaid order is left behind.
-TEST_F(OrderFormSubmissionTest, AnEarlierOrderPaidElsewhereIsLeftAloneAndTheNewOneIsPaid)
+// Going back from the payment screen and pressing again replaces the form's unpaid order with one
+// new order. When the earlier order was paid meanwhile (on another device, through the payment
+// provider), the server refuses to delete it: the form says it was paid and makes no second order
+// for the same cover, however often it is pressed.
+TEST_F(OrderFormSubmissionTest, PressingAgainReplacesTheUnpaidOrderButNeverSellsAPaidCoverTwice)
 {
-    openNew("4", "41");
-    pickEnd(2027, 1, 20);
-    choosePersons({zhangWei()});
-    ASSERT_TRUE(tap("立即支付"));
-    ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
-    const std::string first = form->docNo();
-    navigation->popToViewController(form, false);
-    settle();
-    // Paid elsewhere: the server now keeps it as paid.
-    sandbox->withState([&](SandboxState& state) {
-        state.store<OrderStore>().issue(*state.store<OrderStore>().find(first), sandbox->baseURL());
-    });
-
-    for (int press = 1; press <= 2; ++press) {
-        SCOPED_TRACE(press);
+    for (const bool paidElsewhere : {false, true}) {
+        SCOPED_TRACE(paidElsewhere ? "paid elsewhere" : "not paid");
+        openNew("4", "41");
+        pickEnd(2027, 1, 20);
+        choosePersons({"张伟"});
+        const size_t created = requestsTo(createPath()).size();
         ASSERT_TRUE(tap("立即支付"));
         ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
-        drain();
-        EXPECT_NE(form->docNo(), first);
-        EXPECT_EQ(requestsTo(createPath()).size(), static_cast<size_t>(press + 1));
+        const std::string first = form->docNo();
+        const std::string price = paymentScreen()->input().payment->amount.value_or(Money()).text();
         navigation->popToViewController(form, false);
         settle();
+        if (paidElsewhere) {
+            ASSERT_NO_FATAL_FAILURE(payElsewhere(first, price));
+            ASSERT_EQ(detailRecord(first).value_or(json())["state"], "2");
+        }
+
+        for (int press = 1; press <= (paidElsewhere ? 2 : 1); ++press) {
+            SCOPED_TRACE(press);
+            ASSERT_TRUE(tap("立即支付"));
+            ASSERT_TRUE(waitFor([&] { return !form->isPlacingOrder(); }));
+            drain();
+            if (!paidElsewhere) {
+                ASSERT_NE(paymentScreen(), nullptr);
+                EXPECT_EQ(requestsTo(createPath()).size(), created + 2);
+                EXPECT_FALSE(detailRecord(first).has_value()) << "the earlier unpaid order was deleted";
+                EXPECT_NE(form->docNo(), first);
+                EXPECT_EQ(unpaidOrdersMadeHere(), 1u);
+                continue;
+            }
+            EXPECT_EQ(top(), form);
+            EXPECT_EQ(toastText(), "该订单已支付，请在我的订单中查看");
+            EXPECT_EQ(requestsTo(createPath()).size(), created + 1) << "no second order for the same cover";
+            EXPECT_EQ(unpaidOrdersMadeHere(), 0u);
+            EXPECT_EQ(detailRecord(first).value_or(json())["state"], "2") << "the paid order is left as it was";
+            advance(2.5); // the toast goes
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        settle();
+        // The next round starts without this round's unpaid order.
+        if (!paidElsewhere)
+            sandbox->withState([&](SandboxState& state) { state.store<OrderStore>().remove(form->docNo()); });
     }
-    EXPECT_EQ(detailRecord(first).value_or(json())["state"], "2") << "the paid order is left as it was";
-    // The second press replaced the first new order: one unpaid order of this form is left.
-    EXPECT_EQ(unpaidOrdersMadeHere(), 1u);
-    EXPECT_TRUE(detailRecord(form->docNo()).has_value());
 }
 
 // A deletion that goes through and a creation the server refuses leave no unpaid order behind, and
@@ -403,7 +442,7 @@ TEST_F(OrderFormSubmissionTest, ARefusedCreationAfterTheDeletionLeavesNoUnpaidOr
 {
     openNew("4", "41");
     pickEnd(2027, 1, 20);
-    choosePersons({zhangWei()});
+    choosePersons({"张伟"});
     ASSERT_TRUE(tap("立即支付"));
     ASSERT_TRUE(waitFor([&] { return paymentScreen() != nullptr; }));
     const std::string first = form->docNo();
@@ -441,7 +480,7 @@ TEST_F(OrderFormSubmissionTest, ACreatedOrderWithoutAReadablePriceIsReplacedByTh
 {
     openNew("4", "41");
     pickEnd(2027, 1, 20);
-    choosePersons({zhangWei()});
+    choosePersons({"张伟"});
     DamagingProxy proxy(sandbox->port());
     pointAt(proxy.port());
     proxy.damage(createPath(),
@@ -495,7 +534,7 @@ TEST_F(OrderFormSubmissionTest, ADamagedCreationReplyEndsInAMessageAndNoPaymentS
 {
     openNew("4", "41");
     pickEnd(2027, 1, 20);
-    choosePersons({zhangWei()});
+    choosePersons({"张伟"});
     DamagingProxy proxy(sandbox->port());
     pointAt(proxy.port());
     for (const auto& damage : DamagingProxy::all()) {

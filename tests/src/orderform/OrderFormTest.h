@@ -4,6 +4,8 @@
 
 #include "CalendarDays.h"
 #include "OrderStore.h"
+#include "PeopleStore.h"
+#include "SandboxState.h"
 
 #include "UIButton.h"
 #include "UICollectionView.h"
@@ -15,12 +17,14 @@
 #include "calendar/CalendarViewController.h"
 #include "catalogue/GuaranteeNetCore.h"
 #include "catalogue/InsuranceDetailModel.h"
+#include "orderform/GuaranteeInsuredViewController.h"
 #include "orderform/GuaranteeOrderDetail.h"
 #include "orderform/GuaranteeOrderInfoView.h"
 #include "orderform/GuaranteeOrderNumView.h"
 #include "orderform/GuaranteeOrderView.h"
 #include "orderform/GuaranteeOrderViewController.h"
 #include "orderform/GuaranteeView.h"
+#include "orderform/InsuranceTableViewCell.h"
 
 #include <cstdlib>
 #include <string>
@@ -122,6 +126,40 @@ protected:
     {
         return std::make_shared<InsuredModel>(InsuredModel::modelWithDictionary(
             {{"id", id}, {"name", name}, {"birthDate", birth}, {"docType", "01"}, {"docNo", docNo}}));
+    }
+
+    // Chooses saved persons of the signed-in user by name, as a person does: a tap on the insured
+    // persons' section, a tick on each person's row in the chooser, then "确定".
+    void choosePersons(const std::vector<std::string>& names)
+    {
+        ASSERT_TRUE(tapRow(section("被保险人信息")));
+        advance(0.6);
+        auto chooser = std::dynamic_pointer_cast<GuaranteeInsuredViewController>(top());
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(waitFor([&] { return !chooser->isLoadingAnimating(); }));
+        settle();
+        for (const auto& name : names) {
+            auto cell = containerShowing<InsuranceTableViewCell>(name);
+            ASSERT_TRUE(cell) << name;
+            ASSERT_TRUE(tap(findIn<UIButton>(cell, [](UIButton& b) {
+                return showsPicture(b, "guarantee_addInsurance_unselect");
+            }))) << name;
+        }
+        ASSERT_TRUE(tap("确定"));
+        advance(0.6);
+        ASSERT_EQ(top(), form);
+    }
+    // Changes one field of the holder the sandbox keeps for `userId` (as another device would have
+    // saved it), before a form asks for it.
+    void storeHolderField(const std::string& userId, const std::string& key, const std::string& value)
+    {
+        sandbox->withState([&](SandboxState& state) {
+            auto& people = state.store<PeopleStore>();
+            auto holders = people.holdersOf(userId);
+            ASSERT_FALSE(holders.empty());
+            holders.front()[key] = value;
+            people.rememberHolder(userId, holders.front());
+        });
     }
 
     // Picks a day on the booking calendar that the form pushed.

@@ -72,6 +72,28 @@ TEST_F(ProfileEditingTest, NicknameIsSavedShownArchivedAndKeptAfterReopening)
     EXPECT_EQ(rowValue("昵称"), "环游世界的小王");
 }
 
+// A company's 昵称 row shows its corporate name until a new nickname is saved, then the new one.
+TEST_F(ProfileEditingTest, ACompanysNicknameRowShowsTheSavedNickname)
+{
+    openProfile("3", "3");
+    const std::string before = rowValue("昵称");
+    tapRow("昵称");
+    advance(1);
+    auto nameField = textFieldWithPlaceholder("请输入昵称");
+    ASSERT_TRUE(nameField);
+    nameField->setText("");
+    tapAndType(nameField, "环球旅行");
+    tap("确定");
+    ASSERT_TRUE(waitFor([&] { return top<PersonalUserInfoViewController>() != nullptr; }));
+    advance(1);
+    ASSERT_NE(before, "环球旅行");
+    EXPECT_EQ(rowValue("昵称"), "环球旅行");
+    auto row = rowCell("昵称");
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(findIn<UILabel>(row, [](UILabel& shown) { return shown.text() == "环球旅行"; }));
+    EXPECT_EQ(archived()->nickname, "环球旅行");
+}
+
 // The signed-in user is held once in memory: a nickname changed on the profile is what a User centre
 // opened afterwards shows, even with the archive on disk damaged meanwhile (a screen that read the file
 // again would find nobody signed in).

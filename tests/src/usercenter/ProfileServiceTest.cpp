@@ -253,6 +253,15 @@ TEST_F(ProfileServiceTest, HeaderFiguresAreAskedWithTheLowerCaseKey)
     ASSERT_TRUE(figures);
     EXPECT_EQ(figures->productNames, (std::vector<std::string>{"甲", "", "乙"}));
     EXPECT_EQ(figures->happyIndex, "72");
+
+    // No products: an empty list, not one nameless product.
+    answerWith(R"({"resultCode":"0","msg":{"productNames":"","happinessindex":75}})");
+    answer = {};
+    figures.reset();
+    UserInfoCore::getProductsAndHappyIndexWithUserId("1", answerInto(answer, &figures));
+    await(answer);
+    ASSERT_TRUE(figures);
+    EXPECT_TRUE(figures->productNames.empty());
 }
 
 } // namespace

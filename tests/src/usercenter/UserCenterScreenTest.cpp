@@ -57,6 +57,19 @@ protected:
             },
             3);
     }
+    // Opens the centre of a user, waits for the products' answer (by its happiness index) and lets the
+    // bubbles fly in: the header, or nothing when the answer never came.
+    std::shared_ptr<UserCenterTableViewHeader> headerWithProducts(const std::string& userId, const std::string& role,
+                                                                  const std::string& nickname,
+                                                                  const std::string& happinessIndex)
+    {
+        storeProfile(userId, role, {{"nickname", nickname}});
+        open();
+        if (!productsArrived(happinessIndex))
+            return nullptr;
+        advance(2.5);
+        return find<UserCenterTableViewHeader>();
+    }
     // The strip's tile titled 余额, 积分 or 金元宝.
     std::shared_ptr<UserCetnterBalanceView> tile(const std::string& title) const
     {
@@ -201,6 +214,15 @@ TEST_F(UserCenterScreenTest, ATourGuideSeesSixRowsThreeTilesAndTheBubbles)
     snapshotIfAsked("usercenter-guide");
 }
 
+// A user the server lists no products for ("productNames" "") sees no bubble at all.
+TEST_F(UserCenterScreenTest, AUserWithoutProductsSeesNoBubble)
+{
+    auto header = headerWithProducts("3", "3", "环球旅行社有限公司", "75");
+    ASSERT_TRUE(header);
+    for (const auto& bubble : header->bubbaleArray())
+        EXPECT_TRUE(bubble->isHidden()) << "a bubble titled \"" << bubble->currentTitle() << "\"";
+}
+
 // At both screen sizes every bubble shows its product's whole name inside its round picture.
 TEST_F(UserCenterScreenTest, EveryBubbleShowsItsWholeNameInsideItsCircle)
 {
@@ -265,11 +287,7 @@ TEST_F(UserCenterScreenTest, TheOutlinedHappinessIndexDrawsWithoutChangingTheScr
 // itself, not shown as an earlier name or size was.
 TEST_F(UserCenterScreenTest, ABubbleIsFittedAgainWhenItsNameOrItsSizeChanges)
 {
-    storeProfile("2", "2", {{"nickname", "导游李娜"}});
-    open();
-    ASSERT_TRUE(productsArrived("92"));
-    advance(2.5); // the bubbles have flown in
-    auto header = find<UserCenterTableViewHeader>();
+    auto header = headerWithProducts("2", "2", "导游李娜", "92");
     ASSERT_TRUE(header);
     const std::vector<std::string> sample = {"导游责任险", "境外旅游险", "国内自驾险",
                                              "航空意外险", "签证拒签险", "户外运动险"};
