@@ -77,8 +77,8 @@ void BM_SignAndSendToSandbox(benchmark::State& state)
         // Signing alone: the signed set and both headers, as each request makes them.
         auto start = std::chrono::steady_clock::now();
         for (const auto& p : parameters) {
-            benchmark::DoNotOptimize(AFNetworkCore::handleParamsForSign(p));
-            benchmark::DoNotOptimize(AFNetworkCore::securityCode(p));
+            benchmark::DoNotOptimize(RequestSigning::handleParamsForSign(p, AppSecrets::newerCoreAppSecret()));
+            benchmark::DoNotOptimize(RequestSigning::securityCode(p));
             benchmark::DoNotOptimize(AFNetworkCore::generateXOxbelReq(url));
         }
         signingSeconds += secondsSince(start);
@@ -235,7 +235,7 @@ public:
         NSURLRequest request =
             RequestSigning::signedRequest("POST", url, oneRequestParameters(), AppSecrets::newerCoreAppSecret());
         request.setValue(AFNetworkCore::generateXOxbelReq(url), "x-travonix-req");
-        request.setValue(AFNetworkCore::securityCode(oneRequestParameters()), "x-travonix-sec");
+        request.setValue(RequestSigning::securityCode(oneRequestParameters()), "x-travonix-sec");
         curl_slist* headers = nullptr;
         for (const auto& [name, value] : request.headers)
             headers = curl_slist_append(headers, (name + ": " + value).c_str());

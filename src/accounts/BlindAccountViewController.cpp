@@ -24,9 +24,11 @@ constexpr const char* kCellIdentifier = "blindAccountCellIdentifier";
 struct Platform {
     const char* label;
     const char* kitName;
-    const char* serverType;
+    SocialPlatform platform;
 };
-const Platform kPlatforms[] = {{"微信", "wxsession", "0"}, {"QQ", "qq", "1"}, {"微博", "sina", "2"}};
+const Platform kPlatforms[] = {{"微信", "wxsession", SocialPlatform::WeChat},
+                               {"QQ", "qq", SocialPlatform::QQ},
+                               {"微博", "sina", SocialPlatform::Weibo}};
 
 TouristModel::Text& profileField(TouristModel& profile, long row)
 {
@@ -198,13 +200,13 @@ void BlindAccountViewController::authorised(long row, int responseCode)
         promptMessage("授权失败，未取得第三方账号信息");
         return;
     }
-    LoginCore::blindWechatWithAccount(identifier, signedInUserId(), kPlatforms[row].serverType,
+    LoginCore::blindWechatWithAccount(identifier, signedInUserId(), kPlatforms[row].platform,
                                       weakAction(this, &BlindAccountViewController::linkAnswered, row, identifier));
 }
 
 void BlindAccountViewController::untie(long row)
 {
-    LoginCore::blindWechatWithAccount("QXBD", signedInUserId(), kPlatforms[row].serverType,
+    LoginCore::blindWechatWithAccount("QXBD", signedInUserId(), kPlatforms[row].platform,
                                       weakAction(this, &BlindAccountViewController::linkAnswered, row, std::string()));
 }
 

@@ -80,9 +80,10 @@ void ForgetPasswordViewController::getCode(UIButton*)
         return;
     m_countdown.start();
     if (m_input.userType == UserRole::Company)
-        RegisterCore::getCheckCodeWithEmail(account, "2", codeRequestAnswer(m_countdown));
+        RegisterCore::getCheckCodeWithEmail(account, CodePurpose::Registered, codeRequestAnswer(m_countdown));
     else
-        RegisterCore::getCheckCodeWithTelephone(account, "2", m_input.userType, "", codeRequestAnswer(m_countdown));
+        RegisterCore::getCheckCodeWithTelephone(account, CodePurpose::Registered, m_input.userType, "",
+                                                codeRequestAnswer(m_countdown));
 }
 
 void ForgetPasswordViewController::setNewPassword()

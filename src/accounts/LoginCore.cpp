@@ -61,6 +61,20 @@ void signIn(const std::string& urlKey, const nlohmann::json& parameters, bool ne
         std::move(done));
 }
 
+// The server's name of a social platform.
+const char* platformText(SocialPlatform platform)
+{
+    switch (platform) {
+    case SocialPlatform::WeChat:
+        return "0";
+    case SocialPlatform::QQ:
+        return "1";
+    case SocialPlatform::Weibo:
+        return "2";
+    }
+    return "0";
+}
+
 } // namespace
 
 void LoginCore::loginAppWithAccount(const std::string& account, const std::string& password, UserRole role, Answer done)
@@ -88,21 +102,18 @@ void LoginCore::wechatLoginWithAccount(const std::string& account, UserRole role
            std::move(done));
 }
 
-void LoginCore::wechatRegisterWithAccount(const std::string& account, const std::string& telephone,
-                                          const std::string& phoneCode, const std::string& nickname,
-                                          const std::string& headImage, const std::string& gender, UserRole role,
-                                          const std::string& idType, const std::string& guidemun, Answer done)
+void LoginCore::wechatRegisterWithAccount(const SocialSignUp& signUp, Answer done)
 {
-    nlohmann::json parameters = {{"openid", account},
-                                 {"phone", telephone},
-                                 {"code", phoneCode},
-                                 {"nickname", nickname},
-                                 {"headImageUrl", headImage},
-                                 {"gender", gender},
-                                 {"type", UserRoles::serverText(role)},
-                                 {"idtype", idType}};
-    if (role != UserRole::PersonalTraveller)
-        parameters["guidemun"] = guidemun;
+    nlohmann::json parameters = {{"openid", signUp.openId},
+                                 {"phone", signUp.telephone},
+                                 {"code", signUp.phoneCode},
+                                 {"nickname", signUp.nickname},
+                                 {"headImageUrl", signUp.headImageUrl},
+                                 {"gender", signUp.gender == Gender::Male ? "1" : "2"},
+                                 {"type", UserRoles::serverText(signUp.role)},
+                                 {"idtype", platformText(signUp.platform)}};
+    if (signUp.role != UserRole::PersonalTraveller)
+        parameters["guidemun"] = signUp.guideNumber;
     signIn("wechatRegister", parameters, true, SignInKind::PhoneBinding, std::move(done));
 }
 
@@ -127,10 +138,11 @@ void LoginCore::setNewPasswordWithEmail(const std::string& email, const std::str
         accountCallAccepted, std::move(done));
 }
 
-void LoginCore::blindWechatWithAccount(const std::string& account, const std::string& userid, const std::string& type,
+void LoginCore::blindWechatWithAccount(const std::string& account, const std::string& userid, SocialPlatform platform,
                                        Answer done)
 {
-    ServiceCall::call<Done>(
-        accountRequestAtKey("blindWechat", {{"openid", account}, {"id", userid}, {"type", type}}, true),
-        accountCallAccepted, std::move(done));
+    ServiceCall::call<Done>(accountRequestAtKey("blindWechat",
+                                                {{"openid", account}, {"id", userid}, {"type", platformText(platform)}},
+                                                true),
+                            accountCallAccepted, std::move(done));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UserRole.h"
+#include "accounts/AccountKinds.h"
 #include "net/ServiceAnswer.h"
 
 #include <string>
@@ -22,16 +23,25 @@ public:
     static void loginAppWithEmail(const std::string& email, const std::string& password, Answer done);
     static void loginAppWithCode(const std::string& code, const std::string& phone, UserRole role, Answer done);
     static void wechatLoginWithAccount(const std::string& account, UserRole role, Answer done);
-    static void wechatRegisterWithAccount(const std::string& account, const std::string& telephone,
-                                          const std::string& phoneCode, const std::string& nickname,
-                                          const std::string& headImage, const std::string& gender, UserRole role,
-                                          const std::string& idType, const std::string& guidemun, Answer done);
+    // The phone-binding sign-up after a first social sign-in: the account to create and tie.
+    struct SocialSignUp {
+        std::string openId{};
+        std::string telephone{};
+        std::string phoneCode{};
+        std::string nickname{};
+        std::string headImageUrl{};
+        Gender gender = Gender::Male;
+        UserRole role = UserRole::PersonalTraveller;
+        SocialPlatform platform = SocialPlatform::WeChat;
+        std::string guideNumber{}; // sent for anyone but a personal traveller
+    };
+    static void wechatRegisterWithAccount(const SocialSignUp& signUp, Answer done);
     static void setNewPasswordWithAccount(const std::string& account, const std::string& checkcode,
                                           const std::string& newpassword, UserRole role, Answer done);
     static void setNewPasswordWithEmail(const std::string& email, const std::string& checkcode,
                                         const std::string& newpassword, Answer done);
-    // type names the platform: "0" WeChat, "1" QQ, "2" Weibo.
-    static void blindWechatWithAccount(const std::string& account, const std::string& userid, const std::string& type,
+    // Ties the platform's account to the user; the account "QXBD" unties it.
+    static void blindWechatWithAccount(const std::string& account, const std::string& userid, SocialPlatform platform,
                                        Answer done);
 
     // The failure text of a success reply whose "msg" holds no usable profile: nothing is stored.

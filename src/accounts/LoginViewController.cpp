@@ -359,7 +359,7 @@ void LoginViewController::getCode(UIButton*)
         return;
     }
     m_countdown.start();
-    RegisterCore::getCheckCodeWithTelephone(m_telephoneFiled->text(), "2", m_loginType, "1",
+    RegisterCore::getCheckCodeWithTelephone(m_telephoneFiled->text(), CodePurpose::Registered, m_loginType, "1",
                                             codeRequestAnswer(m_countdown, "发送失败,请稍后再试"));
 }
 
@@ -401,14 +401,16 @@ void LoginViewController::socialAuthorised(const std::string& platformName, int 
         promptMessage("授权失败，未取得第三方账号信息");
         return;
     }
-    const std::string idType = platformName == "wxsession" ? "0" : platformName == "qq" ? "1" : "2";
+    const SocialPlatform platform = platformName == "wxsession" ? SocialPlatform::WeChat
+                                    : platformName == "qq"      ? SocialPlatform::QQ
+                                                                : SocialPlatform::Weibo;
     WeChatLoginViewController::Input binding{
         .LoginType = m_loginType == UserRole::PersonalTraveller ? UserRole::PersonalTraveller : UserRole::TourGuide,
         .openId = identifier,
         .nickname = account->userName,
-        .gender = "1",
+        .gender = Gender::Male,
         .headImageUrl = account->iconURL,
-        .idType = idType};
+        .platform = platform};
     LoginCore::wechatLoginWithAccount(identifier, m_loginType,
                                       weakAction(this, &LoginViewController::socialSignInAnswered, binding));
 }

@@ -6,22 +6,33 @@
 
 #include <utility>
 
-void RegisterCore::getCheckCodeWithTelephone(const std::string& telephone, const std::string& type,
+namespace {
+
+// The server's "type" of a code request: "1" for a number no account holds, "2" for a held one.
+const char* purposeText(CodePurpose purpose)
+{
+    return purpose == CodePurpose::Unregistered ? "1" : "2";
+}
+
+} // namespace
+
+void RegisterCore::getCheckCodeWithTelephone(const std::string& telephone, CodePurpose purpose,
                                              std::optional<UserRole> role, const std::string& eid, Answer done)
 {
     ServiceCall::call<Done>(accountRequestAtKey("getCheckCode",
                                                 {{"phone", telephone},
-                                                 {"type", type},
+                                                 {"type", purposeText(purpose)},
                                                  {"role", role ? UserRoles::serverText(*role) : std::string()},
                                                  {"eid", eid}},
                                                 false),
                             accountCallAccepted, std::move(done));
 }
 
-void RegisterCore::getCheckCodeWithEmail(const std::string& email, const std::string& type, Answer done)
+void RegisterCore::getCheckCodeWithEmail(const std::string& email, CodePurpose purpose, Answer done)
 {
-    ServiceCall::call<Done>(accountRequestAtKey("getEmailCode", {{"email", email}, {"type", type}}, false),
-                            accountCallAccepted, std::move(done));
+    ServiceCall::call<Done>(
+        accountRequestAtKey("getEmailCode", {{"email", email}, {"type", purposeText(purpose)}}, false),
+        accountCallAccepted, std::move(done));
 }
 
 void RegisterCore::checkCodeWithEmail(const std::string& email, const std::string& code, Answer done)

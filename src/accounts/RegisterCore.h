@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UserRole.h"
+#include "accounts/AccountKinds.h"
 #include "net/ServiceAnswer.h"
 
 #include <optional>
@@ -18,9 +19,9 @@ public:
     using Answer = ServiceAnswer<Done>;
 
     // `role` names whose number the code is for (none: any user's).
-    static void getCheckCodeWithTelephone(const std::string& telephone, const std::string& type,
+    static void getCheckCodeWithTelephone(const std::string& telephone, CodePurpose purpose,
                                           std::optional<UserRole> role, const std::string& eid, Answer done);
-    static void getCheckCodeWithEmail(const std::string& email, const std::string& type, Answer done);
+    static void getCheckCodeWithEmail(const std::string& email, CodePurpose purpose, Answer done);
     static void checkCodeWithEmail(const std::string& email, const std::string& code, Answer done);
     static void touristRegisterWithTelephone(const std::string& telephone, const std::string& registerCode,
                                              const std::string& registerPassword, const std::string& registerNickname,

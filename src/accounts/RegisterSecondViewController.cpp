@@ -217,7 +217,7 @@ void RegisterSecondViewController::showUploadResult(const Expected<std::string>&
     hideLoading();
     if (!stored) {
         m_cardImageUrl.clear();
-        promptMessage("上传失败");
+        promptFailure(stored.error());
         return;
     }
     const std::string& result = *stored;

@@ -148,9 +148,10 @@ void RegisterViewController::getCode(UIButton*)
     }
     m_countdown.start();
     if (company)
-        RegisterCore::getCheckCodeWithEmail(account, "1", codeRequestAnswer(m_countdown));
+        RegisterCore::getCheckCodeWithEmail(account, CodePurpose::Unregistered, codeRequestAnswer(m_countdown));
     else
-        RegisterCore::getCheckCodeWithTelephone(account, "1", m_input.type, "", codeRequestAnswer(m_countdown));
+        RegisterCore::getCheckCodeWithTelephone(account, CodePurpose::Unregistered, m_input.type, "",
+                                                codeRequestAnswer(m_countdown));
 }
 
 // --- Personal and tour-guide registration

@@ -122,7 +122,8 @@ void ValidationMessageTableViewCell::sendMessageBtnDidClick(UIButton*)
     const auto role = user->userRole();
     const std::string eid = role == UserRole::Company ? user->userId.value_or("") : std::string();
     // The cell shows the countdown only; what the server answers changes nothing on it.
-    RegisterCore::getCheckCodeWithTelephone(emailOrPhone, "2", role, eid, [](const Expected<Done>&) {});
+    RegisterCore::getCheckCodeWithTelephone(emailOrPhone, CodePurpose::Registered, role, eid,
+                                            [](const Expected<Done>&) {});
     m_countdown.start();
 }
 

@@ -80,7 +80,8 @@ void WeChatLoginViewController::getCode(UIButton*)
         return;
     }
     m_countdown.start();
-    RegisterCore::getCheckCodeWithTelephone(telephone, "1", std::nullopt, "", codeRequestAnswer(m_countdown));
+    RegisterCore::getCheckCodeWithTelephone(telephone, CodePurpose::Unregistered, std::nullopt, "",
+                                            codeRequestAnswer(m_countdown));
 }
 
 void WeChatLoginViewController::sureBtnClicked()
@@ -93,8 +94,15 @@ void WeChatLoginViewController::sureBtnClicked()
         return;
     }
     showLoading();
-    LoginCore::wechatRegisterWithAccount(m_input.openId, telephone, code, m_input.nickname, m_input.headImageUrl,
-                                         m_input.gender, m_input.LoginType, m_input.idType, guide,
+    LoginCore::wechatRegisterWithAccount({.openId = m_input.openId,
+                                          .telephone = telephone,
+                                          .phoneCode = code,
+                                          .nickname = m_input.nickname,
+                                          .headImageUrl = m_input.headImageUrl,
+                                          .gender = m_input.gender,
+                                          .role = m_input.LoginType,
+                                          .platform = m_input.platform,
+                                          .guideNumber = guide},
                                          answer<Done>(weakAction(this, &WeChatLoginViewController::registered)));
 }
 

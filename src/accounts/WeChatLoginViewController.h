@@ -2,6 +2,8 @@
 
 #include "UserRole.h"
 
+#include "accounts/AccountKinds.h"
+
 #include "UITextFieldDelegate.h"
 #include "accounts/CodeCountdown.h"
 #include "accounts/LoginBaseViewController.h"
@@ -24,9 +26,9 @@ public:
         UserRole LoginType = UserRole::PersonalTraveller; // a personal traveller or a tour guide
         std::string openId{};
         std::string nickname{};
-        std::string gender = "1";
+        Gender gender = Gender::Male;
         std::string headImageUrl{};
-        std::string idType = "0"; // "0" WeChat, "1" QQ, "2" Weibo
+        SocialPlatform platform = SocialPlatform::WeChat;
     };
     static std::shared_ptr<WeChatLoginViewController> create(Input input);
 

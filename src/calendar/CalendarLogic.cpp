@@ -48,7 +48,7 @@ const char* lunarFestival(const std::string& month, const std::string& day)
 
 std::vector<CalendarMonth> CalendarLogic::reloadCalendarView(std::optional<NSTimeInterval> start,
                                                              std::optional<NSTimeInterval> selectDate, long needDays,
-                                                             long type)
+                                                             CalendarType type)
 {
     m_calendarType = type;
     m_today = start.value_or(NSRunLoop::mainRunLoop().now());
@@ -88,7 +88,7 @@ void CalendarLogic::calculateDaysInCurrentMonthWithDate(NSTimeInterval date, Cal
     for (long number = 1; number <= days; ++number) {
         auto day = CalendarDayModel::calendarDayWithYear(c.year, c.month, number);
         day->week = ZVCalendarLogic::getWeekIntValueWithDate(day->date());
-        if (m_calendarType == CalendarTypeAir) {
+        if (m_calendarType == CalendarType::Air) {
             for (const auto& entry : m_priceArray)
                 if (keyOf(entry.date) == keyOf(*day))
                     day->airPrice = "¥" + entry.price.shortText();

@@ -10,17 +10,19 @@
 
 using CalendarMonth = std::vector<std::shared_ptr<CalendarDayModel>>;
 
+// What the calendar shows under each day: its lunar name, or its air fare.
+enum class CalendarType { Lunar, Air };
+
 // Builds the booking calendar's months: each a list of day records in display order (the blanks
 // completing the first week row, the month's days, the blanks completing the last row), styled,
 // labelled, and carrying the lunar day name or the air price. It also holds the selection.
 class CalendarLogic {
 public:
-    enum : long { CalendarTypeAir = 1 };
-
     // A missing start means now, a missing selected date means the start. Bookable are the start
     // day and the `needDays` - 1 days after it.
     std::vector<CalendarMonth> reloadCalendarView(std::optional<NSTimeInterval> start,
-                                                  std::optional<NSTimeInterval> selectDate, long needDays, long type);
+                                                  std::optional<NSTimeInterval> selectDate, long needDays,
+                                                  CalendarType type);
 
     void calculateDaysInPreviousMonthWithDate(NSTimeInterval date, CalendarMonth& array);
     void calculateDaysInCurrentMonthWithDate(NSTimeInterval date, CalendarMonth& array);
@@ -41,8 +43,7 @@ public:
     // The air fares shown under their days; of two for one day the later is shown.
     const std::vector<CalendarAirPrice>& priceArray() const { return m_priceArray; }
     void setPriceArray(std::vector<CalendarAirPrice> prices) { m_priceArray = std::move(prices); }
-    long calendarType() const { return m_calendarType; }
-    void setCalendarType(long type) { m_calendarType = type; }
+    CalendarType calendarType() const { return m_calendarType; }
 
     NSTimeInterval today() const { return m_today; }
     NSTimeInterval before() const { return m_before; }
@@ -57,5 +58,5 @@ private:
     NSTimeInterval m_select = 0;
     std::shared_ptr<CalendarDayModel> m_selectcalendarDay;
     std::vector<CalendarAirPrice> m_priceArray;
-    long m_calendarType = 0;
+    CalendarType m_calendarType = CalendarType::Lunar;
 };

@@ -61,7 +61,7 @@ std::vector<CalendarMonth> CalendarViewController::getMonthArrayOfDayNumber(long
 {
     (void)toDate;
     m_logic = std::make_shared<CalendarLogic>();
-    if (m_input.calendarType == CalendarLogic::CalendarTypeAir)
+    if (m_input.calendarType == CalendarType::Air)
         m_logic->setPriceArray(m_input.airPriceArray);
     return m_logic->reloadCalendarView(std::nullopt, ZVCalendarLogic::dateFromString(m_input.selectedDateString), days,
                                        m_input.calendarType);

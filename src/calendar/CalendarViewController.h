@@ -20,10 +20,10 @@ public:
     using CalendarBlock = std::function<void(const std::shared_ptr<CalendarDayModel>& day)>;
 
     struct Input {
-        long calendarType = 0;                         // 1: air mode (prices); anything else: lunar mode
-        std::vector<CalendarAirPrice> airPriceArray{}; // air mode: each day's fare
-        std::string selectedDateString{};              // "yyyy-MM-dd"; today when unset or unreadable
-        CalendarBlock calendarblock{};                 // the chosen day
+        CalendarType calendarType = CalendarType::Lunar; // the air mode shows prices
+        std::vector<CalendarAirPrice> airPriceArray{};   // air mode: each day's fare
+        std::string selectedDateString{};                // "yyyy-MM-dd"; today when unset or unreadable
+        CalendarBlock calendarblock{};                   // the chosen day
     };
     static std::shared_ptr<CalendarViewController> create(Input input);
 

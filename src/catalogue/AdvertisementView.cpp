@@ -12,6 +12,7 @@
 #include "common/NXText.h"
 #include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 
 #include <cmath>
 
@@ -46,7 +47,7 @@ void AdvertisementView::setupSubviews()
     scrollView->setPagingEnabled(true);
     scrollView->setShowsHorizontalScrollIndicator(false);
     scrollView->setDelegate(weakSelf(this));
-    pageControl->setPageIndicatorTintColor(UIColor::colorWithWhite(1, 0.4));
+    pageControl->setPageIndicatorTintColor(Palette::pageDotWhite());
     pageControl->setCurrentPageIndicatorTintColor(UIColor::whiteColor());
     pageControl->setUserInteractionEnabled(false);
     bringSubviewToFront(pageControl.get());

@@ -3,7 +3,6 @@
 #include "catalogue/CircleImageModel.h"
 #include "net/ServiceAnswer.h"
 
-#include <string>
 #include <vector>
 
 // The server's picture lists (the Home screen's lists and the banner carousels), over the newer
@@ -12,7 +11,8 @@
 // no envelope, or one whose result code is no number, is a bad reply.
 class BannerCore {
 public:
-    // "paramType" and "pictureType" ("1" to "3" the Home screen's lists, "4" the banner carousels).
-    static void getCircleImageWithType(const std::string& type, const std::string& pictureType,
-                                       ServiceAnswer<std::vector<CircleImageModel>> answer);
+    // The Home screen's three lists and the banner carousels.
+    enum class PictureList { HomeMenu, HomeGuarantee, HomeMall, Banners };
+
+    static void getCircleImageWithType(PictureList list, ServiceAnswer<std::vector<CircleImageModel>> answer);
 };

@@ -166,7 +166,8 @@ void BannerDetailViewController::handleShareAction(UIButton* sender)
     window->addSubview(m_shareView);
 }
 
-void BannerDetailViewController::shareWithTypeAndModel(long type, const std::optional<SpecialThemeModel>& model)
+void BannerDetailViewController::shareWithTypeAndModel(GuaranteeShareType type,
+                                                       const std::optional<SpecialThemeModel>& model)
 {
     if (m_shareView) {
         m_shareView->removeFromSuperview();

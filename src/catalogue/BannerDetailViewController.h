@@ -36,7 +36,7 @@ public:
     void webViewDidFinishLoad(UIWebView* webView) override;
 
     // GuaranteeShareViewDelegate
-    void shareWithTypeAndModel(long type, const std::optional<SpecialThemeModel>& model) override;
+    void shareWithTypeAndModel(GuaranteeShareType type, const std::optional<SpecialThemeModel>& model) override;
 
     // For tests
     const std::shared_ptr<JSContext>& jsContext() const { return m_jsContext; }

@@ -2,7 +2,7 @@
 
 #include "common/AccountManager.h"
 #include "common/NXText.h"
-#include "net/NXNetworkCore.h"
+#include "net/AFNetworkCore.h"
 #include "net/ServiceCall.h"
 
 #include "Dispatch.h"
@@ -41,7 +41,7 @@ FavoriteCore::queryFavoriteListWithSuccess(ServiceAnswer<std::vector<FavoriteMod
     if (!parameters)
         return notSignedIn(std::move(answer));
     return ServiceCall::callForPayload<Favorites>(
-        ServiceRequest::older(NXNetworkCore::getURLStringByKey("selectAllCollection"), std::move(*parameters)),
+        ServiceRequest::older(AFNetworkCore::getURLStringByKey("selectAllCollection"), std::move(*parameters)),
         [](nlohmann::json payload) -> Expected<Favorites> {
             return FavoriteModel::fieldTable().mapListSkippingInvalid(payload);
         },
@@ -56,7 +56,7 @@ std::shared_ptr<NSURLSessionDataTask> FavoriteCore::addToFavorite(const std::str
         return notSignedIn(std::move(answer));
     (*parameters)["productId"] = productId;
     return ServiceCall::callForPayload<std::string>(
-        ServiceRequest::older(NXNetworkCore::getURLStringByKey("addCollection"), std::move(*parameters)),
+        ServiceRequest::older(AFNetworkCore::getURLStringByKey("addCollection"), std::move(*parameters)),
         [](nlohmann::json payload) -> Expected<std::string> {
             return payload.is_string() ? payload.get<std::string>() : payload.dump();
         },
@@ -69,7 +69,7 @@ std::shared_ptr<NSURLSessionDataTask> FavoriteCore::deleteFavorite(const std::st
     const auto uid = AccountManager::readUID();
     if (NXText::isBlankString(uid))
         return notSignedIn(std::move(answer));
-    return ServiceCall::callForPayload<Done>(ServiceRequest::older(NXNetworkCore::getURLStringByKey("deleteCollection"),
+    return ServiceCall::callForPayload<Done>(ServiceRequest::older(AFNetworkCore::getURLStringByKey("deleteCollection"),
                                                                    {{"productId", productId}, {"userId", *uid}}),
                                              ServiceCall::nothingToRead, std::move(answer));
 }
@@ -81,7 +81,7 @@ std::shared_ptr<NSURLSessionDataTask> FavoriteCore::batchDeleteFavorite(const st
     for (size_t i = 0; i < ids.size(); ++i)
         joined += (i ? "," : "") + ids[i];
     return ServiceCall::callForPayload<Done>(
-        ServiceRequest::older(NXNetworkCore::baseURLString() + "/userCenter/deleteAllCollections.do",
+        ServiceRequest::older(AFNetworkCore::baseURLString() + "/userCenter/deleteAllCollections.do",
                               {{"ids", joined}}),
         ServiceCall::nothingToRead, std::move(answer));
 }

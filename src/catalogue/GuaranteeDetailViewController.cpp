@@ -452,7 +452,7 @@ void GuaranteeDetailViewController::handleShareAction(UIButton*)
     window->addSubview(m_shareView);
 }
 
-void GuaranteeDetailViewController::shareWithType(long type)
+void GuaranteeDetailViewController::shareWithType(GuaranteeShareType type)
 {
     if (m_shareView) {
         m_shareView->removeFromSuperview();
@@ -468,7 +468,7 @@ void GuaranteeDetailViewController::shareWithType(long type)
     content.title = detail.productname.value_or("");
     content.text = detail.productspecialty.value_or("");
     content.sinaResourceType = SocialShareKit::URLResourceType::Default;
-    if (type == GuaranteeShareTypeWechatTimeline) {
+    if (type == GuaranteeShareType::WechatTimeline) {
         // The first plan's first fee tier in whole yuan; a fee that is no price leaves the amount out,
         // as the product card does.
         std::optional<Money> fee;
@@ -479,7 +479,7 @@ void GuaranteeDetailViewController::shareWithType(long type)
         if (fee)
             std::snprintf(amount, sizeof amount, "%.0f", static_cast<double>(fee->cents()) / 100.0);
         content.title += " " + std::string(amount) + "元起";
-    } else if (type == GuaranteeShareTypeSina) {
+    } else if (type == GuaranteeShareType::Sina) {
         content.text = detail.productname.value_or("") + content.link;
     }
     ShareRecipe::shareFrom(type, content, *this);

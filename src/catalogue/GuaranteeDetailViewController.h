@@ -54,7 +54,7 @@ public:
     void viewWillDisappear(bool animated) override;
     void backButtonClicked(UIButton* sender) override;
 
-    void shareWithType(long type) override;
+    void shareWithType(GuaranteeShareType type) override;
     // GuaranteeDetailProjectViewDelegate
     void selectProjectWIthPlanId(const std::string& planId, const std::string& currentTitle) override;
 

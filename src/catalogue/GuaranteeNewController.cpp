@@ -117,8 +117,9 @@ const std::shared_ptr<UIView>& GuaranteeNewController::tableHeader()
 
 void GuaranteeNewController::reloadAllData()
 {
-    BannerCore::getCircleImageWithType("1", "4", weakAction(this, &GuaranteeNewController::showBanners));
-    InsuranceCore::querySpecialthemeListWithTitle("", "0", weakAction(this, &GuaranteeNewController::showThemes));
+    BannerCore::getCircleImageWithType(BannerCore::PictureList::Banners,
+                                       weakAction(this, &GuaranteeNewController::showBanners));
+    InsuranceCore::querySpecialthemeListWithTitle("", weakAction(this, &GuaranteeNewController::showThemes));
 }
 
 // A damaged list shows as an empty one; any other failure leaves the page as it was.

@@ -72,23 +72,24 @@ void GuaranteeShareView::setupSubviews()
 
 void GuaranteeShareView::handleFriendButAction(UIButton* sender)
 {
-    if (sender)
-        report(sender->tag() - kButtonTagBase);
+    const long index = sender ? sender->tag() - kButtonTagBase : -1;
+    if (index >= 0 && index < static_cast<long>(GuaranteeShareType::Dismiss))
+        report(static_cast<GuaranteeShareType>(index));
 }
 
 void GuaranteeShareView::tap(UITapGestureRecognizer* recognizer)
 {
     (void)recognizer;
-    report(GuaranteeShareTypeDismiss);
+    report(GuaranteeShareType::Dismiss);
 }
 
 void GuaranteeShareView::handleCircleButAction(UIButton* sender)
 {
     (void)sender;
-    report(GuaranteeShareTypeWechatTimeline);
+    report(GuaranteeShareType::WechatTimeline);
 }
 
-void GuaranteeShareView::report(long type)
+void GuaranteeShareView::report(GuaranteeShareType type)
 {
     auto delegate = m_delegate.lock();
     if (!delegate)

@@ -32,7 +32,7 @@ public:
     void setModel(std::optional<SpecialThemeModel> model) { m_model = std::move(model); }
 
 private:
-    void report(long type);
+    void report(GuaranteeShareType type);
 
     std::weak_ptr<GuaranteeShareViewDelegate> m_delegate;
     std::optional<SpecialThemeModel> m_model;

@@ -162,9 +162,10 @@ void GuaranteeTableViewController::hidePromptView()
 
 void GuaranteeTableViewController::reloadAllData()
 {
-    BannerCore::getCircleImageWithType("1", "4", weakAction(this, &GuaranteeTableViewController::showBanners));
+    BannerCore::getCircleImageWithType(BannerCore::PictureList::Banners,
+                                       weakAction(this, &GuaranteeTableViewController::showBanners));
     m_recommendDataSource.refresh();
-    InsuranceCore::querySpecialthemeListWithTitle("", "0", weakAction(this, &GuaranteeTableViewController::showThemes));
+    InsuranceCore::querySpecialthemeListWithTitle("", weakAction(this, &GuaranteeTableViewController::showThemes));
 }
 
 void GuaranteeTableViewController::loadProductPage(long page, ServiceAnswer<std::vector<GuaranteeModel>> answered)
@@ -460,7 +461,8 @@ void GuaranteeTableViewController::scanShareBtn(const SpecialThemeModel& model)
         window->addSubview(m_shareView);
 }
 
-void GuaranteeTableViewController::shareWithTypeAndModel(long type, const std::optional<SpecialThemeModel>& model)
+void GuaranteeTableViewController::shareWithTypeAndModel(GuaranteeShareType type,
+                                                         const std::optional<SpecialThemeModel>& model)
 {
     if (m_shareView) {
         m_shareView->removeFromSuperview();

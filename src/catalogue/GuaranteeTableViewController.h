@@ -72,7 +72,7 @@ public:
     void filterView(FilterView* filterView, long selectIndex) override;
     void scanSepecialTheme(const SpecialThemeModel& model) override;
     void scanShareBtn(const SpecialThemeModel& model) override;
-    void shareWithTypeAndModel(long type, const std::optional<SpecialThemeModel>& model) override;
+    void shareWithTypeAndModel(GuaranteeShareType type, const std::optional<SpecialThemeModel>& model) override;
 
     // For tests
     const std::vector<GuaranteeModel>& recommendDataSource() const { return m_recommendDataSource.items(); }

@@ -6,6 +6,7 @@
 #include "UILabel.h"
 #include "UINavigationController.h"
 #include "UIScreen.h"
+#include "UITabBar.h"
 #include "UITableView.h"
 #include "WeakSelf.h"
 #include "catalogue/GuaranteeDetailViewController.h"
@@ -19,7 +20,6 @@ using DesignSpace::y;
 
 namespace {
 constexpr const char* kSiftCellIdentifier = "siftCellIdentifier";
-constexpr double kTabBarHeight = 49;
 } // namespace
 
 GuaranteeViewController::GuaranteeViewController() = default;
@@ -51,7 +51,7 @@ void GuaranteeViewController::setupSubviews()
     background->setImage(UIImage::imageNamed("guarantee_homepage"));
     view()->addSubview(background);
 
-    m_tableView = UITableView::create(CGRectMake(0, 0, W, H - kTabBarHeight), UITableViewStyle::Plain);
+    m_tableView = UITableView::create(CGRectMake(0, 0, W, H - UITabBar::kHeight), UITableViewStyle::Plain);
     m_tableView->setTag(kProductTableTag);
     m_tableView->setBackgroundColor(UIColor::clearColor());
     m_tableView->setSeparatorStyle(UITableViewCellSeparatorStyle::None);

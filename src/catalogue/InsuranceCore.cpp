@@ -25,11 +25,12 @@ InsuranceCore::queryProductListWithType(long type, long orderBy, long pageIndex,
 }
 
 std::shared_ptr<NSURLSessionDataTask>
-InsuranceCore::querySpecialthemeListWithTitle(const std::string& title, const std::string& isreleased,
+InsuranceCore::querySpecialthemeListWithTitle(const std::string& title,
                                               ServiceAnswer<std::vector<SpecialThemeModel>> answer)
 {
     using Themes = std::vector<SpecialThemeModel>;
-    auto request = ServiceRequest::atKey("specialthemeList", {{"title", title}, {"isreleased", isreleased}});
+    // The application asks for the themes with "isreleased" "0", as the server expects.
+    auto request = ServiceRequest::atKey("specialthemeList", {{"title", title}, {"isreleased", "0"}});
     request.refusalText = "请求失败";
     return ServiceCall::call<Themes>(
         request,

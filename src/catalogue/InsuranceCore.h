@@ -23,6 +23,5 @@ public:
     // "title" and "isreleased" through the newer core with both headers. Success needs "resultCode" to
     // be the text "0"; a reply without themes, or with one that cannot be built, is an unreadable model.
     static std::shared_ptr<NSURLSessionDataTask>
-    querySpecialthemeListWithTitle(const std::string& title, const std::string& isreleased,
-                                   ServiceAnswer<std::vector<SpecialThemeModel>> answer);
+    querySpecialthemeListWithTitle(const std::string& title, ServiceAnswer<std::vector<SpecialThemeModel>> answer);
 };

@@ -7,6 +7,7 @@
 #include "WebImage.h"
 #include "common/NXText.h"
 #include "net/NXServerPaths.h"
+#include "ui/Palette.h"
 
 std::shared_ptr<InsuranceImageView> InsuranceImageView::create(CGRect frame)
 {
@@ -23,7 +24,7 @@ void InsuranceImageView::setupSubviews()
     const double w = own.size.width;
     const double h = own.size.height;
     auto strip = UIView::create(CGRectMake(0, h - 20, w, 20));
-    strip->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
+    strip->setBackgroundColor(Palette::shadeBlack());
     addSubview(strip);
 
     auto caption = [&](NSTextAlignment alignment) {

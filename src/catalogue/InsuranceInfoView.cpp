@@ -61,8 +61,7 @@ void InsuranceInfoView::setupSubviews()
     const double textWidth = m_backView->frame().size.width - CGRectGetMaxX(m_insuranceImageView->frame()) - x(10);
     m_programLabel = labelWithFrame(CGRectMake(left, y(14), textWidth, y(18)), Palette::textMain(), y(14));
     addSubview(m_programLabel);
-    m_insuranceInfoLabel =
-        labelWithFrame(CGRectMake(left, y(32), textWidth, y(65)), UIColor::colorWithWhite(0, 0.6), y(12));
+    m_insuranceInfoLabel = labelWithFrame(CGRectMake(left, y(32), textWidth, y(65)), Palette::maskBlack(), y(12));
     m_insuranceInfoLabel->setNumberOfLines(0);
     addSubview(m_insuranceInfoLabel);
     const double bottom = CGRectGetMaxY(m_insuranceInfoLabel->frame());

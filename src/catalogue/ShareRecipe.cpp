@@ -11,32 +11,33 @@
 
 namespace ShareRecipe {
 
-std::optional<std::string> platformName(long type)
+std::optional<std::string> platformName(GuaranteeShareType type)
 {
     switch (type) {
-    case GuaranteeShareTypeQQ:
+    case GuaranteeShareType::QQ:
         return "qq";
-    case GuaranteeShareTypeQzone:
+    case GuaranteeShareType::Qzone:
         return "qzone";
-    case GuaranteeShareTypeWechatSession:
+    case GuaranteeShareType::WechatSession:
         return "wxsession";
-    case GuaranteeShareTypeWechatTimeline:
+    case GuaranteeShareType::WechatTimeline:
         return "wxtimeline";
-    case GuaranteeShareTypeSina:
+    case GuaranteeShareType::Sina:
         return "sina";
-    default:
+    case GuaranteeShareType::Dismiss:
         return std::nullopt;
     }
+    return std::nullopt;
 }
 
-bool share(long type, const Content& content, const std::shared_ptr<UIViewController>& presenter,
+bool share(GuaranteeShareType type, const Content& content, const std::shared_ptr<UIViewController>& presenter,
            const std::function<void(const std::string&)>& toast)
 {
     const auto platform = platformName(type);
     if (!platform)
         return false;
-    const bool needsQQ = type == GuaranteeShareTypeQQ || type == GuaranteeShareTypeQzone;
-    const bool needsWeChat = type == GuaranteeShareTypeWechatSession || type == GuaranteeShareTypeWechatTimeline;
+    const bool needsQQ = type == GuaranteeShareType::QQ || type == GuaranteeShareType::Qzone;
+    const bool needsWeChat = type == GuaranteeShareType::WechatSession || type == GuaranteeShareType::WechatTimeline;
     if (needsQQ && !QQKit::isQQInstalled()) {
         if (toast)
             toast("您未安装QQ");
@@ -54,9 +55,9 @@ bool share(long type, const Content& content, const std::shared_ptr<UIViewContro
     post.image = UIImage::imageNamed("app_icon-3");
     post.presentedController = presenter;
     // Without a link the Weibo post carries no link resource (rather than one to nowhere).
-    if (type == GuaranteeShareTypeSina && !content.link.empty())
+    if (type == GuaranteeShareType::Sina && !content.link.empty())
         post.urlResource = SocialShareKit::URLResource{content.sinaResourceType, content.link};
-    else if (type != GuaranteeShareTypeSina)
+    else if (type != GuaranteeShareType::Sina)
         kit.setShareSettings(*platform, {content.link, content.title});
     // A finished share is only logged: the person sees no result message.
     kit.postSNSWithTypes(std::move(post), [](int responseCode) {
@@ -66,22 +67,22 @@ bool share(long type, const Content& content, const std::shared_ptr<UIViewContro
     return true;
 }
 
-Content themeContent(long type, const SpecialThemeModel& theme)
+Content themeContent(GuaranteeShareType type, const SpecialThemeModel& theme)
 {
     Content content;
     content.link = theme.reserved1.value_or("");
     content.title = theme.title;
     content.sinaResourceType = SocialShareKit::URLResourceType::WebPage;
-    if (type == GuaranteeShareTypeWechatTimeline)
+    if (type == GuaranteeShareType::WechatTimeline)
         content.text = theme.title;
-    else if (type == GuaranteeShareTypeSina)
+    else if (type == GuaranteeShareType::Sina)
         content.text = theme.detailDescription + content.link;
     else
         content.text = theme.detailDescription;
     return content;
 }
 
-bool shareFrom(long type, const Content& content, BaseViewController& screen)
+bool shareFrom(GuaranteeShareType type, const Content& content, BaseViewController& screen)
 {
     return share(type, content, screen.sharedController(), [weak = weakSelf(&screen)](const std::string& text) {
         if (auto self = weak.lock())

@@ -79,29 +79,13 @@ AirTicketNetCore::Flights AirTicketNetCore::flightsOfQueryPayload(const nlohmann
     return flights;
 }
 
-std::optional<std::vector<nlohmann::json>> AirTicketNetCore::activitiesOfPayload(const nlohmann::json& msg)
+void AirTicketNetCore::requestActivityPage(long pageIndex, ServiceAnswer<std::vector<MallActivity>> answer)
 {
-    if (!msg.is_array())
-        return std::vector<nlohmann::json>{};
-    // An activity that starts or ends outside any sane date comes from a damaged reply.
-    for (const auto& activity : msg)
-        for (const char* key : {"createTime", "endTime"}) {
-            const auto it = activity.is_object() ? activity.find(key) : activity.end();
-            const auto text = activity.is_object() && it != activity.end() ? ModelMapping::textOf(*it) : std::nullopt;
-            const auto date = text ? NXDates::getDate(*text) : std::nullopt;
-            if (date && !SaneValues::isDate(*date))
-                return std::nullopt;
-        }
-    return std::vector<nlohmann::json>(msg.begin(), msg.end());
-}
-
-void AirTicketNetCore::requestActivityPage(long pageIndex, ServiceAnswer<std::vector<nlohmann::json>> answer)
-{
-    ServiceCall::callForPayload<std::vector<nlohmann::json>>(
+    ServiceCall::callForPayload<std::vector<MallActivity>>(
         airTicketRequest("/activity/getActivityList",
                          {{"pageCount", kActivityPageCount}, {"pageIndex", std::to_string(pageIndex)}}),
-        [](nlohmann::json payload) -> Expected<std::vector<nlohmann::json>> {
-            auto activities = activitiesOfPayload(payload);
+        [](nlohmann::json payload) -> Expected<std::vector<MallActivity>> {
+            auto activities = MallActivity::listOfPayload(payload);
             if (!activities)
                 return ServiceError::badReply();
             return std::move(*activities);

@@ -3,6 +3,7 @@
 #include "flights/AirGuaranteeModel.h"
 #include "flights/BookFlightModel.h"
 #include "flights/BookSeatWithPriceItem.h"
+#include "flights/MallActivity.h"
 #include "flights/TicketOrderValues.h"
 
 #include "net/ServiceAnswer.h"
@@ -44,7 +45,7 @@ public:
     using PayloadAnswer = ServiceAnswer<nlohmann::json>;
 
     // One page of the Mall's activities (ten a page), in reply order.
-    static void requestActivityPage(long pageIndex, ServiceAnswer<std::vector<nlohmann::json>> answer);
+    static void requestActivityPage(long pageIndex, ServiceAnswer<std::vector<MallActivity>> answer);
     // The flights that have seats, in reply order; an empty list when the reply holds none.
     static void requestQueryTicket(const FlightQuery& query, ServiceAnswer<Flights> answer);
     // Airline records with "lzm" and "flightname".
@@ -60,10 +61,6 @@ public:
     // The parameters an order creation sends: the chosen add-ons and the passengers joined by ";",
     // "policyId" only when the seat has a fare policy.
     static nlohmann::json orderParameters(const TicketOrderRequest& order);
-
-    // The activities of an activity reply's "msg": the elements of a list, none for anything else;
-    // nothing when an activity's start or end lies outside any sane date.
-    static std::optional<std::vector<nlohmann::json>> activitiesOfPayload(const nlohmann::json& msg);
 
     // The flights of a query reply's "msg" text (the flight reply itself is JSON in a text), named
     // from the cache's airline and airport names, or from the names given.

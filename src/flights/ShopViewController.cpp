@@ -162,7 +162,7 @@ void ShopViewController::tapLocationOrDateLabel(UIGestureRecognizer* recognizer)
         navigation->pushViewController(picker, true);
     } else if (tag == kDateTag) {
         auto calendar = CalendarViewController::create(
-            {.calendarType = CalendarLogic::CalendarTypeAir,
+            {.calendarType = CalendarType::Air,
              .selectedDateString = m_dayString,
              .calendarblock = [weak = weakSelf(this)](const std::shared_ptr<CalendarDayModel>& day) {
                  auto self = weak.lock();

@@ -3,12 +3,7 @@
 #include "UIButton.h"
 #include "UIImage.h"
 #include "WeakSelf.h"
-
-namespace {
-
-constexpr double kOverlayDimAlpha = 0.2;
-
-} // namespace
+#include "ui/Palette.h"
 
 std::shared_ptr<FavoriteOverlayView> FavoriteOverlayView::create(CGRect frame)
 {
@@ -19,7 +14,7 @@ std::shared_ptr<FavoriteOverlayView> FavoriteOverlayView::create(CGRect frame)
 
 FavoriteOverlayView::FavoriteOverlayView(CGRect frame) : UIView(frame), m_indexPath(0, 0)
 {
-    setBackgroundColor(UIColor::colorWithWhite(0, kOverlayDimAlpha));
+    setBackgroundColor(Palette::overlayDimBlack());
 }
 
 void FavoriteOverlayView::setupUI()

@@ -112,38 +112,40 @@ void HomeViewController::rightBarBtnClick()
 
 void HomeViewController::reloadAllData()
 {
-    requestPictures("1", kHomeMenuSlot, [](HomeViewController& self, std::vector<CircleImageModel> list) {
-        self.m_headerView->setMeunArr(std::move(list));
-    });
-    requestPictures("2", kHomeGuaranteeSlot, [](HomeViewController& self, std::vector<CircleImageModel> list) {
-        self.m_guaranteeArr = std::move(list);
-        self.m_tableView->reloadData();
-    });
-    requestPictures("3", kHomeMallSlot, [](HomeViewController& self, std::vector<CircleImageModel> list) {
-        self.m_shopArr = std::move(list);
-        self.m_tableView->reloadData();
-    });
+    requestPictures(BannerCore::PictureList::HomeMenu, kHomeMenuSlot,
+                    [](HomeViewController& self, std::vector<CircleImageModel> list) {
+                        self.m_headerView->setMeunArr(std::move(list));
+                    });
+    requestPictures(BannerCore::PictureList::HomeGuarantee, kHomeGuaranteeSlot,
+                    [](HomeViewController& self, std::vector<CircleImageModel> list) {
+                        self.m_guaranteeArr = std::move(list);
+                        self.m_tableView->reloadData();
+                    });
+    requestPictures(BannerCore::PictureList::HomeMall, kHomeMallSlot,
+                    [](HomeViewController& self, std::vector<CircleImageModel> list) {
+                        self.m_shopArr = std::move(list);
+                        self.m_tableView->reloadData();
+                    });
     endRefreshing();
 }
 
 void HomeViewController::requestPictures(
-    const char* pictureType, size_t slot,
+    BannerCore::PictureList list, size_t slot,
     std::function<void(HomeViewController& self, std::vector<CircleImageModel> list)> apply)
 {
     const auto ticket = m_requests[slot].next();
     auto weak = weakSelf(this);
-    BannerCore::getCircleImageWithType("1", pictureType,
-                                       [weak, slot, ticket, apply](Expected<std::vector<CircleImageModel>> list) {
-                                           auto self = weak.lock();
-                                           if (!self)
-                                               return;
-                                           self->endRefreshing();
-                                           // A list overtaken by a newer pull is not shown; one that cannot be read
-                                           // shows as empty.
-                                           const bool shown = list || ServiceError::isUnreadableModel(list.error());
-                                           if (shown && self->m_requests[slot].isLatest(ticket))
-                                               apply(*self, list ? std::move(*list) : std::vector<CircleImageModel>{});
-                                       });
+    BannerCore::getCircleImageWithType(list, [weak, slot, ticket, apply](Expected<std::vector<CircleImageModel>> list) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->endRefreshing();
+        // A list overtaken by a newer pull is not shown; one that cannot be read
+        // shows as empty.
+        const bool shown = list || ServiceError::isUnreadableModel(list.error());
+        if (shown && self->m_requests[slot].isLatest(ticket))
+            apply(*self, list ? std::move(*list) : std::vector<CircleImageModel>{});
+    });
 }
 
 void HomeViewController::endRefreshing()

@@ -2,6 +2,7 @@
 
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
+#include "catalogue/BannerCore.h"
 #include "catalogue/CircleImageModel.h"
 #include "common/LatestRequest.h"
 #include "home/HomeItemTableViewCellDelegate.h"
@@ -68,7 +69,7 @@ private:
     void pushScreen(const std::shared_ptr<UIViewController>& screen);
     void pushFlightSearch();
     // One picture list: applied by `apply` unless a newer request for the same list went out since.
-    void requestPictures(const char* pictureType, size_t slot,
+    void requestPictures(BannerCore::PictureList list, size_t slot,
                          std::function<void(HomeViewController& self, std::vector<CircleImageModel> list)> apply);
 
     std::shared_ptr<UITableView> m_tableView;

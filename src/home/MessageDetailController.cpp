@@ -62,7 +62,7 @@ void MessageDetailController::handleShareAction()
         window->addSubview(m_shareView);
 }
 
-void MessageDetailController::shareWithType(long type)
+void MessageDetailController::shareWithType(GuaranteeShareType type)
 {
     if (m_shareView) {
         m_shareView->removeFromSuperview();
@@ -71,7 +71,7 @@ void MessageDetailController::shareWithType(long type)
     ShareRecipe::Content content;
     content.link = m_model.sharePage.value_or("");
     content.title = m_model.maintitle.value_or("");
-    content.text = type == GuaranteeShareTypeSina ? content.title + content.link : m_model.pushcontent.value_or("");
+    content.text = type == GuaranteeShareType::Sina ? content.title + content.link : m_model.pushcontent.value_or("");
     content.sinaResourceType = SocialShareKit::URLResourceType::WebPage;
     ShareRecipe::shareFrom(type, content, *this);
 }

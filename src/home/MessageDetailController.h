@@ -21,7 +21,7 @@ public:
     NavigationBarStyle navigationBarStyle() const override { return NavigationBarStyle::theme(); }
 
     // GuaranteeShareViewDelegate
-    void shareWithType(long type) override;
+    void shareWithType(GuaranteeShareType type) override;
 
     // For tests
     const MessageModel& model() const { return m_model; }

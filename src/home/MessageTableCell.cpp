@@ -15,7 +15,6 @@ using DesignSpace::y;
 
 namespace {
 
-constexpr double kCellCardAlpha = 0.6;
 constexpr double kCellTitleWidth = 200;
 constexpr double kCellDateWidth = 100;
 constexpr double kCellTouchMargin = 15;
@@ -41,7 +40,7 @@ void MessageTableCell::setupUI()
     const double W = DesignSpace::screenWidth();
     contentView()->setBackgroundColor(UIColor::clearColor());
     auto card = UIView::create(CGRectMake(0, 0, W - x(20), y(80)));
-    card->setBackgroundColor(UIColor::colorWithWhite(1, kCellCardAlpha));
+    card->setBackgroundColor(Palette::messageCardWhite());
     contentView()->addSubview(card);
 
     m_titleLab = ViewFactory::label(

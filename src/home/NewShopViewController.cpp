@@ -10,7 +10,6 @@
 #include "UITableView.h"
 #include "WeakSelf.h"
 #include "catalogue/BannerDetailViewController.h"
-#include "common/ModelMapping.h"
 #include "flights/AirTicketNetCore.h"
 #include "flights/ShopViewController.h"
 #include "home/ShopAirTableViewCell.h"
@@ -164,7 +163,7 @@ std::shared_ptr<UITableViewCell> NewShopViewController::cellForRowAtIndexPath(UI
     cell->setSelectionStyle(UITableViewCellSelectionStyle::None);
     const auto& activities = shopDataArr();
     if (indexPath.row() >= 0 && indexPath.row() < static_cast<long>(activities.size()))
-        cell->setAllViewsWithDic(activities[static_cast<size_t>(indexPath.row())]);
+        cell->showActivity(activities[static_cast<size_t>(indexPath.row())]);
     return cell;
 }
 
@@ -182,8 +181,5 @@ void NewShopViewController::didSelectRowAtIndexPath(UITableView*, const NSIndexP
     }
     if (indexPath.row() < 0 || indexPath.row() >= static_cast<long>(activities.size()))
         return;
-    const auto& activity = activities[static_cast<size_t>(indexPath.row())];
-    pushScreen(BannerDetailViewController::create({.url = activity.is_object() && activity.contains("url")
-                                                              ? ModelMapping::textOf(activity.at("url")).value_or("")
-                                                              : std::string()}));
+    pushScreen(BannerDetailViewController::create({.url = activities[static_cast<size_t>(indexPath.row())].url}));
 }

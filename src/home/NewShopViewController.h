@@ -2,10 +2,9 @@
 
 #include "UITableViewDataSource.h"
 #include "UITableViewDelegate.h"
+#include "flights/MallActivity.h"
 #include "ui/BaseViewController.h"
 #include "ui/PagedList.h"
-
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>
@@ -19,7 +18,7 @@ class UITableView;
 // opens the flight search; every other row its activity's page.
 class NewShopViewController : public BaseViewController, public UITableViewDataSource, public UITableViewDelegate {
 public:
-    using Activities = PagedList<nlohmann::json>;
+    using Activities = PagedList<MallActivity>;
     static constexpr long kTravelTagBase = 130;
     static constexpr long kOutboundTag = 131;
     // The outbound travel page, below the server's picture address.
@@ -41,7 +40,7 @@ public:
 
     // For tests
     // The activities shown, in the order received.
-    const std::vector<nlohmann::json>& shopDataArr() const { return m_activities.items(); }
+    const std::vector<MallActivity>& shopDataArr() const { return m_activities.items(); }
     // The page of the request in flight, else of the last one taken.
     long index() const { return m_activities.currentPage(); }
 

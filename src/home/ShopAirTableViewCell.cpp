@@ -4,7 +4,6 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "WebImage.h"
-#include "common/ModelMapping.h"
 #include "common/NXDates.h"
 #include "net/NXServerPaths.h"
 #include "ui/DesignSpace.h"
@@ -18,13 +17,6 @@ namespace {
 
 constexpr const char* kShopAirPlaceholder = "shop_air_1";
 constexpr const char* kShopAirBadge = "活动时间";
-
-std::string activityText(const nlohmann::json& dic, const char* key)
-{
-    if (!dic.is_object() || !dic.contains(key))
-        return {};
-    return ModelMapping::textOf(dic.at(key)).value_or("");
-}
 
 CGRect shopAirRect(double left, double top, double width, double height)
 {
@@ -72,24 +64,19 @@ void ShopAirTableViewCell::loadData()
     m_promentLab->setText(kShopAirBadge);
 }
 
-std::string ShopAirTableViewCell::activityDay(const nlohmann::json& value)
+std::string ShopAirTableViewCell::activityDay(std::optional<NSTimeInterval> date)
 {
-    const auto text = ModelMapping::textOf(value);
-    const auto date = text ? NXDates::getDate(*text) : std::nullopt;
     return date ? NXDates::serverDateToString(*date, "yyyy.MM.dd") : std::string();
 }
 
-void ShopAirTableViewCell::setAllViewsWithDic(const nlohmann::json& dic)
+void ShopAirTableViewCell::showActivity(const MallActivity& activity)
 {
-    m_titleLab->setText(activityText(dic, "activityName"));
-    WebImage::setImageWithURL(m_imageV, NXServerPaths::getImageFullPath(activityText(dic, "activityPicture")),
+    m_titleLab->setText(activity.name);
+    WebImage::setImageWithURL(m_imageV, NXServerPaths::getImageFullPath(activity.picture),
                               UIImage::imageNamed(kShopAirPlaceholder));
-    m_detailLab->setText(activityText(dic, "activityDesc"));
-    const auto field = [&dic](const char* key) {
-        return dic.is_object() && dic.contains(key) ? dic.at(key) : nlohmann::json();
-    };
-    const std::string start = activityDay(field("createTime"));
-    const std::string end = activityDay(field("endTime"));
+    m_detailLab->setText(activity.description);
+    const std::string start = activityDay(activity.starts);
+    const std::string end = activityDay(activity.ends);
     m_timeLab->setText(start.empty() && end.empty() ? std::string() : start + "-" + end);
     m_promentLab->setText(kShopAirBadge);
 }

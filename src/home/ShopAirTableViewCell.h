@@ -1,10 +1,10 @@
 #pragma once
 
 #include "UITableViewCell.h"
-
-#include <nlohmann/json.hpp>
+#include "flights/MallActivity.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class UIImageView;
@@ -18,10 +18,10 @@ public:
 
     ShopAirTableViewCell(UITableViewCellStyle style, const std::string& reuseIdentifier);
 
-    // Fills the row from one activity as the server sent it; a missing key shows an empty text.
-    void setAllViewsWithDic(const nlohmann::json& dic);
-    // "yyyy.MM.dd" of the first 13-digit run of a value (milliseconds since 1970); empty without one.
-    static std::string activityDay(const nlohmann::json& value);
+    // Fills the row from one activity; the period shows once either of its days is known.
+    void showActivity(const MallActivity& activity);
+    // "yyyy.MM.dd" of a day in the device's time zone; empty without one.
+    static std::string activityDay(std::optional<NSTimeInterval> date);
 
     const std::shared_ptr<UILabel>& titleLab() const { return m_titleLab; }
     const std::shared_ptr<UILabel>& detailLab() const { return m_detailLab; }

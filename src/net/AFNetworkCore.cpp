@@ -64,26 +64,6 @@ std::optional<std::string> AFNetworkCore::resCodeMeaning(long code)
     return it->get<std::string>();
 }
 
-std::string AFNetworkCore::paramString(const nlohmann::json& parameters)
-{
-    return RequestSigning::paramString(parameters);
-}
-
-std::string AFNetworkCore::timestamp()
-{
-    return RequestSigning::timestamp();
-}
-
-std::string AFNetworkCore::sign(const nlohmann::json& parameters, const std::string& time)
-{
-    return RequestSigning::sign(parameters, time, AppSecrets::newerCoreAppSecret());
-}
-
-nlohmann::json AFNetworkCore::handleParamsForSign(const nlohmann::json& parameters)
-{
-    return RequestSigning::handleParamsForSign(parameters, AppSecrets::newerCoreAppSecret());
-}
-
 std::string AFNetworkCore::generateXOxbelReq(const std::string& urlString)
 {
     // The stored session names the caller only while someone is signed in: a logout leaves it behind.
@@ -101,27 +81,7 @@ std::string AFNetworkCore::generateXOxbelReq(const std::string& urlString)
     } else if (uid.empty()) {
         uid = "0";
     }
-    return "200/1/1/1/" + uid + "/" + UIDeviceIdentifierAddition::machineType() + "/" + GUID() + "/" + sid;
-}
-
-std::string AFNetworkCore::securityCode(const nlohmann::json& parameters)
-{
-    return RequestSigning::securityCode(parameters);
-}
-
-std::string AFNetworkCore::md5(const std::string& text)
-{
-    return md5Hex(text);
-}
-
-std::string AFNetworkCore::GUID()
-{
-    return randomUUIDString();
-}
-
-std::string AFNetworkCore::parameterStringFromDictionary(const nlohmann::json& parameters)
-{
-    return RequestSigning::parameterStringFromDictionary(parameters);
+    return "200/1/1/1/" + uid + "/" + UIDeviceIdentifierAddition::machineType() + "/" + randomUUIDString() + "/" + sid;
 }
 
 std::shared_ptr<NSURLSessionDataTask>
@@ -134,7 +94,7 @@ AFNetworkCore::dataTaskWithMethod(const std::string& method, const std::string& 
     if (needReqHeader)
         request.setValue(generateXOxbelReq(urlString), "x-travonix-req");
     if (needSecHeader)
-        request.setValue(securityCode(parameters), "x-travonix-sec");
+        request.setValue(RequestSigning::securityCode(parameters), "x-travonix-sec");
 
     return m_sessionManager->dataTaskWithRequest(
         std::move(request),

@@ -33,15 +33,9 @@ public:
     // The text of "resCode.plist" for a reply-header code; nothing when the file or entry is missing.
     static std::optional<std::string> resCodeMeaning(long code);
 
-    static std::string paramString(const nlohmann::json& parameters);
-    static std::string timestamp();
-    static std::string sign(const nlohmann::json& parameters, const std::string& time);
-    static nlohmann::json handleParamsForSign(const nlohmann::json& parameters);
+    // The identity header "x-travonix-req" of a request to `urlString`: the signed-in user and session,
+    // or the anonymous caller for the sign-in and sign-up calls.
     static std::string generateXOxbelReq(const std::string& urlString);
-    static std::string securityCode(const nlohmann::json& parameters);
-    static std::string md5(const std::string& text);
-    static std::string GUID();
-    static std::string parameterStringFromDictionary(const nlohmann::json& parameters);
 
     int maxConcurrentOperationCount() const;
     void setMaxConcurrentOperationCount(int count);

@@ -28,61 +28,6 @@ void NXNetworkCore::setMaxConcurrentOperationCount(int count)
     m_sessionManager->setMaxConcurrentOperationCount(count);
 }
 
-std::string NXNetworkCore::baseURLString()
-{
-    return AFNetworkCore::baseURLString();
-}
-
-std::string NXNetworkCore::getURLStringByKey(const std::string& key)
-{
-    return AFNetworkCore::getURLStringByKey(key);
-}
-
-std::optional<std::string> NXNetworkCore::resCodeMeaning(long code)
-{
-    return AFNetworkCore::resCodeMeaning(code);
-}
-
-std::string NXNetworkCore::paramString(const nlohmann::json& parameters)
-{
-    return RequestSigning::paramString(parameters);
-}
-
-std::string NXNetworkCore::timestamp()
-{
-    return RequestSigning::timestamp();
-}
-
-std::string NXNetworkCore::sign(const nlohmann::json& parameters, const std::string& time)
-{
-    return RequestSigning::sign(parameters, time, AppSecrets::olderCoreAppSecret());
-}
-
-nlohmann::json NXNetworkCore::handleParamsForSign(const nlohmann::json& parameters)
-{
-    return RequestSigning::handleParamsForSign(parameters, AppSecrets::olderCoreAppSecret());
-}
-
-std::string NXNetworkCore::securityCode(const nlohmann::json& parameters)
-{
-    return RequestSigning::securityCode(parameters);
-}
-
-std::string NXNetworkCore::md5(const std::string& text)
-{
-    return AFNetworkCore::md5(text);
-}
-
-std::string NXNetworkCore::GUID()
-{
-    return AFNetworkCore::GUID();
-}
-
-std::string NXNetworkCore::parameterStringFromDictionary(const nlohmann::json& parameters)
-{
-    return RequestSigning::parameterStringFromDictionary(parameters);
-}
-
 std::shared_ptr<NSURLSessionDataTask> NXNetworkCore::dataTaskWithMethod(const std::string& method,
                                                                         const std::string& urlString,
                                                                         const nlohmann::json& parameters,

@@ -40,19 +40,6 @@ public:
                                                    std::function<void(const std::string& body)> replied,
                                                    FailedHandler failedHandler);
 
-    static std::string baseURLString();
-    static std::string getURLStringByKey(const std::string& key);
-    static std::optional<std::string> resCodeMeaning(long code);
-
-    static std::string paramString(const nlohmann::json& parameters);
-    static std::string timestamp();
-    static std::string sign(const nlohmann::json& parameters, const std::string& time);
-    static nlohmann::json handleParamsForSign(const nlohmann::json& parameters);
-    static std::string securityCode(const nlohmann::json& parameters);
-    static std::string md5(const std::string& text);
-    static std::string GUID();
-    static std::string parameterStringFromDictionary(const nlohmann::json& parameters);
-
     int maxConcurrentOperationCount() const;
     void setMaxConcurrentOperationCount(int count);
     NSURLSession& sessionManager() { return *m_sessionManager; }

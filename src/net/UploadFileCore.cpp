@@ -23,7 +23,7 @@ Expected<std::string> storedPathOf(const std::string& body, const std::optional<
     if (error)
         return *error;
     if (body == UploadFileCore::kUploadFailedText)
-        return ServiceError::server(UploadFileCore::kRefusedCode, body);
+        return ServiceError::server(UploadFileCore::kRefusedCode, UploadFileCore::kRefusedText);
     if (NXText::isBlankString(body))
         return ServiceError::badReply();
     return body;

@@ -16,8 +16,8 @@ class UploadFileCore : public std::enable_shared_from_this<UploadFileCore> {
 public:
     static std::shared_ptr<UploadFileCore> create();
 
-    // The stored path, or the failure: a file the server refused (kRefusedCode with the server's
-    // text), a blank answer (a bad reply) or a failed transfer (the session's error).
+    // The stored path, or the failure: a file the server refused (kRefusedCode with kRefusedText), a
+    // blank answer (a bad reply) or a failed transfer (the session's error).
     void uploadFile(const std::string& bytes, ServiceAnswer<std::string> done);
     // Kind "audio" or "video", any other text an image.
     void uploadFile(const std::string& bytes, const std::string& fileType, ServiceAnswer<std::string> done);
@@ -26,10 +26,11 @@ public:
     void uploadFileArray(const std::vector<std::string>& files, bool lastIsAudio,
                          std::function<void(const std::vector<std::string>& answers)> done);
 
-    // The form's field name, and the server's answer for a file it refused.
+    // The form's field name, the server's answer for a file it refused, and the failure's text.
     static constexpr const char* kFieldName = "uploadFile";
     static constexpr const char* kUploadFailedText = "upload failed";
     static constexpr long kRefusedCode = -1;
+    static constexpr const char* kRefusedText = "上传失败";
     static constexpr double kTimeoutInterval = 10.0;
     static constexpr double kListTimeoutInterval = 2.0;
 

@@ -27,10 +27,25 @@ const char* serverType(SurrenderKind kind)
         return "0";
     case SurrenderKind::IndividualOrder:
         return "1";
-    case SurrenderKind::InsuredPersons:
-        return "2";
     }
     return "1";
+}
+
+// A surrender of `policyNo` (an order's number, or a JSON list of persons' policy numbers) as the
+// server's `type`. A timed-out one is told as failed, by the error's domain and code, not its text,
+// so that it holds in every language.
+Task surrender(const std::string& policyNo, const char* type, ServiceAnswer<Done> answer)
+{
+    return ServiceCall::callForPayload<Done>(
+        ServiceRequest::olderAtPath("/policy/surrender", {{"policyNo", policyNo}, {"type", type}}),
+        ServiceCall::nothingToRead, [answer = std::move(answer)](Expected<Done> reply) {
+            if (!answer)
+                return;
+            if (!reply && reply.error().domain == NSURLErrorDomain && reply.error().code == NSURLErrorTimedOut)
+                return answer(
+                    NSError::make(NSURLErrorDomain, NSURLErrorTimedOut, InsuranceOrderCore::kSurrenderTimedOutText));
+            answer(std::move(reply));
+        });
 }
 
 Expected<std::vector<InsuranceOrderModel>> ordersOfPage(const nlohmann::json& payload)
@@ -97,17 +112,14 @@ Task InsuranceOrderCore::queryInsuranceOrderDetail(const std::string& policyNo,
 
 Task InsuranceOrderCore::returnOrder(const std::string& policyNo, SurrenderKind kind, ServiceAnswer<Done> answer)
 {
-    return ServiceCall::callForPayload<Done>(
-        ServiceRequest::olderAtPath("/policy/surrender", {{"policyNo", policyNo}, {"type", serverType(kind)}}),
-        ServiceCall::nothingToRead, [answer = std::move(answer)](Expected<Done> reply) {
-            if (!answer)
-                return;
-            // Told by the error's domain and code, not its text, so that it holds in
-            // every language.
-            if (!reply && reply.error().domain == NSURLErrorDomain && reply.error().code == NSURLErrorTimedOut)
-                return answer(NSError::make(NSURLErrorDomain, NSURLErrorTimedOut, kSurrenderTimedOutText));
-            answer(std::move(reply));
-        });
+    return surrender(policyNo, serverType(kind), std::move(answer));
+}
+
+Task InsuranceOrderCore::returnInsuredPersons(const std::vector<std::string>& epolicyNos, ServiceAnswer<Done> answer)
+{
+    // The numbers go as a JSON list in a text: one person's compact, several indented.
+    const nlohmann::json list(epolicyNos);
+    return surrender(epolicyNos.size() == 1 ? list.dump() : list.dump(2), "2", std::move(answer));
 }
 
 Task InsuranceOrderCore::deleteInsuranceOrders(const std::vector<std::string>& policyNos)

@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-// What a surrender gives back: a whole group order, a whole individual order, or the policies of
-// some insured persons.
-enum class SurrenderKind { GroupOrder, IndividualOrder, InsuredPersons };
+// What a surrender of a whole order gives back: a group order or an individual one.
+enum class SurrenderKind { GroupOrder, IndividualOrder };
 
 // The signed-in user's insurance orders and policies on the older request core: the list by payment
 // state page by page, one order's detail, surrender and the policy authenticity check.
@@ -30,10 +29,12 @@ public:
     // A record that cannot be read, or with an amount that is no money, is an unreadable model.
     static std::shared_ptr<NSURLSessionDataTask> queryInsuranceOrderDetail(const std::string& policyNo,
                                                                            ServiceAnswer<InsuranceOrderRecord> answer);
-    // `policyNo` holds the order's number, or for InsuredPersons a JSON array text of their
-    // electronic policy numbers.
+    // Surrenders the whole order `policyNo`.
     static std::shared_ptr<NSURLSessionDataTask> returnOrder(const std::string& policyNo, SurrenderKind kind,
                                                              ServiceAnswer<Done> answer);
+    // Surrenders the policies of some insured persons, named by their electronic policy numbers.
+    static std::shared_ptr<NSURLSessionDataTask> returnInsuredPersons(const std::vector<std::string>& epolicyNos,
+                                                                      ServiceAnswer<Done> answer);
     static void requestpolicyCheckTrueContent(const std::string& content, ServiceAnswer<PolicyCheck> answer);
     // Posts the numbers as indented JSON and answers nothing (no screen uses it).
     static std::shared_ptr<NSURLSessionDataTask> deleteInsuranceOrders(const std::vector<std::string>& policyNos);

@@ -262,16 +262,14 @@ void OrderInsuredViewController::clickedButtonAtIndex(UIAlertView* alertView, lo
         promptMessage("请选择要退保的被保险人");
         return;
     }
-    // One person: a compact one-element array; several: the indented form.
-    const nlohmann::json list(numbers);
-    sendSurrender(alertView->tag() == kSingleSurrenderTag ? list.dump() : list.dump(2), numbers);
+    sendSurrender(numbers);
 }
 
-void OrderInsuredViewController::sendSurrender(const std::string& numbersJSON, const std::vector<std::string>& numbers)
+void OrderInsuredViewController::sendSurrender(const std::vector<std::string>& numbers)
 {
     showLoading();
-    InsuranceOrderCore::returnOrder(numbersJSON, SurrenderKind::InsuredPersons,
-                                    answer<Done>(weakAction(this, &OrderInsuredViewController::surrendered, numbers)));
+    InsuranceOrderCore::returnInsuredPersons(
+        numbers, answer<Done>(weakAction(this, &OrderInsuredViewController::surrendered, numbers)));
 }
 
 // The surrendered persons leave the list, and the screen closes; the toast stays over the screen

@@ -71,7 +71,7 @@ private:
     void layoutBottomBar();
     void updateSelectAllMark();
     void askToSurrender(long tag);
-    void sendSurrender(const std::string& numbersJSON, const std::vector<std::string>& numbers);
+    void sendSurrender(const std::vector<std::string>& numbers);
     void surrendered(const std::vector<std::string>& numbers);
 
     InsuranceOrderTab m_tab = InsuranceOrderTab::Paid;

@@ -63,7 +63,7 @@ void SweepGuaranteeViewController::buildViews()
     mask->setFrame(view()->bounds());
     mask->setPath(path);
     mask->setFillRule(kCAFillRuleEvenOdd);
-    mask->setFillColor(UIColor::colorWithWhite(0, 0.6));
+    mask->setFillColor(Palette::maskBlack());
     m_overlayView->layer()->addSublayer(mask);
     view()->addSubview(m_overlayView);
 

@@ -32,7 +32,7 @@ IntegralRuleView::IntegralRuleView(CGRect frame, const std::vector<IntegralRuleM
 // The card's width, height and fonts scale with the width; its top edge with the height.
 void IntegralRuleView::setupSubViews()
 {
-    setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
+    setBackgroundColor(Palette::shadeBlack());
     const double W = DesignSpace::screenWidth();
     m_tableView =
         UITableView::create(CGRectMake((W - x(257)) / 2, DesignSpace::y(142), x(257), x(380)), UITableViewStyle::Plain);

@@ -71,7 +71,7 @@ void MyTeamShareController::handleShareAction()
         window->addSubview(m_shareView);
 }
 
-void MyTeamShareController::shareWithType(long type)
+void MyTeamShareController::shareWithType(GuaranteeShareType type)
 {
     if (m_shareView) {
         m_shareView->removeFromSuperview();
@@ -84,7 +84,7 @@ void MyTeamShareController::shareWithType(long type)
     ShareRecipe::Content content;
     content.link = m_dataDic->regUrl.value_or("");
     content.title = kShareTitle;
-    content.text = type == GuaranteeShareTypeSina ? kShareText + content.link : kShareText;
+    content.text = type == GuaranteeShareType::Sina ? kShareText + content.link : kShareText;
     content.sinaResourceType = SocialShareKit::URLResourceType::Default;
     ShareRecipe::shareFrom(type, content, *this);
 }

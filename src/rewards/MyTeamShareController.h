@@ -27,7 +27,7 @@ public:
     }
 
     // GuaranteeShareViewDelegate
-    void shareWithType(long type) override;
+    void shareWithType(GuaranteeShareType type) override;
 
     // For tests
     const std::shared_ptr<UIImageView>& imagev() const { return m_imagev; }

@@ -19,6 +19,7 @@
 #include "UINavigationController.h"
 #include "UIScreen.h"
 #include "WeakSelf.h"
+#include "ui/Palette.h"
 
 #include <filesystem>
 
@@ -178,7 +179,7 @@ void CameraViewController::drawShapeLayer()
     m_veil->setFrame(bounds);
     m_veil->setPath(path);
     m_veil->setFillRule(kCAFillRuleEvenOdd);
-    m_veil->setFillColor(UIColor::colorWithWhite(0, 0.35));
+    m_veil->setFillColor(Palette::scannerVeilBlack());
     view()->layer()->addSublayer(m_veil);
 }
 

@@ -270,11 +270,6 @@ void BaseViewController::showChildChangeBackSignView()
     view()->addSubview(overlay);
 }
 
-void BaseViewController::showLightGrayLoading()
-{
-    showLightGrayLoadingPrompt("");
-}
-
 void BaseViewController::showLightGrayLoadingPrompt(const std::string& text)
 {
     m_baseLodingMB = ProgressHUD::showHUDAddedTo(view(), true);

@@ -107,8 +107,7 @@ public:
     void showChangeBackSignView();
     void showChildChangeBackSignView();
 
-    // A progress overlay with a spinner and an optional title, until hideLodingHUB.
-    void showLightGrayLoading();
+    // A progress overlay with a spinner and a title, until hideLodingHUB.
     void showLightGrayLoadingPrompt(const std::string& text);
     void hideLodingHUB();
 

@@ -26,7 +26,7 @@ void CommonSheetView::setSubViews()
     const double W = DesignSpace::screenWidth(), H = DesignSpace::screenHeight();
     const double rowHeight = DesignSpace::x(40);
     const double tableHeight = static_cast<double>(m_sheetArrays.size()) * rowHeight;
-    setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
+    setBackgroundColor(Palette::shadeBlack());
 
     m_tableView = UITableView::create(CGRectMake(0, H - tableHeight, W, tableHeight));
     m_tableView->setBackgroundColor(UIColor::whiteColor());

@@ -134,13 +134,49 @@ inline UIColor placeholderWhite() // placeholders on the sign-in flow's picture
 {
     return UIColor::rgb(255, 255, 255, 0.6);
 }
-inline UIColor cardWhite() // the flight search card and the payment choices, over a picture
+inline UIColor cardWhite() // the flight search card, the payment choices, pickers' bars, the User centre's menu cards
 {
     return UIColor::rgb(255, 255, 255, 0.9);
+}
+inline UIColor firstMenuCardWhite() // the User centre's first menu card
+{
+    return UIColor::rgb(255, 255, 255, 0.8);
+}
+inline UIColor messageCardWhite() // the Messages tab's row cards
+{
+    return UIColor::rgb(255, 255, 255, 0.6);
+}
+inline UIColor bandWhite() // the band of the User centre's order row
+{
+    return UIColor::rgb(255, 255, 255, 0.55);
+}
+inline UIColor pageDotWhite() // the banners' other page dots
+{
+    return UIColor::rgb(255, 255, 255, 0.4);
+}
+inline UIColor headerTextBlack() // the User centre header's texts
+{
+    return UIColor::rgb(0, 0, 0, 0.8);
+}
+inline UIColor maskBlack() // behind pickers, the policy scanner's mask, texts over product pictures
+{
+    return UIColor::rgb(0, 0, 0, 0.6);
 }
 inline UIColor dimBlack() // behind the flight filter
 {
     return UIColor::rgb(0, 0, 0, 0.5);
+}
+inline UIColor shadeBlack() // behind sheets and rules, over pictures' captions
+{
+    return UIColor::rgb(0, 0, 0, 0.4);
+}
+inline UIColor scannerVeilBlack() // around the card scanner's frame
+{
+    return UIColor::rgb(0, 0, 0, 0.35);
+}
+inline UIColor overlayDimBlack() // the favorites' edit overlay
+{
+    return UIColor::rgb(0, 0, 0, 0.2);
 }
 
 // Reds, oranges and yellow.

@@ -52,7 +52,7 @@ void PersonInfoShadeView::setUp(const std::vector<std::string>& titles, Selected
     m_tableViewHeaderHeight = H - static_cast<double>(m_rows) * DesignSpace::y(40);
 
     m_headerView = UIView::create(CGRectMake(0, 0, W, m_tableViewHeaderHeight));
-    m_headerView->setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
+    m_headerView->setBackgroundColor(Palette::shadeBlack());
     auto tap = UITapGestureRecognizer::create(&PersonInfoShadeView::removeShadeView);
     tap->setNumberOfTouchesRequired(1);
     tap->setCancelsTouchesInView(false);

@@ -14,11 +14,11 @@ PickerSheetView::PickerSheetView(CGRect frame) : UIView(frame) {}
 void PickerSheetView::buildSheet()
 {
     const double W = DesignSpace::screenWidth(), H = DesignSpace::screenHeight();
-    setBackgroundColor(UIColor::colorWithWhite(0, 0.6));
+    setBackgroundColor(Palette::maskBlack());
     setUserInteractionEnabled(true);
 
     m_bottomView = UIView::create(CGRectMake(0, H - y(210), W, y(210)));
-    m_bottomView->setBackgroundColor(UIColor::colorWithWhite(1, 0.9));
+    m_bottomView->setBackgroundColor(Palette::cardWhite());
     addSubview(m_bottomView);
     auto bar = UIView::create(CGRectMake(0, 0, W, y(36)));
     bar->setBackgroundColor(UIColor::whiteColor());

@@ -17,8 +17,4 @@ void showPromptView(UIViewController& controller, const std::string& message, co
 // The view that holds the controller's current loader.
 std::shared_ptr<UIView> loadingViewSuperView(const UIViewController& controller);
 
-// No network view: nothing to show in this application.
-inline void showNoNetworkView(UIViewController&) {}
-inline void showNoNetworkViewInView(UIViewController&, const std::shared_ptr<UIView>&) {}
-
 } // namespace UIViewControllerLoadingPrompt

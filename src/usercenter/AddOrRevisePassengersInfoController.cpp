@@ -219,18 +219,22 @@ void AddOrRevisePassengersInfoController::sureButtonDidClick()
     m_infoModel.cardname = CommonCardTypes::all()[m_cardIndex].cardName;
     m_infoModel.cardno = values.cardNumber;
     m_infoModel.birthday = values.birthday;
-    const auto& model = m_infoModel;
+    const TravellerRequest traveller{.name = values.name,
+                                     .adultTicket = values.ticketType == kAdultTicket,
+                                     .cardType = values.cardCode,
+                                     .cardNumber = values.cardNumber,
+                                     .cardName = *m_infoModel.cardname,
+                                     .birthday = values.birthday};
     showLoading();
     if (m_givenModel) {
         CommonInfoCore::EditCommonInfoTourist(
-            passengerText(model.addId), *model.name, *model.usertype, *model.cardtype, *model.cardno, *model.cardname,
-            *model.birthday, answer<Done>(weakAction(this, &AddOrRevisePassengersInfoController::saved, "修改成功")));
+            passengerText(m_infoModel.addId), traveller,
+            answer<Done>(weakAction(this, &AddOrRevisePassengersInfoController::saved, "修改成功")));
         return;
     }
     const auto user = AccountManager::signedInUser();
     CommonInfoCore::addCommonInfoTourist(
-        user ? user->userId.value_or("") : "", *model.name, *model.usertype, *model.cardtype, *model.cardno,
-        *model.cardname, *model.birthday,
+        user ? user->userId.value_or("") : "", traveller,
         answer<std::string>(weakAction(this, &AddOrRevisePassengersInfoController::added)));
 }
 

@@ -61,13 +61,20 @@ CodeCountdown::Look bindingCountdownLook()
 
 std::shared_ptr<BindUserInfoViewController> BindUserInfoViewController::create(Input input)
 {
+    const bool bound = !input.bound.empty() && input.bound != kBindingUnboundText;
+    return create(std::move(input), bound ? Step::ProveBound : Step::Bind);
+}
+
+std::shared_ptr<BindUserInfoViewController> BindUserInfoViewController::create(Input input, Step step)
+{
     auto screen = std::make_shared<BindUserInfoViewController>();
-    screen->m_titleName = std::move(input.subject);
+    const std::string subject = input.isPhone ? "手机号" : "邮箱";
+    screen->m_step = step;
+    screen->m_titleName = step == Step::BindReplacement ? "新" + subject : subject;
     screen->m_isPhone = input.isPhone;
     screen->m_returnTo = std::move(input.returnTo);
-    screen->m_emailOrPhone = input.bound == kBindingUnboundText ? "" : std::move(input.bound);
-    screen->m_isRevisions = !screen->m_emailOrPhone.empty();
-    screen->setTitle((screen->m_isRevisions ? "修改绑定" : "绑定") + screen->m_titleName);
+    screen->m_emailOrPhone = step == Step::ProveBound ? std::move(input.bound) : "";
+    screen->setTitle((step == Step::ProveBound ? "修改绑定" : "绑定") + screen->m_titleName);
     return screen;
 }
 
@@ -84,7 +91,7 @@ void BindUserInfoViewController::viewDidLoad()
         UITapGestureRecognizer::create(weakAction(this, &BindUserInfoViewController::dismissKeyboard)));
     buildPanel();
     const double W = DesignSpace::screenWidth();
-    auto style = ViewFactory::textButton(m_isRevisions ? "下一步" : "确定", UIColor::whiteColor(), 15);
+    auto style = ViewFactory::textButton(isRevisions() ? "下一步" : "确定", UIColor::whiteColor(), 15);
     style.backgroundColor = Palette::themeBlue();
     m_sureButton =
         ViewFactory::button(CGRectMake(0, DesignSpace::screenHeight() - Metrics::kTopBarsHeight - y(40), W, y(40)),
@@ -109,7 +116,7 @@ void BindUserInfoViewController::buildPanel()
     m_emailTextField->setPlaceholder(m_isPhone ? "填写手机号" : "填写邮箱");
     m_emailTextField->setText(m_emailOrPhone);
     m_emailTextField->setKeyboardType(UIKeyboardType::NumbersAndPunctuation);
-    m_emailTextField->setEnabled(!m_isRevisions);
+    m_emailTextField->setEnabled(!isRevisions());
     panel->addSubview(m_emailTextField);
 
     auto line = UIView::create(CGRectMake(0, rowHeight - 0.5, W, 0.5));
@@ -158,15 +165,15 @@ void BindUserInfoViewController::validationBtnDidClick()
         return promptMessage(m_isPhone ? "请填写手机号" : "请填写邮箱");
     if (m_isPhone ? !NXValidators::checkTelephone(value) : !NXValidators::isValidateEmail(value))
         return promptMessage(m_isPhone ? "您的手机号填写有误" : "您的邮箱填写有误");
-    const std::string type = m_isRevisions ? "2" : "1";
-    auto answered = weakAction(this, &BindUserInfoViewController::codeAnswered, m_isPhone, m_isRevisions);
+    const CodePurpose purpose = isRevisions() ? CodePurpose::Registered : CodePurpose::Unregistered;
+    auto answered = weakAction(this, &BindUserInfoViewController::codeAnswered, m_isPhone, isRevisions());
     if (m_isPhone) {
         const auto user = AccountManager::signedInUser();
         const auto role = user ? user->userRole() : std::nullopt;
         const std::string eid = role == UserRole::Company ? user->userId.value_or("") : "";
-        RegisterCore::getCheckCodeWithTelephone(value, type, role, eid, answered);
+        RegisterCore::getCheckCodeWithTelephone(value, purpose, role, eid, answered);
     } else {
-        RegisterCore::getCheckCodeWithEmail(value, type, answered);
+        RegisterCore::getCheckCodeWithEmail(value, purpose, answered);
     }
     m_countdown.start();
 }
@@ -186,7 +193,7 @@ void BindUserInfoViewController::sureButtonDidClick()
     view()->endEditing(true);
     const std::string value = m_emailTextField->text();
     const std::string code = m_validationTextField->text();
-    if (m_isRevisions) {
+    if (isRevisions()) {
         if (NXText::isBlankString(code))
             return promptMessage("请填写验证码");
         if (m_isPhone)
@@ -208,7 +215,10 @@ void BindUserInfoViewController::sureButtonDidClick()
     if (m_isPhone)
         UserInfoCore::updateTelephoneWithUserId(userId, role, code, value, answered);
     else
-        UserInfoCore::updateEmailWithUserId(userId, role, code, value, title() == "绑定邮箱" ? "1" : "2", answered);
+        UserInfoCore::updateEmailWithUserId(userId, role, code, value,
+                                            m_step == Step::Bind ? UserInfoCore::EmailBinding::First
+                                                                 : UserInfoCore::EmailBinding::Replacement,
+                                            answered);
 }
 
 void BindUserInfoViewController::oldTelephoneAnswered(const Expected<Done>& reply)
@@ -229,7 +239,7 @@ void BindUserInfoViewController::bindAnswered(const std::string& value, const Ex
 
 void BindUserInfoViewController::openNewValueScreen()
 {
-    auto next = create({m_isPhone ? "新手机号" : "新邮箱", m_isPhone, "", m_returnTo});
+    auto next = create({.isPhone = m_isPhone, .returnTo = m_returnTo}, Step::BindReplacement);
     next->setDelegate(m_delegate);
     if (auto navigation = navigationController())
         navigation->pushViewController(next, true);

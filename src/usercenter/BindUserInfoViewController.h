@@ -18,10 +18,9 @@ class UILabel;
 class BindUserInfoViewController : public BaseViewController {
 public:
     struct Input {
-        std::string subject; // "手机号", "邮箱", "新手机号" or "新邮箱"
-        bool isPhone = true;
+        bool isPhone = true; // a telephone number, else an e-mail address
         // The bound value; "未绑定" counts as none. A value puts the screen in change mode.
-        std::string bound;
+        std::string bound{};
         // The screen the binding closes back to, while it is on the stack.
         std::weak_ptr<UIViewController> returnTo{};
     };
@@ -34,7 +33,10 @@ public:
     NavigationBarStyle navigationBarStyle() const override;
 
 private:
-    bool isRevisions() const { return m_isRevisions; }
+    // Binding a first value, proving the bound one before a change, or binding the new one.
+    enum class Step { Bind, ProveBound, BindReplacement };
+    static std::shared_ptr<BindUserInfoViewController> create(Input input, Step step);
+    bool isRevisions() const { return m_step == Step::ProveBound; }
     void validationBtnDidClick();
     void sureButtonDidClick();
 
@@ -49,7 +51,7 @@ private:
     std::string m_titleName;
     std::string m_emailOrPhone;
     bool m_isPhone = true;
-    bool m_isRevisions = false;
+    Step m_step = Step::Bind;
     std::weak_ptr<UIViewController> m_returnTo;
     std::weak_ptr<BindUserInfoViewControllerDelehate> m_delegate;
     CodeCountdown m_countdown;

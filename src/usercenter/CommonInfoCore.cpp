@@ -52,6 +52,14 @@ void sendCommonInfoDone(const std::string& urlKey, nlohmann::json parameters, Co
         std::move(done));
 }
 
+// A traveller's fields under the server's keys; "usertype" is "1" for an adult's ticket, "0" a child's.
+nlohmann::json travellerParameters(const TravellerRequest& traveller)
+{
+    return {{"name", traveller.name},         {"usertype", traveller.adultTicket ? "1" : "0"},
+            {"cardtype", traveller.cardType}, {"cardno", traveller.cardNumber},
+            {"cardname", traveller.cardName}, {"birthday", traveller.birthday}};
+}
+
 } // namespace
 
 bool CommonInfoCore::isEmptyList(const NSError& error)
@@ -65,40 +73,23 @@ void CommonInfoCore::getCommonInfoTourist(const std::string& userId,
     requestList<CommonVisitorInfoModel>("getCommonInfoTourist", {{"userid", userId}}, std::move(done));
 }
 
-void CommonInfoCore::addCommonInfoTourist(const std::string& userId, const std::string& name,
-                                          const std::string& usertype, const std::string& cardtype,
-                                          const std::string& cardno, const std::string& cardname,
-                                          const std::string& birthday, SavedBlock done)
+void CommonInfoCore::addCommonInfoTourist(const std::string& userId, const TravellerRequest& traveller, SavedBlock done)
 {
+    auto parameters = travellerParameters(traveller);
+    parameters["userId"] = userId;
     requestSaved(
-        "addCommonInfoTourist",
-        {{"userId", userId},
-         {"name", name},
-         {"usertype", usertype},
-         {"cardtype", cardtype},
-         {"cardno", cardno},
-         {"cardname", cardname},
-         {"birthday", birthday}},
+        "addCommonInfoTourist", std::move(parameters),
         [](ReplyEnvelope& envelope) -> std::string {
             return envelope.msg ? ModelMapping::textOf(*envelope.msg).value_or("") : "";
         },
         std::move(done));
 }
 
-void CommonInfoCore::EditCommonInfoTourist(const std::string& addId, const std::string& name,
-                                           const std::string& usertype, const std::string& cardtype,
-                                           const std::string& cardno, const std::string& cardname,
-                                           const std::string& birthday, DoneBlock done)
+void CommonInfoCore::EditCommonInfoTourist(const std::string& addId, const TravellerRequest& traveller, DoneBlock done)
 {
-    sendCommonInfoDone("editCommonInfoTourist",
-                       {{"Id", addId},
-                        {"name", name},
-                        {"usertype", usertype},
-                        {"cardtype", cardtype},
-                        {"cardno", cardno},
-                        {"cardname", cardname},
-                        {"birthday", birthday}},
-                       std::move(done));
+    auto parameters = travellerParameters(traveller);
+    parameters["Id"] = addId;
+    sendCommonInfoDone("editCommonInfoTourist", std::move(parameters), std::move(done));
 }
 
 void CommonInfoCore::deleteCommonInfoTourist(const std::string& addId, DoneBlock done)
@@ -112,17 +103,19 @@ void CommonInfoCore::getCommonInfoAddress(const std::string& userId,
     requestList<CommonAddressModel>("getCommonInfoAddress", {{"userId", userId}}, std::move(done));
 }
 
-void CommonInfoCore::EditorAddCommonInfoType(long type, const std::string& userId, const std::string& name,
-                                             const std::string& province, const std::string& city,
-                                             const std::string& area, const std::string& address,
-                                             const std::string& zipcode, const std::string& telephone,
-                                             const std::string& addId, SavedBlock done)
+void CommonInfoCore::EditorAddCommonInfoAddress(const std::string& userId, const std::optional<std::string>& addId,
+                                                const AddressRequest& address, SavedBlock done)
 {
-    nlohmann::json parameters = {{"userId", userId},   {"recipientsName", name}, {"province", province},
-                                 {"city", city},       {"area", area},           {"address", address},
-                                 {"zipcode", zipcode}, {"telephone", telephone}};
-    if (type == 1)
-        parameters["id"] = addId;
+    nlohmann::json parameters = {{"userId", userId},
+                                 {"recipientsName", address.recipient},
+                                 {"province", address.province},
+                                 {"city", address.city},
+                                 {"area", address.area},
+                                 {"address", address.address},
+                                 {"zipcode", address.zipcode},
+                                 {"telephone", address.telephone}};
+    if (addId)
+        parameters["id"] = *addId;
     // The saved record's id comes at the top of the reply, beside the envelope's fields.
     requestSaved(
         "EditorAddCommonInfoAddress", std::move(parameters),

@@ -2,10 +2,12 @@
 
 #include "net/ServiceAnswer.h"
 #include "usercenter/CommonAddressModel.h"
+#include "usercenter/CommonInfoRequests.h"
 #include "usercenter/CommonVisitorInfoModel.h"
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,20 +26,14 @@ public:
     // A list whose record cannot be read (a traveller without "userid" or "addtime") is a failure.
     static void getCommonInfoTourist(const std::string& userId,
                                      ServiceAnswer<std::vector<CommonVisitorInfoModel>> done);
-    static void addCommonInfoTourist(const std::string& userId, const std::string& name, const std::string& usertype,
-                                     const std::string& cardtype, const std::string& cardno,
-                                     const std::string& cardname, const std::string& birthday, SavedBlock done);
-    static void EditCommonInfoTourist(const std::string& addId, const std::string& name, const std::string& usertype,
-                                      const std::string& cardtype, const std::string& cardno,
-                                      const std::string& cardname, const std::string& birthday, DoneBlock done);
+    static void addCommonInfoTourist(const std::string& userId, const TravellerRequest& traveller, SavedBlock done);
+    static void EditCommonInfoTourist(const std::string& addId, const TravellerRequest& traveller, DoneBlock done);
     static void deleteCommonInfoTourist(const std::string& addId, DoneBlock done);
 
     static void getCommonInfoAddress(const std::string& userId, ServiceAnswer<std::vector<CommonAddressModel>> done);
-    // type 0 adds (no "id" is sent), 1 edits the address `addId`.
-    static void EditorAddCommonInfoType(long type, const std::string& userId, const std::string& name,
-                                        const std::string& province, const std::string& city, const std::string& area,
-                                        const std::string& address, const std::string& zipcode,
-                                        const std::string& telephone, const std::string& addId, SavedBlock done);
+    // Adds the address, or with `addId` edits that one; answers the saved record's id.
+    static void EditorAddCommonInfoAddress(const std::string& userId, const std::optional<std::string>& addId,
+                                           const AddressRequest& address, SavedBlock done);
     static void deleteCommonAddressInfo(const std::string& addId, DoneBlock done);
 
     // Whether a failure is the server's empty-list answer.

@@ -290,8 +290,8 @@ void CommonInfoViewController::openAddressEditor(std::optional<size_t> index)
         record = (*m_commonAddress)[*index];
     const std::optional<std::string> addId = record ? record->addId : std::nullopt;
     auto editor = EditCommonAddressTableViewController::create(
-        index ? EditCommonAddressTableViewController::kEdit : EditCommonAddressTableViewController::kAdd, record,
-        weakAction(this, &CommonInfoViewController::addressSaved, index.has_value(), addId));
+        index ? EditCommonAddressTableViewController::Mode::Edit : EditCommonAddressTableViewController::Mode::Add,
+        record, weakAction(this, &CommonInfoViewController::addressSaved, index.has_value(), addId));
     if (auto navigation = navigationController())
         navigation->pushViewController(editor, true);
 }

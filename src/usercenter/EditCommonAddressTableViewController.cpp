@@ -42,12 +42,12 @@ std::string addressText(const std::optional<std::string>& text)
 } // namespace
 
 std::shared_ptr<EditCommonAddressTableViewController>
-EditCommonAddressTableViewController::create(long type, std::optional<CommonAddressModel> model,
+EditCommonAddressTableViewController::create(Mode mode, std::optional<CommonAddressModel> model,
                                              EditAddressBlock editAddressBlock)
 {
     auto form = std::make_shared<EditCommonAddressTableViewController>();
-    form->m_type = type;
-    if (model && type == kEdit) {
+    form->m_mode = mode;
+    if (model && mode == Mode::Edit) {
         form->m_model = *model;
     } else {
         form->m_model.province = "";
@@ -61,7 +61,7 @@ EditCommonAddressTableViewController::create(long type, std::optional<CommonAddr
 std::shared_ptr<EditCommonAddressTableViewController>
 EditCommonAddressTableViewController::createForExchange(const IntegralModel& goods)
 {
-    auto form = create(kExchange, std::nullopt, nullptr);
+    auto form = create(Mode::Exchange, std::nullopt, nullptr);
     form->m_exchangeModel = goods;
     return form;
 }
@@ -92,7 +92,7 @@ NavigationBarStyle EditCommonAddressTableViewController::navigationBarStyle() co
 void EditCommonAddressTableViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
-    setTitle(m_type == kExchange ? "添加收货地址" : m_type == kAdd ? "添加常用地址" : "修改常用地址");
+    setTitle(m_mode == Mode::Exchange ? "添加收货地址" : m_mode == Mode::Add ? "添加常用地址" : "修改常用地址");
     m_tableView = EditFormLayout::addTable(*view(), weakSelf(this), weakSelf(this), weakSelf(this));
     const double W = DesignSpace::screenWidth();
     const double H = DesignSpace::screenHeight();
@@ -206,10 +206,10 @@ void EditCommonAddressTableViewController::finishedBtnClicked()
 
 void EditCommonAddressTableViewController::makeSureFinishe()
 {
-    if (m_type == kEdit || m_type == kAdd)
-        saveAddress();
-    else if (m_type == kExchange)
+    if (m_mode == Mode::Exchange)
         sendExchange();
+    else
+        saveAddress();
 }
 
 void EditCommonAddressTableViewController::saveAddress()
@@ -218,11 +218,16 @@ void EditCommonAddressTableViewController::saveAddress()
     if (!user)
         return promptMessage("请先登录");
     showLoading();
-    const bool adding = m_type == kAdd;
-    CommonInfoCore::EditorAddCommonInfoType(
-        adding ? 0 : 1, user->userId.value_or(""), addressText(m_model.recipientsname), addressText(m_model.province),
-        addressText(m_model.city), addressText(m_model.area), addressText(m_model.address),
-        addressText(m_model.zipcode), addressText(m_model.telephone), adding ? "" : addressText(m_model.addId),
+    const bool adding = m_mode == Mode::Add;
+    const AddressRequest address{.recipient = addressText(m_model.recipientsname),
+                                 .province = addressText(m_model.province),
+                                 .city = addressText(m_model.city),
+                                 .area = addressText(m_model.area),
+                                 .address = addressText(m_model.address),
+                                 .zipcode = addressText(m_model.zipcode),
+                                 .telephone = addressText(m_model.telephone)};
+    CommonInfoCore::EditorAddCommonInfoAddress(
+        user->userId.value_or(""), adding ? std::nullopt : std::optional(addressText(m_model.addId)), address,
         answer<std::string>(weakAction(this, &EditCommonAddressTableViewController::addressSaved, adding)));
 }
 

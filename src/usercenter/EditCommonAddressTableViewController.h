@@ -18,8 +18,8 @@
 class UIButton;
 class UITableView;
 
-// One form, three uses: "修改常用地址" (type 0) and "添加常用地址" (type 1) save a mailing address
-// and hand it back; "添加收货地址" (type 2) sends a points exchange to the typed address and shows
+// One form, three uses: "修改常用地址" (Mode::Edit) and "添加常用地址" (Mode::Add) save a mailing
+// address and hand it back; "添加收货地址" (Mode::Exchange) sends a points exchange to the typed address and shows
 // the result page. The form edits its own copy: the caller's record changes only through the block,
 // after the server accepted the save.
 class EditCommonAddressTableViewController : public BaseViewController,
@@ -30,10 +30,11 @@ class EditCommonAddressTableViewController : public BaseViewController,
                                              public CityPickerViewDelegate {
 public:
     using EditAddressBlock = std::function<void(const CommonAddressModel& model)>;
-    enum Type : long { kEdit = 0, kAdd = 1, kExchange = 2 };
+    enum class Mode { Edit, Add, Exchange };
 
+    // Edits `model` or adds a new address; the block gets the saved record.
     static std::shared_ptr<EditCommonAddressTableViewController>
-    create(long type, std::optional<CommonAddressModel> model, EditAddressBlock editAddressBlock);
+    create(Mode mode, std::optional<CommonAddressModel> model, EditAddressBlock editAddressBlock);
     // The shipping form of a points exchange of `goods`.
     static std::shared_ptr<EditCommonAddressTableViewController> createForExchange(const IntegralModel& goods);
 
@@ -62,7 +63,7 @@ public:
     static std::string exchangeAddress(const CommonAddressModel& model);
 
     // For tests
-    long type() const { return m_type; }
+    Mode mode() const { return m_mode; }
 
 private:
     const CommonAddressModel& model() const { return m_model; }
@@ -76,7 +77,7 @@ private:
     void sendExchange();
     void showExchangeResult(bool success, const std::string& failure);
 
-    long m_type = kAdd;
+    Mode m_mode = Mode::Add;
     CommonAddressModel m_model;
     std::optional<IntegralModel> m_exchangeModel;
     EditAddressBlock m_editAddressBlock;

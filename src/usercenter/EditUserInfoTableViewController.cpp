@@ -286,17 +286,23 @@ void EditUserInfoTableViewController::finishEdit()
     if (!user)
         return promptMessage("请先登录");
     showLoading();
+    TravellerRequest traveller{.name = personText(m_model.name),
+                               .adultTicket = true,
+                               .cardType = personText(m_model.cardtype),
+                               .cardNumber = personText(m_model.cardno),
+                               .cardName = personText(m_model.cardname),
+                               .birthday = personText(m_model.birthday)};
     if (m_viewType == kAdd) {
         CommonInfoCore::addCommonInfoTourist(
-            user->userId.value_or(""), personText(m_model.name), "1", personText(m_model.cardtype),
-            personText(m_model.cardno), personText(m_model.cardname), personText(m_model.birthday),
+            user->userId.value_or(""), traveller,
             answer<std::string>(weakAction(this, &EditUserInfoTableViewController::added)));
         return;
     }
+    // A traveller saved without a ticket kind is an adult.
     const std::string usertype = NXText::isBlankString(m_model.usertype) ? "1" : *m_model.usertype;
+    traveller.adultTicket = usertype != "0";
     CommonInfoCore::EditCommonInfoTourist(
-        personText(m_model.addId), personText(m_model.name), usertype, personText(m_model.cardtype),
-        personText(m_model.cardno), personText(m_model.cardname), personText(m_model.birthday),
+        personText(m_model.addId), traveller,
         answer<Done>(weakAction(this, &EditUserInfoTableViewController::revised, usertype)));
 }
 

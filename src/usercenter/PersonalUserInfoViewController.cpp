@@ -27,7 +27,6 @@ using DesignSpace::y;
 
 namespace {
 
-constexpr const char* kAvatarFailedText = "头像上传失败";
 constexpr const char* kProfileLoadFailedText = "网络异常";
 
 // A white row background outlined in the separator grey on the left, right and bottom (and on the
@@ -242,7 +241,7 @@ void PersonalUserInfoViewController::didSelectRowAtIndexPath(UITableView*, const
     if ((section == 1 && row == 1) || (section == 2 && row == 0)) {
         const bool phone = section == 1;
         auto binding = BindUserInfoViewController::create(
-            {phone ? "手机号" : "邮箱", phone, rowValue(section, row), weakSelf(this)});
+            {.isPhone = phone, .bound = rowValue(section, row), .returnTo = weakSelf(this)});
         binding->setDelegate(weakSelf(this));
         if (navigation)
             navigation->pushViewController(binding, true);
@@ -317,7 +316,7 @@ void PersonalUserInfoViewController::didFinishPickingMediaWithInfo(UIImagePicker
 void PersonalUserInfoViewController::avatarUploaded(const Expected<std::string>& stored)
 {
     if (!stored)
-        return promptMessage(kAvatarFailedText);
+        return promptFailure(stored.error());
     saveAvatar(*stored);
 }
 

@@ -34,7 +34,7 @@ void SelectAddressController::fetchRecords(Records done)
 void SelectAddressController::addNewItem()
 {
     auto editor = EditCommonAddressTableViewController::create(
-        EditCommonAddressTableViewController::kAdd, std::nullopt,
+        EditCommonAddressTableViewController::Mode::Add, std::nullopt,
         weakAction(this, &SelectAddressController::getAdressDataFromSerVice));
     if (auto navigation = navigationController())
         navigation->pushViewController(editor, true);
@@ -46,7 +46,7 @@ void SelectAddressController::editAddressAtIndexPath(const NSIndexPath& indexPat
     if (!record)
         return;
     auto editor = EditCommonAddressTableViewController::create(
-        EditCommonAddressTableViewController::kEdit, *record,
+        EditCommonAddressTableViewController::Mode::Edit, *record,
         weakAction(this, &SelectAddressController::replaceRecord, record->addId));
     if (auto navigation = navigationController())
         navigation->pushViewController(editor, true);

@@ -4,6 +4,7 @@
 #include "UIImageView.h"
 #include "UILabel.h"
 #include "ui/DesignSpace.h"
+#include "ui/Palette.h"
 #include "usercenter/TravelandView.h"
 #include "usercenter/UserCenterCommonCell.h"
 
@@ -17,7 +18,7 @@ TravelandsecurityOrderCell::TravelandsecurityOrderCell(UITableViewCellStyle styl
     setBackgroundColor(UIColor::clearColor());
     const double W = DesignSpace::screenWidth();
     auto band = UIView::create(CGRectMake(0, 0, W, y(45)));
-    band->setBackgroundColor(UIColor::colorWithWhite(1, 0.55));
+    band->setBackgroundColor(Palette::bandWhite());
     contentView()->addSubview(band);
     m_iconImageView = UIImageView::create(CGRectZero);
     contentView()->addSubview(m_iconImageView);

@@ -272,7 +272,7 @@ void UserCenterTableView::addRoundedCorners(double radius, UITableViewCell& cell
     card->setFrame(bounds);
     card->setPath(outline);
     const bool firstMenuRow = indexPath.section() == 1 && indexPath.row() == 0;
-    card->setFillColor(UIColor::colorWithWhite(1, firstMenuRow ? 0.8 : 0.9));
+    card->setFillColor(firstMenuRow ? Palette::firstMenuCardWhite() : Palette::cardWhite());
     card->setStrokeColor(Palette::hairlineGrey());
     card->setLineWidth(1);
     auto background = UIView::create(bounds);

@@ -43,7 +43,7 @@ double sy(double n)
 
 UIColor headerTextColor()
 {
-    return UIColor::colorWithWhite(0, 0.8);
+    return Palette::headerTextBlack();
 }
 
 // Each name is fitted once for each diameter and designed size it meets: the bubbles are fitted

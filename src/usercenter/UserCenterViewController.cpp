@@ -36,7 +36,6 @@ using DesignSpace::y;
 
 namespace {
 
-constexpr double kTabBarHeight = 49;
 constexpr const char* kBackgroundFailedText = "跟换背景图失败";
 
 bool storedTourGuide()
@@ -84,7 +83,7 @@ void UserCenterViewController::viewDidLoad()
     m_topImageView->setContentMode(UIViewContentMode::ScaleAspectFill);
     m_topImageView->setImage(UIImage::imageNamed("usercenter_headerImg"));
     view()->addSubview(m_topImageView);
-    m_buttomImageView = UIImageView::create(CGRectMake(0, y(178), W, viewHeight - kTabBarHeight - y(178)));
+    m_buttomImageView = UIImageView::create(CGRectMake(0, y(178), W, viewHeight - UITabBar::kHeight - y(178)));
     m_buttomImageView->setImage(UIImage::imageNamed("userCenter_buttomImg"));
     view()->addSubview(m_buttomImageView);
 
@@ -135,7 +134,7 @@ void UserCenterViewController::loadMainTableView()
 {
     const double W = DesignSpace::screenWidth();
     m_centerTableView =
-        UserCenterTableView::initWithFrame(CGRectMake(0, 0, W, view()->bounds().size.height - kTabBarHeight));
+        UserCenterTableView::initWithFrame(CGRectMake(0, 0, W, view()->bounds().size.height - UITabBar::kHeight));
     m_centerTableView->setTableViewDelegate(weakSelf(this));
     m_offsetObservation = m_centerTableView->addObserverForKeyPath(
         "contentOffset", weakAction(this, &UserCenterViewController::contentOffsetChanged));
@@ -321,19 +320,21 @@ void UserCenterViewController::imagePickerControllerDidCancel(UIImagePickerContr
         picker->dismissViewControllerAnimated(true);
 }
 
-void UserCenterViewController::backgroundChangeFailed()
+void UserCenterViewController::backgroundChangeFailed(const NSError& error)
 {
     hideLoading();
-    promptMessage(kBackgroundFailedText);
+    promptFailure(error);
 }
 
 // The stored path goes to the profile as its background picture (parameter type 4).
 void UserCenterViewController::backgroundUploaded(const Expected<std::string>& stored)
 {
+    if (!stored)
+        return backgroundChangeFailed(stored.error());
     const auto profile = AccountManager::signedInUser();
-    if (!stored || !profile || !profile->userId) {
-        backgroundChangeFailed();
-        return;
+    if (!profile || !profile->userId) {
+        hideLoading();
+        return promptMessage(kBackgroundFailedText);
     }
     const std::string& result = *stored;
     const std::string userId = *profile->userId;
@@ -345,7 +346,7 @@ void UserCenterViewController::backgroundSaved(const std::string& result, const 
                                                const Expected<Done>& reply)
 {
     if (!reply)
-        return backgroundChangeFailed();
+        return backgroundChangeFailed(reply.error());
     hideLoading();
     if (!UserCenterSignedIn::isStillSignedIn(userId))
         return;
@@ -366,7 +367,7 @@ void UserCenterViewController::contentOffsetChanged(UIScrollView& table)
     if (offset > 0) {
         m_topImageView->setFrame(CGRectMake(0, -offset, W, headerHeight));
         m_buttomImageView->setFrame(
-            CGRectMake(0, CGRectGetMaxY(m_topImageView->frame()), W, viewHeight - kTabBarHeight + offset));
+            CGRectMake(0, CGRectGetMaxY(m_topImageView->frame()), W, viewHeight - UITabBar::kHeight + offset));
         return;
     }
     const double height = headerHeight - offset;

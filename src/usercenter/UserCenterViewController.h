@@ -73,7 +73,7 @@ private:
     void refreshProfile(const TouristModel& stored);
     void push(const std::shared_ptr<UIViewController>& screen);
     void backgroundUploaded(const Expected<std::string>& stored);
-    void backgroundChangeFailed();
+    void backgroundChangeFailed(const NSError& error);
     void profileRefreshed(const std::string& userId, const Expected<TouristModel>& model);
     void backgroundSaved(const std::string& result, const std::string& userId, const Expected<Done>& reply);
 

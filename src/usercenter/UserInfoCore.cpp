@@ -137,9 +137,11 @@ void UserInfoCore::sendOldEmailCodeWithEmail(const std::string& email, const std
 }
 
 void UserInfoCore::updateEmailWithUserId(const std::string& userId, std::optional<UserRole> role,
-                                         const std::string& code, const std::string& email, const std::string& flag,
+                                         const std::string& code, const std::string& email, EmailBinding binding,
                                          DoneBlock done)
 {
+    // The server's "flag": "1" for a first address, "2" for a replacement.
+    const char* flag = binding == EmailBinding::First ? "1" : "2";
     sendSaving("updateEmail",
                {{"userId", userId}, {"type", savingRoleText(role)}, {"code", code}, {"email", email}, {"flag", flag}},
                std::move(done));

@@ -39,9 +39,10 @@ public:
     static void updateTelephoneWithUserId(const std::string& userId, std::optional<UserRole> role,
                                           const std::string& code, const std::string& telephone, DoneBlock done);
     static void sendOldEmailCodeWithEmail(const std::string& email, const std::string& code, DoneBlock done);
-    // flag "1" for a first e-mail address, "2" for the new address of a change.
+    // A first e-mail address, or the new address of a change.
+    enum class EmailBinding { First, Replacement };
     static void updateEmailWithUserId(const std::string& userId, std::optional<UserRole> role, const std::string& code,
-                                      const std::string& email, const std::string& flag, DoneBlock done);
+                                      const std::string& email, EmailBinding binding, DoneBlock done);
     // Binds a certificate where none is bound; the code and telephone are accepted and not sent.
     static void updateCredentianlsNoWithUserId(const std::string& userId, std::optional<UserRole> role,
                                                const std::string& code, const std::string& telephone,

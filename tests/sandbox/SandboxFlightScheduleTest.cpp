@@ -67,7 +67,7 @@ TEST_F(SandboxFlightScheduleTest, TheServerSellsTheDaysTheCalendarOffers)
     const double now = sandbox->withState([](SandboxState& state) { return state.clock().now(); });
     CalendarLogic logic;
     std::string first = "9999", last;
-    for (const auto& month : logic.reloadCalendarView(now, std::nullopt, kBookableDays, 0))
+    for (const auto& month : logic.reloadCalendarView(now, std::nullopt, kBookableDays, CalendarType::Lunar))
         for (const auto& day : month)
             if (logic.isBookable(*day)) {
                 first = std::min(first, day->toString());

@@ -109,7 +109,7 @@ TEST_F(SandboxServerTest, OlderCoreCallsAreAcceptedAndAForgedSecurityHeaderIsNot
     bool done = false;
     long code = -1;
     auto task = NXNetworkCore::sharedCore().dataTaskWithMethod(
-        "POST", NXNetworkCore::baseURLString() + "/application/retrieveVersion", {{"versionno", "1.0.0"}},
+        "POST", AFNetworkCore::baseURLString() + "/application/retrieveVersion", {{"versionno", "1.0.0"}},
         [&](const std::string&, const nlohmann::json&) {
             code = 0;
             done = true;

@@ -89,5 +89,5 @@ void AlipayManager::finish(const std::string& resultStatus)
 {
     auto completion = std::exchange(m_payCompleteBlock, nullptr);
     if (completion)
-        completion(getResultStatusWith(resultStatus), resultStatus == "9000");
+        completion(getResultStatusWith(resultStatus).value_or(""), resultStatus == "9000");
 }

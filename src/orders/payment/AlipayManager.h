@@ -8,8 +8,8 @@
 // kit and reports the kit's result, which comes directly or through a returning URL of host "safepay".
 class AlipayManager {
 public:
-    // The result text (none for a status the table lacks) and whether the order was paid.
-    using PayCompleteBlock = std::function<void(const std::optional<std::string>& result, bool success)>;
+    // The result text (empty for a code the table lacks) and whether the order was paid.
+    using PayCompleteBlock = std::function<void(const std::string& result, bool success)>;
 
     static AlipayManager& sharedManager();
 

@@ -110,9 +110,9 @@ void PayManager::pay(const PaymentRequest& request, std::function<void()> channe
             done(std::move(paid));
     };
     // A channel's "paid" counts once the server confirms it.
-    auto channelDone = [complete, request](const std::optional<std::string>& result, bool success) {
+    auto channelDone = [complete, request](const std::string& result, bool success) {
         if (!success)
-            return complete(paymentFailure(kChannelFailedCode, result.value_or("")));
+            return complete(paymentFailure(kChannelFailedCode, result));
         confirmPaid(request, [complete](bool paid) {
             complete(paid ? Expected<Done>(Done{}) : paymentFailure(kUnconfirmedCode, kUnconfirmedText));
         });

@@ -70,7 +70,7 @@ void WXPayManager::sendWxpayWithParams(const nlohmann::json& params, PayComplete
     if (!WeChatKit::sendPayReq(request))
         dispatch_async(dispatch_get_main_queue(), [payment] {
             if (sharedManager().m_payment == payment)
-                sharedManager().finish(std::string(kNotSentText), false);
+                sharedManager().finish(kNotSentText, false);
         });
 }
 
@@ -96,10 +96,10 @@ std::optional<std::string> WXPayManager::resultMessageWithErrorCode(int code) co
 
 void WXPayManager::onResp(int errCode)
 {
-    finish(resultMessageWithErrorCode(errCode), errCode == 0);
+    finish(resultMessageWithErrorCode(errCode).value_or(""), errCode == 0);
 }
 
-void WXPayManager::finish(const std::optional<std::string>& result, bool success)
+void WXPayManager::finish(const std::string& result, bool success)
 {
     auto completion = std::exchange(m_payCompleteBlock, nullptr);
     if (completion)

@@ -10,8 +10,8 @@
 // server-signed payload, sends it, and reports the answer that WeChat gives through its returning URL.
 class WXPayManager {
 public:
-    // The result text (none for a code the table lacks) and whether the order was paid.
-    using PayCompleteBlock = std::function<void(const std::optional<std::string>& result, bool success)>;
+    // The result text (empty for a code the table lacks) and whether the order was paid.
+    using PayCompleteBlock = std::function<void(const std::string& result, bool success)>;
 
     static WXPayManager& sharedManager();
 
@@ -33,7 +33,7 @@ public:
 
 private:
     WXPayManager() = default;
-    void finish(const std::optional<std::string>& result, bool success);
+    void finish(const std::string& result, bool success);
 
     PayCompleteBlock m_payCompleteBlock;
     unsigned m_payment = 0; // counts payments, so a late "not sent" answer cannot end a newer one

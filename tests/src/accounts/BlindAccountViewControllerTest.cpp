@@ -111,7 +111,7 @@ TEST_F(BlindAccountViewControllerTest, RefusalsAndFailuresLeaveTheRowAsItWas)
 
     pointAtClosedPort();
     std::string offlineText;
-    LoginCore::blindWechatWithAccount("x", "1", "0", [&](const Expected<Done>& reply) {
+    LoginCore::blindWechatWithAccount("x", "1", SocialPlatform::WeChat, [&](const Expected<Done>& reply) {
         offlineText = reply ? std::string() : reply.error().localizedDescription;
     });
     ASSERT_TRUE(waitFor([&] { return !offlineText.empty(); }));

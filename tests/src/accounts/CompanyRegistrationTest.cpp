@@ -328,9 +328,9 @@ TEST_F(CompanyRegistrationTest, StepTwoChecksTheCodeThePhotoAndTheRegion)
     EXPECT_EQ(stored.rfind("upload/", 0), 0u);
     EXPECT_TRUE(waitFor([&] { return step2->creditImageView()->image() != nullptr; }));
 
-    // A failed upload forgets the earlier photo.
+    // A failed upload forgets the earlier photo and tells why.
     pointAtClosedPort();
-    uploadLicence(*step2, "上传失败");
+    uploadLicence(*step2, "未能连接到服务器。");
     EXPECT_EQ(step2->cardImageUrl(), "");
     useSandbox();
     tap(button("下一步"));

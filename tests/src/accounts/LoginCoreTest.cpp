@@ -5,6 +5,7 @@
 #include "accounts/RegisterCore.h"
 #include "common/AccountManager.h"
 #include "net/NXAccountManager.h"
+#include "net/ServiceFailure.h"
 
 #include "NSNotificationCenter.h"
 #include "PushKit.h"
@@ -45,10 +46,10 @@ protected:
     {
         return waitFor([&] { return outcome.done; });
     }
-    std::string requestCode(const std::string& phone, const std::string& type, const std::string& role)
+    std::string requestCode(const std::string& phone, CodePurpose purpose, const std::string& role)
     {
         Outcome sent;
-        RegisterCore::getCheckCodeWithTelephone(phone, type, UserRoles::fromServerText(role), "", sent.answer());
+        RegisterCore::getCheckCodeWithTelephone(phone, purpose, UserRoles::fromServerText(role), "", sent.answer());
         EXPECT_TRUE(wait(sent));
         EXPECT_TRUE(sent.succeeded) << sent.message;
         return sentCode(phone);
@@ -145,7 +146,7 @@ TEST_F(LoginCoreTest, SuccessWithoutAProfileIsAFailureAndStoresNothing)
 
 TEST_F(LoginCoreTest, CodeSignInWithTheCodeTheServerSent)
 {
-    const std::string code = requestCode("13800138002", "2", "2");
+    const std::string code = requestCode("13800138002", CodePurpose::Registered, "2");
     ASSERT_EQ(code.size(), 6u);
     Outcome wrong;
     LoginCore::loginAppWithCode(code == "123456" ? "654321" : "123456", "13800138002", UserRole::TourGuide,
@@ -161,7 +162,7 @@ TEST_F(LoginCoreTest, CodeSignInWithTheCodeTheServerSent)
 
 TEST_F(LoginCoreTest, ExpiredCodeIsRefused)
 {
-    const std::string code = requestCode("13800138001", "2", "1");
+    const std::string code = requestCode("13800138001", CodePurpose::Registered, "1");
     setVerificationCodeLifetime(0);
     settle(0.05);
     Outcome outcome;
@@ -200,25 +201,37 @@ TEST_F(LoginCoreTest, SocialSignInAnswersTheCodeOrSignsIn)
 TEST_F(LoginCoreTest, PhoneBindingSendsTheGuideNumberOnlyForGuides)
 {
     PushKit::shared().setTags({"keep"}, "kept", nullptr);
-    const std::string code = requestCode("13912345678", "1", "");
+    const std::string code = requestCode("13912345678", CodePurpose::Unregistered, "");
     Outcome traveller;
-    LoginCore::wechatRegisterWithAccount("qq-open-1", "13912345678", code, "小周", "", "2", UserRole::PersonalTraveller,
-                                         "1", "", traveller.answer());
+    LoginCore::wechatRegisterWithAccount({.openId = "qq-open-1",
+                                          .telephone = "13912345678",
+                                          .phoneCode = code,
+                                          .nickname = "小周",
+                                          .gender = Gender::Female,
+                                          .role = UserRole::PersonalTraveller,
+                                          .platform = SocialPlatform::QQ},
+                                         traveller.answer());
     ASSERT_TRUE(wait(traveller));
     ASSERT_TRUE(traveller.succeeded) << traveller.message;
     auto sent = lastParameters("/user/wechat/regUserByPhone");
     EXPECT_EQ(sent.size(), 8u);
     EXPECT_FALSE(sent.contains("guidemun"));
     EXPECT_EQ(sent["gender"], "2");
+    EXPECT_EQ(sent["idtype"], "1");
     EXPECT_EQ(AccountManager::signedInUser()->qq, "qq-open-1");
     // The sign-up leaves the push registration as it was.
     EXPECT_EQ(PushKit::shared().alias(), "kept");
     EXPECT_EQ(PushKit::shared().tags(), (std::set<std::string>{"keep"}));
 
-    const std::string guideCode = requestCode("13912345679", "1", "");
+    const std::string guideCode = requestCode("13912345679", CodePurpose::Unregistered, "");
     Outcome guide;
-    LoginCore::wechatRegisterWithAccount("wb-open-2", "13912345679", guideCode, "小吴", "", "1", UserRole::TourGuide,
-                                         "2", "", guide.answer());
+    LoginCore::wechatRegisterWithAccount({.openId = "wb-open-2",
+                                          .telephone = "13912345679",
+                                          .phoneCode = guideCode,
+                                          .nickname = "小吴",
+                                          .role = UserRole::TourGuide,
+                                          .platform = SocialPlatform::Weibo},
+                                         guide.answer());
     ASSERT_TRUE(wait(guide));
     ASSERT_TRUE(guide.succeeded) << guide.message;
     sent = lastParameters("/user/wechat/regUserByPhone");
@@ -229,7 +242,7 @@ TEST_F(LoginCoreTest, PhoneBindingSendsTheGuideNumberOnlyForGuides)
 
 TEST_F(LoginCoreTest, PasswordResetChangesThePasswordAndSignsNobodyIn)
 {
-    const std::string code = requestCode("13800138001", "2", "1");
+    const std::string code = requestCode("13800138001", CodePurpose::Registered, "1");
     Outcome reset;
     LoginCore::setNewPasswordWithAccount("13800138001", code, "newpass99", UserRole::PersonalTraveller, reset.answer());
     ASSERT_TRUE(wait(reset));
@@ -245,7 +258,7 @@ TEST_F(LoginCoreTest, PasswordResetChangesThePasswordAndSignsNobodyIn)
     EXPECT_TRUE(fresh.succeeded);
 
     Outcome codeSent;
-    RegisterCore::getCheckCodeWithEmail("company@travonix.test", "2", codeSent.answer());
+    RegisterCore::getCheckCodeWithEmail("company@travonix.test", CodePurpose::Registered, codeSent.answer());
     ASSERT_TRUE(wait(codeSent));
     Outcome companyReset;
     LoginCore::setNewPasswordWithEmail("company@travonix.test", sentCode("company@travonix.test"), "company77",
@@ -257,10 +270,13 @@ TEST_F(LoginCoreTest, PasswordResetChangesThePasswordAndSignsNobodyIn)
 TEST_F(LoginCoreTest, BindingAndUnbindingEachPlatform)
 {
     signIn("2", "1");
-    for (const std::string platform : {"0", "1", "2"}) {
+    const std::pair<SocialPlatform, std::string> platforms[] = {
+        {SocialPlatform::WeChat, "0"}, {SocialPlatform::QQ, "1"}, {SocialPlatform::Weibo, "2"}};
+    for (const auto& [platform, text] : platforms) {
         Outcome bind;
-        LoginCore::blindWechatWithAccount("open-" + platform, "2", platform, bind.answer());
+        LoginCore::blindWechatWithAccount("open-" + text, "2", platform, bind.answer());
         ASSERT_TRUE(wait(bind));
+        EXPECT_EQ(lastParameters("/user/blindWechat")["type"], text);
         EXPECT_TRUE(bind.succeeded) << bind.message;
         Outcome unbind;
         LoginCore::blindWechatWithAccount("QXBD", "2", platform, unbind.answer());
@@ -269,13 +285,14 @@ TEST_F(LoginCoreTest, BindingAndUnbindingEachPlatform)
     }
     // An identity already tied to another account is refused.
     Outcome taken;
-    LoginCore::blindWechatWithAccount(SocialShareKit::sampleAccount("wxsession").openId, "2", "0", taken.answer());
+    LoginCore::blindWechatWithAccount(SocialShareKit::sampleAccount("wxsession").openId, "2", SocialPlatform::WeChat,
+                                      taken.answer());
     ASSERT_TRUE(wait(taken));
     EXPECT_EQ(taken.message, "该账号已被其他用户绑定");
 
     // Nobody binds an account to a user they are not signed in as.
     Outcome forged;
-    LoginCore::blindWechatWithAccount("open-x", "3", "0", forged.answer());
+    LoginCore::blindWechatWithAccount("open-x", "3", SocialPlatform::WeChat, forged.answer());
     ASSERT_TRUE(wait(forged));
     EXPECT_EQ(forged.message, "请先登录");
 }

@@ -323,7 +323,7 @@ TEST_F(LoginViewControllerTest, UnknownSocialIdentityOpensPhoneBindingWhichSigns
     EXPECT_EQ(lastParameters("/user/wechat/login.action")["openid"], "wb-usid-9");
     EXPECT_EQ(binding->input().openId, "wb-usid-9");
     EXPECT_EQ(binding->input().nickname, "微博用户");
-    EXPECT_EQ(binding->input().idType, "2");
+    EXPECT_EQ(binding->input().platform, SocialPlatform::Weibo);
     EXPECT_EQ(binding->input().LoginType, UserRole::TourGuide);
     settle();
     advance(1);

@@ -38,7 +38,8 @@ protected:
     std::string codeFor(const std::string& phone)
     {
         auto sent = run([&](Answer& a) {
-            RegisterCore::getCheckCodeWithTelephone(phone, "1", UserRole::PersonalTraveller, "", a.answer());
+            RegisterCore::getCheckCodeWithTelephone(phone, CodePurpose::Unregistered, UserRole::PersonalTraveller, "",
+                                                    a.answer());
         });
         EXPECT_TRUE(sent.succeeded) << sent.message;
         return sentCode(phone);
@@ -85,8 +86,9 @@ TEST_F(RegisterCoreTest, ACodeRequestNamesTheRoleByTheServersText)
         {std::nullopt, "13700000014", ""},
     };
     for (const auto& c : cases) {
-        auto sent =
-            run([&](Answer& a) { RegisterCore::getCheckCodeWithTelephone(c.phone, "1", c.role, "", a.answer()); });
+        auto sent = run([&](Answer& a) {
+            RegisterCore::getCheckCodeWithTelephone(c.phone, CodePurpose::Unregistered, c.role, "", a.answer());
+        });
         EXPECT_TRUE(sent.succeeded) << sent.message;
         EXPECT_EQ(lastParameters("/user/getCheckCode")["role"], c.text) << c.phone;
     }
@@ -95,7 +97,8 @@ TEST_F(RegisterCoreTest, ACodeRequestNamesTheRoleByTheServersText)
 TEST_F(RegisterCoreTest, GuideRegistrationSendsTheCardNumberAndDuplicatesAreRefused)
 {
     auto duplicate = run([&](Answer& a) {
-        RegisterCore::getCheckCodeWithTelephone("13800138001", "1", UserRole::PersonalTraveller, "", a.answer());
+        RegisterCore::getCheckCodeWithTelephone("13800138001", CodePurpose::Unregistered, UserRole::PersonalTraveller,
+                                                "", a.answer());
     });
     EXPECT_EQ(duplicate.message, "该手机号已注册");
 
@@ -148,7 +151,9 @@ TEST_F(RegisterCoreTest, CompanyRegistrationSendsTheModelWithoutNicknameOrPlainP
     });
     EXPECT_EQ(refused(), "请先验证邮箱");
 
-    auto sent = run([](Answer& a) { RegisterCore::getCheckCodeWithEmail("newco@travonix.test", "1", a.answer()); });
+    auto sent = run([](Answer& a) {
+        RegisterCore::getCheckCodeWithEmail("newco@travonix.test", CodePurpose::Unregistered, a.answer());
+    });
     ASSERT_TRUE(sent.succeeded) << sent.message;
     // A check leaves the code valid, so that passing the first step again still works.
     for (int pass = 0; pass < 2; ++pass) {

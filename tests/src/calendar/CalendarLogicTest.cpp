@@ -32,7 +32,8 @@ protected:
     {
         return NSCalendar::dateFromComponents(y, m, d, hour).value();
     }
-    void build(NSTimeInterval start, long type = 0, std::optional<NSTimeInterval> selected = std::nullopt)
+    void build(NSTimeInterval start, CalendarType type = CalendarType::Lunar,
+               std::optional<NSTimeInterval> selected = std::nullopt)
     {
         months = logic.reloadCalendarView(start, selected, 365, type);
     }
@@ -140,7 +141,7 @@ TEST_F(CalendarLogicTest, AirModeShowsEachDaysFareAndNoLunarNames)
                          {date(2017, 3, 7, 23), Money::fromCents(28000)},
                          {date(2017, 3, 8), Money::fromCents(12050)},
                          {date(2017, 3, 9), Money::fromCents(1205)}});
-    build(date(2017, 3, 1), CalendarLogic::CalendarTypeAir);
+    build(date(2017, 3, 1), CalendarType::Air);
     EXPECT_EQ(day(2017, 3, 5)->airPrice, "¥520");
     EXPECT_EQ(day(2017, 3, 6)->airPrice, "");
     EXPECT_EQ(day(2017, 3, 7)->airPrice, "¥280");
@@ -148,14 +149,14 @@ TEST_F(CalendarLogicTest, AirModeShowsEachDaysFareAndNoLunarNames)
     EXPECT_EQ(day(2017, 3, 9)->airPrice, "¥12.05");
     EXPECT_EQ(day(2017, 3, 5)->Chinese_calendar, "");
 
-    build(date(2017, 3, 1), 0);
+    build(date(2017, 3, 1), CalendarType::Lunar);
     EXPECT_EQ(day(2017, 3, 5)->airPrice, "");
     EXPECT_EQ(day(2017, 3, 5)->Chinese_calendar, "初八");
 }
 
 TEST_F(CalendarLogicTest, SelectionMovesAndAPastSelectionIsNeverBookable)
 {
-    build(date(2017, 3, 10), 0, date(2017, 3, 2));
+    build(date(2017, 3, 10), CalendarType::Lunar, date(2017, 3, 2));
     auto past = day(2017, 3, 2);
     EXPECT_EQ(past->style, CalendarDayModel::StyleSelected);
     EXPECT_FALSE(logic.isBookable(*past));

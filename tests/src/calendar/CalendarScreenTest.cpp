@@ -193,7 +193,7 @@ TEST_F(CalendarScreenTest, AirModeShowsThePriceListAndLunarModeOnlyDayNumbers)
     navigation = UINavigationController::initWithRootViewController(root);
     show(navigation);
     calendar = CalendarViewController::create(
-        {.calendarType = 1,
+        {.calendarType = CalendarType::Air,
          .airPriceArray = {{ZVCalendarLogic::dateFromString("2027-01-20").value(), Money::fromCents(52000)}}});
     navigation->pushViewController(calendar, false);
     settle();

@@ -3,6 +3,7 @@
 #include "StubServer.h"
 
 #include "catalogue/BannerCore.h"
+#include "net/ServiceFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,10 @@ struct ListOutcome {
 
 class BannerCoreTest : public SandboxFixture {
 protected:
-    std::shared_ptr<ListOutcome> circleImages(const std::string& pictureType)
+    std::shared_ptr<ListOutcome> circleImages(BannerCore::PictureList list)
     {
         auto outcome = std::make_shared<ListOutcome>();
-        BannerCore::getCircleImageWithType("1", pictureType, [outcome](Expected<std::vector<CircleImageModel>> list) {
+        BannerCore::getCircleImageWithType(list, [outcome](Expected<std::vector<CircleImageModel>> list) {
             if (list)
                 outcome->list = std::move(*list);
             else
@@ -52,7 +53,7 @@ nlohmann::json item(const std::string& id)
 
 TEST_F(BannerCoreTest, BannerListFromTheSandbox)
 {
-    auto outcome = circleImages("4");
+    auto outcome = circleImages(BannerCore::PictureList::Banners);
     ASSERT_FALSE(outcome->failure) << outcome->failure->localizedDescription;
     ASSERT_TRUE(outcome->list);
     EXPECT_FALSE(outcome->list->empty());
@@ -92,7 +93,7 @@ TEST_F(BannerCoreTest, ListsAreBuiltAllOrNothing)
         stub.setResponder([&c](const httplib::Request&, httplib::Response& response) {
             response.set_content(c.body, "application/json");
         });
-        auto outcome = circleImages("1");
+        auto outcome = circleImages(BannerCore::PictureList::HomeMenu);
         EXPECT_EQ(outcome->list.has_value(), c.success) << c.name;
         if (!c.success) {
             ASSERT_TRUE(outcome->failure) << c.name;
@@ -121,7 +122,7 @@ TEST_F(BannerCoreTest, HeaderRefusalIsTheCoresText)
         response.set_content(envelope(nlohmann::json::array()), "application/json");
     });
     pointAt(stub);
-    const auto failure = circleImages("4")->failure;
+    const auto failure = circleImages(BannerCore::PictureList::Banners)->failure;
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->localizedDescription, "请求失败");
 }

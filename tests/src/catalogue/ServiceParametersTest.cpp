@@ -307,7 +307,7 @@ std::vector<CallCase> calls()
          {{"type", "1"}, {"orderBy", "2"}, {"pageIndex", "3"}},
          Headers::None},
         {"SpecialThemes",
-         [](auto done) { InsuranceCore::querySpecialthemeListWithTitle("", "0", answered(done)); },
+         [](auto done) { InsuranceCore::querySpecialthemeListWithTitle("", answered(done)); },
          "/specialtheme/specialthemeList",
          {{"title", ""}, {"isreleased", "0"}},
          Headers::Both},

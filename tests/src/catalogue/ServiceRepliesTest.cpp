@@ -137,13 +137,12 @@ TEST_F(CatalogueServices, ProductAndThemePicturesAndThemePagesAreServed)
     std::optional<std::vector<SpecialThemeModel>> themes;
     bool answered = false;
     InsuranceCore::querySpecialthemeListWithTitle(
-        "", "0",
-        splitAnswer(
-            [&](const auto& list) {
-                themes = list;
-                answered = true;
-            },
-            [](const NSError& error) { FAIL() << error.localizedDescription; }));
+        "", splitAnswer(
+                [&](const auto& list) {
+                    themes = list;
+                    answered = true;
+                },
+                [](const NSError& error) { FAIL() << error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return answered; }));
     ASSERT_TRUE(themes);
     ASSERT_GE(themes->size(), 3u);
@@ -429,7 +428,7 @@ TEST_F(CatalogueServices, ClosedPortFailsEveryKindOfCallWithTheTransportError)
         splitAnswer([](const auto&) { FAIL(); },
                     [&](const NSError& error) { olderCode = error.code, older = error.localizedDescription; }));
     InsuranceCore::querySpecialthemeListWithTitle(
-        "", "0",
+        "",
         splitAnswer([](const auto&) { FAIL(); }, [&](const NSError& error) { themes = error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return !newer.empty() && !older.empty() && !themes.empty(); }));
     EXPECT_EQ(themes, newer); // the session's own text for a refused connection
@@ -500,9 +499,8 @@ TEST_P(ThemeReplyReading, ResultCodeMustBeTheTextZero)
     std::optional<std::vector<SpecialThemeModel>> themes;
     std::optional<std::string> failure;
     InsuranceCore::querySpecialthemeListWithTitle(
-        "", "0",
-        splitAnswer([&](const auto& list) { succeeded = true, themes = list; },
-                    [&](const NSError& error) { failure = error.localizedDescription; }));
+        "", splitAnswer([&](const auto& list) { succeeded = true, themes = list; },
+                        [&](const NSError& error) { failure = error.localizedDescription; }));
     ASSERT_TRUE(waitFor([&] { return succeeded || failure; }));
     EXPECT_EQ(succeeded, c.succeeds);
     if (c.succeeds) {

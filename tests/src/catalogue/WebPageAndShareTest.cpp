@@ -258,17 +258,17 @@ TEST_F(ShareTest, ATapOutsideTheButtonsOnlyClosesThePanel)
 // A delegate that implements one of the two operations.
 class TypeOnly : public GuaranteeShareViewDelegate {
 public:
-    void shareWithType(long type) override { types.push_back(type); }
-    std::vector<long> types;
+    void shareWithType(GuaranteeShareType type) override { types.push_back(type); }
+    std::vector<GuaranteeShareType> types;
 };
 class TypeAndModel : public GuaranteeShareViewDelegate {
 public:
-    void shareWithTypeAndModel(long type, const std::optional<SpecialThemeModel>& model) override
+    void shareWithTypeAndModel(GuaranteeShareType type, const std::optional<SpecialThemeModel>& model) override
     {
         types.push_back(type);
         models.push_back(model);
     }
-    std::vector<long> types;
+    std::vector<GuaranteeShareType> types;
     std::vector<std::optional<SpecialThemeModel>> models;
 };
 
@@ -303,7 +303,9 @@ TEST_F(SharePanelTest, ButtonsStandInTheStripAndReportTheirTypeOnly)
     for (const auto& b : choices)
         tap(b);
     tapAt(CGPointMake(10, 10));
-    EXPECT_EQ(typeOnly->types, (std::vector<long>{0, 1, 2, 3, 4, 5}));
+    using Type = GuaranteeShareType;
+    EXPECT_EQ(typeOnly->types, (std::vector<Type>{Type::QQ, Type::Qzone, Type::WechatSession, Type::WechatTimeline,
+                                                  Type::Sina, Type::Dismiss}));
 
     auto both = std::make_shared<TypeAndModel>();
     panel->setDelegate(both);
@@ -312,7 +314,7 @@ TEST_F(SharePanelTest, ButtonsStandInTheStripAndReportTheirTypeOnly)
     theme.title = "主题";
     panel->setModel(theme);
     tapAt(CGPointMake(10, 10));
-    ASSERT_EQ(both->types, (std::vector<long>{3, 5}));
+    ASSERT_EQ(both->types, (std::vector<Type>{Type::WechatTimeline, Type::Dismiss}));
     EXPECT_FALSE(both->models[0].has_value());
     EXPECT_EQ(both->models[1]->title, "主题");
 }

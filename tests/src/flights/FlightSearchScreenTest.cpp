@@ -134,7 +134,7 @@ TEST_F(FlightSearchScreenTest, ACalendarDayIsShownAndMarkedAgain)
     finishTransitions();
     auto calendar = top<CalendarViewController>();
     ASSERT_TRUE(calendar);
-    EXPECT_EQ(calendar->input().calendarType, 1);
+    EXPECT_EQ(calendar->input().calendarType, CalendarType::Air);
     auto day = calendarDayCell(*calendar, *window, 2027, 2, 3);
     ASSERT_TRUE(day);
     tap(day);

@@ -84,7 +84,7 @@ protected:
         }
         return pages;
     }
-    std::string nameAt(size_t row) const { return mall->shopDataArr().at(row).value("activityName", ""); }
+    std::string nameAt(size_t row) const { return mall->shopDataArr().at(row).name; }
     // The row scrolled to the top of the list: the one showing its activity's name.
     std::shared_ptr<ShopAirTableViewCell> cellAt(long row)
     {
@@ -265,15 +265,18 @@ TEST_F(MallTabTest, RowTextsAndTheActivityTimeInChinaStandardTime)
         {"no value", nullptr, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ShopAirTableViewCell::activityDay(c.value), c.day) << c.name;
+        EXPECT_EQ(ShopAirTableViewCell::activityDay(MallActivity::dateOf(c.value)), c.day) << c.name;
 
     // A row lacking keys shows empty texts; a payload that is not a list is an empty page.
-    first->setAllViewsWithDic({{"activityName", "只有名字"}, {"createTime", "无"}});
+    const auto partial =
+        MallActivity::listOfPayload(nlohmann::json::array({{{"activityName", "只有名字"}, {"createTime", "无"}}}));
+    ASSERT_TRUE(partial && partial->size() == 1u);
+    first->showActivity(partial->front());
     EXPECT_TRUE(showsTextIn(first, "只有名字"));
     for (const auto& line : findAllIn<UILabel>(first))
         EXPECT_TRUE(line->text().empty() || line->text() == "只有名字" || line->text() == "活动时间") << line->text();
-    EXPECT_TRUE(AirTicketNetCore::activitiesOfPayload(nlohmann::json{{"activityName", "x"}})->empty());
-    EXPECT_EQ(AirTicketNetCore::activitiesOfPayload(nlohmann::json::array({1, 2}))->size(), 2u);
+    EXPECT_TRUE(MallActivity::listOfPayload(nlohmann::json{{"activityName", "x"}})->empty());
+    EXPECT_EQ(MallActivity::listOfPayload(nlohmann::json::array({1, 2}))->size(), 2u);
 }
 
 // The Mall tab at the narrow screen size, for a person to look at.

@@ -10,7 +10,9 @@
 #include "common/AccountManager.h"
 #include "common/TouristModel.h"
 #include "net/AFNetworkCore.h"
+#include "net/AppSecrets.h"
 #include "net/NXServerConfig.h"
+#include "net/RequestSigning.h"
 #include "net/UIDeviceIdentifierAddition.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +135,8 @@ TEST_F(NewerCoreTest, FormCarriesEveryKeyWithSignAndRequestTime)
     EXPECT_TRUE(std::regex_match(request.param("requestTime"), std::regex("1[0-9]{12}")));
     EXPECT_NE(request.param("requestTime"), "1800000000250");
     EXPECT_TRUE(std::regex_match(request.param("sign"), std::regex("[0-9a-f]{32}")));
-    EXPECT_EQ(request.param("sign"), AFNetworkCore::sign(parameters, request.param("requestTime")));
+    EXPECT_EQ(request.param("sign"),
+              RequestSigning::sign(parameters, request.param("requestTime"), AppSecrets::newerCoreAppSecret()));
 }
 
 TEST_F(NewerCoreTest, GetSendsTheSignedParametersInTheQuery)

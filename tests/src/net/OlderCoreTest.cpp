@@ -3,7 +3,9 @@
 #include "StubServer.h"
 
 #include "net/AFNetworkCore.h"
+#include "net/AppSecrets.h"
 #include "net/NXNetworkCore.h"
+#include "net/RequestSigning.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +135,8 @@ TEST_F(OlderCoreTest, NamesTheCallerAndSignsWithItsOwnSecret)
     EXPECT_FALSE(request.hasHeader("x-travonix-sec"));
     const std::string time = request.param("requestTime");
     EXPECT_NE(time, "1800000000000") << "signed at the wall clock's time, not the run loop's";
-    EXPECT_EQ(request.param("sign"), NXNetworkCore::sign(parameters, time));
-    EXPECT_NE(request.param("sign"), AFNetworkCore::sign(parameters, time));
+    EXPECT_EQ(request.param("sign"), RequestSigning::sign(parameters, time, AppSecrets::olderCoreAppSecret()));
+    EXPECT_NE(request.param("sign"), RequestSigning::sign(parameters, time, AppSecrets::newerCoreAppSecret()));
 }
 
 TEST_F(OlderCoreTest, RequestsEndAfterTenSeconds)

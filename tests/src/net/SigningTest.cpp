@@ -6,7 +6,9 @@
 #include "NSBundle.h"
 #include "PropertyList.h"
 #include "net/AFNetworkCore.h"
+#include "net/AppSecrets.h"
 #include "net/NXNetworkCore.h"
+#include "net/RequestSigning.h"
 #include "net/ServiceCall.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,16 @@ std::string bundleSecret(const char* key)
 {
     auto secrets = PropertyList::readFile(NSBundle::mainBundle().bundlePath() + "/secrets.plist");
     return secrets ? secrets->value(key, std::string()) : std::string();
+}
+
+// The signatures of the newer and the older core, each with its own application secret.
+std::string newerSign(const nlohmann::json& parameters, const std::string& time)
+{
+    return RequestSigning::sign(parameters, time, AppSecrets::newerCoreAppSecret());
+}
+std::string olderSign(const nlohmann::json& parameters, const std::string& time)
+{
+    return RequestSigning::sign(parameters, time, AppSecrets::olderCoreAppSecret());
 }
 
 class SigningTest : public PlatformTest {};
@@ -58,10 +70,8 @@ TEST_F(SigningTest, SigningTextKeepsNonEmptyPairsInUTF16KeyOrder)
         {"nothing percent-encoded", {{"q", "a b&c=d"}}, "q=a b&c=d"},
         {"empty dictionary", nlohmann::json::object(), ""},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(AFNetworkCore::paramString(c.parameters), c.expected) << c.name;
-        EXPECT_EQ(NXNetworkCore::paramString(c.parameters), c.expected) << c.name;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(RequestSigning::paramString(c.parameters), c.expected) << c.name;
 }
 
 // Names and values of every length up to past a few machine words, and a text longer than the room
@@ -84,12 +94,12 @@ TEST_F(SigningTest, SigningTextKeepsEveryByteOfLongAndShortPairs)
     const std::string longValue(3000, 'z');
     parameters["zz"] = longValue;
     expected += "&zz=" + longValue;
-    EXPECT_EQ(AFNetworkCore::paramString(parameters), expected);
+    EXPECT_EQ(RequestSigning::paramString(parameters), expected);
     const std::string time = "1800000000000";
-    EXPECT_EQ(AFNetworkCore::sign(parameters, time),
+    EXPECT_EQ(newerSign(parameters, time),
               md5Hex(expected + "&appsecret=" + bundleSecret("NewerCoreAppSecret") + "&ntime=" + time));
     // A short text after the long one is not followed by what the long one left behind.
-    EXPECT_EQ(AFNetworkCore::paramString({{"a", "1"}}), "a=1");
+    EXPECT_EQ(RequestSigning::paramString({{"a", "1"}}), "a=1");
 }
 
 // The server checks request times against its own clock: the time text follows the wall clock, not
@@ -99,14 +109,11 @@ TEST_F(SigningTest, TimeTextIsTheWallClocksMillisecondsWhateverTheRunLoopsClock)
     for (const double runLoopTime : {1800000000.1239, 1500000000.0}) {
         clock->setNow(runLoopTime);
         const long long before = wallClockMilliseconds();
-        const std::string newer = AFNetworkCore::timestamp();
-        const std::string older = NXNetworkCore::timestamp();
+        const std::string text = RequestSigning::timestamp();
         const long long after = wallClockMilliseconds();
-        for (const std::string& text : {newer, older}) {
-            ASSERT_TRUE(allDigits(text)) << text;
-            EXPECT_GE(std::stoll(text), before);
-            EXPECT_LE(std::stoll(text), after);
-        }
+        ASSERT_TRUE(allDigits(text)) << text;
+        EXPECT_GE(std::stoll(text), before);
+        EXPECT_LE(std::stoll(text), after);
     }
 }
 
@@ -123,9 +130,9 @@ TEST_F(SigningTest, SignatureIsTheMD5OfTheTextSecretAndTime)
         {nlohmann::json::object(), "appsecret="},
     };
     for (const auto& [parameters, prefix] : cases) {
-        EXPECT_EQ(AFNetworkCore::sign(parameters, time), md5Hex(prefix + newer + "&ntime=" + time)) << prefix;
-        EXPECT_EQ(NXNetworkCore::sign(parameters, time), md5Hex(prefix + older + "&ntime=" + time)) << prefix;
-        EXPECT_NE(AFNetworkCore::sign(parameters, time), NXNetworkCore::sign(parameters, time));
+        EXPECT_EQ(newerSign(parameters, time), md5Hex(prefix + newer + "&ntime=" + time)) << prefix;
+        EXPECT_EQ(olderSign(parameters, time), md5Hex(prefix + older + "&ntime=" + time)) << prefix;
+        EXPECT_NE(newerSign(parameters, time), olderSign(parameters, time));
     }
 }
 
@@ -134,15 +141,15 @@ TEST_F(SigningTest, SignedSetAddsSignAndTimeAndLeavesTheCallersCopyAlone)
     clock->setNow(1800000000.5);
     const nlohmann::json parameters = {{"a", "1"}, {"sign", "mine"}, {"requestTime", "7"}};
     const long long before = wallClockMilliseconds();
-    const nlohmann::json signedSet = AFNetworkCore::handleParamsForSign(parameters);
+    const nlohmann::json signedSet = RequestSigning::handleParamsForSign(parameters, AppSecrets::newerCoreAppSecret());
     EXPECT_EQ(parameters["sign"], "mine");
     EXPECT_EQ(signedSet["a"], "1");
     const std::string time = signedSet["requestTime"];
     ASSERT_TRUE(allDigits(time)) << time;
     EXPECT_GE(std::stoll(time), before);
     // The caller's own "sign" and "requestTime" are signed with their values, then replaced.
-    EXPECT_EQ(signedSet["sign"], AFNetworkCore::sign(parameters, time));
-    EXPECT_EQ(AFNetworkCore::handleParamsForSign(nullptr).size(), 2u);
+    EXPECT_EQ(signedSet["sign"], newerSign(parameters, time));
+    EXPECT_EQ(RequestSigning::handleParamsForSign(nullptr, AppSecrets::newerCoreAppSecret()).size(), 2u);
 }
 
 // Identical requests far faster than one a millisecond, through both cores, each with a time of its
@@ -155,8 +162,8 @@ TEST_F(SigningTest, IdenticalRequestsNeverShareASignature)
     long long last = 0;
     constexpr int kRequests = 3000;
     for (int i = 0; i < kRequests; ++i) {
-        const nlohmann::json signedSet =
-            i % 2 ? AFNetworkCore::handleParamsForSign(parameters) : NXNetworkCore::handleParamsForSign(parameters);
+        const nlohmann::json signedSet = RequestSigning::handleParamsForSign(
+            parameters, i % 2 ? AppSecrets::newerCoreAppSecret() : AppSecrets::olderCoreAppSecret());
         const long long time = std::stoll(signedSet["requestTime"].get<std::string>());
         ASSERT_GT(time, last) << "request " << i;
         last = time;
@@ -173,7 +180,7 @@ TEST_F(SigningTest, SecurityCodeIsZeroTimeAndDigestOfTimeWordAndText)
     const std::string word = bundleSecret("SecurityWord");
     ASSERT_EQ(word.size(), 4u);
     const long long before = wallClockMilliseconds();
-    const std::string value = AFNetworkCore::securityCode(parameters);
+    const std::string value = RequestSigning::securityCode(parameters);
     ASSERT_EQ(value.size(), 1u + 13u + 32u);
     const std::string time = value.substr(1, 13);
     EXPECT_EQ(value, "0" + time + md5Hex(time + word + "a=1&b=2"));
@@ -183,13 +190,13 @@ TEST_F(SigningTest, SecurityCodeIsZeroTimeAndDigestOfTimeWordAndText)
 
 TEST_F(SigningTest, DigestAndGUIDShapes)
 {
-    EXPECT_EQ(AFNetworkCore::md5(""), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(NXNetworkCore::md5("abc"), "900150983cd24fb0d6963f7d28e17f72");
-    const std::string guid = AFNetworkCore::GUID();
+    EXPECT_EQ(md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(md5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+    const std::string guid = randomUUIDString();
     ASSERT_EQ(guid.size(), 36u);
     for (char c : guid)
         EXPECT_TRUE(c == '-' || std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f')) << guid;
-    EXPECT_NE(guid, AFNetworkCore::GUID());
+    EXPECT_NE(guid, randomUUIDString());
 }
 
 class SignedRequestsTest : public WithSandbox<PlatformTest> {};

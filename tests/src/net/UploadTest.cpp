@@ -105,10 +105,11 @@ TEST_F(UploadTest, ARefusalABlankAnswerAndAFailedTransferAreFailuresNeverAPath)
         int status;
         std::string body;
         std::string domain;
+        std::string text;
     } cases[] = {
-        {200, UploadFileCore::kUploadFailedText, ServiceError::kServerDomain},
-        {200, " ", ServiceError::kBadReplyDomain},
-        {500, "", "NSURLErrorDomain"},
+        {200, UploadFileCore::kUploadFailedText, ServiceError::kServerDomain, UploadFileCore::kRefusedText},
+        {200, " ", ServiceError::kBadReplyDomain, ServiceError::kBadReplyText},
+        {500, "", "NSURLErrorDomain", ""},
     };
     for (const auto& c : cases) {
         stub.setResponder([c](const httplib::Request&, httplib::Response& response) {
@@ -120,6 +121,9 @@ TEST_F(UploadTest, ARefusalABlankAnswerAndAFailedTransferAreFailuresNeverAPath)
         ASSERT_TRUE(waitFor([&] { return !answers.replies.empty(); })) << c.body;
         ASSERT_FALSE(answers.replies[0].has_value()) << c.body;
         EXPECT_EQ(answers.replies[0].error().domain, c.domain) << c.body;
+        if (!c.text.empty()) {
+            EXPECT_EQ(answers.replies[0].error().localizedDescription, c.text) << c.body;
+        }
         EXPECT_EQ(stub.last().files.find("uploadFile")->second.filename, "1.mp4");
     }
 }

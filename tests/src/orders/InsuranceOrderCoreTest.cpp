@@ -5,6 +5,7 @@
 #include "common/TouristModel.h"
 
 #include "NSError.h"
+#include "net/ServiceFailure.h"
 #include "orderform/GuaranteeOrderNetCore.h"
 
 #include <atomic>
@@ -189,14 +190,23 @@ TEST_F(InsuranceOrderCoreTest, SurrenderDeleteAndPolicyCheck)
 
 TEST_F(InsuranceOrderCoreTest, SurrenderKindsGoOutAsTheServersTypes)
 {
-    const std::pair<SurrenderKind, const char*> kinds[] = {
-        {SurrenderKind::GroupOrder, "0"}, {SurrenderKind::IndividualOrder, "1"}, {SurrenderKind::InsuredPersons, "2"}};
+    const std::pair<SurrenderKind, const char*> kinds[] = {{SurrenderKind::GroupOrder, "0"},
+                                                           {SurrenderKind::IndividualOrder, "1"}};
     for (const auto& [kind, type] : kinds) {
         bool answered = false;
         InsuranceOrderCore::returnOrder("NO-SUCH-POLICY", kind, [&](Expected<Done>) { answered = true; });
         ASSERT_TRUE(waitFor([&] { return answered; })) << type;
         EXPECT_EQ(lastParameters("/policy/surrender"),
                   (nlohmann::json{{"policyNo", "NO-SUCH-POLICY"}, {"type", type}}));
+    }
+    // Insured persons go as type "2", their numbers a JSON list: one compact, several indented.
+    const std::pair<std::vector<std::string>, const char*> persons[] = {
+        {{"EP1"}, "[\"EP1\"]"}, {{"EP1", "EP2"}, "[\n  \"EP1\",\n  \"EP2\"\n]"}};
+    for (const auto& [numbers, text] : persons) {
+        bool answered = false;
+        InsuranceOrderCore::returnInsuredPersons(numbers, [&](Expected<Done>) { answered = true; });
+        ASSERT_TRUE(waitFor([&] { return answered; })) << text;
+        EXPECT_EQ(lastParameters("/policy/surrender"), (nlohmann::json{{"policyNo", text}, {"type", "2"}}));
     }
 }
 

@@ -69,12 +69,13 @@ TEST_F(CommonInfoServiceTest, TravellersAreListedAddedEditedAndDeletedWithTheirO
 
     std::string newId;
     EXPECT_EQ(outcome([&](auto done) {
-                  CommonInfoCore::addCommonInfoTourist("1", "张三", "1", "1", "110105199003071239", "二代身份证",
-                                                       "1990-03-07", [&, done](const Expected<std::string>& id) {
-                                                           if (id)
-                                                               newId = *id;
-                                                           done(id);
-                                                       });
+                  CommonInfoCore::addCommonInfoTourist(
+                      "1", {"张三", true, "1", "110105199003071239", "二代身份证", "1990-03-07"},
+                      [&, done](const Expected<std::string>& id) {
+                          if (id)
+                              newId = *id;
+                          done(id);
+                      });
               }),
               std::nullopt);
     EXPECT_EQ(lastParameters("/commonInfo/addCommonInfoTourist"), (nlohmann::json{{"userId", "1"},
@@ -87,7 +88,7 @@ TEST_F(CommonInfoServiceTest, TravellersAreListedAddedEditedAndDeletedWithTheirO
     EXPECT_FALSE(newId.empty());
 
     EXPECT_EQ(outcome([&](auto done) {
-                  CommonInfoCore::EditCommonInfoTourist(newId, "张三丰", "0", "2", "E7654321", "护照", "2015-01-01",
+                  CommonInfoCore::EditCommonInfoTourist(newId, {"张三丰", false, "2", "E7654321", "护照", "2015-01-01"},
                                                         done);
               }),
               std::nullopt);
@@ -105,10 +106,11 @@ TEST_F(CommonInfoServiceTest, TravellersAreListedAddedEditedAndDeletedWithTheirO
     // Another user's traveller is neither changed nor deleted.
     signIn("2", "2");
     EXPECT_EQ(outcome([&](auto done) { CommonInfoCore::deleteCommonInfoTourist("101", done); }), "该常用用户不存在");
-    EXPECT_EQ(outcome([&](auto done) {
-                  CommonInfoCore::EditCommonInfoTourist("101", "甲", "1", "2", "E1234567", "护照", "1990-01-01", done);
-              }),
-              "该常用用户不存在");
+    EXPECT_EQ(
+        outcome([&](auto done) {
+            CommonInfoCore::EditCommonInfoTourist("101", {"甲", true, "2", "E1234567", "护照", "1990-01-01"}, done);
+        }),
+        "该常用用户不存在");
 }
 
 TEST_F(CommonInfoServiceTest, AnEmptyListIsAnsweredSixHundred)
@@ -127,17 +129,18 @@ TEST_F(CommonInfoServiceTest, AddressesAreSavedWithEightOrNineParameters)
 {
     signIn("2", "2");
     std::string newId;
-    auto save = [&](long type, const std::string& addId) {
+    auto save = [&](const std::optional<std::string>& addId) {
         return outcome([&](auto done) {
-            CommonInfoCore::EditorAddCommonInfoType(type, "2", "李娜", "北京市", "北京市", "朝阳区", "建国路1号", "",
-                                                    "13800138002", addId, [&, done](const Expected<std::string>& id) {
-                                                        if (id)
-                                                            newId = *id;
-                                                        done(id);
-                                                    });
+            CommonInfoCore::EditorAddCommonInfoAddress(
+                "2", addId, {"李娜", "北京市", "北京市", "朝阳区", "建国路1号", "", "13800138002"},
+                [&, done](const Expected<std::string>& id) {
+                    if (id)
+                        newId = *id;
+                    done(id);
+                });
         });
     };
-    EXPECT_EQ(save(0, "999"), std::nullopt);
+    EXPECT_EQ(save(std::nullopt), std::nullopt);
     auto sent = lastParameters("/commonInfo/editorAddCommonInfoAddress");
     EXPECT_EQ(sent.size(), 8u);
     EXPECT_FALSE(sent.contains("id"));
@@ -146,7 +149,7 @@ TEST_F(CommonInfoServiceTest, AddressesAreSavedWithEightOrNineParameters)
     ASSERT_FALSE(newId.empty());
     const std::string added = newId;
 
-    EXPECT_EQ(save(1, added), std::nullopt);
+    EXPECT_EQ(save(added), std::nullopt);
     sent = lastParameters("/commonInfo/editorAddCommonInfoAddress");
     EXPECT_EQ(sent.size(), 9u);
     EXPECT_EQ(sent["id"], added);

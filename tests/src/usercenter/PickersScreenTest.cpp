@@ -60,10 +60,16 @@ protected:
         return found;
     }
 
-    // The table's delete of a row, as its swipe-to-delete confirmation commits it.
-    void commitDelete(long row)
+    // A person's delete of a row: a swipe to the left across it, then a tap on the button it shows.
+    void swipeToDelete(long row)
     {
-        passengers->commitEditingStyle(passengers->tableView().get(), UITableViewCellEditingStyle::Delete, {0, row});
+        auto table = passengers->tableView();
+        window->layoutIfNeeded();
+        const CGRect shown = table->convertRectToView(table->rectForRowAtIndexPath({0, row}), window.get());
+        const CGPoint middle{CGRectGetMidX(shown), CGRectGetMidY(shown)};
+        drag(middle, {middle.x - 120, middle.y}, 0.1, 6);
+        ASSERT_EQ(table->indexPathForDeleteConfirmation(), NSIndexPath(0, row));
+        tapOver(table->cellForRowAtIndexPath({0, row})->deleteConfirmationButton());
     }
 
     std::shared_ptr<BaseViewController> caller;
@@ -110,7 +116,7 @@ TEST_F(PickersScreenTest, ADeletedTravellerAlsoLeavesTheCallersList)
     showRoot(passengers);
     ASSERT_TRUE(loaded(*passengers));
     tap("全选");
-    commitDelete(0);
+    swipeToDelete(0);
     ASSERT_TRUE(waitFor([&] { return passengers->dataArr().size() == 1; }));
     EXPECT_EQ(lastParameters("/commonInfo/deleteCommonInfoTourist"), (nlohmann::json{{"id", "101"}}));
     EXPECT_EQ(ids(*chosen), (std::vector<std::string>{"102"}));
@@ -118,7 +124,7 @@ TEST_F(PickersScreenTest, ADeletedTravellerAlsoLeavesTheCallersList)
     tap(tick("LIMEI"));
     EXPECT_TRUE(chosen->empty());
 
-    commitDelete(0);
+    swipeToDelete(0);
     ASSERT_TRUE(waitFor([&] { return passengers->dataArr().empty(); }));
     settle();
     EXPECT_FALSE(passengers->nocontentView()->isHidden());

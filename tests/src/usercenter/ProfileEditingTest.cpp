@@ -8,6 +8,7 @@
 #include "UIImagePickerController.h"
 #include "UITextField.h"
 #include "UITouchSimulator.h"
+#include "net/UploadFileCore.h"
 #include "ui/BirthPickerView.h"
 #include "ui/PYLTextField.h"
 #include "ui/PersonInfoShadeView.h"
@@ -256,7 +257,7 @@ TEST_F(ProfileAvatarTest, AFailedUploadIsNeverSentAsTheAvatar)
     openProfile("1", "1");
     answerWith("upload failed");
     pickPicture();
-    EXPECT_TRUE(waitForText("头像上传失败"));
+    EXPECT_TRUE(waitForText(UploadFileCore::kRefusedText));
     backToSandbox();
     EXPECT_TRUE(requestsTo("/user/uploadDetail").empty());
     EXPECT_EQ(rowValue("头像"), "");

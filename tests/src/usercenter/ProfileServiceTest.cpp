@@ -124,7 +124,7 @@ TEST_F(ProfileServiceTest, TelephoneAndEmailCallsVerifyWithTheSentCodes)
 
     ProfileAnswer email;
     UserInfoCore::updateEmailWithUserId("1", UserRole::PersonalTraveller, sentCode("wang@travonix.test"),
-                                        "wang@travonix.test", "1", answerInto(email));
+                                        "wang@travonix.test", UserInfoCore::EmailBinding::First, answerInto(email));
     await(email);
     EXPECT_TRUE(email.succeeded) << email.failure;
     EXPECT_EQ(lastParameters("/user/updateEmail")["flag"], "1");

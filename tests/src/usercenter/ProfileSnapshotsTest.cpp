@@ -56,9 +56,9 @@ TEST_P(ProfileSnapshotsTest, EveryScreen)
         EXPECT_TRUE(showsTextsThatFit(rows[shown++])) << "profile-role" << role;
     }
     push(PersonUserNameViewController::create("旅行者小王"), "profile-nickname", {"更改昵称", "确定"});
-    push(BindUserInfoViewController::create({"手机号", true, "13800138001"}), "profile-binding-change",
+    push(BindUserInfoViewController::create({.isPhone = true, .bound = "13800138001"}), "profile-binding-change",
          {"修改绑定手机号", "手机号", "验证码", "获取验证码", "下一步"});
-    push(BindUserInfoViewController::create({"邮箱", false, ""}), "profile-binding-new",
+    push(BindUserInfoViewController::create({.isPhone = false}), "profile-binding-new",
          {"绑定邮箱", "邮箱", "验证码", "获取验证码", "确定"});
     push(UsercertificateViewController::create({.subject = "证件号",
                                                 .bound = "E12345678",
@@ -91,9 +91,9 @@ TEST_P(ProfileSnapshotsTest, CommonInformation)
     navigation->popViewControllerAnimated(false);
     push(EditUserInfoTableViewController::create(info->commonVisitors()->front(), nullptr), "common-traveller-editor",
          {"修改用户信息", "姓名", "证件类型", "二代身份证", "证件号码", "出生日期", "1990-03-07", "完成"});
-    push(
-        EditCommonAddressTableViewController::create(EditCommonAddressTableViewController::kAdd, std::nullopt, nullptr),
-        "common-address-editor", {"添加常用地址", "*收件人", "*手机号", "*所在地区", "*详细地址", "完成"});
+    push(EditCommonAddressTableViewController::create(EditCommonAddressTableViewController::Mode::Add, std::nullopt,
+                                                      nullptr),
+         "common-address-editor", {"添加常用地址", "*收件人", "*手机号", "*所在地区", "*详细地址", "完成"});
     auto picker = SelectPassengersController::create(nullptr);
     navigation->pushViewController(picker, false);
     ASSERT_TRUE(waitFor([&] { return !picker->dataArr().empty(); }));
