@@ -43,6 +43,7 @@ void PeopleStore::rememberHolder(const std::string& userId, json holder)
                     m_holders.end());
     holder["userid"] = userId;
     m_holders.push_back(std::move(holder));
+    m_state.changed(kStoreName, "holders", userId);
 }
 
 std::vector<json> PeopleStore::personsOf(const std::string& userId) const
@@ -58,7 +59,7 @@ json* PeopleStore::person(const std::string& userId, const std::string& personId
 {
     for (auto& person : m_insured)
         if (person["userid"] == userId && sandboxText(person, "id") == personId)
-            return &person;
+            return changing(&person);
     return nullptr;
 }
 
@@ -80,7 +81,7 @@ json* PeopleStore::personWithDocument(const std::string& userId, const std::stri
 {
     for (auto& person : m_insured)
         if (person["userid"] == userId && person["docNo"] == docNo)
-            return &person;
+            return changing(&person);
     return nullptr;
 }
 
@@ -89,7 +90,7 @@ json& PeopleStore::addPerson(const std::string& userId, json person)
     person["userid"] = userId;
     person["id"] = std::stoll(m_state.nextId());
     m_insured.push_back(std::move(person));
-    return m_insured.back();
+    return *changing(&m_insured.back());
 }
 
 bool PeopleStore::removePerson(const std::string& userId, const std::string& personId)
@@ -97,7 +98,10 @@ bool PeopleStore::removePerson(const std::string& userId, const std::string& per
     const auto before = m_insured.size();
     m_insured.erase(std::remove_if(m_insured.begin(), m_insured.end(),
                                    [&](const json& person) {
-                                       return person["userid"] == userId && sandboxText(person, "id") == personId;
+                                       if (person["userid"] != userId || sandboxText(person, "id") != personId)
+                                           return false;
+                                       m_state.changed(kStoreName, "insured", personId);
+                                       return true;
                                    }),
                     m_insured.end());
     return m_insured.size() != before;
@@ -115,9 +119,36 @@ std::optional<std::string> PeopleStore::personRefusal(const json& person, const 
     return std::nullopt;
 }
 
-json PeopleStore::save() const
+json* PeopleStore::changing(json* person)
 {
-    return {{"holders", m_holders}, {"insured", m_insured}};
+    m_state.changed(kStoreName, "insured", sandboxText(*person, "id"));
+    return person;
+}
+
+void PeopleStore::eachRow(const std::string& table, const SandboxRowVisitor& visit) const
+{
+    if (table == "holders")
+        for (const auto& holder : m_holders)
+            visit(sandboxText(holder, "userid"), holder);
+    if (table == "insured")
+        for (const auto& person : m_insured)
+            visit(sandboxText(person, "id"), person);
+}
+
+std::optional<json> PeopleStore::row(const std::string& table, const std::string& key) const
+{
+    const bool holders = table == "holders";
+    for (const auto& record : holders ? m_holders : m_insured)
+        if (sandboxText(record, holders ? "userid" : "id") == key)
+            return record;
+    return std::nullopt;
+}
+
+void PeopleStore::loadRow(const std::string& table, const std::string& key, const json& body)
+{
+    if (!body.is_object() || sandboxText(body, table == "holders" ? "userid" : "id") != key)
+        throw std::runtime_error("a person is an object with its key");
+    (table == "holders" ? m_holders : m_insured).push_back(body);
 }
 
 void PeopleStore::load(const json& document)
