@@ -26,8 +26,9 @@ public:
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string program = TRAVONIX_SANDBOX_PROGRAM;
         std::string portOption = "--port", port = "0", storeOption = "--store", storeFolder = store;
-        char* argv[] = {program.data(), portOption.data(), port.data(),
-                        store.empty() ? nullptr : storeOption.data(), storeFolder.data(), nullptr};
+        char* argv[] = {program.data(),     portOption.data(),
+                        port.data(),        store.empty() ? nullptr : storeOption.data(),
+                        storeFolder.data(), nullptr};
         const bool spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);

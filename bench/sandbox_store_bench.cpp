@@ -73,16 +73,17 @@ void addRecordsOf(SandboxState& state, const std::string& userId, int index, con
     }
     const std::string plan = sandboxText(sandboxField(product, "productplans")[0], "id");
     for (int o = 0; o < 3; ++o) {
-        const json& order = state.store<OrderStore>().add({{"policyNo", "B" + std::to_string(index) + "-" + std::to_string(o)},
-                                                           {"userId", userId},
-                                                           {"productId", sandboxText(product, "id")},
-                                                           {"productPlanId", plan},
-                                                           {"startDate", state.clock().date(1)},
-                                                           {"endDate", state.clock().date(8)},
-                                                           {"price", "19.74"},
-                                                           {"status", o == 0 ? "0" : "2"},
-                                                           {"name", "旅客"},
-                                                           {"policyUserIdJson", "[" + persons[0] + "]"}});
+        const json& order =
+            state.store<OrderStore>().add({{"policyNo", "B" + std::to_string(index) + "-" + std::to_string(o)},
+                                           {"userId", userId},
+                                           {"productId", sandboxText(product, "id")},
+                                           {"productPlanId", plan},
+                                           {"startDate", state.clock().date(1)},
+                                           {"endDate", state.clock().date(8)},
+                                           {"price", "19.74"},
+                                           {"status", o == 0 ? "0" : "2"},
+                                           {"name", "旅客"},
+                                           {"policyUserIdJson", "[" + persons[0] + "]"}});
         if (o > 0)
             state.store<RecordStore>().paid(userId, sandboxText(order, "policyNo"), 1974);
     }
@@ -112,8 +113,8 @@ const SeededStore& seededStore(int users)
     if (auto found = stores.find(users); found != stores.end())
         return found->second;
     SeededStore& made = stores[users];
-    made.folder = fs::temp_directory_path() / ("travonix-store-bench-" + std::to_string(::getpid()) + "-" +
-                                               std::to_string(users));
+    made.folder = fs::temp_directory_path() /
+                  ("travonix-store-bench-" + std::to_string(::getpid()) + "-" + std::to_string(users));
     fs::remove_all(made.folder);
     std::string error;
     SandboxServer::Options options;
@@ -207,15 +208,21 @@ Figures load(const SeededStore& store, bool writes, int requestsEach)
                 if (writes && r % 2 == 0) {
                     json id;
                     ok = ask(client, user, pathOf("addCommonInfoTourist"),
-                             {{"userId", user.userId}, {"name", "王小明"}, {"usertype", "1"}, {"cardtype", "2"},
-                              {"cardno", "E" + std::to_string(1000000 + r)}, {"birthday", "1990-03-07"}},
+                             {{"userId", user.userId},
+                              {"name", "王小明"},
+                              {"usertype", "1"},
+                              {"cardtype", "2"},
+                              {"cardno", "E" + std::to_string(1000000 + r)},
+                              {"birthday", "1990-03-07"}},
                              r, &id);
                     if (ok) {
-                        own.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+                        own.push_back(
+                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
                         const auto removed = std::chrono::steady_clock::now();
                         ok = ask(client, user, pathOf("deleteCommonInfoTourist"), {{"id", sandboxText(id)}}, r + 1);
                         own.push_back(
-                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - removed).count());
+                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - removed)
+                                .count());
                         ++r;
                         done += 2;
                         if (!ok)
@@ -232,7 +239,8 @@ Figures load(const SeededStore& store, bool writes, int requestsEach)
                     // A user without travellers is answered "no data": still a read that reached the store.
                     ok = ok || r % 3 == 1;
                 }
-                own.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+                own.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
                 ++done;
                 if (!ok)
                     ++failed;
@@ -245,7 +253,8 @@ Figures load(const SeededStore& store, bool writes, int requestsEach)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::sort(latencies.begin(), latencies.end());
     const auto percentile = [&](double share) {
-        return latencies.empty() ? 0.0 : latencies[static_cast<size_t>(share * static_cast<double>(latencies.size() - 1))];
+        return latencies.empty() ? 0.0
+                                 : latencies[static_cast<size_t>(share * static_cast<double>(latencies.size() - 1))];
     };
     figures.p50 = percentile(0.5);
     figures.p99 = percentile(0.99);
@@ -284,7 +293,13 @@ void BM_StoredServer(benchmark::State& state)
     state.counters["seconds_per_2000"] = slowest > 0 ? 2000 / slowest : 1e9;
     state.counters["failed_requests"] = static_cast<double>(withSample.failed + withMany.failed);
 }
-BENCHMARK(BM_StoredServer)->ArgName("writes")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoredServer)
+    ->ArgName("writes")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StoredServerStart(benchmark::State& state)
 {

@@ -249,9 +249,9 @@ void AccountStore::forgetPasswordGuesses(const std::string& userId)
 
 std::vector<SandboxTable> AccountStore::tables()
 {
-    return {{"users", "id", {"telephone"}},   {"social", "userId", {"openid"}},
-            {"codes", "", {}},                {"verified", "", {}},
-            {"passwordGuesses", "", {}, true}, {"contactNumbers", "", {"telephone"}, true}};
+    return {
+        {"users", "id", {"telephone"}}, {"social", "userId", {"openid"}},  {"codes", "", {}},
+        {"verified", "", {}},           {"passwordGuesses", "", {}, true}, {"contactNumbers", "", {"telephone"}, true}};
 }
 
 std::string AccountStore::socialKey(const json& identity)

@@ -100,7 +100,8 @@ bool CatalogueStore::removeFavorite(const std::string& userId, const std::string
                                      [&](const json& favorite) {
                                          if (favorite["userId"] != userId || favorite["productId"] != productId)
                                              return false;
-                                         m_state.changed(kStoreName, "favorites", sandboxText(favorite, "collectionId"));
+                                         m_state.changed(kStoreName, "favorites",
+                                                         sandboxText(favorite, "collectionId"));
                                          return true;
                                      }),
                       m_favorites.end());

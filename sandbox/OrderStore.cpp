@@ -282,8 +282,8 @@ void OrderStore::buildSamples(const Samples& samples)
                 json& users = order["users"] = json::array();
                 int64_t cents = 0;
                 for (size_t p = 0; p < choice->persons.size(); ++p) {
-                    users.push_back(
-                        insuredRecord(m_state, *choice->persons[p], orderState, sandboxYuan(choice->premiums[p]), baseURL));
+                    users.push_back(insuredRecord(m_state, *choice->persons[p], orderState,
+                                                  sandboxYuan(choice->premiums[p]), baseURL));
                     cents += choice->premiums[p];
                 }
                 order["usersCount"] = std::to_string(choice->persons.size());

@@ -24,6 +24,7 @@ void PeopleStore::seed(const json& people)
             json record = person;
             record["userid"] = userId;
             m_insured.push_back(record);
+            ++m_version;
         }
 }
 
@@ -46,20 +47,33 @@ void PeopleStore::rememberHolder(const std::string& userId, json holder)
     m_state.changed(kStoreName, "holders", userId);
 }
 
+const std::vector<size_t>& PeopleStore::insuredOf(const std::string& userId) const
+{
+    if (m_insuredCount != m_insured.size() || m_insuredVersion != m_version) {
+        m_insuredByUser.clear();
+        for (size_t at = 0; at < m_insured.size(); ++at)
+            m_insuredByUser[sandboxText(m_insured[at], "userid")].push_back(at);
+        m_insuredCount = m_insured.size();
+        m_insuredVersion = m_version;
+    }
+    static const std::vector<size_t> none;
+    const auto found = m_insuredByUser.find(userId);
+    return found == m_insuredByUser.end() ? none : found->second;
+}
+
 std::vector<json> PeopleStore::personsOf(const std::string& userId) const
 {
     std::vector<json> found;
-    for (const auto& person : m_insured)
-        if (person["userid"] == userId)
-            found.push_back(person);
+    for (const size_t at : insuredOf(userId))
+        found.push_back(m_insured[at]);
     return found;
 }
 
 json* PeopleStore::person(const std::string& userId, const std::string& personId)
 {
-    for (auto& person : m_insured)
-        if (person["userid"] == userId && sandboxText(person, "id") == personId)
-            return changing(&person);
+    for (const size_t at : insuredOf(userId))
+        if (sandboxText(m_insured[at], "id") == personId)
+            return changing(&m_insured[at]);
     return nullptr;
 }
 
@@ -73,15 +87,15 @@ const json* PeopleStore::personWithId(const std::string& personId) const
 
 bool PeopleStore::hasDocument(const std::string& userId, const std::string& docNo) const
 {
-    return std::any_of(m_insured.begin(), m_insured.end(),
-                       [&](const json& person) { return person["userid"] == userId && person["docNo"] == docNo; });
+    const auto& own = insuredOf(userId);
+    return std::any_of(own.begin(), own.end(), [&](size_t at) { return m_insured[at]["docNo"] == docNo; });
 }
 
 json* PeopleStore::personWithDocument(const std::string& userId, const std::string& docNo)
 {
-    for (auto& person : m_insured)
-        if (person["userid"] == userId && person["docNo"] == docNo)
-            return changing(&person);
+    for (const size_t at : insuredOf(userId))
+        if (m_insured[at]["docNo"] == docNo)
+            return changing(&m_insured[at]);
     return nullptr;
 }
 
@@ -96,6 +110,7 @@ json& PeopleStore::addPerson(const std::string& userId, json person)
 bool PeopleStore::removePerson(const std::string& userId, const std::string& personId)
 {
     const auto before = m_insured.size();
+    ++m_version;
     m_insured.erase(std::remove_if(m_insured.begin(), m_insured.end(),
                                    [&](const json& person) {
                                        if (person["userid"] != userId || sandboxText(person, "id") != personId)
@@ -155,4 +170,5 @@ void PeopleStore::load(const json& document)
 {
     m_holders = document.at("holders");
     m_insured = document.at("insured");
+    ++m_version;
 }

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,8 +52,14 @@ public:
 private:
     // An insured person handed out for change: its row is compared at the commit.
     nlohmann::json* changing(nlohmann::json* person);
+    // The places in m_insured of the user's insured persons, found again after a change of the list.
+    const std::vector<size_t>& insuredOf(const std::string& userId) const;
 
     SandboxState& m_state;
     nlohmann::json m_holders = nlohmann::json::array();
     nlohmann::json m_insured = nlohmann::json::array();
+    size_t m_version = 0; // of the list's order, raised when a person goes or the list is read anew
+    mutable std::map<std::string, std::vector<size_t>> m_insuredByUser;
+    mutable size_t m_insuredCount = 0;
+    mutable size_t m_insuredVersion = 0;
 };

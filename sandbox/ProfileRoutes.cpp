@@ -155,7 +155,10 @@ struct ProfileProofs {
         const auto found = provenAt.find(key);
         return found == provenAt.end() ? std::nullopt : std::optional<json>(json{{"at", found->second}});
     }
-    void loadRow(const std::string&, const std::string& key, const json& body) { provenAt[key] = body.at("at").get<double>(); }
+    void loadRow(const std::string&, const std::string& key, const json& body)
+    {
+        provenAt[key] = body.at("at").get<double>();
+    }
     void load(const json& document) { provenAt = document.get<std::map<std::string, double>>(); }
     void prove(const std::string& key, double now)
     {

@@ -216,8 +216,9 @@ void RecordStore::changed(const char* table, const std::string& key)
 
 std::vector<SandboxTable> RecordStore::tables()
 {
-    return {{"payments", "", {}, true}, {"refunds", "", {}, true}, {"points", "", {}, true},
-            {"earnings", "userId", {"creditDate"}}, {"paidAt", "", {}}, {"owed", "", {}, true}};
+    return {{"payments", "", {}, true}, {"refunds", "", {}, true},
+            {"points", "", {}, true},   {"earnings", "userId", {"creditDate"}},
+            {"paidAt", "", {}},         {"owed", "", {}, true}};
 }
 
 const RecordStore::UserRows* RecordStore::userRows(const std::string& table) const
@@ -275,10 +276,10 @@ std::optional<json> RecordStore::row(const std::string& table, const std::string
 
 void RecordStore::loadRow(const std::string& table, const std::string& key, const json& body)
 {
-    UserRows* rows = table == "payments" ? &m_payments
-                     : table == "refunds"  ? &m_refunds
-                     : table == "points"   ? &m_points
-                                           : nullptr;
+    UserRows* rows = table == "payments"  ? &m_payments
+                     : table == "refunds" ? &m_refunds
+                     : table == "points"  ? &m_points
+                                          : nullptr;
     if (rows) {
         (*rows)[key] = body.at("rows").get<std::vector<json>>();
     } else if (table == "earnings") {

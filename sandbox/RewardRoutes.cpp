@@ -23,7 +23,10 @@ public:
     explicit RewardStore(SandboxState& state) : m_state(state) {}
 
     static constexpr const char* kStoreName = "rewards";
-    static std::vector<SandboxTable> tables() { return {{"goods", "", {}}, {"rules", "", {}}, {"guides", "", {}, true}}; }
+    static std::vector<SandboxTable> tables()
+    {
+        return {{"goods", "", {}}, {"rules", "", {}}, {"guides", "", {}, true}};
+    }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const
     {
         if (table == "goods")

@@ -56,7 +56,8 @@ void SandboxLimits::eachRow(const std::string&, const SandboxRowVisitor& visit) 
 std::optional<nlohmann::json> SandboxLimits::row(const std::string&, const std::string& key) const
 {
     const auto found = m_uses.find(key);
-    return found == m_uses.end() ? std::nullopt : std::optional<nlohmann::json>(nlohmann::json{{"uses", found->second}});
+    return found == m_uses.end() ? std::nullopt
+                                 : std::optional<nlohmann::json>(nlohmann::json{{"uses", found->second}});
 }
 
 void SandboxLimits::loadRow(const std::string&, const std::string& key, const nlohmann::json& body)

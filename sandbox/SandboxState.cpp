@@ -54,9 +54,8 @@ SandboxState::SandboxState(std::string dataDirectory) : m_sampleData(std::move(d
     };
     m_uploadsSlot.loadDocument = [this](const nlohmann::json& document) { m_uploads.load(document); };
     m_byName[m_uploadsSlot.name] = &m_uploadsSlot;
-    m_uploads.onChange([this](const std::string& table, const std::string& key) {
-        changed(SandboxUploads::kStoreName, table, key);
-    });
+    m_uploads.onChange(
+        [this](const std::string& table, const std::string& key) { changed(SandboxUploads::kStoreName, table, key); });
 }
 
 SandboxState::~SandboxState() = default;

@@ -43,7 +43,10 @@ public:
     template <class Store> Store& store()
     {
         (void)Registration<Store>::registered;
-        constexpr bool kRows = requires { Store::tables(); };
+        constexpr bool kRows = requires
+        {
+            Store::tables();
+        };
         const auto key = std::type_index(typeid(Store));
         if (auto found = m_stores.find(key); found != m_stores.end()) {
             if constexpr (!kRows)
@@ -71,7 +74,9 @@ public:
             slot.tables = {{kDocument, "", {}}};
             slot.each = [raw](const std::string&, const SandboxRowVisitor& visit) { visit(kDocument, raw->save()); };
             slot.row = [raw](const std::string&, const std::string&) { return std::optional(raw->save()); };
-            slot.loadRow = [raw](const std::string&, const std::string&, const nlohmann::json& body) { raw->load(body); };
+            slot.loadRow = [raw](const std::string&, const std::string&, const nlohmann::json& body) {
+                raw->load(body);
+            };
             slot.changed[kDocument].insert(kDocument);
         }
         Slot& placed = m_stores.emplace(key, std::move(slot)).first->second;
@@ -143,7 +148,7 @@ private:
         std::function<std::optional<nlohmann::json>(const std::string&, const std::string&)> row;
         std::function<void(const std::string&, const std::string&, const nlohmann::json&)> loadRow;
         std::function<void(const nlohmann::json&)> loadDocument;
-        std::function<void()> loaded; // after its rows were read, when it needs to know
+        std::function<void()> loaded;                         // after its rows were read, when it needs to know
         std::map<std::string, std::set<std::string>> changed; // table to keys
         std::set<std::string> wholeTables;
         bool whole = false;

@@ -405,15 +405,16 @@ bool SandboxStoreFile::writeChanges(const Changes& changes, std::string& error)
             return false;
         const std::string name = quoted(table);
         for (const auto& row : rows) {
-            const bool ok = row.body ? Use(statement("INSERT INTO " + name +
-                                                     " VALUES(?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
-                                                     "user = excluded.user, lookup = excluded.lookup, body = excluded.body"))
-                                           .bind(1, row.key)
-                                           .bind(2, row.user)
-                                           .bind(3, row.lookup)
-                                           .bind(4, *row.body)
-                                           .run()
-                                     : Use(statement("DELETE FROM " + name + " WHERE key = ?")).bind(1, row.key).run();
+            const bool ok = row.body
+                                ? Use(statement("INSERT INTO " + name +
+                                                " VALUES(?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
+                                                "user = excluded.user, lookup = excluded.lookup, body = excluded.body"))
+                                      .bind(1, row.key)
+                                      .bind(2, row.user)
+                                      .bind(3, row.lookup)
+                                      .bind(4, *row.body)
+                                      .run()
+                                : Use(statement("DELETE FROM " + name + " WHERE key = ?")).bind(1, row.key).run();
             if (!ok) {
                 error = sqlite3_errmsg(m_db);
                 return false;
@@ -422,7 +423,10 @@ bool SandboxStoreFile::writeChanges(const Changes& changes, std::string& error)
     }
     bool ok = true;
     for (auto it = changes.addedFiles.begin(); ok && it != changes.addedFiles.end(); ++it)
-        ok = Use(statement("INSERT OR REPLACE INTO files VALUES(?, ?)")).bind(1, it->first).bind(2, *it->second, true).run();
+        ok = Use(statement("INSERT OR REPLACE INTO files VALUES(?, ?)"))
+                 .bind(1, it->first)
+                 .bind(2, *it->second, true)
+                 .run();
     for (auto it = changes.removedFiles.begin(); ok && it != changes.removedFiles.end(); ++it)
         ok = Use(statement("DELETE FROM files WHERE path = ?")).bind(1, *it).run();
     for (auto it = changes.convertedDocuments.begin(); ok && it != changes.convertedDocuments.end(); ++it)
@@ -430,7 +434,9 @@ bool SandboxStoreFile::writeChanges(const Changes& changes, std::string& error)
     if (ok && !changes.convertedDocuments.empty()) {
         // The layout is this build's once a document has been converted; what no store of this
         // build read stays in its table, converted when a build that reads it opens the file.
-        ok = Use(statement("UPDATE meta SET value = ? WHERE key = 'schema'")).bind(1, std::to_string(kSchemaVersion)).run();
+        ok = Use(statement("UPDATE meta SET value = ? WHERE key = 'schema'"))
+                 .bind(1, std::to_string(kSchemaVersion))
+                 .run();
     }
     if (!ok)
         error = sqlite3_errmsg(m_db);

@@ -95,7 +95,7 @@ private:
     std::unique_ptr<HomeLock> m_lock;
     sqlite3* m_db = nullptr;
     std::map<std::string, sqlite3_stmt*> m_statements;
-    std::set<std::string> m_tables; // made in this file
+    std::set<std::string> m_tables;                 // made in this file
     std::map<std::string, std::string> m_documents; // of the older layout, not yet converted
     bool m_new = true;
 

@@ -150,8 +150,12 @@ std::vector<SandboxTable> SandboxUploads::tables()
 
 nlohmann::json SandboxUploads::entryRow(const Entry& entry) const
 {
-    return {{"contentType", entry.file.contentType}, {"address", entry.address}, {"userId", entry.userId},
-            {"storedAt", entry.storedAt},           {"kept", entry.kept},       {"keptUntil", entry.keptUntil}};
+    return {{"contentType", entry.file.contentType},
+            {"address", entry.address},
+            {"userId", entry.userId},
+            {"storedAt", entry.storedAt},
+            {"kept", entry.kept},
+            {"keptUntil", entry.keptUntil}};
 }
 
 void SandboxUploads::eachRow(const std::string& table, const SandboxRowVisitor& visit) const

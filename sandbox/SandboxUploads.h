@@ -64,7 +64,10 @@ public:
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     // Reading back: the bytes of every path first, then the rows, then loaded().
-    void setBytes(std::map<std::string, std::shared_ptr<const std::string>> bytes) { m_pendingBytes = std::move(bytes); }
+    void setBytes(std::map<std::string, std::shared_ptr<const std::string>> bytes)
+    {
+        m_pendingBytes = std::move(bytes);
+    }
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
     void loaded() { m_pendingBytes.clear(); }
     // The records as the older layout kept them, one document.

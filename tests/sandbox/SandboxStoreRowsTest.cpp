@@ -218,10 +218,20 @@ TEST_F(SandboxStoreRowsTest, AStoreOfTheDocumentsLayoutIsConvertedOnceWithNothin
     const fs::path file = folder / SandboxStoreFile::kFileName;
     const double now = SandboxClock().now();
     const std::string sessionId = "0d6c2c1e-7b43-4a55-9d65-5b2a1c3e9f10";
-    json user = {{"id", "7"},        {"role", "1"},      {"status", "1"},   {"telephone", "13900000007"},
-                 {"password", md5Hex("abc12345")},      {"nickname", "旧版的小李"}, {"gender", ""},
-                 {"headimage", ""},  {"email", ""},      {"wechat", ""},    {"qq", ""},
-                 {"weibo", ""},      {"availableintegral", "0"},            {"allintegral", "0"},
+    json user = {{"id", "7"},
+                 {"role", "1"},
+                 {"status", "1"},
+                 {"telephone", "13900000007"},
+                 {"password", md5Hex("abc12345")},
+                 {"nickname", "旧版的小李"},
+                 {"gender", ""},
+                 {"headimage", ""},
+                 {"email", ""},
+                 {"wechat", ""},
+                 {"qq", ""},
+                 {"weibo", ""},
+                 {"availableintegral", "0"},
+                 {"allintegral", "0"},
                  {"balance", "0.00"}};
     const json documents = {
         {"state", {{"nextId", 5000}, {"today", nullptr}}},
@@ -296,7 +306,7 @@ TEST_F(SandboxStoreRowsTest, AStoreOfTheDocumentsLayoutIsConvertedOnceWithNothin
 
 mode_t modeOf(const fs::path& path)
 {
-    struct stat status{};
+    struct stat status {};
     return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 

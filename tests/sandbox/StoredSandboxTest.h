@@ -79,7 +79,8 @@ protected:
     nlohmann::json read(const Caller& caller, const std::string& readPath, const httplib::Params& params)
     {
         const nlohmann::json reply = envelope(postAs(caller, readPath, params));
-        return reply.value("resultCode", "") == "0" ? reply["msg"] : nlohmann::json(reply.value("resultMsg", "no reply"));
+        return reply.value("resultCode", "") == "0" ? reply["msg"]
+                                                    : nlohmann::json(reply.value("resultMsg", "no reply"));
     }
 
     std::filesystem::path folder;
