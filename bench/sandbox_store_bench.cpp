@@ -124,22 +124,23 @@ const SeededStore& seededStore(int users)
     if (!options.store || !server.start())
         return made;
     const int count = std::max(users, kClients);
-    for (int first = 0; first < count; first += 500)
-        server.withState([&](SandboxState& state) {
-            const json product = state.store<CatalogueStore>().products().at(0);
-            auto& accounts = state.store<AccountStore>();
-            for (int i = first; i < std::min(count, first + 500); ++i) {
-                json account = accounts.newAccount("1");
-                account["telephone"] = std::to_string(15000000000LL + i);
-                account["nickname"] = "用户" + std::to_string(i);
-                const std::string userId = sandboxText(accounts.add(std::move(account)), "id");
-                const std::string sessionId = state.store<SandboxSessions>().open(userId);
-                if (i < kClients)
-                    made.clients.push_back({userId, sessionId});
-                if (users > 0)
-                    addRecordsOf(state, userId, i, product);
-            }
-        });
+    server.withState([&](SandboxState& state) {
+        const json product = state.store<CatalogueStore>().products().at(0);
+        auto& accounts = state.store<AccountStore>();
+        for (int i = 0; i < count; ++i) {
+            json account = accounts.newAccount("1");
+            account["telephone"] = std::to_string(15000000000LL + i);
+            account["nickname"] = "用户" + std::to_string(i);
+            const std::string userId = sandboxText(accounts.add(std::move(account)), "id");
+            const std::string sessionId = state.store<SandboxSessions>().open(userId);
+            if (i < kClients)
+                made.clients.push_back({userId, sessionId});
+            if (users > 0)
+                addRecordsOf(state, userId, i, product);
+        }
+        // Written whole, in one transaction.
+        state.markAllChanged();
+    });
     server.stop();
     return made;
 }

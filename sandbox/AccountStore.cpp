@@ -287,12 +287,7 @@ std::optional<json> AccountStore::row(const std::string& table, const std::strin
         const auto found = m_userIndex.find(key);
         return found == m_userIndex.end() ? std::nullopt : std::optional(m_users[found->second]);
     }
-    std::optional<json> found;
-    eachRow(table, [&](const std::string& rowKey, const json& body) {
-        if (rowKey == key)
-            found = body;
-    });
-    return found;
+    return sandboxRowAmong(*this, table, key);
 }
 
 void AccountStore::loadRow(const std::string& table, const std::string& key, const json& body)

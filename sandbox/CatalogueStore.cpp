@@ -137,12 +137,7 @@ void CatalogueStore::eachRow(const std::string& table, const SandboxRowVisitor& 
 
 std::optional<json> CatalogueStore::row(const std::string& table, const std::string& key) const
 {
-    std::optional<json> found;
-    eachRow(table, [&](const std::string& rowKey, const json& body) {
-        if (rowKey == key)
-            found = body;
-    });
-    return found;
+    return sandboxRowAmong(*this, table, key);
 }
 
 void CatalogueStore::loadRow(const std::string& table, const std::string& key, const json& body)

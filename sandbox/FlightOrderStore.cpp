@@ -50,7 +50,7 @@ std::vector<nlohmann::json> FlightOrderStore::ordersOf(const std::string& userId
 nlohmann::json* FlightOrderStore::find(const std::string& orderId)
 {
     for (auto& order : m_orders)
-        if (sandboxText(order, "id") == orderId) {
+        if (sandboxKeyIs(order, "id", orderId)) {
             m_state.changed(kStoreName, "orders", orderId);
             return &order;
         }
@@ -183,7 +183,7 @@ void FlightOrderStore::eachRow(const std::string&, const SandboxRowVisitor& visi
 std::optional<nlohmann::json> FlightOrderStore::row(const std::string&, const std::string& key) const
 {
     for (const auto& order : m_orders)
-        if (sandboxText(order, "id") == key)
+        if (sandboxKeyIs(order, "id", key))
             return order;
     return std::nullopt;
 }

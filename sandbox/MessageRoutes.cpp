@@ -41,15 +41,10 @@ public:
     }
     std::optional<json> row(const std::string& table, const std::string& key) const
     {
-        std::optional<json> found;
         if (table == "settings")
-            eachRow(table, [&](const std::string& rowKey, const json& body) {
-                if (rowKey == key)
-                    found = body;
-            });
-        else if (const auto list = m_messages.find(key); list != m_messages.end())
-            found = json{{"rows", list->second}};
-        return found;
+            return sandboxRowAmong(*this, table, key);
+        const auto list = m_messages.find(key);
+        return list == m_messages.end() ? std::nullopt : std::optional<json>(json{{"rows", list->second}});
     }
     void loadRow(const std::string& table, const std::string& key, const json& body)
     {

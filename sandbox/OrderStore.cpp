@@ -373,7 +373,7 @@ void OrderStore::complete(json& order)
 json* OrderStore::find(const std::string& policyNo)
 {
     for (auto& order : orders())
-        if (sandboxText(order, "policyNo") == policyNo)
+        if (sandboxKeyIs(order, "policyNo", policyNo))
             return changing(&order);
     return nullptr;
 }
@@ -526,7 +526,7 @@ std::optional<json> OrderStore::row(const std::string& table, const std::string&
         return m_samples ? std::optional<json>(json{{"baseURL", m_samples->baseURL}, {"day", m_samples->day}})
                          : std::nullopt;
     for (const auto& order : m_orders)
-        if (sandboxText(order, "policyNo") == key)
+        if (sandboxKeyIs(order, "policyNo", key))
             return order;
     return std::nullopt;
 }

@@ -154,7 +154,7 @@ std::optional<json> PeopleStore::row(const std::string& table, const std::string
 {
     const bool holders = table == "holders";
     for (const auto& record : holders ? m_holders : m_insured)
-        if (sandboxText(record, holders ? "userid" : "id") == key)
+        if (sandboxKeyIs(record, holders ? "userid" : "id", key))
             return record;
     return std::nullopt;
 }

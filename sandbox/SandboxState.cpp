@@ -256,9 +256,20 @@ void SandboxState::rowChanges(Slot& slot, SandboxStoreFile::Changes& changes)
                 return;
             changes.rows[name].push_back(std::move(row));
         };
-        if (slot.whole || slot.wholeTables.count(table.name))
-            slot.each(table.name, [&](const std::string& key, const nlohmann::json& body) { put(key, &body); });
         const auto keys = slot.changed.find(table.name);
+        if (slot.whole || slot.wholeTables.count(table.name)) {
+            // Every row as it is; of the marked ones, those gone are deleted.
+            std::set<std::string> present;
+            slot.each(table.name, [&](const std::string& key, const nlohmann::json& body) {
+                put(key, &body);
+                present.insert(key);
+            });
+            if (keys != slot.changed.end())
+                for (const auto& key : keys->second)
+                    if (!present.count(key))
+                        put(key, nullptr);
+            continue;
+        }
         if (keys == slot.changed.end())
             continue;
         for (const auto& key : keys->second) {

@@ -39,12 +39,7 @@ public:
     }
     std::optional<json> row(const std::string& table, const std::string& key) const
     {
-        std::optional<json> found;
-        eachRow(table, [&](const std::string& rowKey, const json& body) {
-            if (rowKey == key)
-                found = body;
-        });
-        return found;
+        return sandboxRowAmong(*this, table, key);
     }
     void loadRow(const std::string& table, const std::string& key, const json& body)
     {

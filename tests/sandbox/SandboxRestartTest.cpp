@@ -4,6 +4,7 @@
 // it cannot read whole is refused with a message and left as it was.
 #include "StoredSandboxTest.h"
 
+#include "OrderStates.h"
 #include "PaymentProvider.h"
 #include "ProgramOutput.h"
 #include "SandboxClock.h"
@@ -11,7 +12,6 @@
 #include "SandboxText.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -159,17 +159,6 @@ std::string bytesOf(const fs::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs SQL on the store file, as another program might have left it.
-void change(const fs::path& file, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
-
 TEST_F(SandboxRestartTest, AStoreItCannotReadWholeIsRefusedWithAMessageAndLeftAsItWas)
 {
     const fs::path file = folder / SandboxStoreFile::kFileName;
@@ -211,7 +200,7 @@ TEST_F(SandboxRestartTest, AStoreItCannotReadWholeIsRefusedWithAMessageAndLeftAs
         if (c.sql.empty())
             std::ofstream(file) << "notes of a person, not a store";
         else
-            change(file, c.sql);
+            runSQL(file, c.sql);
         const std::string before = bytesOf(file);
         const auto [status, output] =
             runToEnd(std::string(TRAVONIX_SANDBOX_PROGRAM) + " --port 0 --store " + folder.string());
