@@ -14,7 +14,8 @@ extern char** environ;
 
 class SandboxProgram {
 public:
-    SandboxProgram()
+    // With a store folder, the program keeps its state there (--store).
+    explicit SandboxProgram(const std::string& store = {})
     {
         int out[2];
         if (::pipe(out) != 0)
@@ -24,8 +25,10 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string program = TRAVONIX_SANDBOX_PROGRAM;
-        std::string portOption = "--port", port = "0";
-        char* argv[] = {program.data(), portOption.data(), port.data(), nullptr};
+        std::string portOption = "--port", port = "0", storeOption = "--store", storeFolder = store;
+        char* argv[] = {program.data(),     portOption.data(),
+                        port.data(),        store.empty() ? nullptr : storeOption.data(),
+                        storeFolder.data(), nullptr};
         const bool spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);

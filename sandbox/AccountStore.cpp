@@ -26,16 +26,34 @@ void AccountStore::seed(const json& data)
     if (!data.is_object())
         return;
     for (const auto& account : data.value("accounts", json::array()))
-        m_users.push_back(account);
+        addUser(account);
     for (const auto& identity : data.value("socialIdentities", json::array()))
         m_social.push_back(identity);
+}
+
+void AccountStore::changedRow(const char* table, const std::string& key)
+{
+    m_state.changed(kStoreName, table, key);
+}
+
+json* AccountStore::changing(json* user)
+{
+    if (user)
+        changedRow("users", sandboxText(*user, "id"));
+    return user;
+}
+
+void AccountStore::addUser(json account)
+{
+    m_userIndex[sandboxText(account, "id")] = m_users.size();
+    m_users.push_back(std::move(account));
 }
 
 json* AccountStore::findUser(const std::function<bool(const json&)>& match)
 {
     for (auto& user : m_users)
         if (match(user))
-            return &user;
+            return changing(&user);
     return nullptr;
 }
 
@@ -50,6 +68,7 @@ json* AccountStore::userWithPhone(const std::string& phone, const std::string& r
 void AccountStore::keepAsContactNumber(const json& user)
 {
     m_contactNumbers[sandboxText(user, "id")] = sandboxText(user, "telephone");
+    changedRow("contactNumbers", sandboxText(user, "id"));
 }
 
 bool AccountStore::isContactNumberOnly(const json& user) const
@@ -66,7 +85,8 @@ json* AccountStore::companyWithEmail(const std::string& email)
 
 json* AccountStore::userWithId(const std::string& id)
 {
-    return findUser([&](const json& user) { return sandboxText(user, "id") == id; });
+    const auto found = m_userIndex.find(id);
+    return found == m_userIndex.end() ? nullptr : changing(&m_users[found->second]);
 }
 
 json AccountStore::newAccount(const std::string& role)
@@ -83,8 +103,8 @@ json AccountStore::newAccount(const std::string& role)
 
 json& AccountStore::add(json account)
 {
-    m_users.push_back(std::move(account));
-    return m_users.back();
+    addUser(std::move(account));
+    return *changing(&m_users.back());
 }
 
 const char* AccountStore::socialField(const std::string& platform)
@@ -100,6 +120,8 @@ const char* AccountStore::socialField(const std::string& platform)
 
 void AccountStore::bindSocial(json& user, const std::string& platform, const std::string& openid)
 {
+    changedRow("social", sandboxText(user, "id") + "/" + platform);
+    changing(&user);
     for (auto it = m_social.begin(); it != m_social.end();)
         it = sandboxText(*it, "userId") == sandboxText(user, "id") && sandboxText(*it, "platform") == platform
                  ? m_social.erase(it)
@@ -123,6 +145,7 @@ std::optional<std::string> AccountStore::checkCode(const std::string& target, co
     for (auto it = m_codes.begin(); it != m_codes.end(); ++it) {
         if (sandboxText(*it, "target") != target)
             continue;
+        changedRow("codes", target);
         if (m_state.clock().now() - it->value("issued", 0.0) > g_codeLifetime.load()) {
             m_codes.erase(it);
             return std::string("验证码已过期，请重新获取");
@@ -155,12 +178,14 @@ void AccountStore::issueCode(const std::string& target)
     static std::mt19937 random{std::random_device{}()};
     const std::string code = std::to_string(100000 + random() % 900000);
     dropCode(target);
+    changedRow("codes", target);
     m_codes.push_back({{"target", target}, {"code", code}, {"issued", m_state.clock().now()}});
     NSLog("sandbox: verification code for " + target + ": " + code);
 }
 
 void AccountStore::dropCode(const std::string& target)
 {
+    changedRow("codes", target);
     for (auto it = m_codes.begin(); it != m_codes.end();)
         it = sandboxText(*it, "target") == target ? m_codes.erase(it) : it + 1;
 }
@@ -178,6 +203,7 @@ void AccountStore::markVerified(const std::string& email)
     for (const auto& entry : m_verified)
         if (entry == email)
             return;
+    changedRow("verified", email);
     m_verified.push_back(email);
 }
 
@@ -185,6 +211,7 @@ bool AccountStore::takeVerified(const std::string& email)
 {
     for (auto it = m_verified.begin(); it != m_verified.end(); ++it)
         if (*it == email) {
+            changedRow("verified", email);
             m_verified.erase(it);
             dropCode(email);
             return true;
@@ -199,6 +226,7 @@ std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& use
         return std::string("该账号未设置密码，请使用验证码登录");
     const std::string userId = sandboxText(user, "id");
     auto& guesses = m_passwordGuesses[userId];
+    changedRow("passwordGuesses", userId);
     const double now = m_state.clock().now();
     if (now < guesses.lockedUntil)
         return std::string("密码错误次数过多，请15分钟后再试");
@@ -213,18 +241,82 @@ std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& use
     return std::nullopt;
 }
 
-json AccountStore::save() const
+void AccountStore::forgetPasswordGuesses(const std::string& userId)
 {
-    json guesses = json::object();
-    for (const auto& [userId, guess] : m_passwordGuesses)
-        guesses[userId] = {{"wrong", guess.wrong}, {"lockedUntil", guess.lockedUntil}};
-    return {{"users", m_users},       {"social", m_social},         {"codes", m_codes},
-            {"verified", m_verified}, {"passwordGuesses", guesses}, {"contactNumbers", m_contactNumbers}};
+    m_passwordGuesses.erase(userId);
+    changedRow("passwordGuesses", userId);
+}
+
+std::vector<SandboxTable> AccountStore::tables()
+{
+    return {
+        {"users", "id", {"telephone"}}, {"social", "userId", {"openid"}},  {"codes", "", {}},
+        {"verified", "", {}},           {"passwordGuesses", "", {}, true}, {"contactNumbers", "", {"telephone"}, true}};
+}
+
+std::string AccountStore::socialKey(const json& identity)
+{
+    return sandboxText(identity, "userId") + "/" + sandboxText(identity, "platform");
+}
+
+void AccountStore::eachRow(const std::string& table, const SandboxRowVisitor& visit) const
+{
+    if (table == "users")
+        for (const auto& user : m_users)
+            visit(sandboxText(user, "id"), user);
+    if (table == "social")
+        for (const auto& identity : m_social)
+            visit(socialKey(identity), identity);
+    if (table == "codes")
+        for (const auto& code : m_codes)
+            visit(sandboxText(code, "target"), code);
+    if (table == "verified")
+        for (const auto& email : m_verified)
+            visit(email.get<std::string>(), {{"email", email}});
+    if (table == "passwordGuesses")
+        for (const auto& [userId, guess] : m_passwordGuesses)
+            visit(userId, {{"wrong", guess.wrong}, {"lockedUntil", guess.lockedUntil}});
+    if (table == "contactNumbers")
+        for (const auto& [userId, telephone] : m_contactNumbers)
+            visit(userId, {{"telephone", telephone}});
+}
+
+std::optional<json> AccountStore::row(const std::string& table, const std::string& key) const
+{
+    if (table == "users") {
+        const auto found = m_userIndex.find(key);
+        return found == m_userIndex.end() ? std::nullopt : std::optional(m_users[found->second]);
+    }
+    return sandboxRowAmong(*this, table, key);
+}
+
+void AccountStore::loadRow(const std::string& table, const std::string& key, const json& body)
+{
+    if (table == "users") {
+        // A sign-in reads these as texts: a record of another shape is refused when read.
+        if (!body.is_object() || sandboxText(body, "id") != key)
+            throw std::runtime_error("an account is an object with its id");
+        for (const char* field : {"telephone", "password", "role"})
+            if (body.contains(field) && !body.at(field).is_string())
+                throw std::runtime_error(std::string("an account's ") + field + " is a text");
+        addUser(body);
+    } else if (table == "social") {
+        m_social.push_back(body);
+    } else if (table == "codes") {
+        m_codes.push_back(body);
+    } else if (table == "verified") {
+        m_verified.push_back(body.at("email").get<std::string>());
+    } else if (table == "passwordGuesses") {
+        m_passwordGuesses[key] = {body.at("wrong").get<int>(), body.at("lockedUntil").get<double>()};
+    } else if (table == "contactNumbers") {
+        m_contactNumbers[key] = body.at("telephone").get<std::string>();
+    }
 }
 
 void AccountStore::load(const json& document)
 {
-    m_users = document.at("users");
+    for (const auto& user : document.at("users"))
+        addUser(user);
     m_social = document.at("social");
     m_codes = document.at("codes");
     m_verified = document.at("verified");

@@ -1,26 +1,33 @@
 #pragma once
 
+#include "SandboxRows.h"
+
 #include <nlohmann/json.hpp>
 
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 class SandboxState;
 
-// The accounts module's tables:
-//   users     one record per account, the profile fields plus "password" (its MD5 digest)
-//   social    {platform, openid, userId}: social identities tied to accounts
-//   codes     {target, code, issued}: the last code sent to a telephone number or e-mail address
-//   verified  e-mail addresses whose code was checked, waiting for the company registration
+// The accounts module's tables, each kept as rows (by the key named):
+//   users     one record per account (id), the profile fields plus "password" (its MD5 digest)
+//   social    {platform, openid, userId}: social identities tied to accounts (userId/platform)
+//   codes     {target, code, issued}: the last code sent to a telephone number or e-mail address (target)
+//   verified  e-mail addresses whose code was checked, waiting for the company registration (address)
+//   passwordGuesses, contactNumbers   by user id
 class AccountStore {
 public:
     explicit AccountStore(SandboxState& state) : m_state(state) {}
 
-    // The tables as one document, and the same read back (replacing everything) after a restart.
+    // Its rows (see SandboxState::store), and the older layout's document.
     static constexpr const char* kStoreName = "accounts";
-    nlohmann::json save() const;
+    static std::vector<SandboxTable> tables();
+    void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
+    std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
+    void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
     void load(const nlohmann::json& document);
 
     // The sample accounts and social identities (data/accounts/accounts.json).
@@ -70,7 +77,7 @@ public:
     std::optional<std::string> checkPassword(const nlohmann::json& user, const std::string& password);
 
     // A new password starts without the wrong tries of the old one.
-    void forgetPasswordGuesses(const std::string& userId) { m_passwordGuesses.erase(userId); }
+    void forgetPasswordGuesses(const std::string& userId);
 
     static constexpr int kMostPasswordTries = 5;
     static constexpr double kPasswordLockSeconds = 15 * 60;
@@ -83,6 +90,11 @@ private:
     };
 
     bool isContactNumberOnly(const nlohmann::json& user) const;
+    // A user handed out for change: its row is compared at the commit.
+    nlohmann::json* changing(nlohmann::json* user);
+    void changedRow(const char* table, const std::string& key);
+    static std::string socialKey(const nlohmann::json& identity);
+    void addUser(nlohmann::json account);
 
     SandboxState& m_state;
     std::map<std::string, PasswordGuesses> m_passwordGuesses;
@@ -91,6 +103,7 @@ private:
     nlohmann::json m_social = nlohmann::json::array();
     nlohmann::json m_codes = nlohmann::json::array();
     nlohmann::json m_verified = nlohmann::json::array();
+    std::map<std::string, size_t> m_userIndex; // user id to its place in m_users
 };
 
 // How long a verification code stays valid, in seconds (300 unless a test shortens it).

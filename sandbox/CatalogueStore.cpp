@@ -75,6 +75,7 @@ void CatalogueStore::setProductCount(size_t count)
 {
     m_productCount = count;
     m_generated = json::array();
+    m_state.changed(kStoreName, "settings", "productCount");
 }
 
 std::string CatalogueStore::addFavorite(const std::string& userId, const std::string& productId, bool* added)
@@ -85,6 +86,7 @@ std::string CatalogueStore::addFavorite(const std::string& userId, const std::st
         if (favorite["userId"] == userId && favorite["productId"] == productId)
             return favorite["collectionId"].get<std::string>();
     const std::string collectionId = m_state.nextId();
+    m_state.changed(kStoreName, "favorites", collectionId);
     m_favorites.push_back({{"collectionId", collectionId}, {"userId", userId}, {"productId", productId}});
     if (added)
         *added = true;
@@ -96,7 +98,11 @@ bool CatalogueStore::removeFavorite(const std::string& userId, const std::string
     const auto before = m_favorites.size();
     m_favorites.erase(std::remove_if(m_favorites.begin(), m_favorites.end(),
                                      [&](const json& favorite) {
-                                         return favorite["userId"] == userId && favorite["productId"] == productId;
+                                         if (favorite["userId"] != userId || favorite["productId"] != productId)
+                                             return false;
+                                         m_state.changed(kStoreName, "favorites",
+                                                         sandboxText(favorite, "collectionId"));
+                                         return true;
                                      }),
                       m_favorites.end());
     return m_favorites.size() != before;
@@ -113,15 +119,36 @@ bool CatalogueStore::removeFavorites(const std::string& userId, const std::vecto
         });
         if (!own)
             return false;
+        m_state.changed(kStoreName, "favorites", id);
     }
     m_favorites.erase(std::remove_if(m_favorites.begin(), m_favorites.end(), named), m_favorites.end());
     return true;
 }
 
-json CatalogueStore::save() const
+void CatalogueStore::eachRow(const std::string& table, const SandboxRowVisitor& visit) const
 {
     // The long product list is made again from its count.
-    return {{"productCount", m_productCount}, {"favorites", m_favorites}};
+    if (table == "settings")
+        visit("productCount", {{"count", m_productCount}});
+    if (table == "favorites")
+        for (const auto& favorite : m_favorites)
+            visit(sandboxText(favorite, "collectionId"), favorite);
+}
+
+std::optional<json> CatalogueStore::row(const std::string& table, const std::string& key) const
+{
+    return sandboxRowAmong(*this, table, key);
+}
+
+void CatalogueStore::loadRow(const std::string& table, const std::string& key, const json& body)
+{
+    if (table == "settings" && key == "productCount")
+        m_productCount = body.at("count").get<size_t>();
+    if (table == "favorites") {
+        if (!body.is_object() || sandboxText(body, "collectionId") != key)
+            throw std::runtime_error("a favourite is an object with its collection id");
+        m_favorites.push_back(body);
+    }
 }
 
 void CatalogueStore::load(const json& document)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SandboxRows.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -13,9 +15,13 @@ class CatalogueStore {
 public:
     explicit CatalogueStore(SandboxState& state) : m_state(state) {}
 
-    // The tables as one document, and the same read back (replacing everything) after a restart.
+    // Its rows (see SandboxState::store): "settings" (the product count) and "favorites" (by
+    // collection id); and the older layout's document.
     static constexpr const char* kStoreName = "catalogue";
-    nlohmann::json save() const;
+    static std::vector<SandboxTable> tables() { return {{"settings", "", {}}, {"favorites", "userId", {"productId"}}}; }
+    void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
+    std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
+    void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
     void load(const nlohmann::json& document);
 
     // The sample favourites of data/catalogue/people.json ("favorites": user id to product ids).

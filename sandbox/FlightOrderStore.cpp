@@ -50,8 +50,10 @@ std::vector<nlohmann::json> FlightOrderStore::ordersOf(const std::string& userId
 nlohmann::json* FlightOrderStore::find(const std::string& orderId)
 {
     for (auto& order : m_orders)
-        if (sandboxText(order, "id") == orderId)
+        if (sandboxKeyIs(order, "id", orderId)) {
+            m_state.changed(kStoreName, "orders", orderId);
             return &order;
+        }
     return nullptr;
 }
 
@@ -62,6 +64,7 @@ std::string FlightOrderStore::add(nlohmann::json order)
     if (sandboxText(order, "orderno").empty())
         order["orderno"] = "LT" + m_state.clock().date(0, "%Y%m%d") + id;
     m_orders.push_back(std::move(order));
+    m_state.changed(kStoreName, "orders", id);
     return id;
 }
 
@@ -71,9 +74,12 @@ size_t FlightOrderStore::remove(const std::string& userId, const std::vector<std
     auto& list = m_orders.get_ref<nlohmann::json::array_t&>();
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const nlohmann::json& order) {
-                                  return sandboxText(order, "userid") == userId &&
-                                         std::find(orderIds.begin(), orderIds.end(), sandboxText(order, "id")) !=
-                                             orderIds.end();
+                                  const std::string id = sandboxText(order, "id");
+                                  if (sandboxText(order, "userid") != userId ||
+                                      std::find(orderIds.begin(), orderIds.end(), id) == orderIds.end())
+                                      return false;
+                                  m_state.changed(kStoreName, "orders", id);
+                                  return true;
                               }),
                list.end());
     return before - m_orders.size();
@@ -83,14 +89,20 @@ bool FlightOrderStore::lapsed(const nlohmann::json& order) const
 {
     // An order of no known time of making is not counted out.
     const bool made = order.contains("creattime");
-    return OrderStates::tripOrderState(order) == TripOrderState::Unpaid &&
-           (order.contains("replacedBy") ||
-            (made && m_state.clock().now() - sandboxNumber(order["creattime"]) / 1000.0 >= kUnpaidHoldSeconds));
+    return OrderStates::tripOrderState(order) == TripOrderState::Unpaid && made &&
+           m_state.clock().now() - sandboxNumber(order["creattime"]) / 1000.0 >= kUnpaidHoldSeconds;
 }
 
 void FlightOrderStore::replace(nlohmann::json& order, const std::string& newerId)
 {
-    order["replacedBy"] = newerId;
+    const std::string id = sandboxText(order, "id");
+    if (id == newerId)
+        return;
+    m_state.changed(kStoreName, "orders", id);
+    auto& list = m_orders.get_ref<nlohmann::json::array_t&>();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const nlohmann::json& held) { return sandboxText(held, "id") == id; }),
+               list.end());
 }
 
 bool FlightOrderStore::holdsSeats(const nlohmann::json& order) const
@@ -144,6 +156,7 @@ size_t FlightOrderStore::unpaidOf(const std::string& userId) const
 
 void FlightOrderStore::requestRefund(nlohmann::json& order)
 {
+    m_state.changed(kStoreName, "orders", sandboxText(order, "id"));
     OrderStates::set(order, TripOrderState::Refund);
     order["refundticket"] = "0";
     m_state.store<RecordStore>().refunded(sandboxText(order, "userid"), "trip" + sandboxText(order, "id"),
@@ -152,6 +165,7 @@ void FlightOrderStore::requestRefund(nlohmann::json& order)
 
 void FlightOrderStore::markPaid(nlohmann::json& order)
 {
+    m_state.changed(kStoreName, "orders", sandboxText(order, "id"));
     OrderStates::set(order, TripOrderState::Paid);
     long index = 1;
     for (auto& passenger : order["flightuser"])
@@ -160,12 +174,32 @@ void FlightOrderStore::markPaid(nlohmann::json& order)
                                       sandboxCents(sandboxText(order, "totalprice")).value_or(0));
 }
 
-nlohmann::json FlightOrderStore::save() const
+void FlightOrderStore::eachRow(const std::string&, const SandboxRowVisitor& visit) const
 {
-    return {{"orders", m_orders}};
+    for (const auto& order : m_orders)
+        visit(sandboxText(order, "id"), order);
+}
+
+std::optional<nlohmann::json> FlightOrderStore::row(const std::string&, const std::string& key) const
+{
+    for (const auto& order : m_orders)
+        if (sandboxKeyIs(order, "id", key))
+            return order;
+    return std::nullopt;
+}
+
+void FlightOrderStore::loadRow(const std::string&, const std::string& key, const nlohmann::json& body)
+{
+    if (!body.is_object() || sandboxText(body, "id") != key ||
+        (body.contains("flightuser") && !body.at("flightuser").is_array()))
+        throw std::runtime_error("a trip order is an object with its id and a list of passengers");
+    m_orders.push_back(body);
 }
 
 void FlightOrderStore::load(const nlohmann::json& document)
 {
-    m_orders = document.at("orders");
+    // An order a newer one replaced was the same booking: only the newer one is kept.
+    for (const auto& order : document.at("orders"))
+        if (!order.contains("replacedBy"))
+            m_orders.push_back(order);
 }

@@ -2,8 +2,11 @@
 
 #include "OrderStates.h"
 
+#include "SandboxRows.h"
+
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,19 +14,23 @@ class SandboxState;
 
 // The flights module's trip orders, the one place they are written: records in the shape the trip-order
 // list answers ("id", "orderstatus" a TripOrderState; "refundticket" "0" while a refund is
-// under way; "flightuser" the passengers...) plus their owner in "userid". An unpaid order holds its
-// seats for kUnpaidHoldSeconds from when it was made ("creattime"), or until a newer order of its
-// owner books one of its passengers on its flight again ("replacedBy", the newer order's id); then it
-// has lapsed: it holds no seat and can no longer be paid.
+// under way; "flightuser" the passengers...) plus their owner in "userid", kept as rows of the table
+// "orders" (by id, looked up by flight and date). An unpaid order holds its seats for
+// kUnpaidHoldSeconds from when it was made ("creattime"); then it has lapsed: it holds no seat and
+// can no longer be paid. A newer order of its owner that books one of its passengers on its flight
+// again is the same booking: it replaces the unpaid order, which is deleted.
 class FlightOrderStore {
 public:
     static constexpr double kUnpaidHoldSeconds = 30 * 60;
 
     explicit FlightOrderStore(SandboxState& state) : m_state(state) {}
 
-    // The tables as one document, and the same read back (replacing everything) after a restart.
+    // Its rows (see SandboxState::store), and the older layout's document.
     static constexpr const char* kStoreName = "tripOrders";
-    nlohmann::json save() const;
+    static std::vector<SandboxTable> tables() { return {{"orders", "userid", {"flightnumber", "date"}}}; }
+    void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
+    std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
+    void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
     void load(const nlohmann::json& document);
 
     // The sample orders of data/flights/tripOrders.json, dated from today, with the wallet rows their
@@ -44,7 +51,7 @@ public:
     // one name on one certificate number.
     std::vector<std::string> ordersBooking(const std::string& date, const std::string& flightNumber,
                                            const nlohmann::json& passenger) const;
-    // An unpaid order that a newer order of its owner replaces: it lapses.
+    // An unpaid order that a newer order of its owner replaces: it is deleted.
     void replace(nlohmann::json& order, const std::string& newerId);
     // The user's unpaid orders that have not lapsed.
     size_t unpaidOf(const std::string& userId) const;

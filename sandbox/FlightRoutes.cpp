@@ -250,8 +250,8 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
     if (request.param("totalprice") != std::to_string(price.total))
         return orderRefused("订单金额不正确");
     // A person flies once on a flight: one another user's open order books on it already is not booked
-    // again; the caller's own unpaid order of them is replaced by this one (the order form submitted
-    // again makes the new order before it deletes the earlier one).
+    // again; the caller's own unpaid order of them is replaced by this one, and deleted (the order form
+    // submitted again makes the new order before it deletes the earlier one).
     std::vector<std::string> replaced;
     for (const auto& passenger : passengers)
         for (const auto& booking :
@@ -291,7 +291,8 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
     order["flightuser"] = passengers;
     const std::string id = tripOrders(state).add(std::move(order));
     for (const auto& earlier : replaced)
-        tripOrders(state).replace(*tripOrders(state).find(earlier), id);
+        if (json* gone = tripOrders(state).find(earlier))
+            tripOrders(state).replace(*gone, id);
     return SandboxReply::ok(id);
 }
 

@@ -21,13 +21,40 @@ namespace {
 
 using nlohmann::json;
 
-// Every user's messages, newest first, in the shape the list sends them.
+// Every user's messages, newest first, in the shape the list sends them: rows of the tables "messages"
+// (each user's, by user id) and "settings" (the last id and the push service's key).
 class MessageStore {
 public:
-    explicit MessageStore(SandboxState&) {}
+    explicit MessageStore(SandboxState& state) : m_state(state) {}
 
     static constexpr const char* kStoreName = "messages";
-    json save() const { return {{"messages", m_messages}, {"lastId", m_lastId}, {"key", m_key}}; }
+    static std::vector<SandboxTable> tables() { return {{"messages", "", {}, true}, {"settings", "", {}}}; }
+    void eachRow(const std::string& table, const SandboxRowVisitor& visit) const
+    {
+        if (table == "settings") {
+            visit("lastId", {{"value", m_lastId}});
+            visit("key", {{"value", m_key}});
+        }
+        if (table == "messages")
+            for (const auto& [userId, list] : m_messages)
+                visit(userId, {{"rows", list}});
+    }
+    std::optional<json> row(const std::string& table, const std::string& key) const
+    {
+        if (table == "settings")
+            return sandboxRowAmong(*this, table, key);
+        const auto list = m_messages.find(key);
+        return list == m_messages.end() ? std::nullopt : std::optional<json>(json{{"rows", list->second}});
+    }
+    void loadRow(const std::string& table, const std::string& key, const json& body)
+    {
+        if (table == "messages")
+            m_messages[key] = body.at("rows").get<std::vector<json>>();
+        else if (key == "lastId")
+            m_lastId = body.at("value").get<long long>();
+        else if (key == "key")
+            m_key = body.at("value").get<std::string>();
+    }
     void load(const json& document)
     {
         m_messages = document.at("messages").get<std::map<std::string, std::vector<json>>>();
@@ -68,6 +95,7 @@ public:
     }
     void remove(const std::string& userId, const std::vector<std::string>& ids)
     {
+        m_state.changed(kStoreName, "messages", userId);
         auto& list = m_messages[userId];
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [&](const json& message) {
@@ -77,6 +105,7 @@ public:
     }
     void markRead(const std::string& userId, const std::string& id)
     {
+        m_state.changed(kStoreName, "messages", userId);
         for (auto& message : m_messages[userId])
             if (sandboxText(message, "id") == id)
                 message["isread"] = 1;
@@ -85,6 +114,8 @@ public:
     std::string add(const std::string& userId, const std::string& text, double now)
     {
         const std::string id = std::to_string(++m_lastId);
+        m_state.changed(kStoreName, "messages", userId);
+        m_state.changed(kStoreName, "settings", "lastId");
         m_messages[userId].insert(m_messages[userId].begin(), json{{"id", id},
                                                                    {"messagemodelid", "push"},
                                                                    {"userid", userId},
@@ -111,6 +142,7 @@ private:
         return std::to_string(static_cast<long long>(std::floor(seconds * 1000)));
     }
 
+    SandboxState& m_state;
     std::map<std::string, std::vector<json>> m_messages;
     long long m_lastId = 0;
     std::string m_key;

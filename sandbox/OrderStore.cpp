@@ -62,12 +62,13 @@ std::string electronicPolicyNumber()
     return "EP" + SandboxState::randomDigits(16);
 }
 
-json insuredRecord(const json& person, PolicyState state, const std::string& price, const std::string& baseURL)
+json insuredRecord(SandboxState& sandbox, const json& person, PolicyState state, const std::string& price,
+                   const std::string& baseURL)
 {
     std::string epolicyno = OrderStates::isIssued(state) ? electronicPolicyNumber() : "";
     json record = textsOf(person, {"id", "name", "docType", "docNo", "birthDate", "phoneNo", "passportcode"});
     record["price"] = price;
-    record["epolicyurl"] = epolicyno.empty() ? "" : policyDocumentURL(baseURL, epolicyno);
+    record["epolicyurl"] = epolicyno.empty() ? "" : policyDocumentURL(sandbox, baseURL, epolicyno);
     record["epolicyno"] = std::move(epolicyno);
     OrderStates::set(record, "policystatus", state);
     // "0": the person's policy was surrendered (not one that failed to issue).
@@ -191,6 +192,14 @@ std::vector<int64_t> ownPremiums(SandboxState& state, const json& order, const s
 void OrderStore::seed(const std::string& baseURL)
 {
     m_samples = Samples{baseURL, m_state.clock().now()};
+    m_state.changed(kStoreName, "samples", "samples");
+}
+
+json* OrderStore::changing(json* order)
+{
+    if (order)
+        m_state.changed(kStoreName, "orders", sandboxText(*order, "policyNo"));
+    return order;
 }
 
 json& OrderStore::orders()
@@ -198,6 +207,8 @@ json& OrderStore::orders()
     if (m_samples) {
         const Samples samples = std::move(*m_samples);
         m_samples.reset();
+        m_state.changed(kStoreName, "samples", "samples");
+        m_state.changedTable(kStoreName, "orders");
         buildSamples(samples);
     }
     return m_orders;
@@ -271,8 +282,8 @@ void OrderStore::buildSamples(const Samples& samples)
                 json& users = order["users"] = json::array();
                 int64_t cents = 0;
                 for (size_t p = 0; p < choice->persons.size(); ++p) {
-                    users.push_back(
-                        insuredRecord(*choice->persons[p], orderState, sandboxYuan(choice->premiums[p]), baseURL));
+                    users.push_back(insuredRecord(m_state, *choice->persons[p], orderState,
+                                                  sandboxYuan(choice->premiums[p]), baseURL));
                     cents += choice->premiums[p];
                 }
                 order["usersCount"] = std::to_string(choice->persons.size());
@@ -347,7 +358,7 @@ void OrderStore::complete(json& order)
         for (const auto& id : ids)
             if (const json* person = m_state.store<PeopleStore>().person(
                     sandboxText(order, "userId"), id.is_string() ? id.get<std::string>() : id.dump())) {
-                order["users"].push_back(insuredRecord(*person, PolicyState::Unpaid, "", ""));
+                order["users"].push_back(insuredRecord(m_state, *person, PolicyState::Unpaid, "", ""));
                 persons.push_back(*person);
             }
     order["usersCount"] = std::to_string(order["users"].size());
@@ -362,8 +373,8 @@ void OrderStore::complete(json& order)
 json* OrderStore::find(const std::string& policyNo)
 {
     for (auto& order : orders())
-        if (sandboxText(order, "policyNo") == policyNo)
-            return &order;
+        if (sandboxKeyIs(order, "policyNo", policyNo))
+            return changing(&order);
     return nullptr;
 }
 
@@ -373,11 +384,12 @@ const json& OrderStore::add(json order)
     // Newest first, as the lists show them.
     json& all = orders();
     all.insert(all.begin(), std::move(order));
-    return all.front();
+    return *changing(&all.front());
 }
 
 void OrderStore::change(json& order, const json& fields)
 {
+    changing(&order);
     for (const auto& [key, value] : fields.items())
         order[key] = value;
     const json current = order.value("state", json());
@@ -392,6 +404,7 @@ bool OrderStore::remove(const std::string& policyNo)
     json& all = orders();
     for (auto it = all.begin(); it != all.end(); ++it)
         if (sandboxText(*it, "policyNo") == policyNo) {
+            changing(&*it);
             all.erase(it);
             return true;
         }
@@ -401,11 +414,12 @@ bool OrderStore::remove(const std::string& policyNo)
 void OrderStore::issue(json& order, const std::string& baseURL)
 {
     const std::string number = sandboxText(order, "policyNo");
+    changing(&order);
     OrderStates::set(order, "state", PolicyState::BeingIssued);
     for (auto& person : order["users"]) {
         OrderStates::set(person, "policystatus", PolicyState::BeingIssued);
         person["epolicyno"] = electronicPolicyNumber();
-        person["epolicyurl"] = policyDocumentURL(baseURL, sandboxText(person, "epolicyno"));
+        person["epolicyurl"] = policyDocumentURL(m_state, baseURL, sandboxText(person, "epolicyno"));
     }
     if (!order["users"].empty()) {
         order["epolicyno"] = order["users"][0]["epolicyno"];
@@ -420,6 +434,7 @@ void OrderStore::issue(json& order, const std::string& baseURL)
 
 void OrderStore::surrender(json& order)
 {
+    changing(&order);
     OrderStates::set(order, "state", PolicyState::Surrendered);
     // What is refunded: the premium less the shares of persons surrendered before.
     int64_t cents = sandboxCents(sandboxText(order, "price")).value_or(0);
@@ -481,6 +496,7 @@ OrderStore::PolicySurrender OrderStore::surrenderPolicies(const std::string& use
             touched = touched || entry.first == &order;
         if (!touched)
             continue;
+        changing(&order);
         bool every = true;
         for (const auto& person : order["users"])
             every = every && OrderStates::policyState(person, "policystatus") == PolicyState::Surrendered;
@@ -494,13 +510,43 @@ OrderStore::PolicySurrender OrderStore::surrenderPolicies(const std::string& use
     return PolicySurrender::Surrendered;
 }
 
-json OrderStore::save() const
+void OrderStore::eachRow(const std::string& table, const SandboxRowVisitor& visit) const
 {
-    // Sample orders still waiting to be built are kept as what they are built from.
-    json samples;
-    if (m_samples)
-        samples = {{"baseURL", m_samples->baseURL}, {"day", m_samples->day}};
-    return {{"orders", m_orders}, {"samples", samples}};
+    if (table == "samples" && m_samples)
+        visit("samples", {{"baseURL", m_samples->baseURL}, {"day", m_samples->day}});
+    // Oldest first, as they were made: the list keeps them newest first.
+    if (table == "orders")
+        for (auto it = m_orders.rbegin(); it != m_orders.rend(); ++it)
+            visit(sandboxText(*it, "policyNo"), *it);
+}
+
+std::optional<json> OrderStore::row(const std::string& table, const std::string& key) const
+{
+    if (table == "samples")
+        return m_samples ? std::optional<json>(json{{"baseURL", m_samples->baseURL}, {"day", m_samples->day}})
+                         : std::nullopt;
+    for (const auto& order : m_orders)
+        if (sandboxKeyIs(order, "policyNo", key))
+            return order;
+    return std::nullopt;
+}
+
+void OrderStore::loadRow(const std::string& table, const std::string& key, const json& body)
+{
+    if (table == "samples") {
+        m_samples = Samples{body.at("baseURL").get<std::string>(), body.at("day").get<double>()};
+        return;
+    }
+    if (!body.is_object() || sandboxText(body, "policyNo") != key ||
+        (body.contains("users") && !body.at("users").is_array()))
+        throw std::runtime_error("an order is an object with its number and a list of persons");
+    m_orders.push_back(body);
+}
+
+void OrderStore::loaded()
+{
+    auto& list = m_orders.get_ref<json::array_t&>();
+    std::reverse(list.begin(), list.end());
 }
 
 void OrderStore::load(const json& document)

@@ -2,6 +2,8 @@
 
 #include "OrderStates.h"
 
+#include "SandboxRows.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -19,9 +21,14 @@ class OrderStore {
 public:
     explicit OrderStore(SandboxState& state) : m_state(state) {}
 
-    // The tables as one document, and the same read back (replacing everything) after a restart.
+    // Its rows (see SandboxState::store): "orders" by order number, oldest first, and "samples",
+    // what the sample orders are built from while they wait; and the older layout's document.
     static constexpr const char* kStoreName = "orders";
-    nlohmann::json save() const;
+    static std::vector<SandboxTable> tables() { return {{"orders", "userId", {"productId"}}, {"samples", "", {}}}; }
+    void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
+    std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
+    void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
+    void loaded();
     void load(const nlohmann::json& document);
 
     // Sample orders for the sample users who may buy: every state, both product types, three pages a
@@ -60,6 +67,8 @@ private:
     nlohmann::json& orders();
     void buildSamples(const Samples& samples);
     static void surrenderPerson(nlohmann::json& person);
+    // An order handed out for change: its row is compared at the commit.
+    nlohmann::json* changing(nlohmann::json* order);
     void recordSample(const nlohmann::json& order, const SandboxClock& clock, int start);
     void complete(nlohmann::json& order);
 

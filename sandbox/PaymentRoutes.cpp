@@ -28,13 +28,32 @@ using nlohmann::json;
 
 // The payments asked for: {"tradeNo", "channel" ("wechat"/"alipay"), "policyNos" [..], "cents", "paid",
 // "void", "orders" {number: the order's record digest when signed}, "trip" (the orders are trip
-// orders), "baseURL" (where the order's electronic policies will be served)}.
+// orders), "baseURL" (where the order's electronic policies will be served)}: rows of the table
+// "payments" by trade number.
 class PaymentStore {
 public:
-    explicit PaymentStore(SandboxState&) {}
+    explicit PaymentStore(SandboxState& state) : m_state(state) {}
 
     static constexpr const char* kStoreName = "payments";
-    json save() const { return m_payments; }
+    static std::vector<SandboxTable> tables() { return {{"payments", "", {"channel"}}}; }
+    void eachRow(const std::string&, const SandboxRowVisitor& visit) const
+    {
+        for (const auto& payment : m_payments)
+            visit(sandboxText(payment, "tradeNo"), payment);
+    }
+    std::optional<json> row(const std::string&, const std::string& key) const
+    {
+        for (const auto& payment : m_payments)
+            if (sandboxText(payment, "tradeNo") == key)
+                return payment;
+        return std::nullopt;
+    }
+    void loadRow(const std::string&, const std::string& key, const json& body)
+    {
+        if (!body.is_object() || sandboxText(body, "tradeNo") != key)
+            throw std::runtime_error("a payment is an object with its trade number");
+        m_payments.push_back(body);
+    }
     void load(const json& document) { m_payments = document; }
 
     // A new trade voids every open trade of any of its orders: an order has one open trade.
@@ -42,16 +61,21 @@ public:
     {
         for (auto& earlier : m_payments)
             for (const auto& number : payment["policyNos"])
-                if (isOpen(earlier) && earlier["orders"].contains(number.get<std::string>()))
+                if (isOpen(earlier) && earlier["orders"].contains(number.get<std::string>())) {
                     earlier["void"] = true;
+                    m_state.changed(kStoreName, "payments", sandboxText(earlier, "tradeNo"));
+                }
+        m_state.changed(kStoreName, "payments", sandboxText(payment, "tradeNo"));
         m_payments.push_back(std::move(payment));
     }
     // The open (neither settled nor voided) payment of a trade number, or null.
     json* unsettled(const std::string& tradeNo)
     {
         for (auto& payment : m_payments)
-            if (sandboxText(payment, "tradeNo") == tradeNo && isOpen(payment))
+            if (sandboxText(payment, "tradeNo") == tradeNo && isOpen(payment)) {
+                m_state.changed(kStoreName, "payments", tradeNo);
                 return &payment;
+            }
         return nullptr;
     }
 
@@ -59,6 +83,7 @@ private:
     static bool isOpen(const json& payment) { return !payment.value("paid", false) && !payment.value("void", false); }
 
 private:
+    SandboxState& m_state;
     json m_payments = json::array();
 };
 

@@ -24,6 +24,7 @@ void PeopleStore::seed(const json& people)
             json record = person;
             record["userid"] = userId;
             m_insured.push_back(record);
+            ++m_version;
         }
 }
 
@@ -43,22 +44,36 @@ void PeopleStore::rememberHolder(const std::string& userId, json holder)
                     m_holders.end());
     holder["userid"] = userId;
     m_holders.push_back(std::move(holder));
+    m_state.changed(kStoreName, "holders", userId);
+}
+
+const std::vector<size_t>& PeopleStore::insuredOf(const std::string& userId) const
+{
+    if (m_insuredCount != m_insured.size() || m_insuredVersion != m_version) {
+        m_insuredByUser.clear();
+        for (size_t at = 0; at < m_insured.size(); ++at)
+            m_insuredByUser[sandboxText(m_insured[at], "userid")].push_back(at);
+        m_insuredCount = m_insured.size();
+        m_insuredVersion = m_version;
+    }
+    static const std::vector<size_t> none;
+    const auto found = m_insuredByUser.find(userId);
+    return found == m_insuredByUser.end() ? none : found->second;
 }
 
 std::vector<json> PeopleStore::personsOf(const std::string& userId) const
 {
     std::vector<json> found;
-    for (const auto& person : m_insured)
-        if (person["userid"] == userId)
-            found.push_back(person);
+    for (const size_t at : insuredOf(userId))
+        found.push_back(m_insured[at]);
     return found;
 }
 
 json* PeopleStore::person(const std::string& userId, const std::string& personId)
 {
-    for (auto& person : m_insured)
-        if (person["userid"] == userId && sandboxText(person, "id") == personId)
-            return &person;
+    for (const size_t at : insuredOf(userId))
+        if (sandboxText(m_insured[at], "id") == personId)
+            return changing(&m_insured[at]);
     return nullptr;
 }
 
@@ -72,15 +87,15 @@ const json* PeopleStore::personWithId(const std::string& personId) const
 
 bool PeopleStore::hasDocument(const std::string& userId, const std::string& docNo) const
 {
-    return std::any_of(m_insured.begin(), m_insured.end(),
-                       [&](const json& person) { return person["userid"] == userId && person["docNo"] == docNo; });
+    const auto& own = insuredOf(userId);
+    return std::any_of(own.begin(), own.end(), [&](size_t at) { return m_insured[at]["docNo"] == docNo; });
 }
 
 json* PeopleStore::personWithDocument(const std::string& userId, const std::string& docNo)
 {
-    for (auto& person : m_insured)
-        if (person["userid"] == userId && person["docNo"] == docNo)
-            return &person;
+    for (const size_t at : insuredOf(userId))
+        if (m_insured[at]["docNo"] == docNo)
+            return changing(&m_insured[at]);
     return nullptr;
 }
 
@@ -89,15 +104,19 @@ json& PeopleStore::addPerson(const std::string& userId, json person)
     person["userid"] = userId;
     person["id"] = std::stoll(m_state.nextId());
     m_insured.push_back(std::move(person));
-    return m_insured.back();
+    return *changing(&m_insured.back());
 }
 
 bool PeopleStore::removePerson(const std::string& userId, const std::string& personId)
 {
     const auto before = m_insured.size();
+    ++m_version;
     m_insured.erase(std::remove_if(m_insured.begin(), m_insured.end(),
                                    [&](const json& person) {
-                                       return person["userid"] == userId && sandboxText(person, "id") == personId;
+                                       if (person["userid"] != userId || sandboxText(person, "id") != personId)
+                                           return false;
+                                       m_state.changed(kStoreName, "insured", personId);
+                                       return true;
                                    }),
                     m_insured.end());
     return m_insured.size() != before;
@@ -115,13 +134,41 @@ std::optional<std::string> PeopleStore::personRefusal(const json& person, const 
     return std::nullopt;
 }
 
-json PeopleStore::save() const
+json* PeopleStore::changing(json* person)
 {
-    return {{"holders", m_holders}, {"insured", m_insured}};
+    m_state.changed(kStoreName, "insured", sandboxText(*person, "id"));
+    return person;
+}
+
+void PeopleStore::eachRow(const std::string& table, const SandboxRowVisitor& visit) const
+{
+    if (table == "holders")
+        for (const auto& holder : m_holders)
+            visit(sandboxText(holder, "userid"), holder);
+    if (table == "insured")
+        for (const auto& person : m_insured)
+            visit(sandboxText(person, "id"), person);
+}
+
+std::optional<json> PeopleStore::row(const std::string& table, const std::string& key) const
+{
+    const bool holders = table == "holders";
+    for (const auto& record : holders ? m_holders : m_insured)
+        if (sandboxKeyIs(record, holders ? "userid" : "id", key))
+            return record;
+    return std::nullopt;
+}
+
+void PeopleStore::loadRow(const std::string& table, const std::string& key, const json& body)
+{
+    if (!body.is_object() || sandboxText(body, table == "holders" ? "userid" : "id") != key)
+        throw std::runtime_error("a person is an object with its key");
+    (table == "holders" ? m_holders : m_insured).push_back(body);
 }
 
 void PeopleStore::load(const json& document)
 {
     m_holders = document.at("holders");
     m_insured = document.at("insured");
+    ++m_version;
 }

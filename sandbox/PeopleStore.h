@@ -1,7 +1,11 @@
 #pragma once
 
+#include "SandboxRows.h"
+
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,14 +13,18 @@
 class SandboxState;
 
 // The catalogue module's people: each user's stored policy holder {userid, policyholder,
-// credentialstype, ...} and insured persons {userid, id, name, docType, docNo, birthDate, ...}.
+// credentialstype, ...} and insured persons {userid, id, name, docType, docNo, birthDate, ...}: rows of
+// the tables "holders" (by user id) and "insured" (by id).
 class PeopleStore {
 public:
     explicit PeopleStore(SandboxState& state) : m_state(state) {}
 
-    // The tables as one document, and the same read back (replacing everything) after a restart.
+    // Its rows (see SandboxState::store), and the older layout's document.
     static constexpr const char* kStoreName = "people";
-    nlohmann::json save() const;
+    static std::vector<SandboxTable> tables() { return {{"holders", "", {}, true}, {"insured", "userid", {"docNo"}}}; }
+    void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
+    std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
+    void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
     void load(const nlohmann::json& document);
 
     // The sample holders and insured persons of data/catalogue/people.json (user id to records).
@@ -42,7 +50,16 @@ public:
     static std::optional<std::string> personRefusal(const nlohmann::json& person, const std::string& today);
 
 private:
+    // An insured person handed out for change: its row is compared at the commit.
+    nlohmann::json* changing(nlohmann::json* person);
+    // The places in m_insured of the user's insured persons, found again after a change of the list.
+    const std::vector<size_t>& insuredOf(const std::string& userId) const;
+
     SandboxState& m_state;
     nlohmann::json m_holders = nlohmann::json::array();
     nlohmann::json m_insured = nlohmann::json::array();
+    size_t m_version = 0; // of the list's order, raised when a person goes or the list is read anew
+    mutable std::map<std::string, std::vector<size_t>> m_insuredByUser;
+    mutable size_t m_insuredCount = 0;
+    mutable size_t m_insuredVersion = 0;
 };

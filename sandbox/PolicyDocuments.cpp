@@ -135,18 +135,18 @@ std::optional<IssuedPolicy> findIssuedPolicy(SandboxState& state, const std::str
 
 namespace {
 
-// The token of a policy's address: a digest of its number and a secret made once per server process.
-std::string policyToken(const std::string& epolicyno)
+// The token of a policy's address: a digest of its number and a secret the server made once and
+// keeps with its state, so that a link stays good across restarts.
+std::string policyToken(SandboxState& state, const std::string& epolicyno)
 {
-    static const std::string secret = randomUUIDString();
-    return md5Hex(secret + "/" + epolicyno);
+    return md5Hex(state.secret("policyLinks") + "/" + epolicyno);
 }
 
 } // namespace
 
-std::string policyDocumentURL(const std::string& baseURL, const std::string& epolicyno)
+std::string policyDocumentURL(SandboxState& state, const std::string& baseURL, const std::string& epolicyno)
 {
-    return baseURL + "/travonixweb/policies/" + policyToken(epolicyno) + "/" + epolicyno + ".pdf";
+    return baseURL + "/travonixweb/policies/" + policyToken(state, epolicyno) + "/" + epolicyno + ".pdf";
 }
 
 void registerPolicyDocuments(SandboxServer& server)
@@ -154,18 +154,20 @@ void registerPolicyDocuments(SandboxServer& server)
     // The customer-service number the application shows, from the same bundle setting.
     const auto settings = PropertyList::readFile(server.resourcesDirectory() + "/kitSettings.plist");
     const std::string telephone = settings ? sandboxText(*settings, "ServiceTelephone") : std::string();
-    server.http().Get(
-        R"(/travonixweb/policies/([0-9a-f]{32})/([A-Za-z0-9-]+)\.pdf)",
-        [&server, telephone](const httplib::Request& request, httplib::Response& response) {
-            const std::string number = request.matches[2];
-            auto policy = request.matches[1] == policyToken(number)
-                              ? server.withState([&](SandboxState& state) { return findIssuedPolicy(state, number); })
-                              : std::nullopt;
-            if (!policy) {
-                response.status = 404;
-                response.set_content("no such electronic policy", "text/plain; charset=utf-8");
-                return;
-            }
-            response.set_content(makePolicyDocument(policy->order, policy->person, telephone), "application/pdf");
-        });
+    server.http().Get(R"(/travonixweb/policies/([0-9a-f]{32})/([A-Za-z0-9-]+)\.pdf)",
+                      [&server, telephone](const httplib::Request& request, httplib::Response& response) {
+                          const std::string number = request.matches[2];
+                          auto policy = server.withState([&](SandboxState& state) -> std::optional<IssuedPolicy> {
+                              if (request.matches[1] != policyToken(state, number))
+                                  return std::nullopt;
+                              return findIssuedPolicy(state, number);
+                          });
+                          if (!policy) {
+                              response.status = 404;
+                              response.set_content("no such electronic policy", "text/plain; charset=utf-8");
+                              return;
+                          }
+                          response.set_content(makePolicyDocument(policy->order, policy->person, telephone),
+                                               "application/pdf");
+                      });
 }

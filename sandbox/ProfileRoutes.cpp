@@ -18,30 +18,52 @@ namespace {
 
 using nlohmann::json;
 
-// The tour guides' identity cards.
+// The tour guides' identity cards: rows of the table "certificates" by user id.
 class ProfileStore {
 public:
-    explicit ProfileStore(SandboxState&) {}
+    explicit ProfileStore(SandboxState& state) : m_state(state) {}
 
     static constexpr const char* kStoreName = "profiles";
-    json save() const { return m_certificates; }
+    static std::vector<SandboxTable> tables() { return {{"certificates", "", {}, true}}; }
+    void eachRow(const std::string&, const SandboxRowVisitor& visit) const
+    {
+        for (const auto& record : m_certificates)
+            visit(sandboxText(record, "userId"), record);
+    }
+    std::optional<json> row(const std::string&, const std::string& key) const
+    {
+        for (const auto& record : m_certificates)
+            if (sandboxText(record, "userId") == key)
+                return record;
+        return std::nullopt;
+    }
+    void loadRow(const std::string&, const std::string& key, const json& body)
+    {
+        if (!body.is_object() || sandboxText(body, "userId") != key)
+            throw std::runtime_error("a certificate is an object with its user id");
+        m_certificates.push_back(body);
+    }
     void load(const json& document) { m_certificates = document; }
 
     void seed(const json& data) { m_certificates = data.value("certificates", json::array()); }
     json* certificateOf(const std::string& userId)
     {
         for (auto& record : m_certificates)
-            if (sandboxText(record, "userId") == userId)
+            if (sandboxText(record, "userId") == userId) {
+                m_state.changed(kStoreName, "certificates", userId);
                 return &record;
+            }
         return nullptr;
     }
     void bindCertificate(const std::string& userId, json record)
     {
+        m_state.changed(kStoreName, "certificates", userId);
         record["userId"] = userId;
         m_certificates.push_back(std::move(record));
     }
 
 private:
+    SandboxState& m_state;
     json m_certificates = json::array();
 };
 
@@ -118,11 +140,38 @@ constexpr double kOldBindingProofSeconds = 10 * 60;
 
 // Users who proved with a code that they hold their bound number or address, and when: a change of
 // either needs that proof as well as the new value's code.
+// Rows of the table "proofs" by "<user id>/<telephone|email>".
 struct ProfileProofs {
-    explicit ProfileProofs(SandboxState&) {}
+    explicit ProfileProofs(SandboxState& state) : state(state) {}
     static constexpr const char* kStoreName = "profileProofs";
-    json save() const { return provenAt; }
+    static std::vector<SandboxTable> tables() { return {{"proofs", "", {}}}; }
+    void eachRow(const std::string&, const SandboxRowVisitor& visit) const
+    {
+        for (const auto& [key, at] : provenAt)
+            visit(key, {{"at", at}});
+    }
+    std::optional<json> row(const std::string&, const std::string& key) const
+    {
+        const auto found = provenAt.find(key);
+        return found == provenAt.end() ? std::nullopt : std::optional<json>(json{{"at", found->second}});
+    }
+    void loadRow(const std::string&, const std::string& key, const json& body)
+    {
+        provenAt[key] = body.at("at").get<double>();
+    }
     void load(const json& document) { provenAt = document.get<std::map<std::string, double>>(); }
+    void prove(const std::string& key, double now)
+    {
+        provenAt[key] = now;
+        state.changed(kStoreName, "proofs", key);
+    }
+    void forget(const std::string& key)
+    {
+        provenAt.erase(key);
+        state.changed(kStoreName, "proofs", key);
+    }
+
+    SandboxState& state;
     std::map<std::string, double> provenAt; // "<user id>/<telephone|email>"
 };
 
@@ -193,7 +242,7 @@ SandboxReply verifyOld(const SandboxRequest& request, SandboxState& state, const
         return SandboxReply::failure("1", std::string(key) == "email" ? "该邮箱未绑定" : "该手机号未绑定");
     if (auto refusal = profileAccounts(state).useCode(target, request.param("code")))
         return SandboxReply::failure("1", *refusal);
-    state.store<ProfileProofs>().provenAt[request.userId + "/" + key] = state.clock().now();
+    state.store<ProfileProofs>().prove(request.userId + "/" + key, state.clock().now());
     return SandboxReply::ok(nullptr, "验证成功");
 }
 
@@ -239,7 +288,7 @@ SandboxReply bindNew(const SandboxRequest& request, SandboxState& state, const c
     if (auto refusal = profileAccounts(state).useCode(value, request.param("code")))
         return SandboxReply::failure("1", *refusal);
     if (proof != proofs.end())
-        proofs.erase(proof);
+        state.store<ProfileProofs>().forget(userId + "/" + key);
     (*user)[key] = value;
     return SandboxReply::ok(nullptr, "绑定成功");
 }

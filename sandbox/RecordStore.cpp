@@ -68,6 +68,8 @@ void RecordStore::paid(const std::string& userId, const std::string& orderKey, i
 {
     const double at = millis.value_or(nowMillis());
     m_paidAt[orderKey] = at;
+    changed("paidAt", orderKey);
+    changed("payments", userId);
     auto& rows = m_payments[userId];
     rows.insert(rows.begin(), json{{"id", m_state.nextId()},
                                    {"buyuserid", userId},
@@ -83,6 +85,7 @@ void RecordStore::refunded(const std::string& userId, const std::string& orderKe
                            std::optional<double> millis)
 {
     auto paidAt = m_paidAt.find(orderKey);
+    changed("refunds", userId);
     auto& rows = m_refunds[userId];
     rows.insert(rows.begin(), json{{"id", m_state.nextId()},
                                    {"buyuserid", userId},
@@ -102,6 +105,7 @@ void RecordStore::earn(const std::string& userId, const std::string& orderKey, i
     if (!start || points <= 0)
         return;
     m_earnings[orderKey] = {userId, points, SandboxClock::local(*start + 86400, "%Y-%m-%d"), false};
+    changed("earnings", orderKey);
 }
 
 void RecordStore::takeBack(const std::string& orderKey, int64_t cents, bool all)
@@ -111,6 +115,7 @@ void RecordStore::takeBack(const std::string& orderKey, int64_t cents, bool all)
     if (it == m_earnings.end())
         return;
     Earning& earning = it->second;
+    changed("earnings", orderKey);
     const long long points = all ? earning.points : std::min(earning.points, static_cast<long long>(cents / 100));
     earning.points -= points;
     if (earning.credited && points > 0) {
@@ -128,6 +133,7 @@ long long RecordStore::takePoints(const std::string& userId, long long points)
     const long long available = sandboxWholeNumber(sandboxField(*user, "availableintegral"));
     const long long taken = std::clamp(available, 0LL, points);
     m_owed[userId] += points - taken;
+    changed("owed", userId);
     changePoints(userId, -taken, -points);
     return points - taken;
 }
@@ -146,6 +152,8 @@ void RecordStore::creditDue()
         if (earning.credited || earning.creditDate > today)
             continue;
         earning.credited = true;
+        changed("earnings", order);
+        changed("owed", earning.userId);
         if (earning.points <= 0)
             continue;
         // Points owed from an earlier take-back are paid before any become available.
@@ -173,6 +181,7 @@ void RecordStore::changePoints(const std::string& userId, long long available, l
 void RecordStore::addPointsRow(const std::string& userId, long long points, bool added, double millis, long long owed)
 {
     auto& rows = m_points[userId];
+    changed("points", userId);
     json row = {{"id", m_state.nextId()},
                 {"userid", userId},
                 {"idate", millis},
@@ -200,16 +209,87 @@ json RecordStore::pointsMonths(const std::string& userId) const
     return it == m_points.end() ? json::array() : byMonth(it->second, "idate", "list");
 }
 
-json RecordStore::save() const
+void RecordStore::changed(const char* table, const std::string& key)
 {
-    json earnings = json::object();
-    for (const auto& [order, earning] : m_earnings)
-        earnings[order] = {{"userId", earning.userId},
-                           {"points", earning.points},
-                           {"creditDate", earning.creditDate},
-                           {"credited", earning.credited}};
-    return {{"payments", m_payments}, {"refunds", m_refunds}, {"points", m_points},
-            {"earnings", earnings},   {"paidAt", m_paidAt},   {"owed", m_owed}};
+    m_state.changed(kStoreName, table, key);
+}
+
+std::vector<SandboxTable> RecordStore::tables()
+{
+    return {{"payments", "", {}, true}, {"refunds", "", {}, true},
+            {"points", "", {}, true},   {"earnings", "userId", {"creditDate"}},
+            {"paidAt", "", {}},         {"owed", "", {}, true}};
+}
+
+const RecordStore::UserRows* RecordStore::userRows(const std::string& table) const
+{
+    if (table == "payments")
+        return &m_payments;
+    if (table == "refunds")
+        return &m_refunds;
+    if (table == "points")
+        return &m_points;
+    return nullptr;
+}
+
+json RecordStore::earningRow(const Earning& earning)
+{
+    return {{"userId", earning.userId},
+            {"points", earning.points},
+            {"creditDate", earning.creditDate},
+            {"credited", earning.credited}};
+}
+
+void RecordStore::eachRow(const std::string& table, const SandboxRowVisitor& visit) const
+{
+    if (const UserRows* rows = userRows(table))
+        for (const auto& [userId, list] : *rows)
+            visit(userId, {{"rows", list}});
+    if (table == "earnings")
+        for (const auto& [order, earning] : m_earnings)
+            visit(order, earningRow(earning));
+    if (table == "paidAt")
+        for (const auto& [order, at] : m_paidAt)
+            visit(order, {{"at", at}});
+    if (table == "owed")
+        for (const auto& [userId, points] : m_owed)
+            visit(userId, {{"points", points}});
+}
+
+std::optional<json> RecordStore::row(const std::string& table, const std::string& key) const
+{
+    if (const UserRows* rows = userRows(table)) {
+        const auto found = rows->find(key);
+        return found == rows->end() ? std::nullopt : std::optional<json>(json{{"rows", found->second}});
+    }
+    if (table == "earnings") {
+        const auto found = m_earnings.find(key);
+        return found == m_earnings.end() ? std::nullopt : std::optional(earningRow(found->second));
+    }
+    if (table == "paidAt") {
+        const auto found = m_paidAt.find(key);
+        return found == m_paidAt.end() ? std::nullopt : std::optional<json>(json{{"at", found->second}});
+    }
+    const auto found = m_owed.find(key);
+    return found == m_owed.end() ? std::nullopt : std::optional<json>(json{{"points", found->second}});
+}
+
+void RecordStore::loadRow(const std::string& table, const std::string& key, const json& body)
+{
+    UserRows* rows = table == "payments"  ? &m_payments
+                     : table == "refunds" ? &m_refunds
+                     : table == "points"  ? &m_points
+                                          : nullptr;
+    if (rows) {
+        (*rows)[key] = body.at("rows").get<std::vector<json>>();
+    } else if (table == "earnings") {
+        m_earnings[key] = {body.at("userId").get<std::string>(), body.at("points").get<long long>(),
+                           body.at("creditDate").get<std::string>(), body.at("credited").get<bool>()};
+    } else if (table == "paidAt") {
+        m_paidAt[key] = body.at("at").get<double>();
+    } else if (table == "owed") {
+        m_owed[key] = body.at("points").get<long long>();
+    }
 }
 
 void RecordStore::load(const json& document)

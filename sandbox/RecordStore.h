@@ -2,6 +2,8 @@
 
 #include "OrderStates.h"
 
+#include "SandboxRows.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -21,9 +23,13 @@ class RecordStore {
 public:
     explicit RecordStore(SandboxState& state) : m_state(state) {}
 
-    // The tables as one document, and the same read back (replacing everything) after a restart.
+    // Its rows (see SandboxState::store): "payments", "refunds" and "points" (each user's rows, by
+    // user id), "earnings" and "paidAt" (by order), "owed" (by user id); and the older layout's document.
     static constexpr const char* kStoreName = "records";
-    nlohmann::json save() const;
+    static std::vector<SandboxTable> tables();
+    void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
+    std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
+    void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
     void load(const nlohmann::json& document);
 
     // The sample points rows of data/rewards/records.json; the wallet rows come from the sample orders
@@ -70,6 +76,10 @@ private:
     long long takePoints(const std::string& userId, long long points);
     void addPointsRow(const std::string& userId, long long points, bool added, double millis, long long owed = 0);
     double nowMillis() const;
+    void changed(const char* table, const std::string& key);
+    using UserRows = std::map<std::string, std::vector<nlohmann::json>>;
+    const UserRows* userRows(const std::string& table) const;
+    static nlohmann::json earningRow(const Earning& earning);
 
     SandboxState& m_state;
     // By user: rows newest first.

@@ -16,13 +16,41 @@ namespace {
 using nlohmann::json;
 
 // The module's tables: goods (stock lowered by exchanges), rules, and the guides' gold, members and
-// recruiting links.
+// recruiting links: rows of the tables "goods" (by id), "rules" (the list, one row) and "guides" (by
+// user id).
 class RewardStore {
 public:
-    explicit RewardStore(SandboxState&) {}
+    explicit RewardStore(SandboxState& state) : m_state(state) {}
 
     static constexpr const char* kStoreName = "rewards";
-    json save() const { return {{"goods", goods}, {"rules", rules}, {"guides", guides}}; }
+    static std::vector<SandboxTable> tables()
+    {
+        return {{"goods", "", {}}, {"rules", "", {}}, {"guides", "", {}, true}};
+    }
+    void eachRow(const std::string& table, const SandboxRowVisitor& visit) const
+    {
+        if (table == "goods")
+            for (const auto& item : goods)
+                visit(sandboxText(item, "id"), item);
+        if (table == "rules")
+            visit("rules", {{"rules", rules}});
+        if (table == "guides")
+            for (const auto& [userId, guide] : guides.items())
+                visit(userId, guide);
+    }
+    std::optional<json> row(const std::string& table, const std::string& key) const
+    {
+        return sandboxRowAmong(*this, table, key);
+    }
+    void loadRow(const std::string& table, const std::string& key, const json& body)
+    {
+        if (table == "goods")
+            goods.push_back(body);
+        if (table == "rules")
+            rules = body.at("rules");
+        if (table == "guides")
+            guides[key] = body;
+    }
     void load(const json& document)
     {
         goods = document.at("goods");
@@ -40,8 +68,10 @@ public:
     json* goodsWithId(const std::string& id)
     {
         for (auto& item : goods)
-            if (sandboxText(item, "id") == id)
+            if (sandboxText(item, "id") == id) {
+                m_state.changed(kStoreName, "goods", id);
                 return &item;
+            }
         return nullptr;
     }
     const json* guide(const std::string& userId) const
@@ -50,6 +80,7 @@ public:
         return it == guides.end() ? nullptr : &*it;
     }
 
+    SandboxState& m_state;
     json goods = json::array();
     json rules = json::array();
     json guides = json::object();

@@ -5,6 +5,7 @@
 #include <microhttpd.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +32,38 @@ MHD_Result addPart(void* request, MHD_ValueKind, const char* key, const char* fi
     auto last = std::prev(files.upper_bound(name));
     last->second.content.append(data, size);
     return MHD_YES;
+}
+
+// What a reply of a content provider reads from: the provider (which holds what it serves, shared)
+// and a sink that copies into the library's buffer of the connection.
+struct Provided {
+    httplib::ContentProvider provider;
+    size_t length = 0;
+};
+
+ssize_t readProvided(void* context, uint64_t position, char* buffer, size_t most)
+{
+    auto* provided = static_cast<Provided*>(context);
+    if (position >= provided->length)
+        return MHD_CONTENT_READER_END_OF_STREAM;
+    size_t written = 0;
+    httplib::DataSink sink;
+    sink.write = [&](const char* data, size_t size) {
+        const size_t taken = std::min(size, most - written);
+        std::memcpy(buffer + written, data, taken);
+        written += taken;
+        return true;
+    };
+    sink.is_writable = [] { return true; };
+    const size_t wanted = std::min<uint64_t>(most, provided->length - position);
+    if (!provided->provider(static_cast<size_t>(position), wanted, sink) || written == 0)
+        return MHD_CONTENT_READER_END_WITH_ERROR;
+    return static_cast<ssize_t>(written);
+}
+
+void freeProvided(void* context)
+{
+    delete static_cast<Provided*>(context);
 }
 
 } // namespace
@@ -92,8 +125,15 @@ void SandboxHTTPMessages::readBody(MHD_Connection* connection, httplib::Request&
 
 MHD_Response* SandboxHTTPMessages::reply(const httplib::Response& response)
 {
-    MHD_Response* reply = MHD_create_response_from_buffer(response.body.size(), const_cast<char*>(response.body.data()),
-                                                          MHD_RESPMEM_MUST_COPY);
+    // A body from a provider is read from it a block at a time as the connection can take it, so
+    // that readers of one large body share it rather than each holding a copy.
+    MHD_Response* reply =
+        response.content_provider_
+            ? MHD_create_response_from_callback(response.content_length_, kProvidedBlockBytes, readProvided,
+                                                new Provided{response.content_provider_, response.content_length_},
+                                                freeProvided)
+            : MHD_create_response_from_buffer(response.body.size(), const_cast<char*>(response.body.data()),
+                                              MHD_RESPMEM_MUST_COPY);
     if (!reply)
         return nullptr;
     for (const auto& [name, value] : response.headers)

@@ -18,7 +18,9 @@ public:
                                     const std::string& remoteAddress);
     // Reads the fields of a form body, or the parts of a multipart body, into the request.
     static void readBody(MHD_Connection* connection, httplib::Request& request);
-    // A reply to queue (the caller destroys it).
+    // A reply to queue (the caller destroys it). A body set by a content provider is read from it as
+    // it is sent, kProvidedBlockBytes at a time.
+    static constexpr size_t kProvidedBlockBytes = 32 * 1024;
     static MHD_Response* reply(const httplib::Response& response);
 
     // `text` with its %XX escapes decoded (and "+" as a space when `plusIsSpace`).

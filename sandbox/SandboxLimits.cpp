@@ -9,6 +9,7 @@ bool SandboxLimits::take(const std::vector<Limit>& limits)
     const double now = m_state.clock().now();
     for (const auto& limit : limits) {
         auto& uses = m_uses[limit.key];
+        m_state.changed(kStoreName, "uses", limit.key);
         double longest = 0;
         for (const auto& rule : limit.rules)
             longest = std::max(longest, rule.seconds);
@@ -40,13 +41,28 @@ bool SandboxLimits::allows(const std::vector<Limit>& limits)
 void SandboxLimits::count(const std::vector<Limit>& limits)
 {
     const double now = m_state.clock().now();
-    for (const auto& limit : limits)
+    for (const auto& limit : limits) {
         m_uses[limit.key].push_back(now);
+        m_state.changed(kStoreName, "uses", limit.key);
+    }
 }
 
-nlohmann::json SandboxLimits::save() const
+void SandboxLimits::eachRow(const std::string&, const SandboxRowVisitor& visit) const
 {
-    return m_uses;
+    for (const auto& [key, uses] : m_uses)
+        visit(key, {{"uses", uses}});
+}
+
+std::optional<nlohmann::json> SandboxLimits::row(const std::string&, const std::string& key) const
+{
+    const auto found = m_uses.find(key);
+    return found == m_uses.end() ? std::nullopt
+                                 : std::optional<nlohmann::json>(nlohmann::json{{"uses", found->second}});
+}
+
+void SandboxLimits::loadRow(const std::string&, const std::string& key, const nlohmann::json& body)
+{
+    m_uses[key] = body.at("uses").get<std::vector<double>>();
 }
 
 void SandboxLimits::load(const nlohmann::json& document)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "SandboxRows.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +26,12 @@ public:
 
     explicit SandboxLimits(SandboxState& state) : m_state(state) {}
 
-    // The tables as one document, and the same read back (replacing everything) after a restart.
+    // Its rows (see SandboxState::store): "uses" by key; and the older layout's document.
     static constexpr const char* kStoreName = "limits";
-    nlohmann::json save() const;
+    static std::vector<SandboxTable> tables() { return {{"uses", "", {}}}; }
+    void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
+    std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
+    void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
     void load(const nlohmann::json& document);
 
     // How many records of each kind (orders, insured persons, travellers, addresses) one user may

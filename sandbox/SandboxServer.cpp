@@ -237,11 +237,13 @@ void SandboxServer::attachStore()
 
 void SandboxServer::seedModules()
 {
-    // A kept store was seeded once, when it was new: its seeds are in its documents.
+    // A kept store was seeded once, when it was new: its seeds are in its rows.
     withState([&](SandboxState& state) {
-        if (state.isNewStore())
+        if (state.isNewStore()) {
             for (auto& module : m_unseeded)
                 module.seed(state, baseURL());
+            state.markAllChanged();
+        }
         m_unseeded.clear();
     });
 }
@@ -515,11 +517,15 @@ bool SandboxServer::serveUpload(const std::string& subPath, const httplib::Reque
     auto file = withState([&](SandboxState& state) { return state.uploads().find(subPath.substr(1)); });
     if (!file)
         return false;
-    const std::string type = uploadedContentType(file->bytes);
+    const std::string type = uploadedContentType(*file->bytes);
     response.set_header("X-Content-Type-Options", "nosniff");
     if (type == "application/octet-stream")
         response.set_header("Content-Disposition", "attachment");
-    response.set_content(file->bytes, type);
+    // Every reader of the file is served from its one kept copy, never a copy of its own.
+    response.set_content_provider(
+        file->bytes->size(), type, [bytes = file->bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+            return sink.write(bytes->data() + offset, std::min(length, bytes->size() - offset));
+        });
     return true;
 }
 

@@ -3,17 +3,44 @@
 #include "Digest.h"
 #include "SandboxState.h"
 
-#include <iterator>
+#include <algorithm>
 
 std::string SandboxSessions::open(const std::string& userId)
 {
     const double now = m_state.clock().now();
-    // Sessions that ended unused are forgotten as new ones open.
-    for (auto it = m_sessions.begin(); it != m_sessions.end();)
-        it = now - it->second.lastUsed >= kIdleSeconds ? m_sessions.erase(it) : std::next(it);
+    auto& own = m_byUser[userId];
+    // The user's sessions that ended unused are forgotten as a new one opens, and so is the one used
+    // longest ago when they hold the most.
+    std::vector<std::string> ended;
+    for (const auto& sessionId : own)
+        if (now - m_sessions.at(sessionId).lastUsed >= kIdleSeconds)
+            ended.push_back(sessionId);
+    for (const auto& sessionId : ended)
+        end(m_sessions.find(sessionId));
+    while (m_byUser[userId].size() >= kMostPerUser) {
+        const auto& ids = m_byUser[userId];
+        const auto oldest = std::min_element(ids.begin(), ids.end(), [&](const auto& a, const auto& b) {
+            return m_sessions.at(a).lastUsed < m_sessions.at(b).lastUsed;
+        });
+        end(m_sessions.find(*oldest));
+    }
     std::string sessionId = randomUUIDString();
     m_sessions[sessionId] = Session{userId, now};
+    m_byUser[userId].insert(sessionId);
+    m_state.changed(kStoreName, "sessions", sessionId);
     return sessionId;
+}
+
+void SandboxSessions::end(std::map<std::string, Session>::iterator session)
+{
+    m_state.changed(kStoreName, "sessions", session->first);
+    auto own = m_byUser.find(session->second.userId);
+    if (own != m_byUser.end()) {
+        own->second.erase(session->first);
+        if (own->second.empty())
+            m_byUser.erase(own);
+    }
+    m_sessions.erase(session);
 }
 
 bool SandboxSessions::holds(const std::string& userId, const std::string& sessionId)
@@ -23,33 +50,53 @@ bool SandboxSessions::holds(const std::string& userId, const std::string& sessio
         return false;
     const double now = m_state.clock().now();
     if (now - it->second.lastUsed >= kIdleSeconds) {
-        m_sessions.erase(it);
+        end(it);
         return false;
     }
     // A use is noted once a minute at most: each noting is a write of the kept state.
-    if (now - it->second.lastUsed >= 60)
+    if (now - it->second.lastUsed >= kUseNotedSeconds) {
         it->second.lastUsed = now;
+        m_state.changed(kStoreName, "sessions", sessionId);
+    }
     return true;
 }
 
 void SandboxSessions::closeAll(const std::string& userId)
 {
-    for (auto it = m_sessions.begin(); it != m_sessions.end();)
-        it = it->second.userId == userId ? m_sessions.erase(it) : std::next(it);
+    const auto own = m_byUser.find(userId);
+    if (own == m_byUser.end())
+        return;
+    const std::set<std::string> ids = own->second;
+    for (const auto& sessionId : ids)
+        end(m_sessions.find(sessionId));
 }
 
-nlohmann::json SandboxSessions::save() const
+nlohmann::json SandboxSessions::rowOf(const Session& session)
 {
-    nlohmann::json document = nlohmann::json::object();
+    return {{"userId", session.userId}, {"lastUsed", session.lastUsed}};
+}
+
+void SandboxSessions::eachRow(const std::string&, const SandboxRowVisitor& visit) const
+{
     for (const auto& [sessionId, session] : m_sessions)
-        document[sessionId] = {{"userId", session.userId}, {"lastUsed", session.lastUsed}};
-    return document;
+        visit(sessionId, rowOf(session));
+}
+
+std::optional<nlohmann::json> SandboxSessions::row(const std::string&, const std::string& key) const
+{
+    const auto found = m_sessions.find(key);
+    return found == m_sessions.end() ? std::nullopt : std::optional(rowOf(found->second));
+}
+
+void SandboxSessions::loadRow(const std::string&, const std::string& key, const nlohmann::json& body)
+{
+    Session session{body.at("userId").get<std::string>(), body.at("lastUsed").get<double>()};
+    m_byUser[session.userId].insert(key);
+    m_sessions[key] = std::move(session);
 }
 
 void SandboxSessions::load(const nlohmann::json& document)
 {
-    std::map<std::string, Session> sessions;
     for (const auto& [sessionId, session] : document.items())
-        sessions[sessionId] = Session{session.at("userId").get<std::string>(), session.at("lastUsed").get<double>()};
-    m_sessions = std::move(sessions);
+        loadRow("sessions", sessionId, session);
 }

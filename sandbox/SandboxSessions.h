@@ -1,25 +1,36 @@
 #pragma once
 
+#include "SandboxRows.h"
+
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 class SandboxState;
 
 // The sessions the server issued at sign-in: each an unguessable id that stands for one user. The
 // identity header names a user and a session; the server counts the user only when the session is
-// that user's. A session unused for kIdleSeconds (by the state's clock) has ended. Reached with
-// `state.store<SandboxSessions>()`.
+// that user's. A session unused for kIdleSeconds (by the state's clock) has ended, and a user holds at
+// most kMostPerUser: a sign-in beyond them ends the one used longest ago. Kept as the rows of the
+// table "sessions" (by session id), reached with `state.store<SandboxSessions>()`.
 class SandboxSessions {
 public:
     static constexpr double kIdleSeconds = 30 * 86400.0;
+    static constexpr size_t kMostPerUser = 10;
+    // A session's use is noted (written) at most this often.
+    static constexpr double kUseNotedSeconds = 60;
 
     explicit SandboxSessions(SandboxState& state) : m_state(state) {}
 
-    // The tables as one document, and the same read back (replacing everything) after a restart.
+    // Its rows (see SandboxState::store), and the older layout's document.
     static constexpr const char* kStoreName = "sessions";
-    nlohmann::json save() const;
+    static std::vector<SandboxTable> tables() { return {{"sessions", "userId", {}}}; }
+    void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
+    std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
+    void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
     void load(const nlohmann::json& document);
 
     // A new session of the user, for the reply header of a sign-in.
@@ -35,6 +46,10 @@ private:
         double lastUsed = 0; // seconds since 1970
     };
 
+    void end(std::map<std::string, Session>::iterator session);
+    static nlohmann::json rowOf(const Session& session);
+
     SandboxState& m_state;
     std::map<std::string, Session> m_sessions;
+    std::map<std::string, std::set<std::string>> m_byUser; // user id to their session ids
 };

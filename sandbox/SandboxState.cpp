@@ -9,9 +9,11 @@
 
 namespace {
 
-// What a document holds in place of the server's address ("http://127.0.0.1:<port>"), which changes
+// What a row holds in place of the server's address ("http://127.0.0.1:<port>"), which changes
 // from one start to the next while the addresses of pictures and pages kept in records must not.
 constexpr const char* kAddressMark = "{sandbox-address}";
+// The table of the counter, "today" and the secrets.
+constexpr const char* kCoreTable = "state_values";
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to)
 {
@@ -21,39 +23,51 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
+std::string rowText(const nlohmann::json& body)
+{
+    return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// A field of a row as the text of an index column: texts as they are, numbers written out.
+std::string columnText(const nlohmann::json& body, const std::string& field)
+{
+    if (!body.is_object())
+        return {};
+    const auto found = body.find(field);
+    if (found == body.end() || found->is_null())
+        return {};
+    return found->is_string() ? found->get<std::string>() : found->dump();
+}
+
 } // namespace
 
 SandboxState::SandboxState(std::string dataDirectory) : m_sampleData(std::move(dataDirectory))
 {
-    m_core.name = "state";
-    m_core.save = [this] {
-        const auto today = m_clock.fixedNow();
-        return nlohmann::json{{"nextId", m_nextId}, {"today", today ? nlohmann::json(*today) : nlohmann::json()}};
+    m_uploadsSlot.name = SandboxUploads::kStoreName;
+    m_uploadsSlot.tables = SandboxUploads::tables();
+    m_uploadsSlot.each = [this](const std::string& table, const SandboxRowVisitor& visit) {
+        m_uploads.eachRow(table, visit);
     };
-    m_core.load = [this](const nlohmann::json& document) {
-        m_nextId = document.at("nextId").get<int64_t>();
-        const auto& today = document.at("today");
-        if (today.is_null())
-            m_clock.useRealTime();
-        else
-            m_clock.setNow(today.get<double>());
+    m_uploadsSlot.row = [this](const std::string& table, const std::string& key) { return m_uploads.row(table, key); };
+    m_uploadsSlot.loadRow = [this](const std::string& table, const std::string& key, const nlohmann::json& body) {
+        m_uploads.loadRow(table, key, body);
     };
-    m_uploadsSlot.name = "uploads";
-    m_uploadsSlot.save = [this] { return m_uploads.save(); };
-    m_uploadsSlot.load = [this](const nlohmann::json& document) {
-        auto files = m_file->files();
-        m_writtenFiles.clear();
-        for (const auto& [path, bytes] : files)
-            m_writtenFiles.insert(path);
-        m_uploads.load(document, std::move(files));
-    };
+    m_uploadsSlot.loadDocument = [this](const nlohmann::json& document) { m_uploads.load(document); };
+    m_byName[m_uploadsSlot.name] = &m_uploadsSlot;
+    m_uploads.onChange(
+        [this](const std::string& table, const std::string& key) { changed(SandboxUploads::kStoreName, table, key); });
 }
 
 SandboxState::~SandboxState() = default;
 
+std::vector<void (*)(SandboxState&)>& SandboxState::storeTypes()
+{
+    static std::vector<void (*)(SandboxState&)> types;
+    return types;
+}
+
 std::string SandboxState::nextId()
 {
-    m_core.reached = true;
     return std::to_string(m_nextId++);
 }
 
@@ -66,6 +80,26 @@ std::string SandboxState::randomDigits(size_t count)
     for (size_t i = 0; i < count; ++i)
         digits += static_cast<char>('0' + random() % 10);
     return digits;
+}
+
+const std::string& SandboxState::secret(const std::string& name)
+{
+    auto found = m_secrets.find(name);
+    if (found == m_secrets.end())
+        found = m_secrets.emplace(name, randomDigits(32) + randomUUIDString()).first;
+    return found->second;
+}
+
+void SandboxState::changed(const std::string& store, const std::string& table, const std::string& key)
+{
+    if (auto found = m_byName.find(store); found != m_byName.end())
+        found->second->changed[table].insert(key);
+}
+
+void SandboxState::changedTable(const std::string& store, const std::string& table)
+{
+    if (auto found = m_byName.find(store); found != m_byName.end())
+        found->second->wholeTables.insert(table);
 }
 
 std::string SandboxState::withoutAddress(std::string text) const
@@ -82,10 +116,19 @@ std::string SandboxState::withAddress(std::string text) const
 
 std::vector<SandboxState::Slot*> SandboxState::slots()
 {
-    std::vector<Slot*> all{&m_core, &m_uploadsSlot};
+    std::vector<Slot*> all{&m_uploadsSlot};
     for (auto& [type, slot] : m_stores)
         all.push_back(&slot);
     return all;
+}
+
+void SandboxState::forget(std::type_index key)
+{
+    auto found = m_stores.find(key);
+    if (found == m_stores.end())
+        return;
+    m_byName.erase(found->second.name);
+    m_stores.erase(found);
 }
 
 void SandboxState::attach(std::shared_ptr<SandboxStoreFile> file, const std::string& baseURL)
@@ -95,33 +138,163 @@ void SandboxState::attach(std::shared_ptr<SandboxStoreFile> file, const std::str
     m_file = std::move(file);
     m_baseURL = baseURL;
     m_newStore = m_file->isNew();
-    for (Slot* slot : slots()) {
-        restore(*slot, true);
-        // A new store is written whole at its first commit.
-        slot->reached = m_newStore;
+    restoreCore();
+    restoreUploads();
+    for (auto& [type, slot] : m_stores) {
+        slot.changed.clear();
+        restore(slot);
     }
+    // Every store is read now, so that a row it cannot read stops the start, not a later request.
+    const auto types = storeTypes();
+    for (auto make : types)
+        make(*this);
 }
 
-void SandboxState::restore(Slot& slot, bool fromFile)
+void SandboxState::markAllChanged()
+{
+    for (Slot* slot : slots())
+        slot->whole = true;
+    m_writtenCore = nlohmann::json::object();
+}
+
+void SandboxState::restore(Slot& slot)
 {
     if (!m_file)
         return;
-    std::string text = fromFile ? m_file->document(slot.name) : slot.written;
-    if (text.empty())
+    const std::string where = "the sandbox store in " + m_file->folder() + " cannot be used: ";
+    if (const std::string document = m_file->document(slot.name); !document.empty()) {
+        // The older layout's document of the store, converted into rows at the next commit.
+        try {
+            slot.loadDocument(nlohmann::json::parse(withAddress(document)));
+        } catch (const std::exception& error) {
+            throw SandboxStoreError(where + "its record of " + slot.name + " does not hold what this build reads (" +
+                                    error.what() + ")");
+        }
+        slot.whole = true;
+        m_convertedDocuments.insert(slot.name);
         return;
-    try {
-        slot.load(nlohmann::json::parse(withAddress(text)));
-    } catch (const nlohmann::json::exception& error) {
-        throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot be used: its record of " +
-                                slot.name + " does not hold what this build reads (" + error.what() + ")");
     }
-    if (fromFile)
-        m_file->forget(slot.name);
-    slot.written = std::move(text);
+    for (const auto& table : slot.tables) {
+        std::string error;
+        const bool read = m_file->readRows(
+            slot.name + "_" + table.name,
+            [&](const std::string& key, const std::string& body) {
+                slot.loadRow(table.name, key, nlohmann::json::parse(withAddress(body)));
+            },
+            error);
+        if (!read)
+            throw SandboxStoreError(where + error);
+    }
+    if (slot.loaded)
+        slot.loaded();
 }
 
-void SandboxState::fileChanges(SandboxStoreFile::Changes& changes) const
+void SandboxState::restoreCore()
 {
+    std::string error;
+    nlohmann::json core = nlohmann::json::object();
+    const bool read = m_file->readRows(
+        kCoreTable,
+        [&](const std::string& key, const std::string& body) {
+            const auto value = nlohmann::json::parse(body);
+            if (!value.is_object() || !value.contains("value"))
+                throw std::runtime_error("no value");
+            core[key] = value.at("value");
+        },
+        error);
+    if (!read)
+        throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot be used: " + error);
+    // The older layout kept them as the document "state".
+    if (const std::string document = m_file->document("state"); !document.empty()) {
+        const auto old = nlohmann::json::parse(document, nullptr, false);
+        if (old.is_object()) {
+            core["nextId"] = old.value("nextId", nlohmann::json(m_nextId));
+            core["today"] = old.value("today", nlohmann::json());
+        }
+        m_convertedDocuments.insert("state");
+    }
+    try {
+        if (core.contains("nextId"))
+            m_nextId = core.at("nextId").get<int64_t>();
+        if (core.contains("today") && !core.at("today").is_null())
+            m_clock.setNow(core.at("today").get<double>());
+        for (const auto& [key, value] : core.items())
+            if (key.rfind("secret/", 0) == 0)
+                m_secrets[key.substr(7)] = value.get<std::string>();
+    } catch (const std::exception& failure) {
+        throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot be used: its row of " +
+                                kCoreTable + " does not hold what this build reads (" + failure.what() + ")");
+    }
+    m_writtenCore = m_convertedDocuments.count("state") ? nlohmann::json::object() : core;
+}
+
+void SandboxState::restoreUploads()
+{
+    auto files = m_file->files();
+    m_writtenFiles.clear();
+    for (const auto& [path, bytes] : files)
+        m_writtenFiles.insert(path);
+    m_uploads.setBytes(std::move(files));
+    restore(m_uploadsSlot);
+    m_uploads.loaded();
+}
+
+void SandboxState::rowChanges(Slot& slot, SandboxStoreFile::Changes& changes)
+{
+    for (const auto& table : slot.tables) {
+        const std::string name = slot.name + "_" + table.name;
+        auto put = [&](const std::string& key, const nlohmann::json* body) {
+            SandboxStoreFile::Row row{key, {}, {}, std::nullopt};
+            if (body) {
+                row.body = withoutAddress(rowText(*body));
+                row.user = table.keyedByUser ? key : columnText(*body, table.userField);
+                for (const auto& field : table.lookupFields)
+                    row.lookup += (row.lookup.empty() ? "" : "/") + columnText(*body, field);
+            }
+            // Only what differs from the written row is written: a read writes nothing.
+            if (!slot.whole && m_file->body(name, key) == row.body)
+                return;
+            changes.rows[name].push_back(std::move(row));
+        };
+        const auto keys = slot.changed.find(table.name);
+        if (slot.whole || slot.wholeTables.count(table.name)) {
+            // Every row as it is; of the marked ones, those gone are deleted.
+            std::set<std::string> present;
+            slot.each(table.name, [&](const std::string& key, const nlohmann::json& body) {
+                put(key, &body);
+                present.insert(key);
+            });
+            if (keys != slot.changed.end())
+                for (const auto& key : keys->second)
+                    if (!present.count(key))
+                        put(key, nullptr);
+            continue;
+        }
+        if (keys == slot.changed.end())
+            continue;
+        for (const auto& key : keys->second) {
+            const auto body = slot.row(table.name, key);
+            put(key, body ? &*body : nullptr);
+        }
+    }
+}
+
+void SandboxState::coreChanges(SandboxStoreFile::Changes& changes)
+{
+    const auto today = m_clock.fixedNow();
+    nlohmann::json core = {{"nextId", m_nextId}, {"today", today ? nlohmann::json(*today) : nlohmann::json()}};
+    for (const auto& [name, value] : m_secrets)
+        core["secret/" + name] = value;
+    for (const auto& [key, value] : core.items())
+        if (!m_writtenCore.contains(key) || m_writtenCore.at(key) != value)
+            changes.rows[kCoreTable].push_back({key, "", "", rowText({{"value", value}})});
+}
+
+void SandboxState::fileChanges(SandboxStoreFile::Changes& changes)
+{
+    const auto keys = m_uploadsSlot.changed.find("files");
+    if (!m_uploadsSlot.whole && keys == m_uploadsSlot.changed.end())
+        return;
     for (const auto& path : m_uploads.paths())
         if (!m_writtenFiles.count(path))
             changes.addedFiles.emplace(path, m_uploads.find(path)->bytes);
@@ -130,55 +303,66 @@ void SandboxState::fileChanges(SandboxStoreFile::Changes& changes) const
             changes.removedFiles.insert(path);
 }
 
+void SandboxState::clearMarks()
+{
+    for (Slot* slot : slots()) {
+        slot->changed.clear();
+        slot->wholeTables.clear();
+        slot->whole = false;
+    }
+}
+
 void SandboxState::commit()
 {
-    if (!m_file)
+    if (!m_file) {
+        clearMarks();
         return; // kept in memory alone: nothing to write
-    SandboxStoreFile::Changes changes;
-    std::vector<Slot*> changed;
-    for (Slot* slot : slots()) {
-        if (!slot->reached)
-            continue;
-        std::string text = withoutAddress(slot->save().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-        if (text != slot->written) {
-            changes.documents[slot->name] = std::move(text);
-            changed.push_back(slot);
-        }
     }
-    if (m_uploadsSlot.reached)
-        fileChanges(changes);
+    SandboxStoreFile::Changes changes;
+    for (Slot* slot : slots())
+        if (slot->marked())
+            rowChanges(*slot, changes);
+    coreChanges(changes);
+    fileChanges(changes);
+    changes.convertedDocuments = m_convertedDocuments;
     std::string error;
     if (!m_file->write(changes, error)) {
         rollback();
         throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot keep a change: " + error);
     }
-    for (Slot* slot : changed)
-        slot->written = changes.documents[slot->name];
+    for (const auto& row : changes.rows[kCoreTable])
+        m_writtenCore[row.key] = nlohmann::json::parse(*row.body).at("value");
     for (const auto& [path, bytes] : changes.addedFiles)
         m_writtenFiles.insert(path);
     for (const auto& path : changes.removedFiles)
         m_writtenFiles.erase(path);
-    for (Slot* slot : slots())
-        slot->reached = false;
+    m_convertedDocuments.clear();
+    clearMarks();
 }
 
 void SandboxState::rollback()
 {
-    if (!m_file)
+    if (!m_file) {
+        clearMarks();
         return;
-    for (auto it = m_stores.begin(); it != m_stores.end();) {
-        Slot& slot = it->second;
-        const bool reached = std::exchange(slot.reached, false);
-        // A store never written goes whole: it is made afresh when next reached.
-        if (reached && slot.written.empty()) {
-            it = m_stores.erase(it);
-            continue;
-        }
-        if (reached)
-            restore(slot, false);
-        ++it;
     }
-    for (Slot* slot : {&m_core, &m_uploadsSlot})
-        if (std::exchange(slot->reached, false))
-            restore(*slot, false);
+    // A store that changed is read again from its rows when next reached.
+    for (auto it = m_stores.begin(); it != m_stores.end();) {
+        if (it->second.marked() && !m_convertedDocuments.count(it->second.name)) {
+            m_byName.erase(it->second.name);
+            it = m_stores.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_uploadsSlot.marked() && !m_convertedDocuments.count(m_uploadsSlot.name)) {
+        m_uploads = SandboxUploads();
+        m_uploads.onChange([this](const std::string& table, const std::string& key) {
+            changed(SandboxUploads::kStoreName, table, key);
+        });
+        restoreUploads();
+    }
+    if (m_convertedDocuments.empty())
+        restoreCore();
+    clearMarks();
 }

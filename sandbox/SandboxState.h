@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SandboxClock.h"
+#include "SandboxRows.h"
 #include "SandboxSampleData.h"
 #include "SandboxStoreFile.h"
 #include "SandboxUploads.h"
@@ -21,66 +22,104 @@
 #include <vector>
 
 // What the sandbox keeps: each module's typed stores (accounts, orders, favourites...), uploaded
-// files, the id counter, "today", and the sample data read from the data folder. In memory alone, or
-// kept in a store file (see attach()) where every change is written before its reply goes out.
+// files, the id counter, "today", and the sample data read from the data folder. In memory, and kept
+// in a store file (see attach()) as rows: a store marks the rows it changes, and every marked row
+// that differs from its written body is written before the reply goes out; nothing else is.
 // Not locked itself: the server holds its lock while a handler runs (see SandboxServer::withState).
 class SandboxState {
 public:
     explicit SandboxState(std::string dataDirectory);
     ~SandboxState();
 
-    // The one store of type `Store`, made on first use as `Store(state)` and filled from the store
-    // file when it holds the store's document. A store keeps the tables of one module, which alone
-    // changes them through the store's operations; other modules call those. Each store names its
-    // document (`static constexpr const char* kStoreName`) and writes and reads it whole
-    // (`nlohmann::json save() const`, `void load(const nlohmann::json&)`, which replaces everything).
-    // Reaching a store counts as a change to it: commit() writes it when its document differs.
+    // The one store of type `Store`, made on first use as `Store(state)` and filled from the rows of
+    // its tables in the store file. A store keeps the tables of one module, which alone changes them
+    // through the store's operations; other modules call those. A store names itself
+    // (`static constexpr const char* kStoreName`) and its tables (`static std::vector<SandboxTable>
+    // tables()`), hands out its rows (`void eachRow(table, visitor) const`, `std::optional<json>
+    // row(table, key) const`), takes them back one by one when read (`void loadRow(table, key, body)`,
+    // which throws for a body of the wrong shape) and reads the document of the older layout
+    // (`void load(const json&)`). Each operation that changes a row calls changed(); one that
+    // changes many calls changedTable().
     template <class Store> Store& store()
     {
+        (void)Registration<Store>::registered;
+        constexpr bool kRows = requires
+        {
+            Store::tables();
+        };
         const auto key = std::type_index(typeid(Store));
-        Slot& slot = m_stores[key];
-        if (!slot.store) {
-            auto made = std::make_shared<Store>(*this);
-            slot.name = Store::kStoreName;
-            slot.save = [raw = made.get()] { return raw->save(); };
-            slot.load = [raw = made.get()](const nlohmann::json& document) { raw->load(document); };
-            slot.store = std::move(made);
-            try {
-                restore(slot, true);
-            } catch (...) {
-                m_stores.erase(key); // a document that cannot be read is never written over
-                throw;
-            }
+        if (auto found = m_stores.find(key); found != m_stores.end()) {
+            if constexpr (!kRows)
+                found->second.changed[kDocument].insert(kDocument); // reached: compared at the commit
+            return *static_cast<Store*>(found->second.store.get());
         }
-        slot.reached = true;
-        return *static_cast<Store*>(slot.store.get());
+        auto made = std::make_shared<Store>(*this);
+        Store* raw = made.get();
+        Slot slot;
+        slot.store = std::move(made);
+        slot.name = Store::kStoreName;
+        slot.loadDocument = [raw](const nlohmann::json& document) { raw->load(document); };
+        if constexpr (kRows) {
+            slot.tables = Store::tables();
+            slot.each = [raw](const std::string& table, const SandboxRowVisitor& visit) { raw->eachRow(table, visit); };
+            slot.row = [raw](const std::string& table, const std::string& rowKey) { return raw->row(table, rowKey); };
+            slot.loadRow = [raw](const std::string& table, const std::string& rowKey, const nlohmann::json& body) {
+                raw->loadRow(table, rowKey, body);
+            };
+            if constexpr (requires { raw->loaded(); })
+                slot.loaded = [raw] { raw->loaded(); };
+        } else {
+            // A store of one document (`nlohmann::json save() const` and `load`): one row, compared
+            // at each commit of a request that reached it.
+            slot.tables = {{kDocument, "", {}}};
+            slot.each = [raw](const std::string&, const SandboxRowVisitor& visit) { visit(kDocument, raw->save()); };
+            slot.row = [raw](const std::string&, const std::string&) { return std::optional(raw->save()); };
+            slot.loadRow = [raw](const std::string&, const std::string&, const nlohmann::json& body) {
+                raw->load(body);
+            };
+            slot.changed[kDocument].insert(kDocument);
+        }
+        Slot& placed = m_stores.emplace(key, std::move(slot)).first->second;
+        m_byName[placed.name] = &placed;
+        try {
+            restore(placed);
+        } catch (...) {
+            forget(key); // a row that cannot be read is never written over
+            throw;
+        }
+        return *raw;
     }
 
-    // Keeps the state in `file` from now on: every store there is filled from its document (the
-    // server's address in them written as `baseURL`), stores made later as they are made. A store
-    // with no document is new: the caller seeds it, then commits.
+    // Marks a row of a store's table as changed (or gone): the commit writes it when it differs.
+    void changed(const std::string& store, const std::string& table, const std::string& key);
+    // Marks every row of a table as changed (rows gone must be marked one by one).
+    void changedTable(const std::string& store, const std::string& table);
+
+    // Keeps the state in `file` from now on: every store is filled from its rows (the server's
+    // address in them written as `baseURL`), and the documents of the older layout are converted into
+    // rows at the next commit. A new store is seeded by the caller, then markAllChanged().
     void attach(std::shared_ptr<SandboxStoreFile> file, const std::string& baseURL);
     // Whether no store file is attached or the attached one held nothing when it was opened.
     bool isNewStore() const { return m_newStore; }
-    // Writes the documents of the stores reached since the last commit that changed, in one
-    // transaction. When it cannot, those stores go back to what was written last and
-    // SandboxStoreError is thrown: nothing that was not written is answered as done.
+    // Every row of every store is written at the next commit (a store just seeded).
+    void markAllChanged();
+    // Writes the marked rows that differ from what was written, in one transaction. When it
+    // cannot, those stores go back to what was written and SandboxStoreError is thrown: nothing that
+    // was not written is answered as done.
     void commit();
-    // Puts the stores reached since the last commit back to what was written last (after a handler
-    // that failed half-way).
+    // Puts the stores changed since the last commit back to what was written (after a handler that
+    // failed half-way).
     void rollback();
 
     // A fresh record id, as decimal text ("1001", "1002", ...).
     std::string nextId();
     // `count` random decimal digits, for numbers a stranger must not guess.
     static std::string randomDigits(size_t count);
+    // A secret of the server's made once, on first use, and kept with the state ("policyLinks").
+    const std::string& secret(const std::string& name);
 
     // "Today" for every date the server makes or checks.
-    SandboxClock& clock()
-    {
-        m_core.reached = true;
-        return m_clock;
-    }
+    SandboxClock& clock() { return m_clock; }
 
     // The sample data file "<name>.json" of the data folder, read once; null when missing or invalid.
     const nlohmann::json& data(const std::string& name) { return m_sampleData.data(name); }
@@ -89,43 +128,62 @@ public:
     const SandboxSampleData& sampleData() const { return m_sampleData; }
 
     // The uploaded files.
-    SandboxUploads& uploads()
-    {
-        m_uploadsSlot.reached = true;
-        return m_uploads;
-    }
+    SandboxUploads& uploads() { return m_uploads; }
 
 private:
-    // A store and its document.
+    static constexpr const char* kDocument = "document";
+    // Every store type that was ever reached in this program, so that attach() reads them all.
+    static std::vector<void (*)(SandboxState&)>& storeTypes();
+    template <class Store> struct Registration {
+        static inline const bool registered =
+            (storeTypes().push_back([](SandboxState& state) { state.store<Store>(); }), true);
+    };
+
+    // A store, its tables, and its rows marked since the last commit.
     struct Slot {
         std::shared_ptr<void> store;
         std::string name;
-        std::function<nlohmann::json()> save;
-        std::function<void(const nlohmann::json&)> load;
-        std::string written; // as written last, the server's address replaced; empty when never
-        bool reached = false;
+        std::vector<SandboxTable> tables;
+        std::function<void(const std::string&, const SandboxRowVisitor&)> each;
+        std::function<std::optional<nlohmann::json>(const std::string&, const std::string&)> row;
+        std::function<void(const std::string&, const std::string&, const nlohmann::json&)> loadRow;
+        std::function<void(const nlohmann::json&)> loadDocument;
+        std::function<void()> loaded;                         // after its rows were read, when it needs to know
+        std::map<std::string, std::set<std::string>> changed; // table to keys
+        std::set<std::string> wholeTables;
+        bool whole = false;
+        bool marked() const { return whole || !changed.empty() || !wholeTables.empty(); }
     };
-    // Fills a store from its document in the file (`fromFile`) or as written last.
-    void restore(Slot& slot, bool fromFile);
-    // Every slot: the typed stores, the counter and clock, the uploads' records.
+    // Fills a store from its rows, or from its document of the older layout.
+    void restore(Slot& slot);
+    void forget(std::type_index key);
+    // Every slot: the typed stores and the uploads' records.
     std::vector<Slot*> slots();
-    // The uploaded files added and removed since the last commit.
-    void fileChanges(SandboxStoreFile::Changes& changes) const;
-    // A document's text with the server's address replaced by a mark, and back.
+    void rowChanges(Slot& slot, SandboxStoreFile::Changes& changes);
+    void coreChanges(SandboxStoreFile::Changes& changes);
+    void fileChanges(SandboxStoreFile::Changes& changes);
+    void clearMarks();
+    void restoreCore();
+    void restoreUploads();
+    // A row's text with the server's address replaced by a mark, and back.
     std::string withoutAddress(std::string text) const;
     std::string withAddress(std::string text) const;
 
     SandboxSampleData m_sampleData;
     std::map<std::type_index, Slot> m_stores;
+    std::map<std::string, Slot*> m_byName;
     SandboxUploads m_uploads;
-    int64_t m_nextId = 1001;
-    SandboxClock m_clock;
-    Slot m_core;        // the id counter and a set "today"
     Slot m_uploadsSlot; // the uploads' records; their bytes are rows of their own
+    int64_t m_nextId = 1001;
+    std::map<std::string, std::string> m_secrets;
+    SandboxClock m_clock;
+    // The counter, "today" and the secrets as written last.
+    nlohmann::json m_writtenCore = nlohmann::json::object();
     std::shared_ptr<SandboxStoreFile> m_file;
     std::string m_baseURL;
     bool m_newStore = true;
     std::set<std::string> m_writtenFiles; // paths of the uploaded files as written last
+    std::set<std::string> m_convertedDocuments;
 };
 
 // A change the store file could not keep: the request that made it fails.

@@ -2,67 +2,83 @@
 
 #include "HomeLock.h"
 
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-// One prepared statement, finalised when it goes.
-class Statement {
+// A kept statement for one use: its bindings and state are reset when it goes.
+class Use {
 public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr); }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+    explicit Use(sqlite3_stmt* statement) : m_statement(statement) {}
+    ~Use()
+    {
+        if (m_statement) {
+            sqlite3_reset(m_statement);
+            sqlite3_clear_bindings(m_statement);
+        }
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
 
     bool ok() const { return m_statement != nullptr; }
-    Statement& bind(int index, const std::string& text, bool blob = false)
+    Use& bind(int index, const std::string& text, bool blob = false)
     {
         if (!m_statement)
             return *this;
         if (blob)
-            sqlite3_bind_blob64(m_statement, index, text.data(), text.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_blob64(m_statement, index, text.data(), text.size(), SQLITE_STATIC);
         else
-            sqlite3_bind_text64(m_statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            sqlite3_bind_text64(m_statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
         return *this;
     }
     // SQLITE_ROW, SQLITE_DONE or an error code.
-    int step() { return sqlite3_step(m_statement); }
+    int step() { return m_statement ? sqlite3_step(m_statement) : SQLITE_MISUSE; }
     std::string column(int index) const
     {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, index));
         return bytes ? std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(m_statement, index))) : "";
     }
-    // The first row's first column; false when there is no row.
-    bool firstColumn(std::string& value)
-    {
-        if (!ok() || step() != SQLITE_ROW)
-            return false;
-        value = column(0);
-        return true;
-    }
-    // Runs a statement that answers no rows.
-    bool run()
-    {
-        if (!m_statement)
-            return false;
-        const int code = step();
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-        return code == SQLITE_DONE;
-    }
+    size_t columnBytes(int index) const { return static_cast<size_t>(sqlite3_column_bytes(m_statement, index)); }
+    bool run() { return step() == SQLITE_DONE; }
 
 private:
-    sqlite3_stmt* m_statement = nullptr;
+    sqlite3_stmt* m_statement;
 };
 
-constexpr const char* kLayout = "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                                "CREATE TABLE documents(name TEXT PRIMARY KEY, body TEXT NOT NULL);"
-                                "CREATE TABLE files(path TEXT PRIMARY KEY, bytes BLOB NOT NULL);";
+constexpr const char* kMeta = "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                              "CREATE TABLE IF NOT EXISTS files(path TEXT PRIMARY KEY, bytes BLOB NOT NULL);";
+
+// A table's name as SQL reads it; names are the stores' own, letters and underscores only.
+std::string quoted(const std::string& table)
+{
+    return "\"" + table + "\"";
+}
+
+bool isTableName(const std::string& table)
+{
+    if (table.empty())
+        return false;
+    for (const char c : table)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            return false;
+    return true;
+}
+
+// Only the owner reads or writes a store: it holds people's numbers and password digests.
+void keepPrivate(const std::string& path)
+{
+    ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
+}
 
 } // namespace
 
@@ -73,6 +89,18 @@ SandboxStoreFile::SandboxStoreFile(std::string folder, std::unique_ptr<HomeLock>
 
 SandboxStoreFile::~SandboxStoreFile()
 {
+    if (m_checkpoints.joinable()) {
+        {
+            std::lock_guard lock(m_checkpointMutex);
+            m_stopping = true;
+        }
+        m_checkpointWake.notify_all();
+        m_checkpoints.join();
+    }
+    for (auto& [sql, statement] : m_statements)
+        sqlite3_finalize(statement);
+    // What the log holds goes into the database, synchronised, at a clean stop.
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_close_v2(m_db);
 }
 
@@ -81,14 +109,23 @@ std::unique_ptr<SandboxStoreFile> SandboxStoreFile::open(const std::string& fold
     const std::string where = "the sandbox store in " + folder;
     std::error_code made;
     std::filesystem::create_directories(folder, made);
+    ::chmod(folder.c_str(), S_IRWXU);
     auto lock = HomeLock::acquire(folder);
     if (!lock) {
         error = made ? where + " cannot be made: " + made.message()
                      : where + " is in use by another sandbox (or its folder cannot be written)";
         return nullptr;
     }
-    sqlite3* db = nullptr;
+    keepPrivate(HomeLock::lockFilePath(folder));
     const std::string path = folder + "/" + kFileName;
+    // SQLite gives its log and shared-memory files the database file's mode.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0)
+        ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (std::filesystem::exists(path + suffix))
+            keepPrivate(path + suffix);
+    sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         error = where + " cannot be opened: " + (db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);
@@ -96,12 +133,38 @@ std::unique_ptr<SandboxStoreFile> SandboxStoreFile::open(const std::string& fold
     }
     std::unique_ptr<SandboxStoreFile> file(new SandboxStoreFile(folder, std::move(lock), db));
     std::string reason;
-    // A commit is on the disk before it returns: the write-ahead log synchronised at each commit.
-    if (!file->execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", reason) || !file->readDocuments(reason)) {
+    // Commits go to the log without waiting for the disk; the checkpoint thread synchronises it.
+    if (!file->execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
+                       "PRAGMA busy_timeout=10000;",
+                       reason) ||
+        !file->prepareLayout(reason)) {
         error = where + " cannot be used: " + reason;
         return nullptr;
     }
+    file->m_checkpoints = std::thread([raw = file.get()] { raw->checkpointLoop(); });
     return file;
+}
+
+void SandboxStoreFile::checkpointLoop()
+{
+    sqlite3* db = nullptr;
+    const std::string path = m_folder + "/" + kFileName;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return;
+    }
+    sqlite3_busy_timeout(db, 1000);
+    // A connection that has read nothing yet does not know the file keeps a log.
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    std::unique_lock lock(m_checkpointMutex);
+    while (!m_stopping) {
+        m_checkpointWake.wait_for(lock, std::chrono::seconds(1));
+        lock.unlock();
+        // Copies what was committed into the database and synchronises both, beside the writers.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+    sqlite3_close_v2(db);
 }
 
 bool SandboxStoreFile::execute(const char* sql, std::string& error)
@@ -114,7 +177,21 @@ bool SandboxStoreFile::execute(const char* sql, std::string& error)
     return false;
 }
 
-bool SandboxStoreFile::readDocuments(std::string& error)
+sqlite3_stmt* SandboxStoreFile::statement(const std::string& sql)
+{
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end())
+        return found->second;
+    sqlite3_stmt* made = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &made, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(made);
+        return nullptr;
+    }
+    m_statements.emplace(sql, made);
+    return made;
+}
+
+bool SandboxStoreFile::prepareLayout(std::string& error)
 {
     if (!execute("BEGIN IMMEDIATE", error))
         return false;
@@ -124,47 +201,76 @@ bool SandboxStoreFile::readDocuments(std::string& error)
         error = std::move(reason);
         return false;
     };
-    // Each statement is finished before the next one changes the file or ends the transaction.
-    std::string tableCount, written;
-    if (!Statement(m_db, "SELECT count(*) FROM sqlite_master").firstColumn(tableCount))
-        return fail(sqlite3_errmsg(m_db));
-    if (tableCount == "0") {
-        if (!execute(kLayout, error) ||
-            !Statement(m_db, "INSERT INTO meta VALUES('schema', ?)").bind(1, std::to_string(kSchemaVersion)).run() ||
-            !execute("COMMIT", error))
-            return fail(error.empty() ? sqlite3_errmsg(m_db) : error);
-        return true;
+    std::string tables;
+    {
+        Use count(statement("SELECT count(*) FROM sqlite_master"));
+        if (count.step() != SQLITE_ROW)
+            return fail(sqlite3_errmsg(m_db));
+        tables = count.column(0);
     }
-    if (!Statement(m_db, "SELECT value FROM meta WHERE key = 'schema'").firstColumn(written))
-        return fail("it holds no sandbox store");
-    if (written != std::to_string(kSchemaVersion))
-        return fail("it was written by " +
-                    std::string(std::atoi(written.c_str()) > kSchemaVersion ? "a newer" : "an older") +
-                    " build of the sandbox (layout " + written + "; this build reads layout " +
-                    std::to_string(kSchemaVersion) + " only); nothing was read from it");
-    if (!readRows(error))
+    if (tables == "0") {
+        if (!execute(kMeta, error))
+            return fail(error);
+        if (!Use(statement("INSERT INTO meta VALUES('schema', ?)")).bind(1, std::to_string(kSchemaVersion)).run())
+            return fail(sqlite3_errmsg(m_db));
+        m_new = true;
+        return execute("COMMIT", error) || fail(error);
+    }
+    std::string written;
+    {
+        Use schema(statement("SELECT value FROM meta WHERE key = 'schema'"));
+        if (!schema.ok() || schema.step() != SQLITE_ROW)
+            return fail("it holds no sandbox store");
+        written = schema.column(0);
+    }
+    const int version = std::atoi(written.c_str());
+    if (version > kSchemaVersion || version < 1)
+        return fail("it was written by " + std::string(version > kSchemaVersion ? "a newer" : "an older") +
+                    " build of the sandbox (layout " + written + "; this build reads layouts 1 to " +
+                    std::to_string(kSchemaVersion) + "); nothing was read from it");
+    if (!readDocuments(error))
         return fail(error);
-    return execute("COMMIT", error);
+    bool anyRow = !m_documents.empty();
+    readTableNames();
+    for (auto it = m_tables.begin(); !anyRow && it != m_tables.end(); ++it) {
+        Use any(statement("SELECT 1 FROM " + quoted(*it) + " LIMIT 1"));
+        anyRow = any.step() == SQLITE_ROW;
+    }
+    m_new = !anyRow;
+    return execute("COMMIT", error) || fail(error);
 }
 
-bool SandboxStoreFile::readRows(std::string& error)
+void SandboxStoreFile::readTableNames()
 {
-    Statement documents(m_db, "SELECT name, body FROM documents");
+    m_tables.clear();
+    Use names(statement("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (names.step() == SQLITE_ROW) {
+        const std::string name = names.column(0);
+        if (name != "meta" && name != "files" && name != "documents")
+            m_tables.insert(name);
+    }
+}
+
+bool SandboxStoreFile::readDocuments(std::string& error)
+{
+    {
+        Use exists(statement("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'documents'"));
+        if (exists.step() != SQLITE_ROW)
+            return true;
+    }
+    Use documents(statement("SELECT name, body FROM documents"));
     int code = SQLITE_ROW;
-    while (documents.ok() && (code = documents.step()) == SQLITE_ROW) {
+    while ((code = documents.step()) == SQLITE_ROW) {
         std::string name = documents.column(0), body = documents.column(1);
-        if (nlohmann::json::parse(body, nullptr, false).is_discarded()) {
-            error = "its record of " + name + " is damaged; nothing was read from it";
-            m_documents.clear();
+        if (nestsDeeperThan(body, kMostRowDepth)) {
+            error = "its record of " + name + " is nested too deep; nothing was read from it";
             return false;
         }
         m_documents.emplace(std::move(name), std::move(body));
     }
-    m_new = m_documents.empty();
-    if (documents.ok() && code == SQLITE_DONE)
+    if (code == SQLITE_DONE)
         return true;
     error = sqlite3_errmsg(m_db);
-    m_documents.clear();
     return false;
 }
 
@@ -174,12 +280,103 @@ std::string SandboxStoreFile::document(const std::string& name) const
     return found == m_documents.end() ? std::string() : found->second;
 }
 
-std::map<std::string, std::string> SandboxStoreFile::files()
+bool SandboxStoreFile::nestsDeeperThan(const std::string& text, int depth)
 {
-    std::map<std::string, std::string> files;
-    Statement rows(m_db, "SELECT path, bytes FROM files");
-    while (rows.ok() && rows.step() == SQLITE_ROW)
-        files.emplace(rows.column(0), rows.column(1));
+    int level = 0;
+    bool inText = false, escaped = false;
+    for (const char c : text) {
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++level > depth)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --level;
+        }
+    }
+    return false;
+}
+
+bool SandboxStoreFile::ensureTable(const std::string& table, std::string& error)
+{
+    if (m_tables.count(table))
+        return true;
+    if (!isTableName(table)) {
+        error = "no table may be named " + table;
+        return false;
+    }
+    const std::string name = quoted(table);
+    const std::string sql = "CREATE TABLE IF NOT EXISTS " + name +
+                            "(key TEXT PRIMARY KEY, user TEXT NOT NULL, lookup TEXT NOT NULL, body TEXT NOT NULL);"
+                            "CREATE INDEX IF NOT EXISTS " +
+                            quoted(table + "_user") + " ON " + name + "(user);CREATE INDEX IF NOT EXISTS " +
+                            quoted(table + "_lookup") + " ON " + name + "(lookup);";
+    if (!execute(sql.c_str(), error))
+        return false;
+    m_tables.insert(table);
+    return true;
+}
+
+bool SandboxStoreFile::readRows(const std::string& table,
+                                const std::function<void(const std::string&, const std::string&)>& each,
+                                std::string& error)
+{
+    if (!m_tables.count(table))
+        return true;
+    Use rows(statement("SELECT key, body FROM " + quoted(table) + " ORDER BY rowid"));
+    if (!rows.ok()) {
+        error = sqlite3_errmsg(m_db);
+        return false;
+    }
+    int code = SQLITE_ROW;
+    while ((code = rows.step()) == SQLITE_ROW) {
+        const std::string key = rows.column(0);
+        const std::string where = "its row " + key + " of " + table;
+        if (rows.columnBytes(1) > kMostRowBytes) {
+            error = where + " is too long";
+            return false;
+        }
+        const std::string body = rows.column(1);
+        if (nestsDeeperThan(body, kMostRowDepth)) {
+            error = where + " is nested too deep";
+            return false;
+        }
+        try {
+            each(key, body);
+        } catch (const std::exception& failure) {
+            error = where + " does not hold what this build reads (" + failure.what() + ")";
+            return false;
+        }
+    }
+    if (code == SQLITE_DONE)
+        return true;
+    error = sqlite3_errmsg(m_db);
+    return false;
+}
+
+std::optional<std::string> SandboxStoreFile::body(const std::string& table, const std::string& key)
+{
+    if (!m_tables.count(table))
+        return std::nullopt;
+    Use row(statement("SELECT body FROM " + quoted(table) + " WHERE key = ?"));
+    if (row.bind(1, key).step() != SQLITE_ROW)
+        return std::nullopt;
+    return row.column(0);
+}
+
+std::map<std::string, std::shared_ptr<const std::string>> SandboxStoreFile::files()
+{
+    std::map<std::string, std::shared_ptr<const std::string>> files;
+    Use rows(statement("SELECT path, bytes FROM files"));
+    while (rows.step() == SQLITE_ROW)
+        files.emplace(rows.column(0), std::make_shared<const std::string>(rows.column(1)));
     return files;
 }
 
@@ -189,25 +386,58 @@ bool SandboxStoreFile::write(const Changes& changes, std::string& error)
         return true;
     if (!execute("BEGIN IMMEDIATE", error))
         return false;
-    if (writeChanges(changes, error) && execute("COMMIT", error))
+    if (writeChanges(changes, error) && execute("COMMIT", error)) {
+        for (const auto& name : changes.convertedDocuments)
+            m_documents.erase(name);
         return true;
+    }
     std::string ignored;
     execute("ROLLBACK", ignored);
+    // A table made in the transaction that was undone is made again at the next write.
+    readTableNames();
     return false;
 }
 
 bool SandboxStoreFile::writeChanges(const Changes& changes, std::string& error)
 {
-    Statement document(m_db, "INSERT OR REPLACE INTO documents VALUES(?, ?)");
-    Statement added(m_db, "INSERT OR REPLACE INTO files VALUES(?, ?)");
-    Statement removed(m_db, "DELETE FROM files WHERE path = ?");
-    bool ok = document.ok() && added.ok() && removed.ok();
-    for (auto it = changes.documents.begin(); ok && it != changes.documents.end(); ++it)
-        ok = document.bind(1, it->first).bind(2, it->second).run();
+    for (const auto& [table, rows] : changes.rows) {
+        if (!ensureTable(table, error))
+            return false;
+        const std::string name = quoted(table);
+        for (const auto& row : rows) {
+            const bool ok = row.body
+                                ? Use(statement("INSERT INTO " + name +
+                                                " VALUES(?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
+                                                "user = excluded.user, lookup = excluded.lookup, body = excluded.body"))
+                                      .bind(1, row.key)
+                                      .bind(2, row.user)
+                                      .bind(3, row.lookup)
+                                      .bind(4, *row.body)
+                                      .run()
+                                : Use(statement("DELETE FROM " + name + " WHERE key = ?")).bind(1, row.key).run();
+            if (!ok) {
+                error = sqlite3_errmsg(m_db);
+                return false;
+            }
+        }
+    }
+    bool ok = true;
     for (auto it = changes.addedFiles.begin(); ok && it != changes.addedFiles.end(); ++it)
-        ok = added.bind(1, it->first).bind(2, it->second, true).run();
+        ok = Use(statement("INSERT OR REPLACE INTO files VALUES(?, ?)"))
+                 .bind(1, it->first)
+                 .bind(2, *it->second, true)
+                 .run();
     for (auto it = changes.removedFiles.begin(); ok && it != changes.removedFiles.end(); ++it)
-        ok = removed.bind(1, *it).run();
+        ok = Use(statement("DELETE FROM files WHERE path = ?")).bind(1, *it).run();
+    for (auto it = changes.convertedDocuments.begin(); ok && it != changes.convertedDocuments.end(); ++it)
+        ok = Use(statement("DELETE FROM documents WHERE name = ?")).bind(1, *it).run();
+    if (ok && !changes.convertedDocuments.empty()) {
+        // The layout is this build's once a document has been converted; what no store of this
+        // build read stays in its table, converted when a build that reads it opens the file.
+        ok = Use(statement("UPDATE meta SET value = ? WHERE key = 'schema'"))
+                 .bind(1, std::to_string(kSchemaVersion))
+                 .run();
+    }
     if (!ok)
         error = sqlite3_errmsg(m_db);
     return ok;

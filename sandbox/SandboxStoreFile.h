@@ -1,61 +1,106 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class HomeLock;
 
 // The file in which a sandbox keeps what people did across restarts: one SQLite database in a folder
-// of its own, holding each store's tables as one JSON document, the uploaded files, and the version of
-// its layout. A write is one transaction, synchronised to the disk before it returns, so that a reply
-// sent after it loses nothing to a crash. One server at a time holds the folder.
+// of its own (0700, its files 0600), with a table per kind of record ("<store>_<table>": a row per
+// record, its key, the user it belongs to, one looked-up value, and its body as JSON), the uploaded
+// files, and the version of its layout. A write is one transaction in the write-ahead log; a killed
+// process loses nothing written, a power cut at most the last second of commits (the log is
+// synchronised to the disk by a checkpoint thread of its own, never inside a write). One server at a
+// time holds the folder.
 class SandboxStoreFile {
 public:
-    // The layout this build writes and reads; a store of another one is refused whole.
-    static constexpr int kSchemaVersion = 1;
+    // The layout this build writes and reads. Layout 1 kept each store as one JSON document; it is
+    // converted in place when opened (see SandboxState::attach). A newer layout is refused whole.
+    static constexpr int kSchemaVersion = 2;
     static constexpr const char* kFileName = "sandbox.sqlite";
+    // A row's body longer than this, or nested deeper than kMostRowDepth, is refused when read.
+    static constexpr size_t kMostRowBytes = 8 * 1024 * 1024;
+    static constexpr int kMostRowDepth = 64;
 
-    // What one write changes: documents by store name (JSON text), uploaded files added (path to
-    // bytes) and removed.
+    // One row as written: no body deletes it.
+    struct Row {
+        std::string key;
+        std::string user;
+        std::string lookup;
+        std::optional<std::string> body;
+    };
+    // What one write changes: rows by table, uploaded files added (path to bytes) and removed, and
+    // documents of the older layout now converted into rows.
     struct Changes {
-        std::map<std::string, std::string> documents;
-        std::map<std::string, std::string> addedFiles;
+        std::map<std::string, std::vector<Row>> rows;
+        std::map<std::string, std::shared_ptr<const std::string>> addedFiles;
         std::set<std::string> removedFiles;
-        bool empty() const { return documents.empty() && addedFiles.empty() && removedFiles.empty(); }
+        std::set<std::string> convertedDocuments;
+        bool empty() const
+        {
+            return rows.empty() && addedFiles.empty() && removedFiles.empty() && convertedDocuments.empty();
+        }
     };
 
-    // Opens the store in `folder` (made when missing) for this server alone, having read and checked
-    // every document in it; null with the reason in `error` when it cannot be used: another server
-    // holds it, it is not a sandbox store, another build's layout, or a document is damaged.
+    // Opens the store in `folder` (made when missing) for this server alone; null with the reason in
+    // `error` when it cannot be used: another server holds it, it is not a sandbox store, or it was
+    // written by a newer build.
     static std::unique_ptr<SandboxStoreFile> open(const std::string& folder, std::string& error);
     ~SandboxStoreFile();
     SandboxStoreFile(const SandboxStoreFile&) = delete;
     SandboxStoreFile& operator=(const SandboxStoreFile&) = delete;
 
     const std::string& folder() const { return m_folder; }
-    // Whether the file held no document when it was opened.
+    // Whether the file held nothing when it was opened.
     bool isNew() const { return m_new; }
-    // The document of a store as it was at open; empty when there is none. Forgotten once read.
+    // The document of a store in the older layout, still to be converted; empty when there is none.
     std::string document(const std::string& name) const;
-    void forget(const std::string& name) { m_documents.erase(name); }
+    // Calls `each` with every row of a table, oldest first; false with the reason (table and key
+    // named) when a row is too long or nested too deep, or when `each` throws.
+    bool readRows(const std::string& table, const std::function<void(const std::string&, const std::string&)>& each,
+                  std::string& error);
+    // A row's body as written last; none when there is no such row.
+    std::optional<std::string> body(const std::string& table, const std::string& key);
     // The uploaded files as written last, path to bytes.
-    std::map<std::string, std::string> files();
+    std::map<std::string, std::shared_ptr<const std::string>> files();
     // Writes the changes in one transaction; false with the reason in `error`, nothing written.
     bool write(const Changes& changes, std::string& error);
+    // Whether a text of JSON nests deeper than `depth` (arrays and objects), read without parsing it.
+    static bool nestsDeeperThan(const std::string& text, int depth);
 
 private:
     SandboxStoreFile(std::string folder, std::unique_ptr<HomeLock> lock, sqlite3* db);
     bool execute(const char* sql, std::string& error);
+    bool prepareLayout(std::string& error);
     bool readDocuments(std::string& error);
-    bool readRows(std::string& error);
+    void readTableNames();
+    bool ensureTable(const std::string& table, std::string& error);
     bool writeChanges(const Changes& changes, std::string& error);
+    // A statement prepared once and kept, reset for its next use.
+    sqlite3_stmt* statement(const std::string& sql);
+    void checkpointLoop();
 
     std::string m_folder;
     std::unique_ptr<HomeLock> m_lock;
     sqlite3* m_db = nullptr;
-    std::map<std::string, std::string> m_documents; // not yet read
+    std::map<std::string, sqlite3_stmt*> m_statements;
+    std::set<std::string> m_tables;                 // made in this file
+    std::map<std::string, std::string> m_documents; // of the older layout, not yet converted
     bool m_new = true;
+
+    std::mutex m_checkpointMutex;
+    std::condition_variable m_checkpointWake;
+    bool m_stopping = false;
+    std::thread m_checkpoints;
 };

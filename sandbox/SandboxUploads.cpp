@@ -43,8 +43,9 @@ std::string SandboxUploads::store(const std::string& fileName, std::string bytes
     const std::string path = "upload/" + randomUUIDString() + plainExtension(fileName);
     m_bytes += size;
     m_order.push_back(path);
-    m_files[path] = Entry{UploadedFile{std::move(bytes), std::move(contentType)}, address,
-                          isUser(userId) ? userId : "0", now, false};
+    m_files[path] = Entry{UploadedFile{std::make_shared<const std::string>(std::move(bytes)), std::move(contentType)},
+                          address, isUser(userId) ? userId : "0", now, false};
+    changed("files", path);
     return path;
 }
 
@@ -54,6 +55,7 @@ void SandboxUploads::keep(const std::string& path)
     if (it != m_files.end()) {
         it->second.kept = true;
         it->second.keptUntil = 0;
+        changed("files", path);
     }
 }
 
@@ -63,6 +65,7 @@ void SandboxUploads::keepUntil(const std::string& path, double until)
     if (it != m_files.end() && !isUser(it->second.userId)) {
         it->second.kept = true;
         it->second.keptUntil = until;
+        changed("files", path);
     }
 }
 
@@ -73,6 +76,8 @@ bool SandboxUploads::keepAs(const std::string& userId, const std::string& slot, 
         return false;
     it->second.kept = true;
     it->second.keptUntil = 0;
+    changed("files", path);
+    changed("slots", userId + "/" + slot);
     std::string& held = m_slots[userId + "/" + slot];
     const std::string former = std::exchange(held, path);
     // The same picture may be in both slots: it is released only once neither holds it.
@@ -96,7 +101,7 @@ size_t SandboxUploads::bytesOfUser(const std::string& userId) const
     size_t total = 0;
     for (const auto& [path, entry] : m_files)
         if (entry.userId == userId)
-            total += entry.file.bytes.size();
+            total += entry.file.bytes->size();
     return total;
 }
 
@@ -106,7 +111,7 @@ size_t SandboxUploads::pendingAnonymousBytes(const std::string& address) const
     for (const auto& [path, entry] : m_files)
         if ((!entry.kept || entry.keptUntil > 0) && !isUser(entry.userId) &&
             (address.empty() || entry.address == address))
-            total += entry.file.bytes.size();
+            total += entry.file.bytes->size();
     return total;
 }
 
@@ -115,8 +120,9 @@ void SandboxUploads::release(const std::string& path)
     auto it = m_files.find(path);
     if (it == m_files.end())
         return;
-    m_bytes -= it->second.file.bytes.size();
+    m_bytes -= it->second.file.bytes->size();
     m_files.erase(it);
+    changed("files", path);
     m_order.erase(std::remove(m_order.begin(), m_order.end(), path), m_order.end());
 }
 
@@ -137,40 +143,64 @@ std::vector<std::string> SandboxUploads::paths() const
     return {m_order.begin(), m_order.end()};
 }
 
-nlohmann::json SandboxUploads::save() const
+std::vector<SandboxTable> SandboxUploads::tables()
 {
-    nlohmann::json files = nlohmann::json::array();
-    for (const auto& path : m_order) {
-        const Entry& entry = m_files.at(path);
-        files.push_back({{"path", path},
-                         {"contentType", entry.file.contentType},
-                         {"address", entry.address},
-                         {"userId", entry.userId},
-                         {"storedAt", entry.storedAt},
-                         {"kept", entry.kept},
-                         {"keptUntil", entry.keptUntil}});
-    }
-    return {{"files", files}, {"slots", m_slots}};
+    return {{"files", "userId", {"address"}}, {"slots", "", {"path"}}};
 }
 
-void SandboxUploads::load(const nlohmann::json& document, std::map<std::string, std::string> bytes)
+nlohmann::json SandboxUploads::entryRow(const Entry& entry) const
 {
-    m_files.clear();
-    m_order.clear();
-    m_bytes = 0;
-    for (const auto& file : document.at("files")) {
-        const std::string path = file.at("path").get<std::string>();
-        auto found = bytes.find(path);
-        if (found == bytes.end())
-            continue; // a record whose bytes were never written names no file
-        m_bytes += found->second.size();
-        m_order.push_back(path);
-        m_files[path] = Entry{UploadedFile{std::move(found->second), file.at("contentType").get<std::string>()},
-                              file.at("address").get<std::string>(),
-                              file.at("userId").get<std::string>(),
-                              file.at("storedAt").get<double>(),
-                              file.at("kept").get<bool>(),
-                              file.at("keptUntil").get<double>()};
+    return {{"contentType", entry.file.contentType},
+            {"address", entry.address},
+            {"userId", entry.userId},
+            {"storedAt", entry.storedAt},
+            {"kept", entry.kept},
+            {"keptUntil", entry.keptUntil}};
+}
+
+void SandboxUploads::eachRow(const std::string& table, const SandboxRowVisitor& visit) const
+{
+    if (table == "files")
+        for (const auto& path : m_order)
+            visit(path, entryRow(m_files.at(path)));
+    if (table == "slots")
+        for (const auto& [slot, path] : m_slots)
+            visit(slot, {{"path", path}});
+}
+
+std::optional<nlohmann::json> SandboxUploads::row(const std::string& table, const std::string& key) const
+{
+    if (table == "files") {
+        const auto found = m_files.find(key);
+        return found == m_files.end() ? std::nullopt : std::optional(entryRow(found->second));
     }
-    m_slots = document.at("slots").get<std::map<std::string, std::string>>();
+    const auto found = m_slots.find(key);
+    return found == m_slots.end() ? std::nullopt : std::optional(nlohmann::json{{"path", found->second}});
+}
+
+void SandboxUploads::loadRow(const std::string& table, const std::string& key, const nlohmann::json& body)
+{
+    if (table == "slots") {
+        m_slots[key] = body.at("path").get<std::string>();
+        return;
+    }
+    auto found = m_pendingBytes.find(key);
+    if (found == m_pendingBytes.end())
+        return; // a record whose bytes were never written names no file
+    m_bytes += found->second->size();
+    m_order.push_back(key);
+    m_files[key] = Entry{UploadedFile{found->second, body.at("contentType").get<std::string>()},
+                         body.at("address").get<std::string>(),
+                         body.at("userId").get<std::string>(),
+                         body.at("storedAt").get<double>(),
+                         body.at("kept").get<bool>(),
+                         body.at("keptUntil").get<double>()};
+}
+
+void SandboxUploads::load(const nlohmann::json& document)
+{
+    for (const auto& file : document.at("files"))
+        loadRow("files", file.at("path").get<std::string>(), file);
+    for (const auto& [slot, path] : document.at("slots").items())
+        loadRow("slots", slot, {{"path", path}});
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "SandboxRows.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +26,7 @@
 class SandboxUploads {
 public:
     struct UploadedFile {
-        std::string bytes;
+        std::shared_ptr<const std::string> bytes; // shared by every reply that serves them
         std::string contentType;
     };
 
@@ -53,10 +57,26 @@ public:
     // The paths of the files kept.
     std::vector<std::string> paths() const;
 
-    // The records of the files (everything but their bytes), and the same read back with the bytes
-    // of each path; load replaces everything.
-    nlohmann::json save() const;
-    void load(const nlohmann::json& document, std::map<std::string, std::string> bytes);
+    // The records of the files (everything but their bytes, which the store file keeps apart) as
+    // rows of the tables "files" (by path) and "slots" (by "<user id>/<slot>"); see SandboxState.
+    static constexpr const char* kStoreName = "uploads";
+    static std::vector<SandboxTable> tables();
+    void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
+    std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
+    // Reading back: the bytes of every path first, then the rows, then loaded().
+    void setBytes(std::map<std::string, std::shared_ptr<const std::string>> bytes)
+    {
+        m_pendingBytes = std::move(bytes);
+    }
+    void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
+    void loaded() { m_pendingBytes.clear(); }
+    // The records as the older layout kept them, one document.
+    void load(const nlohmann::json& document);
+    // Called with each row an operation changes.
+    void onChange(std::function<void(const std::string& table, const std::string& key)> changed)
+    {
+        m_changed = std::move(changed);
+    }
 
 private:
     struct Entry {
@@ -74,8 +94,17 @@ private:
     void dropExpired(double now);
     void release(const std::string& path);
 
+    void changed(const char* table, const std::string& key) const
+    {
+        if (m_changed)
+            m_changed(table, key);
+    }
+    nlohmann::json entryRow(const Entry& entry) const;
+
     std::map<std::string, Entry> m_files;
     std::deque<std::string> m_order;            // oldest first
     std::map<std::string, std::string> m_slots; // "<user id>/<slot>" to the file in it
     size_t m_bytes = 0;
+    std::map<std::string, std::shared_ptr<const std::string>> m_pendingBytes; // while rows are read
+    std::function<void(const std::string&, const std::string&)> m_changed;
 };

@@ -16,12 +16,48 @@ namespace {
 
 using nlohmann::json;
 
+// Each user's travellers and addresses, newest first: rows of the tables "travellers" and "addresses"
+// (by id, oldest first) and "settings" (the last id).
 class CommonInfoStore {
 public:
     explicit CommonInfoStore(SandboxState& state) : m_state(state) {}
 
     static constexpr const char* kStoreName = "commonInfo";
-    json save() const { return {{"travellers", m_travellers}, {"addresses", m_addresses}, {"lastId", m_lastId}}; }
+    static std::vector<SandboxTable> tables()
+    {
+        return {{"travellers", "userid", {}}, {"addresses", "userid", {}}, {"settings", "", {}}};
+    }
+    void eachRow(const std::string& table, const SandboxRowVisitor& visit) const
+    {
+        if (table == "settings")
+            visit("lastId", {{"value", m_lastId}});
+        if (table != "travellers" && table != "addresses")
+            return;
+        const json& records = table == "travellers" ? m_travellers : m_addresses;
+        for (auto it = records.rbegin(); it != records.rend(); ++it)
+            visit(sandboxText(*it, "id"), *it);
+    }
+    std::optional<json> row(const std::string& table, const std::string& key) const
+    {
+        return sandboxRowAmong(*this, table, key);
+    }
+    void loadRow(const std::string& table, const std::string& key, const json& body)
+    {
+        if (table == "settings") {
+            m_lastId = body.at("value").get<long>();
+            return;
+        }
+        if (!body.is_object() || sandboxText(body, "id") != key)
+            throw std::runtime_error("a record is an object with its id");
+        (table == "travellers" ? m_travellers : m_addresses).push_back(body);
+    }
+    void loaded()
+    {
+        for (json* records : {&m_travellers, &m_addresses}) {
+            auto& list = records->get_ref<json::array_t&>();
+            std::reverse(list.begin(), list.end());
+        }
+    }
     void load(const json& document)
     {
         m_travellers = document.at("travellers");
@@ -54,8 +90,10 @@ public:
     json* find(bool travellers, const std::string& id, const std::string& owner)
     {
         for (auto& record : table(travellers))
-            if (sandboxText(record, "id") == id && sandboxText(record, "userid") == owner)
+            if (sandboxText(record, "id") == id && sandboxText(record, "userid") == owner) {
+                m_state.changed(kStoreName, travellers ? "travellers" : "addresses", id);
                 return &record;
+            }
         return nullptr;
     }
     bool remove(bool travellers, const std::string& id, const std::string& owner)
@@ -63,6 +101,7 @@ public:
         auto& records = table(travellers);
         for (auto it = records.begin(); it != records.end(); ++it)
             if (sandboxText(*it, "id") == id && sandboxText(*it, "userid") == owner) {
+                m_state.changed(kStoreName, travellers ? "travellers" : "addresses", id);
                 records.erase(it);
                 return true;
             }
@@ -72,6 +111,8 @@ public:
     json& add(bool travellers, json record)
     {
         record["id"] = std::to_string(++m_lastId);
+        m_state.changed(kStoreName, travellers ? "travellers" : "addresses", sandboxText(record, "id"));
+        m_state.changed(kStoreName, "settings", "lastId");
         auto& records = table(travellers);
         records.insert(records.begin(), std::move(record));
         return records.front();

@@ -11,16 +11,47 @@ namespace {
 
 using nlohmann::json;
 
+// Rows of the tables "happiness" (by user id) and "feedback" (by its number, in the order it came).
 class UserCentreStore {
 public:
-    explicit UserCentreStore(SandboxState&) {}
+    explicit UserCentreStore(SandboxState& state) : m_state(state) {}
     static constexpr const char* kStoreName = "userCentre";
-    json save() const { return {{"happiness", happiness}, {"feedback", feedback}}; }
+    static std::vector<SandboxTable> tables() { return {{"happiness", "", {}, true}, {"feedback", "userId", {}}}; }
+    void eachRow(const std::string& table, const SandboxRowVisitor& visit) const
+    {
+        if (table == "happiness")
+            for (const auto& [userId, record] : happiness.items())
+                visit(userId, record);
+        if (table == "feedback")
+            for (size_t at = 0; at < feedback.size(); ++at)
+                visit(std::to_string(at), feedback[at]);
+    }
+    std::optional<json> row(const std::string& table, const std::string& key) const
+    {
+        if (table == "happiness")
+            return happiness.contains(key) ? std::optional<json>(happiness.at(key)) : std::nullopt;
+        const size_t at = std::strtoul(key.c_str(), nullptr, 10);
+        return at < feedback.size() ? std::optional<json>(feedback[at]) : std::nullopt;
+    }
+    void loadRow(const std::string& table, const std::string& key, const json& body)
+    {
+        if (table == "happiness")
+            happiness[key] = body;
+        else
+            feedback.push_back(body);
+    }
     void load(const json& document)
     {
         happiness = document.at("happiness");
         feedback = document.at("feedback");
     }
+    void addFeedback(json entry)
+    {
+        m_state.changed(kStoreName, "feedback", std::to_string(feedback.size()));
+        feedback.push_back(std::move(entry));
+    }
+
+    SandboxState& m_state;
     json happiness = json::object();
     json feedback = json::array();
 };
@@ -60,7 +91,7 @@ SandboxReply submitFeedBack(const SandboxRequest& request, SandboxState& state)
     if (!state.store<SandboxLimits>().take(
             {{"feedback:" + userId, {{3600, kFeedbacksAnHour}, {86400, kFeedbacksADay}}}}))
         return SandboxReply::failure("1", "反馈过于频繁，请稍后再试");
-    userCentre(state).feedback.push_back(json{{"userId", userId}, {"feedContent", content}});
+    userCentre(state).addFeedback(json{{"userId", userId}, {"feedContent", content}});
     return SandboxReply::ok(nullptr, "提交成功");
 }
 

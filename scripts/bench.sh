@@ -39,6 +39,22 @@ later launch to its first frame in a window (median ms)|startup_bench|BM_LaunchT
 EOF
 )
 
+# The stored server: travonix-sandbox --store started on its own, 256 clients over HTTP, reads and
+# writes apart, on the sample data and on 10,000 users' records (sandbox_store_bench).
+store_rows=$(
+  cat <<'EOF'
+stored server, 256 clients reading, sample data and 10,000 users: worst p99 (ms)|sandbox_store_bench|BM_StoredServer/writes:0/|worst_p99_ms|<=|100
+stored server, 256 clients reading: 10,000 users' median over the sample data's|sandbox_store_bench|BM_StoredServer/writes:0/|median_ratio|<=|1.5
+stored server, 256 clients reading: failed requests|sandbox_store_bench|BM_StoredServer/writes:0/|failed_requests|<=|0
+stored server, 256 clients writing, sample data and 10,000 users: worst p99 (ms)|sandbox_store_bench|BM_StoredServer/writes:1/|worst_p99_ms|<=|250
+stored server, 256 clients writing: seconds for 2,000 writes (2,000 a second or more)|sandbox_store_bench|BM_StoredServer/writes:1/|seconds_per_2000|<=|1
+stored server, 256 clients writing: 10,000 users' median over the sample data's|sandbox_store_bench|BM_StoredServer/writes:1/|median_ratio|<=|1.5
+stored server, 256 clients writing: failed requests|sandbox_store_bench|BM_StoredServer/writes:1/|failed_requests|<=|0
+stored server start-up with 10,000 users' records (median ms)|sandbox_store_bench|BM_StoredServerStart/|startup_ms|<=|1000
+EOF
+)
+rows="$rows"$'\n'"$store_rows"
+
 wanted=("$@")
 selected=$(printf '%s\n' "$rows" | while IFS='|' read -r _ bench _; do
   if [ ${#wanted[@]} -eq 0 ] || printf '%s\n' "${wanted[@]}" | grep -qx "$bench"; then echo "$bench"; fi

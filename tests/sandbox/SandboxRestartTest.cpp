@@ -2,17 +2,16 @@
 // that gives it no time to tidy up (SIGKILL): the session, the profile, a paid policy, a booked
 // ticket and the records they left, every request answered as done however the kill falls; a store
 // it cannot read whole is refused with a message and left as it was.
-#include "TripOrderSandboxTest.h"
+#include "StoredSandboxTest.h"
 
+#include "OrderStates.h"
 #include "PaymentProvider.h"
 #include "ProgramOutput.h"
-#include "RunningProgram.h"
 #include "SandboxClock.h"
 #include "SandboxStoreFile.h"
 #include "SandboxText.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -31,69 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class SandboxRestartTest : public TripOrderSandboxTest {
-protected:
-    void SetUp() override
-    {
-        TripOrderSandboxTest::SetUp();
-        // The program checks request times against the wall clock.
-        clock->setNow(SandboxClock().now());
-        static int folders = 0;
-        folder = fs::temp_directory_path() /
-                 ("travonix-store-" + std::to_string(::getpid()) + "-" + std::to_string(++folders));
-        fs::remove_all(folder);
-    }
-    void TearDown() override
-    {
-        program.reset();
-        fs::remove_all(folder);
-        TripOrderSandboxTest::TearDown();
-    }
-
-    // Starts the program on the store folder and sends the signed requests to it.
-    void startProgram()
-    {
-        program = std::make_unique<RunningProgram>(
-            std::vector<std::string>{TRAVONIX_SANDBOX_PROGRAM, "--port", "0", "--store", folder.string()});
-        const auto address = program->waitFor(std::regex("listening on http://127\\.0\\.0\\.1:(\\d+)"), 60);
-        ASSERT_TRUE(address) << program->output();
-        separateServerPort = std::stoi((*address)[1].str());
-    }
-    // Ends it at once, as a crash or a power cut would: it gets no chance to write anything more.
-    void killProgram()
-    {
-        ::kill(program->pid(), SIGKILL);
-        program.reset();
-    }
-    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(separateServerPort); }
-
-    Caller signInAsTraveller()
-    {
-        const auto answer = postSigned(path("loginAccount"),
-                                       {{"phone", "13800138001"}, {"type", "1"}, {"password", md5Hex("abc12345")}});
-        EXPECT_TRUE(succeeded(answer)) << answerOf(answer);
-        return sessionOf(answer);
-    }
-    // A flight between Beijing and Shanghai five days on, as the program's schedule answers it.
-    json scheduledFlightOverHTTP()
-    {
-        date = SandboxClock().date(5);
-        const json reply =
-            envelope(postSigned("/flightMessage/allFlightMessageByAV3",
-                                {{"orgAirportCode", "北京"}, {"dstAirportCode", "上海"}, {"date", date}}));
-        const json flights = json::parse(sandboxText(reply, "msg"), nullptr, false);
-        return flights["availableFlightWithPriceAndCommisionReply"]["flightItems"][0]["flights"][0];
-    }
-    // A field of the signed-in caller's answer to a read, as text ("请先登录" and the like when refused).
-    json read(const Caller& caller, const std::string& readPath, const httplib::Params& params)
-    {
-        const json reply = envelope(postAs(caller, readPath, params));
-        return reply.value("resultCode", "") == "0" ? reply["msg"] : json(reply.value("resultMsg", "no reply"));
-    }
-
-    fs::path folder;
-    std::unique_ptr<RunningProgram> program;
-};
+using SandboxRestartTest = StoredSandboxTest;
 
 TEST_F(SandboxRestartTest, EverythingAnsweredAsDoneIsFoundAfterAKillAndARestart)
 {
@@ -222,17 +159,6 @@ std::string bytesOf(const fs::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs SQL on the store file, as another program might have left it.
-void change(const fs::path& file, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
-
 TEST_F(SandboxRestartTest, AStoreItCannotReadWholeIsRefusedWithAMessageAndLeftAsItWas)
 {
     const fs::path file = folder / SandboxStoreFile::kFileName;
@@ -241,15 +167,24 @@ TEST_F(SandboxRestartTest, AStoreItCannotReadWholeIsRefusedWithAMessageAndLeftAs
         std::string sql; // run on a store the program wrote; empty: the file is replaced by text
         std::string message;
     };
+    const std::string layouts = "; this build reads layouts 1 to " + std::to_string(SandboxStoreFile::kSchemaVersion);
+    const std::string newer = std::to_string(SandboxStoreFile::kSchemaVersion + 1);
+    const std::string account = "UPDATE accounts_users SET body = ";
     const std::vector<Case> cases = {
-        {"a newer build's layout", "UPDATE meta SET value = '2' WHERE key = 'schema'",
-         "it was written by a newer build of the sandbox (layout 2; this build reads layout 1 only)"},
+        {"a newer build's layout", "UPDATE meta SET value = '" + newer + "' WHERE key = 'schema'",
+         "it was written by a newer build of the sandbox (layout " + newer + layouts + ")"},
         {"an older build's layout", "UPDATE meta SET value = '0' WHERE key = 'schema'",
-         "it was written by an older build of the sandbox (layout 0; this build reads layout 1 only)"},
-        {"a record cut short", "UPDATE documents SET body = '{\"users\": [' WHERE name = 'accounts'",
-         "its record of accounts is damaged; nothing was read from it"},
-        {"a record of another shape", "UPDATE documents SET body = '{}' WHERE name = 'state'",
-         "its record of state does not hold what this build reads"},
+         "it was written by an older build of the sandbox (layout 0" + layouts + ")"},
+        {"a record cut short", account + "'{\"id\": [' WHERE key = '1'",
+         "its row 1 of accounts_users does not hold what this build reads"},
+        {"a record of another shape", account + "'{\"id\": \"1\", \"password\": 5}' WHERE key = '1'",
+         "its row 1 of accounts_users does not hold what this build reads"},
+        {"a record nested 100,000 deep", account + "'" + std::string(100000, '[') + "' WHERE key = '1'",
+         "its row 1 of accounts_users is nested too deep"},
+        {"a record too long", account + "'{\"x\": \"' || hex(zeroblob(4500000)) || '\"}' WHERE key = '1'",
+         "its row 1 of accounts_users is too long"},
+        {"a counter of another shape", "UPDATE state_values SET body = '{}' WHERE key = 'nextId'",
+         "its row nextId of state_values does not hold what this build reads"},
         {"no sandbox store", "DROP TABLE meta", "it holds no sandbox store"},
         {"not a database", "", "file is not a database"},
     };
@@ -265,7 +200,7 @@ TEST_F(SandboxRestartTest, AStoreItCannotReadWholeIsRefusedWithAMessageAndLeftAs
         if (c.sql.empty())
             std::ofstream(file) << "notes of a person, not a store";
         else
-            change(file, c.sql);
+            runSQL(file, c.sql);
         const std::string before = bytesOf(file);
         const auto [status, output] =
             runToEnd(std::string(TRAVONIX_SANDBOX_PROGRAM) + " --port 0 --store " + folder.string());

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -88,8 +89,8 @@ TEST_F(SandboxSeatHoldsTest, APersonIsBookedOnceOnAFlight)
         order.emplace("userId", caller.userId);
         return postAs(caller, "/flightMessage/addorder", order);
     };
-    // Booked again by the same user, the person's new order replaces the earlier one, which then
-    // holds no seat and cannot be paid: nine orders hold one seat.
+    // Booked again by the same user, the person's new order replaces the earlier one: the same
+    // booking, so the earlier one is deleted (it holds no seat, is not listed and cannot be paid).
     std::vector<std::string> made;
     for (int i = 0; i < 9; ++i) {
         const auto answer = bookAs(owner, "101");
@@ -97,10 +98,17 @@ TEST_F(SandboxSeatHoldsTest, APersonIsBookedOnceOnAFlight)
         made.push_back(sandboxText(envelope(answer)["msg"]));
     }
     EXPECT_EQ(held(), 1u);
+    std::vector<std::string> listed;
+    const auto unpaid = envelope(postAs(owner, path("getTripOrder"), {{"userId", owner.userId}, {"status", "0"}}));
+    for (const auto& order : unpaid["msg"])
+        listed.push_back(sandboxText(order, "id"));
+    EXPECT_NE(std::find(listed.begin(), listed.end(), made.back()), listed.end()) << unpaid.dump();
+    for (size_t i = 0; i + 1 < made.size(); ++i)
+        EXPECT_EQ(std::find(listed.begin(), listed.end(), made[i]), listed.end()) << made[i] << " is listed";
     const std::string total = std::to_string(adultFare(flight, "Y"));
     EXPECT_EQ(answerOf(postAs(owner, path("doWeChatRequest"),
                               {{"policyNo", made.front()}, {"payType", "0"}, {"price", total}})),
-              "订单已失效");
+              "订单不存在");
     EXPECT_TRUE(succeeded(
         postAs(owner, path("doWeChatRequest"), {{"policyNo", made.back()}, {"payType", "0"}, {"price", total}})));
 

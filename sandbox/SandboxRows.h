@@ -1,0 +1,47 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One table of a store, kept as rows of the store file ("<store>_<name>"): each record a row under
+// its key, with the user it belongs to (the body's field `userField`, or the key itself when
+// `keyedByUser`) and one looked-up value (the body's `lookupFields`, joined by "/"), both indexed.
+struct SandboxTable {
+    std::string name;
+    std::string userField;
+    std::vector<std::string> lookupFields;
+    bool keyedByUser = false;
+};
+
+// Called with each row of a table: its key and body.
+using SandboxRowVisitor = std::function<void(const std::string& key, const nlohmann::json& body)>;
+
+// The row of a key among those a store hands out (for a small table, or one with no quicker way).
+template <class Store>
+std::optional<nlohmann::json> sandboxRowAmong(const Store& store, const std::string& table, const std::string& key)
+{
+    std::optional<nlohmann::json> found;
+    store.eachRow(table, [&](const std::string& rowKey, const nlohmann::json& body) {
+        if (!found && rowKey == key)
+            found = body;
+    });
+    return found;
+}
+
+// Whether a record's field is the text `key` (a number written out counts), read without copying.
+inline bool sandboxKeyIs(const nlohmann::json& record, const char* field, const std::string& key)
+{
+    if (!record.is_object())
+        return false;
+    const auto found = record.find(field);
+    if (found == record.end())
+        return false;
+    if (found->is_string())
+        return found->get_ref<const std::string&>() == key;
+    return found->is_number() &&
+           (found->is_number_integer() ? std::to_string(found->get<int64_t>()) : found->dump()) == key;
+}

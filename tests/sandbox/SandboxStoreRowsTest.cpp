@@ -1,0 +1,361 @@
+// The stand-in server started on its own with a store folder, over HTTP: what it promises is found
+// again after a clean stop and after a kill during writes (a session, an order, a booked ticket, an
+// e-policy link, an upload); an account holds at most ten sessions; a store of the older documents
+// layout is converted once with nothing lost; the store is its owner's alone whatever the umask; and
+// many slow readers of one large upload share its one copy.
+#include "StoredSandboxTest.h"
+
+#include "PaymentProvider.h"
+#include "SandboxSessions.h"
+#include "SandboxStoreFile.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class SandboxStoreRowsTest : public StoredSandboxTest {
+protected:
+    // Stores a file as the caller, answering its path ("upload/...").
+    std::string upload(const Caller& caller, const std::string& bytes, const std::string& name = "picture.png")
+    {
+        httplib::MultipartFormDataItems form = {{"uploadFile", bytes, name, "image/png"}};
+        auto http = client();
+        const auto stored = http.Post("/travonix/UploadServlet", identityOf(caller), form);
+        return stored && stored->body.rfind("upload/", 0) == 0 ? stored->body : std::string();
+    }
+    // The body of a GET at an address of the server, "no reply" or the status when it fails.
+    std::string fetch(const std::string& address)
+    {
+        const std::string local = address.substr(address.find('/', 7));
+        auto http = client();
+        const auto got = http.Get(local);
+        if (!got)
+            return "no reply";
+        return got->status == 200 ? got->body : "status " + std::to_string(got->status);
+    }
+    // The electronic policy link of an order, bought and paid by the caller now.
+    std::pair<std::string, std::string> paidPolicy(const Caller& caller)
+    {
+        const SandboxClock today;
+        const auto made = postAs(caller, path("createLocalOrder"),
+                                 {{"userId", caller.userId},
+                                  {"productPlanId", "11"},
+                                  {"startDate", today.date(1) + " 00:00:00"},
+                                  {"endDate", today.date(7) + " 23:59:59"},
+                                  {"premium", "19.74"},
+                                  {"policyUserIdJson", "[301]"},
+                                  {"count", "1"}});
+        EXPECT_TRUE(succeeded(made)) << answerOf(made);
+        const std::string policyNo = sandboxText(envelope(made)["msg"], "policyNo");
+        const json trade =
+            read(caller, path("doWeChatRequest"), {{"policyNo", policyNo}, {"payType", "0"}, {"price", "19.74"}});
+        EXPECT_TRUE(PaymentProvider().notifyWeChatPayment(baseURL(), trade.value("prepayid", ""))) << trade.dump();
+        const json detail = read(caller, "/policy/policyDetial", {{"policyNo", policyNo}});
+        return {policyNo, sandboxText(detail["users"][0], "epolicyurl")};
+    }
+    // The same address at the server where it runs now.
+    std::string movedTo(std::string address, const std::string& oldBase) const
+    {
+        if (address.rfind(oldBase, 0) == 0)
+            address.replace(0, oldBase.size(), baseURL());
+        return address;
+    }
+    // Frequent travellers added one after another until the program is killed at a moment of chance;
+    // answers the numbers answered as added.
+    std::vector<std::string> addTravellersUntilKilled(const Caller& caller)
+    {
+        std::mt19937 chance{std::random_device{}()};
+        const auto killAfter = std::chrono::milliseconds(50 + chance() % 400);
+        const pid_t pid = program->pid();
+        std::thread killer([&] {
+            std::this_thread::sleep_for(killAfter);
+            ::kill(pid, SIGKILL);
+        });
+        std::vector<std::string> answered;
+        for (int i = 0; i < 250; ++i) {
+            const std::string number = "E3" + std::to_string(1000000 + i);
+            const auto added = postAs(caller, path("addCommonInfoTourist"),
+                                      {{"userId", caller.userId},
+                                       {"name", "王小明"},
+                                       {"usertype", "1"},
+                                       {"cardtype", "2"},
+                                       {"cardno", number},
+                                       {"birthday", "1990-03-07"}});
+            if (!added || !succeeded(added))
+                break;
+            answered.push_back(number);
+        }
+        killer.join();
+        program.reset();
+        return answered;
+    }
+    std::set<std::string> travellerNumbers(const Caller& caller)
+    {
+        std::set<std::string> numbers;
+        for (const auto& record : read(caller, path("getCommonInfoTourist"), {{"userid", caller.userId}}))
+            numbers.insert(sandboxText(record, "cardno"));
+        return numbers;
+    }
+};
+
+TEST_F(SandboxStoreRowsTest, WhatItPromisedIsFetchedAfterACleanStopAndAfterAKillDuringWrites)
+{
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed during writes" : "stopped cleanly");
+        std::filesystem::remove_all(folder);
+        startProgram();
+        const Caller traveller = signInAsTraveller();
+        const auto [policyNo, policyLink] = paidPolicy(traveller);
+        ASSERT_NE(policyLink, "");
+        const std::string pdf = fetch(policyLink);
+        ASSERT_EQ(pdf.rfind("%PDF", 0), 0u) << pdf.substr(0, 40);
+        const std::string bytes = "\x89PNG\r\n\x1a\n" + std::string(5000, 'p');
+        const std::string stored = upload(traveller, bytes);
+        ASSERT_NE(stored, "");
+        const json flight = scheduledFlightOverHTTP();
+        const auto booked =
+            postAs(traveller, "/flightMessage/addorder", tripOrder(flight, "Y", "101", adultTotal(flight, "Y")));
+        ASSERT_EQ(orderRefusal(booked), "");
+        const std::string ticketOrder = sandboxText(envelope(booked)["msg"]);
+
+        const std::string oldBase = baseURL();
+        std::vector<std::string> answered;
+        if (killed)
+            answered = addTravellersUntilKilled(traveller);
+        else
+            stopProgram();
+        startProgram();
+
+        // The session still holds, and each promise is fetched where the server now runs.
+        EXPECT_EQ(sandboxText(read(traveller, path("getUserInfo"), {{"userId", "1"}}), "telephone"), "13800138001");
+        EXPECT_EQ(sandboxText(read(traveller, "/policy/policyDetial", {{"policyNo", policyNo}}), "policyNo"), policyNo);
+        EXPECT_NE(read(traveller, path("getTripOrder"), {{"userId", "1"}, {"status", "0"}}).dump().find(ticketOrder),
+                  std::string::npos);
+        EXPECT_EQ(fetch(movedTo(policyLink, oldBase)).rfind("%PDF", 0), 0u) << "the e-policy link";
+        EXPECT_TRUE(fetch(baseURL() + "/travonix/" + stored) == bytes) << "the upload";
+        const auto held = travellerNumbers(traveller);
+        for (const auto& number : answered)
+            EXPECT_TRUE(held.count(number)) << number << " of " << answered.size();
+        program.reset();
+    }
+}
+
+TEST_F(SandboxStoreRowsTest, TheEleventhSignInOfAnAccountEndsItsOldestSession)
+{
+    startProgram();
+    std::vector<Caller> sessions;
+    for (size_t i = 0; i <= SandboxSessions::kMostPerUser; ++i)
+        sessions.push_back(signInAsTraveller());
+    const auto holds = [&](const Caller& caller) {
+        return read(caller, path("getUserInfo"), {{"userId", "1"}}).is_object();
+    };
+    EXPECT_FALSE(holds(sessions.front())) << "the oldest session still holds";
+    for (size_t i = 1; i < sessions.size(); ++i)
+        EXPECT_TRUE(holds(sessions[i])) << i;
+    stopProgram();
+    startProgram();
+    EXPECT_FALSE(holds(sessions.front()));
+    EXPECT_TRUE(holds(sessions.back()));
+}
+
+TEST_F(SandboxStoreRowsTest, AStoreOfTheDocumentsLayoutIsConvertedOnceWithNothingLost)
+{
+    // A store as the documents layout wrote it: each store one JSON document, the uploads' bytes apart.
+    fs::create_directories(folder);
+    const fs::path file = folder / SandboxStoreFile::kFileName;
+    const double now = SandboxClock().now();
+    const std::string sessionId = "0d6c2c1e-7b43-4a55-9d65-5b2a1c3e9f10";
+    json user = {{"id", "7"},
+                 {"role", "1"},
+                 {"status", "1"},
+                 {"telephone", "13900000007"},
+                 {"password", md5Hex("abc12345")},
+                 {"nickname", "旧版的小李"},
+                 {"gender", ""},
+                 {"headimage", ""},
+                 {"email", ""},
+                 {"wechat", ""},
+                 {"qq", ""},
+                 {"weibo", ""},
+                 {"availableintegral", "0"},
+                 {"allintegral", "0"},
+                 {"balance", "0.00"}};
+    const json documents = {
+        {"state", {{"nextId", 5000}, {"today", nullptr}}},
+        {"accounts",
+         {{"users", json::array({user})},
+          {"social", json::array()},
+          {"codes", json::array()},
+          {"verified", json::array()},
+          {"passwordGuesses", json::object()},
+          {"contactNumbers", json::object()}}},
+        {"sessions", {{sessionId, {{"userId", "7"}, {"lastUsed", now}}}}},
+        {"commonInfo",
+         {{"travellers", json::array({{{"id", "1001"},
+                                       {"userid", "7"},
+                                       {"name", "李四"},
+                                       {"usertype", "1"},
+                                       {"cardtype", "2"},
+                                       {"cardno", "E11111111"},
+                                       {"birthday", "1990-03-07"}}})},
+          {"addresses", json::array()},
+          {"lastId", 1001}}},
+        {"uploads",
+         {{"files", json::array({{{"path", "upload/old.png"},
+                                  {"contentType", "image/png"},
+                                  {"address", "127.0.0.1"},
+                                  {"userId", "7"},
+                                  {"storedAt", now},
+                                  {"kept", true},
+                                  {"keptUntil", 0}}})},
+          {"slots", {{"7/headimage", "upload/old.png"}}}}},
+    };
+    runSQL(file, "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                 "CREATE TABLE documents(name TEXT PRIMARY KEY, body TEXT NOT NULL);"
+                 "CREATE TABLE files(path TEXT PRIMARY KEY, bytes BLOB NOT NULL);"
+                 "INSERT INTO meta VALUES('schema', '1');");
+    for (const auto& [name, body] : documents.items())
+        runSQL(file, "INSERT INTO documents VALUES('" + name + "', '" + body.dump() + "')");
+    const std::string picture = "\x89PNG\r\n\x1a\n" + std::string(300, 'o');
+    runSQL(file, "INSERT INTO files VALUES('upload/old.png', ?)", {picture});
+
+    const Caller kept{"7", sessionId};
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "the start that converts it" : "a later start");
+        startProgram();
+        EXPECT_EQ(sandboxText(read(kept, path("getUserInfo"), {{"userId", "7"}}), "nickname"), "旧版的小李");
+        EXPECT_EQ(travellerNumbers(kept).count("E11111111"), 1u);
+        EXPECT_EQ(fetch(baseURL() + "/travonix/upload/old.png"), picture);
+        const auto signedIn = postSigned(path("loginAccount"),
+                                         {{"phone", "13900000007"}, {"type", "1"}, {"password", md5Hex("abc12345")}});
+        EXPECT_TRUE(succeeded(signedIn)) << answerOf(signedIn);
+        stopProgram();
+        EXPECT_EQ(firstValue(file, "SELECT value FROM meta WHERE key = 'schema'"),
+                  std::to_string(SandboxStoreFile::kSchemaVersion));
+        EXPECT_EQ(firstValue(file, "SELECT count(*) FROM documents"), "0");
+        EXPECT_EQ(firstValue(file, "SELECT user FROM accounts_users WHERE key = '7'"), "7");
+    }
+    // The counters went on from where they were: a new record takes a new id.
+    startProgram();
+    const auto added = postAs(kept, path("addCommonInfoTourist"),
+                              {{"userId", "7"},
+                               {"name", "王小明"},
+                               {"usertype", "1"},
+                               {"cardtype", "2"},
+                               {"cardno", "E22222222"},
+                               {"birthday", "1990-03-07"}});
+    ASSERT_TRUE(succeeded(added)) << answerOf(added);
+    std::set<std::string> ids;
+    for (const auto& record : read(kept, path("getCommonInfoTourist"), {{"userid", "7"}}))
+        EXPECT_TRUE(ids.insert(sandboxText(record, "id")).second) << record.dump();
+    EXPECT_EQ(ids.size(), 2u);
+}
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+TEST_F(SandboxStoreRowsTest, TheStoreIsItsOwnersAloneWhateverTheUmask)
+{
+    const mode_t before = ::umask(0);
+    startProgram();
+    const Caller traveller = signInAsTraveller();
+    EXPECT_NE(travellerNumbers(traveller).size(), 0u);
+    ::umask(before);
+    const fs::path file = folder / SandboxStoreFile::kFileName;
+    EXPECT_EQ(modeOf(folder), 0700u);
+    for (const auto& name : {file, fs::path(file.string() + "-wal"), fs::path(file.string() + "-shm")}) {
+        ASSERT_TRUE(fs::exists(name)) << name;
+        EXPECT_EQ(modeOf(name), 0600u) << name;
+    }
+    program.reset();
+
+    // The application's own sandbox opens its store under the application's home the same way.
+    ::umask(0);
+    fs::remove_all(folder);
+    std::string error;
+    auto store = SandboxStoreFile::open((folder / "home-sandbox").string(), error);
+    ::umask(before);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(modeOf(folder / "home-sandbox"), 0700u);
+    EXPECT_EQ(modeOf(folder / "home-sandbox" / SandboxStoreFile::kFileName), 0600u);
+}
+
+// The resident memory of a process, in bytes.
+size_t residentBytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoul(line.substr(6)) * 1024;
+    return 0;
+}
+
+TEST_F(SandboxStoreRowsTest, AHundredSlowReadersOfALargeUploadShareItsOneCopy)
+{
+    startProgram();
+    const Caller traveller = signInAsTraveller();
+    const std::string bytes = "\x89PNG\r\n\x1a\n" + std::string(4 * 1024 * 1024 - 16, 'b');
+    const std::string stored = upload(traveller, bytes);
+    ASSERT_NE(stored, "");
+    ASSERT_EQ(fetch(baseURL() + "/travonix/" + stored).size(), bytes.size());
+    const size_t before = residentBytes(program->pid());
+
+    // Readers that take a byte at a time, with small receive buffers: what they have not read waits
+    // at the server.
+    std::vector<int> readers;
+    for (int i = 0; i < 100; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(separateServerPort));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const std::string get = "GET /travonix/" + stored + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        ASSERT_EQ(::send(fd, get.data(), get.size(), MSG_NOSIGNAL), static_cast<ssize_t>(get.size()));
+        readers.push_back(fd);
+    }
+    // Each reader takes a byte in turn until every one has been answered.
+    std::vector<bool> answered(readers.size(), false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    size_t count = 0;
+    while (count < readers.size() && std::chrono::steady_clock::now() < deadline) {
+        for (size_t i = 0; i < readers.size(); ++i) {
+            pollfd ready{readers[i], POLLIN, 0};
+            char byte = 0;
+            if (::poll(&ready, 1, 0) == 1 && ::recv(readers[i], &byte, 1, 0) == 1 && !answered[i]) {
+                answered[i] = true;
+                ++count;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(count, readers.size());
+    const size_t during = residentBytes(program->pid());
+    for (const int fd : readers)
+        ::close(fd);
+    EXPECT_LT(during, before + 100 * 1024 * 1024) << "grew by " << (during - before) / (1024 * 1024) << " MB";
+}
+
+} // namespace

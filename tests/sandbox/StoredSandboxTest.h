@@ -1,0 +1,127 @@
+#pragma once
+
+// The stand-in server started on its own, as a program, with a store folder: signed requests go to it
+// over HTTP, and it can be stopped cleanly, killed, and started again on the same folder.
+#include "TripOrderSandboxTest.h"
+
+#include "Digest.h"
+#include "RunningProgram.h"
+#include "SandboxClock.h"
+#include "SandboxText.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <unistd.h>
+
+class StoredSandboxTest : public TripOrderSandboxTest {
+protected:
+    void SetUp() override
+    {
+        TripOrderSandboxTest::SetUp();
+        // The program checks request times against the wall clock.
+        clock->setNow(SandboxClock().now());
+        static int folders = 0;
+        folder = std::filesystem::temp_directory_path() /
+                 ("travonix-store-" + std::to_string(::getpid()) + "-" + std::to_string(++folders));
+        std::filesystem::remove_all(folder);
+    }
+    void TearDown() override
+    {
+        program.reset();
+        std::filesystem::remove_all(folder);
+        TripOrderSandboxTest::TearDown();
+    }
+
+    // Starts the program on the store folder and sends the signed requests to it.
+    void startProgram()
+    {
+        program = std::make_unique<RunningProgram>(
+            std::vector<std::string>{TRAVONIX_SANDBOX_PROGRAM, "--port", "0", "--store", folder.string()});
+        const auto address = program->waitFor(std::regex("listening on http://127\\.0\\.0\\.1:(\\d+)"), 60);
+        ASSERT_TRUE(address) << program->output();
+        separateServerPort = std::stoi((*address)[1].str());
+    }
+    // Ends it at once, as a crash would: it gets no chance to write anything more.
+    void killProgram()
+    {
+        ::kill(program->pid(), SIGKILL);
+        program.reset();
+    }
+    // Stops it as its user would (SIGTERM), and waits until it has ended.
+    void stopProgram() { program.reset(); }
+    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(separateServerPort); }
+
+    Caller signInAsTraveller()
+    {
+        const auto answer = postSigned(path("loginAccount"),
+                                       {{"phone", "13800138001"}, {"type", "1"}, {"password", md5Hex("abc12345")}});
+        EXPECT_TRUE(succeeded(answer)) << answerOf(answer);
+        return sessionOf(answer);
+    }
+    // A flight between Beijing and Shanghai five days on, as the program's schedule answers it.
+    nlohmann::json scheduledFlightOverHTTP()
+    {
+        date = SandboxClock().date(5);
+        const nlohmann::json reply =
+            envelope(postSigned("/flightMessage/allFlightMessageByAV3",
+                                {{"orgAirportCode", "北京"}, {"dstAirportCode", "上海"}, {"date", date}}));
+        const nlohmann::json flights = nlohmann::json::parse(sandboxText(reply, "msg"), nullptr, false);
+        return flights["availableFlightWithPriceAndCommisionReply"]["flightItems"][0]["flights"][0];
+    }
+    // The signed-in caller's answer to a read ("请先登录" and the like when refused).
+    nlohmann::json read(const Caller& caller, const std::string& readPath, const httplib::Params& params)
+    {
+        const nlohmann::json reply = envelope(postAs(caller, readPath, params));
+        return reply.value("resultCode", "") == "0" ? reply["msg"]
+                                                    : nlohmann::json(reply.value("resultMsg", "no reply"));
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<RunningProgram> program;
+};
+
+// Runs SQL on a store file, as another program might have left it, with blobs bound to its "?"s.
+inline void runSQL(const std::filesystem::path& file, const std::string& sql,
+                   const std::vector<std::string>& blobs = {})
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    if (blobs.empty()) {
+        char* message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+        sqlite3_free(message);
+    } else {
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        for (size_t i = 0; i < blobs.size(); ++i)
+            sqlite3_bind_blob(statement, static_cast<int>(i + 1), blobs[i].data(), static_cast<int>(blobs[i].size()),
+                              SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+}
+
+// The first column of the first row a query answers; empty when none.
+inline std::string firstValue(const std::filesystem::path& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
+}
