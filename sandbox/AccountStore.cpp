@@ -192,13 +192,14 @@ bool AccountStore::takeVerified(const std::string& email)
     return false;
 }
 
-std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& user, const std::string& password)
+std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& user, const std::string& password,
+                                                       const std::string& address)
 {
     const std::string stored = sandboxText(user, "password");
     if (stored.empty())
         return std::string("该账号未设置密码，请使用验证码登录");
-    const std::string userId = sandboxText(user, "id");
-    auto& guesses = m_passwordGuesses[userId];
+    // Counted for the account from this address alone: a stranger's guesses lock out only the stranger.
+    auto& guesses = m_passwordGuesses[sandboxText(user, "id") + " " + address];
     const double now = m_state.clock().now();
     if (now < guesses.lockedUntil)
         return std::string("密码错误次数过多，请15分钟后再试");
@@ -211,6 +212,13 @@ std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& use
     }
     guesses = {};
     return std::nullopt;
+}
+
+void AccountStore::forgetPasswordGuesses(const std::string& userId)
+{
+    const std::string prefix = userId + " ";
+    for (auto it = m_passwordGuesses.lower_bound(prefix); it != m_passwordGuesses.end() && it->first.rfind(prefix, 0) == 0;)
+        it = m_passwordGuesses.erase(it);
 }
 
 json AccountStore::save() const

@@ -186,6 +186,25 @@ std::vector<int64_t> ownPremiums(SandboxState& state, const json& order, const s
     return shares;
 }
 
+// The first day of a sample order's cover, in days from the day it was seeded, that agrees with its
+// state: unpaid and issued ones start later, one in force has started, one ended has been over for
+// a while whatever its period (none is longer than a year); the rest started in the past.
+int sampleStart(PolicyState state, int i)
+{
+    switch (state) {
+    case PolicyState::Unpaid:
+    case PolicyState::BeingIssued:
+    case PolicyState::Issued:
+        return 3 + i;
+    case PolicyState::InForce:
+        return -(i % 3);
+    case PolicyState::Ended:
+        return -400 - 30 * i;
+    default:
+        return -30 * (i + 1);
+    }
+}
+
 } // namespace
 
 void OrderStore::seed(const std::string& baseURL)
@@ -200,7 +219,26 @@ json& OrderStore::orders()
         m_samples.reset();
         buildSamples(samples);
     }
+    followToday();
     return m_orders;
+}
+
+void OrderStore::followToday()
+{
+    const std::string today = m_state.clock().today();
+    const auto follow = [&](json& record, const char* key, const std::string& start, const std::string& end) {
+        const auto current = OrderStates::policyState(record, key);
+        if (current && OrderStates::onDay(*current, start, end, today) != *current)
+            OrderStates::set(record, key, OrderStates::onDay(*current, start, end, today));
+    };
+    for (auto& order : m_orders) {
+        const std::string start = sandboxText(order, "startDate");
+        const std::string end = sandboxText(order, "endDate");
+        follow(order, "state", start, end);
+        if (auto users = order.find("users"); users != order.end() && users->is_array())
+            for (auto& person : *users)
+                follow(person, "policystatus", start, end);
+    }
 }
 
 void OrderStore::buildSamples(const Samples& samples)
@@ -214,9 +252,9 @@ void OrderStore::buildSamples(const Samples& samples)
     if (!products.is_array() || products.empty() || !people.is_object())
         return;
     using S = PolicyState;
-    const std::vector<std::pair<S, int>> perState = {{S::Unpaid, 26},   {S::BeingPaid, 4},    {S::BeingIssued, 6},
-                                                     {S::Issued, 8},    {S::Surrendered, 12}, {S::InForce, 5},
-                                                     {S::Cancelled, 3}, {S::Ended, 12}};
+    const std::vector<std::pair<S, int>> perState = {{S::Unpaid, 26},   {S::BeingIssued, 4},    {S::Issued, 6},
+                                                     {S::InForce, 8},    {S::Surrendered, 12}, {S::Ended, 5},
+                                                     {S::Cancelled, 3}, {S::EndedAfterSurrender, 12}};
     int serial = 0;
     // The traveller, the tour guide and the approved company; a user without people of its own buys
     // for the traveller's. The samples are read in place: only the order records are built.
@@ -230,7 +268,7 @@ void OrderStore::buildSamples(const Samples& samples)
             for (int i = 0; i < count; ++i, ++serial) {
                 if (!insured.is_array() || insured.empty())
                     continue;
-                const int start = orderState == S::Unpaid ? 3 + i : -30 * (i + 1);
+                const int start = sampleStart(orderState, i);
                 const size_t wanted = 1 + static_cast<size_t>(serial) % std::min<size_t>(3, insured.size());
                 // An unpaid sample is one its user may pay under the purchase rules; paid ones are the
                 // history the sample accounts came with.
@@ -401,9 +439,9 @@ bool OrderStore::remove(const std::string& policyNo)
 void OrderStore::issue(json& order, const std::string& baseURL)
 {
     const std::string number = sandboxText(order, "policyNo");
-    OrderStates::set(order, "state", PolicyState::BeingIssued);
+    OrderStates::set(order, "state", PolicyState::Issued);
     for (auto& person : order["users"]) {
-        OrderStates::set(person, "policystatus", PolicyState::BeingIssued);
+        OrderStates::set(person, "policystatus", PolicyState::Issued);
         person["epolicyno"] = electronicPolicyNumber();
         person["epolicyurl"] = policyDocumentURL(baseURL, sandboxText(person, "epolicyno"));
     }
@@ -457,10 +495,13 @@ OrderStore::PolicySurrender OrderStore::surrenderPolicies(const std::string& use
         if (!found)
             return PolicySurrender::NotFound;
         const auto state = OrderStates::policyState(*found->first, "state");
-        if (OrderStates::policyState(*found->second, "policystatus") == PolicyState::Surrendered ||
-            (state && OrderStates::isSurrendered(*state)))
+        const auto own = OrderStates::policyState(*found->second, "policystatus");
+        if (own == PolicyState::Surrendered || (state && OrderStates::isSurrendered(*state)))
             return PolicySurrender::AlreadySurrendered;
-        if (state != PolicyState::BeingIssued && state != PolicyState::Issued)
+        // Only a policy whose cover has not started: one in force or ended is refused with its text.
+        if (own == PolicyState::InForce || own == PolicyState::Ended)
+            return *own == PolicyState::InForce ? PolicySurrender::InForce : PolicySurrender::Ended;
+        if (state != PolicyState::Issued)
             return PolicySurrender::NotFound;
         if (std::find(named.begin(), named.end(), *found) == named.end())
             named.push_back(*found);

@@ -1,5 +1,6 @@
 #include "PeopleStore.h"
 
+#include "SandboxPersonNames.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 #include "SandboxValidation.h"
@@ -7,6 +8,16 @@
 #include <algorithm>
 
 using nlohmann::json;
+
+namespace {
+
+// Whether a person's certificate number is `docNo`, both in their kept forms.
+bool sameNumber(const json& person, const std::string& docNo)
+{
+    return SandboxPersonNames::keptNumber(sandboxText(person, "docNo")) == SandboxPersonNames::keptNumber(docNo);
+}
+
+} // namespace
 
 void PeopleStore::seed(const json& people)
 {
@@ -73,13 +84,13 @@ const json* PeopleStore::personWithId(const std::string& personId) const
 bool PeopleStore::hasDocument(const std::string& userId, const std::string& docNo) const
 {
     return std::any_of(m_insured.begin(), m_insured.end(),
-                       [&](const json& person) { return person["userid"] == userId && person["docNo"] == docNo; });
+                       [&](const json& person) { return person["userid"] == userId && sameNumber(person, docNo); });
 }
 
 json* PeopleStore::personWithDocument(const std::string& userId, const std::string& docNo)
 {
     for (auto& person : m_insured)
-        if (person["userid"] == userId && person["docNo"] == docNo)
+        if (person["userid"] == userId && sameNumber(person, docNo))
             return &person;
     return nullptr;
 }
