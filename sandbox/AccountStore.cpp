@@ -217,7 +217,8 @@ std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& use
 void AccountStore::forgetPasswordGuesses(const std::string& userId)
 {
     const std::string prefix = userId + " ";
-    for (auto it = m_passwordGuesses.lower_bound(prefix); it != m_passwordGuesses.end() && it->first.rfind(prefix, 0) == 0;)
+    for (auto it = m_passwordGuesses.lower_bound(prefix);
+         it != m_passwordGuesses.end() && it->first.rfind(prefix, 0) == 0;)
         it = m_passwordGuesses.erase(it);
 }
 

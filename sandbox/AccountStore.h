@@ -89,7 +89,7 @@ private:
 
     SandboxState& m_state;
     std::map<std::string, PasswordGuesses> m_passwordGuesses; // by "<user id> <address>"
-    std::map<std::string, std::string> m_contactNumbers; // user id to its telephone, unproven
+    std::map<std::string, std::string> m_contactNumbers;      // user id to its telephone, unproven
     nlohmann::json m_users = nlohmann::json::array();
     nlohmann::json m_social = nlohmann::json::array();
     nlohmann::json m_codes = nlohmann::json::array();

@@ -204,9 +204,9 @@ json printedPolicyAnswer(SandboxState& state, const json& sample)
     const int startDay = static_cast<int>(sandboxWholeNumber(sandboxField(sample, "startDay")));
     const int days = static_cast<int>(sandboxWholeNumber(sandboxField(sample, "days")));
     const std::string start = clock.date(startDay);
-    return policyCheckAnswer(sandboxText(sample, "name"), sandboxText(sample, "docNo"), start,
-                             OrderStates::onDay(PolicyState::Issued, start, clock.date(startDay + days - 1),
-                                                clock.today()));
+    return policyCheckAnswer(
+        sandboxText(sample, "name"), sandboxText(sample, "docNo"), start,
+        OrderStates::onDay(PolicyState::Issued, start, clock.date(startDay + days - 1), clock.today()));
 }
 
 constexpr size_t kPolicyChecksAMinute = 10;
@@ -300,7 +300,9 @@ std::optional<std::string> holderProblem(const SandboxRequest& request, SandboxS
                                    [&](const char* key) { return request.hasParam(key); });
     if (!named)
         return std::nullopt;
-    const auto value = [&](const char* key) { return request.hasParam(key) ? request.param(key) : sandboxText(order, key); };
+    const auto value = [&](const char* key) {
+        return request.hasParam(key) ? request.param(key) : sandboxText(order, key);
+    };
     return SandboxValidation::holderRefusal(value("customType"), value("name"), value("docType"), value("docNo"),
                                             value("birthDate"), state.clock().today());
 }
@@ -430,26 +432,16 @@ SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
 std::vector<SandboxStoredTexts::Field> orderTexts()
 {
     using SandboxStoredTexts::Kind;
-    return {{"name", Kind::Holder},
-            {"docType", Kind::Line},
-            {"docNo", Kind::Certificate},
-            {"email", Kind::Email},
-            {"birthDate", Kind::Line},
-            {"customType", Kind::Line},
-            {"noticePhone", Kind::Mobile},
-            {"phoneNo", Kind::Mobile},
-            {"saleType", Kind::Line},
-            {"reserved1", Kind::Line},
-            {"trainNo", Kind::Line},
-            {"trivalline", Kind::Line},
-            {"trivalno", Kind::Line},
-            {"random", Kind::Line},
-            {"itemProvinceCode", Kind::Line},
-            {"itemProvinceCname", Kind::Place},
-            {"itemCityCode", Kind::Line},
-            {"itemCityCname", Kind::Place},
-            {"itemDistrictCode", Kind::Line},
-            {"itemDistrictCname", Kind::Place},
+    return {{"name", Kind::Holder},           {"docType", Kind::Line},
+            {"docNo", Kind::Certificate},     {"email", Kind::Email},
+            {"birthDate", Kind::Line},        {"customType", Kind::Line},
+            {"noticePhone", Kind::Mobile},    {"phoneNo", Kind::Mobile},
+            {"saleType", Kind::Line},         {"reserved1", Kind::Line},
+            {"trainNo", Kind::Line},          {"trivalline", Kind::Line},
+            {"trivalno", Kind::Line},         {"random", Kind::Line},
+            {"itemProvinceCode", Kind::Line}, {"itemProvinceCname", Kind::Place},
+            {"itemCityCode", Kind::Line},     {"itemCityCname", Kind::Place},
+            {"itemDistrictCode", Kind::Line}, {"itemDistrictCname", Kind::Place},
             {"situation", Kind::Address}};
 }
 

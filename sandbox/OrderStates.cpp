@@ -46,11 +46,9 @@ bool isIssued(PolicyState state)
     return state != PolicyState::Unpaid && state != PolicyState::BeingIssued && state != PolicyState::Cancelled;
 }
 
-PolicyState onDay(PolicyState state, const std::string& startDate, const std::string& endDate,
-                  const std::string& today)
+PolicyState onDay(PolicyState state, const std::string& startDate, const std::string& endDate, const std::string& today)
 {
-    if ((state != PolicyState::Issued && state != PolicyState::InForce) || startDate.size() < 10 ||
-        endDate.size() < 10)
+    if ((state != PolicyState::Issued && state != PolicyState::InForce) || startDate.size() < 10 || endDate.size() < 10)
         return state;
     // "yyyy-MM-dd" texts order as their days.
     if (endDate.compare(0, 10, today) < 0)

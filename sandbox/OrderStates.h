@@ -15,16 +15,7 @@
 // state that may be surrendered); in force, its cover started; surrendered; ended, its cover over;
 // cancelled while being issued; ended after a surrender. The clock moves issued policies on by their
 // dates (onDay).
-enum class PolicyState {
-    Unpaid,
-    BeingIssued,
-    Issued,
-    InForce,
-    Surrendered,
-    Ended,
-    Cancelled,
-    EndedAfterSurrender
-};
+enum class PolicyState { Unpaid, BeingIssued, Issued, InForce, Surrendered, Ended, Cancelled, EndedAfterSurrender };
 
 // A trip order's state ("orderstatus"): unpaid, paid, refund asked for.
 enum class TripOrderState { Unpaid, Paid, Refund };

@@ -252,8 +252,8 @@ void OrderStore::buildSamples(const Samples& samples)
     if (!products.is_array() || products.empty() || !people.is_object())
         return;
     using S = PolicyState;
-    const std::vector<std::pair<S, int>> perState = {{S::Unpaid, 26},   {S::BeingIssued, 4},    {S::Issued, 6},
-                                                     {S::InForce, 8},    {S::Surrendered, 12}, {S::Ended, 5},
+    const std::vector<std::pair<S, int>> perState = {{S::Unpaid, 26},   {S::BeingIssued, 4},         {S::Issued, 6},
+                                                     {S::InForce, 8},   {S::Surrendered, 12},        {S::Ended, 5},
                                                      {S::Cancelled, 3}, {S::EndedAfterSurrender, 12}};
     int serial = 0;
     // The traveller, the tour guide and the approved company; a user without people of its own buys

@@ -107,7 +107,8 @@ SandboxReply exchange(const SandboxRequest& request, SandboxState& state)
     if (stock < static_cast<long long>(*count))
         return SandboxReply::failure("1", "库存不足，兑换失败");
     state.store<RecordStore>().creditDue();
-    const long long price = sandboxWholeNumber(sandboxField(*goods, "consumptionintegral")) * static_cast<long long>(*count);
+    const long long price =
+        sandboxWholeNumber(sandboxField(*goods, "consumptionintegral")) * static_cast<long long>(*count);
     const long long available = sandboxWholeNumber(sandboxField(*user, "availableintegral"));
     if (available < price)
         return SandboxReply::failure("1", "积分不足，兑换失败");

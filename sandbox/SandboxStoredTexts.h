@@ -11,18 +11,18 @@
 namespace SandboxStoredTexts {
 
 enum class Kind {
-    Name,     // a person's name: a kept text of at most 30 characters, kept in its one form
-    Holder,   // a policy holder's name, a person's or a company's: at most kMostCompanyNameCharacters, kept as a name
+    Name,   // a person's name: a kept text of at most 30 characters, kept in its one form
+    Holder, // a policy holder's name, a person's or a company's: at most kMostCompanyNameCharacters, kept as a name
     Certificate, // a person's certificate number: at most 30 characters, kept in its one form
-    Nickname, // a nickname, as the profile keeps it: at most kMostNicknameCharacters
-    Mobile,   // an eleven-digit mobile number
-    Email,    // an e-mail address by the forms' rule
-    Address,  // a street address: at most 120 characters
-    Mailing,  // an address to post to as the address list writes it (recipient, places, street): at most 256
-    Place,    // a province, city or district: at most 30 characters
-    Number,   // a certificate, licence or guide number: at most 30 characters
-    Line,     // any other short text a person types (a company's name, an invoice title): at most 100 characters
-    Picture,  // a picture's address on the web: http or https, at most 1024 characters, nothing hidden
+    Nickname,    // a nickname, as the profile keeps it: at most kMostNicknameCharacters
+    Mobile,      // an eleven-digit mobile number
+    Email,       // an e-mail address by the forms' rule
+    Address,     // a street address: at most 120 characters
+    Mailing,     // an address to post to as the address list writes it (recipient, places, street): at most 256
+    Place,       // a province, city or district: at most 30 characters
+    Number,      // a certificate, licence or guide number: at most 30 characters
+    Line,        // any other short text a person types (a company's name, an invoice title): at most 100 characters
+    Picture,     // a picture's address on the web: http or https, at most 1024 characters, nothing hidden
 };
 
 struct Field {

@@ -523,13 +523,14 @@ TEST_F(SandboxAbuseTest, CountsPagesAndSizesAreWholeNumbersOrRefused)
          "页码不正确"},
         {"copies of an order",
          [&](const std::string& n) {
-             return postAs(owner, path("createLocalOrder"), {{"userId", "1"},
-                                                            {"productPlanId", "11"},
-                                                            {"startDate", start},
-                                                            {"endDate", end},
-                                                            {"premium", "9.00"},
-                                                            {"policyUserIdJson", "[301]"},
-                                                            {"count", n}});
+             return postAs(owner, path("createLocalOrder"),
+                           {{"userId", "1"},
+                            {"productPlanId", "11"},
+                            {"startDate", start},
+                            {"endDate", end},
+                            {"premium", "9.00"},
+                            {"policyUserIdJson", "[301]"},
+                            {"count", n}});
          },
          "购买份数不正确"},
     };

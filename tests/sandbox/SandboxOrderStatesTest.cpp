@@ -19,8 +19,8 @@ TEST(SandboxOrderStatesTest, InsuranceStatesAreTheServersTextsAndNothingElse)
         bool surrendered;
     };
     const Case cases[] = {
-        {S::Unpaid, "0", false, false},    {S::BeingIssued, "1", false, false}, {S::Issued, "2", true, false},
-        {S::InForce, "3", true, false},     {S::Surrendered, "4", true, true}, {S::Ended, "5", true, false},
+        {S::Unpaid, "0", false, false},    {S::BeingIssued, "1", false, false},       {S::Issued, "2", true, false},
+        {S::InForce, "3", true, false},    {S::Surrendered, "4", true, true},         {S::Ended, "5", true, false},
         {S::Cancelled, "6", false, false}, {S::EndedAfterSurrender, "7", true, true},
     };
     for (const auto& c : cases) {

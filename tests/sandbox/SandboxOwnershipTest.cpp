@@ -388,7 +388,9 @@ namespace {
 // dates give it today.
 TEST_F(SandboxOwnershipTest, APolicyCheckAnswersMaskedNamesAndNumbersForEveryPolicy)
 {
-    const auto day = [&](int days) { return sandbox->withState([&](SandboxState& state) { return state.clock().date(days); }); };
+    const auto day = [&](int days) {
+        return sandbox->withState([&](SandboxState& state) { return state.clock().date(days); });
+    };
     // A policy bought for 张伟 (110101199003071233), issued and not yet started.
     const std::string bought = sandbox->withState([](SandboxState& state) {
         auto& orders = state.store<OrderStore>();

@@ -503,9 +503,9 @@ TEST_F(SandboxRecordsTest, SampleOrdersAgreeWithTheirDatesAndMoveByThem)
         const std::string today = sandbox->withState([](SandboxState& state) { return state.clock().today(); });
         traveller = signedInAs("1");
         for (int page = 1;; ++page) {
-            const json reply = envelope(postSigned(
-                "/policy/myPolicy", {{"userId", "1"}, {"type", "1"}, {"pageIndex", std::to_string(page)}}, true,
-                traveller));
+            const json reply = envelope(
+                postSigned("/policy/myPolicy", {{"userId", "1"}, {"type", "1"}, {"pageIndex", std::to_string(page)}},
+                           true, traveller));
             if (reply["resultCode"] != "0")
                 break;
             for (const auto& order : reply["msg"]) {

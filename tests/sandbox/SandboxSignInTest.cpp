@@ -232,8 +232,8 @@ TEST_F(SandboxSignInTest, LookingForAccountsIsLimitedPerAddress)
 TEST_F(SandboxSignInTest, StrangersGuessingAPasswordLockOnlyThemselvesOut)
 {
     const auto signIn = [&](const std::string& address, const std::string& password) {
-        return answerOf(postFrom(address, path("loginAccount"),
-                                 {{"phone", "13800138001"}, {"type", "1"}, {"password", password}}));
+        return answerOf(
+            postFrom(address, path("loginAccount"), {{"phone", "13800138001"}, {"type", "1"}, {"password", password}}));
     };
     const std::string right = md5Hex("abc12345");
     const std::string locked = "密码错误次数过多，请15分钟后再试";
@@ -258,8 +258,8 @@ TEST_F(SandboxSignInTest, StrangersGuessingAPasswordLockOnlyThemselvesOut)
     for (const auto& t : tries)
         EXPECT_EQ(signIn(t.address, t.password), t.answer) << t.who << " from " << t.address;
     // The owner signs in by code from the stranger's own address as well.
-    ASSERT_TRUE(succeeded(postFrom("127.0.0.46", path("getCheckCode"),
-                                   {{"phone", "13800138001"}, {"type", "2"}, {"role", "1"}})));
+    ASSERT_TRUE(succeeded(
+        postFrom("127.0.0.46", path("getCheckCode"), {{"phone", "13800138001"}, {"type", "2"}, {"role", "1"}})));
     EXPECT_EQ(answerOf(postFrom("127.0.0.46", path("loginByCode"),
                                 {{"phone", "13800138001"}, {"type", "1"}, {"code", codeFor("13800138001")}})),
               "登录成功");

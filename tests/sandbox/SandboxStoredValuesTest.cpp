@@ -269,15 +269,11 @@ TEST_F(SandboxStoredValuesTest, AnOrdersHolderIsCheckedAsAPersonOrACompany)
     const std::string start = sandbox->withState([](SandboxState& state) { return state.clock().date(3); });
     const std::string end = sandbox->withState([](SandboxState& state) { return state.clock().date(5); });
     const auto holder = [&](std::vector<std::pair<const char*, std::string>> changed) {
-        httplib::Params params = {{"userId", "1"},          {"productPlanId", "11"},
-                                  {"startDate", start},     {"endDate", end},
-                                  {"premium", "9.00"},      {"policyUserIdJson", "[301]"}};
-        std::vector<std::pair<const char*, std::string>> fields = {{"customType", "1"},
-                                                                   {"name", "张伟"},
-                                                                   {"docType", "01"},
-                                                                   {"docNo", "110101199003071233"},
-                                                                   {"birthDate", "1990-03-07"},
-                                                                   {"phoneNo", "13800138000"}};
+        httplib::Params params = {{"userId", "1"},  {"productPlanId", "11"}, {"startDate", start},
+                                  {"endDate", end}, {"premium", "9.00"},     {"policyUserIdJson", "[301]"}};
+        std::vector<std::pair<const char*, std::string>> fields = {
+            {"customType", "1"},         {"name", "张伟"},          {"docType", "01"}, {"docNo", "110101199003071233"},
+            {"birthDate", "1990-03-07"}, {"phoneNo", "13800138000"}};
         for (auto& [key, value] : fields)
             for (const auto& [changedKey, changedValue] : changed)
                 if (std::string(key) == changedKey)
@@ -299,9 +295,11 @@ TEST_F(SandboxStoredValuesTest, AnOrdersHolderIsCheckedAsAPersonOrACompany)
     };
     const std::vector<Case> cases = {
         {"a name of sixty characters", {{"name", repeatedText("张", 60)}}, "姓名格式不正确"},
-        {"the 30th of February", {{"docType", "03"}, {"docNo", "E12345678"}, {"birthDate", "2026-02-30"}},
+        {"the 30th of February",
+         {{"docType", "03"}, {"docNo", "E12345678"}, {"birthDate", "2026-02-30"}},
          "出生日期有误"},
-        {"a birth date that is no date", {{"docType", "03"}, {"docNo", "E12345678"}, {"birthDate", "not a date"}},
+        {"a birth date that is no date",
+         {{"docType", "03"}, {"docNo", "E12345678"}, {"birthDate", "not a date"}},
          "出生日期有误"},
         {"no birth date", {{"docType", "03"}, {"docNo", "E12345678"}, {"birthDate", ""}}, "出生日期有误"},
         {"a certificate type not kept", {{"docType", "zz"}, {"docNo", "abc"}}, "证件类型有误"},
@@ -313,8 +311,12 @@ TEST_F(SandboxStoredValuesTest, AnOrdersHolderIsCheckedAsAPersonOrACompany)
          "投保单位名称格式不正确"},
         {"a person as the holder", {}, ""},
         {"a company as the holder",
-         {{"customType", "2"}, {"name", "联系旅行社有限公司"}, {"docType", "99"}, {"docNo", "91110000600037341X"},
-          {"birthDate", ""}, {"phoneNo", ""}},
+         {{"customType", "2"},
+          {"name", "联系旅行社有限公司"},
+          {"docType", "99"},
+          {"docNo", "91110000600037341X"},
+          {"birthDate", ""},
+          {"phoneNo", ""}},
          ""},
     };
     for (const auto& c : cases) {
@@ -340,7 +342,7 @@ TEST_F(SandboxStoredValuesTest, AnOrdersHolderIsCheckedAsAPersonOrACompany)
 TEST_F(SandboxStoredValuesTest, NamesOfCharactersThatShowNothingAreRefused)
 {
     const Caller owner = signedInAs("1");
-    const std::string invisible[] = {"\uFE00", "\uFE0F", "\u034F", "\u180B", "\u180D", "\u17B4",
+    const std::string invisible[] = {"\uFE00", "\uFE0F", "\u034F", "\u180B",     "\u180D", "\u17B4",
                                      "\u17B5", "\uFFFE", "\uFFFF", "\U000E0100", "\u3164"};
     struct Kind {
         const char* what;
