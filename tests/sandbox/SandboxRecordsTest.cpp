@@ -513,15 +513,18 @@ TEST_F(SandboxRecordsTest, SampleOrdersAgreeWithTheirDatesAndMoveByThem)
                 const std::string start = sandboxText(order, "startDate"), end = sandboxText(order, "endDate");
                 SCOPED_TRACE(sandboxText(order, "policyNo") + " " + state + " " + start + ".." + end + " on " + today);
                 seen.insert(state);
-                if (state == "2")
+                if (state == "2") {
                     EXPECT_GT(start, today);
-                if (state == "3")
+                } else if (state == "3") {
                     EXPECT_TRUE(start <= today && today <= end);
-                if (state == "5")
+                } else if (state == "5") {
                     EXPECT_LT(end, today);
-                for (const auto& person : order["users"])
-                    if (person["policystatus"] != "4")
+                }
+                for (const auto& person : order["users"]) {
+                    if (person["policystatus"] != "4") {
                         EXPECT_EQ(person["policystatus"], state);
+                    }
+                }
             }
         }
     };

@@ -322,8 +322,9 @@ TEST_F(SandboxStoredValuesTest, AnOrdersHolderIsCheckedAsAPersonOrACompany)
     for (const auto& c : cases) {
         const auto answer = postAs(owner, path("createLocalOrder"), holder(c.changed));
         expectAnswer(answer, c.refusal, c.what);
-        if (*c.refusal != '\0')
+        if (*c.refusal != '\0') {
             EXPECT_EQ(rememberedHolder(), remembered) << c.what;
+        }
     }
     // A change of an unpaid order's holder is checked as well: the order keeps its own.
     const auto made = postAs(owner, path("createLocalOrder"), holder({}));
