@@ -10,20 +10,12 @@ namespace ModelMapping {
 
 namespace {
 
-// Numbers at or beyond this size are written with an exponent, or lose their units: no text a
-// person could read stands for them.
-constexpr double kLargestWrittenNumber = 1e15;
-
-// The plain decimal text of a number ("12", "35.8", "0.0000001"); none for one that is not finite
-// or too large to write without an exponent.
-std::optional<std::string> decimalText(double number)
+std::string decimalText(double number)
 {
-    if (!std::isfinite(number) || std::fabs(number) >= kLargestWrittenNumber)
-        return std::nullopt;
-    if (number == std::trunc(number))
+    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15)
         return std::to_string(static_cast<long long>(number));
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
     return std::string(buffer, result.ptr);
 }
 
@@ -89,16 +81,14 @@ std::optional<double> realOf(const json& value)
 {
     if (value.is_boolean())
         return value.get<bool>() ? 1.0 : 0.0;
-    if (value.is_number()) {
-        const double number = value.get<double>();
-        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
-    }
+    if (value.is_number())
+        return value.get<double>();
     if (value.is_string()) {
         const std::string text = value.get<std::string>();
         const char* begin = text.c_str();
         char* end = nullptr;
         const double number = std::strtod(begin, &end);
-        if (end == begin || !std::isfinite(number))
+        if (end == begin)
             return std::nullopt;
         return number;
     }

@@ -29,14 +29,12 @@ using json = nlohmann::json;
 enum class Presence { Required, Optional, Checked, Ignored };
 enum class FieldKind { Text, Integer, Real, Boolean, Object };
 
-// The text a JSON scalar stands for: a text itself, a number in plain decimal (12.0 as "12"), a
-// boolean as "1" or "0". Null, arrays, objects and numbers too large to write without an exponent
-// (1e15 and beyond) have none.
+// The text a JSON scalar stands for: a text itself, a number in decimal (12.0 as "12"), a boolean
+// as "1" or "0". Null, arrays and objects have none.
 std::optional<std::string> textOf(const json& value);
 // A number truncated, or the leading decimal integer of a text (optional sign); none otherwise.
 std::optional<int64_t> integerOf(const json& value);
-// A finite number, or the leading decimal number of a text when finite ("NaN", "inf" and "1e999"
-// are none); none otherwise.
+// A number, or the leading decimal number of a text; none otherwise.
 std::optional<double> realOf(const json& value);
 // A boolean, a number (non-zero is true), or a text "true"/"yes"/"1" and "false"/"no"/"0".
 std::optional<bool> booleanOf(const json& value);

@@ -368,8 +368,9 @@ TEST_F(GuaranteeTabTest, DamagedProductPagesAndDetailsEndInAMessageOrNothing)
     }
 }
 
-// One product's number too large for a double ("virtualsales": 1e309) and another's price "NaN":
-// the first product shows without its sales, the second is left out, the rest of the page stays,
+// One product's number too large for a double ("virtualsales": 1e309), another's price "NaN" and a
+// third's sales of 1e308: the first and third show without their sales, the second is left out, the
+// rest of the page stays,
 // and no card shows "inf", "nan", an exponent or a price sign without its price.
 TEST_F(GuaranteeTabTest, AnUnreadableNumberLeavesOutItsFieldOrItsProductNotThePage)
 {
@@ -389,6 +390,8 @@ TEST_F(GuaranteeTabTest, AnUnreadableNumberLeavesOutItsFieldOrItsProductNotThePa
                               product["virtualsales"] = "HUGE";
                           if (product.value("productname", "") == names[1])
                               product["price"] = "NaN";
+                          if (product.value("productname", "") == names[2])
+                              product["virtualsales"] = 1e308;
                       }
                       std::string body = envelope.dump();
                       const auto at = body.find("\"HUGE\"");
@@ -411,8 +414,9 @@ TEST_F(GuaranteeTabTest, AnUnreadableNumberLeavesOutItsFieldOrItsProductNotThePa
     std::vector<std::string> expected = names;
     expected.erase(expected.begin() + 1);
     EXPECT_EQ(shown, expected);
-    ASSERT_FALSE(tab->recommendDataSource().empty());
-    EXPECT_FALSE(tab->recommendDataSource().front().virtualsales);
+    ASSERT_GE(tab->recommendDataSource().size(), 2u);
+    EXPECT_FALSE(tab->recommendDataSource()[0].virtualsales);
+    EXPECT_FALSE(tab->recommendDataSource()[1].virtualsales);
     EXPECT_TRUE(showsText(names[0]));
     EXPECT_TRUE(toastText().empty());
     for (const char* never : {"inf", "nan", "e+", "¥起", "￥起"})
