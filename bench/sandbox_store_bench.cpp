@@ -237,8 +237,9 @@ Figures load(const SeededStore& store, bool writes, int requestsEach)
                     if (r % 3 == 1)
                         parameters = {{"userid", user.userId}};
                     ok = ask(client, user, pathOf(key), parameters, r);
-                    // A user without travellers is answered "no data": still a read that reached the store.
-                    ok = ok || r % 3 == 1;
+                    // A user without travellers or insured persons is answered "no data": still a read
+                    // that reached the store.
+                    ok = ok || r % 3 != 0;
                 }
                 own.push_back(
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
