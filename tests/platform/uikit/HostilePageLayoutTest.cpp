@@ -171,26 +171,25 @@ TEST_F(HostilePageLayoutTest, APageWithinTheLimitsThatTakesLongerToStyleShowsAsI
     ASSERT_TRUE(showsWithinBudget("<style>span div div div div div div div { color: red }</style>" +
                                       repeated("<div>", PageLimits::kDepth) + "深处的文字",
                                   "a selector tried on every way up"));
+    EXPECT_TRUE(web->page()->showsText());
     EXPECT_EQ(count("div"), 0u);
     EXPECT_EQ(count("pre"), 1u);
     EXPECT_NE(web->pageText().find("深处的文字"), std::string::npos);
 }
 
-TEST_F(HostilePageLayoutTest, APageCostsAtMostItsOwnTimeHoweverItsStepsShareIt)
+TEST_F(HostilePageLayoutTest, APageCostsTheApplicationNoTimeHoweverLongItsRendererTakes)
 {
-    // The parser tried on ever shorter starts of a page nested 100,000 deep, then a selector tried
-    // on every way up what is left: steps that each keep to a time of their own, one after another.
+    // A page nested 100,000 deep, read as far as the parser's tree holds, then a selector tried on
+    // every way up what is left: its renderer never ends styling it, and is stopped.
     const std::string page = "<style>span div div div div div div div { color: red }</style><p>开头的文字</p>" +
                              repeated("<div>", 100000) + "x";
     const double start = threadSeconds();
     web->loadHTMLString(page, server.url("/plan.html"));
     ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 60));
     settle();
-    const double spent = threadSeconds() - start;
-    // Reading, styling and laying out the page, then its text; its scripts' time and reading its
-    // text for them are not the page's.
-    const double others = 0.5 * PageLimits::kBuildSlowdown;
-    EXPECT_LT(spent, PageLimits::kPageSeconds + PageLimits::kTextSeconds + others);
+    // The application only waited: reading, styling and laying out were the renderer's.
+    EXPECT_LT(threadSeconds() - start, 1.0);
+    EXPECT_TRUE(web->page()->showsText());
     EXPECT_EQ(count("pre"), 1u);
     EXPECT_NE(web->pageText().find("开头的文字"), std::string::npos);
 }

@@ -1,7 +1,5 @@
 #include "ParsedPage.h"
 
-#include "LayoutBudget.h"
-
 #include <gumbo.h>
 
 #include <algorithm>
@@ -10,15 +8,14 @@ namespace {
 
 constexpr size_t kBlockBytes = 256 << 10;
 constexpr size_t kAlignment = alignof(std::max_align_t);
-constexpr size_t kAllocationsPerReading = 64;
 
 } // namespace
 
-std::unique_ptr<ParsedPage> ParsedPage::parse(std::string_view html, size_t bytes, double seconds)
+std::unique_ptr<ParsedPage> ParsedPage::parse(std::string_view html, size_t bytes, size_t nodes)
 {
     std::unique_ptr<ParsedPage> page(new ParsedPage);
     page->m_budget = bytes;
-    page->m_deadline = LayoutBudget::now() + seconds;
+    page->m_nodeBudget = nodes;
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = &ParsedPage::allocate;
     options.deallocator = &ParsedPage::deallocate;
@@ -43,11 +40,12 @@ const GumboNode* ParsedPage::document() const
 void* ParsedPage::allocate(void* context, size_t size)
 {
     auto* self = static_cast<ParsedPage*>(context);
+    // Every node of the tree (element, text or comment) is one allocation of a node's size.
+    if (size == sizeof(GumboNode))
+        ++self->m_nodes;
     size = (std::max<size_t>(size, 1) + kAlignment - 1) / kAlignment * kAlignment;
     self->m_used += size;
-    // Every element the parser makes is allocated: the clock is read every few of them.
-    if (self->m_used > self->m_budget ||
-        (++self->m_allocations % kAllocationsPerReading == 0 && LayoutBudget::now() > self->m_deadline))
+    if (self->m_used > self->m_budget || self->m_nodes > self->m_nodeBudget)
         std::longjmp(self->m_overBudget, 1);
     if (size > kBlockBytes / 4) {
         self->m_blocks.emplace_back(new char[size]);
