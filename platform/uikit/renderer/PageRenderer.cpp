@@ -215,11 +215,13 @@ std::optional<std::string> PageRenderer::readResource(const std::string& url)
     return found ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
 }
 
-int PageRenderer::serve(int fd)
+int PageRenderer::serve(int fd, void (*beforePage)())
 {
     PageRenderer renderer([fd](const std::string& frame) { RendererMessage::send(fd, frame); },
                           [fd] { return RendererMessage::receive(fd); });
     while (auto body = RendererMessage::receive(fd)) {
+        if (!body->empty() && Kind(body->front()) == Kind::Load && beforePage)
+            beforePage();
         if (!renderer.handle(*body))
             return 1;
     }

@@ -26,8 +26,9 @@ public:
     // Handles one message; false for one the renderer cannot read, after which it ends.
     bool handle(std::string_view body);
 
-    // The renderer program's loop on the socket `fd`: the exit status.
-    static int serve(int fd);
+    // The renderer program's loop on the socket `fd`: the exit status. `beforePage` runs as each
+    // page comes.
+    static int serve(int fd, void (*beforePage)());
     // Loads the page, lays it out at the phone's width, draws its first screen and asks for a link
     // and boxes, answering every fetch as not found: the program's work on one page, in-process.
     static void renderOnce(std::string_view html, const std::string& baseURL);

@@ -1,9 +1,10 @@
 // The page renderer: reads, styles, lays out and draws the server pages a web view hands it over
 // the socket on descriptor 3 (see PageRenderer), under limits the system keeps.
 #include "PageRenderer.h"
-#include "layout/WebPageLayout.h"
 #include "internal/web/PageLimits.h"
+#include "layout/WebPageLayout.h"
 
+#include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -20,10 +21,25 @@ extern "C" const char* __asan_default_options()
 
 namespace {
 
+constexpr rlim_t kProcessorHours = 1;
+
 void limit(int resource, rlim_t value)
 {
     const rlimit bound{value, value};
     setrlimit(resource, &bound);
+}
+
+// Each page the renderer reads has kRendererProcessorSeconds more of processor time than it has
+// used: past it the system ends the renderer. It never gets more than an hour in all.
+void limitProcessorTimeForNextPage()
+{
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    const rlim_t spent = rlim_t(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + 1;
+    rlimit bound{};
+    getrlimit(RLIMIT_CPU, &bound);
+    bound.rlim_cur = std::min<rlim_t>(spent + PageLimits::kRendererProcessorSeconds, bound.rlim_max);
+    setrlimit(RLIMIT_CPU, &bound);
 }
 
 } // namespace
@@ -35,13 +51,13 @@ int main()
     if (getppid() == 1)
         return 0;
     limit(RLIMIT_CORE, 0);
-    limit(RLIMIT_CPU, PageLimits::kRendererProcessorSeconds);
 #if !defined(__SANITIZE_ADDRESS__)
     limit(RLIMIT_AS, PageLimits::kRendererAddressSpace);
 #endif
     // The fonts are opened before the first page comes, while the web view fetches it.
     WebPageLayout::prepare();
-    const int status = PageRenderer::serve(3);
+    limit(RLIMIT_CPU, kProcessorHours * 3600);
+    const int status = PageRenderer::serve(3, limitProcessorTimeForNextPage);
     // Nothing held needs releasing: the process ends.
     _exit(status);
 }

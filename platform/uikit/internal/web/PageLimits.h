@@ -10,10 +10,10 @@
 namespace PageLimits {
 
 // The parser's tree, in bytes and in nodes (elements, texts and comments): a page that needs more
-// is read as far as fits (its start halved until it does). The parser's work grows with the square
+// is read as far as fits (a shorter start, until it does). The parser's work grows with the square
 // of the tree's depth, which the nodes bound.
 inline constexpr size_t kParseBytes = size_t{32} << 20;
-inline constexpr size_t kParseNodes = 25000;
+inline constexpr size_t kParseNodes = 21000;
 // Elements of the page, and how deep they nest (from <html>): deeper tags are left out and their
 // content joins the element at the bound.
 inline constexpr size_t kElements = 10000;

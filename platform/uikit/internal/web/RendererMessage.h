@@ -19,23 +19,23 @@ inline constexpr size_t kMaxBytes = size_t{48} << 20;
 
 enum class Kind : uint8_t {
     // To the renderer.
-    Load = 1,      // html, base address, as text (0 or 1)
-    Layout = 2,    // width, viewport height (f64 each)
-    Draw = 3,      // x, y, width, height (page points), scale (device pixels a point), all f64
-    LinkAt = 4,    // x, y (f64)
-    Boxes = 5,     // selector
-    Pictures = 6,  // (nothing): the pixels of the page's pictures
-    Fetched = 7,   // address, found (0 or 1), bytes: what a Fetch asked for
+    Load = 1,     // html, base address, as text (0 or 1)
+    Layout = 2,   // width, viewport height (f64 each)
+    Draw = 3,     // x, y, width, height (page points), scale (device pixels a point), all f64
+    LinkAt = 4,   // x, y (f64)
+    Boxes = 5,    // selector
+    Pictures = 6, // (nothing): the pixels of the page's pictures
+    Fetched = 7,  // address, found (0 or 1), bytes: what a Fetch asked for
     // From the renderer.
-    Content = 64,  // title, text, script count, scripts: once the page is read
-    Size = 65,     // content width, height (f64): after Load's layout, Layout and Fetched
-    Pixels = 66,   // scale drawn at (f64), pixel width, height (u32), rows of premultiplied
-                   // native-endian ARGB32 (4 bytes a pixel)
-    Link = 67,     // found (0 or 1), address
-    BoxList = 68,  // count, then x, y, width, height (f64) each
-    Count = 69,    // a number (u32)
-    Fetch = 70,    // address, wait (0 or 1): a resource the page needs; with wait the renderer
-                   // waits for the Fetched answer before it goes on
+    Content = 64, // title, text, script count, scripts: once the page is read
+    Size = 65,    // content width, height (f64): after Load's layout, Layout and Fetched
+    Pixels = 66,  // scale drawn at (f64), pixel width, height (u32), rows of premultiplied
+                  // native-endian ARGB32 (4 bytes a pixel)
+    Link = 67,    // found (0 or 1), address
+    BoxList = 68, // count, then x, y, width, height (f64) each
+    Count = 69,   // a number (u32)
+    Fetch = 70,   // address, wait (0 or 1): a resource the page needs; with wait the renderer
+                  // waits for the Fetched answer before it goes on
 };
 
 class Writer {

@@ -67,6 +67,15 @@ void RendererProcess::prepare()
         kept = start();
 }
 
+void RendererProcess::giveBack(std::unique_ptr<RendererProcess> renderer)
+{
+    auto& kept = keptAhead();
+    if (kept && !kept->alive())
+        kept.reset();
+    if (!kept && renderer && renderer->alive())
+        kept = std::move(renderer);
+}
+
 std::unique_ptr<RendererProcess> RendererProcess::take()
 {
     prepare();

@@ -8,13 +8,16 @@
 
 // A page renderer program (travonix-renderer) started for a web view: the application's end of
 // its socket, and its process, killed (SIGKILL) when this goes. One is kept started ahead, so that
-// a page does not wait for a program to start. Main thread only.
+// a page does not wait for a program to start, and a renderer whose page went well serves the next
+// page in turn. Main thread only.
 class RendererProcess {
 public:
     // A started renderer (the one kept ahead when it is still alive), or nullptr when none starts.
     static std::unique_ptr<RendererProcess> take();
     // Starts the one kept ahead, when there is none.
     static void prepare();
+    // A renderer done with its page, in good order: kept ahead for the next page when none is.
+    static void giveBack(std::unique_ptr<RendererProcess> renderer);
     // The program: $TRAVONIX_RENDERER, or travonix-renderer beside the running executable.
     static std::string programPath();
 

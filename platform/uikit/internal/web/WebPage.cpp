@@ -70,7 +70,12 @@ std::shared_ptr<WebPage> WebPage::create(const std::string& html, const std::str
 
 WebPage::WebPage(std::string html, std::string baseURL) : m_html(std::move(html)), m_baseURL(std::move(baseURL)) {}
 
-WebPage::~WebPage() = default;
+WebPage::~WebPage()
+{
+    // A renderer that drew its page well serves the next one.
+    if (m_renderer && !m_showsText && !m_failed)
+        RendererProcess::giveBack(std::move(m_renderer));
+}
 
 void WebPage::setRemoteImageLoader(RemoteLoader loader)
 {
@@ -94,9 +99,12 @@ int WebPage::rendererPid() const
     return m_renderer ? m_renderer->pid() : 0;
 }
 
+// Until the page is first drawn its steps share the first drawing's budget; each step, later ones
+// alone, has at least a frame's.
 int64_t WebPage::deadline()
 {
-    return m_drawn ? RendererMessage::nowMilliseconds() + int64_t(g_frameSeconds * 1000) : m_firstDrawDeadline;
+    const int64_t frame = RendererMessage::nowMilliseconds() + int64_t(g_frameSeconds * 1000);
+    return m_drawn ? frame : std::max(frame, m_firstDrawDeadline);
 }
 
 bool WebPage::start(bool asText)
@@ -108,9 +116,8 @@ bool WebPage::start(bool asText)
     if (!m_renderer)
         return false;
     const std::string& html = asText ? m_document.text() : m_html;
-    const auto body =
-        exchange(Writer(Kind::Load).text(html).text(m_baseURL).u32(asText ? 1 : 0).frame(), uint8_t(Kind::Size),
-                 m_firstDrawDeadline);
+    const auto body = exchange(Writer(Kind::Load).text(html).text(m_baseURL).u32(asText ? 1 : 0).frame(),
+                               uint8_t(Kind::Size), m_firstDrawDeadline);
     if (!body || !readSize(*body)) {
         m_renderer.reset();
         return false;
@@ -286,9 +293,8 @@ void WebPage::draw(cairo_t* cr, CGRect clip)
     if (!width || !height)
         return;
     std::string pixels(rows);
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32,
-                                            int(width), int(height), int(width) * 4);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, int(width), int(height), int(width) * 4);
     cairo_save(cr);
     cairo_translate(cr, clip.origin.x, clip.origin.y);
     cairo_scale(cr, 1 / scale, 1 / scale);

@@ -28,8 +28,8 @@ public:
     // How every page loads its remote pictures' bytes (answering on the main queue, nullopt on
     // failure); by default straight over the shared session. The bytes go to the renderer as they
     // came: the picture is decoded there.
-    using RemoteLoader = std::function<void(const std::string& url,
-                                            std::function<void(std::optional<std::string> bytes)> completion)>;
+    using RemoteLoader =
+        std::function<void(const std::string& url, std::function<void(std::optional<std::string> bytes)> completion)>;
     static void setRemoteImageLoader(RemoteLoader loader);
     static const RemoteLoader& remoteImageLoader();
     // The wall-clock budgets of every page from now on, in seconds (PageLimits.h by default).

@@ -330,17 +330,19 @@ bool withinLimits(const GumboNode* document)
     return true;
 }
 
-// The page's tree, or that of as much of its start as the parser's tree may hold: each shorter
-// start is half the one before.
-std::unique_ptr<ParsedPage> parseWithinBytes(std::string_view html)
+// The page's tree, or that of as much of its start as the parser's tree may hold: the start that
+// ends where the parser's nodes came near their bound, else half the one before.
+std::unique_ptr<ParsedPage> parseWithinBounds(std::string_view html)
 {
     html = html.substr(0, html.find('\0')); // the layout reads the page up to its first NUL
     while (true) {
-        if (auto page = ParsedPage::parse(html, PageLimits::kParseBytes, PageLimits::kParseNodes))
+        size_t shorter = 0;
+        if (auto page = ParsedPage::parse(html, PageLimits::kParseBytes, PageLimits::kParseNodes, &shorter))
             return page;
         if (html.empty())
             return nullptr;
-        html = html.substr(0, UTF16::wholeCharactersWithin(html.data(), html.size(), html.size() / 2));
+        const size_t length = shorter > 0 && shorter < html.size() ? shorter : html.size() / 2;
+        html = html.substr(0, UTF16::wholeCharactersWithin(html.data(), html.size(), length));
     }
 }
 
@@ -348,7 +350,7 @@ std::unique_ptr<ParsedPage> parseWithinBytes(std::string_view html)
 
 PageWriter::Written PageWriter::bounded(std::string_view html)
 {
-    const auto page = parseWithinBytes(html);
+    const auto page = parseWithinBounds(html);
     if (!page)
         return {};
     BoundedTree tree;

@@ -16,8 +16,10 @@ struct GumboInternalOutput;
 // is dropped with the page at once, however deep it is.
 class ParsedPage {
 public:
-    // nullptr when the tree would take more than `bytes` or `nodes`.
-    static std::unique_ptr<ParsedPage> parse(std::string_view html, size_t bytes, size_t nodes);
+    // nullptr when the tree would take more than `bytes` or `nodes`; past `nodes`, `shorter` is
+    // then set to the length of a start of the page that holds fewer (0 when none is known).
+    static std::unique_ptr<ParsedPage> parse(std::string_view html, size_t bytes, size_t nodes,
+                                             size_t* shorter = nullptr);
     ~ParsedPage();
     ParsedPage(const ParsedPage&) = delete;
     ParsedPage& operator=(const ParsedPage&) = delete;
@@ -28,6 +30,8 @@ private:
     ParsedPage() = default;
     static void* allocate(void* self, size_t size);
     static void deallocate(void* self, void* pointer);
+    // Where the node allocated last starts in the page, once it is filled in.
+    void noteLastNode();
 
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char* m_free = nullptr;
@@ -36,6 +40,9 @@ private:
     size_t m_budget = 0;
     size_t m_nodes = 0;
     size_t m_nodeBudget = 0;
+    std::string_view m_html;
+    const void* m_lastNode = nullptr; // the node allocated last, filled in once the next one is
+    size_t m_shorter = 0;
     std::jmp_buf m_overBudget;
     GumboInternalOutput* m_output = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "WebPageLayout.h"
 
 #include "PageWriter.h"
+#include "TextLayout.h"
 #include "WebDefaultStyle.h"
 #include "WebPageContainer.h"
-#include "TextLayout.h"
 #include "internal/web/PageLimits.h"
 
 #include <litehtml/litehtml.h>
