@@ -48,8 +48,10 @@ void* ParsedPage::allocate(void* context, size_t size)
     const bool node = size == sizeof(GumboNode);
     if (node) {
         ++self->m_nodes;
-        if (self->m_nodes > self->m_nodeBudget * 9 / 10 && !self->m_shorter)
-            self->noteLastNode();
+        self->noteLastNode();
+        // A start of the page the parser read within fewer nodes than the bound.
+        if (self->m_nodes <= self->m_nodeBudget * 9 / 10)
+            self->m_shorter = self->m_furthest;
     }
     size = (std::max<size_t>(size, 1) + kAlignment - 1) / kAlignment * kAlignment;
     self->m_used += size;
@@ -77,8 +79,9 @@ void* ParsedPage::allocate(void* context, size_t size)
 void ParsedPage::noteLastNode()
 {
     if (m_lastNode) {
-        // Only a start the page's own bytes show is taken: an allocation of a node's size that was
-        // no node points nowhere inside them.
+        // Only a place in the page's own bytes is taken: an allocation of a node's size that was
+        // no node points nowhere inside them. Elements the parser opens again point back to where
+        // they were first written: the furthest place read so far counts.
         const auto* node = static_cast<const GumboNode*>(m_lastNode);
         const char* source = nullptr;
         if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
@@ -87,7 +90,7 @@ void ParsedPage::noteLastNode()
                  node->type == GUMBO_NODE_COMMENT || node->type == GUMBO_NODE_CDATA)
             source = node->v.text.original_text.data;
         if (source > m_html.data() && source < m_html.data() + m_html.size())
-            m_shorter = size_t(source - m_html.data());
+            m_furthest = std::max(m_furthest, size_t(source - m_html.data()));
     }
 }
 

@@ -30,7 +30,7 @@ private:
     ParsedPage() = default;
     static void* allocate(void* self, size_t size);
     static void deallocate(void* self, void* pointer);
-    // Where the node allocated last starts in the page, once it is filled in.
+    // Where the node allocated last came from in the page, once it is filled in.
     void noteLastNode();
 
     std::vector<std::unique_ptr<char[]>> m_blocks;
@@ -42,6 +42,7 @@ private:
     size_t m_nodeBudget = 0;
     std::string_view m_html;
     const void* m_lastNode = nullptr; // the node allocated last, filled in once the next one is
+    size_t m_furthest = 0;            // the furthest place in the page a node came from
     size_t m_shorter = 0;
     std::jmp_buf m_overBudget;
     GumboInternalOutput* m_output = nullptr;
