@@ -229,23 +229,12 @@ TEST_F(HostilePageLayoutTest, PicturesAreHeldAtTheSizeTheyAreDrawnWithinThePages
 // A page its renderer never finishes, or whose renderer is killed, leaves the application as it
 // was: the page shows as its text or its place says it cannot be shown with a retry, the next page
 // has a fresh renderer, and the application's own text draws as before.
-class PageRendererTest : public ScreenTest {
+class PageRendererTest : public HostilePageLayoutTest {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        auto screen = UIViewController::create();
-        show(screen);
-        web = UIWebView::create(screen->view()->bounds());
-        screen->view()->addSubview(web);
-        label = UILabel::create(CGRectMake(0, 0, 200, 40));
-        label->setText("保障计划 Plan");
-        labelInk = inkOf(*label);
-    }
     void TearDown() override
     {
         WebPage::setTimeBudgets(PageLimits::kFirstDrawSeconds, PageLimits::kFrameSeconds);
-        ScreenTest::TearDown();
+        HostilePageLayoutTest::TearDown();
     }
     void load(const std::string& html)
     {
@@ -259,10 +248,6 @@ protected:
     {
         return web->failureView() && !web->failureView()->isHidden() && showsText("页面无法显示");
     }
-
-    std::shared_ptr<UIWebView> web;
-    std::shared_ptr<UILabel> label;
-    size_t labelInk = 0;
 };
 
 TEST_F(PageRendererTest, APageItsRendererNeverFinishesShowsAMessageWithARetryAndTheNextPageShows)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HTMLDocument.h"
 #include "UIGeometry.h"
+#include "internal/HTMLDocument.h"
 
 #include <functional>
 #include <memory>
