@@ -3,6 +3,7 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -82,13 +83,17 @@ void ParsedPage::noteLastNode()
         // Only a place in the page's own bytes is taken: an allocation of a node's size that was
         // no node points nowhere inside them. Elements the parser opens again point back to where
         // they were first written: the furthest place read so far counts.
-        const auto* node = static_cast<const GumboNode*>(m_lastNode);
+        // Read as plain bytes: what was allocated may be no node, and its type no valid one.
+        GumboNode node;
+        std::memcpy(static_cast<void*>(&node), m_lastNode, sizeof node);
+        int type = 0;
+        std::memcpy(&type, &node.type, sizeof type);
         const char* source = nullptr;
-        if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
-            source = node->v.element.original_tag.data;
-        else if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
-                 node->type == GUMBO_NODE_COMMENT || node->type == GUMBO_NODE_CDATA)
-            source = node->v.text.original_text.data;
+        if (type == GUMBO_NODE_ELEMENT || type == GUMBO_NODE_TEMPLATE)
+            source = node.v.element.original_tag.data;
+        else if (type == GUMBO_NODE_TEXT || type == GUMBO_NODE_WHITESPACE || type == GUMBO_NODE_COMMENT ||
+                 type == GUMBO_NODE_CDATA)
+            source = node.v.text.original_text.data;
         if (source > m_html.data() && source < m_html.data() + m_html.size())
             m_furthest = std::max(m_furthest, size_t(source - m_html.data()));
     }
