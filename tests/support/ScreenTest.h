@@ -53,6 +53,16 @@ inline void PrintTo(const CGRect& r, std::ostream* os)
 }
 #endif
 
+// A view as it draws now, at two pixels a point: what a person sees of it.
+inline std::shared_ptr<UIImage> drawingOf(UIView& view)
+{
+    UIGraphicsBeginImageContextWithOptions(view.bounds().size, false, 2.0);
+    view.drawViewHierarchyInRect(view.bounds());
+    auto picture = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return picture;
+}
+
 // The one fixture for screen tests: a manual clock, a fresh platform (every singleton reset,
 // the keyboard language included), a key window of the chosen screen size, and finders and
 // touches that go the way a person's hand does (through the touch simulator).

@@ -38,16 +38,6 @@ struct HostilePlan {
     std::string page;
 };
 
-// The view as it draws now, at two pixels a point.
-std::shared_ptr<UIImage> drawingOf(UIView& view)
-{
-    UIGraphicsBeginImageContextWithOptions(view.bounds().size, false, 2.0);
-    view.drawViewHierarchyInRect(view.bounds());
-    auto picture = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return picture;
-}
-
 // Pixels of a view's drawing that are mostly opaque: the ink of a label's text.
 size_t inkOfDrawing(UIView& view)
 {

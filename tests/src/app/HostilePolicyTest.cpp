@@ -27,16 +27,6 @@ struct HostilePolicy {
     std::string (*make)();
 };
 
-// The view as it draws now, at two pixels a point: what a person sees of it.
-std::shared_ptr<UIImage> drawingOf(UIView& view)
-{
-    UIGraphicsBeginImageContextWithOptions(view.bounds().size, false, 2.0);
-    view.drawViewHierarchyInRect(view.bounds());
-    auto picture = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return picture;
-}
-
 bool samePixels(const UIImage& a, const UIImage& b)
 {
     if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight())

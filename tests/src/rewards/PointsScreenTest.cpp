@@ -122,7 +122,7 @@ TEST_F(PointsScreenTest, GoodsOutOfStockStillOpenTheExchangeForm)
     ASSERT_TRUE(tap(buttonIn(soldOut, "立即兑换")));
     auto form = waitForTop<EditCommonAddressTableViewController>();
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->type(), EditCommonAddressTableViewController::kExchange);
+    EXPECT_EQ(form->mode(), EditCommonAddressTableViewController::Mode::Exchange);
     EXPECT_EQ(form->title(), "添加收货地址");
 }
 
