@@ -323,7 +323,7 @@ int openScreenInFreshProcess(const std::string& name, MakeScreen make, const std
     s.window->makeKeyAndVisible();
     s.frame();
     auto answered = std::make_shared<bool>(false);
-    BannerCore::getCircleImageWithType("1", "1",
+    BannerCore::getCircleImageWithType(BannerCore::PictureList::HomeMenu,
                                        [answered](Expected<std::vector<CircleImageModel>>) { *answered = true; });
     NSRunLoop::mainRunLoop().runUntil([answered] { return *answered; }, 5);
     if (settled) {
