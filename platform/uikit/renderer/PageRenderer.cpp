@@ -1,7 +1,6 @@
 #include "PageRenderer.h"
 
 #include "layout/WebPageLayout.h"
-#include "pdf/PDFRenderer.h"
 
 #include <cairo.h>
 
@@ -30,10 +29,7 @@ bool sane(double value, double low, double high)
 
 } // namespace
 
-PageRenderer::PageRenderer(Send send, Receive receive)
-    : m_send(std::move(send)), m_receive(std::move(receive)), m_pdf(std::make_unique<PDFRenderer>(m_send))
-{
-}
+PageRenderer::PageRenderer(Send send, Receive receive) : m_send(std::move(send)), m_receive(std::move(receive)) {}
 
 PageRenderer::~PageRenderer() = default;
 
@@ -42,8 +38,6 @@ bool PageRenderer::handle(std::string_view body)
     Reader in(body);
     if (!in.kind())
         return false;
-    if (PDFRenderer::handles(*in.kind()))
-        return m_pdf->handle(in);
     bool ok = false;
     switch (*in.kind()) {
     case Kind::Load:

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-class PDFRenderer;
 class WebPageLayout;
 
 // What the renderer program does with the messages of a web view (RendererMessage): it reads a
@@ -49,6 +48,5 @@ private:
     std::shared_ptr<WebPageLayout> m_page;
     double m_width = 0;
     double m_viewportHeight = 0;
-    bool m_broken = false;              // the web view answered a fetch with something else
-    std::unique_ptr<PDFRenderer> m_pdf; // the PDF messages
+    bool m_broken = false; // the web view answered a fetch with something else
 };
