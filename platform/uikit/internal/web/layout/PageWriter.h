@@ -17,7 +17,8 @@ public:
         std::string text;    // what it shows as text, for a page to fall back on
         PageContent content; // what its scripts see of it
     };
-    static Written bounded(std::string_view html);
+    // The parses' processor time is taken from `secondsLeft` (the page's time).
+    static Written bounded(std::string_view html, double& secondsLeft);
     // The page's text as a page of its own (at most the limit of text).
     static std::string textPage(std::string_view text);
 };
