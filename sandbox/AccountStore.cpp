@@ -219,16 +219,14 @@ bool AccountStore::takeVerified(const std::string& email)
     return false;
 }
 
-std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& user, const std::string& password,
-                                                       const std::string& address)
+std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& user, const std::string& password)
 {
     const std::string stored = sandboxText(user, "password");
     if (stored.empty())
         return std::string("该账号未设置密码，请使用验证码登录");
-    // Counted for the account from this address alone: a stranger's guesses lock out only the stranger.
-    const std::string guessKey = sandboxText(user, "id") + " " + address;
-    auto& guesses = m_passwordGuesses[guessKey];
-    changedRow("passwordGuesses", guessKey);
+    const std::string userId = sandboxText(user, "id");
+    auto& guesses = m_passwordGuesses[userId];
+    changedRow("passwordGuesses", userId);
     const double now = m_state.clock().now();
     if (now < guesses.lockedUntil)
         return std::string("密码错误次数过多，请15分钟后再试");
@@ -245,12 +243,8 @@ std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& use
 
 void AccountStore::forgetPasswordGuesses(const std::string& userId)
 {
-    const std::string prefix = userId + " ";
-    for (auto it = m_passwordGuesses.lower_bound(prefix);
-         it != m_passwordGuesses.end() && it->first.rfind(prefix, 0) == 0;) {
-        changedRow("passwordGuesses", it->first);
-        it = m_passwordGuesses.erase(it);
-    }
+    m_passwordGuesses.erase(userId);
+    changedRow("passwordGuesses", userId);
 }
 
 std::vector<SandboxTable> AccountStore::tables()

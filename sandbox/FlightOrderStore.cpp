@@ -1,7 +1,6 @@
 #include "FlightOrderStore.h"
 
 #include "RecordStore.h"
-#include "SandboxPersonNames.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 
@@ -139,8 +138,8 @@ std::vector<std::string> FlightOrderStore::ordersBooking(const std::string& date
     std::vector<std::string> found;
     for (const auto* order : holdingOrders(date, flightNumber))
         for (const auto& booked : sandboxField(*order, "flightuser"))
-            if (SandboxPersonNames::samePerson(sandboxText(booked, "name"), sandboxText(booked, "cardno"),
-                                               sandboxText(passenger, "name"), sandboxText(passenger, "cardno"))) {
+            if (sandboxText(booked, "cardno") == sandboxText(passenger, "cardno") &&
+                sandboxText(booked, "name") == sandboxText(passenger, "name")) {
                 found.push_back(sandboxText(*order, "id"));
                 break;
             }

@@ -3,7 +3,6 @@
 #include "SandboxPaging.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
-#include "SandboxWholeNumber.h"
 
 #include <cstdio>
 #include <ctime>
@@ -41,12 +40,12 @@ json homeActivities(SandboxState& state)
 // "pageIndex" from 1 and "pageCount" rows a page; a page past the end is empty.
 SandboxReply activityList(const SandboxRequest& request, SandboxState& state)
 {
-    const auto pageCount = sandboxWholeNumberOf(request.param("pageCount"), 1, 100);
-    if (!pageCount)
+    const long long pageCount = sandboxWholeNumber(json(request.param("pageCount")));
+    if (pageCount < 1 || pageCount > 100)
         return SandboxReply::failure("1", "参数错误");
     const json all = homeActivities(state);
     const auto rows =
-        sandboxPage(request.param("pageIndex"), static_cast<size_t>(*pageCount), all.is_array() ? all.size() : 0);
+        sandboxPage(request.param("pageIndex"), static_cast<size_t>(pageCount), all.is_array() ? all.size() : 0);
     if (!rows)
         return SandboxReply::failure("1", "参数错误");
     json page = json::array();
