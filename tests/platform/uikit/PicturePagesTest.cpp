@@ -4,6 +4,7 @@
 #include "GroupBackingStore.h"
 #include "PicturePages.h"
 #include "Renderer.h"
+#include "UIView.h"
 
 #include <cairo.h>
 #include <sys/mman.h>
