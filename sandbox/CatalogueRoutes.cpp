@@ -311,7 +311,10 @@ void addRoutes(SandboxServer& server)
     server.addSignedEndpoint("/policy/getPolicyone", policyHolder);
     server.addSignedEndpointForKey("getAcciInsuredList", insuredList);
     using SandboxStoredTexts::Kind;
-    const std::vector<SandboxStoredTexts::Field> personTexts = {{"phoneNo", Kind::Mobile},
+    const std::vector<SandboxStoredTexts::Field> personTexts = {{"name", Kind::Name},
+                                                                {"docNo", Kind::Certificate},
+                                                                {"passportcode", Kind::Name},
+                                                                {"phoneNo", Kind::Mobile},
                                                                 {"appliRelation", Kind::Line}};
     server.addSignedEndpointForKey("addPolicyUserTegether", SandboxStoredTexts::checked(personTexts, addInsured));
     server.addSignedEndpointForKey("updatePolicyUser", SandboxStoredTexts::checked(personTexts, editInsured));

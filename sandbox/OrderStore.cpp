@@ -187,6 +187,25 @@ std::vector<int64_t> ownPremiums(SandboxState& state, const json& order, const s
     return shares;
 }
 
+// The first day of a sample order's cover, in days from the day it was seeded, that agrees with its
+// state: unpaid and issued ones start later, one in force has started, one ended has been over for
+// a while whatever its period (none is longer than a year); the rest started in the past.
+int sampleStart(PolicyState state, int i)
+{
+    switch (state) {
+    case PolicyState::Unpaid:
+    case PolicyState::BeingIssued:
+    case PolicyState::Issued:
+        return 3 + i;
+    case PolicyState::InForce:
+        return -(i % 3);
+    case PolicyState::Ended:
+        return -400 - 30 * i;
+    default:
+        return -30 * (i + 1);
+    }
+}
+
 } // namespace
 
 void OrderStore::seed(const std::string& baseURL)
@@ -210,8 +229,42 @@ json& OrderStore::orders()
         m_state.changed(kStoreName, "samples", "samples");
         m_state.changedTable(kStoreName, "orders");
         buildSamples(samples);
+        m_followedDay.clear();
     }
+    followToday();
     return m_orders;
+}
+
+void OrderStore::followToday()
+{
+    // States change only when the day does: a new order is moved as it is issued.
+    const std::string today = m_state.clock().today();
+    if (today == m_followedDay)
+        return;
+    m_followedDay = today;
+    for (auto& order : m_orders)
+        followToday(order);
+}
+
+void OrderStore::followToday(json& order)
+{
+    const std::string today = m_state.clock().today();
+    const std::string start = sandboxText(order, "startDate");
+    const std::string end = sandboxText(order, "endDate");
+    bool moved = false;
+    const auto follow = [&](json& record, const char* key) {
+        const auto current = OrderStates::policyState(record, key);
+        if (current && OrderStates::onDay(*current, start, end, today) != *current) {
+            OrderStates::set(record, key, OrderStates::onDay(*current, start, end, today));
+            moved = true;
+        }
+    };
+    follow(order, "state");
+    if (auto users = order.find("users"); users != order.end() && users->is_array())
+        for (auto& person : *users)
+            follow(person, "policystatus");
+    if (moved)
+        changing(&order);
 }
 
 void OrderStore::buildSamples(const Samples& samples)
@@ -225,9 +278,9 @@ void OrderStore::buildSamples(const Samples& samples)
     if (!products.is_array() || products.empty() || !people.is_object())
         return;
     using S = PolicyState;
-    const std::vector<std::pair<S, int>> perState = {{S::Unpaid, 26},   {S::BeingPaid, 4},    {S::BeingIssued, 6},
-                                                     {S::Issued, 8},    {S::Surrendered, 12}, {S::InForce, 5},
-                                                     {S::Cancelled, 3}, {S::Ended, 12}};
+    const std::vector<std::pair<S, int>> perState = {{S::Unpaid, 26},   {S::BeingIssued, 4},         {S::Issued, 6},
+                                                     {S::InForce, 8},   {S::Surrendered, 12},        {S::Ended, 5},
+                                                     {S::Cancelled, 3}, {S::EndedAfterSurrender, 12}};
     int serial = 0;
     // The traveller, the tour guide and the approved company; a user without people of its own buys
     // for the traveller's. The samples are read in place: only the order records are built.
@@ -241,7 +294,7 @@ void OrderStore::buildSamples(const Samples& samples)
             for (int i = 0; i < count; ++i, ++serial) {
                 if (!insured.is_array() || insured.empty())
                     continue;
-                const int start = orderState == S::Unpaid ? 3 + i : -30 * (i + 1);
+                const int start = sampleStart(orderState, i);
                 const size_t wanted = 1 + static_cast<size_t>(serial) % std::min<size_t>(3, insured.size());
                 // An unpaid sample is one its user may pay under the purchase rules; paid ones are the
                 // history the sample accounts came with.
@@ -415,9 +468,9 @@ void OrderStore::issue(json& order, const std::string& baseURL)
 {
     const std::string number = sandboxText(order, "policyNo");
     changing(&order);
-    OrderStates::set(order, "state", PolicyState::BeingIssued);
+    OrderStates::set(order, "state", PolicyState::Issued);
     for (auto& person : order["users"]) {
-        OrderStates::set(person, "policystatus", PolicyState::BeingIssued);
+        OrderStates::set(person, "policystatus", PolicyState::Issued);
         person["epolicyno"] = electronicPolicyNumber();
         person["epolicyurl"] = policyDocumentURL(m_state, baseURL, sandboxText(person, "epolicyno"));
     }
@@ -425,6 +478,7 @@ void OrderStore::issue(json& order, const std::string& baseURL)
         order["epolicyno"] = order["users"][0]["epolicyno"];
         order["epolicyurl"] = order["users"][0]["epolicyurl"];
     }
+    followToday(order);
     const std::string userId = sandboxText(order, "userId");
     const int64_t cents = sandboxCents(sandboxText(order, "price")).value_or(0);
     auto& records = m_state.store<RecordStore>();
@@ -472,10 +526,13 @@ OrderStore::PolicySurrender OrderStore::surrenderPolicies(const std::string& use
         if (!found)
             return PolicySurrender::NotFound;
         const auto state = OrderStates::policyState(*found->first, "state");
-        if (OrderStates::policyState(*found->second, "policystatus") == PolicyState::Surrendered ||
-            (state && OrderStates::isSurrendered(*state)))
+        const auto own = OrderStates::policyState(*found->second, "policystatus");
+        if (own == PolicyState::Surrendered || (state && OrderStates::isSurrendered(*state)))
             return PolicySurrender::AlreadySurrendered;
-        if (state != PolicyState::BeingIssued && state != PolicyState::Issued)
+        // Only a policy whose cover has not started: one in force or ended is refused with its text.
+        if (own == PolicyState::InForce || own == PolicyState::Ended)
+            return *own == PolicyState::InForce ? PolicySurrender::InForce : PolicySurrender::Ended;
+        if (state != PolicyState::Issued)
             return PolicySurrender::NotFound;
         if (std::find(named.begin(), named.end(), *found) == named.end())
             named.push_back(*found);

@@ -78,7 +78,7 @@ TEST_F(SandboxRestartTest, EverythingAnsweredAsDoneIsFoundAfterAKillAndARestart)
         before.push_back(read(traveller, readPath, params).dump());
     EXPECT_EQ(sandboxText(read(traveller, path("getUserInfo"), {{"userId", "1"}}), "nickname"), "重启后的小王");
     EXPECT_EQ(sandboxText(read(traveller, "/policy/policyDetial", {{"policyNo", policyNo}}), "state"),
-              OrderStates::text(PolicyState::BeingIssued));
+              OrderStates::text(PolicyState::Issued));
     EXPECT_NE(before[2].find(ticketOrder), std::string::npos) << before[2];
 
     killProgram();
