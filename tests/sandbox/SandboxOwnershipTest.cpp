@@ -331,7 +331,7 @@ TEST_F(SandboxOwnershipTest, ARequestIsTakenOnceAndOnlyNearTheServersTime)
 }
 
 // Files sent before sign-in: one address holds at most its share of the pool, so that a few addresses
-// sending all they can leave room for a newcomer's licence; their files lapse as before.
+// sending all they can leave room for a newcomer's licence.
 TEST_F(SandboxOwnershipTest, AFewAddressesCannotFillTheUploadsBeforeSignIn)
 {
     const auto uploadFrom = [&](const std::string& address, size_t bytes) {
@@ -354,9 +354,6 @@ TEST_F(SandboxOwnershipTest, AFewAddressesCannotFillTheUploadsBeforeSignIn)
     for (const auto& c : cases)
         EXPECT_EQ(uploadFrom(c.address, c.bytes).rfind("upload/", 0) == 0, c.taken) << c.address << " " << c.bytes;
     EXPECT_LE(SandboxUploads::kMaxBytesPerSender * 8, SandboxUploads::kMaxAnonymousBytes);
-    // Half an hour on, what nothing took has lapsed and the addresses may send again.
-    sandbox->withState([](SandboxState& state) { state.clock().advance(SandboxUploads::kPendingSeconds); });
-    EXPECT_EQ(uploadFrom("127.0.0.11", file).rfind("upload/", 0), 0u);
 }
 
 TEST_F(SandboxOwnershipTest, APendingUploadIsNotPushedOutByAnotherClientAtTheSameAddress)

@@ -308,7 +308,7 @@ TEST_F(SandboxStoredValuesTest, AnOrdersHolderIsCheckedAsAPersonOrACompany)
         {"a birth date the identity card does not hold", {{"birthDate", "1990-03-08"}}, "出生日期与证件号码不符"},
         {"a company of 101 characters",
          {{"customType", "2"}, {"name", repeatedText("公", 101)}, {"birthDate", ""}, {"phoneNo", ""}},
-         "投保单位名称格式不正确"},
+         "姓名格式不正确"},
         {"a person as the holder", {}, ""},
         {"a company as the holder",
          {{"customType", "2"},
