@@ -149,8 +149,12 @@ TEST_F(SandboxAbuseTest, TextsThatAreNotUTF8GetAClear400AndAreNotStored)
 TEST_F(SandboxAbuseTest, OnlyTheOwnerChangesAnOrderAndOnlyItsChangeableFields)
 {
     sandbox->withState([](SandboxState& state) {
-        state.store<OrderStore>().add(
-            {{"policyNo", "TRX1"}, {"userId", "5"}, {"status", "0"}, {"price", "10.00"}, {"name", "旧"}});
+        state.store<OrderStore>().add({{"policyNo", "TRX1"},
+                                       {"userId", "5"},
+                                       {"status", "0"},
+                                       {"price", "10.00"},
+                                       {"customType", "2"},
+                                       {"name", "旧"}});
     });
     const auto order = [&] {
         return sandbox->withState([](SandboxState& state) { return *state.store<OrderStore>().find("TRX1"); });
