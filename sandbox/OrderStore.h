@@ -73,7 +73,7 @@ private:
     static void surrenderPerson(nlohmann::json& person);
     // An order handed out for change: its row is compared at the commit.
     nlohmann::json* changing(nlohmann::json* order);
-    void recordSample(const nlohmann::json& order, const SandboxClock& clock, int start);
+    void recordSample(const nlohmann::json& order, const SandboxClock& clock, int bought, int start);
     void complete(nlohmann::json& order);
 
     SandboxState& m_state;
