@@ -275,6 +275,12 @@ SandboxReply editInsured(const SandboxRequest& request, SandboxState& state)
     json* person = people(state).person(userId, request.param("policyUserId"));
     if (!person)
         return SandboxReply::failure("1", "被保险人不存在");
+    // One person is one record: a number another of the user's persons holds is theirs.
+    if (request.hasParam("docNo")) {
+        const json* other = people(state).personWithDocument(userId, request.param("docNo"));
+        if (other && other != person)
+            return SandboxReply::failure("1", "该证件号码的被保险人已存在");
+    }
     return savePerson(request, state, *person);
 }
 

@@ -29,11 +29,6 @@ protected:
         sandbox->withState([](SandboxState& state) { state.clock().setNow(state.clock().now()); });
     }
 
-    // Posts signed from an address of this machine, as a visitor.
-    httplib::Result postFrom(const std::string& address, const std::string& to, httplib::Params params)
-    {
-        return clientFrom(address).Post("/travonix" + to, signedParams(std::move(params)));
-    }
     std::string codeFor(const std::string& target)
     {
         return sandbox->withState([&](SandboxState& state) { return state.store<AccountStore>().codeSentTo(target); });

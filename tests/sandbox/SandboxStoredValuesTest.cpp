@@ -376,3 +376,84 @@ TEST_F(SandboxStoredValuesTest, NamesOfCharactersThatShowNothingAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// An insured person and an order's holder are kept in one form however the name was spaced or the
+// number's check character cased, and one person is one record: added again, given another's number,
+// or named twice in one order, they are refused.
+TEST_F(SandboxStoredValuesTest, AnInsuredPersonOrAHolderSpacedOrCasedOtherwiseIsTheSamePerson)
+{
+    const Caller owner = signedInAs("1");
+    const auto person = [](const std::string& name, const std::string& number) {
+        return httplib::Params{
+            {"userid", "1"}, {"name", name}, {"docType", "01"}, {"docNo", number}, {"birthDate", "1985-01-01"}};
+    };
+    const auto keptPerson = [&](const std::string& id) {
+        return sandbox->withState([&](SandboxState& state) {
+            const json* kept = state.store<PeopleStore>().person("1", id);
+            return kept ? sandboxText(*kept, "name") + " " + sandboxText(*kept, "docNo") : std::string("none");
+        });
+    };
+    const auto added = postAs(owner, path("addPolicyUserTegether"), person(" 赵 六 ", "11010519850101016x"));
+    ASSERT_TRUE(succeeded(added)) << answerOf(added);
+    const std::string id = sandboxText(envelope(added)["msg"], "id");
+    EXPECT_EQ(keptPerson(id), "赵六 11010519850101016X");
+
+    httplib::Params renumbered = insuredWith("name", "王芳");
+    renumbered.erase("docType");
+    renumbered.erase("docNo");
+    renumbered.emplace("docType", "01");
+    renumbered.emplace("docNo", "11010519850101016X");
+    struct Case {
+        const char* what;
+        std::string path;
+        httplib::Params params;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"the same person added again", path("addPolicyUserTegether"), person("赵六", "11010519850101016X"),
+         "该证件号码的被保险人已存在"},
+        {"added again with a small x", path("addPolicyUserTegether"), person("赵六", "11010519850101016x"),
+         "该证件号码的被保险人已存在"},
+        {"another person given their number", path("updatePolicyUser"), renumbered, "该证件号码的被保险人已存在"},
+    };
+    for (const auto& c : cases)
+        expectAnswer(postAs(owner, c.path, c.params), c.refusal, c.what);
+    EXPECT_EQ(keptPerson("303"), "王芳 E12345678");
+
+    // Two records of one person, as a store kept before this rule may hold them, in one order.
+    const std::string twin = sandbox->withState([&](SandboxState& state) {
+        json copy = *state.store<PeopleStore>().person("1", id);
+        copy.erase("id");
+        return sandboxText(state.store<PeopleStore>().addPerson("1", copy), "id");
+    });
+    const std::string start = sandbox->withState([](SandboxState& state) { return state.clock().date(3); });
+    const std::string end = sandbox->withState([](SandboxState& state) { return state.clock().date(5); });
+    httplib::Params order = {{"userId", "1"},
+                             {"productPlanId", "11"},
+                             {"startDate", start},
+                             {"endDate", end},
+                             {"premium", "18.00"},
+                             {"policyUserIdJson", json{id, twin}.dump()},
+                             {"customType", "1"},
+                             {"name", "赵  六"},
+                             {"docType", "01"},
+                             {"docNo", "11010519850101016x"},
+                             {"birthDate", "1985-01-01"}};
+    EXPECT_EQ(answerOf(postAs(owner, path("createLocalOrder"), order)), "同一被保险人不能重复投保");
+
+    // The holder is kept in the one form too.
+    order.erase("policyUserIdJson");
+    order.erase("premium");
+    order.emplace("policyUserIdJson", json{id}.dump());
+    order.emplace("premium", "9.00");
+    const auto made = postAs(owner, path("createLocalOrder"), order);
+    ASSERT_TRUE(succeeded(made)) << answerOf(made);
+    const json holders = envelope(postAs(owner, "/policy/getPolicyone", {{"userid", "1"}}))["msg"];
+    ASSERT_TRUE(holders.is_array() && !holders.empty());
+    EXPECT_EQ(holders[0]["policyholder"], "赵六");
+    EXPECT_EQ(holders[0]["credentialsno"], "11010519850101016X");
+}
+
+} // namespace
