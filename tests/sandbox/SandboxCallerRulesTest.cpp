@@ -154,11 +154,11 @@ TEST_F(SandboxCallerRulesTest, TheRunningServerHoldsItsRulesForEveryCaller)
                                                           {"birthday", "1988-08-08"}});
          },
          "姓名格式不正确"},
-        {"a page of 1.5",
+        {"a page count of 1.5",
          [&] {
-             return answer("/policy/myPolicy", {{"userId", "1"}, {"type", "1"}, {"pageIndex", "1.5"}});
+             return answer("/activity/getActivityList", {{"pageIndex", "1"}, {"pageCount", "1.5"}});
          },
-         "页码不正确"},
+         "参数错误"},
         {"a policy checked by its printed number, without a session",
          [&] {
              const json found =
