@@ -309,7 +309,7 @@ void addRoutes(SandboxServer& server)
     server.addSignedEndpoint("/userCenter/deleteAllCollections.do", deleteFavorites);
 
     server.addSignedEndpoint("/policy/getPolicyone", policyHolder);
-    server.addSignedEndpointForKey("getAcciInsuredList", insuredList);
+    server.addReadEndpointForKey("getAcciInsuredList", insuredList);
     using SandboxStoredTexts::Kind;
     const std::vector<SandboxStoredTexts::Field> personTexts = {{"phoneNo", Kind::Mobile},
                                                                 {"appliRelation", Kind::Line}};

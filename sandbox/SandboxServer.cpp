@@ -245,6 +245,8 @@ void SandboxServer::seedModules()
             state.markAllChanged();
         }
         m_unseeded.clear();
+        // Readers find every store made (one not made yet waits for the state held alone).
+        state.makeAllStores();
     });
 }
 
@@ -252,6 +254,22 @@ void SandboxServer::addSignedEndpoint(const std::string& path, SignedHandler han
 {
     std::lock_guard lock(m_endpointMutex);
     m_endpoints[path] = Endpoint{std::move(handler), nullptr};
+}
+
+void SandboxServer::addReadEndpoint(const std::string& path, SignedHandler handler)
+{
+    std::lock_guard lock(m_endpointMutex);
+    m_endpoints[path] = Endpoint{std::move(handler), nullptr, true};
+}
+
+void SandboxServer::addReadEndpointForKey(const std::string& urlKey, SignedHandler handler)
+{
+    const std::string path = pathForKey(urlKey);
+    if (path.empty()) {
+        std::fprintf(stderr, "travonix-sandbox: the URL-key table has no path for %s\n", urlKey.c_str());
+        return;
+    }
+    addReadEndpoint(path, std::move(handler));
 }
 
 void SandboxServer::addPlainEndpoint(const std::string& path, PlainHandler handler)
@@ -479,9 +497,16 @@ SandboxServer::Identity SandboxServer::identityOf(const httplib::Request& reques
     identity.deviceId = fields.size() > 5 ? fields[5] : "";
     identity.sessionId = fields.size() > 7 ? fields[7] : "";
     // The identity counts only with the session the server issued to that user.
-    const bool holds = isSignedIn(userId) && withState([&](SandboxState& state) {
-                           return state.store<SandboxSessions>().holds(userId, identity.sessionId);
-                       });
+    // Read beside other requests; held alone only when the session's use is to be noted.
+    bool holds = false;
+    if (isSignedIn(userId)) {
+        const auto unchanged = readState([&](SandboxState& state) {
+            return state.store<SandboxSessions>().holdsUnchanged(userId, identity.sessionId);
+        });
+        holds = unchanged ? *unchanged : withState([&](SandboxState& state) {
+            return state.store<SandboxSessions>().holds(userId, identity.sessionId);
+        });
+    }
     identity.caller = holds ? userId : "0";
     return identity;
 }
@@ -493,7 +518,7 @@ bool SandboxServer::isFreshRequest(const nlohmann::json& parameters, const std::
     if (timeText.size() > 15)
         return false;
     const double time = static_cast<double>(std::atoll(timeText.c_str())) / 1000.0;
-    const double now = withState([](SandboxState& state) { return state.clock().requestNow(); });
+    const double now = readState([](SandboxState& state) { return state.clock().requestNow(); });
     if (std::abs(time - now) > kRequestWindowSeconds)
         return false;
     std::lock_guard lock(m_seenMutex);
@@ -514,7 +539,7 @@ bool SandboxServer::serveUpload(const std::string& subPath, const httplib::Reque
 {
     if (request.method != "GET" || subPath.rfind("/upload/", 0) != 0)
         return false;
-    auto file = withState([&](SandboxState& state) { return state.uploads().find(subPath.substr(1)); });
+    auto file = readState([&](SandboxState& state) { return state.uploads().find(subPath.substr(1)); });
     if (!file)
         return false;
     const std::string type = uploadedContentType(*file->bytes);
@@ -581,6 +606,8 @@ SandboxReply SandboxServer::dispatch(const Endpoint& endpoint, const httplib::Re
     // The sample data never changes once read: its readers need not hold the state's lock.
     if (endpoint.withSampleData)
         return endpoint.withSampleData(signedRequest, m_state.sampleData());
+    if (endpoint.reads)
+        return readState([&](SandboxState& state) { return endpoint.withState(signedRequest, state); });
     return withState([&](SandboxState& state) { return endpoint.withState(signedRequest, state); });
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -121,6 +122,10 @@ public:
     void addSignedEndpoint(const std::string& path, SignedHandler handler);
     // The same at the path that the bundle's URL-key table gives for `urlKey`.
     void addSignedEndpointForKey(const std::string& urlKey, SignedHandler handler);
+    // A signed endpoint whose handler only reads the state (never a store's operation that changes
+    // a row, a fresh id, the clock): it runs beside other readers (see readState).
+    void addReadEndpoint(const std::string& path, SignedHandler handler);
+    void addReadEndpointForKey(const std::string& urlKey, SignedHandler handler);
     // A signed endpoint whose answer reads only the sample data: its handler runs without the
     // state's lock, beside other handlers.
     void addSampleDataEndpointForKey(const std::string& urlKey, SampleDataHandler handler);
@@ -148,13 +153,13 @@ public:
     const std::string& host() const { return m_options.host; }
     std::string baseURL() const; // "http://<host>:<port>"
 
-    // Runs `block` with the state while no handler runs, then writes what it changed to the store
+    // Runs `block` with the state held alone (no other block runs), then writes what it changed to the store
     // file, when the state is kept in one, before it returns: a change the file cannot keep throws
     // SandboxStoreError and is undone, and so is what a block that throws changed, so that no reply
     // reports as done what a restart would not find.
     template <class F> auto withState(F&& block)
     {
-        std::lock_guard lock(m_stateMutex);
+        std::unique_lock lock(m_stateMutex);
         try {
             if constexpr (std::is_void_v<std::invoke_result_t<F&, SandboxState&>>) {
                 block(m_state);
@@ -168,6 +173,32 @@ public:
             m_state.rollback();
             throw;
         }
+    }
+
+    // Runs `block`, which only reads, with the state beside other readers (never behind a writer's
+    // disk synchronisation: a writer holds the state only for its change in memory and its commit
+    // to the log). A row it marks as changed is compared with the store file: when it differs after
+    // all, it is written with the state held alone before the result is returned. A block that needs
+    // the state alone (SandboxNeedsWrite) runs again under withState.
+    template <class F> auto readState(F&& block)
+    {
+        std::optional<std::invoke_result_t<F&, SandboxState&>> result;
+        std::vector<SandboxState::ReadMark> marks;
+        {
+            std::shared_lock lock(m_stateMutex);
+            SandboxState::Reading reading(m_state);
+            try {
+                result.emplace(block(m_state));
+                if (!reading.changedRows())
+                    return std::move(*result);
+                marks = reading.marks();
+            } catch (const SandboxNeedsWrite&) {
+            }
+        }
+        if (!result)
+            return withState(std::forward<F>(block));
+        withState([&](SandboxState& state) { state.mark(marks); });
+        return std::move(*result);
     }
 
     std::vector<SandboxRecord> receivedRequests() const;
@@ -232,6 +263,7 @@ private:
     struct Endpoint {
         SignedHandler withState;
         SampleDataHandler withSampleData;
+        bool reads = false; // withState only reads: it runs beside other readers
     };
     SandboxReply dispatch(const Endpoint& endpoint, const httplib::Request& request, const std::string& subPath,
                           nlohmann::json parameters, SandboxRequest::Core core, const std::string& caller);
@@ -261,7 +293,7 @@ private:
     std::map<std::string, Endpoint> m_endpoints;
     std::map<std::string, PlainHandler> m_plainEndpoints;
 
-    std::mutex m_stateMutex;
+    std::shared_mutex m_stateMutex; // held alone by a block that changes the state, shared by readers
     SandboxState m_state;
     std::vector<SandboxModule> m_unseeded; // modules whose seed waits for the start
 

@@ -21,11 +21,21 @@
 #include <typeindex>
 #include <vector>
 
+// Thrown while the state is read beside other readers (see SandboxState::Reading) by what only
+// the state held alone may do: make a store, take a fresh id, make a secret. Nothing has changed
+// when it is thrown; the request runs again with the state held alone.
+class SandboxNeedsWrite : public std::exception {
+public:
+    const char* what() const noexcept override { return "the state must be held alone"; }
+};
+
 // What the sandbox keeps: each module's typed stores (accounts, orders, favourites...), uploaded
 // files, the id counter, "today", and the sample data read from the data folder. In memory, and kept
 // in a store file (see attach()) as rows: a store marks the rows it changes, and every marked row
 // that differs from its written body is written before the reply goes out; nothing else is.
-// Not locked itself: the server holds its lock while a handler runs (see SandboxServer::withState).
+// Not locked itself: the server holds its lock while a handler runs, alone for a handler that may
+// change rows (SandboxServer::withState), beside other readers for one that only reads
+// (SandboxServer::readState, with a Reading on its thread).
 class SandboxState {
 public:
     explicit SandboxState(std::string dataDirectory);
@@ -49,10 +59,15 @@ public:
         };
         const auto key = std::type_index(typeid(Store));
         if (auto found = m_stores.find(key); found != m_stores.end()) {
-            if constexpr (!kRows)
+            if constexpr (!kRows) {
+                if (isReading())
+                    throw SandboxNeedsWrite(); // compared at the commit, which a reader does not make
                 found->second.changed[kDocument].insert(kDocument); // reached: compared at the commit
+            }
             return *static_cast<Store*>(found->second.store.get());
         }
+        if (isReading())
+            throw SandboxNeedsWrite(); // a store is made with the state held alone
         auto made = std::make_shared<Store>(*this);
         Store* raw = made.get();
         Slot slot;
@@ -81,6 +96,10 @@ public:
         }
         Slot& placed = m_stores.emplace(key, std::move(slot)).first->second;
         m_byName[placed.name] = &placed;
+        if (m_unread) {
+            m_unread->push_back(&placed); // read with the others, several at once (see attach)
+            return *raw;
+        }
         try {
             restore(placed);
         } catch (...) {
@@ -90,10 +109,44 @@ public:
         return *raw;
     }
 
+    // While it lives, this thread reads the state beside other readers: the rows it marks as changed
+    // (a row handed out for change that the reader left as it was) are kept aside in it, not in the
+    // state, and what only the state held alone may do throws SandboxNeedsWrite.
+    struct ReadMark {
+        std::string store, table, key;
+        bool wholeTable = false;
+    };
+    class Reading {
+    public:
+        explicit Reading(SandboxState& state);
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+        // Whether a row it marked differs from what the store file holds (always false in memory
+        // alone): the reader changed it after all, and it must be written, with the state held alone.
+        bool changedRows() const;
+        // The rows it marked, for mark() with the state held alone.
+        const std::vector<ReadMark>& marks() const { return m_marks; }
+
+    private:
+        friend class SandboxState;
+        SandboxState& m_state;
+        Reading* m_outer;
+        std::vector<ReadMark> m_marks;
+    };
+    // Whether this thread reads the state beside other readers.
+    bool isReading() const;
+
+    // Makes every store not made yet (filled from the file when one is attached), so that a reader
+    // finds each one made.
+    void makeAllStores();
+
     // Marks a row of a store's table as changed (or gone): the commit writes it when it differs.
     void changed(const std::string& store, const std::string& table, const std::string& key);
     // Marks every row of a table as changed (rows gone must be marked one by one).
     void changedTable(const std::string& store, const std::string& table);
+    // Marks what a reading marked.
+    void mark(const std::vector<ReadMark>& marks);
 
     // Keeps the state in `file` from now on: every store is filled from its rows (the server's
     // address in them written as `baseURL`), and the documents of the older layout are converted into
@@ -156,10 +209,17 @@ private:
     };
     // Fills a store from its rows, or from its document of the older layout.
     void restore(Slot& slot);
+    // Fills a store from its rows, on a connection of its own; false with the reason.
+    bool restoreRows(Slot& slot, std::string& error);
+    // Fills the stores just made, several at once; throws the first one's failure, those stores
+    // forgotten.
+    void restoreAll(const std::vector<Slot*>& unread);
     void forget(std::type_index key);
     // Every slot: the typed stores and the uploads' records.
     std::vector<Slot*> slots();
     void rowChanges(Slot& slot, SandboxStoreFile::Changes& changes);
+    // A row of a table as the file keeps it: no body when there is no such row.
+    SandboxStoreFile::Row fileRow(const SandboxTable& table, const std::string& key, const nlohmann::json* body) const;
     void coreChanges(SandboxStoreFile::Changes& changes);
     void fileChanges(SandboxStoreFile::Changes& changes);
     void clearMarks();
@@ -184,6 +244,7 @@ private:
     bool m_newStore = true;
     std::set<std::string> m_writtenFiles; // paths of the uploaded files as written last
     std::set<std::string> m_convertedDocuments;
+    std::vector<Slot*>* m_unread = nullptr; // stores made while attach() makes them all, still to read
 };
 
 // A change the store file could not keep: the request that made it fails.

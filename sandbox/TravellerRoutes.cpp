@@ -275,7 +275,7 @@ SandboxReply deleteCommonAddressInfo(const SandboxRequest& request, SandboxState
 
 void addTravellerRoutes(SandboxServer& server)
 {
-    server.addSignedEndpointForKey("getCommonInfoTourist", getCommonInfoTourist);
+    server.addReadEndpointForKey("getCommonInfoTourist", getCommonInfoTourist);
     server.addSignedEndpointForKey("addCommonInfoTourist", addCommonInfoTourist);
     server.addSignedEndpointForKey("editCommonInfoTourist", editCommonInfoTourist);
     server.addSignedEndpointForKey("deleteCommonInfoTourist", deleteCommonInfoTourist);
