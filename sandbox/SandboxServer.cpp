@@ -204,6 +204,8 @@ SandboxServer::SandboxServer(Options options)
 SandboxServer::~SandboxServer()
 {
     stop();
+    if (m_reading.joinable())
+        m_reading.join();
 }
 
 std::string SandboxServer::secret(const char* key) const
@@ -237,17 +239,63 @@ void SandboxServer::attachStore()
 
 void SandboxServer::seedModules()
 {
-    // A kept store was seeded once, when it was new: its seeds are in its rows.
+    // A kept store was seeded once, when it was new: its seeds are in its rows, read behind.
+    if (m_options.store && !m_state.isNewStore()) {
+        m_unseeded.clear();
+        readStoresBehind();
+        return;
+    }
     withState([&](SandboxState& state) {
-        if (state.isNewStore()) {
-            for (auto& module : m_unseeded)
-                module.seed(state, baseURL());
-            state.markAllChanged();
-        }
+        for (auto& module : m_unseeded)
+            module.seed(state, baseURL());
+        state.markAllChanged();
         m_unseeded.clear();
         // Readers find every store made (one not made yet waits for the state held alone).
         state.makeAllStores();
     });
+}
+
+void SandboxServer::readStoresBehind()
+{
+    if (m_reading.joinable())
+        return;
+    {
+        std::lock_guard lock(m_readMutex);
+        m_readingDone = false;
+        m_storesRead = false;
+    }
+    m_reading = std::thread([this] {
+        std::string failure;
+        try {
+            m_state.readStoresApart([this](const std::function<void()>& block) {
+                std::unique_lock lock(m_stateMutex);
+                block();
+            });
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        std::lock_guard lock(m_readMutex);
+        m_readingDone = true;
+        m_readFailure = failure;
+        m_storesRead = failure.empty();
+        m_readWake.notify_all();
+    });
+}
+
+void SandboxServer::waitForStores()
+{
+    if (m_storesRead)
+        return;
+    std::unique_lock lock(m_readMutex);
+    m_readWake.wait(lock, [this] { return m_readingDone; });
+    if (!m_readFailure.empty())
+        throw SandboxStoreError(m_readFailure);
+}
+
+std::string SandboxServer::storeFailure() const
+{
+    std::lock_guard lock(m_readMutex);
+    return m_readFailure;
 }
 
 void SandboxServer::addSignedEndpoint(const std::string& path, SignedHandler handler)
@@ -402,6 +450,13 @@ void SandboxServer::serve(httplib::Request& request, httplib::Response& response
             response.status = 404;
         else if (response.status < 0)
             response.status = 200;
+    } catch (const SandboxStoreError& failure) {
+        // A kept store that cannot be read or written: said as such, with the table and key.
+        response = httplib::Response();
+        response.set_header("x-travonix-res", "503/0///1");
+        response.status = 503;
+        response.set_content(envelopeText({{"resultCode", "503"}, {"resultMsg", failure.what()}}),
+                             "application/json;charset=UTF-8");
     } catch (...) {
         // Whatever the handler set before it failed, the reply says failure, never success.
         response = httplib::Response();
@@ -418,6 +473,8 @@ void SandboxServer::stop()
     if (m_starting.joinable())
         m_starting.join();
     m_connections->stop();
+    if (m_reading.joinable())
+        m_reading.join();
     m_running = false;
 }
 

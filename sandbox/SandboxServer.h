@@ -8,6 +8,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -159,6 +161,7 @@ public:
     // reports as done what a restart would not find.
     template <class F> auto withState(F&& block)
     {
+        waitForStores();
         std::unique_lock lock(m_stateMutex);
         try {
             if constexpr (std::is_void_v<std::invoke_result_t<F&, SandboxState&>>) {
@@ -201,6 +204,10 @@ public:
         return std::move(*result);
     }
 
+    // Why the kept stores cannot be used, found while they were read after the start; empty while
+    // none failed. A block that needs the state alone then throws it as a SandboxStoreError.
+    std::string storeFailure() const;
+
     std::vector<SandboxRecord> receivedRequests() const;
     void clearReceivedRequests();
 
@@ -240,6 +247,12 @@ private:
     // length, or a path with a NUL or bytes that are not UTF-8.
     bool refuse(const httplib::Request& request, httplib::Response& response) const;
     void seedModules();
+    // Reads the kept stores on a thread of its own, each placed in the state as soon as it is read:
+    // a request that needs only stores placed already is answered at once; one that needs the
+    // state alone waits until all are read (so that nothing is written over a store that cannot be
+    // read).
+    void readStoresBehind();
+    void waitForStores();
     // Who a request's identity header names: its user when the session is that user's ("0" else).
     struct Identity {
         std::string caller = "0";
@@ -293,6 +306,12 @@ private:
     std::map<std::string, Endpoint> m_endpoints;
     std::map<std::string, PlainHandler> m_plainEndpoints;
 
+    std::thread m_reading; // reads the kept stores after the start
+    mutable std::mutex m_readMutex;
+    std::condition_variable m_readWake;
+    std::atomic<bool> m_storesRead{true};
+    bool m_readingDone = true;
+    std::string m_readFailure;
     std::shared_mutex m_stateMutex; // held alone by a block that changes the state, shared by readers
     SandboxState m_state;
     std::vector<SandboxModule> m_unseeded; // modules whose seed waits for the start

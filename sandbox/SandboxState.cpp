@@ -111,9 +111,9 @@ SandboxState::SandboxState(std::string dataDirectory) : m_sampleData(std::move(d
 
 SandboxState::~SandboxState() = default;
 
-std::vector<void (*)(SandboxState&)>& SandboxState::storeTypes()
+std::vector<SandboxState::StoreType>& SandboxState::storeTypes()
 {
-    static std::vector<void (*)(SandboxState&)> types;
+    static std::vector<StoreType> types;
     return types;
 }
 
@@ -207,57 +207,59 @@ void SandboxState::attach(std::shared_ptr<SandboxStoreFile> file, const std::str
         slot.changed.clear();
         restore(slot);
     }
-    // Every store is read now, so that a row it cannot read stops the start, not a later request:
-    // the stores side by side, each on a connection of its own.
-    std::vector<Slot*> unread;
-    m_unread = &unread;
-    try {
-        makeAllStores();
-    } catch (...) {
-        m_unread = nullptr;
-        throw;
-    }
-    m_unread = nullptr;
-    restoreAll(unread);
 }
 
-void SandboxState::restoreAll(const std::vector<Slot*>& unread)
+void SandboxState::readStoresApart(const std::function<void(const std::function<void()>&)>& holdingAlone)
 {
-    std::vector<Slot*> byRows;
-    for (Slot* slot : unread) {
-        if (m_file->document(slot->name).empty())
-            byRows.push_back(slot);
-        else
-            restore(*slot); // the older layout's document, converted at the next commit
-    }
-    std::vector<std::string> errors(byRows.size());
+    if (!m_file)
+        return;
+    std::vector<StoreType> types;
+    holdingAlone([&] {
+        for (const auto& type : storeTypes())
+            if (!m_stores.count(type.type))
+                types.push_back(type);
+    });
+    std::vector<std::string> errors(types.size());
     std::atomic<size_t> next{0};
     const auto work = [&] {
-        for (size_t at = next++; at < byRows.size(); at = next++)
-            restoreRows(*byRows[at], errors[at]);
+        for (size_t at = next++; at < types.size(); at = next++) {
+            Slot slot = types[at].make(*this);
+            // The older layout's document is read with the state held alone: it is converted at
+            // the next commit.
+            const bool document = !m_file->document(slot.name).empty();
+            if (!document && !restoreRows(slot, errors[at]))
+                continue;
+            holdingAlone([&] {
+                try {
+                    Slot& placed = place(types[at].type, std::move(slot));
+                    if (document)
+                        restore(placed);
+                } catch (const std::exception& failure) {
+                    forget(types[at].type);
+                    errors[at] = failure.what();
+                }
+            });
+        }
     };
-    const size_t helpers = std::min<size_t>(byRows.size(), std::max(2U, std::thread::hardware_concurrency())) - 1;
+    const size_t helpers = std::min<size_t>(types.size(), std::max(2U, std::thread::hardware_concurrency())) - 1;
     std::vector<std::thread> threads;
-    for (size_t i = 0; i < helpers && byRows.size() > 1; ++i)
+    for (size_t i = 0; i < helpers && types.size() > 1; ++i)
         threads.emplace_back(work);
     work();
     for (auto& thread : threads)
         thread.join();
-    std::string failure;
-    for (size_t at = 0; at < byRows.size(); ++at) {
-        if (errors[at].empty())
-            continue;
-        if (failure.empty())
-            failure = errors[at];
-        // A store that cannot be read is never written over.
-        for (auto it = m_stores.begin(); it != m_stores.end(); ++it)
-            if (&it->second == byRows[at]) {
-                forget(it->first);
-                break;
-            }
-    }
-    if (!failure.empty())
-        throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot be used: " + failure);
+    for (const auto& error : errors)
+        if (!error.empty())
+            throw SandboxStoreError(error.rfind("the sandbox store in ", 0) == 0
+                                        ? error
+                                        : "the sandbox store in " + m_file->folder() + " cannot be used: " + error);
+}
+
+SandboxState::Slot& SandboxState::place(std::type_index type, Slot slot)
+{
+    Slot& placed = m_stores.emplace(type, std::move(slot)).first->second;
+    m_byName[placed.name] = &placed;
+    return placed;
 }
 
 bool SandboxState::restoreRows(Slot& slot, std::string& error)
@@ -280,8 +282,16 @@ bool SandboxState::restoreRows(Slot& slot, std::string& error)
 void SandboxState::makeAllStores()
 {
     const auto types = storeTypes();
-    for (auto make : types)
-        make(*this);
+    for (const auto& type : types)
+        if (!m_stores.count(type.type)) {
+            Slot& placed = place(type.type, type.make(*this));
+            try {
+                restore(placed);
+            } catch (...) {
+                forget(type.type); // a row that cannot be read is never written over
+                throw;
+            }
+        }
 }
 
 void SandboxState::markAllChanged()

@@ -1,8 +1,11 @@
 // Requests at once: a request that only reads runs beside another reader, never behind it; many
 // clients writing and reading the one user's records at once lose no change, every read sees a
-// whole state, and what was answered as added is there after a restart.
+// whole state, and what was answered as added is there after a restart. A kept store is read after
+// the server starts: a row it cannot read is then named in the answer of each request that needs it.
 #include "StoredSandboxTest.h"
 
+#include "SandboxModules.h"
+#include "SandboxStoreFile.h"
 #include "SandboxText.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +158,30 @@ TEST_F(SandboxConcurrencyTest, ManyClientsWritingAndReadingOneUsersRecordsLoseNo
     killProgram();
     startProgram();
     expectEveryNumber("after a kill and a restart");
+}
+
+TEST_F(SandboxConcurrencyTest, ARowFoundUnreadableAfterTheStartIsNamedInTheAnswersThatNeedIt)
+{
+    startProgram();
+    stopProgram();
+    runSQL(folder / SandboxStoreFile::kFileName,
+           "UPDATE accounts_users SET body = '{\"id\": \"1\", \"password\": 5}' WHERE key = '1'");
+    std::string error;
+    SandboxServer::Options options;
+    options.store = SandboxStoreFile::open(folder.string(), error);
+    ASSERT_TRUE(options.store) << error;
+    SandboxServer kept(options);
+    registerAllModules(kept);
+    ASSERT_TRUE(kept.start());
+    separateServerPort = kept.port();
+    const std::string named = "its row 1 of accounts_users does not hold what this build reads";
+    const auto signIn =
+        postSigned(path("loginAccount"), {{"phone", "13800138001"}, {"type", "1"}, {"password", md5Hex("abc12345")}});
+    ASSERT_TRUE(signIn);
+    EXPECT_EQ(signIn->status, 503);
+    EXPECT_NE(answerOf(signIn).find(named), std::string::npos) << answerOf(signIn);
+    EXPECT_NE(kept.storeFailure().find(named), std::string::npos) << kept.storeFailure();
+    kept.stop();
 }
 
 } // namespace
