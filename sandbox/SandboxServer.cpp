@@ -268,7 +268,7 @@ void SandboxServer::readStoresBehind()
         std::string failure;
         try {
             m_state.readStoresApart([this](const std::function<void()>& block) {
-                std::unique_lock lock(m_stateMutex);
+                std::unique_lock lock(m_stateLock);
                 block();
             });
         } catch (const std::exception& error) {

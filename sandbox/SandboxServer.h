@@ -4,6 +4,7 @@
 #include "SandboxModule.h"
 #include "SandboxRoutes.h"
 #include "SandboxState.h"
+#include "SandboxStateLock.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -162,7 +163,7 @@ public:
     template <class F> auto withState(F&& block)
     {
         waitForStores();
-        std::unique_lock lock(m_stateMutex);
+        std::unique_lock lock(m_stateLock);
         try {
             if constexpr (std::is_void_v<std::invoke_result_t<F&, SandboxState&>>) {
                 block(m_state);
@@ -188,7 +189,7 @@ public:
         std::optional<std::invoke_result_t<F&, SandboxState&>> result;
         std::vector<SandboxState::ReadMark> marks;
         {
-            std::shared_lock lock(m_stateMutex);
+            std::shared_lock lock(m_stateLock);
             SandboxState::Reading reading(m_state);
             try {
                 result.emplace(block(m_state));
@@ -312,7 +313,7 @@ private:
     std::atomic<bool> m_storesRead{true};
     bool m_readingDone = true;
     std::string m_readFailure;
-    std::shared_mutex m_stateMutex; // held alone by a block that changes the state, shared by readers
+    SandboxStateLock m_stateLock; // held alone by a block that changes the state, shared by readers
     SandboxState m_state;
     std::vector<SandboxModule> m_unseeded; // modules whose seed waits for the start
 
