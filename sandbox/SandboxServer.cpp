@@ -312,12 +312,16 @@ void SandboxServer::addReadEndpoint(const std::string& path, SignedHandler handl
 
 void SandboxServer::addReadEndpointForKey(const std::string& urlKey, SignedHandler handler)
 {
+    if (const std::string path = keyedPath(urlKey); !path.empty())
+        addReadEndpoint(path, std::move(handler));
+}
+
+std::string SandboxServer::keyedPath(const std::string& urlKey) const
+{
     const std::string path = pathForKey(urlKey);
-    if (path.empty()) {
+    if (path.empty())
         std::fprintf(stderr, "travonix-sandbox: the URL-key table has no path for %s\n", urlKey.c_str());
-        return;
-    }
-    addReadEndpoint(path, std::move(handler));
+    return path;
 }
 
 void SandboxServer::addPlainEndpoint(const std::string& path, PlainHandler handler)
@@ -328,21 +332,15 @@ void SandboxServer::addPlainEndpoint(const std::string& path, PlainHandler handl
 
 void SandboxServer::addSignedEndpointForKey(const std::string& urlKey, SignedHandler handler)
 {
-    const std::string path = pathForKey(urlKey);
-    if (path.empty()) {
-        std::fprintf(stderr, "travonix-sandbox: the URL-key table has no path for %s\n", urlKey.c_str());
-        return;
-    }
-    addSignedEndpoint(path, std::move(handler));
+    if (const std::string path = keyedPath(urlKey); !path.empty())
+        addSignedEndpoint(path, std::move(handler));
 }
 
 void SandboxServer::addSampleDataEndpointForKey(const std::string& urlKey, SampleDataHandler handler)
 {
-    const std::string path = pathForKey(urlKey);
-    if (path.empty()) {
-        std::fprintf(stderr, "travonix-sandbox: the URL-key table has no path for %s\n", urlKey.c_str());
+    const std::string path = keyedPath(urlKey);
+    if (path.empty())
         return;
-    }
     std::lock_guard lock(m_endpointMutex);
     m_endpoints[path] = Endpoint{nullptr, std::move(handler)};
 }

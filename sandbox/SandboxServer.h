@@ -143,8 +143,9 @@ public:
     // A plain route of the HTTP server itself (web pages, downloads). Add it before start().
     SandboxRoutes& http() { return m_http; }
 
-    // Binds and serves on a background thread; false when the address cannot be bound. Throws
-    // SandboxStoreError when the store file's documents cannot be read or the seeds written.
+    // Binds and serves on a background thread; false when the address cannot be bound. A kept
+    // store's rows are read behind (see storeFailure()). Throws SandboxStoreError when the seeds
+    // of a new store cannot be written.
     bool start();
     // Binds now, then seeds and begins to serve on a background thread, so that the caller goes on
     // while the sample data loads: connections made meanwhile wait in the listening queue and are
@@ -293,6 +294,8 @@ private:
     // remembers it.
     bool isFreshRequest(const nlohmann::json& parameters, const std::string& scope);
     std::string secret(const char* key) const;
+    // The path of a URL key; empty, and said on stderr, when the table has none.
+    std::string keyedPath(const std::string& urlKey) const;
 
     Options m_options;
     SandboxRoutes m_http;
