@@ -175,6 +175,25 @@ bool ask(httplib::Client& client, const BenchUser& user, const std::string& path
     return true;
 }
 
+// Waits until the program answers a write, which waits for every store to be read: a traveller
+// added, then deleted again. False when it failed.
+bool firstWrite(const SandboxProgram& program, const BenchUser& user)
+{
+    httplib::Client client(program.host(), program.port());
+    client.set_read_timeout(120, 0);
+    json id;
+    if (!ask(client, user, pathOf("addCommonInfoTourist"),
+             {{"userId", user.userId},
+              {"name", "王小明"},
+              {"usertype", "1"},
+              {"cardtype", "2"},
+              {"cardno", "E7654321"},
+              {"birthday", "1990-03-07"}},
+             1000001, &id))
+        return false;
+    return ask(client, user, pathOf("deleteCommonInfoTourist"), {{"id", sandboxText(id)}}, 1000002);
+}
+
 struct Figures {
     double p50 = 0, p99 = 0, perSecond = 0;
     long failed = 0;
@@ -185,7 +204,8 @@ Figures load(const SeededStore& store, bool writes, int requestsEach)
 {
     SandboxProgram program(store.folder.string());
     Figures figures;
-    if (!program.started())
+    // Its stores are read behind its start: the load begins once they are (timed apart).
+    if (!program.started() || !firstWrite(program, store.clients[0]))
         return figures;
     std::vector<double> latencies;
     std::mutex latencyMutex;
@@ -326,24 +346,11 @@ void BM_StoredServerStart(benchmark::State& state)
         }
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
-        // A write waits until every store has been read: a traveller added, then deleted again.
-        httplib::Client client(program.host(), program.port());
-        client.set_read_timeout(120, 0);
-        const BenchUser& user = many.clients[0];
-        json id;
-        if (!ask(client, user, pathOf("addCommonInfoTourist"),
-                 {{"userId", user.userId},
-                  {"name", "王小明"},
-                  {"usertype", "1"},
-                  {"cardtype", "2"},
-                  {"cardno", "E7654321"},
-                  {"birthday", "1990-03-07"}},
-                 1, &id)) {
+        if (!firstWrite(program, many.clients[0])) {
             state.SkipWithError("the first write after the start failed");
             return;
         }
         untilWritten.push_back(since(start));
-        ask(client, user, pathOf("deleteCommonInfoTourist"), {{"id", sandboxText(id)}}, 2);
     }
     const auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
