@@ -315,7 +315,7 @@ void addRoutes(SandboxServer& server)
     server.addSignedEndpoint("/userCenter/deleteAllCollections.do", deleteFavorites);
 
     server.addSignedEndpoint("/policy/getPolicyone", policyHolder);
-    server.addSignedEndpointForKey("getAcciInsuredList", insuredList);
+    server.addReadEndpointForKey("getAcciInsuredList", insuredList);
     using SandboxStoredTexts::Kind;
     const std::vector<SandboxStoredTexts::Field> personTexts = {{"name", Kind::Name},
                                                                 {"docNo", Kind::Certificate},

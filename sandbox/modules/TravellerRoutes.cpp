@@ -276,7 +276,7 @@ SandboxReply deleteCommonAddressInfo(const SandboxRequest& request, SandboxState
 
 void addTravellerRoutes(SandboxServer& server)
 {
-    server.addSignedEndpointForKey("getCommonInfoTourist", getCommonInfoTourist);
+    server.addReadEndpointForKey("getCommonInfoTourist", getCommonInfoTourist);
     using SandboxStoredTexts::Kind;
     const std::vector<SandboxStoredTexts::Field> travellerTexts = {{"name", Kind::Name}, {"cardno", Kind::Certificate}};
     server.addSignedEndpointForKey("addCommonInfoTourist",

@@ -60,6 +60,7 @@ void PeopleStore::rememberHolder(const std::string& userId, json holder)
 
 const std::vector<size_t>& PeopleStore::insuredOf(const std::string& userId) const
 {
+    std::lock_guard lock(m_insuredIndexMutex);
     if (m_insuredCount != m_insured.size() || m_insuredVersion != m_version) {
         m_insuredByUser.clear();
         for (size_t at = 0; at < m_insured.size(); ++at)
