@@ -375,6 +375,29 @@ void drawOwn(cairo_t* cr, UIView& view, const CornerClips& corners)
 }
 
 // Draws a subview: in the parent's bounds coordinates, the subview's own transform applied.
+// Whether anything of what drawing inside `area` may reach is left by `covered` (device pixels,
+// taken). Painting beneath what is painted over later changes nothing, so the clip to what is left
+// is set only where most of that reach is covered: a row next to others, covered only at its margin,
+// is drawn without a clip of its own.
+bool clipAwayMostlyCovered(cairo_t* cr, cairo_region_t* covered, const std::optional<CGRect>& area)
+{
+    const cairo_rectangle_int_t reach = DevicePixels::reach(cr, area);
+    cairo_region_t* hidden = cairo_region_create_rectangle(&reach);
+    cairo_region_intersect(hidden, covered);
+    long hiddenPixels = 0;
+    for (int i = 0, count = cairo_region_num_rectangles(hidden); i < count; ++i) {
+        cairo_rectangle_int_t part;
+        cairo_region_get_rectangle(hidden, i, &part);
+        hiddenPixels += static_cast<long>(part.width) * part.height;
+    }
+    cairo_region_destroy(hidden);
+    if (2 * hiddenPixels < static_cast<long>(reach.width) * reach.height) {
+        cairo_region_destroy(covered);
+        return reach.width > 0 && reach.height > 0;
+    }
+    return clipAway(cr, covered, area);
+}
+
 // Draws a subview: in the parent's bounds coordinates, the subview's own transform applied. With
 // `covered`, the device pixels that later siblings paint over wholly (taken), it is drawn only where
 // they leave; not at all when they hide all it could paint.
@@ -388,7 +411,7 @@ void drawSubview(cairo_t* cr, UIView& view, CornerClips& corners, cairo_region_t
     cairo_save(cr);
     applyDrawnTransform(cr, view);
     snapScrolledContent(cr, view);
-    if (!covered || clipAway(cr, covered, paintExtent(view)))
+    if (!covered || clipAwayMostlyCovered(cr, covered, paintExtent(view)))
         drawContent(cr, view, corners);
     cairo_restore(cr);
 }
