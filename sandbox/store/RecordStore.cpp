@@ -195,7 +195,7 @@ void RecordStore::addPointsRow(const std::string& userId, long long points, bool
 
 json RecordStore::walletMonths(const std::string& userId, WalletKind kind)
 {
-    m_state.store<OrderStore>().all();
+    m_state.store<OrderStore>().ofUser(userId); // the sample orders' rows are written as they are built
     const auto& table = kind == WalletKind::Refund ? m_refunds : m_payments;
     auto it = table.find(userId);
     if (it == table.end())

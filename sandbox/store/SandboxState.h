@@ -112,6 +112,18 @@ public:
     // finds each one made.
     void makeAllStores();
 
+    // The rows of one user in a store's table read on use (SandboxTable::readOnUse), from the
+    // attached file, oldest first; none without one. A row that cannot be read throws
+    // SandboxStoreError with its table and key named; while reading beside others, this throws
+    // SandboxNeedsWrite (the store changes when it takes the rows in).
+    void readRowsOf(const std::string& store, const std::string& table, const std::string& user,
+                    const SandboxRowVisitor& each);
+    // The user a row of a store's table belongs to, as the attached file holds it.
+    std::optional<std::string> userOfRow(const std::string& store, const std::string& table,
+                                         const std::string& key) const;
+    // Every user with rows in a store's table, as the attached file holds them.
+    std::vector<std::string> usersOf(const std::string& store, const std::string& table) const;
+
     // Marks a row of a store's table as changed (or gone): the commit writes it when it differs.
     void changed(const std::string& store, const std::string& table, const std::string& key);
     // Marks every row of a table as changed (rows gone must be marked one by one).
@@ -226,8 +238,12 @@ private:
     Slot& place(std::type_index type, Slot slot);
     // Fills a store from its rows, or from its document of the older layout.
     void restore(Slot& slot);
-    // Fills a store from its rows, on a connection of its own; false with the reason.
+    // Fills a store from its rows, on a connection of its own; false with the reason. The tables
+    // read on use are left unread, unless the file's layout is older: then they are read whole and
+    // the store is written whole, converted.
     bool restoreRows(Slot& slot, std::string& error);
+    // Whether the layout conversion is written with the next commit.
+    bool convertsLayout() const;
 
     void forget(std::type_index key);
     // Every slot: the typed stores and the uploads' records.
@@ -259,6 +275,9 @@ private:
     bool m_newStore = true;
     std::set<std::string> m_writtenFiles; // paths of the uploaded files as written last
     std::set<std::string> m_convertedDocuments;
+    // Stores of tables read on use, read whole once to convert a file of an older layout: the
+    // layout is this build's once each of them is written whole.
+    std::set<std::string> m_layoutConversions;
 };
 
 // A change the store file could not keep: the request that made it fails.
