@@ -422,21 +422,21 @@ std::vector<std::string> SandboxStoreFile::usersOf(const std::string& table)
 
 std::optional<std::string> SandboxStoreFile::userOf(const std::string& table, const std::string& key)
 {
-    std::lock_guard lock(m_connectionMutex);
-    if (!m_tables.count(table))
-        return std::nullopt;
-    Use row(statement("SELECT user FROM " + quoted(table) + " WHERE key = ?"));
-    if (row.bind(1, key).step() != SQLITE_ROW)
-        return std::nullopt;
-    return row.column(0);
+    return columnOf(table, key, "user");
 }
 
 std::optional<std::string> SandboxStoreFile::body(const std::string& table, const std::string& key)
 {
+    return columnOf(table, key, "body");
+}
+
+std::optional<std::string> SandboxStoreFile::columnOf(const std::string& table, const std::string& key,
+                                                      const char* column)
+{
     std::lock_guard lock(m_connectionMutex);
     if (!m_tables.count(table))
         return std::nullopt;
-    Use row(statement("SELECT body FROM " + quoted(table) + " WHERE key = ?"));
+    Use row(statement(std::string("SELECT ") + column + " FROM " + quoted(table) + " WHERE key = ?"));
     if (row.bind(1, key).step() != SQLITE_ROW)
         return std::nullopt;
     return row.column(0);

@@ -107,6 +107,8 @@ private:
     void readTableNames();
     bool ensureTable(const std::string& table, std::string& error);
     bool writeChanges(const Changes& changes, std::string& error);
+    // A column of a row ("user", "body"); none when there is no such row.
+    std::optional<std::string> columnOf(const std::string& table, const std::string& key, const char* column);
     // A statement prepared once and kept, reset for its next use.
     sqlite3_stmt* statement(const std::string& sql);
     void checkpointLoop();
