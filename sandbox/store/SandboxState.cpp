@@ -100,7 +100,7 @@ SandboxState::SandboxState(std::string dataDirectory) : m_sampleData(std::move(d
         m_uploads.eachRow(table, visit);
     };
     m_uploadsSlot.row = [this](const std::string& table, const std::string& key) { return m_uploads.row(table, key); };
-    m_uploadsSlot.loadRow = [this](const std::string& table, const std::string& key, const nlohmann::json& body) {
+    m_uploadsSlot.loadRow = [this](const std::string& table, const std::string& key, nlohmann::json&& body) {
         m_uploads.loadRow(table, key, body);
     };
     m_uploadsSlot.loadDocument = [this](const nlohmann::json& document) { m_uploads.load(document); };

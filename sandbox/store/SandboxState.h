@@ -185,7 +185,8 @@ private:
         std::vector<SandboxTable> tables;
         std::function<void(const std::string&, const SandboxRowVisitor&)> each;
         std::function<std::optional<nlohmann::json>(const std::string&, const std::string&)> row;
-        std::function<void(const std::string&, const std::string&, const nlohmann::json&)> loadRow;
+        // A row read, handed over: a store that keeps the body as it is may take it by value.
+        std::function<void(const std::string&, const std::string&, nlohmann::json&&)> loadRow;
         std::function<void(const nlohmann::json&)> loadDocument;
         std::function<void()> loaded;                         // after its rows were read, when it needs to know
         std::map<std::string, std::set<std::string>> changed; // table to keys
@@ -211,8 +212,8 @@ private:
             slot.tables = Store::tables();
             slot.each = [raw](const std::string& table, const SandboxRowVisitor& visit) { raw->eachRow(table, visit); };
             slot.row = [raw](const std::string& table, const std::string& rowKey) { return raw->row(table, rowKey); };
-            slot.loadRow = [raw](const std::string& table, const std::string& rowKey, const nlohmann::json& body) {
-                raw->loadRow(table, rowKey, body);
+            slot.loadRow = [raw](const std::string& table, const std::string& rowKey, nlohmann::json&& body) {
+                raw->loadRow(table, rowKey, std::move(body));
             };
             if constexpr (requires { raw->loaded(); })
                 slot.loaded = [raw] { raw->loaded(); };
@@ -222,9 +223,7 @@ private:
             slot.tables = {{kDocument, "", {}}};
             slot.each = [raw](const std::string&, const SandboxRowVisitor& visit) { visit(kDocument, raw->save()); };
             slot.row = [raw](const std::string&, const std::string&) { return std::optional(raw->save()); };
-            slot.loadRow = [raw](const std::string&, const std::string&, const nlohmann::json& body) {
-                raw->load(body);
-            };
+            slot.loadRow = [raw](const std::string&, const std::string&, nlohmann::json&& body) { raw->load(body); };
             slot.changed[kDocument].insert(kDocument);
         }
         return slot;
