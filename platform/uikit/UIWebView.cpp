@@ -7,12 +7,15 @@
 #include "NSURLSession.h"
 #include "PDFDocument.h"
 #include "UIApplication.h"
+#include "UIButton.h"
+#include "UILabel.h"
 #include "UIScrollView.h"
 #include "UITapGestureRecognizer.h"
 #include "URLEncoding.h"
 #include "WeakSelf.h"
 #include "WebDocumentView.h"
 #include "internal/web/LocalDocuments.h"
+#include "internal/web/RendererProcess.h"
 #include "internal/web/WebPage.h"
 
 #include <algorithm>
@@ -196,6 +199,12 @@ std::shared_ptr<UIWebView> UIWebView::create(CGRect frame)
         if (auto self = weak.lock())
             self->updateContentSize();
     };
+    web->m_documentView->onPageFailure = [weak = weakSelf(web.get())] {
+        if (auto self = weak.lock())
+            self->showFailure();
+    };
+    // A renderer is started ahead, while the page is fetched.
+    RendererProcess::prepare();
     return web;
 }
 
@@ -336,6 +345,8 @@ void UIWebView::stopLoading()
 void UIWebView::beginLoad(const NSURLRequest& request, Source source)
 {
     stopLoading();
+    if (m_failureView)
+        m_failureView->setHidden(true);
     m_request = request;
     m_source = source;
     m_loading = true;
@@ -451,6 +462,8 @@ void UIWebView::finishLoad(uint64_t generation, const Content& content)
         setDocument(*javaScriptContext(), document.title(), document.text());
         m_documentView->setViewportHeight(bounds().size.height);
         m_documentView->showPage(page, document.title(), document.text());
+        if (page->failed())
+            showFailure();
         if (!runPageScripts(generation, document))
             return; // a script started another load
     }
@@ -581,6 +594,41 @@ void UIWebView::updateContentSize()
     const CGSize content{documentWidth, std::max(documentHeight, size.height)};
     m_scrollView->setContentSize(content);
     m_contentSizeSet = content;
+}
+
+// MARK: - A page that could not be shown
+
+void UIWebView::showFailure()
+{
+    auto page = m_documentView->page();
+    if (!page || !page->failed())
+        return;
+    if (!m_failureView) {
+        m_failureView = UIView::create(bounds());
+        m_failureView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+        m_failureView->setBackgroundColor(UIColor::whiteColor());
+        auto message = UILabel::create(CGRectMake(0, 0, bounds().size.width, 40));
+        message->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+        message->setText("页面无法显示");
+        message->setTextAlignment(NSTextAlignment::Center);
+        message->setTextColor(UIColor::grayColor());
+        m_failureView->addSubview(message);
+        auto retry = UIButton::buttonWithType(UIButtonType::System);
+        retry->setFrame(CGRectMake(bounds().size.width / 2 - 50, 48, 100, 36));
+        retry->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
+        retry->setTitle("重试", UIControlStateNormal);
+        retry->addTarget(weakAction(this, &UIWebView::retryTapped), UIControlEventTouchUpInside);
+        m_failureView->addSubview(retry);
+        addSubview(m_failureView);
+    }
+    m_failureView->setFrame(bounds());
+    m_failureView->setHidden(false);
+    bringSubviewToFront(m_failureView.get());
+}
+
+void UIWebView::retryTapped(UIButton*)
+{
+    reload();
 }
 
 // MARK: - Links
