@@ -13,7 +13,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(PropertyList UserDefaults Archive ReplyEnvelope ReplyHeader JSONModels HTTPReply Pictures PDF PDFPages
     WebPage WebLoad PageScript CodeReading ReplyModels AccountReply PaymentReturn DiskCaches SandboxRequest FlightQuery LookupPage
-    PushPayload)
+    PushPayload RendererReplies)
 fi
 jobs="${FUZZ_JOBS:-3}"
 
@@ -40,7 +40,7 @@ run_one() {
   # The page renderer's targets run within the renderer's own limits: its address space and the web
   # view's wall-clock budget to a page's first drawing.
   local limits=(-timeout=10 -rss_limit_mb=2048)
-  if [ "$name" = WebPage ]; then limits=(-timeout=5 -rss_limit_mb=512); fi
+  case "$name" in WebPage | PDF | PDFPages) limits=(-timeout=5 -rss_limit_mb=512) ;; esac
   ./build-fuzz/fuzz/fuzz_"$name" "$corpus" -max_total_time="$seconds" -max_len=262144 "${limits[@]}" \
     -artifact_prefix="$findings/" -print_final_stats=1 >"build-fuzz/logs/$name.log" 2>&1
 }

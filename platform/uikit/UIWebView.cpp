@@ -15,6 +15,7 @@
 #include "WeakSelf.h"
 #include "WebDocumentView.h"
 #include "internal/web/LocalDocuments.h"
+#include "internal/web/PageCallRation.h"
 #include "internal/web/RendererProcess.h"
 #include "internal/web/WebPage.h"
 
@@ -208,7 +209,7 @@ std::shared_ptr<UIWebView> UIWebView::create(CGRect frame)
     return web;
 }
 
-UIWebView::UIWebView(CGRect frame) : UIView(frame)
+UIWebView::UIWebView(CGRect frame) : UIView(frame), m_callRation(std::make_shared<PageCallRation>())
 {
     setBackgroundColor(UIColor::whiteColor());
     m_scrollView = UIScrollView::create(bounds());
@@ -222,6 +223,8 @@ UIWebView::UIWebView(CGRect frame) : UIView(frame)
 
 UIWebView::~UIWebView()
 {
+    // A context the application still holds outlives the view: its page calls nothing more.
+    m_callRation->close();
     if (m_task)
         m_task->cancel();
 }
@@ -250,9 +253,22 @@ std::shared_ptr<JSContext> UIWebView::makeContext(const std::string& title, cons
 // millisecond.
 const std::shared_ptr<JSContext>& UIWebView::javaScriptContext() const
 {
-    if (!m_context)
+    if (!m_context) {
         m_context = makeContext("", "about:blank");
+        rationCalls(*m_context);
+    }
     return m_context;
+}
+
+// The page's calls reach the application's objects through the view's ration; once the view is
+// gone, through nothing.
+void UIWebView::rationCalls(JSContext& context) const
+{
+    context.setCallGate(
+        [ration = std::weak_ptr<PageCallRation>(m_callRation)](const std::string& object, const std::string& method) {
+            auto held = ration.lock();
+            return held && held->admit(object + "." + method);
+        });
 }
 
 // The document as its scripts left it, in a context that lost it: scripts stopped past their time.
@@ -371,6 +387,7 @@ void UIWebView::startPhase(uint64_t generation)
         for (const auto& [name, object] : previous->installedObjects())
             context->setObject(object, name);
     }
+    rationCalls(*context);
     m_context = context;
     m_restartsSeen = context->restarts();
     if (auto d = delegate())
@@ -635,6 +652,7 @@ void UIWebView::retryTapped(UIButton*)
 
 void UIWebView::documentTapped(UIGestureRecognizer* recognizer)
 {
+    m_callRation->noteTap();
     auto page = m_documentView->page();
     if (!page)
         return;
@@ -662,6 +680,11 @@ void UIWebView::followLink(const std::string& url)
         return;
     }
     beginLoad(request, Source::Request);
+}
+
+void UIWebView::didMoveToWindow()
+{
+    m_callRation->setOnScreen(window() != nullptr);
 }
 
 void UIWebView::layoutSubviews()

@@ -13,6 +13,7 @@ class HTMLDocument;
 class JSContext;
 class NSURLSessionDataTask;
 class PDFDocument;
+class PageCallRation;
 class UIButton;
 class UIGestureRecognizer;
 class UIScrollView;
@@ -38,7 +39,9 @@ enum UIDataDetectorTypes : unsigned {
 // in a page's context are carried into the next page's context when its load starts, so they are in place before its
 // scripts run. Loads report to the delegate on later turns of the main loop: start, then finish or failure. Other
 // schemes
-// ("tel:", "mailto:") go to the application's openURL.
+// ("tel:", "mailto:") go to the application's openURL. What pages call of the application's objects
+// is rationed (PageCallRation): one call for each tap on the page, else one a second, none while the
+// view is off its window once shown, and none after the view is gone.
 class UIWebView : public UIView {
 public:
     static std::shared_ptr<UIWebView> create(CGRect frame = CGRectZero);
@@ -88,6 +91,7 @@ public:
     const std::shared_ptr<UIView>& failureView() const { return m_failureView; }
 
     void layoutSubviews() override;
+    void didMoveToWindow() override;
 
 private:
     enum class Source { None, Request, HTMLString, Data };
@@ -119,12 +123,14 @@ private:
     void showFailure();
     void retryTapped(UIButton* sender);
     void followLink(const std::string& url);
+    void rationCalls(JSContext& context) const;
 
     std::weak_ptr<UIWebViewDelegate> m_delegate;
     std::shared_ptr<UIScrollView> m_scrollView;
     std::shared_ptr<WebDocumentView> m_documentView;
     std::shared_ptr<UIView> m_failureView;
     mutable std::shared_ptr<JSContext> m_context; // made by the first load, or when first needed
+    std::shared_ptr<PageCallRation> m_callRation; // what every context of this view may call
     uint64_t m_restartsSeen = 0; // of the context's restarts, those the view restored the document after
     std::string m_background;    // the body's background as last shown
     std::shared_ptr<NSURLSessionDataTask> m_task;

@@ -1,6 +1,7 @@
 #include "PageRenderer.h"
 
 #include "layout/WebPageLayout.h"
+#include "pdf/PDFRenderer.h"
 
 #include <cairo.h>
 
@@ -29,7 +30,10 @@ bool sane(double value, double low, double high)
 
 } // namespace
 
-PageRenderer::PageRenderer(Send send, Receive receive) : m_send(std::move(send)), m_receive(std::move(receive)) {}
+PageRenderer::PageRenderer(Send send, Receive receive)
+    : m_send(std::move(send)), m_receive(std::move(receive)), m_pdf(std::make_unique<PDFRenderer>(m_send))
+{
+}
 
 PageRenderer::~PageRenderer() = default;
 
@@ -38,6 +42,8 @@ bool PageRenderer::handle(std::string_view body)
     Reader in(body);
     if (!in.kind())
         return false;
+    if (PDFRenderer::handles(*in.kind()))
+        return m_pdf->handle(in);
     bool ok = false;
     switch (*in.kind()) {
     case Kind::Load:

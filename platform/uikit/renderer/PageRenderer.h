@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class PDFRenderer;
 class WebPageLayout;
 
 // What the renderer program does with the messages of a web view (RendererMessage): it reads a
@@ -48,5 +49,6 @@ private:
     std::shared_ptr<WebPageLayout> m_page;
     double m_width = 0;
     double m_viewportHeight = 0;
-    bool m_broken = false; // the web view answered a fetch with something else
+    bool m_broken = false;              // the web view answered a fetch with something else
+    std::unique_ptr<PDFRenderer> m_pdf; // the PDF messages
 };

@@ -26,16 +26,20 @@ enum class Kind : uint8_t {
     Boxes = 5,    // selector
     Pictures = 6, // (nothing): the pixels of the page's pictures
     Fetched = 7,  // address, found (0 or 1), bytes: what a Fetch asked for
+    PDFOpen = 8,  // a PDF document's bytes (see PDFMessages)
+    PDFDraw = 9,  // page index, pixel width, height (u32 each)
     // From the renderer.
-    Content = 64, // title, text, script count, scripts: once the page is read
-    Size = 65,    // content width, height (f64): after Load's layout, Layout and Fetched
-    Pixels = 66,  // scale drawn at (f64), pixel width, height (u32), rows of premultiplied
-                  // native-endian ARGB32 (4 bytes a pixel)
-    Link = 67,    // found (0 or 1), address
-    BoxList = 68, // count, then x, y, width, height (f64) each
-    Count = 69,   // a number (u32)
-    Fetch = 70,   // address, wait (0 or 1): a resource the page needs; with wait the renderer
-                  // waits for the Fetched answer before it goes on
+    Content = 64,      // title, text, script count, scripts: once the page is read
+    Size = 65,         // content width, height (f64): after Load's layout, Layout and Fetched
+    Pixels = 66,       // scale drawn at (f64), pixel width, height (u32), rows of premultiplied
+                       // native-endian ARGB32 (4 bytes a pixel)
+    Link = 67,         // found (0 or 1), address
+    BoxList = 68,      // count, then x, y, width, height (f64) each
+    Count = 69,        // a number (u32)
+    Fetch = 70,        // address, wait (0 or 1): a resource the page needs; with wait the renderer
+                       // waits for the Fetched answer before it goes on
+    PDFPageSizes = 71, // count, then width, height (f64 points) each: none when no document
+    PDFPixels = 72,    // pixel width, height (u32; 0 x 0 when not drawn), rows as Pixels has them
 };
 
 class Writer {
