@@ -9,6 +9,7 @@
 #include <litehtml/litehtml.h>
 
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,19 +26,36 @@ litehtml::context& sharedContext()
     return *context;
 }
 
-// The box an element covers: its own, or for an inline element (which has none of its own) the
-// union of what its content covers.
-std::optional<CGRect> extent(const litehtml::element::ptr& el)
+// The boxes elements cover, by element: its own, or for an inline element (which has none of its
+// own) the union of what its content covers. They are found in one walk of the tree, each place
+// its parent's plus its own offset: asked element by element (each place summed up its parents,
+// each inline element's content walked again for each element around it), formatting nested
+// hundreds deep took seconds.
+using Extents = std::unordered_map<const litehtml::element*, CGRect>;
+
+std::optional<CGRect> collectExtents(const litehtml::element::ptr& el, int parentX, int parentY, Extents& out)
 {
-    const litehtml::position p = el->get_placement();
-    if (p.width > 0 && p.height > 0)
-        return CGRectMake(p.x, p.y, p.width, p.height);
+    const litehtml::position& p = el->get_position();
+    const int x = parentX + p.x, y = parentY + p.y;
     std::optional<CGRect> box;
     for (size_t i = 0; i < el->get_children_count(); ++i) {
-        if (const auto child = extent(el->get_child(static_cast<int>(i))))
+        const auto child = collectExtents(el->get_child(static_cast<int>(i)), x, y, out);
+        if (child && !(p.width > 0 && p.height > 0))
             box = box ? CGRectUnion(*box, *child) : *child;
     }
+    if (p.width > 0 && p.height > 0)
+        box = CGRectMake(x, y, p.width, p.height);
+    if (box)
+        out.emplace(el.get(), *box);
     return box;
+}
+
+Extents extentsOf(const litehtml::element::ptr& root)
+{
+    Extents extents;
+    if (root)
+        collectExtents(root, 0, 0, extents);
+    return extents;
 }
 
 // Whether tables, as the styles make elements tables (the layout adds a table around cells
@@ -161,9 +179,13 @@ std::optional<std::string> WebPageLayout::linkAt(CGPoint point)
             return m_container->resolve(href);
     }
     // The area a link's content covers, when the hit test found only its surroundings.
-    for (const auto& el : m_document->root()->select_all("a[href]")) {
-        const auto box = extent(el);
-        if (box && CGRectContainsPoint(*box, point))
+    const auto links = m_document->root()->select_all("a[href]");
+    if (links.empty())
+        return std::nullopt;
+    const Extents extents = extentsOf(m_document->root());
+    for (const auto& el : links) {
+        const auto box = extents.find(el.get());
+        if (box != extents.end() && CGRectContainsPoint(box->second, point))
             return m_container->resolve(el->get_attr("href"));
     }
     return std::nullopt;
@@ -174,9 +196,18 @@ std::vector<CGRect> WebPageLayout::boxes(const std::string& selector) const
     std::vector<CGRect> result;
     if (!m_document || !m_document->root())
         return result;
-    for (const auto& el : m_document->root()->select_all(selector)) {
-        const litehtml::position p = el->get_placement();
-        result.push_back(extent(el).value_or(CGRectMake(p.x, p.y, 0, 0)));
+    const auto found = m_document->root()->select_all(selector);
+    if (found.empty())
+        return result;
+    const Extents extents = extentsOf(m_document->root());
+    for (const auto& el : found) {
+        const auto box = extents.find(el.get());
+        if (box != extents.end()) {
+            result.push_back(box->second);
+        } else {
+            const litehtml::position p = el->get_placement();
+            result.push_back(CGRectMake(p.x, p.y, 0, 0));
+        }
     }
     return result;
 }
