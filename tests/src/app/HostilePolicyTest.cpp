@@ -11,6 +11,7 @@
 #include "PDFDocument.h"
 #include "UIButton.h"
 #include "UIWebView.h"
+#include "WebImageManager.h"
 #include "catalogue/GuaranteeWebViewController.h"
 #include "orders/InsuranceOrderTableViewCell.h"
 #include "orders/MyOrderViewController.h"
@@ -61,12 +62,49 @@ protected:
             }
         });
     }
-    // The 查看保单 button of the first paid order card on screen.
+    // A 查看保单 button a person sees whole below the top bars (a card of an order without a
+    // policy holds its buttons hidden), once the list's pictures came.
+    std::shared_ptr<UIButton> shownViewPolicyButton()
+    {
+        if (!waitFor([&] {
+                settle();
+                return !WebImageManager::sharedManager().isRunning();
+            }))
+            return nullptr;
+        for (const auto& card : onScreen<InsuranceOrderTableViewCell>()) {
+            auto button = findIn<UIButton>(card, [](UIButton& b) { return b.currentTitle() == "查看保单"; });
+            const CGRect frame = button ? button->convertRect(button->bounds(), nullptr) : CGRectZero;
+            const auto hit =
+                button ? window->hitTest(CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame)), nullptr) : nullptr;
+            if (hit && hit->isDescendantOfView(button.get()) && frame.origin.y >= Metrics::kTopBarsHeight &&
+                CGRectGetMaxY(frame) <= window->bounds().size.height)
+                return button;
+        }
+        return nullptr;
+    }
+    // How `view` draws once its drawing stopped changing (the pictures of cards just scrolled in).
+    std::shared_ptr<UIImage> settledDrawing(UIView& view)
+    {
+        auto drawing = drawingOf(view);
+        waitFor([&] {
+            advance(0.5);
+            auto next = drawingOf(view);
+            const bool same = samePixels(*next, *drawing);
+            drawing = next;
+            return same;
+        });
+        return drawing;
+    }
+    // The person pushes the list up until one shows.
     std::shared_ptr<UIButton> viewPolicyButton()
     {
-        for (const auto& card : onScreen<InsuranceOrderTableViewCell>())
-            if (auto button = findIn<UIButton>(card, [](UIButton& b) { return b.currentTitle() == "查看保单"; }))
+        const double middle = window->bounds().size.width / 2;
+        for (int i = 0; i < 10; ++i) {
+            if (auto button = shownViewPolicyButton())
                 return button;
+            drag({middle, 450}, {middle, 250}, 0.5);
+            advance(2.5);
+        }
         return nullptr;
     }
 
@@ -79,15 +117,14 @@ TEST_P(HostilePolicyTest, TheViewerEndsInBoundedTimeAndMemoryAndTheListDrawsAsBe
     ASSERT_TRUE(tapOrderKind("保险订单"));
     advance(2.5);
     ASSERT_TRUE(tap("已支付"));
-    std::shared_ptr<UIButton> button;
     ASSERT_TRUE(waitFor([&] {
         settle();
-        button = isA<MyOrderViewController>(top()) ? viewPolicyButton() : nullptr;
-        return button != nullptr;
+        return isA<MyOrderViewController>(top()) && label("查看保单") != nullptr;
     }));
-    advance(2.5); // a toast takes the touches while it shows
+    const auto button = viewPolicyButton();
+    ASSERT_TRUE(button);
     auto list = top();
-    const auto listBefore = drawingOf(*list->view());
+    const auto listBefore = settledDrawing(*list->view());
 
     const long residentBefore = PeakMemory::currentMiB();
     PeakMemory::reset();
@@ -112,7 +149,7 @@ TEST_P(HostilePolicyTest, TheViewerEndsInBoundedTimeAndMemoryAndTheListDrawsAsBe
     advance(1);
     ASSERT_EQ(top(), list);
     advance(2.5);
-    EXPECT_TRUE(samePixels(*drawingOf(*list->view()), *listBefore));
+    EXPECT_TRUE(samePixels(*settledDrawing(*list->view()), *listBefore));
 }
 
 INSTANTIATE_TEST_SUITE_P(
