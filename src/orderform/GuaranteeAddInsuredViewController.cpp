@@ -124,8 +124,10 @@ void GuaranteeAddInsuredViewController::saved(bool isEdit, Expected<InsuredModel
 {
     m_saving = false;
     if (!person) {
-        const std::string& message = person.error().localizedDescription;
-        promptMessage(!isEdit && message == "500" ? kExistsText : message);
+        const NSError& error = person.error();
+        const bool exists = !isEdit && error.domain == GuaranteeOrderNetCore::kOrderDomain &&
+                            error.code == GuaranteeOrderNetCore::kInsuredExistsCode;
+        promptMessage(exists ? kExistsText : error.localizedDescription);
         return;
     }
     auto keepAlive = shared_from_this();

@@ -134,10 +134,15 @@ void GuaranteeOrderNetCore::requestAddInsuredWithUserid(const PersonRequest& per
 {
     if (isBlank(person.userid))
         return failLater(std::move(answer), kNotSignedInText);
-    ServiceCall::callForPayload<InsuredModel>(
-        ServiceRequest::withoutSecurityHeader(AFNetworkCore::getURLStringByKey("addPolicyUserTegether"),
-                                              personParameters(person)),
-        personOf, std::move(answer));
+    auto request = ServiceRequest::withoutSecurityHeader(AFNetworkCore::getURLStringByKey("addPolicyUserTegether"),
+                                                         personParameters(person));
+    request.explainRefusal = [](NSError& refusal, const ReplyEnvelope&) {
+        if (refusal.localizedDescription == "500") {
+            refusal.domain = kOrderDomain;
+            refusal.code = kInsuredExistsCode;
+        }
+    };
+    ServiceCall::callForPayload<InsuredModel>(request, personOf, std::move(answer));
 }
 
 void GuaranteeOrderNetCore::requestDelInsuredWithUserid(const std::string& userid, const std::string& acciInsuredid,

@@ -44,7 +44,9 @@ public:
         Text policyNo = {}; // a change of a person of that order; goes out only when given
     };
 
-    // Adds a person to the user's list (the policy number is not sent): the person as stored.
+    // Adds a person to the user's list (the policy number is not sent): the person as stored. The
+    // server refuses a person the list already holds with the text "500"; that refusal answers with
+    // the code kInsuredExistsCode of kOrderDomain, its text unchanged.
     static void requestAddInsuredWithUserid(const PersonRequest& person, ServiceAnswer<InsuredModel> answer);
 
     // "policyNo" goes out only when given.
@@ -146,6 +148,7 @@ public:
     static NSError orderAlreadyPaid();
     static constexpr const char* kOrderDomain = "com.travonix.orderform";
     static constexpr long kAlreadyPaidCode = 1;
+    static constexpr long kInsuredExistsCode = 2;
     static constexpr const char* kAlreadyPaidText = "该订单已支付，请在我的订单中查看";
 
     // Failure texts of calls that are not sent because something they need is missing.

@@ -5,9 +5,7 @@
 #include "StoredSandboxTest.h"
 
 #include "OrderStates.h"
-#include "PaymentProvider.h"
 #include "ProgramOutput.h"
-#include "SandboxClock.h"
 #include "SandboxStoreFile.h"
 #include "SandboxText.h"
 
@@ -42,20 +40,8 @@ TEST_F(SandboxRestartTest, EverythingAnsweredAsDoneIsFoundAfterAKillAndARestart)
     ASSERT_TRUE(succeeded(renamed)) << answerOf(renamed);
 
     // A policy bought: the order made, then paid through WeChat Pay with the provider's notice.
-    const SandboxClock today;
-    const auto made = postAs(traveller, path("createLocalOrder"),
-                             {{"userId", "1"},
-                              {"productPlanId", "11"},
-                              {"startDate", today.date(1) + " 00:00:00"},
-                              {"endDate", today.date(7) + " 23:59:59"},
-                              {"premium", "19.74"},
-                              {"policyUserIdJson", "[301]"},
-                              {"count", "1"}});
-    ASSERT_TRUE(succeeded(made)) << answerOf(made);
-    const std::string policyNo = sandboxText(envelope(made)["msg"], "policyNo");
-    const json trade =
-        read(traveller, path("doWeChatRequest"), {{"policyNo", policyNo}, {"payType", "0"}, {"price", "19.74"}});
-    ASSERT_TRUE(PaymentProvider().notifyWeChatPayment(baseURL(), trade.value("prepayid", ""))) << trade.dump();
+    const std::string policyNo = buyAndPay(traveller);
+    ASSERT_FALSE(policyNo.empty());
 
     // A ticket booked.
     const json flight = scheduledFlightOverHTTP();

@@ -5,7 +5,6 @@
 // many slow readers of one large upload share its one copy.
 #include "StoredSandboxTest.h"
 
-#include "PaymentProvider.h"
 #include "SandboxSessions.h"
 #include "SandboxStoreFile.h"
 
@@ -52,20 +51,7 @@ protected:
     // The electronic policy link of an order, bought and paid by the caller now.
     std::pair<std::string, std::string> paidPolicy(const Caller& caller)
     {
-        const SandboxClock today;
-        const auto made = postAs(caller, path("createLocalOrder"),
-                                 {{"userId", caller.userId},
-                                  {"productPlanId", "11"},
-                                  {"startDate", today.date(1) + " 00:00:00"},
-                                  {"endDate", today.date(7) + " 23:59:59"},
-                                  {"premium", "19.74"},
-                                  {"policyUserIdJson", "[301]"},
-                                  {"count", "1"}});
-        EXPECT_TRUE(succeeded(made)) << answerOf(made);
-        const std::string policyNo = sandboxText(envelope(made)["msg"], "policyNo");
-        const json trade =
-            read(caller, path("doWeChatRequest"), {{"policyNo", policyNo}, {"payType", "0"}, {"price", "19.74"}});
-        EXPECT_TRUE(PaymentProvider().notifyWeChatPayment(baseURL(), trade.value("prepayid", ""))) << trade.dump();
+        const std::string policyNo = buyAndPay(caller);
         const json detail = read(caller, "/policy/policyDetial", {{"policyNo", policyNo}});
         return {policyNo, sandboxText(detail["users"][0], "epolicyurl")};
     }

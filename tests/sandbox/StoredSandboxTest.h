@@ -5,6 +5,7 @@
 #include "TripOrderSandboxTest.h"
 
 #include "Digest.h"
+#include "PaymentProvider.h"
 #include "RunningProgram.h"
 #include "SandboxClock.h"
 #include "SandboxText.h"
@@ -82,6 +83,28 @@ protected:
         const nlohmann::json reply = envelope(postAs(caller, readPath, params));
         return reply.value("resultCode", "") == "0" ? reply["msg"]
                                                     : nlohmann::json(reply.value("resultMsg", "no reply"));
+    }
+
+    // The number of a policy the caller buys now (plan 11 for traveller 301, a week from tomorrow)
+    // and pays through WeChat Pay with the provider's notice; empty when either step fails.
+    std::string buyAndPay(const Caller& caller)
+    {
+        const SandboxClock today;
+        const auto made = postAs(caller, path("createLocalOrder"),
+                                 {{"userId", caller.userId},
+                                  {"productPlanId", "11"},
+                                  {"startDate", today.date(1) + " 00:00:00"},
+                                  {"endDate", today.date(7) + " 23:59:59"},
+                                  {"premium", "19.74"},
+                                  {"policyUserIdJson", "[301]"},
+                                  {"count", "1"}});
+        EXPECT_TRUE(succeeded(made)) << answerOf(made);
+        const std::string policyNo = sandboxText(envelope(made)["msg"], "policyNo");
+        const nlohmann::json trade =
+            read(caller, path("doWeChatRequest"), {{"policyNo", policyNo}, {"payType", "0"}, {"price", "19.74"}});
+        const bool paid = PaymentProvider().notifyWeChatPayment(baseURL(), trade.value("prepayid", ""));
+        EXPECT_TRUE(paid) << trade.dump();
+        return paid ? policyNo : std::string();
     }
 
     std::filesystem::path folder;
