@@ -6,7 +6,6 @@
 
 #include "CGContext.h"
 #include "NSFileManager.h"
-#include "UIPageControl.h"
 #include "UIWebView.h"
 #include "catalogue/AdvertisementView.h"
 #include "catalogue/BannerDetailViewController.h"
@@ -176,13 +175,7 @@ TEST_P(HostilePlanPageTest, TheDetailDrawsAndTheNextScreensTextDrawsAsBefore)
 
 TEST_F(HostilePagesAppTest, ABannerNamingTheApplicationsDocumentsShowsNothingOfThem)
 {
-    selectTab(kGuaranteeTab);
-    ASSERT_TRUE(waitFor([&] {
-        settle();
-        auto banner = find<AdvertisementView>();
-        auto dots = find<UIPageControl>();
-        return banner && !banner->imageArray().empty() && dots && dots->currentPage() == 0;
-    }));
+    ASSERT_TRUE(firstBannerShown());
     ASSERT_TRUE(tapOver(find<AdvertisementView>()));
     settle();
     auto page = std::dynamic_pointer_cast<BannerDetailViewController>(top());

@@ -5,7 +5,6 @@
 #include "ComposedAppTest.h"
 
 #include "NSFileManager.h"
-#include "UIPageControl.h"
 #include "UIWebView.h"
 #include "catalogue/AdvertisementView.h"
 #include "catalogue/BannerDetailViewController.h"
@@ -61,13 +60,7 @@ protected:
 
 TEST_P(PageCallLoopTest, APageOpensAtMostOneScreenAndNothingOnceClosed)
 {
-    selectTab(kGuaranteeTab);
-    ASSERT_TRUE(waitFor([&] {
-        settle();
-        auto banner = find<AdvertisementView>();
-        auto dots = find<UIPageControl>();
-        return banner && !banner->imageArray().empty() && dots && dots->currentPage() == 0;
-    }));
+    ASSERT_TRUE(firstBannerShown());
     sandbox->clearReceivedRequests();
     ASSERT_TRUE(tapOver(find<AdvertisementView>()));
     settle();
