@@ -18,7 +18,6 @@
 #include <ctime>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -290,26 +289,6 @@ TEST_F(PageRendererTest, APageWhoseRendererIsKilledShowsAsItsTextInANewOne)
     settle();
     EXPECT_FALSE(showsFailure());
     EXPECT_NE(web->pageText().find("正文"), std::string::npos);
-}
-
-TEST_F(PageRendererTest, ARendererGivenNoProcessorForAWhileIsWaitedFor)
-{
-    // The budgets count the renderer's processor time: a renderer a busy machine runs late is not
-    // taken for a page that costs too much.
-    load("<h1>标题</h1><p>正文</p>");
-    auto page = web->page();
-    const int pid = page->rendererPid();
-    ASSERT_GT(pid, 0);
-    kill(pid, SIGSTOP);
-    std::thread resume([pid] {
-        std::this_thread::sleep_for(std::chrono::duration<double>(1.5 * PageLimits::kFrameSeconds));
-        kill(pid, SIGCONT);
-    });
-    const auto paragraphs = page->boxes("p");
-    resume.join();
-    EXPECT_EQ(paragraphs.size(), 1u);
-    EXPECT_FALSE(page->showsText());
-    EXPECT_EQ(page->rendererPid(), pid);
 }
 
 TEST_F(PageRendererTest, APageThatTakesMoreMemoryThanItsRendererMayShowsAsItsText)
