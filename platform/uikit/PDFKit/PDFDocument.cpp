@@ -21,6 +21,11 @@ namespace {
 // Page pictures kept per document (a few screens' worth at two pixels a point).
 constexpr size_t kCopiedBytesLimit = 64u << 20;
 
+int64_t deadlineIn(double seconds)
+{
+    return RendererMessage::nowMilliseconds() + static_cast<int64_t>(seconds * 1000);
+}
+
 } // namespace
 
 struct PDFDocument::Impl {
@@ -45,16 +50,16 @@ struct PDFDocument::Impl {
             cairo_surface_destroy(copy.surface);
     }
 
-    // Sends `frame` and answers the renderer's reply within `seconds` of its processor time (see
-    // RendererProcess::limitIn); on none the renderer is stopped for good.
-    std::optional<std::string> exchange(const std::string& frame, double seconds);
+    // Sends `frame` and answers the renderer's reply by `deadline`; on none the renderer is
+    // stopped for good.
+    std::optional<std::string> exchange(const std::string& frame, int64_t deadline);
     void fail(const char* why);
     // The picture of a page at `width` x `height` pixels; nullptr when it could not be drawn.
     cairo_surface_t* pageCopy(long index, uint32_t width, uint32_t height);
     void keep(PageCopy copy);
 };
 
-std::optional<std::string> PDFDocument::Impl::exchange(const std::string& frame, double seconds)
+std::optional<std::string> PDFDocument::Impl::exchange(const std::string& frame, int64_t deadline)
 {
     if (!renderer)
         return std::nullopt;
@@ -62,7 +67,7 @@ std::optional<std::string> PDFDocument::Impl::exchange(const std::string& frame,
         fail("the renderer is gone");
         return std::nullopt;
     }
-    auto body = renderer->receive(renderer->limitIn(seconds));
+    auto body = renderer->receive(deadline);
     if (!body)
         fail("the renderer answered nothing in time");
     return body;
@@ -85,8 +90,8 @@ cairo_surface_t* PDFDocument::Impl::pageCopy(long index, uint32_t width, uint32_
             return hit.surface;
         }
     }
-    const auto body =
-        exchange(PDFMessages::drawFrame(static_cast<uint32_t>(index), width, height), PageLimits::kFirstDrawSeconds);
+    const auto body = exchange(PDFMessages::drawFrame(static_cast<uint32_t>(index), width, height),
+                               deadlineIn(PageLimits::kFirstDrawSeconds));
     if (!body)
         return nullptr;
     auto pixels = PDFMessages::readPixels(*body, width, height);
@@ -143,7 +148,8 @@ std::shared_ptr<PDFDocument> PDFDocument::documentWithData(const std::string& by
         return nullptr;
     std::shared_ptr<PDFDocument> document(new PDFDocument());
     document->m_impl->renderer = RendererProcess::take();
-    const auto body = document->m_impl->exchange(PDFMessages::openFrame(bytes), PageLimits::kFirstDrawSeconds);
+    const auto body =
+        document->m_impl->exchange(PDFMessages::openFrame(bytes), deadlineIn(PageLimits::kFirstDrawSeconds));
     if (!body)
         return nullptr;
     const auto sizes = PDFMessages::readPageSizes(*body);

@@ -37,14 +37,10 @@ inline constexpr size_t kPagePicturePixels = size_t{16} << 20;
 // fails and the renderer ends; past the processor time the system ends it.
 inline constexpr size_t kRendererAddressSpace = size_t{512} << 20;
 inline constexpr unsigned kRendererProcessorSeconds = 30;
-// The web view's budgets, in seconds of the renderer's processor time: from a page's bytes to its
-// first drawing, and for each later step (a layout at another width, a frame, a picture laid in).
-// Counted on the renderer's processor time, they hold alike on an idle and on a busy machine; a
-// renderer that gets so little of the processors that it is kWaitFactor times a budget late in
-// wall-clock time is stopped too. A renderer past one is killed and the page shows as its text in a
-// new one, or as a message when that fails too.
+// The web view's wall-clock budgets, in seconds: from a page's bytes to its first drawing, and for
+// each later step (a layout at another width, a frame, a picture laid in). A renderer past one is
+// killed and the page shows as its text in a new one, or as a message when that fails too.
 inline constexpr double kFirstDrawSeconds = 5;
 inline constexpr double kFrameSeconds = 1;
-inline constexpr double kWaitFactor = 3;
 
 } // namespace PageLimits

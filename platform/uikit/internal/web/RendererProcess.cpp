@@ -3,17 +3,12 @@
 #include "LazyLibrary.h"
 #include "NSLog.h"
 #include "RendererMessage.h"
-#include "internal/web/PageLimits.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <poll.h>
 #include <spawn.h>
-#include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,8 +19,6 @@ namespace {
 
 // The renderer's end of the socket, in the renderer.
 constexpr int kRendererDescriptor = 3;
-// How often a wait for the renderer looks at its processor time.
-constexpr int64_t kProcessorCheckMilliseconds = 20;
 
 std::unique_ptr<RendererProcess>& keptAhead()
 {
@@ -109,50 +102,7 @@ bool RendererProcess::send(const std::string& frame)
     return RendererMessage::send(m_fd, frame);
 }
 
-RendererProcess::Limit RendererProcess::limitIn(double seconds) const
+std::optional<std::string> RendererProcess::receive(int64_t deadline)
 {
-    const double wait = std::max(0.0, seconds) * PageLimits::kWaitFactor * 1000;
-    return {processorSeconds() + seconds, RendererMessage::nowMilliseconds() + static_cast<int64_t>(wait)};
-}
-
-double RendererProcess::processorSeconds() const
-{
-    std::ifstream file("/proc/" + std::to_string(m_pid) + "/stat");
-    std::string line;
-    std::getline(file, line);
-    // The program's name, in parentheses, may hold anything: the fields are read after it, from the
-    // third (the state); the user and system times are the 14th and 15th, in clock ticks.
-    const size_t name = line.rfind(')');
-    if (name == std::string::npos)
-        return 0;
-    std::istringstream fields(line.substr(name + 1));
-    std::string skipped;
-    for (int field = 3; field <= 13; ++field)
-        fields >> skipped;
-    unsigned long long user = 0, system = 0;
-    if (!(fields >> user >> system))
-        return 0;
-    static const long ticks = sysconf(_SC_CLK_TCK);
-    return static_cast<double>(user + system) / static_cast<double>(ticks > 0 ? ticks : 100);
-}
-
-// The renderer's work is measured in its own processor time, which a busy machine does not stretch:
-// what a page shows does not depend on what else the machine does. The frame comes whole once it
-// starts coming: the renderer writes each one at once.
-std::optional<std::string> RendererProcess::receive(const Limit& limit)
-{
-    while (true) {
-        const int64_t left = limit.deadline - RendererMessage::nowMilliseconds();
-        if (left <= 0)
-            return std::nullopt;
-        pollfd p{m_fd, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(std::min(left, kProcessorCheckMilliseconds)));
-        if (ready > 0)
-            break;
-        if (ready < 0 && errno != EINTR)
-            return std::nullopt;
-        if (processorSeconds() > limit.processorLimit)
-            return std::nullopt;
-    }
-    return RendererMessage::receive(m_fd, limit.deadline);
+    return RendererMessage::receive(m_fd, deadline);
 }

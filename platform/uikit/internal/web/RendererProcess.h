@@ -25,25 +25,11 @@ public:
     RendererProcess(const RendererProcess&) = delete;
     RendererProcess& operator=(const RendererProcess&) = delete;
 
-    // When a reply is late: once the renderer's processor time (processorSeconds) passed
-    // `processorLimit`, or, however little it got of the processors, once `deadline`
-    // (RendererMessage::nowMilliseconds) passed.
-    struct Limit {
-        double processorLimit;
-        int64_t deadline;
-    };
-    // `seconds` more of the renderer's processor time, within PageLimits::kWaitFactor times that
-    // of wall-clock time.
-    Limit limitIn(double seconds) const;
-    // The processor time the renderer used so far, in seconds, as the system counted it (0 when it
-    // cannot be read).
-    double processorSeconds() const;
-
     // False when the renderer is gone.
     bool send(const std::string& frame);
     // The next message's body, or nullopt when the renderer is gone, sent a frame past the bound,
-    // or sent nothing whole within `limit`.
-    std::optional<std::string> receive(const Limit& limit);
+    // or sent nothing whole by `deadline` (RendererMessage::nowMilliseconds).
+    std::optional<std::string> receive(int64_t deadline);
     pid_t pid() const { return m_pid; }
 
 private:

@@ -101,28 +101,23 @@ int WebPage::rendererPid() const
 
 // Until the page is first drawn its steps share the first drawing's budget; each step, later ones
 // alone, has at least a frame's.
-RendererProcess::Limit WebPage::limit() const
+int64_t WebPage::deadline()
 {
-    if (!m_renderer)
-        return {};
-    const RendererProcess::Limit frame = m_renderer->limitIn(g_frameSeconds);
-    if (m_drawn)
-        return frame;
-    return {std::max(frame.processorLimit, m_firstDrawLimit.processorLimit),
-            std::max(frame.deadline, m_firstDrawLimit.deadline)};
+    const int64_t frame = RendererMessage::nowMilliseconds() + int64_t(g_frameSeconds * 1000);
+    return m_drawn ? frame : std::max(frame, m_firstDrawDeadline);
 }
 
 bool WebPage::start(bool asText)
 {
+    m_firstDrawDeadline = RendererMessage::nowMilliseconds() + int64_t(g_firstDrawSeconds * 1000);
     m_drawn = false;
     m_showsText = asText;
     m_renderer = RendererProcess::take();
     if (!m_renderer)
         return false;
-    m_firstDrawLimit = m_renderer->limitIn(g_firstDrawSeconds);
     const std::string& html = asText ? m_document.text() : m_html;
     const auto body = exchange(Writer(Kind::Load).text(html).text(m_baseURL).u32(asText ? 1 : 0).frame(),
-                               uint8_t(Kind::Size), m_firstDrawLimit);
+                               uint8_t(Kind::Size), m_firstDrawDeadline);
     if (!body || !readSize(*body)) {
         m_renderer.reset();
         return false;
@@ -134,16 +129,16 @@ std::optional<std::string> WebPage::request(const std::string& frame, uint8_t ki
 {
     if (m_failed)
         return std::nullopt;
-    if (auto body = exchange(frame, kind, limit()))
+    if (auto body = exchange(frame, kind, deadline()))
         return body;
     // The renderer failed on the page: the page as its text, in a new one.
     m_renderer.reset();
     if (!m_showsText && m_hasContent && start(true)) {
         const auto laidOut = !m_laidOut ? std::optional<std::string>("")
                                         : exchange(Writer(Kind::Layout).f64(m_width).f64(m_viewportHeight).frame(),
-                                                   uint8_t(Kind::Size), limit());
+                                                   uint8_t(Kind::Size), deadline());
         if (laidOut && (!m_laidOut || readSize(*laidOut))) {
-            if (auto body = exchange(frame, kind, limit()))
+            if (auto body = exchange(frame, kind, deadline()))
                 return body;
         }
     }
@@ -152,14 +147,13 @@ std::optional<std::string> WebPage::request(const std::string& frame, uint8_t ki
 }
 
 // One request and its reply; the renderer's own requests on the way are served. Anything else,
-// or nothing within the limit, is the renderer's failure.
-std::optional<std::string> WebPage::exchange(const std::string& frame, uint8_t kind,
-                                             const RendererProcess::Limit& limit)
+// or nothing by the deadline, is the renderer's failure.
+std::optional<std::string> WebPage::exchange(const std::string& frame, uint8_t kind, int64_t deadline)
 {
     if (!m_renderer || !m_renderer->send(frame))
         return std::nullopt;
     while (true) {
-        auto body = m_renderer->receive(limit);
+        auto body = m_renderer->receive(deadline);
         if (!body)
             return std::nullopt;
         Reader in(*body);

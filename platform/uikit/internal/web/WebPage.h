@@ -2,7 +2,6 @@
 
 #include "UIGeometry.h"
 #include "internal/HTMLDocument.h"
-#include "internal/web/RendererProcess.h"
 
 #include <functional>
 #include <memory>
@@ -11,13 +10,14 @@
 #include <vector>
 
 typedef struct _cairo cairo_t;
+class RendererProcess;
 namespace RendererMessage {
 class Reader;
 }
 
 // A server's HTML page as a web view shows it: read, laid out with CSS and drawn by a page
 // renderer, a program of its own (RendererProcess), under the system's limits and the web view's
-// budgets of the renderer's processor time (PageLimits.h). Everything it answers comes from the renderer and is read as
+// wall-clock budgets (PageLimits.h). Everything it answers comes from the renderer and is read as
 // outside bytes. A renderer past a budget, gone or answering garbage is killed; the page is then
 // shown as its text by a new renderer, and when that fails too the page has failed: it answers as
 // an empty page and runs onFailure once. Main thread only.
@@ -32,8 +32,7 @@ public:
         std::function<void(const std::string& url, std::function<void(std::optional<std::string> bytes)> completion)>;
     static void setRemoteImageLoader(RemoteLoader loader);
     static const RemoteLoader& remoteImageLoader();
-    // The budgets of every page from now on, in seconds of its renderer's processor time
-    // (PageLimits.h by default).
+    // The wall-clock budgets of every page from now on, in seconds (PageLimits.h by default).
     static void setTimeBudgets(double firstDraw, double frame);
     ~WebPage();
     WebPage(const WebPage&) = delete;
@@ -74,13 +73,13 @@ private:
     // nullopt when the renderer failed (then it is replaced, as the text fallback says, and the
     // request made again once).
     std::optional<std::string> request(const std::string& frame, uint8_t kind);
-    std::optional<std::string> exchange(const std::string& frame, uint8_t kind, const RendererProcess::Limit& limit);
+    std::optional<std::string> exchange(const std::string& frame, uint8_t kind, int64_t deadline);
     bool serveFetch(RendererMessage::Reader& in);
     bool readContent(RendererMessage::Reader& in);
     bool readSize(const std::string& body);
     void pictureFetched(const std::string& url, const std::optional<std::string>& bytes);
     void fail();
-    RendererProcess::Limit limit() const;
+    int64_t deadline();
 
     std::string m_html;
     std::string m_baseURL;
@@ -90,7 +89,7 @@ private:
     bool m_showsText = false;
     bool m_failed = false;
     bool m_drawn = false; // the first drawing is done: later steps have the frame budget
-    RendererProcess::Limit m_firstDrawLimit{};
+    int64_t m_firstDrawDeadline = 0;
     double m_width = 0;
     double m_viewportHeight = 0;
     bool m_laidOut = false;
