@@ -4,7 +4,8 @@
 // measured apart, on a store with the sample data and on one with 10,000 users' records besides
 // (each an account, a session, two insured persons, three insurance orders with their payments and
 // a trip order), both made by a seeding step through the stores' own operations. Also the program's
-// start-up on the store of 10,000 users.
+// start-up on the store of 10,000 users: until it listens (its stores are read behind), and until
+// its first write is answered (which waits for every store).
 #include <benchmark/benchmark.h>
 
 #include "AccountStore.h"
@@ -174,6 +175,25 @@ bool ask(httplib::Client& client, const BenchUser& user, const std::string& path
     return true;
 }
 
+// Waits until the program answers a write, which waits for every store to be read: a traveller
+// added, then deleted again. False when it failed.
+bool firstWrite(const SandboxProgram& program, const BenchUser& user)
+{
+    httplib::Client client(program.host(), program.port());
+    client.set_read_timeout(120, 0);
+    json id;
+    if (!ask(client, user, pathOf("addCommonInfoTourist"),
+             {{"userId", user.userId},
+              {"name", "王小明"},
+              {"usertype", "1"},
+              {"cardtype", "2"},
+              {"cardno", "E7654321"},
+              {"birthday", "1990-03-07"}},
+             1000001, &id))
+        return false;
+    return ask(client, user, pathOf("deleteCommonInfoTourist"), {{"id", sandboxText(id)}}, 1000002);
+}
+
 struct Figures {
     double p50 = 0, p99 = 0, perSecond = 0;
     long failed = 0;
@@ -184,7 +204,8 @@ Figures load(const SeededStore& store, bool writes, int requestsEach)
 {
     SandboxProgram program(store.folder.string());
     Figures figures;
-    if (!program.started())
+    // Its stores are read behind its start: the load begins once they are (timed apart).
+    if (!program.started() || !firstWrite(program, store.clients[0]))
         return figures;
     std::vector<double> latencies;
     std::mutex latencyMutex;
@@ -307,20 +328,36 @@ void BM_StoredServerStart(benchmark::State& state)
 {
     NSBundle::setMainBundlePath(TRAVONIX_RESOURCES_PATH);
     const SeededStore& many = seededStore(kManyUsers);
-    std::vector<double> times;
+    if (many.clients.empty()) {
+        state.SkipWithError("the store could not be seeded");
+        return;
+    }
+    std::vector<double> times, untilWritten;
+    const auto since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         SandboxProgram program(many.folder.string());
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = since(start);
         if (!program.started()) {
             state.SkipWithError("the program did not start on the store");
             return;
         }
         times.push_back(ms);
         state.SetIterationTime(ms / 1000);
+        if (!firstWrite(program, many.clients[0])) {
+            state.SkipWithError("the first write after the start failed");
+            return;
+        }
+        untilWritten.push_back(since(start));
     }
-    std::sort(times.begin(), times.end());
-    state.counters["startup_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0 : values[values.size() / 2];
+    };
+    state.counters["startup_ms"] = median(times);
+    state.counters["first_write_ms"] = median(untilWritten);
 }
 BENCHMARK(BM_StoredServerStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

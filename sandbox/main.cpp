@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <string>
 
@@ -125,8 +126,17 @@ int main(int argc, char** argv)
     std::printf("travonix-sandbox listening on %s\n", server.baseURL().c_str());
     std::fflush(stdout);
 
-    int received = 0;
-    sigwait(&signals, &received);
+    // Until a stop signal, or until the kept stores, read behind the start, turn out unusable.
+    while (true) {
+        const timespec wait = {0, 100 * 1000 * 1000};
+        if (sigtimedwait(&signals, nullptr, &wait) > 0)
+            break;
+        if (const std::string failure = server.storeFailure(); !failure.empty()) {
+            std::fprintf(stderr, "travonix-sandbox: %s\n", failure.c_str());
+            server.stop();
+            return 1;
+        }
+    }
     server.stop();
     return 0;
 }

@@ -50,7 +50,8 @@ stored server, 256 clients writing, sample data and 10,000 users: worst p99 (ms)
 stored server, 256 clients writing: seconds for 2,000 writes (2,000 a second or more)|sandbox_store_bench|BM_StoredServer/writes:1/|seconds_per_2000|<=|1
 stored server, 256 clients writing: 10,000 users' median over the sample data's|sandbox_store_bench|BM_StoredServer/writes:1/|median_ratio|<=|1.5
 stored server, 256 clients writing: failed requests|sandbox_store_bench|BM_StoredServer/writes:1/|failed_requests|<=|0
-stored server start-up with 10,000 users' records (median ms)|sandbox_store_bench|BM_StoredServerStart/|startup_ms|<=|1000
+stored server start-up with 10,000 users' records, until it listens (median ms)|sandbox_store_bench|BM_StoredServerStart/|startup_ms|<=|1000
+stored server start-up with 10,000 users' records, until its first write is answered (median ms)|sandbox_store_bench|BM_StoredServerStart/|first_write_ms|<=|1000
 EOF
 )
 rows="$rows"$'\n'"$store_rows"

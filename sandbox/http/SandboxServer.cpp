@@ -204,6 +204,8 @@ SandboxServer::SandboxServer(Options options)
 SandboxServer::~SandboxServer()
 {
     stop();
+    if (m_reading.joinable())
+        m_reading.join();
 }
 
 std::string SandboxServer::secret(const char* key) const
@@ -237,21 +239,89 @@ void SandboxServer::attachStore()
 
 void SandboxServer::seedModules()
 {
-    // A kept store was seeded once, when it was new: its seeds are in its rows.
-    withState([&](SandboxState& state) {
-        if (state.isNewStore()) {
-            for (auto& module : m_unseeded)
-                module.seed(state, baseURL());
-            state.markAllChanged();
-        }
+    // A kept store was seeded once, when it was new: its seeds are in its rows, read behind.
+    if (m_options.store && !m_state.isNewStore()) {
         m_unseeded.clear();
+        readStoresBehind();
+        return;
+    }
+    withState([&](SandboxState& state) {
+        for (auto& module : m_unseeded)
+            module.seed(state, baseURL());
+        state.markAllChanged();
+        m_unseeded.clear();
+        // Readers find every store made (one not made yet waits for the state held alone).
+        state.makeAllStores();
     });
+}
+
+void SandboxServer::readStoresBehind()
+{
+    if (m_reading.joinable())
+        return;
+    {
+        std::lock_guard lock(m_readMutex);
+        m_readingDone = false;
+        m_storesRead = false;
+    }
+    m_reading = std::thread([this] {
+        std::string failure;
+        try {
+            m_state.readStoresApart([this](const std::function<void()>& block) {
+                std::unique_lock lock(m_stateLock);
+                block();
+            });
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        std::lock_guard lock(m_readMutex);
+        m_readingDone = true;
+        m_readFailure = failure;
+        m_storesRead = failure.empty();
+        m_readWake.notify_all();
+    });
+}
+
+void SandboxServer::waitForStores()
+{
+    if (m_storesRead)
+        return;
+    std::unique_lock lock(m_readMutex);
+    m_readWake.wait(lock, [this] { return m_readingDone; });
+    if (!m_readFailure.empty())
+        throw SandboxStoreError(m_readFailure);
+}
+
+std::string SandboxServer::storeFailure() const
+{
+    std::lock_guard lock(m_readMutex);
+    return m_readFailure;
 }
 
 void SandboxServer::addSignedEndpoint(const std::string& path, SignedHandler handler)
 {
     std::lock_guard lock(m_endpointMutex);
     m_endpoints[path] = Endpoint{std::move(handler), nullptr};
+}
+
+void SandboxServer::addReadEndpoint(const std::string& path, SignedHandler handler)
+{
+    std::lock_guard lock(m_endpointMutex);
+    m_endpoints[path] = Endpoint{std::move(handler), nullptr, true};
+}
+
+void SandboxServer::addReadEndpointForKey(const std::string& urlKey, SignedHandler handler)
+{
+    if (const std::string path = keyedPath(urlKey); !path.empty())
+        addReadEndpoint(path, std::move(handler));
+}
+
+std::string SandboxServer::keyedPath(const std::string& urlKey) const
+{
+    const std::string path = pathForKey(urlKey);
+    if (path.empty())
+        std::fprintf(stderr, "travonix-sandbox: the URL-key table has no path for %s\n", urlKey.c_str());
+    return path;
 }
 
 void SandboxServer::addPlainEndpoint(const std::string& path, PlainHandler handler)
@@ -262,21 +332,15 @@ void SandboxServer::addPlainEndpoint(const std::string& path, PlainHandler handl
 
 void SandboxServer::addSignedEndpointForKey(const std::string& urlKey, SignedHandler handler)
 {
-    const std::string path = pathForKey(urlKey);
-    if (path.empty()) {
-        std::fprintf(stderr, "travonix-sandbox: the URL-key table has no path for %s\n", urlKey.c_str());
-        return;
-    }
-    addSignedEndpoint(path, std::move(handler));
+    if (const std::string path = keyedPath(urlKey); !path.empty())
+        addSignedEndpoint(path, std::move(handler));
 }
 
 void SandboxServer::addSampleDataEndpointForKey(const std::string& urlKey, SampleDataHandler handler)
 {
-    const std::string path = pathForKey(urlKey);
-    if (path.empty()) {
-        std::fprintf(stderr, "travonix-sandbox: the URL-key table has no path for %s\n", urlKey.c_str());
+    const std::string path = keyedPath(urlKey);
+    if (path.empty())
         return;
-    }
     std::lock_guard lock(m_endpointMutex);
     m_endpoints[path] = Endpoint{nullptr, std::move(handler)};
 }
@@ -384,6 +448,13 @@ void SandboxServer::serve(httplib::Request& request, httplib::Response& response
             response.status = 404;
         else if (response.status < 0)
             response.status = 200;
+    } catch (const SandboxStoreError& failure) {
+        // A kept store that cannot be read or written: said as such, with the table and key.
+        response = httplib::Response();
+        response.set_header("x-travonix-res", "503/0///1");
+        response.status = 503;
+        response.set_content(envelopeText({{"resultCode", "503"}, {"resultMsg", failure.what()}}),
+                             "application/json;charset=UTF-8");
     } catch (...) {
         // Whatever the handler set before it failed, the reply says failure, never success.
         response = httplib::Response();
@@ -400,6 +471,8 @@ void SandboxServer::stop()
     if (m_starting.joinable())
         m_starting.join();
     m_connections->stop();
+    if (m_reading.joinable())
+        m_reading.join();
     m_running = false;
 }
 
@@ -479,9 +552,16 @@ SandboxServer::Identity SandboxServer::identityOf(const httplib::Request& reques
     identity.deviceId = fields.size() > 5 ? fields[5] : "";
     identity.sessionId = fields.size() > 7 ? fields[7] : "";
     // The identity counts only with the session the server issued to that user.
-    const bool holds = isSignedIn(userId) && withState([&](SandboxState& state) {
-                           return state.store<SandboxSessions>().holds(userId, identity.sessionId);
-                       });
+    // Read beside other requests; held alone only when the session's use is to be noted.
+    bool holds = false;
+    if (isSignedIn(userId)) {
+        const auto unchanged = readState([&](SandboxState& state) {
+            return state.store<SandboxSessions>().holdsUnchanged(userId, identity.sessionId);
+        });
+        holds = unchanged ? *unchanged : withState([&](SandboxState& state) {
+            return state.store<SandboxSessions>().holds(userId, identity.sessionId);
+        });
+    }
     identity.caller = holds ? userId : "0";
     return identity;
 }
@@ -493,7 +573,7 @@ bool SandboxServer::isFreshRequest(const nlohmann::json& parameters, const std::
     if (timeText.size() > 15)
         return false;
     const double time = static_cast<double>(std::atoll(timeText.c_str())) / 1000.0;
-    const double now = withState([](SandboxState& state) { return state.clock().requestNow(); });
+    const double now = readState([](SandboxState& state) { return state.clock().requestNow(); });
     if (std::abs(time - now) > kRequestWindowSeconds)
         return false;
     std::lock_guard lock(m_seenMutex);
@@ -514,7 +594,7 @@ bool SandboxServer::serveUpload(const std::string& subPath, const httplib::Reque
 {
     if (request.method != "GET" || subPath.rfind("/upload/", 0) != 0)
         return false;
-    auto file = withState([&](SandboxState& state) { return state.uploads().find(subPath.substr(1)); });
+    auto file = readState([&](SandboxState& state) { return state.uploads().find(subPath.substr(1)); });
     if (!file)
         return false;
     const std::string type = uploadedContentType(*file->bytes);
@@ -581,6 +661,8 @@ SandboxReply SandboxServer::dispatch(const Endpoint& endpoint, const httplib::Re
     // The sample data never changes once read: its readers need not hold the state's lock.
     if (endpoint.withSampleData)
         return endpoint.withSampleData(signedRequest, m_state.sampleData());
+    if (endpoint.reads)
+        return readState([&](SandboxState& state) { return endpoint.withState(signedRequest, state); });
     return withState([&](SandboxState& state) { return endpoint.withState(signedRequest, state); });
 }
 

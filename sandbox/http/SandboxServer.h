@@ -4,10 +4,13 @@
 #include "SandboxModule.h"
 #include "SandboxRoutes.h"
 #include "SandboxState.h"
+#include "SandboxStateLock.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -15,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -121,6 +125,10 @@ public:
     void addSignedEndpoint(const std::string& path, SignedHandler handler);
     // The same at the path that the bundle's URL-key table gives for `urlKey`.
     void addSignedEndpointForKey(const std::string& urlKey, SignedHandler handler);
+    // A signed endpoint whose handler only reads the state (never a store's operation that changes
+    // a row, a fresh id, the clock): it runs beside other readers (see readState).
+    void addReadEndpoint(const std::string& path, SignedHandler handler);
+    void addReadEndpointForKey(const std::string& urlKey, SignedHandler handler);
     // A signed endpoint whose answer reads only the sample data: its handler runs without the
     // state's lock, beside other handlers.
     void addSampleDataEndpointForKey(const std::string& urlKey, SampleDataHandler handler);
@@ -135,8 +143,9 @@ public:
     // A plain route of the HTTP server itself (web pages, downloads). Add it before start().
     SandboxRoutes& http() { return m_http; }
 
-    // Binds and serves on a background thread; false when the address cannot be bound. Throws
-    // SandboxStoreError when the store file's documents cannot be read or the seeds written.
+    // Binds and serves on a background thread; false when the address cannot be bound. A kept
+    // store's rows are read behind (see storeFailure()). Throws SandboxStoreError when the seeds
+    // of a new store cannot be written.
     bool start();
     // Binds now, then seeds and begins to serve on a background thread, so that the caller goes on
     // while the sample data loads: connections made meanwhile wait in the listening queue and are
@@ -148,13 +157,14 @@ public:
     const std::string& host() const { return m_options.host; }
     std::string baseURL() const; // "http://<host>:<port>"
 
-    // Runs `block` with the state while no handler runs, then writes what it changed to the store
+    // Runs `block` with the state held alone (no other block runs), then writes what it changed to the store
     // file, when the state is kept in one, before it returns: a change the file cannot keep throws
     // SandboxStoreError and is undone, and so is what a block that throws changed, so that no reply
     // reports as done what a restart would not find.
     template <class F> auto withState(F&& block)
     {
-        std::lock_guard lock(m_stateMutex);
+        waitForStores();
+        std::unique_lock lock(m_stateLock);
         try {
             if constexpr (std::is_void_v<std::invoke_result_t<F&, SandboxState&>>) {
                 block(m_state);
@@ -169,6 +179,36 @@ public:
             throw;
         }
     }
+
+    // Runs `block`, which only reads, with the state beside other readers (never behind a writer's
+    // disk synchronisation: a writer holds the state only for its change in memory and its commit
+    // to the log). A row it marks as changed is compared with the store file: when it differs after
+    // all, it is written with the state held alone before the result is returned. A block that needs
+    // the state alone (SandboxNeedsWrite) runs again under withState.
+    template <class F> auto readState(F&& block)
+    {
+        std::optional<std::invoke_result_t<F&, SandboxState&>> result;
+        std::vector<SandboxState::ReadMark> marks;
+        {
+            std::shared_lock lock(m_stateLock);
+            SandboxState::Reading reading(m_state);
+            try {
+                result.emplace(block(m_state));
+                if (!reading.changedRows())
+                    return std::move(*result);
+                marks = reading.marks();
+            } catch (const SandboxNeedsWrite&) {
+            }
+        }
+        if (!result)
+            return withState(std::forward<F>(block));
+        withState([&](SandboxState& state) { state.mark(marks); });
+        return std::move(*result);
+    }
+
+    // Why the kept stores cannot be used, found while they were read after the start; empty while
+    // none failed. A block that needs the state alone then throws it as a SandboxStoreError.
+    std::string storeFailure() const;
 
     std::vector<SandboxRecord> receivedRequests() const;
     void clearReceivedRequests();
@@ -209,6 +249,12 @@ private:
     // length, or a path with a NUL or bytes that are not UTF-8.
     bool refuse(const httplib::Request& request, httplib::Response& response) const;
     void seedModules();
+    // Reads the kept stores on a thread of its own, each placed in the state as soon as it is read:
+    // a request that needs only stores placed already is answered at once; one that needs the
+    // state alone waits until all are read (so that nothing is written over a store that cannot be
+    // read).
+    void readStoresBehind();
+    void waitForStores();
     // Who a request's identity header names: its user when the session is that user's ("0" else).
     struct Identity {
         std::string caller = "0";
@@ -232,6 +278,7 @@ private:
     struct Endpoint {
         SignedHandler withState;
         SampleDataHandler withSampleData;
+        bool reads = false; // withState only reads: it runs beside other readers
     };
     SandboxReply dispatch(const Endpoint& endpoint, const httplib::Request& request, const std::string& subPath,
                           nlohmann::json parameters, SandboxRequest::Core core, const std::string& caller);
@@ -247,6 +294,8 @@ private:
     // remembers it.
     bool isFreshRequest(const nlohmann::json& parameters, const std::string& scope);
     std::string secret(const char* key) const;
+    // The path of a URL key; empty, and said on stderr, when the table has none.
+    std::string keyedPath(const std::string& urlKey) const;
 
     Options m_options;
     SandboxRoutes m_http;
@@ -261,7 +310,13 @@ private:
     std::map<std::string, Endpoint> m_endpoints;
     std::map<std::string, PlainHandler> m_plainEndpoints;
 
-    std::mutex m_stateMutex;
+    std::thread m_reading; // reads the kept stores after the start
+    mutable std::mutex m_readMutex;
+    std::condition_variable m_readWake;
+    std::atomic<bool> m_storesRead{true};
+    bool m_readingDone = true;
+    std::string m_readFailure;
+    SandboxStateLock m_stateLock; // held alone by a block that changes the state, shared by readers
     SandboxState m_state;
     std::vector<SandboxModule> m_unseeded; // modules whose seed waits for the start
 

@@ -61,6 +61,16 @@ bool SandboxSessions::holds(const std::string& userId, const std::string& sessio
     return true;
 }
 
+std::optional<bool> SandboxSessions::holdsUnchanged(const std::string& userId, const std::string& sessionId) const
+{
+    const auto it = m_sessions.find(sessionId);
+    if (sessionId.empty() || it == m_sessions.end() || it->second.userId != userId)
+        return false;
+    if (m_state.clock().now() - it->second.lastUsed >= kUseNotedSeconds)
+        return std::nullopt;
+    return true;
+}
+
 void SandboxSessions::closeAll(const std::string& userId)
 {
     const auto own = m_byUser.find(userId);

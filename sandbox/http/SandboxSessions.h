@@ -37,6 +37,9 @@ public:
     std::string open(const std::string& userId);
     // Whether the session is the user's and still open; a use keeps it open kIdleSeconds more.
     bool holds(const std::string& userId, const std::string& sessionId);
+    // The same, for a reader that changes nothing: none when holds() would change the session (its
+    // use is due to be noted, or it has just ended), which it then must, with the state held alone.
+    std::optional<bool> holdsUnchanged(const std::string& userId, const std::string& sessionId) const;
     // Ends every session of the user.
     void closeAll(const std::string& userId);
 

@@ -46,7 +46,7 @@ SandboxReply loginAccount(const SandboxRequest& request, SandboxState& state)
     json* user = accounts(state).userWithPhone(request.param("phone"), request.param("type"));
     if (!user)
         return SandboxReply::failure("1", "该账号不存在");
-    if (auto refusal = accounts(state).checkPassword(*user, request.param("password")))
+    if (auto refusal = accounts(state).checkPassword(*user, request.param("password"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal);
     return signedIn(state, *user);
 }
@@ -56,7 +56,7 @@ SandboxReply loginOfCompany(const SandboxRequest& request, SandboxState& state)
     json* user = accounts(state).companyWithEmail(request.param("email"));
     if (!user)
         return SandboxReply::failure("1", "该账号不存在");
-    if (auto refusal = accounts(state).checkPassword(*user, request.param("password")))
+    if (auto refusal = accounts(state).checkPassword(*user, request.param("password"), request.remoteAddress))
         return SandboxReply::failure("1", *refusal);
     return signedIn(state, *user);
 }

@@ -275,6 +275,12 @@ SandboxReply editInsured(const SandboxRequest& request, SandboxState& state)
     json* person = people(state).person(userId, request.param("policyUserId"));
     if (!person)
         return SandboxReply::failure("1", "被保险人不存在");
+    // One person is one record: a number another of the user's persons holds is theirs.
+    if (request.hasParam("docNo")) {
+        const json* other = people(state).personWithDocument(userId, request.param("docNo"));
+        if (other && other != person)
+            return SandboxReply::failure("1", "该证件号码的被保险人已存在");
+    }
     return savePerson(request, state, *person);
 }
 
@@ -309,9 +315,12 @@ void addRoutes(SandboxServer& server)
     server.addSignedEndpoint("/userCenter/deleteAllCollections.do", deleteFavorites);
 
     server.addSignedEndpoint("/policy/getPolicyone", policyHolder);
-    server.addSignedEndpointForKey("getAcciInsuredList", insuredList);
+    server.addReadEndpointForKey("getAcciInsuredList", insuredList);
     using SandboxStoredTexts::Kind;
-    const std::vector<SandboxStoredTexts::Field> personTexts = {{"phoneNo", Kind::Mobile},
+    const std::vector<SandboxStoredTexts::Field> personTexts = {{"name", Kind::Name},
+                                                                {"docNo", Kind::Certificate},
+                                                                {"passportcode", Kind::Name},
+                                                                {"phoneNo", Kind::Mobile},
                                                                 {"appliRelation", Kind::Line}};
     server.addSignedEndpointForKey("addPolicyUserTegether", SandboxStoredTexts::checked(personTexts, addInsured));
     server.addSignedEndpointForKey("updatePolicyUser", SandboxStoredTexts::checked(personTexts, editInsured));

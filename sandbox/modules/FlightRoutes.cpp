@@ -5,6 +5,7 @@
 #include "FlightOrderStore.h"
 #include "FlightSchedule.h"
 #include "PeopleStore.h"
+#include "SandboxPersonNames.h"
 #include "SandboxPurchaseRules.h"
 #include "SandboxServer.h"
 #include "SandboxStoredTexts.h"
@@ -231,8 +232,8 @@ SandboxReply addOrder(const SandboxRequest& request, SandboxState& state)
         // person) names them: one name on one certificate number.
         const auto samePerson = [&](const json& other) {
             return sandboxText(other, "id") == id ||
-                   (sandboxText(other, "cardno") == sandboxText(passenger, "cardno") &&
-                    sandboxText(other, "name") == sandboxText(passenger, "name"));
+                   SandboxPersonNames::samePerson(sandboxText(other, "name"), sandboxText(other, "cardno"),
+                                                  sandboxText(passenger, "name"), sandboxText(passenger, "cardno"));
         };
         if (std::any_of(passengers.begin(), passengers.end(), samePerson))
             return orderRefused("同一乘机人不能重复预订");

@@ -3,6 +3,7 @@
 #include "SandboxPaging.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
+#include "SandboxWholeNumber.h"
 
 #include <cstdio>
 #include <ctime>
@@ -40,12 +41,12 @@ json homeActivities(SandboxState& state)
 // "pageIndex" from 1 and "pageCount" rows a page; a page past the end is empty.
 SandboxReply activityList(const SandboxRequest& request, SandboxState& state)
 {
-    const long long pageCount = sandboxWholeNumber(json(request.param("pageCount")));
-    if (pageCount < 1 || pageCount > 100)
+    const auto pageCount = sandboxWholeNumberOf(request.param("pageCount"), 1, 100);
+    if (!pageCount)
         return SandboxReply::failure("1", "参数错误");
     const json all = homeActivities(state);
     const auto rows =
-        sandboxPage(request.param("pageIndex"), static_cast<size_t>(pageCount), all.is_array() ? all.size() : 0);
+        sandboxPage(request.param("pageIndex"), static_cast<size_t>(*pageCount), all.is_array() ? all.size() : 0);
     if (!rows)
         return SandboxReply::failure("1", "参数错误");
     json page = json::array();

@@ -7,6 +7,7 @@
 #include "JSONParsing.h"
 #include "SandboxText.h"
 #include "SandboxValidation.h"
+#include "SandboxWholeNumber.h"
 
 #include <charconv>
 #include <chrono>
@@ -111,17 +112,6 @@ std::optional<PremiumUnits> premiumValue(const json& value, PremiumUnits most)
     return premiumBillionths(std::string(buffer, written.ptr), most);
 }
 
-// A positive whole number of copies: digits only, not starting with 0.
-bool isWholeCount(const std::string& text)
-{
-    if (text.empty() || text.size() > 9 || text[0] == '0')
-        return false;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
 } // namespace
 
 bool isOrderDateText(const std::string& text)
@@ -165,7 +155,8 @@ std::variant<std::vector<PremiumUnits>, std::string> exactPremiums(const json& p
     const auto end = orderDay(endDate);
     if (!start || !end || *end < *start)
         return "保险起止日期不正确";
-    if (!copies.empty() && !isWholeCount(copies))
+    const auto count = copies.empty() ? std::optional<uint64_t>(1) : sandboxWholeNumberOf(copies, 1, 999'999'999);
+    if (!count)
         return "购买份数不正确";
     const long long days = (*end - *start).count() + 1;
     const json tiers = plan.value("timecosts", json::array());
@@ -177,9 +168,8 @@ std::variant<std::vector<PremiumUnits>, std::string> exactPremiums(const json& p
             tier = &candidate;
     if (!tier || rules.empty())
         return "所选保险期间不在该方案的可投保天数内";
-    const long long count = std::atoll(copies.empty() ? "1" : copies.c_str());
-    const long long most = std::atoll(sandboxText(rules[0], "purchaseAmount").c_str());
-    if (count < 1 || (most > 0 && count > most))
+    const auto most = sandboxWholeNumberOf(sandboxText(rules[0], "purchaseAmount")).value_or(0);
+    if (most > 0 && *count > most)
         return "购买份数超出该方案的上限";
     constexpr PremiumUnits kMostYuan = 100'000'000;
     constexpr PremiumUnits limit = kMostYuan * 100 * kUnitsPerCent;
@@ -205,7 +195,7 @@ std::variant<std::vector<PremiumUnits>, std::string> exactPremiums(const json& p
         if (!ratio)
             return "该保障方案暂无价格";
         PremiumUnits premium = *fee * *ratio;
-        for (const PremiumUnits factor : {PremiumUnits{count}, perDay}) {
+        for (const PremiumUnits factor : {static_cast<PremiumUnits>(*count), perDay}) {
             if (premium != 0 && factor > limit / premium)
                 return "该保障方案暂无价格";
             premium *= factor;

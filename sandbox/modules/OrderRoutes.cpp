@@ -10,10 +10,12 @@
 #include "PolicyDocuments.h"
 #include "SandboxLimits.h"
 #include "SandboxPaging.h"
+#include "SandboxPersonNames.h"
 #include "SandboxPurchaseRules.h"
 #include "SandboxServer.h"
 #include "SandboxStoredTexts.h"
 #include "SandboxText.h"
+#include "SandboxValidation.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,8 +49,8 @@ std::optional<OrderTab> tabOf(const std::string& type)
     return std::nullopt;
 }
 
-// The states of each list tab: unpaid; paid (being paid or issued, issued, in force, cancelled);
-// surrendered or ended.
+// The states of each list tab: unpaid; paid (being issued, issued, in force, ended, cancelled);
+// surrendered.
 OrderTab tabOf(PolicyState state)
 {
     if (state == PolicyState::Unpaid)
@@ -113,6 +115,10 @@ SandboxReply surrender(const SandboxRequest& request, SandboxState& state)
             return SandboxReply::ok(nullptr, "退保成功");
         case OrderStore::PolicySurrender::AlreadySurrendered:
             return SandboxReply::failure("1", "该保单已退保");
+        case OrderStore::PolicySurrender::InForce:
+            return SandboxReply::failure("1", *OrderStates::surrenderRefusal(PolicyState::InForce));
+        case OrderStore::PolicySurrender::Ended:
+            return SandboxReply::failure("1", *OrderStates::surrenderRefusal(PolicyState::Ended));
         case OrderStore::PolicySurrender::NotFound:
             break;
         }
@@ -121,9 +127,12 @@ SandboxReply surrender(const SandboxRequest& request, SandboxState& state)
     json* order = ownOrder(request, state, request.param("policyNo"));
     if (!order)
         return SandboxReply::failure("1", "订单不存在");
+    // Only an order whose cover has not started; nothing is booked for another.
     const auto current = OrderStates::policyState(*order, "state");
-    if (current != PolicyState::BeingIssued && current != PolicyState::Issued)
-        return SandboxReply::failure("1", "该订单当前状态不可退保");
+    const auto refusal =
+        current ? OrderStates::surrenderRefusal(*current) : std::optional<std::string>("该订单当前状态不可退保");
+    if (refusal)
+        return SandboxReply::failure("1", *refusal);
     orders(state).surrender(*order);
     return SandboxReply::ok(nullptr, "退保成功");
 }
@@ -140,7 +149,7 @@ SandboxReply deletePolicy(const SandboxRequest& request, SandboxState& state)
         if (!order)
             return SandboxReply::failure("1", "订单不存在");
         const auto current = OrderStates::policyState(*order, "state");
-        if (current == PolicyState::BeingPaid || current == PolicyState::BeingIssued || current == PolicyState::Issued)
+        if (current == PolicyState::BeingIssued || current == PolicyState::Issued || current == PolicyState::InForce)
             return SandboxReply::failure("1", "保障中的订单不可删除");
         removable.push_back(number.get<std::string>());
     }
@@ -174,12 +183,30 @@ std::optional<std::pair<const json*, const json*>> policyOfCode(SandboxState& st
     return std::nullopt;
 }
 
+// What anyone who checks a policy learns: the holder's name and number masked, the same for a printed
+// sample and a policy bought; the start of cover; the state.
 json policyCheckAnswer(const std::string& name, const std::string& docNo, const std::string& startDate,
                        std::optional<PolicyState> state)
 {
-    return {{"resultCode", "0"},      {"resultMsg", "保单真实有效"},
-            {"Name", name},           {"DocNo", docNo},
-            {"StartDate", startDate}, {"PolicyStatus", state ? OrderStates::number(*state) : 0}};
+    return {{"resultCode", "0"},
+            {"resultMsg", "保单真实有效"},
+            {"Name", SandboxPersonNames::maskedName(name)},
+            {"DocNo", SandboxPersonNames::maskedNumber(docNo)},
+            {"StartDate", startDate},
+            {"PolicyStatus", state ? OrderStates::number(*state) : 0}};
+}
+
+// The answer for a printed sample: issued for cover from its "startDay" (days from today) for its
+// "days", in the state those dates give it today.
+json printedPolicyAnswer(SandboxState& state, const json& sample)
+{
+    const auto& clock = state.clock();
+    const int startDay = static_cast<int>(sandboxWholeNumber(sandboxField(sample, "startDay")));
+    const int days = static_cast<int>(sandboxWholeNumber(sandboxField(sample, "days")));
+    const std::string start = clock.date(startDay);
+    return policyCheckAnswer(
+        sandboxText(sample, "name"), sandboxText(sample, "docNo"), start,
+        OrderStates::onDay(PolicyState::Issued, start, clock.date(startDay + days - 1), clock.today()));
 }
 
 constexpr size_t kPolicyChecksAMinute = 10;
@@ -192,9 +219,7 @@ SandboxReply checkByQRcode(const SandboxRequest& request, SandboxState& state)
             {{"policy-check:" + request.remoteAddress, {{60, kPolicyChecksAMinute}, {3600, kPolicyChecksAnHour}}}}))
         return SandboxReply::failure("1", "查询过于频繁，请稍后再试");
     if (const json* sample = printedPolicy(state, request.param("content")))
-        return SandboxReply::ok(policyCheckAnswer(sandboxText(*sample, "name"), sandboxText(*sample, "docNo"),
-                                                  sandboxText(*sample, "startDate"),
-                                                  OrderStates::policyState(*sample, "state")));
+        return SandboxReply::ok(printedPolicyAnswer(state, *sample));
     const auto found = policyOfCode(state, request.param("content"));
     if (!found)
         return SandboxReply::ok({{"resultCode", "3"}, {"resultMsg", "未查询到该保单信息"}});
@@ -253,14 +278,36 @@ std::string premiumProblem(SandboxState& state, const std::string& planId, const
     const auto persons = orderPersons(state, userId, ids);
     if (persons.size() != ids.size())
         return "被保险人不存在";
+    // 301 and "301" name one person; so do two records of one name and certificate number.
     for (size_t i = 0; i < ids.size(); ++i)
         for (size_t j = i + 1; j < ids.size(); ++j)
-            if (sandboxText(ids[i]) == sandboxText(ids[j])) // 301 and "301" name one person
+            if (sandboxText(ids[i]) == sandboxText(ids[j]) ||
+                SandboxPersonNames::samePerson(sandboxText(persons[i], "name"), sandboxText(persons[i], "docNo"),
+                                               sandboxText(persons[j], "name"), sandboxText(persons[j], "docNo")))
                 return "同一被保险人不能重复投保";
     // A period set now starts today at the earliest.
     if (isOrderDateText(startDate) && startDate.substr(0, 10) < state.clock().today())
         return "保险起期不能早于今天";
     return orderPremiumProblem(*plan, persons, copies, startDate, endDate, premium);
+}
+
+// The keys of an order's policy holder.
+constexpr const char* kHolderKeys[] = {"customType", "name", "docType", "docNo", "birthDate"};
+
+// Why the holder an order is created or changed with cannot be kept: when the request names any of the
+// holder's fields, the holder they make with the order's own (`order`, a change's) passes the holder's
+// checks; nothing otherwise.
+std::optional<std::string> holderProblem(const SandboxRequest& request, SandboxState& state, const json& order)
+{
+    const bool named = std::any_of(std::begin(kHolderKeys), std::end(kHolderKeys),
+                                   [&](const char* key) { return request.hasParam(key); });
+    if (!named)
+        return std::nullopt;
+    const auto value = [&](const char* key) {
+        return request.hasParam(key) ? request.param(key) : sandboxText(order, key);
+    };
+    return SandboxValidation::holderRefusal(value("customType"), value("name"), value("docType"), value("docNo"),
+                                            value("birthDate"), state.clock().today());
 }
 
 // The fields an order change may set; the owner, number, status and product stay as they are.
@@ -302,6 +349,8 @@ SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)
     const json insured = JSONParsing::parse(request.param("policyUserIdJson"));
     if (!insured.is_array() || insured.empty())
         return SandboxReply::failure("1", "请选择被保险人");
+    if (const auto refusal = holderProblem(request, state, json::object()))
+        return SandboxReply::failure("1", *refusal);
     const std::string problem =
         premiumProblem(state, planId, userId, insured, request.param("count", "1"), request.param("startDate"),
                        request.param("endDate"), request.param("premium"));
@@ -366,6 +415,8 @@ SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "订单不存在");
     if (OrderStates::policyState(*order, "state") != PolicyState::Unpaid)
         return SandboxReply::failure("1", "已支付的订单不可修改");
+    if (const auto refusal = holderProblem(request, state, *order))
+        return SandboxReply::failure("1", *refusal);
     if (const std::string problem = changedPremiumProblem(request, state, *order, userId); !problem.empty())
         return SandboxReply::failure("1", problem);
     json fields = json::object();
@@ -384,26 +435,16 @@ SandboxReply updateOrder(const SandboxRequest& request, SandboxState& state)
 std::vector<SandboxStoredTexts::Field> orderTexts()
 {
     using SandboxStoredTexts::Kind;
-    return {{"name", Kind::Line},
-            {"docType", Kind::Line},
-            {"docNo", Kind::Number},
-            {"email", Kind::Email},
-            {"birthDate", Kind::Line},
-            {"customType", Kind::Line},
-            {"noticePhone", Kind::Mobile},
-            {"phoneNo", Kind::Mobile},
-            {"saleType", Kind::Line},
-            {"reserved1", Kind::Line},
-            {"trainNo", Kind::Line},
-            {"trivalline", Kind::Line},
-            {"trivalno", Kind::Line},
-            {"random", Kind::Line},
-            {"itemProvinceCode", Kind::Line},
-            {"itemProvinceCname", Kind::Place},
-            {"itemCityCode", Kind::Line},
-            {"itemCityCname", Kind::Place},
-            {"itemDistrictCode", Kind::Line},
-            {"itemDistrictCname", Kind::Place},
+    return {{"name", Kind::Holder},           {"docType", Kind::Line},
+            {"docNo", Kind::Certificate},     {"email", Kind::Email},
+            {"birthDate", Kind::Line},        {"customType", Kind::Line},
+            {"noticePhone", Kind::Mobile},    {"phoneNo", Kind::Mobile},
+            {"saleType", Kind::Line},         {"reserved1", Kind::Line},
+            {"trainNo", Kind::Line},          {"trivalline", Kind::Line},
+            {"trivalno", Kind::Line},         {"random", Kind::Line},
+            {"itemProvinceCode", Kind::Line}, {"itemProvinceCname", Kind::Place},
+            {"itemCityCode", Kind::Line},     {"itemCityCname", Kind::Place},
+            {"itemDistrictCode", Kind::Line}, {"itemDistrictCname", Kind::Place},
             {"situation", Kind::Address}};
 }
 

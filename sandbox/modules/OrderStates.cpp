@@ -43,12 +43,38 @@ void set(nlohmann::json& record, const char* key, PolicyState state)
 
 bool isIssued(PolicyState state)
 {
-    return state != PolicyState::Unpaid && state != PolicyState::BeingPaid && state != PolicyState::Cancelled;
+    return state != PolicyState::Unpaid && state != PolicyState::BeingIssued && state != PolicyState::Cancelled;
+}
+
+PolicyState onDay(PolicyState state, const std::string& startDate, const std::string& endDate, const std::string& today)
+{
+    if ((state != PolicyState::Issued && state != PolicyState::InForce) || startDate.size() < 10 || endDate.size() < 10)
+        return state;
+    // "yyyy-MM-dd" texts order as their days.
+    if (endDate.compare(0, 10, today) < 0)
+        return PolicyState::Ended;
+    if (startDate.compare(0, 10, today) <= 0)
+        return PolicyState::InForce;
+    return state;
+}
+
+std::optional<std::string> surrenderRefusal(PolicyState state)
+{
+    switch (state) {
+    case PolicyState::Issued:
+        return std::nullopt;
+    case PolicyState::InForce:
+        return "已生效不能退保";
+    case PolicyState::Ended:
+        return "已终保不能退保";
+    default:
+        return "该订单当前状态不可退保";
+    }
 }
 
 bool isSurrendered(PolicyState state)
 {
-    return state == PolicyState::Surrendered || state == PolicyState::Ended;
+    return state == PolicyState::Surrendered || state == PolicyState::EndedAfterSurrender;
 }
 
 long number(TripOrderState state)

@@ -374,7 +374,7 @@ SandboxReply queryCredentianlsNo(const SandboxRequest& request, SandboxState& st
 
 void addProfileRoutes(SandboxServer& server)
 {
-    server.addSignedEndpointForKey("getUserInfo", getUserInfo);
+    server.addReadEndpointForKey("getUserInfo", getUserInfo);
     server.addSignedEndpointForKey("uploadDetail", uploadDetail);
     server.addSignedEndpointForKey("updateBirthday", updateBirthday);
     server.addSignedEndpointForKey("verifyOldTelephone", verifyOldTelephone);

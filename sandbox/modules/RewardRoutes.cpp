@@ -6,6 +6,7 @@
 #include "RecordStore.h"
 #include "SandboxServer.h"
 #include "SandboxText.h"
+#include "SandboxWholeNumber.h"
 
 #include <algorithm>
 #include <optional>
@@ -108,15 +109,6 @@ SandboxReply goodsList(const SandboxRequest& request, SandboxState& state)
     return SandboxReply::ok(list);
 }
 
-// A count of pieces as exact decimal digits ("1", "12"); nothing for "1.9", "1abc", "+1" or "".
-std::optional<long long> wholeCount(const std::string& text)
-{
-    if (text.empty() || text.size() > 6 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    return std::stoll(text);
-}
-
 // Records and exchanges are the session's own user's only.
 bool isCaller(const SandboxRequest& request, const std::string& userId)
 {
@@ -132,24 +124,26 @@ SandboxReply exchange(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::notSignedIn();
     json* goods = rewards(state).goodsWithId(request.param("goodsId"));
     json* user = state.store<AccountStore>().userWithId(userId);
-    const auto count = wholeCount(request.param("exchangeCount"));
+    // A count of pieces: 1 to 999999.
+    const auto count = sandboxWholeNumberOf(request.param("exchangeCount"), 1, 999999);
     if (!goods)
         return SandboxReply::failure("1", "该商品不存在");
     if (!user)
         return SandboxReply::failure("1", "用户不存在");
-    if (!count || *count <= 0 || request.param("exchangeUser").empty() || request.param("address").empty())
+    if (!count || request.param("exchangeUser").empty() || request.param("address").empty())
         return SandboxReply::failure("1", "参数错误");
     if (sandboxText(*goods, "isshelves") == "0")
         return SandboxReply::failure("1", "该商品已下架，兑换失败");
     const long long stock = sandboxWholeNumber(sandboxField(*goods, "stock"));
-    if (stock < *count)
+    if (stock < static_cast<long long>(*count))
         return SandboxReply::failure("1", "库存不足，兑换失败");
     state.store<RecordStore>().creditDue();
-    const long long price = sandboxWholeNumber(sandboxField(*goods, "consumptionintegral")) * *count;
+    const long long price =
+        sandboxWholeNumber(sandboxField(*goods, "consumptionintegral")) * static_cast<long long>(*count);
     const long long available = sandboxWholeNumber(sandboxField(*user, "availableintegral"));
     if (available < price)
         return SandboxReply::failure("1", "积分不足，兑换失败");
-    (*goods)["stock"] = stock - *count;
+    (*goods)["stock"] = stock - static_cast<long long>(*count);
     state.store<RecordStore>().spend(userId, price);
     return SandboxReply::ok(nullptr, "兑换成功");
 }

@@ -1,5 +1,6 @@
 #include "SandboxStoredTexts.h"
 
+#include "SandboxPersonNames.h"
 #include "SandboxText.h"
 #include "SandboxValidation.h"
 
@@ -34,6 +35,8 @@ struct KindRule {
 // Each kind's rule and the text that refuses a field breaking it.
 constexpr KindRule kKindRules[] = {
     {Kind::Name, isKeptUpTo<SandboxValidation::kMostNameCharacters>, "姓名格式不正确"},
+    {Kind::Holder, isKeptUpTo<SandboxValidation::kMostCompanyNameCharacters>, "姓名格式不正确"},
+    {Kind::Certificate, isKeptUpTo<SandboxValidation::kMostNameCharacters>, "证件号码格式不正确"},
     {Kind::Nickname, isKeptUpTo<SandboxValidation::kMostNicknameCharacters>, "昵称格式不正确"},
     {Kind::Mobile, sandboxIsMobile, "手机号格式不正确"},
     {Kind::Email, sandboxIsEmail, "邮箱格式不正确"},
@@ -51,6 +54,22 @@ std::optional<std::string> kindRefusal(Kind kind, const std::string& text)
         if (rule.kind == kind)
             return rule.holds(text) ? std::nullopt : std::optional<std::string>(rule.refusal);
     return std::nullopt;
+}
+
+// The request with each name and certificate number in the form it is kept in.
+SandboxRequest inKeptForms(const SandboxRequest& request, const std::vector<Field>& fields)
+{
+    SandboxRequest kept = request;
+    for (const auto& field : fields) {
+        if (!request.hasParam(field.key))
+            continue;
+        const std::string text = request.param(field.key);
+        if (field.kind == Kind::Name || field.kind == Kind::Holder)
+            kept.parameters[field.key] = SandboxPersonNames::keptName(text);
+        else if (field.kind == Kind::Certificate)
+            kept.parameters[field.key] = SandboxPersonNames::keptNumber(text);
+    }
+    return kept;
 }
 
 } // namespace
@@ -73,7 +92,7 @@ SandboxServer::SignedHandler checked(std::vector<Field> fields, SandboxServer::S
         [fields = std::move(fields), handler = std::move(handler)](const SandboxRequest& request, SandboxState& state) {
             if (auto refused = refusal(request, fields))
                 return SandboxReply::failure("1", *refused);
-            return handler(request, state);
+            return handler(inKeptForms(request, fields), state);
         };
 }
 

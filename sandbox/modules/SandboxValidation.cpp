@@ -2,7 +2,11 @@
 
 #include "TextUtils.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <chrono>
+#include <cstdint>
 
 namespace {
 
@@ -33,37 +37,38 @@ bool isCalendarDay(const std::string& text)
     return day.ok();
 }
 
-// The code points of a UTF-8 text (the server refuses texts that are not UTF-8 before any handler).
+// The code points of a UTF-8 text; false at the first byte that is no UTF-8 (the server refuses such
+// texts before any handler, but a rule never reads past them).
 template <typename Visit> bool everyCodePoint(const std::string& text, Visit visit)
 {
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; k < length && i + k < text.size(); ++k)
-            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        if (!visit(point))
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 point = 0;
+        U8_NEXT(bytes, i, length, point);
+        if (point < 0 || !visit(point))
             return false;
-        i += length;
     }
     return true;
 }
 
-// Control characters, the marks that set or reorder the direction of text, and the characters that
-// take no room (zero-width spaces and joiners, the word joiner, the byte-order mark, the soft hyphen).
-bool isHiddenOrControl(char32_t c)
+// A character that shows nothing, or that hides or reorders what is around it, by its Unicode
+// properties: controls, format characters (direction marks, joiners, tags), every default-ignorable
+// code point (variation selectors, fillers, the Mongolian and Khmer invisible vowels), noncharacters,
+// private-use, surrogate and unassigned code points, and line or paragraph separators.
+bool isHidden(UChar32 c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || c == 0x061C || c == 0x180E ||
-           (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
-           c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xE000 && c <= 0xF8FF) ||
-           (c >= 0xE0000 && c <= 0xE007F) || c >= 0xF0000;
+    const auto category = static_cast<UCharCategory>(u_charType(c));
+    return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+           u_hasBinaryProperty(c, UCHAR_NONCHARACTER_CODE_POINT) || category == U_CONTROL_CHAR ||
+           category == U_FORMAT_CHAR || category == U_PRIVATE_USE_CHAR || category == U_SURROGATE ||
+           category == U_UNASSIGNED || category == U_LINE_SEPARATOR || category == U_PARAGRAPH_SEPARATOR;
 }
 
-// Spaces of every width, and the fillers that show as one.
-bool isSpace(char32_t c)
+// A character that shows as blank space: white space of any width, and the blank pattern of braille.
+bool isBlank(UChar32 c)
 {
-    return c == ' ' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
-           c == 0x3000 || c == 0x115F || c == 0x1160 || c == 0x2800 || c == 0x3164 || c == 0xFFA0;
+    return u_isUWhiteSpace(c) || c == 0x2800;
 }
 
 } // namespace
@@ -107,8 +112,8 @@ bool isKeptText(const std::string& text, size_t most)
     bool shown = false;
     return everyCodePoint(text,
                           [&](char32_t c) {
-                              shown = shown || !isSpace(c);
-                              return ++count <= most && !isHiddenOrControl(c);
+                              shown = shown || !isBlank(c);
+                              return ++count <= most && !isHidden(c);
                           }) &&
            shown;
 }
@@ -165,6 +170,19 @@ std::optional<std::string> personRefusal(const std::string& name, std::optional<
     // A number that is an identity card's holds the birth date, whatever type it is given as.
     if (const auto held = identityCardBirthDate(number); held && *held != birthDate)
         return "出生日期与证件号码不符";
+    return std::nullopt;
+}
+
+std::optional<std::string> holderRefusal(const std::string& customType, const std::string& name,
+                                         const std::string& docType, const std::string& docNo,
+                                         const std::string& birthDate, const std::string& today)
+{
+    if (customType.empty() || customType == "1")
+        return personRefusal(name, insuredCertificate(docType), docNo, birthDate, today);
+    if (!isKeptText(name, kMostCompanyNameCharacters))
+        return "投保单位名称格式不正确";
+    if (!docNo.empty() && !isKeptText(docNo, kMostNameCharacters))
+        return "证件号码格式不正确";
     return std::nullopt;
 }
 

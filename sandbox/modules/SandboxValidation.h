@@ -17,6 +17,7 @@ inline constexpr size_t kMostNameCharacters = 30;
 inline constexpr size_t kMostNicknameCharacters = 15; // as many as the profile's nickname field takes
 inline constexpr size_t kMostAddressCharacters = 120;
 inline constexpr size_t kMostPlaceCharacters = 30; // a province, city or district
+inline constexpr size_t kMostCompanyNameCharacters = 100;
 inline constexpr const char* kEarliestBirthDate = "1900-01-01";
 
 // Whether `text` is a real calendar day written "yyyy-MM-dd" from 1900-01-01 up to `latest`.
@@ -31,8 +32,9 @@ std::optional<std::string> identityCardBirthDate(const std::string& number);
 int ageOn(const std::string& birthDate, const std::string& day);
 
 // Whether a text a person typed can be kept: not blank (spaces of any width count as blank), at most
-// `most` characters, and none of the control, direction, zero-width, tag or private-use characters
-// that would hide or reorder what is shown.
+// `most` characters, and none of the characters that would hide or reorder what is shown, as their
+// Unicode properties tell: controls, format characters, default-ignorable code points (variation
+// selectors, fillers, invisible vowels), noncharacters, private-use and unassigned code points.
 bool isKeptText(const std::string& text, size_t most);
 
 // The certificate of an insured person's or holder's "docType" ("01", "03", "11"), or of a frequent
@@ -52,6 +54,14 @@ bool isCertificateNumber(Certificate certificate, const std::string& number);
 std::optional<std::string> personRefusal(const std::string& name, std::optional<Certificate> certificate,
                                          const std::string& number, const std::string& birthDate,
                                          const std::string& today);
+
+// The refusal of an order's policy holder, or nothing when it holds. A person (`customType` "1", or
+// none given) passes personRefusal with an insured person's certificate types ("01", "03", "11"); a
+// company's name is a kept text of at most kMostCompanyNameCharacters, and its certificate number, when
+// given, a kept text of at most kMostNameCharacters.
+std::optional<std::string> holderRefusal(const std::string& customType, const std::string& name,
+                                         const std::string& docType, const std::string& docNo,
+                                         const std::string& birthDate, const std::string& today);
 
 // The birth date a person is counted by: the one an identity card number holds, whatever type the
 // certificate is given as; the given one otherwise (nothing for an identity card whose number is none);

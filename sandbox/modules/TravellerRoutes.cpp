@@ -5,6 +5,7 @@
 #include "SandboxLimits.h"
 #include "SandboxServer.h"
 #include "SandboxState.h"
+#include "SandboxStoredTexts.h"
 #include "SandboxText.h"
 #include "SandboxValidation.h"
 #include "TravellerLookup.h"
@@ -275,9 +276,13 @@ SandboxReply deleteCommonAddressInfo(const SandboxRequest& request, SandboxState
 
 void addTravellerRoutes(SandboxServer& server)
 {
-    server.addSignedEndpointForKey("getCommonInfoTourist", getCommonInfoTourist);
-    server.addSignedEndpointForKey("addCommonInfoTourist", addCommonInfoTourist);
-    server.addSignedEndpointForKey("editCommonInfoTourist", editCommonInfoTourist);
+    server.addReadEndpointForKey("getCommonInfoTourist", getCommonInfoTourist);
+    using SandboxStoredTexts::Kind;
+    const std::vector<SandboxStoredTexts::Field> travellerTexts = {{"name", Kind::Name}, {"cardno", Kind::Certificate}};
+    server.addSignedEndpointForKey("addCommonInfoTourist",
+                                   SandboxStoredTexts::checked(travellerTexts, addCommonInfoTourist));
+    server.addSignedEndpointForKey("editCommonInfoTourist",
+                                   SandboxStoredTexts::checked(travellerTexts, editCommonInfoTourist));
     server.addSignedEndpointForKey("deleteCommonInfoTourist", deleteCommonInfoTourist);
     server.addSignedEndpointForKey("getCommonInfoAddress", getCommonInfoAddress);
     server.addSignedEndpointForKey("EditorAddCommonInfoAddress", editorAddCommonInfoAddress);

@@ -219,14 +219,16 @@ bool AccountStore::takeVerified(const std::string& email)
     return false;
 }
 
-std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& user, const std::string& password)
+std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& user, const std::string& password,
+                                                       const std::string& address)
 {
     const std::string stored = sandboxText(user, "password");
     if (stored.empty())
         return std::string("该账号未设置密码，请使用验证码登录");
-    const std::string userId = sandboxText(user, "id");
-    auto& guesses = m_passwordGuesses[userId];
-    changedRow("passwordGuesses", userId);
+    // Counted for the account from this address alone: a stranger's guesses lock out only the stranger.
+    const std::string guessKey = sandboxText(user, "id") + " " + address;
+    auto& guesses = m_passwordGuesses[guessKey];
+    changedRow("passwordGuesses", guessKey);
     const double now = m_state.clock().now();
     if (now < guesses.lockedUntil)
         return std::string("密码错误次数过多，请15分钟后再试");
@@ -243,8 +245,12 @@ std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& use
 
 void AccountStore::forgetPasswordGuesses(const std::string& userId)
 {
-    m_passwordGuesses.erase(userId);
-    changedRow("passwordGuesses", userId);
+    const std::string prefix = userId + " ";
+    for (auto it = m_passwordGuesses.lower_bound(prefix);
+         it != m_passwordGuesses.end() && it->first.rfind(prefix, 0) == 0;) {
+        changedRow("passwordGuesses", it->first);
+        it = m_passwordGuesses.erase(it);
+    }
 }
 
 std::vector<SandboxTable> AccountStore::tables()

@@ -72,11 +72,14 @@ public:
     // Whether the address was checked; uses up the check and its code.
     bool takeVerified(const std::string& email);
 
-    // Whether `password` signs the user in: none for an account without a password, and none for
-    // kPasswordLockSeconds after kMostPasswordTries wrong ones in a row; the refusal's text.
-    std::optional<std::string> checkPassword(const nlohmann::json& user, const std::string& password);
+    // Whether `password`, sent from `address`, signs the user in: none for an account without a
+    // password, and none from that address for kPasswordLockSeconds after kMostPasswordTries wrong
+    // ones in a row from it; the refusal's text. Wrong guesses from elsewhere never refuse the owner's
+    // address, and a sign-in by code is never refused by them.
+    std::optional<std::string> checkPassword(const nlohmann::json& user, const std::string& password,
+                                             const std::string& address);
 
-    // A new password starts without the wrong tries of the old one.
+    // A new password starts without the wrong tries of the old one, from every address.
     void forgetPasswordGuesses(const std::string& userId);
 
     static constexpr int kMostPasswordTries = 5;
@@ -97,8 +100,8 @@ private:
     void addUser(nlohmann::json account);
 
     SandboxState& m_state;
-    std::map<std::string, PasswordGuesses> m_passwordGuesses;
-    std::map<std::string, std::string> m_contactNumbers; // user id to its telephone, unproven
+    std::map<std::string, PasswordGuesses> m_passwordGuesses; // by "<user id> <address>"
+    std::map<std::string, std::string> m_contactNumbers;      // user id to its telephone, unproven
     nlohmann::json m_users = nlohmann::json::array();
     nlohmann::json m_social = nlohmann::json::array();
     nlohmann::json m_codes = nlohmann::json::array();

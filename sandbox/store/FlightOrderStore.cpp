@@ -1,6 +1,7 @@
 #include "FlightOrderStore.h"
 
 #include "RecordStore.h"
+#include "SandboxPersonNames.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 
@@ -138,8 +139,8 @@ std::vector<std::string> FlightOrderStore::ordersBooking(const std::string& date
     std::vector<std::string> found;
     for (const auto* order : holdingOrders(date, flightNumber))
         for (const auto& booked : sandboxField(*order, "flightuser"))
-            if (sandboxText(booked, "cardno") == sandboxText(passenger, "cardno") &&
-                sandboxText(booked, "name") == sandboxText(passenger, "name")) {
+            if (SandboxPersonNames::samePerson(sandboxText(booked, "name"), sandboxText(booked, "cardno"),
+                                               sandboxText(passenger, "name"), sandboxText(passenger, "cardno"))) {
                 found.push_back(sandboxText(*order, "id"));
                 break;
             }

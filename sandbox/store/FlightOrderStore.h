@@ -48,7 +48,7 @@ public:
     // orders hold.
     size_t seatsHeld(const std::string& date, const std::string& flightNumber, const std::string& seatCode) const;
     // The ids of the paid and unlapsed unpaid orders of the flight and day that have this passenger:
-    // one name on one certificate number.
+    // one name on one certificate number, compared in their kept forms (SandboxPersonNames).
     std::vector<std::string> ordersBooking(const std::string& date, const std::string& flightNumber,
                                            const nlohmann::json& passenger) const;
     // An unpaid order that a newer order of its owner replaces: it is deleted.

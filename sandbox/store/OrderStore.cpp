@@ -120,8 +120,9 @@ struct SampleChoice {
     std::vector<int64_t> premiums; // each person's, in cents
 };
 
+// The first choice from `first` on of a period of at most `mostDays` days from day `start`.
 std::optional<SampleChoice> chooseSample(const json& products, size_t first, const json& insured, size_t wanted,
-                                         const SandboxClock& clock, int start, const std::string& role)
+                                         const SandboxClock& clock, int start, int mostDays, const std::string& role)
 {
     for (size_t k = 0; k < products.size(); ++k) {
         const json& product = products[(first + k) % products.size()];
@@ -135,7 +136,7 @@ std::optional<SampleChoice> chooseSample(const json& products, size_t first, con
             for (const auto& tier : sandboxField(plan, "timecosts"))
                 periods.push_back(static_cast<int>(sandboxWholeNumber(sandboxField(tier, "insurancemindays"))));
             for (const int days : periods) {
-                if (days < 1)
+                if (days < 1 || days > mostDays)
                     continue;
                 const std::string from = clock.date(start), to = clock.date(start + days - 1);
                 // The first persons wanted, or, when the rules refuse one of them, those they admit.
@@ -187,6 +188,39 @@ std::vector<int64_t> ownPremiums(SandboxState& state, const json& order, const s
     return shares;
 }
 
+// The days of a sample order, from the day it was seeded, that agree with its state. Unpaid ones were
+// made two days ago for cover from next week. Paid ones were bought a month apart, the i-th
+// 30 * (i + 1) + 2 days ago, as the wallet's rows of them read: those being issued or issued start
+// later; one in force started today; one surrendered went the day before its cover would have begun;
+// one ended is over, its period no longer than the days since it started.
+struct SampleDays {
+    int start;    // the first day of cover
+    int bought;   // the day it was made and, when paid, paid
+    int mostDays; // the longest period that agrees with its state
+};
+
+SampleDays sampleDays(PolicyState state, int i)
+{
+    constexpr int kAnyPeriod = 366;
+    const int monthsAgo = -30 * (i + 1);
+    switch (state) {
+    case PolicyState::Unpaid:
+        return {3 + i, -2, kAnyPeriod};
+    case PolicyState::BeingIssued:
+    case PolicyState::Issued:
+        return {3 + i, monthsAgo - 2, kAnyPeriod};
+    case PolicyState::InForce:
+        return {0, monthsAgo - 2, kAnyPeriod};
+    case PolicyState::Surrendered:
+    case PolicyState::EndedAfterSurrender:
+        return {monthsAgo + 2, monthsAgo - 2, kAnyPeriod};
+    case PolicyState::Ended:
+        return {monthsAgo, monthsAgo - 2, -monthsAgo};
+    default:
+        return {monthsAgo, monthsAgo - 2, kAnyPeriod};
+    }
+}
+
 } // namespace
 
 void OrderStore::seed(const std::string& baseURL)
@@ -210,8 +244,42 @@ json& OrderStore::orders()
         m_state.changed(kStoreName, "samples", "samples");
         m_state.changedTable(kStoreName, "orders");
         buildSamples(samples);
+        m_followedDay.clear();
     }
+    followToday();
     return m_orders;
+}
+
+void OrderStore::followToday()
+{
+    // States change only when the day does: a new order is moved as it is issued.
+    const std::string today = m_state.clock().today();
+    if (today == m_followedDay)
+        return;
+    m_followedDay = today;
+    for (auto& order : m_orders)
+        followToday(order);
+}
+
+void OrderStore::followToday(json& order)
+{
+    const std::string today = m_state.clock().today();
+    const std::string start = sandboxText(order, "startDate");
+    const std::string end = sandboxText(order, "endDate");
+    bool moved = false;
+    const auto follow = [&](json& record, const char* key) {
+        const auto current = OrderStates::policyState(record, key);
+        if (current && OrderStates::onDay(*current, start, end, today) != *current) {
+            OrderStates::set(record, key, OrderStates::onDay(*current, start, end, today));
+            moved = true;
+        }
+    };
+    follow(order, "state");
+    if (auto users = order.find("users"); users != order.end() && users->is_array())
+        for (auto& person : *users)
+            follow(person, "policystatus");
+    if (moved)
+        changing(&order);
 }
 
 void OrderStore::buildSamples(const Samples& samples)
@@ -225,9 +293,9 @@ void OrderStore::buildSamples(const Samples& samples)
     if (!products.is_array() || products.empty() || !people.is_object())
         return;
     using S = PolicyState;
-    const std::vector<std::pair<S, int>> perState = {{S::Unpaid, 26},   {S::BeingPaid, 4},    {S::BeingIssued, 6},
-                                                     {S::Issued, 8},    {S::Surrendered, 12}, {S::InForce, 5},
-                                                     {S::Cancelled, 3}, {S::Ended, 12}};
+    const std::vector<std::pair<S, int>> perState = {{S::Unpaid, 26},   {S::BeingIssued, 4},         {S::Issued, 6},
+                                                     {S::InForce, 8},   {S::Surrendered, 12},        {S::Ended, 5},
+                                                     {S::Cancelled, 3}, {S::EndedAfterSurrender, 12}};
     int serial = 0;
     // The traveller, the tour guide and the approved company; a user without people of its own buys
     // for the traveller's. The samples are read in place: only the order records are built.
@@ -241,13 +309,13 @@ void OrderStore::buildSamples(const Samples& samples)
             for (int i = 0; i < count; ++i, ++serial) {
                 if (!insured.is_array() || insured.empty())
                     continue;
-                const int start = orderState == S::Unpaid ? 3 + i : -30 * (i + 1);
+                const auto [start, bought, mostDays] = sampleDays(orderState, i);
                 const size_t wanted = 1 + static_cast<size_t>(serial) % std::min<size_t>(3, insured.size());
                 // An unpaid sample is one its user may pay under the purchase rules; paid ones are the
                 // history the sample accounts came with.
                 const std::string buyer = orderState == S::Unpaid ? sandboxText(*account, "role") : std::string();
-                const auto choice =
-                    chooseSample(products, static_cast<size_t>(serial * 7), insured, wanted, clock, start, buyer);
+                const auto choice = chooseSample(products, static_cast<size_t>(serial * 7), insured, wanted, clock,
+                                                 start, mostDays, buyer);
                 if (!choice)
                     continue;
                 char number[32];
@@ -262,7 +330,7 @@ void OrderStore::buildSamples(const Samples& samples)
                 OrderStates::set(order, "state", orderState);
                 order["startDate"] = clock.date(start);
                 order["endDate"] = clock.date(start + choice->days - 1);
-                order["buyDate"] = clock.date(std::min(start, 0) - 2);
+                order["buyDate"] = clock.date(bought);
                 order["customer"] = customerRecord(holder);
                 order["noticePhone"] = sandboxText(holder, "policyholderphone");
                 order["email"] = sandboxText(holder, "email");
@@ -295,7 +363,7 @@ void OrderStore::buildSamples(const Samples& samples)
                 order["trivalline"] = "";
                 order["trivalno"] = "";
                 order["random"] = "";
-                recordSample(order, clock, start);
+                recordSample(order, clock, bought, start);
                 m_orders.push_back(std::move(order));
             }
         }
@@ -307,9 +375,9 @@ void OrderStore::buildSamples(const Samples& samples)
     });
 }
 
-// The wallet rows of a sample order, as paying and surrendering it would have left them: paid two
-// days before its start (or the day it was bought), refunded the day after its start.
-void OrderStore::recordSample(const json& order, const SandboxClock& clock, int start)
+// The wallet rows of a sample order, as paying and surrendering it would have left them: paid the day
+// it was bought, refunded the day before its cover would have started.
+void OrderStore::recordSample(const json& order, const SandboxClock& clock, int bought, int start)
 {
     const auto state = OrderStates::policyState(order, "state");
     if (!state || !OrderStates::isIssued(*state))
@@ -319,9 +387,9 @@ void OrderStore::recordSample(const json& order, const SandboxClock& clock, int 
     const int64_t cents = sandboxCents(sandboxText(order, "price")).value_or(0);
     const auto millisOf = [&](int days) { return SandboxClock::noonOf(clock.date(days)).value_or(0) * 1000.0; };
     auto& records = m_state.store<RecordStore>();
-    records.paid(userId, number, cents, millisOf(std::min(start, 0) - 2));
+    records.paid(userId, number, cents, millisOf(bought));
     if (OrderStates::isSurrendered(*state))
-        records.refunded(userId, number, cents, millisOf(std::min(start + 1, 0)));
+        records.refunded(userId, number, cents, millisOf(start - 1));
 }
 
 // Completes an order that the order form created (its request parameters) into a detail record.
@@ -415,9 +483,9 @@ void OrderStore::issue(json& order, const std::string& baseURL)
 {
     const std::string number = sandboxText(order, "policyNo");
     changing(&order);
-    OrderStates::set(order, "state", PolicyState::BeingIssued);
+    OrderStates::set(order, "state", PolicyState::Issued);
     for (auto& person : order["users"]) {
-        OrderStates::set(person, "policystatus", PolicyState::BeingIssued);
+        OrderStates::set(person, "policystatus", PolicyState::Issued);
         person["epolicyno"] = electronicPolicyNumber();
         person["epolicyurl"] = policyDocumentURL(m_state, baseURL, sandboxText(person, "epolicyno"));
     }
@@ -425,6 +493,7 @@ void OrderStore::issue(json& order, const std::string& baseURL)
         order["epolicyno"] = order["users"][0]["epolicyno"];
         order["epolicyurl"] = order["users"][0]["epolicyurl"];
     }
+    followToday(order);
     const std::string userId = sandboxText(order, "userId");
     const int64_t cents = sandboxCents(sandboxText(order, "price")).value_or(0);
     auto& records = m_state.store<RecordStore>();
@@ -472,10 +541,13 @@ OrderStore::PolicySurrender OrderStore::surrenderPolicies(const std::string& use
         if (!found)
             return PolicySurrender::NotFound;
         const auto state = OrderStates::policyState(*found->first, "state");
-        if (OrderStates::policyState(*found->second, "policystatus") == PolicyState::Surrendered ||
-            (state && OrderStates::isSurrendered(*state)))
+        const auto own = OrderStates::policyState(*found->second, "policystatus");
+        if (own == PolicyState::Surrendered || (state && OrderStates::isSurrendered(*state)))
             return PolicySurrender::AlreadySurrendered;
-        if (state != PolicyState::BeingIssued && state != PolicyState::Issued)
+        // Only a policy whose cover has not started: one in force or ended is refused with its text.
+        if (own == PolicyState::InForce || own == PolicyState::Ended)
+            return *own == PolicyState::InForce ? PolicySurrender::InForce : PolicySurrender::Ended;
+        if (state != PolicyState::Issued)
             return PolicySurrender::NotFound;
         if (std::find(named.begin(), named.end(), *found) == named.end())
             named.push_back(*found);

@@ -51,9 +51,9 @@ public:
     // The whole order surrendered.
     void surrender(nlohmann::json& order);
     // The insured persons with these electronic policy numbers surrendered, all or none: each must be
-    // the user's own, on an order issued or in force, and not surrendered before. An order whose last
-    // person goes is surrendered.
-    enum class PolicySurrender { Surrendered, NotFound, AlreadySurrendered };
+    // the user's own, on an issued order, not surrendered before, and their cover not yet started (a
+    // person in force or ended is refused as such). An order whose last person goes is surrendered.
+    enum class PolicySurrender { Surrendered, NotFound, AlreadySurrendered, InForce, Ended };
     PolicySurrender surrenderPolicies(const std::string& userId, const std::vector<std::string>& epolicynos);
 
 private:
@@ -63,16 +63,21 @@ private:
         double day = 0; // seconds since 1970 when they were seeded
     };
 
-    // The orders, with the samples built into them first if they are still waiting.
+    // The orders, with the samples built into them first if they are still waiting, each order and
+    // person in the state its dates give it today.
     nlohmann::json& orders();
+    // Moves issued orders and persons on by today: in force from their start, ended after their end.
+    void followToday();
+    void followToday(nlohmann::json& order);
     void buildSamples(const Samples& samples);
     static void surrenderPerson(nlohmann::json& person);
     // An order handed out for change: its row is compared at the commit.
     nlohmann::json* changing(nlohmann::json* order);
-    void recordSample(const nlohmann::json& order, const SandboxClock& clock, int start);
+    void recordSample(const nlohmann::json& order, const SandboxClock& clock, int bought, int start);
     void complete(nlohmann::json& order);
 
     SandboxState& m_state;
     nlohmann::json m_orders = nlohmann::json::array();
     std::optional<Samples> m_samples;
+    std::string m_followedDay; // the day every order was last moved on by
 };

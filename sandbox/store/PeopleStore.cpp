@@ -1,5 +1,6 @@
 #include "PeopleStore.h"
 
+#include "SandboxPersonNames.h"
 #include "SandboxState.h"
 #include "SandboxText.h"
 #include "SandboxValidation.h"
@@ -7,6 +8,16 @@
 #include <algorithm>
 
 using nlohmann::json;
+
+namespace {
+
+// Whether a person's certificate number is `docNo`, both in their kept forms.
+bool sameNumber(const json& person, const std::string& docNo)
+{
+    return SandboxPersonNames::keptNumber(sandboxText(person, "docNo")) == SandboxPersonNames::keptNumber(docNo);
+}
+
+} // namespace
 
 void PeopleStore::seed(const json& people)
 {
@@ -49,6 +60,7 @@ void PeopleStore::rememberHolder(const std::string& userId, json holder)
 
 const std::vector<size_t>& PeopleStore::insuredOf(const std::string& userId) const
 {
+    std::lock_guard lock(m_insuredIndexMutex);
     if (m_insuredCount != m_insured.size() || m_insuredVersion != m_version) {
         m_insuredByUser.clear();
         for (size_t at = 0; at < m_insured.size(); ++at)
@@ -88,13 +100,13 @@ const json* PeopleStore::personWithId(const std::string& personId) const
 bool PeopleStore::hasDocument(const std::string& userId, const std::string& docNo) const
 {
     const auto& own = insuredOf(userId);
-    return std::any_of(own.begin(), own.end(), [&](size_t at) { return m_insured[at]["docNo"] == docNo; });
+    return std::any_of(own.begin(), own.end(), [&](size_t at) { return sameNumber(m_insured[at], docNo); });
 }
 
 json* PeopleStore::personWithDocument(const std::string& userId, const std::string& docNo)
 {
     for (const size_t at : insuredOf(userId))
-        if (m_insured[at]["docNo"] == docNo)
+        if (sameNumber(m_insured[at], docNo))
             return changing(&m_insured[at]);
     return nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ private:
     nlohmann::json m_holders = nlohmann::json::array();
     nlohmann::json m_insured = nlohmann::json::array();
     size_t m_version = 0; // of the list's order, raised when a person goes or the list is read anew
+    // Readers beside one another build the index one at a time.
+    mutable std::mutex m_insuredIndexMutex;
     mutable std::map<std::string, std::vector<size_t>> m_insuredByUser;
     mutable size_t m_insuredCount = 0;
     mutable size_t m_insuredVersion = 0;

@@ -2,9 +2,12 @@
 
 #include "Digest.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -39,7 +42,55 @@ std::string columnText(const nlohmann::json& body, const std::string& field)
     return found->is_string() ? found->get<std::string>() : found->dump();
 }
 
+// The reading this thread does beside other readers, if any.
+thread_local SandboxState::Reading* t_reading = nullptr;
+
 } // namespace
+
+SandboxState::Reading::Reading(SandboxState& state) : m_state(state), m_outer(t_reading)
+{
+    t_reading = this;
+}
+
+SandboxState::Reading::~Reading()
+{
+    t_reading = m_outer;
+}
+
+bool SandboxState::Reading::changedRows() const
+{
+    if (!m_state.m_file)
+        return false;
+    for (const auto& mark : m_marks) {
+        const auto slot = m_state.m_byName.find(mark.store);
+        if (slot == m_state.m_byName.end())
+            continue;
+        const auto& tables = slot->second->tables;
+        const auto table = std::find_if(tables.begin(), tables.end(),
+                                        [&](const SandboxTable& each) { return each.name == mark.table; });
+        if (mark.wholeTable || table == tables.end())
+            return true;
+        const auto body = slot->second->row(mark.table, mark.key);
+        if (m_state.m_file->body(mark.store + "_" + mark.table, mark.key) !=
+            m_state.fileRow(*table, mark.key, body ? &*body : nullptr).body)
+            return true;
+    }
+    return false;
+}
+
+void SandboxState::mark(const std::vector<ReadMark>& marks)
+{
+    for (const auto& each : marks)
+        if (each.wholeTable)
+            changedTable(each.store, each.table);
+        else
+            changed(each.store, each.table, each.key);
+}
+
+bool SandboxState::isReading() const
+{
+    return t_reading && &t_reading->m_state == this;
+}
 
 SandboxState::SandboxState(std::string dataDirectory) : m_sampleData(std::move(dataDirectory))
 {
@@ -60,14 +111,16 @@ SandboxState::SandboxState(std::string dataDirectory) : m_sampleData(std::move(d
 
 SandboxState::~SandboxState() = default;
 
-std::vector<void (*)(SandboxState&)>& SandboxState::storeTypes()
+std::vector<SandboxState::StoreType>& SandboxState::storeTypes()
 {
-    static std::vector<void (*)(SandboxState&)> types;
+    static std::vector<StoreType> types;
     return types;
 }
 
 std::string SandboxState::nextId()
 {
+    if (isReading())
+        throw SandboxNeedsWrite();
     return std::to_string(m_nextId++);
 }
 
@@ -85,6 +138,8 @@ std::string SandboxState::randomDigits(size_t count)
 const std::string& SandboxState::secret(const std::string& name)
 {
     auto found = m_secrets.find(name);
+    if (found == m_secrets.end() && isReading())
+        throw SandboxNeedsWrite();
     if (found == m_secrets.end())
         found = m_secrets.emplace(name, randomDigits(32) + randomUUIDString()).first;
     return found->second;
@@ -92,12 +147,20 @@ const std::string& SandboxState::secret(const std::string& name)
 
 void SandboxState::changed(const std::string& store, const std::string& table, const std::string& key)
 {
+    if (isReading()) {
+        t_reading->m_marks.push_back({store, table, key});
+        return;
+    }
     if (auto found = m_byName.find(store); found != m_byName.end())
         found->second->changed[table].insert(key);
 }
 
 void SandboxState::changedTable(const std::string& store, const std::string& table)
 {
+    if (isReading()) {
+        t_reading->m_marks.push_back({store, table, {}, true});
+        return;
+    }
     if (auto found = m_byName.find(store); found != m_byName.end())
         found->second->wholeTables.insert(table);
 }
@@ -144,10 +207,91 @@ void SandboxState::attach(std::shared_ptr<SandboxStoreFile> file, const std::str
         slot.changed.clear();
         restore(slot);
     }
-    // Every store is read now, so that a row it cannot read stops the start, not a later request.
+}
+
+void SandboxState::readStoresApart(const std::function<void(const std::function<void()>&)>& holdingAlone)
+{
+    if (!m_file)
+        return;
+    std::vector<StoreType> types;
+    holdingAlone([&] {
+        for (const auto& type : storeTypes())
+            if (!m_stores.count(type.type))
+                types.push_back(type);
+    });
+    std::vector<std::string> errors(types.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t at = next++; at < types.size(); at = next++) {
+            Slot slot = types[at].make(*this);
+            // The older layout's document is read with the state held alone: it is converted at
+            // the next commit.
+            const bool document = !m_file->document(slot.name).empty();
+            if (!document && !restoreRows(slot, errors[at]))
+                continue;
+            holdingAlone([&] {
+                try {
+                    Slot& placed = place(types[at].type, std::move(slot));
+                    if (document)
+                        restore(placed);
+                } catch (const std::exception& failure) {
+                    forget(types[at].type);
+                    errors[at] = failure.what();
+                }
+            });
+        }
+    };
+    const size_t helpers = std::min<size_t>(types.size(), std::max(2U, std::thread::hardware_concurrency())) - 1;
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers && types.size() > 1; ++i)
+        threads.emplace_back(work);
+    work();
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& error : errors)
+        if (!error.empty())
+            throw SandboxStoreError(error.rfind("the sandbox store in ", 0) == 0
+                                        ? error
+                                        : "the sandbox store in " + m_file->folder() + " cannot be used: " + error);
+}
+
+SandboxState::Slot& SandboxState::place(std::type_index type, Slot slot)
+{
+    Slot& placed = m_stores.emplace(type, std::move(slot)).first->second;
+    m_byName[placed.name] = &placed;
+    return placed;
+}
+
+bool SandboxState::restoreRows(Slot& slot, std::string& error)
+{
+    for (const auto& table : slot.tables) {
+        const bool read = m_file->readRowsApart(
+            slot.name + "_" + table.name,
+            [&](const std::string& key, const std::string& body) {
+                slot.loadRow(table.name, key, nlohmann::json::parse(withAddress(body)));
+            },
+            error);
+        if (!read)
+            return false;
+    }
+    if (slot.loaded)
+        slot.loaded();
+    return true;
+}
+
+void SandboxState::makeAllStores()
+{
     const auto types = storeTypes();
-    for (auto make : types)
-        make(*this);
+    for (const auto& type : types)
+        if (!m_stores.count(type.type)) {
+            Slot& placed = place(type.type, type.make(*this));
+            try {
+                restore(placed);
+            } catch (...) {
+                forget(type.type); // a row that cannot be read is never written over
+                throw;
+            }
+        }
 }
 
 void SandboxState::markAllChanged()
@@ -174,19 +318,8 @@ void SandboxState::restore(Slot& slot)
         m_convertedDocuments.insert(slot.name);
         return;
     }
-    for (const auto& table : slot.tables) {
-        std::string error;
-        const bool read = m_file->readRows(
-            slot.name + "_" + table.name,
-            [&](const std::string& key, const std::string& body) {
-                slot.loadRow(table.name, key, nlohmann::json::parse(withAddress(body)));
-            },
-            error);
-        if (!read)
-            throw SandboxStoreError(where + error);
-    }
-    if (slot.loaded)
-        slot.loaded();
+    if (std::string error; !restoreRows(slot, error))
+        throw SandboxStoreError(where + error);
 }
 
 void SandboxState::restoreCore()
@@ -239,18 +372,25 @@ void SandboxState::restoreUploads()
     m_uploads.loaded();
 }
 
+SandboxStoreFile::Row SandboxState::fileRow(const SandboxTable& table, const std::string& key,
+                                            const nlohmann::json* body) const
+{
+    SandboxStoreFile::Row row{key, {}, {}, std::nullopt};
+    if (body) {
+        row.body = withoutAddress(rowText(*body));
+        row.user = table.keyedByUser ? key : columnText(*body, table.userField);
+        for (const auto& field : table.lookupFields)
+            row.lookup += (row.lookup.empty() ? "" : "/") + columnText(*body, field);
+    }
+    return row;
+}
+
 void SandboxState::rowChanges(Slot& slot, SandboxStoreFile::Changes& changes)
 {
     for (const auto& table : slot.tables) {
         const std::string name = slot.name + "_" + table.name;
         auto put = [&](const std::string& key, const nlohmann::json* body) {
-            SandboxStoreFile::Row row{key, {}, {}, std::nullopt};
-            if (body) {
-                row.body = withoutAddress(rowText(*body));
-                row.user = table.keyedByUser ? key : columnText(*body, table.userField);
-                for (const auto& field : table.lookupFields)
-                    row.lookup += (row.lookup.empty() ? "" : "/") + columnText(*body, field);
-            }
+            SandboxStoreFile::Row row = fileRow(table, key, body);
             // Only what differs from the written row is written: a read writes nothing.
             if (!slot.whole && m_file->body(name, key) == row.body)
                 return;

@@ -21,11 +21,21 @@
 #include <typeindex>
 #include <vector>
 
+// Thrown while the state is read beside other readers (see SandboxState::Reading) by what only
+// the state held alone may do: make a store, take a fresh id, make a secret. Nothing has changed
+// when it is thrown; the request runs again with the state held alone.
+class SandboxNeedsWrite : public std::exception {
+public:
+    const char* what() const noexcept override { return "the state must be held alone"; }
+};
+
 // What the sandbox keeps: each module's typed stores (accounts, orders, favourites...), uploaded
 // files, the id counter, "today", and the sample data read from the data folder. In memory, and kept
 // in a store file (see attach()) as rows: a store marks the rows it changes, and every marked row
 // that differs from its written body is written before the reply goes out; nothing else is.
-// Not locked itself: the server holds its lock while a handler runs (see SandboxServer::withState).
+// Not locked itself: the server holds its lock while a handler runs, alone for a handler that may
+// change rows (SandboxServer::withState), beside other readers for one that only reads
+// (SandboxServer::readState, with a Reading on its thread).
 class SandboxState {
 public:
     explicit SandboxState(std::string dataDirectory);
@@ -43,61 +53,76 @@ public:
     template <class Store> Store& store()
     {
         (void)Registration<Store>::registered;
-        constexpr bool kRows = requires
-        {
-            Store::tables();
-        };
         const auto key = std::type_index(typeid(Store));
         if (auto found = m_stores.find(key); found != m_stores.end()) {
-            if constexpr (!kRows)
+            if (!found->second.rows) {
+                if (isReading())
+                    throw SandboxNeedsWrite(); // compared at the commit, which a reader does not make
                 found->second.changed[kDocument].insert(kDocument); // reached: compared at the commit
+            }
             return *static_cast<Store*>(found->second.store.get());
         }
-        auto made = std::make_shared<Store>(*this);
-        Store* raw = made.get();
-        Slot slot;
-        slot.store = std::move(made);
-        slot.name = Store::kStoreName;
-        slot.loadDocument = [raw](const nlohmann::json& document) { raw->load(document); };
-        if constexpr (kRows) {
-            slot.tables = Store::tables();
-            slot.each = [raw](const std::string& table, const SandboxRowVisitor& visit) { raw->eachRow(table, visit); };
-            slot.row = [raw](const std::string& table, const std::string& rowKey) { return raw->row(table, rowKey); };
-            slot.loadRow = [raw](const std::string& table, const std::string& rowKey, const nlohmann::json& body) {
-                raw->loadRow(table, rowKey, body);
-            };
-            if constexpr (requires { raw->loaded(); })
-                slot.loaded = [raw] { raw->loaded(); };
-        } else {
-            // A store of one document (`nlohmann::json save() const` and `load`): one row, compared
-            // at each commit of a request that reached it.
-            slot.tables = {{kDocument, "", {}}};
-            slot.each = [raw](const std::string&, const SandboxRowVisitor& visit) { visit(kDocument, raw->save()); };
-            slot.row = [raw](const std::string&, const std::string&) { return std::optional(raw->save()); };
-            slot.loadRow = [raw](const std::string&, const std::string&, const nlohmann::json& body) {
-                raw->load(body);
-            };
-            slot.changed[kDocument].insert(kDocument);
-        }
-        Slot& placed = m_stores.emplace(key, std::move(slot)).first->second;
-        m_byName[placed.name] = &placed;
+        if (isReading())
+            throw SandboxNeedsWrite(); // a store is made with the state held alone
+        Slot& placed = place(key, slotOf<Store>());
         try {
             restore(placed);
         } catch (...) {
             forget(key); // a row that cannot be read is never written over
             throw;
         }
-        return *raw;
+        return *static_cast<Store*>(placed.store.get());
     }
+
+    // Reads every store not made yet from the attached file, several at once, each on a connection
+    // of its own and without the state; `holdingAlone` runs a block with the state held alone, to
+    // place each store in it as soon as it is read. Throws SandboxStoreError for the first store
+    // that cannot be read (the others are placed).
+    void readStoresApart(const std::function<void(const std::function<void()>&)>& holdingAlone);
+
+    // While it lives, this thread reads the state beside other readers: the rows it marks as changed
+    // (a row handed out for change that the reader left as it was) are kept aside in it, not in the
+    // state, and what only the state held alone may do throws SandboxNeedsWrite.
+    struct ReadMark {
+        std::string store, table, key;
+        bool wholeTable = false;
+    };
+    class Reading {
+    public:
+        explicit Reading(SandboxState& state);
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+        // Whether a row it marked differs from what the store file holds (always false in memory
+        // alone): the reader changed it after all, and it must be written, with the state held alone.
+        bool changedRows() const;
+        // The rows it marked, for mark() with the state held alone.
+        const std::vector<ReadMark>& marks() const { return m_marks; }
+
+    private:
+        friend class SandboxState;
+        SandboxState& m_state;
+        Reading* m_outer;
+        std::vector<ReadMark> m_marks;
+    };
+    // Whether this thread reads the state beside other readers.
+    bool isReading() const;
+
+    // Makes every store not made yet (filled from the file when one is attached), so that a reader
+    // finds each one made.
+    void makeAllStores();
 
     // Marks a row of a store's table as changed (or gone): the commit writes it when it differs.
     void changed(const std::string& store, const std::string& table, const std::string& key);
     // Marks every row of a table as changed (rows gone must be marked one by one).
     void changedTable(const std::string& store, const std::string& table);
+    // Marks what a reading marked.
+    void mark(const std::vector<ReadMark>& marks);
 
-    // Keeps the state in `file` from now on: every store is filled from its rows (the server's
-    // address in them written as `baseURL`), and the documents of the older layout are converted into
-    // rows at the next commit. A new store is seeded by the caller, then markAllChanged().
+    // Keeps the state in `file` from now on: the stores made already are filled from their rows (the
+    // server's address in them written as `baseURL`), the others when made (readStoresApart, or
+    // store() on first use), and the documents of the older layout are converted into rows at the
+    // next commit. A new store is seeded by the caller, then markAllChanged().
     void attach(std::shared_ptr<SandboxStoreFile> file, const std::string& baseURL);
     // Whether no store file is attached or the attached one held nothing when it was opened.
     bool isNewStore() const { return m_newStore; }
@@ -132,17 +157,19 @@ public:
 
 private:
     static constexpr const char* kDocument = "document";
-    // Every store type that was ever reached in this program, so that attach() reads them all.
-    static std::vector<void (*)(SandboxState&)>& storeTypes();
-    template <class Store> struct Registration {
-        static inline const bool registered =
-            (storeTypes().push_back([](SandboxState& state) { state.store<Store>(); }), true);
+    // Every store type that was ever reached in this program, so that all are read at the start.
+    struct Slot;
+    struct StoreType {
+        std::type_index type;
+        Slot (*make)(SandboxState&);
     };
+    static std::vector<StoreType>& storeTypes();
 
     // A store, its tables, and its rows marked since the last commit.
     struct Slot {
         std::shared_ptr<void> store;
         std::string name;
+        bool rows = true; // kept as rows; else as one document, compared at each commit
         std::vector<SandboxTable> tables;
         std::function<void(const std::string&, const SandboxRowVisitor&)> each;
         std::function<std::optional<nlohmann::json>(const std::string&, const std::string&)> row;
@@ -154,12 +181,60 @@ private:
         bool whole = false;
         bool marked() const { return whole || !changed.empty() || !wholeTables.empty(); }
     };
+    // A store of type `Store`, made and not yet filled.
+    template <class Store> Slot slotOf()
+    {
+        constexpr bool kRows = requires
+        {
+            Store::tables();
+        };
+        auto made = std::make_shared<Store>(*this);
+        Store* raw = made.get();
+        Slot slot;
+        slot.store = std::move(made);
+        slot.name = Store::kStoreName;
+        slot.rows = kRows;
+        slot.loadDocument = [raw](const nlohmann::json& document) { raw->load(document); };
+        if constexpr (kRows) {
+            slot.tables = Store::tables();
+            slot.each = [raw](const std::string& table, const SandboxRowVisitor& visit) { raw->eachRow(table, visit); };
+            slot.row = [raw](const std::string& table, const std::string& rowKey) { return raw->row(table, rowKey); };
+            slot.loadRow = [raw](const std::string& table, const std::string& rowKey, const nlohmann::json& body) {
+                raw->loadRow(table, rowKey, body);
+            };
+            if constexpr (requires { raw->loaded(); })
+                slot.loaded = [raw] { raw->loaded(); };
+        } else {
+            // A store of one document (`nlohmann::json save() const` and `load`): one row, compared
+            // at each commit of a request that reached it.
+            slot.tables = {{kDocument, "", {}}};
+            slot.each = [raw](const std::string&, const SandboxRowVisitor& visit) { visit(kDocument, raw->save()); };
+            slot.row = [raw](const std::string&, const std::string&) { return std::optional(raw->save()); };
+            slot.loadRow = [raw](const std::string&, const std::string&, const nlohmann::json& body) {
+                raw->load(body);
+            };
+            slot.changed[kDocument].insert(kDocument);
+        }
+        return slot;
+    }
+    template <class Store> struct Registration {
+        static inline const bool registered =
+            (storeTypes().push_back(
+                 {std::type_index(typeid(Store)), [](SandboxState& state) { return state.slotOf<Store>(); }}),
+             true);
+    };
+    Slot& place(std::type_index type, Slot slot);
     // Fills a store from its rows, or from its document of the older layout.
     void restore(Slot& slot);
+    // Fills a store from its rows, on a connection of its own; false with the reason.
+    bool restoreRows(Slot& slot, std::string& error);
+
     void forget(std::type_index key);
     // Every slot: the typed stores and the uploads' records.
     std::vector<Slot*> slots();
     void rowChanges(Slot& slot, SandboxStoreFile::Changes& changes);
+    // A row of a table as the file keeps it: no body when there is no such row.
+    SandboxStoreFile::Row fileRow(const SandboxTable& table, const std::string& key, const nlohmann::json* body) const;
     void coreChanges(SandboxStoreFile::Changes& changes);
     void fileChanges(SandboxStoreFile::Changes& changes);
     void clearMarks();

@@ -14,10 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
 // A kept statement for one use: its bindings and state are reset when it goes.
-class Use {
+class SandboxStoreFile::Use {
 public:
     explicit Use(sqlite3_stmt* statement) : m_statement(statement) {}
     ~Use()
@@ -54,6 +52,8 @@ public:
 private:
     sqlite3_stmt* m_statement;
 };
+
+namespace {
 
 constexpr const char* kMeta = "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
                               "CREATE TABLE IF NOT EXISTS files(path TEXT PRIMARY KEY, bytes BLOB NOT NULL);";
@@ -328,11 +328,45 @@ bool SandboxStoreFile::readRows(const std::string& table,
                                 const std::function<void(const std::string&, const std::string&)>& each,
                                 std::string& error)
 {
+    std::lock_guard lock(m_connectionMutex);
     if (!m_tables.count(table))
         return true;
     Use rows(statement("SELECT key, body FROM " + quoted(table) + " ORDER BY rowid"));
+    return eachRow(m_db, rows, table, each, error);
+}
+
+bool SandboxStoreFile::readRowsApart(const std::string& table,
+                                     const std::function<void(const std::string&, const std::string&)>& each,
+                                     std::string& error) const
+{
+    if (!m_tables.count(table))
+        return true;
+    sqlite3* db = nullptr;
+    const std::string path = m_folder + "/" + kFileName;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close_v2(db);
+        return false;
+    }
+    sqlite3_stmt* prepared = nullptr;
+    const std::string sql = "SELECT key, body FROM " + quoted(table) + " ORDER BY rowid";
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr);
+    bool read = false;
+    {
+        Use rows(prepared);
+        read = eachRow(db, rows, table, each, error);
+    }
+    sqlite3_finalize(prepared);
+    sqlite3_close_v2(db);
+    return read;
+}
+
+bool SandboxStoreFile::eachRow(sqlite3* db, Use& rows, const std::string& table,
+                               const std::function<void(const std::string&, const std::string&)>& each,
+                               std::string& error)
+{
     if (!rows.ok()) {
-        error = sqlite3_errmsg(m_db);
+        error = sqlite3_errmsg(db);
         return false;
     }
     int code = SQLITE_ROW;
@@ -357,12 +391,13 @@ bool SandboxStoreFile::readRows(const std::string& table,
     }
     if (code == SQLITE_DONE)
         return true;
-    error = sqlite3_errmsg(m_db);
+    error = sqlite3_errmsg(db);
     return false;
 }
 
 std::optional<std::string> SandboxStoreFile::body(const std::string& table, const std::string& key)
 {
+    std::lock_guard lock(m_connectionMutex);
     if (!m_tables.count(table))
         return std::nullopt;
     Use row(statement("SELECT body FROM " + quoted(table) + " WHERE key = ?"));
@@ -373,6 +408,7 @@ std::optional<std::string> SandboxStoreFile::body(const std::string& table, cons
 
 std::map<std::string, std::shared_ptr<const std::string>> SandboxStoreFile::files()
 {
+    std::lock_guard lock(m_connectionMutex);
     std::map<std::string, std::shared_ptr<const std::string>> files;
     Use rows(statement("SELECT path, bytes FROM files"));
     while (rows.step() == SQLITE_ROW)
@@ -384,6 +420,7 @@ bool SandboxStoreFile::write(const Changes& changes, std::string& error)
 {
     if (changes.empty())
         return true;
+    std::lock_guard lock(m_connectionMutex);
     if (!execute("BEGIN IMMEDIATE", error))
         return false;
     if (writeChanges(changes, error) && execute("COMMIT", error)) {

@@ -22,7 +22,8 @@ class HomeLock;
 // files, and the version of its layout. A write is one transaction in the write-ahead log; a killed
 // process loses nothing written, a power cut at most the last second of commits (the log is
 // synchronised to the disk by a checkpoint thread of its own, never inside a write). One server at a
-// time holds the folder.
+// time holds the folder. Its reads and writes may come from several threads at once: they take
+// turns on the one connection.
 class SandboxStoreFile {
 public:
     // The layout this build writes and reads. Layout 1 kept each store as one JSON document; it is
@@ -70,6 +71,11 @@ public:
     // named) when a row is too long or nested too deep, or when `each` throws.
     bool readRows(const std::string& table, const std::function<void(const std::string&, const std::string&)>& each,
                   std::string& error);
+    // The same on a connection of its own, beside the file's other readers and its writer (rows
+    // read while the server starts, several tables at once).
+    bool readRowsApart(const std::string& table,
+                       const std::function<void(const std::string&, const std::string&)>& each,
+                       std::string& error) const;
     // A row's body as written last; none when there is no such row.
     std::optional<std::string> body(const std::string& table, const std::string& key);
     // The uploaded files as written last, path to bytes.
@@ -80,6 +86,7 @@ public:
     static bool nestsDeeperThan(const std::string& text, int depth);
 
 private:
+    class Use; // a kept statement for one use
     SandboxStoreFile(std::string folder, std::unique_ptr<HomeLock> lock, sqlite3* db);
     bool execute(const char* sql, std::string& error);
     bool prepareLayout(std::string& error);
@@ -90,10 +97,14 @@ private:
     // A statement prepared once and kept, reset for its next use.
     sqlite3_stmt* statement(const std::string& sql);
     void checkpointLoop();
+    // Calls `each` with the rows a statement of key and body answers, checked as readRows says.
+    static bool eachRow(sqlite3* db, Use& rows, const std::string& table,
+                        const std::function<void(const std::string&, const std::string&)>& each, std::string& error);
 
     std::string m_folder;
     std::unique_ptr<HomeLock> m_lock;
     sqlite3* m_db = nullptr;
+    std::mutex m_connectionMutex; // the connection and its kept statements, one user at a time
     std::map<std::string, sqlite3_stmt*> m_statements;
     std::set<std::string> m_tables;                 // made in this file
     std::map<std::string, std::string> m_documents; // of the older layout, not yet converted

@@ -34,9 +34,10 @@ public:
     static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
     // A user can always hold an avatar and a background while a new picture for either arrives.
     static constexpr size_t kMaxBytesPerUser = 3 * kMaxFileBytes;
-    // Files sent before sign-in: for each address, and for all addresses together.
-    static constexpr size_t kMaxBytesPerSender = 2 * kMaxFileBytes;
+    // Files sent before sign-in: for all addresses together, and for each address one eighth of that,
+    // so that a few addresses never fill the pool that a newcomer's licence needs.
     static constexpr size_t kMaxAnonymousBytes = 8 * kMaxFileBytes;
+    static constexpr size_t kMaxBytesPerSender = kMaxAnonymousBytes / 8;
     static constexpr double kPendingSeconds = 30 * 60;
     static constexpr double kWaitingLicenceSeconds = 7 * 86400;
 

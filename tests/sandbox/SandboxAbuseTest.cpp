@@ -149,8 +149,12 @@ TEST_F(SandboxAbuseTest, TextsThatAreNotUTF8GetAClear400AndAreNotStored)
 TEST_F(SandboxAbuseTest, OnlyTheOwnerChangesAnOrderAndOnlyItsChangeableFields)
 {
     sandbox->withState([](SandboxState& state) {
-        state.store<OrderStore>().add(
-            {{"policyNo", "TRX1"}, {"userId", "5"}, {"status", "0"}, {"price", "10.00"}, {"name", "旧"}});
+        state.store<OrderStore>().add({{"policyNo", "TRX1"},
+                                       {"userId", "5"},
+                                       {"status", "0"},
+                                       {"price", "10.00"},
+                                       {"customType", "2"},
+                                       {"name", "旧"}});
     });
     const auto order = [&] {
         return sandbox->withState([](SandboxState& state) { return *state.store<OrderStore>().find("TRX1"); });
@@ -480,6 +484,65 @@ TEST_F(SandboxAbuseTest, EveryPagedRouteAnswersThePagePastTheEndAsEmpty)
         }
         for (const char* page : {"0", "-1", "x"})
             EXPECT_EQ(answerOf(route.page(page)), route.refusal) << page;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every count, page and size a request sends is read by one reader of whole numbers: a fraction, an
+// exponent, a sign, a space or full-width digits are refused, never read as the number they start
+// with; the plain number is taken.
+TEST_F(SandboxAbuseTest, CountsPagesAndSizesAreWholeNumbersOrRefused)
+{
+    const Caller owner = signedInAs("1");
+    const std::string start = sandbox->withState([](SandboxState& state) { return state.clock().date(3); });
+    const std::string end = sandbox->withState([](SandboxState& state) { return state.clock().date(5); });
+    struct Reader {
+        const char* name;
+        std::function<httplib::Result(const std::string&)> send;
+        const char* refusal;
+    };
+    const std::vector<Reader> readers = {
+        {"a page size of activities",
+         [&](const std::string& n) {
+             return postSigned("/activity/getActivityList", {{"pageIndex", "1"}, {"pageCount", n}});
+         },
+         "参数错误"},
+        {"a page of activities",
+         [&](const std::string& n) {
+             return postSigned("/activity/getActivityList", {{"pageIndex", n}, {"pageCount", "10"}});
+         },
+         "参数错误"},
+        {"a page of products",
+         [&](const std::string& n) {
+             return postSigned("/guaranteeProduct/getProductList", {{"type", "0"}, {"orderBy", "0"}, {"pageIndex", n}});
+         },
+         "页码不正确"},
+        {"a page of orders",
+         [&](const std::string& n) {
+             return postSigned("/policy/myPolicy", {{"userId", "1"}, {"type", "1"}, {"pageIndex", n}}, true, owner);
+         },
+         "页码不正确"},
+        {"copies of an order",
+         [&](const std::string& n) {
+             return postAs(owner, path("createLocalOrder"),
+                           {{"userId", "1"},
+                            {"productPlanId", "11"},
+                            {"startDate", start},
+                            {"endDate", end},
+                            {"premium", "9.00"},
+                            {"policyUserIdJson", "[301]"},
+                            {"count", n}});
+         },
+         "购买份数不正确"},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        for (const char* number : {"1.5", "1.0", "1e0", "1E1", "+1", "-1", " 1", "1 ", "0x1", "\uFF11", "1\uFF10"})
+            EXPECT_EQ(answerOf(reader.send(number)), reader.refusal) << number;
+        EXPECT_TRUE(succeeded(reader.send("1"))) << answerOf(reader.send("1"));
     }
 }
 

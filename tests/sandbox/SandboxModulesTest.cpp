@@ -68,7 +68,7 @@ TEST_F(SandboxModulesTest, SampleOrdersAndCodesFollowTheSandboxToday)
         };
         EXPECT_EQ(firstOfState("0").value("startDate", ""), "2030-03-13");
         EXPECT_EQ(firstOfState("0").value("buyDate", ""), "2030-03-08");
-        EXPECT_EQ(firstOfState("3").value("startDate", ""), "2030-02-08");
+        EXPECT_EQ(firstOfState("3").value("startDate", ""), "2030-03-10") << "in force: started on the day seeded";
 
         // A verification code lives five minutes of the sandbox's clock.
         auto& accounts = state.store<AccountStore>();

@@ -19,9 +19,9 @@ TEST(SandboxOrderStatesTest, InsuranceStatesAreTheServersTextsAndNothingElse)
         bool surrendered;
     };
     const Case cases[] = {
-        {S::Unpaid, "0", false, false},    {S::BeingPaid, "1", false, false}, {S::BeingIssued, "2", true, false},
-        {S::Issued, "3", true, false},     {S::Surrendered, "4", true, true}, {S::InForce, "5", true, false},
-        {S::Cancelled, "6", false, false}, {S::Ended, "7", true, true},
+        {S::Unpaid, "0", false, false},    {S::BeingIssued, "1", false, false},       {S::Issued, "2", true, false},
+        {S::InForce, "3", true, false},    {S::Surrendered, "4", true, true},         {S::Ended, "5", true, false},
+        {S::Cancelled, "6", false, false}, {S::EndedAfterSurrender, "7", true, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OrderStates::text(c.state), c.text);
@@ -37,7 +37,7 @@ TEST(SandboxOrderStatesTest, InsuranceStatesAreTheServersTextsAndNothingElse)
     for (const char* text : {"", "8", "01", " 1", "-1", "一"})
         EXPECT_FALSE(OrderStates::policyState(std::string_view(text))) << text;
     EXPECT_FALSE(OrderStates::policyState(nlohmann::json::object(), "state"));
-    EXPECT_EQ(OrderStates::policyState(nlohmann::json{{"state", 3}}, "state"), S::Issued);
+    EXPECT_EQ(OrderStates::policyState(nlohmann::json{{"state", 3}}, "state"), S::InForce);
 }
 
 TEST(SandboxOrderStatesTest, TripStatesAreNumbersInRecordsAndTextsInRequests)

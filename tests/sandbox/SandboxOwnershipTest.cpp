@@ -330,6 +330,32 @@ TEST_F(SandboxOwnershipTest, ARequestIsTakenOnceAndOnlyNearTheServersTime)
     }
 }
 
+// Files sent before sign-in: one address holds at most its share of the pool, so that a few addresses
+// sending all they can leave room for a newcomer's licence.
+TEST_F(SandboxOwnershipTest, AFewAddressesCannotFillTheUploadsBeforeSignIn)
+{
+    const auto uploadFrom = [&](const std::string& address, size_t bytes) {
+        httplib::MultipartFormDataItems items = {{"uploadFile", std::string(bytes, 'x'), "a.png", "image/png"}};
+        const auto result = clientFrom(address).Post("/travonix/UploadServlet", items);
+        return result ? result->body : std::string();
+    };
+    struct Case {
+        const char* address;
+        size_t bytes;
+        bool taken;
+    };
+    const size_t file = SandboxUploads::kMaxFileBytes;
+    const Case cases[] = {
+        {"127.0.0.11", file, true},      {"127.0.0.11", file, false},     {"127.0.0.12", file, true},
+        {"127.0.0.12", file, false},     {"127.0.0.13", file, true},      {"127.0.0.13", file, false},
+        {"127.0.0.14", file, true},      {"127.0.0.14", file, false},     {"127.0.0.14", 1024, false},
+        {"127.0.0.15", 50 * 1024, true}, {"127.0.0.15", 50 * 1024, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uploadFrom(c.address, c.bytes).rfind("upload/", 0) == 0, c.taken) << c.address << " " << c.bytes;
+    EXPECT_LE(SandboxUploads::kMaxBytesPerSender * 8, SandboxUploads::kMaxAnonymousBytes);
+}
+
 TEST_F(SandboxOwnershipTest, APendingUploadIsNotPushedOutByAnotherClientAtTheSameAddress)
 {
     const auto upload = [&](size_t bytes) {
@@ -354,38 +380,56 @@ TEST_F(SandboxOwnershipTest, APendingUploadIsNotPushedOutByAnotherClientAtTheSam
 namespace {
 
 // A code printed on the sample policy pictures answers a sample policy of its own, kept in the sample
-// data, to anyone; a person's policy is found only by its own electronic policy number.
-TEST_F(SandboxOwnershipTest, APrintedSampleCodeAnswersItsOwnSamplePolicy)
+// data, to anyone; a person's policy is found only by its own electronic policy number. Either way the
+// check answers the holder's name and number masked, in the same shape, and the state the policy's
+// dates give it today.
+TEST_F(SandboxOwnershipTest, APolicyCheckAnswersMaskedNamesAndNumbersForEveryPolicy)
 {
-    const json samples = sandbox->withState([](SandboxState& state) { return state.data("orders/printedPolicies"); });
-    ASSERT_EQ(samples["policies"].size(), 4u);
-    std::vector<std::string> insuredNames;
-    sandbox->withState([&](SandboxState& state) {
+    const auto day = [&](int days) {
+        return sandbox->withState([&](SandboxState& state) { return state.clock().date(days); });
+    };
+    // A policy bought for 张伟 (110101199003071233), issued and not yet started.
+    const std::string bought = sandbox->withState([](SandboxState& state) {
+        auto& orders = state.store<OrderStore>();
+        for (const auto& order : orders.all())
+            if (order["userId"] == "1" && order["state"] == "2")
+                for (const auto& person : order["users"])
+                    if (person["docNo"] == "110101199003071233")
+                        return sandboxText(person, "epolicyno");
+        return std::string();
+    });
+    ASSERT_FALSE(bought.empty());
+    const std::string boughtStart = sandbox->withState([&](SandboxState& state) {
         for (const auto& order : state.store<OrderStore>().all())
             for (const auto& person : order["users"])
-                insuredNames.push_back(sandboxText(person, "name"));
+                if (person["epolicyno"] == bought)
+                    return sandboxText(order, "startDate");
+        return std::string();
     });
-    for (const auto& sample : samples["policies"]) {
-        SCOPED_TRACE(sandboxText(sample, "code"));
-        const json answer = envelope(postSigned("/policyCheck/checkByQRcode", {{"content", sample["code"]}}))["msg"];
-        EXPECT_EQ(answer["resultCode"], "0");
-        EXPECT_EQ(answer["Name"], sample["name"]);
-        EXPECT_EQ(answer["DocNo"], sample["docNo"]);
-        EXPECT_EQ(answer["StartDate"], sample["startDate"]);
-        EXPECT_EQ(std::count(insuredNames.begin(), insuredNames.end(), sandboxText(answer, "Name")), 0)
-            << "no person's order";
+    struct Case {
+        std::string code;
+        const char* name;
+        const char* docNo;
+        std::string startDate;
+        int state;
+    };
+    const Case cases[] = {
+        {"6901234567892", "刘**", "110101********0016", day(-90), 3},
+        {"96385074", "赵**", "310101********0028", day(-560), 5},
+        {"TRXPOLICY-0128", "孙**", "E******28", day(30), 2},
+        {"https://travonix.test/policy/verify?no=TRXPOLICY-QR", "周**", "440301********0041", day(-30), 3},
+        {bought, "张*", "110101********1233", boughtStart, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const json answer = envelope(postSigned("/policyCheck/checkByQRcode", {{"content", c.code}}))["msg"];
+        EXPECT_EQ(answer, (json{{"resultCode", "0"},
+                                {"resultMsg", "保单真实有效"},
+                                {"Name", c.name},
+                                {"DocNo", c.docNo},
+                                {"StartDate", c.startDate},
+                                {"PolicyStatus", c.state}}));
     }
-    // An issued policy by its own number.
-    const auto [number, name] = sandbox->withState([](SandboxState& state) {
-        for (const auto& order : state.store<OrderStore>().all())
-            for (const auto& person : order["users"])
-                if (!sandboxText(person, "epolicyno").empty())
-                    return std::make_pair(sandboxText(person, "epolicyno"), sandboxText(person, "name"));
-        return std::make_pair(std::string(), std::string());
-    });
-    ASSERT_FALSE(number.empty());
-    const json found = envelope(postSigned("/policyCheck/checkByQRcode", {{"content", number}}))["msg"];
-    EXPECT_EQ(found["Name"], name);
 }
 
 } // namespace

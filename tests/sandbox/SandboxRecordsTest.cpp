@@ -70,8 +70,9 @@ protected:
         return policyNo;
     }
 
-    // An unpaid order of the traveller's insured persons 张伟 and 张小雨 (30.00 each), starting today.
-    std::string addTwoPersonOrder()
+    // An unpaid order of the traveller's insured persons 张伟 and 张小雨 (30.00 each) for five days,
+    // starting in `days`.
+    std::string addTwoPersonOrder(int days = 1)
     {
         const std::string policyNo = "TRR" + std::to_string(++orders);
         sandbox->withState([&](SandboxState& state) {
@@ -79,8 +80,8 @@ protected:
                                            {"userId", "1"},
                                            {"price", "60.00"},
                                            {"policyUserIdJson", "[\"301\",\"302\"]"},
-                                           {"startDate", state.clock().date(0)},
-                                           {"endDate", state.clock().date(4)}});
+                                           {"startDate", state.clock().date(days)},
+                                           {"endDate", state.clock().date(days + 4)}});
         });
         return policyNo;
     }
@@ -177,23 +178,23 @@ TEST_F(SandboxRecordsTest, EachRoadLeavesTheRowsTheRecordListsRead)
              advanceDays(3);
          },
          "123.45", nullptr, 123, "443"},
-        {"surrendered before its points came: refunded, no points",
+        {"surrendered before its cover and its points came: refunded, no points",
          [&] {
-             const std::string order = addOrder("80.00", 0);
+             const std::string order = addOrder("80.00", 1);
              pay(order, "80.00");
              EXPECT_EQ(call("/policy/surrender", {{"policyNo", order}, {"type", "1"}})["resultCode"], "0");
              advanceDays(2);
          },
          "80.00", "80.00", 45, "320"},
-        {"surrendered after its points came: they are taken back",
+        {"in force when its points came: its surrender is refused, the points stay",
          [&] {
              const std::string order = addOrder("80.00", 0);
              pay(order, "80.00");
              advanceDays(1);
              EXPECT_EQ(available(), "400");
-             EXPECT_EQ(call("/policy/surrender", {{"policyNo", order}, {"type", "1"}})["resultCode"], "0");
+             EXPECT_EQ(call("/policy/surrender", {{"policyNo", order}, {"type", "1"}})["resultMsg"], "已生效不能退保");
          },
-         "80.00", "80.00", -80, "320"},
+         "80.00", nullptr, 80, "400"},
         {"a ticket refunded",
          [&] {
              const json ticket = paidTicket();
@@ -444,8 +445,104 @@ TEST_F(SandboxRecordsTest, TheLastPersonSurrenderedSurrendersTheOrderAndNothingT
     EXPECT_EQ(sandboxText(newestWallet("1"), "payprice"), "30.00");
 }
 
-// Points taken back after they were spent: the balance gives what it holds and the rest is owed,
-// paid from the next points credited before any of them can be spent.
+// An issued order and each of its persons move by the sandbox's today: in force ("3") from the first
+// day of cover, ended ("5") after its last. Only cover not yet started is surrendered, as a whole
+// order or person by person; cover in force or ended is refused with its text and nothing is booked:
+// no refund row, no points row, the same points available, the same states and electronic policies.
+TEST_F(SandboxRecordsTest, CoverMovesByItsDatesAndOnlyCoverNotStartedIsSurrendered)
+{
+    struct Case {
+        const char* when;
+        int daysOn;          // after the payment; the cover runs from day 2 to day 6
+        const char* state;   // of the order and each person
+        const char* refusal; // "" when surrendered
+    };
+    const Case cases[] = {
+        {"before its first day", 1, "2", ""},
+        {"on its first day", 2, "3", "已生效不能退保"},
+        {"on its last day", 6, "3", "已生效不能退保"},
+        {"the day after its last", 7, "5", "已终保不能退保"},
+        {"a month after its last", 37, "5", "已终保不能退保"},
+    };
+    for (const auto& c : cases)
+        for (const char* type : {"1", "2"}) {
+            SCOPED_TRACE(std::string(c.when) + (type[0] == '1' ? ", the whole order" : ", one person"));
+            traveller = signedInAs("1");
+            const std::string order = addTwoPersonOrder(2);
+            pay(order, "60.00");
+            advanceDays(c.daysOn);
+            traveller = signedInAs("1"); // a session idle for weeks has ended
+            const json before = detail(order);
+            EXPECT_EQ(before["state"], c.state);
+            for (const auto& person : before["users"])
+                EXPECT_EQ(person["policystatus"], c.state);
+            const size_t refunds = refundRows();
+            const std::string points = available();
+            const json pointsRow = newestPoints();
+            const std::string named = type[0] == '1' ? order : json{before["users"][0]["epolicyno"]}.dump();
+            const json answer = call("/policy/surrender", {{"policyNo", named}, {"type", type}});
+            if (*c.refusal == '\0') {
+                EXPECT_EQ(answer["resultMsg"], "退保成功");
+                EXPECT_EQ(refundRows(), refunds + 1);
+                continue;
+            }
+            EXPECT_EQ(answer["resultCode"], "1");
+            EXPECT_EQ(answer["resultMsg"], c.refusal);
+            EXPECT_EQ(refundRows(), refunds);
+            EXPECT_EQ(available(), points);
+            EXPECT_EQ(newestPoints(), pointsRow);
+            EXPECT_EQ(detail(order), before) << "states and electronic policies as they were";
+        }
+}
+
+// Every sample order agrees with its dates, and moves by them as the days pass: issued ones start
+// later, those in force have started and not ended, ended ones are over.
+TEST_F(SandboxRecordsTest, SampleOrdersAgreeWithTheirDatesAndMoveByThem)
+{
+    const auto checkEvery = [&](std::set<std::string>& seen) {
+        const std::string today = sandbox->withState([](SandboxState& state) { return state.clock().today(); });
+        traveller = signedInAs("1");
+        for (int page = 1;; ++page) {
+            const json reply = envelope(
+                postSigned("/policy/myPolicy", {{"userId", "1"}, {"type", "1"}, {"pageIndex", std::to_string(page)}},
+                           true, traveller));
+            if (reply["resultCode"] != "0")
+                break;
+            for (const auto& order : reply["msg"]) {
+                const std::string state = sandboxText(order, "state");
+                const std::string start = sandboxText(order, "startDate"), end = sandboxText(order, "endDate");
+                SCOPED_TRACE(sandboxText(order, "policyNo") + " " + state + " " + start + ".." + end + " on " + today);
+                seen.insert(state);
+                if (state == "2") {
+                    EXPECT_GT(start, today);
+                } else if (state == "3") {
+                    EXPECT_TRUE(start <= today && today <= end);
+                } else if (state == "5") {
+                    EXPECT_LT(end, today);
+                }
+                for (const auto& person : order["users"]) {
+                    if (person["policystatus"] != "4") {
+                        EXPECT_EQ(person["policystatus"], state);
+                    }
+                }
+            }
+        }
+    };
+    std::set<std::string> seen;
+    checkEvery(seen);
+    for (const char* state : {"2", "3", "5"})
+        EXPECT_EQ(seen.count(state), 1u) << "a sample in state " << state;
+    advanceDays(5);
+    checkEvery(seen);
+    seen.clear();
+    advanceDays(400);
+    checkEvery(seen);
+    EXPECT_EQ(seen.count("2") + seen.count("3"), 0u) << "every cover has ended";
+}
+
+// Points taken back after they were spent (an order settled as surrendered by the store after its
+// points came; a request to surrender cover in force is refused): the balance gives what it holds
+// and the rest is owed, paid from the next points credited before any of them can be spent.
 TEST_F(SandboxRecordsTest, SpentPointsTakenBackAreOwedAndPaidFromTheNextCredit)
 {
     const std::string order = addOrder("300.00", 0);
@@ -455,7 +552,8 @@ TEST_F(SandboxRecordsTest, SpentPointsTakenBackAreOwedAndPaidFromTheNextCredit)
     ASSERT_EQ(exchange("G02", "5")["resultCode"], "0"); // 5 x 120 points
     EXPECT_EQ(available(), "20");
 
-    ASSERT_EQ(call("/policy/surrender", {{"policyNo", order}, {"type", "1"}})["resultCode"], "0");
+    sandbox->withState(
+        [&](SandboxState& state) { state.store<OrderStore>().surrender(*state.store<OrderStore>().find(order)); });
     EXPECT_EQ(available(), "0") << "the 20 held are taken, 280 are owed";
     const json taken = newestPoints();
     EXPECT_EQ(taken["type"], 1);
@@ -582,9 +680,9 @@ namespace {
 // and each electronic policy reads its person's premium.
 TEST_F(SandboxRecordsTest, EachInsuredPersonKeepsTheirOwnPremium)
 {
-    // Plan 11 for seven days: 19.74 an adult (张伟, 301), 15.79 a child (张小雨, 302).
+    // Plan 11 for seven days from the day after tomorrow: 19.74 an adult (张伟, 301), 15.79 a child (张小雨, 302).
     const auto [start, end] = sandbox->withState(
-        [](SandboxState& state) { return std::make_pair(state.clock().date(1), state.clock().date(7)); });
+        [](SandboxState& state) { return std::make_pair(state.clock().date(2), state.clock().date(8)); });
     const json created = call(path("createLocalOrder"), {{"userId", "1"},
                                                          {"productPlanId", "11"},
                                                          {"startDate", start + " 00:00:00"},
@@ -600,15 +698,12 @@ TEST_F(SandboxRecordsTest, EachInsuredPersonKeepsTheirOwnPremium)
     EXPECT_EQ(unpaid["users"][1]["price"], "15.79");
 
     pay(order, "35.53");
-    advanceDays(3); // the order's 35 points are credited the day after its start
-    EXPECT_EQ(available(), "355");
+    advanceDays(1); // surrendered before the cover starts
     const json issued = detail(order);
     const std::string adult = sandboxText(issued["users"][0], "epolicyno");
     const std::string child = sandboxText(issued["users"][1], "epolicyno");
     ASSERT_EQ(call("/policy/surrender", {{"policyNo", json{child}.dump()}, {"type", "2"}})["resultCode"], "0");
     EXPECT_EQ(sandboxText(newestWallet("1"), "payprice"), "15.79");
-    EXPECT_EQ(sandboxWholeNumber(newestPoints()["integralcount"]), 15);
-    EXPECT_EQ(available(), "340");
     sandbox->withState([&](SandboxState& state) {
         const auto policy = findIssuedPolicy(state, adult);
         ASSERT_TRUE(policy);
@@ -617,6 +712,8 @@ TEST_F(SandboxRecordsTest, EachInsuredPersonKeepsTheirOwnPremium)
     // The rest of the order is the adult's own premium.
     ASSERT_EQ(call("/policy/surrender", {{"policyNo", order}, {"type", "1"}})["resultCode"], "0");
     EXPECT_EQ(sandboxText(newestWallet("1"), "payprice"), "19.74");
+    advanceDays(3);
+    EXPECT_EQ(available(), "320") << "no points for an order surrendered before its cover";
 
     // Three persons at one price: the first takes the cent.
     sandbox->withState([](SandboxState& state) {

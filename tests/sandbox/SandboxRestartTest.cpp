@@ -11,16 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -64,7 +61,7 @@ TEST_F(SandboxRestartTest, EverythingAnsweredAsDoneIsFoundAfterAKillAndARestart)
         before.push_back(read(traveller, readPath, params).dump());
     EXPECT_EQ(sandboxText(read(traveller, path("getUserInfo"), {{"userId", "1"}}), "nickname"), "重启后的小王");
     EXPECT_EQ(sandboxText(read(traveller, "/policy/policyDetial", {{"policyNo", policyNo}}), "state"),
-              OrderStates::text(PolicyState::BeingIssued));
+              OrderStates::text(PolicyState::Issued));
     EXPECT_NE(before[2].find(ticketOrder), std::string::npos) << before[2];
 
     killProgram();
@@ -84,45 +81,18 @@ TEST_F(SandboxRestartTest, AKillWhileRequestsArriveLosesNoneThatWasAnsweredAsDon
 {
     startProgram();
     const Caller traveller = signInAsTraveller();
-    const auto travellersHeld = [&] {
-        std::set<std::string> numbers;
-        for (const auto& record : read(traveller, path("getCommonInfoTourist"), {{"userid", "1"}}))
-            numbers.insert(sandboxText(record, "cardno"));
-        return numbers;
-    };
-    const size_t samples = travellersHeld().size();
+    const size_t samples = travellerNumbers(traveller).size();
 
     // Frequent travellers added one after another until the kill falls, at a moment of chance.
-    std::mt19937 chance{std::random_device{}()};
-    const auto killAfter = std::chrono::milliseconds(50 + chance() % 400);
-    const pid_t pid = program->pid();
-    std::thread killer([&] {
-        std::this_thread::sleep_for(killAfter);
-        ::kill(pid, SIGKILL);
-    });
-    std::vector<std::string> answered;
-    for (int i = 0; i < 250; ++i) {
-        const std::string number = "E2" + std::to_string(1000000 + i);
-        const auto added = postAs(traveller, path("addCommonInfoTourist"),
-                                  {{"userId", "1"},
-                                   {"name", "王小明"},
-                                   {"usertype", "1"},
-                                   {"cardtype", "2"},
-                                   {"cardno", number},
-                                   {"birthday", "1990-03-07"}});
-        if (!added)
-            break;
-        ASSERT_TRUE(succeeded(added)) << answerOf(added);
-        answered.push_back(number);
-    }
-    killer.join();
-    program.reset();
+    const KilledWrites writes = addTravellersUntilKilled(traveller, "E2");
+    ASSERT_EQ(writes.refusal, "");
+    const std::vector<std::string>& answered = writes.answered;
 
     startProgram();
-    const std::set<std::string> held = travellersHeld();
+    const std::set<std::string> held = travellerNumbers(traveller);
     for (const auto& number : answered)
-        EXPECT_TRUE(held.count(number)) << number << " of " << answered.size() << ", killed after " << killAfter.count()
-                                        << " ms";
+        EXPECT_TRUE(held.count(number)) << number << " of " << answered.size() << ", killed after "
+                                        << writes.killedAfterMs << " ms";
     // At most the one whose answer the kill cut off was kept unanswered.
     EXPECT_LE(held.size(), samples + answered.size() + 1);
     // The store goes on from there: a new record takes an id of its own.

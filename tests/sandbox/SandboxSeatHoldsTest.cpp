@@ -7,6 +7,7 @@
 #include "FlightSchedule.h"
 #include "SandboxClock.h"
 #include "SandboxText.h"
+#include "TravellerLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,62 @@ TEST_F(SandboxSeatHoldsTest, APersonIsBookedOnceOnAFlight)
     EXPECT_EQ(held(), 1u);
     // Another flight is another booking.
     EXPECT_EQ(book(flightIn(6), "101"), "");
+}
+
+// One person is one person however their name is spaced or their number's check character is cased:
+// kept in one form, and booked once on a flight, from any account.
+TEST_F(SandboxSeatHoldsTest, ANameSpacedOrANumberCasedOtherwiseIsTheSamePerson)
+{
+    const json flight = flightIn(5);
+    const auto addTraveller = [&](const Caller& caller, const std::string& name, const std::string& number) {
+        const auto added = postAs(caller, path("addCommonInfoTourist"),
+                                  {{"userId", caller.userId},
+                                   {"name", name},
+                                   {"usertype", "1"},
+                                   {"cardtype", "1"},
+                                   {"cardname", "二代身份证"},
+                                   {"cardno", number},
+                                   {"birthday", "1985-01-01"}});
+        EXPECT_TRUE(succeeded(added)) << name << ": " << answerOf(added);
+        return sandboxText(envelope(added)["msg"]);
+    };
+    const auto bookAs = [&](const Caller& caller, const std::string& passengers, long count = 1) {
+        auto order = tripOrder(flight, "Y", passengers, count * adultFare(flight, "Y"));
+        order.erase("userId");
+        order.emplace("userId", caller.userId);
+        return orderRefusal(postAs(caller, "/flightMessage/addorder", order));
+    };
+    const std::string booked = addTraveller(owner, "赵六", "11010519850101016X");
+    ASSERT_EQ(bookAs(owner, booked), "");
+
+    struct Case {
+        const char* name;
+        const char* number;
+        const char* keptName; // as the traveller list answers it
+    };
+    const Case cases[] = {
+        {"赵六 ", "11010519850101016X", "赵六"},
+        {"赵 六", "11010519850101016X", "赵六"},
+        {"\u3000赵\u3000\u3000六", "11010519850101016X", "赵六"},
+        {"赵六", "11010519850101016x", "赵六"},
+        {" 赵  六 ", "11010519850101016x", "赵六"},
+    };
+    const Caller guide = signedInAs("2");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + std::string(" ") + c.number);
+        // Kept in the one form...
+        const std::string mine = addTraveller(owner, c.name, c.number);
+        const std::string theirs = addTraveller(guide, c.name, c.number);
+        sandbox->withState([&](SandboxState& state) {
+            const auto kept = sandboxTravellerOf(state, "2", theirs);
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(sandboxText(*kept, "name"), c.keptName);
+            EXPECT_EQ(sandboxText(*kept, "cardno"), "11010519850101016X");
+        });
+        // ...and one person: not twice in one order, and not booked again by another account.
+        EXPECT_EQ(bookAs(owner, booked + ";" + mine, 2), "同一乘机人不能重复预订");
+        EXPECT_EQ(bookAs(guide, theirs), "该乘机人已预订该航班");
+    }
 }
 
 TEST_F(SandboxSeatHoldsTest, UnpaidOrdersAreFewAndLapseWithTheirSeats)

@@ -49,6 +49,9 @@ protected:
                                   {"userId", "1"},
                                   {"customType", "1"},
                                   {"name", "王五"},
+                                  {"docType", "03"},
+                                  {"docNo", "E12345678"},
+                                  {"birthDate", "1988-08-08"},
                                   {"productPlanId", "11"},
                                   {"policyUserIdJson", "[\"301\"]"},
                                   {"count", "1"}};

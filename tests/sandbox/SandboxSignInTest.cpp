@@ -29,11 +29,6 @@ protected:
         sandbox->withState([](SandboxState& state) { state.clock().setNow(state.clock().now()); });
     }
 
-    // Posts signed from an address of this machine, as a visitor.
-    httplib::Result postFrom(const std::string& address, const std::string& to, httplib::Params params)
-    {
-        return clientFrom(address).Post("/travonix" + to, signedParams(std::move(params)));
-    }
     std::string codeFor(const std::string& target)
     {
         return sandbox->withState([&](SandboxState& state) { return state.store<AccountStore>().codeSentTo(target); });
@@ -224,6 +219,45 @@ TEST_F(SandboxSignInTest, LookingForAccountsIsLimitedPerAddress)
     // A right password still signs in from an address that never failed.
     EXPECT_TRUE(succeeded(postFrom("127.0.0.30", path("loginAccount"),
                                    {{"phone", "13800138001"}, {"type", "1"}, {"password", md5Hex("abc12345")}})));
+}
+
+// Wrong passwords are counted for the account from each address apart: guesses from strangers'
+// addresses lock out only those addresses, never the owner at theirs, and a sign-in by code always
+// works. The stranger stays locked out for as long as they keep trying.
+TEST_F(SandboxSignInTest, StrangersGuessingAPasswordLockOnlyThemselvesOut)
+{
+    const auto signIn = [&](const std::string& address, const std::string& password) {
+        return answerOf(
+            postFrom(address, path("loginAccount"), {{"phone", "13800138001"}, {"type", "1"}, {"password", password}}));
+    };
+    const std::string right = md5Hex("abc12345");
+    const std::string locked = "密码错误次数过多，请15分钟后再试";
+    struct Try {
+        const char* who;
+        std::string address;
+        std::string password;
+        std::string answer;
+    };
+    std::vector<Try> tries;
+    for (const char* stranger : {"127.0.0.41", "127.0.0.42", "127.0.0.43", "127.0.0.44", "127.0.0.45"})
+        tries.push_back({"a stranger's wrong guess", stranger, md5Hex("guess"), "密码错误"});
+    for (int i = 1; i < AccountStore::kMostPasswordTries; ++i)
+        tries.push_back({"one stranger's guesses", "127.0.0.46", md5Hex("guess" + std::to_string(i)), "密码错误"});
+    const std::vector<Try> then = {
+        {"that stranger past the limit", "127.0.0.46", md5Hex("guess"), locked},
+        {"that stranger with the right password", "127.0.0.46", right, locked},
+        {"the owner at their own address", "127.0.0.47", right, "登录成功"},
+        {"another stranger's first guess", "127.0.0.48", md5Hex("guess"), "密码错误"},
+    };
+    tries.insert(tries.end(), then.begin(), then.end());
+    for (const auto& t : tries)
+        EXPECT_EQ(signIn(t.address, t.password), t.answer) << t.who << " from " << t.address;
+    // The owner signs in by code from the stranger's own address as well.
+    ASSERT_TRUE(succeeded(
+        postFrom("127.0.0.46", path("getCheckCode"), {{"phone", "13800138001"}, {"type", "2"}, {"role", "1"}})));
+    EXPECT_EQ(answerOf(postFrom("127.0.0.46", path("loginByCode"),
+                                {{"phone", "13800138001"}, {"type", "1"}, {"code", codeFor("13800138001")}})),
+              "登录成功");
 }
 
 TEST_F(SandboxSignInTest, APasswordIsOnlyEverADigest)

@@ -18,7 +18,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -62,42 +61,6 @@ protected:
             address.replace(0, oldBase.size(), baseURL());
         return address;
     }
-    // Frequent travellers added one after another until the program is killed at a moment of chance;
-    // answers the numbers answered as added.
-    std::vector<std::string> addTravellersUntilKilled(const Caller& caller)
-    {
-        std::mt19937 chance{std::random_device{}()};
-        const auto killAfter = std::chrono::milliseconds(50 + chance() % 400);
-        const pid_t pid = program->pid();
-        std::thread killer([&] {
-            std::this_thread::sleep_for(killAfter);
-            ::kill(pid, SIGKILL);
-        });
-        std::vector<std::string> answered;
-        for (int i = 0; i < 250; ++i) {
-            const std::string number = "E3" + std::to_string(1000000 + i);
-            const auto added = postAs(caller, path("addCommonInfoTourist"),
-                                      {{"userId", caller.userId},
-                                       {"name", "王小明"},
-                                       {"usertype", "1"},
-                                       {"cardtype", "2"},
-                                       {"cardno", number},
-                                       {"birthday", "1990-03-07"}});
-            if (!added || !succeeded(added))
-                break;
-            answered.push_back(number);
-        }
-        killer.join();
-        program.reset();
-        return answered;
-    }
-    std::set<std::string> travellerNumbers(const Caller& caller)
-    {
-        std::set<std::string> numbers;
-        for (const auto& record : read(caller, path("getCommonInfoTourist"), {{"userid", caller.userId}}))
-            numbers.insert(sandboxText(record, "cardno"));
-        return numbers;
-    }
 };
 
 TEST_F(SandboxStoreRowsTest, WhatItPromisedIsFetchedAfterACleanStopAndAfterAKillDuringWrites)
@@ -123,7 +86,7 @@ TEST_F(SandboxStoreRowsTest, WhatItPromisedIsFetchedAfterACleanStopAndAfterAKill
         const std::string oldBase = baseURL();
         std::vector<std::string> answered;
         if (killed)
-            answered = addTravellersUntilKilled(traveller);
+            answered = addTravellersUntilKilled(traveller, "E3").answered;
         else
             stopProgram();
         startProgram();

@@ -215,9 +215,9 @@ TEST_F(SandboxStoredValuesTest, EveryStoredTextIsCheckedWhereItComesIn)
          "姓名格式不正确"},
         {"a traveller's name with a tag character", path("editCommonInfoTourist"),
          travellerWith("name", "LI" + tag + "MEI"), "姓名格式不正确"},
-        {"an order's holder of wide spaces", path("createLocalOrder"), order("name", wideSpaces), "填写内容格式不正确"},
+        {"an order's holder of wide spaces", path("createLocalOrder"), order("name", wideSpaces), "姓名格式不正确"},
         {"an order's holder with a tag character", path("createLocalOrder"), order("name", "王" + tag),
-         "填写内容格式不正确"},
+         "姓名格式不正确"},
         {"an order's notice number", path("createLocalOrder"), order("noticePhone", "call me"), "手机号格式不正确"},
         {"an order's e-mail", path("createLocalOrder"), order("email", "nobody"), "邮箱格式不正确"},
         {"a ticket's contact number", "/flightMessage/addorder", ticket("linkPhone", "1380013800x"),
@@ -254,6 +254,206 @@ TEST_F(SandboxStoredValuesTest, EveryStoredTextIsCheckedWhereItComesIn)
         ASSERT_TRUE(pictured);
         EXPECT_EQ(sandboxText(*pictured, "headimage"), "https://wx.qlogo.cn/head/1.png");
     });
+}
+
+} // namespace
+
+namespace {
+
+// An order's policy holder passes the checks an insured person passes: a name, a real birth date the
+// identity card holds, a certificate type kept and a number of its format with its check character. A
+// company's name is checked as a company's. A holder refused is neither ordered with nor remembered.
+TEST_F(SandboxStoredValuesTest, AnOrdersHolderIsCheckedAsAPersonOrACompany)
+{
+    const Caller owner = signedInAs("1");
+    const std::string start = sandbox->withState([](SandboxState& state) { return state.clock().date(3); });
+    const std::string end = sandbox->withState([](SandboxState& state) { return state.clock().date(5); });
+    const auto holder = [&](std::vector<std::pair<const char*, std::string>> changed) {
+        httplib::Params params = {{"userId", "1"},  {"productPlanId", "11"}, {"startDate", start},
+                                  {"endDate", end}, {"premium", "9.00"},     {"policyUserIdJson", "[301]"}};
+        std::vector<std::pair<const char*, std::string>> fields = {
+            {"customType", "1"},         {"name", "张伟"},          {"docType", "01"}, {"docNo", "110101199003071233"},
+            {"birthDate", "1990-03-07"}, {"phoneNo", "13800138000"}};
+        for (auto& [key, value] : fields)
+            for (const auto& [changedKey, changedValue] : changed)
+                if (std::string(key) == changedKey)
+                    value = changedValue;
+        for (const auto& [key, value] : fields)
+            if (!value.empty())
+                params.emplace(key, value);
+        return params;
+    };
+    const auto rememberedHolder = [&] {
+        const json list = envelope(postAs(owner, "/policy/getPolicyone", {{"userid", "1"}}))["msg"];
+        return list.is_array() && !list.empty() ? list[0].dump() : std::string("none");
+    };
+    const std::string remembered = rememberedHolder();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> changed;
+        const char* refusal; // "" when ordered with
+    };
+    const std::vector<Case> cases = {
+        {"a name of sixty characters", {{"name", repeatedText("张", 60)}}, "姓名格式不正确"},
+        {"the 30th of February",
+         {{"docType", "03"}, {"docNo", "E12345678"}, {"birthDate", "2026-02-30"}},
+         "出生日期有误"},
+        {"a birth date that is no date",
+         {{"docType", "03"}, {"docNo", "E12345678"}, {"birthDate", "not a date"}},
+         "出生日期有误"},
+        {"no birth date", {{"docType", "03"}, {"docNo", "E12345678"}, {"birthDate", ""}}, "出生日期有误"},
+        {"a certificate type not kept", {{"docType", "zz"}, {"docNo", "abc"}}, "证件类型有误"},
+        {"a passport number 'abc'", {{"docType", "03"}, {"docNo", "abc"}}, "证件号码格式不正确"},
+        {"an identity card's wrong check character", {{"docNo", "110101199003071234"}}, "证件号码格式不正确"},
+        {"a birth date the identity card does not hold", {{"birthDate", "1990-03-08"}}, "出生日期与证件号码不符"},
+        {"a company of 101 characters",
+         {{"customType", "2"}, {"name", repeatedText("公", 101)}, {"birthDate", ""}, {"phoneNo", ""}},
+         "姓名格式不正确"},
+        {"a person as the holder", {}, ""},
+        {"a company as the holder",
+         {{"customType", "2"},
+          {"name", "联系旅行社有限公司"},
+          {"docType", "99"},
+          {"docNo", "91110000600037341X"},
+          {"birthDate", ""},
+          {"phoneNo", ""}},
+         ""},
+    };
+    for (const auto& c : cases) {
+        const auto answer = postAs(owner, path("createLocalOrder"), holder(c.changed));
+        expectAnswer(answer, c.refusal, c.what);
+        if (*c.refusal != '\0') {
+            EXPECT_EQ(rememberedHolder(), remembered) << c.what;
+        }
+    }
+    // A change of an unpaid order's holder is checked as well: the order keeps its own.
+    const auto made = postAs(owner, path("createLocalOrder"), holder({}));
+    ASSERT_TRUE(succeeded(made)) << answerOf(made);
+    const std::string number = sandboxText(envelope(made)["msg"], "policyNo");
+    const auto changed = postSigned("/policy/updateOrder",
+                                    {{"userid", "1"}, {"policyNo", number}, {"birthDate", "2026-02-30"}}, true, owner);
+    EXPECT_EQ(answerOf(changed), "出生日期有误");
+    const json detail = envelope(postSigned("/policy/policyDetial", {{"policyNo", number}}, true, owner))["msg"];
+    EXPECT_EQ(detail["customer"]["birthDate"], "1990-03-07");
+}
+
+// A name shown as nothing is refused by the characters' properties, not by a list: variation
+// selectors, the combining grapheme joiner, Mongolian selectors, Khmer invisible vowels and
+// noncharacters, alone or inside a name, in every kind of name the server keeps.
+TEST_F(SandboxStoredValuesTest, NamesOfCharactersThatShowNothingAreRefused)
+{
+    const Caller owner = signedInAs("1");
+    const std::string invisible[] = {"\uFE00", "\uFE0F", "\u034F", "\u180B",     "\u180D", "\u17B4",
+                                     "\u17B5", "\uFFFE", "\uFFFF", "\U000E0100", "\u3164"};
+    struct Kind {
+        const char* what;
+        std::string path;
+        std::function<httplib::Params(const std::string&)> params;
+        const char* refusal;
+    };
+    const std::vector<Kind> kinds = {
+        {"a nickname", path("uploadDetail"), nickname, "昵称格式不正确"},
+        {"a traveller's name", path("editCommonInfoTourist"),
+         [](const std::string& name) { return travellerWith("name", name); }, "姓名格式不正确"},
+        {"an insured person's name", path("updatePolicyUser"),
+         [](const std::string& name) { return insuredWith("name", name); }, "姓名格式不正确"},
+        {"a recipient's name", path("EditorAddCommonInfoAddress"),
+         [](const std::string& name) { return addressWith("recipientsName", name); }, "姓名格式不正确"},
+    };
+    for (const auto& kind : kinds)
+        for (const auto& character : invisible)
+            for (const std::string& name : {character, character + character + character, "王" + character + "芳"}) {
+                SCOPED_TRACE(std::string(kind.what) + " " + json(name).dump(-1, ' ', true));
+                EXPECT_EQ(answerOf(postAs(owner, kind.path, kind.params(name))), kind.refusal);
+            }
+    EXPECT_EQ(account("nickname"), "旅行者小王");
+    EXPECT_EQ(traveller("name"), "LIMEI");
+    EXPECT_EQ(insured("name"), "王芳");
+    EXPECT_EQ(address(owner, "recipientsname"), "王小明");
+    // Names that show are kept, spaces and all.
+    for (const std::string& name : {std::string("LI MEI"), std::string("阿依古丽·买买提")})
+        EXPECT_TRUE(succeeded(postAs(owner, path("editCommonInfoTourist"), travellerWith("name", name)))) << name;
+}
+
+} // namespace
+
+namespace {
+
+// An insured person and an order's holder are kept in one form however the name was spaced or the
+// number's check character cased, and one person is one record: added again, given another's number,
+// or named twice in one order, they are refused.
+TEST_F(SandboxStoredValuesTest, AnInsuredPersonOrAHolderSpacedOrCasedOtherwiseIsTheSamePerson)
+{
+    const Caller owner = signedInAs("1");
+    const auto person = [](const std::string& name, const std::string& number) {
+        return httplib::Params{
+            {"userid", "1"}, {"name", name}, {"docType", "01"}, {"docNo", number}, {"birthDate", "1985-01-01"}};
+    };
+    const auto keptPerson = [&](const std::string& id) {
+        return sandbox->withState([&](SandboxState& state) {
+            const json* kept = state.store<PeopleStore>().person("1", id);
+            return kept ? sandboxText(*kept, "name") + " " + sandboxText(*kept, "docNo") : std::string("none");
+        });
+    };
+    const auto added = postAs(owner, path("addPolicyUserTegether"), person(" 赵 六 ", "11010519850101016x"));
+    ASSERT_TRUE(succeeded(added)) << answerOf(added);
+    const std::string id = sandboxText(envelope(added)["msg"], "id");
+    EXPECT_EQ(keptPerson(id), "赵六 11010519850101016X");
+
+    httplib::Params renumbered = insuredWith("name", "王芳");
+    renumbered.erase("docType");
+    renumbered.erase("docNo");
+    renumbered.emplace("docType", "01");
+    renumbered.emplace("docNo", "11010519850101016X");
+    struct Case {
+        const char* what;
+        std::string path;
+        httplib::Params params;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"the same person added again", path("addPolicyUserTegether"), person("赵六", "11010519850101016X"),
+         "该证件号码的被保险人已存在"},
+        {"added again with a small x", path("addPolicyUserTegether"), person("赵六", "11010519850101016x"),
+         "该证件号码的被保险人已存在"},
+        {"another person given their number", path("updatePolicyUser"), renumbered, "该证件号码的被保险人已存在"},
+    };
+    for (const auto& c : cases)
+        expectAnswer(postAs(owner, c.path, c.params), c.refusal, c.what);
+    EXPECT_EQ(keptPerson("303"), "王芳 E12345678");
+
+    // Two records of one person, as a store kept before this rule may hold them, in one order.
+    const std::string twin = sandbox->withState([&](SandboxState& state) {
+        json copy = *state.store<PeopleStore>().person("1", id);
+        copy.erase("id");
+        return sandboxText(state.store<PeopleStore>().addPerson("1", copy), "id");
+    });
+    const std::string start = sandbox->withState([](SandboxState& state) { return state.clock().date(3); });
+    const std::string end = sandbox->withState([](SandboxState& state) { return state.clock().date(5); });
+    httplib::Params order = {{"userId", "1"},
+                             {"productPlanId", "11"},
+                             {"startDate", start},
+                             {"endDate", end},
+                             {"premium", "18.00"},
+                             {"policyUserIdJson", json{id, twin}.dump()},
+                             {"customType", "1"},
+                             {"name", "赵  六"},
+                             {"docType", "01"},
+                             {"docNo", "11010519850101016x"},
+                             {"birthDate", "1985-01-01"}};
+    EXPECT_EQ(answerOf(postAs(owner, path("createLocalOrder"), order)), "同一被保险人不能重复投保");
+
+    // The holder is kept in the one form too.
+    order.erase("policyUserIdJson");
+    order.erase("premium");
+    order.emplace("policyUserIdJson", json{id}.dump());
+    order.emplace("premium", "9.00");
+    const auto made = postAs(owner, path("createLocalOrder"), order);
+    ASSERT_TRUE(succeeded(made)) << answerOf(made);
+    const json holders = envelope(postAs(owner, "/policy/getPolicyone", {{"userid", "1"}}))["msg"];
+    ASSERT_TRUE(holders.is_array() && !holders.empty());
+    EXPECT_EQ(holders[0]["policyholder"], "赵六");
+    EXPECT_EQ(holders[0]["credentialsno"], "11010519850101016X");
 }
 
 } // namespace

@@ -31,9 +31,14 @@ protected:
     // the limits the server keeps per address.
     httplib::Client clientFrom(const std::string& address) const
     {
-        httplib::Client from("127.0.0.1", sandbox->port());
+        httplib::Client from("127.0.0.1", separateServerPort ? separateServerPort : sandbox->port());
         from.set_interface(address);
         return from;
+    }
+    // Posts the parameters signed from that address.
+    httplib::Result postFrom(const std::string& address, const std::string& to, httplib::Params params)
+    {
+        return clientFrom(address).Post("/travonix" + to, signedParams(std::move(params)));
     }
 
     static std::string secret(const char* key)

@@ -13,10 +13,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <regex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <signal.h>
@@ -105,6 +109,55 @@ protected:
         const bool paid = PaymentProvider().notifyWeChatPayment(baseURL(), trade.value("prepayid", ""));
         EXPECT_TRUE(paid) << trade.dump();
         return paid ? policyNo : std::string();
+    }
+
+    // Frequent travellers added one after another, numbered "<prefix><7 digits>", until the program
+    // is killed at a moment of chance (or refuses one): the numbers answered as added, the refusal's
+    // text (empty when none) and when the kill fell. The program is gone afterwards.
+    struct KilledWrites {
+        std::vector<std::string> answered;
+        std::string refusal;
+        long killedAfterMs = 0;
+    };
+    KilledWrites addTravellersUntilKilled(const Caller& caller, const std::string& prefix)
+    {
+        std::mt19937 chance{std::random_device{}()};
+        const auto killAfter = std::chrono::milliseconds(50 + chance() % 400);
+        const pid_t pid = program->pid();
+        std::thread killer([&] {
+            std::this_thread::sleep_for(killAfter);
+            ::kill(pid, SIGKILL);
+        });
+        KilledWrites writes;
+        writes.killedAfterMs = static_cast<long>(killAfter.count());
+        for (int i = 0; i < 250; ++i) {
+            const std::string number = prefix + std::to_string(1000000 + i);
+            const auto added = postAs(caller, path("addCommonInfoTourist"),
+                                      {{"userId", caller.userId},
+                                       {"name", "王小明"},
+                                       {"usertype", "1"},
+                                       {"cardtype", "2"},
+                                       {"cardno", number},
+                                       {"birthday", "1990-03-07"}});
+            if (!added)
+                break;
+            if (!succeeded(added)) {
+                writes.refusal = answerOf(added);
+                break;
+            }
+            writes.answered.push_back(number);
+        }
+        killer.join();
+        program.reset();
+        return writes;
+    }
+    // The document numbers of the caller's frequent travellers.
+    std::set<std::string> travellerNumbers(const Caller& caller)
+    {
+        std::set<std::string> numbers;
+        for (const auto& record : read(caller, path("getCommonInfoTourist"), {{"userid", caller.userId}}))
+            numbers.insert(sandboxText(record, "cardno"));
+        return numbers;
     }
 
     std::filesystem::path folder;

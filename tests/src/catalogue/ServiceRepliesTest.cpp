@@ -256,7 +256,8 @@ TEST_F(CatalogueServices, InsuredPersonsAreAddedChangedAndDeleted)
     EXPECT_EQ(names(), (std::vector<std::string>{"李娜"}));
 }
 
-// User 1's order of plan 11 for 王五, priced as the server prices it.
+// User 1's order of plan 11 for 张伟 (301), priced as the server prices it; its holder 王五, whose
+// identity card number is a valid one.
 O::AddOrderRequest wangWuOrder()
 {
     return {.startDate = "2030-05-01 00:00:00",
@@ -265,7 +266,7 @@ O::AddOrderRequest wangWuOrder()
             .saleType = "2",
             .userId = "1",
             .docType = "01",
-            .docNo = "440101198001011234",
+            .docNo = "440101198001011239",
             .email = "w@example.com",
             .name = "王五",
             .birthDate = "1980-01-01",
@@ -296,7 +297,7 @@ TEST_F(CatalogueServices, OrderCreationStoresTheHolderAndTheOrderCanBeChanged)
     ASSERT_TRUE(waitFor([&] { return holder.has_value(); }));
     ASSERT_TRUE(*holder);
     EXPECT_EQ((*holder)->name, "王五");
-    EXPECT_EQ((*holder)->docNo, "440101198001011234");
+    EXPECT_EQ((*holder)->docNo, "440101198001011239");
     EXPECT_EQ((*holder)->insuredType, "1");
 
     bool changed = false;

@@ -155,14 +155,15 @@ TEST_F(InsuranceOrderCoreTest, SurrenderDeleteAndPolicyCheck)
 {
     auto paid = page(InsuranceOrderTab::Paid, 1);
     ASSERT_TRUE(paid);
-    std::string inForce;
+    // An order issued whose cover has not started: the one state that may be surrendered.
+    std::string issued;
     for (const auto& order : *paid)
-        if ((order.status == "2" || order.status == "3") && order.epolicyno)
-            inForce = *order.policyNo;
-    ASSERT_FALSE(inForce.empty());
+        if (order.status == "2" && order.epolicyno)
+            issued = *order.policyNo;
+    ASSERT_FALSE(issued.empty());
 
     bool surrendered = false;
-    InsuranceOrderCore::returnOrder(inForce, SurrenderKind::IndividualOrder,
+    InsuranceOrderCore::returnOrder(issued, SurrenderKind::IndividualOrder,
                                     [&](Expected<Done> done) { surrendered = done.has_value(); });
     ASSERT_TRUE(waitFor([&] { return surrendered; }));
 

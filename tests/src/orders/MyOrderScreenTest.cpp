@@ -337,21 +337,22 @@ TEST_F(MyOrderScreenTest, EditModeSelectsPaysAndDeletesTheSelectedOrders)
 
 TEST_F(MyOrderScreenTest, SurrenderAsksFirstThenShowsTheSurrenderedTab)
 {
+    // A group order issued, its cover not yet started: the one state that may be surrendered.
     const auto paid = storedOrders("1");
     ASSERT_FALSE(paid.empty());
     const std::string number = paid[0].value("policyNo", "");
     changeOrder(number, [](nlohmann::json& order) {
-        order["state"] = "3";
+        order["state"] = "2";
         order["producttypename"] = "团险";
         order["producttypeid"] = "1";
         for (auto& person : order["users"])
-            person["policystatus"] = "3";
+            person["policystatus"] = "2";
     });
     open();
     showTab(1);
     auto card = cell(0);
     ASSERT_NE(card, nullptr);
-    EXPECT_TRUE(showsTextIn(card, "已生效"));
+    EXPECT_TRUE(showsTextIn(card, "出单成功"));
     tap(buttonIn(card, "退保"));
     EXPECT_TRUE(showsText("退保后保障即时终止，保费将在3个工作日内原路退回。"));
     tapAlertButton(0);
