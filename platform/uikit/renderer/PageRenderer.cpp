@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 using RendererMessage::Kind;
 using RendererMessage::Reader;
@@ -16,9 +17,6 @@ using RendererMessage::Writer;
 
 namespace {
 
-// The most pixels one drawing answers with (within RendererMessage::kMaxBytes): a larger rect is
-// drawn at a lower scale.
-constexpr double kMaxDrawPixels = double(RendererMessage::kMaxBytes / 4 - 1024);
 // Bounds on what a message may ask: a page point no page reaches, a scale no screen has.
 constexpr double kMaxCoordinate = 1e7;
 constexpr double kMaxScale = 4;
@@ -30,8 +28,9 @@ bool sane(double value, double low, double high)
 
 } // namespace
 
-PageRenderer::PageRenderer(Send send, Receive receive)
-    : m_send(std::move(send)), m_receive(std::move(receive)), m_pdf(std::make_unique<PDFRenderer>(m_send))
+PageRenderer::PageRenderer(Send send, Receive receive, std::span<unsigned char> drawing)
+    : m_send(std::move(send)), m_receive(std::move(receive)), m_drawing(drawing),
+      m_pdf(std::make_unique<PDFRenderer>(m_send))
 {
 }
 
@@ -134,29 +133,37 @@ bool PageRenderer::draw(Reader& in)
         !sane(x, -kMaxCoordinate, kMaxCoordinate) || !sane(y, -kMaxCoordinate, kMaxCoordinate) ||
         !sane(width, 0, kMaxCoordinate) || !sane(height, 0, kMaxCoordinate) || !sane(scale, 0.01, kMaxScale))
         return false;
-    if (width * scale * height * scale > kMaxDrawPixels)
-        scale = std::sqrt(kMaxDrawPixels / (width * height));
-    const int pixelWidth = std::max(0, static_cast<int>(std::ceil(width * scale)));
-    const int pixelHeight = std::max(0, static_cast<int>(std::ceil(height * scale)));
-    std::string rows;
-    if (pixelWidth > 0 && pixelHeight > 0 && m_page) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    // The most pixels the drawing area holds: a larger rect is drawn at a lower scale.
+    const double most = double(m_drawing.size() / 4);
+    if (width * scale * height * scale > most)
+        scale = std::sqrt(most / (width * height));
+    int pixelWidth = 0, pixelHeight = 0;
+    size_t bytes = 0;
+    for (int tries = 0;; ++tries, scale *= 0.99) {
+        pixelWidth = std::max(0, static_cast<int>(std::ceil(width * scale)));
+        pixelHeight = std::max(0, static_cast<int>(std::ceil(height * scale)));
+        bytes = size_t(pixelWidth) * 4 * size_t(pixelHeight);
+        if (bytes <= m_drawing.size())
+            break;
+        if (tries == 1000) {
+            pixelWidth = pixelHeight = 0;
+            bytes = 0;
+            break;
+        }
+    }
+    std::memset(m_drawing.data(), 0, bytes);
+    if (bytes && m_page) {
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(m_drawing.data(), CAIRO_FORMAT_ARGB32,
+                                                                       pixelWidth, pixelHeight, pixelWidth * 4);
         cairo_t* cr = cairo_create(surface);
         cairo_scale(cr, scale, scale);
         cairo_translate(cr, -x, -y);
         m_page->draw(cr, CGRectMake(x, y, width, height));
         cairo_destroy(cr);
         cairo_surface_flush(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        rows.reserve(size_t(pixelWidth) * 4 * size_t(pixelHeight));
-        for (int row = 0; row < pixelHeight; ++row)
-            rows.append(reinterpret_cast<const char*>(data + size_t(row) * size_t(stride)), size_t(pixelWidth) * 4);
         cairo_surface_destroy(surface);
-    } else {
-        rows.assign(size_t(pixelWidth) * 4 * size_t(pixelHeight), '\0');
     }
-    m_send(Writer(Kind::Pixels).f64(scale).u32(uint32_t(pixelWidth)).u32(uint32_t(pixelHeight)).text(rows).frame());
+    m_send(Writer(Kind::Pixels).f64(scale).u32(uint32_t(pixelWidth)).u32(uint32_t(pixelHeight)).frame());
     return true;
 }
 
@@ -221,10 +228,10 @@ std::optional<std::string> PageRenderer::readResource(const std::string& url)
     return found ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
 }
 
-int PageRenderer::serve(int fd, void (*beforePage)())
+int PageRenderer::serve(int fd, std::span<unsigned char> drawing, void (*beforePage)())
 {
     PageRenderer renderer([fd](const std::string& frame) { RendererMessage::send(fd, frame); },
-                          [fd] { return RendererMessage::receive(fd); });
+                          [fd] { return RendererMessage::receive(fd); }, drawing);
     while (auto body = RendererMessage::receive(fd)) {
         if (!body->empty() && Kind(body->front()) == Kind::Load && beforePage)
             beforePage();
@@ -237,6 +244,8 @@ int PageRenderer::serve(int fd, void (*beforePage)())
 void PageRenderer::renderOnce(std::string_view html, const std::string& baseURL)
 {
     std::string pending;
+    // The phone-sized drawing asked for below.
+    std::vector<unsigned char> drawing(size_t(375) * 603 * 4);
     PageRenderer renderer(
         [&pending](const std::string& frame) {
             // A fetch the page waits for is answered as not found.
@@ -246,7 +255,7 @@ void PageRenderer::renderOnce(std::string_view html, const std::string& baseURL)
             if (in.kind() == Kind::Fetch && in.text(url) && in.u32(wait) && wait)
                 pending = Writer(Kind::Fetched).text(url).u32(0).text("").frame().substr(4);
         },
-        [&pending]() -> std::optional<std::string> { return std::exchange(pending, std::string()); });
+        [&pending]() -> std::optional<std::string> { return std::exchange(pending, std::string()); }, drawing);
     const auto body = [](const Writer& writer) { return writer.frame().substr(4); };
     renderer.handle(body(Writer(Kind::Load).text(html).text(baseURL).u32(0)));
     renderer.handle(body(Writer(Kind::Layout).f64(375).f64(603)));

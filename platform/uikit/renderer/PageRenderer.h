@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,18 +19,18 @@ class WebPageLayout;
 class PageRenderer {
 public:
     // `send` writes a frame to the web view; `receive` waits for the next message's body from it
-    // (nullopt when the web view is gone).
+    // (nullopt when the web view is gone); `drawing` is where drawings are left for it.
     using Send = std::function<void(const std::string& frame)>;
     using Receive = std::function<std::optional<std::string>()>;
-    PageRenderer(Send send, Receive receive);
+    PageRenderer(Send send, Receive receive, std::span<unsigned char> drawing);
     ~PageRenderer();
 
     // Handles one message; false for one the renderer cannot read, after which it ends.
     bool handle(std::string_view body);
 
-    // The renderer program's loop on the socket `fd`: the exit status. `beforePage` runs as each
-    // page comes.
-    static int serve(int fd, void (*beforePage)());
+    // The renderer program's loop on the socket `fd`, drawing into `drawing`: the exit status.
+    // `beforePage` runs as each page comes.
+    static int serve(int fd, std::span<unsigned char> drawing, void (*beforePage)());
     // Loads the page, lays it out at the phone's width, draws its first screen and asks for a link
     // and boxes, answering every fetch as not found: the program's work on one page, in-process.
     static void renderOnce(std::string_view html, const std::string& baseURL);
@@ -46,6 +47,7 @@ private:
 
     Send m_send;
     Receive m_receive;
+    std::span<unsigned char> m_drawing;
     std::shared_ptr<WebPageLayout> m_page;
     double m_width = 0;
     double m_viewportHeight = 0;

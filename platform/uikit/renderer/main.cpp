@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -22,6 +24,9 @@ extern "C" const char* __asan_default_options()
 namespace {
 
 constexpr rlim_t kProcessorHours = 1;
+// The socket to the web view, and the drawing area it reads.
+constexpr int kSocket = 3;
+constexpr int kDrawingArea = 4;
 
 void limit(int resource, rlim_t value)
 {
@@ -51,13 +56,20 @@ int main()
     if (getppid() == 1)
         return 0;
     limit(RLIMIT_CORE, 0);
+    struct stat area {};
+    if (fstat(kDrawingArea, &area) != 0 || size_t(area.st_size) != RendererMessage::kDrawingBytes)
+        return 1;
+    void* drawing = mmap(nullptr, RendererMessage::kDrawingBytes, PROT_READ | PROT_WRITE, MAP_SHARED, kDrawingArea, 0);
+    if (drawing == MAP_FAILED)
+        return 1;
 #if !defined(__SANITIZE_ADDRESS__)
     limit(RLIMIT_AS, PageLimits::kRendererAddressSpace);
 #endif
     // The fonts are opened before the first page comes, while the web view fetches it.
     WebPageLayout::prepare();
     limit(RLIMIT_CPU, kProcessorHours * 3600);
-    const int status = PageRenderer::serve(3, limitProcessorTimeForNextPage);
+    const int status = PageRenderer::serve(
+        kSocket, {static_cast<unsigned char*>(drawing), RendererMessage::kDrawingBytes}, limitProcessorTimeForNextPage);
     // Nothing held needs releasing: the process ends.
     _exit(status);
 }

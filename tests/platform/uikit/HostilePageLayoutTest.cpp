@@ -63,6 +63,11 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        // What a page within the limits shows is what the limits shape, on any machine: the
+        // wall-clock budgets, which stop a renderer that never finishes, are set past what a page
+        // here may take. The tests of those budgets set the application's own.
+        WebPage::setTimeBudgets(std::chrono::duration<double>(kBudget).count(),
+                                std::chrono::duration<double>(kBudget).count());
         auto screen = UIViewController::create();
         show(screen);
         web = UIWebView::create(screen->view()->bounds());
@@ -72,6 +77,15 @@ protected:
         label->setFont(UIFont::systemFontOfSize(17));
         labelInk = inkOf(*label);
         ASSERT_GT(labelInk, 100u);
+    }
+    void TearDown() override
+    {
+        useTheApplicationsBudgets();
+        ScreenTest::TearDown();
+    }
+    static void useTheApplicationsBudgets()
+    {
+        WebPage::setTimeBudgets(PageLimits::kFirstDrawSeconds, PageLimits::kFrameSeconds);
     }
 
     // Loads the page as a server's, lays it out and draws it; false past the budget.
@@ -174,6 +188,7 @@ TEST_F(HostilePageLayoutTest, APageWithinTheLimitsThatTakesLongerToStyleShowsAsI
 {
     // A selector that never matches, tried on every way up a deep page: more combinations than
     // the page's time allows.
+    useTheApplicationsBudgets();
     ASSERT_TRUE(showsWithinBudget("<style>span div div div div div div div { color: red }</style>" +
                                       repeated("<div>", PageLimits::kDepth) + "深处的文字",
                                   "a selector tried on every way up"));
@@ -189,6 +204,7 @@ TEST_F(HostilePageLayoutTest, APageCostsTheApplicationNoTimeHoweverLongItsRender
     // every way up what is left: its renderer never ends styling it, and is stopped.
     const std::string page = "<style>span div div div div div div div { color: red }</style><p>开头的文字</p>" +
                              repeated("<div>", 100000) + "x";
+    useTheApplicationsBudgets();
     const double start = threadSeconds();
     web->loadHTMLString(page, server.url("/plan.html"));
     ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 60));
@@ -231,11 +247,6 @@ TEST_F(HostilePageLayoutTest, PicturesAreHeldAtTheSizeTheyAreDrawnWithinThePages
 // has a fresh renderer, and the application's own text draws as before.
 class PageRendererTest : public HostilePageLayoutTest {
 protected:
-    void TearDown() override
-    {
-        WebPage::setTimeBudgets(PageLimits::kFirstDrawSeconds, PageLimits::kFrameSeconds);
-        HostilePageLayoutTest::TearDown();
-    }
     void load(const std::string& html)
     {
         web->loadHTMLString(html, "http://127.0.0.1:9/plan.html");
@@ -266,7 +277,7 @@ TEST_F(PageRendererTest, APageItsRendererNeverFinishesShowsAMessageWithARetryAnd
     ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 60));
     ASSERT_TRUE(waitFor([&] { return showsFailure(); }, 20));
 
-    WebPage::setTimeBudgets(PageLimits::kFirstDrawSeconds, PageLimits::kFrameSeconds);
+    useTheApplicationsBudgets();
     load("<p>之后的页面</p>");
     EXPECT_TRUE(web->failureView()->isHidden());
     ASSERT_FALSE(web->page()->failed());

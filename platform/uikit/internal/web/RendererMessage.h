@@ -14,8 +14,11 @@
 // new kind takes the next free number of its direction; its fields are its own.
 namespace RendererMessage {
 
-// The largest frame either side sends or accepts: a visible rect's pixels at the densest scale.
+// The largest frame either side sends or accepts: a page's bytes, a picture's, a PDF page's pixels.
 inline constexpr size_t kMaxBytes = size_t{48} << 20;
+// The drawing area both sides map (the renderer's descriptor 4, sealed at this size): a page's
+// drawing is left there, not sent. A rect past it is drawn at a lower scale.
+inline constexpr size_t kDrawingBytes = size_t{16} << 20;
 
 enum class Kind : uint8_t {
     // To the renderer.
@@ -31,15 +34,16 @@ enum class Kind : uint8_t {
     // From the renderer.
     Content = 64,      // title, text, script count, scripts: once the page is read
     Size = 65,         // content width, height (f64): after Load's layout, Layout and Fetched
-    Pixels = 66,       // scale drawn at (f64), pixel width, height (u32), rows of premultiplied
-                       // native-endian ARGB32 (4 bytes a pixel)
+    Pixels = 66,       // scale drawn at (f64), pixel width, height (u32): the rows are left in the
+                       // drawing area, premultiplied native-endian ARGB32 (4 bytes a pixel, no gap)
     Link = 67,         // found (0 or 1), address
     BoxList = 68,      // count, then x, y, width, height (f64) each
     Count = 69,        // a number (u32)
     Fetch = 70,        // address, wait (0 or 1): a resource the page needs; with wait the renderer
                        // waits for the Fetched answer before it goes on
     PDFPageSizes = 71, // count, then width, height (f64 points) each: none when no document
-    PDFPixels = 72,    // pixel width, height (u32; 0 x 0 when not drawn), rows as Pixels has them
+    PDFPixels = 72,    // pixel width, height (u32; 0 x 0 when not drawn), then the rows, premultiplied
+                       // native-endian ARGB32 (4 bytes a pixel, no gap)
 };
 
 class Writer {

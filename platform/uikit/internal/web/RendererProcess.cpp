@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,13 +18,37 @@ extern char** environ;
 
 namespace {
 
-// The renderer's end of the socket, in the renderer.
+// The renderer's end of the socket and its drawing area, in the renderer.
 constexpr int kRendererDescriptor = 3;
+constexpr int kDrawingDescriptor = 4;
 
-std::unique_ptr<RendererProcess>& keptAhead()
+std::unique_ptr<RendererProcess>& idle()
 {
     static auto* kept = new std::unique_ptr<RendererProcess>; // lives for the process
     return *kept;
+}
+
+// `fd` moved above the renderer's own descriptors, so that placing one of them closes no other.
+int lifted(int fd)
+{
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, kDrawingDescriptor + 1);
+    close(fd);
+    return moved;
+}
+
+// A drawing area of RendererMessage::kDrawingBytes, sealed at that size: the renderer can neither
+// shrink it under the application's reading nor grow it. -1 when none is made.
+int makeDrawingArea()
+{
+    const int fd = lifted(memfd_create("travonix-page-drawing", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (fd < 0)
+        return -1;
+    if (ftruncate(fd, off_t(RendererMessage::kDrawingBytes)) != 0 ||
+        fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -37,30 +62,48 @@ std::string RendererProcess::programPath()
 
 std::unique_ptr<RendererProcess> RendererProcess::start()
 {
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    const int area = makeDrawingArea();
+    if (area < 0)
         return nullptr;
+    void* drawing = mmap(nullptr, RendererMessage::kDrawingBytes, PROT_READ | PROT_WRITE, MAP_SHARED, area, 0);
+    int ends[2];
+    if (drawing == MAP_FAILED || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        if (drawing != MAP_FAILED)
+            munmap(drawing, RendererMessage::kDrawingBytes);
+        close(area);
+        return nullptr;
+    }
+    ends[1] = lifted(ends[1]);
+    if (ends[1] < 0) {
+        close(ends[0]);
+        munmap(drawing, RendererMessage::kDrawingBytes);
+        close(area);
+        return nullptr;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // dup2 leaves the copy open across exec; the originals close with it.
+    // dup2 leaves the copies open across exec; the originals close with it.
     posix_spawn_file_actions_adddup2(&actions, ends[1], kRendererDescriptor);
+    posix_spawn_file_actions_adddup2(&actions, area, kDrawingDescriptor);
     const std::string program = programPath();
     char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
+    close(area);
     if (failed) {
         close(ends[0]);
+        munmap(drawing, RendererMessage::kDrawingBytes);
         NSLog("the page renderer " + program + " does not start");
         return nullptr;
     }
-    return std::unique_ptr<RendererProcess>(new RendererProcess(pid, ends[0]));
+    return std::unique_ptr<RendererProcess>(new RendererProcess(pid, ends[0], static_cast<unsigned char*>(drawing)));
 }
 
 void RendererProcess::prepare()
 {
-    auto& kept = keptAhead();
+    auto& kept = idle();
     if (kept && !kept->alive())
         kept.reset();
     if (!kept)
@@ -69,7 +112,7 @@ void RendererProcess::prepare()
 
 void RendererProcess::giveBack(std::unique_ptr<RendererProcess> renderer)
 {
-    auto& kept = keptAhead();
+    auto& kept = idle();
     if (kept && !kept->alive())
         kept.reset();
     if (!kept && renderer && renderer->alive())
@@ -79,14 +122,13 @@ void RendererProcess::giveBack(std::unique_ptr<RendererProcess> renderer)
 std::unique_ptr<RendererProcess> RendererProcess::take()
 {
     prepare();
-    auto taken = std::move(keptAhead());
-    prepare();
-    return taken;
+    return std::move(idle());
 }
 
 RendererProcess::~RendererProcess()
 {
     close(m_fd);
+    munmap(m_drawing, RendererMessage::kDrawingBytes);
     ::kill(m_pid, SIGKILL);
     while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
     }

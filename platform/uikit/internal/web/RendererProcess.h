@@ -7,16 +7,17 @@
 #include <sys/types.h>
 
 // A page renderer program (travonix-renderer) started for a web view: the application's end of
-// its socket, and its process, killed (SIGKILL) when this goes. One is kept started ahead, so that
-// a page does not wait for a program to start, and a renderer whose page went well serves the next
+// its socket and of the drawing area they share, and its process, killed (SIGKILL) when this
+// goes. One idle renderer is kept, so that a page does not wait for a program to start: one
+// started ahead when a web view is made, or the one whose page went well, which serves the next
 // page in turn. Main thread only.
 class RendererProcess {
 public:
-    // A started renderer (the one kept ahead when it is still alive), or nullptr when none starts.
+    // The idle renderer when it is still alive, else a new one; nullptr when none starts.
     static std::unique_ptr<RendererProcess> take();
-    // Starts the one kept ahead, when there is none.
+    // Starts the idle one, when there is none.
     static void prepare();
-    // A renderer done with its page, in good order: kept ahead for the next page when none is.
+    // A renderer done with its page, in good order: kept as the idle one when there is none.
     static void giveBack(std::unique_ptr<RendererProcess> renderer);
     // The program: $TRAVONIX_RENDERER, or travonix-renderer beside the running executable.
     static std::string programPath();
@@ -31,12 +32,16 @@ public:
     // or sent nothing whole by `deadline` (RendererMessage::nowMilliseconds).
     std::optional<std::string> receive(int64_t deadline);
     pid_t pid() const { return m_pid; }
+    // The drawing area, RendererMessage::kDrawingBytes long: what the renderer drew last. Its
+    // bytes are the renderer's to change at any time; only their size is certain.
+    const unsigned char* drawing() const { return m_drawing; }
 
 private:
-    RendererProcess(pid_t pid, int fd) : m_pid(pid), m_fd(fd) {}
+    RendererProcess(pid_t pid, int fd, unsigned char* drawing) : m_pid(pid), m_fd(fd), m_drawing(drawing) {}
     static std::unique_ptr<RendererProcess> start();
     bool alive() const;
 
     pid_t m_pid;
     int m_fd;
+    unsigned char* m_drawing;
 };

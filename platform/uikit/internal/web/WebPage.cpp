@@ -279,11 +279,10 @@ void WebPage::draw(cairo_t* cr, CGRect clip)
     Reader in(*body);
     double scale = 0;
     uint32_t width = 0, height = 0;
-    std::string_view rows;
-    const bool whole = in.f64(scale) && in.u32(width) && in.u32(height) && in.view(rows) && in.complete() &&
-                       sane(scale, 0.01, wanted) && width <= std::ceil(clip.size.width * scale) + 1 &&
+    const bool whole = in.f64(scale) && in.u32(width) && in.u32(height) && in.complete() &&
+                       sane(scale, 0.001, wanted) && width <= std::ceil(clip.size.width * scale) + 1 &&
                        height <= std::ceil(clip.size.height * scale) + 1 &&
-                       rows.size() == size_t(width) * size_t(height) * 4;
+                       size_t(width) * size_t(height) * 4 <= RendererMessage::kDrawingBytes;
     if (!whole) {
         NSLog("the page renderer's drawing does not add up: it is stopped");
         fail();
@@ -292,9 +291,10 @@ void WebPage::draw(cairo_t* cr, CGRect clip)
     m_drawn = true;
     if (!width || !height)
         return;
-    std::string pixels(rows);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, int(width), int(height), int(width) * 4);
+    // The renderer waits for its next message: the drawing area holds this drawing.
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(const_cast<unsigned char*>(m_renderer->drawing()), CAIRO_FORMAT_ARGB32,
+                                            int(width), int(height), int(width) * 4);
     cairo_save(cr);
     cairo_translate(cr, clip.origin.x, clip.origin.y);
     cairo_scale(cr, 1 / scale, 1 / scale);
