@@ -16,8 +16,10 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -311,6 +313,23 @@ TEST_F(PageRendererTest, APageThatTakesMoreMemoryThanItsRendererMayShowsAsItsTex
     EXPECT_TRUE(web->page()->showsText() || web->page()->failed());
     EXPECT_NE(web->pageText().find("条款正文"), std::string::npos);
     EXPECT_EQ(inkOf(*label), labelInk);
+}
+
+TEST_F(PageRendererTest, ARendererCanNeitherShrinkNorGrowTheDrawingAreaTheApplicationReads)
+{
+    load("<h1>标题</h1><p>正文</p>");
+    const int pid = web->page()->rendererPid();
+    ASSERT_GT(pid, 0);
+    // The renderer's own descriptor for the area, as the renderer would change it.
+    const int area = open(("/proc/" + std::to_string(pid) + "/fd/4").c_str(), O_RDWR);
+    ASSERT_GE(area, 0);
+    EXPECT_NE(ftruncate(area, 0), 0) << "shrunk: the application's next reading of it would fault";
+    EXPECT_NE(ftruncate(area, off_t(RendererMessage::kDrawingBytes) * 2), 0);
+    EXPECT_NE(fcntl(area, F_GET_SEALS) & F_SEAL_SEAL, 0) << "the seals stay as they are";
+    close(area);
+    EXPECT_EQ(web->page()->boxes("h1").size(), 1u);
+    UIRenderer::renderToImage(*web, 2.0);
+    EXPECT_FALSE(web->page()->failed());
 }
 
 TEST(RendererMessageTest, AReaderTakesNoFieldPastItsMessageOrItsBound)

@@ -64,7 +64,10 @@ TEST_P(PageCallLoopTest, APageOpensAtMostOneScreenAndNothingOnceClosed)
     sandbox->clearReceivedRequests();
     ASSERT_TRUE(tapOver(find<AdvertisementView>()));
     settle();
-    auto page = std::dynamic_pointer_cast<BannerDetailViewController>(top());
+    // A page that calls at load may already have pushed its one screen over its own.
+    std::shared_ptr<BannerDetailViewController> page;
+    for (const auto& screen : stack()->viewControllers())
+        page = page ? page : std::dynamic_pointer_cast<BannerDetailViewController>(screen);
     ASSERT_TRUE(page);
     std::shared_ptr<UIWebView> web = page->webView();
     ASSERT_TRUE(waitFor([&] {
