@@ -37,11 +37,16 @@ run_one() {
   cp -n tests/fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
   # Inputs up to 256 KiB, so that the large seeds (a 200 KB property list, long pages and replies)
   # are fuzzed whole; the user-defaults and archive targets write files of this size to the home.
-  # The page renderer's targets run within the renderer's own limits: its address space and the web
-  # view's wall-clock budget to a page's first drawing.
-  local limits=(-timeout=10 -rss_limit_mb=2048)
-  case "$name" in WebPage | PDF | PDFPages) limits=(-timeout=5 -rss_limit_mb=512) ;; esac
-  ./build-fuzz/fuzz/fuzz_"$name" "$corpus" -max_total_time="$seconds" -max_len=262144 "${limits[@]}" \
+  # The page renderer's targets run within the renderer's own limits: its address space and its
+  # processor time for a page. Their freed memory is kept out of reuse (the sanitizer's quarantine)
+  # only briefly, so that the limit counts what the renderer holds.
+  local limits=(-timeout=10 -rss_limit_mb=2048) sanitizer="${ASAN_OPTIONS:-}"
+  case "$name" in WebPage | PDF | PDFPages)
+    limits=(-timeout=30 -rss_limit_mb=512)
+    sanitizer="$sanitizer:quarantine_size_mb=16"
+    ;;
+  esac
+  ASAN_OPTIONS="$sanitizer" ./build-fuzz/fuzz/fuzz_"$name" "$corpus" -max_total_time="$seconds" -max_len=262144 "${limits[@]}" \
     -artifact_prefix="$findings/" -print_final_stats=1 >"build-fuzz/logs/$name.log" 2>&1
 }
 
