@@ -42,6 +42,18 @@ double chineseCharacters(const std::string& text)
     return count;
 }
 
+// Reads, lays out and draws a page's first screen into `surface`: its content height.
+double drawFirstFrame(const std::string& html, cairo_surface_t* surface)
+{
+    auto page = WebPage::create(html, "about:blank");
+    page->layout(375, 667);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, 2, 2);
+    page->draw(cr, CGRectMake(0, 0, 375, 667));
+    cairo_destroy(cr);
+    return page->contentSize().height;
+}
+
 void BM_ClausePageFirstFrame(benchmark::State& state)
 {
     const std::string html = clausePage();
@@ -50,13 +62,7 @@ void BM_ClausePageFirstFrame(benchmark::State& state)
     double height = 0, total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto page = WebPage::create(html, "about:blank");
-        page->layout(375, 667);
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, 2, 2);
-        page->draw(cr, CGRectMake(0, 0, 375, 667));
-        cairo_destroy(cr);
-        height = page->contentSize().height;
+        height = drawFirstFrame(html, surface);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     cairo_surface_destroy(surface);
@@ -78,12 +84,7 @@ void BM_ClausePageFirstFrameAfterFetch(benchmark::State& state)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        auto page = WebPage::create(html, "about:blank");
-        page->layout(375, 667);
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, 2, 2);
-        page->draw(cr, CGRectMake(0, 0, 375, 667));
-        cairo_destroy(cr);
+        drawFirstFrame(html, surface);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     cairo_surface_destroy(surface);
