@@ -4,12 +4,14 @@
 // a frame of a page already laid out.
 #include <benchmark/benchmark.h>
 
+#include "internal/web/RendererProcess.h"
 #include "internal/web/WebPage.h"
 
 #include <cairo.h>
 
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -40,6 +42,18 @@ double chineseCharacters(const std::string& text)
     return count;
 }
 
+// Reads, lays out and draws a page's first screen into `surface`: its content height.
+double drawFirstFrame(const std::string& html, cairo_surface_t* surface)
+{
+    auto page = WebPage::create(html, "about:blank");
+    page->layout(375, 667);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, 2, 2);
+    page->draw(cr, CGRectMake(0, 0, 375, 667));
+    cairo_destroy(cr);
+    return page->contentSize().height;
+}
+
 void BM_ClausePageFirstFrame(benchmark::State& state)
 {
     const std::string html = clausePage();
@@ -48,13 +62,7 @@ void BM_ClausePageFirstFrame(benchmark::State& state)
     double height = 0, total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto page = WebPage::create(html, "about:blank");
-        page->layout(375, 667);
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, 2, 2);
-        page->draw(cr, CGRectMake(0, 0, 375, 667));
-        cairo_destroy(cr);
-        height = page->contentSize().height;
+        height = drawFirstFrame(html, surface);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     cairo_surface_destroy(surface);
@@ -62,6 +70,27 @@ void BM_ClausePageFirstFrame(benchmark::State& state)
     state.counters["vs_16_7ms_frame"] = total / static_cast<double>(state.iterations()) / 0.0167;
 }
 BENCHMARK(BM_ClausePageFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The same page as a web view shows it: the view is made, and its page's bytes come a fetch later
+// (half a second here, off the clock); from the bytes to the first frame drawn.
+void BM_ClausePageFirstFrameAfterFetch(benchmark::State& state)
+{
+    const std::string html = clausePage();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 750, 1334);
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RendererProcess::prepare(); // as the web view does when it is made
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        drawFirstFrame(html, surface);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    cairo_surface_destroy(surface);
+    state.counters["first_frame_ms"] = total / static_cast<double>(state.iterations()) * 1000;
+}
+BENCHMARK(BM_ClausePageFirstFrameAfterFetch)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ClausePageScrolledFrame(benchmark::State& state)
 {

@@ -36,6 +36,8 @@ first launch on a fresh home to its first frame, headless with its sandbox (medi
 later launch to its first frame, headless with its sandbox (median ms)|startup_bench|BM_LaunchToFirstFrame/later_launch_with_sandbox/|median_ms|<=|100
 later launch sharing one processor with a busy loop, to its first frame (median ms)|startup_bench|BM_LaunchSharingOneProcessorWithABusyLoop/|median_ms|<=|200
 later launch to its first frame in a window (median ms)|startup_bench|BM_LaunchToFirstFrameInWindow/later_launch/|median_ms|<=|150
+a clause page as a web view shows it, from its bytes to its first frame (ms; 11.4 in the application's own process, plus 30)|web_page_bench|BM_ClausePageFirstFrameAfterFetch/|first_frame_ms|<=|41.4
+a clause page laid out, a frame scrolled through it (share of a 16.7 ms frame: 8 ms)|web_page_bench|BM_ClausePageScrolledFrame|vs_16_7ms_frame|<=|0.48
 EOF
 )
 

@@ -13,7 +13,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(PropertyList UserDefaults Archive ReplyEnvelope ReplyHeader JSONModels HTTPReply Pictures PDF PDFPages
     WebPage WebLoad PageScript CodeReading ReplyModels AccountReply PaymentReturn DiskCaches SandboxRequest FlightQuery LookupPage
-    PushPayload)
+    PushPayload RendererReplies)
 fi
 jobs="${FUZZ_JOBS:-3}"
 
@@ -37,8 +37,17 @@ run_one() {
   cp -n tests/fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
   # Inputs up to 256 KiB, so that the large seeds (a 200 KB property list, long pages and replies)
   # are fuzzed whole; the user-defaults and archive targets write files of this size to the home.
-  ./build-fuzz/fuzz/fuzz_"$name" "$corpus" -max_total_time="$seconds" -max_len=262144 -timeout=10 \
-    -rss_limit_mb=2048 -artifact_prefix="$findings/" -print_final_stats=1 >"build-fuzz/logs/$name.log" 2>&1
+  # The page renderer's targets run within the renderer's own limits: its address space and its
+  # processor time for a page. Their freed memory is kept out of reuse (the sanitizer's quarantine)
+  # only briefly, so that the limit counts what the renderer holds.
+  local limits=(-timeout=10 -rss_limit_mb=2048) sanitizer="${ASAN_OPTIONS:-}"
+  case "$name" in WebPage | PDF | PDFPages)
+    limits=(-timeout=30 -rss_limit_mb=512)
+    sanitizer="$sanitizer:quarantine_size_mb=16"
+    ;;
+  esac
+  ASAN_OPTIONS="$sanitizer" ./build-fuzz/fuzz/fuzz_"$name" "$corpus" -max_total_time="$seconds" -max_len=262144 "${limits[@]}" \
+    -artifact_prefix="$findings/" -print_final_stats=1 >"build-fuzz/logs/$name.log" 2>&1
 }
 
 status=0

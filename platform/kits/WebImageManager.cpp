@@ -4,7 +4,6 @@
 #include "NSURLSession.h"
 #include "UIImage.h"
 #include "WebImageCache.h"
-#include "internal/web/WebPage.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -20,15 +19,6 @@ double scaleForURL(const std::string& url)
     return url.find("@3x.") != std::string::npos ? 3 : url.find("@2x.") != std::string::npos ? 2 : 1;
 }
 
-// Web pages load their remote pictures through the remote-image cache too.
-[[maybe_unused]] const bool g_webPagesUseTheCache = [] {
-    WebPage::setRemoteImageLoader([](const std::string& url, std::function<void(std::shared_ptr<UIImage>)> completion) {
-        WebImageManager::sharedManager().downloadImageWithURL(
-            url, [completion](std::shared_ptr<UIImage> image, const std::optional<NSError>&, WebImageCacheType,
-                              const std::string&) { completion(std::move(image)); });
-    });
-    return true;
-}();
 } // namespace
 
 void WebImageOperation::cancel()

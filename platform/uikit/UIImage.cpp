@@ -384,7 +384,9 @@ size_t UIImage::releaseUnusedPixels()
     for (const auto& [name, image] : namedCache())
         ++slots[image.get()];
     size_t released = 0;
-    for (const auto& [image, count] : slots) {
+    for (const auto& slot : slots) {
+        const UIImage* image = slot.first;
+        const long count = slot.second;
         Pixels& pixels = *image->m_pixels;
         // Nothing else holds the picture, nor another picture its pixels (a resizable copy on a screen).
         const bool shown = image->m_pixels.use_count() > 1 ||

@@ -7,12 +7,16 @@
 #include "NSURLSession.h"
 #include "PDFDocument.h"
 #include "UIApplication.h"
+#include "UIButton.h"
+#include "UILabel.h"
 #include "UIScrollView.h"
 #include "UITapGestureRecognizer.h"
 #include "URLEncoding.h"
 #include "WeakSelf.h"
 #include "WebDocumentView.h"
 #include "internal/web/LocalDocuments.h"
+#include "internal/web/PageCallRation.h"
+#include "internal/web/RendererProcess.h"
 #include "internal/web/WebPage.h"
 
 #include <algorithm>
@@ -196,10 +200,16 @@ std::shared_ptr<UIWebView> UIWebView::create(CGRect frame)
         if (auto self = weak.lock())
             self->updateContentSize();
     };
+    web->m_documentView->onPageFailure = [weak = weakSelf(web.get())] {
+        if (auto self = weak.lock())
+            self->showFailure();
+    };
+    // A renderer is started ahead, while the page is fetched.
+    RendererProcess::prepare();
     return web;
 }
 
-UIWebView::UIWebView(CGRect frame) : UIView(frame)
+UIWebView::UIWebView(CGRect frame) : UIView(frame), m_callRation(std::make_shared<PageCallRation>())
 {
     setBackgroundColor(UIColor::whiteColor());
     m_scrollView = UIScrollView::create(bounds());
@@ -213,6 +223,8 @@ UIWebView::UIWebView(CGRect frame) : UIView(frame)
 
 UIWebView::~UIWebView()
 {
+    // A context the application still holds outlives the view: its page calls nothing more.
+    m_callRation->close();
     if (m_task)
         m_task->cancel();
 }
@@ -241,9 +253,22 @@ std::shared_ptr<JSContext> UIWebView::makeContext(const std::string& title, cons
 // millisecond.
 const std::shared_ptr<JSContext>& UIWebView::javaScriptContext() const
 {
-    if (!m_context)
+    if (!m_context) {
         m_context = makeContext("", "about:blank");
+        rationCalls(*m_context);
+    }
     return m_context;
+}
+
+// The page's calls reach the application's objects through the view's ration; once the view is
+// gone, through nothing.
+void UIWebView::rationCalls(JSContext& context) const
+{
+    context.setCallGate(
+        [ration = std::weak_ptr<PageCallRation>(m_callRation)](const std::string& object, const std::string& method) {
+            auto held = ration.lock();
+            return held && held->admit(object + "." + method);
+        });
 }
 
 // The document as its scripts left it, in a context that lost it: scripts stopped past their time.
@@ -336,6 +361,8 @@ void UIWebView::stopLoading()
 void UIWebView::beginLoad(const NSURLRequest& request, Source source)
 {
     stopLoading();
+    if (m_failureView)
+        m_failureView->setHidden(true);
     m_request = request;
     m_source = source;
     m_loading = true;
@@ -360,6 +387,7 @@ void UIWebView::startPhase(uint64_t generation)
         for (const auto& [name, object] : previous->installedObjects())
             context->setObject(object, name);
     }
+    rationCalls(*context);
     m_context = context;
     m_restartsSeen = context->restarts();
     if (auto d = delegate())
@@ -451,6 +479,8 @@ void UIWebView::finishLoad(uint64_t generation, const Content& content)
         setDocument(*javaScriptContext(), document.title(), document.text());
         m_documentView->setViewportHeight(bounds().size.height);
         m_documentView->showPage(page, document.title(), document.text());
+        if (page->failed())
+            showFailure();
         if (!runPageScripts(generation, document))
             return; // a script started another load
     }
@@ -583,10 +613,46 @@ void UIWebView::updateContentSize()
     m_contentSizeSet = content;
 }
 
+// MARK: - A page that could not be shown
+
+void UIWebView::showFailure()
+{
+    auto page = m_documentView->page();
+    if (!page || !page->failed())
+        return;
+    if (!m_failureView) {
+        m_failureView = UIView::create(bounds());
+        m_failureView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+        m_failureView->setBackgroundColor(UIColor::whiteColor());
+        auto message = UILabel::create(CGRectMake(0, 0, bounds().size.width, 40));
+        message->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+        message->setText("页面无法显示");
+        message->setTextAlignment(NSTextAlignment::Center);
+        message->setTextColor(UIColor::grayColor());
+        m_failureView->addSubview(message);
+        auto retry = UIButton::buttonWithType(UIButtonType::System);
+        retry->setFrame(CGRectMake(bounds().size.width / 2 - 50, 48, 100, 36));
+        retry->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin);
+        retry->setTitle("重试", UIControlStateNormal);
+        retry->addTarget(weakAction(this, &UIWebView::retryTapped), UIControlEventTouchUpInside);
+        m_failureView->addSubview(retry);
+        addSubview(m_failureView);
+    }
+    m_failureView->setFrame(bounds());
+    m_failureView->setHidden(false);
+    bringSubviewToFront(m_failureView.get());
+}
+
+void UIWebView::retryTapped(UIButton*)
+{
+    reload();
+}
+
 // MARK: - Links
 
 void UIWebView::documentTapped(UIGestureRecognizer* recognizer)
 {
+    m_callRation->noteTap();
     auto page = m_documentView->page();
     if (!page)
         return;
@@ -614,6 +680,11 @@ void UIWebView::followLink(const std::string& url)
         return;
     }
     beginLoad(request, Source::Request);
+}
+
+void UIWebView::didMoveToWindow()
+{
+    m_callRation->setOnScreen(window() != nullptr);
 }
 
 void UIWebView::layoutSubviews()

@@ -13,6 +13,8 @@ class HTMLDocument;
 class JSContext;
 class NSURLSessionDataTask;
 class PDFDocument;
+class PageCallRation;
+class UIButton;
 class UIGestureRecognizer;
 class UIScrollView;
 class WebPage;
@@ -28,14 +30,18 @@ enum UIDataDetectorTypes : unsigned {
 };
 
 // A web page in a scroll view: it loads a URL (HTTP through the shared session, or a file), an
-// HTML text or data, lays the page out with its styles (a PDF as its pages), follows a tapped
+// HTML text or data, has a page renderer lay the page out with its styles and draw it (WebPage; a
+// renderer that fails shows the page as its text, and then a message with a retry button in the
+// page's place), a PDF as its pages, follows a tapped
 // link after asking the delegate, and runs the page's inline scripts in a Duktape context made for
 // each load, within the context's time budget (a page whose scripts run past it shows without
 // what they did after). A page reaches local files only as LocalDocuments allows. The objects the application installs
 // in a page's context are carried into the next page's context when its load starts, so they are in place before its
 // scripts run. Loads report to the delegate on later turns of the main loop: start, then finish or failure. Other
 // schemes
-// ("tel:", "mailto:") go to the application's openURL.
+// ("tel:", "mailto:") go to the application's openURL. What pages call of the application's objects
+// is rationed (PageCallRation): one call for each tap on the page, else one a second, none while the
+// view is off its window once shown, and none after the view is gone.
 class UIWebView : public UIView {
 public:
     static std::shared_ptr<UIWebView> create(CGRect frame = CGRectZero);
@@ -80,8 +86,12 @@ public:
     std::shared_ptr<PDFDocument> pdfDocument() const;
     // The view inside the scroll view that draws the page (page coordinates).
     const std::shared_ptr<WebDocumentView>& documentView() const { return m_documentView; }
+    // What shows in the page's place when the page could not be shown: a plain message and a
+    // button that loads the page again (null until a page first failed).
+    const std::shared_ptr<UIView>& failureView() const { return m_failureView; }
 
     void layoutSubviews() override;
+    void didMoveToWindow() override;
 
 private:
     enum class Source { None, Request, HTMLString, Data };
@@ -110,12 +120,17 @@ private:
     void updateContentSize();
     void showHTML(const std::string& html);
     void documentTapped(UIGestureRecognizer* recognizer);
+    void showFailure();
+    void retryTapped(UIButton* sender);
     void followLink(const std::string& url);
+    void rationCalls(JSContext& context) const;
 
     std::weak_ptr<UIWebViewDelegate> m_delegate;
     std::shared_ptr<UIScrollView> m_scrollView;
     std::shared_ptr<WebDocumentView> m_documentView;
+    std::shared_ptr<UIView> m_failureView;
     mutable std::shared_ptr<JSContext> m_context; // made by the first load, or when first needed
+    std::shared_ptr<PageCallRation> m_callRation; // what every context of this view may call
     uint64_t m_restartsSeen = 0; // of the context's restarts, those the view restored the document after
     std::string m_background;    // the body's background as last shown
     std::shared_ptr<NSURLSessionDataTask> m_task;

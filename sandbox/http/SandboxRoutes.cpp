@@ -39,43 +39,76 @@ bool staysInside(const std::string& subPath)
 
 } // namespace
 
+void SandboxRoutes::add(const std::string& method, const std::string& path, Handler handler)
+{
+    std::unique_lock lock(m_mutex);
+    m_exact[{method, path}] = std::make_shared<const Handler>(std::move(handler));
+}
+
 SandboxRoutes& SandboxRoutes::Get(const std::string& pattern, Handler handler)
 {
-    m_routes.push_back({"GET", std::regex(pattern), std::move(handler)});
+    std::unique_lock lock(m_mutex);
+    m_patterns.push_back({"GET", std::regex(pattern), std::make_shared<const Handler>(std::move(handler))});
     return *this;
 }
 
 SandboxRoutes& SandboxRoutes::Post(const std::string& pattern, Handler handler)
 {
-    m_routes.push_back({"POST", std::regex(pattern), std::move(handler)});
+    std::unique_lock lock(m_mutex);
+    m_patterns.push_back({"POST", std::regex(pattern), std::make_shared<const Handler>(std::move(handler))});
     return *this;
+}
+
+void SandboxRoutes::addFallback(const std::string& prefix, Handler handler)
+{
+    std::unique_lock lock(m_mutex);
+    m_fallbacks.emplace_back(prefix, std::make_shared<const Handler>(std::move(handler)));
 }
 
 bool SandboxRoutes::set_mount_point(const std::string& prefix, const std::string& folder)
 {
     if (!std::filesystem::is_directory(folder))
         return false;
+    std::unique_lock lock(m_mutex);
     m_mounts.emplace_back(prefix, folder);
     return true;
 }
 
-bool SandboxRoutes::route(httplib::Request& request, httplib::Response& response) const
+SandboxRoutes::Shared SandboxRoutes::find(httplib::Request& request) const
 {
     const bool head = request.method == "HEAD";
-    for (const auto& route : m_routes) {
-        if (route.method != request.method && !(head && route.method == "GET"))
-            continue;
-        if (std::regex_match(request.path, request.matches, route.pattern)) {
-            route.handler(request, response);
-            return true;
-        }
+    std::shared_lock lock(m_mutex);
+    if (auto exact = m_exact.find({head ? "GET" : request.method, request.path}); exact != m_exact.end())
+        return exact->second;
+    for (const auto& route : m_patterns)
+        if ((route.method == request.method || (head && route.method == "GET")) &&
+            std::regex_match(request.path, request.matches, route.pattern))
+            return route.handler;
+    const std::pair<std::string, Shared>* longest = nullptr;
+    for (const auto& fallback : m_fallbacks)
+        if (request.path.compare(0, fallback.first.size(), fallback.first) == 0 &&
+            (!longest || fallback.first.size() > longest->first.size()))
+            longest = &fallback;
+    return longest ? longest->second : nullptr;
+}
+
+bool SandboxRoutes::route(httplib::Request& request, httplib::Response& response) const
+{
+    if (const Shared handler = find(request)) {
+        (*handler)(request, response);
+        return true;
     }
-    return (request.method == "GET" || head) && serveFile(request, response);
+    return (request.method == "GET" || request.method == "HEAD") && serveFile(request, response);
 }
 
 bool SandboxRoutes::serveFile(const httplib::Request& request, httplib::Response& response) const
 {
-    for (const auto& [prefix, folder] : m_mounts) {
+    std::vector<std::pair<std::string, std::string>> mounts;
+    {
+        std::shared_lock lock(m_mutex);
+        mounts = m_mounts;
+    }
+    for (const auto& [prefix, folder] : mounts) {
         if (request.path.compare(0, prefix.size(), prefix) != 0)
             continue;
         std::string subPath = request.path.substr(prefix.size());

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "SandboxCalls.h"
 #include "SandboxHTTP.h"
 #include "SandboxModule.h"
+#include "SandboxReply.h"
+#include "SandboxRequest.h"
+#include "SandboxRequestLog.h"
 #include "SandboxRoutes.h"
 #include "SandboxState.h"
 #include "SandboxStateLock.h"
@@ -12,9 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,69 +26,7 @@
 #include <type_traits>
 #include <vector>
 
-// One signed request as a handler sees it, after its signature was checked.
-struct SandboxRequest {
-    enum class Core { Newer, Older };
-
-    std::string method;
-    std::string path;          // below "/travonix", e.g. "/application/retrieveVersion"
-    nlohmann::json parameters; // the caller's parameters as texts, without "sign" and "requestTime"
-    httplib::Headers headers;
-    Core core = Core::Newer; // whose secret signed it
-    // The user of the identity header when its session is that user's; "0" otherwise.
-    std::string userId = "0";
-    std::string baseURL;       // "http://<host>:<port>" as the client addressed the server
-    std::string remoteAddress; // the caller's IP address, for limits per address
-
-    // A text of the sample data with "{base}" replaced by the base URL (web page addresses).
-    std::string withBaseURL(const std::string& text) const;
-
-    // A parameter's text, or `fallback` when it was not sent.
-    std::string param(const std::string& key, const std::string& fallback = {}) const;
-    bool hasParam(const std::string& key) const;
-    std::optional<std::string> header(const std::string& name) const;
-};
-
-// What a handler answers: the reply envelope ("resultCode", "resultMsg", "msg") and the result code
-// of the reply header "x-travonix-res".
-struct SandboxReply {
-    std::string resultCode = "0";
-    std::string resultMsg = "成功";
-    nlohmann::json msg;                 // the payload; null leaves "msg" out
-    long headerCode = 0;                // non-zero fails the call in the newer core
-    int status = 200;                   // HTTP status
-    std::optional<std::string> rawBody; // sent as it is in place of the envelope
-    // A sign-in's new session: the reply header names this user and session instead of the caller's.
-    std::optional<std::pair<std::string, std::string>> session;
-    // The payload already written as JSON text (by payloadText), sent in place of `msg`: a payload
-    // that many replies share is written once.
-    std::shared_ptr<const std::string> msgText;
-
-    static SandboxReply ok(nlohmann::json msg = nullptr, std::string message = "成功");
-    static SandboxReply ok(std::shared_ptr<const std::string> msgText);
-    // A payload written as the envelope writes it.
-    static std::shared_ptr<const std::string> payloadText(const nlohmann::json& msg);
-    static SandboxReply failure(std::string code, std::string message, nlohmann::json msg = nullptr);
-    // The answer to a call that needs a signed-in user and names none.
-    static SandboxReply notSignedIn() { return failure("1", "请先登录"); }
-};
-
-// Whether a user id parameter names a user ("0" and empty name nobody).
-inline bool isSignedIn(const std::string& userId)
-{
-    return !userId.empty() && userId != "0";
-}
-
-// A request as it reached the server, for tests that look at what was sent. The server keeps the
-// latest kMaxRecords of them, each body cut to kMaxRecordedBodyBytes.
-struct SandboxRecord {
-    std::string method;
-    std::string path;          // full server path, e.g. "/travonix/application/retrieveVersion"
-    nlohmann::json parameters; // every parameter as sent, "sign" and "requestTime" included
-    httplib::Headers headers;
-    std::string body;
-    bool signatureValid = false;
-};
+class SandboxListener;
 
 // The stand-in server on GNU libmicrohttpd (see SandboxHTTP.h), its requests and replies in
 // cpp-httplib's types. Modules (see SandboxModule.h) add signed endpoints (checked against the shared
@@ -108,9 +48,9 @@ public:
         // memory alone, lost when the server goes.
         std::shared_ptr<SandboxStoreFile> store;
     };
-    using SignedHandler = std::function<SandboxReply(const SandboxRequest&, SandboxState&)>;
-    using PlainHandler = std::function<void(const httplib::Request&, httplib::Response&, SandboxState&)>;
-    using SampleDataHandler = std::function<SandboxReply(const SandboxRequest&, const SandboxSampleData&)>;
+    using SignedHandler = SandboxCalls::SignedHandler;
+    using PlainHandler = SandboxCalls::PlainHandler;
+    using SampleDataHandler = SandboxCalls::SampleDataHandler;
 
     SandboxServer();
     explicit SandboxServer(Options options);
@@ -140,8 +80,13 @@ public:
     std::string pathForKey(const std::string& urlKey) const;
     // The application bundle the server reads its settings from.
     const std::string& resourcesDirectory() const { return m_options.resourcesDir; }
-    // A plain route of the HTTP server itself (web pages, downloads). Add it before start().
+    // The server's one routing table, for plain routes (web pages, downloads, doors of other services).
     SandboxRoutes& http() { return m_http; }
+    // The calls below "/travonix/", and the requests that reached the server.
+    SandboxCalls& calls() { return m_calls; }
+    SandboxRequestLog& requestLog() { return m_requestLog; }
+    // The sample data alone, which needs no lock.
+    const SandboxSampleData& sampleData() const { return m_state.sampleData(); }
 
     // Binds and serves on a background thread; false when the address cannot be bound. A kept
     // store's rows are read behind (see storeFailure()). Throws SandboxStoreError when the seeds
@@ -219,10 +164,10 @@ public:
     // A signed request whose "requestTime" is further than this from the server's clock, or whose
     // signature was seen within it from the same client, is refused with the bad-signature code and
     // kStaleRequestText.
-    static constexpr double kRequestWindowSeconds = 5 * 60;
+    static constexpr double kRequestWindowSeconds = SandboxReplayWindow::kSeconds;
     static constexpr const char* kStaleRequestText = "请求已过期，请重试";
     // Connections closed because their request headers came too slowly.
-    size_t expiredConnections() const { return m_connections ? m_connections->expiredConnections() : 0; }
+    size_t expiredConnections() const;
 
     // Code (HTTP status and reply header) and text of a request whose texts are not valid UTF-8.
     static constexpr long kBadRequestCode = 400;
@@ -235,19 +180,16 @@ public:
     static constexpr size_t kMaxBodyBytes = 8 * 1024 * 1024;
     static constexpr size_t kMaxFormBytes = 8192;
     static constexpr const char* kBodyTooLongText = "请求内容过长";
-    static constexpr size_t kMaxRecords = 1000;
-    static constexpr size_t kMaxRecordedBodyBytes = 64 * 1024;
+    static constexpr size_t kMaxRecords = SandboxRequestLog::kMaxRecords;
+    static constexpr size_t kMaxRecordedBodyBytes = SandboxRequestLog::kMaxRecordedBodyBytes;
 
 private:
     void installRoutes();
     bool bind();
     // Fills the state from the store file, when one is kept.
     void attachStore();
-    // Answers a request that has arrived whole from the routes; a handler that fails answers 500.
+    // Answers a request that has arrived whole from its route; a handler that fails answers 500.
     void serve(httplib::Request& request, httplib::Response& response);
-    // Refuses a request from its headers alone: a body too long for its path or of no stated
-    // length, or a path with a NUL or bytes that are not UTF-8.
-    bool refuse(const httplib::Request& request, httplib::Response& response) const;
     void seedModules();
     // Reads the kept stores on a thread of its own, each placed in the state as soon as it is read:
     // a request that needs only stores placed already is answered at once; one that needs the
@@ -255,60 +197,19 @@ private:
     // read).
     void readStoresBehind();
     void waitForStores();
-    // Who a request's identity header names: its user when the session is that user's ("0" else).
-    struct Identity {
-        std::string caller = "0";
-        std::string deviceId; // the device model
-        std::string sessionId;
-    };
-    Identity identityOf(const httplib::Request& request);
-    // A request below the root: a stored upload, a plain endpoint, or a signed call that passes its
-    // checks in turn (signature, freshness, UTF-8 texts, acting only for the session's user) before
-    // its handler runs and its reply is written in the envelope.
-    void handleTravonix(const httplib::Request& request, httplib::Response& response);
-    // Serves a stored upload for a GET of "/upload/..."; false when there is none.
-    bool serveUpload(const std::string& subPath, const httplib::Request& request, httplib::Response& response);
-    // The request's parameters as texts, the first of a repeated name kept.
-    static nlohmann::json parametersOf(const httplib::Request& request);
-    static bool hasOnlyUTF8Texts(const httplib::Request& request);
-    static void refuseBadText(httplib::Response& response);
-    // Whether the parameters name a signed-in user ("userid", "userId", "userID") other than the caller.
-    bool actsForAnother(const nlohmann::json& parameters, const std::string& caller) const;
-    // A signed endpoint's handler: one that needs the state, or one that reads only the sample data.
-    struct Endpoint {
-        SignedHandler withState;
-        SampleDataHandler withSampleData;
-        bool reads = false; // withState only reads: it runs beside other readers
-    };
-    SandboxReply dispatch(const Endpoint& endpoint, const httplib::Request& request, const std::string& subPath,
-                          nlohmann::json parameters, SandboxRequest::Core core, const std::string& caller);
-    // The reply's status, the "x-travonix-res" header (the session the reply names, else the caller's)
-    // and its body: the raw body when it has one, else the envelope.
-    void writeReply(SandboxReply reply, const Identity& identity, httplib::Response& response) const;
-    void handleUpload(const httplib::Request& request, httplib::Response& response);
-    std::optional<SandboxRequest::Core> verifySignature(const nlohmann::json& parameters,
-                                                        const httplib::Request& request) const;
-    void record(SandboxRecord entry);
-    // Whether a signed request's time is within the window and its signature new within `scope`
-    // (whose requests they are: a session, a request the identity header names, an address);
-    // remembers it.
-    bool isFreshRequest(const nlohmann::json& parameters, const std::string& scope);
-    std::string secret(const char* key) const;
     // The path of a URL key; empty, and said on stderr, when the table has none.
     std::string keyedPath(const std::string& urlKey) const;
+    void addEndpoint(const std::string& path, SandboxCalls::Endpoint endpoint);
 
     Options m_options;
     SandboxRoutes m_http;
-    std::unique_ptr<SandboxHTTP> m_connections;
+    SandboxRequestLog m_requestLog;
+    SandboxCalls m_calls;
+    std::unique_ptr<SandboxListener> m_listener;
     bool m_running = false;
     int m_port = 0;
     std::thread m_starting; // seeds and starts serving after startInBackground()
-    nlohmann::json m_secrets;
     nlohmann::json m_urlKeys;
-
-    mutable std::mutex m_endpointMutex;
-    std::map<std::string, Endpoint> m_endpoints;
-    std::map<std::string, PlainHandler> m_plainEndpoints;
 
     std::thread m_reading; // reads the kept stores after the start
     mutable std::mutex m_readMutex;
@@ -319,11 +220,4 @@ private:
     SandboxStateLock m_stateLock; // held alone by a block that changes the state, shared by readers
     SandboxState m_state;
     std::vector<SandboxModule> m_unseeded; // modules whose seed waits for the start
-
-    std::mutex m_seenMutex;
-    std::map<std::string, double> m_seenSignatures; // scope and signature to its request time, within the window
-    std::multimap<double, std::string> m_seenByTime;
-
-    mutable std::mutex m_recordMutex;
-    std::deque<SandboxRecord> m_records; // oldest first
 };

@@ -314,7 +314,7 @@ void addRoutes(SandboxServer& server)
     server.addSignedEndpointForKey("deleteCollection", deleteFavorite);
     server.addSignedEndpoint("/userCenter/deleteAllCollections.do", deleteFavorites);
 
-    server.addSignedEndpoint("/policy/getPolicyone", policyHolder);
+    server.addReadEndpoint("/policy/getPolicyone", policyHolder);
     server.addReadEndpointForKey("getAcciInsuredList", insuredList);
     using SandboxStoredTexts::Kind;
     const std::vector<SandboxStoredTexts::Field> personTexts = {{"name", Kind::Name},

@@ -65,9 +65,7 @@ SandboxReply myPolicy(const SandboxRequest& request, SandboxState& state)
     if (!isSignedIn(userId))
         return SandboxReply::notSignedIn();
     std::vector<json> mine;
-    for (const auto& order : orders(state).all()) {
-        if (sandboxText(order, "userId") != userId)
-            continue;
+    for (const auto& order : orders(state).ofUser(userId)) {
         const auto orderState = OrderStates::policyState(order, "state");
         if (tab && orderState && tabOf(*orderState) == *tab)
             mine.push_back(order);
@@ -168,21 +166,6 @@ const json* printedPolicy(SandboxState& state, const std::string& content)
     return nullptr;
 }
 
-// The insured person whose policy a scanned code names by its own electronic policy number.
-std::optional<std::pair<const json*, const json*>> policyOfCode(SandboxState& state, const std::string& content)
-{
-    if (content.empty())
-        return std::nullopt;
-    for (const auto& order : orders(state).all()) {
-        if (!order.contains("users") || !order.at("users").is_array())
-            continue;
-        for (const auto& person : order.at("users"))
-            if (sandboxText(person, "epolicyno") == content)
-                return std::make_pair(&order, &person);
-    }
-    return std::nullopt;
-}
-
 // What anyone who checks a policy learns: the holder's name and number masked, the same for a printed
 // sample and a policy bought; the start of cover; the state.
 json policyCheckAnswer(const std::string& name, const std::string& docNo, const std::string& startDate,
@@ -220,7 +203,8 @@ SandboxReply checkByQRcode(const SandboxRequest& request, SandboxState& state)
         return SandboxReply::failure("1", "查询过于频繁，请稍后再试");
     if (const json* sample = printedPolicy(state, request.param("content")))
         return SandboxReply::ok(printedPolicyAnswer(state, *sample));
-    const auto found = policyOfCode(state, request.param("content"));
+    // The insured person whose policy the scanned code names by its own electronic policy number.
+    const auto found = orders(state).findPolicy(request.param("content"));
     if (!found)
         return SandboxReply::ok({{"resultCode", "3"}, {"resultMsg", "未查询到该保单信息"}});
     const json& order = *found->first;
@@ -325,9 +309,7 @@ constexpr const char* kCreatedOrderKeys[] = {"userId",    "productPlanId", "poli
 
 size_t ownOrderCount(SandboxState& state, const std::string& userId)
 {
-    const auto& all = orders(state).all();
-    return static_cast<size_t>(std::count_if(
-        all.begin(), all.end(), [&](const json& order) { return sandboxText(order, "userId") == userId; }));
+    return orders(state).ofUser(userId).size();
 }
 
 SandboxReply createOrder(const SandboxRequest& request, SandboxState& state)

@@ -122,15 +122,13 @@ std::string makePolicyDocument(const json& order, const json& person, const std:
 
 std::optional<IssuedPolicy> findIssuedPolicy(SandboxState& state, const std::string& epolicyno)
 {
-    for (const auto& order : state.store<OrderStore>().all()) {
-        const auto orderState = OrderStates::policyState(order, "state");
-        if (!orderState || !OrderStates::isIssued(*orderState))
-            continue;
-        for (const auto& person : order.value("users", json::array()))
-            if (sandboxText(person, "epolicyno") == epolicyno)
-                return IssuedPolicy{order, person};
-    }
-    return std::nullopt;
+    const auto found = state.store<OrderStore>().findPolicy(epolicyno);
+    if (!found)
+        return std::nullopt;
+    const auto orderState = OrderStates::policyState(*found->first, "state");
+    if (!orderState || !OrderStates::isIssued(*orderState))
+        return std::nullopt;
+    return IssuedPolicy{*found->first, *found->second};
 }
 
 namespace {

@@ -284,7 +284,7 @@ void addTravellerRoutes(SandboxServer& server)
     server.addSignedEndpointForKey("editCommonInfoTourist",
                                    SandboxStoredTexts::checked(travellerTexts, editCommonInfoTourist));
     server.addSignedEndpointForKey("deleteCommonInfoTourist", deleteCommonInfoTourist);
-    server.addSignedEndpointForKey("getCommonInfoAddress", getCommonInfoAddress);
+    server.addReadEndpointForKey("getCommonInfoAddress", getCommonInfoAddress);
     server.addSignedEndpointForKey("EditorAddCommonInfoAddress", editorAddCommonInfoAddress);
     server.addSignedEndpointForKey("deleteCommonAddressInfo", deleteCommonAddressInfo);
 }

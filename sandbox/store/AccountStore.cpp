@@ -296,7 +296,7 @@ std::optional<json> AccountStore::row(const std::string& table, const std::strin
     return sandboxRowAmong(*this, table, key);
 }
 
-void AccountStore::loadRow(const std::string& table, const std::string& key, const json& body)
+void AccountStore::loadRow(const std::string& table, const std::string& key, json body)
 {
     if (table == "users") {
         // A sign-in reads these as texts: a record of another shape is refused when read.
@@ -305,11 +305,11 @@ void AccountStore::loadRow(const std::string& table, const std::string& key, con
         for (const char* field : {"telephone", "password", "role"})
             if (body.contains(field) && !body.at(field).is_string())
                 throw std::runtime_error(std::string("an account's ") + field + " is a text");
-        addUser(body);
+        addUser(std::move(body));
     } else if (table == "social") {
-        m_social.push_back(body);
+        m_social.push_back(std::move(body));
     } else if (table == "codes") {
-        m_codes.push_back(body);
+        m_codes.push_back(std::move(body));
     } else if (table == "verified") {
         m_verified.push_back(body.at("email").get<std::string>());
     } else if (table == "passwordGuesses") {

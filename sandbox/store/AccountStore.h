@@ -27,7 +27,7 @@ public:
     static std::vector<SandboxTable> tables();
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
-    void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
+    void loadRow(const std::string& table, const std::string& key, nlohmann::json body);
     void load(const nlohmann::json& document);
 
     // The sample accounts and social identities (data/accounts/accounts.json).

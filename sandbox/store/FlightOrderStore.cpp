@@ -189,12 +189,12 @@ std::optional<nlohmann::json> FlightOrderStore::row(const std::string&, const st
     return std::nullopt;
 }
 
-void FlightOrderStore::loadRow(const std::string&, const std::string& key, const nlohmann::json& body)
+void FlightOrderStore::loadRow(const std::string&, const std::string& key, nlohmann::json body)
 {
     if (!body.is_object() || sandboxText(body, "id") != key ||
         (body.contains("flightuser") && !body.at("flightuser").is_array()))
         throw std::runtime_error("a trip order is an object with its id and a list of passengers");
-    m_orders.push_back(body);
+    m_orders.push_back(std::move(body));
 }
 
 void FlightOrderStore::load(const nlohmann::json& document)

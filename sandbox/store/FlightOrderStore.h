@@ -30,7 +30,7 @@ public:
     static std::vector<SandboxTable> tables() { return {{"orders", "userid", {"flightnumber", "date"}}}; }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
-    void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
+    void loadRow(const std::string& table, const std::string& key, nlohmann::json body);
     void load(const nlohmann::json& document);
 
     // The sample orders of data/flights/tripOrders.json, dated from today, with the wallet rows their

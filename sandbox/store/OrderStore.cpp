@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <variant>
 
@@ -221,6 +222,14 @@ SampleDays sampleDays(PolicyState state, int i)
     }
 }
 
+// Throws for an order row of the wrong shape.
+void checkOrderRow(const std::string& key, const json& body)
+{
+    if (!body.is_object() || sandboxText(body, "policyNo") != key ||
+        (body.contains("users") && !body.at("users").is_array()))
+        throw std::runtime_error("an order is an object with its number and a list of persons");
+}
+
 } // namespace
 
 void OrderStore::seed(const std::string& baseURL)
@@ -231,33 +240,96 @@ void OrderStore::seed(const std::string& baseURL)
 
 json* OrderStore::changing(json* order)
 {
-    if (order)
-        m_state.changed(kStoreName, "orders", sandboxText(*order, "policyNo"));
+    if (!order)
+        return order;
+    m_state.changed(kStoreName, "orders", sandboxText(*order, "policyNo"));
+    if (const auto users = order->find("users"); users != order->end() && users->is_array())
+        for (const auto& person : *users)
+            if (const std::string epolicyno = sandboxText(person, "epolicyno"); !epolicyno.empty())
+                m_state.changed(kStoreName, "policies", epolicyno);
     return order;
 }
 
-json& OrderStore::orders()
+void OrderStore::index(const json& order, const std::string& userId)
 {
-    if (m_samples) {
-        const Samples samples = std::move(*m_samples);
-        m_samples.reset();
-        m_state.changed(kStoreName, "samples", "samples");
-        m_state.changedTable(kStoreName, "orders");
-        buildSamples(samples);
-        m_followedDay.clear();
-    }
-    followToday();
-    return m_orders;
+    const std::string number = sandboxText(order, "policyNo");
+    m_ownerOf[number] = userId;
+    if (const auto users = order.find("users"); users != order.end() && users->is_array())
+        for (const auto& person : *users)
+            if (const std::string epolicyno = sandboxText(person, "epolicyno"); !epolicyno.empty())
+                m_policyOf[epolicyno] = number;
 }
 
-void OrderStore::followToday()
+void OrderStore::unindex(const json& order)
+{
+    m_ownerOf.erase(sandboxText(order, "policyNo"));
+    if (const auto users = order.find("users"); users != order.end() && users->is_array())
+        for (const auto& person : *users)
+            m_policyOf.erase(sandboxText(person, "epolicyno"));
+}
+
+void OrderStore::buildWaitingSamples()
+{
+    if (!m_samples)
+        return;
+    if (m_state.isReading())
+        throw SandboxNeedsWrite();
+    const Samples samples = std::move(*m_samples);
+    m_samples.reset();
+    m_state.changed(kStoreName, "samples", "samples");
+    buildSamples(samples);
+}
+
+OrderStore::UserOrders& OrderStore::userOrders(const std::string& userId)
+{
+    buildWaitingSamples();
+    auto found = m_byUser.find(userId);
+    if (found == m_byUser.end()) {
+        // Oldest first in the file; the list keeps them newest first.
+        json list = json::array();
+        m_state.readRowsOf(kStoreName, "orders", userId, [&](const std::string& key, const json& body) {
+            checkOrderRow(key, body);
+            if (sandboxText(body, "userId") != userId)
+                throw std::runtime_error("an order is kept under its own user");
+            list.push_back(body);
+        });
+        auto& rows = list.get_ref<json::array_t&>();
+        std::reverse(rows.begin(), rows.end());
+        for (const auto& order : rows)
+            index(order, userId);
+        found = m_byUser.emplace(userId, UserOrders{std::move(list), {}}).first;
+    }
+    followToday(found->second);
+    return found->second;
+}
+
+const json& OrderStore::ofUser(const std::string& userId)
+{
+    return userOrders(userId).list;
+}
+
+json OrderStore::all()
+{
+    buildWaitingSamples();
+    for (const auto& userId : m_state.usersOf(kStoreName, "orders"))
+        userOrders(userId);
+    json every = json::array();
+    for (auto& [userId, orders] : m_byUser)
+        for (const auto& order : userOrders(userId).list)
+            every.push_back(order);
+    return every;
+}
+
+void OrderStore::followToday(UserOrders& orders)
 {
     // States change only when the day does: a new order is moved as it is issued.
     const std::string today = m_state.clock().today();
-    if (today == m_followedDay)
+    if (today == orders.followedDay)
         return;
-    m_followedDay = today;
-    for (auto& order : m_orders)
+    if (m_state.isReading())
+        throw SandboxNeedsWrite();
+    orders.followedDay = today;
+    for (auto& order : orders.list)
         followToday(order);
 }
 
@@ -296,6 +368,7 @@ void OrderStore::buildSamples(const Samples& samples)
     const std::vector<std::pair<S, int>> perState = {{S::Unpaid, 26},   {S::BeingIssued, 4},         {S::Issued, 6},
                                                      {S::InForce, 8},   {S::Surrendered, 12},        {S::Ended, 5},
                                                      {S::Cancelled, 3}, {S::EndedAfterSurrender, 12}};
+    std::vector<json> built;
     int serial = 0;
     // The traveller, the tour guide and the approved company; a user without people of its own buys
     // for the traveller's. The samples are read in place: only the order records are built.
@@ -364,15 +437,24 @@ void OrderStore::buildSamples(const Samples& samples)
                 order["trivalno"] = "";
                 order["random"] = "";
                 recordSample(order, clock, bought, start);
-                m_orders.push_back(std::move(order));
+                built.push_back(std::move(order));
             }
         }
     }
     // Newest first, as the lists show them.
-    auto& list = m_orders.get_ref<json::array_t&>();
-    std::stable_sort(list.begin(), list.end(), [](const json& a, const json& b) {
+    std::stable_sort(built.begin(), built.end(), [](const json& a, const json& b) {
         return sandboxText(a, "buyDate") > sandboxText(b, "buyDate");
     });
+    for (auto& order : built) {
+        const std::string userId = sandboxText(order, "userId");
+        json& list = userOrders(userId).list;
+        list.push_back(std::move(order));
+        index(list.back(), userId);
+        followToday(list.back());
+    }
+    // Written in the order of the lists, oldest first, so that they are read back in it.
+    m_state.changedTable(kStoreName, "orders");
+    m_state.changedTable(kStoreName, "policies");
 }
 
 // The wallet rows of a sample order, as paying and surrendering it would have left them: paid the day
@@ -440,19 +522,54 @@ void OrderStore::complete(json& order)
 
 json* OrderStore::find(const std::string& policyNo)
 {
-    for (auto& order : orders())
+    buildWaitingSamples();
+    std::string owner;
+    if (const auto known = m_ownerOf.find(policyNo); known != m_ownerOf.end())
+        owner = known->second;
+    else if (const auto user = m_state.userOfRow(kStoreName, "orders", policyNo); user && !m_byUser.count(*user))
+        owner = *user; // kept, and its user's rows not read yet
+    else
+        return nullptr;
+    for (auto& order : userOrders(owner).list)
         if (sandboxKeyIs(order, "policyNo", policyNo))
             return changing(&order);
     return nullptr;
 }
 
+std::optional<std::pair<const json*, const json*>> OrderStore::findPolicy(const std::string& epolicyno)
+{
+    buildWaitingSamples();
+    if (epolicyno.empty())
+        return std::nullopt;
+    if (!m_policyOf.count(epolicyno))
+        if (const auto user = m_state.userOfRow(kStoreName, "policies", epolicyno); user && !m_byUser.count(*user))
+            userOrders(*user);
+    const auto number = m_policyOf.find(epolicyno);
+    if (number == m_policyOf.end())
+        return std::nullopt;
+    const auto owner = m_ownerOf.find(number->second);
+    if (owner == m_ownerOf.end())
+        return std::nullopt;
+    for (const auto& order : userOrders(owner->second).list) {
+        if (!sandboxKeyIs(order, "policyNo", number->second) || !order.contains("users") ||
+            !order.at("users").is_array())
+            continue;
+        for (const auto& person : order.at("users"))
+            if (sandboxText(person, "epolicyno") == epolicyno)
+                return std::make_pair(&order, &person);
+    }
+    return std::nullopt;
+}
+
 const json& OrderStore::add(json order)
 {
     complete(order);
+    const std::string userId = sandboxText(order, "userId");
     // Newest first, as the lists show them.
-    json& all = orders();
-    all.insert(all.begin(), std::move(order));
-    return *changing(&all.front());
+    json& list = userOrders(userId).list;
+    list.insert(list.begin(), std::move(order));
+    index(list.front(), userId);
+    return *changing(&list.front());
 }
 
 void OrderStore::change(json& order, const json& fields)
@@ -469,11 +586,15 @@ void OrderStore::change(json& order, const json& fields)
 
 bool OrderStore::remove(const std::string& policyNo)
 {
-    json& all = orders();
-    for (auto it = all.begin(); it != all.end(); ++it)
-        if (sandboxText(*it, "policyNo") == policyNo) {
+    const json* order = find(policyNo);
+    if (!order)
+        return false;
+    json& list = userOrders(m_ownerOf.at(policyNo)).list;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (sandboxKeyIs(*it, "policyNo", policyNo)) {
             changing(&*it);
-            all.erase(it);
+            unindex(*it);
+            list.erase(it);
             return true;
         }
     return false;
@@ -495,6 +616,8 @@ void OrderStore::issue(json& order, const std::string& baseURL)
     }
     followToday(order);
     const std::string userId = sandboxText(order, "userId");
+    index(order, userId);
+    changing(&order); // its electronic policies' rows too
     const int64_t cents = sandboxCents(sandboxText(order, "price")).value_or(0);
     auto& records = m_state.store<RecordStore>();
     records.paid(userId, number, cents);
@@ -531,8 +654,8 @@ OrderStore::PolicySurrender OrderStore::surrenderPolicies(const std::string& use
     std::vector<std::pair<json*, json*>> named;
     for (const auto& epolicyno : epolicynos) {
         std::optional<std::pair<json*, json*>> found;
-        for (auto& order : orders()) {
-            if (sandboxText(order, "userId") != userId || !order.contains("users") || !order["users"].is_array())
+        for (auto& order : userOrders(userId).list) {
+            if (!order.contains("users") || !order["users"].is_array())
                 continue;
             for (auto& person : order["users"])
                 if (!epolicyno.empty() && sandboxText(person, "epolicyno") == epolicyno)
@@ -556,7 +679,7 @@ OrderStore::PolicySurrender OrderStore::surrenderPolicies(const std::string& use
         return PolicySurrender::NotFound;
     // Each order's surrendered persons are refunded in one row; an order whose last person goes is
     // surrendered as a whole.
-    for (auto& order : orders()) {
+    for (auto& order : userOrders(userId).list) {
         int64_t cents = 0;
         for (const auto& [owner, person] : named)
             if (owner == &order) {
@@ -586,10 +709,16 @@ void OrderStore::eachRow(const std::string& table, const SandboxRowVisitor& visi
 {
     if (table == "samples" && m_samples)
         visit("samples", {{"baseURL", m_samples->baseURL}, {"day", m_samples->day}});
-    // Oldest first, as they were made: the list keeps them newest first.
-    if (table == "orders")
-        for (auto it = m_orders.rbegin(); it != m_orders.rend(); ++it)
-            visit(sandboxText(*it, "policyNo"), *it);
+    // Oldest first, as they were made: the lists keep them newest first.
+    for (const auto& [userId, orders] : m_byUser)
+        for (auto it = orders.list.rbegin(); it != orders.list.rend(); ++it) {
+            if (table == "orders")
+                visit(sandboxText(*it, "policyNo"), *it);
+            if (table == "policies" && it->contains("users") && it->at("users").is_array())
+                for (const auto& person : it->at("users"))
+                    if (const std::string epolicyno = sandboxText(person, "epolicyno"); !epolicyno.empty())
+                        visit(epolicyno, {{"policyNo", sandboxText(*it, "policyNo")}, {"userId", userId}});
+        }
 }
 
 std::optional<json> OrderStore::row(const std::string& table, const std::string& key) const
@@ -597,9 +726,20 @@ std::optional<json> OrderStore::row(const std::string& table, const std::string&
     if (table == "samples")
         return m_samples ? std::optional<json>(json{{"baseURL", m_samples->baseURL}, {"day", m_samples->day}})
                          : std::nullopt;
-    for (const auto& order : m_orders)
-        if (sandboxKeyIs(order, "policyNo", key))
+    const auto number = table == "policies" ? m_policyOf.find(key) : m_policyOf.end();
+    const std::string policyNo = table == "policies" ? (number == m_policyOf.end() ? "" : number->second) : key;
+    const auto owner = m_ownerOf.find(policyNo);
+    if (owner == m_ownerOf.end())
+        return std::nullopt;
+    for (const auto& order : m_byUser.at(owner->second).list) {
+        if (!sandboxKeyIs(order, "policyNo", policyNo))
+            continue;
+        if (table == "orders")
             return order;
+        for (const auto& person : sandboxField(order, "users"))
+            if (sandboxText(person, "epolicyno") == key)
+                return json{{"policyNo", policyNo}, {"userId", owner->second}};
+    }
     return std::nullopt;
 }
 
@@ -609,21 +749,31 @@ void OrderStore::loadRow(const std::string& table, const std::string& key, const
         m_samples = Samples{body.at("baseURL").get<std::string>(), body.at("day").get<double>()};
         return;
     }
-    if (!body.is_object() || sandboxText(body, "policyNo") != key ||
-        (body.contains("users") && !body.at("users").is_array()))
-        throw std::runtime_error("an order is an object with its number and a list of persons");
-    m_orders.push_back(body);
+    // Read whole only to convert a file of the older layout; its policies are made from the orders.
+    if (table != "orders")
+        return;
+    checkOrderRow(key, body);
+    m_byUser[sandboxText(body, "userId")].list.push_back(body);
 }
 
 void OrderStore::loaded()
 {
-    auto& list = m_orders.get_ref<json::array_t&>();
-    std::reverse(list.begin(), list.end());
+    for (auto& [userId, orders] : m_byUser) {
+        auto& list = orders.list.get_ref<json::array_t&>();
+        std::reverse(list.begin(), list.end());
+        for (const auto& order : list)
+            index(order, userId);
+    }
 }
 
 void OrderStore::load(const json& document)
 {
-    m_orders = document.at("orders");
+    m_byUser.clear();
+    for (const auto& order : document.at("orders")) {
+        const std::string userId = sandboxText(order, "userId");
+        m_byUser[userId].list.push_back(order);
+        index(order, userId);
+    }
     m_samples.reset();
     if (const json& samples = document.at("samples"); !samples.is_null())
         m_samples = Samples{samples.at("baseURL").get<std::string>(), samples.at("day").get<double>()};

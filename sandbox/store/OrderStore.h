@@ -6,8 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class SandboxClock;
@@ -21,10 +24,17 @@ class OrderStore {
 public:
     explicit OrderStore(SandboxState& state) : m_state(state) {}
 
-    // Its rows (see SandboxState::store): "orders" by order number, oldest first, and "samples",
-    // what the sample orders are built from while they wait; and the older layout's document.
+    // Its rows (see SandboxState::store): "orders" by order number, and "policies", the order and
+    // owner of each electronic policy number, both read one user at a time on that user's first use;
+    // "samples", what the sample orders are built from while they wait; and the older layout's
+    // document.
     static constexpr const char* kStoreName = "orders";
-    static std::vector<SandboxTable> tables() { return {{"orders", "userId", {"productId"}}, {"samples", "", {}}}; }
+    static std::vector<SandboxTable> tables()
+    {
+        return {{"orders", "userId", {"productId"}, false, true},
+                {"samples", "", {}},
+                {"policies", "userId", {"policyNo"}, false, true}};
+    }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
@@ -36,8 +46,14 @@ public:
     // now, but built the first time the orders are used: no request at launch reads them.
     void seed(const std::string& baseURL);
 
-    const nlohmann::json& all() { return orders(); }
+    // A user's orders, newest first, each in the state its dates give it today.
+    const nlohmann::json& ofUser(const std::string& userId);
+    // Every user's orders (each user's newest first): every row is read. For tools and tests; a
+    // request reads its user's alone.
+    nlohmann::json all();
     nlohmann::json* find(const std::string& policyNo);
+    // The order and insured person of an electronic policy number.
+    std::optional<std::pair<const nlohmann::json*, const nlohmann::json*>> findPolicy(const std::string& epolicyno);
 
     // Keeps an order the order form created (its request parameters with "policyNo", "price",
     // "status"), completed into a detail record; answers the record.
@@ -62,22 +78,32 @@ private:
         std::string baseURL;
         double day = 0; // seconds since 1970 when they were seeded
     };
+    // The orders of one user whose rows were read, newest first.
+    struct UserOrders {
+        nlohmann::json list = nlohmann::json::array();
+        std::string followedDay; // the day they were last moved on by
+    };
 
-    // The orders, with the samples built into them first if they are still waiting, each order and
-    // person in the state its dates give it today.
-    nlohmann::json& orders();
+    // A user's orders, their rows read on first use, with the samples built first if they are still
+    // waiting, each order and person moved on by today.
+    UserOrders& userOrders(const std::string& userId);
+    void buildWaitingSamples();
     // Moves issued orders and persons on by today: in force from their start, ended after their end.
-    void followToday();
+    void followToday(UserOrders& orders);
     void followToday(nlohmann::json& order);
     void buildSamples(const Samples& samples);
     static void surrenderPerson(nlohmann::json& person);
-    // An order handed out for change: its row is compared at the commit.
+    // An order handed out for change: its row and its policies' rows are compared at the commit.
     nlohmann::json* changing(nlohmann::json* order);
+    // The numbers of an order and of its persons' electronic policies, known from now on, or no more.
+    void index(const nlohmann::json& order, const std::string& userId);
+    void unindex(const nlohmann::json& order);
     void recordSample(const nlohmann::json& order, const SandboxClock& clock, int bought, int start);
     void complete(nlohmann::json& order);
 
     SandboxState& m_state;
-    nlohmann::json m_orders = nlohmann::json::array();
+    std::map<std::string, UserOrders> m_byUser;              // the users whose rows were read
+    std::unordered_map<std::string, std::string> m_ownerOf;  // an order's number to its user
+    std::unordered_map<std::string, std::string> m_policyOf; // an electronic policy number to its order's
     std::optional<Samples> m_samples;
-    std::string m_followedDay; // the day every order was last moved on by
 };

@@ -171,11 +171,11 @@ std::optional<json> PeopleStore::row(const std::string& table, const std::string
     return std::nullopt;
 }
 
-void PeopleStore::loadRow(const std::string& table, const std::string& key, const json& body)
+void PeopleStore::loadRow(const std::string& table, const std::string& key, json body)
 {
     if (!body.is_object() || sandboxText(body, table == "holders" ? "userid" : "id") != key)
         throw std::runtime_error("a person is an object with its key");
-    (table == "holders" ? m_holders : m_insured).push_back(body);
+    (table == "holders" ? m_holders : m_insured).push_back(std::move(body));
 }
 
 void PeopleStore::load(const json& document)

@@ -25,7 +25,7 @@ public:
     static std::vector<SandboxTable> tables() { return {{"holders", "", {}, true}, {"insured", "userid", {"docNo"}}}; }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
-    void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
+    void loadRow(const std::string& table, const std::string& key, nlohmann::json body);
     void load(const nlohmann::json& document);
 
     // The sample holders and insured persons of data/catalogue/people.json (user id to records).

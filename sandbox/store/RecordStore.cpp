@@ -6,6 +6,7 @@
 #include "SandboxText.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -195,7 +196,7 @@ void RecordStore::addPointsRow(const std::string& userId, long long points, bool
 
 json RecordStore::walletMonths(const std::string& userId, WalletKind kind)
 {
-    m_state.store<OrderStore>().all();
+    m_state.store<OrderStore>().ofUser(userId); // the sample orders' rows are written as they are built
     const auto& table = kind == WalletKind::Refund ? m_refunds : m_payments;
     auto it = table.find(userId);
     if (it == table.end())
@@ -274,14 +275,17 @@ std::optional<json> RecordStore::row(const std::string& table, const std::string
     return found == m_owed.end() ? std::nullopt : std::optional<json>(json{{"points", found->second}});
 }
 
-void RecordStore::loadRow(const std::string& table, const std::string& key, const json& body)
+void RecordStore::loadRow(const std::string& table, const std::string& key, json body)
 {
     UserRows* rows = table == "payments"  ? &m_payments
                      : table == "refunds" ? &m_refunds
                      : table == "points"  ? &m_points
                                           : nullptr;
     if (rows) {
-        (*rows)[key] = body.at("rows").get<std::vector<json>>();
+        json& kept = body.at("rows");
+        if (!kept.is_array())
+            throw std::runtime_error("a user's records are a list");
+        (*rows)[key] = std::move(kept.get_ref<json::array_t&>());
     } else if (table == "earnings") {
         m_earnings[key] = {body.at("userId").get<std::string>(), body.at("points").get<long long>(),
                            body.at("creditDate").get<std::string>(), body.at("credited").get<bool>()};

@@ -29,7 +29,7 @@ public:
     static std::vector<SandboxTable> tables();
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
-    void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
+    void loadRow(const std::string& table, const std::string& key, nlohmann::json body);
     void load(const nlohmann::json& document);
 
     // The sample points rows of data/rewards/records.json; the wallet rows come from the sample orders

@@ -10,11 +10,15 @@
 // One table of a store, kept as rows of the store file ("<store>_<name>"): each record a row under
 // its key, with the user it belongs to (the body's field `userField`, or the key itself when
 // `keyedByUser`) and one looked-up value (the body's `lookupFields`, joined by "/"), both indexed.
+// A table `readOnUse` is not read when the server starts: its store reads one user's rows when that
+// user's records are first needed (SandboxState::readRowsOf), so that a start costs the same
+// whatever the file holds.
 struct SandboxTable {
     std::string name;
     std::string userField;
     std::vector<std::string> lookupFields;
     bool keyedByUser = false;
+    bool readOnUse = false;
 };
 
 // Called with each row of a table: its key and body.

@@ -100,7 +100,7 @@ SandboxState::SandboxState(std::string dataDirectory) : m_sampleData(std::move(d
         m_uploads.eachRow(table, visit);
     };
     m_uploadsSlot.row = [this](const std::string& table, const std::string& key) { return m_uploads.row(table, key); };
-    m_uploadsSlot.loadRow = [this](const std::string& table, const std::string& key, const nlohmann::json& body) {
+    m_uploadsSlot.loadRow = [this](const std::string& table, const std::string& key, nlohmann::json&& body) {
         m_uploads.loadRow(table, key, body);
     };
     m_uploadsSlot.loadDocument = [this](const nlohmann::json& document) { m_uploads.load(document); };
@@ -207,6 +207,63 @@ void SandboxState::attach(std::shared_ptr<SandboxStoreFile> file, const std::str
         slot.changed.clear();
         restore(slot);
     }
+    if (m_file->layout() >= SandboxStoreFile::kSchemaVersion)
+        return;
+    // A file of an older layout is converted now, at once: the stores whose rows are read on use
+    // are read whole this once, and written whole with the next commit.
+    for (const auto& type : storeTypes()) {
+        Slot made = type.make(*this);
+        if (std::none_of(made.tables.begin(), made.tables.end(),
+                         [](const SandboxTable& table) { return table.readOnUse; }))
+            continue;
+        m_layoutConversions.insert(made.name);
+        if (m_stores.count(type.type))
+            continue;
+        Slot& placed = place(type.type, std::move(made));
+        try {
+            restore(placed);
+        } catch (...) {
+            forget(type.type);
+            throw;
+        }
+    }
+}
+
+bool SandboxState::convertsLayout() const
+{
+    if (!m_file || m_file->layout() >= SandboxStoreFile::kSchemaVersion)
+        return false;
+    return std::all_of(m_layoutConversions.begin(), m_layoutConversions.end(), [&](const std::string& name) {
+        const auto slot = m_byName.find(name);
+        return slot != m_byName.end() && slot->second->whole;
+    });
+}
+
+void SandboxState::readRowsOf(const std::string& store, const std::string& table, const std::string& user,
+                              const SandboxRowVisitor& each)
+{
+    if (isReading())
+        throw SandboxNeedsWrite();
+    if (!m_file)
+        return;
+    std::string error;
+    const bool read = m_file->readRowsOf(
+        store + "_" + table, user,
+        [&](const std::string& key, const std::string& body) { each(key, nlohmann::json::parse(withAddress(body))); },
+        error);
+    if (!read)
+        throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot be used: " + error);
+}
+
+std::optional<std::string> SandboxState::userOfRow(const std::string& store, const std::string& table,
+                                                   const std::string& key) const
+{
+    return m_file ? m_file->userOf(store + "_" + table, key) : std::nullopt;
+}
+
+std::vector<std::string> SandboxState::usersOf(const std::string& store, const std::string& table) const
+{
+    return m_file ? m_file->usersOf(store + "_" + table) : std::vector<std::string>();
 }
 
 void SandboxState::readStoresApart(const std::function<void(const std::function<void()>&)>& holdingAlone)
@@ -264,7 +321,11 @@ SandboxState::Slot& SandboxState::place(std::type_index type, Slot slot)
 
 bool SandboxState::restoreRows(Slot& slot, std::string& error)
 {
+    const bool older = m_file->layout() < SandboxStoreFile::kSchemaVersion;
     for (const auto& table : slot.tables) {
+        if (table.readOnUse && !older)
+            continue;
+        slot.whole = slot.whole || table.readOnUse; // converted: written whole
         const bool read = m_file->readRowsApart(
             slot.name + "_" + table.name,
             [&](const std::string& key, const std::string& body) {
@@ -465,6 +526,7 @@ void SandboxState::commit()
     coreChanges(changes);
     fileChanges(changes);
     changes.convertedDocuments = m_convertedDocuments;
+    changes.convertedLayout = convertsLayout();
     std::string error;
     if (!m_file->write(changes, error)) {
         rollback();

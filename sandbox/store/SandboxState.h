@@ -112,6 +112,18 @@ public:
     // finds each one made.
     void makeAllStores();
 
+    // The rows of one user in a store's table read on use (SandboxTable::readOnUse), from the
+    // attached file, oldest first; none without one. A row that cannot be read throws
+    // SandboxStoreError with its table and key named; while reading beside others, this throws
+    // SandboxNeedsWrite (the store changes when it takes the rows in).
+    void readRowsOf(const std::string& store, const std::string& table, const std::string& user,
+                    const SandboxRowVisitor& each);
+    // The user a row of a store's table belongs to, as the attached file holds it.
+    std::optional<std::string> userOfRow(const std::string& store, const std::string& table,
+                                         const std::string& key) const;
+    // Every user with rows in a store's table, as the attached file holds them.
+    std::vector<std::string> usersOf(const std::string& store, const std::string& table) const;
+
     // Marks a row of a store's table as changed (or gone): the commit writes it when it differs.
     void changed(const std::string& store, const std::string& table, const std::string& key);
     // Marks every row of a table as changed (rows gone must be marked one by one).
@@ -173,7 +185,8 @@ private:
         std::vector<SandboxTable> tables;
         std::function<void(const std::string&, const SandboxRowVisitor&)> each;
         std::function<std::optional<nlohmann::json>(const std::string&, const std::string&)> row;
-        std::function<void(const std::string&, const std::string&, const nlohmann::json&)> loadRow;
+        // A row read, handed over: a store that keeps the body as it is may take it by value.
+        std::function<void(const std::string&, const std::string&, nlohmann::json&&)> loadRow;
         std::function<void(const nlohmann::json&)> loadDocument;
         std::function<void()> loaded;                         // after its rows were read, when it needs to know
         std::map<std::string, std::set<std::string>> changed; // table to keys
@@ -199,8 +212,8 @@ private:
             slot.tables = Store::tables();
             slot.each = [raw](const std::string& table, const SandboxRowVisitor& visit) { raw->eachRow(table, visit); };
             slot.row = [raw](const std::string& table, const std::string& rowKey) { return raw->row(table, rowKey); };
-            slot.loadRow = [raw](const std::string& table, const std::string& rowKey, const nlohmann::json& body) {
-                raw->loadRow(table, rowKey, body);
+            slot.loadRow = [raw](const std::string& table, const std::string& rowKey, nlohmann::json&& body) {
+                raw->loadRow(table, rowKey, std::move(body));
             };
             if constexpr (requires { raw->loaded(); })
                 slot.loaded = [raw] { raw->loaded(); };
@@ -210,9 +223,7 @@ private:
             slot.tables = {{kDocument, "", {}}};
             slot.each = [raw](const std::string&, const SandboxRowVisitor& visit) { visit(kDocument, raw->save()); };
             slot.row = [raw](const std::string&, const std::string&) { return std::optional(raw->save()); };
-            slot.loadRow = [raw](const std::string&, const std::string&, const nlohmann::json& body) {
-                raw->load(body);
-            };
+            slot.loadRow = [raw](const std::string&, const std::string&, nlohmann::json&& body) { raw->load(body); };
             slot.changed[kDocument].insert(kDocument);
         }
         return slot;
@@ -226,8 +237,12 @@ private:
     Slot& place(std::type_index type, Slot slot);
     // Fills a store from its rows, or from its document of the older layout.
     void restore(Slot& slot);
-    // Fills a store from its rows, on a connection of its own; false with the reason.
+    // Fills a store from its rows, on a connection of its own; false with the reason. The tables
+    // read on use are left unread, unless the file's layout is older: then they are read whole and
+    // the store is written whole, converted.
     bool restoreRows(Slot& slot, std::string& error);
+    // Whether the layout conversion is written with the next commit.
+    bool convertsLayout() const;
 
     void forget(std::type_index key);
     // Every slot: the typed stores and the uploads' records.
@@ -259,6 +274,9 @@ private:
     bool m_newStore = true;
     std::set<std::string> m_writtenFiles; // paths of the uploaded files as written last
     std::set<std::string> m_convertedDocuments;
+    // Stores of tables read on use, read whole once to convert a file of an older layout: the
+    // layout is this build's once each of them is written whole.
+    std::set<std::string> m_layoutConversions;
 };
 
 // A change the store file could not keep: the request that made it fails.

@@ -228,6 +228,7 @@ bool SandboxStoreFile::prepareLayout(std::string& error)
         return fail("it was written by " + std::string(version > kSchemaVersion ? "a newer" : "an older") +
                     " build of the sandbox (layout " + written + "; this build reads layouts 1 to " +
                     std::to_string(kSchemaVersion) + "); nothing was read from it");
+    m_layout = version;
     if (!readDocuments(error))
         return fail(error);
     bool anyRow = !m_documents.empty();
@@ -395,12 +396,47 @@ bool SandboxStoreFile::eachRow(sqlite3* db, Use& rows, const std::string& table,
     return false;
 }
 
+bool SandboxStoreFile::readRowsOf(const std::string& table, const std::string& user,
+                                  const std::function<void(const std::string&, const std::string&)>& each,
+                                  std::string& error)
+{
+    std::lock_guard lock(m_connectionMutex);
+    if (!m_tables.count(table))
+        return true;
+    Use rows(statement("SELECT key, body FROM " + quoted(table) + " WHERE user = ? ORDER BY rowid"));
+    rows.bind(1, user);
+    return eachRow(m_db, rows, table, each, error);
+}
+
+std::vector<std::string> SandboxStoreFile::usersOf(const std::string& table)
+{
+    std::lock_guard lock(m_connectionMutex);
+    std::vector<std::string> users;
+    if (!m_tables.count(table))
+        return users;
+    Use rows(statement("SELECT DISTINCT user FROM " + quoted(table)));
+    while (rows.step() == SQLITE_ROW)
+        users.push_back(rows.column(0));
+    return users;
+}
+
+std::optional<std::string> SandboxStoreFile::userOf(const std::string& table, const std::string& key)
+{
+    return columnOf(table, key, "user");
+}
+
 std::optional<std::string> SandboxStoreFile::body(const std::string& table, const std::string& key)
+{
+    return columnOf(table, key, "body");
+}
+
+std::optional<std::string> SandboxStoreFile::columnOf(const std::string& table, const std::string& key,
+                                                      const char* column)
 {
     std::lock_guard lock(m_connectionMutex);
     if (!m_tables.count(table))
         return std::nullopt;
-    Use row(statement("SELECT body FROM " + quoted(table) + " WHERE key = ?"));
+    Use row(statement(std::string("SELECT ") + column + " FROM " + quoted(table) + " WHERE key = ?"));
     if (row.bind(1, key).step() != SQLITE_ROW)
         return std::nullopt;
     return row.column(0);
@@ -426,6 +462,8 @@ bool SandboxStoreFile::write(const Changes& changes, std::string& error)
     if (writeChanges(changes, error) && execute("COMMIT", error)) {
         for (const auto& name : changes.convertedDocuments)
             m_documents.erase(name);
+        if (changes.convertedLayout || !changes.convertedDocuments.empty())
+            m_layout = kSchemaVersion;
         return true;
     }
     std::string ignored;
@@ -467,8 +505,9 @@ bool SandboxStoreFile::writeChanges(const Changes& changes, std::string& error)
     for (auto it = changes.removedFiles.begin(); ok && it != changes.removedFiles.end(); ++it)
         ok = Use(statement("DELETE FROM files WHERE path = ?")).bind(1, *it).run();
     for (auto it = changes.convertedDocuments.begin(); ok && it != changes.convertedDocuments.end(); ++it)
-        ok = Use(statement("DELETE FROM documents WHERE name = ?")).bind(1, *it).run();
-    if (ok && !changes.convertedDocuments.empty()) {
+        if (m_documents.count(*it))
+            ok = Use(statement("DELETE FROM documents WHERE name = ?")).bind(1, *it).run();
+    if (ok && (changes.convertedLayout || !changes.convertedDocuments.empty())) {
         // The layout is this build's once a document has been converted; what no store of this
         // build read stays in its table, converted when a build that reads it opens the file.
         ok = Use(statement("UPDATE meta SET value = ? WHERE key = 'schema'"))

@@ -26,9 +26,11 @@ class HomeLock;
 // turns on the one connection.
 class SandboxStoreFile {
 public:
-    // The layout this build writes and reads. Layout 1 kept each store as one JSON document; it is
-    // converted in place when opened (see SandboxState::attach). A newer layout is refused whole.
-    static constexpr int kSchemaVersion = 2;
+    // The layout this build writes and reads. Layout 1 kept each store as one JSON document; layout 2
+    // had no rows of what is found by another key than the row's own (an order's electronic policy
+    // numbers). Each is converted in place when opened (see SandboxState::attach). A newer layout is
+    // refused whole.
+    static constexpr int kSchemaVersion = 3;
     static constexpr const char* kFileName = "sandbox.sqlite";
     // A row's body longer than this, or nested deeper than kMostRowDepth, is refused when read.
     static constexpr size_t kMostRowBytes = 8 * 1024 * 1024;
@@ -48,9 +50,11 @@ public:
         std::map<std::string, std::shared_ptr<const std::string>> addedFiles;
         std::set<std::string> removedFiles;
         std::set<std::string> convertedDocuments;
+        bool convertedLayout = false; // every store of an older layout converted: the layout is this build's
         bool empty() const
         {
-            return rows.empty() && addedFiles.empty() && removedFiles.empty() && convertedDocuments.empty();
+            return rows.empty() && addedFiles.empty() && removedFiles.empty() && convertedDocuments.empty() &&
+                   !convertedLayout;
         }
     };
 
@@ -65,6 +69,8 @@ public:
     const std::string& folder() const { return m_folder; }
     // Whether the file held nothing when it was opened.
     bool isNew() const { return m_new; }
+    // The layout the file was written in (kSchemaVersion once converted, or when new).
+    int layout() const { return m_layout; }
     // The document of a store in the older layout, still to be converted; empty when there is none.
     std::string document(const std::string& name) const;
     // Calls `each` with every row of a table, oldest first; false with the reason (table and key
@@ -76,6 +82,13 @@ public:
     bool readRowsApart(const std::string& table,
                        const std::function<void(const std::string&, const std::string&)>& each,
                        std::string& error) const;
+    // Calls `each` with the rows of one user in a table, oldest first, checked as readRows says.
+    bool readRowsOf(const std::string& table, const std::string& user,
+                    const std::function<void(const std::string&, const std::string&)>& each, std::string& error);
+    // The users of a table's rows.
+    std::vector<std::string> usersOf(const std::string& table);
+    // The user a row belongs to, as written last; none when there is no such row.
+    std::optional<std::string> userOf(const std::string& table, const std::string& key);
     // A row's body as written last; none when there is no such row.
     std::optional<std::string> body(const std::string& table, const std::string& key);
     // The uploaded files as written last, path to bytes.
@@ -94,6 +107,8 @@ private:
     void readTableNames();
     bool ensureTable(const std::string& table, std::string& error);
     bool writeChanges(const Changes& changes, std::string& error);
+    // A column of a row ("user", "body"); none when there is no such row.
+    std::optional<std::string> columnOf(const std::string& table, const std::string& key, const char* column);
     // A statement prepared once and kept, reset for its next use.
     sqlite3_stmt* statement(const std::string& sql);
     void checkpointLoop();
@@ -109,6 +124,7 @@ private:
     std::set<std::string> m_tables;                 // made in this file
     std::map<std::string, std::string> m_documents; // of the older layout, not yet converted
     bool m_new = true;
+    int m_layout = kSchemaVersion;
 
     std::mutex m_checkpointMutex;
     std::condition_variable m_checkpointWake;

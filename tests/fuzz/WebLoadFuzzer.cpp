@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string documents = [] {
         NSRunLoop::mainRunLoop().setMainThread();
-        WebPage::setRemoteImageLoader([](const std::string&, auto completion) { completion(nullptr); });
+        WebPage::setRemoteImageLoader([](const std::string&, auto completion) { completion(std::nullopt); });
         FuzzHome::home();
         return NSFileManager::documentsDirectory();
     }();

@@ -1,6 +1,7 @@
-// Requests at once: a request that only reads runs beside another reader, never behind it; many
-// clients writing and reading the one user's records at once lose no change, every read sees a
-// whole state, and what was answered as added is there after a restart. A kept store is read after
+// Requests at once: a request that only reads (a profile, travellers, addresses, insured persons,
+// the policy holder) runs beside another reader, never behind it; many clients writing and reading
+// the one user's records at once lose no change, every read sees a whole state, and what was
+// answered as added is there after a restart. A kept store is read after
 // the server starts: a row it cannot read is then named in the answer of each request that needs it.
 #include "StoredSandboxTest.h"
 
@@ -51,32 +52,42 @@ TEST_F(SandboxConcurrencyTest, AReadAnswersWhileAnotherReadIsStillRunning)
         entered = true;
         changed.notify_all();
         // Held until the test has its other answer (or gives up on it).
-        changed.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
+        changed.wait_for(lock, std::chrono::seconds(180), [&] { return released; });
         return SandboxReply::ok();
     });
     const Caller traveller = signedInAs("1");
     const auto heldParams = signedParams({});
     std::thread held([&] {
         auto http = client();
-        http.set_read_timeout(120, 0);
+        http.set_read_timeout(240, 0);
         http.Post("/travonix/test/heldRead", identityOf(traveller), heldParams);
     });
     {
         std::unique_lock lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return entered; }));
     }
-    auto http = client();
-    http.set_read_timeout(30, 0);
-    const auto answer =
-        http.Post("/travonix" + path("getUserInfo"), identityOf(traveller), signedParams({{"userId", "1"}}));
-    const bool answeredWhileHeld = succeeded(answer);
+    // Each route that only reads answers while the other read holds the state.
+    const std::vector<std::pair<std::string, httplib::Params>> reads = {
+        {path("getUserInfo"), {{"userId", "1"}}},          {path("getCommonInfoTourist"), {{"userid", "1"}}},
+        {path("getCommonInfoAddress"), {{"userId", "1"}}}, {path("getAcciInsuredList"), {{"userid", "1"}}},
+        {"/policy/getPolicyone", {{"userid", "1"}}},
+    };
+    std::vector<std::string> waited;
+    for (const auto& [readPath, params] : reads) {
+        // A read answers at once; one that waits for the held read waits until it gives up.
+        auto http = client();
+        http.set_read_timeout(15, 0);
+        const auto answer = http.Post("/travonix" + readPath, identityOf(traveller), signedParams(params));
+        if (!answer || answer->status != 200 || !envelope(answer).is_object())
+            waited.push_back(readPath);
+    }
     {
         std::lock_guard lock(mutex);
         released = true;
     }
     changed.notify_all();
     held.join();
-    EXPECT_TRUE(answeredWhileHeld) << answerOf(answer);
+    EXPECT_TRUE(waited.empty()) << "waited for the held read: " << testing::PrintToString(waited);
 }
 
 TEST_F(SandboxConcurrencyTest, ManyClientsWritingAndReadingOneUsersRecordsLoseNothing)

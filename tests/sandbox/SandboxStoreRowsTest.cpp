@@ -216,6 +216,70 @@ TEST_F(SandboxStoreRowsTest, AStoreOfTheDocumentsLayoutIsConvertedOnceWithNothin
     EXPECT_EQ(ids.size(), 2u);
 }
 
+// A store as the layout before this one wrote it: rows, but no row of each electronic policy's order.
+TEST_F(SandboxStoreRowsTest, AStoreOfTheRowsLayoutWithoutPolicyRowsIsConvertedOnceAndItsLinksStillServe)
+{
+    startProgram();
+    const Caller traveller = signInAsTraveller();
+    const auto [policyNo, policyLink] = paidPolicy(traveller);
+    ASSERT_NE(policyLink, "");
+    const std::string oldBase = baseURL();
+    stopProgram();
+    const fs::path file = folder / SandboxStoreFile::kFileName;
+    runSQL(file, "DROP TABLE orders_policies; UPDATE meta SET value = '2' WHERE key = 'schema'");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "the start that converts it" : "a later start");
+        startProgram();
+        EXPECT_EQ(fetch(movedTo(policyLink, oldBase)).rfind("%PDF", 0), 0u) << "the e-policy link";
+        stopProgram();
+        EXPECT_EQ(firstValue(file, "SELECT value FROM meta WHERE key = 'schema'"),
+                  std::to_string(SandboxStoreFile::kSchemaVersion));
+        const std::string epolicyno =
+            policyLink.substr(policyLink.rfind('/') + 1, policyLink.size() - policyLink.rfind('/') - 5);
+        EXPECT_EQ(firstValue(file, "SELECT user FROM orders_policies WHERE key = '" + epolicyno + "'"), "1");
+    }
+}
+
+// A user's orders are read on that user's first request, not when the server starts: a start costs
+// the same whatever the store holds. An order row that cannot be read is named, with its table and
+// key, in the answers that need it; every other user is served.
+TEST_F(SandboxStoreRowsTest, OrderRowsAreReadOnTheirUsersFirstRequestAndOneThatCannotBeReadIsNamedThere)
+{
+    startProgram();
+    const Caller traveller = signInAsTraveller();
+    const std::string policyNo = buyAndPay(traveller);
+    ASSERT_NE(policyNo, "");
+    const auto guideSignIn =
+        postSigned(path("loginAccount"), {{"phone", "13800138002"}, {"type", "2"}, {"password", md5Hex("abc12345")}});
+    ASSERT_TRUE(succeeded(guideSignIn)) << answerOf(guideSignIn);
+    const Caller guide = sessionOf(guideSignIn);
+    // The numbers of the guide's paid orders, as the first page of the list answers them.
+    const auto guideOrders = [&] {
+        std::vector<std::string> numbers;
+        for (const auto& order : read(guide, "/policy/myPolicy", {{"userId", guide.userId}, {"type", "1"}}))
+            numbers.push_back(sandboxText(order, "policyNo"));
+        return numbers;
+    };
+    const auto guidesBefore = guideOrders();
+    ASSERT_FALSE(guidesBefore.empty());
+    stopProgram();
+    runSQL(folder / SandboxStoreFile::kFileName,
+           "UPDATE orders_orders SET body = '{\"policyNo\": 5}' WHERE key = '" + policyNo + "'");
+
+    startProgram();
+    EXPECT_EQ(sandboxText(read(traveller, path("getUserInfo"), {{"userId", "1"}}), "telephone"), "13800138001");
+    EXPECT_EQ(guideOrders(), guidesBefore);
+    const std::string named = "the sandbox store in " + folder.string() + " cannot be used: its row " + policyNo +
+                              " of orders_orders does not hold what this build reads";
+    for (int ask = 0; ask < 2; ++ask) {
+        const auto list = postAs(traveller, "/policy/myPolicy", {{"userId", "1"}, {"type", "1"}});
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->status, 503);
+        EXPECT_NE(answerOf(list).find(named), std::string::npos) << answerOf(list);
+    }
+    EXPECT_EQ(guideOrders(), guidesBefore) << "the server goes on";
+}
+
 mode_t modeOf(const fs::path& path)
 {
     struct stat status {};

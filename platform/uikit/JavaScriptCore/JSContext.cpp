@@ -554,6 +554,8 @@ JSValue JSContext::invoke(const std::string& objectName, const std::string& meth
     auto function = methods->second.find(method);
     if (function == methods->second.end() || !function->second)
         return JSValue::undefined();
+    if (auto gate = m_callGate; gate && !gate(objectName, method))
+        return JSValue::undefined();
     // The method may replace its own object in this context: hold both while it runs.
     auto holder = object->second;
     JSExport::Method call = function->second;

@@ -55,6 +55,11 @@ public:
     using ExceptionHandler = std::function<void(JSContext& context, const std::string& message)>;
     void setExceptionHandler(ExceptionHandler handler) { m_exceptionHandler = std::move(handler); }
 
+    // Asked before each call a script makes to an installed object's method: a call it refuses
+    // does not reach the object, and the script gets undefined.
+    using CallGate = std::function<bool(const std::string& objectName, const std::string& method)>;
+    void setCallGate(CallGate gate) { m_callGate = std::move(gate); }
+
     // Used by the native trampoline.
     JSValue invoke(const std::string& objectName, const std::string& method, const JSArguments& arguments);
 
@@ -72,4 +77,5 @@ private:
     std::map<std::string, std::map<std::string, JSExport::Method>> m_methods;
     std::optional<std::string> m_exception;
     ExceptionHandler m_exceptionHandler;
+    CallGate m_callGate;
 };

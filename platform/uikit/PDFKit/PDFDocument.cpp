@@ -1,160 +1,141 @@
 #include "PDFDocument.h"
 
+#include "CGContext.h"
 #include "CairoBridge.h"
+#include "NSAttributedString.h"
+#include "NSLog.h"
+#include "UIColor.h"
+#include "UIFont.h"
+#include "internal/web/PDFMessages.h"
+#include "internal/web/PageLimits.h"
+#include "internal/web/RendererProcess.h"
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
-#include <regex>
-#include <vector>
-
-#ifdef TRAVONIX_HAVE_POPPLER
-#include "LazyLibrary.h"
-
-#include <poppler.h>
+#include <cstring>
 
 namespace {
 
-// The PDF library's functions, from the library loaded when the first document opens: a run that
-// shows no document never loads it or the libraries under it.
-struct PopplerCalls : LazyFunctions {
-    decltype(&poppler_document_new_from_bytes) document_new_from_bytes = nullptr;
-    decltype(&poppler_document_get_n_pages) document_get_n_pages = nullptr;
-    decltype(&poppler_document_get_page) document_get_page = nullptr;
-    decltype(&poppler_page_get_size) page_get_size = nullptr;
-    decltype(&poppler_page_render) page_render = nullptr;
-};
+// Page pictures kept per document (a few screens' worth at two pixels a point).
+constexpr size_t kCopiedBytesLimit = 64u << 20;
 
-void bindPopplerCalls(PopplerCalls& table, LazyLibrary& library)
+int64_t deadlineIn(double seconds)
 {
-    library.bind(table.document_new_from_bytes, "poppler_document_new_from_bytes");
-    library.bind(table.document_get_n_pages, "poppler_document_get_n_pages");
-    library.bind(table.document_get_page, "poppler_document_get_page");
-    library.bind(table.page_get_size, "poppler_page_get_size");
-    library.bind(table.page_render, "poppler_page_render");
-}
-
-const PopplerCalls& poppler()
-{
-    return lazyFunctions<PopplerCalls>(TRAVONIX_POPPLER_SONAME, bindPopplerCalls);
+    return RendererMessage::nowMilliseconds() + static_cast<int64_t>(seconds * 1000);
 }
 
 } // namespace
-#endif
 
 struct PDFDocument::Impl {
     // Pages drawn once into pictures of the device pixels they cover, newest last: a frame of a
-    // scrolled document paints these instead of decoding its pages again.
+    // scrolled document paints these instead of asking for its pages again.
     struct PageCopy {
         long index;
         int width;
         int height;
         cairo_surface_t* surface;
     };
+    std::unique_ptr<RendererProcess> renderer; // none once it failed
     std::vector<PageCopy> copies;
     size_t copiedBytes = 0;
 
     Impl() = default;
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
-    // The picture of a page at `width` x `height` pixels, drawn once; nullptr when it could not be drawn.
-    cairo_surface_t* pageCopy(const PDFDocument& document, long index, int width, int height);
-    void dropCopies()
+    ~Impl()
     {
         for (auto& copy : copies)
             cairo_surface_destroy(copy.surface);
-        copies.clear();
-        copiedBytes = 0;
     }
-#ifdef TRAVONIX_HAVE_POPPLER
-    std::string bytes; // poppler reads from this buffer for the document's life
-    PopplerDocument* document = nullptr;
-    ~Impl()
-    {
-        dropCopies();
-        if (document)
-            g_object_unref(document);
-    }
-#else
-    ~Impl()
-    {
-        dropCopies();
-    }
-#endif
+
+    // Sends `frame` and answers the renderer's reply by `deadline`; on none the renderer is
+    // stopped for good.
+    std::optional<std::string> exchange(const std::string& frame, int64_t deadline);
+    void fail(const char* why);
+    // The picture of a page at `width` x `height` pixels; nullptr when it could not be drawn.
+    cairo_surface_t* pageCopy(long index, uint32_t width, uint32_t height);
+    void keep(PageCopy copy);
 };
 
-namespace {
-constexpr CGSize kLetter{612, 792};
-// Page pictures kept per document (a few screens' worth at two pixels a point), and the largest
-// page drawn through one.
-constexpr size_t kCopiedBytesLimit = 64u << 20;
-constexpr long kLargestPageCopy = 4096L * 4096L;
-
-// Draws page `index` of `document` (or a blank page) at its own size in points into `cr`; false
-// when the page could not be drawn (the library gave no page, or the drawing failed).
-bool drawPage(cairo_t* cr, [[maybe_unused]] void* document, long index, CGSize size)
+std::optional<std::string> PDFDocument::Impl::exchange(const std::string& frame, int64_t deadline)
 {
-    bool drawn = true;
-    cairo_save(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_rectangle(cr, 0, 0, size.width, size.height);
-    cairo_fill(cr);
-#ifdef TRAVONIX_HAVE_POPPLER
-    if (document) {
-        PopplerPage* page =
-            poppler().document_get_page(static_cast<PopplerDocument*>(document), static_cast<int>(index));
-        drawn = page != nullptr;
-        if (page) {
-            poppler().page_render(page, cr);
-            g_object_unref(page);
-        }
+    if (!renderer)
+        return std::nullopt;
+    if (!renderer->send(frame)) {
+        fail("the renderer is gone");
+        return std::nullopt;
     }
-#else
-    (void)index;
-#endif
-    cairo_restore(cr);
-    return drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    auto body = renderer->receive(deadline);
+    if (!body)
+        fail("the renderer answered nothing in time");
+    return body;
 }
-} // namespace
 
-cairo_surface_t* PDFDocument::Impl::pageCopy(const PDFDocument& pdf, long index, int width, int height)
+void PDFDocument::Impl::fail(const char* why)
+{
+    if (renderer)
+        NSLog(std::string("PDF document: ") + why + "; it is stopped");
+    renderer.reset(); // kills the process
+}
+
+cairo_surface_t* PDFDocument::Impl::pageCopy(long index, uint32_t width, uint32_t height)
 {
     for (auto it = copies.begin(); it != copies.end(); ++it) {
-        if (it->index == index && it->width == width && it->height == height) {
+        if (it->index == index && it->width == int(width) && it->height == int(height)) {
             PageCopy hit = *it;
             copies.erase(it);
             copies.push_back(hit);
             return hit.surface;
         }
     }
-    const CGSize size = pdf.pageSize(index);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, width / size.width, height / size.height);
-#ifdef TRAVONIX_HAVE_POPPLER
-    const bool drawn = drawPage(cr, document, index, size);
-#else
-    const bool drawn = drawPage(cr, nullptr, index, size);
-#endif
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    // A page that could not be drawn is not kept as a blank picture: it is drawn again, straight into
-    // the frame, and the next frame tries to copy it once more.
-    if (!drawn || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    const auto body = exchange(PDFMessages::drawFrame(static_cast<uint32_t>(index), width, height),
+                               deadlineIn(PageLimits::kFirstDrawSeconds));
+    if (!body)
+        return nullptr;
+    auto pixels = PDFMessages::readPixels(*body, width, height);
+    if (!pixels) {
+        fail("the renderer's page does not add up");
+        return nullptr;
+    }
+    if (pixels->width == 0) {
+        fail("the renderer could not draw a page");
+        return nullptr;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
-    const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(surface)) * static_cast<size_t>(height);
-    while (!copies.empty() && copiedBytes + bytes > kCopiedBytesLimit) {
-        copiedBytes -= static_cast<size_t>(cairo_image_surface_get_stride(copies.front().surface)) *
-                       static_cast<size_t>(copies.front().height);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+    const size_t row = size_t{width} * 4;
+    for (uint32_t y = 0; y < height; ++y)
+        std::memcpy(data + stride * y, pixels->rows.data() + row * y, row);
+    cairo_surface_mark_dirty(surface);
+    keep({index, int(width), int(height), surface});
+    return surface;
+}
+
+void PDFDocument::Impl::keep(PageCopy copy)
+{
+    const auto bytesOf = [](const PageCopy& c) {
+        return static_cast<size_t>(cairo_image_surface_get_stride(c.surface)) * static_cast<size_t>(c.height);
+    };
+    while (!copies.empty() && copiedBytes + bytesOf(copy) > kCopiedBytesLimit) {
+        copiedBytes -= bytesOf(copies.front());
         cairo_surface_destroy(copies.front().surface);
         copies.erase(copies.begin());
     }
-    copies.push_back({index, width, height, surface});
-    copiedBytes += bytes;
-    return surface;
+    copiedBytes += bytesOf(copy);
+    copies.push_back(copy);
 }
+
+PDFDocument::PDFDocument() : m_impl(std::make_unique<Impl>()) {}
+
+PDFDocument::~PDFDocument() = default;
 
 bool PDFDocument::looksLikePDF(const std::string& bytes)
 {
@@ -163,43 +144,25 @@ bool PDFDocument::looksLikePDF(const std::string& bytes)
 
 std::shared_ptr<PDFDocument> PDFDocument::documentWithData(const std::string& bytes)
 {
-    if (!looksLikePDF(bytes))
+    if (!looksLikePDF(bytes) || bytes.size() > RendererMessage::kMaxBytes - 64)
         return nullptr;
-    std::shared_ptr<PDFDocument> doc(new PDFDocument());
-    doc->m_impl = std::make_unique<Impl>();
-#ifdef TRAVONIX_HAVE_POPPLER
-    if (!poppler().complete)
+    std::shared_ptr<PDFDocument> document(new PDFDocument());
+    document->m_impl->renderer = RendererProcess::take();
+    const auto body =
+        document->m_impl->exchange(PDFMessages::openFrame(bytes), deadlineIn(PageLimits::kFirstDrawSeconds));
+    if (!body)
         return nullptr;
-    doc->m_impl->bytes = bytes;
-    GBytes* data = g_bytes_new_static(doc->m_impl->bytes.data(), doc->m_impl->bytes.size());
-    GError* error = nullptr;
-    doc->m_impl->document = poppler().document_new_from_bytes(data, nullptr, &error);
-    g_bytes_unref(data);
-    if (error)
-        g_error_free(error);
-    if (!doc->m_impl->document)
+    const auto sizes = PDFMessages::readPageSizes(*body);
+    if (!sizes) {
+        document->m_impl->fail("the renderer's page sizes do not add up");
         return nullptr;
-    const int pages = poppler().document_get_n_pages(doc->m_impl->document);
-    for (int i = 0; i < pages; ++i) {
-        PopplerPage* page = poppler().document_get_page(doc->m_impl->document, i);
-        double width = kLetter.width, height = kLetter.height;
-        if (page) {
-            poppler().page_get_size(page, &width, &height);
-            g_object_unref(page);
-        }
-        doc->m_pageSizes.push_back({width, height});
     }
-#else
-    // Without poppler: one page per page object ("/Type /Page", not "/Pages"), letter-sized.
-    static const std::regex pageObject(R"(/Type\s*/Page(?![s]))");
-    const long pages =
-        std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), pageObject), std::sregex_iterator());
-    doc->m_pageSizes.assign(static_cast<size_t>(pages), kLetter);
-#endif
-    return doc;
+    if (sizes->empty())
+        return nullptr;
+    for (const auto& size : *sizes)
+        document->m_pageSizes.push_back({size.width, size.height});
+    return document;
 }
-
-PDFDocument::~PDFDocument() = default;
 
 CGSize PDFDocument::pageSize(long index) const
 {
@@ -208,46 +171,64 @@ CGSize PDFDocument::pageSize(long index) const
     return m_pageSizes[static_cast<size_t>(index)];
 }
 
+bool PDFDocument::failed() const
+{
+    return !m_impl->renderer;
+}
+
+namespace {
+
+// A page that could not be drawn: white, with the failure's text in its middle.
+void drawFailedPage(CGContextRef context, cairo_t* cr, CGSize size)
+{
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 0, 0, size.width, size.height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    NSAttributes attributes;
+    attributes.font = UIFont::systemFontOfSize(std::clamp(size.width / 24, 8.0, 48.0));
+    attributes.foregroundColor = UIColor::grayColor();
+    const CGSize text = NSStringDrawing::boundingRectWithSize(PDFDocument::kFailureText, size,
+                                                              NSStringDrawingUsesLineFragmentOrigin, attributes)
+                            .size;
+    UIGraphicsPushContext(context);
+    NSStringDrawing::drawAtPoint(PDFDocument::kFailureText,
+                                 CGPointMake((size.width - text.width) / 2, (size.height - text.height) / 2),
+                                 attributes);
+    UIGraphicsPopContext();
+}
+
+} // namespace
+
 void PDFDocument::renderPage(long index, CGContextRef context) const
 {
     cairo_t* cr = CGContextGetCairo(context);
     if (index < 0 || index >= pageCount() || !cr)
         return;
     const CGSize size = pageSize(index);
-    // Unrotated, the page is drawn once at the device pixels it covers and then copied.
+    // The page is drawn once at the device pixels it covers (at most PDFMessages::kMaxPagePixels)
+    // and then copied.
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
-    const int width = static_cast<int>(std::lround(size.width * ctm.xx));
-    const int height = static_cast<int>(std::lround(size.height * ctm.yy));
-    if (ctm.xy == 0 && ctm.yx == 0 && width > 0 && height > 0 &&
-        static_cast<long>(width) * height <= kLargestPageCopy) {
-        cairo_surface_t* copy = m_impl->pageCopy(*this, index, width, height);
-        if (!copy) {
-#ifdef TRAVONIX_HAVE_POPPLER
-            drawPage(cr, m_impl->document, index, size);
-#else
-            drawPage(cr, nullptr, index, size);
-#endif
-            return;
-        }
-        cairo_save(cr);
-        cairo_rectangle(cr, 0, 0, size.width, size.height);
-        cairo_clip(cr);
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(copy);
-        cairo_matrix_t m;
-        cairo_matrix_init_scale(&m, width / size.width, height / size.height);
-        cairo_pattern_set_matrix(pattern, &m);
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-        cairo_set_source(cr, pattern);
-        cairo_paint(cr);
-        cairo_pattern_destroy(pattern);
-        cairo_restore(cr);
+    const double scale = std::max(std::hypot(ctm.xx, ctm.yx), std::hypot(ctm.xy, ctm.yy));
+    const auto [width, height] = PDFMessages::pixelSizeFor({size.width, size.height}, scale);
+    cairo_surface_t* copy = m_impl->pageCopy(index, width, height);
+    if (!copy) {
+        drawFailedPage(context, cr, size);
         return;
     }
-#ifdef TRAVONIX_HAVE_POPPLER
-    drawPage(cr, m_impl->document, index, size);
-#else
-    drawPage(cr, nullptr, index, size);
-#endif
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, size.width, size.height);
+    cairo_clip(cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(copy);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, width / size.width, height / size.height);
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
 }

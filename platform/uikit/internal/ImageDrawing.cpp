@@ -304,9 +304,12 @@ bool draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentM
     const CGRect src = CGRectMake(0, 0, image.pixelWidth(), image.pixelHeight());
     // A picture drawn from a copy made before needs none of its own pixels, which may have been let go
     // (a picture shown only at another size keeps only that copy).
-    const auto copySize = image.isResizable() ? std::nullopt : copySizeFor(cr, src, drawn);
-    cairo_surface_t* madeCopy =
-        copySize ? CGImageGetSurface(image.drawingCopy(copySize->first, copySize->second)) : nullptr;
+    std::pair<int, int> copySize{0, 0};
+    if (!image.isResizable())
+        copySize = copySizeFor(cr, src, drawn).value_or(copySize);
+    cairo_surface_t* madeCopy = copySize.first > 0 && copySize.second > 0
+                                    ? CGImageGetSurface(image.drawingCopy(copySize.first, copySize.second))
+                                    : nullptr;
     std::function<void()> redraw;
     if (t_settledPictures == 0 && !whenFinal)
         redraw = redrawOfDrawingView();
@@ -323,7 +326,7 @@ bool draw(CGContextRef context, const UIImage& image, CGRect box, UIViewContentM
         cairo_push_group(cr);
     bool final = true;
     if (madeCopy) {
-        paintCopy(cr, madeCopy, copySize->first, copySize->second, drawn, templated ? 1.0 : alpha);
+        paintCopy(cr, madeCopy, copySize.first, copySize.second, drawn, templated ? 1.0 : alpha);
     } else if (image.isResizable()) {
         drawResizable(cr, image, box, templated ? 1.0 : alpha);
     } else {

@@ -37,6 +37,11 @@ void WebDocumentView::showPage(std::shared_ptr<WebPage> page, const std::string&
             if (self->onContentChange)
                 self->onContentChange();
         };
+        m_page->onFailure = [weak] {
+            auto self = std::static_pointer_cast<WebDocumentView>(weak.lock());
+            if (self && self->onPageFailure)
+                self->onPageFailure();
+        };
     }
     setNeedsDisplay();
 }

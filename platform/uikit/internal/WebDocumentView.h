@@ -32,6 +32,8 @@ public:
     void setViewportHeight(double height) { m_viewportHeight = height; }
     // Runs when the page changed its size by itself (a remote picture arrived).
     std::function<void()> onContentChange;
+    // Runs when the page shown could not be shown at all (its renderer failed, see WebPage).
+    std::function<void()> onPageFailure;
 
     // The height the content takes at `width`, and its width (wider than `width` for PDF pages
     // that are not scaled to fit, and for pages wider than the view).

@@ -9,16 +9,24 @@
 #include "Renderer.h"
 #include "UIWebView.h"
 #include "internal/web/PageLimits.h"
+#include "internal/web/RendererMessage.h"
 #include "internal/web/WebPage.h"
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+using RendererMessage::Kind;
+using RendererMessage::Reader;
+using RendererMessage::Writer;
 
 std::string repeated(const std::string& piece, size_t times)
 {
@@ -29,7 +37,7 @@ std::string repeated(const std::string& piece, size_t times)
     return out;
 }
 
-// The processor time of this thread, in seconds: what a page's budgets count.
+// The processor time of this thread, in seconds.
 double threadSeconds()
 {
     timespec t{};
@@ -57,6 +65,11 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        // What a page within the limits shows is what the limits shape, on any machine: the
+        // wall-clock budgets, which stop a renderer that never finishes, are set past what a page
+        // here may take. The tests of those budgets set the application's own.
+        WebPage::setTimeBudgets(std::chrono::duration<double>(kBudget).count(),
+                                std::chrono::duration<double>(kBudget).count());
         auto screen = UIViewController::create();
         show(screen);
         web = UIWebView::create(screen->view()->bounds());
@@ -66,6 +79,15 @@ protected:
         label->setFont(UIFont::systemFontOfSize(17));
         labelInk = inkOf(*label);
         ASSERT_GT(labelInk, 100u);
+    }
+    void TearDown() override
+    {
+        useTheApplicationsBudgets();
+        ScreenTest::TearDown();
+    }
+    static void useTheApplicationsBudgets()
+    {
+        WebPage::setTimeBudgets(PageLimits::kFirstDrawSeconds, PageLimits::kFrameSeconds);
     }
 
     // Loads the page as a server's, lays it out and draws it; false past the budget.
@@ -168,29 +190,30 @@ TEST_F(HostilePageLayoutTest, APageWithinTheLimitsThatTakesLongerToStyleShowsAsI
 {
     // A selector that never matches, tried on every way up a deep page: more combinations than
     // the page's time allows.
+    useTheApplicationsBudgets();
     ASSERT_TRUE(showsWithinBudget("<style>span div div div div div div div { color: red }</style>" +
                                       repeated("<div>", PageLimits::kDepth) + "深处的文字",
                                   "a selector tried on every way up"));
+    EXPECT_TRUE(web->page()->showsText());
     EXPECT_EQ(count("div"), 0u);
     EXPECT_EQ(count("pre"), 1u);
     EXPECT_NE(web->pageText().find("深处的文字"), std::string::npos);
 }
 
-TEST_F(HostilePageLayoutTest, APageCostsAtMostItsOwnTimeHoweverItsStepsShareIt)
+TEST_F(HostilePageLayoutTest, APageCostsTheApplicationNoTimeHoweverLongItsRendererTakes)
 {
-    // The parser tried on ever shorter starts of a page nested 100,000 deep, then a selector tried
-    // on every way up what is left: steps that each keep to a time of their own, one after another.
+    // A page nested 100,000 deep, read as far as the parser's tree holds, then a selector tried on
+    // every way up what is left: its renderer never ends styling it, and is stopped.
     const std::string page = "<style>span div div div div div div div { color: red }</style><p>开头的文字</p>" +
                              repeated("<div>", 100000) + "x";
+    useTheApplicationsBudgets();
     const double start = threadSeconds();
     web->loadHTMLString(page, server.url("/plan.html"));
     ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 60));
     settle();
-    const double spent = threadSeconds() - start;
-    // Reading, styling and laying out the page, then its text; its scripts' time and reading its
-    // text for them are not the page's.
-    const double others = 0.5 * PageLimits::kBuildSlowdown;
-    EXPECT_LT(spent, PageLimits::kPageSeconds + PageLimits::kTextSeconds + others);
+    // The application only waited: reading, styling and laying out were the renderer's.
+    EXPECT_LT(threadSeconds() - start, 1.0);
+    EXPECT_TRUE(web->page()->showsText());
     EXPECT_EQ(count("pre"), 1u);
     EXPECT_NE(web->pageText().find("开头的文字"), std::string::npos);
 }
@@ -219,6 +242,125 @@ TEST_F(HostilePageLayoutTest, PicturesAreHeldAtTheSizeTheyAreDrawnWithinThePages
     ASSERT_TRUE(showsWithinBudget("<img style=\"width:5000px;height:5000px\" src=\"/big.png\">", "drawn large"));
     ASSERT_TRUE(waitFor([&] { return web->page()->picturePixels() > 0; }, 30));
     EXPECT_LE(web->page()->picturePixels(), PageLimits::kPicturePixels);
+}
+
+// A page its renderer never finishes, or whose renderer is killed, leaves the application as it
+// was: the page shows as its text or its place says it cannot be shown with a retry, the next page
+// has a fresh renderer, and the application's own text draws as before.
+class PageRendererTest : public HostilePageLayoutTest {
+protected:
+    void load(const std::string& html)
+    {
+        web->loadHTMLString(html, "http://127.0.0.1:9/plan.html");
+        ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 60));
+        settle();
+        UIRenderer::renderToImage(*web, 2.0);
+        settle();
+    }
+    bool showsFailure() const
+    {
+        return web->failureView() && !web->failureView()->isHidden() && showsText("页面无法显示");
+    }
+};
+
+TEST_F(PageRendererTest, APageItsRendererNeverFinishesShowsAMessageWithARetryAndTheNextPageShows)
+{
+    // Formatting tags the parser opens again for every piece of the megabytes of text after them:
+    // the parser takes far longer than any budget, and the page has no text to fall back on.
+    WebPage::setTimeBudgets(1, 1);
+    const std::string hostile = repeated("<b>", 20000) + repeated("保障 plan text ", 200000);
+    load(hostile);
+    ASSERT_TRUE(waitFor([&] { return showsFailure(); }, 20));
+    EXPECT_TRUE(web->page()->failed());
+    EXPECT_EQ(inkOf(*label), labelInk);
+
+    // The retry loads the page again, in a fresh renderer, which fails on it as before.
+    ASSERT_TRUE(tap("重试"));
+    ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 60));
+    ASSERT_TRUE(waitFor([&] { return showsFailure(); }, 20));
+
+    useTheApplicationsBudgets();
+    load("<p>之后的页面</p>");
+    EXPECT_TRUE(web->failureView()->isHidden());
+    ASSERT_FALSE(web->page()->failed());
+    EXPECT_EQ(web->page()->boxes("p").size(), 1u);
+    EXPECT_EQ(web->pageText(), "之后的页面");
+}
+
+TEST_F(PageRendererTest, APageWhoseRendererIsKilledShowsAsItsTextInANewOne)
+{
+    load("<h1>标题</h1><p>正文</p>");
+    auto page = web->page();
+    ASSERT_GT(page->rendererPid(), 0);
+    ASSERT_EQ(page->boxes("h1").size(), 1u);
+    const int first = page->rendererPid();
+    kill(first, SIGKILL);
+    EXPECT_EQ(page->boxes("pre").size(), 1u) << "the page's text, laid out by a new renderer";
+    EXPECT_TRUE(page->showsText());
+    EXPECT_NE(page->rendererPid(), first);
+    UIRenderer::renderToImage(*web, 2.0);
+    settle();
+    EXPECT_FALSE(showsFailure());
+    EXPECT_NE(web->pageText().find("正文"), std::string::npos);
+}
+
+TEST_F(PageRendererTest, APageThatTakesMoreMemoryThanItsRendererMayShowsAsItsText)
+{
+    // One selector chaining thousands of combinators: its style takes memory growing with the
+    // square of its length, past the renderer's address space.
+    load("<style>" + repeated("div > ", 2700) + "p { color: red }</style><p>条款正文</p>");
+    ASSERT_TRUE(web->page());
+    EXPECT_TRUE(web->page()->showsText() || web->page()->failed());
+    EXPECT_NE(web->pageText().find("条款正文"), std::string::npos);
+    EXPECT_EQ(inkOf(*label), labelInk);
+}
+
+TEST_F(PageRendererTest, ARendererCanNeitherShrinkNorGrowTheDrawingAreaTheApplicationReads)
+{
+    load("<h1>标题</h1><p>正文</p>");
+    const int pid = web->page()->rendererPid();
+    ASSERT_GT(pid, 0);
+    // The renderer's own descriptor for the area, as the renderer would change it.
+    const int area = open(("/proc/" + std::to_string(pid) + "/fd/4").c_str(), O_RDWR);
+    ASSERT_GE(area, 0);
+    EXPECT_NE(ftruncate(area, 0), 0) << "shrunk: the application's next reading of it would fault";
+    EXPECT_NE(ftruncate(area, off_t(RendererMessage::kDrawingBytes) * 2), 0);
+    EXPECT_NE(fcntl(area, F_GET_SEALS) & F_SEAL_SEAL, 0) << "the seals stay as they are";
+    close(area);
+    EXPECT_EQ(web->page()->boxes("h1").size(), 1u);
+    UIRenderer::renderToImage(*web, 2.0);
+    EXPECT_FALSE(web->page()->failed());
+}
+
+TEST(RendererMessageTest, AReaderTakesNoFieldPastItsMessageOrItsBound)
+{
+    const std::string whole = Writer(Kind::Link).u32(1).text("http://a/b").frame().substr(4);
+    {
+        Reader in(whole);
+        uint32_t found = 0;
+        std::string url;
+        EXPECT_TRUE(in.u32(found) && in.text(url) && in.complete());
+        EXPECT_EQ(url, "http://a/b");
+    }
+    struct Case {
+        const char* what;
+        std::string body;
+        size_t limit;
+    };
+    const std::vector<Case> cases = {
+        {"cut short", whole.substr(0, whole.size() - 1), 1024},
+        {"a text longer than its bound", whole, 4},
+        {"a length past the message", std::string(1, char(Kind::Link)) + std::string("\1\0\0\0\xff\xff\xff\x7f", 8),
+         size_t(-1)},
+        {"empty", std::string(), 1024},
+    };
+    for (const Case& c : cases) {
+        Reader in(c.body);
+        uint32_t found = 0;
+        std::string url;
+        EXPECT_FALSE(in.u32(found) && in.text(url, c.limit) && in.complete()) << c.what;
+        EXPECT_FALSE(in.ok() && in.complete()) << c.what;
+    }
 }
 
 } // namespace

@@ -157,8 +157,9 @@ TEST_F(HostilePageTest, PageScriptsThatRunPastTheirTimeAreStoppedAndThePageShows
     };
     screen->bridge->script = "for (;;) {}";
     for (const Case& c : cases) {
+        clock->advance(1); // a page's bridge takes one call a second
         load("<title>条款</title><p>正文</p>"
-             "<script>document.title = '前'; document.body.style.background = '#003e62'; AndroidView.call();</script>"
+             "<script>document.title = '前'; document.body.style.background = '#003e62';</script>"
              "<script>" +
              c.script +
              "</script><script>document.title = '后';</script>"
@@ -167,8 +168,9 @@ TEST_F(HostilePageTest, PageScriptsThatRunPastTheirTimeAreStoppedAndThePageShows
         EXPECT_EQ(web->documentView()->title(), "前") << c.what;
         EXPECT_EQ(web->documentView()->backgroundColor(), UIColor::colorWithHexString("#003e62")) << c.what;
         EXPECT_EQ(web->pageText(), "正文") << c.what;
-        EXPECT_EQ(screen->bridge->calls, 1) << c.what << ": nothing after the stop";
+        EXPECT_EQ(screen->bridge->calls, 0) << c.what << ": nothing after the stop";
         // The page's bridge goes on: scripts run and reach the application's objects.
+        clock->advance(1);
         EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("AndroidView.call()"), "true") << c.what;
         EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.style.background"), "#003e62");
         screen->bridge->calls = 0;

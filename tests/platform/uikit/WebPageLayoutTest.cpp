@@ -11,9 +11,11 @@
 #include "WebDocumentView.h"
 #include "internal/web/WebPage.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -191,7 +193,12 @@ TEST_F(WebPageLayoutTest, ATappedLinkAsksTheDelegateAndLoadsTheNextPage)
 
 TEST_F(WebPageLayoutTest, TheContentHeightFollowsThePageAndItsRemotePictures)
 {
+    // The picture is answered once the page was measured without it.
+    std::atomic<bool> answer{false};
     StubServer server([&](const httplib::Request& request, httplib::Response& response) {
+        const auto waitingSince = std::chrono::steady_clock::now();
+        while (!answer && std::chrono::steady_clock::now() - waitingSince < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (request.path == "/tall.png")
             response.set_content(pngOf(UIColor::rgb(0, 128, 0), {100, 900}), "image/png");
         else
@@ -203,6 +210,7 @@ TEST_F(WebPageLayoutTest, TheContentHeightFollowsThePageAndItsRemotePictures)
     load("<p>图片</p><img src=\"/tall.png\"><p>之后</p>", server.url("/notice.html"));
     const double before = web->scrollView()->contentSize().height;
     EXPECT_EQ(before, web->bounds().size.height) << "a short page is as tall as the view";
+    answer = true;
     ASSERT_TRUE(waitFor([&] { return web->scrollView()->contentSize().height > 900; }));
     EXPECT_GT(web->page()->boxes("p").at(1).origin.y, 900) << "the text after the picture moved down";
     web->scrollView()->setContentOffset(CGPointMake(0, 400));

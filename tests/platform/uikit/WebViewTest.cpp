@@ -115,7 +115,9 @@ TEST_F(UIWebViewTest, PageScriptsCallTheObjectsTheApplicationInstalledAtTheStart
     ASSERT_TRUE(loaded());
     EXPECT_EQ(screen->titles, (std::vector<std::string>{"", "活动详情", "活动详情", "改过的标题"}));
 
-    // What a page's link does on a tap: scripts evaluated in the page reach the bridge too.
+    // What a page's link does on a tap: scripts evaluated in the page reach the bridge too (a
+    // second after the page's own call: a page calls out once a second without taps).
+    clock->advance(1);
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("AndroidView.backToAPP()"), "true");
     EXPECT_EQ(screen->bridge->backs, 1);
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("1 + 1"), "2");
@@ -223,7 +225,7 @@ TEST_F(UIWebViewTest, APageThatClosesItsScreenFromAScriptLeavesNothingDangling)
     ASSERT_TRUE(waitFor([&] { return screen->bridge->backs == 1; }));
     NSRunLoop::mainRunLoop().drain();
     EXPECT_EQ(web, nullptr);
-    EXPECT_EQ(screen->bridge->products, std::vector<std::string>{"after|undefined"});
+    EXPECT_TRUE(screen->bridge->products.empty()) << "once its view is gone, the page calls nothing";
 }
 
 // What a page's scripts see of it is what is laid out: comments end where the HTML parser ends

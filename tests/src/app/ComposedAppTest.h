@@ -5,6 +5,7 @@
 #include "NSBundle.h"
 #include "UIApplication.h"
 #include "UINavigationController.h"
+#include "UIPageControl.h"
 #include "UITabBar.h"
 #include "UITabBarController.h"
 #include "UITableViewCell.h"
@@ -12,6 +13,7 @@
 #include "accounts/BlindAccountViewController.h"
 #include "app/AppDelegate.h"
 #include "app/RootViewController.h"
+#include "catalogue/AdvertisementView.h"
 #include "flights/TripOrderViewController.h"
 #include "home/FavoriteViewController.h"
 #include "orders/MyOrderViewController.h"
@@ -139,6 +141,17 @@ protected:
         if (!cell)
             ADD_FAILURE() << "no row " << title;
         return cell;
+    }
+    // The 保障 tab is selected and its banner shows its first picture (false when it does not).
+    bool firstBannerShown()
+    {
+        selectTab(kGuaranteeTab);
+        return waitFor([&] {
+            settle();
+            auto banner = find<AdvertisementView>();
+            auto dots = find<UIPageControl>();
+            return banner && !banner->imageArray().empty() && dots && dots->currentPage() == 0;
+        });
     }
     bool tapMenuRow(const std::string& title)
     {

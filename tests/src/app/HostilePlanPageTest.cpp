@@ -6,7 +6,6 @@
 
 #include "CGContext.h"
 #include "NSFileManager.h"
-#include "UIPageControl.h"
 #include "UIWebView.h"
 #include "catalogue/AdvertisementView.h"
 #include "catalogue/BannerDetailViewController.h"
@@ -47,6 +46,17 @@ size_t inkOfDrawing(UIView& view)
         for (int x = 0; x < picture->pixelWidth(); ++x)
             ink += (picture->pixelAt(x, y) & 0xFF) > 128 ? 1 : 0;
     return ink;
+}
+
+// This process's resident memory now, in MiB.
+double residentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024;
+    return 0;
 }
 
 nlohmann::json readJSON(const fs::path& path)
@@ -123,6 +133,7 @@ TEST_P(HostilePlanPageTest, TheDetailDrawsAndTheNextScreensTextDrawsAsBefore)
     const size_t cardInk = inkOfDrawing(*cardLabel);
     ASSERT_GT(cardInk, 50u);
 
+    const double memoryBefore = residentMiB();
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(tapOver(card));
     advance(1);
@@ -145,6 +156,13 @@ TEST_P(HostilePlanPageTest, TheDetailDrawsAndTheNextScreensTextDrawsAsBefore)
     settle();
     auto drawn = drawingOf(*window);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "the detail is drawn";
+    // The page shows, as itself or as its text, or its place says it cannot be shown.
+    if (plan->page()->failed()) {
+        ASSERT_TRUE(plan->failureView() && !plan->failureView()->isHidden());
+        EXPECT_TRUE(find<UILabel>(
+            [&](UILabel& l) { return l.text() == "页面无法显示" && l.isDescendantOfView(plan->failureView().get()); }));
+    }
+    EXPECT_LT(residentMiB() - memoryBefore, 300) << "the application's own memory";
     ASSERT_TRUE(drawn);
     auto title = labelIn(detail->view().get());
     ASSERT_TRUE(title);
@@ -157,13 +175,7 @@ TEST_P(HostilePlanPageTest, TheDetailDrawsAndTheNextScreensTextDrawsAsBefore)
 
 TEST_F(HostilePagesAppTest, ABannerNamingTheApplicationsDocumentsShowsNothingOfThem)
 {
-    selectTab(kGuaranteeTab);
-    ASSERT_TRUE(waitFor([&] {
-        settle();
-        auto banner = find<AdvertisementView>();
-        auto dots = find<UIPageControl>();
-        return banner && !banner->imageArray().empty() && dots && dots->currentPage() == 0;
-    }));
+    ASSERT_TRUE(firstBannerShown());
     ASSERT_TRUE(tapOver(find<AdvertisementView>()));
     settle();
     auto page = std::dynamic_pointer_cast<BannerDetailViewController>(top());
@@ -178,8 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, HostilePlanPageTest,
     ::testing::Values(HostilePlan{"TextSizeNoFontHas", "<div style=\"font-size:100000px\">BIG</div><p>保障</p>"},
                       HostilePlan{"NestingHiddenByAComment", "<!-->" + repeatedPiece("<div>", 100000) + "x<!-- -->-->"},
-                      HostilePlan{"TablesInTables", repeatedPiece("<table><tr><td>", 20) + "x" +
-                                                        repeatedPiece("</td></tr></table>", 20)}),
+                      HostilePlan{"TablesInTables",
+                                  repeatedPiece("<table><tr><td>", 20) + "x" + repeatedPiece("</td></tr></table>", 20)},
+                      HostilePlan{"FormattingTagsThenMegabytesOfText",
+                                  repeatedPiece("<b>", 20000) + repeatedPiece("保障 plan text ", 200000)},
+                      HostilePlan{"OneSelectorOfThousandsOfCombinators",
+                                  "<style>" + repeatedPiece("div > ", 2700) + "p { color: red }</style><p>保障</p>"},
+                      HostilePlan{"GeneratedContentBlowingUp", "<style>p::before { content: \"" +
+                                                                   repeatedPiece("保障计划 ", 2000) + "\" }</style>" +
+                                                                   repeatedPiece("<p></p>", 2000)}),
     [](const ::testing::TestParamInfo<HostilePlan>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -57,3 +57,21 @@ bool LocalDocuments::mayRead(const std::string& path, bool applicationFiles)
     return applicationFiles && (isInside(resolved, NSFileManager::documentsDirectory()) ||
                                 isInside(resolved, NSFileManager::temporaryDirectory()));
 }
+
+std::optional<std::string> LocalDocuments::readForPage(const std::string& url, const std::string& pageURL)
+{
+    std::string path;
+    const size_t colon = url.find(':');
+    const bool schemeless = colon == std::string::npos || url.find('/') < colon;
+    if (auto file = pathOfFileURL(url))
+        path = *file;
+    else if (schemeless && !url.empty())
+        path = url[0] == '/' ? url : NSBundle::mainBundle().bundlePath() + "/" + url;
+    else
+        return std::nullopt;
+    // A page from the server reads only the bundle's documents; one the application opened from
+    // its own files, those files too.
+    if (!mayRead(path, pathOfFileURL(pageURL).has_value()))
+        return std::nullopt;
+    return NSFileManager::defaultManager().contentsAtPath(path);
+}

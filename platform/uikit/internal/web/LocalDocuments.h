@@ -17,4 +17,8 @@ std::optional<std::string> pathOfFileURL(const std::string& url);
 // documents or temporary files (after links and ".." are resolved).
 bool mayRead(const std::string& path, bool applicationFiles);
 
+// The bytes of a local resource a page at `pageURL` names (a "file:" address, or an address
+// without a scheme, which is the bundle's), when the page may read it; nullopt otherwise.
+std::optional<std::string> readForPage(const std::string& url, const std::string& pageURL);
+
 } // namespace LocalDocuments

@@ -2,18 +2,18 @@
 
 #include <cstddef>
 
-// What one web page may cost, whatever its server sent. The limits are checked on the tree the
-// HTML parser builds for the page (the elements it adds itself, re-opened formatting tags and
+// What one web page may cost, whatever its server sent. The size limits are checked on the tree
+// the HTML parser builds for the page (the elements it adds itself, re-opened formatting tags and
 // implied table parts, count as written ones), and again on the page's laid-out elements: the
 // page is laid out as far as it stays within them, and a page the layout would still find beyond
-// them shows as its text.
+// them shows as its text. Time and memory are the renderer's own limits, below.
 namespace PageLimits {
 
-// The parser's tree, in bytes, and the parser's processor time, in seconds: a page that needs more
-// is read as far as fits (halved until it does, each try with kParseSeconds, all within the
-// page's time).
+// The parser's tree, in bytes and in nodes (elements, texts and comments): a page that needs more
+// is read as far as fits (a shorter start, until it does). The parser's work grows with the square
+// of the tree's depth, which the nodes bound.
 inline constexpr size_t kParseBytes = size_t{32} << 20;
-inline constexpr double kParseSeconds = 1;
+inline constexpr size_t kParseNodes = 21000;
 // Elements of the page, and how deep they nest (from <html>): deeper tags are left out and their
 // content joins the element at the bound.
 inline constexpr size_t kElements = 10000;
@@ -32,24 +32,15 @@ inline constexpr int kFontSize = 256;
 // budget are not drawn.
 inline constexpr size_t kPicturePixels = size_t{4} << 20;
 inline constexpr size_t kPagePicturePixels = size_t{16} << 20;
-// An unoptimised build (the tests' Debug build, with the sanitizers) styles, lays out and draws a
-// page several times slower than the optimised build the budgets below are set for, and slower
-// still on a machine whose other processors are busy; its budgets are that much longer, so that a
-// page within the limits shows there as it does in the program.
-#if defined(__OPTIMIZE__)
-inline constexpr double kBuildSlowdown = 1;
-#else
-inline constexpr double kBuildSlowdown = 5;
-#endif
-// Processor time, in seconds. Reading, styling and first laying out the page (the parse's time
-// included) share kPageSeconds, and each later layout (at another width, or once pictures came)
-// has kLayoutSeconds: a page past it shows as its text, which has kTextSeconds to be made and laid
-// out (past that the page shows empty). A frame's drawing past kFrameSeconds shows what was drawn,
-// and later frames the page's text. A page so costs at most kPageSeconds + kTextSeconds before it
-// is first drawn, and any frame at most kFrameSeconds.
-inline constexpr double kPageSeconds = 2 * kBuildSlowdown;
-inline constexpr double kLayoutSeconds = 2 * kBuildSlowdown;
-inline constexpr double kTextSeconds = 0.5 * kBuildSlowdown;
-inline constexpr double kFrameSeconds = 1 * kBuildSlowdown;
+// The renderer that reads, styles, lays out and draws a page runs under limits the system keeps:
+// its address space, its processor time and no core file. Past the address space an allocation
+// fails and the renderer ends; past the processor time the system ends it.
+inline constexpr size_t kRendererAddressSpace = size_t{512} << 20;
+inline constexpr unsigned kRendererProcessorSeconds = 30;
+// The web view's wall-clock budgets, in seconds: from a page's bytes to its first drawing, and for
+// each later step (a layout at another width, a frame, a picture laid in). A renderer past one is
+// killed and the page shows as its text in a new one, or as a message when that fails too.
+inline constexpr double kFirstDrawSeconds = 5;
+inline constexpr double kFrameSeconds = 1;
 
 } // namespace PageLimits

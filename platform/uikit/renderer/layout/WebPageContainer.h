@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,10 +18,12 @@ class UIImage;
 
 // What a laid-out web page asks of its surroundings, on Pango and Cairo: fonts and text (measured
 // and drawn from the same Pango layouts, a bounded number kept), pictures (a page's address
-// resolves relative sources; files load at once, remote pictures through the web pictures loader
-// and then re-lay the page; each held at no more than the size it is drawn at, within the page's
-// budget of pixels), backgrounds, borders, list markers, clipping, link taps and the page's title.
-// A text size past PageLimits is drawn at the limit. Main thread only.
+// resolves relative sources; local ones and style sheets are read at once through `readResource`,
+// remote pictures asked for through `requestPicture` and, once `pictureFetched` brings them,
+// decoded here and the page laid out again; each held at no more than the size it is drawn at,
+// within the page's budget of pixels), backgrounds, borders, list markers, clipping, link taps and
+// the page's title. A text size past PageLimits is drawn at the limit. The container reads no file
+// itself: whoever makes it decides what an address may reach.
 class WebPageContainer final : public litehtml::document_container {
 public:
     explicit WebPageContainer(std::string baseURL);
@@ -39,6 +42,12 @@ public:
     void clearClickedURL() { m_clickedURL.clear(); }
     // Runs when a remote picture arrived: the page must be laid out again.
     std::function<void()> onImageLoaded;
+    // The bytes of a local address (a file or the bundle's), read at once; nullopt when it may not
+    // be read or is missing.
+    std::function<std::optional<std::string>(const std::string& url)> readResource;
+    // Asks for a remote (http or https) picture; its bytes come later to pictureFetched.
+    std::function<void(const std::string& url)> requestPicture;
+    void pictureFetched(const std::string& url, const std::string& bytes);
     // The picture at `url` is drawn `size` pixels large (once laid out): it is held no larger.
     void pictureDrawnAt(const std::string& url, litehtml::size size);
     // The pixels of the pictures the page holds.
@@ -96,7 +105,7 @@ private:
     void keepPicture(const std::string& url, std::shared_ptr<UIImage> picture);
     // Holds `picture` at no more than `pixels` pixels (counted in the page's budget).
     void holdPicture(Picture& picture, std::shared_ptr<UIImage> image, double pixels);
-    // The bytes of a "file:" or bundle-relative address; empty when it is neither or missing.
+    // The bytes of a local address through readResource; empty when there are none.
     std::string readLocal(const std::string& url) const;
 
     std::string m_baseURL;
@@ -110,6 +119,4 @@ private:
     std::map<std::string, Picture> m_images;
     std::map<std::string, double> m_drawnPixels;
     size_t m_picturePixels = 0;
-    // Remote loads answering after the page is gone find this expired.
-    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

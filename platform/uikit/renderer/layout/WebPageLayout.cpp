@@ -1,7 +1,7 @@
 #include "WebPageLayout.h"
 
-#include "LayoutBudget.h"
 #include "PageWriter.h"
+#include "TextLayout.h"
 #include "WebDefaultStyle.h"
 #include "WebPageContainer.h"
 #include "internal/web/PageLimits.h"
@@ -9,6 +9,7 @@
 #include <litehtml/litehtml.h>
 
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,19 +26,36 @@ litehtml::context& sharedContext()
     return *context;
 }
 
-// The box an element covers: its own, or for an inline element (which has none of its own) the
-// union of what its content covers.
-std::optional<CGRect> extent(const litehtml::element::ptr& el)
+// The boxes elements cover, by element: its own, or for an inline element (which has none of its
+// own) the union of what its content covers. They are found in one walk of the tree, each place
+// its parent's plus its own offset: asked element by element (each place summed up its parents,
+// each inline element's content walked again for each element around it), formatting nested
+// hundreds deep took seconds.
+using Extents = std::unordered_map<const litehtml::element*, CGRect>;
+
+std::optional<CGRect> collectExtents(const litehtml::element::ptr& el, int parentX, int parentY, Extents& out)
 {
-    const litehtml::position p = el->get_placement();
-    if (p.width > 0 && p.height > 0)
-        return CGRectMake(p.x, p.y, p.width, p.height);
+    const litehtml::position& p = el->get_position();
+    const int x = parentX + p.x, y = parentY + p.y;
     std::optional<CGRect> box;
     for (size_t i = 0; i < el->get_children_count(); ++i) {
-        if (const auto child = extent(el->get_child(static_cast<int>(i))))
+        const auto child = collectExtents(el->get_child(static_cast<int>(i)), x, y, out);
+        if (child && !(p.width > 0 && p.height > 0))
             box = box ? CGRectUnion(*box, *child) : *child;
     }
+    if (p.width > 0 && p.height > 0)
+        box = CGRectMake(x, y, p.width, p.height);
+    if (box)
+        out.emplace(el.get(), *box);
     return box;
+}
+
+Extents extentsOf(const litehtml::element::ptr& root)
+{
+    Extents extents;
+    if (root)
+        collectExtents(root, 0, 0, extents);
+    return extents;
 }
 
 // Whether tables, as the styles make elements tables (the layout adds a table around cells
@@ -63,24 +81,33 @@ bool tablesWithinLimit(const litehtml::element::ptr& root)
 
 } // namespace
 
-std::shared_ptr<WebPageLayout> WebPageLayout::create(const std::string& html, const std::string& baseURL)
+void WebPageLayout::prepare()
+{
+    sharedContext();
+    TextLayout::measuringContext();
+}
+
+PageWriter::Written WebPageLayout::read(const std::string& html)
+{
+    return PageWriter::bounded(html);
+}
+
+std::shared_ptr<WebPageLayout> WebPageLayout::create(PageWriter::Written written, const std::string& baseURL,
+                                                     Surroundings surroundings, bool asText)
 {
     std::shared_ptr<WebPageLayout> page(new WebPageLayout);
     page->m_container = std::make_unique<WebPageContainer>(baseURL);
-    // The layout is given the page's tree within what a page may cost (PageLimits.h); a page
-    // whose styles still nest tables deeper, or that takes longer to read, style and first lay
-    // out than the page's time, shows as its text.
-    PageWriter::Written written = PageWriter::bounded(html, page->m_pageSecondsLeft);
-    page->m_text = std::move(written.text);
+    page->m_container->readResource = std::move(surroundings.readResource);
+    page->m_container->requestPicture = std::move(surroundings.requestPicture);
     page->m_content = std::move(written.content);
-    try {
-        LayoutBudget::Step step(PageLimits::kPageSeconds, page->m_pageSecondsLeft);
-        page->m_document =
-            litehtml::document::createFromUTF8(written.html.c_str(), page->m_container.get(), &sharedContext());
-        if (!tablesWithinLimit(page->m_document->root()))
-            page->showText();
-    } catch (const LayoutBudget::Exceeded&) {
-        page->showText();
+    // The layout is given the page's tree within what a page may cost (PageLimits.h); a page
+    // whose styles still nest tables deeper shows as its text.
+    const std::string html = asText ? PageWriter::textPage(written.text) : written.html;
+    page->m_document = litehtml::document::createFromUTF8(html.c_str(), page->m_container.get(), &sharedContext());
+    if (!asText && !tablesWithinLimit(page->m_document->root())) {
+        page->m_document.reset();
+        page->m_document = litehtml::document::createFromUTF8(PageWriter::textPage(written.text).c_str(),
+                                                              page->m_container.get(), &sharedContext());
     }
     std::weak_ptr<WebPageLayout> weak = page;
     page->m_container->onImageLoaded = [weak] {
@@ -111,18 +138,7 @@ void WebPageLayout::layout(double width, double viewportHeight)
     m_needsLayout = false;
     const int w = static_cast<int>(std::floor(width));
     m_container->setViewportSize(CGSizeMake(w, viewportHeight > 0 ? viewportHeight : 0));
-    try {
-        // The first layout has what is left of the page's time (or of its text's), later ones
-        // their own.
-        double later = PageLimits::kLayoutSeconds;
-        double& account = m_laidOut ? later : m_showsText ? m_textSecondsLeft : m_pageSecondsLeft;
-        LayoutBudget::Step step(PageLimits::kLayoutSeconds, account);
-        m_document->render(w);
-    } catch (const LayoutBudget::Exceeded&) {
-        showText();
-        renderText(w);
-    }
-    m_laidOut = true;
+    m_document->render(w);
     m_contentSize = CGSizeMake(std::max(w, m_document->width()), m_document->height());
     // The pictures are held no larger than they are drawn.
     if (m_document->root()) {
@@ -143,49 +159,12 @@ void WebPageLayout::draw(cairo_t* cr, CGRect clip)
     const litehtml::position area(
         static_cast<int>(std::floor(clip.origin.x)), static_cast<int>(std::floor(clip.origin.y)),
         static_cast<int>(std::ceil(clip.size.width)) + 1, static_cast<int>(std::ceil(clip.size.height)) + 1);
-    try {
-        LayoutBudget::Step step(PageLimits::kFrameSeconds);
-        m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
-    } catch (const LayoutBudget::Exceeded&) {
-        // This frame shows what was drawn; the next ones the page's text.
-        m_container->clearClips();
-        showText();
-        renderText(static_cast<int>(std::floor(m_layoutWidth)));
-    }
+    m_document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
 }
 
-void WebPageLayout::showText()
+void WebPageLayout::pictureFetched(const std::string& url, const std::string& bytes)
 {
-    m_document.reset();
-    if (m_showsText) {
-        // The text itself was past its time.
-        m_document = litehtml::document::createFromUTF8("", m_container.get(), &sharedContext());
-        m_needsLayout = true;
-        return;
-    }
-    m_showsText = true;
-    try {
-        LayoutBudget::Step step(PageLimits::kTextSeconds, m_textSecondsLeft);
-        m_document = litehtml::document::createFromUTF8(PageWriter::textPage(m_text).c_str(), m_container.get(),
-                                                        &sharedContext());
-    } catch (const LayoutBudget::Exceeded&) {
-        m_document = litehtml::document::createFromUTF8("", m_container.get(), &sharedContext());
-    }
-    m_needsLayout = true;
-}
-
-void WebPageLayout::renderText(int width)
-{
-    if (width <= 0)
-        return;
-    try {
-        LayoutBudget::Step step(PageLimits::kTextSeconds, m_textSecondsLeft);
-        m_document->render(width);
-    } catch (const LayoutBudget::Exceeded&) {
-        m_document = litehtml::document::createFromUTF8("", m_container.get(), &sharedContext());
-        m_document->render(width);
-    }
-    m_needsLayout = false;
+    m_container->pictureFetched(url, bytes);
 }
 
 std::optional<std::string> WebPageLayout::linkAt(CGPoint point)
@@ -200,9 +179,13 @@ std::optional<std::string> WebPageLayout::linkAt(CGPoint point)
             return m_container->resolve(href);
     }
     // The area a link's content covers, when the hit test found only its surroundings.
-    for (const auto& el : m_document->root()->select_all("a[href]")) {
-        const auto box = extent(el);
-        if (box && CGRectContainsPoint(*box, point))
+    const auto links = m_document->root()->select_all("a[href]");
+    if (links.empty())
+        return std::nullopt;
+    const Extents extents = extentsOf(m_document->root());
+    for (const auto& el : links) {
+        const auto box = extents.find(el.get());
+        if (box != extents.end() && CGRectContainsPoint(box->second, point))
             return m_container->resolve(el->get_attr("href"));
     }
     return std::nullopt;
@@ -213,9 +196,18 @@ std::vector<CGRect> WebPageLayout::boxes(const std::string& selector) const
     std::vector<CGRect> result;
     if (!m_document || !m_document->root())
         return result;
-    for (const auto& el : m_document->root()->select_all(selector)) {
-        const litehtml::position p = el->get_placement();
-        result.push_back(extent(el).value_or(CGRectMake(p.x, p.y, 0, 0)));
+    const auto found = m_document->root()->select_all(selector);
+    if (found.empty())
+        return result;
+    const Extents extents = extentsOf(m_document->root());
+    for (const auto& el : found) {
+        const auto box = extents.find(el.get());
+        if (box != extents.end()) {
+            result.push_back(box->second);
+        } else {
+            const litehtml::position p = el->get_placement();
+            result.push_back(CGRectMake(p.x, p.y, 0, 0));
+        }
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PageContent.h"
+#include "PageWriter.h"
 #include "UIGeometry.h"
 #include "internal/web/PageLimits.h"
 
@@ -16,11 +17,23 @@ namespace litehtml {
 class document;
 }
 
-// The web layout module's page (see WebPage.h, which the rest of the platform uses): an HTML page
-// laid out with CSS by litehtml, drawn into Cairo. Main thread only.
+// The renderer's page (the web view sees it through WebPage): an HTML page read within the page
+// limits, laid out with CSS by litehtml and drawn into Cairo. It takes as long as it takes: the
+// web view stops the renderer past its time.
 class WebPageLayout {
 public:
-    static std::shared_ptr<WebPageLayout> create(const std::string& html, const std::string& baseURL);
+    // What the page may reach outside the renderer (see WebPageContainer).
+    struct Surroundings {
+        std::function<std::optional<std::string>(const std::string& url)> readResource;
+        std::function<void(const std::string& url)> requestPicture;
+    };
+    // Parses the default style sheet and opens the fonts, before the first page.
+    static void prepare();
+    // The page's tree within the limits, written out, and what its scripts see of it.
+    static PageWriter::Written read(const std::string& html);
+    // `asText`: the page is shown as its text (written.text) only.
+    static std::shared_ptr<WebPageLayout> create(PageWriter::Written written, const std::string& baseURL,
+                                                 Surroundings surroundings, bool asText = false);
     ~WebPageLayout();
     WebPageLayout(const WebPageLayout&) = delete;
     WebPageLayout& operator=(const WebPageLayout&) = delete;
@@ -36,26 +49,17 @@ public:
     // What the page's scripts see of it, read from the parse its layout is written from.
     const PageContent& content() const { return m_content; }
 
+    // A remote picture the page asked for (its bytes, empty when it could not be fetched).
+    void pictureFetched(const std::string& url, const std::string& bytes);
     // Runs when a remote picture of the page arrived and the page's size may have changed.
     std::function<void()> onChange;
 
 private:
     WebPageLayout() = default;
-    // The page shown as its text from now on, as a page past its time is.
-    void showText();
-    void renderText(int width);
-
     std::unique_ptr<WebPageContainer> m_container;
     std::shared_ptr<litehtml::document> m_document;
-    std::string m_text; // the page's text, shown when its layout is past its time
     PageContent m_content;
     double m_layoutWidth = -1;
     bool m_needsLayout = true;
-    bool m_laidOut = false;
-    bool m_showsText = false;
-    // What is left of the page's time for reading, styling and first laying it out, and of its
-    // text's time (PageLimits.h).
-    double m_pageSecondsLeft = PageLimits::kPageSeconds;
-    double m_textSecondsLeft = PageLimits::kTextSeconds;
     CGSize m_contentSize{};
 };

@@ -3,18 +3,12 @@
 #include "internal/CairoBridge.h"
 
 #include "ImageDrawing.h"
-#include "LayoutBudget.h"
-#include "NSBundle.h"
-#include "NSFileManager.h"
 #include "TextLayout.h"
 #include "UIFont.h"
 #include "UIImage.h"
 #include "UTF16.h"
-#include "WatchedElement.h"
 #include "WebTableCell.h"
-#include "internal/web/LocalDocuments.h"
 #include "internal/web/PageLimits.h"
-#include "internal/web/WebPage.h"
 
 #include <cairo.h>
 #include <litehtml/el_anchor.h>
@@ -39,11 +33,6 @@
 #include <strings.h>
 
 namespace {
-
-template <class Element> std::shared_ptr<litehtml::element> watched(const std::shared_ptr<litehtml::document>& doc)
-{
-    return std::make_shared<WatchedElement<Element>>(doc);
-}
 
 // Text layouts kept for the page's words, measured once and drawn from: past this many the kept
 // ones are dropped and made again as needed.
@@ -240,18 +229,9 @@ std::string WebPageContainer::resolve(const std::string& url, const std::string&
 
 std::string WebPageContainer::readLocal(const std::string& url) const
 {
-    std::string path;
-    if (auto file = LocalDocuments::pathOfFileURL(url))
-        path = *file;
-    else if (linkSchemeOf(url).empty() && !url.empty())
-        path = url[0] == '/' ? url : NSBundle::mainBundle().bundlePath() + "/" + url;
-    else
+    if (!readResource)
         return {};
-    // A page from the server reads only the bundle's documents; one the application opened from
-    // its own files, those files too.
-    if (!LocalDocuments::mayRead(path, LocalDocuments::pathOfFileURL(m_baseURL).has_value()))
-        return {};
-    return NSFileManager::defaultManager().contentsAtPath(path).value_or(std::string());
+    return readResource(url).value_or(std::string());
 }
 
 std::shared_ptr<UIImage> WebPageContainer::image(const std::string& url) const
@@ -359,7 +339,6 @@ int WebPageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_p
     if (!font || !text || !*text)
         return 0;
     // Every word is measured: a page of many keeps to its time here too.
-    LayoutBudget::check();
     PangoRectangle logical;
     pango_layout_get_extents(layout(*font, text), nullptr, &logical);
     return static_cast<int>(std::lround(logical.width / double(PANGO_SCALE)));
@@ -372,7 +351,6 @@ void WebPageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t
     auto* font = reinterpret_cast<Font*>(hFont);
     if (!cr || !font || !text || !*text)
         return;
-    LayoutBudget::check();
     cairo_save(cr);
     applyClips(cr);
     setColor(cr, color);
@@ -457,22 +435,26 @@ void WebPageContainer::load_image(const litehtml::tchar_t* src, const litehtml::
     m_images[url] = {};
     const std::string scheme = linkSchemeOf(url);
     if (scheme == "http" || scheme == "https") {
-        std::weak_ptr<int> alive = m_lifetime;
-        // A cached picture may answer at once, inside the page's parsing: then it is only stored.
-        auto answeredLater = std::make_shared<bool>(false);
-        WebPage::remoteImageLoader()(url, [this, alive, url, answeredLater](std::shared_ptr<UIImage> picture) {
-            if (alive.expired() || !picture)
-                return;
-            keepPicture(url, std::move(picture));
-            if (*answeredLater && onImageLoaded)
-                onImageLoaded();
-        });
-        *answeredLater = true;
+        if (requestPicture)
+            requestPicture(url);
         return;
     }
     const std::string bytes = readLocal(url);
     if (auto picture = bytes.empty() ? nullptr : UIImage::imageWithData(bytes))
         keepPicture(url, std::move(picture));
+}
+
+void WebPageContainer::pictureFetched(const std::string& url, const std::string& bytes)
+{
+    auto it = m_images.find(url);
+    if (it == m_images.end() || it->second.held)
+        return; // not asked for, or already here
+    auto picture = bytes.empty() ? nullptr : UIImage::imageWithData(bytes);
+    if (!picture)
+        return;
+    keepPicture(url, std::move(picture));
+    if (onImageLoaded)
+        onImageLoaded();
 }
 
 void WebPageContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
@@ -718,31 +700,11 @@ std::shared_ptr<litehtml::element> WebPageContainer::create_element(const liteht
                                                                     const std::shared_ptr<litehtml::document>& doc)
 {
     (void)attributes;
-    // The elements the layout makes for these names, watched; a list item is the layout's own.
-    using Make = std::shared_ptr<litehtml::element> (*)(const std::shared_ptr<litehtml::document>&);
-    static const std::unordered_map<std::string, Make> kinds = {
-        {"td", &watched<WebTableCell>},
-        {"th", &watched<WebTableCell>},
-        {"br", &watched<litehtml::el_break>},
-        {"p", &watched<litehtml::el_para>},
-        {"img", &watched<litehtml::el_image>},
-        {"table", &watched<litehtml::el_table>},
-        {"link", &watched<litehtml::el_link>},
-        {"title", &watched<litehtml::el_title>},
-        {"a", &watched<litehtml::el_anchor>},
-        {"tr", &watched<litehtml::el_tr>},
-        {"style", &watched<litehtml::el_style>},
-        {"base", &watched<litehtml::el_base>},
-        {"body", &watched<litehtml::el_body>},
-        {"div", &watched<litehtml::el_div>},
-        {"script", &watched<litehtml::el_script>},
-        {"font", &watched<litehtml::el_font>},
-    };
+    // Table cells hold their spans to a bound; every other element is the layout's own.
     const std::string name = tag_name ? tag_name : "";
-    if (name == "li")
-        return nullptr;
-    auto kind = kinds.find(name);
-    return kind == kinds.end() ? watched<litehtml::html_tag>(doc) : kind->second(doc);
+    if (name == "td" || name == "th")
+        return std::make_shared<WebTableCell>(doc);
+    return nullptr;
 }
 
 void WebPageContainer::get_media_features(litehtml::media_features& media) const

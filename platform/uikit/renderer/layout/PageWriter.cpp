@@ -1,6 +1,5 @@
 #include "PageWriter.h"
 
-#include "LayoutBudget.h"
 #include "ParsedPage.h"
 #include "UTF16.h"
 #include "internal/web/PageLimits.h"
@@ -331,40 +330,33 @@ bool withinLimits(const GumboNode* document)
     return true;
 }
 
-// Parses within what is left of `seconds`, and takes the parse's time from it.
-std::unique_ptr<ParsedPage> parseCharged(std::string_view html, double allowed, double& seconds)
-{
-    const double start = LayoutBudget::now();
-    auto page = ParsedPage::parse(html, PageLimits::kParseBytes, std::min(allowed, seconds));
-    seconds -= LayoutBudget::now() - start;
-    return page;
-}
-
-// The page's tree, or that of as much of its start as the parser's budgets take: each try has the
-// parser's time, and all of them together no more than the page's.
-std::unique_ptr<ParsedPage> parseWithinBudget(std::string_view html, double& secondsLeft)
+// The page's tree, or that of as much of its start as the parser's tree may hold: the start that
+// ends where the parser's nodes came near their bound, else half the one before.
+std::unique_ptr<ParsedPage> parseWithinBounds(std::string_view html)
 {
     html = html.substr(0, html.find('\0')); // the layout reads the page up to its first NUL
     while (true) {
-        if (auto page = parseCharged(html, PageLimits::kParseSeconds, secondsLeft))
+        size_t shorter = 0;
+        if (auto page = ParsedPage::parse(html, PageLimits::kParseBytes, PageLimits::kParseNodes, &shorter))
             return page;
         if (html.empty())
             return nullptr;
-        html = html.substr(0, UTF16::wholeCharactersWithin(html.data(), html.size(), html.size() / 2));
+        const size_t length = shorter > 0 && shorter < html.size() ? shorter : html.size() / 2;
+        html = html.substr(0, UTF16::wholeCharactersWithin(html.data(), html.size(), length));
     }
 }
 
 } // namespace
 
-PageWriter::Written PageWriter::bounded(std::string_view html, double& secondsLeft)
+PageWriter::Written PageWriter::bounded(std::string_view html)
 {
-    const auto page = parseWithinBudget(html, secondsLeft);
+    const auto page = parseWithinBounds(html);
     if (!page)
         return {};
     BoundedTree tree;
     tree.write(page->document());
     PageContent content = PageContent::read(page->document());
-    const auto written = parseCharged(tree.html, PageLimits::kParseSeconds, secondsLeft);
+    const auto written = ParsedPage::parse(tree.html, PageLimits::kParseBytes, PageLimits::kParseNodes);
     if (written && withinLimits(written->document()))
         return {std::move(tree.html), std::move(tree.text), std::move(content)};
     return {textPage(tree.text), std::move(tree.text), std::move(content)};

@@ -17,8 +17,7 @@ public:
         std::string text;    // what it shows as text, for a page to fall back on
         PageContent content; // what its scripts see of it
     };
-    // The parses' processor time is taken from `secondsLeft` (the page's time).
-    static Written bounded(std::string_view html, double& secondsLeft);
+    static Written bounded(std::string_view html);
     // The page's text as a page of its own (at most the limit of text).
     static std::string textPage(std::string_view text);
 };

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+// A page renderer program (travonix-renderer) started for a web view: the application's end of
+// its socket and of the drawing area they share, and its process, killed (SIGKILL) when this
+// goes. One idle renderer is kept, so that a page does not wait for a program to start: one
+// started ahead when a web view is made, or the one whose page went well, which serves the next
+// page in turn. Main thread only.
+class RendererProcess {
+public:
+    // The idle renderer when it is still alive, else a new one; nullptr when none starts.
+    static std::unique_ptr<RendererProcess> take();
+    // Starts the idle one, when there is none.
+    static void prepare();
+    // A renderer done with its page, in good order: kept as the idle one when there is none.
+    static void giveBack(std::unique_ptr<RendererProcess> renderer);
+    // The program: $TRAVONIX_RENDERER, or travonix-renderer beside the running executable.
+    static std::string programPath();
+
+    ~RendererProcess();
+    RendererProcess(const RendererProcess&) = delete;
+    RendererProcess& operator=(const RendererProcess&) = delete;
+
+    // False when the renderer is gone.
+    bool send(const std::string& frame);
+    // The next message's body, or nullopt when the renderer is gone, sent a frame past the bound,
+    // or sent nothing whole by `deadline` (RendererMessage::nowMilliseconds).
+    std::optional<std::string> receive(int64_t deadline);
+    pid_t pid() const { return m_pid; }
+    // The drawing area, RendererMessage::kDrawingBytes long: what the renderer drew last. Its
+    // bytes are the renderer's to change at any time; only their size is certain.
+    const unsigned char* drawing() const { return m_drawing; }
+
+private:
+    RendererProcess(pid_t pid, int fd, unsigned char* drawing) : m_pid(pid), m_fd(fd), m_drawing(drawing) {}
+    static std::unique_ptr<RendererProcess> start();
+    bool alive() const;
+
+    pid_t m_pid;
+    int m_fd;
+    unsigned char* m_drawing;
+};

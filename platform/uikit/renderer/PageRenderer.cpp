@@ -1,0 +1,265 @@
+#include "PageRenderer.h"
+
+#include "layout/WebPageLayout.h"
+#include "pdf/PDFRenderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+using RendererMessage::Kind;
+using RendererMessage::Reader;
+using RendererMessage::Writer;
+
+namespace {
+
+// Bounds on what a message may ask: a page point no page reaches, a scale no screen has.
+constexpr double kMaxCoordinate = 1e7;
+constexpr double kMaxScale = 4;
+
+bool sane(double value, double low, double high)
+{
+    return std::isfinite(value) && value >= low && value <= high;
+}
+
+} // namespace
+
+PageRenderer::PageRenderer(Send send, Receive receive, std::span<unsigned char> drawing)
+    : m_send(std::move(send)), m_receive(std::move(receive)), m_drawing(drawing),
+      m_pdf(std::make_unique<PDFRenderer>(m_send))
+{
+}
+
+PageRenderer::~PageRenderer() = default;
+
+bool PageRenderer::handle(std::string_view body)
+{
+    Reader in(body);
+    if (!in.kind())
+        return false;
+    if (PDFRenderer::handles(*in.kind()))
+        return m_pdf->handle(in);
+    bool ok = false;
+    switch (*in.kind()) {
+    case Kind::Load:
+        ok = load(in);
+        break;
+    case Kind::Layout:
+        ok = layout(in);
+        break;
+    case Kind::Draw:
+        ok = draw(in);
+        break;
+    case Kind::LinkAt:
+        ok = linkAt(in);
+        break;
+    case Kind::Boxes:
+        ok = boxes(in);
+        break;
+    case Kind::Pictures:
+        ok = in.complete();
+        if (ok)
+            m_send(Writer(Kind::Count).u32(uint32_t(m_page ? m_page->picturePixels() : 0)).frame());
+        break;
+    case Kind::Fetched:
+        ok = fetched(in);
+        break;
+    default:
+        return false;
+    }
+    return ok && !m_broken;
+}
+
+bool PageRenderer::load(Reader& in)
+{
+    std::string_view html;
+    std::string baseURL;
+    uint32_t asText = 0;
+    if (!in.view(html) || !in.text(baseURL, 64 << 10) || !in.u32(asText) || !in.complete())
+        return false;
+    m_page.reset();
+    m_width = 0;
+    PageWriter::Written written;
+    if (asText)
+        written.text.assign(html);
+    else
+        written = WebPageLayout::read(std::string(html));
+    // What the page's scripts see goes first: should the styling never end, the web view still
+    // has the page's text.
+    Writer content(Kind::Content);
+    content.text(written.content.title).text(written.content.text).u32(uint32_t(written.content.scripts.size()));
+    for (const std::string& script : written.content.scripts)
+        content.text(script);
+    if (!asText)
+        m_send(content.frame());
+    WebPageLayout::Surroundings surroundings;
+    surroundings.readResource = [this](const std::string& url) { return readResource(url); };
+    surroundings.requestPicture = [this](const std::string& url) {
+        m_send(Writer(Kind::Fetch).text(url).u32(0).frame());
+    };
+    m_page = WebPageLayout::create(std::move(written), baseURL, std::move(surroundings), asText != 0);
+    sendSize();
+    return true;
+}
+
+bool PageRenderer::layout(Reader& in)
+{
+    double width = 0, viewportHeight = 0;
+    if (!in.f64(width) || !in.f64(viewportHeight) || !in.complete() || !sane(width, 0, kMaxCoordinate) ||
+        !sane(viewportHeight, 0, kMaxCoordinate))
+        return false;
+    m_width = width;
+    m_viewportHeight = viewportHeight;
+    if (m_page)
+        m_page->layout(width, viewportHeight);
+    sendSize();
+    return true;
+}
+
+void PageRenderer::sendSize()
+{
+    const CGSize size = m_page ? m_page->contentSize() : CGSizeZero;
+    m_send(Writer(Kind::Size).f64(size.width).f64(size.height).frame());
+}
+
+bool PageRenderer::draw(Reader& in)
+{
+    double x = 0, y = 0, width = 0, height = 0, scale = 0;
+    if (!in.f64(x) || !in.f64(y) || !in.f64(width) || !in.f64(height) || !in.f64(scale) || !in.complete() ||
+        !sane(x, -kMaxCoordinate, kMaxCoordinate) || !sane(y, -kMaxCoordinate, kMaxCoordinate) ||
+        !sane(width, 0, kMaxCoordinate) || !sane(height, 0, kMaxCoordinate) || !sane(scale, 0.01, kMaxScale))
+        return false;
+    // The most pixels the drawing area holds: a larger rect is drawn at a lower scale.
+    const double most = double(m_drawing.size() / 4);
+    if (width * scale * height * scale > most)
+        scale = std::sqrt(most / (width * height));
+    int pixelWidth = 0, pixelHeight = 0;
+    size_t bytes = 0;
+    for (int tries = 0;; ++tries, scale *= 0.99) {
+        pixelWidth = std::max(0, static_cast<int>(std::ceil(width * scale)));
+        pixelHeight = std::max(0, static_cast<int>(std::ceil(height * scale)));
+        bytes = size_t(pixelWidth) * 4 * size_t(pixelHeight);
+        if (bytes <= m_drawing.size())
+            break;
+        if (tries == 1000) {
+            pixelWidth = pixelHeight = 0;
+            bytes = 0;
+            break;
+        }
+    }
+    std::memset(m_drawing.data(), 0, bytes);
+    if (bytes && m_page) {
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(m_drawing.data(), CAIRO_FORMAT_ARGB32,
+                                                                       pixelWidth, pixelHeight, pixelWidth * 4);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, -x, -y);
+        m_page->draw(cr, CGRectMake(x, y, width, height));
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        cairo_surface_destroy(surface);
+    }
+    m_send(Writer(Kind::Pixels).f64(scale).u32(uint32_t(pixelWidth)).u32(uint32_t(pixelHeight)).frame());
+    return true;
+}
+
+bool PageRenderer::linkAt(Reader& in)
+{
+    double x = 0, y = 0;
+    if (!in.f64(x) || !in.f64(y) || !in.complete() || !sane(x, -kMaxCoordinate, kMaxCoordinate) ||
+        !sane(y, -kMaxCoordinate, kMaxCoordinate))
+        return false;
+    const auto url = m_page ? m_page->linkAt(CGPointMake(x, y)) : std::nullopt;
+    m_send(Writer(Kind::Link).u32(url ? 1 : 0).text(url.value_or(std::string())).frame());
+    return true;
+}
+
+bool PageRenderer::boxes(Reader& in)
+{
+    std::string selector;
+    if (!in.text(selector, 4096) || !in.complete())
+        return false;
+    const auto found = m_page ? m_page->boxes(selector) : std::vector<CGRect>();
+    Writer out(Kind::BoxList);
+    out.u32(uint32_t(found.size()));
+    for (const CGRect& box : found)
+        out.f64(box.origin.x).f64(box.origin.y).f64(box.size.width).f64(box.size.height);
+    m_send(out.frame());
+    return true;
+}
+
+bool PageRenderer::fetched(Reader& in)
+{
+    std::string url, bytes;
+    uint32_t found = 0;
+    if (!in.text(url, 64 << 10) || !in.u32(found) || !in.text(bytes) || !in.complete())
+        return false;
+    if (m_page && found) {
+        m_page->pictureFetched(url, bytes);
+        if (m_width > 0)
+            m_page->layout(m_width, m_viewportHeight);
+    }
+    sendSize();
+    return true;
+}
+
+std::optional<std::string> PageRenderer::readResource(const std::string& url)
+{
+    if (m_broken)
+        return std::nullopt;
+    m_send(Writer(Kind::Fetch).text(url).u32(1).frame());
+    const auto body = m_receive();
+    if (!body) {
+        m_broken = true;
+        return std::nullopt;
+    }
+    Reader in(*body);
+    std::string answered, bytes;
+    uint32_t found = 0;
+    if (in.kind() != Kind::Fetched || !in.text(answered, 64 << 10) || !in.u32(found) || !in.text(bytes) ||
+        !in.complete() || answered != url) {
+        m_broken = true;
+        return std::nullopt;
+    }
+    return found ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
+}
+
+int PageRenderer::serve(int fd, std::span<unsigned char> drawing, void (*beforePage)())
+{
+    PageRenderer renderer([fd](const std::string& frame) { RendererMessage::send(fd, frame); },
+                          [fd] { return RendererMessage::receive(fd); }, drawing);
+    while (auto body = RendererMessage::receive(fd)) {
+        if (!body->empty() && Kind(body->front()) == Kind::Load && beforePage)
+            beforePage();
+        if (!renderer.handle(*body))
+            return 1;
+    }
+    return 0;
+}
+
+void PageRenderer::renderOnce(std::string_view html, const std::string& baseURL)
+{
+    std::string pending;
+    // The phone-sized drawing asked for below.
+    std::vector<unsigned char> drawing(size_t(375) * 603 * 4);
+    PageRenderer renderer(
+        [&pending](const std::string& frame) {
+            // A fetch the page waits for is answered as not found.
+            Reader in(std::string_view(frame).substr(4));
+            std::string url;
+            uint32_t wait = 0;
+            if (in.kind() == Kind::Fetch && in.text(url) && in.u32(wait) && wait)
+                pending = Writer(Kind::Fetched).text(url).u32(0).text("").frame().substr(4);
+        },
+        [&pending]() -> std::optional<std::string> { return std::exchange(pending, std::string()); }, drawing);
+    const auto body = [](const Writer& writer) { return writer.frame().substr(4); };
+    renderer.handle(body(Writer(Kind::Load).text(html).text(baseURL).u32(0)));
+    renderer.handle(body(Writer(Kind::Layout).f64(375).f64(603)));
+    renderer.handle(body(Writer(Kind::Draw).f64(0).f64(0).f64(375).f64(603).f64(1)));
+    renderer.handle(body(Writer(Kind::LinkAt).f64(20).f64(20)));
+    renderer.handle(body(Writer(Kind::Boxes).text("a")));
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "SandboxIdentity.h"
+#include "SandboxReplayWindow.h"
+#include "SandboxReply.h"
+#include "SandboxRequest.h"
+#include "SandboxRoutes.h"
+#include "SandboxSignatures.h"
+#include "SandboxState.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+
+class SandboxServer;
+
+// The calls of the application's interface below "/travonix/", each a route of the server's one
+// routing table. A signed call passes its checks in turn (signature, freshness, UTF-8 texts,
+// acting only for the session's user) before its handler runs with the state held as the
+// endpoint needs, and its reply is written in the envelope. A plain call (a payment provider's
+// notice) is recorded and handed to its handler with the state held alone. A path with no route
+// is recorded and answered 404.
+class SandboxCalls {
+public:
+    using SignedHandler = std::function<SandboxReply(const SandboxRequest&, SandboxState&)>;
+    using PlainHandler = std::function<void(const httplib::Request&, httplib::Response&, SandboxState&)>;
+    using SampleDataHandler = std::function<SandboxReply(const SandboxRequest&, const SandboxSampleData&)>;
+    // A signed endpoint's handler: one that needs the state, or one that reads only the sample data.
+    struct Endpoint {
+        SignedHandler withState;
+        SampleDataHandler withSampleData;
+        bool reads = false; // withState only reads: it runs beside other readers
+    };
+
+    SandboxCalls(SandboxServer& server, SandboxSignatures signatures);
+
+    // The route of a signed endpoint, and of a plain one.
+    SandboxRoutes::Handler signedRoute(Endpoint endpoint);
+    SandboxRoutes::Handler plainRoute(PlainHandler handler);
+    // Answers a request below "/travonix/" that no route answers.
+    void unknown(const httplib::Request& request, httplib::Response& response);
+
+private:
+    void answerSigned(const Endpoint& endpoint, const httplib::Request& request, httplib::Response& response);
+    SandboxReply dispatch(const Endpoint& endpoint, const httplib::Request& request, nlohmann::json parameters,
+                          SandboxRequest::Core core, const std::string& caller);
+    // The reply's status, the "x-travonix-res" header (the session the reply names, else the caller's)
+    // and its body.
+    static void writeReply(SandboxReply reply, const SandboxIdentity& identity, httplib::Response& response);
+    // The request's parameters as texts, the first of a repeated name kept.
+    static nlohmann::json parametersOf(const httplib::Request& request);
+    static bool hasOnlyUTF8Texts(const httplib::Request& request);
+    static void refuseBadText(httplib::Response& response);
+    // Whether the parameters name a signed-in user ("userid", "userId", "userID") other than the caller.
+    static bool actsForAnother(const nlohmann::json& parameters, const std::string& caller);
+
+    SandboxServer& m_server;
+    SandboxSignatures m_signatures;
+    SandboxReplayWindow m_replayWindow;
+};
