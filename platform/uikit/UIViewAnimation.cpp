@@ -53,6 +53,7 @@ struct Capture {
 struct Flight {
     const UIViewAnimationRecord* key = nullptr;
     std::weak_ptr<UIView> view;
+    const UIView* address = nullptr; // compared before `view` is locked: drawing asks for every view
     DrawnValues offset;
     double start = 0; // after the delay
     double duration = 0;
@@ -183,7 +184,7 @@ static DrawnValues drawnValues(const UIView& view)
         return values;
     const double now = NSRunLoop::mainRunLoop().now();
     for (const Flight& f : flights) {
-        if (f.view.lock().get() != &view)
+        if (f.address != &view || f.view.lock().get() != &view)
             continue;
         const double share = remaining(f, now);
         values.center.x += f.offset.center.x * share;
@@ -282,6 +283,7 @@ void UIView::animateWithDuration(double duration, double delay, unsigned options
         Flight flight;
         flight.key = record.get();
         flight.view = view;
+        flight.address = view.get();
         flight.offset = difference(capture.before, modelValues(*view));
         flight.start = record->startTime + record->delay;
         flight.duration = record->duration;

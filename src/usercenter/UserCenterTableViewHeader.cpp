@@ -1,5 +1,6 @@
 #include "usercenter/UserCenterTableViewHeader.h"
 
+#include "Dispatch.h"
 #include "UIButton.h"
 #include "UIFont.h"
 #include "UIImage.h"
@@ -30,6 +31,8 @@ using DesignSpace::y;
 namespace {
 
 constexpr double kBubbleFlight = 2.0;
+// A little more than a frame of a 60 Hz display.
+constexpr double kFitAheadStep = 0.02;
 
 // Design units that may be negative, floored towards minus infinity.
 double sx(double n)
@@ -143,27 +146,42 @@ void UserCenterTableViewHeader::loadBubbles()
     defulteFrame();
 }
 
-void UserCenterTableViewHeader::defulteFrame()
+UserCenterTableViewHeader::BubbleFrames UserCenterTableViewHeader::restingFrames()
 {
     const double W = DesignSpace::screenWidth();
-    m_bubbles[0]->setFrame(CGRectMake(sx(-86), sy(125), x(29), x(29)));
-    m_bubbles[1]->setFrame(CGRectMake(x(53), sy(-72), x(52), x(52)));
-    m_bubbles[2]->setFrame(CGRectMake(sx(-65), sy(141), x(29), x(29)));
-    m_bubbles[3]->setFrame(CGRectMake(W - x(122) - y(29), sy(-64), x(29), x(29)));
-    m_bubbles[4]->setFrame(CGRectMake(W - x(45) - y(65) + 200, y(84) - 80, x(52), x(52)));
-    m_bubbles[5]->setFrame(CGRectMake(W - x(45) - y(29) + 150, y(135), x(29), x(29)));
-    fitBubbleTitles();
+    return {CGRectMake(sx(-86), sy(125), x(29), x(29)),
+            CGRectMake(x(53), sy(-72), x(52), x(52)),
+            CGRectMake(sx(-65), sy(141), x(29), x(29)),
+            CGRectMake(W - x(122) - y(29), sy(-64), x(29), x(29)),
+            CGRectMake(W - x(45) - y(65) + 200, y(84) - 80, x(52), x(52)),
+            CGRectMake(W - x(45) - y(29) + 150, y(135), x(29), x(29))};
+}
+
+UserCenterTableViewHeader::BubbleFrames UserCenterTableViewHeader::flownFrames()
+{
+    const double W = DesignSpace::screenWidth();
+    return {CGRectMake(x(18), y(69), x(40), x(40)),
+            CGRectMake(x(60), y(103), x(37), x(37)),
+            CGRectMake(x(100), y(62), x(53), x(53)),
+            CGRectMake(W - x(107) - x(46), y(64), x(46), x(46)),
+            CGRectMake(W - x(70) - y(42), y(100), x(40), y(42)),
+            CGRectMake(W - x(23) - y(29), y(74), x(37), x(38))};
+}
+
+void UserCenterTableViewHeader::defulteFrame()
+{
+    placeBubbles(restingFrames());
 }
 
 void UserCenterTableViewHeader::changebubbleFrame()
 {
-    const double W = DesignSpace::screenWidth();
-    m_bubbles[0]->setFrame(CGRectMake(x(18), y(69), x(40), x(40)));
-    m_bubbles[1]->setFrame(CGRectMake(x(60), y(103), x(37), x(37)));
-    m_bubbles[2]->setFrame(CGRectMake(x(100), y(62), x(53), x(53)));
-    m_bubbles[3]->setFrame(CGRectMake(W - x(107) - x(46), y(64), x(46), x(46)));
-    m_bubbles[4]->setFrame(CGRectMake(W - x(70) - y(42), y(100), x(40), y(42)));
-    m_bubbles[5]->setFrame(CGRectMake(W - x(23) - y(29), y(74), x(37), x(38)));
+    placeBubbles(flownFrames());
+}
+
+void UserCenterTableViewHeader::placeBubbles(const BubbleFrames& frames)
+{
+    for (size_t i = 0; i < m_bubbles.size(); ++i)
+        m_bubbles[i]->setFrame(frames[i]);
     fitBubbleTitles();
 }
 
@@ -275,6 +293,26 @@ void UserCenterTableViewHeader::showProducts(const std::vector<std::string>& nam
         m_bubbaleArray[i]->setHidden(false);
     }
     fitBubbleTitles();
+    fitTitlesAhead(0);
+}
+
+// Fitting a name measures it in several fonts, a millisecond or more for a name not fitted before:
+// the names are fitted for both places of the bubbles after they arrive, one bubble a frame, so that
+// the frame in which the bubbles fly finds their fits made.
+void UserCenterTableViewHeader::fitTitlesAhead(size_t bubble)
+{
+    if (bubble >= m_bubbles.size())
+        return;
+    const std::string title = m_bubbles[bubble]->titleForState(UIControlStateNormal);
+    dispatch_after(kFitAheadStep, dispatch_get_main_queue(), [weak = weakSelf(this), bubble, title] {
+        const auto header = weak.lock();
+        if (!header)
+            return;
+        if (!title.empty())
+            for (const CGRect& frame : {restingFrames()[bubble], flownFrames()[bubble]})
+                fitTitle(title, std::min(frame.size.width, frame.size.height), DesignSpace::fontSize(14));
+        header->fitTitlesAhead(bubble + 1);
+    });
 }
 
 void UserCenterTableViewHeader::HiddenBubble(bool shown)

@@ -63,9 +63,15 @@ public:
 private:
     void setupUI();
     void loadBubbles();
+    using BubbleFrames = std::array<CGRect, 6>;
+    // Where the bubbles rest out of sight, and where they fly to when the User centre shows.
+    static BubbleFrames restingFrames();
+    static BubbleFrames flownFrames();
     void defulteFrame();
     void changebubbleFrame();
+    void placeBubbles(const BubbleFrames& frames);
     void fitBubbleTitles();
+    void fitTitlesAhead(size_t bubble);
     void loginButtonDidClick(UIButton* button);
     void userIconImgViewTap(UIGestureRecognizer* recognizer);
     void bubbleDidClick(UIButton* bubble);

@@ -36,6 +36,30 @@ void applyTransform(cairo_t* cr, const CGAffineTransform& t)
     cairo_transform(cr, &m);
 }
 
+// Applies a subview's drawn transform. A view that an animation moves (its drawn place differs
+// from its model's by a translation alone) is drawn moved by whole device pixels from where it
+// rests, as a moving layer is composited: between pixels, every picture in it would be filtered and
+// every edge rasterised anew on each frame of the move. It is drawn less than half a pixel from
+// its place on the curve; at rest it is drawn where it is.
+void applyDrawnTransform(cairo_t* cr, const UIView& view)
+{
+    const CGAffineTransform drawn = view.presentationTransformToSuperview();
+    const CGAffineTransform model = view.transformToSuperview();
+    cairo_matrix_t parent;
+    cairo_get_matrix(cr, &parent);
+    applyTransform(cr, drawn);
+    if ((drawn.tx == model.tx && drawn.ty == model.ty) || drawn.a != model.a || drawn.b != model.b ||
+        drawn.c != model.c || drawn.d != model.d || parent.xy != 0 || parent.yx != 0)
+        return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double restX = parent.xx * model.tx + parent.x0;
+    const double restY = parent.yy * model.ty + parent.y0;
+    m.x0 = restX + std::round(m.x0 - restX);
+    m.y0 = restY + std::round(m.y0 - restY);
+    cairo_set_matrix(cr, &m);
+}
+
 void fillBackground(cairo_t* cr, const UIColor& color, CGRect r, double radius)
 {
     if (color.isClear())
@@ -279,7 +303,7 @@ cairo_region_t* opaqueSubviewPixels(cairo_t* cr, const UIView& view)
         if (!paintsOpaque(*subview))
             continue;
         cairo_save(cr);
-        applyTransform(cr, subview->presentationTransformToSuperview());
+        applyDrawnTransform(cr, *subview);
         snapScrolledContent(cr, *subview);
         addOpaquePixels(cr, *subview, covered);
         cairo_restore(cr);
@@ -351,15 +375,74 @@ void drawOwn(cairo_t* cr, UIView& view, const CornerClips& corners)
 }
 
 // Draws a subview: in the parent's bounds coordinates, the subview's own transform applied.
-void drawSubview(cairo_t* cr, UIView& view, CornerClips& corners)
+// Whether anything of what drawing inside `area` may reach is left by `covered` (device pixels,
+// taken). Painting beneath what is painted over later changes nothing, so the clip to what is left
+// is set only where most of that reach is covered: a row next to others, covered only at its margin,
+// is drawn without a clip of its own.
+bool clipAwayMostlyCovered(cairo_t* cr, cairo_region_t* covered, const std::optional<CGRect>& area)
 {
-    if (view.isHidden() || view.layer()->isHidden() || view.presentationAlpha() * view.layer()->opacity() < 0.01)
+    const cairo_rectangle_int_t reach = DevicePixels::reach(cr, area);
+    cairo_region_t* hidden = cairo_region_create_rectangle(&reach);
+    cairo_region_intersect(hidden, covered);
+    long hiddenPixels = 0;
+    for (int i = 0, count = cairo_region_num_rectangles(hidden); i < count; ++i) {
+        cairo_rectangle_int_t part;
+        cairo_region_get_rectangle(hidden, i, &part);
+        hiddenPixels += static_cast<long>(part.width) * part.height;
+    }
+    cairo_region_destroy(hidden);
+    if (2 * hiddenPixels < static_cast<long>(reach.width) * reach.height) {
+        cairo_region_destroy(covered);
+        return reach.width > 0 && reach.height > 0;
+    }
+    return clipAway(cr, covered, area);
+}
+
+// Draws a subview: in the parent's bounds coordinates, the subview's own transform applied. With
+// `covered`, the device pixels that later siblings paint over wholly (taken), it is drawn only where
+// they leave; not at all when they hide all it could paint.
+void drawSubview(cairo_t* cr, UIView& view, CornerClips& corners, cairo_region_t* covered = nullptr)
+{
+    if (view.isHidden() || view.layer()->isHidden() || view.presentationAlpha() * view.layer()->opacity() < 0.01) {
+        if (covered)
+            cairo_region_destroy(covered);
         return;
+    }
     cairo_save(cr);
-    applyTransform(cr, view.presentationTransformToSuperview());
+    applyDrawnTransform(cr, view);
     snapScrolledContent(cr, view);
-    drawContent(cr, view, corners);
+    if (!covered || clipAwayMostlyCovered(cr, covered, paintExtent(view)))
+        drawContent(cr, view, corners);
     cairo_restore(cr);
+}
+
+// For each subview, the device pixels that the opaque backgrounds of the subviews after it paint
+// wholly, less those a clip in force covers only in part; null where no later subview is opaque.
+// Drawn beneath them, they would be painted over: a screen going away over another leaves the one
+// beneath to be drawn only where it shows.
+std::vector<cairo_region_t*> coveredByLaterSubviews(cairo_t* cr, const std::vector<std::shared_ptr<UIView>>& subviews,
+                                                    const CornerClips& corners)
+{
+    std::vector<cairo_region_t*> covered(subviews.size(), nullptr);
+    cairo_region_t* later = nullptr;
+    for (size_t i = subviews.size(); i-- > 0;) {
+        if (later)
+            covered[i] = cairo_region_copy(later);
+        const UIView& subview = *subviews[i];
+        if (i == 0 || !paintsOpaque(subview))
+            continue;
+        if (!later)
+            later = cairo_region_create();
+        cairo_save(cr);
+        applyDrawnTransform(cr, subview);
+        snapScrolledContent(cr, subview);
+        addOpaquePixels(cr, subview, later);
+        cairo_restore(cr);
+        corners.subtractPartlyClipped(later);
+    }
+    if (later)
+        cairo_region_destroy(later);
+    return covered;
 }
 
 // Only the mask's coverage counts: kept as alpha alone, it is a quarter of the pixels and
@@ -470,8 +553,9 @@ void drawBody(cairo_t* cr, UIView& view, CornerClips& corners, bool visible)
         view.clearNeedsDisplay();
     }
     const auto subviews = view.subviews();
-    for (const auto& subview : subviews)
-        drawSubview(cr, *subview, corners);
+    const auto covered = coveredByLaterSubviews(cr, subviews, corners);
+    for (size_t i = 0; i < subviews.size(); ++i)
+        drawSubview(cr, *subviews[i], corners, covered[i]);
     if (clips)
         corners.end();
     cairo_restore(cr);

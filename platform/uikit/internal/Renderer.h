@@ -12,7 +12,9 @@ class UIView;
 // clipping, transforms, shape layers and contents pictures, each view's drawRect (labels, images,
 // buttons, text fields and the other controls draw themselves there), subviews offset by their
 // parent's bounds origin, and mask views. Each render first lays out what needs layout. Views
-// wholly outside the area a clipping ancestor leaves visible are skipped.
+// wholly outside the area a clipping ancestor leaves visible are skipped, and so are the pixels
+// that an opaque later sibling paints over (a screen beneath one going away is drawn only where it
+// shows). A view that an animation moves is drawn at whole device pixels from where it rests.
 class UIRenderer {
 public:
     // Writes a PNG of `view`'s bounds at `scale` (a 375 x 667 window at 2 gives 750 x 1334).

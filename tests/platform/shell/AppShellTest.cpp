@@ -203,7 +203,7 @@ TEST_F(AppShellRun, WorkAfterTheFirstFrameRunsOnceTheScreenWasDrawn)
         auto delegate = std::make_shared<SquareDelegate>();
         delegate->onLaunch = [&](UIView& root) {
             auto view = std::make_shared<DrawnView>();
-            view->setFrame(CGRectMake(0, 0, 40, 40));
+            view->setFrame(CGRectMake(100, 100, 40, 40)); // clear of the square that covers the corner
             view->drawn = &drawn;
             root.addSubview(view);
         };

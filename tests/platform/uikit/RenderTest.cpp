@@ -303,6 +303,88 @@ TEST_F(RenderTest, AFrameIsClearedWhereARoundedViewLeavesItsCorners)
     EXPECT_EQ(pixel(100, 100), 0xFFFFFFFFu);
 }
 
+// A view an animation moves is drawn at whole device pixels from where it rests: its edges stay
+// sharp on every frame of the move. At rest it is drawn where it is, between pixels or not.
+TEST_F(RenderTest, AViewMovedByAnAnimationIsDrawnAtWholePixelsAndAtRestWhereItIs)
+{
+    auto window = UIView::create(CGRectMake(0, 0, 100, 100));
+    window->setBackgroundColor(UIColor::whiteColor());
+    auto card = UIView::create(CGRectMake(10, 10.25, 40, 40));
+    card->setBackgroundColor(UIColor::blackColor());
+    window->addSubview(card);
+    // The pixels of one column that are neither the window's white nor the card's black.
+    const auto blended = [](const UIImage& image) {
+        int count = 0;
+        for (int y = 0; y < 200; ++y)
+            if (const uint32_t p = image.pixelAt(60, y); p != 0xFFFFFFFFu && p != 0x000000FFu)
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(blended(*UIRenderer::renderToImage(*window, 2)), 2) << "at rest between pixels: two edges blend";
+
+    card->setFrame(CGRectMake(10, 10, 40, 40));
+    const double start = clock->now();
+    UIView::animateWithDuration(1, 0, UIViewAnimationOptionCurveLinear,
+                                [&] { card->setTransform(CGAffineTransformMakeTranslation(0, 40)); });
+    for (double passed : {0.0033, 0.31, 0.5117}) { // 0.13, 12.4 and 20.47 points down: between pixels
+        clock->advance(start + passed - clock->now());
+        const auto moving = UIRenderer::renderToImage(*window, 2);
+        EXPECT_EQ(blended(*moving), 0) << "at " << passed << " s the edges are sharp";
+        int top = 0;
+        while (top < 200 && moving->pixelAt(60, top) != 0x000000FFu)
+            ++top;
+        EXPECT_NEAR(top, 2 * (10 + 40 * passed), 1) << "within a pixel of its place on the curve";
+    }
+    clock->advance(1);
+    const auto arrived = UIRenderer::renderToImage(*window, 2);
+    EXPECT_EQ(arrived->pixelAt(60, 100), 0x000000FFu);
+    EXPECT_EQ(arrived->pixelAt(60, 99), 0xFFFFFFFFu);
+}
+
+// What an opaque view paints over wholly is not drawn beneath it: a view it hides is not drawn, one
+// it hides in part is drawn where it shows, and every pixel is as when all is drawn (here, the same
+// scene with the cover's colour on a view inside a clear one, which hides nothing beneath it).
+TEST_F(RenderTest, ViewsUnderAnOpaqueLaterSiblingAreDrawnOnlyWhereTheyShow)
+{
+    const auto render = [](bool coverIsOpaque) {
+        auto window = UIView::create(CGRectMake(0, 0, 100, 100));
+        window->setBackgroundColor(UIColor::whiteColor());
+        auto card = UIView::create(CGRectMake(5, 5, 90, 90));
+        card->layer()->setCornerRadius(14);
+        card->setClipsToBounds(true);
+        window->addSubview(card);
+        auto beneath = UILabel::create(CGRectMake(0, 0, 90, 40));
+        beneath->setText("Travonix 保障");
+        beneath->setBackgroundColor(UIColor::yellowColor());
+        card->addSubview(beneath);
+        auto hidden = UILabel::create(CGRectMake(35, 50, 30, 15));
+        hidden->setText("hidden");
+        card->addSubview(hidden);
+        const CGRect area = CGRectMake(20.25, 30.5, 70, 60.3); // edges between pixels, out to the curve
+        auto blue = UIView::create(coverIsOpaque ? area : CGRectMake(0, 0, area.size.width, area.size.height));
+        blue->setBackgroundColor(UIColor::blueColor());
+        blue->layer()->setCornerRadius(6);
+        if (coverIsOpaque) {
+            card->addSubview(blue);
+        } else {
+            auto clear = UIView::create(area);
+            clear->addSubview(blue);
+            card->addSubview(clear);
+        }
+        auto image = UIRenderer::renderToImage(*window, 2);
+        return std::pair{image, UIRenderer::lastDrawnViewCount()};
+    };
+    const auto [covered, coveredDrawn] = render(true);
+    const auto [all, allDrawn] = render(false);
+    EXPECT_EQ(coveredDrawn, allDrawn - 2) << "the hidden label is not drawn (nor the clear view)";
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            differing += covered->pixelAt(x, y) != all->pixelAt(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(at(*covered, 10, 10), 0xFFFF00FFu) << "the label beneath shows where the cover leaves it";
+}
+
 TEST_F(RenderTest, ViewsOutsideAClippingParentAreNotDrawn)
 {
     auto window = UIView::create(CGRectMake(0, 0, 100, 100));
