@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 
 namespace {
@@ -23,6 +24,14 @@ struct DescriptionDeleter {
 };
 
 using FontKey = std::tuple<std::string, double, bool>;
+
+// Text is measured and drawn on workers as well as the main thread (characters drawn ahead, pictures
+// of text): the caches below are shared by every thread, under this lock.
+std::mutex& cacheLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 
 std::map<FontKey, std::unique_ptr<PangoFontDescription, DescriptionDeleter>>& descriptionCache()
 {
@@ -75,6 +84,9 @@ UIFont UIFont::fontWithSize(double pointSize) const
 
 PangoFontDescription* UIFontPangoDescription(const UIFont& font)
 {
+    // A description, once made, stays in the cache unchanged for the process: its pointer may be
+    // used after the lock is let go.
+    std::lock_guard held(cacheLock());
     auto& cache = descriptionCache();
     const FontKey key{font.familyName(), font.pointSize(), font.isBold()};
     auto found = cache.find(key);
@@ -92,9 +104,12 @@ static FontMetrics metricsFor(const UIFont& font)
 {
     static std::map<FontKey, FontMetrics> cache;
     const FontKey key{font.familyName(), font.pointSize(), font.isBold()};
-    auto found = cache.find(key);
-    if (found != cache.end())
-        return found->second;
+    {
+        std::lock_guard held(cacheLock());
+        auto found = cache.find(key);
+        if (found != cache.end())
+            return found->second;
+    }
     PangoContext* context = TextLayout::measuringContext();
     PangoFontMetrics* metrics = pango_context_get_metrics(context, UIFontPangoDescription(font), nullptr);
     FontMetrics result;
@@ -103,6 +118,7 @@ static FontMetrics metricsFor(const UIFont& font)
     const int height = pango_font_metrics_get_height(metrics);
     result.height = height > 0 ? static_cast<double>(height) / PANGO_SCALE : result.ascent + result.descent;
     pango_font_metrics_unref(metrics);
+    std::lock_guard held(cacheLock());
     cache.emplace(key, result);
     return result;
 }
