@@ -1,8 +1,14 @@
 // The fonts the main loop loads in its idle time, so that a screen's first frame finds them loaded.
 #include "PlatformTest.h"
 
+#include "CairoBridge.h"
 #include "FontWarmUp.h"
 #include "UIFont.h"
+
+#include <pango/pango.h>
+
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -41,6 +47,31 @@ TEST_F(FontWarmUpTest, EachStepLoadsOneFontUntilNoneIsLeft)
         EXPECT_EQ(FontWarmUp::remaining(), --left);
     EXPECT_EQ(FontWarmUp::remaining(), 0u);
     EXPECT_FALSE(FontWarmUp::loadNext(2)) << "nothing more to load";
+}
+
+// Characters are drawn ahead on a worker while the main thread lays out text: both ask for the same
+// fonts' descriptions at once.
+TEST_F(FontWarmUpTest, ThreadsAskingForTheSameFontsAtOnceShareOneDescriptionOfEach)
+{
+    constexpr int kThreads = 4;
+    constexpr int kSizes = 400;
+    const auto size = [](int i) { return 200 + i * 0.25; };
+    std::vector<std::vector<const PangoFontDescription*>> made(kThreads,
+                                                               std::vector<const PangoFontDescription*>(kSizes));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kSizes; ++i)
+                made[t][i] = UIFontPangoDescription(UIFont::systemFontOfSize(size(i)));
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int i = 0; i < kSizes; ++i) {
+        const PangoFontDescription* one = UIFontPangoDescription(UIFont::systemFontOfSize(size(i)));
+        EXPECT_DOUBLE_EQ(double(pango_font_description_get_size(one)) / PANGO_SCALE, size(i));
+        for (int t = 0; t < kThreads; ++t)
+            EXPECT_EQ(made[t][i], one) << "size " << size(i) << ", thread " << t;
+    }
 }
 
 } // namespace
