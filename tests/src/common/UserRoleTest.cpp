@@ -24,11 +24,18 @@ TEST(UserRoleTest, ServerTextsNameTheThreeKindsBothWays)
 
 TEST(UserRoleTest, ProfileReadsItsRoleTextAsTheKind)
 {
-    auto profile = TouristModel::modelWithJSON({{"id", "7"}, {"role", "3"}});
-    ASSERT_TRUE(profile);
-    EXPECT_EQ(profile->userRole(), UserRole::Company);
-    profile->role = "9";
-    EXPECT_FALSE(profile->userRole());
-    profile->role.reset();
-    EXPECT_FALSE(profile->userRole());
+    struct Case {
+        nlohmann::json fields;
+        std::optional<UserRole> kind;
+    };
+    const Case cases[] = {
+        {{{"id", "7"}, {"role", "3"}}, UserRole::Company},
+        {{{"id", "7"}, {"role", "9"}}, std::nullopt},
+        {{{"id", "7"}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto profile = TouristModel::modelWithJSON(c.fields);
+        ASSERT_TRUE(profile) << c.fields.dump();
+        EXPECT_EQ(profile->userRole(), c.kind) << c.fields.dump();
+    }
 }

@@ -45,7 +45,7 @@ std::string dayFromToday(int years, int days)
     auto moved = NXDates::dateToString(*date + days * 86400.0, "yyyy-MM-dd");
     int y = 0, m = 0, d = 0;
     std::sscanf(moved.c_str(), "%d-%d-%d", &y, &m, &d);
-    char text[16];
+    char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", y + years, m, d);
     return text;
 }
