@@ -153,8 +153,10 @@ std::unique_ptr<SandboxStoreFile> SandboxStoreFile::open(const std::string& fold
         error = where + " cannot be used: " + reason;
         return nullptr;
     }
+    // The committer's connection: while another program holds the file's write lock, the changes
+    // wait for it rather than fail.
     if (sqlite3_open_v2(path.c_str(), &file->m_writer, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        !file->execute("PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=10000;", reason, file->m_writer)) {
+        !file->execute("PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=60000;", reason, file->m_writer)) {
         error = where + " cannot be opened: " + (file->m_writer ? sqlite3_errmsg(file->m_writer) : "out of memory");
         return nullptr;
     }
@@ -489,11 +491,6 @@ std::map<std::string, std::shared_ptr<const std::string>> SandboxStoreFile::file
     while (rows.step() == SQLITE_ROW)
         files.emplace(rows.column(0), std::make_shared<const std::string>(rows.column(1)));
     return files;
-}
-
-bool SandboxStoreFile::write(Changes changes, std::string& error)
-{
-    return waitFor(hand(std::move(changes), {}), error);
 }
 
 uint64_t SandboxStoreFile::hand(Changes changes, std::set<std::string> stores)

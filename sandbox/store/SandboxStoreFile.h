@@ -96,8 +96,6 @@ public:
     std::optional<std::string> body(const std::string& table, const std::string& key);
     // The uploaded files as written last, path to bytes.
     std::map<std::string, std::shared_ptr<const std::string>> files();
-    // Writes the changes in one transaction; false with the reason in `error`, nothing written.
-    bool write(Changes changes, std::string& error);
     // Hands the changes of the stores named to the committer; the ticket to wait for. Changes
     // handed over while a group's failure is not yet taken (takeFailure) fail at once.
     uint64_t hand(Changes changes, std::set<std::string> stores);

@@ -75,13 +75,15 @@ protected:
         EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
         sqlite3_close(other);
     }
-    // Adds travellers numbered "<prefix>100", "<prefix>101"..., one client each, all at once; counts
-    // the answers, and the successes, as they come.
-    std::vector<std::thread> addTravellersAtOnce(const Caller& caller, const std::string& prefix, int count,
-                                                 std::atomic<int>& answered, std::atomic<int>& added)
+    // Adds travellers numbered "<prefix>100", "<prefix>101"..., one client each, while the store's
+    // writes wait: each is sent once the one before is handed to the store's committer, so that no
+    // two share a server thread; counts the answers, and the successes, as they come.
+    std::vector<std::thread> addTravellersWhileWritesWait(const Caller& caller, const std::string& prefix, int count,
+                                                          std::atomic<int>& answered, std::atomic<int>& added)
     {
         std::vector<std::thread> writers;
-        for (int w = 0; w < count; ++w)
+        const size_t before = file->waiting();
+        for (int w = 0; w < count; ++w) {
             writers.emplace_back([&, w, caller, prefix] {
                 auto http = client();
                 http.set_read_timeout(120, 0);
@@ -95,6 +97,9 @@ protected:
                 added += succeeded(answer) ? 1 : 0;
                 ++answered;
             });
+            EXPECT_TRUE(within([&] { return file->waiting() >= before + static_cast<size_t>(w) + 1; }))
+                << file->waiting() << " waiting, " << answered << " answered";
+        }
         return writers;
     }
     // Whether `condition` holds within a minute.
@@ -284,10 +289,7 @@ TEST_F(SandboxConcurrencyTest, WritesWaitingForTheDatabaseHoldUpNoReadOfOtherRec
     sqlite3* other = holdWriteLock();
     constexpr int kWriters = 6;
     std::atomic<int> answered{0}, added{0};
-    auto writers = addTravellersAtOnce(traveller, "E5000", kWriters, answered, added);
-    // A connection waits for a write served on its thread before; at least three are handed over.
-    EXPECT_TRUE(within([&] { return file->waiting() >= 3; }))
-        << file->waiting() << " waiting, " << answered << " answered";
+    auto writers = addTravellersWhileWritesWait(traveller, "E5000", kWriters, answered, added);
     // Their changes are made in memory and wait for the database, not for the state: a read of
     // other records answers (on a thread no write holds), and no write is answered before it is
     // written.
@@ -300,9 +302,8 @@ TEST_F(SandboxConcurrencyTest, WritesWaitingForTheDatabaseHoldUpNoReadOfOtherRec
     for (auto& writer : writers)
         writer.join();
     EXPECT_EQ(added, kWriters);
-    // The first may have been taken alone before the others came; those waiting behind it went
-    // in one transaction.
-    EXPECT_LT(file->transactions() - before, static_cast<uint64_t>(kWriters));
+    // The first was taken alone before the others came; those waiting behind it went in one.
+    EXPECT_LE(file->transactions() - before, 2U);
     const auto numbers = travellerNumbers(traveller);
     for (int w = 0; w < kWriters; ++w)
         EXPECT_TRUE(numbers.count("E5000" + std::to_string(100 + w))) << w;
@@ -323,9 +324,7 @@ TEST_F(SandboxConcurrencyTest, WhenAGroupOfWritesCannotBeWrittenEachFailsAndNone
         << sqlite3_errmsg(other);
     constexpr int kWriters = 5;
     std::atomic<int> answered{0}, added{0};
-    auto writers = addTravellersAtOnce(traveller, "E6000", kWriters, answered, added);
-    EXPECT_TRUE(within([&] { return file->waiting() >= 3; }))
-        << file->waiting() << " waiting, " << answered << " answered";
+    auto writers = addTravellersWhileWritesWait(traveller, "E6000", kWriters, answered, added);
     release(other);
     for (auto& writer : writers)
         writer.join();
@@ -336,7 +335,7 @@ TEST_F(SandboxConcurrencyTest, WhenAGroupOfWritesCannotBeWrittenEachFailsAndNone
     EXPECT_EQ(travellerNumbers(traveller), before);
     runSQL(folder / SandboxStoreFile::kFileName, "DROP TRIGGER refused");
     std::atomic<int> answeredLater{0}, addedLater{0};
-    for (auto& writer : addTravellersAtOnce(traveller, "E6100", 1, answeredLater, addedLater))
+    for (auto& writer : addTravellersWhileWritesWait(traveller, "E6100", 1, answeredLater, addedLater))
         writer.join();
     EXPECT_EQ(addedLater, 1);
     auto expected = before;
