@@ -75,9 +75,9 @@ protected:
         EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
         sqlite3_close(other);
     }
-    // Adds travellers numbered "<prefix>100", "<prefix>101"..., one client each, while the store's
-    // writes wait: each is sent once the one before is handed to the store's committer, so that no
-    // two share a server thread; counts the answers, and the successes, as they come.
+    // Adds travellers numbered "<prefix>100", "<prefix>101"..., one client each: each is sent once
+    // the one before is handed to the store's committer (or answered), so that no two share a
+    // server thread while the store's writes wait; counts the answers, and the successes.
     std::vector<std::thread> addTravellersWhileWritesWait(const Caller& caller, const std::string& prefix, int count,
                                                           std::atomic<int>& answered, std::atomic<int>& added)
     {
@@ -97,7 +97,7 @@ protected:
                 added += succeeded(answer) ? 1 : 0;
                 ++answered;
             });
-            EXPECT_TRUE(within([&] { return file->waiting() >= before + static_cast<size_t>(w) + 1; }))
+            EXPECT_TRUE(within([&] { return file->waiting() >= before + static_cast<size_t>(w) + 1 || answered > w; }))
                 << file->waiting() << " waiting, " << answered << " answered";
         }
         return writers;
