@@ -41,8 +41,16 @@ run_one() {
   # processor time for a page. Their freed memory is kept out of reuse (the sanitizer's quarantine)
   # only briefly, so that the limit counts what the renderer holds.
   local limits=(-timeout=10 -rss_limit_mb=2048) sanitizer="${ASAN_OPTIONS:-}"
-  case "$name" in WebPage | PDF | PDFPages)
+  # Page scripts run in their renderer until the web view's wall-clock budget (1 s), within its
+  # address space: a script past either is killed there by design, not a finding. Each input runs in
+  # a child, and time-outs and running out of memory are left out.
+  case "$name" in
+  WebPage | PDF | PDFPages)
     limits=(-timeout=30 -rss_limit_mb=512)
+    sanitizer="$sanitizer:quarantine_size_mb=16"
+    ;;
+  PageScript)
+    limits=(-timeout=3 -rss_limit_mb=512 -fork=1 -ignore_timeouts=1 -ignore_ooms=1)
     sanitizer="$sanitizer:quarantine_size_mb=16"
     ;;
   esac
