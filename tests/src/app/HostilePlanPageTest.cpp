@@ -51,32 +51,32 @@ size_t inkOfDrawing(UIView& view)
     return ink;
 }
 
-// This process's peak resident memory since forgetPeakMemory, in MiB.
-double peakResidentMiB()
+// A memory figure of this process's status ("VmRSS:" now, "VmHWM:" its peak since
+// forgetPeakMemory), in MiB.
+double statusMiB(const std::string& key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024;
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + key.size()) / 1024;
     return 0;
+}
+
+double residentMiB()
+{
+    return statusMiB("VmRSS:");
+}
+
+double peakResidentMiB()
+{
+    return statusMiB("VmHWM:");
 }
 
 // The peak starts again from what the process holds now.
 void forgetPeakMemory()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// This process's resident memory now, in MiB.
-double residentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024;
-    return 0;
 }
 
 nlohmann::json readJSON(const fs::path& path)
