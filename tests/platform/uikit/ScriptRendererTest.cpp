@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -61,6 +62,25 @@ TEST(ScriptRendererTest, AKilledRendererLeavesAFreshContextWithTheInstalledObjec
     EXPECT_EQ(context->evaluateScript("typeof kept").toString(), "undefined");
     EXPECT_EQ(context->evaluateScript("AndroidView.call(1)").toNumber(), 2);
     EXPECT_NE(context->rendererPid(), renderer);
+}
+
+double threadProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The application's thread waits for a script that never ends, without running it: past the
+// budget its renderer is killed.
+TEST(ScriptRendererTest, AScriptThatNeverEndsCostsTheApplicationsThreadNoProcessorTime)
+{
+    auto context = JSContext::create();
+    ASSERT_EQ(context->evaluateScript("1 + 1").toNumber(), 2);
+    const double before = threadProcessorSeconds();
+    EXPECT_TRUE(context->evaluateScript("for (;;) {}").isUndefined());
+    EXPECT_LT(threadProcessorSeconds() - before, 0.05);
+    EXPECT_EQ(context->restarts(), 1u);
 }
 
 // A stand-in for the renderer program: it says it is ready, answers the first message as done and
