@@ -136,6 +136,29 @@ void SandboxServer::waitForStores()
         throw SandboxStoreError(m_readFailure);
 }
 
+void SandboxServer::changeState(const std::function<void()>& change, uint64_t& ticket)
+{
+    m_state.recoverFailedCommit();
+    try {
+        change();
+        ticket = m_state.commit();
+    } catch (...) {
+        m_state.rollback();
+        throw;
+    }
+}
+
+void SandboxServer::awaitCommit(uint64_t ticket)
+{
+    try {
+        m_state.awaitCommit(ticket);
+    } catch (const SandboxStoreError&) {
+        std::unique_lock lock(m_stateLock);
+        m_state.recoverFailedCommit();
+        throw;
+    }
+}
+
 std::string SandboxServer::storeFailure() const
 {
     std::lock_guard lock(m_readMutex);

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -102,52 +103,59 @@ public:
     const std::string& host() const { return m_options.host; }
     std::string baseURL() const; // "http://<host>:<port>"
 
-    // Runs `block` with the state held alone (no other block runs), then writes what it changed to the store
-    // file, when the state is kept in one, before it returns: a change the file cannot keep throws
-    // SandboxStoreError and is undone, and so is what a block that throws changed, so that no reply
-    // reports as done what a restart would not find.
+    // Runs `block` with the state held alone (no other block runs) for its change in memory, hands
+    // what it changed to the store file's committer (when the state is kept in one), lets the state
+    // go, and returns once the change is written, in one transaction with the changes of other
+    // requests made meanwhile: a change the file cannot keep throws SandboxStoreError and the
+    // stores it changed are read again, and what a block that throws changed is undone, so that no
+    // reply reports as done what a restart would not find.
     template <class F> auto withState(F&& block)
     {
         waitForStores();
-        std::unique_lock lock(m_stateLock);
-        try {
-            if constexpr (std::is_void_v<std::invoke_result_t<F&, SandboxState&>>) {
-                block(m_state);
-                m_state.commit();
-            } else {
-                auto result = block(m_state);
-                m_state.commit();
-                return result;
+        uint64_t ticket = 0;
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, SandboxState&>>) {
+            {
+                std::unique_lock lock(m_stateLock);
+                changeState([&] { block(m_state); }, ticket);
             }
-        } catch (...) {
-            m_state.rollback();
-            throw;
+            awaitCommit(ticket);
+        } else {
+            std::optional<std::remove_cvref_t<std::invoke_result_t<F&, SandboxState&>>> result;
+            {
+                std::unique_lock lock(m_stateLock);
+                changeState([&] { result.emplace(block(m_state)); }, ticket);
+            }
+            awaitCommit(ticket);
+            return std::move(*result);
         }
     }
 
     // Runs `block`, which only reads, with the state beside other readers (never behind a writer's
-    // disk synchronisation: a writer holds the state only for its change in memory and its commit
-    // to the log). A row it marks as changed is compared with the store file: when it differs after
-    // all, it is written with the state held alone before the result is returned. A block that needs
-    // the state alone (SandboxNeedsWrite) runs again under withState.
+    // commit: a writer holds the state only for its change in memory). What it read is returned
+    // once the changes it saw of the stores it reached are written; when they could not be, it runs
+    // again under withState. A row it marks as changed is compared with the store file: when it
+    // differs after all, it is written with the state held alone before the result is returned. A
+    // block that needs the state alone (SandboxNeedsWrite) runs again under withState.
     template <class F> auto readState(F&& block)
     {
         std::optional<std::invoke_result_t<F&, SandboxState&>> result;
         std::vector<SandboxState::ReadMark> marks;
+        uint64_t ticket = 0;
         {
             std::shared_lock lock(m_stateLock);
             SandboxState::Reading reading(m_state);
             try {
                 result.emplace(block(m_state));
-                if (!reading.changedRows())
-                    return std::move(*result);
-                marks = reading.marks();
+                if (reading.changedRows())
+                    marks = reading.marks();
+                ticket = reading.ticket();
             } catch (const SandboxNeedsWrite&) {
             }
         }
-        if (!result)
+        if (!result || !m_state.waitUntilWritten(ticket))
             return withState(std::forward<F>(block));
-        withState([&](SandboxState& state) { state.mark(marks); });
+        if (!marks.empty())
+            withState([&](SandboxState& state) { state.mark(marks); });
         return std::move(*result);
     }
 
@@ -197,6 +205,10 @@ private:
     // read).
     void readStoresBehind();
     void waitForStores();
+    // With the state held alone: `change`, then its commit handed over (the ticket); undone when it throws.
+    void changeState(const std::function<void()>& change, uint64_t& ticket);
+    // Waits for a commit handed over; when it failed, the stores are read again, and it throws.
+    void awaitCommit(uint64_t ticket);
     // The path of a URL key; empty, and said on stderr, when the table has none.
     std::string keyedPath(const std::string& urlKey) const;
     void addEndpoint(const std::string& path, SandboxCalls::Endpoint endpoint);

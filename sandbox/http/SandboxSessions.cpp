@@ -4,9 +4,30 @@
 #include "SandboxState.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+void SandboxSessions::readSessionsOf(const std::string& userId)
+{
+    if (m_read.count(userId))
+        return;
+    // Taken in only once every row of the user is read: a row that cannot be read fails each request
+    // of the user, never half of the user's sessions.
+    std::vector<std::pair<std::string, nlohmann::json>> rows;
+    m_state.readRowsOf(kStoreName, "sessions", userId, [&](const std::string& key, const nlohmann::json& body) {
+        if (!body.is_object() || !body.at("lastUsed").is_number() || body.at("userId") != userId)
+            throw std::runtime_error("a session is kept under its own user, with its last use");
+        rows.emplace_back(key, body);
+    });
+    for (const auto& [key, body] : rows)
+        loadRow("sessions", key, body);
+    m_read.insert(userId);
+}
 
 std::string SandboxSessions::open(const std::string& userId)
 {
+    readSessionsOf(userId);
     const double now = m_state.clock().now();
     auto& own = m_byUser[userId];
     // The user's sessions that ended unused are forgotten as a new one opens, and so is the one used
@@ -45,6 +66,7 @@ void SandboxSessions::end(std::map<std::string, Session>::iterator session)
 
 bool SandboxSessions::holds(const std::string& userId, const std::string& sessionId)
 {
+    readSessionsOf(userId);
     const auto it = m_sessions.find(sessionId);
     if (sessionId.empty() || it == m_sessions.end() || it->second.userId != userId)
         return false;
@@ -61,8 +83,9 @@ bool SandboxSessions::holds(const std::string& userId, const std::string& sessio
     return true;
 }
 
-std::optional<bool> SandboxSessions::holdsUnchanged(const std::string& userId, const std::string& sessionId) const
+std::optional<bool> SandboxSessions::holdsUnchanged(const std::string& userId, const std::string& sessionId)
 {
+    readSessionsOf(userId);
     const auto it = m_sessions.find(sessionId);
     if (sessionId.empty() || it == m_sessions.end() || it->second.userId != userId)
         return false;
@@ -73,6 +96,7 @@ std::optional<bool> SandboxSessions::holdsUnchanged(const std::string& userId, c
 
 void SandboxSessions::closeAll(const std::string& userId)
 {
+    readSessionsOf(userId);
     const auto own = m_byUser.find(userId);
     if (own == m_byUser.end())
         return;
@@ -101,6 +125,7 @@ std::optional<nlohmann::json> SandboxSessions::row(const std::string&, const std
 void SandboxSessions::loadRow(const std::string&, const std::string& key, const nlohmann::json& body)
 {
     Session session{body.at("userId").get<std::string>(), body.at("lastUsed").get<double>()};
+    m_read.insert(session.userId); // read whole (an older layout's store, converted)
     m_byUser[session.userId].insert(key);
     m_sessions[key] = std::move(session);
 }

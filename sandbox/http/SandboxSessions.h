@@ -15,7 +15,8 @@ class SandboxState;
 // identity header names a user and a session; the server counts the user only when the session is
 // that user's. A session unused for kIdleSeconds (by the state's clock) has ended, and a user holds at
 // most kMostPerUser: a sign-in beyond them ends the one used longest ago. Kept as the rows of the
-// table "sessions" (by session id), reached with `state.store<SandboxSessions>()`.
+// table "sessions" (by session id), reached with `state.store<SandboxSessions>()`, and read one user
+// at a time, on that user's first request (a row that cannot be read fails that user's requests).
 class SandboxSessions {
 public:
     static constexpr double kIdleSeconds = 30 * 86400.0;
@@ -27,7 +28,7 @@ public:
 
     // Its rows (see SandboxState::store), and the older layout's document.
     static constexpr const char* kStoreName = "sessions";
-    static std::vector<SandboxTable> tables() { return {{"sessions", "userId", {}}}; }
+    static std::vector<SandboxTable> tables() { return {{"sessions", "userId", {}, false, true}}; }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, const nlohmann::json& body);
@@ -39,7 +40,8 @@ public:
     bool holds(const std::string& userId, const std::string& sessionId);
     // The same, for a reader that changes nothing: none when holds() would change the session (its
     // use is due to be noted, or it has just ended), which it then must, with the state held alone.
-    std::optional<bool> holdsUnchanged(const std::string& userId, const std::string& sessionId) const;
+    // Reading the user's sessions first is a change: beside other readers it throws SandboxNeedsWrite.
+    std::optional<bool> holdsUnchanged(const std::string& userId, const std::string& sessionId);
     // Ends every session of the user.
     void closeAll(const std::string& userId);
 
@@ -50,9 +52,12 @@ private:
     };
 
     void end(std::map<std::string, Session>::iterator session);
+    // Reads the user's sessions from the store file, once.
+    void readSessionsOf(const std::string& userId);
     static nlohmann::json rowOf(const Session& session);
 
     SandboxState& m_state;
     std::map<std::string, Session> m_sessions;
     std::map<std::string, std::set<std::string>> m_byUser; // user id to their session ids
+    std::set<std::string> m_read;                          // users whose sessions were read
 };

@@ -87,6 +87,12 @@ void SandboxState::mark(const std::vector<ReadMark>& marks)
             changed(each.store, each.table, each.key);
 }
 
+void SandboxState::reached(const Slot& slot) const
+{
+    if (isReading())
+        t_reading->m_ticket = std::max(t_reading->m_ticket, slot.ticket);
+}
+
 bool SandboxState::isReading() const
 {
     return t_reading && &t_reading->m_state == this;
@@ -137,6 +143,8 @@ std::string SandboxState::randomDigits(size_t count)
 
 const std::string& SandboxState::secret(const std::string& name)
 {
+    if (isReading())
+        t_reading->m_ticket = std::max(t_reading->m_ticket, m_coreTicket);
     auto found = m_secrets.find(name);
     if (found == m_secrets.end() && isReading())
         throw SandboxNeedsWrite();
@@ -513,33 +521,99 @@ void SandboxState::clearMarks()
     }
 }
 
-void SandboxState::commit()
+uint64_t SandboxState::commit()
 {
     if (!m_file) {
         clearMarks();
-        return; // kept in memory alone: nothing to write
+        return 0; // kept in memory alone: nothing to write
     }
     SandboxStoreFile::Changes changes;
+    std::set<std::string> stores;
+    std::vector<Slot*> changedSlots;
+    const auto rowCount = [&] {
+        size_t count = 0;
+        for (const auto& [table, rows] : changes.rows)
+            count += rows.size();
+        return count;
+    };
     for (Slot* slot : slots())
-        if (slot->marked())
+        if (slot->marked()) {
+            stores.insert(slot->name);
+            const size_t before = rowCount();
             rowChanges(*slot, changes);
+            if (rowCount() > before)
+                changedSlots.push_back(slot);
+        }
+    const size_t beforeCore = rowCount();
     coreChanges(changes);
+    const bool coreChanged = rowCount() > beforeCore;
     fileChanges(changes);
+    if (!changes.addedFiles.empty() || !changes.removedFiles.empty())
+        changedSlots.push_back(&m_uploadsSlot);
     changes.convertedDocuments = m_convertedDocuments;
     changes.convertedLayout = convertsLayout();
-    std::string error;
-    if (!m_file->write(changes, error)) {
-        rollback();
-        throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot keep a change: " + error);
-    }
-    for (const auto& row : changes.rows[kCoreTable])
-        m_writtenCore[row.key] = nlohmann::json::parse(*row.body).at("value");
+    // What is handed over counts as written from now on; should its group fail, the stores are
+    // read again from the file (recoverFailedCommit).
+    if (const auto core = changes.rows.find(kCoreTable); core != changes.rows.end())
+        for (const auto& row : core->second)
+            m_writtenCore[row.key] = nlohmann::json::parse(*row.body).at("value");
     for (const auto& [path, bytes] : changes.addedFiles)
         m_writtenFiles.insert(path);
     for (const auto& path : changes.removedFiles)
         m_writtenFiles.erase(path);
     m_convertedDocuments.clear();
     clearMarks();
+    const uint64_t ticket = m_file->hand(std::move(changes), std::move(stores));
+    for (Slot* slot : changedSlots)
+        slot->ticket = ticket;
+    if (coreChanged)
+        m_coreTicket = ticket;
+    return ticket;
+}
+
+bool SandboxState::waitUntilWritten(uint64_t ticket) const
+{
+    std::string error;
+    return !m_file || ticket == 0 || m_file->waitFor(ticket, error);
+}
+
+void SandboxState::awaitCommit(uint64_t ticket) const
+{
+    std::string error;
+    if (m_file && ticket != 0 && !m_file->waitFor(ticket, error))
+        throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot keep a change: " + error);
+}
+
+void SandboxState::recoverFailedCommit()
+{
+    if (!m_file)
+        return;
+    const auto stores = m_file->takeFailure();
+    if (!stores)
+        return;
+    // A store whose changes were not written is read again from its rows when next reached.
+    for (auto it = m_stores.begin(); it != m_stores.end();) {
+        if (stores->count(it->second.name)) {
+            m_byName.erase(it->second.name);
+            it = m_stores.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (stores->count(m_uploadsSlot.name))
+        restartUploads();
+    m_uploadsSlot.ticket = 0;
+    m_coreTicket = 0;
+    restoreCore();
+    clearMarks();
+}
+
+void SandboxState::restartUploads()
+{
+    m_uploads = SandboxUploads();
+    m_uploads.onChange(
+        [this](const std::string& table, const std::string& key) { changed(SandboxUploads::kStoreName, table, key); });
+    restoreUploads();
 }
 
 void SandboxState::rollback()
@@ -548,6 +622,9 @@ void SandboxState::rollback()
         clearMarks();
         return;
     }
+    // What is read again from the file must hold every change handed over before.
+    waitUntilWritten(m_file->lastTicket());
+    recoverFailedCommit();
     // A store that changed is read again from its rows when next reached.
     for (auto it = m_stores.begin(); it != m_stores.end();) {
         if (it->second.marked() && !m_convertedDocuments.count(it->second.name)) {
@@ -557,13 +634,8 @@ void SandboxState::rollback()
             ++it;
         }
     }
-    if (m_uploadsSlot.marked() && !m_convertedDocuments.count(m_uploadsSlot.name)) {
-        m_uploads = SandboxUploads();
-        m_uploads.onChange([this](const std::string& table, const std::string& key) {
-            changed(SandboxUploads::kStoreName, table, key);
-        });
-        restoreUploads();
-    }
+    if (m_uploadsSlot.marked() && !m_convertedDocuments.count(m_uploadsSlot.name))
+        restartUploads();
     if (m_convertedDocuments.empty())
         restoreCore();
     clearMarks();

@@ -55,6 +55,7 @@ public:
         (void)Registration<Store>::registered;
         const auto key = std::type_index(typeid(Store));
         if (auto found = m_stores.find(key); found != m_stores.end()) {
+            reached(found->second);
             if (!found->second.rows) {
                 if (isReading())
                     throw SandboxNeedsWrite(); // compared at the commit, which a reader does not make
@@ -98,12 +99,16 @@ public:
         bool changedRows() const;
         // The rows it marked, for mark() with the state held alone.
         const std::vector<ReadMark>& marks() const { return m_marks; }
+        // The last change handed to the store file of the stores it reached: what it read is
+        // answered once that is written (waitUntilWritten).
+        uint64_t ticket() const { return m_ticket; }
 
     private:
         friend class SandboxState;
         SandboxState& m_state;
         Reading* m_outer;
         std::vector<ReadMark> m_marks;
+        uint64_t m_ticket = 0;
     };
     // Whether this thread reads the state beside other readers.
     bool isReading() const;
@@ -140,12 +145,23 @@ public:
     bool isNewStore() const { return m_newStore; }
     // Every row of every store is written at the next commit (a store just seeded).
     void markAllChanged();
-    // Writes the marked rows that differ from what was written, in one transaction. When it
-    // cannot, those stores go back to what was written and SandboxStoreError is thrown: nothing that
-    // was not written is answered as done.
-    void commit();
+    // Hands the marked rows that differ from what was handed over before to the store file's
+    // committer, to be written in one transaction with the changes of other requests (see
+    // SandboxStoreFile::hand); the ticket to wait for with awaitCommit, after the state is let go.
+    // Without a store file, 0.
+    uint64_t commit();
+    // Waits until the changes of `ticket` are written. When their group could not be written it
+    // throws SandboxStoreError: nothing that was not written is answered as done, and the stores
+    // changed are read again from the file by the next holder of the state (recoverFailedCommit).
+    void awaitCommit(uint64_t ticket) const;
+    // The same without throwing: false when the changes failed.
+    bool waitUntilWritten(uint64_t ticket) const;
+    // With the state held alone: after a group of changes failed to be written, the stores they
+    // changed are read again from the file (when next reached), and the counter, "today" and the
+    // secrets too; changes are taken again from then on.
+    void recoverFailedCommit();
     // Puts the stores changed since the last commit back to what was written (after a handler that
-    // failed half-way).
+    // failed half-way), once the changes handed over before are written.
     void rollback();
 
     // A fresh record id, as decimal text ("1001", "1002", ...).
@@ -165,7 +181,11 @@ public:
     const SandboxSampleData& sampleData() const { return m_sampleData; }
 
     // The uploaded files.
-    SandboxUploads& uploads() { return m_uploads; }
+    SandboxUploads& uploads()
+    {
+        reached(m_uploadsSlot);
+        return m_uploads;
+    }
 
 private:
     static constexpr const char* kDocument = "document";
@@ -192,6 +212,7 @@ private:
         std::map<std::string, std::set<std::string>> changed; // table to keys
         std::set<std::string> wholeTables;
         bool whole = false;
+        uint64_t ticket = 0; // the last change handed to the store file's committer
         bool marked() const { return whole || !changed.empty() || !wholeTables.empty(); }
     };
     // A store of type `Store`, made and not yet filled.
@@ -235,6 +256,8 @@ private:
              true);
     };
     Slot& place(std::type_index type, Slot slot);
+    // Notes, for a reader, the last change of a store it reached.
+    void reached(const Slot& slot) const;
     // Fills a store from its rows, or from its document of the older layout.
     void restore(Slot& slot);
     // Fills a store from its rows, on a connection of its own; false with the reason. The tables
@@ -255,6 +278,8 @@ private:
     void clearMarks();
     void restoreCore();
     void restoreUploads();
+    // The uploads made afresh and read again from the file.
+    void restartUploads();
     // A row's text with the server's address replaced by a mark, and back.
     std::string withoutAddress(std::string text) const;
     std::string withAddress(std::string text) const;
@@ -266,6 +291,7 @@ private:
     Slot m_uploadsSlot; // the uploads' records; their bytes are rows of their own
     int64_t m_nextId = 1001;
     std::map<std::string, std::string> m_secrets;
+    uint64_t m_coreTicket = 0; // the last change of the counter, "today" or the secrets
     SandboxClock m_clock;
     // The counter, "today" and the secrets as written last.
     nlohmann::json m_writtenCore = nlohmann::json::object();

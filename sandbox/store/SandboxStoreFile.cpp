@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,6 +90,17 @@ SandboxStoreFile::SandboxStoreFile(std::string folder, std::unique_ptr<HomeLock>
 
 SandboxStoreFile::~SandboxStoreFile()
 {
+    if (m_committer.joinable()) {
+        {
+            std::lock_guard lock(m_queueMutex);
+            m_committerStopping = true; // after the changes waiting are written
+        }
+        m_queueWake.notify_all();
+        m_committer.join();
+    }
+    for (auto& [sql, statement] : m_writerStatements)
+        sqlite3_finalize(statement);
+    sqlite3_close_v2(m_writer);
     if (m_checkpoints.joinable()) {
         {
             std::lock_guard lock(m_checkpointMutex);
@@ -141,7 +153,15 @@ std::unique_ptr<SandboxStoreFile> SandboxStoreFile::open(const std::string& fold
         error = where + " cannot be used: " + reason;
         return nullptr;
     }
+    // The committer's connection: while another program holds the file's write lock, the changes
+    // wait for it rather than fail.
+    if (sqlite3_open_v2(path.c_str(), &file->m_writer, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        !file->execute("PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=60000;", reason, file->m_writer)) {
+        error = where + " cannot be opened: " + (file->m_writer ? sqlite3_errmsg(file->m_writer) : "out of memory");
+        return nullptr;
+    }
     file->m_checkpoints = std::thread([raw = file.get()] { raw->checkpointLoop(); });
+    file->m_committer = std::thread([raw = file.get()] { raw->commitLoop(); });
     return file;
 }
 
@@ -167,27 +187,30 @@ void SandboxStoreFile::checkpointLoop()
     sqlite3_close_v2(db);
 }
 
-bool SandboxStoreFile::execute(const char* sql, std::string& error)
+bool SandboxStoreFile::execute(const char* sql, std::string& error, sqlite3* db)
 {
+    db = db ? db : m_db;
     char* message = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
         return true;
-    error = message ? message : sqlite3_errmsg(m_db);
+    error = message ? message : sqlite3_errmsg(db);
     sqlite3_free(message);
     return false;
 }
 
-sqlite3_stmt* SandboxStoreFile::statement(const std::string& sql)
+sqlite3_stmt* SandboxStoreFile::statement(const std::string& sql, sqlite3* db)
 {
-    auto found = m_statements.find(sql);
-    if (found != m_statements.end())
+    db = db ? db : m_db;
+    auto& statements = db == m_writer ? m_writerStatements : m_statements;
+    auto found = statements.find(sql);
+    if (found != statements.end())
         return found->second;
     sqlite3_stmt* made = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &made, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &made, nullptr) != SQLITE_OK) {
         sqlite3_finalize(made);
         return nullptr;
     }
-    m_statements.emplace(sql, made);
+    statements.emplace(sql, made);
     return made;
 }
 
@@ -243,13 +266,23 @@ bool SandboxStoreFile::prepareLayout(std::string& error)
 
 void SandboxStoreFile::readTableNames()
 {
-    m_tables.clear();
-    Use names(statement("SELECT name FROM sqlite_master WHERE type = 'table'"));
-    while (names.step() == SQLITE_ROW) {
-        const std::string name = names.column(0);
-        if (name != "meta" && name != "files" && name != "documents")
-            m_tables.insert(name);
+    std::set<std::string> tables;
+    {
+        Use names(statement("SELECT name FROM sqlite_master WHERE type = 'table'"));
+        while (names.step() == SQLITE_ROW) {
+            const std::string name = names.column(0);
+            if (name != "meta" && name != "files" && name != "documents")
+                tables.insert(name);
+        }
     }
+    std::lock_guard lock(m_namesMutex);
+    m_tables = std::move(tables);
+}
+
+bool SandboxStoreFile::hasTable(const std::string& table) const
+{
+    std::lock_guard lock(m_namesMutex);
+    return m_tables.count(table) > 0;
 }
 
 bool SandboxStoreFile::readDocuments(std::string& error)
@@ -277,6 +310,7 @@ bool SandboxStoreFile::readDocuments(std::string& error)
 
 std::string SandboxStoreFile::document(const std::string& name) const
 {
+    std::lock_guard lock(m_namesMutex);
     const auto found = m_documents.find(name);
     return found == m_documents.end() ? std::string() : found->second;
 }
@@ -307,7 +341,7 @@ bool SandboxStoreFile::nestsDeeperThan(const std::string& text, int depth)
 
 bool SandboxStoreFile::ensureTable(const std::string& table, std::string& error)
 {
-    if (m_tables.count(table))
+    if (m_groupTables.count(table) || hasTable(table))
         return true;
     if (!isTableName(table)) {
         error = "no table may be named " + table;
@@ -319,9 +353,9 @@ bool SandboxStoreFile::ensureTable(const std::string& table, std::string& error)
                             "CREATE INDEX IF NOT EXISTS " +
                             quoted(table + "_user") + " ON " + name + "(user);CREATE INDEX IF NOT EXISTS " +
                             quoted(table + "_lookup") + " ON " + name + "(lookup);";
-    if (!execute(sql.c_str(), error))
+    if (!execute(sql.c_str(), error, m_writer))
         return false;
-    m_tables.insert(table);
+    m_groupTables.insert(table);
     return true;
 }
 
@@ -330,7 +364,7 @@ bool SandboxStoreFile::readRows(const std::string& table,
                                 std::string& error)
 {
     std::lock_guard lock(m_connectionMutex);
-    if (!m_tables.count(table))
+    if (!hasTable(table))
         return true;
     Use rows(statement("SELECT key, body FROM " + quoted(table) + " ORDER BY rowid"));
     return eachRow(m_db, rows, table, each, error);
@@ -340,7 +374,7 @@ bool SandboxStoreFile::readRowsApart(const std::string& table,
                                      const std::function<void(const std::string&, const std::string&)>& each,
                                      std::string& error) const
 {
-    if (!m_tables.count(table))
+    if (!hasTable(table))
         return true;
     sqlite3* db = nullptr;
     const std::string path = m_folder + "/" + kFileName;
@@ -401,7 +435,7 @@ bool SandboxStoreFile::readRowsOf(const std::string& table, const std::string& u
                                   std::string& error)
 {
     std::lock_guard lock(m_connectionMutex);
-    if (!m_tables.count(table))
+    if (!hasTable(table))
         return true;
     Use rows(statement("SELECT key, body FROM " + quoted(table) + " WHERE user = ? ORDER BY rowid"));
     rows.bind(1, user);
@@ -412,7 +446,7 @@ std::vector<std::string> SandboxStoreFile::usersOf(const std::string& table)
 {
     std::lock_guard lock(m_connectionMutex);
     std::vector<std::string> users;
-    if (!m_tables.count(table))
+    if (!hasTable(table))
         return users;
     Use rows(statement("SELECT DISTINCT user FROM " + quoted(table)));
     while (rows.step() == SQLITE_ROW)
@@ -427,6 +461,13 @@ std::optional<std::string> SandboxStoreFile::userOf(const std::string& table, co
 
 std::optional<std::string> SandboxStoreFile::body(const std::string& table, const std::string& key)
 {
+    {
+        // A change handed over is what the file holds for whoever compares with it.
+        std::lock_guard lock(m_queueMutex);
+        if (const auto rows = m_pending.find(table); rows != m_pending.end())
+            if (const auto row = rows->second.find(key); row != rows->second.end())
+                return row->second.body;
+    }
     return columnOf(table, key, "body");
 }
 
@@ -434,7 +475,7 @@ std::optional<std::string> SandboxStoreFile::columnOf(const std::string& table, 
                                                       const char* column)
 {
     std::lock_guard lock(m_connectionMutex);
-    if (!m_tables.count(table))
+    if (!hasTable(table))
         return std::nullopt;
     Use row(statement(std::string("SELECT ") + column + " FROM " + quoted(table) + " WHERE key = ?"));
     if (row.bind(1, key).step() != SQLITE_ROW)
@@ -452,24 +493,134 @@ std::map<std::string, std::shared_ptr<const std::string>> SandboxStoreFile::file
     return files;
 }
 
-bool SandboxStoreFile::write(const Changes& changes, std::string& error)
+uint64_t SandboxStoreFile::hand(Changes changes, std::set<std::string> stores)
 {
+    std::lock_guard lock(m_queueMutex);
+    // Nothing to write: what was handed over before is waited for, unless it failed (then
+    // nothing waits: a failure fails every change handed over).
     if (changes.empty())
+        return m_failedTickets.count(m_lastTicket) ? 0 : m_lastTicket;
+    const uint64_t ticket = ++m_lastTicket;
+    if (m_failedStores) {
+        // Made on what a failed group changed: it fails too, and its stores are read again.
+        m_failedStores->insert(stores.begin(), stores.end());
+        m_failedTickets.emplace(ticket, m_failedTickets.rbegin()->second);
+        m_doneTicket = ticket;
+        m_doneWake.notify_all();
+        return ticket;
+    }
+    for (const auto& [table, rows] : changes.rows)
+        for (const auto& row : rows)
+            m_pending[table][row.key] = {ticket, row.body};
+    m_queue.push_back({ticket, std::move(changes), std::move(stores)});
+    m_queueWake.notify_one();
+    return ticket;
+}
+
+uint64_t SandboxStoreFile::lastTicket() const
+{
+    std::lock_guard lock(m_queueMutex);
+    return m_lastTicket;
+}
+
+bool SandboxStoreFile::waitFor(uint64_t ticket, std::string& error)
+{
+    std::unique_lock lock(m_queueMutex);
+    m_doneWake.wait(lock, [&] { return m_doneTicket >= ticket; });
+    const auto failed = m_failedTickets.find(ticket);
+    if (failed == m_failedTickets.end())
         return true;
-    std::lock_guard lock(m_connectionMutex);
-    if (!execute("BEGIN IMMEDIATE", error))
-        return false;
-    if (writeChanges(changes, error) && execute("COMMIT", error)) {
-        for (const auto& name : changes.convertedDocuments)
-            m_documents.erase(name);
-        if (changes.convertedLayout || !changes.convertedDocuments.empty())
-            m_layout = kSchemaVersion;
+    error = failed->second;
+    return false;
+}
+
+std::optional<std::set<std::string>> SandboxStoreFile::takeFailure()
+{
+    std::lock_guard lock(m_queueMutex);
+    return std::exchange(m_failedStores, std::nullopt);
+}
+
+uint64_t SandboxStoreFile::transactions() const
+{
+    std::lock_guard lock(m_queueMutex);
+    return m_transactions;
+}
+
+size_t SandboxStoreFile::waiting() const
+{
+    std::lock_guard lock(m_queueMutex);
+    return static_cast<size_t>(m_lastTicket - m_doneTicket);
+}
+
+void SandboxStoreFile::commitLoop()
+{
+    constexpr size_t kKeptFailures = 4096;
+    std::unique_lock lock(m_queueMutex);
+    for (;;) {
+        m_queueWake.wait(lock, [this] { return m_committerStopping || !m_queue.empty(); });
+        if (m_queue.empty())
+            return; // stopping, everything written
+        std::vector<Handed> handed = std::exchange(m_queue, {});
+        lock.unlock();
+        std::vector<const Changes*> group;
+        for (const auto& each : handed)
+            group.push_back(&each.changes);
+        std::string error;
+        const bool written = writeGroup(group, error);
+        lock.lock();
+        const uint64_t last = handed.back().ticket;
+        if (written) {
+            ++m_transactions;
+            // What readers compared with the hand-over is in the file now.
+            for (const auto& each : handed)
+                for (const auto& [table, rows] : each.changes.rows)
+                    for (const auto& row : rows) {
+                        auto& pending = m_pending[table];
+                        if (const auto found = pending.find(row.key);
+                            found != pending.end() && found->second.ticket <= last)
+                            pending.erase(found);
+                    }
+        } else {
+            // Every change of the group fails, and so does every change handed over since, made
+            // on what the group changed; the stores they changed are read again.
+            if (!m_failedStores)
+                m_failedStores.emplace();
+            handed.insert(handed.end(), std::make_move_iterator(m_queue.begin()),
+                          std::make_move_iterator(m_queue.end()));
+            m_queue.clear();
+            for (const auto& each : handed) {
+                m_failedStores->insert(each.stores.begin(), each.stores.end());
+                m_failedTickets.emplace(each.ticket, error);
+            }
+            while (m_failedTickets.size() > kKeptFailures)
+                m_failedTickets.erase(m_failedTickets.begin());
+            m_pending.clear();
+        }
+        m_doneTicket = handed.back().ticket;
+        m_doneWake.notify_all();
+    }
+}
+
+bool SandboxStoreFile::writeGroup(const std::vector<const Changes*>& group, std::string& error)
+{
+    m_groupTables.clear();
+    bool written = execute("BEGIN IMMEDIATE", error, m_writer);
+    for (size_t at = 0; written && at < group.size(); ++at)
+        written = writeChanges(*group[at], error);
+    if (written && execute("COMMIT", error, m_writer)) {
+        std::lock_guard lock(m_namesMutex);
+        m_tables.insert(m_groupTables.begin(), m_groupTables.end());
+        for (const Changes* changes : group) {
+            for (const auto& name : changes->convertedDocuments)
+                m_documents.erase(name);
+            if (changes->convertedLayout || !changes->convertedDocuments.empty())
+                m_layout = kSchemaVersion;
+        }
         return true;
     }
     std::string ignored;
-    execute("ROLLBACK", ignored);
-    // A table made in the transaction that was undone is made again at the next write.
-    readTableNames();
+    execute("ROLLBACK", ignored, m_writer);
+    m_groupTables.clear();
     return false;
 }
 
@@ -480,41 +631,42 @@ bool SandboxStoreFile::writeChanges(const Changes& changes, std::string& error)
             return false;
         const std::string name = quoted(table);
         for (const auto& row : rows) {
-            const bool ok = row.body
-                                ? Use(statement("INSERT INTO " + name +
-                                                " VALUES(?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
-                                                "user = excluded.user, lookup = excluded.lookup, body = excluded.body"))
-                                      .bind(1, row.key)
-                                      .bind(2, row.user)
-                                      .bind(3, row.lookup)
-                                      .bind(4, *row.body)
-                                      .run()
-                                : Use(statement("DELETE FROM " + name + " WHERE key = ?")).bind(1, row.key).run();
+            const bool ok =
+                row.body ? Use(statement("INSERT INTO " + name +
+                                             " VALUES(?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
+                                             "user = excluded.user, lookup = excluded.lookup, body = excluded.body",
+                                         m_writer))
+                               .bind(1, row.key)
+                               .bind(2, row.user)
+                               .bind(3, row.lookup)
+                               .bind(4, *row.body)
+                               .run()
+                         : Use(statement("DELETE FROM " + name + " WHERE key = ?", m_writer)).bind(1, row.key).run();
             if (!ok) {
-                error = sqlite3_errmsg(m_db);
+                error = sqlite3_errmsg(m_writer);
                 return false;
             }
         }
     }
     bool ok = true;
     for (auto it = changes.addedFiles.begin(); ok && it != changes.addedFiles.end(); ++it)
-        ok = Use(statement("INSERT OR REPLACE INTO files VALUES(?, ?)"))
+        ok = Use(statement("INSERT OR REPLACE INTO files VALUES(?, ?)", m_writer))
                  .bind(1, it->first)
                  .bind(2, *it->second, true)
                  .run();
     for (auto it = changes.removedFiles.begin(); ok && it != changes.removedFiles.end(); ++it)
-        ok = Use(statement("DELETE FROM files WHERE path = ?")).bind(1, *it).run();
+        ok = Use(statement("DELETE FROM files WHERE path = ?", m_writer)).bind(1, *it).run();
     for (auto it = changes.convertedDocuments.begin(); ok && it != changes.convertedDocuments.end(); ++it)
-        if (m_documents.count(*it))
-            ok = Use(statement("DELETE FROM documents WHERE name = ?")).bind(1, *it).run();
+        if (!document(*it).empty())
+            ok = Use(statement("DELETE FROM documents WHERE name = ?", m_writer)).bind(1, *it).run();
     if (ok && (changes.convertedLayout || !changes.convertedDocuments.empty())) {
         // The layout is this build's once a document has been converted; what no store of this
         // build read stays in its table, converted when a build that reads it opens the file.
-        ok = Use(statement("UPDATE meta SET value = ? WHERE key = 'schema'"))
+        ok = Use(statement("UPDATE meta SET value = ? WHERE key = 'schema'", m_writer))
                  .bind(1, std::to_string(kSchemaVersion))
                  .run();
     }
     if (!ok)
-        error = sqlite3_errmsg(m_db);
+        error = sqlite3_errmsg(m_writer);
     return ok;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,11 +20,13 @@ class HomeLock;
 // The file in which a sandbox keeps what people did across restarts: one SQLite database in a folder
 // of its own (0700, its files 0600), with a table per kind of record ("<store>_<table>": a row per
 // record, its key, the user it belongs to, one looked-up value, and its body as JSON), the uploaded
-// files, and the version of its layout. A write is one transaction in the write-ahead log; a killed
-// process loses nothing written, a power cut at most the last second of commits (the log is
+// files, and the version of its layout. Changes are handed to a committer thread with a connection
+// of its own, which writes every change waiting, in the order they were handed over, in one
+// transaction of the write-ahead log (a group), so that the database alone serialises writes; a
+// killed process loses nothing written, a power cut at most the last second of commits (the log is
 // synchronised to the disk by a checkpoint thread of its own, never inside a write). One server at a
-// time holds the folder. Its reads and writes may come from several threads at once: they take
-// turns on the one connection.
+// time holds the folder. Its reads may come from several threads at once: they take turns on the
+// reading connection, and see a change handed over as written (body()) from then on.
 class SandboxStoreFile {
 public:
     // The layout this build writes and reads. Layout 1 kept each store as one JSON document; layout 2
@@ -93,24 +96,42 @@ public:
     std::optional<std::string> body(const std::string& table, const std::string& key);
     // The uploaded files as written last, path to bytes.
     std::map<std::string, std::shared_ptr<const std::string>> files();
-    // Writes the changes in one transaction; false with the reason in `error`, nothing written.
-    bool write(const Changes& changes, std::string& error);
+    // Hands the changes of the stores named to the committer; the ticket to wait for. Changes
+    // handed over while a group's failure is not yet taken (takeFailure) fail at once.
+    uint64_t hand(Changes changes, std::set<std::string> stores);
+    // The ticket of the last changes handed over.
+    uint64_t lastTicket() const;
+    // Waits until the changes of `ticket` (and every one before) are written; false with the reason
+    // when their group's transaction failed: then every change handed over since failed too.
+    bool waitFor(uint64_t ticket, std::string& error);
+    // The stores whose changes failed to be written since the last call, to be read again from the
+    // file; none when no group failed. Changes are taken again once it was called.
+    std::optional<std::set<std::string>> takeFailure();
+    // Transactions the committer wrote since the file was opened, and changes waiting for it.
+    uint64_t transactions() const;
+    size_t waiting() const;
     // Whether a text of JSON nests deeper than `depth` (arrays and objects), read without parsing it.
     static bool nestsDeeperThan(const std::string& text, int depth);
 
 private:
     class Use; // a kept statement for one use
     SandboxStoreFile(std::string folder, std::unique_ptr<HomeLock> lock, sqlite3* db);
-    bool execute(const char* sql, std::string& error);
+    // On the reading connection, or the committer's.
+    bool execute(const char* sql, std::string& error, sqlite3* db = nullptr);
     bool prepareLayout(std::string& error);
     bool readDocuments(std::string& error);
     void readTableNames();
     bool ensureTable(const std::string& table, std::string& error);
+    bool hasTable(const std::string& table) const;
     bool writeChanges(const Changes& changes, std::string& error);
+    // Writes a group of changes in one transaction, on the committer's connection.
+    bool writeGroup(const std::vector<const Changes*>& group, std::string& error);
+    void commitLoop();
     // A column of a row ("user", "body"); none when there is no such row.
     std::optional<std::string> columnOf(const std::string& table, const std::string& key, const char* column);
-    // A statement prepared once and kept, reset for its next use.
-    sqlite3_stmt* statement(const std::string& sql);
+    // A statement prepared once and kept, reset for its next use: on the reading connection, or on
+    // the committer's when `db` is it.
+    sqlite3_stmt* statement(const std::string& sql, sqlite3* db = nullptr);
     void checkpointLoop();
     // Calls `each` with the rows a statement of key and body answers, checked as readRows says.
     static bool eachRow(sqlite3* db, Use& rows, const std::string& table,
@@ -121,10 +142,38 @@ private:
     sqlite3* m_db = nullptr;
     std::mutex m_connectionMutex; // the connection and its kept statements, one user at a time
     std::map<std::string, sqlite3_stmt*> m_statements;
+    mutable std::mutex m_namesMutex;                // the tables, documents and layout, read and written apart
     std::set<std::string> m_tables;                 // made in this file
     std::map<std::string, std::string> m_documents; // of the older layout, not yet converted
     bool m_new = true;
-    int m_layout = kSchemaVersion;
+    std::atomic<int> m_layout = kSchemaVersion;
+
+    // The committer: its connection, the changes waiting, the bodies they write (seen by body()
+    // until written), and the tickets written or failed.
+    struct Handed {
+        uint64_t ticket;
+        Changes changes;
+        std::set<std::string> stores;
+    };
+    struct Pending {
+        uint64_t ticket;
+        std::optional<std::string> body;
+    };
+    sqlite3* m_writer = nullptr;
+    std::map<std::string, sqlite3_stmt*> m_writerStatements;
+    std::set<std::string> m_groupTables; // made by the group being written, known to readers once written
+    mutable std::mutex m_queueMutex;
+    std::condition_variable m_queueWake; // changes handed over, or stopping
+    std::condition_variable m_doneWake;  // a group written or failed
+    std::vector<Handed> m_queue;
+    std::map<std::string, std::map<std::string, Pending>> m_pending; // table, key
+    uint64_t m_lastTicket = 0;
+    uint64_t m_doneTicket = 0;
+    uint64_t m_transactions = 0;
+    std::map<uint64_t, std::string> m_failedTickets; // the latest failed, with the reason
+    std::optional<std::set<std::string>> m_failedStores;
+    bool m_committerStopping = false;
+    std::thread m_committer;
 
     std::mutex m_checkpointMutex;
     std::condition_variable m_checkpointWake;

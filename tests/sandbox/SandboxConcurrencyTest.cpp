@@ -1,7 +1,9 @@
 // Requests at once: a request that only reads (a profile, travellers, addresses, insured persons,
 // the policy holder) runs beside another reader, never behind it; many clients writing and reading
 // the one user's records at once lose no change, every read sees a whole state, and what was
-// answered as added is there after a restart. A kept store is read after
+// answered as added is there after a restart. Writes waiting for the database hold up no read of
+// other records, are answered only once written, and are written together; when their group
+// cannot be written, each of them fails and none is kept. A kept store is read after
 // the server starts: a row it cannot read is then named in the answer of each request that needs it.
 #include "StoredSandboxTest.h"
 
@@ -14,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -36,6 +40,88 @@ protected:
         }
         return http.Post("/travonix" + to, identityOf(caller), signedOnes);
     }
+
+    // A server in this process on a store in the test's folder, its store file at hand.
+    void startKept()
+    {
+        std::string error;
+        SandboxServer::Options options;
+        options.store = SandboxStoreFile::open(folder.string(), error);
+        ASSERT_TRUE(options.store) << error;
+        file = options.store;
+        kept = std::make_unique<SandboxServer>(options);
+        registerAllModules(*kept);
+        ASSERT_TRUE(kept->start());
+        separateServerPort = kept->port();
+    }
+    void TearDown() override
+    {
+        if (kept)
+            kept->stop();
+        kept.reset();
+        file.reset();
+        StoredSandboxTest::TearDown();
+    }
+    // Another program's connection to the store holding its write lock: the server's commits wait.
+    sqlite3* holdWriteLock()
+    {
+        sqlite3* other = nullptr;
+        EXPECT_EQ(sqlite3_open((folder / SandboxStoreFile::kFileName).c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        return other;
+    }
+    static void release(sqlite3* other, const std::string& sql = "COMMIT")
+    {
+        EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        sqlite3_close(other);
+    }
+    // Adds travellers numbered "<prefix>100", "<prefix>101"..., one client each: each is sent once
+    // the one before is handed to the store's committer (or answered), so that no two share a
+    // server thread while the store's writes wait; counts the answers, and the successes.
+    std::vector<std::thread> addTravellersWhileWritesWait(const Caller& caller, const std::string& prefix, int count,
+                                                          std::atomic<int>& answered, std::atomic<int>& added)
+    {
+        std::vector<std::thread> writers;
+        const size_t before = file->waiting();
+        for (int w = 0; w < count; ++w) {
+            writers.emplace_back([&, w, caller, prefix] {
+                auto http = client();
+                http.set_read_timeout(120, 0);
+                const auto answer = postFrom(http, caller, path("addCommonInfoTourist"),
+                                             {{"userId", caller.userId},
+                                              {"name", "王小明"},
+                                              {"usertype", "1"},
+                                              {"cardtype", "2"},
+                                              {"cardno", prefix + std::to_string(100 + w)},
+                                              {"birthday", "1990-03-07"}});
+                added += succeeded(answer) ? 1 : 0;
+                ++answered;
+            });
+            EXPECT_TRUE(within([&] { return file->waiting() >= before + static_cast<size_t>(w) + 1 || answered > w; }))
+                << file->waiting() << " waiting, " << answered << " answered";
+        }
+        return writers;
+    }
+    // Whether `condition` holds within a minute.
+    static bool within(const std::function<bool()>& condition)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!condition() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return condition();
+    }
+    std::set<std::string> travellerNumbers(const Caller& caller)
+    {
+        std::set<std::string> numbers;
+        const json listed = read(caller, path("getCommonInfoTourist"), {{"userid", caller.userId}});
+        if (listed.is_array())
+            for (const auto& record : listed)
+                numbers.insert(sandboxText(record, "cardno"));
+        return numbers;
+    }
+
+    std::shared_ptr<SandboxStoreFile> file;
+    std::unique_ptr<SandboxServer> kept;
 
 private:
     std::mutex m_signing;
@@ -193,6 +279,73 @@ TEST_F(SandboxConcurrencyTest, ARowFoundUnreadableAfterTheStartIsNamedInTheAnswe
     EXPECT_NE(answerOf(signIn).find(named), std::string::npos) << answerOf(signIn);
     EXPECT_NE(kept.storeFailure().find(named), std::string::npos) << kept.storeFailure();
     kept.stop();
+}
+
+TEST_F(SandboxConcurrencyTest, WritesWaitingForTheDatabaseHoldUpNoReadOfOtherRecordsAndAreWrittenTogether)
+{
+    startKept();
+    const Caller traveller = signInAsTraveller();
+    const uint64_t before = file->transactions();
+    sqlite3* other = holdWriteLock();
+    constexpr int kWriters = 6;
+    std::atomic<int> answered{0}, added{0};
+    auto writers = addTravellersWhileWritesWait(traveller, "E5000", kWriters, answered, added);
+    // Their changes are made in memory and wait for the database, not for the state: a read of
+    // other records answers (on a thread no write holds), and no write is answered before it is
+    // written.
+    auto http = client();
+    http.set_read_timeout(60, 0);
+    const auto profile = postFrom(http, traveller, path("getUserInfo"), {{"userId", traveller.userId}});
+    EXPECT_TRUE(succeeded(profile)) << answerOf(profile);
+    EXPECT_EQ(answered, 0);
+    release(other);
+    for (auto& writer : writers)
+        writer.join();
+    EXPECT_EQ(added, kWriters);
+    // The first was taken alone before the others came; those waiting behind it went in one.
+    EXPECT_LE(file->transactions() - before, 2U);
+    const auto numbers = travellerNumbers(traveller);
+    for (int w = 0; w < kWriters; ++w)
+        EXPECT_TRUE(numbers.count("E5000" + std::to_string(100 + w))) << w;
+}
+
+TEST_F(SandboxConcurrencyTest, WhenAGroupOfWritesCannotBeWrittenEachFailsAndNoneIsKept)
+{
+    startKept();
+    const Caller traveller = signInAsTraveller();
+    const auto before = travellerNumbers(traveller);
+    // Another program makes the table of travellers refuse new rows, once the server's writes wait.
+    sqlite3* other = holdWriteLock();
+    EXPECT_EQ(sqlite3_exec(other,
+                           "CREATE TRIGGER refused BEFORE INSERT ON commonInfo_travellers "
+                           "BEGIN SELECT RAISE(ABORT, 'no room left'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(other);
+    constexpr int kWriters = 5;
+    std::atomic<int> answered{0}, added{0};
+    auto writers = addTravellersWhileWritesWait(traveller, "E6000", kWriters, answered, added);
+    release(other);
+    for (auto& writer : writers)
+        writer.join();
+    EXPECT_EQ(answered, kWriters);
+    EXPECT_EQ(added, 0);
+    // The travellers are read again from the file: none of the failed ones is listed, and the
+    // next write, once the table takes rows again, is kept alone.
+    EXPECT_EQ(travellerNumbers(traveller), before);
+    runSQL(folder / SandboxStoreFile::kFileName, "DROP TRIGGER refused");
+    std::atomic<int> answeredLater{0}, addedLater{0};
+    for (auto& writer : addTravellersWhileWritesWait(traveller, "E6100", 1, answeredLater, addedLater))
+        writer.join();
+    EXPECT_EQ(addedLater, 1);
+    auto expected = before;
+    expected.insert("E6100100");
+    EXPECT_EQ(travellerNumbers(traveller), expected);
+    kept->stop();
+    kept.reset();
+    file.reset();
+    startKept();
+    EXPECT_EQ(travellerNumbers(signInAsTraveller()), expected);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The stand-in server started on its own with a store folder, over HTTP: what it promises is found
 // again after a clean stop and after a kill during writes (a session, an order, a booked ticket, an
 // e-policy link, an upload); an account holds at most ten sessions; a store of the older documents
-// layout is converted once with nothing lost; the store is its owner's alone whatever the umask; and
+// layout is converted once with nothing lost; orders and sessions are read one user at a time, a
+// row that cannot be read named in that user's requests; the store is its owner's alone whatever the umask; and
 // many slow readers of one large upload share its one copy.
 #include "StoredSandboxTest.h"
 
@@ -278,6 +279,38 @@ TEST_F(SandboxStoreRowsTest, OrderRowsAreReadOnTheirUsersFirstRequestAndOneThatC
         EXPECT_NE(answerOf(list).find(named), std::string::npos) << answerOf(list);
     }
     EXPECT_EQ(guideOrders(), guidesBefore) << "the server goes on";
+}
+
+TEST_F(SandboxStoreRowsTest, SessionRowsAreReadOnTheirUsersFirstRequestAndOneThatCannotBeReadIsNamedThere)
+{
+    startProgram();
+    const Caller traveller = signInAsTraveller();
+    const auto guideSignIn =
+        postSigned(path("loginAccount"), {{"phone", "13800138002"}, {"type", "2"}, {"password", md5Hex("abc12345")}});
+    ASSERT_TRUE(succeeded(guideSignIn)) << answerOf(guideSignIn);
+    const Caller guide = sessionOf(guideSignIn);
+    const std::string guidePhone =
+        sandboxText(read(guide, path("getUserInfo"), {{"userId", guide.userId}}), "telephone");
+    ASSERT_NE(guidePhone, "");
+    stopProgram();
+    runSQL(folder / SandboxStoreFile::kFileName,
+           "UPDATE sessions_sessions SET body = '{\"userId\": \"" + traveller.userId +
+               "\", \"lastUsed\": \"yesterday\"}' WHERE key = '" + traveller.sessionId + "'");
+
+    // The server starts without reading the sessions: the guide's session still holds, and the
+    // traveller's row is named in each of the traveller's requests.
+    startProgram();
+    EXPECT_EQ(sandboxText(read(guide, path("getUserInfo"), {{"userId", guide.userId}}), "telephone"), guidePhone);
+    const std::string named = "the sandbox store in " + folder.string() + " cannot be used: its row " +
+                              traveller.sessionId + " of sessions_sessions does not hold what this build reads";
+    for (int ask = 0; ask < 2; ++ask) {
+        const auto profile = postAs(traveller, path("getUserInfo"), {{"userId", traveller.userId}});
+        ASSERT_TRUE(profile);
+        EXPECT_EQ(profile->status, 503);
+        EXPECT_NE(answerOf(profile).find(named), std::string::npos) << answerOf(profile);
+    }
+    EXPECT_EQ(sandboxText(read(guide, path("getUserInfo"), {{"userId", guide.userId}}), "telephone"), guidePhone)
+        << "the server goes on";
 }
 
 mode_t modeOf(const fs::path& path)
