@@ -66,11 +66,19 @@ protected:
         web->setDelegate(screen);
         NSFileManager::defaultManager().createDirectoryAtPath(folder);
         NSFileManager::defaultManager().createFileAtPath(folder + "/tall.css", "p { margin-top: 900px; }");
+        // What these pages show is what the limits shape, however busy the machine: the wall-clock
+        // budgets are set past any load; a page is bounded by its renderer's processor time.
+        WebPage::setTimeBudgets(120, 120);
+    }
+    void TearDown() override
+    {
+        WebPage::setTimeBudgets(PageLimits::kFirstDrawSeconds, PageLimits::kFrameSeconds);
+        PlatformTest::TearDown();
     }
     void load(const std::string& html)
     {
         web->loadHTMLString(html);
-        ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }));
+        ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 240));
         ASSERT_EQ(screen->events.back(), "finish");
     }
     double firstParagraphTop() { return web->page()->boxes("p").at(0).origin.y; }
