@@ -29,8 +29,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
-#include <locale.h>
-#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -63,40 +61,6 @@ constexpr double kSnapshotPictureWait = 5;
 constexpr double kBackgroundFinishBound = 5;
 
 bool turnLoop(double maxWait);
-
-// Joins a thread when the scope ends, however it ends.
-struct JoinOnExit {
-    std::thread& thread;
-    ~JoinOnExit()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-};
-
-// The "C" locale for the calling thread while the object lives, whatever the process's locale is
-// set to meanwhile: numbers are read and written the same way.
-class CLocaleOnThisThread {
-public:
-    CLocaleOnThisThread() : m_locale(newlocale(LC_ALL_MASK, "C", nullptr))
-    {
-        if (m_locale)
-            m_previous = uselocale(m_locale);
-    }
-    ~CLocaleOnThisThread()
-    {
-        if (!m_locale)
-            return;
-        uselocale(m_previous);
-        freelocale(m_locale);
-    }
-    CLocaleOnThisThread(const CLocaleOnThisThread&) = delete;
-    CLocaleOnThisThread& operator=(const CLocaleOnThisThread&) = delete;
-
-private:
-    locale_t m_locale = nullptr;
-    locale_t m_previous = nullptr;
-};
 
 std::function<void()>& afterFirstFrame()
 {
@@ -374,36 +338,42 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     else if (!options.cameraPath.empty())
         AVCaptureDevice::setScenePictures({options.cameraPath});
 
-    // The window opens on a thread of its own while the application's delegate is made and
-    // launched: loading the display libraries and opening the window take as long as the launch.
-    // Until it is open, this thread keeps the "C" locale of its own: SDL sets the process's locale
-    // to the person's for a moment while it opens the input method.
-    std::unique_ptr<DesktopWindow> desktop;
-    std::string windowError;
-    std::thread windowOpening;
-    std::optional<CLocaleOnThisThread> cLocale;
-    if (!options.headless && options.snapshotPath.empty()) {
-        if (!hasDisplay()) {
-            NSLog("no display (DISPLAY is not set); running headless");
-        } else {
-            cLocale.emplace();
-            windowOpening =
-                std::thread([&] { desktop = DesktopWindow::open(options.screenSize, options.scale, windowError); });
+    // Fonts load while the window opens and the application's delegate is made (its server started);
+    // nothing measures text before the delegate launches.
+    std::thread fonts(&AppShell::prepareFonts);
+    struct FontsJoin {
+        std::thread& thread;
+        ~FontsJoin()
+        {
+            if (thread.joinable())
+                thread.join();
         }
+    } fontsJoin{fonts};
+    std::unique_ptr<DesktopWindow> desktop;
+    if (!options.headless && options.snapshotPath.empty()) {
+        std::string error;
+        if (!hasDisplay())
+            NSLog("no display (DISPLAY is not set); running headless");
+        else if (!(desktop = DesktopWindow::open(options.screenSize, options.scale, error)))
+            NSLog("cannot open a window (" + error + "); running headless");
     }
-    JoinOnExit windowJoin{windowOpening};
-    // Fonts load meanwhile too; nothing measures text before the delegate launches.
-    std::thread fonts([] {
-        CLocaleOnThisThread keep;
-        prepareFonts();
-    });
-    JoinOnExit fontsJoin{fonts};
 
     FrameLoop headlessFrames(options.screenSize, UIScreen::mainScreen().scale());
+    // The work waiting for the first frame runs whichever loop draws it: the window's, the headless
+    // one, a script's or a snapshot's.
+    (desktop ? desktop->frames() : headlessFrames).setAfterFirstFrame(std::exchange(afterFirstFrame(), nullptr));
+    if (desktop)
+        g_turn = [window = desktop.get()](double maxWait) { return window->turn(maxWait); };
+    else
+        g_turn = [&headlessFrames](double maxWait) { return headlessFrames.turn(maxWait); };
     struct TurnReset {
         ~TurnReset() { g_turn = nullptr; }
     } turnReset;
     auto& application = UIApplication::sharedApplication();
+    if (desktop) {
+        application.setURLOpener(&AppShell::openOnDesktop);
+        UIDocumentInteractionController::setOpener(&AppShell::openFileOnDesktop);
+    }
     auto delegate = factory ? factory(options) : nullptr;
     if (!delegate) {
         NSLog("no application delegate");
@@ -417,23 +387,6 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
         ~BackgroundWorkFinished() { dispatch_background_wait_idle_for(kBackgroundFinishBound); }
     } backgroundWorkFinished;
     application.launchWithDelegate(delegate);
-
-    if (windowOpening.joinable()) {
-        windowOpening.join();
-        cLocale.reset();
-        if (!desktop)
-            NSLog("cannot open a window (" + windowError + "); running headless");
-    }
-    // The work waiting for the first frame runs whichever loop draws it: the window's, the headless
-    // one, a script's or a snapshot's.
-    (desktop ? desktop->frames() : headlessFrames).setAfterFirstFrame(std::exchange(afterFirstFrame(), nullptr));
-    if (desktop) {
-        g_turn = [window = desktop.get()](double maxWait) { return window->turn(maxWait); };
-        application.setURLOpener(&AppShell::openOnDesktop);
-        UIDocumentInteractionController::setOpener(&AppShell::openFileOnDesktop);
-    } else {
-        g_turn = [&headlessFrames](double maxWait) { return headlessFrames.turn(maxWait); };
-    }
     if (const char* exitAtFirstFrame = std::getenv("TRAVONIX_EXIT_AT_FIRST_FRAME");
         exitAtFirstFrame && std::string(exitAtFirstFrame) == "1") {
         // For start-up benches: the first frame drawn (and shown, in a window), then out, neither
