@@ -4,6 +4,7 @@
 
 #include "JSContext.h"
 #include "NSFileManager.h"
+#include "PageBudgets.h"
 #include "UIApplication.h"
 #include "UIScrollView.h"
 #include "UIWebView.h"
@@ -66,14 +67,6 @@ protected:
         web->setDelegate(screen);
         NSFileManager::defaultManager().createDirectoryAtPath(folder);
         NSFileManager::defaultManager().createFileAtPath(folder + "/tall.css", "p { margin-top: 900px; }");
-        // What these pages show is what the limits shape, however busy the machine: the wall-clock
-        // budgets are set past any load; a page is bounded by its renderer's processor time.
-        WebPage::setTimeBudgets(120, 120);
-    }
-    void TearDown() override
-    {
-        WebPage::setTimeBudgets(PageLimits::kFirstDrawSeconds, PageLimits::kFrameSeconds);
-        PlatformTest::TearDown();
     }
     void load(const std::string& html)
     {
@@ -83,6 +76,8 @@ protected:
     }
     double firstParagraphTop() { return web->page()->boxes("p").at(0).origin.y; }
 
+    // What these pages show is what the limits shape, however busy the machine.
+    PageBudgetsPastAnyLoad budgets;
     std::shared_ptr<UIWebView> web;
     std::shared_ptr<HostileScreen> screen = std::make_shared<HostileScreen>();
     std::string folder;
