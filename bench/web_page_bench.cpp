@@ -1,8 +1,12 @@
 // A product-clause page of about 5,000 Chinese characters with headings, lists and a table, laid
 // out and drawn by the web view's page into a 750 x 1334 surface (375 points at scale 2). The
 // ratio to the 16.7 ms of one frame is reported for a fresh page (parse, lay out, draw) and for
-// a frame of a page already laid out.
+// a frame of a page already laid out. A short page whose script runs as it loads is timed in a web
+// view, from the load asked until it finished.
 #include <benchmark/benchmark.h>
+
+#include "NSRunLoop.h"
+#include "UIWebView.h"
 
 #include "internal/web/RendererProcess.h"
 #include "internal/web/WebPage.h"
@@ -114,6 +118,32 @@ void BM_ClausePageScrolledFrame(benchmark::State& state)
     state.counters["vs_16_7ms_frame"] = total / static_cast<double>(state.iterations()) / 0.0167;
 }
 BENCHMARK(BM_ClausePageScrolledFrame)->Unit(benchmark::kMillisecond);
+
+// A web view made as a screen makes it, then a page whose script restyles it and reads it as it
+// loads: from the load asked until the web view finished it (its scripts run in their renderer).
+void BM_ScriptedPageLoad(benchmark::State& state)
+{
+    const std::string html =
+        "<html><head><title>活动</title></head><body><h1>旅行保险</h1><p>出行无忧，保障全程。</p><script>"
+        "document.body.style.background = '#003e62'; var items = [];"
+        "for (var i = 0; i < 100; ++i) items.push('第' + i + '项');"
+        "document.title = document.title + items.length;</script></body></html>";
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto web = UIWebView::create(CGRectMake(0, 0, 375, 603));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the renderers start meanwhile
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        web->loadHTMLString(html, "http://127.0.0.1/activity.html");
+        NSRunLoop::mainRunLoop().runUntil([&] { return !web->isLoading(); });
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (web->pageTitle() != "活动100")
+            state.SkipWithError("the page's script did not run");
+    }
+    state.counters["load_ms"] = total / static_cast<double>(state.iterations()) * 1000;
+}
+BENCHMARK(BM_ScriptedPageLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

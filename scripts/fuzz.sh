@@ -41,8 +41,16 @@ run_one() {
   # processor time for a page. Their freed memory is kept out of reuse (the sanitizer's quarantine)
   # only briefly, so that the limit counts what the renderer holds.
   local limits=(-timeout=10 -rss_limit_mb=2048) sanitizer="${ASAN_OPTIONS:-}"
-  case "$name" in WebPage | PDF | PDFPages)
+  # Page scripts run in their renderer until the web view's wall-clock budget (1 s), within its
+  # address space: a script past either is killed there by design, not a finding. Each input runs in
+  # a child, and time-outs and running out of memory are left out.
+  case "$name" in
+  WebPage | PDF | PDFPages)
     limits=(-timeout=30 -rss_limit_mb=512)
+    sanitizer="$sanitizer:quarantine_size_mb=16"
+    ;;
+  PageScript)
+    limits=(-timeout=3 -rss_limit_mb=512 -fork=1 -ignore_timeouts=1 -ignore_ooms=1)
     sanitizer="$sanitizer:quarantine_size_mb=16"
     ;;
   esac
@@ -69,7 +77,10 @@ for name in "${targets[@]}"; do
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/logs/$name.log" | grep -o '[0-9]*$' || echo "?")
   rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "build-fuzz/logs/$name.log" | grep -o '[0-9]*$' || echo "?")
   cov=$(grep -o 'cov: [0-9]*' "build-fuzz/logs/$name.log" | tail -1 || echo "cov: ?")
-  found=$(find "build-fuzz/findings/$name" -type f | wc -l)
+  # A page script's time-outs and running out of memory are its renderer's limits at work.
+  ignored=()
+  if [ "$name" = PageScript ]; then ignored=(! -name 'timeout-*' ! -name 'oom-*'); fi
+  found=$(find "build-fuzz/findings/$name" -type f "${ignored[@]}" | wc -l)
   echo "$name: ${seconds}s, $runs inputs, $rate/s, $cov, findings: $found"
   [ "$found" -eq 0 ] || status=1
 done

@@ -204,8 +204,9 @@ std::shared_ptr<UIWebView> UIWebView::create(CGRect frame)
         if (auto self = weak.lock())
             self->showFailure();
     };
-    // A renderer is started ahead, while the page is fetched.
+    // Renderers are started ahead, for the page and its scripts, while the page is fetched.
     RendererProcess::prepare();
+    RendererProcess::prepare(RendererProcess::Role::Scripts);
     return web;
 }
 

@@ -33,12 +33,12 @@ enum UIDataDetectorTypes : unsigned {
 // HTML text or data, has a page renderer lay the page out with its styles and draw it (WebPage; a
 // renderer that fails shows the page as its text, and then a message with a retry button in the
 // page's place), a PDF as its pages, follows a tapped
-// link after asking the delegate, and runs the page's inline scripts in a Duktape context made for
-// each load, within the context's time budget (a page whose scripts run past it shows without
-// what they did after). A page reaches local files only as LocalDocuments allows. The objects the application installs
-// in a page's context are carried into the next page's context when its load starts, so they are in place before its
-// scripts run. Loads report to the delegate on later turns of the main loop: start, then finish or failure. Other
-// schemes
+// link after asking the delegate, and runs the page's inline scripts in a script context made for
+// each load (JSContext: a script renderer of its own), within the context's time budget (a page
+// whose scripts run past it shows without what they did after). A page reaches local files only as LocalDocuments
+// allows. The objects the application installs in a page's context are carried into the next page's context when its
+// load starts, so they are in place before its scripts run. Loads report to the delegate on later turns of the main
+// loop: start, then finish or failure. Other schemes
 // ("tel:", "mailto:") go to the application's openURL. What pages call of the application's objects
 // is rationed (PageCallRation): one call for each tap on the page, else one a second, none while the
 // view is off its window once shown, and none after the view is gone.

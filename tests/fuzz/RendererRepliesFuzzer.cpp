@@ -1,8 +1,9 @@
 // What a renderer process sends the application, as a broken or hostile renderer may send it: the
 // bytes arrive on a socket and are read frame by frame, and each frame's body is read as every
-// kind of answer the application waits for. Nothing read may run past what arrived.
+// kind of answer the application waits for, a script renderer's included. Nothing read may run past what arrived.
 #include "internal/web/PDFMessages.h"
 #include "internal/web/RendererMessage.h"
+#include "internal/web/ScriptMessages.h"
 
 #include <cstdint>
 #include <string>
@@ -38,6 +39,13 @@ void readAnswers(std::string_view body)
     if (in.u32(width) && in.u32(height))
         PDFMessages::readPixels(body, width, height);
     PDFMessages::readPixels(body, 2, 2);
+    // A script renderer's calls and outcomes; what a call carries is used as the application uses it.
+    if (const auto call = ScriptMessages::readCall(body)) {
+        for (const JSValue& argument : call->arguments)
+            argument.toString();
+    }
+    if (const auto outcome = ScriptMessages::readOutcome(body, RendererMessage::Kind::Completion))
+        outcome->value.toJSON().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace

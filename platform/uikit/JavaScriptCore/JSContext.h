@@ -10,18 +10,27 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
-struct duk_hthread;
-struct ScriptHeap;
+class RendererProcess;
+namespace ScriptMessages {
+struct Call;
+struct Outcome;
+} // namespace ScriptMessages
 
-// A page's script context (one Duktape heap): it evaluates scripts, holds the objects the
-// application installs under global names (their methods run native code when a script calls
-// them) and keeps the last uncaught exception. The context holds its installed objects strongly.
-// Scripts run on the clock (processor time): each evaluation has kScriptTimeBudget, and all those
-// between beginTimeBudget and endTimeBudget share one. A script past its time is stopped, and so
-// is every evaluation after it until the shared budget ends; then the context loses everything its
-// scripts made and starts again empty, with the installed objects in place (restarts() counts it).
-// Nested budgets share the outermost one.
+// A page's script context: its scripts run in a script renderer of its own (RendererProcess, the
+// renderer program under the system's limits on memory and processor time), which keeps the
+// context's globals while the context lives. The context evaluates scripts, holds the objects the
+// application installs under global names (a script's call of their methods arrives as a message,
+// is read as outside bytes, asked of the call gate and run here, on the main thread, while the
+// script waits) and keeps the last uncaught exception. The context holds its installed objects
+// strongly.
+// Each evaluation, and all those between beginTimeBudget and endTimeBudget, may keep the renderer
+// busy for kScriptTimeBudget of wall-clock time (time in the application's own methods is not
+// counted): past it, or when the renderer dies or sends what does not add up, the renderer is
+// killed, and so is every evaluation after it stopped until the shared budget ends; then the
+// context starts again empty, in a new renderer, with the installed objects in place (restarts()
+// counts it). Nested budgets share the outermost one.
 // Main thread only.
 class JSContext : public std::enable_shared_from_this<JSContext> {
 public:
@@ -35,11 +44,16 @@ public:
     // kept in exception() and handed to the exception handler).
     JSValue evaluateScript(const std::string& script);
 
-    static constexpr std::chrono::milliseconds kScriptTimeBudget{100};
+    // Long enough for a page's scripts on a loaded machine under the sanitizers; a renderer start
+    // is not counted (kScriptStartBudget).
+    static constexpr std::chrono::milliseconds kScriptTimeBudget{1000};
+    static constexpr std::chrono::milliseconds kScriptStartBudget{5000};
     void beginTimeBudget(std::chrono::milliseconds budget = kScriptTimeBudget);
     void endTimeBudget();
-    // How often scripts were stopped past their time and the context started again.
+    // How often the renderer was stopped (past its time, dead or garbled) and the context started again.
     uint64_t restarts() const { return m_restarts; }
+    // The script renderer's process, while there is one.
+    pid_t rendererPid() const;
 
     // context[name] = object: the object's methods become callable as name.method(...).
     void setObject(std::shared_ptr<JSExport> object, const std::string& name);
@@ -60,18 +74,23 @@ public:
     using CallGate = std::function<bool(const std::string& objectName, const std::string& method)>;
     void setCallGate(CallGate gate) { m_callGate = std::move(gate); }
 
-    // Used by the native trampoline.
-    JSValue invoke(const std::string& objectName, const std::string& method, const JSArguments& arguments);
-
 private:
     class Timed;
-    void createHeap();
-    void installObject(const std::string& name, const std::map<std::string, JSExport::Method>& methods);
+    RendererProcess* renderer();
+    bool prepared();
+    std::optional<ScriptMessages::Outcome> exchange(const std::string& frame);
+    bool answer(const ScriptMessages::Call& call);
+    JSValue invoke(const ScriptMessages::Call& call);
+    JSValue completed(const std::optional<ScriptMessages::Outcome>& outcome, bool report);
+    void stop(const std::string& why);
     void restart();
 
-    duk_hthread* m_ctx = nullptr;
-    std::unique_ptr<ScriptHeap> m_heap; // what the script heap holds, against its budget
-    int m_depth = 0;                    // timed sections of this context in progress
+    std::unique_ptr<RendererProcess> m_renderer;
+    bool m_needsObjects = false; // the renderer has not got the installed objects yet
+    int m_depth = 0;             // timed sections of this context in progress
+    int64_t m_budget = 0;        // of the outermost section, in milliseconds
+    int64_t m_spent = 0;         // milliseconds the renderer was waited for in it
+    bool m_stopped = false;      // the renderer was stopped in the section
     uint64_t m_restarts = 0;
     std::map<std::string, std::shared_ptr<JSExport>> m_objects;
     std::map<std::string, std::map<std::string, JSExport::Method>> m_methods;

@@ -148,6 +148,8 @@ std::shared_ptr<PDFDocument> PDFDocument::documentWithData(const std::string& by
         return nullptr;
     std::shared_ptr<PDFDocument> document(new PDFDocument());
     document->m_impl->renderer = RendererProcess::take();
+    // The next page or document finds a renderer started.
+    RendererProcess::prepare();
     const auto body =
         document->m_impl->exchange(PDFMessages::openFrame(bytes), deadlineIn(PageLimits::kFirstDrawSeconds));
     if (!body)

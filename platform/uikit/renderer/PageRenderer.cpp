@@ -2,6 +2,7 @@
 
 #include "layout/WebPageLayout.h"
 #include "pdf/PDFRenderer.h"
+#include "script/ScriptRunner.h"
 
 #include <cairo.h>
 
@@ -26,6 +27,17 @@ bool sane(double value, double low, double high)
     return std::isfinite(value) && value >= low && value <= high;
 }
 
+// The largest scale at which `width` x `height` points, each side rounded up to whole pixels, take
+// at most `pixels`: the root of (width s + 1)(height s + 1) = pixels, which bounds the rounded sides.
+double fittingScale(double width, double height, double pixels)
+{
+    const double area = width * height;
+    if (area <= 0)
+        return kMaxScale;
+    const double sides = width + height;
+    return (std::sqrt(sides * sides + 4 * area * (pixels - 1)) - sides) / (2 * area) * (1 - 1e-12);
+}
+
 } // namespace
 
 PageRenderer::PageRenderer(Send send, Receive receive, std::span<unsigned char> drawing)
@@ -43,6 +55,11 @@ bool PageRenderer::handle(std::string_view body)
         return false;
     if (PDFRenderer::handles(*in.kind()))
         return m_pdf->handle(in);
+    if (ScriptRunner::handles(*in.kind())) {
+        if (!m_scripts)
+            m_scripts = std::make_unique<ScriptRunner>(m_send, m_receive);
+        return m_scripts->handle(body);
+    }
     bool ok = false;
     switch (*in.kind()) {
     case Kind::Load:
@@ -134,22 +151,13 @@ bool PageRenderer::draw(Reader& in)
         !sane(width, 0, kMaxCoordinate) || !sane(height, 0, kMaxCoordinate) || !sane(scale, 0.01, kMaxScale))
         return false;
     // The most pixels the drawing area holds: a larger rect is drawn at a lower scale.
-    const double most = double(m_drawing.size() / 4);
-    if (width * scale * height * scale > most)
-        scale = std::sqrt(most / (width * height));
-    int pixelWidth = 0, pixelHeight = 0;
-    size_t bytes = 0;
-    for (int tries = 0;; ++tries, scale *= 0.99) {
-        pixelWidth = std::max(0, static_cast<int>(std::ceil(width * scale)));
-        pixelHeight = std::max(0, static_cast<int>(std::ceil(height * scale)));
-        bytes = size_t(pixelWidth) * 4 * size_t(pixelHeight);
-        if (bytes <= m_drawing.size())
-            break;
-        if (tries == 1000) {
-            pixelWidth = pixelHeight = 0;
-            bytes = 0;
-            break;
-        }
+    scale = std::min(scale, fittingScale(width, height, double(m_drawing.size() / 4)));
+    int pixelWidth = std::max(0, static_cast<int>(std::ceil(width * scale)));
+    int pixelHeight = std::max(0, static_cast<int>(std::ceil(height * scale)));
+    size_t bytes = size_t(pixelWidth) * 4 * size_t(pixelHeight);
+    if (bytes > m_drawing.size()) { // only through rounding: nothing is drawn
+        pixelWidth = pixelHeight = 0;
+        bytes = 0;
     }
     std::memset(m_drawing.data(), 0, bytes);
     if (bytes && m_page) {
@@ -233,7 +241,9 @@ int PageRenderer::serve(int fd, std::span<unsigned char> drawing, void (*beforeP
     PageRenderer renderer([fd](const std::string& frame) { RendererMessage::send(fd, frame); },
                           [fd] { return RendererMessage::receive(fd); }, drawing);
     while (auto body = RendererMessage::receive(fd)) {
-        if (!body->empty() && Kind(body->front()) == Kind::Load && beforePage)
+        const bool next =
+            !body->empty() && (Kind(body->front()) == Kind::Load || Kind(body->front()) == Kind::Evaluate);
+        if (next && beforePage)
             beforePage();
         if (!renderer.handle(*body))
             return 1;

@@ -10,12 +10,14 @@
 #include <string_view>
 
 class PDFRenderer;
+class ScriptRunner;
 class WebPageLayout;
 
 // What the renderer program does with the messages of a web view (RendererMessage): it reads a
 // page within the page limits, lays it out, draws what the view shows and answers taps and
 // queries. It reads no file: local resources are asked of the web view and waited for, remote
-// pictures asked for and laid in when they come. One page at a time; a new Load replaces it.
+// pictures asked for and laid in when they come. One page at a time; a new Load replaces it. The
+// page-script messages go to a ScriptRunner, made with the first of them.
 class PageRenderer {
 public:
     // `send` writes a frame to the web view; `receive` waits for the next message's body from it
@@ -29,7 +31,7 @@ public:
     bool handle(std::string_view body);
 
     // The renderer program's loop on the socket `fd`, drawing into `drawing`: the exit status.
-    // `beforePage` runs as each page comes.
+    // `beforePage` runs as each page, and each script to evaluate, comes.
     static int serve(int fd, std::span<unsigned char> drawing, void (*beforePage)());
     // Loads the page, lays it out at the phone's width, draws its first screen and asks for a link
     // and boxes, answering every fetch as not found: the program's work on one page, in-process.
@@ -53,4 +55,5 @@ private:
     double m_viewportHeight = 0;
     bool m_broken = false;              // the web view answered a fetch with something else
     std::unique_ptr<PDFRenderer> m_pdf; // the PDF messages
+    std::unique_ptr<ScriptRunner> m_scripts;
 };

@@ -2,10 +2,12 @@
 // the socket on descriptor 3 (see PageRenderer), under limits the system keeps.
 #include "PageRenderer.h"
 #include "internal/web/PageLimits.h"
+#include "internal/web/ScriptMessages.h"
 #include "layout/WebPageLayout.h"
 
 #include <algorithm>
 #include <csignal>
+#include <string_view>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -49,8 +51,11 @@ void limitProcessorTimeForNextPage()
 
 } // namespace
 
-int main()
+// `--scripts`: the renderer runs a script context's page scripts only (see ScriptRunner), and says
+// when it is ready.
+int main(int argc, char** argv)
 {
+    const bool scripts = argc > 1 && std::string_view(argv[1]) == "--scripts";
     // It ends with the application.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() == 1)
@@ -66,8 +71,11 @@ int main()
     limit(RLIMIT_AS, PageLimits::kRendererAddressSpace);
 #endif
     // The fonts are opened before the first page comes, while the web view fetches it.
-    WebPageLayout::prepare();
+    if (!scripts)
+        WebPageLayout::prepare();
     limit(RLIMIT_CPU, kProcessorHours * 3600);
+    if (scripts && !RendererMessage::send(kSocket, ScriptMessages::readyFrame()))
+        return 1;
     const int status = PageRenderer::serve(
         kSocket, {static_cast<unsigned char*>(drawing), RendererMessage::kDrawingBytes}, limitProcessorTimeForNextPage);
     // Nothing held needs releasing: the process ends.

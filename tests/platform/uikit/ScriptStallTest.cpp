@@ -1,38 +1,38 @@
-// Scripts run on the clock of their thread's processor time. Time charged to the thread at once,
-// which the script did not run (a stolen virtual processor, a page fault waiting on memory), must
-// not stop a short script; a script that runs on is still stopped.
+// Scripts run on the wall clock of their renderer: the time the application's own methods take
+// while a script waits for them is not counted, so that a slow method does not stop a short script;
+// a script that runs on is still stopped.
 #include "JSContext.h"
-#include "internal/ScriptInterrupt.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
-// The machine's stand-in: its one method charges the calling thread a stall.
+// The machine's stand-in: its one method keeps the main thread past a script's whole budget.
 class Stall : public JSExport {
 public:
     std::map<std::string, Method> exportedMethods() override
     {
         return {{"stall", [](const JSArguments&) {
-                     ScriptInterrupt::chargeForTesting(std::chrono::milliseconds(150));
+                     const auto until = std::chrono::steady_clock::now() + JSContext::kScriptTimeBudget +
+                                        std::chrono::milliseconds(200);
+                     while (std::chrono::steady_clock::now() < until)
+                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
                      return JSValue();
                  }}};
     }
 };
 
-TEST(ScriptStallTest, AStallChargedAtOnceDoesNotStopAShortScript)
+TEST(ScriptStallTest, AMethodSlowerThanTheBudgetDoesNotStopAShortScript)
 {
     auto context = JSContext::create();
     context->setObject(std::make_shared<Stall>(), "Machine");
-    // The loop after the stall runs some milliseconds, so the watchdog looks at it in the engine.
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(
-            context->evaluateScript("Machine.stall(); var s = 0; for (var i = 0; i < 20000; ++i) s += i; s").toNumber(),
-            199990000.0);
-    }
+    EXPECT_EQ(
+        context->evaluateScript("Machine.stall(); var s = 0; for (var i = 0; i < 20000; ++i) s += i; s").toNumber(),
+        199990000.0);
     EXPECT_EQ(context->restarts(), 0u);
     context->evaluateScript("Machine.stall(); for (;;) {}");
     EXPECT_EQ(context->restarts(), 1u);

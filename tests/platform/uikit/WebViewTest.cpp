@@ -7,9 +7,17 @@
 #include "UIApplication.h"
 #include "UIScrollView.h"
 #include "UIWebView.h"
+#include "internal/web/RendererProcess.h"
 #include "internal/web/WebPage.h"
 
 #include <cairo-pdf.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -261,16 +269,57 @@ TEST_F(UIWebViewTest, ScriptsCanRestyleTheBody)
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.style.background"), "#003e62");
 }
 
-// A page's script that asks for more memory than its heap may hold meets an error it can catch;
-// the context goes on running scripts.
-TEST(JSContextTest, AScriptHeapHasABudget)
+// When a process started, in clock ticks since the machine booted.
+long long startTicks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    return std::atoll(field.c_str());
+}
+
+long long ticksSinceBoot()
+{
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const long perSecond = sysconf(_SC_CLK_TCK);
+    return static_cast<long long>(now.tv_sec) * perSecond + now.tv_nsec / (1000000000 / perSecond);
+}
+
+// A PDF takes the renderer started ahead and starts the next one, so that the page after it does not
+// wait for a renderer to start.
+TEST(PDFRendererTest, APDFLeavesARendererStartedForTheNextPage)
+{
+    const std::string path = NSFileManager::temporaryDirectory() + "/ahead.pdf";
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), 595, 842);
+    cairo_t* cr = cairo_create(surface);
+    cairo_show_page(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    const auto bytes = NSFileManager::defaultManager().contentsAtPath(path);
+    ASSERT_TRUE(bytes);
+    const auto pdf = PDFDocument::documentWithData(*bytes);
+    ASSERT_TRUE(pdf);
+    // A few ticks of the process clock pass, so that a renderer started from now on is seen as later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const long long asked = ticksSinceBoot();
+    const auto next = RendererProcess::take();
+    ASSERT_TRUE(next);
+    EXPECT_LT(startTicks(next->pid()), asked);
+}
+
+// A page's script that asks for more memory than its renderer may hold meets an error it can catch,
+// or ends its renderer; either way the context goes on running scripts.
+TEST(JSContextTest, AScriptsMemoryIsBoundedByItsRenderer)
 {
     auto context = JSContext::create();
-    context->beginTimeBudget(std::chrono::seconds(60)); // filling the heap takes longer than a page's scripts may
     const JSValue caught = context->evaluateScript("var s = 'x'; try { for (var i = 0; i < 40; ++i) s = s + s; 'no "
                                                    "limit'; } catch (e) { s = null; 'caught ' + e.name; }");
-    context->endTimeBudget();
-    EXPECT_EQ(caught.toString(), "caught Error"); // the engine's "alloc failed"
+    EXPECT_NE(caught.toString(), "no limit");
     EXPECT_EQ(context->evaluateScript("'北京'.length + 1").toNumber(), 3);
 }
 

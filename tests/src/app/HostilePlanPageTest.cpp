@@ -1,10 +1,13 @@
 // A server sends hostile pages where the application shows its pages: a product's plan page and a
 // banner's address. The person opens them by taps; the application draws the product's detail in
 // a bounded time and every screen after it draws its text as before, and a banner naming a file
-// of the application's own shows nothing of it.
+// of the application's own shows nothing of it. A page whose script never ends, or takes memory
+// without end, costs the application's own process no memory: its script renderer is killed, and
+// the screen and the rest of the application go on.
 #include "ComposedAppTest.h"
 
 #include "CGContext.h"
+#include "JSContext.h"
 #include "NSFileManager.h"
 #include "UIWebView.h"
 #include "catalogue/AdvertisementView.h"
@@ -48,15 +51,32 @@ size_t inkOfDrawing(UIView& view)
     return ink;
 }
 
-// This process's resident memory now, in MiB.
-double residentMiB()
+// A memory figure of this process's status ("VmRSS:" now, "VmHWM:" its peak since
+// forgetPeakMemory), in MiB.
+double statusMiB(const std::string& key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024;
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + key.size()) / 1024;
     return 0;
+}
+
+double residentMiB()
+{
+    return statusMiB("VmRSS:");
+}
+
+double peakResidentMiB()
+{
+    return statusMiB("VmHWM:");
+}
+
+// The peak starts again from what the process holds now.
+void forgetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 nlohmann::json readJSON(const fs::path& path)
@@ -98,6 +118,10 @@ protected:
         NSFileManager::defaultManager().createFileAtPath(secret, "<p>application-documents</p>");
         nlohmann::json pictures = readJSON(data / "picturelists/circleImages.json");
         pictures["4"][0]["pictureurl"] = "file://" + secret;
+        if (!bannerPage.empty()) {
+            std::ofstream(data / "web/activity/hostile.html") << bannerPage;
+            pictures["4"][0]["pictureurl"] = "{base}/travonixweb/activity/hostile.html";
+        }
         writeJSON(data / "picturelists/circleImages.json", pictures);
         sandboxData = data.string();
         ComposedAppTest::SetUp();
@@ -110,7 +134,33 @@ protected:
         return labels.empty() ? nullptr : labels.front();
     }
 
+    // The plan page of the first product's detail, as the person opens it from the 保障 tab.
+    std::shared_ptr<UIWebView> openPlanPage()
+    {
+        selectTab(kGuaranteeTab);
+        auto card = firstProductCard();
+        if (!card || !tapOver(card))
+            return nullptr;
+        advance(1);
+        auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(top());
+        if (!detail)
+            return nullptr;
+        std::shared_ptr<UIWebView> plan;
+        waitFor(
+            [&] {
+                settle();
+                auto pages = findAll<UIWebView>([&](UIWebView& w) {
+                    return w.isDescendantOfView(detail->view().get()) && w.page() && !w.isLoading();
+                });
+                plan = pages.empty() ? nullptr : pages.front();
+                return plan != nullptr;
+            },
+            60);
+        return plan;
+    }
+
     std::string planPage = "<p>保障计划</p>";
+    std::string bannerPage; // the first banner's page, when not empty (else a file of the application's)
     std::string secret;
 };
 
@@ -185,6 +235,77 @@ TEST_F(HostilePagesAppTest, ABannerNamingTheApplicationsDocumentsShowsNothingOfT
     EXPECT_EQ(page->webView()->pageText().find("application-documents"), std::string::npos);
     EXPECT_FALSE(page->webView()->page() && !page->webView()->page()->boxes("p").empty());
 }
+
+// Doubles a text and keeps every one; when memory runs out it starts again.
+constexpr const char* kTakesMemoryWithoutEnd =
+    "var kept = [], s = '保障'; for (;;) { try { s = s + s; kept.push(s); } catch (e) { s = '保障'; } }";
+
+struct HostileScript {
+    const char* name;
+    const char* script;
+    bool banner; // the first banner's page, else the first product's plan page
+};
+
+class HostileScriptAppTest : public HostilePagesAppTest, public ::testing::WithParamInterface<HostileScript> {
+protected:
+    void SetUp() override
+    {
+        const std::string page = std::string("<html><head><meta charset=\"utf-8\"><title>脚本</title></head><body>"
+                                             "<p>保障计划</p><script>") +
+                                 GetParam().script + "</script></body></html>";
+        (GetParam().banner ? bannerPage : planPage) = page;
+        HostilePagesAppTest::SetUp();
+    }
+};
+
+TEST_P(HostileScriptAppTest, TheScreenAndTheApplicationGoOnAndTheApplicationsMemoryDoesNotGrow)
+{
+    if (GetParam().banner)
+        ASSERT_TRUE(firstBannerShown());
+    else
+        selectTab(kGuaranteeTab);
+    settle();
+    forgetPeakMemory();
+    const double peakBefore = peakResidentMiB();
+    std::shared_ptr<UIWebView> web;
+    if (GetParam().banner) {
+        ASSERT_TRUE(tapOver(find<AdvertisementView>()));
+        settle();
+        auto page = std::dynamic_pointer_cast<BannerDetailViewController>(top());
+        ASSERT_TRUE(page);
+        web = page->webView();
+        ASSERT_TRUE(waitFor([&] {
+            settle();
+            return !web->isLoading() && web->page();
+        }));
+    } else {
+        web = openPlanPage();
+        ASSERT_TRUE(web) << "the plan page is laid out";
+    }
+    EXPECT_EQ(web->pageText(), "保障计划");
+    // Opening the screen costs up to about 30 MiB under the sanitizers; a script heap in the
+    // application's process would add its whole 64 MiB.
+    EXPECT_LT(peakResidentMiB() - peakBefore, 48) << "the application's own memory, at its peak";
+    EXPECT_EQ(web->javaScriptContext()->restarts(), 1u) << "the page's script renderer was stopped";
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("1 + 1"), "2") << "and the page's scripts run again";
+
+    // The person goes back by the back button, and the 保障 tab shows its banner and products.
+    backToRoot();
+    EXPECT_TRUE(firstBannerShown());
+    auto card = firstProductCard();
+    ASSERT_TRUE(card);
+    auto label = labelIn(card.get());
+    ASSERT_TRUE(label);
+    EXPECT_GT(inkOfDrawing(*label), 50u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, HostileScriptAppTest,
+    ::testing::Values(HostileScript{"ALoopWithoutEndAsTheBannersPage", "for (;;) {}", true},
+                      HostileScript{"MemoryWithoutEndAsTheBannersPage", kTakesMemoryWithoutEnd, true},
+                      HostileScript{"ALoopWithoutEndAsThePlanPage", "for (;;) {}", false},
+                      HostileScript{"MemoryWithoutEndAsThePlanPage", kTakesMemoryWithoutEnd, false}),
+    [](const ::testing::TestParamInfo<HostileScript>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, HostilePlanPageTest,

@@ -31,6 +31,12 @@ enum class Kind : uint8_t {
     Fetched = 7,  // address, found (0 or 1), bytes: what a Fetch asked for
     PDFOpen = 8,  // a PDF document's bytes (see PDFMessages)
     PDFDraw = 9,  // page index, pixel width, height (u32 each)
+    // Page scripts (see ScriptMessages); each is answered by a Completion, with Calls before it.
+    Evaluate = 10,  // script
+    Install = 11,   // global name, method count, method names: an object whose methods Call
+    SetGlobal = 12, // name, value
+    GetGlobal = 13, // name
+    Answer = 14,    // a Call's outcome
     // From the renderer.
     Content = 64,      // title, text, script count, scripts: once the page is read
     Size = 65,         // content width, height (f64): after Load's layout, Layout and Fetched
@@ -44,6 +50,10 @@ enum class Kind : uint8_t {
     PDFPageSizes = 71, // count, then width, height (f64 points) each: none when no document
     PDFPixels = 72,    // pixel width, height (u32; 0 x 0 when not drawn), then the rows, premultiplied
                        // native-endian ARGB32 (4 bytes a pixel, no gap)
+    Call = 73,         // object, method, argument count, values: a script calls an installed
+                       // object's method and waits for the Answer
+    Completion = 74,   // an Evaluate's (or other script message's) outcome
+    Ready = 75,        // (nothing): a script renderer is ready for its first message
 };
 
 class Writer {

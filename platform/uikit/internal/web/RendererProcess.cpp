@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -22,33 +23,68 @@ namespace {
 constexpr int kRendererDescriptor = 3;
 constexpr int kDrawingDescriptor = 4;
 
-std::unique_ptr<RendererProcess>& idle()
+std::unique_ptr<RendererProcess>& idle(RendererProcess::Role role)
 {
-    static auto* kept = new std::unique_ptr<RendererProcess>; // lives for the process
-    return *kept;
+    static auto* kept = new std::unique_ptr<RendererProcess>[2]; // lives for the process
+    return kept[role == RendererProcess::Role::Pages ? 0 : 1];
 }
 
+// A descriptor, closed when its owner goes unless released first.
+class OwnedDescriptor {
+public:
+    explicit OwnedDescriptor(int fd) : m_fd(fd) {}
+    ~OwnedDescriptor()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    OwnedDescriptor(OwnedDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+// The drawing area mapped into the application, unmapped when its owner goes unless released first.
+class OwnedMapping {
+public:
+    explicit OwnedMapping(int fd)
+        : m_address(mmap(nullptr, RendererMessage::kDrawingBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0))
+    {
+    }
+    ~OwnedMapping()
+    {
+        if (m_address != MAP_FAILED)
+            munmap(m_address, RendererMessage::kDrawingBytes);
+    }
+    OwnedMapping(const OwnedMapping&) = delete;
+    OwnedMapping& operator=(const OwnedMapping&) = delete;
+    explicit operator bool() const { return m_address != MAP_FAILED; }
+    unsigned char* release() { return static_cast<unsigned char*>(std::exchange(m_address, MAP_FAILED)); }
+
+private:
+    void* m_address;
+};
+
 // `fd` moved above the renderer's own descriptors, so that placing one of them closes no other.
-int lifted(int fd)
+OwnedDescriptor lifted(int fd)
 {
-    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, kDrawingDescriptor + 1);
-    close(fd);
-    return moved;
+    OwnedDescriptor original(fd);
+    return OwnedDescriptor(fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, kDrawingDescriptor + 1));
 }
 
 // A drawing area of RendererMessage::kDrawingBytes, sealed at that size: the renderer can neither
-// shrink it under the application's reading nor grow it. -1 when none is made.
-int makeDrawingArea()
+// shrink it under the application's reading nor grow it. Not valid when none is made.
+OwnedDescriptor makeDrawingArea()
 {
-    const int fd = lifted(memfd_create("travonix-page-drawing", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    if (fd < 0)
-        return -1;
-    if (ftruncate(fd, off_t(RendererMessage::kDrawingBytes)) != 0 ||
-        fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    OwnedDescriptor area = lifted(memfd_create("travonix-page-drawing", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (area && (ftruncate(area.get(), off_t(RendererMessage::kDrawingBytes)) != 0 ||
+                 fcntl(area.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0))
+        return OwnedDescriptor(-1);
+    return area;
 }
 
 } // namespace
@@ -60,69 +96,61 @@ std::string RendererProcess::programPath()
     return LazyLibrary::besideExecutable("travonix-renderer");
 }
 
-std::unique_ptr<RendererProcess> RendererProcess::start()
+// What it made is released on the one way out of each failure, by its owners.
+std::unique_ptr<RendererProcess> RendererProcess::start(Role role)
 {
-    const int area = makeDrawingArea();
-    if (area < 0)
+    OwnedDescriptor area = makeDrawingArea();
+    if (!area)
         return nullptr;
-    void* drawing = mmap(nullptr, RendererMessage::kDrawingBytes, PROT_READ | PROT_WRITE, MAP_SHARED, area, 0);
+    OwnedMapping drawing(area.get());
     int ends[2];
-    if (drawing == MAP_FAILED || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        if (drawing != MAP_FAILED)
-            munmap(drawing, RendererMessage::kDrawingBytes);
-        close(area);
+    if (!drawing || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return nullptr;
-    }
-    ends[1] = lifted(ends[1]);
-    if (ends[1] < 0) {
-        close(ends[0]);
-        munmap(drawing, RendererMessage::kDrawingBytes);
-        close(area);
+    OwnedDescriptor application(ends[0]);
+    OwnedDescriptor renderer = lifted(ends[1]);
+    if (!renderer)
         return nullptr;
-    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // dup2 leaves the copies open across exec; the originals close with it.
-    posix_spawn_file_actions_adddup2(&actions, ends[1], kRendererDescriptor);
-    posix_spawn_file_actions_adddup2(&actions, area, kDrawingDescriptor);
+    posix_spawn_file_actions_adddup2(&actions, renderer.get(), kRendererDescriptor);
+    posix_spawn_file_actions_adddup2(&actions, area.get(), kDrawingDescriptor);
     const std::string program = programPath();
-    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char scriptsOption[] = "--scripts";
+    char* const argv[] = {const_cast<char*>(program.c_str()), role == Role::Scripts ? scriptsOption : nullptr, nullptr};
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(ends[1]);
-    close(area);
     if (failed) {
-        close(ends[0]);
-        munmap(drawing, RendererMessage::kDrawingBytes);
         NSLog("the page renderer " + program + " does not start");
         return nullptr;
     }
-    return std::unique_ptr<RendererProcess>(new RendererProcess(pid, ends[0], static_cast<unsigned char*>(drawing)));
+    return std::unique_ptr<RendererProcess>(
+        new RendererProcess(pid, application.release(), drawing.release(), program));
 }
 
-void RendererProcess::prepare()
+void RendererProcess::prepare(Role role)
 {
-    auto& kept = idle();
-    if (kept && !kept->alive())
+    auto& kept = idle(role);
+    if (kept && (!kept->alive() || kept->m_program != programPath()))
         kept.reset();
     if (!kept)
-        kept = start();
+        kept = start(role);
 }
 
 void RendererProcess::giveBack(std::unique_ptr<RendererProcess> renderer)
 {
-    auto& kept = idle();
+    auto& kept = idle(Role::Pages);
     if (kept && !kept->alive())
         kept.reset();
     if (!kept && renderer && renderer->alive())
         kept = std::move(renderer);
 }
 
-std::unique_ptr<RendererProcess> RendererProcess::take()
+std::unique_ptr<RendererProcess> RendererProcess::take(Role role)
 {
-    prepare();
-    return std::move(idle());
+    prepare(role);
+    return std::move(idle(role));
 }
 
 RendererProcess::~RendererProcess()

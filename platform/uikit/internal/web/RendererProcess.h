@@ -5,18 +5,21 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 
 // A page renderer program (travonix-renderer) started for a web view: the application's end of
 // its socket and of the drawing area they share, and its process, killed (SIGKILL) when this
 // goes. One idle renderer is kept, so that a page does not wait for a program to start: one
 // started ahead when a web view is made, or the one whose page went well, which serves the next
-// page in turn. Main thread only.
+// page in turn. A script context's renderer (Role::Scripts) runs its page scripts alone and lives
+// as long as the context: one is kept idle too, started ahead. Main thread only.
 class RendererProcess {
 public:
+    enum class Role { Pages, Scripts };
     // The idle renderer when it is still alive, else a new one; nullptr when none starts.
-    static std::unique_ptr<RendererProcess> take();
+    static std::unique_ptr<RendererProcess> take(Role role = Role::Pages);
     // Starts the idle one, when there is none.
-    static void prepare();
+    static void prepare(Role role = Role::Pages);
     // A renderer done with its page, in good order: kept as the idle one when there is none.
     static void giveBack(std::unique_ptr<RendererProcess> renderer);
     // The program: $TRAVONIX_RENDERER, or travonix-renderer beside the running executable.
@@ -37,11 +40,15 @@ public:
     const unsigned char* drawing() const { return m_drawing; }
 
 private:
-    RendererProcess(pid_t pid, int fd, unsigned char* drawing) : m_pid(pid), m_fd(fd), m_drawing(drawing) {}
-    static std::unique_ptr<RendererProcess> start();
+    RendererProcess(pid_t pid, int fd, unsigned char* drawing, std::string program)
+        : m_pid(pid), m_fd(fd), m_drawing(drawing), m_program(std::move(program))
+    {
+    }
+    static std::unique_ptr<RendererProcess> start(Role role);
     bool alive() const;
 
     pid_t m_pid;
     int m_fd;
     unsigned char* m_drawing;
+    std::string m_program; // an idle renderer of another program than programPath() is not used
 };
