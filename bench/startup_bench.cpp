@@ -212,7 +212,10 @@ void BM_LaunchSharingOneProcessorWithABusyLoop(benchmark::State& state)
 BENCHMARK(BM_LaunchSharingOneProcessorWithABusyLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // From the process's start to its first frame presented in its window (the machine's display, or a
-// virtual one started for the bench when there is none), against 150 ms.
+// virtual one started for the bench when there is none), against 150 ms. Each iteration also
+// launches the application headless on a home prepared the same way, and starts the process only
+// (its help): the medians of the three name where the time goes (process start and libraries, the
+// launch to a frame, and what the window adds).
 void BM_LaunchToFirstFrameInWindow(benchmark::State& state, Launch launch)
 {
     AppLaunch::WindowDisplay display;
@@ -222,7 +225,28 @@ void BM_LaunchToFirstFrameInWindow(benchmark::State& state, Launch launch)
         return;
     }
     state.SetLabel(display.isVirtual() ? "virtual display" : "the machine's display");
-    runApplication(state, launch, {}, false, {"TRAVONIX_EXIT_AT_FIRST_FRAME=1"}, 0.15);
+    const std::vector<std::string> atFirstFrame{"TRAVONIX_EXIT_AT_FIRST_FRAME=1"};
+    const std::string compared = AppLaunch::comparedApplicationPath();
+    LaunchTimes window, headless, processStart, other;
+    for (auto _ : state) {
+        const LaunchResult result = launchOnce({}, launch, {}, false, atFirstFrame);
+        if (result.seconds < 0) {
+            state.SkipWithError("could not prepare a home folder");
+            return;
+        }
+        state.SetIterationTime(result.seconds);
+        window.add(result);
+        headless.add(launchOnce({}, launch, {"--headless"}, false, atFirstFrame));
+        processStart.add(launchOnce({}, Launch::First, {"--help"}, false, {}));
+        if (!compared.empty())
+            other.add(launchOnce(compared, launch, {}, false, atFirstFrame));
+    }
+    window.report(state, "", 0.15);
+    headless.report(state, "headless_", 0.1);
+    processStart.report(state, "process_start_", 0.1);
+    state.counters["window_share_ms"] = state.counters["median_ms"] - state.counters["headless_median_ms"];
+    if (!compared.empty())
+        other.report(state, "compared_", 0.15);
 }
 BENCHMARK_CAPTURE(BM_LaunchToFirstFrameInWindow, first_launch, Launch::First)
     ->UseManualTime()

@@ -11,7 +11,7 @@ jobs="${BENCH_JOBS:-4}"
 results="$dir/bench-results"
 
 # row | bench | benchmark (a regex of --benchmark_filter; names go on with /iterations:...) | counter |
-# comparison (<, <= or >=) | goal
+# comparison (<, <= or >=) | goal [| its cause when missed: the benchmark's own figures, {counter}]
 rows=$(
   cat <<'EOF'
 peak resident memory, sign-in and 40 rounds of the screens (MB)|screens_memory_bench|BM_ScreensOpenedAndLeftFortyRounds/|peak_rss_MB|<=|120
@@ -32,10 +32,10 @@ idle later launch with its sandbox, headless: wake-ups a second|idle_bench|BM_Id
 idle later launch with its sandbox, headless: processor (%)|idle_bench|BM_IdleApplication/later_launch_with_sandbox/|cpu_percent|<=|0.5
 idle later launch with its sandbox in a window: wake-ups a second|idle_bench|BM_IdleApplication/later_launch_with_sandbox_in_window/|wakeups_per_s|<=|15
 idle later launch with its sandbox in a window: processor (%)|idle_bench|BM_IdleApplication/later_launch_with_sandbox_in_window/|cpu_percent|<=|0.5
-first launch on a fresh home to its first frame, headless with its sandbox (median ms)|startup_bench|BM_LaunchToFirstFrame/first_launch_with_sandbox/|median_ms|<=|100
-later launch to its first frame, headless with its sandbox (median ms)|startup_bench|BM_LaunchToFirstFrame/later_launch_with_sandbox/|median_ms|<=|100
+first launch on a fresh home to its first frame, headless with its sandbox (median ms)|startup_bench|BM_LaunchToFirstFrame/first_launch_with_sandbox/|median_ms|<=|100|fastest run {min_ms:.0f} ms
+later launch to its first frame, headless with its sandbox (median ms)|startup_bench|BM_LaunchToFirstFrame/later_launch_with_sandbox/|median_ms|<=|100|fastest run {min_ms:.0f} ms
 later launch sharing one processor with a busy loop, to its first frame (median ms)|startup_bench|BM_LaunchSharingOneProcessorWithABusyLoop/|median_ms|<=|200
-later launch to its first frame in a window (median ms)|startup_bench|BM_LaunchToFirstFrameInWindow/later_launch/|median_ms|<=|150
+later launch to its first frame in a window (median ms)|startup_bench|BM_LaunchToFirstFrameInWindow/later_launch/|median_ms|<=|150|process start and libraries {process_start_median_ms:.0f} ms, the launch to its first frame headless {headless_median_ms:.0f} ms (start included), the window {window_share_ms:.0f} ms more
 a clause page as a web view shows it, from its bytes to its first frame (ms; 11.4 in the application's own process, plus 30)|web_page_bench|BM_ClausePageFirstFrameAfterFetch/|first_frame_ms|<=|41.4
 a clause page laid out, a frame scrolled through it (share of a 16.7 ms frame: 8 ms)|web_page_bench|BM_ClausePageScrolledFrame|vs_16_7ms_frame|<=|0.48
 EOF
@@ -95,11 +95,12 @@ results = os.environ["RESULTS"]
 selected = os.environ["SELECTED"].split()
 missed = 0
 table = []
+causes = []
 for line in os.environ["ROWS"].strip().splitlines():
-    row, bench, name, counter, comparison, goal = line.split("|")
+    row, bench, name, counter, comparison, goal, *cause = line.split("|")
     if bench not in selected:
         continue
-    figure, load = None, ""
+    figure, load, measured = None, "", {}
     try:
         before, after, status = open(f"{results}/{bench}.load").read().split()
         load = f"{before}-{after}"
@@ -107,6 +108,7 @@ for line in os.environ["ROWS"].strip().splitlines():
             if re.search(name, b["name"]) and not b.get("error_occurred") and counter in b:
                 figure = b[counter]
                 extra = b.get(counter + "_max")
+                measured = b
     except (OSError, ValueError):
         pass
     goal_value = float(goal)
@@ -118,9 +120,19 @@ for line in os.environ["ROWS"].strip().splitlines():
         text = f"{figure:.3g}" + (f" (worst run {extra:.3g})" if extra is not None else "")
     missed += verdict != "met"
     table.append((row, f"{comparison} {goal}", text, load, verdict))
+    if verdict != "met":
+        try:
+            why = cause[0].format(**measured) if cause and measured else ""
+        except (KeyError, ValueError):
+            why = ""
+        causes.append(f"{verdict}: {row}: " + (why + f"; load {load}" if why else
+                                                   f"the bench names no cause of its own; load {load or 'unknown'}"))
 
 widths = [max(len(r[i]) for r in table + [("row", "goal", "figure", "load", "verdict")]) for i in range(5)]
 for r in [("row", "goal", "figure", "load", "verdict")] + table:
     print("  ".join(cell.ljust(w) for cell, w in zip(r, widths)).rstrip())
+if causes:
+    print()
+    print("\n".join(causes))
 raise SystemExit(1 if missed else 0)
 EOF

@@ -3,6 +3,7 @@
 #include "NSRunLoop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -16,6 +17,9 @@
 #include <sched.h>
 
 namespace {
+
+// Whether the default and low priorities run in the idle scheduling class.
+std::atomic<bool> g_idleClassAllowed{true};
 
 class MainQueue final : public DispatchQueue {
 public:
@@ -112,7 +116,8 @@ private:
         if (schedulingClass == Class::Idle) {
             pthread_setname_np(worker, "travonix-pool");
             sched_param none{};
-            pthread_setschedparam(worker, SCHED_IDLE, &none);
+            if (g_idleClassAllowed)
+                pthread_setschedparam(worker, SCHED_IDLE, &none);
         } else {
             pthread_setname_np(worker, "travonix-high");
         }
@@ -281,6 +286,11 @@ void dispatch_background_wait_idle()
 bool dispatch_background_idle()
 {
     return dispatch_background_wait_idle_for(0);
+}
+
+void dispatch_background_at_main_class()
+{
+    g_idleClassAllowed = false;
 }
 
 bool dispatch_background_wait_idle_for(double seconds)

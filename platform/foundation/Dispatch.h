@@ -39,6 +39,11 @@ void dispatch_async(const dispatch_queue_t& queue, std::function<void()> block);
 // Runs `block` on `queue` once `seconds` of the main run loop's clock have passed.
 void dispatch_after(double seconds, const dispatch_queue_t& queue, std::function<void()> block);
 
+// Runs the default and low priorities at the main thread's class too; called before any block is
+// given to them. For test programs: beside other busy processes an idle-class worker may not run
+// for minutes, and a test waits for the work it checks.
+void dispatch_background_at_main_class();
+
 // Waits until every block given to the background queues so far has finished (tests).
 void dispatch_background_wait_idle();
 // Whether every block given to the background pool so far has finished.

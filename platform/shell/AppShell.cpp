@@ -389,8 +389,12 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     application.launchWithDelegate(delegate);
     if (const char* exitAtFirstFrame = std::getenv("TRAVONIX_EXIT_AT_FIRST_FRAME");
         exitAtFirstFrame && std::string(exitAtFirstFrame) == "1") {
-        // For start-up benches: the first frame drawn, then out, neither written nor torn down.
-        (desktop ? desktop->frames() : headlessFrames).display();
+        // For start-up benches: the first frame drawn (and shown, in a window), then out, neither
+        // written nor torn down.
+        if (desktop)
+            desktop->showFrame();
+        else
+            headlessFrames.display();
         std::fflush(nullptr);
         std::_Exit(0);
     }

@@ -277,6 +277,13 @@ bool DesktopWindow::turn(double maxWait)
     return ran;
 }
 
+void DesktopWindow::showFrame()
+{
+    m_frames->display();
+    m_shownFrame = m_frames->frameCount();
+    present();
+}
+
 void DesktopWindow::begin()
 {
     if (m_running)
@@ -295,9 +302,7 @@ void DesktopWindow::begin()
     });
     sdl().StartTextInput();
     m_frames->setNeedsFrame();
-    m_frames->display();
-    m_shownFrame = m_frames->frameCount();
-    present();
+    showFrame();
 }
 
 void DesktopWindow::end()

@@ -38,6 +38,8 @@ public:
     // One turn: sleeps up to `maxWait` seconds until there is something to do, handles the input,
     // runs the main loop's work, and shows a new frame when one was drawn. Returns whether work ran.
     bool turn(double maxWait);
+    // Draws the frame due and shows it in the window.
+    void showFrame();
     FrameLoop& frames() { return *m_frames; }
     bool isClosed() const { return m_closed; }
 

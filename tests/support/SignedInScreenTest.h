@@ -63,7 +63,7 @@ protected:
     }
     template <class T> std::shared_ptr<T> waitForTop()
     {
-        waitFor([&] { return topScreen<T>() != nullptr; }, 3);
+        waitFor([&] { return topScreen<T>() != nullptr; });
         settle();
         return topScreen<T>();
     }

@@ -1,6 +1,7 @@
 // Runs the GoogleTest suites of one binary with a fresh application home in a temporary folder.
 #include <gtest/gtest.h>
 
+#include "Dispatch.h"
 #include "NSLog.h"
 #include "NSRunLoop.h"
 
@@ -15,6 +16,9 @@ int main(int argc, char** argv)
     if (char* dir = mkdtemp(pattern.data()))
         setenv("TRAVONIX_HOME", dir, 1);
     NSRunLoop::mainRunLoop().setMainThread();
+    // What a test checks must not depend on how busy the machine is: background work runs at the
+    // main thread's class, where other processes cannot hold it off for minutes.
+    dispatch_background_at_main_class();
     ::testing::InitGoogleTest(&argc, argv);
     // A programmer error the platform detects fails the test that caused it.
     NSSetProgrammerErrorHandler([](const std::string& message) { ADD_FAILURE() << "programmer error: " << message; });

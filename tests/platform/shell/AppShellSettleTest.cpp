@@ -17,16 +17,39 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
+
+// The calling thread's clock and the time it has run or waited for a processor, which the kernel
+// counts for each thread: between two readings, what is left of the time passed is what the thread
+// slept. A busy machine lengthens the time run or waited for a processor, not the time slept.
+struct ThreadTimes {
+    std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
+    double runningOrWaiting = -1; // seconds; negative when the kernel's count is not readable
+
+    static ThreadTimes now()
+    {
+        ThreadTimes times;
+        std::ifstream stats("/proc/thread-self/schedstat");
+        double running = 0, waitingForAProcessor = 0;
+        if (stats >> running >> waitingForAProcessor)
+            times.runningOrWaiting = (running + waitingForAProcessor) * 1e-9;
+        return times;
+    }
+    double secondsSleptSince(const ThreadTimes& earlier) const
+    {
+        return std::chrono::duration<double>(at - earlier.at).count() - (runningOrWaiting - earlier.runningOrWaiting);
+    }
+};
 
 // Launches a red screen, asks the server for the colour of a square and adds the square when the
 // reply comes; a timer due in a minute would paint everything green.
 class ReplyDelegate : public UIApplicationDelegate {
 public:
     explicit ReplyDelegate(std::string url) : m_url(std::move(url)) {}
-    std::chrono::steady_clock::time_point replied;
+    ThreadTimes atReply;
     std::shared_ptr<UIWindow> window() const override { return m_window; }
     bool didFinishLaunchingWithOptions(UIApplication&, const nlohmann::json&) override
     {
@@ -44,7 +67,7 @@ public:
                     auto square = UIView::create(CGRectMake(0, 0, 50, 50));
                     square->setBackgroundColor(UIColor::colorWithHexString(body));
                     root->view()->addSubview(square);
-                    replied = std::chrono::steady_clock::now();
+                    atReply = ThreadTimes::now();
                 })
             ->resume();
         dispatch_after(60, dispatch_get_main_queue(),
@@ -82,13 +105,15 @@ TEST_F(AppShellSettle, TheSnapshotWaitsForRepliesInFlightButNotForAQuietPeriodOr
         return delegate = std::make_shared<ReplyDelegate>(server.url("/colour"));
     });
     ASSERT_NE(delegate, nullptr);
-    const auto afterReply = std::chrono::steady_clock::now() - delegate->replied;
+    // What the shell slept after the reply: a quiet period waited out would be most of it.
+    const double sleptAfterReply = ThreadTimes::now().secondsSleptSince(delegate->atReply);
+    ASSERT_GE(delegate->atReply.runningOrWaiting, 0) << "the kernel's count of each thread's time is unreadable";
     EXPECT_EQ(result, 0);
     auto picture = UIImage::imageWithContentsOfFile(path.string());
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->pixelAt(20, 20), 0x0000FFFFu) << "the reply is in the first frame";
     EXPECT_EQ(picture->pixelAt(300, 600), 0xFF0000FFu) << "the later timer is not";
-    EXPECT_LT(afterReply, std::chrono::milliseconds(400)) << "no half-second quiet period after the reply";
+    EXPECT_LT(sleptAfterReply, 0.25) << "no half-second quiet period after the reply";
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Pages from a server that would cost more to lay out and draw than any page may: nesting hidden
 // from a tokenizer that reads the page otherwise than the parser, tables in tables, formatting the
 // parser re-opens in every paragraph, a text size no font has, picture bombs and megabytes of
-// words. Each is laid out and drawn in a bounded time, holds no more than the page limits, and
-// the application's own text draws as before.
+// words. Each is laid out and drawn within its renderer's processor time, holds no more than the
+// page limits, and the application's own text draws as before.
 #include "ScreenTest.h"
 #include "StubServer.h"
 
@@ -13,7 +13,6 @@
 #include "internal/web/WebPage.h"
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -58,18 +57,19 @@ size_t inkOf(UIView& view)
 
 class HostilePageLayoutTest : public ScreenTest {
 protected:
-    // A budget no page within the limits comes near on a loaded two-processor machine with the
-    // sanitizers, and that each page took far longer (or crashed) before it was bounded.
-    static constexpr auto kBudget = std::chrono::seconds(20);
+    // Wall-clock budgets that no load reaches, so that what a page within the limits shows is what
+    // the limits shape: a page here is bounded by its renderer's processor time, which the system
+    // counts however busy the machine is (past it the renderer ends and the page shows as its
+    // text). Each page took far longer (or crashed) before it was bounded.
+    static constexpr double kBudget = 120;
+    // For a page whose renderer never finishes: long enough for the renderer that then shows the
+    // page as its text to start and lay it out on a machine several times oversubscribed.
+    static constexpr double kNeverFinishesBudget = 15;
 
     void SetUp() override
     {
         ScreenTest::SetUp();
-        // What a page within the limits shows is what the limits shape, on any machine: the
-        // wall-clock budgets, which stop a renderer that never finishes, are set past what a page
-        // here may take. The tests of those budgets set the application's own.
-        WebPage::setTimeBudgets(std::chrono::duration<double>(kBudget).count(),
-                                std::chrono::duration<double>(kBudget).count());
+        WebPage::setTimeBudgets(kBudget, kBudget);
         auto screen = UIViewController::create();
         show(screen);
         web = UIWebView::create(screen->view()->bounds());
@@ -90,24 +90,34 @@ protected:
         WebPage::setTimeBudgets(PageLimits::kFirstDrawSeconds, PageLimits::kFrameSeconds);
     }
 
-    // Loads the page as a server's, lays it out and draws it; false past the budget.
+    // Loads the page as a server's, lays it out and draws it; false unless its renderer laid it
+    // out and drew it within its processor time.
     bool showsWithinBudget(const std::string& html, const std::string& what)
     {
-        const auto start = std::chrono::steady_clock::now();
+        if (!loaded(html, what))
+            return false;
+        UIRenderer::renderToImage(*web, 2.0);
+        EXPECT_GT(web->page()->contentSize().height, 0) << what;
+        // A page changes nothing of how the application draws its own text.
+        EXPECT_EQ(inkOf(*label), labelInk) << what;
+        return laidOutByItsRenderer(what);
+    }
+    bool loaded(const std::string& html, const std::string& what)
+    {
         web->loadHTMLString(html, server.url("/plan.html"));
-        if (!waitFor([&] { return !web->isLoading(); }, 60)) {
+        if (!waitFor([&] { return !web->isLoading(); }, 2 * kBudget)) {
             ADD_FAILURE() << what << ": the page did not finish";
             return false;
         }
         settle();
-        UIRenderer::renderToImage(*web, 2.0);
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took, kBudget) << what;
         EXPECT_NE(web->page(), nullptr) << what;
-        EXPECT_GT(web->page()->contentSize().height, 0) << what;
-        // A page changes nothing of how the application draws its own text.
-        EXPECT_EQ(inkOf(*label), labelInk) << what;
-        return took < kBudget;
+        return web->page() != nullptr;
+    }
+    bool laidOutByItsRenderer(const std::string& what) const
+    {
+        EXPECT_FALSE(web->page()->failed()) << what;
+        EXPECT_FALSE(web->page()->showsText()) << what << ": its renderer ran out of processor time";
+        return !web->page()->failed() && !web->page()->showsText();
     }
     size_t count(const char* selector) const { return web->page()->boxes(selector).size(); }
 
@@ -189,11 +199,14 @@ TEST_F(HostilePageLayoutTest, TablesInTablesElementsTheParserAddsTextAndFontSize
 TEST_F(HostilePageLayoutTest, APageWithinTheLimitsThatTakesLongerToStyleShowsAsItsText)
 {
     // A selector that never matches, tried on every way up a deep page: more combinations than
-    // the page's time allows.
-    useTheApplicationsBudgets();
-    ASSERT_TRUE(showsWithinBudget("<style>span div div div div div div div { color: red }</style>" +
-                                      repeated("<div>", PageLimits::kDepth) + "深处的文字",
-                                  "a selector tried on every way up"));
+    // any budget allows.
+    WebPage::setTimeBudgets(kNeverFinishesBudget, kNeverFinishesBudget);
+    ASSERT_TRUE(loaded("<style>span div div div div div div div { color: red }</style>" +
+                           repeated("<div>", PageLimits::kDepth) + "深处的文字",
+                       "a selector tried on every way up"));
+    UIRenderer::renderToImage(*web, 2.0);
+    EXPECT_EQ(inkOf(*label), labelInk);
+    EXPECT_FALSE(web->page()->failed());
     EXPECT_TRUE(web->page()->showsText());
     EXPECT_EQ(count("div"), 0u);
     EXPECT_EQ(count("pre"), 1u);
@@ -206,10 +219,10 @@ TEST_F(HostilePageLayoutTest, APageCostsTheApplicationNoTimeHoweverLongItsRender
     // every way up what is left: its renderer never ends styling it, and is stopped.
     const std::string page = "<style>span div div div div div div div { color: red }</style><p>开头的文字</p>" +
                              repeated("<div>", 100000) + "x";
-    useTheApplicationsBudgets();
+    WebPage::setTimeBudgets(kNeverFinishesBudget, kNeverFinishesBudget);
     const double start = threadSeconds();
     web->loadHTMLString(page, server.url("/plan.html"));
-    ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 60));
+    ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 2 * kNeverFinishesBudget + 60));
     settle();
     // The application only waited: reading, styling and laying out were the renderer's.
     EXPECT_LT(threadSeconds() - start, 1.0);
@@ -230,9 +243,8 @@ TEST_F(HostilePageLayoutTest, PicturesAreHeldAtTheSizeTheyAreDrawnWithinThePages
     ASSERT_TRUE(waitFor([&] { return web->page()->picturePixels() == 300u * 900u; }, 90))
         << web->page()->picturePixels();
     settle();
-    const auto drawing = std::chrono::steady_clock::now();
     UIRenderer::renderToImage(*web, 2.0);
-    EXPECT_LT(std::chrono::steady_clock::now() - drawing, kBudget);
+    EXPECT_TRUE(laidOutByItsRenderer("300 pictures, drawn"));
 
     // A picture of 2048 x 2048 drawn small is held small; one drawn large at most at the limit of
     // one picture.
@@ -279,7 +291,7 @@ TEST_F(PageRendererTest, APageItsRendererNeverFinishesShowsAMessageWithARetryAnd
     ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 60));
     ASSERT_TRUE(waitFor([&] { return showsFailure(); }, 20));
 
-    useTheApplicationsBudgets();
+    WebPage::setTimeBudgets(kBudget, kBudget);
     load("<p>之后的页面</p>");
     EXPECT_TRUE(web->failureView()->isHidden());
     ASSERT_FALSE(web->page()->failed());

@@ -4,6 +4,7 @@
 
 #include "JSContext.h"
 #include "NSFileManager.h"
+#include "PageBudgets.h"
 #include "UIApplication.h"
 #include "UIScrollView.h"
 #include "UIWebView.h"
@@ -70,11 +71,13 @@ protected:
     void load(const std::string& html)
     {
         web->loadHTMLString(html);
-        ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }));
+        ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 240));
         ASSERT_EQ(screen->events.back(), "finish");
     }
     double firstParagraphTop() { return web->page()->boxes("p").at(0).origin.y; }
 
+    // What these pages show is what the limits shape, however busy the machine.
+    PageBudgetsPastAnyLoad budgets;
     std::shared_ptr<UIWebView> web;
     std::shared_ptr<HostileScreen> screen = std::make_shared<HostileScreen>();
     std::string folder;

@@ -1,6 +1,7 @@
 // The plan buttons, the three paged product pages and the product detail's scrolling layout that
 // holds them.
 #include "CatalogueScreenTest.h"
+#include "PageBudgets.h"
 #include "ViewRelations.h"
 
 #include "UIButton.h"
@@ -47,6 +48,9 @@ struct PlanLog : GuaranteeDetailProjectViewDelegate {
 
 class DetailPagesTest : public CatalogueScreenTest {
 protected:
+    // What a page shows, however busy the machine.
+    PageBudgetsPastAnyLoad budgets;
+
     std::shared_ptr<UIView> showRoot()
     {
         auto root = UIViewController::create();

@@ -36,7 +36,7 @@ protected:
     }
     bool waitForCards(size_t count)
     {
-        const bool arrived = waitFor([&] { return grid->dataSource().size() == count; }, 5);
+        const bool arrived = waitFor([&] { return grid->dataSource().size() == count; });
         settle();
         return arrived;
     }

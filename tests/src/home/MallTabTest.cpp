@@ -4,6 +4,7 @@
 #include "ViewRelations.h"
 
 #include "DeviceTimeZone.h"
+#include "PageBudgets.h"
 
 #include "ProgressHUD.h"
 #include "RefreshFooter.h"
@@ -198,6 +199,7 @@ TEST_F(MallTabTest, AReplyOvertakenByAPullDownIsDropped)
 
 TEST_F(MallTabTest, RowsAndTravelButtonsOpenTheirPages)
 {
+    const PageBudgetsPastAnyLoad budgets; // the served page shows as itself, however busy the machine
     open();
     const std::string base = sandbox->baseURL();
     auto search = tapRow(0);

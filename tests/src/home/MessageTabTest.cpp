@@ -73,7 +73,7 @@ protected:
     }
     bool waitForRows(size_t count)
     {
-        const bool arrived = waitFor([&] { return messages->dataArr().size() == count; }, 5);
+        const bool arrived = waitFor([&] { return messages->dataArr().size() == count; });
         settle();
         return arrived;
     }

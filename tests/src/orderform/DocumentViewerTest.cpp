@@ -4,6 +4,7 @@
 #include "JSContext.h"
 #include "NSFileManager.h"
 #include "PDFDocument.h"
+#include "PageBudgets.h"
 #include "PolicyDocuments.h"
 #include "UIDocumentInteractionController.h"
 #include "UIImage.h"
@@ -33,6 +34,9 @@ std::string fileContents(const std::string& path)
 
 class DocumentViewerTest : public SubFormScreenTest {
 protected:
+    // What a document shows, however busy the machine.
+    PageBudgetsPastAnyLoad budgets;
+
     void SetUp() override
     {
         SubFormScreenTest::SetUp();

@@ -31,12 +31,15 @@ protected:
         proxy.reset();
     }
 
-    // Lets the replies arrive and the payment's confirmation asks run out on the manual clock.
+    // Lets the replies arrive and the payment's confirmation asks run out on the manual clock. The
+    // clock moves only while no request is on its way, so that no time-out comes before a reply,
+    // however slow the machine.
     void runOut(const std::function<bool()>& done)
     {
         for (int i = 0; i < 12 && !done(); ++i) {
-            waitFor(done, 0.3);
-            advance(1);
+            waitFor([&] { return done() || NSURLSession::transfersInFlight() == 0; });
+            if (!done())
+                advance(1);
         }
     }
 

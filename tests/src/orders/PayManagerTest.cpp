@@ -69,11 +69,13 @@ protected:
     }
 
     // Turns the main loop, and the clock past each renewed question to the server, until the payment
-    // completed or the application gave up asking.
+    // completed or the application gave up asking. The clock moves only while no question is on its
+    // way, so that its answer counts however slow the machine.
     void awaitCompletion(const Payment& payment)
     {
         for (int i = 0; i <= PayManager::kConfirmAttempts && payment.completions.empty(); ++i)
-            if (!waitFor([&] { return !payment.completions.empty(); }, 0.5))
+            if (!waitFor([&] { return !payment.completions.empty() || NSURLSession::transfersInFlight() == 0; }) ||
+                payment.completions.empty())
                 clock->advance(PayManager::kConfirmInterval);
     }
 

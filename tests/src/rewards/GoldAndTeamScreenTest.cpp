@@ -24,7 +24,7 @@ protected:
     {
         gold = MyGoldViewController::create();
         showInNavigation(gold);
-        EXPECT_TRUE(waitFor([&] { return !requestsTo("/money/queryMoney.do").empty(); }, 3));
+        EXPECT_TRUE(waitFor([&] { return !requestsTo("/money/queryMoney.do").empty(); }));
         letRepliesArrive();
         return gold;
     }
@@ -109,7 +109,7 @@ protected:
     {
         team = MyTeamViewController::create();
         showInNavigation(team);
-        EXPECT_TRUE(waitFor([&] { return !requestsTo("/money/queryUserDownList.do").empty(); }, 3));
+        EXPECT_TRUE(waitFor([&] { return !requestsTo("/money/queryUserDownList.do").empty(); }));
         letRepliesArrive();
         return team;
     }
@@ -178,9 +178,9 @@ TEST_F(TeamScreenTest, EachShareTypePostsTheRegistrationLink)
 {
     openShare();
     ASSERT_NE(share, nullptr);
-    ASSERT_TRUE(waitFor([&] { return share->dataDic().has_value(); }, 3));
+    ASSERT_TRUE(waitFor([&] { return share->dataDic().has_value(); }));
     EXPECT_EQ(lastParameters("/money/insertQRcode.do"), (nlohmann::json{{"userid", "2"}}));
-    waitFor([&] { return share->imagev()->image() != nullptr; }, 3);
+    waitFor([&] { return share->imagev()->image() != nullptr; });
     settle();
     EXPECT_NE(share->imagev()->image(), nullptr);
     snapshotIfAsked("team-share");
@@ -243,7 +243,7 @@ TEST_F(TeamScreenTest, EnteringTheRecruitingScreenAgainAsksForTheLinkAgain)
     settle();
     ASSERT_TRUE(tap("招募成员"));
     waitForTop<MyTeamShareController>();
-    EXPECT_TRUE(waitFor([&] { return requestsTo("/money/insertQRcode.do").size() == 2; }, 3));
+    EXPECT_TRUE(waitFor([&] { return requestsTo("/money/insertQRcode.do").size() == 2; }));
 }
 
 } // namespace

@@ -76,7 +76,7 @@ protected:
     void tapRulesLabel()
     {
         ASSERT_TRUE(tap(label("积分使用规则")));
-        waitFor([&] { return find<IntegralRuleView>() != nullptr || !isLoading(); }, 3);
+        waitFor([&] { return find<IntegralRuleView>() != nullptr || !isLoading(); });
         settle();
     }
     bool isLoading() const { return points->isLoadingAnimating(); }
@@ -259,7 +259,7 @@ TEST_F(PointsScreenTest, PointsOwedAfterASurrenderShowInTheRecords)
     ASSERT_TRUE(tap("积分明细"));
     auto records = waitForTop<ExpenditureRecordViewController>();
     ASSERT_NE(records, nullptr);
-    ASSERT_TRUE(waitFor([&] { return records->monthCount() > 0; }, 3));
+    ASSERT_TRUE(waitFor([&] { return records->monthCount() > 0; }));
     settle();
     EXPECT_TRUE(showsText("-66（待扣66）"));
     EXPECT_TRUE(showsText("+73（抵扣66）"));

@@ -27,7 +27,7 @@ protected:
     {
         records = ExpenditureRecordViewController::create({.type = type});
         showInNavigation(records);
-        EXPECT_TRUE(waitFor([&] { return records->monthCount() == months; }, 3));
+        EXPECT_TRUE(waitFor([&] { return records->monthCount() == months; }));
         letRepliesArrive(0.2);
         return records;
     }
@@ -291,7 +291,7 @@ TEST_F(WalletTest, ARecordWithADamagedAmountLeavesOutOnlyItsRow)
     ASSERT_TRUE(tapOver(title));
     auto records = waitForTop<ExpenditureRecordViewController>();
     ASSERT_NE(records, nullptr);
-    ASSERT_TRUE(waitFor([&] { return proxy.damaged() == 1 && records->monthCount() > 0; }, 3));
+    ASSERT_TRUE(waitFor([&] { return proxy.damaged() == 1 && records->monthCount() > 0; }));
     letRepliesArrive(0.2);
     EXPECT_EQ(records->monthCount(), months.size());
     auto table = findIn<UITableView>(records->view());
