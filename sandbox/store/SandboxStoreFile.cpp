@@ -454,6 +454,19 @@ std::vector<std::string> SandboxStoreFile::usersOf(const std::string& table)
     return users;
 }
 
+std::vector<std::string> SandboxStoreFile::usersWithLookup(const std::string& table, const std::string& lookup)
+{
+    std::lock_guard lock(m_connectionMutex);
+    std::vector<std::string> users;
+    if (!hasTable(table))
+        return users;
+    Use rows(statement("SELECT DISTINCT user FROM " + quoted(table) + " WHERE lookup = ?"));
+    rows.bind(1, lookup);
+    while (rows.step() == SQLITE_ROW)
+        users.push_back(rows.column(0));
+    return users;
+}
+
 std::optional<std::string> SandboxStoreFile::userOf(const std::string& table, const std::string& key)
 {
     return columnOf(table, key, "user");

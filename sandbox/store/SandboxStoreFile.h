@@ -31,9 +31,10 @@ class SandboxStoreFile {
 public:
     // The layout this build writes and reads. Layout 1 kept each store as one JSON document; layout 2
     // had no rows of what is found by another key than the row's own (an order's electronic policy
-    // numbers). Each is converted in place when opened (see SandboxState::attach). A newer layout is
-    // refused whole.
-    static constexpr int kSchemaVersion = 3;
+    // numbers); layout 3 had no rows of the accounts' e-mail addresses, no payer in a payment, and
+    // its codes and password guesses under no user. Each is converted in place when opened (see
+    // SandboxState::attach). A newer layout is refused whole.
+    static constexpr int kSchemaVersion = 4;
     static constexpr const char* kFileName = "sandbox.sqlite";
     // A row's body longer than this, or nested deeper than kMostRowDepth, is refused when read.
     static constexpr size_t kMostRowBytes = 8 * 1024 * 1024;
@@ -90,6 +91,8 @@ public:
                     const std::function<void(const std::string&, const std::string&)>& each, std::string& error);
     // The users of a table's rows.
     std::vector<std::string> usersOf(const std::string& table);
+    // The users of the rows whose looked-up value is `lookup`, as written last.
+    std::vector<std::string> usersWithLookup(const std::string& table, const std::string& lookup);
     // The user a row belongs to, as written last; none when there is no such row.
     std::optional<std::string> userOf(const std::string& table, const std::string& key);
     // A row's body as written last; none when there is no such row.
