@@ -280,8 +280,8 @@ TEST_F(SandboxConcurrencyTest, ARowFoundUnreadableAfterTheStartIsNamedInTheAnswe
     // An account's rows are read when a request needs them: the store as a whole is not failed by
     // one, and another account signs in.
     EXPECT_EQ(kept.storeFailure(), "");
-    EXPECT_TRUE(succeeded(postSigned(path("loginAccount"),
-                                     {{"phone", "13800138002"}, {"type", "2"}, {"password", md5Hex("abc12345")}})));
+    EXPECT_TRUE(succeeded(
+        postSigned(path("loginAccount"), {{"phone", "13800138002"}, {"type", "2"}, {"password", md5Hex("abc12345")}})));
     kept.stop();
 }
 

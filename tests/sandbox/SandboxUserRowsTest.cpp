@@ -34,6 +34,26 @@ protected:
         return ids;
     }
     fs::path file() const { return folder / SandboxStoreFile::kFileName; }
+    // The seats a class of a flight between Beijing and Shanghai on `date` has left, as the flight
+    // query answers them ("A": plenty).
+    std::string seatsLeft(const std::string& flightNo, const std::string& seatCode)
+    {
+        for (const auto& item : flightItems())
+            for (const auto& flight : item["flights"])
+                if (sandboxText(flight, "flightNo") == flightNo)
+                    for (const auto& seat : flight["seatItems"])
+                        if (sandboxText(seat, "seatCode") == seatCode)
+                            return sandboxText(seat, "seatStatus");
+        return "none";
+    }
+    json flightItems()
+    {
+        const json reply =
+            envelope(postSigned("/flightMessage/allFlightMessageByAV3",
+                                {{"orgAirportCode", "北京"}, {"dstAirportCode", "上海"}, {"date", date}}));
+        const json flights = json::parse(sandboxText(reply, "msg"), nullptr, false);
+        return flights["availableFlightWithPriceAndCommisionReply"]["flightItems"];
+    }
 };
 
 TEST_F(SandboxUserRowsTest, ARowOfOneUserThatCannotBeReadIsNamedInThatUsersRequestsAloneAndNotReadAtTheStart)
@@ -51,24 +71,13 @@ TEST_F(SandboxUserRowsTest, ARowOfOneUserThatCannotBeReadIsNamedInThatUsersReque
     const std::string payment = firstValue(file(), "SELECT key FROM payments_payments WHERE user = '1'");
     ASSERT_NE(tripOrder, "");
     ASSERT_NE(payment, "");
-    const SandboxClock today;
     const std::function<httplib::Result(const Caller&)> travellersSignIn = [&](const Caller&) {
         return postSigned(path("loginAccount"),
                           {{"phone", "13800138001"}, {"type", "1"}, {"password", md5Hex("abc12345")}});
     };
     const std::function<httplib::Result(const Caller&)> travellersPayment = [&](const Caller& caller) {
-        const auto made = postAs(caller, path("createLocalOrder"),
-                                 {{"userId", caller.userId},
-                                  {"productPlanId", "11"},
-                                  {"startDate", today.date(1) + " 00:00:00"},
-                                  {"endDate", today.date(7) + " 23:59:59"},
-                                  {"premium", "19.74"},
-                                  {"policyUserIdJson", "[301]"},
-                                  {"count", "1"}});
-        EXPECT_TRUE(succeeded(made)) << answerOf(made);
-        return postAs(
-            caller, path("doWeChatRequest"),
-            {{"policyNo", sandboxText(envelope(made)["msg"], "policyNo")}, {"payType", "0"}, {"price", "19.74"}});
+        return postAs(caller, path("doWeChatRequest"),
+                      {{"policyNo", createPolicy(caller)}, {"payType", "0"}, {"price", "19.74"}});
     };
     const struct {
         const char* table;
@@ -158,6 +167,37 @@ TEST_F(SandboxUserRowsTest, WhatIsUniqueAcrossUsersStaysSoThoughItsAccountWasNot
     EXPECT_EQ(answerOf(postAs(newcomer, path("blindWechat"),
                               {{"id", newcomer.userId}, {"type", "0"}, {"openid", "oJFMQKepqS-_hKemIXlbRVoOvbLL"}})),
               "该账号已被其他用户绑定");
+}
+
+// The seats a trip order holds are counted for everyone after a restart, though its owner was not
+// read since: the orders of a flight and day are found by their looked-up value.
+TEST_F(SandboxUserRowsTest, SeatsBookedBeforeARestartAreHeldThoughTheirOwnerWasNotReadSince)
+{
+    startProgram();
+    std::optional<std::pair<json, std::string>> counted; // a flight, and a class with its seats counted
+    for (int day = 1; day < 30 && !counted; ++day) {
+        date = SandboxClock().date(day);
+        for (const auto& item : flightItems())
+            for (const auto& flight : item["flights"])
+                for (const auto& seat : flight["seatItems"]) {
+                    const std::string left = sandboxText(seat, "seatStatus");
+                    if (!counted && left.size() == 1 && left >= "2" && left <= "9")
+                        counted = std::make_pair(flight, sandboxText(seat, "seatCode"));
+                }
+    }
+    ASSERT_TRUE(counted) << "no seat class with its seats counted in the schedule";
+    const auto& [flight, seatCode] = *counted;
+    const std::string flightNo = sandboxText(flight, "flightNo");
+    const std::string before = seatsLeft(flightNo, seatCode);
+    const Caller traveller = signInAsTraveller();
+    const auto booked =
+        postAs(traveller, "/flightMessage/addorder", tripOrder(flight, seatCode, "101", adultTotal(flight, seatCode)));
+    ASSERT_EQ(orderRefusal(booked), "");
+    const std::string held = std::to_string(std::stol(before) - 1);
+    EXPECT_EQ(seatsLeft(flightNo, seatCode), held);
+    stopProgram();
+    startProgram();
+    EXPECT_EQ(seatsLeft(flightNo, seatCode), held) << "asked by no one signed in, before the owner is read";
 }
 
 // A store as the layout before this one wrote it: no rows of the accounts' e-mail addresses, no payer
