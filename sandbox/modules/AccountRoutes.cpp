@@ -75,13 +75,8 @@ SandboxReply loginByCode(const SandboxRequest& request, SandboxState& state)
 SandboxReply wechatLogin(const SandboxRequest& request, SandboxState& state)
 {
     const std::string openid = request.param("openid");
-    for (const auto& identity : accounts(state).socialIdentities()) {
-        if (sandboxText(identity, "openid") != openid)
-            continue;
-        json* user = accounts(state).userWithId(sandboxText(identity, "userId"));
-        if (user && sandboxText(*user, "role") == request.param("type"))
-            return signedIn(state, *user);
-    }
+    if (json* user = accounts(state).userWithSocial(openid, request.param("type")))
+        return signedIn(state, *user);
     return SandboxReply::failure("101", "该账号尚未绑定手机号");
 }
 
@@ -198,8 +193,7 @@ SandboxReply getEmailCode(const SandboxRequest& request, SandboxState& state)
     if (request.param("type") == "1" && exists)
         return SandboxReply::failure("1", "该邮箱已注册");
     // A change of a bound address (type "2") needs an account of any kind bound to it.
-    const bool bound =
-        exists || accounts(state).findUser([&](const json& user) { return sandboxText(user, "email") == email; });
+    const bool bound = exists || !accounts(state).usersWithEmail(email).empty();
     if (request.param("type") == "2" && !bound)
         return SandboxReply::failure("1", "该邮箱未注册");
     if (!mayIssueCode(state, email))

@@ -18,61 +18,84 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <list>
+#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
 using nlohmann::json;
 
-// The payments asked for: {"tradeNo", "channel" ("wechat"/"alipay"), "policyNos" [..], "cents", "paid",
-// "void", "orders" {number: the order's record digest when signed}, "trip" (the orders are trip
-// orders), "baseURL" (where the order's electronic policies will be served)}: rows of the table
-// "payments" by trade number.
+// The payments asked for: {"tradeNo", "userId" (who asked), "channel" ("wechat"/"alipay"), "policyNos"
+// [..], "cents", "paid", "void", "orders" {number: the order's record digest when signed}, "trip" (the
+// orders are trip orders), "baseURL" (where the order's electronic policies will be served)}: rows of
+// the table "payments" by trade number, read one user at a time when that user's payments are first
+// needed (a notification names its trade number alone: its user is found in the file).
 class PaymentStore {
 public:
     explicit PaymentStore(SandboxState& state) : m_state(state) {}
 
     static constexpr const char* kStoreName = "payments";
-    static std::vector<SandboxTable> tables() { return {{"payments", "", {"channel"}}}; }
+    static std::vector<SandboxTable> tables() { return {{"payments", "userId", {"channel"}, false, true}}; }
     void eachRow(const std::string&, const SandboxRowVisitor& visit) const
     {
-        for (const auto& payment : m_payments)
-            visit(sandboxText(payment, "tradeNo"), payment);
+        for (const auto& [userId, own] : m_byUser)
+            for (const auto& payment : own)
+                visit(sandboxText(payment, "tradeNo"), payment);
     }
     std::optional<json> row(const std::string&, const std::string& key) const
     {
-        for (const auto& payment : m_payments)
-            if (sandboxText(payment, "tradeNo") == key)
-                return payment;
+        const auto owner = m_ownerOf.find(key);
+        if (owner != m_ownerOf.end())
+            for (const auto& payment : m_byUser.at(owner->second))
+                if (sandboxKeyIs(payment, "tradeNo", key))
+                    return payment;
         return std::nullopt;
     }
-    void loadRow(const std::string&, const std::string& key, const json& body)
+    void loadRow(const std::string&, const std::string& key, json body)
     {
-        if (!body.is_object() || sandboxText(body, "tradeNo") != key)
-            throw std::runtime_error("a payment is an object with its trade number");
-        m_payments.push_back(body);
+        checkRow(key, body);
+        if (!body.contains("userId"))
+            body["userId"] = payerOf(body); // kept before its payer was noted
+        const std::string userId = sandboxText(body, "userId");
+        keep(userId, std::move(body));
     }
-    void load(const json& document) { m_payments = document; }
-
-    // A new trade voids every open trade of any of its orders: an order has one open trade.
-    void add(json payment)
+    void load(const json& document)
     {
-        for (auto& earlier : m_payments)
-            for (const auto& number : payment["policyNos"])
-                if (isOpen(earlier) && earlier["orders"].contains(number.get<std::string>())) {
-                    earlier["void"] = true;
-                    m_state.changed(kStoreName, "payments", sandboxText(earlier, "tradeNo"));
-                }
+        for (const auto& payment : document)
+            loadRow("payments", sandboxText(payment, "tradeNo"), payment);
+    }
+
+    // A new trade of the user voids every open trade of any of its orders: an order has one open trade.
+    void add(const std::string& userId, json payment)
+    {
+        payment["userId"] = userId;
+        readPaymentsOf(kUnnoted);
+        for (const std::string& owner : {userId, std::string(kUnnoted)})
+            for (auto& earlier : readPaymentsOf(owner))
+                for (const auto& number : payment["policyNos"])
+                    if (isOpen(earlier) && earlier["orders"].contains(number.get<std::string>())) {
+                        earlier["void"] = true;
+                        m_state.changed(kStoreName, "payments", sandboxText(earlier, "tradeNo"));
+                    }
         m_state.changed(kStoreName, "payments", sandboxText(payment, "tradeNo"));
-        m_payments.push_back(std::move(payment));
+        keep(userId, std::move(payment));
     }
     // The open (neither settled nor voided) payment of a trade number, or null.
     json* unsettled(const std::string& tradeNo)
     {
-        for (auto& payment : m_payments)
-            if (sandboxText(payment, "tradeNo") == tradeNo && isOpen(payment)) {
+        std::string owner;
+        if (const auto known = m_ownerOf.find(tradeNo); known != m_ownerOf.end())
+            owner = known->second;
+        else if (const auto user = m_state.userOfRow(kStoreName, "payments", tradeNo); user && !m_byUser.count(*user))
+            owner = *user;
+        else
+            return nullptr;
+        for (auto& payment : readPaymentsOf(owner))
+            if (sandboxKeyIs(payment, "tradeNo", tradeNo) && isOpen(payment)) {
                 m_state.changed(kStoreName, "payments", tradeNo);
                 return &payment;
             }
@@ -80,11 +103,51 @@ public:
     }
 
 private:
-    static bool isOpen(const json& payment) { return !payment.value("paid", false) && !payment.value("void", false); }
+    // The owner of the payments kept before their payer was noted, whose rows are read with anyone's.
+    static constexpr const char* kUnnoted = "";
 
-private:
+    static bool isOpen(const json& payment) { return !payment.value("paid", false) && !payment.value("void", false); }
+    static void checkRow(const std::string& key, const json& body)
+    {
+        if (!body.is_object() || sandboxText(body, "tradeNo") != key || !body.value("orders", json()).is_object() ||
+            !body.value("policyNos", json()).is_array())
+            throw std::runtime_error("a payment is an object with its trade number and orders");
+    }
+    // The user of a payment's first order, as the store file holds it.
+    std::string payerOf(const json& payment) const
+    {
+        const auto& numbers = payment.at("policyNos");
+        if (numbers.empty() || !numbers.front().is_string())
+            return kUnnoted;
+        const bool trip = payment.value("trip", false);
+        const auto user = m_state.userOfRow(trip ? FlightOrderStore::kStoreName : OrderStore::kStoreName, "orders",
+                                            numbers.front().get<std::string>());
+        return user.value_or(kUnnoted);
+    }
+    // The user's payments, their rows read from the store file on first use (all or none).
+    std::list<json>& readPaymentsOf(const std::string& userId)
+    {
+        if (const auto found = m_byUser.find(userId); found != m_byUser.end())
+            return found->second;
+        std::vector<std::pair<std::string, json>> rows;
+        m_state.readRowsOf(kStoreName, "payments", userId, [&](const std::string& key, const json& body) {
+            checkRow(key, body);
+            rows.emplace_back(key, body);
+        });
+        auto& own = m_byUser[userId];
+        for (auto& [key, body] : rows)
+            keep(userId, std::move(body));
+        return own;
+    }
+    void keep(const std::string& userId, json payment)
+    {
+        m_ownerOf[sandboxText(payment, "tradeNo")] = userId;
+        m_byUser[userId].push_back(std::move(payment));
+    }
+
     SandboxState& m_state;
-    json m_payments = json::array();
+    std::map<std::string, std::list<json>> m_byUser;        // the users whose rows were read
+    std::unordered_map<std::string, std::string> m_ownerOf; // a trade number to its user
 };
 
 // The order numbers of a payment request: one number (type "0") or a JSON array of them (type "1").
@@ -235,14 +298,14 @@ SandboxReply signPayment(const SandboxRequest& request, SandboxState& state, con
     if (total != *price)
         return SandboxReply::failure("702", "支付金额与订单金额不符");
     const std::string tradeNo = std::string(channel == std::string("wechat") ? "wx" : "ali") + state.nextId();
-    state.store<PaymentStore>().add({{"tradeNo", tradeNo},
-                                     {"channel", channel},
-                                     {"policyNos", *numbers},
-                                     {"cents", total},
-                                     {"paid", false},
-                                     {"orders", digests},
-                                     {"trip", trip},
-                                     {"baseURL", request.baseURL}});
+    state.store<PaymentStore>().add(request.userId, {{"tradeNo", tradeNo},
+                                                     {"channel", channel},
+                                                     {"policyNos", *numbers},
+                                                     {"cents", total},
+                                                     {"paid", false},
+                                                     {"orders", digests},
+                                                     {"trip", trip},
+                                                     {"baseURL", request.baseURL}});
     if (channel == std::string("wechat"))
         return SandboxReply::ok(wechatPayload(state, tradeNo));
     return SandboxReply::ok(alipayOrder(state, tradeNo, total, request.baseURL));

@@ -272,10 +272,11 @@ SandboxReply bindNew(const SandboxRequest& request, SandboxState& state, const c
     // A telephone number stands for one account whatever its role (a company's unproven contact
     // number stands for none); an address, one of each role.
     auto& accounts = profileAccounts(state);
-    const json* other = phone ? accounts.userWithPhone(value, "") : accounts.findUser([&](const json& candidate) {
-        return sandboxText(candidate, "role") == role && sandboxText(candidate, key) == value &&
-               sandboxText(candidate, "id") != userId;
-    });
+    const json* other = phone ? accounts.userWithPhone(value, "") : nullptr;
+    if (!phone)
+        for (const json* candidate : accounts.usersWithEmail(value))
+            if (sandboxText(*candidate, "role") == role && sandboxText(*candidate, "id") != userId)
+                other = candidate;
     const bool taken = other && sandboxText(*other, "id") != userId;
     if (taken)
         return SandboxReply::failure("1", phone ? "该手机号已绑定用户" : "该邮箱已绑定用户");

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -28,7 +29,7 @@ void AccountStore::seed(const json& data)
     for (const auto& account : data.value("accounts", json::array()))
         addUser(account);
     for (const auto& identity : data.value("socialIdentities", json::array()))
-        m_social.push_back(identity);
+        m_social[socialKey(identity)] = identity;
 }
 
 void AccountStore::changedRow(const char* table, const std::string& key)
@@ -38,20 +39,75 @@ void AccountStore::changedRow(const char* table, const std::string& key)
 
 json* AccountStore::changing(json* user)
 {
-    if (user)
-        changedRow("users", sandboxText(*user, "id"));
+    if (user) {
+        const std::string id = sandboxText(*user, "id");
+        changedRow("users", id);
+        changedRow("emails", id);
+    }
     return user;
 }
 
 void AccountStore::addUser(json account)
 {
-    m_userIndex[sandboxText(account, "id")] = m_users.size();
-    m_users.push_back(std::move(account));
+    std::string id = sandboxText(account, "id");
+    m_readUsers.insert(id);
+    m_users[std::move(id)] = std::move(account);
+}
+
+void AccountStore::readAccount(const std::string& userId)
+{
+    if (userId.empty() || m_readUsers.count(userId))
+        return;
+    // Taken in only once every row of the account is read.
+    std::vector<std::tuple<const char*, std::string, json>> rows;
+    for (const char* table : {"users", "social", "passwordGuesses", "contactNumbers"})
+        m_state.readRowsOf(kStoreName, table, userId, [&](const std::string& key, const json& body) {
+            checkRow(table, key, body);
+            if (std::string(table) == "users" && sandboxText(body, "id") != userId)
+                throw std::runtime_error("an account is kept under its own id");
+            rows.emplace_back(table, key, body);
+        });
+    for (auto& [table, key, body] : rows)
+        loadRow(table, key, std::move(body));
+    m_readUsers.insert(userId);
+}
+
+void AccountStore::readAccountsWith(const char* table, const std::string& lookup)
+{
+    if (lookup.empty())
+        return;
+    for (const auto& userId : m_state.usersWithLookup(kStoreName, table, lookup))
+        readAccount(userId);
+}
+
+void AccountStore::readTarget(const std::string& target)
+{
+    if (m_readTargets.count(target))
+        return;
+    std::vector<std::tuple<const char*, std::string, json>> rows;
+    for (const char* table : {"codes", "verified"})
+        m_state.readRowsOf(kStoreName, table, target, [&](const std::string& key, const json& body) {
+            checkRow(table, key, body);
+            rows.emplace_back(table, key, body);
+        });
+    for (auto& [table, key, body] : rows)
+        loadRow(table, key, std::move(body));
+    m_readTargets.insert(target);
+}
+
+json AccountStore::users()
+{
+    for (const auto& userId : m_state.usersOf(kStoreName, "users"))
+        readAccount(userId);
+    json every = json::array();
+    for (const auto& [id, user] : m_users)
+        every.push_back(user);
+    return every;
 }
 
 json* AccountStore::findUser(const std::function<bool(const json&)>& match)
 {
-    for (auto& user : m_users)
+    for (auto& [id, user] : m_users)
         if (match(user))
             return changing(&user);
     return nullptr;
@@ -59,8 +115,9 @@ json* AccountStore::findUser(const std::function<bool(const json&)>& match)
 
 json* AccountStore::userWithPhone(const std::string& phone, const std::string& role)
 {
+    readAccountsWith("users", phone);
     return findUser([&](const json& user) {
-        return sandboxText(user, "telephone") == phone && (role.empty() || sandboxText(user, "role") == role) &&
+        return sandboxKeyIs(user, "telephone", phone) && (role.empty() || sandboxKeyIs(user, "role", role)) &&
                !isContactNumberOnly(user);
     });
 }
@@ -77,16 +134,31 @@ bool AccountStore::isContactNumberOnly(const json& user) const
     return contact != m_contactNumbers.end() && contact->second == sandboxText(user, "telephone");
 }
 
+std::vector<json*> AccountStore::usersWithEmail(const std::string& email)
+{
+    std::vector<json*> found;
+    if (email.empty())
+        return found;
+    readAccountsWith("emails", email);
+    for (auto& [id, user] : m_users)
+        if (sandboxKeyIs(user, "email", email))
+            found.push_back(changing(&user));
+    return found;
+}
+
 json* AccountStore::companyWithEmail(const std::string& email)
 {
-    return findUser(
-        [&](const json& user) { return sandboxText(user, "role") == "3" && sandboxText(user, "email") == email; });
+    for (json* user : usersWithEmail(email))
+        if (sandboxKeyIs(*user, "role", "3"))
+            return user;
+    return nullptr;
 }
 
 json* AccountStore::userWithId(const std::string& id)
 {
-    const auto found = m_userIndex.find(id);
-    return found == m_userIndex.end() ? nullptr : changing(&m_users[found->second]);
+    readAccount(id);
+    const auto found = m_users.find(id);
+    return found == m_users.end() ? nullptr : changing(&found->second);
 }
 
 json AccountStore::newAccount(const std::string& role)
@@ -103,8 +175,9 @@ json AccountStore::newAccount(const std::string& role)
 
 json& AccountStore::add(json account)
 {
+    const std::string id = sandboxText(account, "id");
     addUser(std::move(account));
-    return *changing(&m_users.back());
+    return *changing(&m_users.at(id));
 }
 
 const char* AccountStore::socialField(const std::string& platform)
@@ -118,51 +191,64 @@ const char* AccountStore::socialField(const std::string& platform)
     return nullptr;
 }
 
+json* AccountStore::userWithSocial(const std::string& openid, const std::string& role)
+{
+    readAccountsWith("social", openid);
+    for (const auto& [key, identity] : m_social) {
+        if (!sandboxKeyIs(identity, "openid", openid))
+            continue;
+        const auto user = m_users.find(sandboxText(identity, "userId"));
+        if (user != m_users.end() && sandboxKeyIs(user->second, "role", role))
+            return changing(&user->second);
+    }
+    return nullptr;
+}
+
 void AccountStore::bindSocial(json& user, const std::string& platform, const std::string& openid)
 {
-    changedRow("social", sandboxText(user, "id") + "/" + platform);
+    const std::string userId = sandboxText(user, "id");
+    const std::string key = userId + "/" + platform;
+    changedRow("social", key);
     changing(&user);
-    for (auto it = m_social.begin(); it != m_social.end();)
-        it = sandboxText(*it, "userId") == sandboxText(user, "id") && sandboxText(*it, "platform") == platform
-                 ? m_social.erase(it)
-                 : it + 1;
+    m_social.erase(key);
     if (const char* field = socialField(platform))
         user[field] = openid;
     if (!openid.empty())
-        m_social.push_back({{"platform", platform}, {"openid", openid}, {"userId", sandboxText(user, "id")}});
+        m_social[key] = {{"platform", platform}, {"openid", openid}, {"userId", userId}};
 }
 
-bool AccountStore::socialTakenByOther(const std::string& openid, const std::string& userId) const
+bool AccountStore::socialTakenByOther(const std::string& openid, const std::string& userId)
 {
-    for (const auto& identity : m_social)
-        if (sandboxText(identity, "openid") == openid && sandboxText(identity, "userId") != userId)
+    readAccountsWith("social", openid);
+    for (const auto& [key, identity] : m_social)
+        if (sandboxKeyIs(identity, "openid", openid) && !sandboxKeyIs(identity, "userId", userId))
             return true;
     return false;
 }
 
 std::optional<std::string> AccountStore::checkCode(const std::string& target, const std::string& code)
 {
-    for (auto it = m_codes.begin(); it != m_codes.end(); ++it) {
-        if (sandboxText(*it, "target") != target)
-            continue;
-        changedRow("codes", target);
-        if (m_state.clock().now() - it->value("issued", 0.0) > g_codeLifetime.load()) {
-            m_codes.erase(it);
-            return std::string("验证码已过期，请重新获取");
-        }
-        if (sandboxText(*it, "code") != code) {
-            // A code guessed at is void after a few wrong tries.
-            const int tries = it->value("wrongTries", 0) + 1;
-            if (tries >= kMostCodeTries) {
-                m_codes.erase(it);
-                return std::string("验证码错误次数过多，请重新获取");
-            }
-            (*it)["wrongTries"] = tries;
-            return std::string("验证码错误");
-        }
-        return std::nullopt;
+    readTarget(target);
+    const auto it = m_codes.find(target);
+    if (it == m_codes.end())
+        return std::string("请先获取验证码");
+    changedRow("codes", target);
+    json& sent = it->second;
+    if (m_state.clock().now() - sent.value("issued", 0.0) > g_codeLifetime.load()) {
+        m_codes.erase(it);
+        return std::string("验证码已过期，请重新获取");
     }
-    return std::string("请先获取验证码");
+    if (sandboxText(sent, "code") != code) {
+        // A code guessed at is void after a few wrong tries.
+        const int tries = sent.value("wrongTries", 0) + 1;
+        if (tries >= kMostCodeTries) {
+            m_codes.erase(it);
+            return std::string("验证码错误次数过多，请重新获取");
+        }
+        sent["wrongTries"] = tries;
+        return std::string("验证码错误");
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> AccountStore::useCode(const std::string& target, const std::string& code)
@@ -179,44 +265,39 @@ void AccountStore::issueCode(const std::string& target)
     const std::string code = std::to_string(100000 + random() % 900000);
     dropCode(target);
     changedRow("codes", target);
-    m_codes.push_back({{"target", target}, {"code", code}, {"issued", m_state.clock().now()}});
+    m_codes[target] = {{"target", target}, {"code", code}, {"issued", m_state.clock().now()}};
     NSLog("sandbox: verification code for " + target + ": " + code);
 }
 
 void AccountStore::dropCode(const std::string& target)
 {
+    readTarget(target);
     changedRow("codes", target);
-    for (auto it = m_codes.begin(); it != m_codes.end();)
-        it = sandboxText(*it, "target") == target ? m_codes.erase(it) : it + 1;
+    m_codes.erase(target);
 }
 
-std::string AccountStore::codeSentTo(const std::string& target) const
+std::string AccountStore::codeSentTo(const std::string& target)
 {
-    for (const auto& entry : m_codes)
-        if (sandboxText(entry, "target") == target)
-            return sandboxText(entry, "code");
-    return {};
+    readTarget(target);
+    const auto found = m_codes.find(target);
+    return found == m_codes.end() ? std::string() : sandboxText(found->second, "code");
 }
 
 void AccountStore::markVerified(const std::string& email)
 {
-    for (const auto& entry : m_verified)
-        if (entry == email)
-            return;
-    changedRow("verified", email);
-    m_verified.push_back(email);
+    readTarget(email);
+    if (m_verified.insert(email).second)
+        changedRow("verified", email);
 }
 
 bool AccountStore::takeVerified(const std::string& email)
 {
-    for (auto it = m_verified.begin(); it != m_verified.end(); ++it)
-        if (*it == email) {
-            changedRow("verified", email);
-            m_verified.erase(it);
-            dropCode(email);
-            return true;
-        }
-    return false;
+    readTarget(email);
+    if (!m_verified.erase(email))
+        return false;
+    changedRow("verified", email);
+    dropCode(email);
+    return true;
 }
 
 std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& user, const std::string& password,
@@ -245,6 +326,7 @@ std::optional<std::string> AccountStore::checkPassword(const nlohmann::json& use
 
 void AccountStore::forgetPasswordGuesses(const std::string& userId)
 {
+    readAccount(userId);
     const std::string prefix = userId + " ";
     for (auto it = m_passwordGuesses.lower_bound(prefix);
          it != m_passwordGuesses.end() && it->first.rfind(prefix, 0) == 0;) {
@@ -255,9 +337,13 @@ void AccountStore::forgetPasswordGuesses(const std::string& userId)
 
 std::vector<SandboxTable> AccountStore::tables()
 {
-    return {
-        {"users", "id", {"telephone"}}, {"social", "userId", {"openid"}},  {"codes", "", {}},
-        {"verified", "", {}},           {"passwordGuesses", "", {}, true}, {"contactNumbers", "", {"telephone"}, true}};
+    return {{"users", "id", {"telephone"}, false, true},
+            {"emails", "", {"email"}, true, true},
+            {"social", "userId", {"openid"}, false, true},
+            {"codes", "", {}, true, true},
+            {"verified", "", {}, true, true},
+            {"passwordGuesses", "userId", {}, false, true},
+            {"contactNumbers", "", {"telephone"}, true, true}};
 }
 
 std::string AccountStore::socialKey(const json& identity)
@@ -265,23 +351,42 @@ std::string AccountStore::socialKey(const json& identity)
     return sandboxText(identity, "userId") + "/" + sandboxText(identity, "platform");
 }
 
+namespace {
+
+// The user id a password guess's key "<user id> <address>" begins with.
+std::string guessUser(const std::string& key)
+{
+    return key.substr(0, key.find(' '));
+}
+
+json guessRow(const std::string& key, int wrong, double lockedUntil)
+{
+    return {{"userId", guessUser(key)}, {"wrong", wrong}, {"lockedUntil", lockedUntil}};
+}
+
+} // namespace
+
 void AccountStore::eachRow(const std::string& table, const SandboxRowVisitor& visit) const
 {
     if (table == "users")
-        for (const auto& user : m_users)
-            visit(sandboxText(user, "id"), user);
+        for (const auto& [id, user] : m_users)
+            visit(id, user);
+    if (table == "emails")
+        for (const auto& [id, user] : m_users)
+            if (auto email = row("emails", id))
+                visit(id, *email);
     if (table == "social")
-        for (const auto& identity : m_social)
-            visit(socialKey(identity), identity);
+        for (const auto& [key, identity] : m_social)
+            visit(key, identity);
     if (table == "codes")
-        for (const auto& code : m_codes)
-            visit(sandboxText(code, "target"), code);
+        for (const auto& [target, code] : m_codes)
+            visit(target, code);
     if (table == "verified")
         for (const auto& email : m_verified)
-            visit(email.get<std::string>(), {{"email", email}});
+            visit(email, {{"email", email}});
     if (table == "passwordGuesses")
-        for (const auto& [userId, guess] : m_passwordGuesses)
-            visit(userId, {{"wrong", guess.wrong}, {"lockedUntil", guess.lockedUntil}});
+        for (const auto& [key, guess] : m_passwordGuesses)
+            visit(key, guessRow(key, guess.wrong, guess.lockedUntil));
     if (table == "contactNumbers")
         for (const auto& [userId, telephone] : m_contactNumbers)
             visit(userId, {{"telephone", telephone}});
@@ -289,29 +394,76 @@ void AccountStore::eachRow(const std::string& table, const SandboxRowVisitor& vi
 
 std::optional<json> AccountStore::row(const std::string& table, const std::string& key) const
 {
-    if (table == "users") {
-        const auto found = m_userIndex.find(key);
-        return found == m_userIndex.end() ? std::nullopt : std::optional(m_users[found->second]);
+    if (table == "users" || table == "emails") {
+        const auto found = m_users.find(key);
+        if (found == m_users.end())
+            return std::nullopt;
+        if (table == "users")
+            return found->second;
+        const std::string email = sandboxText(found->second, "email");
+        return email.empty() ? std::nullopt : std::optional<json>(json{{"email", email}});
     }
-    return sandboxRowAmong(*this, table, key);
+    if (table == "social") {
+        const auto found = m_social.find(key);
+        return found == m_social.end() ? std::nullopt : std::optional(found->second);
+    }
+    if (table == "codes") {
+        const auto found = m_codes.find(key);
+        return found == m_codes.end() ? std::nullopt : std::optional(found->second);
+    }
+    if (table == "verified")
+        return m_verified.count(key) ? std::optional<json>(json{{"email", key}}) : std::nullopt;
+    if (table == "passwordGuesses") {
+        const auto found = m_passwordGuesses.find(key);
+        return found == m_passwordGuesses.end()
+                   ? std::nullopt
+                   : std::optional(guessRow(key, found->second.wrong, found->second.lockedUntil));
+    }
+    if (table == "contactNumbers") {
+        const auto found = m_contactNumbers.find(key);
+        return found == m_contactNumbers.end() ? std::nullopt : std::optional<json>(json{{"telephone", found->second}});
+    }
+    return std::nullopt;
+}
+
+void AccountStore::checkRow(const std::string& table, const std::string& key, const json& body)
+{
+    // A sign-in reads these as texts: a record of another shape is refused when read.
+    if (table == "users") {
+        if (!body.is_object() || sandboxText(body, "id") != key)
+            throw std::runtime_error("an account is an object with its id");
+        for (const char* field : {"telephone", "password", "role", "email"})
+            if (body.contains(field) && !body.at(field).is_string())
+                throw std::runtime_error(std::string("an account's ") + field + " is a text");
+    } else if (table == "social") {
+        if (!body.is_object() || !body.contains("openid") || !body.at("openid").is_string())
+            throw std::runtime_error("a social identity is an object with its openid");
+    } else if (table == "codes") {
+        if (!body.is_object() || sandboxText(body, "target") != key)
+            throw std::runtime_error("a code is an object with its target");
+    } else if (table == "verified") {
+        (void)body.at("email").get<std::string>();
+    } else if (table == "passwordGuesses") {
+        (void)body.at("wrong").get<int>();
+        (void)body.at("lockedUntil").get<double>();
+    } else if (table == "contactNumbers") {
+        (void)body.at("telephone").get<std::string>();
+    }
 }
 
 void AccountStore::loadRow(const std::string& table, const std::string& key, json body)
 {
+    checkRow(table, key, body);
     if (table == "users") {
-        // A sign-in reads these as texts: a record of another shape is refused when read.
-        if (!body.is_object() || sandboxText(body, "id") != key)
-            throw std::runtime_error("an account is an object with its id");
-        for (const char* field : {"telephone", "password", "role"})
-            if (body.contains(field) && !body.at(field).is_string())
-                throw std::runtime_error(std::string("an account's ") + field + " is a text");
         addUser(std::move(body));
     } else if (table == "social") {
-        m_social.push_back(std::move(body));
+        m_social[key] = std::move(body);
     } else if (table == "codes") {
-        m_codes.push_back(std::move(body));
+        m_readTargets.insert(key);
+        m_codes[key] = std::move(body);
     } else if (table == "verified") {
-        m_verified.push_back(body.at("email").get<std::string>());
+        m_readTargets.insert(key);
+        m_verified.insert(body.at("email").get<std::string>());
     } else if (table == "passwordGuesses") {
         m_passwordGuesses[key] = {body.at("wrong").get<int>(), body.at("lockedUntil").get<double>()};
     } else if (table == "contactNumbers") {
@@ -323,9 +475,12 @@ void AccountStore::load(const json& document)
 {
     for (const auto& user : document.at("users"))
         addUser(user);
-    m_social = document.at("social");
-    m_codes = document.at("codes");
-    m_verified = document.at("verified");
+    for (const auto& identity : document.at("social"))
+        m_social[socialKey(identity)] = identity;
+    for (const auto& code : document.at("codes"))
+        m_codes[sandboxText(code, "target")] = code;
+    for (const auto& email : document.at("verified"))
+        m_verified.insert(email.get<std::string>());
     m_passwordGuesses.clear();
     for (const auto& [userId, guess] : document.at("passwordGuesses").items())
         m_passwordGuesses[userId] = {guess.at("wrong").get<int>(), guess.at("lockedUntil").get<double>()};

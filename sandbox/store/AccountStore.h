@@ -7,17 +7,23 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 class SandboxState;
 
-// The accounts module's tables, each kept as rows (by the key named):
-//   users     one record per account (id), the profile fields plus "password" (its MD5 digest)
-//   social    {platform, openid, userId}: social identities tied to accounts (userId/platform)
+// The accounts module's tables, each kept as rows (by the key named) and read on use: an account's rows
+// when it is first looked up (by id, telephone number, e-mail address or social id, each indexed in
+// the file), a code's when its target is first named:
+//   users     one record per account (id), the profile fields plus "password" (its MD5 digest),
+//             looked up by telephone number
+//   emails    {email}: the address of each account that has one (id), looked up by address
+//   social    {platform, openid, userId}: social identities tied to accounts (userId/platform),
+//             looked up by openid
 //   codes     {target, code, issued}: the last code sent to a telephone number or e-mail address (target)
 //   verified  e-mail addresses whose code was checked, waiting for the company registration (address)
-//   passwordGuesses, contactNumbers   by user id
+//   passwordGuesses  {userId, wrong, lockedUntil} by "<user id> <address>"; contactNumbers by user id
 class AccountStore {
 public:
     explicit AccountStore(SandboxState& state) : m_state(state) {}
@@ -34,10 +40,13 @@ public:
     void seed(const nlohmann::json& data);
 
     // --- accounts
-    const nlohmann::json& users() const { return m_users; }
-    nlohmann::json* findUser(const std::function<bool(const nlohmann::json&)>& match);
+    // Every account, each account's rows read first. For tools and tests; a request looks up the
+    // accounts it names.
+    nlohmann::json users();
     nlohmann::json* userWithPhone(const std::string& phone, const std::string& role);
     nlohmann::json* companyWithEmail(const std::string& email);
+    // The accounts of any role with this e-mail address.
+    std::vector<nlohmann::json*> usersWithEmail(const std::string& email);
     nlohmann::json* userWithId(const std::string& id);
     // A new account of `role` with every profile field the server keeps, empty or zero, and approved
     // (a new company waits: its caller sets "status" "2"); not kept until added.
@@ -48,10 +57,11 @@ public:
     void keepAsContactNumber(const nlohmann::json& user);
 
     // --- social identities
-    const nlohmann::json& socialIdentities() const { return m_social; }
+    // The account of `role` that `openid` is tied to, if any.
+    nlohmann::json* userWithSocial(const std::string& openid, const std::string& role);
     // Ties `openid` of `platform` to the user (an empty openid unties it).
     void bindSocial(nlohmann::json& user, const std::string& platform, const std::string& openid);
-    bool socialTakenByOther(const std::string& openid, const std::string& userId) const;
+    bool socialTakenByOther(const std::string& openid, const std::string& userId);
     // The user's field of a platform ("wechat", "qq", "weibo"), or null for an unknown platform.
     static const char* socialField(const std::string& platform);
 
@@ -65,7 +75,7 @@ public:
     void issueCode(const std::string& target);
     void dropCode(const std::string& target);
     // The code last sent to `target`, empty when none waits.
-    std::string codeSentTo(const std::string& target) const;
+    std::string codeSentTo(const std::string& target);
 
     // --- e-mail addresses checked for the company registration
     void markVerified(const std::string& email);
@@ -93,20 +103,33 @@ private:
     };
 
     bool isContactNumberOnly(const nlohmann::json& user) const;
-    // A user handed out for change: its row is compared at the commit.
+    // A user handed out for change: its rows are compared at the commit.
     nlohmann::json* changing(nlohmann::json* user);
     void changedRow(const char* table, const std::string& key);
     static std::string socialKey(const nlohmann::json& identity);
+    // Throws for a row of the wrong shape.
+    static void checkRow(const std::string& table, const std::string& key, const nlohmann::json& body);
     void addUser(nlohmann::json account);
+    // Reads the rows of an account (its record, social identities, password guesses and contact
+    // number) from the store file, once; all or none, so that a row that cannot be read fails each
+    // request that needs the account.
+    void readAccount(const std::string& userId);
+    // Reads the accounts whose rows of `table` hold `lookup` as their looked-up value.
+    void readAccountsWith(const char* table, const std::string& lookup);
+    // Reads the code and the check of a telephone number or address, once.
+    void readTarget(const std::string& target);
+    // The first read account that `match` accepts, handed out for change.
+    nlohmann::json* findUser(const std::function<bool(const nlohmann::json&)>& match);
 
     SandboxState& m_state;
     std::map<std::string, PasswordGuesses> m_passwordGuesses; // by "<user id> <address>"
     std::map<std::string, std::string> m_contactNumbers;      // user id to its telephone, unproven
-    nlohmann::json m_users = nlohmann::json::array();
-    nlohmann::json m_social = nlohmann::json::array();
-    nlohmann::json m_codes = nlohmann::json::array();
-    nlohmann::json m_verified = nlohmann::json::array();
-    std::map<std::string, size_t> m_userIndex; // user id to its place in m_users
+    std::map<std::string, nlohmann::json> m_users;            // the accounts read, by id
+    std::map<std::string, nlohmann::json> m_social;           // by "<user id>/<platform>"
+    std::map<std::string, nlohmann::json> m_codes;            // by target
+    std::set<std::string> m_verified;
+    std::set<std::string> m_readUsers;   // accounts whose rows were read (or made here)
+    std::set<std::string> m_readTargets; // telephone numbers and addresses whose code was read
 };
 
 // How long a verification code stays valid, in seconds (300 unless a test shortens it).

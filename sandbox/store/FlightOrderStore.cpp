@@ -35,11 +35,34 @@ void FlightOrderStore::seed(const nlohmann::json& samples)
     }
 }
 
-std::vector<nlohmann::json> FlightOrderStore::ordersOf(const std::string& userId, TripOrderState status) const
+std::list<nlohmann::json>& FlightOrderStore::ordersOfUser(const std::string& userId)
+{
+    if (const auto found = m_byUser.find(userId); found != m_byUser.end())
+        return found->second;
+    std::vector<nlohmann::json> rows;
+    m_state.readRowsOf(kStoreName, "orders", userId, [&](const std::string& key, const nlohmann::json& body) {
+        checkRow(key, body);
+        if (sandboxText(body, "userid") != userId)
+            throw std::runtime_error("a trip order is kept under its own user");
+        rows.push_back(body);
+    });
+    auto& own = m_byUser[userId];
+    for (auto& order : rows)
+        keep(userId, std::move(order));
+    return own;
+}
+
+void FlightOrderStore::keep(const std::string& userId, nlohmann::json order)
+{
+    m_ownerOf[sandboxText(order, "id")] = userId;
+    m_byUser[userId].push_back(std::move(order));
+}
+
+std::vector<nlohmann::json> FlightOrderStore::ordersOf(const std::string& userId, TripOrderState status)
 {
     std::vector<nlohmann::json> found;
-    for (const auto& order : m_orders)
-        if (sandboxText(order, "userid") == userId && OrderStates::tripOrderState(order) == status)
+    for (const auto& order : ordersOfUser(userId))
+        if (OrderStates::tripOrderState(order) == status)
             found.push_back(order);
     // Newest first; the samples, made at one time, in their file's order.
     std::stable_sort(found.begin(), found.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
@@ -50,7 +73,14 @@ std::vector<nlohmann::json> FlightOrderStore::ordersOf(const std::string& userId
 
 nlohmann::json* FlightOrderStore::find(const std::string& orderId)
 {
-    for (auto& order : m_orders)
+    std::string owner;
+    if (const auto known = m_ownerOf.find(orderId); known != m_ownerOf.end())
+        owner = known->second;
+    else if (const auto user = m_state.userOfRow(kStoreName, "orders", orderId); user && !m_byUser.count(*user))
+        owner = *user; // kept, and its user's rows not read yet
+    else
+        return nullptr;
+    for (auto& order : ordersOfUser(owner))
         if (sandboxKeyIs(order, "id", orderId)) {
             m_state.changed(kStoreName, "orders", orderId);
             return &order;
@@ -60,30 +90,30 @@ nlohmann::json* FlightOrderStore::find(const std::string& orderId)
 
 std::string FlightOrderStore::add(nlohmann::json order)
 {
+    const std::string userId = sandboxText(order, "userid");
+    ordersOfUser(userId);
     const std::string id = m_state.nextId();
     order["id"] = id;
     if (sandboxText(order, "orderno").empty())
         order["orderno"] = "LT" + m_state.clock().date(0, "%Y%m%d") + id;
-    m_orders.push_back(std::move(order));
+    keep(userId, std::move(order));
     m_state.changed(kStoreName, "orders", id);
     return id;
 }
 
 size_t FlightOrderStore::remove(const std::string& userId, const std::vector<std::string>& orderIds)
 {
-    const size_t before = m_orders.size();
-    auto& list = m_orders.get_ref<nlohmann::json::array_t&>();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const nlohmann::json& order) {
-                                  const std::string id = sandboxText(order, "id");
-                                  if (sandboxText(order, "userid") != userId ||
-                                      std::find(orderIds.begin(), orderIds.end(), id) == orderIds.end())
-                                      return false;
-                                  m_state.changed(kStoreName, "orders", id);
-                                  return true;
-                              }),
-               list.end());
-    return before - m_orders.size();
+    auto& own = ordersOfUser(userId);
+    const size_t before = own.size();
+    own.remove_if([&](const nlohmann::json& order) {
+        const std::string id = sandboxText(order, "id");
+        if (std::find(orderIds.begin(), orderIds.end(), id) == orderIds.end())
+            return false;
+        m_state.changed(kStoreName, "orders", id);
+        m_ownerOf.erase(id);
+        return true;
+    });
+    return before - own.size();
 }
 
 bool FlightOrderStore::lapsed(const nlohmann::json& order) const
@@ -99,11 +129,7 @@ void FlightOrderStore::replace(nlohmann::json& order, const std::string& newerId
     const std::string id = sandboxText(order, "id");
     if (id == newerId)
         return;
-    m_state.changed(kStoreName, "orders", id);
-    auto& list = m_orders.get_ref<nlohmann::json::array_t&>();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const nlohmann::json& held) { return sandboxText(held, "id") == id; }),
-               list.end());
+    remove(sandboxText(order, "userid"), {id}); // `order` goes with it
 }
 
 bool FlightOrderStore::holdsSeats(const nlohmann::json& order) const
@@ -113,18 +139,22 @@ bool FlightOrderStore::holdsSeats(const nlohmann::json& order) const
 }
 
 std::vector<const nlohmann::json*> FlightOrderStore::holdingOrders(const std::string& date,
-                                                                   const std::string& flightNumber) const
+                                                                   const std::string& flightNumber)
 {
+    // The users not read yet who booked the flight are found by its looked-up value in the file.
+    for (const auto& userId : m_state.usersWithLookup(kStoreName, "orders", flightNumber + "/" + date))
+        ordersOfUser(userId);
     std::vector<const nlohmann::json*> holding;
-    for (const auto& order : m_orders)
-        if (sandboxText(order, "date") == date && sandboxText(order, "flightnumber") == flightNumber &&
-            sandboxField(order, "flightuser").is_array() && holdsSeats(order))
-            holding.push_back(&order);
+    for (const auto& [userId, own] : m_byUser)
+        for (const auto& order : own)
+            if (sandboxKeyIs(order, "date", date) && sandboxKeyIs(order, "flightnumber", flightNumber) &&
+                sandboxField(order, "flightuser").is_array() && holdsSeats(order))
+                holding.push_back(&order);
     return holding;
 }
 
 size_t FlightOrderStore::seatsHeld(const std::string& date, const std::string& flightNumber,
-                                   const std::string& seatCode) const
+                                   const std::string& seatCode)
 {
     size_t held = 0;
     for (const auto* order : holdingOrders(date, flightNumber))
@@ -134,7 +164,7 @@ size_t FlightOrderStore::seatsHeld(const std::string& date, const std::string& f
 }
 
 std::vector<std::string> FlightOrderStore::ordersBooking(const std::string& date, const std::string& flightNumber,
-                                                         const nlohmann::json& passenger) const
+                                                         const nlohmann::json& passenger)
 {
     std::vector<std::string> found;
     for (const auto* order : holdingOrders(date, flightNumber))
@@ -147,11 +177,11 @@ std::vector<std::string> FlightOrderStore::ordersBooking(const std::string& date
     return found;
 }
 
-size_t FlightOrderStore::unpaidOf(const std::string& userId) const
+size_t FlightOrderStore::unpaidOf(const std::string& userId)
 {
-    return static_cast<size_t>(std::count_if(m_orders.begin(), m_orders.end(), [&](const nlohmann::json& order) {
-        return sandboxText(order, "userid") == userId && OrderStates::tripOrderState(order) == TripOrderState::Unpaid &&
-               !lapsed(order);
+    const auto& own = ordersOfUser(userId);
+    return static_cast<size_t>(std::count_if(own.begin(), own.end(), [&](const nlohmann::json& order) {
+        return OrderStates::tripOrderState(order) == TripOrderState::Unpaid && !lapsed(order);
     }));
 }
 
@@ -177,24 +207,34 @@ void FlightOrderStore::markPaid(nlohmann::json& order)
 
 void FlightOrderStore::eachRow(const std::string&, const SandboxRowVisitor& visit) const
 {
-    for (const auto& order : m_orders)
-        visit(sandboxText(order, "id"), order);
+    for (const auto& [userId, own] : m_byUser)
+        for (const auto& order : own)
+            visit(sandboxText(order, "id"), order);
 }
 
 std::optional<nlohmann::json> FlightOrderStore::row(const std::string&, const std::string& key) const
 {
-    for (const auto& order : m_orders)
+    const auto owner = m_ownerOf.find(key);
+    if (owner == m_ownerOf.end())
+        return std::nullopt;
+    for (const auto& order : m_byUser.at(owner->second))
         if (sandboxKeyIs(order, "id", key))
             return order;
     return std::nullopt;
 }
 
-void FlightOrderStore::loadRow(const std::string&, const std::string& key, nlohmann::json body)
+void FlightOrderStore::checkRow(const std::string& key, const nlohmann::json& body)
 {
     if (!body.is_object() || sandboxText(body, "id") != key ||
         (body.contains("flightuser") && !body.at("flightuser").is_array()))
         throw std::runtime_error("a trip order is an object with its id and a list of passengers");
-    m_orders.push_back(std::move(body));
+}
+
+void FlightOrderStore::loadRow(const std::string&, const std::string& key, nlohmann::json body)
+{
+    checkRow(key, body);
+    const std::string userId = sandboxText(body, "userid");
+    keep(userId, std::move(body));
 }
 
 void FlightOrderStore::load(const nlohmann::json& document)
@@ -202,5 +242,5 @@ void FlightOrderStore::load(const nlohmann::json& document)
     // An order a newer one replaced was the same booking: only the newer one is kept.
     for (const auto& order : document.at("orders"))
         if (!order.contains("replacedBy"))
-            m_orders.push_back(order);
+            keep(sandboxText(order, "userid"), order);
 }

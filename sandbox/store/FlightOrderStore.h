@@ -6,8 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <list>
+#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class SandboxState;
@@ -15,7 +18,8 @@ class SandboxState;
 // The flights module's trip orders, the one place they are written: records in the shape the trip-order
 // list answers ("id", "orderstatus" a TripOrderState; "refundticket" "0" while a refund is
 // under way; "flightuser" the passengers...) plus their owner in "userid", kept as rows of the table
-// "orders" (by id, looked up by flight and date). An unpaid order holds its seats for
+// "orders" (by id, looked up by flight and date), read one user at a time when that user's orders
+// are first needed, or those of a flight and day when its seats are counted. An unpaid order holds its seats for
 // kUnpaidHoldSeconds from when it was made ("creattime"); then it has lapsed: it holds no seat and
 // can no longer be paid. A newer order of its owner that books one of its passengers on its flight
 // again is the same booking: it replaces the unpaid order, which is deleted.
@@ -27,7 +31,7 @@ public:
 
     // Its rows (see SandboxState::store), and the older layout's document.
     static constexpr const char* kStoreName = "tripOrders";
-    static std::vector<SandboxTable> tables() { return {{"orders", "userid", {"flightnumber", "date"}}}; }
+    static std::vector<SandboxTable> tables() { return {{"orders", "userid", {"flightnumber", "date"}, false, true}}; }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, nlohmann::json body);
@@ -38,7 +42,7 @@ public:
     void seed(const nlohmann::json& samples);
 
     // The user's orders of a state, newest first.
-    std::vector<nlohmann::json> ordersOf(const std::string& userId, TripOrderState status) const;
+    std::vector<nlohmann::json> ordersOf(const std::string& userId, TripOrderState status);
     nlohmann::json* find(const std::string& orderId);
     // Keeps a new order under a fresh id; answers the id.
     std::string add(nlohmann::json order);
@@ -46,15 +50,15 @@ public:
     size_t remove(const std::string& userId, const std::vector<std::string>& orderIds);
     // The seats of a seat class ("shippingspace") on a flight and day that paid and unlapsed unpaid
     // orders hold.
-    size_t seatsHeld(const std::string& date, const std::string& flightNumber, const std::string& seatCode) const;
+    size_t seatsHeld(const std::string& date, const std::string& flightNumber, const std::string& seatCode);
     // The ids of the paid and unlapsed unpaid orders of the flight and day that have this passenger:
     // one name on one certificate number, compared in their kept forms (SandboxPersonNames).
     std::vector<std::string> ordersBooking(const std::string& date, const std::string& flightNumber,
-                                           const nlohmann::json& passenger) const;
+                                           const nlohmann::json& passenger);
     // An unpaid order that a newer order of its owner replaces: it is deleted.
     void replace(nlohmann::json& order, const std::string& newerId);
     // The user's unpaid orders that have not lapsed.
-    size_t unpaidOf(const std::string& userId) const;
+    size_t unpaidOf(const std::string& userId);
     // Whether an unpaid order's hold on its seats has ended.
     bool lapsed(const nlohmann::json& order) const;
     // A paid order's refund asked for.
@@ -66,8 +70,14 @@ private:
     // Whether an order holds its seats: paid, or unpaid and not lapsed.
     bool holdsSeats(const nlohmann::json& order) const;
     // The orders of a flight and day that hold their seats.
-    std::vector<const nlohmann::json*> holdingOrders(const std::string& date, const std::string& flightNumber) const;
+    std::vector<const nlohmann::json*> holdingOrders(const std::string& date, const std::string& flightNumber);
+    // The user's orders, oldest first, their rows read from the store file on first use (all or none).
+    std::list<nlohmann::json>& ordersOfUser(const std::string& userId);
+    void keep(const std::string& userId, nlohmann::json order);
+    // Throws for a row of the wrong shape.
+    static void checkRow(const std::string& key, const nlohmann::json& body);
 
     SandboxState& m_state;
-    nlohmann::json m_orders = nlohmann::json::array();
+    std::map<std::string, std::list<nlohmann::json>> m_byUser; // the users whose rows were read
+    std::unordered_map<std::string, std::string> m_ownerOf;    // an order's id to its user
 };

@@ -28,110 +28,106 @@ void PeopleStore::seed(const json& people)
     for (const auto& [userId, holder] : holders.items()) {
         json record = holder;
         record["userid"] = userId;
-        m_holders.push_back(record);
+        m_people[userId].holder = std::move(record);
     }
     for (const auto& [userId, persons] : insured.items())
         for (const auto& person : persons) {
             json record = person;
             record["userid"] = userId;
-            m_insured.push_back(record);
-            ++m_version;
+            addInsured(userId, std::move(record));
         }
 }
 
-std::vector<json> PeopleStore::holdersOf(const std::string& userId) const
+void PeopleStore::addInsured(const std::string& userId, json person)
 {
-    std::vector<json> found;
-    for (const auto& holder : m_holders)
-        if (holder["userid"] == userId)
-            found.push_back(holder);
-    return found;
+    m_userOfPerson[sandboxText(person, "id")] = userId;
+    m_people[userId].insured.push_back(std::move(person));
+}
+
+PeopleStore::UserPeople& PeopleStore::peopleOf(const std::string& userId)
+{
+    if (const auto found = m_people.find(userId); found != m_people.end())
+        return found->second;
+    std::vector<std::pair<std::string, json>> rows;
+    for (const char* table : {"holders", "insured"})
+        m_state.readRowsOf(kStoreName, table, userId, [&](const std::string& key, const json& body) {
+            const bool holder = std::string(table) == "holders";
+            if (!body.is_object() || sandboxText(body, holder ? "userid" : "id") != key ||
+                sandboxText(body, "userid") != userId)
+                throw std::runtime_error("a person is an object with its key, kept under its own user");
+            rows.emplace_back(table, body);
+        });
+    UserPeople& own = m_people[userId];
+    for (auto& [table, body] : rows)
+        if (table == "holders")
+            own.holder = std::move(body);
+        else
+            addInsured(userId, std::move(body));
+    return own;
+}
+
+std::vector<json> PeopleStore::holdersOf(const std::string& userId)
+{
+    const auto& holder = peopleOf(userId).holder;
+    return holder ? std::vector<json>{*holder} : std::vector<json>{};
 }
 
 void PeopleStore::rememberHolder(const std::string& userId, json holder)
 {
-    m_holders.erase(std::remove_if(m_holders.begin(), m_holders.end(),
-                                   [&userId](const json& record) { return record["userid"] == userId; }),
-                    m_holders.end());
     holder["userid"] = userId;
-    m_holders.push_back(std::move(holder));
+    peopleOf(userId).holder = std::move(holder);
     m_state.changed(kStoreName, "holders", userId);
 }
 
-const std::vector<size_t>& PeopleStore::insuredOf(const std::string& userId) const
+std::vector<json> PeopleStore::personsOf(const std::string& userId)
 {
-    std::lock_guard lock(m_insuredIndexMutex);
-    if (m_insuredCount != m_insured.size() || m_insuredVersion != m_version) {
-        m_insuredByUser.clear();
-        for (size_t at = 0; at < m_insured.size(); ++at)
-            m_insuredByUser[sandboxText(m_insured[at], "userid")].push_back(at);
-        m_insuredCount = m_insured.size();
-        m_insuredVersion = m_version;
-    }
-    static const std::vector<size_t> none;
-    const auto found = m_insuredByUser.find(userId);
-    return found == m_insuredByUser.end() ? none : found->second;
-}
-
-std::vector<json> PeopleStore::personsOf(const std::string& userId) const
-{
-    std::vector<json> found;
-    for (const size_t at : insuredOf(userId))
-        found.push_back(m_insured[at]);
-    return found;
+    const auto& insured = peopleOf(userId).insured;
+    return {insured.begin(), insured.end()};
 }
 
 json* PeopleStore::person(const std::string& userId, const std::string& personId)
 {
-    for (const size_t at : insuredOf(userId))
-        if (sandboxText(m_insured[at], "id") == personId)
-            return changing(&m_insured[at]);
+    for (auto& person : peopleOf(userId).insured)
+        if (sandboxKeyIs(person, "id", personId))
+            return changing(&person);
     return nullptr;
 }
 
-const json* PeopleStore::personWithId(const std::string& personId) const
+bool PeopleStore::hasDocument(const std::string& userId, const std::string& docNo)
 {
-    for (const auto& person : m_insured)
-        if (sandboxText(person, "id") == personId)
-            return &person;
-    return nullptr;
-}
-
-bool PeopleStore::hasDocument(const std::string& userId, const std::string& docNo) const
-{
-    const auto& own = insuredOf(userId);
-    return std::any_of(own.begin(), own.end(), [&](size_t at) { return sameNumber(m_insured[at], docNo); });
+    const auto& own = peopleOf(userId).insured;
+    return std::any_of(own.begin(), own.end(), [&](const json& person) { return sameNumber(person, docNo); });
 }
 
 json* PeopleStore::personWithDocument(const std::string& userId, const std::string& docNo)
 {
-    for (const size_t at : insuredOf(userId))
-        if (sameNumber(m_insured[at], docNo))
-            return changing(&m_insured[at]);
+    for (auto& person : peopleOf(userId).insured)
+        if (sameNumber(person, docNo))
+            return changing(&person);
     return nullptr;
 }
 
 json& PeopleStore::addPerson(const std::string& userId, json person)
 {
+    auto& own = peopleOf(userId).insured;
     person["userid"] = userId;
     person["id"] = std::stoll(m_state.nextId());
-    m_insured.push_back(std::move(person));
-    return *changing(&m_insured.back());
+    m_userOfPerson[sandboxText(person, "id")] = userId;
+    own.push_back(std::move(person));
+    return *changing(&own.back());
 }
 
 bool PeopleStore::removePerson(const std::string& userId, const std::string& personId)
 {
-    const auto before = m_insured.size();
-    ++m_version;
-    m_insured.erase(std::remove_if(m_insured.begin(), m_insured.end(),
-                                   [&](const json& person) {
-                                       if (person["userid"] != userId || sandboxText(person, "id") != personId)
-                                           return false;
-                                       m_state.changed(kStoreName, "insured", personId);
-                                       return true;
-                                   }),
-                    m_insured.end());
-    return m_insured.size() != before;
+    auto& own = peopleOf(userId).insured;
+    const auto found =
+        std::find_if(own.begin(), own.end(), [&](const json& person) { return sandboxKeyIs(person, "id", personId); });
+    if (found == own.end())
+        return false;
+    m_state.changed(kStoreName, "insured", personId);
+    m_userOfPerson.erase(personId);
+    own.erase(found);
+    return true;
 }
 
 std::optional<std::string> PeopleStore::personRefusal(const json& person, const std::string& today)
@@ -154,33 +150,46 @@ json* PeopleStore::changing(json* person)
 
 void PeopleStore::eachRow(const std::string& table, const SandboxRowVisitor& visit) const
 {
-    if (table == "holders")
-        for (const auto& holder : m_holders)
-            visit(sandboxText(holder, "userid"), holder);
-    if (table == "insured")
-        for (const auto& person : m_insured)
-            visit(sandboxText(person, "id"), person);
+    for (const auto& [userId, own] : m_people) {
+        if (table == "holders" && own.holder)
+            visit(userId, *own.holder);
+        if (table == "insured")
+            for (const auto& person : own.insured)
+                visit(sandboxText(person, "id"), person);
+    }
 }
 
 std::optional<json> PeopleStore::row(const std::string& table, const std::string& key) const
 {
-    const bool holders = table == "holders";
-    for (const auto& record : holders ? m_holders : m_insured)
-        if (sandboxKeyIs(record, holders ? "userid" : "id", key))
-            return record;
+    if (table == "holders") {
+        const auto own = m_people.find(key);
+        return own == m_people.end() ? std::nullopt : own->second.holder;
+    }
+    const auto user = m_userOfPerson.find(key);
+    if (user == m_userOfPerson.end())
+        return std::nullopt;
+    for (const auto& person : m_people.at(user->second).insured)
+        if (sandboxKeyIs(person, "id", key))
+            return person;
     return std::nullopt;
 }
 
 void PeopleStore::loadRow(const std::string& table, const std::string& key, json body)
 {
-    if (!body.is_object() || sandboxText(body, table == "holders" ? "userid" : "id") != key)
+    const bool holder = table == "holders";
+    if (!body.is_object() || sandboxText(body, holder ? "userid" : "id") != key)
         throw std::runtime_error("a person is an object with its key");
-    (table == "holders" ? m_holders : m_insured).push_back(std::move(body));
+    const std::string userId = sandboxText(body, "userid");
+    if (holder)
+        m_people[userId].holder = std::move(body);
+    else
+        addInsured(userId, std::move(body));
 }
 
 void PeopleStore::load(const json& document)
 {
-    m_holders = document.at("holders");
-    m_insured = document.at("insured");
-    ++m_version;
+    for (const auto& holder : document.at("holders"))
+        loadRow("holders", sandboxText(holder, "userid"), holder);
+    for (const auto& person : document.at("insured"))
+        loadRow("insured", sandboxText(person, "id"), person);
 }

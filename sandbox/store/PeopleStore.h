@@ -5,24 +5,29 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <list>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class SandboxState;
 
 // The catalogue module's people: each user's stored policy holder {userid, policyholder,
 // credentialstype, ...} and insured persons {userid, id, name, docType, docNo, birthDate, ...}: rows of
-// the tables "holders" (by user id) and "insured" (by id).
+// the tables "holders" (by user id) and "insured" (by id), read one user at a time when that user's
+// people are first needed.
 class PeopleStore {
 public:
     explicit PeopleStore(SandboxState& state) : m_state(state) {}
 
     // Its rows (see SandboxState::store), and the older layout's document.
     static constexpr const char* kStoreName = "people";
-    static std::vector<SandboxTable> tables() { return {{"holders", "", {}, true}, {"insured", "userid", {"docNo"}}}; }
+    static std::vector<SandboxTable> tables()
+    {
+        return {{"holders", "", {}, true, true}, {"insured", "userid", {"docNo"}, false, true}};
+    }
     void eachRow(const std::string& table, const SandboxRowVisitor& visit) const;
     std::optional<nlohmann::json> row(const std::string& table, const std::string& key) const;
     void loadRow(const std::string& table, const std::string& key, nlohmann::json body);
@@ -31,15 +36,13 @@ public:
     // The sample holders and insured persons of data/catalogue/people.json (user id to records).
     void seed(const nlohmann::json& people);
 
-    std::vector<nlohmann::json> holdersOf(const std::string& userId) const;
+    std::vector<nlohmann::json> holdersOf(const std::string& userId);
     // Makes `holder` the user's one stored holder.
     void rememberHolder(const std::string& userId, nlohmann::json holder);
 
-    std::vector<nlohmann::json> personsOf(const std::string& userId) const;
+    std::vector<nlohmann::json> personsOf(const std::string& userId);
     nlohmann::json* person(const std::string& userId, const std::string& personId);
-    // Any user's insured person with this id (orders name their persons by id alone).
-    const nlohmann::json* personWithId(const std::string& personId) const;
-    bool hasDocument(const std::string& userId, const std::string& docNo) const;
+    bool hasDocument(const std::string& userId, const std::string& docNo);
     // The user's insured person with this certificate number, if any.
     nlohmann::json* personWithDocument(const std::string& userId, const std::string& docNo);
     // Keeps a new insured person of the user under a fresh numeric id.
@@ -51,18 +54,18 @@ public:
     static std::optional<std::string> personRefusal(const nlohmann::json& person, const std::string& today);
 
 private:
+    // One user's people, as read: a list keeps each record in its place while others come and go.
+    struct UserPeople {
+        std::optional<nlohmann::json> holder;
+        std::list<nlohmann::json> insured;
+    };
+    // The user's people, their rows read from the store file on first use (all or none).
+    UserPeople& peopleOf(const std::string& userId);
     // An insured person handed out for change: its row is compared at the commit.
     nlohmann::json* changing(nlohmann::json* person);
-    // The places in m_insured of the user's insured persons, found again after a change of the list.
-    const std::vector<size_t>& insuredOf(const std::string& userId) const;
+    void addInsured(const std::string& userId, nlohmann::json person);
 
     SandboxState& m_state;
-    nlohmann::json m_holders = nlohmann::json::array();
-    nlohmann::json m_insured = nlohmann::json::array();
-    size_t m_version = 0; // of the list's order, raised when a person goes or the list is read anew
-    // Readers beside one another build the index one at a time.
-    mutable std::mutex m_insuredIndexMutex;
-    mutable std::map<std::string, std::vector<size_t>> m_insuredByUser;
-    mutable size_t m_insuredCount = 0;
-    mutable size_t m_insuredVersion = 0;
+    std::map<std::string, UserPeople> m_people;                  // the users whose rows were read
+    std::unordered_map<std::string, std::string> m_userOfPerson; // an insured person's id to its user
 };

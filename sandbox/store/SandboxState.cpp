@@ -269,6 +269,12 @@ std::optional<std::string> SandboxState::userOfRow(const std::string& store, con
     return m_file ? m_file->userOf(store + "_" + table, key) : std::nullopt;
 }
 
+std::vector<std::string> SandboxState::usersWithLookup(const std::string& store, const std::string& table,
+                                                       const std::string& lookup) const
+{
+    return m_file ? m_file->usersWithLookup(store + "_" + table, lookup) : std::vector<std::string>();
+}
+
 std::vector<std::string> SandboxState::usersOf(const std::string& store, const std::string& table) const
 {
     return m_file ? m_file->usersOf(store + "_" + table) : std::vector<std::string>();

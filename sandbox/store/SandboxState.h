@@ -126,6 +126,11 @@ public:
     // The user a row of a store's table belongs to, as the attached file holds it.
     std::optional<std::string> userOfRow(const std::string& store, const std::string& table,
                                          const std::string& key) const;
+    // The users of the rows of a store's table whose looked-up value (SandboxTable::lookupFields,
+    // joined by "/") is `lookup`, as the attached file holds them: a table read on use is searched
+    // there for what its users not read yet hold.
+    std::vector<std::string> usersWithLookup(const std::string& store, const std::string& table,
+                                             const std::string& lookup) const;
     // Every user with rows in a store's table, as the attached file holds them.
     std::vector<std::string> usersOf(const std::string& store, const std::string& table) const;
 

@@ -1,10 +1,11 @@
 #include "SandboxStoreFile.h"
 
 #include "HomeLock.h"
+#include "SandboxCommitter.h"
+#include "SandboxStatement.h"
 
 #include <sqlite3.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -15,45 +16,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A kept statement for one use: its bindings and state are reset when it goes.
-class SandboxStoreFile::Use {
-public:
-    explicit Use(sqlite3_stmt* statement) : m_statement(statement) {}
-    ~Use()
-    {
-        if (m_statement) {
-            sqlite3_reset(m_statement);
-            sqlite3_clear_bindings(m_statement);
-        }
-    }
-    Use(const Use&) = delete;
-    Use& operator=(const Use&) = delete;
-
-    bool ok() const { return m_statement != nullptr; }
-    Use& bind(int index, const std::string& text, bool blob = false)
-    {
-        if (!m_statement)
-            return *this;
-        if (blob)
-            sqlite3_bind_blob64(m_statement, index, text.data(), text.size(), SQLITE_STATIC);
-        else
-            sqlite3_bind_text64(m_statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
-        return *this;
-    }
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int step() { return m_statement ? sqlite3_step(m_statement) : SQLITE_MISUSE; }
-    std::string column(int index) const
-    {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, index));
-        return bytes ? std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(m_statement, index))) : "";
-    }
-    size_t columnBytes(int index) const { return static_cast<size_t>(sqlite3_column_bytes(m_statement, index)); }
-    bool run() { return step() == SQLITE_DONE; }
-
-private:
-    sqlite3_stmt* m_statement;
-};
-
 namespace {
 
 constexpr const char* kMeta = "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
@@ -62,17 +24,7 @@ constexpr const char* kMeta = "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY 
 // A table's name as SQL reads it; names are the stores' own, letters and underscores only.
 std::string quoted(const std::string& table)
 {
-    return "\"" + table + "\"";
-}
-
-bool isTableName(const std::string& table)
-{
-    if (table.empty())
-        return false;
-    for (const char c : table)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
-            return false;
-    return true;
+    return SandboxStatement::quoted(table);
 }
 
 // Only the owner reads or writes a store: it holds people's numbers and password digests.
@@ -90,17 +42,7 @@ SandboxStoreFile::SandboxStoreFile(std::string folder, std::unique_ptr<HomeLock>
 
 SandboxStoreFile::~SandboxStoreFile()
 {
-    if (m_committer.joinable()) {
-        {
-            std::lock_guard lock(m_queueMutex);
-            m_committerStopping = true; // after the changes waiting are written
-        }
-        m_queueWake.notify_all();
-        m_committer.join();
-    }
-    for (auto& [sql, statement] : m_writerStatements)
-        sqlite3_finalize(statement);
-    sqlite3_close_v2(m_writer);
+    m_committer.reset(); // after the changes waiting are written
     if (m_checkpoints.joinable()) {
         {
             std::lock_guard lock(m_checkpointMutex);
@@ -153,15 +95,18 @@ std::unique_ptr<SandboxStoreFile> SandboxStoreFile::open(const std::string& fold
         error = where + " cannot be used: " + reason;
         return nullptr;
     }
-    // The committer's connection: while another program holds the file's write lock, the changes
-    // wait for it rather than fail.
-    if (sqlite3_open_v2(path.c_str(), &file->m_writer, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        !file->execute("PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=60000;", reason, file->m_writer)) {
-        error = where + " cannot be opened: " + (file->m_writer ? sqlite3_errmsg(file->m_writer) : "out of memory");
+    SandboxCommitter::File written{
+        path, kSchemaVersion, [raw = file.get()](const std::string& table) { return raw->hasTable(table); },
+        [raw = file.get()](const std::string& name) { return !raw->document(name).empty(); },
+        [raw = file.get()](const std::set<std::string>& tables, const std::vector<const Changes*>& group) {
+            raw->written(tables, group);
+        }};
+    file->m_committer = SandboxCommitter::open(std::move(written), reason);
+    if (!file->m_committer) {
+        error = where + " cannot be opened: " + reason;
         return nullptr;
     }
     file->m_checkpoints = std::thread([raw = file.get()] { raw->checkpointLoop(); });
-    file->m_committer = std::thread([raw = file.get()] { raw->commitLoop(); });
     return file;
 }
 
@@ -187,30 +132,22 @@ void SandboxStoreFile::checkpointLoop()
     sqlite3_close_v2(db);
 }
 
-bool SandboxStoreFile::execute(const char* sql, std::string& error, sqlite3* db)
+bool SandboxStoreFile::execute(const char* sql, std::string& error)
 {
-    db = db ? db : m_db;
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    error = message ? message : sqlite3_errmsg(db);
-    sqlite3_free(message);
-    return false;
+    return SandboxStatement::execute(m_db, sql, error);
 }
 
-sqlite3_stmt* SandboxStoreFile::statement(const std::string& sql, sqlite3* db)
+sqlite3_stmt* SandboxStoreFile::statement(const std::string& sql)
 {
-    db = db ? db : m_db;
-    auto& statements = db == m_writer ? m_writerStatements : m_statements;
-    auto found = statements.find(sql);
-    if (found != statements.end())
+    auto found = m_statements.find(sql);
+    if (found != m_statements.end())
         return found->second;
     sqlite3_stmt* made = nullptr;
-    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &made, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &made, nullptr) != SQLITE_OK) {
         sqlite3_finalize(made);
         return nullptr;
     }
-    statements.emplace(sql, made);
+    m_statements.emplace(sql, made);
     return made;
 }
 
@@ -339,26 +276,6 @@ bool SandboxStoreFile::nestsDeeperThan(const std::string& text, int depth)
     return false;
 }
 
-bool SandboxStoreFile::ensureTable(const std::string& table, std::string& error)
-{
-    if (m_groupTables.count(table) || hasTable(table))
-        return true;
-    if (!isTableName(table)) {
-        error = "no table may be named " + table;
-        return false;
-    }
-    const std::string name = quoted(table);
-    const std::string sql = "CREATE TABLE IF NOT EXISTS " + name +
-                            "(key TEXT PRIMARY KEY, user TEXT NOT NULL, lookup TEXT NOT NULL, body TEXT NOT NULL);"
-                            "CREATE INDEX IF NOT EXISTS " +
-                            quoted(table + "_user") + " ON " + name + "(user);CREATE INDEX IF NOT EXISTS " +
-                            quoted(table + "_lookup") + " ON " + name + "(lookup);";
-    if (!execute(sql.c_str(), error, m_writer))
-        return false;
-    m_groupTables.insert(table);
-    return true;
-}
-
 bool SandboxStoreFile::readRows(const std::string& table,
                                 const std::function<void(const std::string&, const std::string&)>& each,
                                 std::string& error)
@@ -454,6 +371,19 @@ std::vector<std::string> SandboxStoreFile::usersOf(const std::string& table)
     return users;
 }
 
+std::vector<std::string> SandboxStoreFile::usersWithLookup(const std::string& table, const std::string& lookup)
+{
+    std::lock_guard lock(m_connectionMutex);
+    std::vector<std::string> users;
+    if (!hasTable(table))
+        return users;
+    Use rows(statement("SELECT DISTINCT user FROM " + quoted(table) + " WHERE lookup = ?"));
+    rows.bind(1, lookup);
+    while (rows.step() == SQLITE_ROW)
+        users.push_back(rows.column(0));
+    return users;
+}
+
 std::optional<std::string> SandboxStoreFile::userOf(const std::string& table, const std::string& key)
 {
     return columnOf(table, key, "user");
@@ -461,13 +391,9 @@ std::optional<std::string> SandboxStoreFile::userOf(const std::string& table, co
 
 std::optional<std::string> SandboxStoreFile::body(const std::string& table, const std::string& key)
 {
-    {
-        // A change handed over is what the file holds for whoever compares with it.
-        std::lock_guard lock(m_queueMutex);
-        if (const auto rows = m_pending.find(table); rows != m_pending.end())
-            if (const auto row = rows->second.find(key); row != rows->second.end())
-                return row->second.body;
-    }
+    // A change handed over is what the file holds for whoever compares with it.
+    if (auto pending = m_committer->pendingBody(table, key))
+        return std::move(*pending);
     return columnOf(table, key, "body");
 }
 
@@ -495,178 +421,42 @@ std::map<std::string, std::shared_ptr<const std::string>> SandboxStoreFile::file
 
 uint64_t SandboxStoreFile::hand(Changes changes, std::set<std::string> stores)
 {
-    std::lock_guard lock(m_queueMutex);
-    // Nothing to write: what was handed over before is waited for, unless it failed (then
-    // nothing waits: a failure fails every change handed over).
-    if (changes.empty())
-        return m_failedTickets.count(m_lastTicket) ? 0 : m_lastTicket;
-    const uint64_t ticket = ++m_lastTicket;
-    if (m_failedStores) {
-        // Made on what a failed group changed: it fails too, and its stores are read again.
-        m_failedStores->insert(stores.begin(), stores.end());
-        m_failedTickets.emplace(ticket, m_failedTickets.rbegin()->second);
-        m_doneTicket = ticket;
-        m_doneWake.notify_all();
-        return ticket;
-    }
-    for (const auto& [table, rows] : changes.rows)
-        for (const auto& row : rows)
-            m_pending[table][row.key] = {ticket, row.body};
-    m_queue.push_back({ticket, std::move(changes), std::move(stores)});
-    m_queueWake.notify_one();
-    return ticket;
+    return m_committer->hand(std::move(changes), std::move(stores));
 }
 
 uint64_t SandboxStoreFile::lastTicket() const
 {
-    std::lock_guard lock(m_queueMutex);
-    return m_lastTicket;
+    return m_committer->lastTicket();
 }
 
 bool SandboxStoreFile::waitFor(uint64_t ticket, std::string& error)
 {
-    std::unique_lock lock(m_queueMutex);
-    m_doneWake.wait(lock, [&] { return m_doneTicket >= ticket; });
-    const auto failed = m_failedTickets.find(ticket);
-    if (failed == m_failedTickets.end())
-        return true;
-    error = failed->second;
-    return false;
+    return m_committer->waitFor(ticket, error);
 }
 
 std::optional<std::set<std::string>> SandboxStoreFile::takeFailure()
 {
-    std::lock_guard lock(m_queueMutex);
-    return std::exchange(m_failedStores, std::nullopt);
+    return m_committer->takeFailure();
 }
 
 uint64_t SandboxStoreFile::transactions() const
 {
-    std::lock_guard lock(m_queueMutex);
-    return m_transactions;
+    return m_committer->transactions();
 }
 
 size_t SandboxStoreFile::waiting() const
 {
-    std::lock_guard lock(m_queueMutex);
-    return static_cast<size_t>(m_lastTicket - m_doneTicket);
+    return m_committer->waiting();
 }
 
-void SandboxStoreFile::commitLoop()
+void SandboxStoreFile::written(const std::set<std::string>& tables, const std::vector<const Changes*>& group)
 {
-    constexpr size_t kKeptFailures = 4096;
-    std::unique_lock lock(m_queueMutex);
-    for (;;) {
-        m_queueWake.wait(lock, [this] { return m_committerStopping || !m_queue.empty(); });
-        if (m_queue.empty())
-            return; // stopping, everything written
-        std::vector<Handed> handed = std::exchange(m_queue, {});
-        lock.unlock();
-        std::vector<const Changes*> group;
-        for (const auto& each : handed)
-            group.push_back(&each.changes);
-        std::string error;
-        const bool written = writeGroup(group, error);
-        lock.lock();
-        const uint64_t last = handed.back().ticket;
-        if (written) {
-            ++m_transactions;
-            // What readers compared with the hand-over is in the file now.
-            for (const auto& each : handed)
-                for (const auto& [table, rows] : each.changes.rows)
-                    for (const auto& row : rows) {
-                        auto& pending = m_pending[table];
-                        if (const auto found = pending.find(row.key);
-                            found != pending.end() && found->second.ticket <= last)
-                            pending.erase(found);
-                    }
-        } else {
-            // Every change of the group fails, and so does every change handed over since, made
-            // on what the group changed; the stores they changed are read again.
-            if (!m_failedStores)
-                m_failedStores.emplace();
-            handed.insert(handed.end(), std::make_move_iterator(m_queue.begin()),
-                          std::make_move_iterator(m_queue.end()));
-            m_queue.clear();
-            for (const auto& each : handed) {
-                m_failedStores->insert(each.stores.begin(), each.stores.end());
-                m_failedTickets.emplace(each.ticket, error);
-            }
-            while (m_failedTickets.size() > kKeptFailures)
-                m_failedTickets.erase(m_failedTickets.begin());
-            m_pending.clear();
-        }
-        m_doneTicket = handed.back().ticket;
-        m_doneWake.notify_all();
+    std::lock_guard lock(m_namesMutex);
+    m_tables.insert(tables.begin(), tables.end());
+    for (const Changes* changes : group) {
+        for (const auto& name : changes->convertedDocuments)
+            m_documents.erase(name);
+        if (changes->convertedLayout || !changes->convertedDocuments.empty())
+            m_layout = kSchemaVersion;
     }
-}
-
-bool SandboxStoreFile::writeGroup(const std::vector<const Changes*>& group, std::string& error)
-{
-    m_groupTables.clear();
-    bool written = execute("BEGIN IMMEDIATE", error, m_writer);
-    for (size_t at = 0; written && at < group.size(); ++at)
-        written = writeChanges(*group[at], error);
-    if (written && execute("COMMIT", error, m_writer)) {
-        std::lock_guard lock(m_namesMutex);
-        m_tables.insert(m_groupTables.begin(), m_groupTables.end());
-        for (const Changes* changes : group) {
-            for (const auto& name : changes->convertedDocuments)
-                m_documents.erase(name);
-            if (changes->convertedLayout || !changes->convertedDocuments.empty())
-                m_layout = kSchemaVersion;
-        }
-        return true;
-    }
-    std::string ignored;
-    execute("ROLLBACK", ignored, m_writer);
-    m_groupTables.clear();
-    return false;
-}
-
-bool SandboxStoreFile::writeChanges(const Changes& changes, std::string& error)
-{
-    for (const auto& [table, rows] : changes.rows) {
-        if (!ensureTable(table, error))
-            return false;
-        const std::string name = quoted(table);
-        for (const auto& row : rows) {
-            const bool ok =
-                row.body ? Use(statement("INSERT INTO " + name +
-                                             " VALUES(?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
-                                             "user = excluded.user, lookup = excluded.lookup, body = excluded.body",
-                                         m_writer))
-                               .bind(1, row.key)
-                               .bind(2, row.user)
-                               .bind(3, row.lookup)
-                               .bind(4, *row.body)
-                               .run()
-                         : Use(statement("DELETE FROM " + name + " WHERE key = ?", m_writer)).bind(1, row.key).run();
-            if (!ok) {
-                error = sqlite3_errmsg(m_writer);
-                return false;
-            }
-        }
-    }
-    bool ok = true;
-    for (auto it = changes.addedFiles.begin(); ok && it != changes.addedFiles.end(); ++it)
-        ok = Use(statement("INSERT OR REPLACE INTO files VALUES(?, ?)", m_writer))
-                 .bind(1, it->first)
-                 .bind(2, *it->second, true)
-                 .run();
-    for (auto it = changes.removedFiles.begin(); ok && it != changes.removedFiles.end(); ++it)
-        ok = Use(statement("DELETE FROM files WHERE path = ?", m_writer)).bind(1, *it).run();
-    for (auto it = changes.convertedDocuments.begin(); ok && it != changes.convertedDocuments.end(); ++it)
-        if (!document(*it).empty())
-            ok = Use(statement("DELETE FROM documents WHERE name = ?", m_writer)).bind(1, *it).run();
-    if (ok && (changes.convertedLayout || !changes.convertedDocuments.empty())) {
-        // The layout is this build's once a document has been converted; what no store of this
-        // build read stays in its table, converted when a build that reads it opens the file.
-        ok = Use(statement("UPDATE meta SET value = ? WHERE key = 'schema'", m_writer))
-                 .bind(1, std::to_string(kSchemaVersion))
-                 .run();
-    }
-    if (!ok)
-        error = sqlite3_errmsg(m_writer);
-    return ok;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SandboxStoreChanges.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -16,6 +18,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 class HomeLock;
+class SandboxCommitter;
+class SandboxStatement;
 
 // The file in which a sandbox keeps what people did across restarts: one SQLite database in a folder
 // of its own (0700, its files 0600), with a table per kind of record ("<store>_<table>": a row per
@@ -31,35 +35,17 @@ class SandboxStoreFile {
 public:
     // The layout this build writes and reads. Layout 1 kept each store as one JSON document; layout 2
     // had no rows of what is found by another key than the row's own (an order's electronic policy
-    // numbers). Each is converted in place when opened (see SandboxState::attach). A newer layout is
-    // refused whole.
-    static constexpr int kSchemaVersion = 3;
+    // numbers); layout 3 had no rows of the accounts' e-mail addresses, no payer in a payment, and
+    // its codes and password guesses under no user. Each is converted in place when opened (see
+    // SandboxState::attach). A newer layout is refused whole.
+    static constexpr int kSchemaVersion = 4;
     static constexpr const char* kFileName = "sandbox.sqlite";
     // A row's body longer than this, or nested deeper than kMostRowDepth, is refused when read.
     static constexpr size_t kMostRowBytes = 8 * 1024 * 1024;
     static constexpr int kMostRowDepth = 64;
 
-    // One row as written: no body deletes it.
-    struct Row {
-        std::string key;
-        std::string user;
-        std::string lookup;
-        std::optional<std::string> body;
-    };
-    // What one write changes: rows by table, uploaded files added (path to bytes) and removed, and
-    // documents of the older layout now converted into rows.
-    struct Changes {
-        std::map<std::string, std::vector<Row>> rows;
-        std::map<std::string, std::shared_ptr<const std::string>> addedFiles;
-        std::set<std::string> removedFiles;
-        std::set<std::string> convertedDocuments;
-        bool convertedLayout = false; // every store of an older layout converted: the layout is this build's
-        bool empty() const
-        {
-            return rows.empty() && addedFiles.empty() && removedFiles.empty() && convertedDocuments.empty() &&
-                   !convertedLayout;
-        }
-    };
+    using Row = SandboxStoreChanges::Row;
+    using Changes = SandboxStoreChanges;
 
     // Opens the store in `folder` (made when missing) for this server alone; null with the reason in
     // `error` when it cannot be used: another server holds it, it is not a sandbox store, or it was
@@ -90,6 +76,8 @@ public:
                     const std::function<void(const std::string&, const std::string&)>& each, std::string& error);
     // The users of a table's rows.
     std::vector<std::string> usersOf(const std::string& table);
+    // The users of the rows whose looked-up value is `lookup`, as written last.
+    std::vector<std::string> usersWithLookup(const std::string& table, const std::string& lookup);
     // The user a row belongs to, as written last; none when there is no such row.
     std::optional<std::string> userOf(const std::string& table, const std::string& key);
     // A row's body as written last; none when there is no such row.
@@ -114,24 +102,19 @@ public:
     static bool nestsDeeperThan(const std::string& text, int depth);
 
 private:
-    class Use; // a kept statement for one use
+    using Use = SandboxStatement; // a kept statement for one use
     SandboxStoreFile(std::string folder, std::unique_ptr<HomeLock> lock, sqlite3* db);
-    // On the reading connection, or the committer's.
-    bool execute(const char* sql, std::string& error, sqlite3* db = nullptr);
+    bool execute(const char* sql, std::string& error);
     bool prepareLayout(std::string& error);
     bool readDocuments(std::string& error);
     void readTableNames();
-    bool ensureTable(const std::string& table, std::string& error);
     bool hasTable(const std::string& table) const;
-    bool writeChanges(const Changes& changes, std::string& error);
-    // Writes a group of changes in one transaction, on the committer's connection.
-    bool writeGroup(const std::vector<const Changes*>& group, std::string& error);
-    void commitLoop();
+    // A group of changes is committed: the tables it made, and what it converted.
+    void written(const std::set<std::string>& tables, const std::vector<const Changes*>& group);
     // A column of a row ("user", "body"); none when there is no such row.
     std::optional<std::string> columnOf(const std::string& table, const std::string& key, const char* column);
-    // A statement prepared once and kept, reset for its next use: on the reading connection, or on
-    // the committer's when `db` is it.
-    sqlite3_stmt* statement(const std::string& sql, sqlite3* db = nullptr);
+    // A statement prepared once and kept on the reading connection.
+    sqlite3_stmt* statement(const std::string& sql);
     void checkpointLoop();
     // Calls `each` with the rows a statement of key and body answers, checked as readRows says.
     static bool eachRow(sqlite3* db, Use& rows, const std::string& table,
@@ -148,32 +131,8 @@ private:
     bool m_new = true;
     std::atomic<int> m_layout = kSchemaVersion;
 
-    // The committer: its connection, the changes waiting, the bodies they write (seen by body()
-    // until written), and the tickets written or failed.
-    struct Handed {
-        uint64_t ticket;
-        Changes changes;
-        std::set<std::string> stores;
-    };
-    struct Pending {
-        uint64_t ticket;
-        std::optional<std::string> body;
-    };
-    sqlite3* m_writer = nullptr;
-    std::map<std::string, sqlite3_stmt*> m_writerStatements;
-    std::set<std::string> m_groupTables; // made by the group being written, known to readers once written
-    mutable std::mutex m_queueMutex;
-    std::condition_variable m_queueWake; // changes handed over, or stopping
-    std::condition_variable m_doneWake;  // a group written or failed
-    std::vector<Handed> m_queue;
-    std::map<std::string, std::map<std::string, Pending>> m_pending; // table, key
-    uint64_t m_lastTicket = 0;
-    uint64_t m_doneTicket = 0;
-    uint64_t m_transactions = 0;
-    std::map<uint64_t, std::string> m_failedTickets; // the latest failed, with the reason
-    std::optional<std::set<std::string>> m_failedStores;
-    bool m_committerStopping = false;
-    std::thread m_committer;
+    // Writes changes: the bodies it has not written yet are what body() answers.
+    std::unique_ptr<SandboxCommitter> m_committer;
 
     std::mutex m_checkpointMutex;
     std::condition_variable m_checkpointWake;

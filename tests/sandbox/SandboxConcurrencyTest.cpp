@@ -277,7 +277,11 @@ TEST_F(SandboxConcurrencyTest, ARowFoundUnreadableAfterTheStartIsNamedInTheAnswe
     ASSERT_TRUE(signIn);
     EXPECT_EQ(signIn->status, 503);
     EXPECT_NE(answerOf(signIn).find(named), std::string::npos) << answerOf(signIn);
-    EXPECT_NE(kept.storeFailure().find(named), std::string::npos) << kept.storeFailure();
+    // An account's rows are read when a request needs them: the store as a whole is not failed by
+    // one, and another account signs in.
+    EXPECT_EQ(kept.storeFailure(), "");
+    EXPECT_TRUE(succeeded(
+        postSigned(path("loginAccount"), {{"phone", "13800138002"}, {"type", "2"}, {"password", md5Hex("abc12345")}})));
     kept.stop();
 }
 

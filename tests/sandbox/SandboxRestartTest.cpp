@@ -125,20 +125,21 @@ TEST_F(SandboxRestartTest, AStoreItCannotReadWholeIsRefusedWithAMessageAndLeftAs
     };
     const std::string layouts = "; this build reads layouts 1 to " + std::to_string(SandboxStoreFile::kSchemaVersion);
     const std::string newer = std::to_string(SandboxStoreFile::kSchemaVersion + 1);
-    const std::string account = "UPDATE accounts_users SET body = ";
+    // A table read whole at the start (the users' tables are read when a request needs them).
+    const std::string setting = "UPDATE catalogue_settings SET body = ";
     const std::vector<Case> cases = {
         {"a newer build's layout", "UPDATE meta SET value = '" + newer + "' WHERE key = 'schema'",
          "it was written by a newer build of the sandbox (layout " + newer + layouts + ")"},
         {"an older build's layout", "UPDATE meta SET value = '0' WHERE key = 'schema'",
          "it was written by an older build of the sandbox (layout 0" + layouts + ")"},
-        {"a record cut short", account + "'{\"id\": [' WHERE key = '1'",
-         "its row 1 of accounts_users does not hold what this build reads"},
-        {"a record of another shape", account + "'{\"id\": \"1\", \"password\": 5}' WHERE key = '1'",
-         "its row 1 of accounts_users does not hold what this build reads"},
-        {"a record nested 100,000 deep", account + "'" + std::string(100000, '[') + "' WHERE key = '1'",
-         "its row 1 of accounts_users is nested too deep"},
-        {"a record too long", account + "'{\"x\": \"' || hex(zeroblob(4500000)) || '\"}' WHERE key = '1'",
-         "its row 1 of accounts_users is too long"},
+        {"a record cut short", setting + "'{\"id\": [' WHERE key = 'productCount'",
+         "its row productCount of catalogue_settings does not hold what this build reads"},
+        {"a record of another shape", setting + "'{\"id\": \"1\", \"password\": 5}' WHERE key = 'productCount'",
+         "its row productCount of catalogue_settings does not hold what this build reads"},
+        {"a record nested 100,000 deep", setting + "'" + std::string(100000, '[') + "' WHERE key = 'productCount'",
+         "its row productCount of catalogue_settings is nested too deep"},
+        {"a record too long", setting + "'{\"x\": \"' || hex(zeroblob(4500000)) || '\"}' WHERE key = 'productCount'",
+         "its row productCount of catalogue_settings is too long"},
         {"a counter of another shape", "UPDATE state_values SET body = '{}' WHERE key = 'nextId'",
          "its row nextId of state_values does not hold what this build reads"},
         {"no sandbox store", "DROP TABLE meta", "it holds no sandbox store"},

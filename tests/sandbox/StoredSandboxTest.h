@@ -89,9 +89,9 @@ protected:
                                                     : nlohmann::json(reply.value("resultMsg", "no reply"));
     }
 
-    // The number of a policy the caller buys now (plan 11 for traveller 301, a week from tomorrow)
-    // and pays through WeChat Pay with the provider's notice; empty when either step fails.
-    std::string buyAndPay(const Caller& caller)
+    // The number of an unpaid policy the caller orders now (plan 11 for traveller 301, a week from
+    // tomorrow); empty when it fails.
+    std::string createPolicy(const Caller& caller)
     {
         const SandboxClock today;
         const auto made = postAs(caller, path("createLocalOrder"),
@@ -103,7 +103,13 @@ protected:
                                   {"policyUserIdJson", "[301]"},
                                   {"count", "1"}});
         EXPECT_TRUE(succeeded(made)) << answerOf(made);
-        const std::string policyNo = sandboxText(envelope(made)["msg"], "policyNo");
+        return sandboxText(envelope(made)["msg"], "policyNo");
+    }
+    // The number of a policy the caller buys now (plan 11 for traveller 301, a week from tomorrow)
+    // and pays through WeChat Pay with the provider's notice; empty when either step fails.
+    std::string buyAndPay(const Caller& caller)
+    {
+        const std::string policyNo = createPolicy(caller);
         const nlohmann::json trade =
             read(caller, path("doWeChatRequest"), {{"policyNo", policyNo}, {"payType", "0"}, {"price", "19.74"}});
         const bool paid = PaymentProvider().notifyWeChatPayment(baseURL(), trade.value("prepayid", ""));

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+
+// A kept SQLite statement for one use: its bindings and state are reset when it goes.
+class SandboxStatement {
+public:
+    explicit SandboxStatement(sqlite3_stmt* statement) : m_statement(statement) {}
+    ~SandboxStatement()
+    {
+        if (m_statement) {
+            sqlite3_reset(m_statement);
+            sqlite3_clear_bindings(m_statement);
+        }
+    }
+    SandboxStatement(const SandboxStatement&) = delete;
+    SandboxStatement& operator=(const SandboxStatement&) = delete;
+
+    bool ok() const { return m_statement != nullptr; }
+    SandboxStatement& bind(int index, const std::string& text, bool blob = false)
+    {
+        if (!m_statement)
+            return *this;
+        if (blob)
+            sqlite3_bind_blob64(m_statement, index, text.data(), text.size(), SQLITE_STATIC);
+        else
+            sqlite3_bind_text64(m_statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+        return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return m_statement ? sqlite3_step(m_statement) : SQLITE_MISUSE; }
+    std::string column(int index) const
+    {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, index));
+        return bytes ? std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(m_statement, index))) : "";
+    }
+    size_t columnBytes(int index) const { return static_cast<size_t>(sqlite3_column_bytes(m_statement, index)); }
+    bool run() { return step() == SQLITE_DONE; }
+
+    // Runs statements that answer nothing; false with the reason.
+    static bool execute(sqlite3* db, const char* sql, std::string& error)
+    {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+            return true;
+        error = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        return false;
+    }
+    // A table's name as SQL reads it; names are the stores' own, letters and underscores only.
+    static std::string quoted(const std::string& table) { return "\"" + table + "\""; }
+
+private:
+    sqlite3_stmt* m_statement;
+};
