@@ -136,16 +136,20 @@ protected:
 
     // The person waits for the opened policy's file to show. The walk goes on quickly on the manual
     // clock, so a download left running reached its time-out on that clock before the file arrived:
-    // the clock stands still while the file arrives.
+    // the clock stands still while the file arrives. The server draws the policy as it is asked
+    // for, seconds of processor time under the sanitizers: on a crowded machine that takes longer
+    // than the common patience.
     bool policyDownloaded()
     {
         std::shared_ptr<GuaranteeWebViewController> policy;
         const auto downloaded = [&] { return policy && policy->pdfPath().has_value(); };
-        waitFor([&] {
-            settle();
-            policy = std::dynamic_pointer_cast<GuaranteeWebViewController>(top());
-            return downloaded() || showsText(GuaranteeWebViewController::kDownloadFailedText);
-        });
+        waitFor(
+            [&] {
+                settle();
+                policy = std::dynamic_pointer_cast<GuaranteeWebViewController>(top());
+                return downloaded() || showsText(GuaranteeWebViewController::kDownloadFailedText);
+            },
+            4 * kPatience);
         EXPECT_TRUE(downloaded()) << "the electronic policy did not download";
         return downloaded();
     }
