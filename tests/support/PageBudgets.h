@@ -28,10 +28,8 @@ public:
         const std::chrono::milliseconds pastAnyLoad{static_cast<long>(PageBudgetsPastAnyLoad::kSeconds * 1000)};
         JSContext::setTimeBudgets(pastAnyLoad, pastAnyLoad);
     }
-    ~ScriptBudgetsPastAnyLoad()
-    {
-        JSContext::setTimeBudgets(JSContext::kScriptTimeBudget, JSContext::kScriptStartBudget);
-    }
+    // The tests' start budget stays past any load (see TestMain).
+    ~ScriptBudgetsPastAnyLoad() { JSContext::setTimeBudgets(JSContext::kScriptTimeBudget, std::chrono::minutes(2)); }
     ScriptBudgetsPastAnyLoad(const ScriptBudgetsPastAnyLoad&) = delete;
     ScriptBudgetsPastAnyLoad& operator=(const ScriptBudgetsPastAnyLoad&) = delete;
 };

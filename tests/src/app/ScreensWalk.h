@@ -5,6 +5,7 @@
 // left again. Shared by the tests that check left screens are freed and the memory they give back.
 #include "ComposedAppTest.h"
 
+#include "NSURLSession.h"
 #include "UIButton.h"
 #include "UITableViewCell.h"
 #include "catalogue/BannerDetailViewController.h"
@@ -78,11 +79,20 @@ protected:
             return false;
         return tap(containerShowing<UIButton>(caption));
     }
+    // Lets `seconds` pass on the clock only while no request is on its way, so that none reaches its
+    // time-out on that clock however slow the machine; else runs what is due.
+    void advanceUnlessARequestIsOnItsWay(double seconds)
+    {
+        if (NSURLSession::transfersInFlight() == 0)
+            advance(seconds);
+        else
+            settle();
+    }
     // The product detail on top has its product: 立即投保 acts only then.
     bool productArrived()
     {
         return waitFor([&] {
-            advance(0.5);
+            advanceUnlessARequestIsOnItsWay(0.5);
             auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(top());
             return detail && detail->insuranceModel().has_value();
         });
@@ -175,7 +185,7 @@ protected:
                      return false;
                  // The paid orders arrive, then the person scrolls to one.
                  if (!waitFor([&] {
-                         advance(0.5);
+                         advanceUnlessARequestIsOnItsWay(0.5);
                          return label("查看保单") != nullptr;
                      }))
                      return false;
