@@ -338,6 +338,9 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
     else if (!options.cameraPath.empty())
         AVCaptureDevice::setScenePictures({options.cameraPath});
 
+    const bool inWindow = !options.headless && options.snapshotPath.empty();
+    if (inWindow && hasDisplay())
+        DesktopWindow::prepareProcess();
     // Fonts load while the window opens and the application's delegate is made (its server started);
     // nothing measures text before the delegate launches.
     std::thread fonts(&AppShell::prepareFonts);
@@ -350,7 +353,7 @@ int AppShell::run(const AppShellOptions& options, const DelegateFactory& factory
         }
     } fontsJoin{fonts};
     std::unique_ptr<DesktopWindow> desktop;
-    if (!options.headless && options.snapshotPath.empty()) {
+    if (inWindow) {
         std::string error;
         if (!hasDisplay())
             NSLog("no display (DISPLAY is not set); running headless");

@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +84,21 @@ const SDLCalls& sdl()
 }
 
 } // namespace
+
+void DesktopWindow::prepareProcess()
+{
+    // SDL asks the session bus to keep the screen saver off and for input methods. With no address
+    // and no bus at the usual place, the bus library would fork a program to start a bus of its own,
+    // on which neither listens: the empty answer comes at once instead. Changing the environment is
+    // safe only while no other thread reads it.
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0)
+        return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(CGSize points, double scale, std::string& error)
 {

@@ -25,6 +25,9 @@ public:
     // nullptr (with the reason in `error`) when SDL cannot open a window. `scale` 0 picks 2 on
     // a display tall enough, else 1.
     static std::unique_ptr<DesktopWindow> open(CGSize points, double scale, std::string& error);
+    // Sets up the process for a window, before its other threads start: where there is no session
+    // bus, SDL is told so, rather than the bus library forking a program to start one.
+    static void prepareProcess();
     // The window's title: the application's name, with the icon badge's number when it has one.
     static std::string titleWithBadge(long badge);
     ~DesktopWindow();

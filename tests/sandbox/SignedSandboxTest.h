@@ -23,18 +23,24 @@ class SignedSandboxTest : public SandboxFixture {
 protected:
     // These requests are signed here on the test's clock, so the server checks their times on it.
     SignedSandboxTest() { requestsOnTestClock = true; }
+    // A client that waits for an answer far longer than the server takes on a crowded machine (the
+    // library's own 5 s does not); a test of the server's own time limits sets its own.
     httplib::Client client() const
     {
-        return httplib::Client("127.0.0.1", separateServerPort ? separateServerPort : sandbox->port());
+        httplib::Client http("127.0.0.1", separateServerPort ? separateServerPort : sandbox->port());
+        http.set_read_timeout(kAnswerSeconds);
+        http.set_write_timeout(kAnswerSeconds);
+        return http;
     }
     // A client whose connections come from another address of this machine (any 127.x.y.z), for
     // the limits the server keeps per address.
     httplib::Client clientFrom(const std::string& address) const
     {
-        httplib::Client from("127.0.0.1", separateServerPort ? separateServerPort : sandbox->port());
+        httplib::Client from = client();
         from.set_interface(address);
         return from;
     }
+    static constexpr time_t kAnswerSeconds = 120;
     // Posts the parameters signed from that address.
     httplib::Result postFrom(const std::string& address, const std::string& to, httplib::Params params)
     {

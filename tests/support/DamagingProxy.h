@@ -208,6 +208,11 @@ private:
     void forward(const httplib::Request& request, httplib::Response& response)
     {
         httplib::Client client("127.0.0.1", m_serverPort);
+        // The library's own 5 s would cut off a reply the server takes long to make on a busy
+        // machine, and the application would get the proxy's 502 in place of the damaged reply.
+        client.set_connection_timeout(kForwardSeconds);
+        client.set_read_timeout(kForwardSeconds);
+        client.set_write_timeout(kForwardSeconds);
         httplib::Headers headers;
         for (const auto& [name, value] : request.headers)
             if (name != "Host" && name != "Content-Length" && name != "REMOTE_ADDR" && name != "REMOTE_PORT" &&
@@ -233,6 +238,9 @@ private:
             ++m_damaged;
         }
     }
+
+    // How long a forwarded request may take: far past what the server takes, however busy the machine.
+    static constexpr time_t kForwardSeconds = 120;
 
     int m_serverPort;
     mutable std::mutex m_mutex;

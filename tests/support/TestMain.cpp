@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "Dispatch.h"
+#include "JSContext.h"
 #include "NSLog.h"
 #include "NSRunLoop.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,6 +21,8 @@ int main(int argc, char** argv)
     // What a test checks must not depend on how busy the machine is: background work runs at the
     // main thread's class, where other processes cannot hold it off for minutes.
     dispatch_background_at_main_class();
+    // Nor on how long a page script's renderer takes to start: no test is about that budget.
+    JSContext::setTimeBudgets(JSContext::kScriptTimeBudget, std::chrono::minutes(2));
     ::testing::InitGoogleTest(&argc, argv);
     // A programmer error the platform detects fails the test that caused it.
     NSSetProgrammerErrorHandler([](const std::string& message) { ADD_FAILURE() << "programmer error: " << message; });

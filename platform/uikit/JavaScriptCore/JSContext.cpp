@@ -25,6 +25,9 @@ std::vector<std::string> methodNames(const std::map<std::string, JSExport::Metho
     return names;
 }
 
+std::chrono::milliseconds g_evaluationBudget = JSContext::kScriptTimeBudget;
+std::chrono::milliseconds g_startBudget = JSContext::kScriptStartBudget;
+
 } // namespace
 
 // A timed section of the context: what runs in it shares the budget of the outermost section.
@@ -49,11 +52,17 @@ JSContext::JSContext() = default;
 // The renderer is killed with the context: its globals go with it.
 JSContext::~JSContext() = default;
 
-void JSContext::beginTimeBudget(std::chrono::milliseconds budget)
+void JSContext::setTimeBudgets(std::chrono::milliseconds evaluation, std::chrono::milliseconds start)
+{
+    g_evaluationBudget = evaluation;
+    g_startBudget = start;
+}
+
+void JSContext::beginTimeBudget()
 {
     if (m_depth++ > 0)
         return;
-    m_budget = budget.count();
+    m_budget = g_evaluationBudget.count();
     m_spent = 0;
     m_stopped = false;
 }
@@ -81,7 +90,7 @@ RendererProcess* JSContext::renderer()
     RendererProcess::prepare(RendererProcess::Role::Scripts);
     if (!taken)
         return nullptr;
-    const auto ready = taken->receive(RendererMessage::nowMilliseconds() + kScriptStartBudget.count());
+    const auto ready = taken->receive(RendererMessage::nowMilliseconds() + g_startBudget.count());
     if (!ready || !RendererMessage::Reader(*ready).complete() ||
         RendererMessage::Reader(*ready).kind() != Kind::Ready) {
         NSLog("the script renderer does not start");

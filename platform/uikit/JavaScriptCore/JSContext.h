@@ -48,7 +48,9 @@ public:
     // is not counted (kScriptStartBudget).
     static constexpr std::chrono::milliseconds kScriptTimeBudget{1000};
     static constexpr std::chrono::milliseconds kScriptStartBudget{5000};
-    void beginTimeBudget(std::chrono::milliseconds budget = kScriptTimeBudget);
+    // The budgets in use, these two unless set otherwise (by a test that is not about them).
+    static void setTimeBudgets(std::chrono::milliseconds evaluation, std::chrono::milliseconds start);
+    void beginTimeBudget();
     void endTimeBudget();
     // How often the renderer was stopped (past its time, dead or garbled) and the context started again.
     uint64_t restarts() const { return m_restarts; }

@@ -7,8 +7,8 @@
 #include "UIColor.h"
 #include "UIFont.h"
 #include "internal/web/PDFMessages.h"
-#include "internal/web/PageLimits.h"
 #include "internal/web/RendererProcess.h"
+#include "internal/web/WebPage.h"
 
 #include <cairo.h>
 
@@ -91,7 +91,7 @@ cairo_surface_t* PDFDocument::Impl::pageCopy(long index, uint32_t width, uint32_
         }
     }
     const auto body = exchange(PDFMessages::drawFrame(static_cast<uint32_t>(index), width, height),
-                               deadlineIn(PageLimits::kFirstDrawSeconds));
+                               deadlineIn(WebPage::firstDrawBudget()));
     if (!body)
         return nullptr;
     auto pixels = PDFMessages::readPixels(*body, width, height);
@@ -150,8 +150,7 @@ std::shared_ptr<PDFDocument> PDFDocument::documentWithData(const std::string& by
     document->m_impl->renderer = RendererProcess::take();
     // The next page or document finds a renderer started.
     RendererProcess::prepare();
-    const auto body =
-        document->m_impl->exchange(PDFMessages::openFrame(bytes), deadlineIn(PageLimits::kFirstDrawSeconds));
+    const auto body = document->m_impl->exchange(PDFMessages::openFrame(bytes), deadlineIn(WebPage::firstDrawBudget()));
     if (!body)
         return nullptr;
     const auto sizes = PDFMessages::readPageSizes(*body);

@@ -12,6 +12,7 @@
 #include <SDL2/SDL.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -170,51 +171,90 @@ bool mapsLibrary(const std::string& part)
     return false;
 }
 
-// A window on a real X display (a virtual one, Xvfb) holds its picture in plain memory: opening it
-// loads no GL library. The window opens in a child process, since SDL keeps its first video driver.
-TEST(DesktopWindowDisplayTest, AWindowOnAnXDisplayLoadsNoGLLibrary)
-{
-    int number = 120;
-    while (number < 220 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
-        ++number;
-    const std::string name = ":" + std::to_string(number);
-    std::string program = "Xvfb", nameText = name, noTcp = "-nolisten", tcp = "tcp";
-    char* argv[] = {program.data(), nameText.data(), noTcp.data(), tcp.data(), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t server = 0;
-    const bool spawned = posix_spawnp(&server, "Xvfb", &quiet, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&quiet);
-    if (!spawned)
-        GTEST_SKIP() << "no Xvfb on this machine";
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const bool ready = std::filesystem::exists(socket);
-
-    if (ready) {
-        EXPECT_EXIT(
-            {
-                setenv("SDL_VIDEODRIVER", "x11", 1);
-                setenv("DISPLAY", name.c_str(), 1);
-                std::string error;
-                auto window = DesktopWindow::open(CGSizeMake(375, 667), 1, error);
-                if (!window) {
-                    std::fprintf(stderr, "no window: %s\n", error.c_str());
-                    std::_Exit(2);
-                }
-                const bool gl = mapsLibrary("libGL") || mapsLibrary("libLLVM") || mapsLibrary("_dri.so");
-                std::fprintf(stderr, gl ? "GL loaded\n" : "no GL\n");
-                std::_Exit(gl ? 1 : 0);
-            },
-            ::testing::ExitedWithCode(0), "no GL");
+// A virtual X display (Xvfb) for a window opened in a child process, since SDL keeps its first
+// video driver; its name, or empty when none started.
+class DesktopWindowDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        int number = 120;
+        while (number < 220 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+            ++number;
+        std::string program = "Xvfb", nameText = ":" + std::to_string(number), noTcp = "-nolisten", tcp = "tcp";
+        char* argv[] = {program.data(), nameText.data(), noTcp.data(), tcp.data(), nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        const bool spawned = posix_spawnp(&server, "Xvfb", &quiet, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&quiet);
+        if (!spawned)
+            GTEST_SKIP() << "no Xvfb on this machine";
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(std::filesystem::exists(socket)) << "Xvfb did not start";
+        name = nameText;
     }
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-    ASSERT_TRUE(ready) << "Xvfb did not start";
+    void TearDown() override
+    {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+    // In the child: a window on the display, or out with status 2.
+    std::unique_ptr<DesktopWindow> openWindow() const
+    {
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("DISPLAY", name.c_str(), 1);
+        std::string error;
+        auto window = DesktopWindow::open(CGSizeMake(375, 667), 1, error);
+        if (!window) {
+            std::fprintf(stderr, "no window: %s\n", error.c_str());
+            std::_Exit(2);
+        }
+        return window;
+    }
+
+    pid_t server = 0;
+    std::string name;
+};
+
+// A window on a real X display holds its picture in plain memory: opening it loads no GL library.
+TEST_F(DesktopWindowDisplayTest, AWindowOnAnXDisplayLoadsNoGLLibrary)
+{
+    EXPECT_EXIT(
+        {
+            auto window = openWindow();
+            const bool gl = mapsLibrary("libGL") || mapsLibrary("libLLVM") || mapsLibrary("_dri.so");
+            std::fprintf(stderr, gl ? "GL loaded\n" : "no GL\n");
+            std::_Exit(gl ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "no GL");
+}
+
+// Where there is no session bus, opening a window starts no other program (the bus library would
+// fork one to start a bus nothing on the desktop listens on).
+TEST_F(DesktopWindowDisplayTest, AWindowWithNoSessionBusStartsNoOtherProgram)
+{
+    const auto runtime = std::filesystem::path(std::getenv("TRAVONIX_HOME")) / "runtime-without-a-bus";
+    std::filesystem::create_directories(runtime);
+    EXPECT_EXIT(
+        {
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            DesktopWindow::prepareProcess();
+            auto window = openWindow();
+            // A child that ended and was waited for leaves its page faults and switches here.
+            rusage children{};
+            getrusage(RUSAGE_CHILDREN, &children);
+            const bool forked = children.ru_minflt + children.ru_majflt + children.ru_nvcsw + children.ru_nivcsw > 0;
+            std::fprintf(stderr, forked ? "a program was started\n" : "no other program\n");
+            std::_Exit(forked ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "no other program");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "UIWebView.h"
 #include "internal/web/PageLimits.h"
 #include "internal/web/RendererMessage.h"
+#include "internal/web/RendererProcess.h"
 #include "internal/web/WebPage.h"
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -65,6 +67,20 @@ protected:
     // For a page whose renderer never finishes: long enough for the renderer that then shows the
     // page as its text to start and lay it out on a machine several times oversubscribed.
     static constexpr double kNeverFinishesBudget = 15;
+    // For a page whose renderer never finishes, in processor time: several times what reading the
+    // page takes it.
+    static constexpr rlim_t kNeverFinishesProcessorSeconds = 8;
+
+    // The idle renderer, which the next page takes, is ended by the system past `seconds` of
+    // processor time in all.
+    static void limitTheIdleRenderersProcessorTime(rlim_t seconds)
+    {
+        auto renderer = RendererProcess::take();
+        ASSERT_NE(renderer, nullptr);
+        const rlimit bound{seconds, seconds};
+        ASSERT_EQ(prlimit(renderer->pid(), RLIMIT_CPU, &bound, nullptr), 0);
+        RendererProcess::giveBack(std::move(renderer));
+    }
 
     void SetUp() override
     {
@@ -219,10 +235,13 @@ TEST_F(HostilePageLayoutTest, APageCostsTheApplicationNoTimeHoweverLongItsRender
     // every way up what is left: its renderer never ends styling it, and is stopped.
     const std::string page = "<style>span div div div div div div div { color: red }</style><p>开头的文字</p>" +
                              repeated("<div>", 100000) + "x";
-    WebPage::setTimeBudgets(kNeverFinishesBudget, kNeverFinishesBudget);
+    // It is ended by the system once past its processor time, as long as the machine is busy: a
+    // wall-clock budget would end it earlier or later depending on the load, before it read the page
+    // on a crowded machine.
+    limitTheIdleRenderersProcessorTime(kNeverFinishesProcessorSeconds);
     const double start = threadSeconds();
     web->loadHTMLString(page, server.url("/plan.html"));
-    ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 2 * kNeverFinishesBudget + 60));
+    ASSERT_TRUE(waitFor([&] { return !web->isLoading(); }, 2 * kBudget));
     settle();
     // The application only waited: reading, styling and laying out were the renderer's.
     EXPECT_LT(threadSeconds() - start, 1.0);

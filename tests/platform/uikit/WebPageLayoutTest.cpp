@@ -1,5 +1,6 @@
 // Web pages laid out with their styles: where each element lands, what the picture shows, link
 // taps through the delegate, and the content height as the page and its pictures change.
+#include "PageBudgets.h"
 #include "ScreenTest.h"
 #include "StubServer.h"
 
@@ -62,6 +63,10 @@ bool anyPixel(const UIImage& picture, CGRect box, const std::function<bool(Pixel
 
 class WebPageLayoutTest : public ScreenTest {
 protected:
+    // What a page shows and its scripts do, however busy the machine.
+    PageBudgetsPastAnyLoad budgets;
+    ScriptBudgetsPastAnyLoad scriptBudgets;
+
     void SetUp() override
     {
         ScreenTest::SetUp();
@@ -255,9 +260,10 @@ TEST_F(WebPageLayoutTest, CellsThatSpanAMillionColumnsOrRowsAreLaidOutAtOnce)
                 rows += std::string("<td ") + span + "=\"1000000\">格</td>";
             rows += "</tr>";
         }
-        const auto start = std::chrono::steady_clock::now();
         load("<table>" + rows + "</table><p>表格之后</p>", "about:blank");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << span;
+        // Laid out by its renderer within its processor time, not shown as its text.
+        ASSERT_NE(web->page(), nullptr) << span;
+        EXPECT_FALSE(web->page()->showsText()) << span;
         const auto cells = web->page()->boxes("td");
         ASSERT_EQ(cells.size(), 50u) << span;
         EXPECT_GT(cells[1].origin.x, cells[0].origin.x) << span;

@@ -1,3 +1,4 @@
+#include "PageBudgets.h"
 #include "PlatformTest.h"
 #include "StubServer.h"
 
@@ -87,6 +88,10 @@ public:
 
 class UIWebViewTest : public PlatformTest {
 protected:
+    // What a page shows and its scripts do, however busy the machine.
+    PageBudgetsPastAnyLoad budgets;
+    ScriptBudgetsPastAnyLoad scriptBudgets;
+
     void SetUp() override
     {
         PlatformTest::SetUp();

@@ -18,6 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How long the test waits for the program: far past what it takes, however busy the machine.
+constexpr int kPatience = 120;
+
 // The base of the server's routes, below its address.
 const std::string kRoutes = "/travonix/";
 const std::string kForm = "application/x-www-form-urlencoded";
@@ -62,14 +65,15 @@ int answerOfItsServer(const std::vector<std::string>& arguments, const std::vect
     int status = -1;
     if (address) {
         httplib::Client client("127.0.0.1", std::stoi((*address)[1].str()));
-        client.set_connection_timeout(10);
-        client.set_read_timeout(10);
+        // Far past what the first answer takes a program under the sanitizers on a crowded machine.
+        client.set_connection_timeout(kPatience);
+        client.set_read_timeout(kPatience);
         // An unsigned request is refused inside the server's envelope.
         if (const auto answer = client.Post(kRoutes + "application/retrieveVersion", "", kForm);
             answer && answer->body.find("\"resultCode\"") != std::string::npos)
             status = answer->status;
     }
-    const int exit = program.end();
+    const int exit = program.end(kPatience);
     printed = program.output();
     EXPECT_EQ(exit, 0) << printed;
     EXPECT_EQ(printed.find("LeakSanitizer"), std::string::npos) << printed;

@@ -5,6 +5,7 @@
 // left again. Shared by the tests that check left screens are freed and the memory they give back.
 #include "ComposedAppTest.h"
 
+#include "NSURLSession.h"
 #include "UIButton.h"
 #include "UITableViewCell.h"
 #include "catalogue/BannerDetailViewController.h"
@@ -78,11 +79,20 @@ protected:
             return false;
         return tap(containerShowing<UIButton>(caption));
     }
+    // Lets `seconds` pass on the clock only while no request is on its way, so that none reaches its
+    // time-out on that clock however slow the machine; else runs what is due.
+    void advanceUnlessARequestIsOnItsWay(double seconds)
+    {
+        if (NSURLSession::transfersInFlight() == 0)
+            advance(seconds);
+        else
+            settle();
+    }
     // The product detail on top has its product: 立即投保 acts only then.
     bool productArrived()
     {
         return waitFor([&] {
-            advance(0.5);
+            advanceUnlessARequestIsOnItsWay(0.5);
             auto detail = std::dynamic_pointer_cast<GuaranteeDetailViewController>(top());
             return detail && detail->insuranceModel().has_value();
         });
@@ -136,16 +146,20 @@ protected:
 
     // The person waits for the opened policy's file to show. The walk goes on quickly on the manual
     // clock, so a download left running reached its time-out on that clock before the file arrived:
-    // the clock stands still while the file arrives.
+    // the clock stands still while the file arrives. The server draws the policy as it is asked
+    // for, seconds of processor time under the sanitizers: on a crowded machine that takes longer
+    // than the common patience.
     bool policyDownloaded()
     {
         std::shared_ptr<GuaranteeWebViewController> policy;
         const auto downloaded = [&] { return policy && policy->pdfPath().has_value(); };
-        waitFor([&] {
-            settle();
-            policy = std::dynamic_pointer_cast<GuaranteeWebViewController>(top());
-            return downloaded() || showsText(GuaranteeWebViewController::kDownloadFailedText);
-        });
+        waitFor(
+            [&] {
+                settle();
+                policy = std::dynamic_pointer_cast<GuaranteeWebViewController>(top());
+                return downloaded() || showsText(GuaranteeWebViewController::kDownloadFailedText);
+            },
+            4 * kPatience);
         EXPECT_TRUE(downloaded()) << "the electronic policy did not download";
         return downloaded();
     }
@@ -171,7 +185,7 @@ protected:
                      return false;
                  // The paid orders arrive, then the person scrolls to one.
                  if (!waitFor([&] {
-                         advance(0.5);
+                         advanceUnlessARequestIsOnItsWay(0.5);
                          return label("查看保单") != nullptr;
                      }))
                      return false;

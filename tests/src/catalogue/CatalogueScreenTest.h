@@ -3,6 +3,7 @@
 #include "../app/AppTestSupport.h"
 
 #include "NSNotificationCenter.h"
+#include "NSURLSession.h"
 #include "UINavigationController.h"
 #include "accounts/LoginNotifications.h"
 #include "app/AppScreens.h"
@@ -43,9 +44,10 @@ protected:
         return detail;
     }
 
-    // Lets the replies in flight arrive and the toasts queue.
+    // Lets the replies in flight arrive (however long the machine takes) and the toasts queue.
     void drain(double seconds = 0.3)
     {
+        EXPECT_TRUE(waitFor([] { return NSURLSession::transfersInFlight() == 0; })) << "a reply never came";
         waitFor([] { return false; }, seconds);
         settle();
     }

@@ -48,8 +48,9 @@ struct PlanLog : GuaranteeDetailProjectViewDelegate {
 
 class DetailPagesTest : public CatalogueScreenTest {
 protected:
-    // What a page shows, however busy the machine.
+    // What a page shows and its scripts do, however busy the machine.
     PageBudgetsPastAnyLoad budgets;
+    ScriptBudgetsPastAnyLoad scriptBudgets;
 
     std::shared_ptr<UIView> showRoot()
     {

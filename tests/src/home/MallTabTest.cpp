@@ -199,7 +199,10 @@ TEST_F(MallTabTest, AReplyOvertakenByAPullDownIsDropped)
 
 TEST_F(MallTabTest, RowsAndTravelButtonsOpenTheirPages)
 {
-    const PageBudgetsPastAnyLoad budgets; // the served page shows as itself, however busy the machine
+    // The served page shows as itself, and its script gives the screen its title, however busy the
+    // machine.
+    const PageBudgetsPastAnyLoad budgets;
+    const ScriptBudgetsPastAnyLoad scriptBudgets;
     open();
     const std::string base = sandbox->baseURL();
     auto search = tapRow(0);

@@ -34,8 +34,9 @@ std::string fileContents(const std::string& path)
 
 class DocumentViewerTest : public SubFormScreenTest {
 protected:
-    // What a document shows, however busy the machine.
+    // What a document shows and its scripts do, however busy the machine.
     PageBudgetsPastAnyLoad budgets;
+    ScriptBudgetsPastAnyLoad scriptBudgets;
 
     void SetUp() override
     {

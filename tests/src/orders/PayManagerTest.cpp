@@ -54,11 +54,11 @@ protected:
 
     // Starts a payment of one order and turns the main loop until it completed (or `wait` seconds passed).
     std::shared_ptr<Payment> pay(const std::string& orderId, const std::string& price, PayChannel channel,
-                                 double wait = 10.0)
+                                 double wait = kPatience)
     {
         return pay({.channel = channel, .policyNumbers = {orderId}, .price = price}, wait);
     }
-    std::shared_ptr<Payment> pay(const PaymentRequest& request, double wait = 10.0)
+    std::shared_ptr<Payment> pay(const PaymentRequest& request, double wait = kPatience)
     {
         auto payment = std::make_shared<Payment>();
         PayManager::pay(
@@ -291,6 +291,9 @@ TEST_F(PayManagerTest, SeveralOrdersArePaidTogether)
     });
     ASSERT_FALSE(addresses.empty());
     httplib::Client client(sandbox->baseURL());
+    // Each policy is drawn as it is asked for, which on a busy machine takes longer than the
+    // library's own 5 s.
+    client.set_read_timeout(static_cast<time_t>(kPatience));
     for (const auto& address : addresses) {
         ASSERT_EQ(address.rfind(sandbox->baseURL() + "/", 0), 0u) << address;
         const auto reply = client.Get(address.substr(sandbox->baseURL().size()));

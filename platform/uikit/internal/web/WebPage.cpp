@@ -94,6 +94,11 @@ void WebPage::setTimeBudgets(double firstDraw, double frame)
     g_frameSeconds = frame;
 }
 
+double WebPage::firstDrawBudget()
+{
+    return g_firstDrawSeconds;
+}
+
 int WebPage::rendererPid() const
 {
     return m_renderer ? m_renderer->pid() : 0;

@@ -34,6 +34,8 @@ public:
     static const RemoteLoader& remoteImageLoader();
     // The wall-clock budgets of every page from now on, in seconds (PageLimits.h by default).
     static void setTimeBudgets(double firstDraw, double frame);
+    // The first drawing's budget in use, in seconds (a PDF's too).
+    static double firstDrawBudget();
     ~WebPage();
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
