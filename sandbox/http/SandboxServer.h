@@ -108,24 +108,27 @@ public:
     // go, and returns once the change is written, in one transaction with the changes of other
     // requests made meanwhile: a change the file cannot keep throws SandboxStoreError and the
     // stores it changed are read again, and what a block that throws changed is undone, so that no
-    // reply reports as done what a restart would not find.
+    // reply reports as done what a restart would not find. Within a request the server answers, the
+    // last such wait is its reply's: the reply is set aside until the change is written (or
+    // answers 503 when it cannot be), and the connection's thread serves others meanwhile.
     template <class F> auto withState(F&& block)
     {
         waitForStores();
+        awaitRepliesCommit();
         uint64_t ticket = 0;
         if constexpr (std::is_void_v<std::invoke_result_t<F&, SandboxState&>>) {
             {
                 std::unique_lock lock(m_stateLock);
                 changeState([&] { block(m_state); }, ticket);
             }
-            awaitCommit(ticket);
+            settle(ticket);
         } else {
             std::optional<std::remove_cvref_t<std::invoke_result_t<F&, SandboxState&>>> result;
             {
                 std::unique_lock lock(m_stateLock);
                 changeState([&] { result.emplace(block(m_state)); }, ticket);
             }
-            awaitCommit(ticket);
+            settle(ticket);
             return std::move(*result);
         }
     }
@@ -141,6 +144,7 @@ public:
         std::optional<std::invoke_result_t<F&, SandboxState&>> result;
         std::vector<SandboxState::ReadMark> marks;
         uint64_t ticket = 0;
+        awaitRepliesCommit();
         {
             std::shared_lock lock(m_stateLock);
             SandboxState::Reading reading(m_state);
@@ -197,7 +201,10 @@ private:
     // Fills the state from the store file, when one is kept.
     void attachStore();
     // Answers a request that has arrived whole from its route; a handler that fails answers 500.
-    void serve(httplib::Request& request, httplib::Response& response);
+    // What its reply waits for (the last change it made or saw handed over) is left to do later.
+    SandboxHTTP::Later serve(httplib::Request& request, httplib::Response& response);
+    // A kept store that cannot be read or written, said as such in the reply.
+    static void refuseForStore(httplib::Response& response, const std::string& failure);
     void seedModules();
     // Reads the kept stores on a thread of its own, each placed in the state as soon as it is read:
     // a request that needs only stores placed already is answered at once; one that needs the
@@ -209,6 +216,11 @@ private:
     void changeState(const std::function<void()>& change, uint64_t& ticket);
     // Waits for a commit handed over; when it failed, the stores are read again, and it throws.
     void awaitCommit(uint64_t ticket);
+    // Waits for a commit, or leaves the wait to the reply of the request this thread answers.
+    void settle(uint64_t ticket);
+    // Waits for the commit left to the reply of the request this thread answers, if any: a request
+    // that goes on with the state sees it written first, as it would have before.
+    void awaitRepliesCommit();
     // The path of a URL key; empty, and said on stderr, when the table has none.
     std::string keyedPath(const std::string& urlKey) const;
     void addEndpoint(const std::string& path, SandboxCalls::Endpoint endpoint);

@@ -93,6 +93,28 @@ bool SandboxCommitter::waitFor(uint64_t ticket, std::string& error)
     return false;
 }
 
+void SandboxCommitter::whenWritten(uint64_t ticket, std::function<void()> done)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_doneTicket < ticket) {
+            m_watchers.emplace(ticket, std::move(done));
+            return;
+        }
+    }
+    done();
+}
+
+std::vector<std::function<void()>> SandboxCommitter::takeDone()
+{
+    std::vector<std::function<void()>> done;
+    const auto end = m_watchers.upper_bound(m_doneTicket);
+    for (auto it = m_watchers.begin(); it != end; ++it)
+        done.push_back(std::move(it->second));
+    m_watchers.erase(m_watchers.begin(), end);
+    return done;
+}
+
 std::optional<std::set<std::string>> SandboxCommitter::takeFailure()
 {
     std::lock_guard lock(m_mutex);
@@ -167,6 +189,11 @@ void SandboxCommitter::commitLoop()
         }
         m_doneTicket = handed.back().ticket;
         m_doneWake.notify_all();
+        const auto done = takeDone();
+        lock.unlock();
+        for (const auto& call : done)
+            call();
+        lock.lock();
     }
 }
 

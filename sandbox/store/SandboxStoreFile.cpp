@@ -421,6 +421,11 @@ bool SandboxStoreFile::waitFor(uint64_t ticket, std::string& error)
     return m_committer->waitFor(ticket, error);
 }
 
+void SandboxStoreFile::whenWritten(uint64_t ticket, std::function<void()> done)
+{
+    m_committer->whenWritten(ticket, std::move(done));
+}
+
 std::optional<std::set<std::string>> SandboxStoreFile::takeFailure()
 {
     return m_committer->takeFailure();

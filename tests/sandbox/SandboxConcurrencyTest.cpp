@@ -2,7 +2,8 @@
 // the policy holder) runs beside another reader, never behind it; many clients writing and reading
 // the one user's records at once lose no change, every read sees a whole state, and what was
 // answered as added is there after a restart. Writes waiting for the database hold up no read of
-// other records, are answered only once written, and are written together; when their group
+// other records, nor any of the server's threads however many they are, are answered only once
+// written, and are written together; when their group
 // cannot be written, each of them fails and none is kept. A kept store is read after
 // the server starts: a row it cannot read is then named in the answer of each request that needs it.
 #include "StoredSandboxTest.h"
@@ -41,11 +42,13 @@ protected:
         return http.Post("/travonix" + to, identityOf(caller), signedOnes);
     }
 
-    // A server in this process on a store in the test's folder, its store file at hand.
-    void startKept()
+    // A server in this process on a store in the test's folder, its store file at hand, serving
+    // its connections on `threads` threads.
+    void startKept(size_t threads = SandboxHTTP::Settings().threads)
     {
         std::string error;
         SandboxServer::Options options;
+        options.connections.threads = threads;
         options.store = SandboxStoreFile::open(folder.string(), error);
         ASSERT_TRUE(options.store) << error;
         file = options.store;
@@ -346,6 +349,48 @@ TEST_F(SandboxConcurrencyTest, WhenAGroupOfWritesCannotBeWrittenEachFailsAndNone
     file.reset();
     startKept();
     EXPECT_EQ(travellerNumbers(signInAsTraveller()), expected);
+}
+
+TEST_F(SandboxConcurrencyTest, WritesWaitingForTheDatabaseHoldNoServerThreadFromAReadOnAnotherConnection)
+{
+    // Three times as many writes waiting as the server has threads.
+    constexpr size_t kThreads = 2;
+    constexpr int kWriters = 6;
+    startKept(kThreads);
+    const Caller traveller = signInAsTraveller();
+    sqlite3* other = holdWriteLock();
+    const size_t before = file->waiting();
+    std::atomic<int> answered{0}, added{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            auto http = client();
+            http.set_read_timeout(120, 0);
+            const auto answer = postFrom(http, traveller, path("addCommonInfoTourist"),
+                                         {{"userId", traveller.userId},
+                                          {"name", "王小明"},
+                                          {"usertype", "1"},
+                                          {"cardtype", "2"},
+                                          {"cardno", "E7000" + std::to_string(100 + w)},
+                                          {"birthday", "1990-03-07"}});
+            added += succeeded(answer) ? 1 : 0;
+            ++answered;
+        });
+    // Each write is taken in, made in memory and handed over while the ones before wait.
+    EXPECT_TRUE(within([&] { return file->waiting() >= before + kWriters; }))
+        << file->waiting() - before << " of " << kWriters << " writes handed over";
+    auto http = client();
+    http.set_read_timeout(60, 0);
+    const auto profile = postFrom(http, traveller, path("getUserInfo"), {{"userId", traveller.userId}});
+    EXPECT_TRUE(succeeded(profile)) << answerOf(profile);
+    EXPECT_EQ(answered, 0);
+    release(other);
+    for (auto& writer : writers)
+        writer.join();
+    EXPECT_EQ(added, kWriters);
+    const auto numbers = travellerNumbers(traveller);
+    for (int w = 0; w < kWriters; ++w)
+        EXPECT_TRUE(numbers.count("E7000" + std::to_string(100 + w))) << w;
 }
 
 } // namespace
