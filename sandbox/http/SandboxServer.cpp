@@ -22,7 +22,7 @@ constexpr const char* kRoot = "/travonix";
 // thread that answers no request (then every change is waited for where it is made).
 struct RepliesCommit {
     const SandboxServer* server;
-    uint64_t ticket = 0;
+    std::vector<uint64_t> tickets;
 };
 thread_local RepliesCommit* t_replies = nullptr;
 
@@ -148,6 +148,7 @@ void SandboxServer::waitForStores()
 void SandboxServer::changeState(const std::function<void()>& change, uint64_t& ticket)
 {
     m_state.recoverFailedCommit();
+    checkRepliesCommits();
     try {
         change();
         ticket = m_state.commit();
@@ -170,16 +171,17 @@ void SandboxServer::awaitCommit(uint64_t ticket)
 
 void SandboxServer::settle(uint64_t ticket)
 {
-    if (t_replies && t_replies->server == this && ticket != 0)
-        t_replies->ticket = ticket;
-    else
+    if (!t_replies || t_replies->server != this)
         awaitCommit(ticket);
+    else if (ticket != 0)
+        t_replies->tickets.push_back(ticket);
 }
 
-void SandboxServer::awaitRepliesCommit()
+void SandboxServer::checkRepliesCommits() const
 {
-    if (t_replies && t_replies->server == this && t_replies->ticket != 0)
-        awaitCommit(std::exchange(t_replies->ticket, 0));
+    if (t_replies && t_replies->server == this)
+        for (const uint64_t ticket : t_replies->tickets)
+            m_state.throwIfFailed(ticket);
 }
 
 std::string SandboxServer::storeFailure() const
@@ -296,7 +298,7 @@ bool SandboxServer::bind()
 
 SandboxHTTP::Later SandboxServer::serve(httplib::Request& request, httplib::Response& response)
 {
-    RepliesCommit replies{this};
+    RepliesCommit replies{this, {}};
     t_replies = &replies;
     try {
         if (!m_http.route(request, response))
@@ -313,13 +315,16 @@ SandboxHTTP::Later SandboxServer::serve(httplib::Request& request, httplib::Resp
         response.set_content("sandbox handler failed", "text/plain");
     }
     t_replies = nullptr;
-    const uint64_t ticket = replies.ticket;
-    if (ticket == 0)
+    if (replies.tickets.empty())
         return {};
-    return {[this, ticket](std::function<void()> ready) { m_state.whenWritten(ticket, std::move(ready)); },
-            [this, ticket](httplib::Response& reply) {
+    // Tickets are written in turn: once the last is, every one is written or failed.
+    return {[this, last = replies.tickets.back()](std::function<void()> ready) {
+                m_state.whenWritten(last, std::move(ready));
+            },
+            [this, tickets = std::move(replies.tickets)](httplib::Response& reply) {
                 try {
-                    awaitCommit(ticket);
+                    for (const uint64_t ticket : tickets)
+                        awaitCommit(ticket);
                 } catch (const SandboxStoreError& failure) {
                     refuseForStore(reply, failure.what());
                 }

@@ -109,12 +109,11 @@ public:
     // requests made meanwhile: a change the file cannot keep throws SandboxStoreError and the
     // stores it changed are read again, and what a block that throws changed is undone, so that no
     // reply reports as done what a restart would not find. Within a request the server answers, the
-    // last such wait is its reply's: the reply is set aside until the change is written (or
-    // answers 503 when it cannot be), and the connection's thread serves others meanwhile.
+    // wait is its reply's: the reply is set aside until every change of the request is written (or
+    // answers 503 when one cannot be), and the connection's thread serves others meanwhile.
     template <class F> auto withState(F&& block)
     {
         waitForStores();
-        awaitRepliesCommit();
         uint64_t ticket = 0;
         if constexpr (std::is_void_v<std::invoke_result_t<F&, SandboxState&>>) {
             {
@@ -144,7 +143,6 @@ public:
         std::optional<std::invoke_result_t<F&, SandboxState&>> result;
         std::vector<SandboxState::ReadMark> marks;
         uint64_t ticket = 0;
-        awaitRepliesCommit();
         {
             std::shared_lock lock(m_stateLock);
             SandboxState::Reading reading(m_state);
@@ -218,9 +216,10 @@ private:
     void awaitCommit(uint64_t ticket);
     // Waits for a commit, or leaves the wait to the reply of the request this thread answers.
     void settle(uint64_t ticket);
-    // Waits for the commit left to the reply of the request this thread answers, if any: a request
-    // that goes on with the state sees it written first, as it would have before.
-    void awaitRepliesCommit();
+    // With the state held alone, before a request changes it again: throws when a change it made
+    // before could not be written, as waiting for that change would have. (A change of it still
+    // waiting fails, should its group fail, with everything handed over after it.)
+    void checkRepliesCommits() const;
     // The path of a URL key; empty, and said on stderr, when the table has none.
     std::string keyedPath(const std::string& urlKey) const;
     void addEndpoint(const std::string& path, SandboxCalls::Endpoint endpoint);

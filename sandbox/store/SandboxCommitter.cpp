@@ -93,6 +93,16 @@ bool SandboxCommitter::waitFor(uint64_t ticket, std::string& error)
     return false;
 }
 
+bool SandboxCommitter::failed(uint64_t ticket, std::string& error) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_failedTickets.find(ticket);
+    if (found == m_failedTickets.end())
+        return false;
+    error = found->second;
+    return true;
+}
+
 void SandboxCommitter::whenWritten(uint64_t ticket, std::function<void()> done)
 {
     {

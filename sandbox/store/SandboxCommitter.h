@@ -50,6 +50,8 @@ public:
     // Waits until the changes of `ticket` (and every one before) are written; false with the reason
     // when their group's transaction failed: then every change handed over since failed too.
     bool waitFor(uint64_t ticket, std::string& error);
+    // Whether the changes of `ticket` failed to be written, known by now (with the reason); never waits.
+    bool failed(uint64_t ticket, std::string& error) const;
     // Calls `done` once the changes of `ticket` are written or failed: at once when they are, else
     // on the committer's thread after their group, so it must be brief.
     void whenWritten(uint64_t ticket, std::function<void()> done);

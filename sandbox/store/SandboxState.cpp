@@ -592,6 +592,13 @@ void SandboxState::awaitCommit(uint64_t ticket) const
         throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot keep a change: " + error);
 }
 
+void SandboxState::throwIfFailed(uint64_t ticket) const
+{
+    std::string error;
+    if (m_file && ticket != 0 && m_file->failed(ticket, error))
+        throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot keep a change: " + error);
+}
+
 void SandboxState::recoverFailedCommit()
 {
     if (!m_file)

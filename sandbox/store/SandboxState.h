@@ -156,6 +156,9 @@ public:
     void awaitCommit(uint64_t ticket) const;
     // The same without throwing: false when the changes failed.
     bool waitUntilWritten(uint64_t ticket) const;
+    // Throws as awaitCommit does when the changes of `ticket` are known to have failed already;
+    // returns at once otherwise.
+    void throwIfFailed(uint64_t ticket) const;
     // Calls `done` once the changes of `ticket` are written or failed: at once when they are (or
     // when no store file is kept), else on the store file's committer thread, so it must be brief.
     void whenWritten(uint64_t ticket, std::function<void()> done) const;

@@ -421,6 +421,11 @@ bool SandboxStoreFile::waitFor(uint64_t ticket, std::string& error)
     return m_committer->waitFor(ticket, error);
 }
 
+bool SandboxStoreFile::failed(uint64_t ticket, std::string& error) const
+{
+    return m_committer->failed(ticket, error);
+}
+
 void SandboxStoreFile::whenWritten(uint64_t ticket, std::function<void()> done)
 {
     m_committer->whenWritten(ticket, std::move(done));

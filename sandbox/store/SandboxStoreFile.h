@@ -89,6 +89,8 @@ public:
     // Waits until the changes of `ticket` (and every one before) are written; false with the reason
     // when their group's transaction failed: then every change handed over since failed too.
     bool waitFor(uint64_t ticket, std::string& error);
+    // Whether the changes of `ticket` failed to be written, known by now (with the reason).
+    bool failed(uint64_t ticket, std::string& error) const;
     // Calls `done` once the changes of `ticket` are written or failed (see SandboxCommitter).
     void whenWritten(uint64_t ticket, std::function<void()> done);
     // The stores whose changes failed to be written since the last call, to be read again from the
