@@ -293,13 +293,5 @@ bool SandboxCommitter::writeChanges(const Changes& changes, std::string& error)
 
 sqlite3_stmt* SandboxCommitter::statement(const std::string& sql)
 {
-    if (const auto found = m_statements.find(sql); found != m_statements.end())
-        return found->second;
-    sqlite3_stmt* made = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &made, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(made);
-        return nullptr;
-    }
-    m_statements.emplace(sql, made);
-    return made;
+    return SandboxStatement::prepared(m_db, m_statements, sql);
 }

@@ -78,6 +78,19 @@ protected:
         EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
         sqlite3_close(other);
     }
+    // Adds a traveller of the caller's on a connection of its own; whether it was answered as added.
+    bool addTraveller(const Caller& caller, const std::string& number)
+    {
+        auto http = client();
+        http.set_read_timeout(120, 0);
+        return succeeded(postFrom(http, caller, path("addCommonInfoTourist"),
+                                  {{"userId", caller.userId},
+                                   {"name", "王小明"},
+                                   {"usertype", "1"},
+                                   {"cardtype", "2"},
+                                   {"cardno", number},
+                                   {"birthday", "1990-03-07"}}));
+    }
     // Adds travellers numbered "<prefix>100", "<prefix>101"..., one client each: each is sent once
     // the one before is handed to the store's committer (or answered), so that no two share a
     // server thread while the store's writes wait; counts the answers, and the successes.
@@ -88,22 +101,27 @@ protected:
         const size_t before = file->waiting();
         for (int w = 0; w < count; ++w) {
             writers.emplace_back([&, w, caller, prefix] {
-                auto http = client();
-                http.set_read_timeout(120, 0);
-                const auto answer = postFrom(http, caller, path("addCommonInfoTourist"),
-                                             {{"userId", caller.userId},
-                                              {"name", "王小明"},
-                                              {"usertype", "1"},
-                                              {"cardtype", "2"},
-                                              {"cardno", prefix + std::to_string(100 + w)},
-                                              {"birthday", "1990-03-07"}});
-                added += succeeded(answer) ? 1 : 0;
+                added += addTraveller(caller, prefix + std::to_string(100 + w)) ? 1 : 0;
                 ++answered;
             });
             EXPECT_TRUE(within([&] { return file->waiting() >= before + static_cast<size_t>(w) + 1 || answered > w; }))
                 << file->waiting() << " waiting, " << answered << " answered";
         }
         return writers;
+    }
+    // A read of the caller's profile answers while the writes wait for the database, and none of
+    // them is answered before the database is let go; then they are waited for.
+    void readWhileWritesWait(const Caller& caller, sqlite3* other, std::vector<std::thread>& writers,
+                             const std::atomic<int>& answered)
+    {
+        auto http = client();
+        http.set_read_timeout(60, 0);
+        const auto profile = postFrom(http, caller, path("getUserInfo"), {{"userId", caller.userId}});
+        EXPECT_TRUE(succeeded(profile)) << answerOf(profile);
+        EXPECT_EQ(answered, 0);
+        release(other);
+        for (auto& writer : writers)
+            writer.join();
     }
     // Whether `condition` holds within a minute.
     static bool within(const std::function<bool()>& condition)
@@ -296,14 +314,7 @@ TEST_F(SandboxConcurrencyTest, WritesWaitingForTheDatabaseHoldUpNoReadOfOtherRec
     // Their changes are made in memory and wait for the database, not for the state: a read of
     // other records answers (on a thread no write holds), and no write is answered before it is
     // written.
-    auto http = client();
-    http.set_read_timeout(60, 0);
-    const auto profile = postFrom(http, traveller, path("getUserInfo"), {{"userId", traveller.userId}});
-    EXPECT_TRUE(succeeded(profile)) << answerOf(profile);
-    EXPECT_EQ(answered, 0);
-    release(other);
-    for (auto& writer : writers)
-        writer.join();
+    readWhileWritesWait(traveller, other, writers, answered);
     EXPECT_EQ(added, kWriters);
     // The first was taken alone before the others came; those waiting behind it went in one.
     EXPECT_LE(file->transactions() - before, 2U);
@@ -364,29 +375,13 @@ TEST_F(SandboxConcurrencyTest, WritesWaitingForTheDatabaseHoldNoServerThreadFrom
     std::vector<std::thread> writers;
     for (int w = 0; w < kWriters; ++w)
         writers.emplace_back([&, w] {
-            auto http = client();
-            http.set_read_timeout(120, 0);
-            const auto answer = postFrom(http, traveller, path("addCommonInfoTourist"),
-                                         {{"userId", traveller.userId},
-                                          {"name", "王小明"},
-                                          {"usertype", "1"},
-                                          {"cardtype", "2"},
-                                          {"cardno", "E7000" + std::to_string(100 + w)},
-                                          {"birthday", "1990-03-07"}});
-            added += succeeded(answer) ? 1 : 0;
+            added += addTraveller(traveller, "E7000" + std::to_string(100 + w)) ? 1 : 0;
             ++answered;
         });
     // Each write is taken in, made in memory and handed over while the ones before wait.
     EXPECT_TRUE(within([&] { return file->waiting() >= before + kWriters; }))
         << file->waiting() - before << " of " << kWriters << " writes handed over";
-    auto http = client();
-    http.set_read_timeout(60, 0);
-    const auto profile = postFrom(http, traveller, path("getUserInfo"), {{"userId", traveller.userId}});
-    EXPECT_TRUE(succeeded(profile)) << answerOf(profile);
-    EXPECT_EQ(answered, 0);
-    release(other);
-    for (auto& writer : writers)
-        writer.join();
+    readWhileWritesWait(traveller, other, writers, answered);
     EXPECT_EQ(added, kWriters);
     const auto numbers = travellerNumbers(traveller);
     for (int w = 0; w < kWriters; ++w)
