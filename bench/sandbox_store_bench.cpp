@@ -196,8 +196,17 @@ bool firstWrite(const SandboxProgram& program, const BenchUser& user)
 
 struct Figures {
     double p50 = 0, p99 = 0, perSecond = 0;
+    // Each client's first request (its connection opened, its session read from the file), all at
+    // once, apart from the others: the cause named when the p99 misses its goal.
+    double firstP50 = 0, laterP99 = 0;
     long failed = 0;
 };
+
+double percentileOf(std::vector<double>& values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[static_cast<size_t>(share * static_cast<double>(values.size() - 1))];
+}
 
 // The clients' requests against the program on the store: reads, or writes (add and delete pairs).
 Figures load(const SeededStore& store, bool writes, int requestsEach)
@@ -207,7 +216,7 @@ Figures load(const SeededStore& store, bool writes, int requestsEach)
     // Its stores are read behind its start: the load begins once they are (timed apart).
     if (!program.started() || !firstWrite(program, store.clients[0]))
         return figures;
-    std::vector<double> latencies;
+    std::vector<double> latencies, firsts, laters;
     std::mutex latencyMutex;
     std::atomic<long> failed{0}, done{0};
     std::atomic<int> ready{0};
@@ -270,17 +279,18 @@ Figures load(const SeededStore& store, bool writes, int requestsEach)
             }
             std::lock_guard lock(latencyMutex);
             latencies.insert(latencies.end(), own.begin(), own.end());
+            if (!own.empty()) {
+                firsts.push_back(own.front());
+                laters.insert(laters.end(), own.begin() + 1, own.end());
+            }
         });
     for (auto& client : clients)
         client.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::sort(latencies.begin(), latencies.end());
-    const auto percentile = [&](double share) {
-        return latencies.empty() ? 0.0
-                                 : latencies[static_cast<size_t>(share * static_cast<double>(latencies.size() - 1))];
-    };
-    figures.p50 = percentile(0.5);
-    figures.p99 = percentile(0.99);
+    figures.p50 = percentileOf(latencies, 0.5);
+    figures.p99 = percentileOf(latencies, 0.99);
+    figures.firstP50 = percentileOf(firsts, 0.5);
+    figures.laterP99 = percentileOf(laters, 0.99);
     figures.perSecond = seconds > 0 ? static_cast<double>(done) / seconds : 0;
     figures.failed = failed;
     return figures;
@@ -310,6 +320,8 @@ void BM_StoredServer(benchmark::State& state)
     state.counters["users_p99_ms"] = withMany.p99;
     state.counters["users_per_s"] = withMany.perSecond;
     state.counters["worst_p99_ms"] = std::max(withSample.p99, withMany.p99);
+    state.counters["first_p50_ms"] = std::max(withSample.firstP50, withMany.firstP50);
+    state.counters["later_p99_ms"] = std::max(withSample.laterP99, withMany.laterP99);
     state.counters["median_ratio"] = withSample.p50 > 0 ? withMany.p50 / withSample.p50 : 0;
     // 2,000 requests a second or more is at most one second for 2,000 of them.
     const double slowest = std::min(withSample.perSecond, withMany.perSecond);

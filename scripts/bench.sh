@@ -45,15 +45,15 @@ EOF
 # writes apart, on the sample data and on 10,000 users' records (sandbox_store_bench).
 store_rows=$(
   cat <<'EOF'
-stored server, 256 clients reading, sample data and 10,000 users: worst p99 (ms)|sandbox_store_bench|BM_StoredServer/writes:0/|worst_p99_ms|<=|100
+stored server, 256 clients reading, sample data and 10,000 users: worst p99 (ms)|sandbox_store_bench|BM_StoredServer/writes:0/|worst_p99_ms|<=|100|each client's first request, the 256 at once (a connection opened, the session read from the file), median {first_p50_ms:.0f} ms; the other requests' p99 {later_p99_ms:.0f} ms
 stored server, 256 clients reading: 10,000 users' median over the sample data's|sandbox_store_bench|BM_StoredServer/writes:0/|median_ratio|<=|1.5
 stored server, 256 clients reading: failed requests|sandbox_store_bench|BM_StoredServer/writes:0/|failed_requests|<=|0
-stored server, 256 clients writing, sample data and 10,000 users: worst p99 (ms)|sandbox_store_bench|BM_StoredServer/writes:1/|worst_p99_ms|<=|250
-stored server, 256 clients writing: seconds for 2,000 writes (2,000 a second or more)|sandbox_store_bench|BM_StoredServer/writes:1/|seconds_per_2000|<=|1
+stored server, 256 clients writing, sample data and 10,000 users: worst p99 (ms)|sandbox_store_bench|BM_StoredServer/writes:1/|worst_p99_ms|<=|250|each client's first request, the 256 at once (a connection opened, the session read from the file), median {first_p50_ms:.0f} ms; the other requests' p99 {later_p99_ms:.0f} ms
+stored server, 256 clients writing: seconds for 2,000 writes (2,000 a second or more)|sandbox_store_bench|BM_StoredServer/writes:1/|seconds_per_2000|<=|1|sample data {sample_per_s:.0f} writes a second, 10,000 users {users_per_s:.0f}
 stored server, 256 clients writing: 10,000 users' median over the sample data's|sandbox_store_bench|BM_StoredServer/writes:1/|median_ratio|<=|1.5
 stored server, 256 clients writing: failed requests|sandbox_store_bench|BM_StoredServer/writes:1/|failed_requests|<=|0
 stored server start-up with 10,000 users' records, until it listens (median ms)|sandbox_store_bench|BM_StoredServerStart/|startup_ms|<=|1000
-stored server start-up with 10,000 users' records, until its first write is answered (median ms)|sandbox_store_bench|BM_StoredServerStart/|first_write_ms|<=|1000
+stored server start-up with 10,000 users' records, until its first write is answered (median ms)|sandbox_store_bench|BM_StoredServerStart/|first_write_ms|<=|1000|a write waits until every store is read, and accounts, insured persons, payments and trip orders are still read whole at the start; listening took {startup_ms:.0f} ms
 EOF
 )
 rows="$rows"$'\n'"$store_rows"

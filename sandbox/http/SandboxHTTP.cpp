@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 // What the server keeps of one connection, from its start to its close.
 struct SandboxHTTP::Connection {
@@ -23,6 +24,8 @@ struct SandboxHTTP::Connection {
     bool expired = false;
     std::string target; // of the request arriving now, as sent
     std::optional<httplib::Request> request;
+    std::optional<httplib::Response> waiting;       // set aside until it may be finished
+    std::function<void(httplib::Response&)> finish; // makes it final then
     size_t counted = 0; // of its body's bytes, those counted against its address and the total
 };
 
@@ -166,9 +169,9 @@ bool SandboxHTTP::start()
         return m_daemon != nullptr;
     const auto threads = static_cast<unsigned>(std::max<size_t>(1, m_settings.threads));
     m_daemon = MHD_start_daemon(
-        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL, 0, SandboxHTTPCallbacks::accept, this,
-        SandboxHTTPCallbacks::request, this, MHD_OPTION_LISTEN_SOCKET, m_listenSocket, MHD_OPTION_THREAD_POOL_SIZE,
-        threads, MHD_OPTION_CONNECTION_LIMIT,
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0, SandboxHTTPCallbacks::accept,
+        this, SandboxHTTPCallbacks::request, this, MHD_OPTION_LISTEN_SOCKET, m_listenSocket,
+        MHD_OPTION_THREAD_POOL_SIZE, threads, MHD_OPTION_CONNECTION_LIMIT,
         static_cast<unsigned>(std::max<size_t>(m_settings.maxConnections, threads)), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
         static_cast<unsigned>(m_settings.maxConnectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT,
         static_cast<unsigned>(m_settings.idleTimeout.count()), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
@@ -188,8 +191,10 @@ void SandboxHTTP::stop()
     if (!m_daemon)
         return;
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         m_stopping = true;
+        // The library must not stop with a connection set aside.
+        m_wake.wait(lock, [this] { return m_setAside == 0; });
     }
     m_wake.notify_all();
     m_expiring.join();
@@ -306,13 +311,20 @@ bool SandboxHTTP::answer(MHD_Connection* connection, Connection& state, const ch
         body.append(upload, *uploadSize);
         *uploadSize = 0;
         return true;
+    } else if (state.waiting) {
+        // Back from aside: the reply may be finished now.
+        response = *std::exchange(state.waiting, std::nullopt);
+        std::exchange(state.finish, nullptr)(response);
     } else {
         {
             std::lock_guard lock(m_mutex);
             state.handling = true;
         }
         SandboxHTTPMessages::readBody(connection, *state.request);
-        m_serve(*state.request, response);
+        if (Later later = m_serve(*state.request, response)) {
+            setAside(connection, state, std::move(response), std::move(later));
+            return true;
+        }
     }
     MHD_Response* reply = SandboxHTTPMessages::reply(response);
     if (!reply)
@@ -320,6 +332,24 @@ bool SandboxHTTP::answer(MHD_Connection* connection, Connection& state, const ch
     const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(response.status), reply);
     MHD_destroy_response(reply);
     return queued == MHD_YES;
+}
+
+void SandboxHTTP::setAside(MHD_Connection* connection, Connection& state, httplib::Response response, Later later)
+{
+    state.waiting = std::move(response);
+    state.finish = std::move(later.finish);
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_setAside;
+    }
+    // The library calls the handler again once the connection is resumed, on this thread's loop.
+    MHD_suspend_connection(connection);
+    later.wait([this, connection] {
+        MHD_resume_connection(connection);
+        std::lock_guard lock(m_mutex);
+        if (--m_setAside == 0)
+            m_wake.notify_all();
+    });
 }
 
 void SandboxHTTP::expireLoop()

@@ -23,7 +23,9 @@ struct MHD_Daemon;
 // a request must arrive whole (headers and body) within a deadline from the connection's start or
 // its previous reply; while the server is three quarters full an address holding a crowd of
 // connections gets no more; and the bodies still arriving may hold only so many bytes, per address
-// and in all. A request is handed on in cpp-httplib's types once it has arrived whole.
+// and in all. A request is handed on in cpp-httplib's types once it has arrived whole. A reply that
+// must wait (for its change to be written) gives its thread back: the connection is set aside until
+// the reply may be finished, and its thread serves other connections meanwhile.
 class SandboxHTTP {
 public:
     struct Settings {
@@ -41,9 +43,17 @@ public:
         size_t mostBytesPerAddress = 32 * 1024 * 1024; // of bodies still arriving from one address
         size_t mostBytes = 128 * 1024 * 1024;          // of bodies still arriving, from every address
     };
+    // What a handler leaves to do once its reply may go out; nothing when the reply is final. `wait`
+    // is called once the connection is set aside, with the function to call (once, from any thread,
+    // briefly) when the reply may be finished; `finish` then makes it final on a polling thread.
+    struct Later {
+        std::function<void(std::function<void()> ready)> wait;
+        std::function<void(httplib::Response&)> finish;
+        explicit operator bool() const { return static_cast<bool>(wait); }
+    };
     // Answers a request. `refuse`, when given, sees each request once its headers are in, before
     // its body is read: a reply it gives (true) is sent, and the connection closes after it.
-    using Handler = std::function<void(httplib::Request&, httplib::Response&)>;
+    using Handler = std::function<Later(httplib::Request&, httplib::Response&)>;
     using Refusal = std::function<bool(const httplib::Request&, httplib::Response&)>;
 
     SandboxHTTP(Settings settings, Handler serve, Refusal refuse = nullptr);
@@ -58,7 +68,7 @@ public:
     int adopt(int listeningSocket);
     // Serves on the library's threads until stop(); false when the library cannot start.
     bool start();
-    // Stops serving and closes every connection.
+    // Stops serving and closes every connection, once every reply set aside is finished.
     void stop();
 
     // The most body a request to `path` may have.
@@ -75,6 +85,8 @@ private:
     bool admits(const std::string& address) const;
     bool answer(MHD_Connection* connection, Connection& state, const char* method, const char* upload,
                 size_t* uploadSize, bool first);
+    // Sets the connection aside until its reply may be finished.
+    void setAside(MHD_Connection* connection, Connection& state, httplib::Response response, Later later);
     // With the mutex held: takes room for the body to grow by `bytes`; false when over a share.
     bool countBody(Connection& connection, size_t bytes);
     void uncountBody(Connection& connection);
@@ -98,4 +110,5 @@ private:
     std::map<std::string, AddressShare> m_addresses;
     size_t m_bytes = 0;
     size_t m_expired = 0;
+    size_t m_setAside = 0; // connections whose reply waits, not yet ready
 };

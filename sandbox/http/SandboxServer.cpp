@@ -8,6 +8,7 @@
 #include "PropertyList.h"
 
 #include <cstdio>
+#include <utility>
 
 #ifndef TRAVONIX_SANDBOX_DATA
 #define TRAVONIX_SANDBOX_DATA "sandbox/data"
@@ -16,6 +17,14 @@
 namespace {
 
 constexpr const char* kRoot = "/travonix";
+
+// The commit the reply of the request this thread answers waits for, and its server; null on a
+// thread that answers no request (then every change is waited for where it is made).
+struct RepliesCommit {
+    const SandboxServer* server;
+    std::vector<uint64_t> tickets;
+};
+thread_local RepliesCommit* t_replies = nullptr;
 
 // The options with their folders named: the sandbox's own data, the main bundle.
 SandboxServer::Options withDefaults(SandboxServer::Options options)
@@ -139,6 +148,7 @@ void SandboxServer::waitForStores()
 void SandboxServer::changeState(const std::function<void()>& change, uint64_t& ticket)
 {
     m_state.recoverFailedCommit();
+    checkRepliesCommits();
     try {
         change();
         ticket = m_state.commit();
@@ -157,6 +167,21 @@ void SandboxServer::awaitCommit(uint64_t ticket)
         m_state.recoverFailedCommit();
         throw;
     }
+}
+
+void SandboxServer::settle(uint64_t ticket)
+{
+    if (!t_replies || t_replies->server != this)
+        awaitCommit(ticket);
+    else if (ticket != 0)
+        t_replies->tickets.push_back(ticket);
+}
+
+void SandboxServer::checkRepliesCommits() const
+{
+    if (t_replies && t_replies->server == this)
+        for (const uint64_t ticket : t_replies->tickets)
+            m_state.throwIfFailed(ticket);
 }
 
 std::string SandboxServer::storeFailure() const
@@ -261,7 +286,7 @@ bool SandboxServer::bind()
 {
     m_listener = std::make_unique<SandboxListener>(
         m_options.connections, SandboxUploadRoutes::kPath,
-        [this](httplib::Request& request, httplib::Response& response) { serve(request, response); });
+        [this](httplib::Request& request, httplib::Response& response) { return serve(request, response); });
     const int port = m_listener->bind(m_options.host, m_options.port, m_options.listeningSocket);
     if (port <= 0) {
         m_listener.reset();
@@ -271,20 +296,17 @@ bool SandboxServer::bind()
     return true;
 }
 
-void SandboxServer::serve(httplib::Request& request, httplib::Response& response)
+SandboxHTTP::Later SandboxServer::serve(httplib::Request& request, httplib::Response& response)
 {
+    RepliesCommit replies{this, {}};
+    t_replies = &replies;
     try {
         if (!m_http.route(request, response))
             response.status = 404;
         else if (response.status < 0)
             response.status = 200;
     } catch (const SandboxStoreError& failure) {
-        // A kept store that cannot be read or written: said as such, with the table and key.
-        response = httplib::Response();
-        response.set_header("x-travonix-res", "503/0///1");
-        response.status = 503;
-        response.set_content(SandboxReply::envelopeText({{"resultCode", "503"}, {"resultMsg", failure.what()}}),
-                             "application/json;charset=UTF-8");
+        refuseForStore(response, failure.what());
     } catch (...) {
         // Whatever the handler set before it failed, the reply says failure, never success.
         response = httplib::Response();
@@ -292,6 +314,31 @@ void SandboxServer::serve(httplib::Request& request, httplib::Response& response
         response.status = 500;
         response.set_content("sandbox handler failed", "text/plain");
     }
+    t_replies = nullptr;
+    if (replies.tickets.empty())
+        return {};
+    // Tickets are written in turn: once the last is, every one is written or failed.
+    return {[this, last = replies.tickets.back()](std::function<void()> ready) {
+                m_state.whenWritten(last, std::move(ready));
+            },
+            [this, tickets = std::move(replies.tickets)](httplib::Response& reply) {
+                try {
+                    for (const uint64_t ticket : tickets)
+                        awaitCommit(ticket);
+                } catch (const SandboxStoreError& failure) {
+                    refuseForStore(reply, failure.what());
+                }
+            }};
+}
+
+void SandboxServer::refuseForStore(httplib::Response& response, const std::string& failure)
+{
+    // Said as such, with the table and key.
+    response = httplib::Response();
+    response.set_header("x-travonix-res", "503/0///1");
+    response.status = 503;
+    response.set_content(SandboxReply::envelopeText({{"resultCode", "503"}, {"resultMsg", failure}}),
+                         "application/json;charset=UTF-8");
 }
 
 void SandboxServer::stop()

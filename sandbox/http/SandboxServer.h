@@ -108,7 +108,9 @@ public:
     // go, and returns once the change is written, in one transaction with the changes of other
     // requests made meanwhile: a change the file cannot keep throws SandboxStoreError and the
     // stores it changed are read again, and what a block that throws changed is undone, so that no
-    // reply reports as done what a restart would not find.
+    // reply reports as done what a restart would not find. Within a request the server answers, the
+    // wait is its reply's: the reply is set aside until every change of the request is written (or
+    // answers 503 when one cannot be), and the connection's thread serves others meanwhile.
     template <class F> auto withState(F&& block)
     {
         waitForStores();
@@ -118,14 +120,14 @@ public:
                 std::unique_lock lock(m_stateLock);
                 changeState([&] { block(m_state); }, ticket);
             }
-            awaitCommit(ticket);
+            settle(ticket);
         } else {
             std::optional<std::remove_cvref_t<std::invoke_result_t<F&, SandboxState&>>> result;
             {
                 std::unique_lock lock(m_stateLock);
                 changeState([&] { result.emplace(block(m_state)); }, ticket);
             }
-            awaitCommit(ticket);
+            settle(ticket);
             return std::move(*result);
         }
     }
@@ -197,7 +199,10 @@ private:
     // Fills the state from the store file, when one is kept.
     void attachStore();
     // Answers a request that has arrived whole from its route; a handler that fails answers 500.
-    void serve(httplib::Request& request, httplib::Response& response);
+    // What its reply waits for (the last change it made or saw handed over) is left to do later.
+    SandboxHTTP::Later serve(httplib::Request& request, httplib::Response& response);
+    // A kept store that cannot be read or written, said as such in the reply.
+    static void refuseForStore(httplib::Response& response, const std::string& failure);
     void seedModules();
     // Reads the kept stores on a thread of its own, each placed in the state as soon as it is read:
     // a request that needs only stores placed already is answered at once; one that needs the
@@ -209,6 +214,12 @@ private:
     void changeState(const std::function<void()>& change, uint64_t& ticket);
     // Waits for a commit handed over; when it failed, the stores are read again, and it throws.
     void awaitCommit(uint64_t ticket);
+    // Waits for a commit, or leaves the wait to the reply of the request this thread answers.
+    void settle(uint64_t ticket);
+    // With the state held alone, before a request changes it again: throws when a change it made
+    // before could not be written, as waiting for that change would have. (A change of it still
+    // waiting fails, should its group fail, with everything handed over after it.)
+    void checkRepliesCommits() const;
     // The path of a URL key; empty, and said on stderr, when the table has none.
     std::string keyedPath(const std::string& urlKey) const;
     void addEndpoint(const std::string& path, SandboxCalls::Endpoint endpoint);

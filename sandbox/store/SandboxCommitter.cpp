@@ -93,6 +93,38 @@ bool SandboxCommitter::waitFor(uint64_t ticket, std::string& error)
     return false;
 }
 
+bool SandboxCommitter::failed(uint64_t ticket, std::string& error) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_failedTickets.find(ticket);
+    if (found == m_failedTickets.end())
+        return false;
+    error = found->second;
+    return true;
+}
+
+void SandboxCommitter::whenWritten(uint64_t ticket, std::function<void()> done)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_doneTicket < ticket) {
+            m_watchers.emplace(ticket, std::move(done));
+            return;
+        }
+    }
+    done();
+}
+
+std::vector<std::function<void()>> SandboxCommitter::takeDone()
+{
+    std::vector<std::function<void()>> done;
+    const auto end = m_watchers.upper_bound(m_doneTicket);
+    for (auto it = m_watchers.begin(); it != end; ++it)
+        done.push_back(std::move(it->second));
+    m_watchers.erase(m_watchers.begin(), end);
+    return done;
+}
+
 std::optional<std::set<std::string>> SandboxCommitter::takeFailure()
 {
     std::lock_guard lock(m_mutex);
@@ -167,6 +199,11 @@ void SandboxCommitter::commitLoop()
         }
         m_doneTicket = handed.back().ticket;
         m_doneWake.notify_all();
+        const auto done = takeDone();
+        lock.unlock();
+        for (const auto& call : done)
+            call();
+        lock.lock();
     }
 }
 
@@ -256,13 +293,5 @@ bool SandboxCommitter::writeChanges(const Changes& changes, std::string& error)
 
 sqlite3_stmt* SandboxCommitter::statement(const std::string& sql)
 {
-    if (const auto found = m_statements.find(sql); found != m_statements.end())
-        return found->second;
-    sqlite3_stmt* made = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &made, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(made);
-        return nullptr;
-    }
-    m_statements.emplace(sql, made);
-    return made;
+    return SandboxStatement::prepared(m_db, m_statements, sql);
 }

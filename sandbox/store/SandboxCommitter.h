@@ -50,6 +50,11 @@ public:
     // Waits until the changes of `ticket` (and every one before) are written; false with the reason
     // when their group's transaction failed: then every change handed over since failed too.
     bool waitFor(uint64_t ticket, std::string& error);
+    // Whether the changes of `ticket` failed to be written, known by now (with the reason); never waits.
+    bool failed(uint64_t ticket, std::string& error) const;
+    // Calls `done` once the changes of `ticket` are written or failed: at once when they are, else
+    // on the committer's thread after their group, so it must be brief.
+    void whenWritten(uint64_t ticket, std::function<void()> done);
     // The stores whose changes failed to be written since the last call; none when no group failed.
     std::optional<std::set<std::string>> takeFailure();
     // A row's body as handed over and not yet written (none inside: deleted); none when no change of
@@ -72,6 +77,8 @@ private:
 
     SandboxCommitter(File file, sqlite3* db);
     void commitLoop();
+    // With the mutex held: the calls waiting for tickets written or failed by now.
+    std::vector<std::function<void()>> takeDone();
     // Writes a group of changes in one transaction.
     bool writeGroup(const std::vector<const Changes*>& group, std::string& error);
     bool writeChanges(const Changes& changes, std::string& error);
@@ -92,7 +99,8 @@ private:
     uint64_t m_lastTicket = 0;
     uint64_t m_doneTicket = 0;
     uint64_t m_transactions = 0;
-    std::map<uint64_t, std::string> m_failedTickets; // the latest failed, with the reason
+    std::multimap<uint64_t, std::function<void()>> m_watchers; // by the ticket they wait for
+    std::map<uint64_t, std::string> m_failedTickets;           // the latest failed, with the reason
     std::optional<std::set<std::string>> m_failedStores;
     bool m_stopping = false;
     std::thread m_thread;

@@ -583,10 +583,25 @@ bool SandboxState::waitUntilWritten(uint64_t ticket) const
     return !m_file || ticket == 0 || m_file->waitFor(ticket, error);
 }
 
+void SandboxState::whenWritten(uint64_t ticket, std::function<void()> done) const
+{
+    if (m_file && ticket != 0)
+        m_file->whenWritten(ticket, std::move(done));
+    else
+        done();
+}
+
 void SandboxState::awaitCommit(uint64_t ticket) const
 {
     std::string error;
     if (m_file && ticket != 0 && !m_file->waitFor(ticket, error))
+        throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot keep a change: " + error);
+}
+
+void SandboxState::throwIfFailed(uint64_t ticket) const
+{
+    std::string error;
+    if (m_file && ticket != 0 && m_file->failed(ticket, error))
         throw SandboxStoreError("the sandbox store in " + m_file->folder() + " cannot keep a change: " + error);
 }
 

@@ -161,6 +161,12 @@ public:
     void awaitCommit(uint64_t ticket) const;
     // The same without throwing: false when the changes failed.
     bool waitUntilWritten(uint64_t ticket) const;
+    // Throws as awaitCommit does when the changes of `ticket` are known to have failed already;
+    // returns at once otherwise.
+    void throwIfFailed(uint64_t ticket) const;
+    // Calls `done` once the changes of `ticket` are written or failed: at once when they are (or
+    // when no store file is kept), else on the store file's committer thread, so it must be brief.
+    void whenWritten(uint64_t ticket, std::function<void()> done) const;
     // With the state held alone: after a group of changes failed to be written, the stores they
     // changed are read again from the file (when next reached), and the counter, "today" and the
     // secrets too; changes are taken again from then on.

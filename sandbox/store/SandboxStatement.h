@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <string>
 
 // A kept SQLite statement for one use: its bindings and state are reset when it goes.
@@ -48,6 +49,20 @@ public:
         error = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
         return false;
+    }
+    // A statement of `db` prepared once and kept in `kept` (finalised by their owner); null when
+    // it cannot be prepared.
+    static sqlite3_stmt* prepared(sqlite3* db, std::map<std::string, sqlite3_stmt*>& kept, const std::string& sql)
+    {
+        if (const auto found = kept.find(sql); found != kept.end())
+            return found->second;
+        sqlite3_stmt* made = nullptr;
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &made, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(made);
+            return nullptr;
+        }
+        kept.emplace(sql, made);
+        return made;
     }
     // A table's name as SQL reads it; names are the stores' own, letters and underscores only.
     static std::string quoted(const std::string& table) { return "\"" + table + "\""; }

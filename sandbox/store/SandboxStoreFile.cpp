@@ -139,16 +139,7 @@ bool SandboxStoreFile::execute(const char* sql, std::string& error)
 
 sqlite3_stmt* SandboxStoreFile::statement(const std::string& sql)
 {
-    auto found = m_statements.find(sql);
-    if (found != m_statements.end())
-        return found->second;
-    sqlite3_stmt* made = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &made, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(made);
-        return nullptr;
-    }
-    m_statements.emplace(sql, made);
-    return made;
+    return SandboxStatement::prepared(m_db, m_statements, sql);
 }
 
 bool SandboxStoreFile::prepareLayout(std::string& error)
@@ -432,6 +423,16 @@ uint64_t SandboxStoreFile::lastTicket() const
 bool SandboxStoreFile::waitFor(uint64_t ticket, std::string& error)
 {
     return m_committer->waitFor(ticket, error);
+}
+
+bool SandboxStoreFile::failed(uint64_t ticket, std::string& error) const
+{
+    return m_committer->failed(ticket, error);
+}
+
+void SandboxStoreFile::whenWritten(uint64_t ticket, std::function<void()> done)
+{
+    m_committer->whenWritten(ticket, std::move(done));
 }
 
 std::optional<std::set<std::string>> SandboxStoreFile::takeFailure()

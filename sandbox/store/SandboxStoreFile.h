@@ -84,16 +84,14 @@ public:
     std::optional<std::string> body(const std::string& table, const std::string& key);
     // The uploaded files as written last, path to bytes.
     std::map<std::string, std::shared_ptr<const std::string>> files();
-    // Hands the changes of the stores named to the committer; the ticket to wait for. Changes
-    // handed over while a group's failure is not yet taken (takeFailure) fail at once.
+    // The committer's (see SandboxCommitter): changes handed over and their tickets, waited for,
+    // known to have failed, or called back when written; the stores of a failed group, to be read
+    // again from the file.
     uint64_t hand(Changes changes, std::set<std::string> stores);
-    // The ticket of the last changes handed over.
     uint64_t lastTicket() const;
-    // Waits until the changes of `ticket` (and every one before) are written; false with the reason
-    // when their group's transaction failed: then every change handed over since failed too.
     bool waitFor(uint64_t ticket, std::string& error);
-    // The stores whose changes failed to be written since the last call, to be read again from the
-    // file; none when no group failed. Changes are taken again once it was called.
+    bool failed(uint64_t ticket, std::string& error) const;
+    void whenWritten(uint64_t ticket, std::function<void()> done);
     std::optional<std::set<std::string>> takeFailure();
     // Transactions the committer wrote since the file was opened, and changes waiting for it.
     uint64_t transactions() const;

@@ -2,7 +2,8 @@
 // the policy holder) runs beside another reader, never behind it; many clients writing and reading
 // the one user's records at once lose no change, every read sees a whole state, and what was
 // answered as added is there after a restart. Writes waiting for the database hold up no read of
-// other records, are answered only once written, and are written together; when their group
+// other records, nor any of the server's threads however many they are, are answered only once
+// written, and are written together; when their group
 // cannot be written, each of them fails and none is kept. A kept store is read after
 // the server starts: a row it cannot read is then named in the answer of each request that needs it.
 #include "StoredSandboxTest.h"
@@ -41,11 +42,13 @@ protected:
         return http.Post("/travonix" + to, identityOf(caller), signedOnes);
     }
 
-    // A server in this process on a store in the test's folder, its store file at hand.
-    void startKept()
+    // A server in this process on a store in the test's folder, its store file at hand, serving
+    // its connections on `threads` threads.
+    void startKept(size_t threads = SandboxHTTP::Settings().threads)
     {
         std::string error;
         SandboxServer::Options options;
+        options.connections.threads = threads;
         options.store = SandboxStoreFile::open(folder.string(), error);
         ASSERT_TRUE(options.store) << error;
         file = options.store;
@@ -75,6 +78,19 @@ protected:
         EXPECT_EQ(sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
         sqlite3_close(other);
     }
+    // Adds a traveller of the caller's on a connection of its own; whether it was answered as added.
+    bool addTraveller(const Caller& caller, const std::string& number)
+    {
+        auto http = client();
+        http.set_read_timeout(120, 0);
+        return succeeded(postFrom(http, caller, path("addCommonInfoTourist"),
+                                  {{"userId", caller.userId},
+                                   {"name", "王小明"},
+                                   {"usertype", "1"},
+                                   {"cardtype", "2"},
+                                   {"cardno", number},
+                                   {"birthday", "1990-03-07"}}));
+    }
     // Adds travellers numbered "<prefix>100", "<prefix>101"..., one client each: each is sent once
     // the one before is handed to the store's committer (or answered), so that no two share a
     // server thread while the store's writes wait; counts the answers, and the successes.
@@ -85,22 +101,27 @@ protected:
         const size_t before = file->waiting();
         for (int w = 0; w < count; ++w) {
             writers.emplace_back([&, w, caller, prefix] {
-                auto http = client();
-                http.set_read_timeout(120, 0);
-                const auto answer = postFrom(http, caller, path("addCommonInfoTourist"),
-                                             {{"userId", caller.userId},
-                                              {"name", "王小明"},
-                                              {"usertype", "1"},
-                                              {"cardtype", "2"},
-                                              {"cardno", prefix + std::to_string(100 + w)},
-                                              {"birthday", "1990-03-07"}});
-                added += succeeded(answer) ? 1 : 0;
+                added += addTraveller(caller, prefix + std::to_string(100 + w)) ? 1 : 0;
                 ++answered;
             });
             EXPECT_TRUE(within([&] { return file->waiting() >= before + static_cast<size_t>(w) + 1 || answered > w; }))
                 << file->waiting() << " waiting, " << answered << " answered";
         }
         return writers;
+    }
+    // A read of the caller's profile answers while the writes wait for the database, and none of
+    // them is answered before the database is let go; then they are waited for.
+    void readWhileWritesWait(const Caller& caller, sqlite3* other, std::vector<std::thread>& writers,
+                             const std::atomic<int>& answered)
+    {
+        auto http = client();
+        http.set_read_timeout(60, 0);
+        const auto profile = postFrom(http, caller, path("getUserInfo"), {{"userId", caller.userId}});
+        EXPECT_TRUE(succeeded(profile)) << answerOf(profile);
+        EXPECT_EQ(answered, 0);
+        release(other);
+        for (auto& writer : writers)
+            writer.join();
     }
     // Whether `condition` holds within a minute.
     static bool within(const std::function<bool()>& condition)
@@ -297,14 +318,7 @@ TEST_F(SandboxConcurrencyTest, WritesWaitingForTheDatabaseHoldUpNoReadOfOtherRec
     // Their changes are made in memory and wait for the database, not for the state: a read of
     // other records answers (on a thread no write holds), and no write is answered before it is
     // written.
-    auto http = client();
-    http.set_read_timeout(60, 0);
-    const auto profile = postFrom(http, traveller, path("getUserInfo"), {{"userId", traveller.userId}});
-    EXPECT_TRUE(succeeded(profile)) << answerOf(profile);
-    EXPECT_EQ(answered, 0);
-    release(other);
-    for (auto& writer : writers)
-        writer.join();
+    readWhileWritesWait(traveller, other, writers, answered);
     EXPECT_EQ(added, kWriters);
     // The first was taken alone before the others came; those waiting behind it went in one.
     EXPECT_LE(file->transactions() - before, 2U);
@@ -350,6 +364,32 @@ TEST_F(SandboxConcurrencyTest, WhenAGroupOfWritesCannotBeWrittenEachFailsAndNone
     file.reset();
     startKept();
     EXPECT_EQ(travellerNumbers(signInAsTraveller()), expected);
+}
+
+TEST_F(SandboxConcurrencyTest, WritesWaitingForTheDatabaseHoldNoServerThreadFromAReadOnAnotherConnection)
+{
+    // Three times as many writes waiting as the server has threads.
+    constexpr size_t kThreads = 2;
+    constexpr int kWriters = 6;
+    startKept(kThreads);
+    const Caller traveller = signInAsTraveller();
+    sqlite3* other = holdWriteLock();
+    const size_t before = file->waiting();
+    std::atomic<int> answered{0}, added{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([&, w] {
+            added += addTraveller(traveller, "E7000" + std::to_string(100 + w)) ? 1 : 0;
+            ++answered;
+        });
+    // Each write is taken in, made in memory and handed over while the ones before wait.
+    EXPECT_TRUE(within([&] { return file->waiting() >= before + kWriters; }))
+        << file->waiting() - before << " of " << kWriters << " writes handed over";
+    readWhileWritesWait(traveller, other, writers, answered);
+    EXPECT_EQ(added, kWriters);
+    const auto numbers = travellerNumbers(traveller);
+    for (int w = 0; w < kWriters; ++w)
+        EXPECT_TRUE(numbers.count("E7000" + std::to_string(100 + w))) << w;
 }
 
 } // namespace
