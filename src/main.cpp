@@ -1,10 +1,11 @@
 // The Travonix application's entry point: the desktop shell runs the application delegate.
 // With --sandbox the stand-in server starts in this process on a free loopback port and the
-// application is pointed at it. --installed=wechat,qq marks those client applications as
-// installed on this desktop (share and payment kits check for them). --pay=paid|cancel|fail|none
-// chooses how payments in WeChat and Alipay end (paid when not given). --server=http://HOST:PORT
-// points the application at a separately started server instead of the bundle's configured one. --social-login=refuse
-// or =cancel makes the social kit's WeChat, QQ and Weibo logins answer that way (default: authorised).
+// application is pointed at it. --installed wechat,qq marks those client applications as
+// installed on this desktop (share and payment kits check for them). --pay paid|cancel|fail|none
+// chooses how payments in WeChat and Alipay end (paid when not given). --server http://HOST:PORT
+// points the application at a separately started server instead of the bundle's configured one.
+// --social-login refuse or cancel makes the social kit's WeChat, QQ and Weibo logins answer that
+// way (default: authorised). The shell hands each option on as "--name=value".
 #include "AlipaySDK.h"
 #include "AppShell.h"
 #include "Dispatch.h"

@@ -153,8 +153,8 @@ const std::vector<AppShell::ApplicationOption>& AppShell::applicationOptions()
     static const std::vector<ApplicationOption> options{
         {"--sandbox", "start the stand-in server in this process on a free loopback port and use it"},
         {"--installed", "client applications that count as installed (wechat,qq,weibo,alipay)", true},
-        {"--pay", "how WeChat and Alipay payments end: paid (default), cancel, fail or none", true},
-        {"--social-login", "what WeChat, QQ and Weibo logins answer (authorise, refuse, cancel)", true},
+        {"--pay", "how WeChat and Alipay payments end: paid (default), cancel, fail or none", true, "HOW"},
+        {"--social-login", "what WeChat, QQ and Weibo logins answer (authorise, refuse, cancel)", true, "ANSWER"},
         {"--server", "use the server at http://HOST:PORT (a separately started travonix-sandbox)", true, "URL"},
     };
     return options;
@@ -262,7 +262,7 @@ std::string AppShell::usage(const std::string& program)
         {"--camera PATH", "the picture, or folder of pictures, the back camera sees"},
     };
     for (const auto& option : applicationOptions())
-        listed.emplace_back(option.name + (option.takesValue ? "=" + option.valueName : ""), option.description);
+        listed.emplace_back(option.name + (option.takesValue ? " " + option.valueName : ""), option.description);
     listed.emplace_back("-h, --help", "show this help");
     std::string line = "usage: " + program;
     std::string list = "options:\n";

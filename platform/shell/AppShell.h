@@ -44,7 +44,7 @@ public:
     struct ApplicationOption {
         std::string name;
         std::string description;
-        bool takesValue = false;        // "--name=value"
+        bool takesValue = false;        // "--name value" or "--name=value"
         std::string valueName = "LIST"; // how the help names the value
     };
     static const std::vector<ApplicationOption>& applicationOptions();

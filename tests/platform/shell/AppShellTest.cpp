@@ -83,7 +83,7 @@ TEST(AppShellArguments, AnUnknownOptionStopsWithTheUsageAndHelpListsEverything)
     const std::string help = AppShell::usage("travonix");
     for (const char* listed : {"--headless",
                                "--sandbox",
-                               "--server=URL",
+                               "--server URL",
                                "--snapshot",
                                "--script",
                                "--screen",

@@ -105,7 +105,7 @@ TEST(RunCommandTest, TheUsageLineNamesEveryListedOption)
     std::string usage;
     std::getline(help, usage);
     ASSERT_EQ(usage.rfind("usage: travonix", 0), 0u) << usage;
-    // A listed option's line starts with its name ("  --pay=LIST", "  -h, --help").
+    // A listed option's line starts with its name ("  --pay HOW", "  -h, --help").
     std::vector<std::string> names;
     const std::regex listedOption("^  (-[-a-z]+)(?:, (--[-a-z]+))?");
     std::smatch listed;
