@@ -17,7 +17,9 @@
 // 300 are shown and the list rests at its end (at least 40 flings): the flings that had a frame over
 // the goal, and the orders shown at the end.
 //
-// Over the runs each reports the median run's worst frame and the worst of all.
+// Over the runs each reports the median run's worst frame and the worst of all. With ROAD_FRAME_LOG
+// set, `app_roads_bench --road=<name>` prints each measured frame's start on the monotonic clock and
+// its milliseconds, to line up with a profile.
 #include <benchmark/benchmark.h>
 
 #include "ScreensWalk.h"
@@ -40,6 +42,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <sstream>
@@ -120,6 +123,9 @@ public:
         m_buffer.render(*window);
         m_cpu.push_back(milliseconds(CLOCK_THREAD_CPUTIME_ID) - start);
         m_wall.push_back(milliseconds(CLOCK_MONOTONIC) - wallStart);
+        if (std::getenv("ROAD_FRAME_LOG"))
+            std::fprintf(stderr, "frame %zu at %.3f: wall %.3f ms, processor %.3f ms\n", m_wall.size(), wallStart,
+                         m_wall.back(), m_cpu.back());
     }
     void clearFrames()
     {
