@@ -6,8 +6,8 @@
 #   scripts/bench.sh [--base=REV | --no-base] [BENCH...]   e.g. scripts/bench.sh --base=HEAD~3 net_bench
 # The previous main: the revision REV (default: the merge-base of HEAD with main, or HEAD~1 when HEAD
 # is on main already) checked out in build-bench/base and built optimised in build-bench/base/build-bench.
-# The benches of the rows that compare with it (a goal naming "base", and the memory and stored server
-# rows) run there too, on the same inputs: this tree's bench sources are built against that revision,
+# The benches of the rows that compare with it (a goal naming "base", and the memory, PDF and stored
+# server rows) run there too, on the same inputs: this tree's bench sources are built against that revision,
 # or that revision's own where they no longer compile against it (said in the output). --no-base skips it.
 # The benches share the machine with whatever else runs: the load column says how busy it was.
 set -euo pipefail
@@ -109,8 +109,8 @@ cmake --build "$dir" -j "$jobs" --target $selected
 # the PDF row's and the stored server's.
 beside=$(printf '%s\n' "$rows" | awk -F'|' '$6 ~ /base/ || $2 ~ /memory|sandbox_store|screen_frame/ { print $2 }' |
   awk '!seen[$0]++' | grep -xF -f <(printf '%s\n' $selected) || true)
-# Its build folder sits in its source folder as this one does, so that the compiler cache, which sees
-# paths relative to the build folder, finds the objects of the files that did not change.
+# Its build folder sits in its source folder as this one does: paths relative to the build folder are
+# alike in both, as the compiler cache sees them.
 base_src="$dir/base"
 base_build="$base_src/build-bench"
 mkdir -p "$results"
@@ -123,6 +123,7 @@ if [ "$with_base" = 1 ] && [ -n "$beside" ]; then
   base_sha=$(git rev-parse --verify "$base_rev^{commit}")
   echo "== the previous main: $base_rev ($(git log -1 --format='%h %s' "$base_sha"))" >&2
   if [ ! -e "$base_src/.git" ]; then
+    git worktree prune
     git worktree add --detach "$base_src" "$base_sha" >/dev/null
   else
     git -C "$base_src" checkout --detach --force --quiet "$base_sha"
@@ -142,7 +143,8 @@ if [ "$with_base" = 1 ] && [ -n "$beside" ]; then
     echo "== these benches do not compile against $base_rev: its own sources of them run there: ${own[*]}" >&2
     git -C "$base_src" checkout --force --quiet -- bench
     git -C "$base_src" clean -fdq -- bench
-    cmake --build "$base_build" -j "$jobs" --target "${own[@]}"
+    cmake --build "$base_build" -j "$jobs" --target "${own[@]}" ||
+      echo "== not built on $base_rev: its rows say NOT MEASURED beside it" >&2
   fi
 fi
 
