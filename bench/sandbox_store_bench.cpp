@@ -529,8 +529,7 @@ Figures load(const SeededStore& store, bool writes, int rounds)
                     continue;
                 }
                 sent = Clock::now();
-                const Answer ordered =
-                    ask(client, user, pathOf("createLocalOrder"), orderOf(user, person, 2 + 10 * round));
+                const Answer ordered = ask(client, user, pathOf("createLocalOrder"), orderOf(user, person, 2));
                 timed("order", millisecondsSince(sent));
                 const std::string policyNo = textOf(ordered.msg, "policyNo");
                 if (!ordered.done() || policyNo.empty()) {
