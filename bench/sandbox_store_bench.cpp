@@ -241,7 +241,7 @@ std::string addPerson(httplib::Client& client, const BenchUser& user, int n, std
     const Answer added = ask(client, user, pathOf("addPolicyUserTegether"),
                              {{"userid", user.userId},
                               {"name", "旅客"},
-                              {"docType", "02"},
+                              {"docType", "03"},
                               {"docNo", "G" + std::to_string(10000000 + user.index * 1000 + n)},
                               {"birthDate", "1990-03-07"}});
     const std::string id = textOf(added.msg, "id");
