@@ -60,12 +60,30 @@ inline std::vector<pid_t> descendants(pid_t pid)
     return found;
 }
 
-// The process and its descendants together, in MB.
+// The program a process runs.
+inline std::string programOf(pid_t pid)
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+}
+
+// The process and its descendants together, in MB. A child forked but not yet running a program of
+// its own is the parent's copy, whose pages the parent's figure may already hold whole if it was read
+// before the fork: it is left out, and the sample is taken again when the processes changed while it
+// was read.
 inline double treePssMegabytes(pid_t pid)
 {
-    double total = pssMegabytes(pid);
-    for (pid_t child : descendants(pid))
-        total += pssMegabytes(child);
+    const std::string program = programOf(pid);
+    double total = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::vector<pid_t> before = descendants(pid);
+        total = pssMegabytes(pid);
+        for (pid_t child : before)
+            if (programOf(child) != program)
+                total += pssMegabytes(child);
+        if (descendants(pid) == before)
+            break;
+    }
     return total;
 }
 
